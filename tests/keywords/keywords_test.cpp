@@ -325,6 +325,13 @@ TEST_F(keywords, NamedTokensAndKinds) {
       {"LCD_CS1PIN", tokLCD_CS1PIN, tkCommand},
       {"KEYBOARD_IN", tokKEYBOARD_IN, tkFunction},
       {"AUTO_CONTEXT_SAVE", tokAUTO_CONTEXT_SAVE, tkAsmName},
+      // The six words with a character other than a letter, a digit or "_".
+      {"CHR$", tokCHRS, tkFunction},
+      {"STR$", tokCHRS, tkFunction},
+      {"MID$", tokMIDS, tkFunction},
+      {"LEFT$", tokLEFTS, tkFunction},
+      {"RIGHT$", tokRIGHTS, tkFunction},
+      {"ASM-", tokASM, tkCommand},
   };
   for (const TCase& c : cases) {
     TokenKind = tkUnknown;
@@ -333,28 +340,15 @@ TEST_F(keywords, NamedTokensAndKinds) {
   }
 }
 
-TEST_F(keywords, TheSixWordsWithOtherCharacters) {
-  struct TCase {
-    const char* Word;
-    int Token;
-    TTokenKind Kind;
-  };
-  const TCase cases[] = {
-      {"CHR$", tokCHRS, tkFunction},   {"STR$", tokCHRS, tkFunction},     {"MID$", tokMIDS, tkFunction},
-      {"LEFT$", tokLEFTS, tkFunction}, {"RIGHT$", tokRIGHTS, tkFunction}, {"ASM-", tokASM, tkCommand},
-  };
-  for (const TCase& c : cases) {
-    EXPECT_EQ(Lookup_Keyword(c.Word), c.Token) << c.Word;
-    EXPECT_EQ(TokenKind, c.Kind) << c.Word;
-  }
-  int others = 0;
+TEST_F(keywords, OnlySixWordsHoldOtherCharacters) {
+  std::set<std::string> others;
   for (const TKeywordEntry& entry : KeywordTable) {
     for (char ch : entry.Word) {
       bool wordChar = (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-      if (!wordChar) ++others;
+      if (!wordChar) others.insert(std::string(entry.Word));
     }
   }
-  EXPECT_EQ(others, 6);
+  EXPECT_EQ(others, (std::set<std::string>{"CHR$", "STR$", "MID$", "LEFT$", "RIGHT$", "ASM-"}));
   // Their stems are other words or none at all.
   EXPECT_EQ(Lookup_Keyword("CHR"), -1);
   EXPECT_EQ(Lookup_Keyword("MID"), -1);
