@@ -435,7 +435,7 @@ TEST_F(keywords, IndexedLookupAnswersAsAPassOverTheTable) {
 }
 
 TEST_F(keywords, SpellingListHoldsEveryWordInTableOrder) {
-  const std::string path = std::string(OSTRA_DIST_DIR) + "/includes/keywords24.txt";
+  const std::string path = std::string(OSTRA_DIST_DIR) + "/includes/sources/keywords24.txt";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path << " is missing: build the keywords24 target";
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
