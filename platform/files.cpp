@@ -1,0 +1,266 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+bool File_Exists(const std::string& path)
+{
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Folder_Exists(const std::string& path)
+{
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+static bool Write_All(int fd, const char* data, size_t size)
+{
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool Copy_File(const std::string& from, const std::string& to)
+{
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    return false;
+  }
+  struct stat info {};
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return false;
+  }
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buffer(65536);
+  for (;;) {
+    const ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      ok = false;
+      break;
+    }
+    if (got == 0) {
+      break;
+    }
+    if (!Write_All(out, buffer.data(), static_cast<size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  if (fchmod(out, info.st_mode & 07777) != 0) {
+    ok = false;
+  }
+  if (close(out) != 0) {
+    ok = false;
+  }
+  close(in);
+  return ok;
+}
+
+bool Delete_File(const std::string& path)
+{
+  return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+void Make_Writable(const std::string& path)
+{
+  struct stat info {};
+  if (!path.empty() && stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) {
+    chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+  }
+}
+
+static size_t Name_Start(const std::string& name)
+{
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+static size_t Ext_Start(const std::string& name)
+{
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < Name_Start(name)) {
+    return std::string::npos;
+  }
+  return dot;
+}
+
+std::string Change_File_Ext(const std::string& name, const std::string& ext)
+{
+  const size_t dot = Ext_Start(name);
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+}
+
+std::string Extract_File_Ext(const std::string& name)
+{
+  const size_t dot = Ext_Start(name);
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string Extract_File_Name(const std::string& name)
+{
+  return name.substr(Name_Start(name));
+}
+
+std::string Extract_File_Path(const std::string& name)
+{
+  return name.substr(0, Name_Start(name));
+}
+
+std::string Extract_File_Dir(const std::string& name)
+{
+  const size_t start = Name_Start(name);
+  if (start == 0) {
+    return std::string();
+  }
+  if (start == 1) {
+    return "/";
+  }
+  return name.substr(0, start - 1);
+}
+
+std::string Current_Dir()
+{
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      return std::string(buffer.data());
+    }
+    if (errno != ERANGE) {
+      return std::string();
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string Executable_Dir()
+{
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t size = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (size < 0) {
+      return std::string();
+    }
+    if (static_cast<size_t>(size) < buffer.size()) {
+      return Extract_File_Path(std::string(buffer.data(), static_cast<size_t>(size)));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string User_Home_Dir()
+{
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) {
+    return std::string();
+  }
+  std::string dir(home);
+  while (dir.size() > 1 && dir.back() == '/') {
+    dir.pop_back();
+  }
+  return dir;
+}
+
+static bool Same_Name_Ignoring_Case(const std::string& a, const char* b)
+{
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == '\0') {
+      return false;
+    }
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') {
+      x = static_cast<char>(x - 'A' + 'a');
+    }
+    if (y >= 'A' && y <= 'Z') {
+      y = static_cast<char>(y - 'A' + 'a');
+    }
+    if (x != y) {
+      return false;
+    }
+  }
+  return b[i] == '\0';
+}
+
+std::string Find_File_Ignoring_Case(const std::string& path)
+{
+  if (File_Exists(path)) {
+    return path;
+  }
+  const std::string folder = Extract_File_Path(path);
+  const std::string name = Extract_File_Name(path);
+  if (name.empty()) {
+    return std::string();
+  }
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    return std::string();
+  }
+  std::vector<std::string> matches;
+  while (const dirent* entry = readdir(dir)) {
+    if (Same_Name_Ignoring_Case(name, entry->d_name) && File_Exists(folder + entry->d_name)) {
+      matches.emplace_back(entry->d_name);
+    }
+  }
+  closedir(dir);
+  if (matches.empty()) {
+    return std::string();
+  }
+  // Several spellings of one name: take the first in byte order, so the
+  // choice does not depend on the order of the folder's entries.
+  return folder + *std::min_element(matches.begin(), matches.end());
+}
+
+std::string Make_Work_Folder(const std::string& prefix)
+{
+  const char* tmp = std::getenv("TMPDIR");
+  std::string root = (tmp != nullptr && tmp[0] != '\0') ? std::string(tmp) : std::string("/tmp");
+  while (root.size() > 1 && root.back() == '/') {
+    root.pop_back();
+  }
+  std::string name = root + "/" + prefix + "XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) {
+    return std::string();
+  }
+  return name + "/";
+}
+
+static int Remove_Entry(const char* path, const struct stat*, int, struct FTW*)
+{
+  return remove(path) == 0 ? 0 : -1;
+}
+
+bool Remove_Work_Folder(const std::string& folder)
+{
+  if (folder.empty() || folder == "/") {
+    return false;
+  }
+  return nftw(folder.c_str(), Remove_Entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}

@@ -1,0 +1,182 @@
+// Files, file names, the work folder and line files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/lines.h"
+
+namespace {
+
+void Write_File(const std::string& path, const std::string& text)
+{
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read_File(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+  void TearDown() override { Remove_Work_Folder(Dir); }
+  std::string Dir = Make_Work_Folder("ostra-files-");
+};
+
+TEST(FileNames, ExtensionAndFolderParts)
+{
+  struct TCase {
+    const char* Name;
+    const char* Bin;
+    const char* Ext;
+    const char* FileName;
+    const char* Path;
+    const char* Dir;
+  };
+  const TCase cases[] = {
+      {"/work/prog.bas", "/work/prog.bin", ".bas", "prog.bas", "/work/", "/work"},
+      {"prog.BAS", "prog.bin", ".BAS", "prog.BAS", "", ""},
+      {"prog", "prog.bin", "", "prog", "", ""},
+      {"/a.b/prog", "/a.b/prog.bin", "", "prog", "/a.b/", "/a.b"},
+      {"/x.bas", "/x.bin", ".bas", "x.bas", "/", "/"},
+      {"dir/a.b.c", "dir/a.b.bin", ".c", "a.b.c", "dir/", "dir"},
+      {"dir/.hidden", "dir/.bin", ".hidden", ".hidden", "dir/", "dir"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Change_File_Ext(c.Name, ".bin"), c.Bin) << c.Name;
+    EXPECT_EQ(Extract_File_Ext(c.Name), c.Ext) << c.Name;
+    EXPECT_EQ(Extract_File_Name(c.Name), c.FileName) << c.Name;
+    EXPECT_EQ(Extract_File_Path(c.Name), c.Path) << c.Name;
+    EXPECT_EQ(Extract_File_Dir(c.Name), c.Dir) << c.Name;
+  }
+}
+
+TEST(ExecutableDir, IsTheFolderOfThisTestProgram)
+{
+  const std::string dir = Executable_Dir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(Folder_Exists(dir));
+  EXPECT_TRUE(File_Exists(dir + "test_platform"));
+}
+
+TEST_F(FilesTest, WorkFolderIsPrivateAndRemovedWithItsContent)
+{
+  const std::string saved = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", Dir.c_str(), 1);
+  std::string folder;
+  {
+    TWorkFolder work("ostra24-");
+    folder = work.Folder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.rfind(Dir + "ostra24-", 0), 0u);
+    EXPECT_EQ(folder.back(), '/');
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    Write_File(folder + "a.s", "x");
+    ASSERT_EQ(mkdir((folder + "sub").c_str(), 0700), 0);
+    Write_File(folder + "sub/a.o", "y");
+    ASSERT_EQ(symlink(Dir.c_str(), (folder + "link").c_str()), 0);
+  }
+  if (saved.empty()) {
+    unsetenv("TMPDIR");
+  } else {
+    setenv("TMPDIR", saved.c_str(), 1);
+  }
+  EXPECT_FALSE(Folder_Exists(folder));
+  // The link inside was removed, not followed.
+  EXPECT_TRUE(Folder_Exists(Dir));
+}
+
+TEST_F(FilesTest, CopyOverwritesDeleteAndMakeWritable)
+{
+  const std::string a = Dir + "a.lst";
+  const std::string b = Dir + "b.lst";
+  Write_File(a, "new text");
+  Write_File(b, "an older and longer text");
+  chmod(a.c_str(), 0755);
+  ASSERT_TRUE(Copy_File(a, b));
+  EXPECT_EQ(Read_File(b), "new text");
+  struct stat info {};
+  ASSERT_EQ(stat(b.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_FALSE(Copy_File(Dir + "missing", b));
+  EXPECT_EQ(Read_File(b), "new text");
+
+  chmod(b.c_str(), 0444);
+  Make_Writable(b);
+  ASSERT_EQ(stat(b.c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+  Make_Writable(Dir + "missing");
+
+  EXPECT_TRUE(File_Exists(b));
+  EXPECT_FALSE(File_Exists(Dir));
+  EXPECT_TRUE(Delete_File(b));
+  EXPECT_FALSE(File_Exists(b));
+  EXPECT_FALSE(Delete_File(b));
+}
+
+TEST_F(FilesTest, FindFileAsWrittenFirstThenIgnoringCase)
+{
+  Write_File(Dir + "Lcd.Inc", "1");
+  Write_File(Dir + "exact.inc", "2");
+  Write_File(Dir + "EXACT.INC", "3");
+  ASSERT_EQ(mkdir((Dir + "folder.inc").c_str(), 0700), 0);
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "LCD.INC"), Dir + "Lcd.Inc");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "lcd.inc"), Dir + "Lcd.Inc");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "exact.inc"), Dir + "exact.inc");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "EXACT.INC"), Dir + "EXACT.INC");
+  // Two spellings and neither as written: the first in byte order.
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "Exact.inc"), Dir + "EXACT.INC");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "FOLDER.INC"), "");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "missing.inc"), "");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "nofolder/lcd.inc"), "");
+}
+
+TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
+{
+  struct TCase {
+    std::string Text;
+    TLineList Lines;
+  };
+  const TCase cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+  };
+  for (const TCase& c : cases) {
+    Write_File(Dir + "in.txt", c.Text);
+    TLineList lines{"stale"};
+    ASSERT_TRUE(Load_Lines(Dir + "in.txt", lines));
+    EXPECT_EQ(lines, c.Lines);
+  }
+  TLineList lines{"stale"};
+  EXPECT_FALSE(Load_Lines(Dir + "missing.txt", lines));
+  EXPECT_TRUE(lines.empty());
+
+  ASSERT_TRUE(Save_Lines(Dir + "out.txt", {"x", "", "y"}));
+  EXPECT_EQ(Read_File(Dir + "out.txt"), "x\r\n\r\ny\r\n");
+  EXPECT_FALSE(Save_Lines(Dir + "nofolder/out.txt", {"x"}));
+}
+
+TEST(TextHelpers, TrimAndAsciiCase)
+{
+  EXPECT_EQ(Trim_Text(" \t a b \r\n"), "a b");
+  EXPECT_EQ(Trim_Text_Right(" \t a b \x01"), " \t a b");
+  EXPECT_EQ(Trim_Text(" \t "), "");
+  EXPECT_EQ(Upper_Ascii("abz\xe9"), "ABZ\xe9");
+  EXPECT_EQ(Lower_Ascii("ABZ\xc9"), "abz\xc9");
+}
+
+} // namespace
