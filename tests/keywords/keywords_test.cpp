@@ -434,12 +434,15 @@ TEST_F(keywords, IndexedLookupAnswersAsAPassOverTheTable) {
   }
 }
 
-TEST_F(keywords, SpellingListHoldsEveryWordInTableOrder) {
+TEST_F(keywords, SpellingListHoldsTheLanguageWordsInTableOrder) {
   const std::string path = std::string(OSTRA_DIST_DIR) + "/includes/sources/keywords24.txt";
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << path << " is missing: build the keywords24 target";
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string expected;
-  for (const TKeywordEntry& entry : KeywordTable) expected += std::string(entry.Word) + "\r\n";
+  for (const TKeywordEntry& entry : KeywordTable)
+    if (entry.Kind != tkAsmName) expected += std::string(entry.Word) + "\r\n";
   EXPECT_EQ(text, expected);
+  EXPECT_EQ(text.find("\r\nMOV\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nHRSOUT\r\n"), std::string::npos);
 }
