@@ -1,0 +1,256 @@
+#include "compiler/driver/literals.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+#include "compiler/driver/reports.h"
+
+TFloatLiteralParts FloatLiteralParts;
+TDoubleLiteralParts DoubleLiteralParts;
+
+// ---- Integers ---------------------------------------------------------------
+
+static bool Is_White_Space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static int Hex_Digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Skips white space and reads an optional sign; true for a minus.
+static bool Read_Sign(std::string_view text, size_t& i)
+{
+    while (i < text.size() && Is_White_Space(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return text[i++] == '-';
+    return false;
+}
+
+// Hexadecimal digits collected in 64 bits, of which the low 32 are the value;
+// more than 16 significant digits overflow.
+static uint32_t Read_Hex(std::string_view text)
+{
+    size_t i = 0;
+    const bool negative = Read_Sign(text, i);
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    uint64_t value = 0;
+    int significant = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = Hex_Digit(text[i]);
+        if (digit < 0)
+            break;
+        if (significant == 0 && digit == 0)
+            continue;
+        if (++significant > 16)
+            return negative ? 0 : 0xFFFFFFFFu;
+        value = (value << 4) | static_cast<uint64_t>(digit);
+    }
+    const auto low = static_cast<uint32_t>(value & 0xFFFFFFFFu);
+    return negative ? static_cast<uint32_t>(0u - low) : low;
+}
+
+static uint32_t Read_Decimal_Integer(std::string_view text)
+{
+    size_t i = 0;
+    const bool negative = Read_Sign(text, i);
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    return negative ? 0u - value : value;
+}
+
+uint32_t Binary_Text_To_Value(const std::string& text)
+{
+    const size_t n = text.size();
+    uint32_t value = 0;
+    if (n == 0) {
+        Report_Error_Pass3_Text(1, "Not a Valid binary number");
+        return 0;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t weight = n - 1 - i;
+        const char c = text[i];
+        if (c == '1') {
+            if (weight < 32)
+                value |= uint32_t{1} << weight;
+        } else if (c != '0' && c != ' ') {
+            Report_Error_Pass3_Text(1, "Not a Valid binary number");
+            return 0;
+        }
+    }
+    return value;
+}
+
+uint32_t Hex_Text_To_Value(const std::string& text) { return Read_Hex(text); }
+
+uint32_t Text_To_Value(const std::string& text)
+{
+    if (!text.empty() && text[0] == '$')
+        return Read_Hex(std::string_view(text).substr(1));
+    if (!text.empty() && text[0] == '%')
+        return Binary_Text_To_Value(" " + text.substr(1));
+    if (text.size() >= 2 && text[0] == '0' && text[1] == 'X')
+        return Read_Hex(std::string_view(text).substr(2));
+    if (text.size() >= 2 && text[0] == '0' && text[1] == 'B')
+        return Binary_Text_To_Value("  " + text.substr(2));
+    return Read_Decimal_Integer(text);
+}
+
+// ---- Floating point ---------------------------------------------------------
+
+namespace {
+
+enum class TNumberRead { Ok, NotNumber, OutOfRange };
+
+bool Is_Blank_Char(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Reads a decimal number (blanks before it, an optional sign, digits with an
+// optional point, an optional exponent) to the nearest value of type T, with
+// the point as decimal separator whatever the locale. With `whole`, only
+// blanks may follow the number. A number too small for T reads as zero.
+template <typename T>
+TNumberRead Read_Decimal_Number(std::string_view text, bool whole, T& value)
+{
+    size_t i = 0;
+    while (i < text.size() && Is_Blank_Char(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.'))
+        return TNumberRead::NotNumber;
+    T number{};
+    const char* first = text.data() + i;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), number, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return TNumberRead::NotNumber;
+    if (whole)
+        for (const char* p = end; p < text.data() + text.size(); ++p)
+            if (!Is_Blank_Char(*p))
+                return TNumberRead::NotNumber;
+    if (error == std::errc::result_out_of_range) {
+        // Out of range one way or the other: a negative exponent means tiny.
+        const std::string_view digits(first, static_cast<size_t>(end - first));
+        const size_t exponent = digits.find_first_of("eE");
+        if (exponent == std::string_view::npos || exponent + 1 >= digits.size() || digits[exponent + 1] != '-')
+            return TNumberRead::OutOfRange;
+        number = 0;
+    }
+    value = negative ? -number : number;
+    return TNumberRead::Ok;
+}
+
+const char* const HexDigits = "0123456789ABCDEF";
+
+std::string Hex_Text(uint64_t value, int digits)
+{
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<size_t>(i)] = HexDigits[value & 0xF];
+    return text;
+}
+
+const char* const BadFloatText = "Incorrect floating point value. Possibly too many digits";
+
+} // namespace
+
+int32_t Convert_Float_Literal(const std::string& text)
+{
+    float single = 0.0f;
+    long double extended = 0.0L;
+    const TNumberRead single_read = Read_Decimal_Number(text, false, single);
+    const TNumberRead extended_read = Read_Decimal_Number(text, false, extended);
+    if (single_read == TNumberRead::OutOfRange || extended_read == TNumberRead::OutOfRange) {
+        Report_Error_Pass3_Text(1, BadFloatText);
+        return 0;
+    }
+    if (single_read != TNumberRead::Ok)
+        single = 0.0f;
+    if (extended_read != TNumberRead::Ok)
+        extended = 0.0L;
+
+    const auto bits = std::bit_cast<uint32_t>(single);
+    TFloatLiteralParts& parts = FloatLiteralParts;
+    for (int i = 0; i < 4; ++i) {
+        parts.ByteValue[static_cast<size_t>(i)] = static_cast<int32_t>((bits >> (8 * i)) & 0xFFu);
+        parts.ByteText[static_cast<size_t>(i)] = std::to_string(parts.ByteValue[static_cast<size_t>(i)]);
+    }
+    parts.LowWord = static_cast<int32_t>(bits & 0xFFFFu);
+    parts.HighWord = static_cast<int32_t>(bits >> 16);
+    parts.LowWordText = std::to_string(parts.LowWord);
+    parts.Bits = bits;
+
+    constexpr long double TwoTo63 = 9223372036854775808.0L;
+    if (!(std::fabs(extended) < TwoTo63))
+        return 0;
+    const auto whole = static_cast<int64_t>(extended);   // truncates toward zero
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole) & 0xFFFFFFFFu));
+}
+
+std::string Float_Text_To_Hex(const std::string& text)
+{
+    float single = 0.0f;
+    if (Read_Decimal_Number(text, false, single) != TNumberRead::Ok)
+        return "0";
+    return Hex_Text(std::bit_cast<uint32_t>(single), 8);
+}
+
+// The double's 64-bit pattern; false when the text is no number as a whole or
+// lies beyond the range of the format.
+static bool Double_Bits(const std::string& text, uint64_t& bits)
+{
+    double value = 0.0;
+    if (Read_Decimal_Number(text, true, value) != TNumberRead::Ok)
+        return false;
+    bits = std::bit_cast<uint64_t>(value);
+    return true;
+}
+
+void Convert_Double_Literal(const std::string& text)
+{
+    uint64_t bits = 0;
+    if (!Double_Bits(text, bits)) {
+        Report_Error_Pass3_Text(1, BadFloatText);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        DoubleLiteralParts.Word[static_cast<size_t>(i)] = static_cast<int32_t>((bits >> (16 * i)) & 0xFFFFu);
+}
+
+std::string Double_Text_To_Hex(const std::string& text)
+{
+    uint64_t bits = 0;
+    if (!Double_Bits(text, bits))
+        return "0";
+    std::string hex;
+    for (int i = 0; i < 4; ++i)
+        hex += Hex_Text((bits >> (16 * i)) & 0xFFFFu, 4);
+    return hex;
+}
+
+static std::string Double_Word_Hex(const std::string& text, size_t word)
+{
+    const std::string hex = Double_Text_To_Hex(text);
+    const size_t start = std::min(word * 4, hex.size());
+    return hex.substr(start, 4);
+}
+
+std::string Double_Word0_Hex(const std::string& text) { return Double_Word_Hex(text, 0); }
+std::string Double_Word1_Hex(const std::string& text) { return Double_Word_Hex(text, 1); }
+std::string Double_Word2_Hex(const std::string& text) { return Double_Word_Hex(text, 2); }
+std::string Double_Word3_Hex(const std::string& text) { return Double_Word_Hex(text, 3); }

@@ -1,0 +1,38 @@
+// Numeric literals: integer texts in decimal, hexadecimal ($, 0X) and base 2
+// (%, 0B), and decimal float and double texts turned into the parts of their
+// IEEE-754 patterns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct TFloatLiteralParts {
+    std::array<int32_t, 4> ByteValue{};     // element 0: bits 0-7 ... element 3: bits 24-31
+    std::array<std::string, 4> ByteText;    // decimal texts of ByteValue
+    int32_t LowWord = 0;                    // bits 0-15
+    int32_t HighWord = 0;                   // bits 16-31
+    std::string LowWordText;                // decimal text of LowWord
+    uint32_t Bits = 0;                      // the whole pattern
+};
+
+struct TDoubleLiteralParts {
+    std::array<int32_t, 4> Word{};          // element 0: bits 0-15 ... element 3: bits 48-63
+};
+
+extern TFloatLiteralParts FloatLiteralParts;    // the last Convert_Float_Literal
+extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Literal
+
+uint32_t Text_To_Value(const std::string& text);
+uint32_t Binary_Text_To_Value(const std::string& text);
+uint32_t Hex_Text_To_Value(const std::string& text);
+
+int32_t Convert_Float_Literal(const std::string& text);
+std::string Float_Text_To_Hex(const std::string& text);
+
+void Convert_Double_Literal(const std::string& text);
+std::string Double_Text_To_Hex(const std::string& text);
+std::string Double_Word0_Hex(const std::string& text);
+std::string Double_Word1_Hex(const std::string& text);
+std::string Double_Word2_Hex(const std::string& text);
+std::string Double_Word3_Hex(const std::string& text);

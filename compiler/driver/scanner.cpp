@@ -1,0 +1,438 @@
+#include "compiler/driver/scanner.h"
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+
+std::string SourceLine;
+std::string ScanLine;
+uint32_t LineLength = 0;
+uint32_t Column = 0;
+std::string ItemText;
+std::string ItemOriginalCase;
+uint32_t SeparatorCount = 0;
+uint16_t QuotedStringLength = 0;
+bool QuotedStringRead = false;
+
+static char Char_Of(const std::string& line, uint32_t position)
+{
+    if (position >= LineLength || position >= line.size())
+        return '\0';
+    return line[position];
+}
+
+char Scan_Char_At(uint32_t position) { return Char_Of(ScanLine, position); }
+char Source_Char_At(uint32_t position) { return Char_Of(SourceLine, position); }
+
+// ---- Character classes -----------------------------------------------------
+
+static bool Is_Digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool Is_Literal_Start(unsigned char c) { return Is_Digit(c) || c == '"' || c == '$' || c == '%'; }
+bool Is_Alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool Is_Word_Char(unsigned char c) { return Is_Alpha(c) || Is_Literal_Start(c); }
+
+bool Is_Separator(unsigned char c)
+{
+    return c == ',' || c == ':' || c == ';' || c == '=' || c == '[' || c == ']' || c == '\\';
+}
+
+bool Is_Statement_End(unsigned char c)
+{
+    return c == 0 || c == '\n' || c == '\r' || c == '\'' || c == ':' || c == ';';
+}
+
+bool Is_Add_Op(unsigned char c) { return c == '+' || c == '-'; }
+bool Is_Mul_Op(unsigned char c) { return c == '*' || c == '/'; }
+bool Is_Bit_Op(unsigned char c) { return c == '&' || c == '^' || c == '|'; }
+bool Is_And_Op(unsigned char c) { return c == '&'; }
+bool Is_Or_Op(unsigned char c) { return c == '|' || c == '^'; }
+bool Is_Shift_Char(unsigned char c) { return c == '<' || c == '>'; }
+bool Is_Blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+bool Is_Operator_Char(unsigned char c)
+{
+    return Is_Add_Op(c) || Is_Mul_Op(c) || Is_Bit_Op(c) || Is_And_Op(c) || Is_Or_Op(c) || Is_Shift_Char(c) ||
+           c == '=';
+}
+
+// ---- Character readers -----------------------------------------------------
+
+// For the character readers every code up to the blank, and every code of 128
+// or more, is a blank.
+static bool Is_Reader_Blank(char c) { return static_cast<signed char>(c) <= 32; }
+
+// An underscore continues the statement on the next program line when it
+// ends the line or stands directly before a control character, a character
+// of code 128 or more, or a comment.
+static bool Underscore_Continues()
+{
+    if (Column >= LineLength)
+        return true;
+    const auto next = static_cast<unsigned char>(Scan_Char_At(Column));
+    return next <= 13 || next >= 128 || next == '\'' || next == ';';
+}
+
+static char Take_Char(bool continuation)
+{
+    char c = Scan_Char_At(Column);
+    ++Column;
+    if (continuation && c == '_' && Underscore_Continues()) {
+        ++LineIndex;
+        if (Read_Program_Line()) {
+            SeparatorCount = 0;
+            Column = 0;
+            c = Scan_Char_At(0);
+            Column = 1;
+        }
+    }
+    return Is_Reader_Blank(c) ? ' ' : c;
+}
+
+static char Read_Next_Char(bool continuation)
+{
+    if (Column >= LineLength)
+        return '\0';
+    char c = Take_Char(continuation);
+    while (c == ' ' && Column < LineLength)
+        c = Take_Char(continuation);
+    if (Column > LineLength)
+        Column = LineLength;
+    // A continuation onto an empty line leaves nothing to stand on: the
+    // scanner stays at the end of that line.
+    if (Column == 0)
+        return '\0';
+    --Column;
+    return c;
+}
+
+char Peek_Char() { return Read_Next_Char(false); }
+char Next_Char() { return Read_Next_Char(true); }
+
+char Skip_Unary_Sign()
+{
+    const char c = Next_Char();
+    if (c == '-' || c == '~')
+        ++Column;
+    return c;
+}
+
+// ---- Quoted strings --------------------------------------------------------
+
+// The character that a backslash and the given character stand for; false
+// when they are no escape. The short form knows only the escaped quote.
+static bool Escape_Char(char after, bool all_escapes, char& result)
+{
+    if (after == '"') {
+        result = '"';
+        return true;
+    }
+    if (!all_escapes)
+        return false;
+    switch (after) {
+    case '\\': result = '\\'; return true;
+    case 'n': result = '\n'; return true;
+    case 'r': result = '\r'; return true;
+    case 'b': result = '\b'; return true;
+    case 't': result = '\t'; return true;
+    case 'f': result = '\f'; return true;
+    case 'a': result = '\a'; return true;
+    case 'v': result = '\v'; return true;
+    default: return false;
+    }
+}
+
+struct TStringBody {
+    uint32_t Count;
+    char Last;
+};
+
+// Reads the characters of a string from Column (behind the opening quote)
+// into ItemText up to the closing quote or the end of the line, and leaves
+// Column one past where it stopped.
+static TStringBody Read_String_Body(bool all_escapes)
+{
+    ItemText.clear();
+    TStringBody body{0, '\0'};
+    while (true) {
+        char c = Source_Char_At(Column);
+        const bool closed = c == '"';
+        if (!closed) {
+            char escaped;
+            if (c == '\\' && Escape_Char(Source_Char_At(Column + 1), all_escapes, escaped)) {
+                c = escaped;
+                ++Column;
+            }
+            ItemText += c;
+            body.Last = c;
+            ++Column;
+            ++body.Count;
+        }
+        if (Column >= LineLength && c != '"') {
+            Report_Error_Pass3_Text(1, "End Quote missing from quoted character string");
+            break;
+        }
+        if (closed || Column >= LineLength)
+            break;
+    }
+    ++Column;
+    return body;
+}
+
+static std::string Char_Code_Text(char c) { return std::to_string(static_cast<signed char>(c)); }
+
+int32_t Read_Quoted_String()
+{
+    QuotedStringLength = 0;
+    QuotedStringRead = false;
+    if (Scan_Char_At(Column) != '"') {
+        Next_Char();
+        return 0;
+    }
+    ++Column;
+    if (Source_Char_At(Column) == '"') {
+        ++Column;
+        QuotedStringLength = 1;
+        QuotedStringRead = true;
+        ItemText.assign(1, '0');
+        Next_Char();
+        return 1;
+    }
+    const TStringBody body = Read_String_Body(true);
+    QuotedStringLength = static_cast<uint16_t>(body.Count);
+    QuotedStringRead = true;
+    if (body.Count == 1)
+        ItemText = Char_Code_Text(body.Last);
+    Next_Char();
+    return static_cast<int32_t>(body.Count);
+}
+
+int32_t Read_Short_Quoted_String()
+{
+    constexpr uint32_t MaxShortString = 300;
+    QuotedStringLength = 0;
+    QuotedStringRead = false;
+    if (Scan_Char_At(Column) != '"')
+        return 0;
+    ++Column;
+    const TStringBody body = Read_String_Body(false);
+    QuotedStringLength = static_cast<uint16_t>(body.Count);
+    QuotedStringRead = true;
+    if (body.Count <= 1) {
+        ItemText = body.Count == 0 ? std::string("0") : Char_Code_Text(body.Last);
+        Next_Char();
+        return 1;
+    }
+    if (body.Count > MaxShortString) {
+        Report_Error_Pass3_Text(1, "Too many characters in the quoted string. Maximum is 300");
+        return 20;
+    }
+    return static_cast<int32_t>(body.Count);
+}
+
+// ---- Item readers and look-aheads ------------------------------------------
+
+namespace {
+
+enum class TCharSet { Item, DottedItem, Name, RestOfStatement, RawItem, RestOfLine };
+
+struct TReaderForm {
+    TCharSet Set;
+    bool AcceptsQuoted;
+    bool LookAhead;
+    bool FromSource;   // take the characters as written
+    bool WordReader;   // also fill ItemOriginalCase
+};
+
+bool In_Item_Set(unsigned char c) { return Is_Word_Char(c) || c == '~' || c == '-' || c == '#'; }
+
+bool In_Set(TCharSet set, char ch)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    switch (set) {
+    case TCharSet::Item: return In_Item_Set(c);
+    case TCharSet::DottedItem: return In_Item_Set(c) || c == '.';
+    case TCharSet::Name: return Is_Alpha(c) || c == '$';
+    case TCharSet::RestOfStatement: return !Is_Statement_End(c);
+    case TCharSet::RawItem: return c != 0 && c != ',' && c != '\'' && c != ';';
+    case TCharSet::RestOfLine: return c != 0;
+    }
+    return false;
+}
+
+void Read_With(const TReaderForm& form)
+{
+    const uint32_t saved = Column;
+    Next_Char();
+    if (form.AcceptsQuoted && Read_Quoted_String() != 0) {
+        if (form.LookAhead)
+            Column = saved;
+        return;
+    }
+    ItemText.clear();
+    if (form.WordReader)
+        ItemOriginalCase.clear();
+    char c;
+    do {
+        c = form.FromSource ? Source_Char_At(Column) : Scan_Char_At(Column);
+        ItemText += c;
+        if (form.WordReader)
+            ItemOriginalCase += Source_Char_At(Column);
+        ++Column;
+    } while (In_Set(form.Set, c) && Column <= LineLength);
+    ItemText.pop_back();
+    if (form.WordReader)
+        ItemOriginalCase.pop_back();
+    --Column;
+    if (form.LookAhead)
+        Column = saved;
+}
+
+} // namespace
+
+void Read_Item() { Read_With({TCharSet::Item, true, false, false, true}); }
+void Read_Word() { Read_With({TCharSet::Item, false, false, false, true}); }
+void Read_Dotted_Word() { Read_With({TCharSet::DottedItem, false, false, false, true}); }
+void Read_Dotted_Item() { Read_With({TCharSet::DottedItem, true, false, false, true}); }
+void Read_Rest_Of_Statement() { Read_With({TCharSet::RestOfStatement, true, false, true, false}); }
+void Read_Raw_Item() { Read_With({TCharSet::RawItem, true, false, true, false}); }
+void Peek_Item() { Read_With({TCharSet::DottedItem, true, true, false, false}); }
+void Peek_Word() { Read_With({TCharSet::DottedItem, false, true, false, false}); }
+void Peek_Name() { Read_With({TCharSet::Name, true, true, false, false}); }
+void Peek_Rest_Of_Line() { Read_With({TCharSet::RestOfLine, false, true, false, false}); }
+
+// ---- Expectations ----------------------------------------------------------
+
+// Next_Char gives NUL at the end of the line and the blank when only blanks
+// are left: both end the line.
+static bool At_Line_End(char c) { return c == '\0' || c == ' ' || Column >= LineLength; }
+
+bool Check_Comma(int32_t report)
+{
+    if (Next_Char() == ',') {
+        ++Column;
+        Next_Char();
+        return true;
+    }
+    if (report == 1)
+        Report_Error_Pass3(3);
+    return false;
+}
+
+bool Expect_Comma() { return Check_Comma(1); }
+
+// Steps over either of two bracket characters; otherwise, when asked to,
+// reports the error of the given number and text.
+static bool Pass_Bracket(char first, char second, bool report, int32_t number, const char* text)
+{
+    const char c = Next_Char();
+    if (c == first || c == second) {
+        ++Column;
+        return true;
+    }
+    if (report)
+        Report_Error_Pass3_Text(number, text);
+    return false;
+}
+
+bool Expect_Open_Square() { return Pass_Bracket('[', '[', true, 4, ""); }
+
+bool Check_Close_Square(char c)
+{
+    if (c == ']' && Column < LineLength)
+        return true;
+    Report_Error_Pass3(5);
+    return false;
+}
+
+bool Check_Open_Paren(int32_t report) { return Pass_Bracket('(', '[', report == 1, 1, "Opening parenthasis missing"); }
+bool Skip_Open_Paren() { return Check_Open_Paren(0); }
+bool Expect_Close_Paren(int32_t report) { return Pass_Bracket(')', ']', report == 1, 1, "Closing parenthasis missing"); }
+bool Skip_Close_Paren() { return Expect_Close_Paren(0); }
+
+namespace {
+
+// One list separator: counted on every call, before anything is passed, so
+// that a continuation line taken while skipping blanks starts its own count.
+struct TSeparatorRule {
+    char Separator;        // the separator passed, with the blanks after it
+    char Closer;           // a list closer accepted in place (0: none)
+    bool StatementEnds;    // statement ends are accepted in place
+    uint32_t Limit;
+    int32_t RefusedNumber; // error when the character is refused
+    const char* RefusedText;
+    int32_t LimitNumber;   // error when the count exceeds the limit
+    const char* LimitText;
+};
+
+bool Pass_Separator(const TSeparatorRule& rule)
+{
+    const char c = Next_Char();
+    ++SeparatorCount;
+    const bool over_limit = SeparatorCount > rule.Limit;
+    bool accepted = false;
+    if (c == rule.Separator) {
+        ++Column;
+        const char next = Next_Char();
+        if (rule.Closer != '\0' && next == rule.Closer)
+            Report_Error_Pass3(78);
+        else
+            accepted = true;
+    } else if ((rule.Closer != '\0' && c == rule.Closer) || (rule.StatementEnds && Is_Statement_End(c)) ||
+               At_Line_End(c)) {
+        accepted = true;
+    } else {
+        Report_Error_Pass3_Text(rule.RefusedNumber, rule.RefusedText);
+    }
+    if (over_limit) {
+        Report_Error_Pass3_Text(rule.LimitNumber, rule.LimitText);
+        return false;
+    }
+    return accepted;
+}
+
+} // namespace
+
+bool Expect_Plus_Or_End()
+{
+    return Pass_Separator({'+', '\0', true, 65536, 1, "Plus operand expected", 1, "Line terminated incorrectly"});
+}
+
+bool Next_List_Item() { return Pass_Separator({',', '\0', true, 65536, 3, "", 79, ""}); }
+bool Next_Index_Item() { return Pass_Separator({',', ']', false, 1000, 3, "", 79, ""}); }
+bool Next_Paren_Item() { return Pass_Separator({',', ')', false, 1000, 3, "", 79, ""}); }
+
+// ---- Statement rest --------------------------------------------------------
+
+bool Check_Illegal_Characters(int32_t pass)
+{
+    Next_Char();
+    std::string text;
+    while (Column <= LineLength) {
+        const char c = Scan_Char_At(Column);
+        if (c == ':' || c == ';' || c == '\'' || c == '\0')
+            break;
+        text += c;
+        ++Column;
+    }
+    if (text.empty())
+        return false;
+    const char* form = text.size() <= 2 ? "Unrecognised, Illegal or Unresolvable character found '"
+                                        : "Unrecognised, Illegal or Unresolvable characters found '";
+    Report_Error(pass, 1, form + text + " '");
+    return true;
+}
+
+bool Check_Statement_Rest() { return Check_Illegal_Characters(3); }
+
+// ---- Text comparison -------------------------------------------------------
+
+bool Match_Text_At(const std::string& needle, const std::string& haystack, int32_t position)
+{
+    if (position < 1)
+        return false;
+    const uint64_t start = static_cast<uint64_t>(position) - 1;
+    if (needle.size() + start > haystack.size())
+        return false;
+    return haystack.compare(start, needle.size(), needle) == 0;
+}

@@ -1,0 +1,82 @@
+// The source scanner: character classes, character and item readers over the
+// current program line, quoted strings, separator expectations and the test
+// for characters left after a statement. It works in place on one line held
+// in SourceLine (as written) and ScanLine (upper case) with one scan position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- Scanner state ---------------------------------------------------------
+extern std::string SourceLine;        // the current line as written
+extern std::string ScanLine;          // the same line upper-cased, same length
+extern uint32_t LineLength;           // characters in the line
+extern uint32_t Column;               // scan position; at or past LineLength: end of line
+extern std::string ItemText;          // the last item read
+extern std::string ItemOriginalCase;  // the last word as written
+extern uint32_t SeparatorCount;       // list separators passed in the current list
+extern uint16_t QuotedStringLength;   // characters of the last quoted string read
+extern bool QuotedStringRead;         // the last quoted-string reader found one
+
+// The character at a position of ScanLine or SourceLine; NUL at LineLength
+// and everywhere beyond the line, so no reader ever leaves the line.
+char Scan_Char_At(uint32_t position);
+char Source_Char_At(uint32_t position);
+
+// ---- Character classes -----------------------------------------------------
+bool Is_Literal_Start(unsigned char c);
+bool Is_Alpha(unsigned char c);
+bool Is_Word_Char(unsigned char c);
+bool Is_Separator(unsigned char c);
+bool Is_Statement_End(unsigned char c);
+bool Is_Add_Op(unsigned char c);
+bool Is_Mul_Op(unsigned char c);
+bool Is_Bit_Op(unsigned char c);
+bool Is_And_Op(unsigned char c);
+bool Is_Or_Op(unsigned char c);
+bool Is_Shift_Char(unsigned char c);
+bool Is_Blank(unsigned char c);
+bool Is_Operator_Char(unsigned char c);
+
+// ---- Character readers -----------------------------------------------------
+char Peek_Char();
+char Next_Char();
+char Skip_Unary_Sign();
+
+// ---- Quoted strings --------------------------------------------------------
+int32_t Read_Quoted_String();
+int32_t Read_Short_Quoted_String();
+
+// ---- Item readers and look-aheads (results in ItemText) --------------------
+void Read_Item();
+void Read_Word();
+void Read_Dotted_Word();
+void Read_Dotted_Item();
+void Read_Rest_Of_Statement();
+void Read_Raw_Item();
+void Peek_Item();
+void Peek_Word();
+void Peek_Name();
+void Peek_Rest_Of_Line();
+
+// ---- Expectations ----------------------------------------------------------
+bool Check_Comma(int32_t report);
+bool Expect_Comma();
+bool Expect_Open_Square();
+bool Check_Close_Square(char c);
+bool Check_Open_Paren(int32_t report);
+bool Skip_Open_Paren();
+bool Expect_Close_Paren(int32_t report);
+bool Skip_Close_Paren();
+bool Expect_Plus_Or_End();
+bool Next_List_Item();
+bool Next_Index_Item();
+bool Next_Paren_Item();
+
+// ---- Statement rest --------------------------------------------------------
+bool Check_Illegal_Characters(int32_t pass);
+bool Check_Statement_Rest();
+
+// ---- Text comparison -------------------------------------------------------
+// True when the haystack holds the needle from the 1-based position on.
+bool Match_Text_At(const std::string& needle, const std::string& haystack, int32_t position);

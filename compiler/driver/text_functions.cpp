@@ -1,0 +1,130 @@
+#include "compiler/driver/text_functions.h"
+
+#include <cstdlib>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/literals.h"
+#include "compiler/driver/scanner.h"
+#include "platform/files.h"
+#include "platform/lines.h"
+
+std::string LoadErrorText;
+uint32_t TextScanPos = 0;
+
+bool Load_Program_File()
+{
+    if (!File_Exists(ProgramFileName)) {
+        LoadErrorText = "    BASIC File Cannot be Found!";
+        return false;
+    }
+    if (!Load_Lines(ProgramFileName, ProgramLines))
+        return false;
+    // The merged program is consumed by the compile.
+    Make_Writable(ProgramFileName);
+    Delete_File(ProgramFileName);
+    ProgramFileName = Change_File_Ext(ProgramFileName, ".bas");
+    LineCount = static_cast<uint32_t>(ProgramLines.size());
+    return true;
+}
+
+std::string Get_Temp_Folder()
+{
+    const char* value = std::getenv("TMPDIR");
+    std::string folder = (value != nullptr && value[0] != '\0') ? value : "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+int32_t Find_Line_Containing(const TLineList& list, const std::string& text)
+{
+    if (text.empty())
+        return -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].find(text) != std::string::npos)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string Get_Line_Before_Comment(const TLineList& list, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        return {};
+    const std::string& line = list[static_cast<size_t>(index)];
+    return line.substr(0, line.find_first_of(";'"));
+}
+
+std::string Get_Line_Upper(const TLineList& list, int32_t index)
+{
+    return Upper_Ascii(Get_Line_Before_Comment(list, index));
+}
+
+std::string Strip_Blanks(const std::string& text)
+{
+    std::string result;
+    for (const char c : text)
+        if (c != ' ' && c != '\t')
+            result += c;
+    return Trim_Text(result);
+}
+
+// Blanks of the text scanner: every code up to the blank and above "~".
+static bool Is_Text_Blank(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u > '~';
+}
+
+char Skip_Text_Blanks(const std::string& text)
+{
+    if (TextScanPos >= text.size())
+        return '\0';
+    size_t position = TextScanPos;
+    while (position < text.size() && Is_Text_Blank(text[position]))
+        ++position;
+    if (position < text.size()) {
+        TextScanPos = static_cast<uint32_t>(position);
+        return text[position];
+    }
+    TextScanPos = static_cast<uint32_t>(text.size() - 1);
+    return ' ';
+}
+
+std::string Read_Text_Word(const std::string& text)
+{
+    Skip_Text_Blanks(text);
+    std::string word;
+    while (TextScanPos < text.size()) {
+        const char c = text[TextScanPos];
+        if (c == ';' || !Is_Word_Char(static_cast<unsigned char>(c)))
+            break;
+        word += c;
+        ++TextScanPos;
+    }
+    return word;
+}
+
+// The first line that holds the key and "=" is taken, wherever the key
+// stands in it; a key that ends a longer key can so be matched there.
+int32_t Read_Key_Value(const TLineList& list, const std::string& key)
+{
+    const int32_t index = Find_Line_Containing(list, key + "=");
+    if (index < 0)
+        return -1;
+    const std::string line = Get_Line_Upper(list, index);
+    TextScanPos = 0;
+    Read_Text_Word(line);
+    if (Skip_Text_Blanks(line) == '=')
+        ++TextScanPos;
+    else
+        Read_Text_Word(line);
+    const std::string value = Read_Text_Word(line);
+    if (value.empty())
+        return 0;
+    return static_cast<int32_t>(Text_To_Value(value));
+}
+
+void Add_Declared_Name(const std::string& name)
+{
+    Add_Sorted_Line(NameTable, name);
+}
