@@ -1,0 +1,188 @@
+// Instruction-set simulator of the 16-bit PIC targets (PIC24F/H/E, dsPIC33)
+// for the execution tests: it assembles the assembler text that the compiler
+// and its runtime library write, runs it and reads the results back.
+//
+//   sim24::Machine m = sim24::run_asm(asm_text);        // load + run
+//   ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+//   EXPECT_EQ(m.word("total"), 1234);
+//
+// The assembler refuses what it cannot parse with sim24::AsmError, whose
+// what() names the file and the line.  A run stops at the program's END loop
+// (a branch to itself, as in "1:" / "bra 1b"), at the step limit, at a trap
+// (address error, stack error, math error) or at a fault of the simulation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sim24 {
+
+// Core family: F (PIC24F), H (PIC24H and dsPIC33F), E (PIC24E and dsPIC33E).
+// It chooses the core register addresses (TBLPAG, PSVPAG or DSRPAG/DSWPAG,
+// INTCON1), the PSV window, the start of RAM and the literal ranges that
+// differ (REPEAT count, CP literal).
+enum class Family { F, H, E };
+
+struct Options {
+  Family family = Family::F;
+  // Folders searched, in order, for an .include that is not found beside the
+  // including file.  File names match without regard to case.
+  std::vector<std::string> include_dirs;
+  // Symbols defined before the first line (as by ".equ NAME, VALUE").
+  std::vector<std::pair<std::string, int64_t>> symbols;
+  // Label where a run starts; empty means "__reset", or the first
+  // instruction of the first code section when there is no "__reset".
+  std::string entry;
+};
+
+// A line the assembler cannot take.  what() is "FILE:LINE: MESSAGE".
+class AsmError : public std::runtime_error {
+ public:
+  AsmError(std::string file, int line, std::string message);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string message_;
+};
+
+enum class Stop {
+  None,       // not run yet
+  EndLoop,    // a branch to itself: the program's END loop
+  Returned,   // call(): the routine returned to its caller
+  StepLimit,  // the step budget ran out
+  Trap,       // a hard trap of the chip (see Trap)
+  Fault,      // a state the simulator cannot go on from (no code at PC, ...)
+  Sleep,      // PWRSAV: nothing would wake the chip
+  Reset,      // RESET instruction
+};
+
+enum class Trap { None, AddressError, StackError, MathError };
+
+struct RunResult {
+  Stop reason = Stop::None;
+  Trap trap = Trap::None;
+  uint64_t steps = 0;   // instructions executed (each REPEAT pass counts)
+  uint32_t pc = 0;      // program address of the stopping instruction
+  std::string file;     // its source line
+  int line = 0;
+  std::string source;
+  std::string message;  // what happened, for traps and faults
+  // One line: the reason, the trap or fault text, and FILE:LINE: source.
+  std::string report() const;
+};
+
+const char* to_string(Stop s);
+const char* to_string(Trap t);
+
+// The ways a variable can be read.
+enum class Type { Byte, SByte, Word, SWord, Dword, SDword, Float, Double, String };
+// "byte", "sbyte", "word", "sword", "dword", "sdword", "float", "double",
+// "string"; nullopt for anything else.
+std::optional<Type> parse_type(std::string_view name);
+
+inline constexpr uint64_t kDefaultSteps = 50'000'000;
+
+class Machine {
+ public:
+  explicit Machine(Options options = {});
+  ~Machine();
+  Machine(Machine&&) noexcept;
+  Machine& operator=(Machine&&) noexcept;
+
+  // Assemble a whole file (text or path) and reset the machine.  Throws
+  // AsmError for a line it cannot take, std::runtime_error when a file
+  // cannot be read.
+  void load_text(std::string_view text, const std::string& file_name = "<text>");
+  void load_file(const std::string& path);
+
+  // Clear RAM and registers, set W15 and the core registers to their reset
+  // values, copy initialised data, and set PC to the entry.
+  void reset();
+  // Run from the current state.
+  const RunResult& run(uint64_t max_steps = kDefaultSteps);
+  // Call a routine from the current state (registers as set by the test) and
+  // run until it returns to the caller (Stop::Returned) or stops otherwise.
+  const RunResult& call(const std::string& label, uint64_t max_steps = kDefaultSteps);
+  const RunResult& result() const;
+
+  // Symbols after assembly: data labels give their RAM address, code labels
+  // their program address, equates their value.
+  bool has_symbol(const std::string& name) const;
+  int64_t symbol(const std::string& name) const;  // throws std::out_of_range
+  // Size of the ".space" that follows a data label; 0 when unknown.
+  uint32_t data_size(const std::string& name) const;
+
+  // Variables by name (the RAM address of the symbol), little-endian.
+  uint8_t byte(const std::string& name) const;
+  int8_t sbyte(const std::string& name) const;
+  uint16_t word(const std::string& name) const;
+  int16_t sword(const std::string& name) const;
+  uint32_t dword(const std::string& name) const;
+  int32_t sdword(const std::string& name) const;
+  float float32(const std::string& name) const;
+  double float64(const std::string& name) const;
+  // Bytes up to the first 0 (at most max_length).
+  std::string string(const std::string& name, size_t max_length = 1024) const;
+  // The value as the command-line front end prints it.
+  std::string format(const std::string& name, Type type) const;
+
+  void set_byte(const std::string& name, uint8_t v);
+  void set_word(const std::string& name, uint16_t v);
+  void set_dword(const std::string& name, uint32_t v);
+  void set_float32(const std::string& name, float v);
+  void set_float64(const std::string& name, double v);
+
+  // Raw data memory (the 64 KB data space; W0..W15 at 0x0000..0x001E).
+  uint8_t read8(uint16_t address) const;
+  uint16_t read16(uint16_t address) const;  // bytes at address and address+1
+  void write8(uint16_t address, uint8_t v);
+  void write16(uint16_t address, uint16_t v);
+  // A 24-bit program-memory word (0xFFFFFF where nothing was placed;
+  // instruction words read as 0).
+  uint32_t program_word(uint32_t address) const;
+
+  // Registers and flags.
+  uint16_t w(int n) const;
+  void set_w(int n, uint16_t v);
+  uint16_t sr() const;
+  void set_sr(uint16_t v);
+  bool c() const;
+  bool z() const;
+  bool ov() const;
+  bool n() const;
+  bool dc() const;
+  uint32_t pc() const;
+  void set_pc(uint32_t pc);
+  // Data addresses of the core registers for this family.
+  uint16_t sr_address() const;
+  uint16_t tblpag_address() const;
+  uint16_t psvpag_address() const;  // DSRPAG on E
+  uint16_t corcon_address() const;
+  uint16_t splim_address() const;
+  uint16_t rcount_address() const;
+
+  const Options& options() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The one-call runner: assemble text, reset, run to the END loop (or a
+// stop).  Throws AsmError for text it cannot assemble; the run's outcome is
+// in result().
+Machine run_asm(std::string_view text, const Options& options = {},
+                uint64_t max_steps = kDefaultSteps);
+
+}  // namespace sim24

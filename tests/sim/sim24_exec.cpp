@@ -1,0 +1,923 @@
+// Executor of the simulator: data memory with the register file, status
+// flags, the software stack, REPEAT, the divide, table reads, the PSV window,
+// traps; and the Machine API that tests use.
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tests/sim/sim24_program.h"
+
+namespace sim24 {
+
+namespace {
+
+constexpr uint16_t F_C = 0x0001, F_Z = 0x0002, F_OV = 0x0004, F_N = 0x0008, F_RA = 0x0010,
+                   F_DC = 0x0100;
+constexpr uint32_t kSentinel = 0x7FFFFC;  // return address pushed by call()
+
+struct StopSignal {
+  Stop stop;
+  Trap trap;
+  std::string message;
+};
+
+std::string hex(uint32_t v, int digits) {
+  static const char* d = "0123456789ABCDEF";
+  std::string s = "0x";
+  for (int i = digits - 1; i >= 0; --i) s += d[(v >> (4 * i)) & 0xF];
+  return s;
+}
+
+}  // namespace
+
+const char* to_string(Stop s) {
+  switch (s) {
+    case Stop::None: return "not run";
+    case Stop::EndLoop: return "end loop";
+    case Stop::Returned: return "returned";
+    case Stop::StepLimit: return "step limit";
+    case Stop::Trap: return "trap";
+    case Stop::Fault: return "fault";
+    case Stop::Sleep: return "sleep";
+    case Stop::Reset: return "reset";
+  }
+  return "?";
+}
+
+const char* to_string(Trap t) {
+  switch (t) {
+    case Trap::None: return "none";
+    case Trap::AddressError: return "address error";
+    case Trap::StackError: return "stack error";
+    case Trap::MathError: return "math error";
+  }
+  return "?";
+}
+
+std::string RunResult::report() const {
+  std::string r = "stopped: ";
+  r += to_string(reason);
+  if (reason == Stop::Trap) r += std::string(" (") + to_string(trap) + ")";
+  if (!message.empty()) r += ": " + message;
+  r += " after " + std::to_string(steps) + " steps";
+  if (!file.empty()) r += " at " + file + ":" + std::to_string(line) + ": " + source;
+  else r += " at pc " + hex(pc, 6);
+  return r;
+}
+
+std::optional<Type> parse_type(std::string_view name) {
+  static const std::pair<const char*, Type> types[] = {
+      {"byte", Type::Byte},   {"sbyte", Type::SByte},   {"word", Type::Word},
+      {"sword", Type::SWord}, {"dword", Type::Dword},   {"sdword", Type::SDword},
+      {"float", Type::Float}, {"double", Type::Double}, {"string", Type::String}};
+  for (const auto& [n, t] : types)
+    if (name == n) return t;
+  return std::nullopt;
+}
+
+struct Machine::Impl {
+  Options opt;
+  Program prog;
+  bool loaded = false;
+  std::array<uint8_t, 0x10000> mem{};
+  uint32_t pc = 0;
+  bool splim_set = false;
+  std::array<uint16_t, 4> shadow_w{};
+  uint16_t shadow_sr = 0;
+  uint64_t steps = 0;
+  RunResult res;
+  CoreRegs r;
+
+  // ---- raw access
+  uint16_t get16(uint16_t a) const { return static_cast<uint16_t>(mem[a] | (mem[static_cast<uint16_t>(a + 1)] << 8)); }
+  void put16(uint16_t a, uint16_t v) {
+    mem[a] = static_cast<uint8_t>(v);
+    mem[static_cast<uint16_t>(a + 1)] = static_cast<uint8_t>(v >> 8);
+  }
+  uint16_t W(int n) const { return get16(static_cast<uint16_t>(2 * n)); }
+  void setW(int n, uint16_t v) { put16(static_cast<uint16_t>(2 * n), n == 15 ? (v & 0xFFFE) : v); }
+  uint16_t SR() const { return get16(r.sr); }
+  void setSR(uint16_t v) { put16(r.sr, v); }
+  void flags(uint16_t mask, uint16_t value) { setSR(static_cast<uint16_t>((SR() & ~mask) | (value & mask))); }
+  bool flag(uint16_t f) const { return (SR() & f) != 0; }
+
+  [[noreturn]] static void trap(Trap t, const std::string& msg) { throw StopSignal{Stop::Trap, t, msg}; }
+  [[noreturn]] static void fault(const std::string& msg) { throw StopSignal{Stop::Fault, Trap::None, msg}; }
+
+  // ---- program memory
+  uint32_t pm_word(uint32_t addr) const {
+    uint32_t idx = (addr & 0xFFFFFF) >> 1;
+    if (idx < prog.pm.size()) return prog.pm[idx];
+    auto it = prog.pm_far.find(addr & 0xFFFFFE);
+    return it == prog.pm_far.end() ? 0xFFFFFF : it->second;
+  }
+  void set_pm_word(uint32_t addr, uint32_t v) {
+    uint32_t idx = (addr & 0xFFFFFF) >> 1;
+    if (idx < prog.pm.size()) prog.pm[idx] = v & 0xFFFFFF;
+    else prog.pm_far[addr & 0xFFFFFE] = v & 0xFFFFFF;
+  }
+
+  // ---- data space with the PSV window
+  // Program address behind a data address of the window, or -1 when the
+  // address reads RAM.
+  int64_t psv_address(uint16_t a, bool& upper) const {
+    upper = false;
+    if (a < 0x8000) return -1;
+    if (prog.family == Family::E) {
+      uint16_t dsrpag = get16(r.psvpag);
+      if (!(dsrpag & 0x200)) return -1;
+      upper = (dsrpag & 0x100) != 0;
+      return (static_cast<int64_t>(dsrpag & 0xFF) << 15) | (a & 0x7FFF);
+    }
+    if (!(mem[r.corcon] & 0x04)) return -1;
+    return (static_cast<int64_t>(mem[r.psvpag]) << 15) | (a & 0x7FFF);
+  }
+  uint16_t psv_value(int64_t pa, bool upper) const {
+    uint32_t w = pm_word(static_cast<uint32_t>(pa));
+    return static_cast<uint16_t>(upper ? ((w >> 16) & 0xFF) : (w & 0xFFFF));
+  }
+  uint8_t rd8(uint16_t a) const {
+    bool upper;
+    int64_t pa = psv_address(a, upper);
+    if (pa >= 0) return static_cast<uint8_t>(psv_value(pa & ~1LL, upper) >> (8 * (a & 1)));
+    return mem[a];
+  }
+  uint16_t rd16(uint16_t a) const {
+    if (a & 1) trap(Trap::AddressError, "word read at odd address " + hex(a, 4));
+    bool upper;
+    int64_t pa = psv_address(a, upper);
+    if (pa >= 0) return psv_value(pa, upper);
+    return get16(a);
+  }
+  void sfr_write8(uint16_t a, uint8_t v) {
+    if (a == 0x1E) v &= 0xFE;  // W15<0> is always 0
+    if (a == r.splim || a == r.splim + 1) splim_set = true;
+    if (a == r.sr) v = static_cast<uint8_t>((v & ~F_RA) | (mem[a] & F_RA));  // RA is read-only
+    mem[a] = v;
+  }
+  void wr8(uint16_t a, uint8_t v) {
+    if (a < 0x60) return sfr_write8(a, v);
+    mem[a] = v;
+  }
+  void wr16(uint16_t a, uint16_t v) {
+    if (a & 1) trap(Trap::AddressError, "word write at odd address " + hex(a, 4));
+    if (a < 0x60) {
+      sfr_write8(a, static_cast<uint8_t>(v));
+      sfr_write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+      return;
+    }
+    put16(a, v);
+  }
+
+  void stack_check(uint16_t e) const {
+    if (e < r.ram_start)
+      trap(Trap::StackError, "stack access at " + hex(e, 4) + " below the start of RAM " + hex(r.ram_start, 4));
+    if (splim_set && e > get16(r.splim))
+      trap(Trap::StackError, "stack access at " + hex(e, 4) + " above SPLIM " + hex(get16(r.splim), 4));
+  }
+
+  // ---- operands
+  uint16_t ea(const Opnd& o, unsigned step) {
+    uint16_t w = W(o.reg);
+    uint16_t e = w;
+    switch (o.mode) {
+      case M_IND: break;
+      case M_POSTINC: setW(o.reg, static_cast<uint16_t>(w + step)); break;
+      case M_POSTDEC: setW(o.reg, static_cast<uint16_t>(w - step)); break;
+      case M_PREINC: e = static_cast<uint16_t>(w + step); setW(o.reg, e); break;
+      case M_PREDEC: e = static_cast<uint16_t>(w - step); setW(o.reg, e); break;
+      case M_REGOFF: e = static_cast<uint16_t>(w + W(o.reg2)); break;
+      case M_LITOFF: e = static_cast<uint16_t>(w + o.val); break;
+      default: break;
+    }
+    if (o.reg == 15) stack_check(e);
+    return e;
+  }
+  uint16_t rd(const Opnd& o, bool byte) {
+    switch (o.mode) {
+      case M_REG: return byte ? mem[2 * o.reg] : W(o.reg);
+      case M_LIT: return static_cast<uint16_t>(o.val);
+      case M_FILE: return byte ? rd8(static_cast<uint16_t>(o.val)) : rd16(static_cast<uint16_t>(o.val));
+      default: {
+        uint16_t e = ea(o, byte ? 1 : 2);
+        return byte ? rd8(e) : rd16(e);
+      }
+    }
+  }
+  void wr(const Opnd& o, bool byte, uint16_t v) {
+    switch (o.mode) {
+      case M_REG:
+        if (byte) wr8(static_cast<uint16_t>(2 * o.reg), static_cast<uint8_t>(v));
+        else setW(o.reg, v);
+        return;
+      case M_FILE:
+        if (byte) wr8(static_cast<uint16_t>(o.val), static_cast<uint8_t>(v));
+        else wr16(static_cast<uint16_t>(o.val), v);
+        return;
+      default: {
+        uint16_t e = ea(o, byte ? 1 : 2);
+        if (byte) wr8(e, static_cast<uint8_t>(v));
+        else wr16(e, v);
+      }
+    }
+  }
+  // Resolves an operand once for read-modify-write: a data address.
+  uint16_t place(const Opnd& o, bool byte) {
+    if (o.mode == M_REG) return static_cast<uint16_t>(2 * o.reg);
+    if (o.mode == M_FILE) return static_cast<uint16_t>(o.val);
+    return ea(o, byte ? 1 : 2);
+  }
+
+  // ---- arithmetic and flags
+  uint16_t add(uint32_t a, uint32_t b, uint32_t cin, bool byte, bool sticky) {
+    uint32_t mask = byte ? 0xFF : 0xFFFF, msb = byte ? 0x80 : 0x8000, dcm = byte ? 0x0F : 0xFF;
+    a &= mask;
+    b &= mask;
+    uint32_t sum = a + b + cin;
+    uint32_t res = sum & mask;
+    uint16_t f = 0;
+    if (sum > mask) f |= F_C;
+    if ((a & dcm) + (b & dcm) + cin > dcm) f |= F_DC;
+    if (~(a ^ b) & (a ^ res) & msb) f |= F_OV;
+    if (res & msb) f |= F_N;
+    uint16_t m = F_C | F_DC | F_OV | F_N | F_Z;
+    if (res == 0) {
+      if (sticky) m &= static_cast<uint16_t>(~F_Z);
+      else f |= F_Z;
+    }
+    flags(m, f);
+    return static_cast<uint16_t>(res);
+  }
+  uint16_t sub(uint32_t a, uint32_t b, uint32_t cin, bool byte, bool sticky) {
+    return add(a, ~b & (byte ? 0xFFu : 0xFFFFu), cin, byte, sticky);
+  }
+  void nz(uint16_t res, bool byte) {
+    uint16_t f = 0;
+    if ((res & (byte ? 0xFF : 0xFFFF)) == 0) f |= F_Z;
+    if (res & (byte ? 0x80 : 0x8000)) f |= F_N;
+    flags(F_N | F_Z, f);
+  }
+  void nzc(uint16_t res, bool byte, bool carry) {
+    nz(res, byte);
+    flags(F_C, carry ? F_C : 0);
+  }
+
+  uint16_t alu2(uint8_t k, uint16_t x, uint16_t y, bool byte) {
+    uint32_t c = flag(F_C) ? 1 : 0;
+    uint16_t mask = byte ? 0xFF : 0xFFFF;
+    uint16_t res;
+    switch (k) {
+      case A_ADD: return add(x, y, 0, byte, false);
+      case A_ADDC: return add(x, y, c, byte, true);
+      case A_SUB: return sub(x, y, 1, byte, false);
+      case A_SUBB: return sub(x, y, c, byte, true);
+      case A_SUBR: return sub(y, x, 1, byte, false);
+      case A_SUBBR: return sub(y, x, c, byte, true);
+      case A_AND: res = x & y & mask; break;
+      case A_IOR: res = (x | y) & mask; break;
+      default: res = (x ^ y) & mask; break;
+    }
+    nz(res, byte);
+    return res;
+  }
+
+  uint16_t alu1(uint8_t k, uint16_t x, bool byte) {
+    uint16_t mask = byte ? 0xFF : 0xFFFF, msb = byte ? 0x80 : 0x8000;
+    x &= mask;
+    bool c = flag(F_C);
+    uint16_t res;
+    switch (k) {
+      case A_INC: return add(x, 1, 0, byte, false);
+      case A_INC2: return add(x, 2, 0, byte, false);
+      case A_DEC: return sub(x, 1, 1, byte, false);
+      case A_DEC2: return sub(x, 2, 1, byte, false);
+      case A_NEG: return sub(0, x, 1, byte, false);
+      case A_COM: res = ~x & mask; nz(res, byte); return res;
+      case A_MOVTEST: nz(x, byte); return x;
+      case A_SL: res = (x << 1) & mask; nzc(res, byte, x & msb); return res;
+      case A_LSR: res = x >> 1; nzc(res, byte, x & 1); return res;
+      case A_ASR: res = static_cast<uint16_t>((x >> 1) | (x & msb)); nzc(res, byte, x & 1); return res;
+      case A_RLC: res = static_cast<uint16_t>(((x << 1) | (c ? 1 : 0)) & mask); nzc(res, byte, x & msb); return res;
+      case A_RLNC: res = static_cast<uint16_t>(((x << 1) | ((x & msb) ? 1 : 0)) & mask); nz(res, byte); return res;
+      case A_RRC: res = static_cast<uint16_t>((x >> 1) | (c ? msb : 0)); nzc(res, byte, x & 1); return res;
+      default: res = static_cast<uint16_t>((x >> 1) | ((x & 1) ? msb : 0)); nz(res, byte); return res;  // RRNC
+    }
+  }
+
+  bool cond(uint8_t cc) const {
+    uint16_t s = SR();
+    bool C = s & F_C, Z = s & F_Z, OV = s & F_OV, N = s & F_N;
+    switch (cc) {
+      case CC_OV: return OV;
+      case CC_C: return C;
+      case CC_Z: return Z;
+      case CC_N: return N;
+      case CC_LE: return Z || (N != OV);
+      case CC_LT: return N != OV;
+      case CC_LEU: return !C || Z;
+      case CC_NOV: return !OV;
+      case CC_NC: return !C;
+      case CC_NZ: return !Z;
+      case CC_NN: return !N;
+      case CC_GT: return !Z && (N == OV);
+      case CC_GE: return N == OV;
+      case CC_GTU: return C && !Z;
+    }
+    return false;
+  }
+
+  // ---- stack
+  void push(uint16_t v) {
+    uint16_t sp = W(15);
+    stack_check(sp);
+    wr16(sp, v);
+    setW(15, static_cast<uint16_t>(sp + 2));
+  }
+  uint16_t pop() {
+    uint16_t sp = static_cast<uint16_t>(W(15) - 2);
+    stack_check(sp);
+    uint16_t v = rd16(sp);
+    setW(15, sp);
+    return v;
+  }
+  void push_return(uint32_t ret) {
+    push(static_cast<uint16_t>(ret & 0xFFFF));
+    push(static_cast<uint16_t>((ret >> 16) & 0x7F));
+  }
+  uint32_t pop_return(uint16_t* frame = nullptr) {
+    uint16_t hi = pop();
+    uint16_t lo = pop();
+    if (frame) *frame = hi;
+    return ((static_cast<uint32_t>(hi & 0x7F) << 16) | lo) & 0x7FFFFE;
+  }
+
+  uint32_t skip_next(uint32_t pc_) const {
+    uint32_t idx = (pc_ >> 1) + 1;
+    uint32_t words = idx < prog.code.size() && prog.code[idx].op > OP_SECOND ? prog.code[idx].words : 1;
+    return pc_ + 2 + 2 * words;
+  }
+
+  void divide(const Insn& in) {
+    int m = in.a.reg, n = in.b.reg;
+    uint16_t dv = W(n);
+    if (dv == 0) trap(Trap::MathError, "divide by zero");
+    int64_t q, rem;
+    bool over;
+    if (in.sub == D_SW || in.sub == D_SD) {
+      int64_t dividend = in.sub == D_SW ? static_cast<int16_t>(W(m))
+                                        : static_cast<int32_t>((static_cast<uint32_t>(W(m + 1)) << 16) | W(m));
+      int64_t divisor = static_cast<int16_t>(dv);
+      q = dividend / divisor;
+      rem = dividend % divisor;
+      over = q < -32768 || q > 32767;
+    } else {
+      int64_t dividend = in.sub == D_UW ? W(m) : ((static_cast<int64_t>(W(m + 1)) << 16) | W(m));
+      q = dividend / dv;
+      rem = dividend % dv;
+      over = q > 0xFFFF;
+    }
+    setW(0, static_cast<uint16_t>(q & 0xFFFF));
+    setW(1, static_cast<uint16_t>(rem & 0xFFFF));
+    uint16_t f = 0;
+    if (over) f |= F_OV;
+    if (rem == 0) f |= F_Z;
+    if ((in.sub == D_SW || in.sub == D_SD) && rem < 0) f |= F_N;
+    flags(F_OV | F_Z | F_N, f);
+  }
+
+  uint32_t tbl_address(uint16_t e) const {
+    uint8_t page = mem[r.tblpag];
+    return (static_cast<uint32_t>(page) << 16) | e;
+  }
+
+  // Executes one instruction at pc_ and returns the next PC.
+  uint32_t exec(const Insn& in, uint32_t pc_) {
+    bool byte = in.byte;
+    switch (in.op) {
+      case OP_NONE: fault("no instruction at program address " + hex(pc_, 6));
+      case OP_DATA: fault("executed a data word at program address " + hex(pc_, 6));
+      case OP_SECOND:
+      case OP_NOP: break;
+      case OP_ALU2: {
+        uint16_t x = rd(in.a, byte);
+        uint16_t y = rd(in.b, byte);
+        wr(in.c, byte, alu2(in.sub, x, y, byte));
+        break;
+      }
+      case OP_ALU1: wr(in.c, byte, alu1(in.sub, rd(in.a, byte), byte)); break;
+      case OP_CMP: {
+        uint16_t x = rd(in.a, byte);
+        uint16_t y = rd(in.b, byte);
+        if (in.sub == A_CMPB) sub(x, y, flag(F_C) ? 1 : 0, byte, true);
+        else sub(x, y, 1, byte, false);
+        break;
+      }
+      case OP_MOV: wr(in.c, byte, rd(in.a, byte)); break;
+      case OP_MOVD: {
+        uint16_t lo, hi;
+        if (in.a.mode == M_REG) {
+          lo = W(in.a.reg);
+          hi = W(in.a.reg + 1);
+        } else {
+          uint16_t e = ea(in.a, 4);
+          lo = rd16(e);
+          hi = rd16(static_cast<uint16_t>(e + 2));
+        }
+        if (in.c.mode == M_REG) {
+          setW(in.c.reg, lo);
+          setW(in.c.reg + 1, hi);
+        } else {
+          uint16_t e = ea(in.c, 4);
+          wr16(e, lo);
+          wr16(static_cast<uint16_t>(e + 2), hi);
+        }
+        break;
+      }
+      case OP_SHIFTN: {
+        uint16_t x = W(in.a.reg);
+        unsigned n = in.b.mode == M_LIT ? static_cast<unsigned>(in.b.val) : (W(in.b.reg) & 0x1F);
+        uint16_t res;
+        if (in.sub == SH_SL) res = n > 15 ? 0 : static_cast<uint16_t>(x << n);
+        else if (in.sub == SH_LSR) res = n > 15 ? 0 : static_cast<uint16_t>(x >> n);
+        else res = static_cast<uint16_t>(static_cast<int16_t>(x) >> (n > 15 ? 15 : n));
+        setW(in.c.reg, res);
+        nz(res, false);
+        break;
+      }
+      case OP_CLR: wr(in.c, byte, 0); break;
+      case OP_SETM: wr(in.c, byte, 0xFFFF); break;
+      case OP_SE: {
+        uint16_t v = static_cast<uint16_t>(static_cast<int8_t>(rd(in.a, true)));
+        setW(in.c.reg, v);
+        nzc(v, false, !(v & 0x8000));
+        break;
+      }
+      case OP_ZE: {
+        uint16_t v = rd(in.a, true) & 0xFF;
+        setW(in.c.reg, v);
+        nzc(v, false, true);
+        break;
+      }
+      case OP_SWAP: {
+        uint16_t v = W(in.c.reg);
+        if (byte) setW(in.c.reg, static_cast<uint16_t>((v & 0xFF00) | ((v & 0x0F) << 4) | ((v & 0xF0) >> 4)));
+        else setW(in.c.reg, static_cast<uint16_t>((v << 8) | (v >> 8)));
+        break;
+      }
+      case OP_EXCH: {
+        uint16_t a = W(in.a.reg), b = W(in.c.reg);
+        setW(in.a.reg, b);
+        setW(in.c.reg, a);
+        break;
+      }
+      case OP_DAW: {
+        uint16_t w = W(in.c.reg);
+        unsigned v = w & 0xFF;
+        if ((v & 0x0F) > 9 || flag(F_DC)) v += 0x06;
+        bool carry = flag(F_C);
+        if (v > 0x9F || carry) {
+          v += 0x60;
+          carry = true;
+        }
+        setW(in.c.reg, static_cast<uint16_t>((w & 0xFF00) | (v & 0xFF)));
+        if (carry) flags(F_C, F_C);
+        break;
+      }
+      case OP_MULW: {
+        uint16_t x = W(in.a.reg);
+        uint16_t y = rd(in.b, false);
+        int64_t a = (in.sub & 1) ? static_cast<int16_t>(x) : static_cast<int64_t>(x);
+        int64_t b = (in.b.mode != M_LIT && (in.sub & 2)) ? static_cast<int16_t>(y) : static_cast<int64_t>(y);
+        uint32_t p = static_cast<uint32_t>(static_cast<uint64_t>(a * b));
+        setW(in.c.reg, static_cast<uint16_t>(p));
+        setW(in.c.reg + 1, static_cast<uint16_t>(p >> 16));
+        break;
+      }
+      case OP_MULF: {
+        if (byte) {
+          setW(2, static_cast<uint16_t>(rd8(static_cast<uint16_t>(in.a.val)) * (W(0) & 0xFF)));
+        } else {
+          uint32_t p = static_cast<uint32_t>(rd16(static_cast<uint16_t>(in.a.val))) * W(0);
+          setW(2, static_cast<uint16_t>(p));
+          setW(3, static_cast<uint16_t>(p >> 16));
+        }
+        break;
+      }
+      case OP_DIV: fault("a divide needs REPEAT #17 in front of it");
+      case OP_CPS: {
+        uint16_t x = rd(in.a, byte), y = rd(in.b, byte);
+        int32_t sx = byte ? static_cast<int8_t>(x) : static_cast<int16_t>(x);
+        int32_t sy = byte ? static_cast<int8_t>(y) : static_cast<int16_t>(y);
+        uint16_t mask = byte ? 0xFF : 0xFFFF;
+        bool skip = in.sub == CPS_EQ ? (x & mask) == (y & mask)
+                    : in.sub == CPS_NE ? (x & mask) != (y & mask)
+                    : in.sub == CPS_GT ? sx > sy : sx < sy;
+        if (skip) return skip_next(pc_);
+        break;
+      }
+      case OP_BIT: {
+        uint16_t a = place(in.a, byte);
+        unsigned bit = in.b.mode == M_LIT ? static_cast<unsigned>(in.b.val) : (W(in.b.reg) & 0xF);
+        if (byte) bit &= 7;
+        uint16_t v = byte ? rd8(a) : rd16(a);
+        uint16_t m = static_cast<uint16_t>(1u << bit);
+        bool set = (v & m) != 0;
+        auto store = [&](uint16_t nv) {
+          if (byte) wr8(a, static_cast<uint8_t>(nv));
+          else wr16(a, nv);
+        };
+        switch (in.sub) {
+          case B_SET: store(v | m); break;
+          case B_CLR: store(static_cast<uint16_t>(v & ~m)); break;
+          case B_TG: store(v ^ m); break;
+          case B_TSC: if (!set) return skip_next(pc_); break;
+          case B_TSS: if (set) return skip_next(pc_); break;
+          case B_TST_Z: flags(F_Z, set ? 0 : F_Z); break;
+          case B_TST_C: flags(F_C, set ? F_C : 0); break;
+          case B_TSTS_Z: flags(F_Z, set ? 0 : F_Z); store(v | m); break;
+          case B_TSTS_C: flags(F_C, set ? F_C : 0); store(v | m); break;
+          case B_SW_C: store(flag(F_C) ? (v | m) : static_cast<uint16_t>(v & ~m)); break;
+          case B_SW_Z: store(!flag(F_Z) ? (v | m) : static_cast<uint16_t>(v & ~m)); break;
+        }
+        break;
+      }
+      case OP_FF1L:
+      case OP_FF1R:
+      case OP_FBCL: {
+        uint16_t v = rd(in.a, false);
+        int16_t res = 0;
+        bool none = true;
+        if (in.op == OP_FF1L) {
+          for (int i = 15; i >= 0 && none; --i)
+            if (v & (1u << i)) res = static_cast<int16_t>(16 - i), none = false;
+        } else if (in.op == OP_FF1R) {
+          for (int i = 0; i <= 15 && none; ++i)
+            if (v & (1u << i)) res = static_cast<int16_t>(i + 1), none = false;
+        } else {
+          bool sign = v & 0x8000;
+          for (int i = 14; i >= 0 && none; --i)
+            if (((v >> i) & 1) != sign) res = static_cast<int16_t>(-(14 - i)), none = false;
+          if (none) res = -15;
+        }
+        setW(in.c.reg, static_cast<uint16_t>(res));
+        flags(F_C, none ? F_C : 0);
+        break;
+      }
+      case OP_TBLRDL:
+      case OP_TBLRDH: {
+        uint32_t addr = tbl_address(ea(in.a, byte ? 1 : 2));
+        uint32_t w = pm_word(addr & ~1u);
+        uint16_t v;
+        if (in.op == OP_TBLRDL) v = byte ? static_cast<uint16_t>((w >> (8 * (addr & 1))) & 0xFF) : static_cast<uint16_t>(w & 0xFFFF);
+        else v = (byte && (addr & 1)) ? 0 : static_cast<uint16_t>((w >> 16) & 0xFF);
+        wr(in.c, byte, v);
+        break;
+      }
+      case OP_TBLWTL:
+      case OP_TBLWTH: {
+        uint16_t v = rd(in.a, byte);
+        uint32_t addr = tbl_address(ea(in.c, byte ? 1 : 2));
+        uint32_t w = pm_word(addr & ~1u);
+        if (in.op == OP_TBLWTL) {
+          if (byte) {
+            int sh = 8 * (addr & 1);
+            w = (w & ~(0xFFu << sh)) | (static_cast<uint32_t>(v & 0xFF) << sh);
+          } else {
+            w = (w & 0xFF0000) | v;
+          }
+        } else if (!(byte && (addr & 1))) {
+          w = (w & 0xFFFF) | (static_cast<uint32_t>(v & 0xFF) << 16);
+        }
+        set_pm_word(addr & ~1u, w);
+        break;
+      }
+      case OP_BRA:
+        if (in.target == pc_) throw StopSignal{Stop::EndLoop, Trap::None, ""};
+        return in.target;
+      case OP_BRACC:
+        if (cond(in.sub)) return in.target;
+        break;
+      case OP_BRAW: return pc_ + 2 + 2 * static_cast<uint32_t>(static_cast<int16_t>(W(in.a.reg)));
+      case OP_GOTO:
+        if (in.target == pc_) throw StopSignal{Stop::EndLoop, Trap::None, ""};
+        return in.target;
+      case OP_GOTOW: return W(in.a.reg) & 0xFFFE;
+      case OP_CALL: push_return(pc_ + 4); return in.target;
+      case OP_CALLW: push_return(pc_ + 2); return W(in.a.reg) & 0xFFFE;
+      case OP_RCALL: push_return(pc_ + 2); return in.target;
+      case OP_RCALLW: {
+        uint32_t t = pc_ + 2 + 2 * static_cast<uint32_t>(static_cast<int16_t>(W(in.a.reg)));
+        push_return(pc_ + 2);
+        return t;
+      }
+      case OP_RETLW:
+        if (byte) wr8(static_cast<uint16_t>(2 * in.c.reg), static_cast<uint8_t>(in.a.val));
+        else setW(in.c.reg, static_cast<uint16_t>(in.a.val));
+        return pop_return();
+      case OP_RETURN: return pop_return();
+      case OP_RETFIE: {
+        uint16_t frame;
+        uint32_t ret = pop_return(&frame);
+        setSR(static_cast<uint16_t>((SR() & 0xFF00) | (frame >> 8)));
+        mem[r.corcon] = static_cast<uint8_t>((mem[r.corcon] & ~0x08) | ((frame & 0x80) ? 0x08 : 0));
+        return ret;
+      }
+      case OP_REPEAT: {
+        unsigned n = in.a.mode == M_LIT ? static_cast<unsigned>(in.a.val)
+                                        : (W(in.a.reg) & (prog.family == Family::E ? 0x7FFF : 0x3FFF));
+        uint32_t tpc = pc_ + 2;
+        const Insn& t = prog.code[tpc >> 1];
+        if (t.op == OP_DIV) {
+          if (n != 17) fault("a divide needs REPEAT #17 (here REPEAT #" + std::to_string(n) + ")");
+          divide(t);
+          steps += 18;
+          put16(r.rcount, 0);
+          return tpc + 2;
+        }
+        if (n > 0) flags(F_RA, F_RA);
+        uint32_t next = tpc + 2;
+        for (unsigned i = 0; i <= n; ++i) {
+          put16(r.rcount, static_cast<uint16_t>(n - i));
+          next = exec(t, tpc);
+          ++steps;
+        }
+        flags(F_RA, 0);
+        return next;
+      }
+      case OP_LNK: {
+        push(W(14));
+        setW(14, W(15));
+        setW(15, static_cast<uint16_t>(W(15) + in.a.val));
+        if (prog.family == Family::E) mem[r.corcon] |= 0x04;
+        break;
+      }
+      case OP_ULNK: {
+        setW(15, W(14));
+        setW(14, pop());
+        if (prog.family == Family::E) mem[r.corcon] &= static_cast<uint8_t>(~0x04);
+        break;
+      }
+      case OP_PUSHS:
+        for (int i = 0; i < 4; ++i) shadow_w[i] = W(i);
+        shadow_sr = SR() & (F_C | F_Z | F_OV | F_N | F_DC);
+        break;
+      case OP_POPS:
+        for (int i = 0; i < 4; ++i) setW(i, shadow_w[i]);
+        flags(F_C | F_Z | F_OV | F_N | F_DC, shadow_sr);
+        break;
+      case OP_PWRSAV:
+        throw StopSignal{Stop::Sleep, Trap::None, in.a.val ? "idle mode" : "sleep mode"};
+      case OP_RESET: throw StopSignal{Stop::Reset, Trap::None, "RESET instruction"};
+    }
+    return pc_ + 2u * in.words;
+  }
+
+  const RunResult& run(uint64_t max_steps) {
+    if (!loaded) throw std::logic_error("sim24: nothing loaded");
+    res = RunResult{};
+    steps = 0;
+    uint32_t cur = pc;
+    try {
+      while (true) {
+        if (steps >= max_steps) throw StopSignal{Stop::StepLimit, Trap::None, ""};
+        cur = pc;
+        uint32_t idx = cur >> 1;
+        if ((cur & 1) || idx >= prog.code.size()) {
+          if (cur == kSentinel) throw StopSignal{Stop::Returned, Trap::None, ""};
+          if (cur & 1) trap(Trap::AddressError, "program fetch at odd address " + hex(cur, 6));
+          fault("no instruction at program address " + hex(cur, 6));
+        }
+        ++steps;
+        pc = exec(prog.code[idx], cur);
+      }
+    } catch (const StopSignal& s) {
+      res.reason = s.stop;
+      res.trap = s.trap;
+      res.message = s.message;
+    }
+    res.steps = steps;
+    res.pc = cur;
+    uint32_t idx = cur >> 1;
+    if (!(cur & 1) && idx < prog.code.size() && prog.code[idx].op != OP_NONE) {
+      const LineInfo& li = prog.lines[prog.code[idx].line];
+      res.file = prog.files[li.file];
+      res.line = li.line;
+      res.source = std::string(li.text);
+      size_t b = res.source.find_first_not_of(" \t");
+      res.source = b == std::string::npos ? std::string() : res.source.substr(b);
+    }
+    return res;
+  }
+
+  void reset() {
+    mem.fill(0);
+    r = prog.regs;
+    splim_set = false;
+    shadow_w.fill(0);
+    shadow_sr = 0;
+    setW(15, r.ram_start);
+    if (prog.family == Family::E) {
+      put16(r.psvpag, 0x0001);  // DSRPAG
+      put16(r.dswpag, 0x0001);
+    }
+    for (const auto& [addr, bytes] : prog.data_init)
+      for (size_t i = 0; i < bytes.size(); ++i) mem[static_cast<uint16_t>(addr + i)] = bytes[i];
+    pc = prog.has_entry ? prog.entry : 0;
+    res = RunResult{};
+  }
+
+  uint16_t address_of(const std::string& name) const {
+    int64_t v = symbol(name);
+    if (v < 0 || v > 0xFFFF) throw std::out_of_range("sim24: '" + name + "' is not a data address");
+    return static_cast<uint16_t>(v);
+  }
+  const int64_t* find_symbol(const std::string& name) const {
+    auto it = prog.symbols.find(name);
+    if (it != prog.symbols.end()) return &it->second;
+    auto low = [](std::string s) {
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    std::string l = low(name);
+    it = prog.symbols.find(l);
+    if (it != prog.symbols.end()) return &it->second;
+    for (const auto& [k, v] : prog.symbols)
+      if (low(k) == l) return &v;
+    return nullptr;
+  }
+  int64_t symbol(const std::string& name) const {
+    const int64_t* v = find_symbol(name);
+    if (!v) throw std::out_of_range("sim24: no symbol '" + name + "'");
+    return *v;
+  }
+  uint64_t read_le(const std::string& name, int bytes) const {
+    uint16_t a = address_of(name);
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(mem[static_cast<uint16_t>(a + i)]) << (8 * i);
+    return v;
+  }
+  void write_le(const std::string& name, uint64_t v, int bytes) {
+    uint16_t a = address_of(name);
+    for (int i = 0; i < bytes; ++i) mem[static_cast<uint16_t>(a + i)] = static_cast<uint8_t>(v >> (8 * i));
+  }
+};
+
+Machine::Machine(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->opt = std::move(options);
+  impl_->r = core_regs(impl_->opt.family);
+  impl_->prog.regs = impl_->r;
+  impl_->prog.family = impl_->opt.family;
+}
+Machine::~Machine() = default;
+Machine::Machine(Machine&&) noexcept = default;
+Machine& Machine::operator=(Machine&&) noexcept = default;
+
+void Machine::load_text(std::string_view text, const std::string& file_name) {
+  impl_->prog = assemble(text, file_name, impl_->opt);
+  impl_->loaded = true;
+  reset();
+}
+
+void Machine::load_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("sim24: cannot read " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  load_text(ss.str(), path);
+}
+
+void Machine::reset() { impl_->reset(); }
+const RunResult& Machine::run(uint64_t max_steps) { return impl_->run(max_steps); }
+
+const RunResult& Machine::call(const std::string& label, uint64_t max_steps) {
+  int64_t a = impl_->symbol(label);
+  if (a < 0 || a > 0x7FFFFE || (a & 1)) throw std::out_of_range("sim24: '" + label + "' is not a code label");
+  try {
+    impl_->push_return(kSentinel);
+  } catch (const StopSignal& s) {
+    impl_->res = RunResult{};
+    impl_->res.reason = s.stop;
+    impl_->res.trap = s.trap;
+    impl_->res.message = s.message;
+    return impl_->res;
+  }
+  impl_->pc = static_cast<uint32_t>(a);
+  return impl_->run(max_steps);
+}
+
+const RunResult& Machine::result() const { return impl_->res; }
+bool Machine::has_symbol(const std::string& name) const { return impl_->find_symbol(name) != nullptr; }
+int64_t Machine::symbol(const std::string& name) const { return impl_->symbol(name); }
+uint32_t Machine::data_size(const std::string& name) const {
+  auto it = impl_->prog.data_sizes.find(name);
+  return it == impl_->prog.data_sizes.end() ? 0 : it->second;
+}
+
+uint8_t Machine::byte(const std::string& name) const { return static_cast<uint8_t>(impl_->read_le(name, 1)); }
+int8_t Machine::sbyte(const std::string& name) const { return static_cast<int8_t>(byte(name)); }
+uint16_t Machine::word(const std::string& name) const { return static_cast<uint16_t>(impl_->read_le(name, 2)); }
+int16_t Machine::sword(const std::string& name) const { return static_cast<int16_t>(word(name)); }
+uint32_t Machine::dword(const std::string& name) const { return static_cast<uint32_t>(impl_->read_le(name, 4)); }
+int32_t Machine::sdword(const std::string& name) const { return static_cast<int32_t>(dword(name)); }
+float Machine::float32(const std::string& name) const {
+  uint32_t b = dword(name);
+  float f;
+  std::memcpy(&f, &b, 4);
+  return f;
+}
+double Machine::float64(const std::string& name) const {
+  uint64_t b = impl_->read_le(name, 8);
+  double d;
+  std::memcpy(&d, &b, 8);
+  return d;
+}
+std::string Machine::string(const std::string& name, size_t max_length) const {
+  uint16_t a = impl_->address_of(name);
+  std::string s;
+  for (size_t i = 0; i < max_length; ++i) {
+    char c = static_cast<char>(impl_->mem[static_cast<uint16_t>(a + i)]);
+    if (c == 0) break;
+    s += c;
+  }
+  return s;
+}
+
+std::string Machine::format(const std::string& name, Type type) const {
+  auto real = [](double v, bool single) {
+    char buf[64];
+    auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v))
+                    : std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+  };
+  switch (type) {
+    case Type::Byte: return std::to_string(byte(name));
+    case Type::SByte: return std::to_string(sbyte(name));
+    case Type::Word: return std::to_string(word(name));
+    case Type::SWord: return std::to_string(sword(name));
+    case Type::Dword: return std::to_string(dword(name));
+    case Type::SDword: return std::to_string(sdword(name));
+    case Type::Float: return real(float32(name), true);
+    case Type::Double: return real(float64(name), false);
+    case Type::String: {
+      std::string out = "\"";
+      for (unsigned char c : string(name)) {
+        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+        else if (c >= 32 && c < 127) out += static_cast<char>(c);
+        else out += "\\x" + hex(c, 2).substr(2);
+      }
+      return out + "\"";
+    }
+  }
+  return {};
+}
+
+void Machine::set_byte(const std::string& name, uint8_t v) { impl_->write_le(name, v, 1); }
+void Machine::set_word(const std::string& name, uint16_t v) { impl_->write_le(name, v, 2); }
+void Machine::set_dword(const std::string& name, uint32_t v) { impl_->write_le(name, v, 4); }
+void Machine::set_float32(const std::string& name, float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, 4);
+  impl_->write_le(name, b, 4);
+}
+void Machine::set_float64(const std::string& name, double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, 8);
+  impl_->write_le(name, b, 8);
+}
+
+uint8_t Machine::read8(uint16_t address) const { return impl_->mem[address]; }
+uint16_t Machine::read16(uint16_t address) const { return impl_->get16(address); }
+void Machine::write8(uint16_t address, uint8_t v) { impl_->mem[address] = v; }
+void Machine::write16(uint16_t address, uint16_t v) { impl_->put16(address, v); }
+uint32_t Machine::program_word(uint32_t address) const { return impl_->pm_word(address); }
+
+uint16_t Machine::w(int n) const { return impl_->W(n & 15); }
+void Machine::set_w(int n, uint16_t v) { impl_->setW(n & 15, v); }
+uint16_t Machine::sr() const { return impl_->SR(); }
+void Machine::set_sr(uint16_t v) { impl_->setSR(v); }
+bool Machine::c() const { return impl_->flag(F_C); }
+bool Machine::z() const { return impl_->flag(F_Z); }
+bool Machine::ov() const { return impl_->flag(F_OV); }
+bool Machine::n() const { return impl_->flag(F_N); }
+bool Machine::dc() const { return impl_->flag(F_DC); }
+uint32_t Machine::pc() const { return impl_->pc; }
+void Machine::set_pc(uint32_t pc) { impl_->pc = pc; }
+uint16_t Machine::sr_address() const { return impl_->r.sr; }
+uint16_t Machine::tblpag_address() const { return impl_->r.tblpag; }
+uint16_t Machine::psvpag_address() const { return impl_->r.psvpag; }
+uint16_t Machine::corcon_address() const { return impl_->r.corcon; }
+uint16_t Machine::splim_address() const { return impl_->r.splim; }
+uint16_t Machine::rcount_address() const { return impl_->r.rcount; }
+const Options& Machine::options() const { return impl_->opt; }
+
+Machine run_asm(std::string_view text, const Options& options, uint64_t max_steps) {
+  Machine m(options);
+  m.load_text(text);
+  m.run(max_steps);
+  return m;
+}
+
+}  // namespace sim24

@@ -1,0 +1,115 @@
+// sim24: runs an assembler file of the target in the simulator.
+//
+//   sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]
+//                  [--print NAME[:TYPE]]... [--regs]
+//
+// Prints NAME=value for each --print (TYPE: byte, sbyte, word, sword, dword,
+// sdword, float, double, string; without a type the size of the variable's
+// ".space" chooses byte, word or dword), the registers with --regs, and last
+// the reason the run stopped.  Exit code 0 when the program reached its END
+// loop, 1 for any other stop, 2 for an assembler error or bad arguments.
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/sim/sim24.h"
+
+namespace {
+
+int usage(const char* why) {
+  std::cerr << "sim24: " << why << "\n"
+            << "usage: sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]\n"
+            << "             [--print NAME[:TYPE]]... [--regs]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim24::Options opt;
+  std::string file;
+  uint64_t steps = sim24::kDefaultSteps;
+  std::vector<std::string> prints;
+  bool regs = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) return {};
+      return argv[++i];
+    };
+    if (a == "--steps") {
+      std::string v = next();
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), steps);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size()) return usage("--steps needs a number");
+    } else if (a == "--family") {
+      std::string v = next();
+      if (v == "F" || v == "f") opt.family = sim24::Family::F;
+      else if (v == "H" || v == "h") opt.family = sim24::Family::H;
+      else if (v == "E" || v == "e") opt.family = sim24::Family::E;
+      else return usage("--family needs F, H or E");
+    } else if (a == "-I") {
+      std::string v = next();
+      if (v.empty()) return usage("-I needs a folder");
+      opt.include_dirs.push_back(v);
+    } else if (a == "--entry") {
+      opt.entry = next();
+      if (opt.entry.empty()) return usage("--entry needs a label");
+    } else if (a == "--print") {
+      std::string v = next();
+      if (v.empty()) return usage("--print needs a name");
+      prints.push_back(v);
+    } else if (a == "--regs") {
+      regs = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return usage(("unknown option " + a).c_str());
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return usage("only one file can be run");
+    }
+  }
+  if (file.empty()) return usage("no file given");
+
+  sim24::Machine m(opt);
+  try {
+    m.load_file(file);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+  const sim24::RunResult& r = m.run(steps);
+  int status = r.reason == sim24::Stop::EndLoop ? 0 : 1;
+  for (const auto& p : prints) {
+    std::string name = p, type;
+    size_t colon = p.rfind(':');
+    if (colon != std::string::npos) {
+      name = p.substr(0, colon);
+      type = p.substr(colon + 1);
+    }
+    sim24::Type t = sim24::Type::Word;
+    if (!type.empty()) {
+      auto pt = sim24::parse_type(type);
+      if (!pt) return usage(("unknown type " + type).c_str());
+      t = *pt;
+    } else if (m.has_symbol(name)) {
+      uint32_t size = m.data_size(name);
+      t = size == 1 ? sim24::Type::Byte : size == 4 ? sim24::Type::Dword : sim24::Type::Word;
+    }
+    try {
+      std::cout << name << "=" << m.format(name, t) << "\n";
+    } catch (const std::exception& e) {
+      std::cout << name << "=?\n";
+      std::cerr << e.what() << "\n";
+      status = 1;
+    }
+  }
+  if (regs) {
+    for (int i = 0; i < 16; ++i) std::cout << "w" << i << "=" << m.w(i) << "\n";
+    std::cout << "sr=" << m.sr() << " (c=" << m.c() << " z=" << m.z() << " ov=" << m.ov()
+              << " n=" << m.n() << " dc=" << m.dc() << ")\n";
+  }
+  std::cout << r.report() << "\n";
+  return status;
+}
