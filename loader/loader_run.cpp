@@ -1,0 +1,263 @@
+// The loader's run: checks, merge, preprocessor, compiler start and result.
+#include "loader/loader.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+// How the compiler's run ended, beyond Run_Compiler's result.
+bool CompilerEnded = false; // it ran and ended by itself (not by a signal)
+// The process exit code of the loader.
+int LoaderExitCode = 1;
+
+void Write_Stdout_Line(const std::string& line)
+{
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void Show_Failure(const std::string& caption)
+{
+  if (!caption.empty()) {
+    Progress_Set_Caption(caption);
+  }
+  Progress_Set_Max(1);
+  Progress_Set_Position(1);
+  Progress_Set_Colour(gcFailure);
+  Process_Messages();
+}
+
+void Delete_Work_Files()
+{
+  Make_Writable(MergedFileName);
+  Make_Writable(FileTableName);
+  Delete_File(FileTableName);
+  Delete_File(MergedFileName);
+}
+
+void Run_Steps()
+{
+  LoaderMessages.clear();
+  LoaderFileTable.clear();
+  LoaderDeviceName = DefaultLoaderDevice;
+
+  if (LoaderProgramFile.empty()) {
+    Show_Failure("Error. No Filename!");
+    Add_Loader_Message("No BASIC File Loaded");
+    return;
+  }
+  if (!File_Exists(LoaderProgramFile)) {
+    Show_Failure("Error. No Such File!");
+    Add_Loader_Message("File " + LoaderProgramFile + " cannot be found");
+    Write_Error_Result_File();
+    return;
+  }
+  const std::string ext = Lower_Ascii(Extract_File_Ext(Upper_Ascii(LoaderProgramFile)));
+  if (ext != ".bas" && ext != ".wyb") {
+    Show_Failure("Error. File Type!");
+    Add_Loader_Message("Incorrect file type for compiler");
+    Write_Error_Result_File();
+    return;
+  }
+  WybSource = ext == ".wyb";
+
+  Make_Writable(ListingFileName);
+  Delete_File(FileTableName);
+  Process_Messages();
+  LoaderFileTable.push_back("\tLIST");
+  LoaderFileTable.push_back(";{");
+
+  if (!Merge_Program_Files()) {
+    Show_Failure("Error!");
+    Add_Loader_Message(LoaderErrorText);
+    Make_Writable(MergedFileName);
+    Delete_File(MergedFileName);
+    Write_Error_Result_File();
+    return;
+  }
+  if (!Preprocess_Merged_File(MergedLines)) {
+    Delete_Work_Files();
+    Show_Failure("Preprocessor Error!");
+    Write_Error_Result_File();
+    return;
+  }
+
+  Progress_Set_Max(1);
+  Progress_Set_Position(1);
+  Progress_Set_Caption("Creating File");
+  Process_Messages();
+  IncludeLines.clear();
+  MergedLines.clear();
+
+  LoaderFileTable.push_back(";}");
+  Process_Messages();
+  Save_Lines(FileTableName, LoaderFileTable);
+  LoaderFileTable.clear();
+  Process_Messages();
+
+  if (Run_Compiler()) {
+    Echo_Result_File();
+    return;
+  }
+  Delete_Work_Files();
+  Show_Failure("");
+  // A compiler that ended by itself has written its own report: it stays.
+  // Only when it left none does the loader write its own.
+  if (CompilerEnded && File_Exists(LoaderResultFile)) {
+    Echo_Result_File();
+  } else {
+    Write_Error_Result_File();
+  }
+}
+
+} // namespace
+
+std::vector<std::string> Compiler_Arguments()
+{
+  std::vector<std::string> args = {MergedFileName, "-I" + LoaderIncludesDir, "-A" + LoaderAuxDir, "-P" + LoaderDeviceName};
+  if (ZFlag) {
+    args.push_back("-Z");
+  }
+  if (HFlag) {
+    args.push_back("-H");
+  }
+  if (WybSource) {
+    args.push_back("-F");
+  }
+  return args;
+}
+
+bool Run_Compiler()
+{
+  CompilerEnded = false;
+  const std::string program = LoaderExeDir + "/" + CompilerExeName;
+  if (!File_Exists(program)) {
+    Add_Loader_Message("Unable to Find the Compiler's executable. Make sure the installation is correct.");
+    return false;
+  }
+  // The result file of an earlier compile must not pass for this one's.
+  Make_Writable(LoaderResultFile);
+  Delete_File(LoaderResultFile);
+  if (File_Exists(LoaderResultFile)) {
+    Add_Loader_Message("Cannot replace the result file " + LoaderResultFile);
+    return false;
+  }
+
+  std::vector<std::string> argv = Compiler_Arguments();
+  argv.insert(argv.begin(), program);
+  // The compiler's own messages reach the user on our standard error;
+  // standard output carries only the result lines.
+  TRunOptions options;
+  options.Output = omToStderr;
+  options.OnCancel = caPassInterrupt;
+  Progress_Clear();
+  const TProcessResult run = Run_Process(argv, options);
+  if (run.PipeFailed) {
+    Show_Message("Cannot Open Process to Run the compiler");
+    return false;
+  }
+  if (!run.Started) {
+    Show_Message("Cannot Find File " + program);
+    return false;
+  }
+  CompilerEnded = run.TermSignal == 0;
+  return run.ExitCode == 0;
+}
+
+bool Result_Status_Is_Success(const std::string& status)
+{
+  size_t fields = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = status.find(',', start);
+    const std::string field = status.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (field.empty()) {
+      return false;
+    }
+    for (const char c : field) {
+      const bool digit = c >= '0' && c <= '9';
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!digit && !(fields == 0 && letter)) {
+        return false;
+      }
+    }
+    ++fields;
+    if (comma == std::string::npos) {
+      break;
+    }
+    start = comma + 1;
+  }
+  return fields == 4;
+}
+
+void Echo_Result_File()
+{
+  const std::string name = Change_File_Ext(LoaderProgramFile, ".mxe");
+  TLineList lines;
+  if (!File_Exists(name) || !Load_Lines(name, lines)) {
+    return;
+  }
+  Progress_Clear();
+  for (size_t i = 1; i < lines.size(); ++i) {
+    Write_Stdout_Line(lines[i]);
+    Process_Messages();
+  }
+  if (!lines.empty() && Result_Status_Is_Success(Trim_Text(lines[0]))) {
+    LoaderExitCode = 0;
+  }
+}
+
+void Write_Error_Result_File()
+{
+  TLineList list{"ERROR"};
+  Progress_Clear();
+  for (const std::string& message : LoaderMessages) {
+    list.push_back(message);
+    Write_Stdout_Line(message);
+  }
+  Make_Writable(LoaderResultFile);
+  if (!Save_Lines(LoaderResultFile, list)) {
+    // A result file that could not be written whole must not remain.
+    Delete_File(LoaderResultFile);
+  }
+}
+
+void TMainForm::FormActivate()
+{
+  if (Activated) {
+    return;
+  }
+  Activated = true;
+  Process_Messages();
+  Progress_Set_Caption("Loading File");
+  LoaderExitCode = 1;
+  try {
+    Run_Steps();
+  } catch (...) {
+    // The run ends here without a message; the exit code tells the failure.
+  }
+  LoaderFileTable.clear();
+  LoaderMessages.clear();
+  IncludeLines.clear();
+  MergedLines.clear();
+}
+
+int Run_Loader_Program(int argc, char** argv)
+{
+  Set_Program_Name("Dranik");
+  Install_Cancel_Signals();
+  Set_Cancel_Action([] { MainForm.CancelClick(); });
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    args.emplace_back(argv[i]);
+  }
+  MainForm.FormCreate(args);
+  MainForm.FormActivate();
+  Progress_Clear();
+  std::fflush(stdout);
+  return LoaderExitCode;
+}

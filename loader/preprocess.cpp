@@ -1,0 +1,202 @@
+// The preprocessor run over the merged file, its messages, and the choice of
+// the compiler from the program's device line.
+#include "loader/loader.h"
+
+#include <charconv>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+// A decimal number word; a word that is not a number counts as 0.
+int Word_Number(const std::string& word)
+{
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return (error == std::errc() && end == word.data() + word.size()) ? value : 0;
+}
+
+// The number of a ";FILE F" line, false when it cannot be read.
+bool File_Table_Number(const std::string& word, int& value)
+{
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return !word.empty() && error == std::errc() && end == word.data() + word.size();
+}
+
+bool Is_Device_Name(const std::string& name)
+{
+  if (name.empty() || name.size() > MaxDeviceNameLength) {
+    return false;
+  }
+  for (const char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Device description files that several devices share.
+std::string Shared_Device_File(const std::string& fileName)
+{
+  for (const char* name : {"PRF509AF", "PRF509AG", "PRF12C509AF", "PRF12C509AG"}) {
+    if (fileName == name) {
+      return "RF509AF";
+    }
+  }
+  for (const char* name : {"PRF675F", "PRF675K", "PRF675H", "PRF12F675F", "PRF12F675K", "PRF12F675H"}) {
+    if (fileName == name) {
+      return "RF675F";
+    }
+  }
+  return fileName;
+}
+
+} // namespace
+
+bool Convert_Preprocessor_Messages(const TLineList& output)
+{
+  for (const std::string& outputLine : output) {
+    const std::string kind = Loader_Word_At(outputLine, 0);
+    ++LoaderScanPos;
+    const int fileNumber = Word_Number(Loader_Next_Word());
+    ++LoaderScanPos;
+    const int lineIndex = Word_Number(Loader_Next_Word());
+    Loader_Skip_Blanks();
+    ++LoaderScanPos;
+    const std::string message = Loader_Rest_Of_Text();
+
+    for (const std::string& tableLine : LoaderFileTable) {
+      if (tableLine.size() < 2 || tableLine[1] != 'F') {
+        continue;
+      }
+      int tableNumber = 0;
+      if (!File_Table_Number(Loader_Word_At(tableLine, 7), tableNumber)) {
+        break;
+      }
+      if (tableNumber != fileNumber) {
+        continue;
+      }
+      Loader_Skip_Blanks();
+      ++LoaderScanPos;
+      const std::string path = Loader_Rest_Of_Text();
+      const std::string line = std::to_string(lineIndex + 1);
+      if (kind == "error") {
+        Add_Loader_Message("Error at Line [" + line + "] In file [" + path + "] *** " + message + "! ***");
+      } else if (kind == "warning") {
+        Add_Loader_Message("Warning at Line [" + line + "] In file [" + path + "] " + message);
+      }
+    }
+  }
+  return true;
+}
+
+bool Run_Preprocessor(const std::string& file)
+{
+  Make_Writable(MergedFileName);
+  const std::string program = LoaderIncludesDir + "Kivra";
+  if (!File_Exists(program)) {
+    Add_Loader_Message("Unable to Find Kivra. Make sure it's located in the includes/ folder");
+    return false;
+  }
+  TRunOptions options;
+  options.OnCancel = caPassInterrupt;
+  const TProcessResult run = Run_Process({program, file}, options);
+  if (run.PipeFailed) {
+    Add_Loader_Message("Cannot Open Process to Run the Preprocessor");
+    return false;
+  }
+  if (!run.Started) {
+    Add_Loader_Message("Cannot Find File " + program);
+    return false;
+  }
+  TLineList output;
+  for (const std::string& line : Output_Lines(run)) {
+    output.push_back(Trim_Text(line));
+  }
+  Convert_Preprocessor_Messages(output);
+  return run.ExitCode == 0;
+}
+
+std::string Read_Device_Line(const std::string& line, const std::string& keyword)
+{
+  const size_t bracket = line.find(']');
+  const std::string text = Trim_Text(bracket == std::string::npos ? line : line.substr(bracket + 1));
+  if (Loader_Alnum_Word_At(text, 0) != keyword) {
+    return std::string();
+  }
+  if (Loader_Skip_Blanks() == '=') {
+    ++LoaderScanPos;
+  }
+  return Loader_Next_Alnum_Word();
+}
+
+bool Select_Compiler(const std::string& device)
+{
+  if (device.empty()) {
+    return false;
+  }
+  // The name becomes part of a file name and of the compiler's arguments.
+  if (!Is_Device_Name(device)) {
+    Add_Loader_Message("Invalid device name");
+    return false;
+  }
+  const std::string prefix = device.substr(0, 2);
+  CompilerExeName = (prefix == "24" || prefix == "33") ? "Ostra24" : "Ostra";
+  std::string fileName = "P" + Upper_Ascii(device);
+  if (fileName == "P16X76") {
+    fileName = "P16F76";
+  }
+  const std::string path = LoaderDeviceFileDir + Shared_Device_File(fileName) + ".qdi";
+  if (File_Exists(path)) {
+    LoaderDeviceName = device;
+    return true;
+  }
+  Add_Loader_Message("Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
+                     "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
+                     "If not, then it is not yet supported by the compiler.");
+  return false;
+}
+
+bool Preprocess_Merged_File(TLineList& lines)
+{
+  bool result = true;
+  if (!Save_Lines(MergedFileName, lines)) {
+    result = false;
+  } else if (!Run_Preprocessor(MergedFileName)) {
+    result = false;
+  } else if (!Load_Lines(MergedFileName, lines)) {
+    result = false;
+  } else {
+    Progress_Set_Max(static_cast<int64_t>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i % 20 == 0) {
+        Progress_Set_Position(static_cast<int64_t>(i));
+      }
+      const std::string lower = Lower_Ascii(lines[i]);
+      if (DeviceLineFound || (lower.find("device ") == std::string::npos && lower.find("device=") == std::string::npos)) {
+        continue;
+      }
+      const std::string name = Read_Device_Line(lower, "device");
+      if (name.empty()) {
+        continue;
+      }
+      if (!Select_Compiler(name)) {
+        // The file stays as the preprocessor wrote it.
+        lines.clear();
+        return false;
+      }
+      DeviceLineFound = true;
+    }
+  }
+  Make_Writable(MergedFileName);
+  Delete_File(MergedFileName);
+  if (!Save_Lines(MergedFileName, lines)) {
+    result = false;
+  }
+  lines.clear();
+  return result;
+}

@@ -1,0 +1,367 @@
+// Dranik as the IDE runs it: a test installation in a temporary folder with
+// the stand-in compiler, programs in a folder of their own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/files.h"
+#include "tests/loader/loader_install.h"
+
+namespace {
+
+class DranikTest : public ::testing::Test {
+protected:
+  TLoaderInstall Install;
+
+  std::string Program(const std::string& name, const std::string& text)
+  {
+    Write_Text(Install.Work + name, text);
+    return Install.Work + name;
+  }
+};
+
+TEST_F(DranikTest, NestedIncludesGiveTheExactMergedFileAndFileTable)
+{
+  const std::string& w = Install.Work;
+  const std::string inc = Install.Inst + "includes/";
+  // Mixed line ends, trailing blanks and tabs, an Include in lower case.
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002 \t\r\ninclude \"lcd.inc\"\nHigh PORTB.0\rEnd\r\n");
+  Write_Text(w + "lcd.inc", "Dim A as Byte\r\n  Include \"inner.inc\"  ' inner\r\nA = 2\r\n");
+  Write_Text(inc + "inner.inc", "B = 1");
+
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+  EXPECT_EQ(run.Stdout, "    Program Compiled OK. 1234 Bytes used from a possible 65536\n");
+  const TLineList merged = {
+      "[1,0]_TQ_FRF S 1," + prog,
+      "[1,0]Device 24FJ64GA002",
+      "[1,1]include \"lcd.inc\"",
+      "[2,0]_TQ_FRF S 2," + w + "lcd.inc",
+      "[2,0]Dim A as Byte",
+      "[2,1]  Include \"inner.inc\"  ' inner",
+      "[3,0]_TQ_FRF S 3," + inc + "inner.inc",
+      "[3,0]B = 1",
+      "[3,1]",
+      "[3,2]_TQ_FRF E 3," + inc + "inner.inc",
+      "[2,2]A = 2",
+      "[2,3]",
+      "[2,4]_TQ_FRF E 2," + w + "lcd.inc",
+      "[1,2]High PORTB.0",
+      "[1,3]End",
+      "[1,4]",
+      "[1,0]_TQ_FRF E 1," + prog,
+  };
+  EXPECT_EQ(Read_Lines(w + "prog.bin"), merged);
+  EXPECT_EQ(Read_Text(w + "prog.fil"), "\tLIST\r\n;{\r\n;FILE F1 = " + prog + "\r\n;FILE F2 = " + w + "lcd.inc\r\n;FILE F3 = " +
+                                            inc + "inner.inc\r\n;}\r\n");
+  const auto runs = Install.Compiler_Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"Ostra24", w.substr(0, w.size() - 1), w + "prog.bin", "-I" + inc,
+                                               "-A" + w.substr(0, w.size() - 1), "-P24fj64ga002"}));
+}
+
+TEST_F(DranikTest, EmptyIncludeFilesTakeNoNumberAndRepeatedIncludesTakeOneEach)
+{
+  const std::string& w = Install.Work;
+  const std::string prog = Program("prog.bas", "Include \"empty.inc\"\nInclude \"x.inc\"\nInclude \"x.inc\"\n");
+  Write_Text(w + "empty.inc", "");
+  Write_Text(w + "x.inc", "X");
+  EXPECT_EQ(Install.Run({prog}).ExitCode, 0);
+  const TLineList merged = Read_Lines(w + "prog.bin");
+  ASSERT_EQ(merged.size(), 14u);
+  EXPECT_EQ(merged[1], "[1,0]Include \"empty.inc\"");
+  EXPECT_EQ(merged[2], "[1,1]Include \"x.inc\"");
+  EXPECT_EQ(merged[3], "[2,0]_TQ_FRF S 2," + w + "x.inc");
+  EXPECT_EQ(merged[7], "[1,2]Include \"x.inc\"");
+  EXPECT_EQ(merged[8], "[3,0]_TQ_FRF S 3," + w + "x.inc");
+  EXPECT_EQ(Read_Lines(w + "prog.fil"),
+            (TLineList{"\tLIST", ";{", ";FILE F1 = " + prog, ";FILE F2 = " + w + "x.inc", ";FILE F3 = " + w + "x.inc", ";}"}));
+}
+
+TEST_F(DranikTest, IncludeFilesAreFoundByCandidateOrderAsWrittenThenIgnoringCase)
+{
+  const std::string& w = Install.Work;
+  const std::string inc = Install.Inst + "includes/";
+  const std::string library = Install.Home + "/WYB/Library/";
+  for (const std::string& folder : {inc + "sources", inc + "defs", Install.Home + "/WYB", library}) {
+    mkdir(folder.c_str(), 0755);
+  }
+  struct TCase {
+    std::string Include;       // the name as the program writes it
+    std::vector<std::string> Files; // the files that exist
+    std::string Opened;        // the path in the marker lines
+  };
+  const TCase cases[] = {
+      {"LCD.INC", {inc + "lcd.inc"}, inc + "lcd.inc"},
+      {"Lcd.Inc", {inc + "defs/LCD.inc"}, inc + "defs/LCD.inc"},
+      {"uart.inc", {inc + "sources/UART.INC"}, inc + "sources/UART.INC"},
+      // The program's folder comes before the includes folder, even when
+      // only a case-insensitive match stands there.
+      {"both.inc", {w + "BOTH.INC", inc + "both.inc"}, w + "BOTH.INC"},
+      // The user's library folder comes before the includes folder.
+      {"lib.inc", {inc + "lib.inc", library + "Lib.Inc"}, library + "Lib.Inc"},
+      // A name with its folder.
+      {inc + "defs/Abs.inc", {inc + "defs/abs.inc"}, inc + "defs/abs.inc"},
+  };
+  for (const TCase& c : cases) {
+    for (const std::string& file : c.Files) {
+      Write_Text(file, "' " + file);
+    }
+    const std::string prog = Program("prog.bas", "Include \"" + c.Include + "\"\n");
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 0) << c.Include;
+    const TLineList merged = Read_Lines(w + "prog.bin");
+    ASSERT_GE(merged.size(), 3u) << c.Include;
+    EXPECT_EQ(merged[2], "[2,0]_TQ_FRF S 2," + c.Opened) << c.Include;
+    EXPECT_EQ(merged[3], "[2,0]' " + c.Opened) << c.Include;
+    for (const std::string& file : c.Files) {
+      Delete_File(file);
+    }
+  }
+}
+
+TEST_F(DranikTest, MissingIncludeStaysInTheMergedFileWithItsFileAndLineForTheCompiler)
+{
+  const std::string& w = Install.Work;
+  const std::string prog = Program("prog.bas", "Include \"lcd.inc\"\n");
+  Write_Text(w + "lcd.inc", "A = 1\nInclude \"nowhere.inc\"\n");
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0);
+  const TLineList merged = Read_Lines(w + "prog.bin");
+  ASSERT_EQ(merged.size(), 9u);
+  EXPECT_EQ(merged[4], "[2,1]Include \"nowhere.inc\"");
+  EXPECT_EQ(merged[5], "[2,2]");
+  EXPECT_EQ(Install.Compiler_Runs().size(), 1u);
+}
+
+TEST_F(DranikTest, IncludeThatOpensAFileInsideItselfIsRefused)
+{
+  const std::string& w = Install.Work;
+  struct TCase {
+    std::vector<std::pair<std::string, std::string>> Files;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {{{"self.inc", "A = 1\nInclude \"SELF.INC\"\n"}},
+       "Error at Line [2] In file [" + w + "self.inc] *** Include file " + w + "self.inc includes itself! ***"},
+      {{{"self.inc", "Include \"b.inc\"\n"}, {"b.inc", "\n\nInclude \"self.inc\"\n"}},
+       "Error at Line [3] In file [" + w + "b.inc] *** Include file " + w + "self.inc includes itself! ***"},
+  };
+  for (const TCase& c : cases) {
+    for (const auto& [name, text] : c.Files) {
+      Write_Text(w + name, text);
+    }
+    const std::string prog = Program("prog.bas", "Include \"self.inc\"\n");
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, c.Message + "\n");
+    EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", c.Message}));
+    EXPECT_FALSE(File_Exists(w + "prog.bin"));
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+  // The program including itself.
+  const std::string prog = Program("prog.bas", "Include \"prog.bas\"\n");
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.Stdout, "Error at Line [1] In file [" + prog + "] *** Include file " + prog + " includes itself! ***\n");
+}
+
+TEST_F(DranikTest, ExitCodeAndStandardOutputFollowTheResultFile)
+{
+  struct TCase {
+    const char* Name;
+    std::string Result; // what the compiler writes; "" writes nothing
+    std::string ExitCode; // the compiler's exit code
+    std::string Stdout;
+    int LoaderExit;
+    TLineList ResultLines; // the result file after the run
+  };
+  const TCase cases[] = {
+      {"success", "24FJ64GA002,10,2,4\r\n100% done\r\nline 3\r\n", "0", "100% done\nline 3\n", 0,
+       {"24FJ64GA002,10,2,4", "100% done", "line 3"}},
+      {"status line only", "24FJ64GA002,10,2,4\r\n", "0", "", 0, {"24FJ64GA002,10,2,4"}},
+      {"compile errors, compiler exits 1",
+       "ERROR\r\nError at Line [3]\tIn file [x.bas]\t*** Bad! ***\r\n", "1", "Error at Line [3]\tIn file [x.bas]\t*** Bad! ***\n", 1,
+       {"ERROR", "Error at Line [3]\tIn file [x.bas]\t*** Bad! ***"}},
+      {"compile errors, compiler exits 0", "ERROR\r\nbad\r\n", "0", "bad\n", 1, {"ERROR", "bad"}},
+      {"tool chain failed", "Assembler Errors\r\nLinker Error \"x\"\r\nHex file not Created\r\n", "1",
+       "Linker Error \"x\"\nHex file not Created\n", 1, {"Assembler Errors", "Linker Error \"x\"", "Hex file not Created"}},
+      {"no result, exit 0", "", "0", "", 1, {}},
+      {"no result, exit 3", "", "3", "", 1, {"ERROR"}},
+  };
+  const std::string& w = Install.Work;
+  for (const TCase& c : cases) {
+    const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+    // A result file of an earlier successful compile must not be passed on.
+    Write_Text(w + "prog.mxe", "24FJ64GA002,99,9,4\r\nold report\r\n");
+    if (c.Result.empty()) {
+      Install.Environment = {{"OSTRA_STANDIN_OSTRA_NO_RESULT", "1"}};
+    } else {
+      Write_Text(Install.Root + "result.txt", c.Result);
+      Install.Environment = {{"OSTRA_STANDIN_OSTRA_RESULT", Install.Root + "result.txt"}};
+    }
+    Install.Environment["OSTRA_STANDIN_OSTRA_EXIT"] = c.ExitCode;
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, c.LoaderExit) << c.Name;
+    EXPECT_EQ(run.Stdout, c.Stdout) << c.Name;
+    EXPECT_EQ(Read_Lines(w + "prog.mxe"), c.ResultLines) << c.Name;
+    Delete_File(w + "prog.mxe");
+  }
+}
+
+TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
+{
+  const std::string& w = Install.Work;
+  struct TCase {
+    const char* Name;
+    std::string Program; // file name in the work folder, "" for none
+    std::string Text;    // "" when the file is not made
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"missing file", "gone.bas", "", "File " + w + "gone.bas cannot be found"},
+      {"wrong file type", "prog.txt", "Device 24FJ64GA002\n", "Incorrect file type for compiler"},
+      {"include without quotes", "prog.bas", "Include lcd.inc\n", "\tQuotes missing in Include directive!"},
+      {"include at the line end", "prog.bas", "A = 1\n  INCLUDE   \n", "\tQuotes missing in Include directive!"},
+      {"device name of 23 characters", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "Invalid device name"},
+      {"no device file for 22 characters", "prog.bas", "device = 24FJ64GA002ABCDEFGHIJK\n",
+       "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
+       "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
+       "If not, then it is not yet supported by the compiler."},
+  };
+  for (const TCase& c : cases) {
+    if (!c.Text.empty()) {
+      Write_Text(w + c.Program, c.Text);
+    }
+    const TDranikRun run = Install.Run({w + c.Program});
+    EXPECT_EQ(run.ExitCode, 1) << c.Name;
+    EXPECT_EQ(run.Stdout, c.Message + "\n") << c.Name;
+    EXPECT_EQ(Read_Text(Change_File_Ext(w + c.Program, ".mxe")), "ERROR\r\n" + c.Message + "\r\n") << c.Name;
+    EXPECT_FALSE(File_Exists(Change_File_Ext(w + c.Program, ".bin"))) << c.Name;
+    EXPECT_FALSE(File_Exists(Change_File_Ext(w + c.Program, ".fil"))) << c.Name;
+    EXPECT_TRUE(Install.Compiler_Runs().empty()) << c.Name;
+    Delete_File(Change_File_Ext(w + c.Program, ".mxe"));
+    Delete_File(w + c.Program);
+  }
+  // Without a program nothing is written anywhere.
+  const TDranikRun run = Install.Run({"-P24FJ64GA002"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_FALSE(File_Exists(w + ".mxe"));
+}
+
+TEST_F(DranikTest, DeviceLineChoosesTheCompilerAndItsArguments)
+{
+  const std::string& w = Install.Work;
+  const std::string inc = Install.Inst + "includes/";
+  const std::string aux = w.substr(0, w.size() - 1);
+  struct TCase {
+    std::string File;
+    std::string Text;
+    std::vector<std::string> Options;
+    std::vector<std::string> Expected; // compiler name and its arguments
+  };
+  const TCase cases[] = {
+      {"a.bas", "' device 99 in a comment\n  DEVICE = 24fj64ga002\nDevice 18F452\n", {"-P33FJ12"},
+       {"Ostra24", w + "a.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
+      {"b.bas", "Device\t24FJ64GA002\nDevice=18F452\n", {}, {"Ostra", w + "b.bin", "-I" + inc, "-A" + aux, "-P18f452"}},
+      {"c.bas", "Device\nA = 1\n", {"-z", "-H"},
+       {"Ostra", w + "c.bin", "-I" + inc, "-A" + aux, "-P18F25K20", "-Z", "-H"}},
+      {"D.WYB", "Device 18F452\n", {"-h", "-I" + inc, "-A" + w + "out"},
+       {"Ostra", w + "D.bin", "-I" + inc + "/", "-A" + w + "out/", "-P18f452", "-H", "-F"}},
+  };
+  for (const TCase& c : cases) {
+    Write_Text(w + c.File, c.Text);
+    // With -Z the program is named relative to the current folder.
+    std::vector<std::string> args = c.Options;
+    args.push_back(c.File == "c.bas" ? c.File : w + c.File);
+    const TDranikRun run = Install.Run(args);
+    EXPECT_EQ(run.ExitCode, 0) << c.File << run.Stdout;
+    const auto runs = Install.Compiler_Runs();
+    ASSERT_EQ(runs.size(), 1u) << c.File;
+    std::vector<std::string> got = runs[0];
+    got.erase(got.begin() + 1); // the current folder
+    EXPECT_EQ(got, c.Expected) << c.File;
+    Delete_File(Install.Log);
+  }
+}
+
+TEST_F(DranikTest, PreprocessorMessagesAndFailures)
+{
+  const std::string& w = Install.Work;
+  const std::string kivra = Install.Inst + "includes/Kivra";
+  const std::string prog = Program("prog.bas", "Include \"X.Inc\"\n");
+  Write_Text(w + "X.Inc", "If A = 1\n");
+
+  Write_Script(kivra,
+               "#!/bin/sh\n"
+               "echo 'Error:2:0: Missing EndIf'\n"
+               "printf 'warning:1:0:Unused\\r\\n'\n"
+               "echo 'warning:7:1: no such file'\n"
+               "echo 'note:1:1: not a message'\n"
+               "printf 'error:1:4: not ended by a line end' >&2\n"
+               "exit 1\n");
+  TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::string expected = "Error at Line [1] In file [" + Lower_Ascii(w) + "x.inc] *** missing endif! ***\n"
+                               "Warning at Line [1] In file [" + Lower_Ascii(w) + "prog.bas] unused\n"
+                               "Error at Line [5] In file [" + Lower_Ascii(w) + "prog.bas] *** not ended by a line end! ***\n";
+  EXPECT_EQ(run.Stdout, expected);
+  EXPECT_EQ(Read_Lines(w + "prog.mxe")[0], "ERROR");
+  EXPECT_FALSE(File_Exists(w + "prog.bin"));
+  EXPECT_FALSE(File_Exists(w + "prog.fil"));
+  EXPECT_TRUE(Install.Compiler_Runs().empty());
+
+  // A preprocessor that writes far more than a pipe holds does not block.
+  Write_Script(kivra, "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' x\necho\nexit 0\n");
+  run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(Install.Compiler_Runs().size(), 1u);
+
+  Delete_File(kivra);
+  run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "Unable to Find Kivra. Make sure it's located in the includes/ folder\n");
+}
+
+TEST_F(DranikTest, CompilerOutputGoesToStandardErrorWithoutBlocking)
+{
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  Install.Environment = {{"OSTRA_STANDIN_OSTRA_NOISE", "1048576"}};
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stdout, "    Program Compiled OK. 1234 Bytes used from a possible 65536\n");
+  EXPECT_EQ(run.Stderr.size(), 2u * 1048576u);
+}
+
+TEST_F(DranikTest, MissingCompilerIsReported)
+{
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  Delete_File(Install.Inst + "Ostra24");
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
+  EXPECT_FALSE(File_Exists(Install.Work + "prog.bin"));
+  EXPECT_FALSE(File_Exists(Install.Work + "prog.fil"));
+}
+
+TEST_F(DranikTest, InterruptIsPassedOnToTheCompiler)
+{
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  Install.Environment = {{"OSTRA_STANDIN_OSTRA_WAIT_INTERRUPT", "1"}};
+  const pid_t pid = Install.Start({prog});
+  const std::string ready = Install.Work + "prog.ready";
+  for (int step = 0; step < 6000 && !File_Exists(ready); ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(File_Exists(ready));
+  kill(pid, SIGINT);
+  const TDranikRun run = Install.Finish(pid);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "    Compilation Cancelled!\n");
+}
+
+} // namespace
