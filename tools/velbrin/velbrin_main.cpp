@@ -8,29 +8,10 @@
 // name with ".cof".  Velbrin leaves that file as it is and reports whether
 // it is there: exit code 0 when the listing and the COFF file exist, 1 (with
 // a message on stderr) when either is missing, 2 for a wrong command line.
-#include <sys/stat.h>
-
 #include <iostream>
 #include <string>
 
-namespace {
-
-bool Is_File(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// The listing's name with its extension (after the last "." of the file
-// name) replaced by ".cof", or with ".cof" added when it has none.
-std::string Cof_Name(const std::string& listing) {
-  size_t slash = listing.rfind('/');
-  size_t dot = listing.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return listing + ".cof";
-  return listing.substr(0, dot) + ".cof";
-}
-
-} // namespace
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 || argv[1][0] == '\0') {
@@ -38,12 +19,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string listing = argv[1];
-  if (!Is_File(listing)) {
+  if (!File_Exists(listing)) {
     std::cerr << "Velbrin: cannot find the listing " << listing << "\n";
     return 1;
   }
-  std::string cof = Cof_Name(listing);
-  if (!Is_File(cof)) {
+  std::string cof = Change_File_Ext(listing, ".cof");
+  if (!File_Exists(cof)) {
     std::cerr << "Velbrin: no COFF file " << cof << " next to the listing\n";
     return 1;
   }

@@ -9,18 +9,22 @@
 //                                     arguments, separated by tabs
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+// Reads a regular file's bytes; false for a missing file or a folder.
 inline bool Read_Whole_File(const std::string& path, std::string& text) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return false;
