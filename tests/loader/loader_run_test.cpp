@@ -337,15 +337,25 @@ TEST_F(DranikTest, CompilerOutputGoesToStandardErrorWithoutBlocking)
   EXPECT_EQ(run.Stderr.size(), 2u * 1048576u);
 }
 
-TEST_F(DranikTest, MissingCompilerIsReported)
+TEST_F(DranikTest, MissingOrKilledCompilerGivesTheLoadersOwnResult)
 {
+  const std::string& w = Install.Work;
   const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  // A compiler ended by a signal: what it may have written is not its report.
+  Write_Script(Install.Inst + "Ostra24", "#!/bin/sh\nprintf '24FJ64GA002,1,2,4\\r\\nhalf\\r\\n' > \"${1%.bin}.mxe\"\nkill -KILL $$\n");
+  TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "");
+  EXPECT_EQ(Read_Lines(w + "prog.mxe"), TLineList{"ERROR"});
+  EXPECT_FALSE(File_Exists(w + "prog.bin"));
+  EXPECT_FALSE(File_Exists(w + "prog.fil"));
+
   Delete_File(Install.Inst + "Ostra24");
-  const TDranikRun run = Install.Run({prog});
+  run = Install.Run({prog});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
-  EXPECT_FALSE(File_Exists(Install.Work + "prog.bin"));
-  EXPECT_FALSE(File_Exists(Install.Work + "prog.fil"));
+  EXPECT_FALSE(File_Exists(w + "prog.bin"));
+  EXPECT_FALSE(File_Exists(w + "prog.fil"));
 }
 
 TEST_F(DranikTest, InterruptIsPassedOnToTheCompiler)

@@ -50,8 +50,8 @@ TEST_F(ProcessTest, DrainModeReadsButKeepsNothing)
 TEST_F(ProcessTest, ChildOutlivingItsLimitIsKilledAndCountsAs259)
 {
   TRunOptions options;
-  options.TimeLimitMs = 200;
-  const TProcessResult result = Run_Shell("echo started; exec sleep 30", options);
+  options.TimeLimitMs = 2000;
+  const TProcessResult result = Run_Shell("echo started; exec sleep 60", options);
   ASSERT_TRUE(result.Started);
   EXPECT_TRUE(result.TimedOut);
   EXPECT_EQ(result.ExitCode, StillActiveExitCode);
