@@ -257,7 +257,8 @@ int Run_Loader_Program(int argc, char** argv)
   }
   MainForm.FormCreate(args);
   MainForm.FormActivate();
-  Progress_Clear();
+  // A failure that printed nothing else leaves its red line on the terminal.
+  Progress_Finish();
   std::fflush(stdout);
   return LoaderExitCode;
 }

@@ -249,6 +249,15 @@ void Progress_Clear()
   Progress.Dirty = false;
 }
 
+void Progress_Finish()
+{
+  if (Progress.Visible) {
+    Write_Stderr("\n");
+    Progress.Visible = false;
+  }
+  Progress.Dirty = false;
+}
+
 void Progress_Reset()
 {
   Progress_Clear();

@@ -56,6 +56,9 @@ void Progress_Set_Colour(TGaugeColour colour);
 // before a child takes the terminal over, and at the end of the program).
 // It is drawn again after the next change.
 void Progress_Clear();
+// Ends the line where it stands, so that it stays on the terminal (at the
+// end of a program whose last state the user should still see).
+void Progress_Finish();
 // Forgets the state (caption empty, maximum 100, position 0, normal colour).
 void Progress_Reset();
 
