@@ -165,6 +165,7 @@ TProcessResult Run_Process(const std::vector<std::string>& argv, const TRunOptio
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.TimeLimitMs);
   unsigned passedOn = 0;
   int status = 0;
+  bool lost = false;
   for (;;) {
     int stepMs = pipeOpen ? WaitStepMs : NoPipeStepMs;
     if (options.TimeLimitMs != 0) {
@@ -180,7 +181,13 @@ TProcessResult Run_Process(const std::vector<std::string>& argv, const TRunOptio
       std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
     }
 
-    if (Wait_Child(pid, status, WNOHANG) == pid) {
+    const pid_t ended = Wait_Child(pid, status, WNOHANG);
+    if (ended == pid) {
+      break;
+    }
+    if (ended < 0) {
+      // The child's end cannot be read (it was reaped elsewhere): a failure.
+      lost = true;
       break;
     }
     Process_Messages();
@@ -205,7 +212,10 @@ TProcessResult Run_Process(const std::vector<std::string>& argv, const TRunOptio
     close(readFd);
   }
 
-  if (result.TimedOut) {
+  if (lost) {
+    result.ErrorText = "the end of the child could not be read";
+    result.ExitCode = 1;
+  } else if (result.TimedOut) {
     result.ExitCode = StillActiveExitCode;
   } else if (WIFEXITED(status)) {
     result.ExitCode = static_cast<uint32_t>(WEXITSTATUS(status));

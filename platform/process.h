@@ -39,7 +39,8 @@ struct TProcessResult {
   bool TimedOut = false;   // stopped with SIGKILL at the time limit
   int TermSignal = 0;      // the signal that ended the child, else 0
   // 0 when the child did not run; its exit status when it ended; 259 at the
-  // time limit; 128 + the signal number when a signal ended it.
+  // time limit; 128 + the signal number when a signal ended it; 1 (with an
+  // ErrorText) when its end could not be read.
   uint32_t ExitCode = 0;
   std::string Output;    // what the child wrote (omCapture only)
   std::string ErrorText; // why the pipe or the start failed
