@@ -1,0 +1,3 @@
+#include "compiler/commands/config_directive.h"
+
+bool ConfigGiven = false;

@@ -1,0 +1,3 @@
+#include "compiler/commands/declare_settings.h"
+
+TDeclareSettings DeclareSettings;

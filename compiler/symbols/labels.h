@@ -1,0 +1,60 @@
+// The label table: the program's statement labels, the procedure labels and
+// the labels of data tables in code memory, with the checks of a label
+// definition, the look-ups of jump targets and the accessors of data tables.
+//
+// Look-ups give the first entry in table order; an index from the stored name
+// to its first entry stands beside the ordered table and gives the same
+// answer as the walk from index 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compiler/driver/line_list.h"
+
+// ---- Adding ----------------------------------------------------------------
+bool Add_Label_Record(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                      int32_t itemCount, uint8_t referenced);
+// A data table: the record takes the lines.
+bool Add_Data_Table_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                          int32_t itemCount, TLineList lines, uint8_t referenced);
+// Add_Label_Record unless Is_Label finds the name (then false).
+bool Add_Label_If_New(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                      int32_t itemCount, uint8_t referenced);
+// A procedure's label: IsLocal is the value of InProcedure.
+bool Declare_Procedure_Label(const std::string& name, const std::string& spelling);
+// A label definition of the program, in every pass: pass 1 adds it or writes
+// the duplicate line into ExtraErrorLines; passes 2 to 4 check its length and
+// a clash with a variable name (reported in pass 2).
+void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                   int32_t itemCount, uint8_t referenced);
+
+// ---- Looking up ------------------------------------------------------------
+// Index of the first entry named name, or, while InProcedure is 1, named
+// CurrentProcKey + "_" + name; -1 when none.
+int32_t Find_Label_Index(const std::string& name);
+bool Is_Label(const std::string& name);         // upper-cases the name first
+bool Is_Label_Text(const std::string& name);    // the same as Is_Label
+// The stored name of the label a reference means (the procedure's own label
+// first), or the empty text.
+std::string Resolve_Label_Name(const std::string& name);
+// True when the label exists; false for an empty name, a name beginning with
+// "$" and every name in pass 1. With reportFlag 1 an unknown label is
+// reported in pass 3 as "Label '" + shown + "' not found".
+bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown);
+bool Check_Label_Reference(uint8_t reportFlag, const std::string& name);
+
+// ---- Accessors (names as stored, not upper-cased) --------------------------
+int32_t Get_Label_Psv_Flag(const std::string& name);   // -1 when none
+int32_t Get_Label_Psv_Flag_At(int32_t index);          // -1 past the end
+uint8_t Is_Label_Referenced_At(int32_t index);         // 0 past the end
+int32_t Get_Label_Item_Count(const std::string& name); // 0 when none
+int32_t Get_Label_Item_Count_At(int32_t index);        // 0 past the end
+// Copies the entry's lines into LabelDataLines; false past the end.
+bool Load_Label_Lines_At(int32_t index);
+bool Set_Label_Referenced(const std::string& name, uint8_t value);
+
+// Forgets the name index of the label table; it is rebuilt on the next
+// look-up. Call it whenever LabelList is cleared or replaced from outside the
+// operations above (the look-ups also notice a cleared table by themselves).
+void Reset_Label_Index();

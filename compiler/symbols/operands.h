@@ -1,0 +1,42 @@
+// Operand resolution: every operand text of a code generator (a name, a
+// number, a name with a part suffix or a bit number, a register, an indirect
+// form, a quoted string, a label) becomes a typed operand in CurrentOperand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Resolve_Operand with its errors reported in pass 3: the generators' entry.
+void Lookup_Operand(uint8_t reportFlag, const std::string& text);
+// Fills CurrentOperand from the operand text. reportFlag 1 reports an
+// unknown name; errorPass is the pass in which this call's errors are shown.
+// An unknown name leaves CurrentOperand as an empty operand (tcEmpty) whose
+// AsmText is the text as given.
+void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& text);
+
+// The plain name look-up with the procedure-local rule: true for an indirect
+// form or a known name (its entry then in CurrentOperand); false otherwise,
+// CurrentOperand unchanged, with the not-found report when reportFlag is 1.
+bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text);
+bool Lookup_Named_Var(uint8_t reportFlag, const std::string& name);   // errors in pass 3
+
+// The value of a numeric text, negated ("-") or complemented ("~") at its own
+// width (8, 16 or 32 bits); any other prefix character (or NUL) keeps it.
+uint32_t Apply_Constant_Prefix(char prefix, const std::string& text);
+
+// The data address of an operand: 2n for W0 to W15, -1 for an indirect text
+// whose second character is "W", "-" or "+", 0 for another indirect text,
+// the entry's address for a name (exact, no one-letter rule), else 0.
+int32_t Get_Operand_Address(const std::string& text);
+// True for 0x2000 to 0xFFFFFE: beyond the near data space.
+bool Is_Far_Address(uint32_t address);
+// "W0" to "W15" for WREG0..WREG15 and W0..W15; the empty text otherwise.
+std::string Get_Short_Register_Name(const std::string& name);
+
+// Duplicate checks of the declarations (spelling as the user wrote it).
+// Pass 1 only: true when the name exists (reported through the pass-1
+// reporter); true at once in the other passes.
+bool Check_Duplicate_Var(const std::string& name, const std::string& spelling);
+// The same with the report in pass 3; true at once in pass 2.
+bool Check_Duplicate_Var_Pass3(const std::string& name, const std::string& spelling);
+bool Check_Duplicate_Name_Pass3(const std::string& name);

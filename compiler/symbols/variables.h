@@ -1,0 +1,182 @@
+// The variable table: every data name of the program (each byte name of each
+// variable, array element, string character, constant, register, system
+// variable and library request constant), the codes that classify entries
+// and operands, the current operand, and the operations that add, find, read
+// and change entries.
+//
+// Look-ups by name give the first entry whose name equals the text exactly.
+// An index from the name to the first entry of that name stands beside the
+// ordered table, so a look-up costs the same whatever the table's size; it is
+// kept in step with every insertion and with every reset of the table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compiler/symbols/records.h"
+
+// ---- Codes -----------------------------------------------------------------
+
+// The type of an entry or of an operand.
+enum TTypeCode : int32_t {
+    tcByte = 0,           // Byte or SByte, byte part, byte register name
+    tcWord = 1,           // Word or SWord, word part, register, indirect operand
+    tcLabel = 3,          // code label or data-table label
+    tcDword = 4,          // Dword or SDword
+    tcBit = 8,            // bit variable, bit alias, bit n of a variable
+    tcVarIndex = 9,       // index operand only: an index expression in a register
+    tcIntConst = 11,      // integer constant; its text is the decimal value
+    tcFloatConst = 13,    // floating-point constant; its text is the literal
+    tcNegIntConst = 14,   // integer constant with a pending unary minus
+    tcNotIntConst = 15,   // integer constant with a pending complement
+    tcFloatArray = 16,
+    tcDwordArray = 17,
+    tcEmpty = 19,         // empty operand text; a procedure without a result
+    tcByteArray = 20,     // byte array, also a string element
+    tcWordArray = 21,
+    tcFloat = 22,         // 32-bit float
+    tcString = 24,
+    tcQuotedString = 25,  // quoted string of two or more characters
+    tcQword = 26,         // 64-bit integer part alias
+    tcDouble = 27,        // 64-bit double
+    tcInWreg0 = 255,      // the value is already in WREG0 (jump tables)
+};
+
+// What sort of entry a variable-table entry is.
+enum TEntryKind : int32_t {
+    ekRegister = 1,
+    ekScalar = 2,
+    ekSystem = 3,
+    ekConstant = 5,
+    ekAlias = 6,
+    ekByteArray = 8,
+    ekWordArray = 9,
+    ekWordArrayHigh = 10,
+    ekDwordArray = 11,
+    ekDwordArrayByte1 = 12,
+    ekDwordArrayByte2 = 13,
+    ekDwordArrayByte3 = 14,
+    ekByteElement = 16,
+    ekWordElement = 17,
+    ekDwordElement = 18,
+    ekString = 61,
+    ekStringElement = 62,
+    ekFloatArray = 73,
+    ekFloatArrayByte1 = 74,
+    ekFloatArrayByte2 = 75,
+    ekFloatArrayByte3 = 76,
+    ekFloatElement = 77,
+    ekStringAlias = 93,
+    ekStringAliasElement = 94,
+    ekByteArrayAlias = 95,
+    ekByteArrayAliasElement = 96,
+    ekScalarAt = 100,
+    ekByteArrayAt = 102,
+    ekByteElementAt = 103,
+    ekWordArrayAt = 104,
+    ekWordArrayHighAt = 105,
+    ekWordElementAt = 106,
+    ekStringAt = 107,
+    ekStringElementAt = 108,
+    ekDwordArrayAt = 109,
+    ekDwordArrayByte1At = 110,
+    ekDwordArrayByte2At = 111,
+    ekDwordArrayByte3At = 112,
+    ekDwordElementAt = 113,
+    ekFloatArrayAt = 119,
+    ekFloatArrayByte1At = 120,
+    ekFloatArrayByte2At = 121,
+    ekFloatArrayByte3At = 122,
+    ekFloatElementAt = 123,
+};
+
+// The RAM area of an entry.
+enum TMemoryArea : int32_t {
+    maNormal = 0,   // general RAM
+    maYRam = 1,     // Y data space
+    maDmaRam = 2,   // DMA RAM
+    maFar = 3,      // the FAR attribute
+};
+
+// ---- The current operand ---------------------------------------------------
+
+// The operand that the last resolution gave. One shared record: a caller that
+// must keep an operand copies its fields before the next resolution.
+struct TOperand {
+    int32_t Address = 0;
+    uint8_t TypeCode = 0;       // a TTypeCode
+    uint32_t BitOrLength = 0;   // bit number, element count or length
+    int32_t Area = 0;           // a TMemoryArea
+    uint8_t IsSigned = 0;
+    uint8_t IsHead = 0;
+    uint8_t IsLocal = 0;
+    uint8_t IsByRef = 0;
+    uint8_t Used = 0;
+    std::string Name;           // key of the entry last loaded
+    std::string AsmText;        // what the generators write for the operand
+    uint8_t Kind = 0;           // a TEntryKind; 2 for an indirect operand
+};
+
+extern TOperand CurrentOperand;
+
+// The index part of the array-element operand being compiled.
+struct TIndexOperand {
+    std::string Name;           // byte name, decimal constant or index register
+    uint8_t TypeCode = 0;       // tcIntConst, the variable's type or tcVarIndex
+    uint8_t BitNumber = 0;      // bit number of a bit index
+};
+
+extern TIndexOperand IndexOperand;
+
+// ---- Procedure context -----------------------------------------------------
+// While InProcedure is 1 a name N stands first for CurrentProcKey + "_" + N
+// and then for the program-wide N.
+extern uint8_t InProcedure;             // 1 from a PROC statement to its ENDPROC
+extern std::string CurrentProcKey;      // the procedure's upper-case name
+extern std::string CurrentProcSpelling; // its name as written
+
+// ---- Adding entries --------------------------------------------------------
+// The caller stages the new entry's AsmText, Address, TypeCode and
+// BitOrLength in CurrentOperand. Nothing is added after lastPass or when the
+// name exists; a name that the system-name test accepts gets ekSystem.
+void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::string& name, int32_t kind,
+                   uint8_t isSigned, uint8_t isHead, uint8_t isByRef);
+void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind, uint8_t isSigned, uint8_t isHead,
+                         uint8_t isByRef);
+void Add_Pass2_Area_Var_Entry(uint8_t isLocal, int32_t area, const std::string& name, int32_t kind,
+                              uint8_t isSigned, uint8_t isHead, uint8_t isByRef);
+// A device register: the entries name and name + "H" (next address) in
+// passes 1 and 2; the Address of CurrentOperand is left one higher.
+void Declare_Register_Name(const std::string& name);
+
+// ---- By index --------------------------------------------------------------
+bool Load_Var_Entry(int32_t index);
+int32_t Get_Var_Address_At(int32_t index);
+bool Set_Var_Address_At(int32_t index, int32_t address);
+
+// ---- By name ---------------------------------------------------------------
+// Find_Var_Index, Is_Local_Var and Get_Var_Kind take the text as it is; the
+// others apply the one-letter key rule (Mangle_Short_Name) first.
+int32_t Find_Var_Index(const std::string& text);
+bool Is_Var_Name(const std::string& name);
+bool Set_Var_Address(const std::string& name, int32_t address);
+bool Set_Var_Used(const std::string& name, uint8_t value);
+void Set_Var_Sign(const std::string& name, int32_t sign);
+bool Is_Signed_Var(const std::string& name);
+int32_t Is_Local_Var(const std::string& text);
+int32_t Get_Var_Kind(const std::string& text);
+
+// ---- Keys of one-letter names ----------------------------------------------
+// A single letter or underscore that is no label becomes "_" + text (and
+// ItemOriginalCase becomes "_" + text); every other text is kept.
+std::string Mangle_Short_Name(const std::string& text);
+// The same rule on a name a declaration has just read into the buffer: it
+// qualifies when its first character is a letter or underscore and its second
+// is the end or "#".
+void Mangle_Short_Name_In_Place(std::string& buffer);
+
+// Forgets the name index of the variable table; it is rebuilt from the table
+// on the next look-up. Call it whenever VariableTable is cleared or replaced
+// from outside the operations above (the look-ups also notice a cleared table
+// by themselves).
+void Reset_Var_Index();
