@@ -2195,7 +2195,7 @@ Insn Assembler::build(const PendingInsn& pi, uint32_t pc) {
     }
     if (c2) tries.push_back(t2);
     if (c1) tries.push_back(t1);
-    if (c3 && pi.ops.size() <= 2) tries.push_back(t3);
+    if (c3 && pi.ops.size() == 1) tries.push_back(t3);
     for (auto& t : tries) {
       Builder r{*this, pi, pc, t, m, {}, false};
       try {

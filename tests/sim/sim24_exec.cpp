@@ -88,6 +88,7 @@ struct Machine::Impl {
   std::array<uint16_t, 4> shadow_w{};
   uint16_t shadow_sr = 0;
   uint64_t steps = 0;
+  uint32_t repeat_target = UINT32_MAX;  // PC of the instruction a REPEAT is running
   RunResult res;
   CoreRegs r;
 
@@ -630,11 +631,13 @@ struct Machine::Impl {
                                         : (W(in.a.reg) & (prog.family == Family::E ? 0x7FFF : 0x3FFF));
         uint32_t tpc = pc_ + 2;
         const Insn& t = prog.code[tpc >> 1];
+        repeat_target = tpc;
         if (t.op == OP_DIV) {
           if (n != 17) fault("a divide needs REPEAT #17 (here REPEAT #" + std::to_string(n) + ")");
           divide(t);
           steps += 18;
           put16(r.rcount, 0);
+          repeat_target = UINT32_MAX;
           return tpc + 2;
         }
         if (n > 0) flags(F_RA, F_RA);
@@ -645,6 +648,7 @@ struct Machine::Impl {
           ++steps;
         }
         flags(F_RA, 0);
+        repeat_target = UINT32_MAX;
         return next;
       }
       case OP_LNK: {
@@ -679,6 +683,7 @@ struct Machine::Impl {
     if (!loaded) throw std::logic_error("sim24: nothing loaded");
     res = RunResult{};
     steps = 0;
+    repeat_target = UINT32_MAX;
     uint32_t cur = pc;
     try {
       while (true) {
@@ -697,6 +702,11 @@ struct Machine::Impl {
       res.reason = s.stop;
       res.trap = s.trap;
       res.message = s.message;
+      // A stop inside a REPEAT belongs to the repeated instruction.
+      if (repeat_target != UINT32_MAX) {
+        cur = repeat_target;
+        pc = repeat_target;
+      }
     }
     res.steps = steps;
     res.pc = cur;

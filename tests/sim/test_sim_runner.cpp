@@ -1,0 +1,206 @@
+// The runner: one call from assembler text to variables, the stop reasons,
+// and the sim24 command-line front end.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/sim/sim_test_support.h"
+
+using namespace simtest;
+
+namespace {
+
+// A program in the shape the compiler writes: equates, absolute RAM
+// sections with ".set" byte names, start-up code, the program, the END loop.
+const char* kProgram = R"(;----------------------------------------------------------
+; a test program
+;----------------------------------------------------------
+.file "prog.bas"
+    .equ porta, 0x02c2
+    .equ portah, 0x02c3
+c=0
+z=1
+  .section .sys16_0x0850,address(0x0850),bss
+.global tq0
+tq0: .space 2
+.def tq0
+  .val tq0
+  .scl 2
+  .size 2
+  .type 016
+.endef
+.set tq0h, 0x0851
+  .section .user32_0x0852,address(0x0852),bss
+.global total
+total: .space 4
+.set totalh, 0x0853
+.global ratio
+ratio: .space 4
+.global big
+  .section .user64_0x085a,address(0x085a),bss
+big: .space 8
+  .section .user8_0x0862,address(0x0862),bss
+.global _b
+_b: .space 1
+.global sb
+sb: .space 1
+  .section .users_0x0864,address(0x0864),bss
+.global name
+name: .space 6
+.text
+galvex_code_start_:
+.def galvex_main_start_
+.val galvex_main_start_
+.scl 2
+.type 041
+.endef
+.global __reset
+.global galvex_main_start_
+galvex_main_start_:
+__reset:
+    mov.w #0x0870,w15
+    mov.w #0x08e8,w0
+    mov.w w0,splim
+    nop
+    mov.w #0x5678,w0
+    mov.w w0,total
+    mov.w #0x1234,w0
+    mov.w w0,total+2
+    mov.w #0x0000,w0
+    mov.w w0,ratio
+    mov.w #0x3fc0,w0
+    mov.w w0,ratio+2
+    mov.w #0x3ff8,w0
+    mov.w w0,big+6
+    mov.b #200,w0
+    mov.b wreg,_b
+    mov.b #0xfe,w0
+    mov.b wreg,sb
+    mov.w #0x6948,w0
+    mov.w w0,name
+    clr.b name+2
+1:
+    bra 1b
+    .end
+    this line is after .end and never read
+)";
+
+TEST(SimRunner, OneCallFromTextToVariables) {
+  sim24::Machine m = sim24::run_asm(kProgram);
+  ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+  EXPECT_EQ(m.dword("total"), 0x12345678u);
+  EXPECT_EQ(m.word("total"), 0x5678);
+  EXPECT_EQ(m.byte("totalh"), 0x56);
+  EXPECT_EQ(m.float32("ratio"), 1.5f);
+  EXPECT_EQ(m.float64("big"), 1.5);
+  EXPECT_EQ(m.byte("_b"), 200);
+  EXPECT_EQ(m.sbyte("_b"), -56);
+  EXPECT_EQ(m.sbyte("sb"), -2);
+  EXPECT_EQ(m.string("name"), "Hi");
+  EXPECT_EQ(m.format("name", sim24::Type::String), "\"Hi\"");
+  EXPECT_EQ(m.format("ratio", sim24::Type::Float), "1.5");
+  EXPECT_EQ(m.format("sb", sim24::Type::SByte), "-2");
+  EXPECT_EQ(m.symbol("porta"), 0x02C2);
+  EXPECT_EQ(m.result().source, "bra 1b");
+  EXPECT_EQ(m.result().line, 69);
+  // Names are looked up as written, then without regard to case.
+  EXPECT_EQ(m.dword("TOTAL"), 0x12345678u);
+  EXPECT_THROW(m.word("no_such_variable"), std::out_of_range);
+  // Inputs can be set before a run.
+  m.reset();
+  m.set_word("tq0", 77);
+  m.set_float64("big", -2.25);
+  EXPECT_EQ(m.sword("tq0"), 77);
+  EXPECT_EQ(m.float64("big"), -2.25);
+}
+
+TEST(SimRunner, StopReasons) {
+  // Step limit
+  sim24::Machine m = sim24::run_asm("    .text\n__reset:\n2:  inc w0,w0\n    bra 2b\n", {}, 1000);
+  EXPECT_EQ(m.result().reason, sim24::Stop::StepLimit);
+  EXPECT_EQ(m.result().steps, 1000u);
+  // The END loop may also be "bra $" or a goto to itself.
+  m = sim24::run_asm("    .text\n__reset:\n    bra $\n");
+  EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop);
+  m = sim24::run_asm("    .text\n__reset:\nhere: goto here\n");
+  EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop);
+  // Sleep and reset instructions
+  m = sim24::run_asm("    .text\n__reset:\n    pwrsav #0\n");
+  EXPECT_EQ(m.result().reason, sim24::Stop::Sleep);
+  m = sim24::run_asm("    .text\n__reset:\n    reset\n");
+  EXPECT_EQ(m.result().reason, sim24::Stop::Reset);
+  // Without __reset the run starts at the first instruction of the code;
+  // an entry label can be chosen.
+  m = sim24::run_asm("    .text\n    mov #7,w0\n1:  bra 1b\n");
+  EXPECT_EQ(m.w(0), 7);
+  sim24::Options o;
+  o.entry = "second";
+  m = sim24::run_asm("    .text\n__reset:\n    mov #7,w0\nsecond:\n    mov #8,w1\n1:  bra 1b\n", o);
+  EXPECT_EQ(m.w(0), 0);
+  EXPECT_EQ(m.w(1), 8);
+  // Predefined symbols.
+  o = {};
+  o.symbols = {{"limit", 1234}};
+  m = sim24::run_asm("    .text\n__reset:\n    mov #limit,w0\n1:  bra 1b\n", o);
+  EXPECT_EQ(m.w(0), 1234);
+}
+
+// Runs a program without a shell and returns its exit code and stdout.
+int run_tool(const std::vector<std::string>& args, std::string& out) {
+  int fd[2];
+  if (pipe(fd) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd[1], 1);
+    close(fd[0]);
+    close(fd[1]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fd[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimRunner, CommandLineTool) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("sim24_cli_" + std::to_string(::getpid()) + ".asm");
+  std::ofstream(file) << kProgram;
+  std::string out;
+  int rc = run_tool({SIM24_TOOL, file.string(), "--print", "total", "--print", "sb:sbyte", "--print",
+                     "ratio:float", "--print", "name:string", "--print", "_b"},
+                    out);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("total=305419896\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("sb=-2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ratio=1.5\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("name=\"Hi\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("_b=200\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("stopped: end loop"), std::string::npos) << out;
+
+  out.clear();
+  rc = run_tool({SIM24_TOOL, file.string(), "--steps", "3"}, out);
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(out.find("stopped: step limit"), std::string::npos) << out;
+
+  std::ofstream(file) << "    .text\n__reset:\n    bogus w0\n";
+  out.clear();
+  rc = run_tool({SIM24_TOOL, file.string()}, out);
+  EXPECT_EQ(rc, 2);
+  fs::remove(file);
+}
+
+}  // namespace
