@@ -612,7 +612,15 @@ class ExprParser {
       a = bin(op, a, parse_unary());
     }
   }
+  struct Depth {
+    int& d;
+    Depth(int& x, Assembler& a, uint32_t line) : d(x) {
+      if (++d > 200) a.fail(line, "expression nested too deeply");
+    }
+    ~Depth() { --d; }
+  };
   ExprP parse_unary() {
+    Depth guard(depth_, A, line_);
     skip();
     char c = at(0);
     if (c == '-') { ++p_; return un(X_NEG, parse_unary()); }
@@ -746,6 +754,7 @@ class ExprParser {
   std::string_view s_;
   size_t p_ = 0;
   uint32_t line_;
+  int depth_ = 0;
 };
 
 ExprP Assembler::parse_expr(std::string_view s, uint32_t line) {
@@ -968,6 +977,7 @@ void Assembler::statement(std::string_view s, uint32_t line) {
     }
   }
   head = head_word(rest, end);
+  if (head.empty()) fail(line, "unexpected text '" + std::string(rest) + "'");
   std::string_view args = rest.substr(end);
   if (head[0] == '.') {
     directive(lower(head), args, line);
@@ -1329,7 +1339,7 @@ void Assembler::directive(const std::string& name, std::string_view args, uint32
   if (name == ".space" || name == ".skip" || name == ".pspace" || name == ".pskip") {
     std::vector<std::string> parts = split_commas(args);
     int64_t n = const_expr(parts[0], line, name.c_str());
-    if (n < 0 || n > 0x1000000) fail(line, "bad size for " + name);
+    if (n < 0 || n > 0x10000) fail(line, "bad size for " + name);
     int64_t fill = parts.size() > 1 ? const_expr(parts[1], line, "the fill value") : 0;
     bool p = name == ".pspace" || name == ".pskip";
     if (s.type == S_DATA) {
@@ -1362,6 +1372,7 @@ void Assembler::directive(const std::string& name, std::string_view args, uint32
     int64_t n = const_expr(args, line, ".org");
     if (s.type == S_CODE) finish_pword();
     if (n < s.lc) fail(line, ".org cannot move the location backwards");
+    if (n - s.lc > 0x10000) fail(line, ".org moves too far for the simulator");
     while (s.lc < n) {
       if (s.type == S_CODE) emit_data(make_num(0), 1, false, line);
       else ++s.lc;

@@ -432,6 +432,7 @@ struct Machine::Impl {
           setW(in.c.reg + 1, hi);
         } else {
           uint16_t e = ea(in.c, 4);
+          if (in.c.reg == 15) stack_check(static_cast<uint16_t>(e + 2));
           wr16(e, lo);
           wr16(static_cast<uint16_t>(e + 2), hi);
         }
@@ -630,6 +631,7 @@ struct Machine::Impl {
         unsigned n = in.a.mode == M_LIT ? static_cast<unsigned>(in.a.val)
                                         : (W(in.a.reg) & (prog.family == Family::E ? 0x7FFF : 0x3FFF));
         uint32_t tpc = pc_ + 2;
+        if ((tpc >> 1) >= prog.code.size()) fault("a REPEAT needs an instruction after it");
         const Insn& t = prog.code[tpc >> 1];
         repeat_target = tpc;
         if (t.op == OP_DIV) {

@@ -96,6 +96,9 @@ TEST(SimAsm, ErrorsNameTheLine) {
        "overlaps"},
       {program("x:\nx:\n    nop"), 4, "already defined"},
       {program("    .error \"stop here\""), 3, ".error \"stop here\""},
+      {program("    , w0"), 3, "unexpected text"},
+      {program("    mov #" + std::string(300, '(') + "1" + std::string(300, ')') + ",w0"), 3, "nested too deeply"},
+      {program("    .space 0x20000"), 3, "bad size for .space"},
   };
   for (const auto& c : cases) {
     std::string e = asm_error(c.text);

@@ -263,6 +263,32 @@ TEST(SimMemory, StartUpCodeClearsTheRegisters) {
   EXPECT_EQ(m.read16(m.corcon_address()) & 4, 4);
 }
 
+TEST(SimMemory, InterruptContextSaveAndRestore) {
+  // The full context save and restore around an interrupt handler's body.
+  const char* text =
+      "    .equ status, 0x0042\n"
+      "    .text\n"
+      "__reset:\n"
+      "    mov #0x0900,w15\n"
+      "    disi #0x3fff\n    push status\n    push rcount\n    push corcon\n"
+      "    push.w w14\n    mov.w #0x00,w14\n    repeat #13\n    mov.w [w14++],[w15++]\n"
+      "    push psvpag\n    disi #0x01\n"
+      "    clr w14\n"  // the body clobbers every register
+      "    repeat #13\n    setm [w14++]\n    setm w14\n    bset sr,#0\n"
+      "    disi #0x3fff\n    pop psvpag\n"
+      "    mov.w #0x1a,w14\n    repeat #13\n    mov.w [--w15],[w14--]\n"
+      "    pop.w w14\n    pop corcon\n    pop rcount\n    pop status\n    disi #0x01\n"
+      "1:  bra 1b\n";
+  sim24::Machine m;
+  m.load_text(text);
+  for (int i = 0; i < 15; ++i) m.set_w(i, static_cast<uint16_t>(0x0101 * (i + 1)));
+  m.set_sr(kZ | kN);
+  ASSERT_EQ(m.run().reason, sim24::Stop::EndLoop) << m.result().report();
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(m.w(i), 0x0101 * (i + 1)) << "w" << i;
+  EXPECT_EQ(m.w(15), 0x0900);
+  EXPECT_EQ(m.sr(), kZ | kN);
+}
+
 TEST(SimMemory, CallRunsOneRoutine) {
   sim24::Machine m;
   m.load_text(
