@@ -2197,10 +2197,10 @@ Insn Assembler::build(const PendingInsn& pi, uint32_t pc) {
       if (pi.ops[i].kind == PO::Reg && pi.ops[i].reg == 0 && pi.ops.size() == 2 &&
           pi.ops[1 - i].kind == PO::Expr)
         t2[i].kind = PO::Wreg, c2 = true;
-      if (pi.ops[i].kind == PO::Reg && !(m.kind == BK_BRA || m.kind == BK_GOTO || m.kind == BK_CALL ||
-                                         m.kind == BK_RCALL)) {
+      if ((pi.ops[i].kind == PO::Reg || pi.ops[i].kind == PO::Wreg) &&
+          !(m.kind == BK_BRA || m.kind == BK_GOTO || m.kind == BK_CALL || m.kind == BK_RCALL)) {
         t3[i].kind = PO::Expr;
-        t3[i].e = make_num(2 * pi.ops[i].reg);
+        t3[i].e = make_num(pi.ops[i].kind == PO::Wreg ? 0 : 2 * pi.ops[i].reg);
         c3 = true;
       }
     }

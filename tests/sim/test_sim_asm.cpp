@@ -55,7 +55,7 @@ TEST(SimAsm, TakesWhatTheTargetAssemblerTakes) {
       "mov.w #0x8000,w1", "mov.w #65535,w1", "mov.w #-32768,w1", "mov.b #255,w1", "mov.b #-128,w1",
       "mov.w [w14+1022],w0", "mov.b [w14-512],w0", "cp.w w0,#31", "mov.w wreg1,w0", "cp.w wreg1",
       "sl.w wreg6", "mov.b wreg,wreg1", "mov.b wreg1h,wreg", "push sr", "pop tblpag", "clr tblpag",
-      "mov.w w0,[w1 + w2]", "mov.w [w1 + 4],w0", "add.w w0,#1 + 2,w1", "bset status,#c"};
+      "mov.w w0,[w1 + w2]", "inc.b wreg", "inc.w w3", "mov.w [w1 + 4],w0", "add.w w0,#1 + 2,w1", "bset status,#c"};
   for (const auto& line : accepted) {
     std::string text = "    .equ portb, 0x02c8\n    .equ status, 0x0042\n    .equ c, 0\n"
                        "    .equ wreg1h, 0x0003\n" + program("    " + line);
