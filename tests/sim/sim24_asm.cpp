@@ -984,10 +984,8 @@ void Assembler::statement(std::string_view s, uint32_t line) {
     return;
   }
   std::string lname = lower(head);
-  size_t dot = lname.find('.');
-  std::string base = lname.substr(0, dot);
-  if (macros_.count(lname) || macros_.count(base)) {
-    expand_macro(macros_.count(lname) ? lname : base, args, line);
+  if (macros_.count(lname)) {
+    expand_macro(lname, args, line);
     return;
   }
   instruction(lname, args, line);
