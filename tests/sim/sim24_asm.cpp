@@ -264,6 +264,7 @@ struct Symbol {
   int sec = -1;
   uint32_t off = 0;
   ExprP expr;
+  uint32_t line = 0;  // defining line; 0 for predefined symbols
 };
 
 struct PendingInsn {
@@ -458,6 +459,7 @@ class Assembler {
   void build_instructions();
   void write_data();
   void check_repeat_targets();
+  void check_core_registers() const;
   void choose_entry();
   Insn build(const PendingInsn& pi, uint32_t pc);
   void put_pm_byte(uint32_t word_addr, int byte, uint8_t v, uint32_t line);
@@ -868,6 +870,7 @@ void Assembler::run(std::string_view text, const std::string& file_name) {
   build_instructions();
   write_data();
   check_repeat_targets();
+  check_core_registers();
   for (const auto& [name, sym] : symbols_) {
     if (name.find('\x02') != std::string::npos) continue;
     try {
@@ -1066,9 +1069,9 @@ void Assembler::set_symbol(const std::string& name, std::string_view expr, uint3
     fail(line, "symbol '" + name + "' is already defined as a label");
   ExprP e = parse_expr(expr, line);
   if (e->kind == E_NUM)
-    symbols_[name] = Symbol{Symbol::Const, e->value, -1, 0, nullptr};
+    symbols_[name] = Symbol{Symbol::Const, e->value, -1, 0, nullptr, line};
   else
-    symbols_[name] = Symbol{Symbol::Deferred, 0, -1, 0, e};
+    symbols_[name] = Symbol{Symbol::Deferred, 0, -1, 0, e, line};
 }
 
 void Assembler::align_code() {
@@ -2303,6 +2306,33 @@ void Assembler::check_repeat_targets() {
       default:
         break;
     }
+  }
+}
+
+// The executor finds the core registers at the family's addresses; a
+// program whose own equates place them elsewhere was written for another
+// family.
+void Assembler::check_core_registers() const {
+  const CoreRegs& r = prog_.regs;
+  bool e = prog_.family == Family::E;
+  const char* fam = prog_.family == Family::F ? "F" : prog_.family == Family::H ? "H" : "E";
+  struct Reg {
+    const char* name;
+    int64_t address;  // -1: the family has no such register
+  };
+  const Reg regs[] = {{"sr", r.sr},         {"splim", r.splim},   {"rcount", r.rcount},
+                      {"tblpag", r.tblpag}, {"corcon", r.corcon}, {"psvpag", e ? -1 : r.psvpag},
+                      {"dsrpag", e ? r.psvpag : -1}, {"dswpag", e ? r.dswpag : -1}};
+  for (const auto& reg : regs) {
+    auto it = symbols_.find(reg.name);
+    if (it == symbols_.end() || it->second.line == 0) continue;
+    const Symbol& s = it->second;
+    int64_t v = s.kind == Symbol::Const ? s.value : eval(s.expr, s.line);
+    if (reg.address < 0)
+      fail(s.line, std::string("register ") + reg.name + " does not exist on family " + fam + " (choose the device family)");
+    if (v != reg.address)
+      fail(s.line, std::string("register ") + reg.name + " lies at a different address on family " + fam +
+                       " (choose the device family)");
   }
 }
 

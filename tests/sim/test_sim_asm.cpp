@@ -72,6 +72,19 @@ TEST(SimAsm, FamiliesDifferInLiteralRanges) {
   EXPECT_NE(asm_error(program("    repeat #20000\n    nop")), "");
 }
 
+TEST(SimAsm, CoreRegisterEquatesMustMatchTheFamily) {
+  const std::string e_equates = "    .equ tblpag, 0x0054\n    .equ dsrpag, 0x0032\n" + program("    nop");
+  sim24::Options e;
+  e.family = sim24::Family::E;
+  EXPECT_EQ(asm_error(e_equates, e), "");
+  std::string err = asm_error(e_equates);
+  EXPECT_NE(err.find("bad.s:1:"), std::string::npos) << err;
+  EXPECT_NE(err.find("family F"), std::string::npos) << err;
+  EXPECT_NE(asm_error("    .equ psvpag, 0x0034\n" + program("    nop"), e).find("does not exist on family E"),
+            std::string::npos);
+  EXPECT_EQ(asm_error("    .equ psvpag, 0x0034\n    .equ sr, 0x0042\n" + program("    nop")), "");
+}
+
 TEST(SimAsm, ErrorsNameTheLine) {
   struct Bad {
     std::string text;
