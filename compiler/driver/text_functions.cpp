@@ -104,24 +104,29 @@ std::string Read_Text_Word(const std::string& text)
     return word;
 }
 
-// The first line that holds the key and "=" is taken, wherever the key
-// stands in it; a key that ends a longer key can so be matched there.
+// The key's line is the first line that holds the key directly followed by
+// "=" and whose first word, without its comment, is the key itself: a longer
+// key that ends in the key, or a comment that mentions it, is passed over.
 int32_t Read_Key_Value(const TLineList& list, const std::string& key)
 {
-    const int32_t index = Find_Line_Containing(list, key + "=");
-    if (index < 0)
-        return -1;
-    const std::string line = Get_Line_Upper(list, index);
-    TextScanPos = 0;
-    Read_Text_Word(line);
-    if (Skip_Text_Blanks(line) == '=')
-        ++TextScanPos;
-    else
-        Read_Text_Word(line);
-    const std::string value = Read_Text_Word(line);
-    if (value.empty())
-        return 0;
-    return static_cast<int32_t>(Text_To_Value(value));
+    const std::string key_text = key + "=";
+    for (size_t index = 0; index < list.size(); ++index) {
+        if (list[index].find(key_text) == std::string::npos)
+            continue;
+        const std::string line = Get_Line_Upper(list, static_cast<int32_t>(index));
+        TextScanPos = 0;
+        if (Read_Text_Word(line) != key)
+            continue;
+        if (Skip_Text_Blanks(line) == '=')
+            ++TextScanPos;
+        else
+            Read_Text_Word(line);
+        const std::string value = Read_Text_Word(line);
+        if (value.empty())
+            return 0;
+        return static_cast<int32_t>(Text_To_Value(value));
+    }
+    return -1;
 }
 
 void Add_Declared_Name(const std::string& name)

@@ -91,8 +91,12 @@ TEST_F(TextFunctionsTest, ReadKeyValue)
         {{"ramamount=5"}, -1},               // case included
         {{"OTHER=5"}, -1},
         {{}, -1},
-        // A longer key that ends in the key is taken when it comes first.
-        {{"MAXRAMAMOUNT=16", "RAMAMOUNT=2048"}, 16},
+        // A longer key that ends in the key, and a comment that mentions the
+        // key, are passed over.
+        {{"MAXRAMAMOUNT=16", "RAMAMOUNT=2048"}, 2048},
+        {{"; RAMAMOUNT= bytes of RAM", "RAMAMOUNT=2048"}, 2048},
+        {{"MAXRAMAMOUNT=16"}, -1},
+        {{"Ramamount=5 ; RAMAMOUNT= in any case"}, 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Read_Key_Value(c.Lines, "RAMAMOUNT"), c.Value) << (c.Lines.empty() ? "" : c.Lines[0]);

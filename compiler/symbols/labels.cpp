@@ -1,0 +1,189 @@
+#include "compiler/symbols/labels.h"
+
+#include <exception>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/symbols/name_index.h"
+#include "compiler/symbols/variables.h"
+#include "platform/lines.h"
+
+static TNameIndex<LabelTable> LabelIndex;
+
+void Reset_Label_Index() { LabelIndex.Reset(); }
+
+constexpr size_t MaxLabelLength = 100;
+
+static bool Label_Index_In_Table(int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < LabelList.size();
+}
+
+// The entry that Find_Label_Index finds for the name, or nullptr.
+static LabelTable* Find_Stored_Label(const std::string& name)
+{
+    const int32_t index = Find_Label_Index(name);
+    return index < 0 ? nullptr : &LabelList[static_cast<size_t>(index)];
+}
+
+// ---- Adding ----------------------------------------------------------------
+
+bool Add_Label_Record(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                      int32_t itemCount, uint8_t referenced)
+{
+    return Add_Data_Table_Label(name, spelling, isPsv, isLocal, itemCount, {}, referenced);
+}
+
+bool Add_Data_Table_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                          int32_t itemCount, TLineList lines, uint8_t referenced)
+{
+    try {
+        LabelTable entry;
+        entry.Name = name;
+        entry.AsmName = spelling;
+        entry.IsPsv = isPsv;
+        entry.IsLocal = isLocal;
+        entry.ItemCount = itemCount;
+        entry.Referenced = referenced;
+        entry.Lines = std::move(lines);
+        LabelList.push_back(std::move(entry));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Add_Label_If_New(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                      int32_t itemCount, uint8_t referenced)
+{
+    if (Is_Label(name))
+        return false;
+    return Add_Label_Record(name, spelling, isPsv, isLocal, itemCount, referenced);
+}
+
+bool Declare_Procedure_Label(const std::string& name, const std::string& spelling)
+{
+    return Add_Label_If_New(name, spelling, 0, InProcedure == 1 ? 1 : 0, 0, 0);
+}
+
+void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
+                   int32_t itemCount, uint8_t referenced)
+{
+    if (PassNumber == 1) {
+        if (Is_Label(name)) {
+            ExtraErrorLines.push_back("Error at Line [" + std::to_string(SourceLineNumber + 1) + "]    In file [" +
+                                      FileName + "]    *** Duplicate Label Name Found ' " + spelling + "'! ***");
+            ++ExtraErrorCount;
+        } else {
+            Add_Label_If_New(name, spelling, isPsv, isLocal, itemCount, referenced);
+        }
+        return;
+    }
+    if (name.size() > MaxLabelLength)
+        Report_Error_Pass2_Text(1, "Label '" + spelling + "' name is longer than the maximum 100 characters allowed");
+    else if (Is_Var_Name(name))
+        Report_Error_Pass2_Text(1, "Duplicate label and variable name found '" + spelling + "' ");
+}
+
+// ---- Looking up ------------------------------------------------------------
+
+int32_t Find_Label_Index(const std::string& name)
+{
+    try {
+        const std::string local = InProcedure == 1 ? CurrentProcKey + "_" + name : std::string();
+        const int32_t plain = LabelIndex.Find(LabelList, name);
+        const int32_t own = LabelIndex.Find(LabelList, local);
+        if (plain < 0)
+            return own;
+        if (own < 0)
+            return plain;
+        return plain < own ? plain : own;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool Is_Label(const std::string& name) { return Find_Label_Index(Upper_Ascii(name)) >= 0; }
+
+bool Is_Label_Text(const std::string& name)
+{
+    try {
+        return Is_Label(name);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+std::string Resolve_Label_Name(const std::string& name)
+{
+    const std::string key = Upper_Ascii(name);
+    int32_t index = -1;
+    if (InProcedure == 1)
+        index = Find_Label_Index(CurrentProcKey + "_" + key);
+    if (index < 0)
+        index = Find_Label_Index(key);
+    return index < 0 ? std::string() : LabelList[static_cast<size_t>(index)].Name;
+}
+
+bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown)
+{
+    const std::string trimmed = Trim_Text(name);
+    if (trimmed.empty() || trimmed[0] == '$' || PassNumber == 1)
+        return false;
+    if (Is_Label(trimmed))
+        return true;
+    if (reportFlag == 1)
+        Report_Error_Pass3_Text(1, "Label '" + shown + "' not found");
+    return false;
+}
+
+bool Check_Label_Reference(uint8_t reportFlag, const std::string& name)
+{
+    return Check_Label_Exists(reportFlag, name, name);
+}
+
+// ---- Accessors -------------------------------------------------------------
+
+int32_t Get_Label_Psv_Flag(const std::string& name)
+{
+    const LabelTable* entry = Find_Stored_Label(name);
+    return entry == nullptr ? -1 : entry->IsPsv;
+}
+
+int32_t Get_Label_Psv_Flag_At(int32_t index)
+{
+    return Label_Index_In_Table(index) ? LabelList[static_cast<size_t>(index)].IsPsv : -1;
+}
+
+uint8_t Is_Label_Referenced_At(int32_t index)
+{
+    return Label_Index_In_Table(index) ? LabelList[static_cast<size_t>(index)].Referenced : 0;
+}
+
+int32_t Get_Label_Item_Count(const std::string& name)
+{
+    const LabelTable* entry = Find_Stored_Label(name);
+    return entry == nullptr ? 0 : entry->ItemCount;
+}
+
+int32_t Get_Label_Item_Count_At(int32_t index)
+{
+    return Label_Index_In_Table(index) ? LabelList[static_cast<size_t>(index)].ItemCount : 0;
+}
+
+bool Load_Label_Lines_At(int32_t index)
+{
+    if (!Label_Index_In_Table(index))
+        return false;
+    LabelDataLines = LabelList[static_cast<size_t>(index)].Lines;
+    return true;
+}
+
+bool Set_Label_Referenced(const std::string& name, uint8_t value)
+{
+    LabelTable* entry = Find_Stored_Label(name);
+    if (entry == nullptr)
+        return false;
+    entry->Referenced = value;
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "compiler/symbols/system_vars.h"
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/driver/system_names.h"
+#include "compiler/driver/text_functions.h"
+#include "compiler/symbols/interrupt_save.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+int32_t LoopStackDepth = 0;
+int32_t VarStackDepth = 0;
+std::string TempVarName;
+
+// Where users of the compiler report its internal faults.
+static const std::string SupportForumAddress = "the Ostra24 issue tracker";
+
+namespace {
+
+// The fields of CurrentOperand that the declarers put back for the generator
+// that called them.
+class TOperandKeeper {
+public:
+    TOperandKeeper()
+        : TypeCode(CurrentOperand.TypeCode), BitOrLength(CurrentOperand.BitOrLength),
+          IsSigned(CurrentOperand.IsSigned), AsmText(CurrentOperand.AsmText), Name(CurrentOperand.Name)
+    {
+    }
+    ~TOperandKeeper()
+    {
+        CurrentOperand.TypeCode = TypeCode;
+        CurrentOperand.BitOrLength = BitOrLength;
+        CurrentOperand.IsSigned = IsSigned;
+        CurrentOperand.AsmText = std::move(AsmText);
+        CurrentOperand.Name = std::move(Name);
+    }
+    TOperandKeeper(const TOperandKeeper&) = delete;
+    TOperandKeeper& operator=(const TOperandKeeper&) = delete;
+
+private:
+    uint8_t TypeCode;
+    uint32_t BitOrLength;
+    uint8_t IsSigned;
+    std::string AsmText;
+    std::string Name;
+};
+
+// Adds the system word name, name + "H" (the address one higher after each).
+void Add_System_Word(const std::string& name)
+{
+    CurrentOperand.TypeCode = tcWord;
+    for (const std::string& byteName : {name, name + "H"}) {
+        CurrentOperand.AsmText = byteName;
+        Add_Var_Entry(0, 3, maNormal, byteName, ekSystem, 0, 0, 0);
+        ++CurrentOperand.Address;
+    }
+}
+
+// The word of a temporary at the byte name: noted for the open interrupt
+// handler when it exists, added otherwise.
+void Note_Or_Add_Word(const std::string& name)
+{
+    if (Lookup_Named_Var(0, name))
+        Note_Handler_System_Var(CurrentInterruptVector, name);
+    else
+        Add_System_Word(name);
+}
+
+// The temporary prefix + depth for a value of the type; the depth advances.
+// A depth below 0 (left by a release at depth 0) names the temporary of
+// depth 0, never a name with a minus sign.
+std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeCode, bool eightBytes)
+{
+    const TOperandKeeper keeper;
+    if (depth < 0)
+        depth = 0;
+    TempVarName = prefix + std::to_string(depth);
+    const std::string& base = TempVarName;
+    Note_Or_Add_Word(base);
+    if (typeCode == tcDword || typeCode == tcFloat)
+        Note_Or_Add_Word(base + "HH");
+    if (eightBytes && (typeCode == tcQword || typeCode == tcDouble)) {
+        if (Lookup_Named_Var(0, base + "HH")) {
+            for (int h = 2; h <= 7; ++h)
+                Note_Handler_System_Var(CurrentInterruptVector, base + std::string(static_cast<size_t>(h), 'H'));
+        } else {
+            for (const char* high : {"HH", "HHHH", "HHHHHH"})
+                Add_System_Word(base + high);
+        }
+    }
+    ++depth;
+    return TempVarName;
+}
+
+void Release_Stack_Temp(int32_t& depth, const char* message)
+{
+    if (depth < 0) {
+        Report_Error_Pass3_Text(1, message + SupportForumAddress);
+        depth = 0;
+        return;
+    }
+    --depth;
+}
+
+// The frame of the two parameter declarers: pass 1 only, the duplicate
+// check, and the scan position put back.
+bool Refuse_Parameter(const std::string& key, const std::string& spelling)
+{
+    if (!Is_Var_Name(key))
+        return false;
+    Report_Error_Pass1_Text(1, "Duplicate parameter variable found '" + spelling + "'");
+    return true;
+}
+
+} // namespace
+
+void Declare_System_Var(const std::string& name)
+{
+    const TOperandKeeper keeper;
+    CurrentOperand.AsmText = name;
+    if (Is_System_Var_Name(name))
+        Note_Handler_System_Var(CurrentInterruptVector, name);
+    if (!Lookup_Named_Var(0, name))
+        Add_System_Word(name);
+}
+
+void Declare_Loop_Stack_Var(uint8_t typeCode) { Declare_Stack_Temp(LoopStackDepth, "KRL_VAR", typeCode, false); }
+
+void Release_Loop_Stack_Var()
+{
+    Release_Stack_Temp(LoopStackDepth, "Compiler's internal loop Stack underflow. Please contact the forum at ");
+}
+
+std::string Declare_Var_Stack_Var(uint8_t typeCode)
+{
+    return Declare_Stack_Temp(VarStackDepth, "KRM_VAR", typeCode, true);
+}
+
+void Release_Var_Stack_Var()
+{
+    Release_Stack_Temp(VarStackDepth, "Compiler's internal variable stack underflow. Please contact the forum at ");
+}
+
+void Request_Library_Routine(const std::string& name)
+{
+    if (PassNumber != 2)
+        return;
+    const std::string asmText = CurrentOperand.AsmText;
+    const uint8_t typeCode = CurrentOperand.TypeCode;
+    const int32_t address = CurrentOperand.Address;
+    CurrentOperand.TypeCode = tcIntConst;
+    CurrentOperand.Address = 1;
+    CurrentOperand.AsmText = "1";
+    Add_Var_Entry(0, 2, maNormal, name, ekConstant, 0, 0, 0);
+    CurrentOperand.AsmText = asmText;
+    CurrentOperand.TypeCode = typeCode;
+    CurrentOperand.Address = address;
+}
+
+bool Declare_Alias_Param(const std::string& key, const std::string& spelling, const std::string& asmText,
+                         uint32_t bitOrLength, uint8_t isSigned, uint8_t typeCode, uint8_t byRef)
+{
+    if (PassNumber != 1)
+        return true;
+    const uint32_t column = Column;
+    if (Refuse_Parameter(key, spelling))
+        return false;
+    CurrentOperand.TypeCode = typeCode;
+    int byteCount = 0;
+    if (typeCode == tcBit || typeCode == tcByte)
+        byteCount = 1;
+    else if (typeCode == tcWord)
+        byteCount = 2;
+    else if (typeCode == tcDword || typeCode == tcFloat)
+        byteCount = 4;
+    else if (typeCode == tcQword || typeCode == tcDouble)
+        byteCount = 8;
+    CurrentOperand.BitOrLength = typeCode == tcBit ? bitOrLength : 0;
+    for (int k = 0; k < byteCount; ++k) {
+        const std::string high(static_cast<size_t>(k), 'H');
+        if (k > 0)
+            ++CurrentOperand.Address;
+        CurrentOperand.AsmText = asmText + high;
+        Add_Var_Entry(1, 2, maNormal, key + high, ekAlias, isSigned, 0, byRef);
+    }
+    Add_Declared_Name(spelling);
+    for (int k = 1; k < byteCount; ++k)
+        Add_Declared_Name(spelling + std::string(static_cast<size_t>(k), 'H'));
+    Column = column;
+    return true;
+}
+
+bool Declare_ByRef_String_Param(const std::string& key, const std::string& spelling)
+{
+    if (PassNumber != 1)
+        return true;
+    const uint32_t column = Column;
+    if (Refuse_Parameter(key, spelling))
+        return false;
+    CurrentOperand.TypeCode = tcWord;
+    CurrentOperand.BitOrLength = 0;
+    CurrentOperand.AsmText = key;
+    Add_Var_Entry(1, 1, maNormal, key, ekScalar, 0, 0, 1);
+    ++CurrentOperand.Address;
+    CurrentOperand.AsmText = key + "H";
+    Add_Var_Entry(1, 1, maNormal, key + "H", ekScalar, 0, 0, 1);
+    Add_Declared_Name(spelling);
+    Add_Declared_Name(spelling + "H");
+    Column = column;
+    return true;
+}

@@ -1,0 +1,191 @@
+#include "compiler/symbols/variables.h"
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/driver/system_names.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/name_index.h"
+
+TOperand CurrentOperand;
+TIndexOperand IndexOperand;
+uint8_t InProcedure = 0;
+std::string CurrentProcKey;
+std::string CurrentProcSpelling;
+
+static TNameIndex<SymbolTable> VarIndex;
+
+void Reset_Var_Index() { VarIndex.Reset(); }
+
+static bool Index_In_Table(int32_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < VariableTable.size();
+}
+
+// The entry whose key is the name after the one-letter rule, or nullptr.
+static SymbolTable* Find_Var_Entry(const std::string& name)
+{
+    const int32_t index = Find_Var_Index(Mangle_Short_Name(name));
+    return index < 0 ? nullptr : &VariableTable[static_cast<size_t>(index)];
+}
+
+// ---- Keys of one-letter names ----------------------------------------------
+
+std::string Mangle_Short_Name(const std::string& text)
+{
+    if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Check_Label_Reference(0, text))
+        return text;
+    ItemOriginalCase = "_" + text;
+    return "_" + text;
+}
+
+void Mangle_Short_Name_In_Place(std::string& buffer)
+{
+    if (buffer.empty() || !Is_Alpha(static_cast<unsigned char>(buffer[0])))
+        return;
+    if (buffer.size() > 1 && buffer[1] != '#')
+        return;
+    if (Check_Label_Reference(0, buffer))
+        return;
+    ItemOriginalCase = "_" + ItemOriginalCase;
+    buffer = "_" + buffer;
+}
+
+// ---- Adding entries --------------------------------------------------------
+
+void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::string& name, int32_t kind,
+                   uint8_t isSigned, uint8_t isHead, uint8_t isByRef)
+{
+    if (PassNumber > lastPass || Is_Var_Name(name))
+        return;
+    if (Is_System_Var_Name(name))
+        kind = ekSystem;
+    SymbolTable entry;
+    entry.Name = Mangle_Short_Name(name);
+    entry.AsmName = Mangle_Short_Name(CurrentOperand.AsmText);
+    entry.Address = CurrentOperand.Address;
+    entry.TypeCode = CurrentOperand.TypeCode;
+    entry.BitOrLength = CurrentOperand.BitOrLength;
+    entry.Kind = kind;
+    entry.Area = area;
+    entry.IsHead = isHead;
+    entry.IsSigned = isSigned;
+    entry.SignWord = isSigned == 1 ? -1 : 1;
+    entry.IsLocal = isLocal;
+    entry.IsByRef = isByRef;
+    entry.Used = 1;
+    VariableTable.push_back(std::move(entry));
+}
+
+void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind, uint8_t isSigned, uint8_t isHead,
+                         uint8_t isByRef)
+{
+    Add_Var_Entry(isLocal, 2, maNormal, name, kind, isSigned, isHead, isByRef);
+}
+
+void Add_Pass2_Area_Var_Entry(uint8_t isLocal, int32_t area, const std::string& name, int32_t kind,
+                              uint8_t isSigned, uint8_t isHead, uint8_t isByRef)
+{
+    Add_Var_Entry(isLocal, 2, area, name, kind, isSigned, isHead, isByRef);
+}
+
+void Declare_Register_Name(const std::string& name)
+{
+    if (PassNumber > 2)
+        return;
+    CurrentOperand.AsmText = name;
+    Add_Var_Entry(0, 2, maNormal, name, ekRegister, 0, 0, 0);
+    ++CurrentOperand.Address;
+    CurrentOperand.AsmText = name + "H";
+    Add_Var_Entry(0, 2, maNormal, name + "H", ekRegister, 0, 0, 0);
+}
+
+// ---- By index --------------------------------------------------------------
+
+bool Load_Var_Entry(int32_t index)
+{
+    if (!Index_In_Table(index))
+        return false;
+    const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
+    CurrentOperand.Name = entry.Name;
+    CurrentOperand.AsmText = entry.AsmName;
+    CurrentOperand.Address = entry.Address;
+    CurrentOperand.TypeCode = static_cast<uint8_t>(entry.TypeCode);
+    CurrentOperand.BitOrLength = entry.BitOrLength;
+    CurrentOperand.Kind = static_cast<uint8_t>(entry.Kind);
+    CurrentOperand.Area = entry.Area;
+    CurrentOperand.IsHead = entry.IsHead;
+    CurrentOperand.IsSigned = entry.IsSigned;
+    CurrentOperand.IsLocal = entry.IsLocal;
+    CurrentOperand.IsByRef = entry.IsByRef;
+    CurrentOperand.Used = entry.Used;
+    return true;
+}
+
+int32_t Get_Var_Address_At(int32_t index)
+{
+    return Index_In_Table(index) ? VariableTable[static_cast<size_t>(index)].Address : -1;
+}
+
+bool Set_Var_Address_At(int32_t index, int32_t address)
+{
+    if (!Index_In_Table(index))
+        return false;
+    VariableTable[static_cast<size_t>(index)].Address = address;
+    return true;
+}
+
+// ---- By name ---------------------------------------------------------------
+
+int32_t Find_Var_Index(const std::string& text) { return VarIndex.Find(VariableTable, text); }
+
+bool Is_Var_Name(const std::string& name) { return Find_Var_Entry(name) != nullptr; }
+
+bool Set_Var_Address(const std::string& name, int32_t address)
+{
+    SymbolTable* entry = Find_Var_Entry(name);
+    if (entry == nullptr)
+        return false;
+    entry->Address = address;
+    return true;
+}
+
+bool Set_Var_Used(const std::string& name, uint8_t value)
+{
+    SymbolTable* entry = Find_Var_Entry(name);
+    if (entry == nullptr)
+        return false;
+    entry->Used = value;
+    return true;
+}
+
+void Set_Var_Sign(const std::string& name, int32_t sign)
+{
+    if (SymbolTable* entry = Find_Var_Entry(name))
+        entry->SignWord = sign;
+}
+
+bool Is_Signed_Var(const std::string& name)
+{
+    const SymbolTable* entry = Find_Var_Entry(name);
+    if (entry == nullptr)
+        return false;
+    if (entry->SignWord == -1)
+        return true;
+    if (entry->SignWord == 1)
+        return false;
+    return entry->IsSigned == 1;
+}
+
+int32_t Is_Local_Var(const std::string& text)
+{
+    const int32_t index = Find_Var_Index(text);
+    return index < 0 ? -1 : VariableTable[static_cast<size_t>(index)].IsLocal;
+}
+
+int32_t Get_Var_Kind(const std::string& text)
+{
+    if (!text.empty() && text[0] == '[')
+        return ekScalar;
+    const int32_t index = Find_Var_Index(text);
+    return index < 0 ? 0 : VariableTable[static_cast<size_t>(index)].Kind;
+}

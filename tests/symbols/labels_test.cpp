@@ -1,0 +1,145 @@
+#include "symbols_state.h"
+
+namespace {
+
+class LabelsTest : public SymbolsTest {
+protected:
+    // The labels of a program with a procedure P: LOOP defined in P (key
+    // P_LOOP) and outside any procedure, after a label of P's own.
+    void Define_Loops()
+    {
+        PassNumber = 1;
+        Declare_Label("P_LOOP", "P_Loop", 0, 0, 0, 0);
+        Declare_Label("LOOP", "Loop", 0, 0, 0, 0);
+        PassNumber = 3;
+    }
+};
+
+TEST_F(LabelsTest, InsideAProcedureItsOwnLabelComesFirst)
+{
+    Define_Loops();
+    InProcedure = 1;
+    CurrentProcKey = "P";
+    EXPECT_EQ(Resolve_Label_Name("loop"), "P_LOOP");
+    InProcedure = 0;
+    EXPECT_EQ(Resolve_Label_Name("Loop"), "LOOP");
+    EXPECT_EQ(Resolve_Label_Name("NONE"), "");
+
+    // Find_Label_Index takes the first entry that matches either key.
+    InProcedure = 1;
+    EXPECT_EQ(Find_Label_Index("LOOP"), 0);
+    CurrentProcKey = "Q";
+    EXPECT_EQ(Find_Label_Index("LOOP"), 1);
+    EXPECT_EQ(Resolve_Label_Name("LOOP"), "LOOP");
+}
+
+TEST_F(LabelsTest, DuplicateDefinitionGivesAnExtraErrorLine)
+{
+    Define_Loops();
+    PassNumber = 1;
+    SourceLineNumber = 9;
+    Declare_Label("LOOP", "loop", 0, 0, 0, 0);
+    ASSERT_EQ(ExtraErrorLines.size(), 1u);
+    EXPECT_EQ(ExtraErrorLines[0],
+              "Error at Line [10]    In file [/home/user/prog.bas]    *** Duplicate Label Name Found ' loop'! ***");
+    EXPECT_EQ(ExtraErrorCount, 1);
+    EXPECT_EQ(LabelList.size(), 2u);
+    EXPECT_EQ(LabelList[1].AsmName, "Loop");   // the first definition stays
+    EXPECT_TRUE(MessageLines.empty());
+}
+
+TEST_F(LabelsTest, LaterPassesCheckLengthAndVariableClash)
+{
+    const std::string long100(100, 'A');
+    const std::string long101(101, 'B');
+    PassNumber = 1;
+    Declare_Label(long100, long100, 0, 0, 0, 0);
+    Declare_Label(long101, long101, 0, 0, 0, 0);
+    Declare_Label("COUNT", "Count", 0, 0, 0, 0);
+    Add_Test_Entry("COUNT", tcWord);
+
+    for (uint32_t pass = 2; pass <= 4; ++pass) {
+        PassNumber = pass;
+        for (const std::string& name : {long100, long101, std::string("COUNT")}) {
+            LineHasError = false;
+            Declare_Label(name, name == "COUNT" ? "Count" : name, 0, 0, 0, 0);
+        }
+    }
+    EXPECT_EQ(Error_Messages(),
+              (std::vector<std::string>{"Label '" + long101 + "' name is longer than the maximum 100 characters allowed",
+                                        "Duplicate label and variable name found 'Count' "}));
+    EXPECT_EQ(LabelList.size(), 3u);
+}
+
+TEST_F(LabelsTest, ExistenceCheck)
+{
+    Define_Loops();
+    EXPECT_TRUE(Check_Label_Reference(1, "loop "));
+    EXPECT_FALSE(Check_Label_Reference(1, "$10"));
+    EXPECT_FALSE(Check_Label_Reference(1, "   "));
+    EXPECT_TRUE(MessageLines.empty());
+
+    PassNumber = 1;
+    EXPECT_FALSE(Check_Label_Reference(1, "LOOP"));   // pass 1 does not look
+    PassNumber = 2;
+    EXPECT_FALSE(Check_Label_Reference(1, "MISSING"));
+    EXPECT_TRUE(MessageLines.empty());
+    PassNumber = 3;
+    EXPECT_FALSE(Check_Label_Exists(1, "MISSING", "Missing"));
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Label 'Missing' not found"});
+}
+
+TEST_F(LabelsTest, DataTableAccessors)
+{
+    Define_Loops();
+    Add_Data_Table_Label("TABLE1", "Table1", 1, 0, 3, {"    .byte 1", "    .byte 2"}, 0);
+    EXPECT_EQ(Get_Label_Psv_Flag("TABLE1"), 1);
+    EXPECT_EQ(Get_Label_Psv_Flag("LOOP"), 0);
+    EXPECT_EQ(Get_Label_Psv_Flag("NONE"), -1);
+    EXPECT_EQ(Get_Label_Psv_Flag_At(2), 1);
+    EXPECT_EQ(Get_Label_Psv_Flag_At(3), -1);
+    EXPECT_EQ(Get_Label_Item_Count("TABLE1"), 3);
+    EXPECT_EQ(Get_Label_Item_Count("NONE"), 0);
+    EXPECT_EQ(Get_Label_Item_Count_At(2), 3);
+    EXPECT_EQ(Get_Label_Item_Count_At(-1), 0);
+
+    EXPECT_EQ(Is_Label_Referenced_At(2), 0);
+    EXPECT_TRUE(Set_Label_Referenced("TABLE1", 1));
+    EXPECT_FALSE(Set_Label_Referenced("NONE", 1));
+    EXPECT_EQ(Is_Label_Referenced_At(2), 1);
+    EXPECT_EQ(Is_Label_Referenced_At(9), 0);
+
+    LabelDataLines = {"old"};
+    EXPECT_TRUE(Load_Label_Lines_At(2));
+    EXPECT_EQ(LabelDataLines, (TLineList{"    .byte 1", "    .byte 2"}));
+    EXPECT_FALSE(Load_Label_Lines_At(3));
+}
+
+TEST_F(LabelsTest, ProcedureLabelsAndAddIfNew)
+{
+    InProcedure = 1;
+    EXPECT_TRUE(Declare_Procedure_Label("MYPROC", "MyProc"));
+    EXPECT_FALSE(Declare_Procedure_Label("MYPROC", "MyProc"));
+    InProcedure = 0;
+    EXPECT_TRUE(Declare_Procedure_Label("OTHER", "Other"));
+    ASSERT_EQ(LabelList.size(), 2u);
+    EXPECT_EQ(LabelList[0].IsLocal, 1);
+    EXPECT_EQ(LabelList[1].IsLocal, 0);
+    EXPECT_TRUE(Is_Label_Text("myproc"));
+    EXPECT_FALSE(Is_Label("NONE"));
+}
+
+TEST_F(LabelsTest, IndexFollowsResetsOfTheList)
+{
+    Define_Loops();
+    EXPECT_TRUE(Is_Label("LOOP"));
+    Create_Global_Lists();
+    EXPECT_FALSE(Is_Label("LOOP"));
+    LabelTable direct;
+    direct.Name = "AFTER";
+    LabelList.push_back(direct);
+    LabelList.push_back(direct);
+    EXPECT_EQ(Find_Label_Index("AFTER"), 0);
+}
+
+} // namespace
