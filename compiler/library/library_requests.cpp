@@ -1,0 +1,4 @@
+#include "compiler/library/library_requests.h"
+
+TLibraryRequests LibraryRequests;
+TLibraryDisables LibraryDisables;
