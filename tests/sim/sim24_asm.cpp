@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1685,9 +1684,6 @@ struct Builder {
     return ws(o);
   }
   void size_byte() { byte = pi.suffix == "b"; in.byte = byte; }
-  void no_byte(const char* what) const {
-    if (pi.suffix == "b") bad(std::string(what) + " has no byte form");
-  }
 
   uint32_t branch_target(const PO& o) const {
     if (o.kind != PO::Expr) bad("a branch target is needed");
@@ -1760,7 +1756,6 @@ void Builder::alu2() {
   else
     in.b = ws(ops[1]);
   in.c = ws(ops[2]);
-  (void)reverse;
 }
 
 void Builder::alu1() {
