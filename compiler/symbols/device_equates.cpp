@@ -8,8 +8,8 @@
 #include "compiler/driver/scanner.h"
 #include "compiler/driver/text_functions.h"
 #include "compiler/library/library_lines.h"
-#include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/device_sections.h"
 #include "platform/files.h"
 #include "platform/lines.h"
 
@@ -55,26 +55,9 @@ void Emit_Equate(const std::string& name, uint32_t address)
     Emit_Library_Line(".equ " + name + ", 0x" + Hex_Text(address));
 }
 
-// Walks the section from the line after its start marker (the first line of
-// the file when there is none) to the line that holds its end marker as a
-// word, giving each line upper-cased without its comment. False when the
-// lines run out first.
-template <typename TLineAction>
-bool Walk_Section(const TLineList& lines, const char* start, const char* end, TLineAction action)
-{
-    for (size_t index = static_cast<size_t>(Find_Line_Containing(lines, start) + 1);; ++index) {
-        if (index >= lines.size())
-            return false;
-        const std::string line = Get_Line_Upper(lines, static_cast<int32_t>(index));
-        if (Find_Word_In_Line(end, line) > 0)
-            return true;
-        action(line);
-    }
-}
-
 bool Has_Line(const TLineList& lines, const char* text) { return Find_Line_Containing(lines, text) >= 0; }
 
-void Write_Register_Equates(const std::string& line)
+void Write_Register_Equates(int32_t, const std::string& line)
 {
     if (line.empty())
         return;
@@ -141,7 +124,7 @@ void Write_Bit_Equate(const std::string& upperLine, TLineList& bitNames)
         PsvBitPresent = 1;
 }
 
-void Write_Config_Equate(const std::string& line)
+void Write_Config_Equate(int32_t, const std::string& line)
 {
     if (line.empty())
         return;
@@ -167,7 +150,7 @@ std::string Write_Device_Equates(const std::string& path, TLineList& bitNames)
     if (!Load_Lines(path, lines))
         return GeneralFault;
 
-    if (!Walk_Section(lines, "[REGSTART]", "[REGEND]", Write_Register_Equates))
+    if (!Walk_Device_Section(lines, "[REGSTART]", "[REGEND]", Write_Register_Equates))
         return GeneralFault;
 
     if (!Has_Line(lines, "[BITEND]") || !Has_Line(lines, "[BITSTART]"))
@@ -180,14 +163,14 @@ std::string Write_Device_Equates(const std::string& path, TLineList& bitNames)
         for (const char* bit : LongStatusBits)
             Emit_Library_Line(bit);
     }
-    if (!Walk_Section(lines, "[BITSTART]", "[BITEND]",
-                      [&bitNames](const std::string& line) { Write_Bit_Equate(line, bitNames); }))
+    if (!Walk_Device_Section(lines, "[BITSTART]", "[BITEND]",
+                      [&bitNames](int32_t, const std::string& line) { Write_Bit_Equate(line, bitNames); }))
         return GeneralFault;
 
     if (Has_Line(lines, "[CONFIGSTART]")) {
         if (!Has_Line(lines, "[CONFIGEND]"))
             return "CONFIG Section ";
-        if (!Walk_Section(lines, "[CONFIGSTART]", "[CONFIGEND]", Write_Config_Equate))
+        if (!Walk_Device_Section(lines, "[CONFIGSTART]", "[CONFIGEND]", Write_Config_Equate))
             return GeneralFault;
     }
 

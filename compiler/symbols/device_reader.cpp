@@ -4,8 +4,8 @@
 #include "compiler/driver/install_paths.h"
 #include "compiler/driver/literals.h"
 #include "compiler/driver/text_functions.h"
-#include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/device_sections.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "platform/lines.h"
@@ -24,12 +24,6 @@ bool Has_Section_Markers(const char* start, const char* end)
 {
     return Find_Line_Containing(DeviceFileLines, start) >= 0 && Find_Line_Containing(DeviceFileLines, end) >= 0;
 }
-
-// The index of the first line after the section's start marker; the line
-// that holds the end marker as a word ends the section.
-int32_t Section_First_Line(const char* start) { return Find_Line_Containing(DeviceFileLines, start) + 1; }
-
-bool Is_End_Line(const char* end, const std::string& upperLine) { return Find_Word_In_Line(end, upperLine) > 0; }
 
 // The keys of the information section in the order they are read; a missing
 // required key ends the read.
@@ -93,7 +87,7 @@ bool Read_I2C_Section()
         {"_I2C_SCL_PORT", &TDeclareSettings::HSCL_PIN, true},
         {"_I2C_SCL_PIN", &TDeclareSettings::HSCL_PIN, false},
     };
-    int32_t index = Section_First_Line("[HI2CSTART]");
+    int32_t index = Find_Line_Containing(DeviceFileLines, "[HI2CSTART]") + 1;
     for (const TI2CLine& line : lines) {
         const std::string text = Get_Line_Upper(DeviceFileLines, index++);
         TextScanPos = 0;
@@ -119,18 +113,13 @@ bool Read_Fuse_Section()
     FuseNames.clear();
     if (Find_Line_Containing(DeviceFileLines, "[FUSEEND]") < 0)
         return false;
-    for (size_t index = static_cast<size_t>(Section_First_Line("[FUSESTART]"));; ++index) {
-        if (index >= DeviceFileLines.size())
-            return false;
-        const std::string line = Get_Line_Upper(DeviceFileLines, static_cast<int32_t>(index));
-        if (Is_End_Line("[FUSEEND]", line))
-            return true;
+    return Walk_Device_Section(DeviceFileLines, "[FUSESTART]", "[FUSEEND]", [](int32_t, const std::string& line) {
         const std::string name = Trim_Text(line);
         if (name.empty())
-            continue;
+            return;
         FuseNames.push_back(name);
         Add_Declared_Name("__" + name);
-    }
+    });
 }
 
 } // namespace
@@ -200,22 +189,19 @@ bool Read_Device_Registers()
         return false;
     CurrentOperand.TypeCode = tcWord;
     CurrentOperand.BitOrLength = 0;
-    for (size_t index = static_cast<size_t>(Section_First_Line("[REGSTART]"));; ++index) {
-        if (index >= DeviceFileLines.size())
-            return false;
-        const std::string line = Get_Line_Upper(DeviceFileLines, static_cast<int32_t>(index));
-        if (Is_End_Line("[REGEND]", line))
-            break;
+    const auto readRegister = [](int32_t, const std::string& line) {
         TextScanPos = 0;
         const std::string name = Read_Text_Word(line);
         if (name.empty())
-            continue;
+            return;
         Read_Text_Word(line);
         CurrentOperand.Address = static_cast<int32_t>(Text_To_Value(Read_Text_Word(line)));
         Declare_Register_Name(name);
         Add_Declared_Name(name);
         Add_Declared_Name(name + "H");
-    }
+    };
+    if (!Walk_Device_Section(DeviceFileLines, "[REGSTART]", "[REGEND]", readRegister))
+        return false;
     if (!Read_I2C_Section() || !Read_Fuse_Section())
         return false;
     DeviceFileLines.clear();
@@ -242,19 +228,18 @@ bool Read_Device_Vectors()
     IsrNames.clear();
     if (!Load_Device_File() || !Has_Section_Markers("[ISRSTART]", "[ISREND]"))
         return false;
-    for (size_t index = static_cast<size_t>(Section_First_Line("[ISRSTART]"));; ++index) {
-        if (index >= DeviceFileLines.size())
-            return false;
-        const std::string line = Get_Line_Before_Comment(DeviceFileLines, static_cast<int32_t>(index));
-        if (Is_End_Line("[ISREND]", Upper_Ascii(line)))
-            break;
+    // Vector names keep the case written.
+    const auto readVector = [](int32_t index, const std::string&) {
+        const std::string line = Get_Line_Before_Comment(DeviceFileLines, index);
         TextScanPos = 0;
         const std::string name = Read_Text_Word(line);
         if (name.empty())
-            continue;
+            return;
         IsrNames.push_back(Upper_Ascii(name));
         Add_Declared_Name("__" + name);
-    }
+    };
+    if (!Walk_Device_Section(DeviceFileLines, "[ISRSTART]", "[ISREND]", readVector))
+        return false;
     DeviceFileLines.clear();
     return true;
 }
