@@ -1,3 +1,4 @@
 #include "compiler/commands/declare_settings.h"
 
 TDeclareSettings DeclareSettings;
+TDeclareGiven DeclareGiven;

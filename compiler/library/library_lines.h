@@ -1,9 +1,77 @@
-// The line writers of the runtime library text in HeaderLines.
-// Minimal form: the runtime library writer completes this unit with its
-// instruction and label writers and the one-instruction writers.
+// The line writers of the runtime library text: every line of the library
+// reaches HeaderLines through them, lower-cased (letters A to Z only). They
+// write whenever they are called; the library writer calls them after pass 4.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// Appends the text, its letters A to Z lower-cased, as one line to HeaderLines.
+// ---- Line writers ------------------------------------------------------------
+// "    " + the text.
+void Emit_Library_Instruction(const std::string& text);
+// The name + ":".
+void Emit_Library_Label(const std::string& name);
+// The text alone (directives, comments, data lines with their own indent).
 void Emit_Library_Line(const std::string& text);
+
+// ---- One-instruction writers ---------------------------------------------------
+// toFile 0 sends the result to WREG ("Op operand,WREG"); any other value back
+// to the operand ("Op operand").
+void Emit_Library_Andb(const std::string& operand, int toFile);
+void Emit_Library_Subb(const std::string& operand, int toFile);
+void Emit_Library_Incb(const std::string& operand, int toFile);
+void Emit_Library_Iorb(const std::string& operand, int toFile);
+void Emit_Library_Movb(const std::string& operand, int toFile);
+void Emit_Library_Clrb(const std::string& operand);
+void Emit_Library_Movb_To(const std::string& operand);      // "Mov.b WREG," + operand
+// Byte literals on W0.
+void Emit_Library_Andb_Literal(const std::string& k);
+void Emit_Library_Addb_Literal(const std::string& k);
+void Emit_Library_Movb_Literal(const std::string& k);
+void Emit_Library_Iorb_Literal(const std::string& k);
+// Subtracts k (decimal text) from W0's low byte: "Add.b #" + (256 - k) + ",W0".
+void Emit_Library_Subb_Literal(const std::string& k);
+// "Clrwdt" with the watchdog setting on, else "Nop".
+void Emit_Library_Clrwdt_Or_Nop();
+// "Clrwdt" with the watchdog setting on, else no line at all.
+void Emit_Library_Clrwdt();
+// Bit writers: a register whose data address is that of SR gets the word
+// form spelled "SR" ("Btss.w SR,#1"); any other the byte form.
+void Emit_Library_Btss(const std::string& reg, const std::string& bit);
+void Emit_Library_Btsc(const std::string& reg, const std::string& bit);
+void Emit_Library_Bset(const std::string& reg, const std::string& bit);
+void Emit_Library_Bclr(const std::string& reg, const std::string& bit);
+// Word forms, never checked for SR.
+void Emit_Library_Btssw(const std::string& reg, const std::string& bit);
+void Emit_Library_Btscw(const std::string& reg, const std::string& bit);
+void Emit_Library_Set_Carry();                               // "Bset.w SR,#0"
+void Emit_Library_Rcall(const std::string& label);
+void Emit_Library_Call(const std::string& label);
+void Emit_Library_Goto(const std::string& label);
+void Emit_Library_Bra(const std::string& target);
+void Emit_Library_Bra_Z(const std::string& target);
+void Emit_Library_Bra_NZ(const std::string& target);
+void Emit_Library_Bra_C(const std::string& target);
+void Emit_Library_Bra_NC(const std::string& target);
+void Emit_Library_Sleep();                                   // "Sleep " with its blank
+
+// ---- Port-register mappers -------------------------------------------------------
+// For the port letters A to H and J, in the forms PORTx, LATx and TRISx, each
+// also with a trailing H (high byte). The comparison is exact (upper case).
+std::string Map_Port_To_Lat(const std::string& name);   // PORTx, LATx -> LATx; else ""
+std::string Map_Port_To_Tris(const std::string& name);  // PORTx, LATx, TRISx -> TRISx; else the name
+std::string Map_Port_To_Port(const std::string& name);  // PORTx, LATx, TRISx -> PORTx; else ""
+
+// ---- Routine texts ---------------------------------------------------------------
+// Writes a fixed routine text, one line per line of the text:
+//   "name:"          a label line (the name may be a numeric local label);
+//   ".xxx" or ";xxx" a raw line (directive or comment), leading blanks dropped;
+//   "|xxx"           the raw line "xxx", blanks after the bar kept (data lines);
+//   "{idle}"         the line of Emit_Library_Clrwdt_Or_Nop;
+//   anything else    an instruction, leading blanks dropped.
+// Blank lines are skipped. Each "{NAME}" in a line is first replaced by the
+// value of that name in the substitutions.
+using TLibrarySubstitutions = std::vector<std::pair<std::string_view, std::string>>;
+void Emit_Library_Text(std::string_view text, const TLibrarySubstitutions& substitutions = {});

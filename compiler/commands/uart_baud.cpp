@@ -1,0 +1,3 @@
+#include "compiler/commands/uart_baud.h"
+
+std::array<TUartBaud, 4> UartBaud;

@@ -1,0 +1,29 @@
+// The writers of the runtime routine families, each called by
+// Write_Runtime_Library at its place in the fixed order. A family writer tests
+// the request (and disable) byte of each of its routines, in order, and writes
+// the routines that are requested, first requesting the routines they call.
+#pragma once
+
+#include <cstdint>
+
+// t__eb, t__ew, t__e, t__ge, t__gt, t__le, t__lt, t__ne and t__st.
+void Write_Comparison_Routines();
+// __send__byte_ and __receive__byte_.
+void Write_Channel_Routines();
+// __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
+void Write_Delay_Routines();
+// _dig__16_ to __isqr32__: digits, 32-bit division, bit reversal, Abs, DCD,
+// NCD, Max and Min, integer square roots.
+void Write_Integer_Math_Routines();
+// The math-error trap handler, the LookUp tables and the code from reset to
+// the program's own code.
+void Write_Startup_Code();
+
+// The oscillator-timed counts of the delay routines (XTAL in MHz):
+// instruction cycles per millisecond less 2, as the millisecond loop repeats
+// its idle instruction, and the whole instruction cycles per microsecond.
+uint32_t Delay_Ms_Repeat_Count();
+uint32_t Delay_Us_Cycles();
+// The fraction of an instruction cycle per microsecond beyond
+// Delay_Us_Cycles, in 1/65536 (0 when XTAL x 0.5 is whole).
+uint32_t Delay_Us_Cycle_Fraction();

@@ -1,0 +1,569 @@
+#include "compiler/library/library_writer.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/install_paths.h"
+#include "compiler/driver/reports.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/labels.h"
+
+long double InstructionClockHz = 0;
+uint32_t SerialBitTimeUs = 0;
+uint32_t RsoutBitTimeUs = 0;
+int32_t HrsinTimeoutCount = 0;
+uint32_t I2cBaudDivisor = 0;
+
+void Report_Library_Failure(const std::string& text)
+{
+    MessageLines.push_back(text);
+    ++ErrorCount;
+}
+
+namespace {
+
+// A routine of a family whose writer is not there yet.
+struct TPendingRoutine {
+    TLibraryRequestByte Byte;
+    const char* Label;
+};
+
+struct TLibraryFamily {
+    const char* Name;
+    void (*Writer)();                       // nullptr: the family's writer is not there yet
+    std::vector<TPendingRoutine> Pending;   // then its routines, in order
+};
+
+// The fixed order of the routine families. A later family that gets its
+// writer replaces nullptr by the writer and drops its routine list.
+const std::vector<TLibraryFamily>& Library_Order()
+{
+    static const std::vector<TLibraryFamily> order = {
+    {"DTMF and frequency output, integer sine and cosine", nullptr,
+     {{&TLibraryRequests::dtmfout, "__dtmfout_"},
+      {&TLibraryRequests::freqout1, "__freqout1_"},
+      {&TLibraryRequests::icos8, "__icos8_"},
+      {&TLibraryRequests::isin8, "__isin8_"}}},
+    {"Keypad scan", nullptr,
+     {{&TLibraryRequests::inkey, "__inkey__"}}},
+    {"Comparison helpers", Write_Comparison_Routines, {}},
+    {"Counter", nullptr,
+     {{&TLibraryRequests::counter, "__counter_"}}},
+    {"Trim", nullptr,
+     {{&TLibraryRequests::Trim__code_memory, "__Trim__code_memory"},
+      {&TLibraryRequests::Trim__RAM, "__Trim__RAM"},
+      {&TLibraryRequests::RightTrim__code_memory, "__RightTrim__code_memory"},
+      {&TLibraryRequests::RightTrim__RAM, "__RightTrim__RAM"},
+      {&TLibraryRequests::LeftTrim__code_memory, "__LeftTrim__code_memory"},
+      {&TLibraryRequests::LeftTrim__RAM, "__LeftTrim__RAM"}}},
+    {"Left, middle and right substrings", nullptr,
+     {{&TLibraryRequests::leftstring__code_memory, "__leftstring__code_memory"},
+      {&TLibraryRequests::midstring__RAM, "__midstring__RAM"},
+      {&TLibraryRequests::midstring__code_memory, "__midstring__code_memory"},
+      {&TLibraryRequests::rightstring__RAM, "__rightstring__RAM"},
+      {&TLibraryRequests::rightstring__code_memory, "__rightstring__code_memory"}}},
+    {"Upper and lower case", nullptr,
+     {{&TLibraryRequests::toupper__code_memory, "__toupper__code_memory"},
+      {&TLibraryRequests::toupper__RAM, "__toupper__RAM"},
+      {&TLibraryRequests::tolower__code_memory, "__tolower__code_memory"},
+      {&TLibraryRequests::tolower__RAM, "__tolower__RAM"}}},
+    {"Substrings sent to an output", nullptr,
+     {{&TLibraryRequests::leftstring__RAM_out, "__leftstring__RAM_out"},
+      {&TLibraryRequests::leftstring__code_out, "__leftstring__code_out"},
+      {&TLibraryRequests::midstring__RAM_out, "__midstring__RAM_out"},
+      {&TLibraryRequests::midstring__code_out, "__midstring__code_out"},
+      {&TLibraryRequests::rightstring__RAM_out, "__rightstring__RAM_out"},
+      {&TLibraryRequests::rightstring__code_out, "__rightstring__code_out"}}},
+    {"Alphanumeric LCD clear and cursor", nullptr,
+     {{&TLibraryRequests::gen__cls, "_alcd__cls_"},
+      {&TLibraryRequests::cursor, "__cursor"},
+      {&TLibraryRequests::lcd__const_cursor, "__lcd__const_cursor"}}},
+    {"Text to number", nullptr,
+     {{&TLibraryRequests::in__binary, "__in__binary_"},
+      {&TLibraryRequests::in__hex, "__in__hex_"},
+      {&TLibraryRequests::in__decimal, "__in__decimal_"},
+      {&TLibraryRequests::valdec__32, "valdec__32"},
+      {&TLibraryRequests::valhex__32, "valhex__32"},
+      {&TLibraryRequests::valbin__32, "valbin__32"},
+      {&TLibraryRequests::in__binary_32, "__in__binary_32"},
+      {&TLibraryRequests::in__hex_32, "__in__hex_32"},
+      {&TLibraryRequests::in__decimal_32, "__in__decimal_32"}}},
+    {"Float and double to text", nullptr,
+     {{&TLibraryRequests::out__float, "__out__float"},
+      {&TLibraryRequests::out__double, "__out__double"}}},
+    {"Integer to text", nullptr,
+     {{&TLibraryRequests::out__sbin32, "__out__sbin32"},
+      {&TLibraryRequests::out__bin32, "__out__bin32"},
+      {&TLibraryRequests::out__sbin8, "__out__sbin8"},
+      {&TLibraryRequests::out__sbin16, "__out__sbin16"},
+      {&TLibraryRequests::out__bin8, "__out__bin8"},
+      {&TLibraryRequests::out__bin16, "__out__bin16"},
+      {&TLibraryRequests::out__shex32, "__out__shex32"},
+      {&TLibraryRequests::out__hex32, "__out__hex32"},
+      {&TLibraryRequests::out__shex8, "__out__shex8"},
+      {&TLibraryRequests::out__shex16, "__out__shex16"},
+      {&TLibraryRequests::out__hex8, "__out__hex8"},
+      {&TLibraryRequests::out__hex16, "__out__hex16"},
+      {&TLibraryRequests::out__sdec8, "__out__sdec8"},
+      {&TLibraryRequests::out__sdec16, "__out__sdec16"},
+      {&TLibraryRequests::out__dec8, "__out__dec8"},
+      {&TLibraryRequests::out__dec16, "__out__dec16"},
+      {&TLibraryRequests::send__it, "_send__it"},
+      {&TLibraryRequests::out__sign16, "__out__sign16"},
+      {&TLibraryRequests::out__sdec32, "__out__sdec32"},
+      {&TLibraryRequests::out__dec32, "__out__dec32"},
+      {&TLibraryRequests::out__sign32, "__out__sign32"}}},
+    {"Repeated output, code-memory text print, LCD print", nullptr,
+     {{&TLibraryRequests::rep, "__rep"},
+      {&TLibraryRequests::print__code_string, "__print__code_string"},
+      {&TLibraryRequests::print, "__print"}}},
+    {"Graphic LCD print and drawing", nullptr,
+     {{&TLibraryRequests::glcd__cls, "_glcd__cls_"},
+      {&TLibraryRequests::glcd__cursor, "_glcd__cursor_"},
+      {&TLibraryRequests::glcd__square, "_glcd__square_"},
+      {&TLibraryRequests::Glcd__Circle, "_Glcd__Circle_"},
+      {&TLibraryRequests::Glcd__LineTo, "_Glcd__LineTo_"},
+      {&TLibraryRequests::Glcd__Line, "_Glcd__Line_"},
+      {&TLibraryRequests::glcd__plot, "_glcd__plot_"},
+      {&TLibraryRequests::glcd__readpixel, "_glcd__readpixel_"},
+      {&TLibraryRequests::Glcd__WriteByte, "_Glcd__WriteByte_"},
+      {&TLibraryRequests::Glcd__ReadByte, "_Glcd__ReadByte_"}}},
+    {"KS0108 driver", nullptr,
+     {{&TLibraryRequests::KS0108_hCheckPage, "__KS0108_hCheckPage_"}}},
+    {"Graphic LCD text from code memory", nullptr,
+     {{&TLibraryRequests::glcd__code_string, "__glcd__code_string"},
+      {&TLibraryRequests::glcd__code_write, "__glcd__code_write"},
+      {&TLibraryRequests::glcd__code_udg_write, "__glcd__code_udg_write"}}},
+    {"Software serial", nullptr,
+     {{&TLibraryRequests::serin_flow, "__serin_flow_"},
+      {&TLibraryRequests::serin_flow_timeout, "__serin_flow_timeout_"},
+      {&TLibraryRequests::serin_timeout, "__serin_timeout_"},
+      {&TLibraryRequests::serin, "__serin_"},
+      {&TLibraryRequests::serin_getbyte, "__serin_getbyte_"},
+      {&TLibraryRequests::serout_flow_timeout, "__serout_flow_timeout_"},
+      {&TLibraryRequests::serout_flow, "__serout_flow_"},
+      {&TLibraryRequests::serout, "__serout_"},
+      {&TLibraryRequests::serout_putbyte, "__serout_putbyte_"},
+      {&TLibraryRequests::serout_getflow, "__serout_getflow_"},
+      {&TLibraryRequests::serinout_bitdelay, "__serinout_bitdelay_"}}},
+    {"Rsout and Rsin", nullptr,
+     {{&TLibraryRequests::rsout, "__rsout"},
+      {&TLibraryRequests::rsin__to, "__rsin__to"},
+      {&TLibraryRequests::rsin, "__rsin"},
+      {&TLibraryRequests::rsin__getbyte, "__rsin__getbyte"},
+      {&TLibraryRequests::sr__dly, "__sr__dly_"}}},
+    {"Hardware serial", nullptr,
+     {{&TLibraryRequests::hrsin1__to, "__hrsin1__to"},
+      {&TLibraryRequests::hrsin1, "__hrsin1"},
+      {&TLibraryRequests::hrsin1__getbyte, "__hrsin1__getbyte"},
+      {&TLibraryRequests::hrsout1, "__hrsout1"},
+      {&TLibraryRequests::hserial1_calc_parity, "__hserial1_calc_parity"},
+      {&TLibraryRequests::hrsin2__to, "__hrsin2__to"},
+      {&TLibraryRequests::hrsin2, "__hrsin2"},
+      {&TLibraryRequests::hrsin2__getbyte, "__hrsin2__getbyte"},
+      {&TLibraryRequests::hrsout2, "__hrsout2"},
+      {&TLibraryRequests::hserial2_calc_parity, "__hserial2_calc_parity"},
+      {&TLibraryRequests::hrsin3__to, "__hrsin3__to"},
+      {&TLibraryRequests::hrsin3, "__hrsin3"},
+      {&TLibraryRequests::hrsin3__getbyte, "__hrsin3__getbyte"},
+      {&TLibraryRequests::hrsout3, "__hrsout3"},
+      {&TLibraryRequests::hserial3_calc_parity, "__hserial3_calc_parity"},
+      {&TLibraryRequests::hrsin4__to, "__hrsin4__to"},
+      {&TLibraryRequests::hrsin4, "__hrsin4"},
+      {&TLibraryRequests::hrsin4__getbyte, "__hrsin4__getbyte"},
+      {&TLibraryRequests::hrsout4, "__hrsout4"},
+      {&TLibraryRequests::hserial4_calc_parity, "__hserial4_calc_parity"}}},
+    {"Output and input channel dispatchers", Write_Channel_Routines, {}},
+    {"Hardware PWM", nullptr,
+     {{&TLibraryRequests::hpwm, "__hpwm_"}}},
+    {"1-Wire", nullptr,
+     {{&TLibraryRequests::oread, "__oread_"},
+      {&TLibraryRequests::owrite, "__owrite_"},
+      {&TLibraryRequests::owreset1, "__owreset1_"},
+      {&TLibraryRequests::owreset2, "__owreset2_"},
+      {&TLibraryRequests::owreset, "__owreset_"}}},
+    {"Hardware I2C", nullptr,
+     {{&TLibraryRequests::hbusin__no_stop_ack, "hbusin__no_stop_ack"},
+      {&TLibraryRequests::hbusout__with_no_start, "hbusout__with_no_start"},
+      {&TLibraryRequests::hbusx__wait_for_idle, "__hbusx__wait_for_idle_"}}},
+    {"Software I2C with fixed pins", nullptr,
+     {{&TLibraryRequests::busin__no_stop_ack, "busin__no_stop_ack"},
+      {&TLibraryRequests::busin__with_stop, "busin__with_stop"},
+      {&TLibraryRequests::busout__with_no_start, "busout__with_no_start"},
+      {&TLibraryRequests::busout__with_stop, "busout__with_stop"},
+      {&TLibraryRequests::busout__send_nack, "busout__send_nack"}}},
+    {"I2C with run-time pins", nullptr,
+     {{&TLibraryRequests::i2cin__with_stop, "i2cin__with_stop"},
+      {&TLibraryRequests::i2cout__with_no_start, "i2cout__with_no_start"},
+      {&TLibraryRequests::i2cout__with_stop, "i2cout__with_stop"}}},
+    {"Button", nullptr,
+     {{&TLibraryRequests::button, "__button_"}}},
+    {"PWM", nullptr,
+     {{&TLibraryRequests::pwm, "__pwm_"}}},
+    {"Pot, pulse input and output, RC input, state count", nullptr,
+     {{&TLibraryRequests::pot, "__pot_"},
+      {&TLibraryRequests::pulsein, "__pulsein_"},
+      {&TLibraryRequests::pulseout, "__pulseout_"},
+      {&TLibraryRequests::rcin, "__rcin_"},
+      {&TLibraryRequests::state_count, "__state_count_"}}},
+    {"EEPROM, code-memory strings, flash write and erase, ADC", nullptr,
+     {{&TLibraryRequests::eread16, "__eread16_"},
+      {&TLibraryRequests::ewrite16, "__ewrite16_"},
+      {&TLibraryRequests::eeprom_string__to_RAM_string, "__eeprom_string__to_RAM_string"},
+      {&TLibraryRequests::code_string__out, "__code_string__out"},
+      {&TLibraryRequests::code_string__to_RAM_string, "__code_string__to_RAM_string"},
+      {&TLibraryRequests::cwrite, "__cwrite_"},
+      {&TLibraryRequests::cerase, "__cerase_"},
+      {&TLibraryRequests::read_adc, "__read_adc_"}}},
+    {"Sound and random numbers", nullptr,
+     {{&TLibraryRequests::sound, "_sound__"},
+      {&TLibraryRequests::rand_16, "__rand_16_"}}},
+    {"Shift in and out", nullptr,
+     {{&TLibraryRequests::shiftin__8, "__shiftin__8"},
+      {&TLibraryRequests::shiftout__8, "__shiftout__8"},
+      {&TLibraryRequests::toggle_clock__pin, "__toggle_clock__pin"}}},
+    {"Snooze, sleep and delays", Write_Delay_Routines, {}},
+    {"Read RAM by address and pin-number conversion", nullptr,
+     {{&TLibraryRequests::read_RAM__by_address, "__read_RAM__by_address__"},
+      {&TLibraryRequests::port_pin__mask_creator1, "__port_pin__mask_creator1"},
+      {&TLibraryRequests::port_pin__mask_creator2, "__port_pin__mask_creator2"},
+      {&TLibraryRequests::Get_Pin, "__Get_Pin__"},
+      {&TLibraryRequests::conv_pin_to_reg_bitmask, "__conv_pin_to_reg_bitmask_"},
+      {&TLibraryRequests::convert__pin_to_mask, "__convert__pin_to_mask"}}},
+    {"Integer math", Write_Integer_Math_Routines, {}},
+    {"Pin operations by run-time pin number", nullptr,
+     {{&TLibraryRequests::pinset_from_value, "__pinset_from_value__"},
+      {&TLibraryRequests::pinclear_from_value, "__pinclear_from_value__"},
+      {&TLibraryRequests::high_from_value, "__high_from_value__"},
+      {&TLibraryRequests::pin_output_high, "pin_output_high"},
+      {&TLibraryRequests::low_from_value, "__low_from_value__"},
+      {&TLibraryRequests::pin_output_low, "pin_output_low"},
+      {&TLibraryRequests::input_from_value, "__input_from_value__"},
+      {&TLibraryRequests::pin_input, "__pin_input"},
+      {&TLibraryRequests::output_from_value, "__output_from_value__"},
+      {&TLibraryRequests::bit_as_output, "__bit_as_output__"},
+      {&TLibraryRequests::pin_output, "__pin_output"}}},
+    {"String load, length and comparison", nullptr,
+     {{&TLibraryRequests::load_RAM_to_RAM, "__load_RAM_to_RAM"},
+      {&TLibraryRequests::load_RAM_from_code_memory, "__load_RAM_from_code_memory"},
+      {&TLibraryRequests::load_SBlock_to_SBlock, "__load_SBlock_to_SBlock"},
+      {&TLibraryRequests::load_String_to_String, "__load_String_to_String"},
+      {&TLibraryRequests::load_String_from_code_memory, "__load_String_from_code_memory"},
+      {&TLibraryRequests::length__code_memory, "__length__code_memory"},
+      {&TLibraryRequests::length_RAM_String, "__length_RAM_String_"},
+      {&TLibraryRequests::string_string_comparison_eq, "__string_string_comparison_eq"},
+      {&TLibraryRequests::string_string_comparison_ne, "__string_string_comparison_ne"},
+      {&TLibraryRequests::code_code_comparison_eq, "__code_code_comparison_eq"},
+      {&TLibraryRequests::code_code_comparison_ne, "__code_code_comparison_ne"},
+      {&TLibraryRequests::code_string_comparison_eq, "__code_string_comparison_eq"},
+      {&TLibraryRequests::code_string_comparison_ne, "__code_string_comparison_ne"},
+      {&TLibraryRequests::string_string_comparison, "__string_string_comparison"},
+      {&TLibraryRequests::code_string_comparison, "__code_string_comparison"},
+      {&TLibraryRequests::code_code_comparison, "__code_code_comparison"}}},
+    {"Fixed-point, float and double routines", nullptr,
+     {{&TLibraryRequests::fix8__mult, "fix8__mult"},
+      {&TLibraryRequests::fix8__div, "fix8__div"},
+      {&TLibraryRequests::powf, "__powf"},
+      {&TLibraryRequests::log10f, "__log10f"},
+      {&TLibraryRequests::logf, "__logf"},
+      {&TLibraryRequests::acosf, "__acosf"},
+      {&TLibraryRequests::asinacosf, "__asinf"},
+      {&TLibraryRequests::atan2f, "__atan2f"},
+      {&TLibraryRequests::atanf, "__atanf"},
+      {&TLibraryRequests::tanf, "__tanf"},
+      {&TLibraryRequests::cosf, "__cosf"},
+      {&TLibraryRequests::sinf, "__sinf"},
+      {&TLibraryRequests::sincosf, "__sincosf"},
+      {&TLibraryRequests::sqrtf, "__sqrtf"},
+      {&TLibraryRequests::expf, "__expf"},
+      {&TLibraryRequests::float__rounding, "_float__rounding_"},
+      {&TLibraryRequests::floorf, "__floorf"},
+      {&TLibraryRequests::ceilf, "__ceilf"},
+      {&TLibraryRequests::nearestf, "__nearestf"},
+      {&TLibraryRequests::bnesf2, "___bnesf2"},
+      {&TLibraryRequests::beqsf2, "___beqsf2"},
+      {&TLibraryRequests::bgesf2, "___bgesf2"},
+      {&TLibraryRequests::blesf2, "___blesf2"},
+      {&TLibraryRequests::bgtsf2, "___bgtsf2"},
+      {&TLibraryRequests::bltsf2, "___bltsf2"},
+      {&TLibraryRequests::nesf2, "___nesf2"},
+      {&TLibraryRequests::eqsf2, "___eqsf2"},
+      {&TLibraryRequests::gesf2, "___gesf2"},
+      {&TLibraryRequests::lesf2, "___lesf2"},
+      {&TLibraryRequests::gtsf2, "___gtsf2"},
+      {&TLibraryRequests::ltsf2, "___ltsf2"},
+      {&TLibraryRequests::fcompare, "__fcompare"},
+      {&TLibraryRequests::fmodrem, "___modsf3"},
+      {&TLibraryRequests::modff, "___modff"},
+      {&TLibraryRequests::floatuisf, "___floatuisf"},
+      {&TLibraryRequests::subsf3, "___subsf3"},
+      {&TLibraryRequests::addsf3, "___addsf3"},
+      {&TLibraryRequests::divsf3, "___divsf3"},
+      {&TLibraryRequests::mulsf3, "___mulsf3"},
+      {&TLibraryRequests::fixsfsi, "___fixsfsi"},
+      {&TLibraryRequests::fixunssfsi, "___fixunssfsi"},
+      {&TLibraryRequests::s08_Float32, "__s08_Float32_"},
+      {&TLibraryRequests::s16_Float32, "__s16_Float32_"},
+      {&TLibraryRequests::u08_Float32, "__u08_Float32_"},
+      {&TLibraryRequests::u16_Float32, "__u16_Float32_"},
+      {&TLibraryRequests::floatsisf, "___floatsisf"},
+      {&TLibraryRequests::truncdfsf2, "___truncdfsf2"},
+      {&TLibraryRequests::extendsfdf2, "___extendsfdf2"},
+      {&TLibraryRequests::frexpf, "__frexpf"},
+      {&TLibraryRequests::fchop, "__fchop"},
+      {&TLibraryRequests::ldexpf, "__ldexpf"},
+      {&TLibraryRequests::funpack2, "__funpack2"},
+      {&TLibraryRequests::funpack, "__funpack"},
+      {&TLibraryRequests::fpack, "__fpack"},
+      {&TLibraryRequests::fPropagateNaN, "__fPropagateNaN"},
+      {&TLibraryRequests::sinl, "__sinl"},
+      {&TLibraryRequests::cosl, "__cosl"},
+      {&TLibraryRequests::sincosfl, "__sincosfl"},
+      {&TLibraryRequests::acosl, "__acosl"},
+      {&TLibraryRequests::asinl, "__asinl"},
+      {&TLibraryRequests::asinacosfl, "__asinacosfl"},
+      {&TLibraryRequests::tanl, "__tanl"},
+      {&TLibraryRequests::atan2l, "__atan2l"},
+      {&TLibraryRequests::atanl, "__atanl"},
+      {&TLibraryRequests::powl, "__powl"},
+      {&TLibraryRequests::expl, "__expl"},
+      {&TLibraryRequests::log10l, "__log10l"},
+      {&TLibraryRequests::logl, "__logl"},
+      {&TLibraryRequests::sqrtl, "__sqrtl"},
+      {&TLibraryRequests::double__rounding, "_double__rounding_"},
+      {&TLibraryRequests::nearestl, "__nearestl"},
+      {&TLibraryRequests::ceill, "__ceill"},
+      {&TLibraryRequests::floorl, "__floorl"},
+      {&TLibraryRequests::fmodl, "__fmodl"},
+      {&TLibraryRequests::moddf, "__moddf"},
+      {&TLibraryRequests::dmodrem, "___moddf3"},
+      {&TLibraryRequests::divdf3, "___divdf3"},
+      {&TLibraryRequests::muldf3, "___muldf3"},
+      {&TLibraryRequests::subdf3, "___subdf3"},
+      {&TLibraryRequests::adddf3, "___adddf3"},
+      {&TLibraryRequests::fixdfsi, "___fixdfsi"},
+      {&TLibraryRequests::fixunsdfsi, "___fixunsdfsi"},
+      {&TLibraryRequests::s08_Double, "__s08_Double_"},
+      {&TLibraryRequests::s16_Double, "__s16_Double_"},
+      {&TLibraryRequests::floatsidf, "___floatsidf"},
+      {&TLibraryRequests::floatdidf, "___floatdidf"},
+      {&TLibraryRequests::u08_Double, "__u08_Double_"},
+      {&TLibraryRequests::u16_Double, "__u16_Double_"},
+      {&TLibraryRequests::u32_Double, "__u32_Double_"},
+      {&TLibraryRequests::floatundidf, "___floatundidf"},
+      {&TLibraryRequests::nedf2, "___nedf2"},
+      {&TLibraryRequests::gtdf2, "___gtdf2"},
+      {&TLibraryRequests::eqdf2, "___eqdf2"},
+      {&TLibraryRequests::dcompare, "__dcompare"},
+      {&TLibraryRequests::dchop, "__dchop"},
+      {&TLibraryRequests::frexpl, "__frexpl"},
+      {&TLibraryRequests::ldexpl, "__ldexpl"},
+      {&TLibraryRequests::dunpack2, "__dunpack2"},
+      {&TLibraryRequests::dunpack, "__dunpack"},
+      {&TLibraryRequests::dpack, "__dpack"},
+      {&TLibraryRequests::dtype, "__dtype"},
+      {&TLibraryRequests::dPropagateNaN, "__dPropagateNaN"}}},
+    {"Sony remote input", nullptr,
+     {{&TLibraryRequests::sonyin, "__sonyin_"}}},
+    };
+    return order;
+}
+
+// A family without a writer: every routine that is requested, and not kept
+// out by a disable byte, is one error naming it.
+void Report_Pending_Family(const TLibraryFamily& family)
+{
+    for (const TPendingRoutine& routine : family.Pending)
+        if (Library_Requested(routine.Byte) && !Library_Kept_Out(routine.Byte))
+            Report_Library_Failure("Unable to Create Library: the routine " + std::string(routine.Label) +
+                                   " is not available");
+}
+
+// A count of the Parts' extended arithmetic, truncated toward zero into the
+// 32-bit range (values outside it, and a NaN, give the nearer end or 0).
+int64_t Truncate_Count(long double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18L)
+        return INT64_MAX;
+    if (value <= -9.2e18L)
+        return INT64_MIN;
+    return static_cast<int64_t>(std::trunc(value));
+}
+
+// Each backslash written twice and each double quote escaped, for the
+// assembler's string syntax.
+std::string Quoted_File_Name(const std::string& name)
+{
+    std::string text = "\"";
+    for (char c : name) {
+        if (c == '\\')
+            text += "\\\\";
+        else if (c == '"')
+            text += "\\\"";
+        else
+            text += c;
+    }
+    return text + "\"";
+}
+
+void Write_Macro_Constants()
+{
+    // PENDING: the macro request constants (".set " + name + "__req,1" for
+    // each used macro slot) and, when a user macro was defined, the 24
+    // "Type_" constants, once the macro table of the directives is there.
+}
+
+void Write_Variable_Sections(TLineList& scratch)
+{
+    // PENDING: Write_Var_Sections(scratch) belongs here, once the variable
+    // sections writer of the declarations is there.
+    (void)scratch;
+}
+
+void Request_Parity_Routines()
+{
+    if (DeclareGiven.HSERIAL1_PARITY)
+        LibraryRequests.hserial1_calc_parity = 1;
+    if (DeclareGiven.HSERIAL2_PARITY)
+        LibraryRequests.hserial2_calc_parity = 1;
+    if (DeclareGiven.HSERIAL3_PARITY)
+        LibraryRequests.hserial3_calc_parity = 1;
+    if (DeclareGiven.HSERIAL4_PARITY)
+        LibraryRequests.hserial4_calc_parity = 1;
+}
+
+void Compute_I2c_Baud_Divisor()
+{
+    if (DeclareSettings.HBUS_BITRATE > 1000)
+        DeclareSettings.HBUS_BITRATE /= 1000;
+    int64_t divisor = 512;
+    if (DeclareSettings.HBUS_BITRATE != 0) {
+        divisor = Truncate_Count(0.001L * InstructionClockHz / DeclareSettings.HBUS_BITRATE);
+        if (DeviceInfo.TYPE == 'E')
+            divisor -= 1;
+        else
+            divisor = Truncate_Count(divisor - 0.0000001L * InstructionClockHz - 1);
+    }
+    I2cBaudDivisor = divisor < 0 || divisor >= 512 ? 511u : static_cast<uint32_t>(divisor);
+}
+
+void Write_Data_Block(const TLineList& lines)
+{
+    Emit_Library_Line(";[CDATA_START]");
+    for (const std::string& line : lines)
+        Emit_Library_Line(line);
+    Emit_Library_Line(";[CDATA_END]");
+}
+
+void Write_Label_Data_Blocks(int32_t psvFlag)
+{
+    const int32_t count = static_cast<int32_t>(LabelList.size());
+    for (int32_t index = 0; index < count; ++index) {
+        if (Is_Label_Referenced_At(index) != 1 || Get_Label_Psv_Flag_At(index) != psvFlag ||
+            Get_Label_Item_Count_At(index) <= 0)
+            continue;
+        Load_Label_Lines_At(index);
+        Write_Data_Block(LabelDataLines);
+    }
+}
+
+} // namespace
+
+void Compute_Library_Entry_Values()
+{
+    if (DeclareSettings.SERIAL_BAUD == 0)
+        DeclareSettings.SERIAL_BAUD = 1;
+    if (DeclareSettings.RSOUT_BAUD == 0)
+        DeclareSettings.RSOUT_BAUD = 1;
+    const long double xtal = DeclareSettings.XTAL;
+    InstructionClockHz = xtal * 1000000.0L * 0.5L;
+    SerialBitTimeUs = 1000000u / DeclareSettings.SERIAL_BAUD;
+    RsoutBitTimeUs = 1000000u / DeclareSettings.RSOUT_BAUD;
+    HrsinTimeoutCount = static_cast<int32_t>(Truncate_Count(125.0L * xtal * 0.5L - 1.0L));
+}
+
+void Write_Library_Header()
+{
+    const std::string rule = ";" + std::string(58, '-');
+    Emit_Library_Line(rule);
+    Emit_Library_Line("; Code Produced by " + VersionText);
+    Emit_Library_Line("; Written by the " + ProductName + " developers, " + ReleaseDate);
+    Emit_Library_Line(rule);
+    Emit_Library_Line(";");
+    Emit_Library_Line(".file " + Quoted_File_Name(ProgramFileName));
+    if (DeclareSettings.WATCHDOG == 1)
+        Emit_Library_Line(".set _WatchDog_Required,1");
+    if (DeclareSettings.DEBUG_REQUIRED == 1 || DeclareSettings.ICD_REQUIRED == 1)
+        Emit_Library_Line(".set _Debug_Required,1");
+}
+
+void Write_Library_Data_Tables()
+{
+    // PENDING: the string literal pool (CodeDataLines) is written here when
+    // StringLiteralsUsed is 1, once the string literal writer is there; until
+    // then a pool that holds lines is written.
+    if (!CodeDataLines.empty())
+        Write_Data_Block(CodeDataLines);
+    Write_Label_Data_Blocks(1);
+    if (!ArrayDataLines.empty())
+        Write_Data_Block(ArrayDataLines);
+    Write_Label_Data_Blocks(0);
+}
+
+void Write_Library_Routines()
+{
+    for (const TLibraryFamily& family : Library_Order()) {
+        if (family.Writer)
+            family.Writer();
+        else
+            Report_Pending_Family(family);
+    }
+}
+
+void Write_Runtime_Library()
+{
+    TLineList scratch;
+    try {
+        Compute_Library_Entry_Values();
+        Write_Library_Header();
+        const std::string fault = Write_Device_Equates(DeviceFileDir + "P" + DeviceName + ".qdi", scratch);
+        if (!fault.empty()) {
+            Report_Library_Failure(fault + "Error in the QDI file for this device");
+            return;
+        }
+        Emit_Library_Line(".global _stacksize");
+        Emit_Library_Line(".equ _stacksize, " + std::to_string(DeclareSettings.STACK_SIZE));
+        Write_Macro_Constants();
+        if (LibraryRequests.reg_ld24_inc == 1 && !Copy_Asm_Include(SourcesDir + "reg_ld24.inc")) {
+            Report_Library_Failure("Unable to Locate Library File reg_ld24.inc");
+            return;
+        }
+        Write_Variable_Sections(scratch);
+        Request_Parity_Routines();
+        Compute_I2c_Baud_Divisor();
+        Emit_Library_Line(".text");
+        Emit_Library_Label("galvex_code_start_");
+        if (DeclareSettings.LIBRARY_CORE != 1) {
+            Emit_Library_Line("__reset:");
+            return;
+        }
+        // Callers whose callee comes earlier in the order.
+        if (LibraryRequests.code_string__out == 1 || LibraryRequests.estr == 1)
+            LibraryRequests.send__byte = 1;
+        if (LibraryRequests.conv_pin_to_reg_bitmask == 1)
+            LibraryRequests.convert__pin_to_mask = 1;
+        Write_Library_Data_Tables();
+        Write_Library_Routines();
+        Write_Startup_Code();
+    } catch (const std::exception&) {
+        Report_Library_Failure("Unable to Create Library");
+    }
+}

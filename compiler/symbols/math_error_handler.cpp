@@ -1,0 +1,3 @@
+#include "compiler/symbols/math_error_handler.h"
+
+bool MathErrorHandlerDefined = false;
