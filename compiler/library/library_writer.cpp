@@ -446,11 +446,15 @@ void Compute_I2c_Baud_Divisor()
         DeclareSettings.HBUS_BITRATE /= 1000;
     int64_t divisor = 512;
     if (DeclareSettings.HBUS_BITRATE != 0) {
-        divisor = Truncate_Count(0.001L * InstructionClockHz / DeclareSettings.HBUS_BITRATE);
+        // The factors are the double constants 0.001 and 0.0000001, widened:
+        // 32 MHz at 400 kHz gives exactly 40 before the device-type step.
+        const long double perMilli = 0.001;
+        const long double perTenMillion = 0.0000001;
+        divisor = Truncate_Count(perMilli * InstructionClockHz / DeclareSettings.HBUS_BITRATE);
         if (DeviceInfo.TYPE == 'E')
             divisor -= 1;
         else
-            divisor = Truncate_Count(divisor - 0.0000001L * InstructionClockHz - 1);
+            divisor = Truncate_Count(divisor - perTenMillion * InstructionClockHz - 1);
     }
     I2cBaudDivisor = divisor < 0 || divisor >= 512 ? 511u : static_cast<uint32_t>(divisor);
 }
