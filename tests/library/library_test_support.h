@@ -172,20 +172,20 @@ inline uint64_t Instruction_Cycles(const std::string& mnemonic, uint32_t pc, uin
 }
 
 // Calls the routine with the registers as the test set them and counts its
-// cycles up to its return (the caller's call instruction not included).
+// cycles up to its return (the caller's call instruction not included). A run
+// of one step reports the instruction it executed; the machine's PC is then
+// the next one.
 inline TCycleCount Count_Call_Cycles(sim24::Machine& machine, const std::string& label, uint64_t maxSteps = 10000000)
 {
     TCycleCount count;
     const sim24::RunResult* result = &machine.call(label, 0);
-    uint64_t budget = maxSteps;
-    while (result->reason == sim24::Stop::StepLimit && budget > 0) {
-        const std::string mnemonic = First_Word(result->source);
-        const uint32_t pc = result->pc;
+    uint64_t steps = 0;
+    while (result->reason == sim24::Stop::StepLimit && steps < maxSteps) {
         result = &machine.run(1);
         if (result->steps == 0)
             break;
-        count.Cycles += Instruction_Cycles(mnemonic, pc, result->pc, result->steps);
-        budget = budget > result->steps ? budget - result->steps : 0;
+        steps += result->steps;
+        count.Cycles += Instruction_Cycles(First_Word(result->source), result->pc, machine.pc(), result->steps);
     }
     count.Reason = result->reason;
     return count;
