@@ -237,34 +237,26 @@ void Emit_Mov_To(TOperandSize size, const std::string& source, const std::string
     const TOperandInfo from = Classify_Operand(source);
     const TOperandInfo to = Classify_Operand(destination);
     const std::string mov = std::string("Mov") + Size_Suffix(size) + " ";
-    if (from.Is_Far()) {
+    // A byte moves between a file register and W0 only (WREG); any other
+    // register reaches the file register through its address, as a far one.
+    const bool byteFromMemory = size == osByte && from.Is_Memory() && Names_Register(to) &&
+                                destination != "WREG" && destination != "W0";
+    const bool byteToMemory = size == osByte && to.Is_Memory() && Names_Register(from) && source != "WREG" &&
+                              source != "W0";
+    if (byteFromMemory && to.Address == 0 && !from.Is_Far()) {
+        Emit_Instruction(mov + source + ",WREG");
+        return;
+    }
+    if (byteToMemory && from.Address == 0 && !from.Is_Far() && !to.Is_Far()) {
+        Emit_Instruction(mov + "WREG," + destination);
+        return;
+    }
+    if (from.Is_Far() || byteFromMemory) {
         Emit_Instruction("Mov.w #" + source + ",W0");
         Emit_Instruction(mov + "[W0]," + Register_Form(to));
         return;
     }
-    if (size == osByte) {
-        // A byte moves between a file register and W0 only (WREG); any other
-        // register reaches the file register through its address.
-        if (from.Is_Memory() && Names_Register(to) && destination != "WREG" && destination != "W0") {
-            if (to.Address == 0) {
-                Emit_Instruction(mov + source + ",WREG");
-            } else {
-                const std::string reg = W_Name(to.Register());
-                Emit_Instruction("Mov.w #" + source + "," + reg);
-                Emit_Instruction(mov + "[" + reg + "]," + reg);
-            }
-            return;
-        }
-        if (to.Is_Memory() && Names_Register(from) && source != "WREG" && source != "W0") {
-            if (from.Address == 0) {
-                Emit_Instruction(mov + "WREG," + destination);
-            } else {
-                Store_Through_Address(mov, from, destination);
-            }
-            return;
-        }
-    }
-    if (to.Is_Far()) {
+    if (to.Is_Far() || byteToMemory) {
         Store_Through_Address(mov, from, destination);
         return;
     }

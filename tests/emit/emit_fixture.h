@@ -1,0 +1,176 @@
+// Shared set-up of the instruction-writer tests: a small variable table
+// (working registers, SR, port B, near and far variables), pass 4, and a way
+// to run the written lines in the simulator with the same names.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/symbols/variables.h"
+#include "tests/sim/sim24.h"
+
+namespace emittest {
+
+struct TFixtureName {
+    std::string Name;
+    int32_t Address;
+};
+
+// Every name is one byte entry; multi-byte variables have their "H" parts.
+inline const std::vector<TFixtureName>& Fixture_Names()
+{
+    static const std::vector<TFixtureName> names = [] {
+        std::vector<TFixtureName> list;
+        for (int n = 0; n < 16; ++n) {
+            list.push_back({"WREG" + std::to_string(n), 2 * n});
+            list.push_back({"WREG" + std::to_string(n) + "H", 2 * n + 1});
+        }
+        const std::vector<TFixtureName> rest = {
+            {"SR", 0x42},       {"SRH", 0x43},
+            {"TRISB", 0x2C6},   {"TRISBH", 0x2C7},
+            {"PORTB", 0x2C8},   {"PORTBH", 0x2C9},
+            {"LATB", 0x2CC},    {"LATBH", 0x2CD},
+            {"NB", 0x850},                                    // near byte
+            {"NW", 0x852},      {"NWH", 0x853},               // near word
+            {"ND", 0x854},      {"NDH", 0x855},   {"NDHH", 0x856},  {"NDHHH", 0x857},
+            {"NQ", 0x858},      {"NQH", 0x859},   {"NQHH", 0x85A},  {"NQHHH", 0x85B},
+            {"NQHHHH", 0x85C},  {"NQHHHHH", 0x85D}, {"NQHHHHHH", 0x85E}, {"NQHHHHHHH", 0x85F},
+            {"OW", 0x861},      {"OWH", 0x862},               // word at an odd address
+            {"OB", 0x863},                                    // byte at an odd address
+            {"LASTNEAR", 0x1FFF},
+            {"FIRSTFAR", 0x2000},
+            {"FW", 0x2100},     {"FWH", 0x2101},              // far word
+            {"FB", 0x2103},                                   // far byte, odd address
+            {"FD", 0x2104},     {"FDH", 0x2105},  {"FDHH", 0x2106}, {"FDHHH", 0x2107},
+            {"FQ", 0x2108},     {"FQHH", 0x210A}, {"FQHHHH", 0x210C}, {"FQHHHHHH", 0x210E},
+        };
+        list.insert(list.end(), rest.begin(), rest.end());
+        return list;
+    }();
+    return names;
+}
+
+inline void Load_Fixture_Table()
+{
+    VariableTable.clear();
+    for (const TFixtureName& f : Fixture_Names()) {
+        SymbolTable entry;
+        entry.Name = f.Name;
+        entry.AsmName = f.Name;
+        entry.Address = f.Address;
+        entry.TypeCode = 0;
+        VariableTable.push_back(entry);
+    }
+    Reset_Var_Index();
+}
+
+class EmitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Create_Global_Lists();
+        Load_Fixture_Table();
+        DeclareSettings = TDeclareSettings{};
+        PassNumber = 4;
+        ErrorCount = 0;
+        LineHasError = false;
+    }
+    void TearDown() override
+    {
+        VariableTable.clear();
+        Reset_Var_Index();
+    }
+};
+
+// Instruction lines as AsmLines holds them: four blanks, lower case.
+inline std::vector<std::string> Asm(std::initializer_list<const char*> lines)
+{
+    std::vector<std::string> out;
+    for (const char* line : lines) out.push_back(std::string("    ") + line);
+    return out;
+}
+
+// The lines a call writes in pass 4, AsmLines cleared before.
+inline std::vector<std::string> Lines_Of(const std::function<void()>& call)
+{
+    AsmLines.clear();
+    call();
+    std::vector<std::string> lines = AsmLines;
+    AsmLines.clear();
+    return lines;
+}
+
+// A case of a table test: a name, the call and the lines it writes.
+struct TLineCase {
+    std::string Name;
+    std::function<void()> Call;
+    std::vector<std::string> Lines;
+};
+
+inline void Expect_Cases(const std::vector<TLineCase>& cases)
+{
+    for (const TLineCase& c : cases) EXPECT_EQ(Lines_Of(c.Call), c.Lines) << c.Name;
+}
+
+// Every call writes nothing in passes 1 to 3.
+inline void Expect_Silent_Before_Pass_4(const std::vector<TLineCase>& cases)
+{
+    for (uint32_t pass = 1; pass <= 3; ++pass) {
+        PassNumber = pass;
+        for (const TLineCase& c : cases) EXPECT_TRUE(Lines_Of(c.Call).empty()) << c.Name << " pass " << pass;
+    }
+    PassNumber = 4;
+}
+
+// The simulator's view of the fixture names (the written lines are lower case).
+inline sim24::Options Sim_Options()
+{
+    sim24::Options options;
+    for (const TFixtureName& f : Fixture_Names()) {
+        std::string name = f.Name;
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        options.symbols.emplace_back(name, f.Address);
+    }
+    return options;
+}
+
+inline std::string Join(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Assembles the lines in a code section; the assembler's complaint, or "".
+inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
+{
+    try {
+        sim24::Machine m(Sim_Options());
+        m.load_text("    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n", "emit.s");
+    } catch (const sim24::AsmError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Runs the lines (then "done:" and the END loop) after `preset` has set
+// registers and memory; the run must reach the END loop.
+inline sim24::Machine Run_Lines(const std::vector<std::string>& lines,
+                                const std::function<void(sim24::Machine&)>& preset = {})
+{
+    sim24::Machine m(Sim_Options());
+    m.load_text("    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n", "emit.s");
+    if (preset) preset(m);
+    m.run(100000);
+    EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Join(lines) << m.result().report();
+    return m;
+}
+
+}  // namespace emittest
