@@ -1,28 +1,115 @@
-// Stand-in for the pass loop's line reader until the pass loop is written:
-// it loads a line into the scanner but does not yet read the file marker in
-// front of it.
 #include "compiler/driver/program_lines.h"
 
-#include <string>
-
 #include "compiler/driver/globals.h"
+#include "compiler/driver/literals.h"
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
 #include "platform/lines.h"
+
+std::string RawLine;
+std::string LineTail;
+uint8_t FileIndex = 0;
+std::array<std::string, FileNameSlots> FileNames;
+
+const char* const FileMarkerWord = "_TQ_FRF";
+
+namespace {
+
+// The file number of a marker: leading blanks, an optional sign, then digits
+// up to the first other character; no digits give 0. Kept modulo 256.
+uint8_t Marker_File_Number(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = (value * 10 + static_cast<uint32_t>(text[i] - '0')) & 0xFFu;
+    if (negative)
+        value = (0u - value) & 0xFFu;
+    return static_cast<uint8_t>(value);
+}
+
+// Reads the marker at the start of the line into FileIndex, FileName and
+// SourceLineNumber; gives the marker's length (0 when there is none).
+size_t Read_Line_Marker(const std::string& line)
+{
+    if (line.empty() || (line[0] != '[' && line[0] != '{'))
+        return 0;
+    const size_t comma = line.find(',', 1);
+    const size_t numberEnd = comma == std::string::npos ? line.size() : comma;
+    FileIndex = Marker_File_Number(line.substr(1, numberEnd - 1));
+    FileName = FileIndex < FileNameSlots ? FileNames[FileIndex] : std::string();
+    if (comma == std::string::npos)
+        return line.size();
+    // The line number: literal characters after the comma, and the one
+    // character that ends them (normally the closing bracket).
+    size_t position = comma + 1;
+    while (position < line.size() && Is_Literal_Start(static_cast<unsigned char>(line[position])))
+        ++position;
+    SourceLineNumber = Text_To_Value(line.substr(comma + 1, position - comma - 1));
+    if (position < line.size())
+        ++position;
+    return position;
+}
+
+} // namespace
 
 bool Read_Program_Line()
 {
     if (LineIndex >= LineCount || LineIndex >= ProgramLines.size())
         return false;
-    std::string text = ProgramLines[LineIndex];
-    if (text.size() >= 999) {
+    RawLine = ProgramLines[LineIndex];
+    if (RawLine.size() >= MaxProgramLineLength + 1) {
         ++SourceLineNumber;
-        LineLength = 999;
+        LineLength = MaxProgramLineLength + 1;
         Report_Error_Pass3_Text(1, "Line longer than 999 characters");
         return false;
     }
-    SourceLine = Trim_Text(text.substr(0, text.find('\0')));
+    // A NUL ends the text of a line.
+    const std::string line = RawLine.substr(0, RawLine.find('\0'));
+    const size_t markerLength = Read_Line_Marker(line);
+    LineTail = line.substr(markerLength);
+    SourceLine = Trim_Text(LineTail);
     ScanLine = Upper_Ascii(SourceLine);
     LineLength = static_cast<uint32_t>(SourceLine.size());
     return true;
+}
+
+void Handle_File_Marker()
+{
+    // The kind: "E" ends a file, anything else starts one.
+    const bool isEnd = Next_Char() == 'E';
+    ++Column;
+    // One or two digits of the file number, then the comma.
+    Next_Char();
+    std::string number(1, Scan_Char_At(Column));
+    ++Column;
+    const char second = Next_Char();
+    if (Is_Literal_Start(static_cast<unsigned char>(second))) {
+        number += second;
+        ++Column;
+    }
+    ++Column;
+    // The path, as written, up to the end of the statement.
+    while (Column < LineLength && Is_Blank(static_cast<unsigned char>(Source_Char_At(Column))))
+        ++Column;
+    ItemText.clear();
+    while (Column < LineLength) {
+        const char c = Source_Char_At(Column);
+        if (c == '\r' || c == '\n' || c == '\0' || c == '\'' || c == ';')
+            break;
+        ItemText += c;
+        ++Column;
+    }
+    if (PassNumber != 1 || isEnd)
+        return;
+    const uint8_t file = Marker_File_Number(number);
+    if (file < FileNameSlots)
+        FileNames[file] = ItemText;
 }

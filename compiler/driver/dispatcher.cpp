@@ -1,0 +1,454 @@
+#include "compiler/driver/dispatcher.h"
+
+#include <string_view>
+
+#include "compiler/driver/dispatcher_statements.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/keywords.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/driver/statement_head.h"
+#include "compiler/driver/statement_markers.h"
+#include "compiler/driver/unbuilt_statements.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+// ---- Reminders for older spellings ------------------------------------------
+
+struct TOlderSpelling {
+    std::string_view Word;      // the older spelling, as the table holds it
+    std::string_view Shown;     // the older spelling, as the reminder shows it
+    std::string_view Newer;     // the spelling to use
+};
+
+constexpr TOlderSpelling OlderSpellings[] = {
+    {"DEBUG", "Debug", "Rsout"},        {"DEBUGIN", "DebugIn", "Rsin"},    {"PAUSE", "Pause", "DelayMs"},
+    {"PAUSEUS", "PauseUs", "DelayUs"},  {"LCDOUT", "LCDout", "Print"},     {"I2CREAD", "I2Cread", "I2Cin"},
+    {"I2CWRITE", "I2Cwrite", "I2Cout"}, {"OWIN", "OWin", "Oread"},         {"OWOUT", "OWout", "OWrite"},
+    {"SHIFTIN", "ShiftIn", "Shin"},     {"SHIFTOUT", "ShiftOut", "Shout"}, {"RCTIME", "RCtime", "Rcin"},
+    {"COUNT", "Count", "Counter"},
+};
+
+void Remind_Older_Spelling()
+{
+    for (const TOlderSpelling& row : OlderSpellings)
+        if (row.Word == CommandWord)
+            Report_Reminder(1, std::string(row.Shown) + " is recognised in " + ProductName +
+                                   " but it's more appropriate to use " + std::string(row.Newer));
+}
+
+// ---- The command table ------------------------------------------------------
+
+// A statement compiled by a generator of its own, chosen by token. While the
+// generator is not built, Compile is empty and the statement reports its Name
+// as not available.
+struct TCommandRow {
+    int Token;
+    std::string_view Name;
+    void (*Compile)(const std::string& breakLabel, const std::string& continueLabel) = nullptr;
+};
+
+const TCommandRow CommandRows[] = {
+    // Blocks, jumps and tables
+    {tokIF, "IF"}, {tokSELECT, "SELECT"}, {tokWHILE, "WHILE"}, {tokREPEAT, "REPEAT"}, {tokDO, "DO"},
+    {tokFOR, "FOR"}, {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
+    {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
+    // Procedures and subroutines
+    {tokCALL, "CALL"}, {tokRETURN, "RETURN"},
+    // Strings
+    {tokSTR, "STR"}, {tokSTRN, "STRN"},
+    // Directives and data
+    {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokGOTO, "GOTO"}, {tokCONFIG, "CONFIG"},
+    {tokDEFINE, "DEFINE"}, {tokINCLUDE, "INCLUDE"}, {tokMACRO_PARAMS, "MACRO_PARAMS"}, {tokORG, "ORG"},
+    {tokS_ASM, "@"},
+    // Numeric and bit commands
+    {tokINC, "INC"}, {tokLOADBIT, "LOADBIT"}, {tokSETBIT, "SETBIT"}, {tokCLEARBIT, "CLEARBIT"}, {tokSET, "SET"},
+    {tokCLEAR, "CLEAR"}, {tokSWAP, "SWAP"}, {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"}, {tokROL, "ROL"},
+    {tokROR, "ROR"},
+    // Pin, timing and peripheral commands
+    {tokHIGH, "HIGH"}, {tokLOW, "LOW"}, {tokTOGGLE, "TOGGLE"}, {tokINPUT, "INPUT"}, {tokOUTPUT, "OUTPUT"},
+    {tokSETPIN, "SETPIN"}, {tokCLEARPIN, "CLEARPIN"}, {tokDELAYMS, "DELAYMS"}, {tokDELAYUS, "DELAYUS"},
+    {tokDELAYCS, "DELAYCS"}, {tokSLEEP, "SLEEP"}, {tokSNOOZE, "SNOOZE"}, {tokBUTTON, "BUTTON"},
+    {tokCWRITE, "CWRITE"}, {tokCERASE, "CERASE"}, {tokEWRITE, "EWRITE"}, {tokFREQOUT, "FREQOUT"},
+    {tokDTMFOUT, "DTMFOUT"}, {tokSOUND, "SOUND"}, {tokSOUND2, "SOUND2"}, {tokPULSOUT, "PULSOUT"}, {tokPWM, "PWM"},
+    {tokHPWM, "HPWM"}, {tokSERVO, "SERVO"}, {tokOREAD, "OREAD"}, {tokOWRITE, "OWRITE"}, {tokSHIN, "SHIN"},
+    {tokSHOUT, "SHOUT"}, {tokADIN, "ADIN"}, {tokPULSIN, "PULSIN"}, {tokPOT, "POT"}, {tokRCIN, "RCIN"},
+    {tokCOUNTER, "COUNTER"}, {tokTOUCH_READ, "TOUCH_READ"}, {tokTOUCH_ACTIVE, "TOUCH_ACTIVE"},
+    {tokUSBSERVICE, "USBSERVICE"}, {tokXIN, "XIN"}, {tokXOUT, "XOUT"},
+    // Serial communication commands
+    {tokSERIN, "SERIN"}, {tokSEROUT, "SEROUT"}, {tokRSOUT, "RSOUT"}, {tokRSOUTLN, "RSOUT"}, {tokRSIN, "RSIN"},
+    {tokHRSOUT, "HRSOUT"}, {tokHRSOUTLN, "HRSOUT"}, {tokHRSOUT2, "HRSOUT2"}, {tokHRSOUT2LN, "HRSOUT2"},
+    {tokHRSOUT3, "HRSOUT3"}, {tokHRSOUT3LN, "HRSOUT3"}, {tokHRSOUT4, "HRSOUT4"}, {tokHRSOUT4LN, "HRSOUT4"},
+    {tokHSEROUT, "HSEROUT"}, {tokHSEROUTLN, "HSEROUT"}, {tokHSEROUT2, "HSEROUT2"}, {tokHSEROUT2LN, "HSEROUT2"},
+    {tokHSEROUT3, "HSEROUT3"}, {tokHSEROUT3LN, "HSEROUT3"}, {tokHSEROUT4, "HSEROUT4"},
+    {tokHSEROUT4LN, "HSEROUT4"}, {tokHRSIN, "HRSIN"}, {tokHRSIN2, "HRSIN2"}, {tokHRSIN3, "HRSIN3"},
+    {tokHRSIN4, "HRSIN4"}, {tokHSERIN, "HSERIN"}, {tokHSERIN2, "HSERIN2"}, {tokHSERIN3, "HSERIN3"},
+    {tokHSERIN4, "HSERIN4"}, {tokOUTRESERVE1, "OUTRESERVE1"}, {tokOUTRESERVE2, "OUTRESERVE2"},
+    {tokOUTRESERVE3, "OUTRESERVE3"}, {tokOUTRESERVE4, "OUTRESERVE4"}, {tokINRESERVE1, "INRESERVE1"},
+    {tokINRESERVE2, "INRESERVE2"}, {tokINRESERVE3, "INRESERVE3"}, {tokINRESERVE4, "INRESERVE4"},
+    {tokHSERIAL_CHANGEBAUD, "HSERIAL_CHANGEBAUD"}, {tokHSERIAL2_CHANGEBAUD, "HSERIAL2_CHANGEBAUD"},
+    {tokHSERIAL3_CHANGEBAUD, "HSERIAL3_CHANGEBAUD"}, {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD"},
+    // Bus and display commands
+    {tokPRINT, "PRINT"}, {tokCLS, "CLS"}, {tokCURSOR, "CURSOR"}, {tokLCDWRITE, "LCDWRITE"}, {tokPLOT, "PLOT"},
+    {tokUNPLOT, "UNPLOT"}, {tokCIRCLE, "CIRCLE"}, {tokBOX, "BOX"}, {tokLINE, "LINE"}, {tokLINETO, "LINETO"},
+    {tokTOSHIBA_COMMAND, "TOSHIBA_COMMAND"}, {tokTOSHIBA_UDG, "TOSHIBA_UDG"}, {tokI2CIN, "I2CIN"},
+    {tokI2COUT, "I2COUT"}, {tokBUSIN, "BUSIN"}, {tokBUSOUT, "BUSOUT"}, {tokHBUSIN, "HBUSIN"},
+    {tokHBUSOUT, "HBUSOUT"},
+};
+
+// The directives of conditional compilation and the library switches, by word.
+constexpr std::string_view DirectiveWords[] = {
+    "#ENABLE", "#DISABLE", "#LOCAL",    "#ERROR",    "#INCLUDE", "#IF",     "#ELSE",
+    "#ELSEIF", "#ENDIF",   "#DEFINE",   "#UNDEFINE", "#IFDEF",   "#IFNDEF",
+};
+
+// The conditional macro and symbol blocks, compiled from pass 2 on.
+constexpr std::string_view ConditionalBlockWords[] = {"#IFMACRO", "#ENDIFMACRO", "#IFSYM", "#IFNSYM",
+                                                      "#ENDIFSYM"};
+
+// Statements refused with an error, by word, and their texts.
+struct TRefusal {
+    std::string_view Word;
+    std::string_view Before;
+    bool NamesProduct;
+    std::string_view After;
+};
+
+constexpr TRefusal Refusals[] = {
+    {"PORTB_PULLUPS", "PORTB_Pullups is not supported in ", true,
+     " because of the complex nature of pin setup with 24-bit core devices"},
+    {"EXIT_DEBUG", "Software based debug or interrupts are not available in ", true, ""},
+    {"POKECODE", "PokeCode command not supported, use Cwrite instead", false, ""},
+    {"PEEKCODE", "PeekCode command not supported, use Cread instead", false, ""},
+    {"WRITE", "Write command not supported. Use Ewrite instead", false, ""},
+    {"EEPROM", "Eeprom command not supported. Use Edata instead", false, ""},
+    {"WRITECODE", "WriteCode not supported. Use Cwrite instead", false, ""},
+    {"READCODE", "ReadCode not supported. Use Cread instead", false, ""},
+    {"ERASECODE", "EraseCode not supported. Use Cerase instead", false, ""},
+};
+
+const std::string SoftwareInterruptText =
+    "Software Interrupts are not supported with " + ProductName + ". Use the standard interrupt machanism";
+
+template <size_t N>
+bool Is_One_Of(const std::string_view (&words)[N], const std::string& word)
+{
+    for (std::string_view entry : words)
+        if (entry == word)
+            return true;
+    return false;
+}
+
+// ---- Rows compiled here ------------------------------------------------------
+
+// The next item, upper case, without moving the scan.
+std::string Next_Item()
+{
+    Peek_Item();
+    return ItemText;
+}
+
+// An assignment whose target is CommandWord; whatever the assignment leaves
+// unread before the end of the statement is reported.
+void Compile_Assignment_Statement()
+{
+    Compile_Unbuilt_Statement("assignment");
+    Check_Statement_Rest();
+}
+
+// GLOBAL: Dim or Symbol must follow; the error text and pass differ between
+// pass 1 and the later passes.
+void Compile_Global(int32_t errorPass, const char* errorText)
+{
+    Read_Word();
+    if (ItemText == "DIM")
+        Compile_Unbuilt_Statement("DIM");
+    else if (ItemText == "SYMBOL")
+        Compile_Unbuilt_Statement("SYMBOL");
+    else
+        Report_Error(errorPass, 1, errorText);
+}
+
+void Compile_Asm_Statement()
+{
+    ++Column;
+    if (PassNumber != 1)
+        Check_Statement_Rest();
+    Compile_Unbuilt_Statement("ASM");
+    CommandWord = "null";
+}
+
+// END in pass 1: the spellings of the block ends that END followed by a word
+// does not take.
+void Check_End_Syntax()
+{
+    static constexpr struct {
+        std::string_view Item;
+        std::string_view Text;
+    } Endings[] = {
+        {"IF", "Incorrect syntax. Use EndIf instead"},
+        {"SELECT", "Incorrect syntax. Use EndSelect instead"},
+        {"ISR", "Incorrect syntax. Use EndISR instead"},
+        {"ISR-", "Incorrect syntax. Use EndISR- instead"},
+        {"PROC", "Incorrect syntax. Use EndProc instead"},
+    };
+    const std::string item = Next_Item();
+    for (const auto& ending : Endings)
+        if (ending.Item == item)
+            Report_Error_Pass1_Text(1, std::string(ending.Text));
+}
+
+// ON followed by INTERRUPT or DEBUG is refused; any other ON is a jump table
+// on a variable.
+void Compile_On_Statement()
+{
+    const std::string item = Next_Item();
+    if (item == "INTERRUPT") {
+        Report_Error_Pass3_Text(1, SoftwareInterruptText);
+        return;
+    }
+    if (item == "DEBUG") {
+        Report_Error_Pass3_Text(1, "Software Debug is not supported with " + ProductName + ".");
+        return;
+    }
+    if (Lookup_Named_Var(0, item) || Lookup_Keyword(item) >= 0) {
+        Compile_Unbuilt_Statement("ON GOTO");
+        return;
+    }
+    Report_Error_Pass3_Text(17, "Valid Variable");
+}
+
+void Compile_Enable_Disable()
+{
+    Emit_Statement_Marker();
+    const std::string item = Next_Item();
+    if (item.empty() || item == "DEBUG" || item == "INTERRUPT" || item == "INTERRUPTS")
+        return;
+    Report_Error_Pass4_Text(1, CommandWord == "ENABLE" ? "Unknown Enable request" : "Unknown Disable request");
+}
+
+// BREAK, CONTINUE and CASE need an enclosing block's label.
+void Compile_Block_Jump(const std::string& label)
+{
+    if (label.empty()) {
+        Report_Error_Pass3_Text(83, CommandWord);
+        return;
+    }
+    if (CommandWord == "CASE")
+        return;
+    Emit_Statement_Marker();
+    Emit_Goto(label);
+}
+
+bool Compile_Refusal()
+{
+    for (const TRefusal& refusal : Refusals) {
+        if (refusal.Word != CommandWord)
+            continue;
+        Report_Error_Pass3_Text(1, std::string(refusal.Before) + (refusal.NamesProduct ? ProductName : "") +
+                                       std::string(refusal.After));
+        return true;
+    }
+    return false;
+}
+
+// The command table, the refusals, the directives and the statements of
+// their own that are chosen by token.
+bool Compile_By_Token(int token, const std::string& breakLabel, const std::string& continueLabel)
+{
+    for (const TCommandRow& row : CommandRows) {
+        if (row.Token != token)
+            continue;
+        Remind_Older_Spelling();
+        if (row.Compile != nullptr)
+            row.Compile(breakLabel, continueLabel);
+        else
+            Compile_Unbuilt_Statement(row.Name);
+        return true;
+    }
+    switch (token) {
+    case tokNEXT:
+    case tokREM:
+        return true;
+    case tokUSBIN:
+    case tokUSBOUT:
+    case tokUSBINIT:
+        if (DeviceInfo.USB != 1)
+            Report_Error_Pass3(24);
+        else
+            Compile_Unbuilt_Statement(CommandWord);
+        return true;
+    case tokCONTEXT:
+        Report_Reminder(1, "Context Save or Restore are not required by " + ProductName +
+                               ", so they will be ignored");
+        return true;
+    case tokSTOP:
+        Compile_End_Loop();
+        return true;
+    case tokCLRWDT:
+        Compile_Clrwdt_Statement();
+        return true;
+    default:
+        break;
+    }
+    if (Compile_Bus_Condition(token) || Compile_Refusal())
+        return true;
+    if (Is_One_Of(DirectiveWords, CommandWord)) {
+        Compile_Unbuilt_Statement(CommandWord);
+        return true;
+    }
+    return false;
+}
+
+// Pass 1 compiles the declarations only.
+void Dispatch_Declaration(int token)
+{
+    switch (token) {
+    case tokGLOBAL:
+        Compile_Global(1, "Dim or Symbol must follow the Global directive");
+        return;
+    case tokDIM:
+        Compile_Unbuilt_Statement("DIM");
+        return;
+    case tokSYMBOL:
+        Compile_Unbuilt_Statement("SYMBOL");
+        return;
+    case tokDECLARE:
+        Compile_Unbuilt_Statement("DECLARE");
+        return;
+    case tokEND:
+        Check_End_Syntax();
+        return;
+    default:
+        break;
+    }
+    if (CommandWord == "ASM") {
+        Compile_Asm_Statement();
+    } else if (CommandWord == "PROC") {
+        InProcedure = 1;
+        Compile_Unbuilt_Statement("PROC");
+    } else if (CommandWord == "ENDPROC") {
+        InProcedure = 0;
+    }
+}
+
+} // namespace
+
+void Dispatch_Statement(const std::string& breakLabel, const std::string& continueLabel)
+{
+    if (CommandWord.empty()) {
+        Read_Rest_Of_Statement();
+        if (!ItemText.empty())
+            Report_Error_Pass3_Text(1, "General Syntax Error");
+        return;
+    }
+    const int token = Lookup_Keyword(CommandWord);
+    const std::string& word = CommandWord;
+
+    if (PassNumber >= 2 && Is_One_Of(ConditionalBlockWords, word)) {
+        Compile_Unbuilt_Statement(word);
+        return;
+    }
+    if (word == "ON_INTERRUPT" || word == "ON_HARDWARE_INTERRUPT" || word == "ON_HARD_INTERRUPT") {
+        Compile_Unbuilt_Statement("ON_INTERRUPT");
+        return;
+    }
+    if (Is_One_Of(ConditionalBlockWords, word))
+        return;
+    if (word == "ON_LOW_INTERRUPT") {
+        Compile_Unbuilt_Statement("ON_LOW_INTERRUPT");
+        return;
+    }
+    if (token == tokDEVICE)
+        return;
+    if (word == FileMarkerWord) {
+        Handle_File_Marker();
+        return;
+    }
+    if (PassNumber == 1) {
+        Dispatch_Declaration(token);
+        return;
+    }
+
+    if (token == tokEND) {
+        Compile_End_Loop();
+    } else if (word == "PROC") {
+        Compile_Unbuilt_Statement("PROC");
+    } else if (word == "ENDPROC") {
+        if (!InProcedure)
+            Report_Error_Pass3_Text(1, "Misplaced EndProc");
+        InProcedure = 0;
+        Compile_Unbuilt_Statement("ENDPROC");
+    } else if (word == "ISR" || word == "ISR_START") {
+        Compile_Unbuilt_Statement("ISR");
+    } else if (word == "ENDISR" || word == "ISR_END") {
+        Compile_Unbuilt_Statement("ENDISR");
+    } else if (word == "_CPROC_") {
+        Read_Word();
+        Compile_Unbuilt_Statement("procedure call");
+    } else if (token == tokGOSUB) {
+        Compile_Unbuilt_Statement("GOSUB");
+    } else if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") {
+        Report_Error_Pass3_Text(1, SoftwareInterruptText);
+    } else if (word == "ON") {
+        Compile_On_Statement();
+    } else if (word == "ENABLE" || word == "DISABLE") {
+        Compile_Enable_Disable();
+    } else if (word == "RESUME") {
+    } else if (word == "ELSEIF" || word == "ENDIF" || word == "ENDSELECT" || word == "WEND" || word == "UNTIL" ||
+               word == "LOOP") {
+    } else if (word == "ELSE") {
+        if (Next_Item() == "IF") {
+            Read_Item();
+            CommandWord = "ELSEIF";
+        }
+    } else if (word == "BREAK" || word == "CASE") {
+        Compile_Block_Jump(breakLabel);
+    } else if (word == "CONTINUE") {
+        Compile_Block_Jump(continueLabel);
+    } else if (const std::string item = Next_Item(); item == "MACRO" || item == "MACRO-") {
+        Compile_Unbuilt_Statement("MACRO");
+    } else if (word == "ENDM") {
+        MarkersActive = true;
+        Check_Statement_Rest();
+    } else if (word == "EXITM") {
+        Emit_Raw_Line_Alt(".exitm");
+        Check_Statement_Rest();
+    } else if (token == tok_REMARK_) {
+    } else if (word == "DECLARE" || word == "HIGH_INT_SUB_START" || word == "INT_SUB_START" ||
+               word == "HIGH_INT_SUB_END" || word == "INT_SUB_END") {
+        Compile_Unbuilt_Statement("DECLARE");
+    } else if (word == "PTR8" || word == "PTR16" || word == "PTR32" || word == "PTR64") {
+        Compile_Unbuilt_Statement(word);
+    } else if (word == "CPTR8" || word == "CPTR16" || word == "CPTR32" || word == "CPTR64") {
+        Report_Error_Pass3_Text(1, "cPtr" + word.substr(4) + " can not be used as an assignment");
+    } else if (token == tokGLOBAL) {
+        Compile_Global(3, "Dim must follow the Global directive");
+    } else if (token == tokDIM) {
+        Compile_Unbuilt_Statement("DIM");
+    } else if (token == tokSYMBOL) {
+        Compile_Unbuilt_Statement("SYMBOL");
+    } else if (word == "DEC" || word == "DECREMENT") {
+        Compile_Unbuilt_Statement("DEC");
+    } else if (word == "ASM") {
+        Compile_Asm_Statement();
+    } else if (token == tokLET) {
+        Read_Dotted_Item();
+        CommandWord = ItemText;
+        Compile_Assignment_Statement();
+    } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
+    } else if (Compile_Mnemonic_Statement(word)) {
+    } else if (Compile_Decrement_Jump(token)) {
+    } else if (word == "CONFIG_START") {
+        Report_Error_Pass3_Text(1, "Config_Start directive only applies to 18F devices");
+    } else if (word == "CONFIG_END") {
+        Report_Error_Pass3_Text(1, "Config_End directive only applies to 18F devices");
+    } else {
+        Compile_Assignment_Statement();
+    }
+}

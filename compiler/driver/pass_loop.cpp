@@ -1,0 +1,147 @@
+#include "compiler/driver/pass_loop.h"
+
+#include <string_view>
+
+#include "compiler/driver/dispatcher.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/driver/statement_head.h"
+#include "compiler/driver/statement_markers.h"
+#include "platform/console.h"
+
+bool MisplacedBlockEnd = false;
+
+namespace {
+
+// A closing word and the word that opens its block; CASE closes the body of
+// the Case before it, not a block of its own.
+struct TBlockEnd {
+    std::string_view Closing;
+    std::string_view Opening;
+};
+
+constexpr TBlockEnd BlockEndWords[] = {
+    {"ELSE", "IF"},   {"ENDIF", "IF"},     {"ELSEIF", "IF"}, {"WEND", "WHILE"},      {"CASE", ""},
+    {"NEXT", "FOR"},  {"UNTIL", "REPEAT"}, {"LOOP", "DO"},   {"ENDSELECT", "SELECT"},
+};
+
+// The word that ends a macro body.
+constexpr std::string_view MacroEndWord = "ENDM";
+
+// How many Compile_Lines calls are running: 1 while only the pass's own call
+// runs, more while a block or macro body is compiled.
+uint32_t LinesDepth = 0;
+
+struct TDepthGuard {
+    TDepthGuard() { ++LinesDepth; }
+    ~TDepthGuard() { --LinesDepth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
+
+// A stop that no open block can take: a closing word of a block, and ENDM
+// when no macro body is being compiled (at the top level). CASE is reported
+// by the dispatcher.
+bool Is_Misplaced_Stop(const std::string& word)
+{
+    if (word == MacroEndWord)
+        return LinesDepth == 1;
+    return Is_Block_End_Word(word) && word != "CASE";
+}
+
+constexpr uint32_t GaugeStep = 25;   // lines between two moves of the gauge
+
+} // namespace
+
+bool Is_Block_End_Word(const std::string& word)
+{
+    for (const TBlockEnd& entry : BlockEndWords)
+        if (entry.Closing == word)
+            return true;
+    return false;
+}
+
+std::string Block_Opening_Word(const std::string& closingWord)
+{
+    if (closingWord == MacroEndWord)
+        return "MACRO";
+    for (const TBlockEnd& entry : BlockEndWords)
+        if (entry.Closing == closingWord)
+            return std::string(entry.Opening);
+    return {};
+}
+
+char Check_Statement_End()
+{
+    if (Next_Char() == ':')
+        return ':';
+    Column = LineLength;
+    return 0;
+}
+
+void Compile_Line_Statements(const std::string& breakLabel, const std::string& continueLabel)
+{
+    LineHasError = false;
+    do {
+        const uint32_t statementLine = LineIndex;
+        StatementDone = false;
+        Read_Statement_Head(Column);
+        if (!StatementDone)
+            Dispatch_Statement(breakLabel, continueLabel);
+        // A block statement that compiled lines of its own empties the word
+        // when it is done and leaves the scan on its closing line: the
+        // statements that follow the closing statement there still belong to
+        // this level.
+        const bool blockClosed = CommandWord.empty() && LineIndex != statementLine;
+        if ((CommandWord.empty() && !blockClosed) || Is_Block_End_Word(CommandWord))
+            return;
+        if (Column < LineLength) {
+            const char end = Check_Statement_End();
+            if (Column < LineLength && end == ':') {
+                ++Column;
+                Next_Char();
+            }
+        }
+    } while (Column < LineLength);
+}
+
+bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel)
+{
+    const TDepthGuard depth;
+    MisplacedBlockEnd = false;
+    Progress_Set_Max(LineCount);
+    do {
+        if (Read_Program_Line() && LineLength > 0) {
+            LineMarkerPending = true;
+            Column = 0;
+            CommandWord.clear();
+            Compile_Line_Statements(breakLabel, continueLabel);
+            if (PassNumber > 1 && (Is_Block_End_Word(CommandWord) || CommandWord == MacroEndWord))
+                break;
+        }
+        ++LineIndex;
+        if (LineIndex % GaugeStep == 0) {
+            Progress_Set_Position(LineIndex);
+            Process_Messages();
+        }
+    } while (LineIndex < LineCount);
+    if (PassNumber == 3 && LineIndex < LineCount && Is_Misplaced_Stop(CommandWord)) {
+        MisplacedBlockEnd = true;
+        return false;
+    }
+    Progress_Set_Position(LineCount);
+    Process_Messages();
+    return true;
+}
+
+void Report_Misplaced_Block_End()
+{
+    AsmLines.clear();
+    MessageLines.push_back("Error at Line [" + std::to_string(static_cast<uint64_t>(SourceLineNumber) + 1) +
+                           "]\tIn file [" + FileName + "]\t*** Misplaced or Incorrect '" + CommandWord +
+                           "'. Also check its corresponding " + Block_Opening_Word(CommandWord) + " Command! ***");
+    WarningsIssued = false;
+    ++ErrorCount;
+}

@@ -1,0 +1,163 @@
+#include "compiler/driver/statement_head.h"
+
+#include <string_view>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/keywords.h"
+#include "compiler/driver/line_list.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/variables.h"
+
+std::string CommandWord;
+bool StatementDone = false;
+bool LabelEmitted = false;
+
+namespace {
+
+constexpr std::string_view NoOperandWords[] = {
+    "CLS",   "NOP",    "ENDIF", "END",    "ELSE",   "NEXT",  "WEND",  "ENDSELECT", "REPEAT", "SLEEP",
+    "CLRWDT", "RETURN", "RETFIE", "RET",  "REM",    "STOP",  "SKPZ",  "SKPNZ",     "SKPC",   "SKPNC",
+    "SKPDC", "SKPNDC", "SKIP",  "CLRC",   "SETC",   "CLRZ",  "SETZ",  "CLRDC",     "SETDC",  "CLRW",
+    "RESET", "DAW",    "TBLRD", "TBLWT",  "BREAK",  "SBREAK", "CONTINUE",
+};
+
+// Characters of a statement word: those of names and numbers, the point
+// (MOV.W, labels with points) and "#" (#IFDEF).
+bool Is_Head_Word_Char(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return Is_Word_Char(u) || c == '.' || c == '#';
+}
+
+// Appends the word characters from Column on to CommandWord (and, when asked,
+// the same characters as written to ItemOriginalCase); Column is left on the
+// first other character. Characters beyond the longest word are stepped over.
+void Read_Head_Word(bool originalCase)
+{
+    while (Column < LineLength && Is_Head_Word_Char(Scan_Char_At(Column))) {
+        if (CommandWord.size() < MaxCommandWordLength) {
+            CommandWord += Scan_Char_At(Column);
+            if (originalCase)
+                ItemOriginalCase += Source_Char_At(Column);
+        }
+        ++Column;
+    }
+}
+
+// The number of rows of EEPROM data kept so far in this pass: where the data
+// of a table named here begins. No rows are kept while no data-table reader
+// exists.
+uint32_t Kept_EData_Rows() { return 0; }
+
+// Declares a data-table name as a constant of the given value (from pass 2
+// on) and adds its spelling to the name table.
+void Declare_EData_Name(const std::string& name, const std::string& spelling, uint32_t value)
+{
+    CurrentOperand.TypeCode = tcIntConst;
+    CurrentOperand.BitOrLength = 0;
+    CurrentOperand.Address = static_cast<int32_t>(value);
+    CurrentOperand.AsmText = std::to_string(value);
+    if (PassNumber >= 2)
+        Add_Var_Entry(0, 2, maNormal, name, ekConstant, 0, 0, 0);
+    Add_Sorted_Line(NameTable, spelling);
+}
+
+// A label definition: written (final pass) and declared; inside a procedure
+// under the procedure's name.
+void Define_Label()
+{
+    if (CommandWord.empty())
+        return;
+    if (InProcedure) {
+        const std::string key = CurrentProcKey + "_" + CommandWord;
+        const std::string spelling = CurrentProcSpelling + "_" + ItemOriginalCase;
+        Emit_Label(key);
+        LabelEmitted = true;
+        Declare_Label(key, spelling, 0, 0, 0, 0);
+        Add_Sorted_Line(NameTable, spelling);
+        return;
+    }
+    Emit_Raw_Line_Alt(".global " + ItemOriginalCase);
+    Emit_Label(ItemOriginalCase);
+    LabelEmitted = true;
+    Declare_Label(CommandWord, ItemOriginalCase, 0, 0, 0, 0);
+    Add_Sorted_Line(NameTable, ItemOriginalCase);
+}
+
+} // namespace
+
+bool Is_No_Operand_Word(const std::string& word)
+{
+    for (std::string_view entry : NoOperandWords)
+        if (entry == word)
+            return true;
+    return false;
+}
+
+void Read_Statement_Head(uint32_t column)
+{
+    Column = column;
+    CommandWord.clear();
+    ItemText.clear();
+    ItemOriginalCase.clear();
+    LabelEmitted = false;
+
+    if (Scan_Char_At(Column) == '@') {
+        CommandWord = "S_ASM";
+        ++Column;
+        return;
+    }
+    Read_Head_Word(true);
+    if (Is_No_Operand_Word(CommandWord))
+        return;
+    const char stop = Scan_Char_At(Column);
+    Peek_Item();
+
+    if (ItemText == "MACRO" || ItemText == "MACRO-") {
+        if (Is_Reserved_Word(CommandWord)) {
+            Report_Error_Pass3_Text(14, CommandWord);
+            return;
+        }
+        Add_Sorted_Line(NameTable, ItemOriginalCase);
+        return;
+    }
+    if (ItemText == "EDATA") {
+        const uint32_t rows = Kept_EData_Rows();
+        Declare_EData_Name(CommandWord, ItemOriginalCase, rows);
+        if (rows > 255) {
+            CommandWord += "H";
+            Declare_EData_Name(CommandWord, ItemOriginalCase + "H", (rows >> 8) & 0xFFu);
+        }
+    } else {
+        if (stop != ':')
+            return;
+        if (Is_Reserved_Word(CommandWord)) {
+            Report_Error_Pass3_Text(14, CommandWord);
+            return;
+        }
+        const char after = Scan_Char_At(Column + 1);
+        if (after == '-' || after == ':' || after == '+')
+            ++Column;
+        Define_Label();
+    }
+
+    if (!CommandWord.empty() && Is_Literal_Start(static_cast<unsigned char>(CommandWord[0]))) {
+        Report_Error_Pass3_Text(1, "Labels cannot start with a numeric value");
+        ++Column;
+        return;
+    }
+    CommandWord.clear();
+    ++Column;
+    Next_Char();
+    const char first = Scan_Char_At(Column);
+    if (first == '\'' || first == ';') {
+        CommandWord = "REM";
+        return;
+    }
+    Read_Head_Word(false);
+    if (CommandWord.empty())
+        StatementDone = true;
+}

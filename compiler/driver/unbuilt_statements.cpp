@@ -1,0 +1,84 @@
+#include "compiler/driver/unbuilt_statements.h"
+
+#include <string>
+
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+
+namespace {
+
+constexpr std::string_view UnbuiltStatementNames[] = {
+    // Symbols, procedures, subroutines and interrupt handlers
+    "DIM", "SYMBOL", "PROC", "ENDPROC", "procedure call", "GOSUB", "CALL", "RETURN", "ISR", "ENDISR",
+    // Assignments, strings and pointers
+    "assignment", "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
+    // Blocks, jumps and tables
+    "IF", "SELECT", "WHILE", "REPEAT", "DO", "FOR", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
+    "LOOKDOWN", "LOOKDOWNL",
+    // Directives, declarations, macros, data and inline assembler
+    "DECLARE", "ON_INTERRUPT", "ON_LOW_INTERRUPT", "ASM", "@", "MACRO", "CDATA", "EDATA", "GOTO", "CONFIG",
+    "DEFINE", "INCLUDE", "MACRO_PARAMS", "ORG", "#ENABLE", "#DISABLE", "#LOCAL", "#ERROR", "#INCLUDE", "#IF",
+    "#ELSE", "#ELSEIF", "#ENDIF", "#DEFINE", "#UNDEFINE", "#IFDEF", "#IFNDEF", "#IFMACRO", "#ENDIFMACRO",
+    "#IFSYM", "#IFNSYM", "#ENDIFSYM",
+    // Numeric and bit commands
+    "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
+    // Pin, timing and peripheral commands
+    "HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT", "SETPIN", "CLEARPIN", "DELAYMS", "DELAYUS", "DELAYCS", "SLEEP",
+    "SNOOZE", "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
+    "HPWM", "SERVO", "OREAD", "OWRITE", "SHIN", "SHOUT", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
+    "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
+    // Serial communication commands
+    "SERIN", "SEROUT", "RSOUT", "RSIN", "HRSOUT", "HRSOUT2", "HRSOUT3", "HRSOUT4", "HSEROUT", "HSEROUT2",
+    "HSEROUT3", "HSEROUT4", "HRSIN", "HRSIN2", "HRSIN3", "HRSIN4", "HSERIN", "HSERIN2", "HSERIN3", "HSERIN4",
+    "OUTRESERVE1", "OUTRESERVE2", "OUTRESERVE3", "OUTRESERVE4", "INRESERVE1", "INRESERVE2", "INRESERVE3",
+    "INRESERVE4", "HSERIAL_CHANGEBAUD", "HSERIAL2_CHANGEBAUD", "HSERIAL3_CHANGEBAUD", "HSERIAL4_CHANGEBAUD",
+    // Bus and display commands
+    "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
+    "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
+    // Statements the dispatcher compiles with writers not built yet
+    "DJZ", "IJZ", "NUM_WREG", "NUM_BYTE", "NUM_WORD", "NUM_BIT", "BYTE_WREG", "BYTE_BYTE", "BYTE_WORD", "BYTE_BIT",
+    "WORD_WREG", "WORD_BYTE", "WORD_WORD", "WORD_BIT", "BIT_WREG", "BIT_BYTE", "BIT_WORD", "BIT_BIT", "WREG_BYTE",
+    "WREG_WORD", "WREG_BIT", "NUM_DWORD", "BYTE_DWORD", "WORD_DWORD", "BIT_DWORD", "WREG_DWORD", "DWORD_WREG",
+    "DWORD_BYTE", "DWORD_WORD", "DWORD_DWORD", "DWORD_BIT", "NUM_FLOAT", "BYTE_FLOAT", "DWORD_FLOAT", "WORD_FLOAT",
+    "BIT_FLOAT", "WREG_FLOAT", "FLOAT_WREG", "FLOAT_BYTE", "FLOAT_WORD", "FLOAT_DWORD", "FLOAT_FLOAT", "FLOAT_BIT",
+    "LABEL_WORD", "RETURN_WREG", "RETURN_BIT", "RETURN_BYTE", "RETURN_WORD", "RETURN_DWORD", "RETURN_FLOAT",
+};
+
+// Steps Column over the statement: up to a colon, apostrophe or semicolon
+// outside quotes, or the end of the line.
+void Skip_Statement_Text()
+{
+    bool quoted = false;
+    while (Column < LineLength) {
+        const char c = Source_Char_At(Column);
+        if (quoted) {
+            if (c == '\\' && Column + 1 < LineLength)
+                ++Column;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ':' || c == '\'' || c == ';') {
+            return;
+        }
+        ++Column;
+    }
+}
+
+} // namespace
+
+std::span<const std::string_view> Unbuilt_Statement_Names() { return UnbuiltStatementNames; }
+
+bool Is_Unbuilt_Statement(std::string_view name)
+{
+    for (std::string_view entry : UnbuiltStatementNames)
+        if (entry == name)
+            return true;
+    return false;
+}
+
+void Compile_Unbuilt_Statement(std::string_view name)
+{
+    Skip_Statement_Text();
+    Report_Error_Pass3_Text(1, "'" + std::string(name) + "' is not available yet");
+}
