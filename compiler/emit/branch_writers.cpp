@@ -141,7 +141,7 @@ void Compile_Goto_Rest()
         ItemText += static_cast<char>(c);
         ++Column;
     }
-    if (ItemText.empty()) {
+    if (ItemText.find_first_not_of(" \t") == std::string::npos) {
         Report_Error_Pass3_Text(2, "");
         return;
     }
