@@ -14,7 +14,7 @@ namespace {
 
 struct TCodeCase {
     TLibraryRequestByte Byte;
-    const char* Code;
+    int Code;
     const char* Target;
 };
 
@@ -25,10 +25,10 @@ struct TBitCase {
 };
 
 constexpr TCodeCase OutputCodeCases[] = {
-    {&TLibraryRequests::reservedout1, "15", "__reserved__out1"},
-    {&TLibraryRequests::reservedout2, "17", "__reserved__out2"},
-    {&TLibraryRequests::reservedout3, "18", "__reserved__out3"},
-    {&TLibraryRequests::reservedout4, "19", "__reserved__out4"},
+    {&TLibraryRequests::reservedout1, 15, "__reserved__out1"},
+    {&TLibraryRequests::reservedout2, 17, "__reserved__out2"},
+    {&TLibraryRequests::reservedout3, 18, "__reserved__out3"},
+    {&TLibraryRequests::reservedout4, 19, "__reserved__out4"},
 };
 
 constexpr TBitCase OutputBitCases[] = {
@@ -50,16 +50,16 @@ constexpr TBitCase OutputBitCases[] = {
 };
 
 constexpr TCodeCase InputCodeCases[] = {
-    {&TLibraryRequests::reservedin1, "31", "__reserved__in1"},
-    {&TLibraryRequests::reservedin2, "47", "__reserved__in2"},
-    {&TLibraryRequests::reservedin3, "79", "__reserved__in3"},
-    {&TLibraryRequests::reservedin4, "143", "__reserved__in4"},
-    {&TLibraryRequests::reservedin1__to, "655", "__reserved__in1__to"},
-    {&TLibraryRequests::reservedin2__to, "1679", "__reserved__in2__to"},
-    {&TLibraryRequests::reservedin3__to, "3727", "__reserved__in3__to"},
-    {&TLibraryRequests::reservedin4__to, "7823", "__reserved__in4__to"},
-    {&TLibraryRequests::serin_flow_timeout, "7", "__serin_flow_timeout_"},
-    {&TLibraryRequests::serin_flow, "15", "__serin_flow_"},
+    {&TLibraryRequests::reservedin1, 31, "__reserved__in1"},
+    {&TLibraryRequests::reservedin2, 47, "__reserved__in2"},
+    {&TLibraryRequests::reservedin3, 79, "__reserved__in3"},
+    {&TLibraryRequests::reservedin4, 143, "__reserved__in4"},
+    {&TLibraryRequests::reservedin1__to, 655, "__reserved__in1__to"},
+    {&TLibraryRequests::reservedin2__to, 1679, "__reserved__in2__to"},
+    {&TLibraryRequests::reservedin3__to, 3727, "__reserved__in3__to"},
+    {&TLibraryRequests::reservedin4__to, 7823, "__reserved__in4__to"},
+    {&TLibraryRequests::serin_flow_timeout, 7, "__serin_flow_timeout_"},
+    {&TLibraryRequests::serin_flow, 15, "__serin_flow_"},
 };
 
 constexpr TBitCase InputBitCases[] = {
@@ -94,10 +94,20 @@ template <std::size_t N> bool Any_Requested(const TLibraryRequestByte (&bytes)[N
     return false;
 }
 
+// The selector compared with the code: "Sub.w W1,#code,[W15]" takes codes up
+// to 31; a larger code is loaded into W1 and the selector, pushed, is
+// subtracted from it as the stack pops it again.
 void Write_Code_Case(const std::string& selector, const TCodeCase& c)
 {
-    Emit_Library_Instruction("Mov.w " + selector + ",W1");
-    Emit_Library_Instruction(std::string("Sub.w W1,#") + c.Code + ",[W15]");
+    const std::string code = std::to_string(c.Code);
+    if (c.Code <= 31) {
+        Emit_Library_Instruction("Mov.w " + selector + ",W1");
+        Emit_Library_Instruction("Sub.w W1,#" + code + ",[W15]");
+    } else {
+        Emit_Library_Instruction("Push " + selector);
+        Emit_Library_Instruction("Mov.w #" + code + ",W1");
+        Emit_Library_Instruction("Sub.w W1,[--W15],W1");
+    }
     Emit_Library_Bra_NZ("1f");
     Emit_Library_Goto(c.Target);
     Emit_Library_Label("1");
