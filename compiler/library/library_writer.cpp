@@ -4,7 +4,9 @@
 #include <exception>
 #include <vector>
 
+#include "compiler/assign/string_literals.h"
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_table.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/install_paths.h"
 #include "compiler/driver/reports.h"
@@ -414,11 +416,24 @@ std::string Quoted_File_Name(const std::string& name)
     return text + "\"";
 }
 
+// The type codes of macro parameters, in the order they are written.
+constexpr const char* MacroTypeConstants[] = {
+    "Type_Prm_Empty, 0", "Type_Bit, 1",       "Type_Byte, 2",     "Type_Word, 3",
+    "Type_Dword, 4",     "Type_SByte, 2",     "Type_SWord, 3",    "Type_SDword, 4",
+    "Type_Float, 5",     "Type_Label, 6",     "Type_Char, 7",     "Type_String, 9",
+    "Type_Num8, 8",      "Type_Num16, 16",    "Type_Num32, 32",   "Type_Snum8, 10",
+    "Type_Snum16, 15",   "Type_Snum32, 31",   "Type_Fnum, 33",    "Type_Double, 11",
+    "Type_ByteArray_Ptr, 22", "Type_WordArray_Ptr, 23", "Type_DwordArray_Ptr, 24", "Type_FloatArray_Ptr, 25",
+};
+
 void Write_Macro_Constants()
 {
-    // PENDING: the macro request constants (".set " + name + "__req,1" for
-    // each used macro slot) and, when a user macro was defined, the 24
-    // "Type_" constants, once the macro table of the directives is there.
+    for (int slot = 0; slot < MacroSlotCount; ++slot)
+        if (MacroUsed[static_cast<std::size_t>(slot)] == 1)
+            Emit_Library_Line(".set " + MacroTable[static_cast<std::size_t>(slot)] + "__req,1");
+    if (MacroDefined == 1)
+        for (const char* constant : MacroTypeConstants)
+            Emit_Library_Line(std::string(".set ") + constant);
 }
 
 void Write_Variable_Sections(TLineList& scratch)
@@ -511,10 +526,7 @@ void Write_Library_Header()
 
 void Write_Library_Data_Tables()
 {
-    // PENDING: the string literal pool (CodeDataLines) is written here when
-    // StringLiteralsUsed is 1, once the string literal writer is there; until
-    // then a pool that holds lines is written.
-    if (!CodeDataLines.empty())
+    if (StringLiteralsUsed)
         Write_Data_Block(CodeDataLines);
     Write_Label_Data_Blocks(1);
     if (!ArrayDataLines.empty())

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/assign/string_literals.h"
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_table.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/install_paths.h"
@@ -41,6 +43,10 @@ inline void Reset_Library_State()
     DeviceInfo = TDeviceInfo{};
     UartBaud = {};
     MathErrorHandlerDefined = false;
+    MacroTable = {};
+    MacroUsed = {};
+    MacroDefined = 0;
+    StringLiteralsUsed = false;
     PsvBitPresent = 0;
     ErrorCount = 0;
     PassNumber = 4;

@@ -125,6 +125,7 @@ TEST_F(LibraryWriter, EntryValuesAndSettingRewrites)
 
 TEST_F(LibraryWriter, DataTablesInTheirOrder)
 {
+    StringLiteralsUsed = true;
     CodeDataLines = {".global str__lb1", "str__lb1:", "    .byte 0x41,0x00"};
     ArrayDataLines = {"arr__lb1:", "    .byte 0x01,0x02"};
     ASSERT_TRUE(Add_Data_Table_Label("PSVTAB", "PsvTab", 1, 0, 2, {"psvtab:", "    .byte 1,2"}, 1));
@@ -161,6 +162,32 @@ TEST_F(LibraryWriter, EnableMaxAloneBringsItsHelpersInOrder)
     EXPECT_EQ(routines, (std::vector<std::string>{"t__lt", "t__st", "ma__x", "max__min", "mx__x"}));
     EXPECT_EQ(Routine_Body("ma__x"), (TLineList{"    call t__lt"}));
     EXPECT_EQ(Routine_Body("t__lt"), (TLineList{"    mov.w #4,w3"}));
+}
+
+TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
+{
+    MacroTable[0] = "Unused_Macro";
+    MacroTable[7] = "Print_At";
+    MacroUsed[7] = 1;
+    MacroUsed[8] = 2;   // not a use
+    MacroTable[8] = "Other";
+    Write_Runtime_Library();
+    EXPECT_TRUE(Has_Line(".set print_at__req,1"));
+    EXPECT_FALSE(Has_Line(".set unused_macro__req,1"));
+    EXPECT_FALSE(Has_Line(".set other__req,1"));
+    EXPECT_FALSE(Has_Line(".set type_byte, 2"));
+
+    // A defined macro brings the 24 type constants, whether or not invoked.
+    HeaderLines.clear();
+    MacroUsed = {};
+    MacroDefined = 1;
+    Write_Runtime_Library();
+    const size_t first = Index_Of(".set type_prm_empty, 0");
+    ASSERT_LT(first + 23, HeaderLines.size());
+    EXPECT_EQ(HeaderLines[first + 5], ".set type_sbyte, 2");
+    EXPECT_EQ(HeaderLines[first + 23], ".set type_floatarray_ptr, 25");
+    EXPECT_LT(Index_Of(".equ _stacksize, 120"), first);
+    EXPECT_FALSE(Has_Line(".set print_at__req,1"));
 }
 
 TEST_F(LibraryWriter, RoutineWithoutWriterIsReportedByName)

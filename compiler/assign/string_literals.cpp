@@ -1,0 +1,3 @@
+#include "compiler/assign/string_literals.h"
+
+void Write_String_Literals() {}

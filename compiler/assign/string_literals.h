@@ -1,0 +1,8 @@
+// The string constants that the program uses as data.
+// Minimal form: the string assignments complete this unit; until then no
+// string constant is registered and no data is written.
+#pragma once
+
+// After the final pass: the data of the registered string constants, as
+// lines of CodeDataLines, which the library writer places in code memory.
+void Write_String_Literals();

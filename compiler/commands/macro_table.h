@@ -1,0 +1,14 @@
+// The macros of the program: one slot per macro name with its return type
+// and whether it is used.
+// Minimal form: the macro directives complete this unit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr size_t MacroSlotCount = 300;
+
+extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
+extern std::array<uint8_t, MacroSlotCount> MacroReturnType;
+extern std::array<uint8_t, MacroSlotCount> MacroUsed;
