@@ -22,6 +22,9 @@ void Load_Direct(TExtension extend, const std::string& source, const std::string
         Emit_Raw_Line("    Mov.b " + source + "," + reg);
     } else if (from.Address == 2 * n) {
         // already in the destination register
+    } else if (from.Address == 2 * n + 1) {
+        // The register's own high byte: its address would overwrite it.
+        Emit_Raw_Line("    Swap " + reg);
     } else if (from.Is_Even_Register()) {
         Emit_Raw_Line("    Mov.b " + W_Name(from.Register()) + "," + reg);
     } else {

@@ -50,6 +50,8 @@ inline const std::vector<TFixtureName>& Fixture_Names()
             {"FB", 0x2103},                                   // far byte, odd address
             {"FD", 0x2104},     {"FDH", 0x2105},  {"FDHH", 0x2106}, {"FDHHH", 0x2107},
             {"FQ", 0x2108},     {"FQHH", 0x210A}, {"FQHHHH", 0x210C}, {"FQHHHHHH", 0x210E},
+            {"NQ2", 0x868},     {"NQ2HH", 0x86A}, {"NQ2HHHH", 0x86C}, {"NQ2HHHHHH", 0x86E},
+            {"FQ2", 0x2110},    {"FQ2HH", 0x2112}, {"FQ2HHHH", 0x2114}, {"FQ2HHHHHH", 0x2116},
         };
         list.insert(list.end(), rest.begin(), rest.end());
         return list;
