@@ -44,9 +44,12 @@ constexpr TToVarOp Rrc_Op{Emit_Rrc, Emit_Rrc_To};
 constexpr TToVarOp Rlc_Op{Emit_Rlc, Emit_Rlc_To};
 
 // A byte literal as the byte instructions take it: a decimal number outside
-// -128 to 255, which the assembler refuses, becomes its low 8 bits; any other
-// text stays as it is.
-std::string Byte_Literal(const std::string& literal)
+// the range the instruction accepts (-128 to 255 for a move, 0 to 255 for
+// the literal forms of the arithmetic and logic instructions), which the
+// assembler refuses, becomes its low 8 bits; any other text stays as it is.
+enum TByteLiteralRange : uint8_t { blMove, blOperation };
+
+std::string Byte_Literal(const std::string& literal, TByteLiteralRange range)
 {
     const bool negative = literal.size() > 1 && literal[0] == '-';
     const size_t at = negative ? 1 : 0;
@@ -60,7 +63,8 @@ std::string Byte_Literal(const std::string& literal)
         small = small * 10u + static_cast<uint32_t>(c - '0');
         if (small > 1000u) small = 1000u;
     }
-    if (small <= (negative ? 128u : 255u)) return literal;
+    const uint32_t limit = negative ? (range == blMove ? 128u : 0u) : 255u;
+    if (small <= limit) return literal;
     return std::to_string(negative ? (256u - low) & 0xFFu : low);
 }
 
@@ -69,7 +73,7 @@ using TWregWriter = void (*)(TOperandSize, const std::string&, const std::string
 void Literal_Op(TWregWriter writer, const std::string& literal)
 {
     if (PassNumber != 4) return;
-    writer(osByte, "#" + Byte_Literal(literal), "W0");
+    writer(osByte, "#" + Byte_Literal(literal, blOperation), "W0");
 }
 
 void Fixed(const char* text)
@@ -101,7 +105,7 @@ void Emit_Rlcf_Alias(const std::string& variable, uint8_t toVar) { Emit_Rlcf(var
 void Emit_Movlw(const std::string& literal)
 {
     if (PassNumber != 4) return;
-    Emit_Instruction("Mov.b #" + Byte_Literal(literal) + ",W0");
+    Emit_Instruction("Mov.b #" + Byte_Literal(literal, blMove) + ",W0");
 }
 
 void Emit_Andlw(const std::string& literal) { Literal_Op(Emit_And_To, literal); }

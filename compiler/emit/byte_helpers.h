@@ -25,7 +25,8 @@ void Emit_Rrcf_Alias(const std::string& variable, uint8_t toVar);
 void Emit_Rlcf_Alias(const std::string& variable, uint8_t toVar);
 
 // ---- Literal family on W0 ---------------------------------------------------
-// A decimal literal outside 0 to 255 is written as its low 8 bits.
+// A decimal literal that the byte instruction cannot take (outside -128 to
+// 255 for the move, 0 to 255 for the others) is written as its low 8 bits.
 void Emit_Movlw(const std::string& literal);
 void Emit_Andlw(const std::string& literal);
 void Emit_Xorlw(const std::string& literal);

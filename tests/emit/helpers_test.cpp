@@ -46,6 +46,7 @@ TEST_F(ByteHelpers, LiteralsFixedLinesAndOwnRules)
         {"movlw huge", [] { Emit_Movlw("99999999999999999999"); }, Asm({"mov.b #255,w0"})},
         {"andlw", [] { Emit_Andlw("15"); }, Asm({"and.b #15,w0"})},
         {"andlw 511", [] { Emit_Andlw("511"); }, Asm({"and.b #255,w0"})},
+        {"andlw -5", [] { Emit_Andlw("-5"); }, Asm({"and.b #251,w0"})},
         {"xorlw", [] { Emit_Xorlw("1"); }, Asm({"xor.b #1,w0"})},
         {"iorlw", [] { Emit_Iorlw("256"); }, Asm({"ior.b #0,w0"})},
         {"addlw", [] { Emit_Addlw("3"); }, Asm({"add.b #3,w0"})},
@@ -262,6 +263,40 @@ TEST_F(PartNames, SlotsOfEachFunction)
     Name_Second_Word("FD");
     EXPECT_EQ(PartNameSlots[7], "FDHH");
     EXPECT_EQ(PartNameSlots[5], "NDH");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ByteHelpers, EveryLineAssembles)
+{
+    std::vector<std::string> lines;
+    auto add = [&](const std::function<void()>& call) {
+        const std::vector<std::string> more = Lines_Of(call);
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
+    for (const char* variable : {"NB", "OB", "FB", "WREG3", "WREG3H"}) {
+        for (uint8_t toVar : {0, 1}) {
+            for (auto helper : {Emit_Comf, Emit_Andwf, Emit_Subwf, Emit_Incf, Emit_Decf, Emit_Xorwf, Emit_Iorwf,
+                                Emit_Addwf, Emit_Addwfc, Emit_Rrcf, Emit_Rlcf, Emit_Movf, Emit_Decfsz, Emit_Swapf}) {
+                add([&] { helper(variable, toVar); });
+            }
+        }
+        for (auto helper : {Emit_Negf, Emit_Clrf, Emit_Setf, Emit_Movwf}) add([&] { helper(variable); });
+        for (auto helper : {Emit_Btfss, Emit_Btfsc, Emit_Bsf, Emit_Bcf}) add([&] { helper(variable, 6); });
+    }
+    for (const char* literal : {"0", "255", "300", "-5", "-300"}) {
+        for (auto helper : {Emit_Movlw, Emit_Andlw, Emit_Xorlw, Emit_Iorlw, Emit_Addlw, Emit_Sublw})
+            add([&] { helper(literal); });
+    }
+    for (auto helper : {Emit_Sleep, Emit_Retfie, Emit_Clrwdt, Emit_Clrwdt_Or_Nop, Emit_Clrw, Emit_Clear_Carry,
+                        Emit_Set_Carry, Emit_Clear_Zero, Emit_Set_Zero, Emit_Skip_If_Carry, Emit_Skip_If_No_Carry,
+                        Emit_Skip_If_Zero, Emit_Skip_If_Not_Zero}) {
+        add(helper);
+    }
+    add([] { Sign_Extend_Word_Into_High("FD", "FD"); });
+    EXPECT_EQ(Assembler_Complaint(lines), "");
 }
 
 }  // namespace
