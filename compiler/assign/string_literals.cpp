@@ -1,3 +1,5 @@
 #include "compiler/assign/string_literals.h"
 
+bool StringLiteralsUsed = false;
+
 void Write_String_Literals() {}

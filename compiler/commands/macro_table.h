@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t MacroSlotCount = 300;
+constexpr int MacroSlotCount = 300;
 
 extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
 extern std::array<uint8_t, MacroSlotCount> MacroReturnType;
 extern std::array<uint8_t, MacroSlotCount> MacroUsed;
+extern bool MacroDefined;     // a macro is defined in the current pass
