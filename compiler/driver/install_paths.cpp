@@ -1,6 +1,9 @@
 #include "compiler/driver/install_paths.h"
 
 std::string DeviceName;
+std::string ExeDir;
 std::string IncludesDir;
 std::string DeviceFileDir;
 std::string SourcesDir;
+std::string ResultFileName;
+std::string AsmFileName;

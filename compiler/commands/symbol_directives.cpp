@@ -1,0 +1,3 @@
+#include "compiler/commands/symbol_directives.h"
+
+int32_t IfSymDepth = 0;

@@ -1,0 +1,301 @@
+#include "compiler/driver/compile_program.h"
+
+#include <exception>
+#include <string>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_table.h"
+#include "compiler/commands/symbol_directives.h"
+#include "compiler/driver/closing_sections.h"
+#include "compiler/driver/compile_defaults.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/install_paths.h"
+#include "compiler/driver/pass_loop.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/result_file.h"
+#include "compiler/driver/text_functions.h"
+#include "compiler/driver/toolchain_steps.h"
+#include "compiler/library/library_writer.h"
+#include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/interrupt_save.h"
+#include "compiler/symbols/procedure_placing.h"
+#include "compiler/symbols/ram_arrangement.h"
+#include "compiler/symbols/variables.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+bool ToolchainSucceeded = false;
+
+namespace {
+
+// The bar of the progress line, full.
+void Fill_Gauge()
+{
+    Progress_Set_Max(10);
+    Progress_Set_Position(10);
+}
+
+void Set_Caption(const std::string& caption)
+{
+    Progress_Set_Caption(caption);
+    Process_Messages();
+}
+
+// A failure before the passes: the bar shows full and red.
+void Fail_Before_Passes()
+{
+    LineCount = 10;
+    Fill_Gauge();
+    CompileFailed = true;
+}
+
+// The failure of a device description reader.
+void Fail_Device_File(const std::string& line)
+{
+    MessageLines.clear();
+    AsmLines.clear();
+    ++ErrorCount;
+    Fail_Before_Passes();
+    MessageLines.push_back(line);
+}
+
+// The error lines that no reporter wrote: a block end that no block takes,
+// and the lines collected in ExtraErrorLines (one error for all of them).
+void Report_Collected_Errors()
+{
+    if (MisplacedBlockEnd)
+        Report_Misplaced_Block_End();
+    if (ExtraErrorCount > 0) {
+        AsmLines.clear();
+        ++ErrorCount;
+        for (int32_t i = 0; i < ExtraErrorCount && static_cast<size_t>(i) < ExtraErrorLines.size(); ++i)
+            MessageLines.push_back(ExtraErrorLines[static_cast<size_t>(i)]);
+    }
+}
+
+// The library in front of the program's lines, the optimiser passes and the
+// assembler file.
+void Write_Assembler_File()
+{
+    Write_Runtime_Library();
+    if (Insert_Header_Lines()) {
+        if (DeclareSettings.OPTIMISER_LEVEL > 0) {
+            Set_Caption("Optimising. Please wait...");
+            Optimise_Call_Return();
+            if (DeclareSettings.OPTIMISER_LEVEL > 1)
+                Peephole_Optimise();
+            Relax_Branches();
+        }
+        Restore_Identifier_Spelling();
+        // A file that could not be written whole must not reach the
+        // assembler: without it the assembler step reports the missing file.
+        if (!Save_Lines(AsmFileName, AsmLines))
+            Delete_File(AsmFileName);
+        AsmLines.clear();
+    } else {
+        MessageLines.clear();
+        AsmLines.clear();
+        MessageLines.push_back("Unable to insert the Library Code.");
+        WarningsIssued = false;
+        ++ErrorCount;
+    }
+}
+
+void Run_Tool_Chain()
+{
+    ProgramLines.clear();
+    AsmLines.clear();
+    struct TToolStep {
+        const char* Caption;
+        bool (*Run)();
+    };
+    static const TToolStep Steps[] = {
+        {"Assembling. Please Wait...", Run_Assembler},
+        {"Linking. Please Wait...", Run_Linker},
+        {"Creating Hex File. Please Wait...", Run_Hex_Converter},
+    };
+    for (const TToolStep& step : Steps) {
+        Set_Caption(step.Caption);
+        ToolchainSucceeded = step.Run();
+        if (!ToolchainSucceeded) {
+            HexNotCreated = true;
+            MessageLines.push_back("HEX file NOT created");
+            ++ErrorCount;
+            return;
+        }
+    }
+}
+
+// One of passes 2 to 4: the per-pass state and the walk over the lines.
+bool Run_Pass(uint32_t pass, const char* caption)
+{
+    PassNumber = pass;
+    Reset_Pass_State();
+    Progress_Set_Caption(caption);
+    InProcedure = 0;
+    IfSymDepth = 0;
+    return Compile_Lines("", "");
+}
+
+enum TSequenceEnd { seReport, seAfterPasses, seLibrary };
+
+// Steps up to the closing sections; tells where the sequence goes on.
+TSequenceEnd Run_Passes()
+{
+    // Pass 1 (its per-pass state is set before the device description).
+    if (!Compile_Lines("", ""))
+        return seAfterPasses;
+    Fill_Gauge();
+    if (CompileCancelled)
+        return seLibrary;
+    Arrange_Variables();
+    if (ErrorCount > 0)
+        return seReport;
+
+    WarningsIssued = false;
+    ErrorCount = 0;
+    RamUsed = 0;
+    if (!Run_Pass(2, "Compiling Pass 2"))
+        return seAfterPasses;
+    Fill_Gauge();
+    if (CompileCancelled)
+        return seLibrary;
+    Arrange_Variables();
+    if (ErrorCount > 0)
+        return seLibrary;
+
+    ErrorCount = 0;
+    if (!Run_Pass(3, "Compiling Pass 3"))
+        return seAfterPasses;
+    Fill_Gauge();
+    Arrange_Variables();
+    if (ErrorCount > 0 || CompileCancelled)
+        return seLibrary;
+
+    if (!Run_Pass(4, "Creating Mnemonics"))
+        return seAfterPasses;
+    Fill_Gauge();
+    if (CompileCancelled)
+        return seLibrary;
+    Write_Closing_Sections();
+    return seAfterPasses;
+}
+
+bool Run_Sequence()
+{
+    ArrayDataLines.clear();
+    ConfigLines.clear();
+    ProcTemplateCount = 0;
+    InProcedure = 0;
+    CurrentProcKey.clear();
+    CurrentProcSpelling.clear();
+    Delete_Old_Outputs(true, true);
+    ConfigLines.push_back("");
+    HexNotCreated = false;
+    CompileFailed = false;
+    CompileCancelled = false;
+    InInterruptHandler = false;
+    CurrentInterruptVector = 0;
+    Process_Messages();
+    AsmLines.clear();
+    ExtraErrorLines.clear();
+    ExtraErrorCount = 0;
+    MacroTable.fill(std::string());
+    MacroReturnType.fill(0);
+    MacroUsed.fill(0);
+    for (size_t i = 0; i < 50; ++i)
+        FileNames[i].clear();
+
+    if (!Load_Program_File()) {
+        ++ErrorCount;
+        LineCount = 10;
+        Progress_Set_Max(10);
+        CompileFailed = true;
+        MessageLines.push_back(LoadErrorText);
+        return Write_Final_Report();
+    }
+
+    YRamVarsPresent = false;
+    DmaRamVarsPresent = false;
+    Set_Compile_Defaults();
+    Set_Caption("Processing");
+    PassNumber = 1;
+    Reset_Pass_State();
+    DeclareSettings.XTAL = 4.0;
+    WarningsIssued = false;
+    ErrorCount = 0;
+    if (!Read_Device_Info()) {
+        Fail_Device_File("    'Unable to read the device file " + DeviceFileDir + "P" + DeviceName + ".qdi.!");
+        return Write_Final_Report();
+    }
+    Declare_Register_Vars();
+    if (!Read_Device_Registers()) {
+        Fail_Device_File("    'Error in SFR, HI2C or FUSE section of the QDI file.!");
+        return Write_Final_Report();
+    }
+    if (!Read_Device_Vectors()) {
+        Fail_Device_File("    'Error in ISR section of the QDI file.!");
+        return Write_Final_Report();
+    }
+    RamUsed = 0;
+    IfSymDepth = 0;
+    if (!Place_Procedures()) {
+        Fail_Before_Passes();
+        return Write_Final_Report();
+    }
+
+    switch (Run_Passes()) {
+    case seReport:
+        return CompileCancelled ? Write_Cancel_Report() : Write_Final_Report();
+    case seAfterPasses:
+        Report_Collected_Errors();
+        break;
+    case seLibrary:
+        break;
+    }
+
+    if (ErrorCount == 0 && !CompileCancelled) {
+        Write_Assembler_File();
+        // The library writer or the insertion may have counted errors.
+        if (ErrorCount != 0)
+            ToolchainSucceeded = false;
+        else
+            Run_Tool_Chain();
+        if (ToolchainSucceeded && ErrorCount == 0) {
+            Write_Debug_Info_File();
+            Read_Code_Size();
+        }
+    }
+    if (ErrorCount == 0 && !CompileCancelled && !Make_Cof_File()) {
+        ++ErrorCount;
+        Put_At_Top(MessageLines, "COFF Failure. No COF File produced");
+    }
+    if (ErrorCount == 0 && !CompileCancelled)
+        Write_Success_Report();
+    return CompileCancelled ? Write_Cancel_Report() : Write_Final_Report();
+}
+
+} // namespace
+
+void Cancel_Compile()
+{
+    LineIndex = LineCount;
+    CompileCancelled = true;
+    AsmLines.clear();
+    ToolchainSucceeded = false;
+}
+
+bool Compile_Program()
+{
+    try {
+        const bool result = Run_Sequence();
+        Remove_Tool_Work_Folder();
+        return result;
+    } catch (const std::exception&) {
+        Remove_Tool_Work_Folder();
+        Wait_Milliseconds(500);
+        return false;
+    }
+}

@@ -1,0 +1,311 @@
+#include "compiler/driver/toolchain_steps.h"
+
+#include <exception>
+#include <memory>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/install_paths.h"
+#include "compiler/driver/program_entry.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+namespace {
+
+std::unique_ptr<TWorkFolder> WorkFolder;
+
+const char* const AssemblerTool = "coff-as";
+const char* const LinkerTool = "coff-ld";
+const char* const HexConverterTool = "coff-bin2hex";
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string Tool_Missing_Message(const std::string& tool)
+{
+    return "Unable to Find " + tool + "\r\nMake sure it's located in the " + Tool_Folder() + " folder";
+}
+
+// The work folder of a step, or "" after its message.
+std::string Step_Work_Folder()
+{
+    const std::string folder = Tool_Work_Folder();
+    if (folder.empty())
+        Show_Message("Cannot find the Operating System's temp directory");
+    return folder;
+}
+
+// A copy that replaces its target; a missing source leaves the target as it
+// was.
+void Copy_Over(const std::string& from, const std::string& to)
+{
+    if (!File_Exists(from))
+        return;
+    Make_Writable(to);
+    Copy_File(from, to);
+}
+
+void Delete_Work_File(const std::string& name)
+{
+    Make_Writable(name);
+    Delete_File(name);
+}
+
+// Enables the Cancel button again on every way out of the hex converter step.
+class TCancelDisabled {
+public:
+    TCancelDisabled() { Form2.Set_Cancel_Enabled(false); }
+    ~TCancelDisabled() { Form2.Set_Cancel_Enabled(true); }
+    TCancelDisabled(const TCancelDisabled&) = delete;
+    TCancelDisabled& operator=(const TCancelDisabled&) = delete;
+};
+
+} // namespace
+
+std::string Tool_Work_Folder()
+{
+    if (!WorkFolder)
+        WorkFolder = std::make_unique<TWorkFolder>("ostra24-");
+    return WorkFolder->Folder();
+}
+
+void Remove_Tool_Work_Folder()
+{
+    WorkFolder.reset();
+}
+
+std::string Tool_Folder()
+{
+    return ExeDir + "bin/bin/bin/";
+}
+
+TLineList Tool_Output_Lines(const std::string& output)
+{
+    TLineList lines;
+    for (const std::string& text : Split_Text_Lines(output)) {
+        std::string line;
+        for (const char c : text) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte == 11 || byte == 12) {
+                lines.push_back(Trim_Text(line));
+                line.clear();
+            } else if (byte <= 10 || byte >= 128) {
+                line += ' ';
+            } else {
+                line += c;
+            }
+        }
+        lines.push_back(Trim_Text(line));
+    }
+    return lines;
+}
+
+bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCaptureMode mode,
+                      uint32_t pauseMs, const std::string& noPipeMessage, TToolRun& run)
+{
+    run = TToolRun();
+    std::vector<std::string> argv = Split_Command_Line(arguments);
+    argv.insert(argv.begin(), tool);
+    TRunOptions options;
+    options.TimeLimitMs = ToolTimeLimitMs;
+    options.WorkDir = Tool_Work_Folder();
+    options.Output = mode == cmKeepLines ? omCapture : omDrain;
+    options.OnCancel = caWaitOn;
+    const TProcessResult result = Run_Process(argv, options);
+    if (result.PipeFailed) {
+        Show_Message(noPipeMessage);
+        return false;
+    }
+    if (!result.Started) {
+        Show_Message("Cannot Find File " + tool);
+        return false;
+    }
+    run.Ran = true;
+    run.ExitCode = result.ExitCode;
+    if (mode == cmKeepLines)
+        run.Lines = Tool_Output_Lines(result.Output);
+    if (pauseMs > 0)
+        Wait_Milliseconds(pauseMs);
+    return true;
+}
+
+bool Run_Assembler()
+{
+    try {
+        ToolchainErrorLines.clear();
+        const std::string folder = Step_Work_Folder();
+        if (folder.empty())
+            return false;
+        if (!File_Exists(AsmFileName)) {
+            Show_Message("Cannot find the asm file produced by the compiler");
+            return false;
+        }
+        Make_Writable(AsmFileName);
+        Copy_File(AsmFileName, folder + "a.s");
+        const std::string arguments = "-p" + DeviceName + " " + Quoted("a.s") + " -acmlns" +
+                                      " --listing-lhs-width 5" + " -a=" + Quoted("a.lst") + " --relax" +
+                                      " --no-warn" + " -o" + Quoted("a.o");
+        const std::string tool = Tool_Folder() + AssemblerTool;
+        if (!File_Exists(tool)) {
+            Show_Message(Tool_Missing_Message(AssemblerTool));
+            return false;
+        }
+        TToolRun run;
+        bool result = Run_Tool_Process(tool, arguments, cmKeepLines, 2000,
+                                       "Cannot Open Process to Run the Assembler", run);
+        if (run.ExitCode != 0) {
+            for (const std::string& line : run.Lines) {
+                const std::string lower = Lower_Ascii(line);
+                if (lower.find("error:") != std::string::npos) {
+                    std::string text = line.substr(line.find(':') + 1);
+                    for (size_t at = text.find(": Error:"); at != std::string::npos;
+                         at = text.find(": Error:", at + 2))
+                        text.replace(at, 8, "] ");
+                    ToolchainErrorLines.push_back("Assembler Error at Line [" + text);
+                } else if (lower.find("fatal:") != std::string::npos) {
+                    ToolchainErrorLines.push_back("Fatal Assembler Error " + Quoted(line));
+                }
+            }
+            result = false;
+        }
+        return result;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Run_Linker()
+{
+    try {
+        ToolchainErrorLines.clear();
+        const std::string folder = Step_Work_Folder();
+        if (folder.empty())
+            return false;
+        const std::string scriptName = "p" + DeviceName + ".gld";
+        const std::string script = ExeDir + "gld/" + scriptName;
+        Make_Writable(script);
+        if (!File_Exists(script)) {
+            Show_Message("Cannot find the linker script for device " + DeviceName +
+                         " Make sure it is in the compiler's gld folder");
+            return false;
+        }
+        Copy_Over(script, folder + scriptName);
+        const std::string arguments =
+            "-p" + DeviceName +
+            " --force-link --no-isr --no-keep-memory --no-smart-io --no-check-sections --no-warn-mismatch"
+            " --no-handles --strip-debug" +
+            " -o" + Quoted("a.cof") + " --cref -Map " + Quoted("a.map") + " " + Quoted("a.o") + " --script " +
+            Quoted(scriptName);
+        const std::string tool = Tool_Folder() + LinkerTool;
+        if (!File_Exists(tool)) {
+            Show_Message(Tool_Missing_Message(LinkerTool));
+            return false;
+        }
+        TToolRun run;
+        bool result = Run_Tool_Process(tool, arguments, cmKeepLines, 0, "Cannot Open Process to Run the Linker", run);
+        if (run.ExitCode != 0) {
+            for (const std::string& line : run.Lines) {
+                if (line.find("$AUTOLINE$") != std::string::npos || line.find("CRT0_STARTUP") != std::string::npos ||
+                    line.find("CRT1_STARTUP") != std::string::npos)
+                    continue;
+                const size_t at = line.find("A.S:");
+                ToolchainErrorLines.push_back("Linker Error " +
+                                              Quoted(at == std::string::npos ? line : line.substr(at)));
+            }
+            result = false;
+        }
+        // The products go next to the program whatever the run gave.
+        Copy_Over(folder + "a.map", Change_File_Ext(ProgramFileName, ".map"));
+        Copy_Over(folder + "a.lst", Change_File_Ext(ProgramFileName, ".lst"));
+        Copy_Over(folder + "a.cof", Change_File_Ext(ProgramFileName, ".cof"));
+        for (const char* name : {"a.map", "a.o", "a.lst", "a.s"})
+            Delete_Work_File(folder + name);
+        Delete_Work_File(folder + scriptName);
+        return result;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Run_Hex_Converter()
+{
+    TCancelDisabled cancelDisabled;
+    try {
+        const std::string folder = Step_Work_Folder();
+        if (folder.empty())
+            return false;
+        Make_Writable(folder + "a.cof");
+        if (!File_Exists(folder + "a.cof")) {
+            Show_Message("Cannot find the linker's cof file");
+            return false;
+        }
+        const std::string tool = Tool_Folder() + HexConverterTool;
+        if (!File_Exists(tool)) {
+            Show_Message(Tool_Missing_Message(HexConverterTool));
+            return false;
+        }
+        TToolRun run;
+        // No pipe, or a converter that could not be started: the step has
+        // failed, and the work folder goes with the compile.
+        if (!Run_Tool_Process(tool, Quoted("a.cof"), cmDrain, 0, Tool_Missing_Message(HexConverterTool), run))
+            return false;
+        // A converter that reports success without writing the hex file has
+        // failed all the same.
+        if (run.ExitCode != 0 || !File_Exists(folder + "a.hex")) {
+            ToolchainErrorLines.push_back("Unknown Obj to Hex converter error. Re-compiling may correct the error!");
+            return false;
+        }
+        Make_Writable(folder + "a.hex");
+        Copy_Over(folder + "a.hex", Change_File_Ext(ProgramFileName, ".hex"));
+        Delete_Work_File(folder + "a.hex");
+        Delete_Work_File(folder + "a.cof");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Run_Cof_Maker(const std::string& listing)
+{
+    try {
+        const std::string program = IncludesDir + "Velbrin";
+        if (!File_Exists(program))
+            return false;
+        TRunOptions options;
+        options.TimeLimitMs = ToolTimeLimitMs;
+        options.Output = omDrain;
+        const TProcessResult result = Run_Process({program, listing}, options);
+        // A helper stopped at the limit or by a signal may have left its
+        // product half-written.
+        if (!result.Started || result.TimedOut || result.TermSignal != 0)
+            return false;
+        Process_Messages();
+        return File_Exists(Change_File_Ext(listing, ".cof"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Delete_Intermediate_Files(const std::string& program)
+{
+    for (const char* ext : {".idf", ".o", ".map"}) {
+        const std::string name = Change_File_Ext(program, ext);
+        if (File_Exists(name))
+            Delete_Work_File(name);
+    }
+    return true;
+}
+
+bool Make_Cof_File()
+{
+    bool result = false;
+    try {
+        result = Run_Cof_Maker(Change_File_Ext(ProgramFileName, ".lst"));
+        Delete_Intermediate_Files(ProgramFileName);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return result;
+}

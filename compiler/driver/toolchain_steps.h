@@ -1,0 +1,49 @@
+// The outside tool chain: the assembler, the linker and the hex converter of
+// the target run in a private work folder on fixed work-file names, and
+// Velbrin makes the COFF debug file from the listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compiler/driver/line_list.h"
+
+// ---- Work folder ------------------------------------------------------------
+// The private folder of this compile's work files ("a.s", "a.o", ...), made on
+// first use; "" when it cannot be made.  Ends with "/".
+std::string Tool_Work_Folder();
+// Removes the work folder with everything in it (at the end of the compile).
+void Remove_Tool_Work_Folder();
+// The folder of the target's tools: ExeDir + "bin/bin/bin/".
+std::string Tool_Folder();
+
+// ---- One run of a tool ------------------------------------------------------
+enum TCaptureMode { cmKeepLines, cmDrain };
+
+struct TToolRun {
+    bool Ran = false;       // the tool was started (and has ended)
+    uint32_t ExitCode = 0;  // 0 when it did not run; 259 when stopped at the limit
+    TLineList Lines;        // its output lines (cmKeepLines)
+};
+
+// Runs the tool with the argument text (split as a command line) in the work
+// folder, its standard output and error read as it runs, at most
+// ToolTimeLimitMs.  False (after the message) when no pipe could be made or
+// the tool could not be started.
+bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCaptureMode mode,
+                      uint32_t pauseMs, const std::string& noPipeMessage, TToolRun& run);
+
+// Splits a tool's output into its lines: a line ends at CR, LF, CRLF, VT or
+// FF; other control characters and bytes 128 to 255 become blanks; every line
+// is trimmed.
+TLineList Tool_Output_Lines(const std::string& output);
+
+// ---- The three steps --------------------------------------------------------
+bool Run_Assembler();
+bool Run_Linker();
+bool Run_Hex_Converter();
+
+// ---- COFF debug file --------------------------------------------------------
+bool Make_Cof_File();
+bool Run_Cof_Maker(const std::string& listing);
+bool Delete_Intermediate_Files(const std::string& program);

@@ -1,0 +1,258 @@
+// Whole compiles: Dranik (or Ostra24 alone) on a program in a temporary
+// folder, with the stand-in tool chain of the target in the installation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/driver_e2e/compiler_install.h"
+
+namespace {
+
+const char* const Blink = "' Blink: labels and the end of the program\r\n"
+                          "Device 24FJ64GA002\r\n"
+                          "Main:\r\n"
+                          "Again:\r\n"
+                          "End\r\n";
+
+class CompileRun : public ::testing::Test {
+protected:
+    std::string Work(const std::string& name) const { return Install.Work + name; }
+    std::vector<std::string> Work_Files() const { return TCompilerInstall::Folder_Entries(Install.Work); }
+    std::vector<std::string> Tmp_Files() const { return TCompilerInstall::Folder_Entries(Install.Tmp); }
+
+    // Runs Dranik on the program; the result file's lines follow the first
+    // line on standard output.
+    TProgramRun Compile(const std::string& name, const std::string& text)
+    {
+        const std::string program = Install.Program(name, text);
+        TProgramRun run = Install.Dranik({program});
+        const TLineList result = Read_Lines(Change_File_Ext(program, ".mxe"));
+        std::string echoed;
+        for (size_t i = 1; i < result.size(); ++i)
+            echoed += result[i] + "\n";
+        std::string out = run.Stdout;
+        out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+        EXPECT_EQ(out, echoed);
+        return run;
+    }
+
+    TCompilerInstall Install;
+};
+
+// The address of __EOF in the listing's symbol table.
+std::string Eof_Address(const TLineList& listing)
+{
+    for (const std::string& line : listing) {
+        const size_t at = line.find(".text:");
+        if (at != std::string::npos && line.find(" __eof") != std::string::npos)
+            return std::to_string(std::stoul(line.substr(at + 6), nullptr, 16));
+    }
+    return "(none)";
+}
+
+TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
+{
+    const TProgramRun run = Compile("blink.bas", Blink);
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+
+    const TLineList result = Read_Lines(Work("blink.mxe"));
+    ASSERT_EQ(result.size(), 3u);
+    const std::string size = Eof_Address(Read_Lines(Work("blink.lst")));
+    const std::string status = result[0];
+    EXPECT_EQ(status.substr(0, 12 + size.size() + 1), "24FJ64GA002," + size + ",");
+    EXPECT_EQ(status.substr(status.size() - 2), ",4");
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 66048");
+    const std::string ram = status.substr(12 + size.size() + 1, status.size() - 2 - (12 + size.size() + 1));
+    EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192");
+
+    // The assembler file ends with the closing sections.
+    const std::string asmText = Read_Text(Work("blink.asm"));
+    const std::string closing = ".def .ef\r\n.val .\r\n.scl 101\r\n.line 5\r\n.endef\r\n__eof:\r\n"
+                                ".def galvex_main_start_\r\n.val .\r\n.scl -1\r\n.endef\r\n"
+                                ".section __config2.sec, code\r\n.global __config2\r\n"
+                                "__config2: .pword 0x7fdf      \r\n"
+                                ".section __config1.sec, code\r\n.global __config1\r\n"
+                                "__config1: .pword 0x3f7f      \r\n"
+                                "    .end\r\n\r\n";
+    ASSERT_GE(asmText.size(), closing.size());
+    EXPECT_EQ(asmText.substr(asmText.size() - closing.size()), closing);
+
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"blink.asm", "blink.bas", "blink.cof", "blink.hex",
+                                                      "blink.lst", "blink.mxe"}));
+    EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+}
+
+TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
+{
+    const std::string tools = Install.Inst + "bin/bin/bin/";
+    struct TCase {
+        const char* Name;
+        std::string Variable;       // a stand-in switch and the text of its file
+        std::string Text;
+        std::string Missing;        // a file of the installation taken away
+        TLineList Result;
+        std::string Message;        // on standard error
+        std::vector<std::string> Files;
+    };
+    const std::vector<TCase> cases = {
+        {"assembler error", "OSTRA_STANDIN_AS_FAIL", "a.s: Assembler messages:\na.s:57: Error: some text\n", "",
+         {"Assembler Errors", "Assembler Error at Line [57]  some text", "Hex file not Created"}, "",
+         {"prog.asm", "prog.bas", "prog.mxe"}},
+        {"linker error", "OSTRA_STANDIN_LD_FAIL", "A.S:3: undefined reference to `start'\n", "",
+         {"Assembler Errors", "Linker Error \"A.S:3: undefined reference to `start'\"", "Hex file not Created"}, "",
+         {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
+        {"hex converter error", "OSTRA_STANDIN_BIN2HEX_FAIL", "broken\n", "",
+         {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
+          "Hex file not Created"},
+         "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
+        {"hex converter without hex file", "OSTRA_STANDIN_BIN2HEX_NOHEX", "", "",
+         {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
+          "Hex file not Created"},
+         "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
+        {"missing assembler", "", "", "bin/bin/bin/coff-as", {"Assembler Errors", "Hex file not Created"},
+         "Ostra24: Unable to Find coff-as Make sure it's located in the " + tools + " folder\n",
+         {"prog.asm", "prog.bas", "prog.mxe"}},
+        {"missing linker script", "", "", "gld/p24FJ64GA002.gld", {"Assembler Errors", "Hex file not Created"},
+         "Ostra24: Cannot find the linker script for device 24FJ64GA002 Make sure it is in the compiler's gld "
+         "folder\n",
+         {"prog.asm", "prog.bas", "prog.mxe"}},
+        {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"}, "",
+         {"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst", "prog.mxe"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The outputs of an earlier good compile must not survive a failed one.
+        ASSERT_EQ(Compile("prog.bas", Blink).ExitCode, 0);
+        Install.Environment.clear();
+        if (!c.Variable.empty()) {
+            const std::string file = Install.Root + "fail.txt";
+            Write_Text(file, c.Text);
+            Install.Environment[c.Variable] = c.Text.empty() ? "1" : file;
+        }
+        const std::string saved = Install.Root + "saved";
+        if (!c.Missing.empty()) {
+            ASSERT_TRUE(Copy_File(Install.Inst + c.Missing, saved));
+            Delete_File(Install.Inst + c.Missing);
+        }
+        const TProgramRun run = Compile("prog.bas", Blink);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(Read_Lines(Work("prog.mxe")), c.Result);
+        if (!c.Message.empty()) {
+            EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << run.Stderr;
+        }
+        EXPECT_EQ(Work_Files(), c.Files);
+        EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+        if (!c.Missing.empty()) {
+            ASSERT_TRUE(Copy_File(saved, Install.Inst + c.Missing));
+        }
+        Install.Environment.clear();
+        for (const std::string& name : Work_Files())
+            Delete_File(Work(name));
+    }
+}
+
+TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
+{
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::string Text;
+        TLineList Result;
+    };
+    Delete_File(Install.Inst + "includes/qdi/P33FJ64MC802.qdi");
+    const std::vector<TCase> cases = {
+        {"device file missing", "prog.bas", "Device 33FJ64MC802\r\nEnd\r\n",
+         {"ERROR", "Unrecognised microcontroller type."}},
+        {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
+        {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
+         {"ERROR", "Unable to Find the Compiler's executable. Make sure the installation is correct."}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TProgramRun run = Compile(c.File, c.Text);
+        EXPECT_EQ(run.ExitCode, 1);
+        const TLineList result = Read_Lines(Change_File_Ext(Work(c.File), ".mxe"));
+        EXPECT_EQ(TLineList(result.begin(), result.begin() + std::min<size_t>(result.size(), 2)), c.Result);
+        for (const std::string& name : Work_Files())
+            Delete_File(Work(name));
+    }
+}
+
+TEST_F(CompileRun, CompilerAloneRefusesWhatItCannotCompile)
+{
+    // A merged program of one file, as the loader writes it.
+    const std::string merged = "[1,0]_TQ_FRF S 1," + Work("prog.bas") + "\r\n[1,0]Device 24FJ64GA002\r\n[1,1]End\r\n" +
+                               "[1,1]_TQ_FRF E 1," + Work("prog.bas") + "\r\n";
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Args;
+        bool ResultWritten;
+        TLineList Result;
+    };
+    const std::string includes = "-I" + Install.Inst + "includes/";
+    const std::vector<TCase> cases = {
+        {"no device file", {Work("prog.bin"), includes, "-P33EP999XY"}, true,
+         {"ERROR", "    'Unable to read the device file " + Install.Inst + "includes/qdi/P33EP999XY.qdi.!"}},
+        {"device name with a path in it", {Work("prog.bin"), includes, "-P../../x"}, true,
+         {"ERROR", "Invalid device name"}},
+        {"device name too long", {Work("prog.bin"), includes, "-P24FJ64GA002X12345678901"}, true,
+         {"ERROR", "Invalid device name"}},
+        {"no merged program", {Work("prog.bas"), includes, "-P24FJ64GA002"}, false, {}},
+        {"no arguments", {}, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write_Text(Work("prog.bin"), merged);
+        Write_Text(Work("prog.bas"), "End\r\n");
+        const TProgramRun run = Install.Ostra24(c.Args);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(File_Exists(Work("prog.mxe")), c.ResultWritten);
+        EXPECT_EQ(Read_Lines(Work("prog.mxe")), c.Result);
+        for (const std::string& name : Work_Files())
+            Delete_File(Work(name));
+    }
+
+    // The same merged program with a device that is installed compiles, with
+    // the program's file name and the folders taken as given.
+    Write_Text(Work("prog.bin"), merged);
+    Write_Text(Work("prog.bas"), "End\r\n");
+    Write_Text(Work("prog.fil"), "\tLIST\r\n");
+    const TProgramRun run = Install.Ostra24({"-Z", "-i/nowhere/", Work("prog.bin"), includes, "-A/x/", "-P 24fj64ga002"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")).size(), 3u);
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst",
+                                                      "prog.mxe"}));
+}
+
+TEST_F(CompileRun, InterruptDuringAToolEndsWithTheCancelReport)
+{
+    const std::string tool = Install.Inst + "bin/bin/bin/coff-as";
+    const std::string real = Install.Inst + "bin/bin/bin/real-coff-as";
+    ASSERT_TRUE(Copy_File(tool, real));
+    struct TCase {
+        const char* Name;
+        const char* Script;     // the assembler's part: Ctrl-C reaches the compiler while it runs
+    };
+    const std::vector<TCase> cases = {
+        // Only the compiler is interrupted; the tool ends normally.
+        {"tool goes on", "kill -INT $PPID\nexec \"$(dirname \"$0\")/real-coff-as\" \"$@\"\n"},
+        // The whole group is interrupted, as Ctrl-C on a terminal does.
+        {"tool ended too", "kill -INT $PPID\nkill -INT $$\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write_Script(tool, std::string("#!/bin/sh\n") + c.Script);
+        const TProgramRun run = Compile("prog.bas", Blink);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(Read_Lines(Work("prog.mxe")), (TLineList{"ERROR", "    Compilation Cancelled!"}));
+        EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+        for (const std::string& name : Work_Files())
+            Delete_File(Work(name));
+    }
+}
+
+} // namespace

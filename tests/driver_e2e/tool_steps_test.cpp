@@ -1,0 +1,378 @@
+// The tool steps in the compiler's own process, on an assembler file written
+// by the test: the arguments the tools get, the entries made from their
+// failures, the files they leave next to the program and in the work folder,
+// the code size read from the listing and the result file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/install_paths.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/result_file.h"
+#include "compiler/driver/toolchain_steps.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/ram_arrangement.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "tests/driver_e2e/compiler_install.h"
+
+namespace {
+
+const char* const StandinVariables[] = {"OSTRA_STANDIN_AS_FAIL", "OSTRA_STANDIN_LD_FAIL", "OSTRA_STANDIN_BIN2HEX_FAIL",
+                                        "OSTRA_STANDIN_BIN2HEX_NOHEX", "OSTRA_STANDIN_LOG", "TMPDIR"};
+
+const char* const SmallProgram = "    .text\n"
+                                 "main:\n"
+                                 "    mov.w #1,w0\n"
+                                 "    bra main\n"
+                                 "__EOF:\n"
+                                 "    .end\n";
+
+class ToolSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : StandinVariables)
+            unsetenv(name);
+        setenv("OSTRA_STANDIN_LOG", Install.Log.c_str(), 1);
+        setenv("TMPDIR", Install.Tmp.c_str(), 1);
+        Set_Program_Name("Ostra24");
+        Create_Global_Lists();
+        ExeDir = Install.Inst;
+        IncludesDir = Install.Inst + "includes/";
+        DeviceName = "24FJ64GA002";
+        ProgramFileName = Install.Work + "prog.bas";
+        AsmFileName = Install.Work + "prog.asm";
+        ResultFileName = Install.Work + "prog.mxe";
+        ErrorCount = 0;
+        WarningsIssued = false;
+        CompileCancelled = false;
+        HexNotCreated = false;
+        CompileFailed = false;
+        CodeSize = 0;
+        RamUsed = 0;
+        Write_Text(AsmFileName, SmallProgram);
+    }
+
+    void TearDown() override
+    {
+        Remove_Tool_Work_Folder();
+        for (const char* name : StandinVariables)
+            unsetenv(name);
+    }
+
+    // Runs a step with its messages (stderr) captured.
+    bool Step(bool (*step)())
+    {
+        testing::internal::CaptureStderr();
+        const bool result = step();
+        Messages = testing::internal::GetCapturedStderr();
+        return result;
+    }
+
+    std::string Work(const std::string& name) const { return Install.Work + name; }
+    std::vector<std::string> Work_Folder_Files() const
+    {
+        return TCompilerInstall::Folder_Entries(Tool_Work_Folder());
+    }
+
+    TCompilerInstall Install;
+    std::string Messages;
+};
+
+TEST_F(ToolSteps, ChainGivesTheToolsTheirArgumentsAndLeavesTheProductsNextToTheProgram)
+{
+    ASSERT_TRUE(Step(Run_Assembler)) << Messages;
+    ASSERT_TRUE(Step(Run_Linker)) << Messages;
+    ASSERT_TRUE(Step(Run_Hex_Converter)) << Messages;
+    EXPECT_EQ(Messages, "");
+    EXPECT_TRUE(ToolchainErrorLines.empty());
+
+    const std::string folder = Tool_Work_Folder();
+    ASSERT_EQ(folder.rfind(Install.Tmp, 0), 0u) << folder;
+    const std::string dir = folder.substr(0, folder.size() - 1);
+    const std::vector<std::vector<std::string>> expected = {
+        {"coff-as", dir, "-p24FJ64GA002", "a.s", "-acmlns", "--listing-lhs-width", "5", "-a=a.lst", "--relax",
+         "--no-warn", "-oa.o"},
+        {"coff-ld", dir, "-p24FJ64GA002", "--force-link", "--no-isr", "--no-keep-memory", "--no-smart-io",
+         "--no-check-sections", "--no-warn-mismatch", "--no-handles", "--strip-debug", "-oa.cof", "--cref", "-Map",
+         "a.map", "a.o", "--script", "p24FJ64GA002.gld"},
+        {"coff-bin2hex", dir, "a.cof"},
+    };
+    EXPECT_EQ(Install.Tool_Runs(), expected);
+
+    for (const char* ext : {".lst", ".map", ".cof", ".hex"})
+        EXPECT_TRUE(File_Exists(Work(std::string("prog") + ext))) << ext;
+    EXPECT_EQ(Work_Folder_Files(), std::vector<std::string>{});
+
+    // The code size is the address of __EOF in the listing's symbol table.
+    EXPECT_TRUE(Read_Code_Size());
+    EXPECT_EQ(CodeSize, 4u);
+    Remove_Tool_Work_Folder();
+    EXPECT_FALSE(Folder_Exists(folder));
+}
+
+TEST_F(ToolSteps, AssemblerFailureLinesBecomeEntries)
+{
+    Write_Text(Install.Root + "as-fail.txt", "a.s: Assembler messages:\n"
+                                             "a.s:57: Error: some text\n"
+                                             "a.s:9: error: bad\n"
+                                             "a.s:12: Error: first: Error: second\n"
+                                             "coff-as: Fatal: cannot open\n"
+                                             "a.s:3: Warning: ignored\n");
+    setenv("OSTRA_STANDIN_AS_FAIL", (Install.Root + "as-fail.txt").c_str(), 1);
+    EXPECT_FALSE(Step(Run_Assembler));
+    const TLineList expected = {
+        "Assembler Error at Line [57]  some text",
+        "Assembler Error at Line [9: error: bad",
+        "Assembler Error at Line [12]  first]  second",
+        "Fatal Assembler Error \"coff-as: Fatal: cannot open\"",
+    };
+    EXPECT_EQ(ToolchainErrorLines, expected);
+
+    // A failure without any error line adds no entry and still fails.
+    Write_Text(Install.Root + "as-fail.txt", "something went wrong\n");
+    EXPECT_FALSE(Step(Run_Assembler));
+    EXPECT_TRUE(ToolchainErrorLines.empty());
+}
+
+TEST_F(ToolSteps, LinkerFailureLinesBecomeEntriesAndWhatItLeftIsCopied)
+{
+    ASSERT_TRUE(Step(Run_Assembler));
+    Write_Text(Install.Root + "ld-fail.txt", "coff-ld: warning in $AUTOLINE$\n"
+                                             "c:\\x\\A.S:12: undefined reference to `foo'\n"
+                                             "\n"
+                                             "CRT0_STARTUP missing\n"
+                                             "link failed\n");
+    setenv("OSTRA_STANDIN_LD_FAIL", (Install.Root + "ld-fail.txt").c_str(), 1);
+    EXPECT_FALSE(Step(Run_Linker));
+    const TLineList expected = {
+        "Linker Error \"A.S:12: undefined reference to `foo'\"",
+        "Linker Error \"\"",
+        "Linker Error \"link failed\"",
+    };
+    EXPECT_EQ(ToolchainErrorLines, expected);
+    // The assembler's listing reaches the program; the linker wrote nothing.
+    EXPECT_TRUE(File_Exists(Work("prog.lst")));
+    EXPECT_FALSE(File_Exists(Work("prog.map")));
+    EXPECT_FALSE(File_Exists(Work("prog.cof")));
+    EXPECT_EQ(Work_Folder_Files(), std::vector<std::string>{});
+}
+
+TEST_F(ToolSteps, LongToolOutputIsReadWhileTheToolRuns)
+{
+    std::string text;
+    for (int i = 1; i <= 4000; ++i)
+        text += "a.s:" + std::to_string(i) + ": Error: a long message that fills the pipe of the tool quickly\n";
+    Write_Text(Install.Root + "as-fail.txt", text);
+    setenv("OSTRA_STANDIN_AS_FAIL", (Install.Root + "as-fail.txt").c_str(), 1);
+    EXPECT_FALSE(Step(Run_Assembler));
+    ASSERT_EQ(ToolchainErrorLines.size(), 4000u);
+    EXPECT_EQ(ToolchainErrorLines.back(),
+              "Assembler Error at Line [4000]  a long message that fills the pipe of the tool quickly");
+}
+
+TEST_F(ToolSteps, MissingFilesAndToolsStopTheirStepWithTheirMessage)
+{
+    const std::string tools = Install.Inst + "bin/bin/bin/";
+    struct TCase {
+        const char* Missing;
+        bool (*Run)();
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {"bin/bin/bin/coff-as", Run_Assembler,
+         "Ostra24: Unable to Find coff-as Make sure it's located in the " + tools + " folder\n"},
+        {"bin/bin/bin/coff-ld", Run_Linker,
+         "Ostra24: Unable to Find coff-ld Make sure it's located in the " + tools + " folder\n"},
+        {"bin/bin/bin/coff-bin2hex", Run_Hex_Converter,
+         "Ostra24: Unable to Find coff-bin2hex Make sure it's located in the " + tools + " folder\n"},
+        // The script is looked for before the linker itself.
+        {"gld/p24FJ64GA002.gld", Run_Linker,
+         "Ostra24: Cannot find the linker script for device 24FJ64GA002 Make sure it is in the compiler's gld "
+         "folder\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Missing);
+        ASSERT_TRUE(Step(Run_Assembler));
+        ASSERT_TRUE(Step(Run_Linker));
+        const std::string path = Install.Inst + c.Missing;
+        const std::string saved = Install.Root + "saved";
+        ASSERT_TRUE(Copy_File(path, saved));
+        Delete_File(path);
+        if (c.Run == Run_Linker && std::string(c.Missing).rfind("gld", 0) == 0)
+            Delete_File(tools + "coff-ld");
+        EXPECT_FALSE(Step(c.Run));
+        EXPECT_EQ(Messages, c.Message);
+        Copy_File(saved, path);
+        Copy_File(std::string(OSTRA_BINARY_DIR) + "/tools/coff-ld", tools + "coff-ld");
+    }
+
+    Delete_File(AsmFileName);
+    EXPECT_FALSE(Step(Run_Assembler));
+    EXPECT_EQ(Messages, "Ostra24: Cannot find the asm file produced by the compiler\n");
+
+    Remove_Tool_Work_Folder();
+    EXPECT_FALSE(Step(Run_Hex_Converter));
+    EXPECT_EQ(Messages, "Ostra24: Cannot find the linker's cof file\n");
+}
+
+TEST_F(ToolSteps, HexConverterThatWritesNoHexFileFails)
+{
+    ASSERT_TRUE(Step(Run_Assembler));
+    ASSERT_TRUE(Step(Run_Linker));
+    setenv("OSTRA_STANDIN_BIN2HEX_NOHEX", "1", 1);
+    EXPECT_FALSE(Step(Run_Hex_Converter));
+    EXPECT_EQ(ToolchainErrorLines,
+              TLineList{"Unknown Obj to Hex converter error. Re-compiling may correct the error!"});
+    EXPECT_FALSE(File_Exists(Work("prog.hex")));
+
+    HexNotCreated = true;
+    Write_Toolchain_Errors();
+    EXPECT_EQ(Read_Lines(ResultFileName),
+              (TLineList{"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
+                         "Hex file not Created"}));
+}
+
+TEST_F(ToolSteps, CofStepNeedsVelbrinAndDeletesTheIntermediateFilesEitherWay)
+{
+    ASSERT_TRUE(Step(Run_Assembler));
+    ASSERT_TRUE(Step(Run_Linker));
+    ASSERT_TRUE(Step(Run_Hex_Converter));
+    Write_Text(Work("prog.o"), "");
+    EXPECT_TRUE(Make_Cof_File());
+    EXPECT_TRUE(File_Exists(Work("prog.cof")));
+    for (const char* ext : {".map", ".o", ".idf"})
+        EXPECT_FALSE(File_Exists(Work(std::string("prog") + ext))) << ext;
+
+    Write_Text(Work("prog.map"), "");
+    Delete_File(Install.Inst + "includes/Velbrin");
+    EXPECT_FALSE(Make_Cof_File());
+    EXPECT_FALSE(File_Exists(Work("prog.map")));
+}
+
+TEST(ToolOutputLines, SplitAtLineEndsWithControlCharactersAndHighBytesAsBlanks)
+{
+    struct TCase {
+        std::string Output;
+        TLineList Lines;
+    };
+    const std::vector<TCase> cases = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\r\n\r\ntwo\n", {"one", "", "two"}},
+        {"  padded \t\n", {"padded"}},
+        {"a\tb\xC8" "c\n", {"a b c"}},
+        {"page\fbreak\vend\n", {"page", "break", "end"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Tool_Output_Lines(c.Output), c.Lines) << c.Output;
+}
+
+class ResultReport : public ToolSteps {};
+
+TEST_F(ResultReport, StatusAndSummaryLines)
+{
+    DeviceInfo.CODEAMOUNT = 22272;
+    DeviceInfo.RamEnd = 8191;
+    RamUsed = 56;
+    CodeSize = 1234;
+    DeclareSettings.XTAL = 4.0;
+    EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,4");
+    DeclareSettings.XTAL = 7.3728;
+    EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,7");
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 22272");
+    EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 24FJ64GA002 from a possible 8192");
+    for (uint32_t size : {0u, 1u, 2u}) {
+        CodeSize = size;
+        EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. " + std::to_string(size) +
+                                           (size == 1 ? " Byte" : " Bytes") + " used from a possible 22272");
+    }
+    WarningsIssued = true;
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled with Warnings. 2 Bytes used from a possible 22272");
+}
+
+TEST_F(ResultReport, ReportsOfEachOutcome)
+{
+    DeclareSettings.XTAL = 4.0;
+    DeviceInfo.CODEAMOUNT = 100;
+    DeviceInfo.RamEnd = 99;
+    CodeSize = 8;
+    MessageLines = {"Warning! Line [3] something"};
+    WarningsIssued = true;
+    Write_Success_Report();
+    EXPECT_TRUE(Write_Final_Report());
+    EXPECT_EQ(Read_Lines(ResultFileName),
+              (TLineList{"24FJ64GA002,8,0,4", "Warning! Line [3] something",
+                         "    Program Compiled with Warnings. 8 Bytes used from a possible 100",
+                         "    0 Variables used in the 24FJ64GA002 from a possible 100", "    There are Warnings!"}));
+    EXPECT_TRUE(MessageLines.empty());
+
+    MessageLines = {"Error at Line [1]"};
+    ErrorCount = 1;
+    EXPECT_FALSE(Write_Final_Report());
+    EXPECT_TRUE(CompileFailed);
+    EXPECT_EQ(Read_Lines(ResultFileName), (TLineList{"ERROR", "Error at Line [1]"}));
+
+    // A failed tool step: the file is written anew with the tool's lines.
+    MessageLines = {"Warning! Line [3] something", "HEX file NOT created"};
+    HexNotCreated = true;
+    ToolchainErrorLines = {"Linker Error \"x\""};
+    EXPECT_FALSE(Write_Final_Report());
+    EXPECT_EQ(Read_Lines(ResultFileName).front(), "Assembler Error");
+    Write_Toolchain_Errors();
+    EXPECT_EQ(Read_Lines(ResultFileName), (TLineList{"Assembler Errors", "Linker Error \"x\"", "Hex file not Created"}));
+
+    MessageLines = {"Error at Line [1]"};
+    CompileCancelled = true;
+    EXPECT_FALSE(Write_Cancel_Report());
+    Write_Toolchain_Errors();
+    EXPECT_EQ(Read_Lines(ResultFileName), (TLineList{"ERROR", "    Compilation Cancelled!"}));
+}
+
+TEST_F(ResultReport, CodeSizeComesFromEofInTheSymbolTable)
+{
+    const std::string listing = Work("prog.lst");
+    struct TCase {
+        TLineList Lines;
+        bool Result;
+        uint32_t Size;
+    };
+    const std::string eof = std::string(17, ' ') + "a.s:40     .text:0000000000000a2c __EOF";
+    const std::vector<TCase> cases = {
+        {{"   1 000000  00 00 00       \t__EOF:", "DEFINED SYMBOLS", eof}, true, 0xA2C},
+        // Before the table, and at column 30 or below, __EOF does not count.
+        {{eof, "DEFINED SYMBOLS", "x __EOF .text:00000010"}, true, 0},
+        {{"no table here", eof}, false, 0},
+    };
+    for (const TCase& c : cases) {
+        Save_Lines(listing, c.Lines);
+        CodeSize = 99;
+        EXPECT_EQ(Read_Code_Size(), c.Result);
+        EXPECT_EQ(CodeSize, c.Size);
+    }
+    Delete_File(listing);
+    EXPECT_FALSE(Read_Code_Size());
+}
+
+TEST_F(ResultReport, OldOutputsAreDeletedButNotTheResultFile)
+{
+    ProgramFileName = Work("prog.bin");
+    const std::vector<std::string> all = {".o", ".map", ".idf", ".hex", ".cof", ".lst", ".asm", ".mxe", ".bas"};
+    for (const std::string& ext : all)
+        Write_Text(Work("prog" + ext), "old");
+    EXPECT_TRUE(Delete_Old_Outputs(true, true));
+    EXPECT_EQ(TCompilerInstall::Folder_Entries(Install.Work), (std::vector<std::string>{"prog.bas", "prog.mxe"}));
+    Write_Text(Work("prog.lst"), "old");
+    Write_Text(Work("prog.asm"), "old");
+    EXPECT_TRUE(Delete_Old_Outputs(false, false));
+    EXPECT_TRUE(File_Exists(Work("prog.lst")));
+    EXPECT_TRUE(File_Exists(Work("prog.asm")));
+}
+
+} // namespace
