@@ -181,6 +181,16 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
     }
 }
 
+TEST_F(CompileRun, ErrorsInTheProgramLeaveNoAssemblerFile)
+{
+    const TProgramRun run = Compile("prog.bas", "Device 24FJ64GA002\r\nMain:\r\nNext\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")),
+              (TLineList{"ERROR", "Error at Line [3]\tIn file [" + Work("prog.bas") +
+                                      "]\t*** Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR Command! ***"}));
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.bas", "prog.mxe"}));
+}
+
 TEST_F(CompileRun, CompilerAloneRefusesWhatItCannotCompile)
 {
     // A merged program of one file, as the loader writes it.
