@@ -128,59 +128,57 @@ void Run_Tool_Chain()
     }
 }
 
-// One of passes 2 to 4: the per-pass state and the walk over the lines.
-bool Run_Pass(uint32_t pass, const char* caption)
+// How the passes ended: after pass 4 (with the closing sections) or after a
+// pass that stopped at a misplaced block end, the collected errors are
+// reported next; after errors or a cancel the sequence goes on at the library
+// step, which then does nothing.
+enum TPassesEnd { peCollectErrors, peSkipToLibrary };
+
+struct TPassStep {
+    uint32_t Pass;
+    const char* Caption;        // nullptr: pass 1, whose state is set before the device description
+    bool ResetWarnings;         // WarningsIssued and RamUsed start anew
+    bool ResetErrors;           // ErrorCount starts anew (pass 4 keeps it)
+    bool CancelBeforeArrange;   // the cancel is tested before the variables are arranged
+    bool Arrange;               // the variables are arranged after the pass
+};
+
+constexpr TPassStep Passes[] = {
+    {1, nullptr, false, false, true, true},
+    {2, "Compiling Pass 2", true, true, true, true},
+    {3, "Compiling Pass 3", false, true, false, true},
+    {4, "Creating Mnemonics", false, false, true, false},
+};
+
+TPassesEnd Run_Passes()
 {
-    PassNumber = pass;
-    Reset_Pass_State();
-    Progress_Set_Caption(caption);
-    InProcedure = 0;
-    IfSymDepth = 0;
-    return Compile_Lines("", "");
-}
-
-enum TSequenceEnd { seReport, seAfterPasses, seLibrary };
-
-// Steps up to the closing sections; tells where the sequence goes on.
-TSequenceEnd Run_Passes()
-{
-    // Pass 1 (its per-pass state is set before the device description).
-    if (!Compile_Lines("", ""))
-        return seAfterPasses;
-    Fill_Gauge();
-    if (CompileCancelled)
-        return seLibrary;
-    Arrange_Variables();
-    if (ErrorCount > 0)
-        return seReport;
-
-    WarningsIssued = false;
-    ErrorCount = 0;
-    RamUsed = 0;
-    if (!Run_Pass(2, "Compiling Pass 2"))
-        return seAfterPasses;
-    Fill_Gauge();
-    if (CompileCancelled)
-        return seLibrary;
-    Arrange_Variables();
-    if (ErrorCount > 0)
-        return seLibrary;
-
-    ErrorCount = 0;
-    if (!Run_Pass(3, "Compiling Pass 3"))
-        return seAfterPasses;
-    Fill_Gauge();
-    Arrange_Variables();
-    if (ErrorCount > 0 || CompileCancelled)
-        return seLibrary;
-
-    if (!Run_Pass(4, "Creating Mnemonics"))
-        return seAfterPasses;
-    Fill_Gauge();
-    if (CompileCancelled)
-        return seLibrary;
+    for (const TPassStep& step : Passes) {
+        if (step.Caption != nullptr) {
+            PassNumber = step.Pass;
+            Reset_Pass_State();
+            Progress_Set_Caption(step.Caption);
+            InProcedure = 0;
+            if (step.ResetWarnings) {
+                WarningsIssued = false;
+                RamUsed = 0;
+            }
+            if (step.ResetErrors)
+                ErrorCount = 0;
+            IfSymDepth = 0;
+        }
+        if (!Compile_Lines("", ""))
+            return peCollectErrors;
+        Fill_Gauge();
+        if (step.CancelBeforeArrange && CompileCancelled)
+            return peSkipToLibrary;
+        if (step.Arrange) {
+            Arrange_Variables();
+            if (ErrorCount > 0 || CompileCancelled)
+                return peSkipToLibrary;
+        }
+    }
     Write_Closing_Sections();
-    return seAfterPasses;
+    return peCollectErrors;
 }
 
 bool Run_Sequence()
@@ -246,15 +244,8 @@ bool Run_Sequence()
         return Write_Final_Report();
     }
 
-    switch (Run_Passes()) {
-    case seReport:
-        return CompileCancelled ? Write_Cancel_Report() : Write_Final_Report();
-    case seAfterPasses:
+    if (Run_Passes() == peCollectErrors)
         Report_Collected_Errors();
-        break;
-    case seLibrary:
-        break;
-    }
 
     if (ErrorCount == 0 && !CompileCancelled) {
         Write_Assembler_File();
