@@ -107,9 +107,13 @@ std::string_view Pointer_Lines(const TMemoryOp& op, TOperandSize size, bool indi
     return op.Pointer;
 }
 
-std::string Address_Load(const std::string& operand, char reg)
+// The far form: the operand's address into the row's address register, then
+// the pointer lines through it; a two-operand row's result is left in W0.
+void Write_Far_Form(const TMemoryOp& op, TOperandSize size, const std::string& operand)
 {
-    return "Mov.w #" + operand + ",W" + reg;
+    Emit_Instruction("Mov.w #" + operand + ",W" + op.AddressRegister);
+    const std::string pointer = std::string("[W") + op.AddressRegister + "]";
+    Emit_Template(Pointer_Lines(op, size, false), {{"s", Size_Suffix(size)}, {"p", pointer}, {"d", "W0"}});
 }
 
 void Write_One_Operand(const TMemoryOp& op, TOperandSize size, const std::string& operand)
@@ -118,9 +122,7 @@ void Write_One_Operand(const TMemoryOp& op, TOperandSize size, const std::string
     const TOperandInfo info = Classify_Operand(operand);
     const std::string_view suffix = Size_Suffix(size);
     if (info.Is_Far()) {
-        Emit_Instruction(Address_Load(operand, op.AddressRegister));
-        const std::string pointer = std::string("[W") + op.AddressRegister + "]";
-        Emit_Template(Pointer_Lines(op, size, false), {{"s", suffix}, {"p", pointer}});
+        Write_Far_Form(op, size, operand);
         return;
     }
     if (info.Is_Indirect() && op.PointerForOtherForms) {
@@ -137,9 +139,7 @@ void Write_Two_Operand(const TMemoryOp& op, TOperandSize size, const std::string
     const TOperandInfo info = Classify_Operand(source);
     const std::string_view suffix = Size_Suffix(size);
     if (info.Is_Far()) {
-        Emit_Instruction(Address_Load(source, op.AddressRegister));
-        const std::string pointer = std::string("[W") + op.AddressRegister + "]";
-        Emit_Template(Pointer_Lines(op, size, false), {{"s", suffix}, {"p", pointer}, {"d", "W0"}});
+        Write_Far_Form(op, size, source);
         return;
     }
     if (op.PointerForOtherForms && (info.Is_Indirect() || info.Is_Register_Spelling())) {
