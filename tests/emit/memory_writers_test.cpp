@@ -107,6 +107,17 @@ std::vector<std::string> With_Size(std::vector<std::string> lines, const char* s
     return lines;
 }
 
+// The far lines with the operand "[W2]" in place of the address register.
+std::vector<std::string> Through_W2(std::vector<std::string> lines)
+{
+    for (std::string& line : lines) {
+        for (const char* pointer : {"[w0]", "[w1]"}) {
+            for (size_t at = line.find(pointer); at != std::string::npos; at = line.find(pointer)) line.replace(at, 4, "[w2]");
+        }
+    }
+    return lines;
+}
+
 std::vector<std::string> Indented(const std::vector<std::string>& lines)
 {
     std::vector<std::string> out;
@@ -125,6 +136,12 @@ TEST_F(MemoryWriters, OneOperandNearAndFarForms)
         std::vector<std::string> far = {std::string("mov.w #fw,w") + row.AddressRegister};
         far.insert(far.end(), row.FarWordLines.begin(), row.FarWordLines.end());
         EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "FW"); }), Indented(far)) << m;
+        EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "WREG3"); }), Indented({m + ".w wreg3"})) << m;
+        // An indirect operand takes the far lines through its own pointer
+        // (the same line as the near form where the instruction has one).
+        const std::vector<std::string> indirect =
+            m == "sub" ? std::vector<std::string>{"subr.w w0,[w2],[w2]"} : Through_W2(row.FarWordLines);
+        EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "[W2]"); }), Indented(indirect)) << m;
         if (m != "mul") {
             std::vector<std::string> farByte = With_Size(far, ".b");
             farByte[0] = std::string("mov.w #fb,w") + row.AddressRegister;
@@ -144,6 +161,14 @@ TEST_F(MemoryWriters, TwoOperandNearAndFarForms)
         // The far form leaves its result in W0 whatever the destination text.
         EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "FW", "WREG"); }), Indented(far)) << m;
         EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "FW", "W0"); }), Indented(far)) << m;
+        EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "WREG3", "WREG"); }), Indented({m + ".w wreg3,wreg"})) << m;
+        // Instructions with a register-indirect source form take the operand
+        // as it is; the others go through the pointer lines.
+        const bool ownForm = m == "inc" || m == "inc2" || m == "dec" || m == "dec2" || m == "sl" || m == "neg" ||
+                             m == "com" || m == "rlc" || m == "rrc";
+        EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "[W2]", "WREG"); }),
+                  Indented(ownForm ? std::vector<std::string>{m + ".w [w2],wreg"} : Through_W2(row.FarWordLines)))
+            << m;
     }
 }
 
