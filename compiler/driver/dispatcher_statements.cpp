@@ -101,17 +101,21 @@ void Compile_Sized_Push_Pop()
 void Compile_Push_Command() { Compile_Unbuilt_Statement("PUSH"); }
 void Compile_Pop_Command() { Compile_Unbuilt_Statement("POP"); }
 
+// The words without operands report whatever follows them in the statement,
+// so that a second statement written without its colon is not lost.
 void Compile_Retfie_Statement()
 {
     Emit_Statement_Marker();
     InInterruptHandler = false;
     Emit_Retfie();
+    Check_Statement_Rest();
 }
 
 void Compile_Nop_Statement()
 {
     Emit_Statement_Marker();
     Emit_Clrwdt_Or_Nop();
+    Check_Statement_Rest();
 }
 
 // ---- Branches --------------------------------------------------------------
@@ -200,13 +204,14 @@ void Compile_Skip_Statement()
 {
     Emit_Statement_Marker();
     Emit_Bra("$+4");
+    Check_Statement_Rest();
 }
 
 // ---- The mnemonic and macro-support words -----------------------------------
 
 enum class TMnemonicForm {
     PassThrough,   // the marker, then the word and the rest as one instruction
-    Fixed,         // the marker, then the row's instruction
+    Fixed,         // the marker, then the row's instruction; nothing may follow
     Special,       // the row's own compiler
     Nothing,       // compiles to nothing
     RestCheck,     // nothing but the check that nothing follows
@@ -487,7 +492,11 @@ void Compile_End_Loop()
     Emit_Bra("1b");
 }
 
-void Compile_Clrwdt_Statement() { Emit_Clrwdt(); }
+void Compile_Clrwdt_Statement()
+{
+    Emit_Clrwdt();
+    Check_Statement_Rest();
+}
 
 bool Compile_Mnemonic_Statement(const std::string& word)
 {
@@ -504,6 +513,7 @@ bool Compile_Mnemonic_Statement(const std::string& word)
     case Fixed:
         Emit_Statement_Marker();
         Emit_Instruction(std::string(row.Text));
+        Check_Statement_Rest();
         break;
     case Special:
         row.Compile();

@@ -1,0 +1,158 @@
+#include "pass_harness.h"
+
+namespace {
+
+class PassLoopTest : public PassTest {};
+
+TEST_F(PassLoopTest, StatementsSplitAtColons)
+{
+    Load(Merged_Program({
+        "SetC : SetZ:ClrC",          // a colon with or without blanks
+        "SetC ' ClrC : ClrZ",        // a comment ends the line
+        "SetC ; ClrC",
+        "Mov W0, W1 : Exch W2,W3",
+        "SetC : : ClrZ",             // an empty statement between two colons
+        "SetC :",                    // a colon at the end of the line
+        "Nop : @",                   // a last statement of a single character
+    }));
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"'@' is not available yet"});
+
+    SetUp();
+    Load(Merged_Program({"SetC : SetZ:ClrC", "SetC ' ClrC : ClrZ", "SetC ; ClrC", "Mov W0, W1 : Exch W2,W3",
+                         "SetC : : ClrZ", "SetC :"}));
+    EXPECT_EQ(Run_Passes(), 4u);
+    EXPECT_EQ(Code_Lines(), (TLineList{"    bset.w sr,#0", "    bset.w sr,#1", "    bclr.w sr,#0", "    bset.w sr,#0",
+                                       "    bset.w sr,#0", "    mov w0, w1 ", "    exch w2,w3", "    bset.w sr,#0",
+                                       "    bclr.w sr,#1", "    bset.w sr,#0"}));
+}
+
+TEST_F(PassLoopTest, AnErrorEndsTheLineAndTheNextLineGoesOn)
+{
+    Load(Merged_Program({"PokeCode : PeekCode", "Disi : PokeCode", "Bra"}));
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"PokeCode command not supported, use Cwrite instead",
+                                                    "Parameter is missing", "Label name missing from Bra Missing"}));
+}
+
+TEST_F(PassLoopTest, AStrayNextEndsTheCompileWithTheMisplacedBlockEnd)
+{
+    Load(Merged_Program({"SetC", "Next I", "SetZ"}));
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_TRUE(MisplacedBlockEnd);
+    EXPECT_EQ(LineIndex, 2u);
+    EXPECT_EQ(MessageLines, TLineList{"Error at Line [2]\tIn file [" + TestProgram +
+                                      "]\t*** Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR "
+                                      "Command! ***"});
+    EXPECT_EQ(ErrorCount, 1u);
+    EXPECT_TRUE(AsmLines.empty());
+
+    // Passes 2 and 4 stop there without a message.
+    for (uint32_t pass : {2u, 4u}) {
+        MessageLines.clear();
+        EXPECT_TRUE(Run_Pass(pass)) << pass;
+        EXPECT_EQ(LineIndex, 2u);
+        EXPECT_TRUE(MessageLines.empty());
+        EXPECT_FALSE(MisplacedBlockEnd);
+    }
+    EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});
+}
+
+TEST_F(PassLoopTest, EachBlockEndNamesItsOpeningWord)
+{
+    const struct {
+        const char* Line;
+        const char* Word;
+        const char* Opening;
+    } cases[] = {{"Else", "ELSE", "IF"},          {"ElseIf X", "ELSEIF", "IF"}, {"Else If X", "ELSEIF", "IF"},
+                 {"EndIf", "ENDIF", "IF"},        {"Wend", "WEND", "WHILE"},     {"Until X", "UNTIL", "REPEAT"},
+                 {"Loop", "LOOP", "DO"},          {"EndSelect", "ENDSELECT", "SELECT"},
+                 {"SetC : Wend", "WEND", "WHILE"}, {"EndM", "ENDM", "MACRO"}};
+    for (const auto& c : cases) {
+        SetUp();
+        Load(Merged_Program({"Nop", c.Line, "Nop"}));
+        EXPECT_EQ(Run_Passes(), 3u) << c.Line;
+        EXPECT_EQ(CommandWord, c.Word) << c.Line;
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Misplaced or Incorrect '") + c.Word +
+                                                       "'. Also check its corresponding " + c.Opening +
+                                                       " Command"})
+            << c.Line;
+    }
+}
+
+TEST_F(PassLoopTest, ACaseOutsideABlockIsReportedAndEndsThePass)
+{
+    Load(Merged_Program({"Case 1", "SetC"}));
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_FALSE(MisplacedBlockEnd);
+    EXPECT_EQ(LineIndex, 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Misplaced CASE command"});
+}
+
+TEST_F(PassLoopTest, ABodyStopsAtItsClosingWordAndLeavesItInCommandWord)
+{
+    // A block body as a block command compiles it: from the line after its
+    // head, with its own labels, up to the closing word.
+    Load(Merged_Program({"While 1", "Break : Continue", "Wend : SetC", "ClrC"}));
+    Set_Compile_Defaults();
+    Run_Pass(1);
+    PassNumber = 4;
+    Reset_Pass_State();
+    LineIndex = 2;
+    EXPECT_TRUE(Compile_Lines("_lbl__2", "_lbl__1"));
+    EXPECT_EQ(LineIndex, 3u);
+    EXPECT_EQ(CommandWord, "WEND");
+    EXPECT_EQ(Code_Lines(), (TLineList{"    goto _lbl__2", "    goto _lbl__1"}));
+
+    PassNumber = 3;   // in pass 3 a nested body's stop gives false too
+    LineIndex = 2;
+    EXPECT_FALSE(Compile_Lines("_lbl__2", "_lbl__1"));
+    EXPECT_TRUE(MisplacedBlockEnd);
+    LineIndex = 4;
+    EXPECT_TRUE(Compile_Lines("", ""));   // the next call clears the flag
+    EXPECT_FALSE(MisplacedBlockEnd);
+}
+
+TEST_F(PassLoopTest, ANestedLoopDoesNotReadPastTheEnd)
+{
+    Load(Merged_Program({"SetC"}));
+    Set_Compile_Defaults();
+    Run_Pass(1);
+    PassNumber = 4;
+    Reset_Pass_State();
+    LineIndex = LineCount;   // a block head on the last line, or Cancel
+    EXPECT_TRUE(Compile_Lines("", ""));
+    EXPECT_TRUE(AsmLines.empty());
+    EXPECT_GE(LineIndex, LineCount);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PassLoopTest, ASecondStatementWithoutItsColonIsReported)
+{
+    const struct {
+        const char* Line;
+        const char* Message;
+    } cases[] = {
+        {"SetC SetZ", "Unrecognised, Illegal or Unresolvable characters found 'SETZ '"},
+        {"Nop Nop", "Unrecognised, Illegal or Unresolvable characters found 'NOP '"},
+        {"Ret X", "Unrecognised, Illegal or Unresolvable character found 'X '"},
+        {"ClrWdt : Skip Nop", "Unrecognised, Illegal or Unresolvable characters found 'NOP '"},
+        {"End Nop", "Unrecognised, Illegal or Unresolvable characters found 'NOP '"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Load(Merged_Program({c.Line}));
+        EXPECT_EQ(Run_Passes(), 3u) << c.Line;
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message}) << c.Line;
+    }
+    // The same words followed by a comment or a colon compile as before.
+    SetUp();
+    Load(Merged_Program({"SetC ' SetZ", "Nop ; Nop", "Ret : Nop"}));
+    EXPECT_EQ(Run_Passes(), 4u);
+    EXPECT_EQ(Code_Lines(), (TLineList{"    bset.w sr,#0", "    nop", "    return", "    nop"}));
+}
+
+} // namespace

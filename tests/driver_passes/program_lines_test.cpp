@@ -1,0 +1,133 @@
+#include "pass_harness.h"
+
+namespace {
+
+class ProgramLinesTest : public PassTest {};
+
+TEST_F(ProgramLinesTest, MarkerGivesFileAndLineAndTheTextIsTrimmedAndUpperCased)
+{
+    FileNames[2] = "/home/user/lcd.inc";
+    Load({"[2,41]  High PORTB.0  ", "{3,7}x", "no marker here", "[1,%101]y"});
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 2);
+    EXPECT_EQ(FileName, "/home/user/lcd.inc");
+    EXPECT_EQ(SourceLineNumber, 41u);
+    EXPECT_EQ(SourceLine, "High PORTB.0");
+    EXPECT_EQ(ScanLine, "HIGH PORTB.0");
+    EXPECT_EQ(LineLength, 12u);
+    EXPECT_EQ(LineTail, "  High PORTB.0  ");
+    EXPECT_EQ(RawLine, "[2,41]  High PORTB.0  ");
+
+    LineIndex = 1;   // braces mark a line too
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 3);
+    EXPECT_EQ(SourceLineNumber, 7u);
+    EXPECT_EQ(SourceLine, "x");
+
+    LineIndex = 2;   // a line without a marker keeps the file and line before it
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 3);
+    EXPECT_EQ(SourceLineNumber, 7u);
+    EXPECT_EQ(SourceLine, "no marker here");
+
+    LineIndex = 3;   // the line number is read as a literal
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(SourceLineNumber, 5u);
+    EXPECT_EQ(SourceLine, "y");
+}
+
+TEST_F(ProgramLinesTest, FileNumbersOutsideTheTableGiveNoFileName)
+{
+    FileNames[44] = "/x/forty-four.inc";
+    Load({"[300,2]a", "[150,2]b", "[-1,2]c"});
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 44);   // taken modulo 256
+    EXPECT_EQ(FileName, "/x/forty-four.inc");
+    LineIndex = 1;
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 150);
+    EXPECT_EQ(FileName, "");
+    LineIndex = 2;
+    ASSERT_TRUE(Read_Program_Line());
+    EXPECT_EQ(FileIndex, 255);
+    EXPECT_EQ(FileName, "");
+}
+
+TEST_F(ProgramLinesTest, LinesOf999CharactersAreRefusedWithTheErrorInPassThreeOnly)
+{
+    const std::string marker = "[1,4]";
+    const std::string fits = marker + std::string(998 - marker.size(), 'A');
+    const std::string tooLong = marker + std::string(999 - marker.size(), 'A');
+    for (uint32_t pass : {2u, 3u}) {
+        SetUp();
+        FileNames[1] = TestProgram;
+        PassNumber = pass;
+        Load({fits, tooLong});
+        ASSERT_TRUE(Read_Program_Line());
+        EXPECT_EQ(SourceLineNumber, 4u);
+        EXPECT_EQ(LineLength, 998u - marker.size());
+        LineIndex = 1;
+        EXPECT_FALSE(Read_Program_Line());
+        EXPECT_EQ(SourceLineNumber, 5u);   // taken to follow the line before
+        EXPECT_EQ(LineLength, 999u);
+        if (pass == 3)
+            EXPECT_EQ(Messages(), std::vector<std::string>{"Line longer than 999 characters"});
+        else
+            EXPECT_TRUE(MessageLines.empty());
+    }
+    EXPECT_EQ(MessageLines[0], "Error at Line [6]\tIn file [" + TestProgram +
+                                   "]\t*** Line longer than 999 characters! ***");
+}
+
+TEST_F(ProgramLinesTest, NoLineIsReadPastTheEnd)
+{
+    Load({"[1,3]abc"});
+    ASSERT_TRUE(Read_Program_Line());
+    LineIndex = 1;
+    EXPECT_FALSE(Read_Program_Line());
+    LineIndex = 7;
+    EXPECT_FALSE(Read_Program_Line());
+    EXPECT_EQ(SourceLine, "abc");
+    EXPECT_EQ(SourceLineNumber, 3u);
+    EXPECT_TRUE(MessageLines.empty());
+}
+
+TEST_F(ProgramLinesTest, StartMarkersRecordTheirPathInPassOneOnly)
+{
+    Load({"[1,0]_TQ_FRF S 3,/home/User/Inc File.inc", "[3,0]_TQ_FRF E 3,/other/path.inc",
+          "[1,1]_TQ_FRF S 12,/home/user/twelve.inc", "[1,2]_TQ_FRF S 4,/home/user/semi;colon.inc"});
+    for (uint32_t line = 0; line < 4; ++line) {
+        LineIndex = line;
+        ASSERT_TRUE(Read_Program_Line());
+        Column = 7;   // behind the word
+        Handle_File_Marker();
+    }
+    EXPECT_EQ(FileNames[3], "/home/User/Inc File.inc");
+    EXPECT_EQ(FileNames[12], "/home/user/twelve.inc");
+    EXPECT_EQ(FileNames[4], "/home/user/semi");   // cut at the semicolon
+
+    FileNames.fill({});
+    PassNumber = 2;
+    LineIndex = 0;
+    ASSERT_TRUE(Read_Program_Line());
+    Column = 7;
+    Handle_File_Marker();
+    EXPECT_EQ(FileNames[3], "");
+}
+
+TEST_F(ProgramLinesTest, TheMergedProgramNamesItsFilesInMessages)
+{
+    TLineList program = Merged_Program({"PokeCode"});
+    program.insert(program.begin() + 1, "[1,0]_TQ_FRF S 2,/home/user/lib.inc");
+    program.insert(program.begin() + 2, "[2,5]PeekCode");
+    program.insert(program.begin() + 3, "[2,6]_TQ_FRF E 2,/home/user/lib.inc");
+    Load(program);
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_EQ(MessageLines,
+              (TLineList{"Error at Line [6]\tIn file [/home/user/lib.inc]\t*** PeekCode command not supported, use "
+                         "Cread instead! ***",
+                         "Error at Line [1]\tIn file [" + TestProgram +
+                             "]\t*** PokeCode command not supported, use Cwrite instead! ***"}));
+}
+
+} // namespace
