@@ -4,6 +4,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/driver/globals.h"
+#include "compiler/driver/port_names.h"
 #include "compiler/symbols/operands.h"
 #include "platform/lines.h"
 
@@ -109,50 +110,31 @@ void Emit_Library_Sleep() { Emit_Library_Instruction("Sleep "); }
 
 namespace {
 
-enum class TPortForm { None, Port, Lat, Tris };
-
-struct TPortName {
-    TPortForm Form = TPortForm::None;
-    std::string Rest;   // the letter, with "H" for the high byte
-};
-
-TPortName Parse_Port_Name(const std::string& name)
+// A port register name of the library's pin code: the names of the symbol
+// tables without port K.
+bool Is_Library_Port_Name(const std::string& name)
 {
-    static const struct {
-        const char* Prefix;
-        TPortForm Form;
-    } prefixes[] = {{"PORT", TPortForm::Port}, {"LAT", TPortForm::Lat}, {"TRIS", TPortForm::Tris}};
-    for (const auto& p : prefixes) {
-        const std::string prefix = p.Prefix;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        const bool letter = !rest.empty() && std::string_view("ABCDEFGHJ").find(rest[0]) != std::string_view::npos;
-        if (letter && (rest.size() == 1 || (rest.size() == 2 && rest[1] == 'H')))
-            return {p.Form, rest};
-        return {};
-    }
-    return {};
+    if (!Is_Port_Register_Name(name))
+        return false;
+    const std::size_t prefixLength = name[0] == 'L' ? 3 : 4;
+    return name[prefixLength] != 'K';
 }
 
 } // namespace
 
 std::string Map_Port_To_Lat(const std::string& name)
 {
-    const TPortName port = Parse_Port_Name(name);
-    return port.Form == TPortForm::Port || port.Form == TPortForm::Lat ? "LAT" + port.Rest : std::string();
+    return Is_Library_Port_Name(name) && Is_Port_Or_Lat_Name(name) ? Lat_Name_Of(name) : std::string();
 }
 
 std::string Map_Port_To_Tris(const std::string& name)
 {
-    const TPortName port = Parse_Port_Name(name);
-    return port.Form == TPortForm::None ? name : "TRIS" + port.Rest;
+    return Is_Library_Port_Name(name) ? Tris_Name_Of(name) : name;
 }
 
 std::string Map_Port_To_Port(const std::string& name)
 {
-    const TPortName port = Parse_Port_Name(name);
-    return port.Form == TPortForm::None ? std::string() : "PORT" + port.Rest;
+    return Is_Library_Port_Name(name) ? Port_Name_Of(name) : std::string();
 }
 
 // ---- Routine texts ---------------------------------------------------------------

@@ -98,24 +98,26 @@ void Reset_Library_Records_For_Pass()
             LibraryDisables.*field.Byte = 0;
 }
 
-bool Enable_Library_Keyword(std::string_view keyword)
+namespace {
+
+// Sets to 1 every byte of the record that the keyword names in the map.
+template <typename TMap, typename TRecord> bool Set_Keyword_Bytes(const TMap& map, TRecord& record, std::string_view keyword)
 {
-    auto it = Enable_Map().find(keyword);
-    if (it == Enable_Map().end())
+    auto it = map.find(keyword);
+    if (it == map.end())
         return false;
-    for (TLibraryRequestByte byte : it->second)
-        LibraryRequests.*byte = 1;
+    for (auto byte : it->second)
+        record.*byte = 1;
     return true;
 }
 
+} // namespace
+
+bool Enable_Library_Keyword(std::string_view keyword) { return Set_Keyword_Bytes(Enable_Map(), LibraryRequests, keyword); }
+
 bool Disable_Library_Keyword(std::string_view keyword)
 {
-    auto it = Disable_Map().find(keyword);
-    if (it == Disable_Map().end())
-        return false;
-    for (TLibraryDisableByte byte : it->second)
-        LibraryDisables.*byte = 1;
-    return true;
+    return Set_Keyword_Bytes(Disable_Map(), LibraryDisables, keyword);
 }
 
 bool Library_Kept_Out(TLibraryRequestByte byte)

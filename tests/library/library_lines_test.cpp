@@ -107,6 +107,7 @@ TEST_F(LibraryLines, PortRegisterMappers)
         {"TRISB", "", "TRISB", "PORTB"},       {"PORTBH", "LATBH", "TRISBH", "PORTBH"},
         {"TRISCH", "", "TRISCH", "PORTCH"},    {"LATJ", "LATJ", "TRISJ", "PORTJ"},
         {"PORTI", "", "PORTI", ""},            {"PORTK", "", "PORTK", ""},
+        {"TRISKH", "", "TRISKH", ""},          {"PORTH", "LATH", "TRISH", "PORTH"},
         {"portb", "", "portb", ""},            {"PORTBX", "", "PORTBX", ""},
         {"GPR", "", "GPR", ""},                {"", "", "", ""},
     };
