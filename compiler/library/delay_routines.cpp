@@ -140,6 +140,23 @@ uint32_t Delay_Us_Cycles() { return Cycles_Per_Us().Whole; }
 
 uint32_t Delay_Us_Cycle_Fraction() { return Cycles_Per_Us().Fraction; }
 
+void Emit_Library_Timed_Wait(uint32_t microseconds)
+{
+    const long double cycles =
+        std::trunc(static_cast<long double>(DeclareSettings.XTAL) * 0.5L * static_cast<long double>(microseconds));
+    const long double n = std::fabs(cycles - 2.0L);
+    if (n == 0)
+        return;
+    if (n <= static_cast<long double>(DeviceInfo.MaxRepeatCount)) {
+        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(n)));
+        Emit_Library_Clrwdt_Or_Nop();
+        return;
+    }
+    LibraryRequests.delay__us = 1;
+    Emit_Library_Instruction("Mov.w #" + std::to_string(microseconds) + ",W0");
+    Emit_Library_Instruction("Call __delay__us_");
+}
+
 void Write_Delay_Routines()
 {
     TLibraryRequests& requests = LibraryRequests;

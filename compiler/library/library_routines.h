@@ -27,3 +27,9 @@ uint32_t Delay_Us_Cycles();
 // The fraction of an instruction cycle per microsecond beyond
 // Delay_Us_Cycles, in 1/65536 (0 when XTAL x 0.5 is whole).
 uint32_t Delay_Us_Cycle_Fraction();
+
+// A wait of the given microseconds inside a routine's text, as most routines
+// write it: n = |trunc(XTAL x 0.5 x T) - 2|; 0 < n <= the device's repeat
+// limit gives "Repeat #n" and the idle instruction (n + 2 cycles); a larger n
+// gives "Mov.w #T,W0" and "Call __delay__us_", requesting it; 0 gives nothing.
+void Emit_Library_Timed_Wait(uint32_t microseconds);

@@ -93,6 +93,34 @@ TEST_F(DelayRoutines, GuardsDisablesAndIdleInstruction)
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__snooze__", "__sleep__"}));
 }
 
+TEST_F(DelayRoutines, TimedWaitsInsideRoutines)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    struct Case {
+        double Xtal;
+        uint32_t Us;
+        TLineList Lines;
+        uint8_t Requested;
+    };
+    const Case cases[] = {
+        {4, 2000, {"    repeat #3998", "    nop"}, 0},
+        {80, 2000, {"    mov.w #2000,w0", "    call __delay__us_"}, 1},
+        {80, 480, {"    mov.w #480,w0", "    call __delay__us_"}, 1},
+        {80, 60, {"    repeat #2398", "    nop"}, 0},
+        {4, 1, {}, 0},
+        {8, 1, {"    repeat #2", "    nop"}, 0},
+        {2, 1, {"    repeat #1", "    nop"}, 0},
+    };
+    for (const Case& c : cases) {
+        Clear_Library_Records();
+        DeclareSettings.XTAL = c.Xtal;
+        HeaderLines.clear();
+        Emit_Library_Timed_Wait(c.Us);
+        EXPECT_EQ(HeaderLines, c.Lines) << c.Xtal << " MHz, " << c.Us << " us";
+        EXPECT_EQ(LibraryRequests.delay__us, c.Requested);
+    }
+}
+
 struct TTimingCase {
     const char* Device;
     double Xtal;
