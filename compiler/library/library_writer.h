@@ -3,7 +3,7 @@
 // compile driver calls Write_Runtime_Library once, when no error was counted,
 // and then puts HeaderLines at the top of the assembler file.
 //
-// The routines come in one fixed order of families (LibraryOrder in
+// The routines come in one fixed order of families (Library_Order in
 // library_writer.cpp). Each family is one writer function that tests its
 // routines' request bytes in order and writes the routines that are
 // requested; a written routine requests the routines it calls, which come
