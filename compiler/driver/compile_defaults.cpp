@@ -2,8 +2,12 @@
 
 #include <string_view>
 
+#include "compiler/assign/string_literals.h"
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/edata_table.h"
+#include "compiler/commands/macro_table.h"
+#include "compiler/commands/uart_baud.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
@@ -168,13 +172,27 @@ void Reset_Pass_State()
     QuotedStringLength = 0;
     QuotedStringRead = false;
 
+    StringLiteralsUsed = false;
     VarStackDepth = 0;
     LoopStackDepth = 0;
+
+    MacroDefined = false;
+    EDataPresent = false;
     ConfigGiven = false;
+    EDataCount = 0;
+    for (std::string& row : EDataLines)
+        row.clear();
 
     Set_Declare_Pass_Defaults();
     DeclareGiven = TDeclareGiven{};
     DeclareSettings.LcdLayoutDone = false;
 
     Reset_Library_Records_For_Pass();
+
+    // UART1 and UART2 start each pass at 9600 baud for the default clock;
+    // UART3 and UART4 keep what their last baud calculation gave them.
+    for (size_t uart = 0; uart < 2; ++uart) {
+        UartBaud[uart].Brg = 1665;
+        UartBaud[uart].Mode = 0x8808;
+    }
 }

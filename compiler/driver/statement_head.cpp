@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "compiler/commands/edata_table.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/keywords.h"
 #include "compiler/driver/line_list.h"
@@ -46,11 +47,6 @@ void Read_Head_Word(bool originalCase)
         ++Column;
     }
 }
-
-// The number of rows of EEPROM data kept so far in this pass: where the data
-// of a table named here begins. No rows are kept while no data-table reader
-// exists.
-uint32_t Kept_EData_Rows() { return 0; }
 
 // Declares a data-table name as a constant of the given value (from pass 2
 // on) and adds its spelling to the name table.
@@ -125,7 +121,7 @@ void Read_Statement_Head(uint32_t column)
         return;
     }
     if (ItemText == "EDATA") {
-        const uint32_t rows = Kept_EData_Rows();
+        const uint32_t rows = EDataCount;   // where this table's data will begin
         Declare_EData_Name(CommandWord, ItemOriginalCase, rows);
         if (rows > 255) {
             CommandWord += "H";

@@ -1,5 +1,9 @@
 #include "pass_harness.h"
 
+#include "compiler/assign/string_literals.h"
+#include "compiler/commands/edata_table.h"
+#include "compiler/commands/macro_table.h"
+#include "compiler/commands/uart_baud.h"
 #include "compiler/symbols/math_error_handler.h"
 
 namespace {
@@ -69,6 +73,13 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     LibraryRequests.bstart = 1;
     LibraryRequests.fchop = 1;
     LibraryDisables.USB_ALL = 1;
+    StringLiteralsUsed = true;
+    MacroDefined = true;
+    EDataPresent = true;
+    EDataCount = 2;
+    EDataLines[1] = "5";
+    UartBaud[1] = {1, 2, 3, 4};
+    UartBaud[2] = {1, 2, 3, 4};
 
     PassNumber = 2;
     Reset_Pass_State();
@@ -98,6 +109,14 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     EXPECT_EQ(LibraryRequests.bstart, 0);
     EXPECT_EQ(LibraryRequests.fchop, 1);
     EXPECT_EQ(LibraryDisables.USB_ALL, 1);
+    EXPECT_FALSE(StringLiteralsUsed);
+    EXPECT_FALSE(MacroDefined);
+    EXPECT_FALSE(EDataPresent);
+    EXPECT_EQ(EDataCount, 0u);
+    EXPECT_EQ(EDataLines[1], "");
+    EXPECT_EQ(UartBaud[1].Brg, 1665);
+    EXPECT_EQ(UartBaud[1].Mode, 0x8808);
+    EXPECT_EQ(UartBaud[2].Brg, 1);   // UART3 and UART4 keep theirs
 }
 
 TEST_F(CompileDefaultsTest, OnlyTheFinalPassReachesTheAssemblerLines)

@@ -12,6 +12,7 @@
 
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/edata_table.h"
 #include "compiler/driver/compile_defaults.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/install_paths.h"
@@ -75,6 +76,7 @@ protected:
         MarkerCounter = 0;
         LastMarkedLine = 0;
         LineMarkerPending = false;
+        EDataCount = 0;
     }
 
     void Load(const TLineList& lines)

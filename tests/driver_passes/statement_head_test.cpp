@@ -1,5 +1,7 @@
 #include "pass_harness.h"
 
+#include "compiler/commands/edata_table.h"
+
 namespace {
 
 class StatementHeadTest : public PassTest {
@@ -121,6 +123,17 @@ TEST_F(StatementHeadTest, MacroAndDataTableNames)
     EXPECT_EQ(CommandWord, "EDATA");
     EXPECT_NE(Find_Var_Index("TABLE1"), -1);
     EXPECT_EQ(Add_Sorted_Line(NameTable, "Table1"), false);
+
+    // Behind 300 rows of EEPROM data: the name and its high byte.
+    EDataCount = 300;
+    Head("Big EData 1", 2);
+    ASSERT_NE(Find_Var_Index("BIGH"), -1);
+    Load_Var_Entry(Find_Var_Index("BIG"));
+    EXPECT_EQ(CurrentOperand.AsmText, "300");
+    Load_Var_Entry(Find_Var_Index("BIGH"));
+    EXPECT_EQ(CurrentOperand.AsmText, "1");
+    EXPECT_EQ(CommandWord, "EDATA");
+    EDataCount = 0;
 
     Head("Goto Macro", 3);
     EXPECT_EQ(Messages(), std::vector<std::string>{
