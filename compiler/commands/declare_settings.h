@@ -166,6 +166,7 @@ struct TDeclareGiven {
     bool HSERIAL2_PARITY = false;
     bool HSERIAL3_PARITY = false;
     bool HSERIAL4_PARITY = false;
+    bool STACK_START_ADDRESS = false;   // read by the RAM arrangement: the stack stays where declared
 };
 
 extern TDeclareSettings DeclareSettings;

@@ -1,10 +1,218 @@
 #include "compiler/symbols/ram_arrangement.h"
 
+#include <initializer_list>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/variables.h"
+
 uint32_t RamUsed = 0;
 bool YRamVarsPresent = false;
 bool DmaRamVarsPresent = false;
 
-void Arrange_Variables()
+namespace {
+
+uint32_t Align_Even(uint32_t cursor) { return cursor + (cursor & 1u); }
+
+bool Is_In(int32_t value, std::initializer_list<int32_t> values)
 {
-    RamUsed = 0;
+    for (const int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+// One walk of the table for one size class of one area: each taken entry
+// (and the run of entries that belongs to it) gets the cursor's addresses.
+// With place false the cursor only advances.
+class TAreaWalk {
+public:
+    TAreaWalk(int32_t area, uint32_t cursor, bool place) : Area(area), Cursor(cursor), Place(place) {}
+
+    // Scalars of the types: each takes `bytes` entries, back to back.
+    void Scalars(std::initializer_list<int32_t> types, uint32_t bytes)
+    {
+        for (size_t i = 0; i < VariableTable.size(); ++i) {
+            const SymbolTable& entry = VariableTable[i];
+            if (!Taken(entry) || entry.Kind != ekScalar || !Is_In(entry.TypeCode, types))
+                continue;
+            for (uint32_t k = 0; k < bytes && i < VariableTable.size(); ++k, ++i)
+                Give(i, Cursor + k);
+            --i;
+            Cursor += bytes;
+        }
+    }
+
+    // The entries of arrays of one element size: every entry gets the
+    // cursor and advances it; after the last further byte name of a head the
+    // cursor goes back, so that element 0 starts at the head's address.
+    void Arrays(std::initializer_list<int32_t> kinds, std::initializer_list<int32_t> headEnds, uint32_t back)
+    {
+        for (size_t i = 0; i < VariableTable.size(); ++i) {
+            const SymbolTable& entry = VariableTable[i];
+            if (!Taken(entry) || !Is_In(entry.Kind, kinds))
+                continue;
+            Give(i, Cursor);
+            ++Cursor;
+            if (Is_In(entry.Kind, headEnds))
+                Cursor -= back;
+        }
+    }
+
+    // Byte arrays and strings: every head on an even address, element 0 at
+    // the head's address.
+    void Byte_Runs(int32_t headKind, int32_t elementKind)
+    {
+        for (size_t i = 0; i < VariableTable.size(); ++i) {
+            const SymbolTable& entry = VariableTable[i];
+            if (!Taken(entry) || (entry.Kind != headKind && entry.Kind != elementKind))
+                continue;
+            if (entry.Kind == headKind)
+                Cursor = Align_Even(Cursor);
+            Give(i, Cursor);
+            if (entry.Kind != headKind)
+                ++Cursor;
+        }
+    }
+
+    // The eight size classes in their order; with alignAfterLast the cursor
+    // is also aligned after the strings.
+    void All_Classes(bool alignAfterLast)
+    {
+        Scalars({tcWord}, 2);
+        Scalars({tcDword, tcFloat}, 4);
+        Scalars({tcDouble, tcQword}, 8);
+        Scalars({tcByte}, 1);
+        Cursor = Align_Even(Cursor);
+        Arrays({ekWordArray, ekWordArrayHigh, ekWordElement}, {ekWordArrayHigh}, 2);
+        Cursor = Align_Even(Cursor);
+        Arrays({ekDwordArray, ekDwordArrayByte1, ekDwordArrayByte2, ekDwordArrayByte3, ekDwordElement, ekFloatArray,
+                ekFloatArrayByte1, ekFloatArrayByte2, ekFloatArrayByte3, ekFloatElement},
+               {ekDwordArrayByte3, ekFloatArrayByte3}, 4);
+        Cursor = Align_Even(Cursor);
+        Byte_Runs(ekByteArray, ekByteElement);
+        Cursor = Align_Even(Cursor);
+        Byte_Runs(ekString, ekStringElement);
+        if (alignAfterLast)
+            Cursor = Align_Even(Cursor);
+    }
+
+    uint32_t Cursor_Now() const { return Cursor; }
+
+private:
+    bool Taken(const SymbolTable& entry) const { return entry.Used == 1 && entry.Area == Area; }
+
+    void Give(size_t index, uint32_t address)
+    {
+        if (Place)
+            Set_Var_Address_At(static_cast<int32_t>(index), static_cast<int32_t>(address));
+    }
+
+    int32_t Area;
+    uint32_t Cursor;
+    bool Place;
+};
+
+uint32_t Count_Area_Bytes(bool used, int32_t start, int32_t area)
+{
+    if (!used)
+        return 0;
+    TAreaWalk walk(area, Align_Even(static_cast<uint32_t>(start)), false);
+    walk.All_Classes(true);
+    return walk.Cursor_Now() - static_cast<uint32_t>(start);
+}
+
+// The overflow errors reach the result from the arrangement after pass 2,
+// and from the one after pass 3 (a system variable or a larger stack that
+// first appears in pass 3); the arrangement after pass 1 stays silent.
+int32_t Report_Pass() { return PassNumber == 1 ? 2 : static_cast<int32_t>(PassNumber); }
+
+// Aliases of the kinds take the address of the entry their assembler name
+// names, where there is one.
+void Place_Aliases(std::initializer_list<int32_t> kinds)
+{
+    for (size_t i = 0; i < VariableTable.size(); ++i) {
+        if (!Is_In(VariableTable[i].Kind, kinds))
+            continue;
+        const int32_t target = Find_Var_Index(VariableTable[i].AsmName);
+        if (target >= 0)
+            Set_Var_Address_At(static_cast<int32_t>(i), Get_Var_Address_At(target));
+    }
+}
+
+} // namespace
+
+uint32_t Count_Dma_Bytes() { return Count_Area_Bytes(DmaRamVarsPresent, DeviceInfo.DMARAMSTART, maDmaRam); }
+
+uint32_t Count_Y_Bytes() { return Count_Area_Bytes(YRamVarsPresent, DeviceInfo.YRAMSTART, maYRam); }
+
+bool Arrange_Variables()
+{
+    const TDeclareSettings& settings = DeclareSettings;
+    const auto xramStart = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
+    const bool stackAtTop = settings.STACK_AT_TOP == 1;
+    uint32_t normal = Align_Even(stackAtTop ? xramStart : xramStart + settings.STACK_SIZE);
+
+    // System variables: one block of words at the start of the variables.
+    for (size_t i = 0; i < VariableTable.size(); ++i) {
+        if (VariableTable[i].Kind != ekSystem)
+            continue;
+        Set_Var_Address_At(static_cast<int32_t>(i), static_cast<int32_t>(normal));
+        if (i + 1 < VariableTable.size())
+            Set_Var_Address_At(static_cast<int32_t>(i + 1), static_cast<int32_t>(normal + 1));
+        normal += 2;
+        ++i;
+    }
+
+    uint32_t dmaBytes = 0;
+    if (DmaRamVarsPresent) {
+        const auto amount = static_cast<uint32_t>(DeviceInfo.DMAAMOUNT);
+        const uint32_t top = static_cast<uint32_t>(DeviceInfo.DMARAMSTART) + amount - 1;
+        dmaBytes = Count_Dma_Bytes();
+        if (dmaBytes > amount)
+            Report_Error(Report_Pass(), 1,
+                         "Too many variables placed in DMA RAM. " + std::to_string(amount) +
+                             " of DMA RAM available, " + std::to_string(dmaBytes) + " Variables Used");
+        const uint32_t start = top + 1 - dmaBytes;
+        DeviceInfo.YRAMEND = static_cast<int32_t>(start - 1);
+        TAreaWalk(maDmaRam, start, true).All_Classes(false);
+    }
+
+    uint32_t yBytes = 0;
+    if (YRamVarsPresent) {
+        yBytes = Count_Y_Bytes();
+        // The room left below the DMA variables, which take the top of Y RAM.
+        const int64_t room = static_cast<int64_t>(DeviceInfo.YRAMEND) - DeviceInfo.YRAMSTART + 1;
+        const uint32_t available = room > 0 ? static_cast<uint32_t>(room) : 0;
+        if (yBytes > available)
+            Report_Error(Report_Pass(), 1,
+                         "Too many variables placed in Y RAM. " + std::to_string(available) +
+                             " of Y RAM available, " + std::to_string(yBytes) + " Variables Used");
+        const uint32_t start = static_cast<uint32_t>(DeviceInfo.YRAMEND) + 1 - yBytes;
+        TAreaWalk(maYRam, start, true).All_Classes(false);
+    }
+
+    // General RAM, then the FAR variables behind it.
+    TAreaWalk general(maNormal, normal, true);
+    general.All_Classes(false);
+    TAreaWalk far(maFar, general.Cursor_Now(), true);
+    far.All_Classes(false);
+    normal = far.Cursor_Now();
+
+    if (stackAtTop && !DeclareGiven.STACK_START_ADDRESS) {
+        normal = Align_Even(normal);
+        DeclareSettings.STACK_START_ADDRESS = static_cast<int32_t>(normal);
+    }
+    RamUsed = (normal - xramStart) + yBytes + dmaBytes + (stackAtTop ? settings.STACK_SIZE : 0);
+    if (RamUsed > static_cast<uint32_t>(DeviceInfo.AvailableRam)) {
+        Report_Error(Report_Pass(), 0,
+                     "Not enough RAM for all variables and the stack. " + std::to_string(RamUsed) + " Variables, " +
+                         std::to_string(settings.STACK_SIZE) + " Stack");
+        return false;
+    }
+    Place_Aliases({ekStringAlias, ekStringAliasElement, ekByteArrayAlias, ekByteArrayAliasElement});
+    Place_Aliases({ekAlias});
+    return true;
 }

@@ -1,15 +1,23 @@
-// The arrangement of the variables in RAM: every variable entry gets its RAM
-// byte address, and the RAM total is computed.
-// Minimal form: the RAM arrangement completes this unit; until then no entry
-// is placed and the total is 0.
+// The arrangement of the variables in RAM: after passes 1, 2 and 3 every
+// variable entry gets its RAM byte address, by memory area and then by size
+// class (words, 4-byte, 8-byte, bytes, word arrays, dword and float arrays,
+// byte arrays, strings), each class in table order. General RAM fills upward
+// from the start of RAM (behind the stack, unless the stack is at the top),
+// system variables first, FAR variables last; the DMA and Y areas end at the
+// top of their memory. Aliases then take the addresses of their targets.
 #pragma once
 
 #include <cstdint>
 
-extern uint32_t RamUsed;            // RAM bytes of the variables (and the stack)
+extern uint32_t RamUsed;            // RAM bytes of the variables of all areas and the stack
 extern bool YRamVarsPresent;        // a declaration put an entry into Y RAM
 extern bool DmaRamVarsPresent;      // a declaration put an entry into DMA RAM
 
-// Gives every variable entry its address and sets RamUsed; reports a
-// shortage of RAM through the error reporters.
-void Arrange_Variables();
+// Gives every variable entry its address and sets RamUsed; reports an
+// overflow of DMA RAM, Y RAM or RAM (after passes 2 and 3). False when the
+// RAM total exceeds the available RAM (the aliases are then not placed).
+bool Arrange_Variables();
+// The bytes, pads included, that the DMA or Y variables need; 0 when the
+// area holds none.
+uint32_t Count_Dma_Bytes();
+uint32_t Count_Y_Bytes();

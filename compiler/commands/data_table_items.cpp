@@ -1,0 +1,351 @@
+#include "compiler/commands/data_table_items.h"
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/literals.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+// The element kind of a table, fixed by a cast or by the array's type, or
+// chosen per item.
+enum class TItemKind { PerItem, Byte, Word, Dword, Float, Double, Q15 };
+
+struct TTableState {
+    TLineList* List = nullptr;
+    TItemKind Kind = TItemKind::PerItem;
+    uint32_t Width = 8;
+    int32_t Count = 0;
+    bool Refused = false;
+};
+
+std::string Hex_Digits(uint32_t value, int digits)
+{
+    static const char* const HexDigits = "0123456789ABCDEF";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        text[static_cast<size_t>(i)] = HexDigits[value & 0xFu];
+        value >>= 4;
+    }
+    return text;
+}
+
+std::string Hex_Value(uint32_t value, int digits) { return "0x" + Hex_Digits(value, digits); }
+
+void Add_Entry(TTableState& table, const std::string& text)
+{
+    table.List->push_back(text);
+    ++table.Count;
+}
+
+void Raise_Width(TTableState& table, uint32_t width)
+{
+    if (table.Width < width)
+        table.Width = width;
+}
+
+// The four 16-bit words of the double of a decimal text, lowest first.
+void Add_Double_Words(TTableState& table, const std::string& text)
+{
+    const std::string hex = Double_Text_To_Hex(text);
+    for (size_t word = 0; word < 4; ++word)
+        Add_Entry(table, "0x" + (hex.size() >= 4 * (word + 1) ? hex.substr(4 * word, 4) : std::string("0000")));
+    Raise_Width(table, 64);
+}
+
+std::string Single_Hex(const std::string& text)
+{
+    const std::string hex = Float_Text_To_Hex(text);
+    return "0x" + (hex.size() == 8 ? hex : std::string("00000000"));
+}
+
+// value x 32768 as a single, rounded to the nearest integer (ties to even),
+// its low 16 bits.
+std::string Q15_Hex(long double value)
+{
+    const float scaled = static_cast<float>(value * 32768.0L);
+    const long double rounded = std::nearbyint(static_cast<long double>(scaled));
+    const auto bits = static_cast<uint32_t>(static_cast<int64_t>(std::fmod(rounded, 65536.0L)));
+    return Hex_Value(bits & 0xFFFFu, 4);
+}
+
+uint32_t Rounded_Integer(long double value)
+{
+    const long double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded))
+        return 0;
+    long double low = std::fmod(rounded, 4294967296.0L);
+    if (low < 0)
+        low += 4294967296.0L;
+    return static_cast<uint32_t>(low);
+}
+
+// An unsigned integer without a fixed element kind: the width follows its
+// magnitude class.
+void Add_Classified(TTableState& table, uint32_t magnitude, uint32_t value, bool smallAsHex)
+{
+    if (magnitude <= 0xFFu) {
+        Add_Entry(table, smallAsHex ? Hex_Value(value & 0xFFu, 2) : std::to_string(value & 0xFFu));
+    } else if (magnitude <= 0xFFFFu) {
+        Add_Entry(table, std::to_string(value & 0xFFFFu));
+        Raise_Width(table, 16);
+    } else {
+        Add_Entry(table, std::to_string(value));
+        Raise_Width(table, 32);
+    }
+}
+
+void Add_Character_Codes(TTableState& table, const std::string& text)
+{
+    for (const char c : text) {
+        const uint32_t code = static_cast<unsigned char>(c);
+        switch (table.Kind) {
+        case TItemKind::Float: Add_Entry(table, Single_Hex(std::to_string(code))); break;
+        case TItemKind::Double: Add_Double_Words(table, std::to_string(code)); break;
+        case TItemKind::Q15: Add_Entry(table, Q15_Hex(code)); break;
+        default: Add_Entry(table, std::to_string(code)); break;
+        }
+    }
+}
+
+// False when the whole table is refused.
+bool Add_Label_Item(TTableState& table, const std::string& label)
+{
+    Set_Label_Referenced(label, 1);
+    switch (table.Kind) {
+    case TItemKind::Byte:
+        Report_Error(2, 1, "Cannot place a Label's Address in a Byte aligned Data Table");
+        return true;
+    case TItemKind::Word:
+    case TItemKind::Dword: Add_Entry(table, label); return true;
+    case TItemKind::PerItem:
+        Add_Entry(table, label);
+        Raise_Width(table, DeclareSettings.ACCESS_UPPER_64K == 1 ? 32 : 16);
+        return true;
+    case TItemKind::Float:
+    case TItemKind::Double: Report_Error(3, 45, ""); return false;
+    case TItemKind::Q15: Report_Error(2, 1, "Can't force a Q15 Fixed Point to a label's address"); return false;
+    }
+    return true;
+}
+
+void Add_Float_Item(TTableState& table, const std::string& text)
+{
+    const uint32_t rounded = static_cast<uint32_t>(Convert_Float_Literal(text));
+    switch (table.Kind) {
+    case TItemKind::Byte:
+    case TItemKind::Word: Add_Entry(table, std::to_string(rounded)); break;
+    case TItemKind::Dword: Add_Entry(table, Hex_Value(rounded, 8)); break;
+    case TItemKind::Double: Add_Double_Words(table, text); break;
+    case TItemKind::Q15: Add_Entry(table, Q15_Hex(Decimal_Text_Value(text))); break;
+    case TItemKind::Float:
+    case TItemKind::PerItem:
+        Add_Entry(table, Single_Hex(text));
+        Raise_Width(table, 32);
+        break;
+    }
+}
+
+// The float, double and Q1.15 forms take the value text with its minus sign.
+void Add_Integer_Item(TTableState& table, uint32_t magnitude, char sign)
+{
+    const std::string valueText = (sign == '-' ? "-" : "") + std::to_string(magnitude);
+    uint32_t v = magnitude;
+    if (sign == '-')
+        v = 0u - v;
+    else if (sign == '~')
+        v = ~v;
+    switch (table.Kind) {
+    case TItemKind::Byte: Add_Entry(table, Hex_Value(v & 0xFFu, 2)); break;
+    case TItemKind::Word: Add_Entry(table, Hex_Value(v & 0xFFFFu, 4)); break;
+    case TItemKind::Dword: Add_Entry(table, Hex_Value(v, 8)); break;
+    case TItemKind::Float: Add_Entry(table, Single_Hex(valueText)); break;
+    case TItemKind::Double: Add_Double_Words(table, valueText); break;
+    case TItemKind::Q15: Add_Entry(table, Q15_Hex(Decimal_Text_Value(valueText))); break;
+    case TItemKind::PerItem: Add_Classified(table, magnitude, v, true); break;
+    }
+}
+
+// One item of a single operand; false when the whole table is refused.
+bool Parse_Single_Item(TTableState& table)
+{
+    const char sign = Next_Char();
+    if (sign == '-' || sign == '~')
+        ++Column;
+    Read_Dotted_Item();
+    if (QuotedStringRead && QuotedStringLength > 1) {
+        QuotedStringRead = false;
+        Add_Character_Codes(table, ItemText);
+        return true;
+    }
+    const std::string item = ItemText;
+    Lookup_Operand(1, item);
+    switch (CurrentOperand.TypeCode) {
+    case tcLabel: return Add_Label_Item(table, CurrentOperand.AsmText);
+    case tcFloatConst: Add_Float_Item(table, (sign == '-' ? "-" : "") + CurrentOperand.AsmText); return true;
+    case tcIntConst: {
+        Add_Integer_Item(table, Text_To_Value(CurrentOperand.AsmText), sign);
+        return true;
+    }
+    default: {
+        Add_Integer_Item(table, static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText)), sign);
+        return true;
+    }
+    }
+}
+
+void Parse_Expression_Item(TTableState& table)
+{
+    const bool isFloat = FloatConstantExpressionFlag == 1;
+    long double floatValue = 0;
+    uint32_t v = 0;
+    if (isFloat) {
+        floatValue = Evaluate_Float_Constant_Expression();
+        v = Rounded_Integer(floatValue);
+    } else {
+        v = static_cast<uint32_t>(Evaluate_Constant_Expression());
+    }
+    const std::string floatText = CurrentOperand.AsmText;
+    if (Column > 0)
+        --Column;
+    switch (table.Kind) {
+    case TItemKind::Byte: Add_Entry(table, std::to_string(v & 0xFFu)); return;
+    case TItemKind::Word: Add_Entry(table, std::to_string(v)); return;
+    case TItemKind::Dword: Add_Entry(table, Hex_Value(v, 8)); return;
+    default: break;
+    }
+    if (!isFloat) {
+        if (table.Kind == TItemKind::Float)
+            Add_Entry(table, Single_Hex(std::to_string(v)));
+        else if (table.Kind == TItemKind::Double)
+            Add_Double_Words(table, std::to_string(v));
+        else
+            Add_Classified(table, v, v, false);
+        return;
+    }
+    if (table.Kind == TItemKind::Double) {
+        Add_Double_Words(table, floatText);
+    } else if (table.Kind == TItemKind::Q15) {
+        Add_Entry(table, Q15_Hex(floatValue));
+    } else {
+        Add_Entry(table, Single_Hex(floatText));
+        Raise_Width(table, 32);
+    }
+}
+
+// True when only blanks or a comment follow the position.
+bool Line_Ends_After(uint32_t position)
+{
+    for (uint32_t i = position; i < LineLength; ++i) {
+        const char c = Scan_Char_At(i);
+        if (c == '\'' || c == ';')
+            return true;
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    }
+    return true;
+}
+
+// After an item: true when another item follows.
+bool Next_Table_Item()
+{
+    if (Next_Char() != ',')
+        return false;
+    if (Line_Ends_After(Column + 1)) {
+        ++LineIndex;
+        if (!Read_Program_Line())
+            return false;
+        SeparatorCount = 0;
+        Column = 0;
+        return true;
+    }
+    return Next_List_Item();
+}
+
+TItemKind Kind_Of_Type(int32_t elementType)
+{
+    switch (elementType) {
+    case tcByte: return TItemKind::Byte;
+    case tcWord: return TItemKind::Word;
+    case tcDword: return TItemKind::Dword;
+    case tcFloat: return TItemKind::Float;
+    case tcDouble: return TItemKind::Double;
+    default: return TItemKind::PerItem;
+    }
+}
+
+// Reads "As" and the type word; false when the cast refuses the table.
+bool Read_Cast(TTableState& table)
+{
+    Read_Word();
+    Read_Word();
+    const std::string type = ItemText;
+    struct TCast {
+        const char* Word;
+        TItemKind Kind;
+        uint32_t Width;
+    };
+    static const TCast Casts[] = {
+        {"BYTE", TItemKind::Byte, 8},     {"SBYTE", TItemKind::Byte, 8},   {"WORD", TItemKind::Word, 16},
+        {"SWORD", TItemKind::Word, 16},   {"DWORD", TItemKind::Dword, 32}, {"SDWORD", TItemKind::Dword, 32},
+        {"FLOAT", TItemKind::Float, 32},  {"DOUBLE", TItemKind::Double, 64}, {"Q1_15", TItemKind::Q15, 16},
+    };
+    for (const TCast& cast : Casts) {
+        if (type == cast.Word) {
+            table.Kind = cast.Kind;
+            table.Width = cast.Width;
+            return true;
+        }
+    }
+    if (type == "BIT")
+        Report_Error(3, 43, "");
+    else
+        Report_Error(2, 1, "Unrecognised or Unsupported casting variable type");
+    return false;
+}
+
+} // namespace
+
+int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
+{
+    TTableState table;
+    table.List = &list;
+    const size_t firstEntry = list.size();
+    bool cast = false;
+    if (listFlag == 0)
+        table.Kind = Kind_Of_Type(elementType);
+    Peek_Word();
+    if (ItemText == "AS") {
+        if (listFlag == 0) {
+            Report_Error(2, 1, "No casting of data size is allowed when used as an assignment");
+            return 0;
+        }
+        if (!Read_Cast(table))
+            return 0;
+        cast = true;
+    }
+    const TItemKind fixedKind = table.Kind;
+    SeparatorCount = 0;
+    do {
+        table.Kind = cast || listFlag == 0 ? fixedKind : TItemKind::PerItem;
+        if (Count_Operands() > 1) {
+            Parse_Expression_Item(table);
+        } else if (!Parse_Single_Item(table)) {
+            list.resize(firstEntry);
+            return 0;
+        }
+    } while (Next_Table_Item());
+    if (listFlag == 1)
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(firstEntry), std::to_string(table.Width));
+    return table.Count;
+}

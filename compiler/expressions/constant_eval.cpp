@@ -1,0 +1,691 @@
+#include "compiler/expressions/constant_eval.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "compiler/driver/keywords.h"
+#include "compiler/driver/literals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+char ExpressionChar = '\0';
+int32_t OperationIndex = 0;
+uint8_t IntegerConstantExpressionFlag = 0;
+uint8_t FloatConstantExpressionFlag = 0;
+uint8_t ExpressionFunctionFlag = 0;
+int32_t ExpressionEndColumn = 0;
+int32_t ExpressionResumeColumn = 0;
+
+// ---- Expression reader -----------------------------------------------------
+
+void Read_Expression_Char()
+{
+    ExpressionChar = Scan_Char_At(Column);
+    ++Column;
+}
+
+char Peek_Expression_Char() { return Scan_Char_At(Column); }
+
+void Skip_Expression_Blanks()
+{
+    while (Is_Blank(static_cast<unsigned char>(ExpressionChar)))
+        Read_Expression_Char();
+}
+
+namespace {
+
+// The decimal text of a value read as a signed 32-bit number back into its
+// 32-bit pattern.
+uint32_t Signed_Text_Value(const std::string& text)
+{
+    int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return static_cast<uint32_t>(value);
+}
+
+} // namespace
+
+std::string Read_Value(int32_t pass)
+{
+    const auto first = static_cast<unsigned char>(ExpressionChar);
+    if (!Is_Literal_Start(first) && first != '.')
+        Report_Error(pass, 1, "Value Expected");
+    if (first == '"') {
+        const char quoted = Source_Char_At(Column);
+        uint32_t code = 0;
+        if (quoted == '"') {
+            Column += 1;
+        } else {
+            code = static_cast<unsigned char>(quoted);
+            Column += 2;
+        }
+        Read_Expression_Char();
+        Skip_Expression_Blanks();
+        CurrentOperand.TypeCode = tcIntConst;
+        CurrentOperand.AsmText = std::to_string(code);
+        return CurrentOperand.AsmText;
+    }
+    std::string text;
+    while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
+        text += ExpressionChar;
+        Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+    if (text.empty()) {
+        CurrentOperand.TypeCode = tcIntConst;
+        CurrentOperand.AsmText = "0";
+        return "0";
+    }
+    Lookup_Operand(0, text);
+    if (CurrentOperand.TypeCode == tcFloatConst)
+        return CurrentOperand.AsmText;
+    const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
+    return std::to_string(static_cast<int32_t>(value));
+}
+
+std::string Read_Value_Text() { return Read_Value(3); }
+
+std::string Read_Item_Name()
+{
+    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))
+        Report_Error(3, 1, "Item Expected");
+    ItemText.clear();
+    while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.' ||
+           ExpressionChar == '#') {
+        ItemText += ExpressionChar;
+        Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+    return ItemText;
+}
+
+// Reports a missing character with the two texts of the reader; the
+// character in its place is passed over in both cases.
+static bool Expect_With(int32_t pass, char c, const char* syntaxText, const char* endText)
+{
+    bool found = true;
+    if (ExpressionChar != c) {
+        found = false;
+        if (static_cast<unsigned char>(ExpressionChar) >= 32)
+            Report_Error(pass, 1, syntaxText);
+        else
+            Report_Error(pass, 1, std::string("Character '") + c + endText);
+    }
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return found;
+}
+
+bool Expect_Char_In_Pass(int32_t pass, char c)
+{
+    return Expect_With(pass, c, "Syntax Error. If the line is an expression, try simplifying or seperating it",
+                       "' Expected, But 'End Of Line' Found Instead. If the line is an expression, try "
+                       "simplifying or seperating it");
+}
+
+bool Expect_Char(char c) { return Expect_Char_In_Pass(3, c); }
+
+// ---- Operand counter -------------------------------------------------------
+
+namespace {
+
+std::vector<uint8_t> CountedOperandTypes;
+
+void Record_Counted_Type(uint8_t typeCode) { CountedOperandTypes.push_back(typeCode); }
+
+bool Expect_Char_While_Counting(char c)
+{
+    return Expect_With(3, c,
+                       "Unrecognised or Unsupported Parsing syntax. If the line is an expression, try "
+                       "simplifying or seperating it",
+                       "' Expected But 'End Of Line' Found Instead. If the line is an expression, try "
+                       "simplifying or seperating it");
+}
+
+// Passes over a balanced "(...)" at ExpressionChar, if there is one.
+void Pass_Argument_List()
+{
+    if (ExpressionChar != '(')
+        return;
+    int32_t depth = 0;
+    do {
+        if (ExpressionChar == '(')
+            ++depth;
+        else if (ExpressionChar == ')')
+            --depth;
+        Read_Expression_Char();
+    } while (depth > 0 && ExpressionChar != '\0');
+    Skip_Expression_Blanks();
+}
+
+// Passes over an "[index]" behind an array name; the index is not counted.
+void Pass_Index()
+{
+    if (ExpressionChar != '[')
+        return;
+    Expect_Char_While_Counting('[');
+    while (ExpressionChar != '\0' && ExpressionChar != ']' && !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
+        Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Expect_Char_While_Counting(']');
+}
+
+void Count_Shift();
+
+void Count_Primary()
+{
+    if (ExpressionChar == '-' || ExpressionChar == '~')
+        Read_Expression_Char();
+    if (ExpressionChar == '(') {
+        Expect_Char_While_Counting('(');
+        Count_Shift();
+        Expect_Char_While_Counting(')');
+        return;
+    }
+    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
+        if (ExpressionChar == '"') {
+            const uint32_t start = Column;
+            uint32_t length = 1;
+            while (Scan_Char_At(Column) != '\0' && Scan_Char_At(Column) != '"') {
+                ++Column;
+                ++length;
+            }
+            if (Scan_Char_At(Column) == '"') {
+                ++Column;
+                ++length;
+            }
+            if (length <= 3) {
+                Column = start;
+                Read_Value_Text();
+                Record_Counted_Type(tcIntConst);
+            } else {
+                CurrentOperand.AsmText.clear();
+                CurrentOperand.TypeCode = tcQuotedString;
+                Read_Expression_Char();
+                Skip_Expression_Blanks();
+                Record_Counted_Type(tcQuotedString);
+            }
+            return;
+        }
+        Read_Value_Text();
+        Record_Counted_Type(CurrentOperand.TypeCode);
+        return;
+    }
+    const std::string name = Read_Item_Name();
+    if (name == "_CPROC_" || Is_Function_Word(name)) {
+        if (name == "_CPROC_")
+            Read_Item_Name();
+        ExpressionFunctionFlag = 1;
+        Pass_Argument_List();
+        Record_Counted_Type(tcWord);
+        return;
+    }
+    if (Check_Label_Reference(0, name)) {
+        Record_Counted_Type(tcWord);
+        return;
+    }
+    Lookup_Operand(0, name);
+    const uint8_t type = CurrentOperand.TypeCode;
+    const bool indexed = ExpressionChar == '[';
+    if (type != tcIntConst && type != tcFloatConst)
+        Pass_Index();
+    Record_Counted_Type(type == tcString && indexed ? static_cast<uint8_t>(tcByteArray) : type);
+}
+
+void Count_Term()
+{
+    Count_Primary();
+    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
+        const char op = ExpressionChar;
+        if (op == '&') {
+            Expect_Char_While_Counting('&');
+        } else {
+            Read_Expression_Char();
+            if (ExpressionChar == '/' || (op == '*' && ExpressionChar == '*'))
+                Expect_Char_While_Counting(ExpressionChar);
+            Skip_Expression_Blanks();
+        }
+        Count_Primary();
+        ++OperationIndex;
+    }
+}
+
+bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
+
+void Count_Sum()
+{
+    Count_Term();
+    while (Is_Sum_Operator(ExpressionChar)) {
+        Expect_Char_While_Counting(ExpressionChar);
+        Count_Term();
+        ++OperationIndex;
+    }
+}
+
+void Count_Shift()
+{
+    Count_Sum();
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Scan_Char_At(Column) != op) {
+            ExpressionChar = ',';
+            break;
+        }
+        Read_Expression_Char();
+        Expect_Char_While_Counting(op);
+        Count_Sum();
+        ++OperationIndex;
+    }
+}
+
+} // namespace
+
+uint32_t Count_Operands()
+{
+    IntegerConstantExpressionFlag = 0;
+    FloatConstantExpressionFlag = 0;
+    ExpressionFunctionFlag = 0;
+    const uint32_t start = Column;
+    CountedOperandTypes.clear();
+    OperationIndex = 1;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Count_Shift();
+    ExpressionEndColumn = static_cast<int32_t>(Column) - 1;
+    ExpressionResumeColumn = static_cast<int32_t>(Column);
+    Column = start;
+    int32_t integers = 0;
+    int32_t floats = 0;
+    for (const uint8_t type : CountedOperandTypes) {
+        if (type == tcIntConst)
+            ++integers;
+        else if (type == tcFloatConst)
+            ++floats;
+    }
+    const int32_t n = OperationIndex;
+    if (integers + floats == n && floats > 0 && ExpressionFunctionFlag == 0)
+        FloatConstantExpressionFlag = 1;
+    else if (integers == n && ExpressionFunctionFlag == 0)
+        IntegerConstantExpressionFlag = 1;
+    return static_cast<uint32_t>(n);
+}
+
+// ---- Integer evaluator -----------------------------------------------------
+
+namespace {
+
+uint32_t Evaluate_Shift(int32_t pass);
+
+uint32_t Evaluate_Value(int32_t pass)
+{
+    if (Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
+        const std::string name = Read_Item_Name();
+        Resolve_Operand(1, pass, name);
+        if (CurrentOperand.TypeCode == tcLabel) {
+            Report_Error(pass, 1, "Labels not allowed within a constant expression");
+            return 0;
+        }
+        if (CurrentOperand.TypeCode == tcIntConst)
+            return Text_To_Value(CurrentOperand.AsmText);
+        return static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText));
+    }
+    const std::string text = Read_Value(pass);
+    if (CurrentOperand.TypeCode == tcFloatConst)
+        return Text_To_Value(text);
+    return Signed_Text_Value(text);
+}
+
+uint32_t Evaluate_Primary(int32_t pass)
+{
+    if (ExpressionChar != '(')
+        return Evaluate_Value(pass);
+    Expect_Char_In_Pass(pass, '(');
+    const uint32_t value = Evaluate_Shift(pass);
+    Expect_Char_In_Pass(pass, ')');
+    return value;
+}
+
+uint32_t Evaluate_Unary(int32_t pass)
+{
+    const char sign = ExpressionChar;
+    if (sign == '-' || sign == '~')
+        Read_Expression_Char();
+    const uint32_t value = Evaluate_Primary(pass);
+    if (sign == '-')
+        return 0u - value;
+    if (sign == '~')
+        return ~value;
+    return value;
+}
+
+uint32_t Divide_Checked(int32_t pass, uint32_t a, uint32_t b, bool remainder)
+{
+    if (b == 0) {
+        Report_Error(pass, 64, "");
+        return 0;
+    }
+    return remainder ? a % b : a / b;
+}
+
+uint32_t Evaluate_Term(int32_t pass)
+{
+    uint32_t value = Evaluate_Unary(pass);
+    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
+        const char op = ExpressionChar;
+        if (op == '&') {
+            Expect_Char_In_Pass(pass, '&');
+            value &= Evaluate_Unary(pass);
+            continue;
+        }
+        Read_Expression_Char();
+        const char second = ExpressionChar;
+        if (op == '*' && (second == '/' || second == '*')) {
+            Expect_Char_In_Pass(pass, second);
+            const uint32_t product = value * Evaluate_Unary(pass);
+            value = second == '/' ? product >> 8 : product >> 16;
+        } else if (op == '*') {
+            Skip_Expression_Blanks();
+            value *= Evaluate_Unary(pass);
+        } else if (second == '/') {
+            Expect_Char_In_Pass(pass, '/');
+            value = Divide_Checked(pass, value, Evaluate_Unary(pass), true);
+        } else {
+            Skip_Expression_Blanks();
+            value = Divide_Checked(pass, value, Evaluate_Unary(pass), false);
+        }
+    }
+    return value;
+}
+
+uint32_t Evaluate_Sum(int32_t pass)
+{
+    uint32_t value = Evaluate_Term(pass);
+    while (Is_Sum_Operator(ExpressionChar)) {
+        const char op = ExpressionChar;
+        Expect_Char_In_Pass(pass, op);
+        const uint32_t right = Evaluate_Term(pass);
+        switch (op) {
+        case '+': value += right; break;
+        case '-': value -= right; break;
+        case '^': value ^= right; break;
+        case '|': value |= right; break;
+        default: value = 0; break;     // "?" and "@" have no constant value
+        }
+    }
+    return value;
+}
+
+uint32_t Evaluate_Shift(int32_t pass)
+{
+    uint32_t value = Evaluate_Sum(pass);
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Peek_Expression_Char() != op) {
+            ExpressionChar = ',';
+            break;
+        }
+        Read_Expression_Char();
+        Expect_Char_In_Pass(pass, op);
+        const uint32_t count = Evaluate_Sum(pass) & 31u;
+        value = op == '<' ? value << count : value >> count;
+    }
+    return value;
+}
+
+} // namespace
+
+int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass)
+{
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return static_cast<int32_t>(Evaluate_Shift(pass));
+}
+
+int32_t Evaluate_Constant_Expression() { return Evaluate_Constant_Expression_In_Pass(3); }
+
+// ---- Floating-point evaluator ----------------------------------------------
+
+long double Decimal_Text_Value(const std::string& text)
+{
+    size_t end = 0;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+'))
+        ++end;
+    const size_t digitsStart = end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+    }
+    if (end == digitsStart || (end == digitsStart + 1 && text[digitsStart] == '.'))
+        return 0;
+    if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+'))
+            ++exponent;
+        if (exponent < text.size() && text[exponent] >= '0' && text[exponent] <= '9') {
+            while (exponent < text.size() && text[exponent] >= '0' && text[exponent] <= '9')
+                ++exponent;
+            end = exponent;
+        }
+    }
+    const size_t start = text[0] == '+' ? 1 : 0;
+    long double value = 0;
+    std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
+    return value;
+}
+
+std::string Format_Float_Value(long double value)
+{
+    if (value == 0 || std::isnan(value))
+        return "0";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::scientific, 14).ptr;
+    const std::string text(buffer, end);
+    const size_t e = text.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int32_t exponent = std::atoi(text.c_str() + e + 1) + 1;   // value = 0.d1d2... x 10^exponent
+    std::string result = value < 0 ? "-" : "";
+    if (exponent >= -3 && exponent <= 15) {
+        if (exponent <= 0) {
+            result += "0." + std::string(static_cast<size_t>(-exponent), '0') + digits;
+        } else {
+            const size_t whole = static_cast<size_t>(exponent);
+            if (digits.size() <= whole)
+                result += digits + std::string(whole - digits.size(), '0');
+            else
+                result += digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+        return result;
+    }
+    result += digits.substr(0, 1);
+    if (digits.size() > 1)
+        result += "." + digits.substr(1);
+    const int32_t shown = exponent - 1;
+    return result + "E" + (shown < 0 ? "-" : "") + std::to_string(std::abs(shown));
+}
+
+namespace {
+
+// The value truncated toward zero, its low 32 bits as an unsigned number.
+uint32_t Trunc32(long double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    long double whole = std::fmod(std::trunc(x), 4294967296.0L);
+    if (whole < 0)
+        whole += 4294967296.0L;
+    return static_cast<uint32_t>(whole);
+}
+
+long double Evaluate_Float_Shift(int32_t pass);
+
+long double Read_Float_Number(int32_t pass)
+{
+    const auto first = static_cast<unsigned char>(ExpressionChar);
+    if (!Is_Literal_Start(first) && first != '.')
+        Report_Error(pass, 1, "Value Expected");
+    if (first == '"') {
+        const auto code = static_cast<signed char>(Source_Char_At(Column));
+        Column += 2;
+        Read_Expression_Char();
+        Skip_Expression_Blanks();
+        return code;
+    }
+    std::string text;
+    while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
+        text += ExpressionChar;
+        Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+    return Decimal_Text_Value(text);
+}
+
+long double Evaluate_Float_Primary(int32_t pass)
+{
+    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))
+        return Read_Float_Number(pass);
+    const std::string name = Read_Item_Name();
+    Resolve_Operand(1, pass, name);
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel) {
+        Report_Error(pass, 1, "Labels not allowed within a constant expression");
+        return 0;
+    }
+    if (type == tcIntConst || type == tcFloatConst)
+        return Decimal_Text_Value(CurrentOperand.AsmText);
+    Report_Error(pass, 2, "");
+    return 0;
+}
+
+long double Evaluate_Float_Parenthesised(int32_t pass)
+{
+    if (ExpressionChar != '(')
+        return Evaluate_Float_Primary(pass);
+    Expect_Char_In_Pass(pass, '(');
+    const long double value = Evaluate_Float_Shift(pass);
+    Expect_Char_In_Pass(pass, ')');
+    return value;
+}
+
+long double Evaluate_Float_Unary(int32_t pass)
+{
+    const char sign = ExpressionChar;
+    if (sign == '-' || sign == '~')
+        Read_Expression_Char();
+    const long double value = Evaluate_Float_Parenthesised(pass);
+    if (sign == '-')
+        return -value;
+    if (sign == '~')
+        return static_cast<long double>(~Trunc32(value));
+    return value;
+}
+
+long double Evaluate_Float_Term(int32_t pass)
+{
+    long double value = Evaluate_Float_Unary(pass);
+    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
+        const char op = ExpressionChar;
+        if (op == '&') {
+            Expect_Char_In_Pass(pass, '&');
+            value = static_cast<long double>(Trunc32(Evaluate_Float_Unary(pass)) & Trunc32(value));
+            continue;
+        }
+        const char second = Peek_Expression_Char();
+        if (op == '*' && (second == '/' || second == '*')) {
+            Read_Expression_Char();
+            Expect_Char_In_Pass(pass, second);
+            Report_Error(pass, 61, second == '/' ? "*/" : "**");
+            value = 0;
+            continue;
+        }
+        if (op == '*') {
+            Expect_Char_In_Pass(pass, '*');
+            value *= Evaluate_Float_Unary(pass);
+            continue;
+        }
+        const bool remainder = second == '/';
+        if (remainder)
+            Read_Expression_Char();
+        Expect_Char_In_Pass(pass, '/');
+        const uint32_t divisor = Trunc32(Evaluate_Float_Unary(pass));
+        if (divisor == 0) {
+            Report_Error(pass, 64, "");
+            value = 0;
+        } else {
+            value = remainder ? std::fmod(value, static_cast<long double>(divisor))
+                              : value / static_cast<long double>(divisor);
+        }
+    }
+    return value;
+}
+
+long double Evaluate_Float_Sum(int32_t pass)
+{
+    long double value = Evaluate_Float_Term(pass);
+    while (Is_Sum_Operator(ExpressionChar)) {
+        const char op = ExpressionChar;
+        Expect_Char_In_Pass(pass, op);
+        if (op == '?' || op == '@') {
+            Report_Error(pass, 61, op == '?' ? "Decimal Digit Extract" : "Reverse");
+            Evaluate_Float_Term(pass);
+            value = 0;
+            continue;
+        }
+        const long double right = Evaluate_Float_Term(pass);
+        if (op == '+')
+            value += right;
+        else if (op == '-')
+            value -= right;
+        else if (op == '^')
+            value = static_cast<long double>(Trunc32(right) ^ Trunc32(value));
+        else
+            value = static_cast<long double>(Trunc32(right) | Trunc32(value));
+    }
+    return value;
+}
+
+long double Evaluate_Float_Shift(int32_t pass)
+{
+    long double value = Evaluate_Float_Sum(pass);
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Peek_Expression_Char() != op) {
+            ExpressionChar = ',';
+            break;
+        }
+        Read_Expression_Char();
+        Expect_Char_In_Pass(pass, op);
+        const uint32_t left = Trunc32(value);
+        const uint32_t count = Trunc32(Evaluate_Float_Sum(pass)) & 31u;
+        value = static_cast<long double>(op == '<' ? left << count : left >> count);
+    }
+    return value;
+}
+
+} // namespace
+
+long double Evaluate_Float_Constant_Expression_In_Pass(int32_t pass)
+{
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    const long double value = Evaluate_Float_Shift(pass);
+    CurrentOperand.AsmText = Format_Float_Value(value);
+    return value;
+}
+
+long double Evaluate_Float_Constant_Expression() { return Evaluate_Float_Constant_Expression_In_Pass(3); }

@@ -1,0 +1,235 @@
+#include "compiler/symbols/dim_statement.h"
+
+#include <string>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/keywords.h"
+#include "compiler/driver/literals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/alias_constants.h"
+#include "compiler/symbols/array_vars.h"
+#include "compiler/symbols/data_tables.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/scalar_vars.h"
+#include "compiler/symbols/variables.h"
+
+int32_t DimArrayLength = 0;
+
+constexpr int32_t msgBracketMissing = 5;     // "Square closing bracket ']' missing"
+constexpr int32_t msgProtectedKeyword = 14;  // "'" + text + "' is a Protected Keyword ..."
+
+namespace {
+
+struct TDimHead {
+    uint8_t IsLocal = 0;
+    std::string Name;
+    std::string Spelling;
+    bool HasLength = false;
+    uint32_t LengthColumn = 0;  // the "["
+    uint32_t AfterAs = 0;       // the scan position behind AS
+    char FirstAfterAs = '\0';
+};
+
+// The bracketed length; false when the statement stops.
+bool Read_Dim_Length(TDimHead& head)
+{
+    const char* lengthError = "Array length must be an integer constant or an integer constant expression";
+    head.HasLength = true;
+    head.LengthColumn = Column;
+    ++Column;
+    uint32_t length = 0;
+    if (Count_Operands() > 1) {
+        if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
+            Report_Error(1, 1, lengthError);
+            DimArrayLength = 1;
+            return false;
+        }
+        length = static_cast<uint32_t>(Evaluate_Constant_Expression());
+        --Column;
+    } else {
+        Read_Item();
+        Lookup_Operand(1, ItemText);
+        if (CurrentOperand.TypeCode != tcIntConst) {
+            Report_Error(1, 1, lengthError);
+            DimArrayLength = 1;
+            return false;
+        }
+        length = Text_To_Value(CurrentOperand.AsmText);
+    }
+    DimArrayLength = static_cast<int32_t>(length);
+    if (Next_Char() != ']') {
+        Report_Error(1, msgBracketMissing, "");
+        return false;
+    }
+    ++Column;
+    return true;
+}
+
+bool Is_Constant_Start(char c) { return (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '"'; }
+
+// The constant form: the expression behind AS, evaluated now.
+void Dim_Constant_Form(const TDimHead& head, char prefix)
+{
+    Column = head.AfterAs;
+    Count_Operands();
+    std::string value;
+    if (FloatConstantExpressionFlag == 1) {
+        Evaluate_Float_Constant_Expression();
+        value = CurrentOperand.AsmText;
+        CurrentOperand.TypeCode = tcFloatConst;
+    } else {
+        value = std::to_string(Evaluate_Constant_Expression());
+        CurrentOperand.TypeCode = tcIntConst;
+    }
+    --Column;
+    Dim_Constant_Entry(head.IsLocal, prefix, head.Name, head.Spelling, value);
+}
+
+// The alias and constant forms; false when no form takes the word.
+bool Dim_Alias_Forms(const TDimHead& head, std::string target)
+{
+    if (InProcedure == 1) {
+        const std::string local = CurrentProcKey + "_" + target;
+        if (Is_Local_Var(local) == 1)
+            target = local;
+    } else {
+        Mangle_Short_Name_In_Place(target);
+    }
+    if (Lookup_Named_Var(0, target)) {
+        const char c = Next_Char();
+        ++Column;
+        if (c == '.') {
+            Read_Item();
+            const std::string item = ItemText;
+            const auto first = static_cast<unsigned char>(item.empty() ? '\0' : item[0]);
+            if (Is_Alpha(first))
+                Dim_Part_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target, item);
+            else if (Is_Literal_Start(first))
+                Dim_Bit_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target, item);
+            else
+                return false;
+            return true;
+        }
+        Lookup_Operand(0, target);
+        if (CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst) {
+            Dim_Constant_Form(head, ' ');
+            return true;
+        }
+        --Column;
+        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target);
+        return true;
+    }
+    const char firstAfterAs = head.FirstAfterAs;
+    if ((!target.empty() && Is_Constant_Start(target[0])) || firstAfterAs == '(' || firstAfterAs == '-' ||
+        firstAfterAs == '~') {
+        Dim_Constant_Form(head, firstAfterAs);
+        return true;
+    }
+    if (Check_Label_Reference(0, target)) {
+        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target);
+        return true;
+    }
+    return false;
+}
+
+// Calls the handler of the word after As; false when the form failed.
+bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
+{
+    const uint8_t isLocal = head.IsLocal;
+    const std::string& name = head.Name;
+    const std::string& spelling = head.Spelling;
+    if (type == "CODE" || type == "FLASH" || type == "PSV") {
+        Compile_Data_Table(name, spelling, type == "PSV" ? 1 : 0);
+        return true;
+    }
+    if (type == "STRING")
+        return Dim_String_Entry(isLocal, name, spelling);
+    struct TTypeRow {
+        const char* Word;
+        void (*Scalar)(uint8_t, const std::string&, const std::string&, uint8_t);
+        void (*Plain)(uint8_t, const std::string&, const std::string&);
+        void (*Array)(uint8_t, const std::string&, const std::string&);
+        uint8_t IsSigned;
+    };
+    static const TTypeRow Rows[] = {
+        {"FLOAT", nullptr, Dim_Float_Entry, Dim_Float_Array_Entry, 0},
+        {"DOUBLE", nullptr, Dim_Double_Entry, Dim_Double_Array_Entry, 0},
+        {"DWORD", Dim_Dword_Entry, nullptr, Dim_Dword_Array_Entry, 0},
+        {"SDWORD", Dim_Dword_Entry, nullptr, Dim_Dword_Array_Entry, 1},
+        {"WORD", Dim_Word_Entry, nullptr, Dim_Word_Array_Entry, 0},
+        {"SWORD", Dim_Word_Entry, nullptr, Dim_Word_Array_Entry, 1},
+        {"BYTE", Dim_Byte_Entry, nullptr, Dim_Byte_Array_Entry, 0},
+        {"SBYTE", Dim_Byte_Entry, nullptr, Dim_Byte_Array_Entry, 1},
+    };
+    for (const TTypeRow& row : Rows) {
+        if (type != row.Word)
+            continue;
+        if (head.HasLength) {
+            Column = head.LengthColumn;
+            row.Array(isLocal, name, spelling);
+            return type != "DOUBLE";
+        }
+        if (row.Scalar != nullptr)
+            row.Scalar(isLocal, name, spelling, row.IsSigned);
+        else
+            row.Plain(isLocal, name, spelling);
+        return true;
+    }
+    if (type == "BIT") {
+        if (head.HasLength) {
+            Report_Error(1, 1, "Bit arrays not supported in this version of the compiler");
+            return false;
+        }
+        Dim_Bit_Entry(isLocal, name, spelling);
+        return true;
+    }
+    return Dim_Alias_Forms(head, type);
+}
+
+} // namespace
+
+void Compile_Dim(uint8_t inProcedure)
+{
+    Peek_Item();
+    if (ItemText.empty()) {
+        Report_Error(1, 1, "Missing name");
+        return;
+    }
+    Lookup_Keyword(ItemText);
+    if (TokenKind == tkCommand || TokenKind == tkFunction || TokenKind == tkType || TokenKind == tkAsmName) {
+        Report_Error(1, msgProtectedKeyword, ItemText);
+        return;
+    }
+    DimArrayLength = 0;
+    Read_Item();
+    std::string name = ItemText;
+    Mangle_Short_Name_In_Place(name);
+    TDimHead head;
+    head.IsLocal = inProcedure;
+    head.Name = inProcedure == 1 ? CurrentProcKey + "_" + name : name;
+    head.Spelling = inProcedure == 1 ? CurrentProcSpelling + "_" + ItemOriginalCase : ItemOriginalCase;
+    if (Is_Reserved_Word(name)) {
+        Report_Error(1, msgProtectedKeyword, name);
+        return;
+    }
+    if (Next_Char() == '[' && !Read_Dim_Length(head))
+        return;
+    if (Next_Char() == '=')
+        Report_Error(1, 1, "Dim statement requires an 'As' directive");
+    Read_Word();
+    if (ItemText != "AS") {
+        Report_Error(1, 1, "Missing AS Keyword.");
+        return;
+    }
+    head.AfterAs = Column;
+    head.FirstAfterAs = Next_Char();
+    Read_Word();
+    const std::string type = ItemText;
+    if (Dispatch_Dim_Type(head, type))
+        Check_Statement_Rest();
+    else if (type != "STRING")
+        Report_Error(3, 1, "Variable type declaration missing or incorrect");
+}

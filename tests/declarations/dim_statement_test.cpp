@@ -1,0 +1,192 @@
+// The Dim statement's head and dispatch, duplicate and misplaced
+// declarations, scalar attributes and bits, and data tables in code memory.
+#include "decl_fixture.h"
+
+namespace {
+
+using DimStatementTest = DeclTest;
+
+TEST_F(DimStatementTest, HeadErrorsWithTheirTextsAndPasses)
+{
+    struct TCase {
+        const char* Line;
+        uint32_t Passes;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"Dim", 1, "Missing name"},
+        {"Dim Print As Byte", 1,
+         "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
+        {"Dim X = 5", 1, "Dim statement requires an 'As' directive"},
+        {"Dim X Byte", 1, "Missing AS Keyword."},
+        {"Dim B[4] As Bit", 1, "Bit arrays not supported in this version of the compiler"},
+        {"Dim A[N] As Byte", 1, "Array length must be an integer constant or an integer constant expression"},
+        {"Dim A[4 As Byte", 1, "Square closing bracket ']' missing"},
+        {"Dim X As Nothing", 3, "Variable type declaration missing or incorrect"},
+        {"Dim X As Byte 12", 3, "Unrecognised, Illegal or Unresolvable character found '12 '"},
+        {"Dim X[2] As Word Word", 3, "Unrecognised, Illegal or Unresolvable characters found 'WORD '"},
+        {"Dim AA[4] As Byte = 1, 2, 3, 4, 5", 2, "Too many items for the size of the Array"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        SetUp();
+        EXPECT_EQ(Compile({"Dim N As Byte", c.Line}), c.Passes);
+        EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+        ASSERT_FALSE(MessageLines.empty());
+        EXPECT_EQ(MessageLines[0].rfind("Error at Line [2]\tIn file [/home/user/prog.bas]\t*** ", 0), 0u);
+    }
+}
+
+TEST_F(DimStatementTest, ADuplicateIsReportedInPassOneForEveryForm)
+{
+    const char* const second[] = {"Dim X As Word", "Dim X As Byte AT $900", "Dim X[2] As Byte", "Dim X As String * 4",
+                                  "Dim X As Y.0", "Dim X As Y", "Dim X As 5", "Dim X As Byte YRAM"};
+    for (const char* line : second) {
+        SCOPED_TRACE(line);
+        SetUp();
+        EXPECT_EQ(Compile({"Dim Y As Byte", "Dim X As Byte", line}), 1u);
+        EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable '_X' "});
+    }
+    SetUp();
+    EXPECT_EQ(Compile({"Dim XX As Byte", "Dim XX As Byte"}), 1u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
+}
+
+TEST_F(DimStatementTest, SharedDeclarationsAcceptASecondOneSilently)
+{
+    ASSERT_EQ(Compile({"Dim X As Word SHARED", "Dim X As Dword SHARED", "Dim Y As Byte SHARED = 5"}), 4u);
+    EXPECT_TRUE(MessageLines.empty());
+    EXPECT_EQ(Entry("_X")->TypeCode, tcWord);
+    EXPECT_EQ(Entry("_XHH"), nullptr);
+    SetUp();
+    EXPECT_EQ(Compile({"Dim X As Word SHARED = 5"}), 3u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found '= 5 '"});
+}
+
+TEST_F(DimStatementTest, NamesKeyedByTheOneLetterRuleAndTheProcedurePrefix)
+{
+    ASSERT_EQ(Compile({"Dim A As Byte", "Dim Total As Word"}), 4u);
+    EXPECT_NE(Entry("_A"), nullptr);
+    EXPECT_NE(Entry("TOTAL"), nullptr);
+    EXPECT_EQ(Entry("TOTALH")->IsHead, 0);
+    EXPECT_EQ(Entry("TOTAL")->IsHead, 1);
+    EXPECT_NE(Find_Sorted_Line(NameTable, "Total"), -1);
+    EXPECT_NE(Find_Sorted_Line(NameTable, "TotalH"), -1);
+
+    SetUp();
+    InProcedure = 1;
+    CurrentProcKey = "P";
+    CurrentProcSpelling = "P";
+    PassNumber = 1;
+    ScanLine = "DIM A AS BYTE";
+    SourceLine = "Dim A As Byte";
+    LineLength = static_cast<uint32_t>(ScanLine.size());
+    Column = 3;
+    Compile_Dim(1);
+    EXPECT_NE(Entry("P__A"), nullptr);
+    EXPECT_EQ(Entry("P__A")->IsLocal, 1);
+}
+
+TEST_F(DimStatementTest, NineBitsFillOneHolderAndOpenASecond)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 9; ++i)
+        lines.push_back("Dim BIT" + std::to_string(i) + " As Bit");
+    ASSERT_EQ(Compile(lines), 4u);
+    for (int i = 0; i < 8; ++i) {
+        const SymbolTable* bit = Entry(("BIT" + std::to_string(i)).c_str());
+        ASSERT_NE(bit, nullptr);
+        EXPECT_EQ(bit->AsmName, "_B__VR1");
+        EXPECT_EQ(bit->BitOrLength, static_cast<uint32_t>(i));
+    }
+    EXPECT_EQ(Entry("BIT8")->AsmName, "_B__VR2");
+    EXPECT_EQ(Entry("BIT8")->BitOrLength, 0u);
+    EXPECT_EQ(Address_Of("BIT8"), Address_Of("_B__VR2"));
+    SetUp();
+    EXPECT_EQ(Compile({"Dim F As Bit AT 5"}), 1u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unsupported extension for this type of variable"});
+    EXPECT_NE(Entry("_F"), nullptr);
+}
+
+TEST_F(DimStatementTest, SystemVariableNames)
+{
+    ASSERT_EQ(Compile({"Dim GPR As Word"}), 4u);
+    EXPECT_EQ(Entry("GPR")->Kind, ekSystem);
+    EXPECT_EQ(Entry("GPRH")->Kind, ekSystem);
+    SetUp();
+    EXPECT_EQ(Compile({"Dim GPR As Byte"}), 3u);
+    EXPECT_EQ(Error_Messages(),
+              std::vector<std::string>{"GPR is a compiler system variable and must be declared as an unsigned word variable"});
+    SetUp();
+    EXPECT_EQ(Compile({"Dim TQ0 As Dword DMA"}, "33EP512MU810"), 3u);
+    EXPECT_EQ(Error_Messages(),
+              std::vector<std::string>{"TQ0 is a compiler system variable and cannot be created in DMA RAM"});
+    SetUp();
+    EXPECT_EQ(Compile({"Dim GPR As Word YRAM"}, "33EP512MU810"), 2u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Cannot create a compiler system variable in YRAM"});
+}
+
+TEST_F(DimStatementTest, AtOnALabelOrASystemVariableIsRefused)
+{
+    ASSERT_EQ(Compile({"Dim GPR As Word", "Dim X As Word AT GPR"}), 2u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Cannot create a variable at a System variable's address"});
+}
+
+TEST_F(DimStatementTest, InitialValueOfAScalarIsAssignedInTheFinalPass)
+{
+    ASSERT_EQ(Compile({"Dim X As Word = 1000", "Dim F As Float = 1.5 * 2"}), 4u);
+    EXPECT_TRUE(MessageLines.empty());
+    std::string code;
+    for (const std::string& line : AsmLines)
+        code += line + "\n";
+    EXPECT_NE(code.find("#1000"), std::string::npos) << code;
+    EXPECT_NE(code.find("_f"), std::string::npos) << code;
+}
+
+// ---- Data tables in code memory ------------------------------------------------
+
+TEST_F(DimStatementTest, ThirteenByteItemsMakeTwoRows)
+{
+    ASSERT_EQ(Compile({"Dim TB As Code = 1,2,3,4,5,6,7,8,9,10,11,12,13"}), 4u);
+    EXPECT_TRUE(MessageLines.empty());
+    ASSERT_EQ(LabelList.size(), 1u);
+    const LabelTable& table = LabelList[0];
+    EXPECT_EQ(table.Name, "TB");
+    EXPECT_EQ(table.IsPsv, 0);
+    EXPECT_EQ(table.ItemCount, 13);
+    EXPECT_EQ(table.Referenced, 0);
+    EXPECT_EQ(table.Lines,
+              (TLineList{".align 2", ".global TB", "TB:",
+                         "    .byte 0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08,0x09,0x0A,0x0B,0x0C", "    .byte 0x0D"}));
+}
+
+TEST_F(DimStatementTest, DataTableWidthsAndForms)
+{
+    ASSERT_EQ(Compile({"Dim T1 As PSV = 1, 255, 256, 70000", "Dim T2 As Flash = As Double 1.5",
+                       "Dim T3 As Code = As Word 300, -1"}),
+              4u);
+    EXPECT_TRUE(MessageLines.empty());
+    ASSERT_EQ(LabelList.size(), 3u);
+    EXPECT_EQ(LabelList[0].IsPsv, 1);
+    EXPECT_EQ(LabelList[0].Lines.back(), "    .long 0x01,0xFF,256,70000");
+    EXPECT_EQ(LabelList[1].ItemCount, 4);
+    EXPECT_EQ(LabelList[1].Lines.back(), "    .word 0x0000,0x0000,0x0000,0x3FF8");
+    EXPECT_EQ(LabelList[2].Lines.back(), "    .word 0x012C,0xFFFF");
+}
+
+TEST_F(DimStatementTest, DataTableRefusals)
+{
+    EXPECT_EQ(Compile({"Dim A As Code = 1, 2"}), 2u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Code name must be more than 1 character in length"});
+    EXPECT_TRUE(LabelList.empty());
+    SetUp();
+    EXPECT_EQ(Compile({"Dim AB As Code 1, 2"}), 2u);
+    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Expected Equals character"});
+    SetUp();
+    ASSERT_EQ(Compile({"Dim AB As Code = 1, 2", "Dim AB As Code = 3"}), 4u);
+    ASSERT_EQ(ExtraErrorLines.size(), 1u);
+    EXPECT_EQ(ExtraErrorLines[0],
+              "Error at Line [2]    In file [/home/user/prog.bas]    *** Duplicate Label Name Found ' AB'! ***");
+}
+
+} // namespace
