@@ -15,6 +15,7 @@
 #include "compiler/library/library_routines.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/labels.h"
+#include "compiler/symbols/var_sections.h"
 
 long double InstructionClockHz = 0;
 uint32_t SerialBitTimeUs = 0;
@@ -438,9 +439,7 @@ void Write_Macro_Constants()
 
 void Write_Variable_Sections(TLineList& scratch)
 {
-    // PENDING: Write_Var_Sections(scratch) belongs here, once the variable
-    // sections writer of the declarations is there.
-    (void)scratch;
+    Write_Var_Sections(scratch);
 }
 
 void Request_Parity_Routines()
