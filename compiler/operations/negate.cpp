@@ -1,0 +1,439 @@
+// The negate family as one table: each member is a pair of kinds and one of
+// a few forms (the byte, word and multi-word negations, the bit negation
+// stored by destination kind, the sign toggle of a float or double, a
+// conversion followed by the toggle in place, and the folded constant).
+#include "compiler/operations/negate.h"
+
+#include <array>
+
+#include "compiler/driver/globals.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/bit_writers.h"
+#include "compiler/emit/byte_helpers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/memory_writers.h"
+#include "compiler/emit/operand_class.h"
+#include "compiler/emit/register_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/part_names.h"
+#include "compiler/operations/unary_family.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+std::string W(uint32_t number) { return W_Name(number); }
+
+// Negation keeps bit 0: the source's bit 0 moved into the bit.
+template <TValueKind From>
+void Form_Keep_Bit0(const TMoveOperands& o)
+{
+    Run_Typed_Move(From, vkBit, o);
+}
+
+void Form_Byte_To_Accumulator(const TMoveOperands& o)
+{
+    Emit_Movf(o.Source, 0);
+    Emit_Neg(osByte, "WREG0");
+}
+
+void Form_Byte_To_Byte(const TMoveOperands& o)
+{
+    const TOperandInfo from = Classify_Operand(o.Source);
+    const TOperandInfo to = Classify_Operand(o.Destination);
+    if (from.Address == to.Address) {
+        Emit_Neg(osByte, o.Destination);
+    } else if (from.Is_Even_Register() && to.Is_Even_Register()) {
+        Emit_Instruction("Neg.b " + W(from.Register()) + "," + W(to.Register()));
+    } else {
+        Emit_Neg_To(osByte, o.Source, "WREG");
+        Move_Byte_To_Byte("WREG0", o.Destination);
+    }
+}
+
+// The low byte negated in W0 as the complement plus one.
+template <TValueKind To>
+void Form_Word_Low_Byte(const TMoveOperands& o)
+{
+    Emit_Comf(o.Source, 0);
+    Emit_Addlw("1");
+    if (To == vkByte) Move_Byte_To_Byte("WREG0", o.Destination);
+}
+
+// A byte widened by its own signedness (an unsigned byte zero-extended, a
+// signed one sign-extended), negated as a word, and its sign carried into
+// the wider destination.
+template <TValueKind To>
+void Form_Byte_Widened(const TMoveOperands& o)
+{
+    const auto extend = Is_Signed_Var(o.Source) ? Emit_Se : Emit_Ze;
+    if (To == vkQword) {
+        Move_Byte_To_Byte(o.Source, "WREG0");
+    } else {
+        Load_Byte_To_W0(o.Source);
+    }
+    extend("WREG0", "WREG0");
+    const TOperandInfo to = Classify_Operand(o.Destination);
+    if (To == vkWord) {
+        if (to.Is_Register()) {
+            Emit_Instruction("Neg.w W0," + W(to.Register()));
+        } else {
+            Emit_Instruction("Neg.w W0,W0");
+            Move_Word_To_Word("WREG0", o.Destination);
+        }
+        return;
+    }
+    Emit_Instruction("Neg.w W0,W0");
+    Emit_Instruction("Asr.w W0,#15,W1");
+    if (To == vkDword) {
+        Move_Dword_To_Dword("WREG0", o.Destination);
+        return;
+    }
+    Move_Word_To_Word("WREG1", "WREG2");
+    Move_Word_To_Word("WREG2", "WREG3");
+    Move_Qword_To_Qword("WREG0", o.Destination);
+}
+
+void Form_Word(const TMoveOperands& o)
+{
+    const TOperandInfo from = Classify_Operand(o.Source);
+    const TOperandInfo to = Classify_Operand(o.Destination);
+    if (from.Address == to.Address) {
+        Emit_Neg(osWord, o.Destination);
+    } else if (to.Address == 0) {
+        Emit_Neg_To(osWord, o.Source, "WREG");
+    } else if (from.Is_Register() && to.Is_Register()) {
+        Emit_Instruction("Neg.w " + W(from.Register()) + "," + W(to.Register()));
+    } else {
+        Emit_Neg_To(osWord, o.Source, "WREG");
+        Move_Word_To_Word("WREG0", o.Destination);
+    }
+}
+
+// The same-size move of `Words` words (2: dword, 4: qword).
+template <int Words>
+void Move_Words(const std::string& source, const std::string& destination)
+{
+    (Words == 2 ? Move_Dword_To_Dword : Move_Qword_To_Qword)(source, destination);
+}
+
+// Subtraction from zero, lowest word first, the upper words with borrow:
+// word k of `from` (registers s+k, or an indirect text) into word k of `to`.
+template <int Words>
+void Subtract_From_Zero(const std::string& from, uint32_t s, const std::string& to, uint32_t d)
+{
+    for (uint32_t k = 0; k < Words; ++k) {
+        const std::string source = from.empty() ? W(s + k) : from;
+        const std::string destination = to.empty() ? W(d + k) : to;
+        Emit_Instruction((k == 0 ? "Subr.w " : "Subbr.w ") + source + ",#0," + destination);
+    }
+}
+
+// A dword or qword negated: in place in a register group, from a register
+// group into W0 and up, or through W0 and up. The literal form of the
+// subtraction takes a plain register as its first operand, so an indirect
+// source is first moved into W0 and up.
+template <int Words>
+void Form_Words(const TMoveOperands& o)
+{
+    std::string source = o.Source;
+    if (Classify_Operand(source).Is_Indirect()) {
+        Move_Words<Words>(source, "WREG0");
+        source = "WREG0";
+    }
+    const TOperandInfo from = Classify_Operand(source);
+    const TOperandInfo to = Classify_Operand(o.Destination);
+    const uint32_t s = from.Register();
+    const uint32_t d = to.Register();
+    if (to.Is_Indirect()) {
+        Move_Words<Words>(source, "WREG0");
+        Subtract_From_Zero<Words>("", 0, o.Destination, 0);
+    } else if (from.Is_Register() && to.Is_Register() && !(d > s && d < s + Words)) {
+        Subtract_From_Zero<Words>("", s, "", d);
+    } else if (from.Is_Register()) {
+        // Also a destination group that starts inside the source group: the
+        // words are read before W0 and up are written.
+        Subtract_From_Zero<Words>("", s, "", 0);
+        Move_Words<Words>("WREG0", o.Destination);
+    } else if (to.Is_Register()) {
+        Move_Words<Words>(source, o.Destination);
+        Subtract_From_Zero<Words>("", d, "", d);
+    } else {
+        Move_Words<Words>(source, "WREG0");
+        Subtract_From_Zero<Words>("", 0, "", 0);
+        Move_Words<Words>("WREG0", o.Destination);
+    }
+}
+
+// A word widened by its own signedness into W0 and up, negated there at the
+// destination's width, and stored.
+template <TValueKind To>
+void Form_Word_Widened(const TMoveOperands& o)
+{
+    constexpr int Words = To == vkDword ? 2 : 4;
+    Run_Typed_Move(vkWord, To, {o.Source, 0, "WREG0", 0});
+    Subtract_From_Zero<Words>("", 0, "", 0);
+    Move_Words<Words>("WREG0", o.Destination);
+}
+
+// The bit as 0 or 255 in W0, stored into every byte of the destination.
+template <TValueKind To>
+void Form_Bit_Negation(const TMoveOperands& o)
+{
+    const std::string& d = o.Destination;
+    if (To == vkWord) Name_High_Byte_1(d);
+    if (To == vkDword) Name_Dword_Parts_2(d);
+    const std::array<std::string, 3> upper =
+        To == vkWord ? std::array<std::string, 3>{PartNameSlots[0], "", ""}
+                     : std::array<std::string, 3>{PartNameSlots[4], PartNameSlots[6], PartNameSlots[2]};
+    const TBitSource tested = Keep_Bit_Source_Off_W0(o.Source, o.SourceBit);
+    Emit_Movlw("0");
+    Emit_Btfsc(tested.Text, tested.Bit);
+    Emit_Movlw("255");
+    if (To == vkAccumulator) return;
+    if ((To == vkWord || To == vkDword) && Classify_Operand(d).Is_Indirect()) {
+        Store_W0_Byte_Through_Pointer(d, To == vkWord ? 1 : 2, false);
+        return;
+    }
+    Move_Byte_To_Byte("WREG0", d);
+    for (const std::string& part : upper) {
+        if (!part.empty()) Move_Byte_To_Byte("WREG0", part);
+    }
+}
+
+template <TValueKind To>
+void Negate_In_Place(const std::string& destination)
+{
+    if (To == vkFloat) {
+        Negate_Float_To_Float(destination, destination);
+    } else {
+        Negate_Double_To_Double(destination, destination);
+    }
+}
+
+// Converted into the float or double destination, then its sign toggled.
+template <TValueKind From, TValueKind To>
+void Form_Convert_Then_Toggle(const TMoveOperands& o)
+{
+    Run_Typed_Move(From, To, o);
+    Negate_In_Place<To>(o.Destination);
+}
+
+// A float into W0:W1, its sign toggled, then converted.
+template <TValueKind To>
+void Form_Float_Toggled(const TMoveOperands& o)
+{
+    Move_Float_To_Float(o.Source, "WREG0");
+    Emit_Instruction("Btg W1,#15");
+    if (To == vkAccumulator) {
+        Convert_Float_To_Int32_In_W0("WREG0");
+    } else {
+        Run_Typed_Move(vkFloat, To, {"WREG0", 0, o.Destination, o.DestinationBit});
+    }
+}
+
+// A double into W0 to W3, its sign toggled, then converted.
+template <TValueKind To>
+void Form_Double_Toggled(const TMoveOperands& o)
+{
+    Move_Qword_To_Qword(o.Source, "WREG0");
+    Emit_Instruction("Btg W3,#15");
+    Run_Typed_Move(vkDouble, To, {"WREG0", 0, o.Destination, o.DestinationBit});
+}
+
+void Form_Float_To_Float(const TMoveOperands& o)
+{
+    Name_Dword_Parts_4(o.Destination);
+    const std::string topByte = PartNameSlots[14];
+    if (Same_Operand(o.Source, o.Destination)) {
+        Emit_Btg(topByte, 7);
+        return;
+    }
+    Move_Float_To_Float(o.Source, "WREG0");
+    Emit_Instruction("Btg W1,#15");
+    Move_Float_To_Float("WREG0", o.Destination);
+}
+
+void Form_Double_To_Float(const TMoveOperands& o)
+{
+    Convert_Double_To_Float(o.Source, "WREG0");
+    Emit_Instruction("Btg W1,#15");
+    Move_Float_To_Float("WREG0", o.Destination);
+}
+
+void Form_Double_To_Double(const TMoveOperands& o)
+{
+    Name_Qword_Parts_3(o.Source);
+    Name_Qword_Parts_4(o.Destination);
+    const std::string topWord = PartNameSlots[24];
+    if (Same_Operand(o.Source, o.Destination)) {
+        Emit_Btg(topWord, 15);
+        return;
+    }
+    Move_Double_To_Double(o.Source, "WREG0");
+    Emit_Instruction("Btg W3,#15");
+    Move_Double_To_Double("WREG0", o.Destination);
+}
+
+template <TValueKind To>
+void Form_Constant(const TMoveOperands& o)
+{
+    const int64_t value = Unary_Constant_Value(o.Source);
+    const uint32_t low = static_cast<uint32_t>(value);
+    const std::string negated = std::to_string(static_cast<int32_t>(0u - low));
+    const std::string& d = o.Destination;
+    switch (To) {
+    case vkAccumulator: Emit_Movlw(std::to_string((256u - low) & 0xFFu)); break;
+    case vkByte: Load_Byte_Constant(std::to_string(256u - low), d); break;
+    case vkBit:
+        if ((low & 1u) == 0) {
+            Emit_Bcf(d, o.DestinationBit);
+        } else {
+            Emit_Bsf(d, o.DestinationBit);
+        }
+        break;
+    case vkWord: Load_Word_Constant(negated, d); break;
+    case vkDword: Load_Dword_Constant(negated, d); break;
+    case vkFloat: Load_Float_Constant(negated, d); break;
+    default:
+        Load_Double_Constant(std::to_string(static_cast<int64_t>(0ull - static_cast<uint64_t>(value))), d);
+        break;
+    }
+}
+
+constexpr std::array<TUnaryMember, 52> Negate_Family{{
+    {vkByte, vkAccumulator, Form_Byte_To_Accumulator},
+    {vkByte, vkByte, Form_Byte_To_Byte},
+    {vkByte, vkBit, Form_Keep_Bit0<vkByte>},
+    {vkByte, vkWord, Form_Byte_Widened<vkWord>},
+    {vkByte, vkDword, Form_Byte_Widened<vkDword>},
+    {vkByte, vkQword, Form_Byte_Widened<vkQword>},
+    {vkByte, vkFloat, Form_Convert_Then_Toggle<vkByte, vkFloat>},
+    {vkByte, vkDouble, Form_Convert_Then_Toggle<vkByte, vkDouble>},
+
+    {vkConstant, vkAccumulator, Form_Constant<vkAccumulator>},
+    {vkConstant, vkByte, Form_Constant<vkByte>},
+    {vkConstant, vkBit, Form_Constant<vkBit>},
+    {vkConstant, vkWord, Form_Constant<vkWord>},
+    {vkConstant, vkDword, Form_Constant<vkDword>},
+    {vkConstant, vkFloat, Form_Constant<vkFloat>},
+    {vkConstant, vkDouble, Form_Constant<vkDouble>},
+
+    {vkBit, vkAccumulator, Form_Bit_Negation<vkAccumulator>},
+    {vkBit, vkByte, Form_Bit_Negation<vkByte>},
+    {vkBit, vkBit, Form_Keep_Bit0<vkBit>},
+    {vkBit, vkWord, Form_Bit_Negation<vkWord>},
+    {vkBit, vkDword, Form_Bit_Negation<vkDword>},
+    {vkBit, vkFloat, Form_Convert_Then_Toggle<vkBit, vkFloat>},
+    {vkBit, vkDouble, Form_Convert_Then_Toggle<vkBit, vkDouble>},
+
+    {vkWord, vkAccumulator, Form_Word_Low_Byte<vkAccumulator>},
+    {vkWord, vkByte, Form_Word_Low_Byte<vkByte>},
+    {vkWord, vkBit, Form_Keep_Bit0<vkWord>},
+    {vkWord, vkWord, Form_Word},
+    {vkWord, vkDword, Form_Word_Widened<vkDword>},
+    {vkWord, vkQword, Form_Word_Widened<vkQword>},
+    {vkWord, vkFloat, Form_Convert_Then_Toggle<vkWord, vkFloat>},
+    {vkWord, vkDouble, Form_Convert_Then_Toggle<vkWord, vkDouble>},
+
+    // Into the accumulator, a byte, a bit or a word a dword is its low word.
+    {vkDword, vkAccumulator, Form_Word_Low_Byte<vkAccumulator>},
+    {vkDword, vkByte, Form_Word_Low_Byte<vkByte>},
+    {vkDword, vkBit, Form_Keep_Bit0<vkWord>},
+    {vkDword, vkWord, Form_Word},
+    {vkDword, vkDword, Form_Words<2>},
+    {vkDword, vkQword, Refuse_Unary_Destination},
+    {vkDword, vkFloat, Form_Convert_Then_Toggle<vkDword, vkFloat>},
+    {vkDword, vkDouble, Form_Convert_Then_Toggle<vkDword, vkDouble>},
+
+    {vkFloat, vkAccumulator, Form_Float_Toggled<vkAccumulator>},
+    {vkFloat, vkByte, Form_Float_Toggled<vkByte>},
+    {vkFloat, vkBit, Form_Float_Toggled<vkBit>},
+    {vkFloat, vkWord, Form_Float_Toggled<vkWord>},
+    {vkFloat, vkDword, Form_Float_Toggled<vkDword>},
+    {vkFloat, vkFloat, Form_Float_To_Float},
+    {vkFloat, vkDouble, Form_Convert_Then_Toggle<vkFloat, vkDouble>},
+
+    {vkDouble, vkByte, Form_Double_Toggled<vkByte>},
+    {vkDouble, vkBit, Form_Double_Toggled<vkBit>},
+    {vkDouble, vkWord, Form_Double_Toggled<vkWord>},
+    {vkDouble, vkDword, Form_Double_Toggled<vkDword>},
+    {vkDouble, vkFloat, Form_Double_To_Float},
+    {vkDouble, vkDouble, Form_Double_To_Double},
+
+    {vkQword, vkQword, Form_Words<4>},
+}};
+static_assert(Unary_Family_Is_Sound(Negate_Family));
+
+}  // namespace
+
+UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Byte)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Byte)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Qword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Double)
+
+UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Constant)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Constant)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Double)
+
+void Negate_Bit_To_Accumulator(const std::string& source, uint8_t bit)
+{
+    Negate_Family[Unary_Member_Of(Negate_Family, vkBit, vkAccumulator)].Form({source, bit, "WREG0", 0});
+}
+UNARY_BIT_TO_VALUE(Negate_Family, Negate, Byte)
+void Negate_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,
+                       uint8_t destinationBit)
+{
+    Negate_Family[Unary_Member_Of(Negate_Family, vkBit, vkBit)].Form({source, sourceBit, destination, destinationBit});
+}
+UNARY_BIT_TO_VALUE(Negate_Family, Negate, Word)
+UNARY_BIT_TO_VALUE(Negate_Family, Negate, Dword)
+UNARY_BIT_TO_VALUE(Negate_Family, Negate, Float)
+UNARY_BIT_TO_VALUE(Negate_Family, Negate, Double)
+
+UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Qword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Double)
+
+UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Qword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Double)
+
+UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Double)
+
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Byte)
+UNARY_VALUE_TO_BIT(Negate_Family, Negate, Double)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Word)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Dword)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Float)
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Double)
+
+UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Qword, Qword)
+
+void Negate_Accumulator() { Emit_Negf("WREG"); }

@@ -1,0 +1,79 @@
+// The mechanism shared by the complement and negate generators: a family is
+// one table of members, each a pair of source and destination kinds and the
+// form that writes it; the member functions (Negate_Byte_To_Word, ...) find
+// their row at compile time and run its form.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "compiler/emit/value_kinds.h"
+
+using TUnaryForm = void (*)(const TMoveOperands&);
+
+struct TUnaryMember {
+    TValueKind From;
+    TValueKind To;
+    TUnaryForm Form;
+};
+
+template <size_t N>
+consteval size_t Unary_Member_Of(const std::array<TUnaryMember, N>& family, TValueKind from, TValueKind to)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (family[i].From == from && family[i].To == to) return i;
+    }
+    throw "no member for this pair of kinds";
+}
+
+// Every pair once, every row with a form, no source or destination of a kind
+// that cannot be one.
+template <size_t N>
+consteval bool Unary_Family_Is_Sound(const std::array<TUnaryMember, N>& family)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (family[i].Form == nullptr || family[i].From == vkAccumulator || family[i].To == vkConstant) return false;
+        for (size_t j = i + 1; j < N; ++j) {
+            if (family[i].From == family[j].From && family[i].To == family[j].To) return false;
+        }
+    }
+    return true;
+}
+
+// The text of an integer constant as a signed 64-bit number; 0 for a text
+// that is not wholly an integer (a fraction, a name, out of range).
+int64_t Unary_Constant_Value(const std::string& text);
+
+// The same data address (compared unsigned): one operand, changed in place.
+bool Same_Operand(const std::string& a, const std::string& b);
+
+// Error 21 with the destination's text; nothing written.
+void Refuse_Unary_Destination(const TMoveOperands& operands);
+
+// A byte result in the low byte of W0, widened and stored into an indirect
+// destination of `words` words (1 or 2), whose byte parts have no names: with
+// all-ones upper bytes (`ones`) or with the byte's own sign.
+void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bool ones);
+
+#define UNARY_VALUE_TO_VALUE(Family, Op, From, To)                                            \
+    void Op##_##From##_To_##To(const std::string& source, const std::string& destination)    \
+    {                                                                                         \
+        Family[Unary_Member_Of(Family, vk##From, vk##To)].Form({source, 0, destination, 0});  \
+    }
+#define UNARY_BIT_TO_VALUE(Family, Op, To)                                                                \
+    void Op##_Bit_To_##To(const std::string& source, uint8_t bit, const std::string& destination)        \
+    {                                                                                                     \
+        Family[Unary_Member_Of(Family, vkBit, vk##To)].Form({source, bit, destination, 0});              \
+    }
+#define UNARY_VALUE_TO_BIT(Family, Op, From)                                                              \
+    void Op##_##From##_To_Bit(const std::string& source, const std::string& destination, uint8_t bit)    \
+    {                                                                                                     \
+        Family[Unary_Member_Of(Family, vk##From, vkBit)].Form({source, 0, destination, bit});            \
+    }
+#define UNARY_VALUE_TO_ACCUMULATOR(Family, Op, From)                                 \
+    void Op##_##From##_To_Accumulator(const std::string& source)                    \
+    {                                                                                \
+        Family[Unary_Member_Of(Family, vk##From, vkAccumulator)].Form({source, 0, "WREG0", 0}); \
+    }
