@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "compiler/assign/assignment.h"
+
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/driver/globals.h"
 #include "compiler/driver/keywords.h"
@@ -13,6 +15,7 @@
 #include "compiler/driver/unbuilt_statements.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -157,7 +160,7 @@ std::string Next_Item()
 // unread before the end of the statement is reported.
 void Compile_Assignment_Statement()
 {
-    Compile_Unbuilt_Statement("assignment");
+    Compile_Assignment();
     Check_Statement_Rest();
 }
 
@@ -167,7 +170,7 @@ void Compile_Global(int32_t errorPass, const char* errorText)
 {
     Read_Word();
     if (ItemText == "DIM")
-        Compile_Unbuilt_Statement("DIM");
+        Compile_Dim(0);
     else if (ItemText == "SYMBOL")
         Compile_Unbuilt_Statement("SYMBOL");
     else
@@ -313,7 +316,7 @@ void Dispatch_Declaration(int token)
         Compile_Global(1, "Dim or Symbol must follow the Global directive");
         return;
     case tokDIM:
-        Compile_Unbuilt_Statement("DIM");
+        Compile_Dim(InProcedure ? 1 : 0);
         return;
     case tokSYMBOL:
         Compile_Unbuilt_Statement("SYMBOL");
@@ -430,7 +433,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (token == tokGLOBAL) {
         Compile_Global(3, "Dim must follow the Global directive");
     } else if (token == tokDIM) {
-        Compile_Unbuilt_Statement("DIM");
+        Compile_Dim(InProcedure ? 1 : 0);
     } else if (token == tokSYMBOL) {
         Compile_Unbuilt_Statement("SYMBOL");
     } else if (word == "DEC" || word == "DECREMENT") {

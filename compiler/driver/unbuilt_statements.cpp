@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Symbols, procedures, subroutines and interrupt handlers
-    "DIM", "SYMBOL", "PROC", "ENDPROC", "procedure call", "GOSUB", "CALL", "RETURN", "ISR", "ENDISR",
+    "SYMBOL", "PROC", "ENDPROC", "procedure call", "GOSUB", "CALL", "RETURN", "ISR", "ENDISR",
     // Assignments, strings and pointers
     "assignment", "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables

@@ -150,7 +150,7 @@ TEST_F(DispatcherTest, RefusalsAndMisplacedWords)
         {"Disi", "Parameter is missing"},
         {"Disi WREG2", "Must be a constant value for Disi"},
         {"(A) = 1", "General Syntax Error"},
-        {"NotACommand = 1", "'assignment' is not available yet"},
+        {"NotACommand = 1", "Item ' NOTACOMMAND ' not found"},   // the assignment reports it
     };
     std::vector<std::string> lines;
     std::vector<std::string> expected;
@@ -326,23 +326,23 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
 {
     // Every word of the keyword table as a statement, and the statements that
     // no single word reaches.
-    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> programs;
     for (const TKeywordEntry& entry : KeywordTable)
-        lines.push_back(std::string(entry.Word) + " X");
+        programs.push_back({std::string(entry.Word) + " X"});
     for (const char* line :
-         {"X = 1", "MyMacro Macro", "On Count Goto A", "_CProc_ P1", "@ nop", "Global Dim X", "Global Symbol X",
-          "On_Hardware_Interrupt X", "ISR_Start", "ISR_End", "Let X = 1", "Decrement X", "Ptr8 X", "Ptr16 X",
-          "Ptr32 X", "Ptr64 X", "Asm", "Proc P(X)", "#Enable X", "#Disable X", "#Local X", "#Error x",
-          "#Include X", "#If X", "#Else", "#ElseIf X", "#EndIf", "#Define X", "#Undefine X", "#IfDef X",
-          "#IfNDef X", "#IfMacro X", "#EndIfMacro", "#IfSym X", "#IfNSym X", "#EndIfSym"})
-        lines.push_back(line);
+         {"MyMacro Macro", "On Count Goto A", "_CProc_ P1", "@ nop", "Global Symbol X", "On_Hardware_Interrupt X",
+          "ISR_Start", "ISR_End", "Decrement X", "Ptr8 X", "Ptr16 X", "Ptr32 X", "Ptr64 X", "Asm", "Proc P(X)",
+          "#Enable X", "#Disable X", "#Local X", "#Error x", "#Include X", "#If X", "#Else", "#ElseIf X", "#EndIf",
+          "#Define X", "#Undefine X", "#IfDef X", "#IfNDef X", "#IfMacro X", "#EndIfMacro", "#IfSym X",
+          "#IfNSym X", "#EndIfSym"})
+        programs.push_back({line});
+    programs.push_back({"Dim A As Word", "A = WREG0 + 1"});
     std::set<std::string> reported;
-    const std::string prefix = "'";
     const std::string suffix = "' is not available yet";
-    for (const std::string& line : lines) {
+    for (const std::vector<std::string>& program : programs) {
         SetUp();
         DeviceInfo.USB = 1;
-        Load(Merged_Program({line}));
+        Load(Merged_Program(program));
         Set_Compile_Defaults();
         Run_Pass(1);
         MessageLines.clear();
@@ -350,7 +350,7 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
         for (const std::string& message : Messages()) {
             if (message.ends_with(suffix)) {
                 const std::string name = message.substr(1, message.size() - 1 - suffix.size());
-                EXPECT_TRUE(Is_Unbuilt_Statement(name)) << line << ": " << name;
+                EXPECT_TRUE(Is_Unbuilt_Statement(name)) << program.back() << ": " << name;
                 reported.insert(name);
             }
         }

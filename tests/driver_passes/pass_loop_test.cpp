@@ -141,10 +141,11 @@ TEST_F(PassLoopTest, ASecondStatementWithoutItsColonIsReported)
         {"Ret X", "Unrecognised, Illegal or Unresolvable character found 'X '"},
         {"ClrWdt : Skip Nop", "Unrecognised, Illegal or Unresolvable characters found 'NOP '"},
         {"End Nop", "Unrecognised, Illegal or Unresolvable characters found 'NOP '"},
+        {"A = 1 B = 2", "Unrecognised, Illegal or Unresolvable characters found 'B = 2 '"},
     };
     for (const auto& c : cases) {
         SetUp();
-        Load(Merged_Program({c.Line}));
+        Load(Merged_Program({"Dim A As Byte", "Dim B As Byte", c.Line}));
         EXPECT_EQ(Run_Passes(), 3u) << c.Line;
         EXPECT_EQ(Messages(), std::vector<std::string>{c.Message}) << c.Line;
     }
