@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "compiler/assign/string_literal_counter.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
@@ -172,6 +173,7 @@ void Reset_Pass_State()
     QuotedStringLength = 0;
     QuotedStringRead = false;
 
+    StringLiteralCounter = 1;
     StringLiteralsUsed = false;
     VarStackDepth = 0;
     LoopStackDepth = 0;

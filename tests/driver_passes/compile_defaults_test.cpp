@@ -1,5 +1,6 @@
 #include "pass_harness.h"
 
+#include "compiler/assign/string_literal_counter.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/edata_table.h"
 #include "compiler/commands/macro_table.h"
@@ -74,6 +75,7 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     LibraryRequests.fchop = 1;
     LibraryDisables.USB_ALL = 1;
     StringLiteralsUsed = true;
+    StringLiteralCounter = 9;
     MacroDefined = true;
     EDataPresent = true;
     EDataCount = 2;
@@ -110,6 +112,7 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     EXPECT_EQ(LibraryRequests.fchop, 1);
     EXPECT_EQ(LibraryDisables.USB_ALL, 1);
     EXPECT_FALSE(StringLiteralsUsed);
+    EXPECT_EQ(StringLiteralCounter, 1);
     EXPECT_FALSE(MacroDefined);
     EXPECT_FALSE(EDataPresent);
     EXPECT_EQ(EDataCount, 0u);
