@@ -136,7 +136,10 @@ void Move_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::st
     if (PassNumber != 4) return;
     const TOperandInfo from = Classify_Operand(source);
     const TOperandInfo to = Classify_Operand(destination);
-    if (from.Address == to.Address && sourceBit == destinationBit) return;
+    // The same bit of one operand (two names at one address, too; but two
+    // indirect forms only when their texts are the same).
+    const bool sameOperand = from.Address == to.Address && (!from.Is_Indirect() || source == destination);
+    if (sameOperand && sourceBit == destinationBit) return;
     // A far destination's bit writers load its address into W0.
     const TBitSource s = to.Is_Far() ? Keep_W0_Bit_Source(source, sourceBit) : TBitSource{source, sourceBit};
     const std::string d = to.Is_Port() ? Lat_Name_Of(destination) : destination;

@@ -55,15 +55,24 @@ constexpr TQwordWidening Dword_Widening{Move_Dword_To_Dword, 2, Signed_Dword_Int
 void Widen_To_Qword(const TQwordWidening& w, const std::string& source, const std::string& destination)
 {
     if (PassNumber != 4) return;
+    const TOperandInfo to = Classify_Operand(destination);
     if (Is_Signed_Var(source)) {
-        // The sign of the value fills the upper words.
+        // The sign-extended dword first, then its sign in both upper words:
+        // built in the destination's own registers, or in W0:W1 and stored
+        // (a pointer register of the destination is left alone).
         w.SignedIntoW0(source, "WREG0");
-        Emit_Instruction("Asr.w W1,#15,W2");
-        Emit_Instruction("Mov.w W2,W3");
-        Move_Qword_To_Qword("WREG0", destination);
+        Move_Dword_To_Dword("WREG0", destination);
+        if (to.Is_Register()) {
+            const uint32_t d = to.Register();
+            Emit_Instruction("Asr.w " + W_Name(d + 1) + ",#15," + W_Name(d + 2));
+            Emit_Instruction("Mov.w " + W_Name(d + 2) + "," + W_Name(d + 3));
+        } else {
+            Emit_Instruction("Asr.w W1,#15,W0");
+            Emit_Instruction("Mov.w W0,W1");
+            Move_Dword_To_Dword("WREG0", to.Is_Indirect() ? destination : destination + "HHHH");
+        }
         return;
     }
-    const TOperandInfo to = Classify_Operand(destination);
     w.LowPart(source, destination);
     static const std::array<const char*, 4> suffix = {"", "HH", "HHHH", "HHHHHH"};
     if (w.LowWords == 2) {
@@ -184,9 +193,14 @@ void Move_Dword_To_Qword(const std::string& source, const std::string& destinati
 void Move_Byte_To_Three_Bytes(const std::string& source, const std::string& destination)
 {
     if (PassNumber != 4) return;
+    const TOperandInfo from = Classify_Operand(source);
+    const std::string byte = from.Address == 0 ? "WREG0" : source;
+    // A far clear goes through W0: a byte held there is stored first.
+    const bool storeFirst = from.Address <= 1u && Classify_Operand(destination).Is_Far();
+    if (storeFirst) Move_Byte_To_Byte(byte, destination);
     Emit_Clrf(destination + "HH");
     Emit_Clrf(destination + "H");
-    Move_Byte_To_Byte(Classify_Operand(source).Address == 0 ? "WREG0" : source, destination);
+    if (!storeFirst) Move_Byte_To_Byte(byte, destination);
 }
 
 // ---- Narrowing --------------------------------------------------------------

@@ -124,7 +124,7 @@ void Form_Word(const TMoveOperands& o)
     const std::string& d = o.Destination;
     const TOperandInfo from = Classify_Operand(s);
     const TOperandInfo to = Classify_Operand(d);
-    if (from.Address == to.Address) {
+    if (Same_Operand(s, d)) {
         Emit_Com(osWord, d);
     } else if (to.Address == 0) {
         Emit_Com_To(osWord, s, "WREG");

@@ -43,7 +43,7 @@ void Form_Byte_To_Byte(const TMoveOperands& o)
 {
     const TOperandInfo from = Classify_Operand(o.Source);
     const TOperandInfo to = Classify_Operand(o.Destination);
-    if (from.Address == to.Address) {
+    if (Same_Operand(o.Source, o.Destination)) {
         Emit_Neg(osByte, o.Destination);
     } else if (from.Is_Even_Register() && to.Is_Even_Register()) {
         Emit_Instruction("Neg.b " + W(from.Register()) + "," + W(to.Register()));
@@ -100,7 +100,7 @@ void Form_Word(const TMoveOperands& o)
 {
     const TOperandInfo from = Classify_Operand(o.Source);
     const TOperandInfo to = Classify_Operand(o.Destination);
-    if (from.Address == to.Address) {
+    if (Same_Operand(o.Source, o.Destination)) {
         Emit_Neg(osWord, o.Destination);
     } else if (to.Address == 0) {
         Emit_Neg_To(osWord, o.Source, "WREG");

@@ -24,7 +24,11 @@ int64_t Unary_Constant_Value(const std::string& text)
 
 bool Same_Operand(const std::string& a, const std::string& b)
 {
-    return Classify_Operand(a).Address == Classify_Operand(b).Address;
+    const TOperandInfo first = Classify_Operand(a);
+    if (first.Address != Classify_Operand(b).Address) return false;
+    // Every indirect form has the address -1: only the same text is the
+    // same operand.
+    return !first.Is_Indirect() || a == b;
 }
 
 void Refuse_Unary_Destination(const TMoveOperands& operands)

@@ -47,6 +47,7 @@ consteval bool Unary_Family_Is_Sound(const std::array<TUnaryMember, N>& family)
 int64_t Unary_Constant_Value(const std::string& text);
 
 // The same data address (compared unsigned): one operand, changed in place.
+// Two indirect forms are one operand only when their texts are the same.
 bool Same_Operand(const std::string& a, const std::string& b);
 
 // Error 21 with the destination's text; nothing written.
