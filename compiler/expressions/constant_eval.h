@@ -1,6 +1,6 @@
 // Constant expressions: the character reader that expressions are read with,
-// the operand counter, and the integer and floating-point evaluators that
-// compute a constant expression at compile time.
+// the operand counter, and the integer evaluator that computes a constant
+// expression at compile time (its floating-point twin is in float_eval.h).
 //
 // Minimal form: the expression compiler completes this unit. The counter
 // knows built-in functions only as words of the function kind followed by an
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "compiler/expressions/float_eval.h"
 
 // ---- Expression reader -----------------------------------------------------
 extern char ExpressionChar;     // the character read last; Column is one past it
@@ -50,17 +52,3 @@ uint32_t Count_Operands();
 // the expression (ExpressionChar holds it).
 int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass);
 int32_t Evaluate_Constant_Expression();     // errors in pass 3
-
-// ---- Floating-point evaluator ----------------------------------------------
-// The same for an expression with float constants, in extended precision;
-// the value's text (Format_Float_Value) is left in CurrentOperand.AsmText.
-long double Evaluate_Float_Constant_Expression_In_Pass(int32_t pass);
-long double Evaluate_Float_Constant_Expression();   // errors in pass 3
-
-// The general format of a value: at most 15 significant digits, "." as the
-// decimal point, fixed notation for decimal exponents -3 to 15, otherwise
-// scientific ("1E-5", "1.5E20"); no trailing zeros.
-std::string Format_Float_Value(long double value);
-// The longest leading decimal number of the text (sign, digits, point,
-// exponent), 0 when the text does not begin with one.
-long double Decimal_Text_Value(const std::string& text);

@@ -1,0 +1,259 @@
+#include "compiler/expressions/float_eval.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "compiler/driver/literals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+// True when the text so far is a decimal mantissa followed by "E": the sign
+// that comes next belongs to the exponent.
+bool Awaits_Exponent_Sign(const std::string& text)
+{
+    if (text.size() < 2 || text.back() != 'E') return false;
+    bool digit = false, point = false;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (Is_Digit(text[i])) {
+            digit = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
+
+}  // namespace
+
+uint32_t Trunc32(long double value)
+{
+    if (!std::isfinite(value)) return 0;
+    long double whole = std::fmod(std::trunc(value), 4294967296.0L);
+    if (whole < 0) whole += 4294967296.0L;
+    return static_cast<uint32_t>(whole);
+}
+
+long double Decimal_Text_Value(const std::string& text)
+{
+    size_t end = 0;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+    const size_t mantissa = end;
+    size_t digits = 0;
+    while (end < text.size() && Is_Digit(text[end])) ++end, ++digits;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && Is_Digit(text[end])) ++end, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (end < text.size() && (text[end] == 'E' || text[end] == 'e')) {
+        size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+        if (exponent < text.size() && Is_Digit(text[exponent])) {
+            while (exponent < text.size() && Is_Digit(text[exponent])) ++exponent;
+            end = exponent;
+        }
+    }
+    const bool negative = text[0] == '-';
+    long double value = 0;
+    std::from_chars(text.data() + mantissa, text.data() + end, value, std::chars_format::general);
+    return negative ? -value : value;
+}
+
+long double Float_Literal_Value(const std::string& text)
+{
+    const bool prefixed = (!text.empty() && (text[0] == '$' || text[0] == '%')) ||
+                          (text.size() >= 2 && text[0] == '0' && (text[1] == 'X' || text[1] == 'B'));
+    return prefixed ? static_cast<long double>(Text_To_Value(text)) : Decimal_Text_Value(text);
+}
+
+std::string Format_Float_Value(long double value)
+{
+    if (value == 0 || std::isnan(value)) return "0";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    const std::string text(buffer, end);   // d.dddddddddddddde+XX
+    const size_t e = text.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.') digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int32_t exponent = std::atoi(text.c_str() + e + 1) + 1;   // value = 0.d1d2... x 10^exponent
+    std::string result = value < 0 ? "-" : "";
+    if (exponent >= -3 && exponent <= 15) {
+        if (exponent <= 0) return result + "0." + std::string(static_cast<size_t>(-exponent), '0') + digits;
+        const size_t whole = static_cast<size_t>(exponent);
+        if (digits.size() <= whole) return result + digits + std::string(whole - digits.size(), '0');
+        return result + digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    result += digits.substr(0, 1);
+    if (digits.size() > 1) result += "." + digits.substr(1);
+    const int32_t shown = exponent - 1;
+    return result + "E" + (shown < 0 ? "-" : "") + std::to_string(std::abs(shown));
+}
+
+long double Read_Float_Number(int32_t pass)
+{
+    const auto first = static_cast<unsigned char>(ExpressionChar);
+    if (!Is_Literal_Start(first) && first != '.') Report_Error(pass, 1, "Value Expected");
+    if (first == '"') {
+        const auto code = static_cast<signed char>(Source_Char_At(Column));
+        Column += 2;
+        Read_Expression_Char();
+        Skip_Expression_Blanks();
+        return code;
+    }
+    std::string text;
+    for (;;) {
+        while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
+            text += ExpressionChar;
+            Read_Expression_Char();
+        }
+        // "1.5E-3": the exponent's sign is part of the literal, not an operator.
+        if ((ExpressionChar != '-' && ExpressionChar != '+') || !Is_Digit(Peek_Expression_Char()) ||
+            !Awaits_Exponent_Sign(text))
+            break;
+        text += ExpressionChar;
+        Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+    return Float_Literal_Value(text);
+}
+
+long double Evaluate_Float_Primary(int32_t pass)
+{
+    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) return Read_Float_Number(pass);
+    const std::string name = Read_Item_Name();
+    Resolve_Operand(1, pass, name);
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel) {
+        Report_Error(pass, 1, "Labels not allowed within a constant expression");
+        return 0;
+    }
+    if (type == tcIntConst || type == tcFloatConst) return Decimal_Text_Value(CurrentOperand.AsmText);
+    Report_Error(pass, 2, "");
+    return 0;
+}
+
+long double Evaluate_Float_Parenthesised(int32_t pass)
+{
+    if (ExpressionChar != '(') return Evaluate_Float_Primary(pass);
+    Expect_Char_In_Pass(pass, '(');
+    const long double value = Evaluate_Float_Shift(pass);
+    Expect_Char_In_Pass(pass, ')');
+    return value;
+}
+
+long double Evaluate_Float_Unary(int32_t pass)
+{
+    const char sign = ExpressionChar;
+    if (sign == '-' || sign == '~') Read_Expression_Char();
+    const long double value = Evaluate_Float_Parenthesised(pass);
+    if (sign == '-') return -value;
+    if (sign == '~') return static_cast<long double>(~Trunc32(value));
+    return value;
+}
+
+long double Evaluate_Float_Term(int32_t pass)
+{
+    long double value = Evaluate_Float_Unary(pass);
+    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
+        const char op = ExpressionChar;
+        if (op == '&') {
+            Expect_Char_In_Pass(pass, '&');
+            value = static_cast<long double>(Trunc32(Evaluate_Float_Unary(pass)) & Trunc32(value));
+            continue;
+        }
+        const char second = Peek_Expression_Char();
+        if (op == '*' && (second == '/' || second == '*')) {
+            Read_Expression_Char();
+            Expect_Char_In_Pass(pass, second);
+            Report_Error(pass, 61, second == '/' ? "*/" : "**");
+            value = 0;
+            continue;
+        }
+        if (op == '*') {
+            Expect_Char_In_Pass(pass, '*');
+            value *= Evaluate_Float_Unary(pass);
+            continue;
+        }
+        const bool remainder = second == '/';
+        if (remainder) Read_Expression_Char();
+        Expect_Char_In_Pass(pass, '/');
+        const uint32_t divisor = Trunc32(Evaluate_Float_Unary(pass));
+        if (divisor == 0) {
+            Report_Error(pass, 64, "");
+            value = 0;
+        } else {
+            const auto d = static_cast<long double>(divisor);
+            value = remainder ? std::fmod(value, d) : value / d;
+        }
+    }
+    return value;
+}
+
+long double Evaluate_Float_Sum(int32_t pass)
+{
+    long double value = Evaluate_Float_Term(pass);
+    while (Is_Sum_Operator(ExpressionChar)) {
+        const char op = ExpressionChar;
+        Expect_Char_In_Pass(pass, op);
+        if (op == '?' || op == '@') {
+            Report_Error(pass, 61, op == '?' ? "Decimal Digit Extract" : "Reverse");
+            Evaluate_Float_Term(pass);
+            value = 0;
+            continue;
+        }
+        const long double right = Evaluate_Float_Term(pass);
+        if (op == '+')
+            value += right;
+        else if (op == '-')
+            value -= right;
+        else if (op == '^')
+            value = static_cast<long double>(Trunc32(right) ^ Trunc32(value));
+        else
+            value = static_cast<long double>(Trunc32(right) | Trunc32(value));
+    }
+    return value;
+}
+
+long double Evaluate_Float_Shift(int32_t pass)
+{
+    long double value = Evaluate_Float_Sum(pass);
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Peek_Expression_Char() != op) {
+            ExpressionChar = ',';
+            break;
+        }
+        Read_Expression_Char();
+        Expect_Char_In_Pass(pass, op);
+        const uint32_t left = Trunc32(value);
+        const uint32_t count = Trunc32(Evaluate_Float_Sum(pass)) & 31u;
+        value = static_cast<long double>(op == '<' ? left << count : left >> count);
+    }
+    return value;
+}
+
+long double Evaluate_Float_Constant_Expression_In_Pass(int32_t pass)
+{
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    const long double value = Evaluate_Float_Shift(pass);
+    CurrentOperand.AsmText = Format_Float_Value(value);
+    return value;
+}
+
+long double Evaluate_Float_Constant_Expression() { return Evaluate_Float_Constant_Expression_In_Pass(3); }

@@ -1,0 +1,13 @@
+// The generator families built into the compiler: each unit's family table,
+// registered when the registry is first used. A new family is its header's
+// include and one line in the list.
+#include <vector>
+
+#include "compiler/expressions/generator_registry.h"
+
+std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
+{
+    static const std::vector<const TGeneratorFamily*> families = {
+    };
+    return families;
+}
