@@ -61,7 +61,8 @@ void Form_Low_Byte(const TMoveOperands& o)
         return;
     }
     Move_Byte_To_Byte("WREG0", d);
-    if (From == vkBit && To == vkWord) {
+    // The literal 255 goes through W0: not when W0 is the destination.
+    if (From == vkBit && To == vkWord && Classify_Operand(d).Address != 0) {
         Emit_Movlw("255");
         Emit_Movwf(highByte);
     } else {
@@ -101,6 +102,14 @@ void Form_Words(const TMoveOperands& o)
     }
     if (Same_Operand(s, d)) {
         for (const std::string& part : dw) Emit_Com(osWord, part);
+        return;
+    }
+    if (Classify_Operand(d).Address == 0 && Classify_Operand(s).Is_Far()) {
+        // A far word is reached through its address in W1, which would
+        // overwrite an upper word stored there: the value is moved into
+        // W0 and up first and complemented in place.
+        (Words == 2 ? Move_Dword_To_Dword : Move_Qword_To_Qword)(s, "WREG0");
+        for (int k = 0; k < Words; ++k) Emit_Com(osWord, Wreg_Name(static_cast<uint32_t>(k)));
         return;
     }
     if (Classify_Operand(d).Address == 0) {

@@ -185,9 +185,9 @@ void Form_Bit_Negation(const TMoveOperands& o)
     const std::string& d = o.Destination;
     if (To == vkWord) Name_High_Byte_1(d);
     if (To == vkDword) Name_Dword_Parts_2(d);
-    const std::array<std::string, 3> upper =
-        To == vkWord ? std::array<std::string, 3>{PartNameSlots[0], "", ""}
-                     : std::array<std::string, 3>{PartNameSlots[4], PartNameSlots[6], PartNameSlots[2]};
+    std::array<std::string, 3> upper;   // the bytes above the low byte
+    if (To == vkWord) upper = {PartNameSlots[0], "", ""};
+    if (To == vkDword) upper = {PartNameSlots[4], PartNameSlots[6], PartNameSlots[2]};
     const TBitSource tested = Keep_Bit_Source_Off_W0(o.Source, o.SourceBit);
     Emit_Movlw("0");
     Emit_Btfsc(tested.Text, tested.Bit);
