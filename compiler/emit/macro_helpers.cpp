@@ -1,0 +1,97 @@
+#include "compiler/emit/macro_helpers.h"
+
+#include <string>
+
+#include "compiler/commands/macro_names.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/library/library_requests.h"
+
+namespace {
+
+void Write_Typed_Pair(std::string_view word, TLibraryRequestByte request)
+{
+    LibraryRequests.reg_ld24_inc = 1;
+    if (request != nullptr) Request_Library_Byte(request);
+    Read_Rest_Of_Statement();
+    Emit_Raw_Line("    " + std::string(word) + " " + ItemText);
+}
+
+// The return block: the outer conditional skips an invocation without a
+// destination, the inner chain picks the helper by the destination's type.
+void Write_Return_Block(const std::string& type, const std::string& value, bool floatBranch)
+{
+    Emit_Raw_Line(".if(" + CurrentMacroName + "_return == 1)");
+    Emit_Raw_Line(".if(return_type == type_byte)");
+    Emit_Raw_Line("    " + type + "_Byte " + value + ",return_var");
+    Emit_Raw_Line(".elseif(return_type == type_word)");
+    Emit_Raw_Line("    " + type + "_Word " + value + ",return_var");
+    Emit_Raw_Line(".elseif(return_type == type_dword)");
+    Emit_Raw_Line("    " + type + "_Dword " + value + ",return_var");
+    if (floatBranch) {
+        Emit_Raw_Line(".elseif(return_type == type_float)");
+        Emit_Raw_Line("    Float_Float " + value + ",return_var");
+    }
+    Emit_Raw_Line(".elseif(return_type == type_bit)");
+    Emit_Raw_Line("    " + type + "_Bit " + value + ",return_var,return_bitnum");
+    Emit_Raw_Line(".endif");
+    Emit_Raw_Line(".endif");
+}
+
+void Write_Return(const std::string& type)
+{
+    LibraryRequests.reg_ld24_inc = 1;
+    Read_Rest_Of_Statement();
+    if (ItemText.find_first_not_of(' ') == std::string::npos) {
+        Report_Error_Pass3_Text(1, "Return_" + type + " macro must contain a parameter");
+        return;
+    }
+    Write_Return_Block(type, ItemText, type == "Float");
+}
+
+struct TMacroStatement {
+    std::string_view Word;
+    TMacroStatementWriter Writer;
+};
+
+#define MACRO_STATEMENT_ROW(word, writer, detail) {word, writer},
+constexpr TMacroStatement MacroStatements[] = {
+    MACRO_TYPED_PAIR_STATEMENTS(MACRO_STATEMENT_ROW)
+    MACRO_RETURN_STATEMENTS(MACRO_STATEMENT_ROW)
+    {"RETURN_WREG", Emit_Macro_Return_Wreg0},
+    {"NUM_FSR", Empty_Statement_1},
+    {"NUM_FSR0", Empty_Statement_1},
+    {"NUM_FSR1", Empty_Statement_2},
+    {"NUM_FSR2", Empty_Statement_3},
+};
+#undef MACRO_STATEMENT_ROW
+
+}  // namespace
+
+#define TYPED_PAIR_WRITER(word, writer, request) \
+    void writer() { Write_Typed_Pair(word, request); }
+MACRO_TYPED_PAIR_STATEMENTS(TYPED_PAIR_WRITER)
+#undef TYPED_PAIR_WRITER
+
+#define RETURN_WRITER(word, writer, type) \
+    void writer() { Write_Return(type); }
+MACRO_RETURN_STATEMENTS(RETURN_WRITER)
+#undef RETURN_WRITER
+
+void Emit_Macro_Return_Wreg0()
+{
+    LibraryRequests.reg_ld24_inc = 1;
+    Write_Return_Block("Byte", "WREG0", false);
+}
+
+void Empty_Statement_1() {}
+void Empty_Statement_2() {}
+void Empty_Statement_3() {}
+
+TMacroStatementWriter Macro_Statement_Writer(std::string_view word)
+{
+    for (const TMacroStatement& row : MacroStatements)
+        if (row.Word == word) return row.Writer;
+    return nullptr;
+}
