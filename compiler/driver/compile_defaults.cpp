@@ -7,6 +7,7 @@
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/edata_table.h"
+#include "compiler/commands/macro_names.h"
 #include "compiler/commands/macro_table.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/driver/globals.h"
@@ -179,6 +180,7 @@ void Reset_Pass_State()
     LoopStackDepth = 0;
 
     MacroDefined = false;
+    CurrentMacroName.clear();
     EDataPresent = false;
     ConfigGiven = false;
     EDataCount = 0;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "compiler/assign/assignment.h"
+#include "compiler/commands/macro_names.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/driver/globals.h"
@@ -414,7 +415,10 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Compile_Block_Jump(breakLabel);
     } else if (word == "CONTINUE") {
         Compile_Block_Jump(continueLabel);
-    } else if (const std::string item = Next_Item(); item == "MACRO" || item == "MACRO-") {
+    } else if (const std::string item = Next_Item(); Is_Macro_Name(0, word)) {
+        Compile_Unbuilt_Statement(item == "MACRO" || item == "MACRO-" ? "MACRO" : "macro call");
+    } else if (item == "MACRO" || item == "MACRO-") {
+        // A definition whose name no pass has entered in the macro table.
         Compile_Unbuilt_Statement("MACRO");
     } else if (word == "ENDM") {
         MarkersActive = true;

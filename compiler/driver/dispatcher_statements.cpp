@@ -14,6 +14,7 @@
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/macro_helpers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/interrupt_save.h"
@@ -213,9 +214,7 @@ enum class TMnemonicForm {
     PassThrough,   // the marker, then the word and the rest as one instruction
     Fixed,         // the marker, then the row's instruction; nothing may follow
     Special,       // the row's own compiler
-    Nothing,       // compiles to nothing
     RestCheck,     // nothing but the check that nothing follows
-    Unbuilt,       // a writer that is not built yet, named by the row's text
 };
 
 struct TMnemonicRow {
@@ -292,30 +291,12 @@ const TMnemonicRow MnemonicRows[] = {
     {"SKPNC", Fixed, "Btsc.w SR,#0"},
     {"SKPNDC", Fixed, "Btsc.w SR,#8"},
     {"SKPNZ", Fixed, "Btsc.w SR,#1"},
-    // Macro-body words
-    {"NUM_FSR", Nothing},
-    {"NUM_FSR0", Nothing},
-    {"NUM_FSR1", Nothing},
-    {"NUM_FSR2", Nothing},
+    // Macro-body words without code
     {"RESET_BANK", RestCheck},
     {"SET_BANK", RestCheck},
 };
 
-// The move-macro words of the include file's helper macros, and the words
-// that return a macro's value.
-constexpr std::string_view MoveMacroWords[] = {
-    "NUM_WREG",    "NUM_BYTE",    "NUM_WORD",    "NUM_BIT",     "BYTE_WREG",   "BYTE_BYTE",   "BYTE_WORD",
-    "BYTE_BIT",    "WORD_WREG",   "WORD_BYTE",   "WORD_WORD",   "WORD_BIT",    "BIT_WREG",    "BIT_BYTE",
-    "BIT_WORD",    "BIT_BIT",     "WREG_BYTE",   "WREG_WORD",   "WREG_BIT",    "NUM_DWORD",   "BYTE_DWORD",
-    "WORD_DWORD",  "BIT_DWORD",   "WREG_DWORD",  "DWORD_WREG",  "DWORD_BYTE",  "DWORD_WORD",  "DWORD_DWORD",
-    "DWORD_BIT",   "NUM_FLOAT",   "BYTE_FLOAT",  "DWORD_FLOAT", "WORD_FLOAT",  "BIT_FLOAT",   "WREG_FLOAT",
-    "FLOAT_WREG",  "FLOAT_BYTE",  "FLOAT_WORD",  "FLOAT_DWORD", "FLOAT_FLOAT", "FLOAT_BIT",   "LABEL_WORD",
-};
-constexpr std::string_view MacroReturnWords[] = {"RETURN_WREG", "RETURN_BIT",   "RETURN_BYTE",
-                                                 "RETURN_WORD", "RETURN_DWORD", "RETURN_FLOAT"};
-
-// Every word of the mnemonic rows, the pass-through list and the macro-body
-// lists, by word.
+// Every word of the mnemonic rows and of the pass-through list, by word.
 const std::unordered_map<std::string_view, TMnemonicRow>& Mnemonic_Index()
 {
     static const std::unordered_map<std::string_view, TMnemonicRow> index = [] {
@@ -324,10 +305,6 @@ const std::unordered_map<std::string_view, TMnemonicRow>& Mnemonic_Index()
             map.emplace(word, TMnemonicRow{word, PassThrough});
         for (const TMnemonicRow& row : MnemonicRows)
             map.emplace(row.Word, row);
-        for (std::string_view word : MoveMacroWords)
-            map.emplace(word, TMnemonicRow{word, Unbuilt, word});
-        for (std::string_view word : MacroReturnWords)
-            map.emplace(word, TMnemonicRow{word, Unbuilt, word});
         return map;
     }();
     return index;
@@ -500,6 +477,11 @@ void Compile_Clrwdt_Statement()
 
 bool Compile_Mnemonic_Statement(const std::string& word)
 {
+    // The typed-pair, return and empty statements of macro bodies.
+    if (const TMacroStatementWriter writer = Macro_Statement_Writer(word)) {
+        writer();
+        return true;
+    }
     const auto& index = Mnemonic_Index();
     const auto found = index.find(word);
     if (found == index.end())
@@ -518,13 +500,8 @@ bool Compile_Mnemonic_Statement(const std::string& word)
     case Special:
         row.Compile();
         break;
-    case Nothing:
-        break;
     case RestCheck:
         Check_Statement_Rest();
-        break;
-    case Unbuilt:
-        Compile_Unbuilt_Statement(row.Text);
         break;
     }
     return true;

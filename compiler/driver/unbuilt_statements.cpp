@@ -16,7 +16,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "IF", "SELECT", "WHILE", "REPEAT", "DO", "FOR", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
     "LOOKDOWN", "LOOKDOWNL",
     // Directives, declarations, macros, data and inline assembler
-    "DECLARE", "ON_INTERRUPT", "ON_LOW_INTERRUPT", "ASM", "@", "MACRO", "CDATA", "EDATA", "GOTO", "CONFIG",
+    "DECLARE", "ON_INTERRUPT", "ON_LOW_INTERRUPT", "ASM", "@", "MACRO", "macro call", "CDATA", "EDATA", "GOTO", "CONFIG",
     "DEFINE", "INCLUDE", "MACRO_PARAMS", "ORG", "#ENABLE", "#DISABLE", "#LOCAL", "#ERROR", "#INCLUDE", "#IF",
     "#ELSE", "#ELSEIF", "#ENDIF", "#DEFINE", "#UNDEFINE", "#IFDEF", "#IFNDEF", "#IFMACRO", "#ENDIFMACRO",
     "#IFSYM", "#IFNSYM", "#ENDIFSYM",
@@ -36,12 +36,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
     "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
     // Statements the dispatcher compiles with writers not built yet
-    "DJZ", "IJZ", "NUM_WREG", "NUM_BYTE", "NUM_WORD", "NUM_BIT", "BYTE_WREG", "BYTE_BYTE", "BYTE_WORD", "BYTE_BIT",
-    "WORD_WREG", "WORD_BYTE", "WORD_WORD", "WORD_BIT", "BIT_WREG", "BIT_BYTE", "BIT_WORD", "BIT_BIT", "WREG_BYTE",
-    "WREG_WORD", "WREG_BIT", "NUM_DWORD", "BYTE_DWORD", "WORD_DWORD", "BIT_DWORD", "WREG_DWORD", "DWORD_WREG",
-    "DWORD_BYTE", "DWORD_WORD", "DWORD_DWORD", "DWORD_BIT", "NUM_FLOAT", "BYTE_FLOAT", "DWORD_FLOAT", "WORD_FLOAT",
-    "BIT_FLOAT", "WREG_FLOAT", "FLOAT_WREG", "FLOAT_BYTE", "FLOAT_WORD", "FLOAT_DWORD", "FLOAT_FLOAT", "FLOAT_BIT",
-    "LABEL_WORD", "RETURN_WREG", "RETURN_BIT", "RETURN_BYTE", "RETURN_WORD", "RETURN_DWORD", "RETURN_FLOAT",
+    "DJZ", "IJZ",
 };
 
 // Steps Column over the statement: up to a colon, apostrophe or semicolon

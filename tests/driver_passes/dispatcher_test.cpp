@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "compiler/commands/macro_table.h"
 #include "compiler/driver/dispatcher.h"
 #include "compiler/driver/keywords.h"
 #include "compiler/driver/unbuilt_statements.h"
@@ -100,6 +101,19 @@ TEST_F(DispatcherTest, MnemonicsBranchesAndFlagsAsWritten)
     EXPECT_EQ(AsmLines[17], "    bra nn,elsewhere");
     EXPECT_EQ(Messages(), std::vector<std::string>{"BDC is a two part mnemonic"});
     EXPECT_EQ(MessageLines[0].substr(0, 17), "Reminder! Line [1");
+}
+
+TEST_F(DispatcherTest, MacroBodyWordsWriteTheirHelperLines)
+{
+    Load(Merged_Program({"Byte_Word Count, Total", "Num_Fsr : Num_Fsr2 5 : Set_Bank", "Reset_Bank 1"}));
+    EXPECT_EQ(Run_Passes(), 3u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable character found '1 '"});
+    LibraryRequests = TLibraryRequests{};
+    Load(Merged_Program({"Byte_Word Count, Total", "Num_Fsr : Num_Fsr2 5 : Set_Bank"}));
+    MessageLines.clear();
+    EXPECT_EQ(Run_Passes(), 4u);
+    EXPECT_EQ(Code_Lines(), TLineList{"    byte_word count, total"});
+    EXPECT_TRUE(Library_Requested(&TLibraryRequests::reg_ld24_inc));
 }
 
 TEST_F(DispatcherTest, WatchdogTurnsNopAndTheEndLoopIntoClrwdt)
@@ -337,11 +351,13 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
           "#IfNSym X", "#EndIfSym"})
         programs.push_back({line});
     programs.push_back({"Dim A As Word", "A = WREG0 + 1"});
+    programs.push_back({"MyCall 1, 2"});   // a name in the macro table
     std::set<std::string> reported;
     const std::string suffix = "' is not available yet";
     for (const std::vector<std::string>& program : programs) {
         SetUp();
         DeviceInfo.USB = 1;
+        MacroTable[0] = "MYCALL";
         Load(Merged_Program(program));
         Set_Compile_Defaults();
         Run_Pass(1);
@@ -355,6 +371,7 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
             }
         }
     }
+    MacroTable[0].clear();
     // The closing return of a procedure, inside one.
     SetUp();
     Load(Merged_Program({"EndProc"}));
