@@ -1,5 +1,7 @@
 #include "compiler/emit/address_loads.h"
 
+#include <functional>
+
 #include "compiler/driver/globals.h"
 #include "compiler/driver/port_names.h"
 #include "compiler/driver/reports.h"
@@ -114,7 +116,17 @@ std::string Next_Word(const std::string& destination, uint32_t words)
     return destination + (words == 1 ? "HH" : "HHHH");
 }
 
-bool Is_Psv_Label(const std::string& label) { return Get_Label_Psv_Flag(label) == 1; }
+// A label read through the PSV window goes to the PSV load; any other is
+// marked referenced here. True when the label was handed on.
+bool Handed_To_Psv(const std::string& label, const std::function<void()>& psvLoad)
+{
+    if (Get_Label_Psv_Flag(label) == 1) {
+        psvLoad();
+        return true;
+    }
+    Set_Label_Referenced(label, 1);
+    return false;
+}
 
 void Set_Psv_Page(const std::string& label)
 {
@@ -137,35 +149,20 @@ std::string Psv_Page_Register()
 
 void Load_Code_Address_To_Byte(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4) return;
-    if (Is_Psv_Label(label)) {
-        Load_Psv_Address_To_Byte(label, destination);
-        return;
-    }
-    Set_Label_Referenced(label, 1);
+    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Byte(label, destination); })) return;
     Emit_Instruction("Mov.w " + Part_Of("tbloffset", label) + ",W0");
     Move_Word_To_Byte("WREG0", destination);
 }
 
 void Load_Code_Address_To_Word(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4) return;
-    if (Is_Psv_Label(label)) {
-        Load_Psv_Address_To_Word(label, destination);
-        return;
-    }
-    Set_Label_Referenced(label, 1);
+    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Word(label, destination); })) return;
     Load_Literal_Word(Part_Of("tbloffset", label), destination, Classify_Operand(destination).Is_Register());
 }
 
 void Load_Code_Address_To_Dword(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4) return;
-    if (Is_Psv_Label(label)) {
-        Load_Psv_Address_To_Dword(label, destination);
-        return;
-    }
-    Set_Label_Referenced(label, 1);
+    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Dword(label, destination); })) return;
     const TOperandInfo to = Classify_Operand(destination);
     if (to.Is_Indirect()) {
         Load_Literal_Word(Part_Of("tbloffset", label), destination, false);
@@ -179,23 +176,14 @@ void Load_Code_Address_To_Dword(const std::string& label, const std::string& des
 
 void Load_Code_Address_To_Qword(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4) return;
-    if (Is_Psv_Label(label)) {
-        Load_Psv_Address_To_Qword(label, destination);
-        return;
-    }
+    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Qword(label, destination); })) return;
     Load_Code_Address_To_Dword(label, destination);
     Load_Dword_Constant("0", Next_Word(destination, 2));
 }
 
 void Load_Code_Address_To_Bit(const std::string& label, const std::string& destination, uint8_t bit)
 {
-    if (PassNumber != 4) return;
-    if (Is_Psv_Label(label)) {
-        Load_Psv_Address_To_Bit(label, destination, bit);
-        return;
-    }
-    Set_Label_Referenced(label, 1);
+    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Bit(label, destination, bit); })) return;
     Emit_Movlw("(" + label + " & 255)");
     Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
 }

@@ -130,16 +130,10 @@ void Move_Bit_To_Qword(const std::string& source, uint8_t bit, const std::string
     Clear_Upper_Words(destination, 4);
 }
 
-void Move_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,
-                     uint8_t destinationBit)
+void Copy_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination, uint8_t destinationBit)
 {
     if (PassNumber != 4) return;
-    const TOperandInfo from = Classify_Operand(source);
     const TOperandInfo to = Classify_Operand(destination);
-    // The same bit of one operand (two names at one address, too; but two
-    // indirect forms only when their texts are the same).
-    const bool sameOperand = from.Address == to.Address && (!from.Is_Indirect() || source == destination);
-    if (sameOperand && sourceBit == destinationBit) return;
     // A far destination's bit writers load its address into W0.
     const TBitSource s = to.Is_Far() ? Keep_W0_Bit_Source(source, sourceBit) : TBitSource{source, sourceBit};
     const std::string d = to.Is_Port() ? Lat_Name_Of(destination) : destination;
@@ -155,4 +149,17 @@ void Move_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::st
         Emit_Btss(s.Text, s.Bit);
         Emit_Bclr(d, destinationBit);
     }
+}
+
+void Move_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,
+                     uint8_t destinationBit)
+{
+    if (PassNumber != 4) return;
+    const TOperandInfo from = Classify_Operand(source);
+    const TOperandInfo to = Classify_Operand(destination);
+    // The same bit of one operand (two names at one address, too; but two
+    // indirect forms only when their texts are the same).
+    const bool sameOperand = from.Address == to.Address && (!from.Is_Indirect() || source == destination);
+    if (sameOperand && sourceBit == destinationBit) return;
+    Copy_Bit(source, sourceBit, destination, destinationBit);
 }

@@ -17,6 +17,12 @@ void Move_Bit_To_Word(const std::string& source, uint8_t bit, const std::string&
 void Move_Bit_To_Dword(const std::string& source, uint8_t bit, const std::string& destination);
 void Move_Bit_To_Qword(const std::string& source, uint8_t bit, const std::string& destination);
 
+// The bit copy itself, also for one bit onto itself: the destination bit is
+// set, then cleared when the source bit is clear (a special-function
+// register's set is guarded by the test as well; a far destination's clear
+// is jumped over through the local label 1).
+void Copy_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination, uint8_t destinationBit);
+
 // A source bit that a sequence tests while W0 holds something else: the
 // test of a far or indirect bit goes through W0, and a bit of W0 itself is
 // overwritten. Such a source is first copied into W1 (one or two lines,

@@ -267,22 +267,7 @@ void Load_Byte_To_W0(const std::string& source)
 
 void Move_Byte_Bit0_To_Bit(const std::string& source, const std::string& destination, uint8_t bit)
 {
-    if (PassNumber != 4) return;
-    const TOperandInfo to = Classify_Operand(destination);
-    // A far destination's bit writers load its address into W0.
-    const TBitSource s = to.Is_Far() ? Keep_W0_Bit_Source(source, 0) : TBitSource{source, 0};
-    const std::string d = to.Is_Port() ? Lat_Name_Of(destination) : destination;
-    if (Is_Special_Function_Address(to.Address)) Emit_Btsc(s.Text, s.Bit);
-    Emit_Bset(d, bit);
-    if (to.Is_Far()) {
-        Emit_Btsc(s.Text, s.Bit);
-        Emit_Bra("1f");
-        Emit_Bclr(d, bit);
-        Emit_Label("1");
-    } else {
-        Emit_Btss(s.Text, s.Bit);
-        Emit_Bclr(d, bit);
-    }
+    Copy_Bit(source, 0, destination, bit);
 }
 
 void Move_Word_To_Bit(const std::string& source, const std::string& destination, uint8_t bit)

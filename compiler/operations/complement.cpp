@@ -127,23 +127,7 @@ void Form_Words(const TMoveOperands& o)
     }
 }
 
-void Form_Word(const TMoveOperands& o)
-{
-    const std::string& s = o.Source;
-    const std::string& d = o.Destination;
-    const TOperandInfo from = Classify_Operand(s);
-    const TOperandInfo to = Classify_Operand(d);
-    if (Same_Operand(s, d)) {
-        Emit_Com(osWord, d);
-    } else if (to.Address == 0) {
-        Emit_Com_To(osWord, s, "WREG");
-    } else if (from.Is_Register() && to.Is_Register()) {
-        Emit_Instruction("Com.w " + W_Name(from.Register()) + "," + W_Name(to.Register()));
-    } else {
-        Emit_Com_To(osWord, s, "WREG");
-        Move_Word_To_Word("WREG0", d);
-    }
-}
+void Form_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Com, Emit_Com_To, "Com.w"}, o); }
 
 void Form_Word_To_Dword(const TMoveOperands& o)
 {
@@ -213,132 +197,70 @@ void Form_Constant(const TMoveOperands& o)
 
 void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass3_Text(74, ""); }
 
-constexpr std::array<TUnaryMember, 50> Complement_Family{{
-    {vkByte, vkAccumulator, Form_Low_Byte<vkByte, vkAccumulator>},
-    {vkByte, vkByte, Form_Low_Byte<vkByte, vkByte>},
-    {vkByte, vkBit, Form_Low_Byte<vkByte, vkBit>},
-    {vkByte, vkWord, Form_Low_Byte<vkByte, vkWord>},
-    {vkByte, vkDword, Form_Low_Byte<vkByte, vkDword>},
-    {vkByte, vkQword, Refuse_Unary_Destination},
-    {vkByte, vkFloat, Form_Low_Byte<vkByte, vkFloat>},
-    {vkByte, vkDouble, Form_Low_Byte<vkByte, vkDouble>},
+// The members: the signature shape of the member function, the source and
+// destination kinds, and the form that writes it.
+// Into a byte, bit or word a dword is its low word.
+#define COMPLEMENT_MEMBERS(X) \
+    X(VALUE_TO_ACCUMULATOR, Byte, Accumulator, (Form_Low_Byte<vkByte, vkAccumulator>)) \
+    X(VALUE_TO_VALUE, Byte, Byte, (Form_Low_Byte<vkByte, vkByte>)) \
+    X(VALUE_TO_BIT, Byte, Bit, (Form_Low_Byte<vkByte, vkBit>)) \
+    X(VALUE_TO_VALUE, Byte, Word, (Form_Low_Byte<vkByte, vkWord>)) \
+    X(VALUE_TO_VALUE, Byte, Dword, (Form_Low_Byte<vkByte, vkDword>)) \
+    X(VALUE_TO_VALUE, Byte, Qword, Refuse_Unary_Destination) \
+    X(VALUE_TO_VALUE, Byte, Float, (Form_Low_Byte<vkByte, vkFloat>)) \
+    X(VALUE_TO_VALUE, Byte, Double, (Form_Low_Byte<vkByte, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Constant, Accumulator, Form_Constant<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Constant, Byte, Form_Constant<vkByte>) \
+    X(VALUE_TO_BIT, Constant, Bit, Form_Constant<vkBit>) \
+    X(VALUE_TO_VALUE, Constant, Word, Form_Constant<vkWord>) \
+    X(VALUE_TO_VALUE, Constant, Dword, Form_Constant<vkDword>) \
+    X(VALUE_TO_VALUE, Constant, Float, Form_Constant<vkFloat>) \
+    X(VALUE_TO_VALUE, Constant, Double, Form_Constant<vkDouble>) \
+    X(BIT_TO_ACCUMULATOR, Bit, Accumulator, (Form_Low_Byte<vkBit, vkAccumulator>)) \
+    X(BIT_TO_VALUE, Bit, Byte, (Form_Low_Byte<vkBit, vkByte>)) \
+    X(BIT_TO_BIT, Bit, Bit, Form_Bit_To_Bit) \
+    X(BIT_TO_VALUE, Bit, Word, (Form_Low_Byte<vkBit, vkWord>)) \
+    X(BIT_TO_VALUE, Bit, Dword, (Form_Low_Byte<vkBit, vkDword>)) \
+    X(BIT_TO_VALUE, Bit, Float, (Form_Low_Byte<vkBit, vkFloat>)) \
+    X(BIT_TO_VALUE, Bit, Double, (Form_Low_Byte<vkBit, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Word, Accumulator, (Form_Low_Byte<vkWord, vkAccumulator>)) \
+    X(VALUE_TO_VALUE, Word, Byte, (Form_Low_Byte<vkWord, vkByte>)) \
+    X(VALUE_TO_BIT, Word, Bit, (Form_Low_Byte<vkWord, vkBit>)) \
+    X(VALUE_TO_VALUE, Word, Word, Form_Word) \
+    X(VALUE_TO_VALUE, Word, Dword, Form_Word_To_Dword) \
+    X(VALUE_TO_VALUE, Word, Qword, Refuse_Unary_Destination) \
+    X(VALUE_TO_VALUE, Word, Float, (Form_Then_Convert<vkWord, vkFloat>)) \
+    X(VALUE_TO_VALUE, Word, Double, (Form_Then_Convert<vkWord, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Dword, Accumulator, (Form_Low_Byte<vkDword, vkAccumulator>)) \
+    X(VALUE_TO_VALUE, Dword, Byte, (Form_Low_Byte<vkWord, vkByte>)) \
+    X(VALUE_TO_BIT, Dword, Bit, (Form_Low_Byte<vkWord, vkBit>)) \
+    X(VALUE_TO_VALUE, Dword, Word, Form_Word) \
+    X(VALUE_TO_VALUE, Dword, Dword, Form_Words<2>) \
+    X(VALUE_TO_VALUE, Dword, Float, (Form_Then_Convert<vkDword, vkFloat>)) \
+    X(VALUE_TO_VALUE, Dword, Double, (Form_Then_Convert<vkDword, vkDouble>)) \
+    X(VALUE_TO_VALUE, Qword, Qword, Form_Words<4>) \
+    X(VALUE_TO_VALUE, Float, Byte, Form_Floating_Source) \
+    X(VALUE_TO_BIT, Float, Bit, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Float, Word, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Float, Dword, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Float, Float, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Float, Double, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Double, Byte, Form_Floating_Source) \
+    X(VALUE_TO_BIT, Double, Bit, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Double, Word, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Double, Dword, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Double, Float, Form_Floating_Source) \
+    X(VALUE_TO_VALUE, Double, Double, Form_Floating_Source)
 
-    {vkConstant, vkAccumulator, Form_Constant<vkAccumulator>},
-    {vkConstant, vkByte, Form_Constant<vkByte>},
-    {vkConstant, vkBit, Form_Constant<vkBit>},
-    {vkConstant, vkWord, Form_Constant<vkWord>},
-    {vkConstant, vkDword, Form_Constant<vkDword>},
-    {vkConstant, vkFloat, Form_Constant<vkFloat>},
-    {vkConstant, vkDouble, Form_Constant<vkDouble>},
-
-    {vkBit, vkAccumulator, Form_Low_Byte<vkBit, vkAccumulator>},
-    {vkBit, vkByte, Form_Low_Byte<vkBit, vkByte>},
-    {vkBit, vkBit, Form_Bit_To_Bit},
-    {vkBit, vkWord, Form_Low_Byte<vkBit, vkWord>},
-    {vkBit, vkDword, Form_Low_Byte<vkBit, vkDword>},
-    {vkBit, vkFloat, Form_Low_Byte<vkBit, vkFloat>},
-    {vkBit, vkDouble, Form_Low_Byte<vkBit, vkDouble>},
-
-    {vkWord, vkAccumulator, Form_Low_Byte<vkWord, vkAccumulator>},
-    {vkWord, vkByte, Form_Low_Byte<vkWord, vkByte>},
-    {vkWord, vkBit, Form_Low_Byte<vkWord, vkBit>},
-    {vkWord, vkWord, Form_Word},
-    {vkWord, vkDword, Form_Word_To_Dword},
-    {vkWord, vkQword, Refuse_Unary_Destination},
-    {vkWord, vkFloat, Form_Then_Convert<vkWord, vkFloat>},
-    {vkWord, vkDouble, Form_Then_Convert<vkWord, vkDouble>},
-
-    // Into a byte, bit or word a dword is its low word.
-    {vkDword, vkAccumulator, Form_Low_Byte<vkDword, vkAccumulator>},
-    {vkDword, vkByte, Form_Low_Byte<vkWord, vkByte>},
-    {vkDword, vkBit, Form_Low_Byte<vkWord, vkBit>},
-    {vkDword, vkWord, Form_Word},
-    {vkDword, vkDword, Form_Words<2>},
-    {vkDword, vkFloat, Form_Then_Convert<vkDword, vkFloat>},
-    {vkDword, vkDouble, Form_Then_Convert<vkDword, vkDouble>},
-
-    {vkQword, vkQword, Form_Words<4>},
-
-    {vkFloat, vkByte, Form_Floating_Source},
-    {vkFloat, vkBit, Form_Floating_Source},
-    {vkFloat, vkWord, Form_Floating_Source},
-    {vkFloat, vkDword, Form_Floating_Source},
-    {vkFloat, vkFloat, Form_Floating_Source},
-    {vkFloat, vkDouble, Form_Floating_Source},
-    {vkDouble, vkByte, Form_Floating_Source},
-    {vkDouble, vkBit, Form_Floating_Source},
-    {vkDouble, vkWord, Form_Floating_Source},
-    {vkDouble, vkDword, Form_Floating_Source},
-    {vkDouble, vkFloat, Form_Floating_Source},
-    {vkDouble, vkDouble, Form_Floating_Source},
+constexpr std::array<TUnaryMember, 0 COMPLEMENT_MEMBERS(UNARY_COUNT)> Complement_Family{{
+    COMPLEMENT_MEMBERS(UNARY_ROW)
 }};
 static_assert(Unary_Family_Is_Sound(Complement_Family));
 
 }  // namespace
 
-UNARY_VALUE_TO_ACCUMULATOR(Complement_Family, Complement, Byte)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Byte)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Qword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Byte, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Complement_Family, Complement, Constant)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Constant, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Constant)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Constant, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Constant, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Constant, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Constant, Double)
-
-void Complement_Bit_To_Accumulator(const std::string& source, uint8_t bit)
-{
-    Complement_Family[Unary_Member_Of(Complement_Family, vkBit, vkAccumulator)].Form({source, bit, "WREG0", 0});
-}
-UNARY_BIT_TO_VALUE(Complement_Family, Complement, Byte)
-void Complement_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,
-                           uint8_t destinationBit)
-{
-    Complement_Family[Unary_Member_Of(Complement_Family, vkBit, vkBit)].Form(
-        {source, sourceBit, destination, destinationBit});
-}
-UNARY_BIT_TO_VALUE(Complement_Family, Complement, Word)
-UNARY_BIT_TO_VALUE(Complement_Family, Complement, Dword)
-UNARY_BIT_TO_VALUE(Complement_Family, Complement, Float)
-UNARY_BIT_TO_VALUE(Complement_Family, Complement, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Complement_Family, Complement, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Qword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Word, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Complement_Family, Complement, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Dword, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Dword, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Dword, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Dword, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Dword, Double)
-
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Qword, Qword)
-
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Float, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Float, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Float, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Float, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Float, Double)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Double, Byte)
-UNARY_VALUE_TO_BIT(Complement_Family, Complement, Double)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Double, Word)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Double, Dword)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Double, Float)
-UNARY_VALUE_TO_VALUE(Complement_Family, Complement, Double, Double)
+#define COMPLEMENT_MEMBER(Shape, From, To, Form) UNARY_##Shape(Complement_Family, Complement, From, To)
+COMPLEMENT_MEMBERS(COMPLEMENT_MEMBER)
+#undef COMPLEMENT_MEMBER
 
 void Complement_Accumulator() { Emit_Comf("WREG", 1); }

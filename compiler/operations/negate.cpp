@@ -96,21 +96,7 @@ void Form_Byte_Widened(const TMoveOperands& o)
     Move_Qword_To_Qword("WREG0", o.Destination);
 }
 
-void Form_Word(const TMoveOperands& o)
-{
-    const TOperandInfo from = Classify_Operand(o.Source);
-    const TOperandInfo to = Classify_Operand(o.Destination);
-    if (Same_Operand(o.Source, o.Destination)) {
-        Emit_Neg(osWord, o.Destination);
-    } else if (to.Address == 0) {
-        Emit_Neg_To(osWord, o.Source, "WREG");
-    } else if (from.Is_Register() && to.Is_Register()) {
-        Emit_Instruction("Neg.w " + W(from.Register()) + "," + W(to.Register()));
-    } else {
-        Emit_Neg_To(osWord, o.Source, "WREG");
-        Move_Word_To_Word("WREG0", o.Destination);
-    }
-}
+void Form_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Neg, Emit_Neg_To, "Neg.w"}, o); }
 
 // The same-size move of `Words` words (2: dword, 4: qword).
 template <int Words>
@@ -303,137 +289,72 @@ void Form_Constant(const TMoveOperands& o)
     }
 }
 
-constexpr std::array<TUnaryMember, 52> Negate_Family{{
-    {vkByte, vkAccumulator, Form_Byte_To_Accumulator},
-    {vkByte, vkByte, Form_Byte_To_Byte},
-    {vkByte, vkBit, Form_Keep_Bit0<vkByte>},
-    {vkByte, vkWord, Form_Byte_Widened<vkWord>},
-    {vkByte, vkDword, Form_Byte_Widened<vkDword>},
-    {vkByte, vkQword, Form_Byte_Widened<vkQword>},
-    {vkByte, vkFloat, Form_Convert_Then_Toggle<vkByte, vkFloat>},
-    {vkByte, vkDouble, Form_Convert_Then_Toggle<vkByte, vkDouble>},
+// The members: the signature shape of the member function, the source and
+// destination kinds, and the form that writes it.
+// Into the accumulator, a byte, a bit or a word a dword is its low word.
+#define NEGATE_MEMBERS(X) \
+    X(VALUE_TO_ACCUMULATOR, Byte, Accumulator, Form_Byte_To_Accumulator) \
+    X(VALUE_TO_VALUE, Byte, Byte, Form_Byte_To_Byte) \
+    X(VALUE_TO_BIT, Byte, Bit, Form_Keep_Bit0<vkByte>) \
+    X(VALUE_TO_VALUE, Byte, Word, Form_Byte_Widened<vkWord>) \
+    X(VALUE_TO_VALUE, Byte, Dword, Form_Byte_Widened<vkDword>) \
+    X(VALUE_TO_VALUE, Byte, Qword, Form_Byte_Widened<vkQword>) \
+    X(VALUE_TO_VALUE, Byte, Float, (Form_Convert_Then_Toggle<vkByte, vkFloat>)) \
+    X(VALUE_TO_VALUE, Byte, Double, (Form_Convert_Then_Toggle<vkByte, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Constant, Accumulator, Form_Constant<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Constant, Byte, Form_Constant<vkByte>) \
+    X(VALUE_TO_BIT, Constant, Bit, Form_Constant<vkBit>) \
+    X(VALUE_TO_VALUE, Constant, Word, Form_Constant<vkWord>) \
+    X(VALUE_TO_VALUE, Constant, Dword, Form_Constant<vkDword>) \
+    X(VALUE_TO_VALUE, Constant, Float, Form_Constant<vkFloat>) \
+    X(VALUE_TO_VALUE, Constant, Double, Form_Constant<vkDouble>) \
+    X(BIT_TO_ACCUMULATOR, Bit, Accumulator, Form_Bit_Negation<vkAccumulator>) \
+    X(BIT_TO_VALUE, Bit, Byte, Form_Bit_Negation<vkByte>) \
+    X(BIT_TO_BIT, Bit, Bit, Form_Keep_Bit0<vkBit>) \
+    X(BIT_TO_VALUE, Bit, Word, Form_Bit_Negation<vkWord>) \
+    X(BIT_TO_VALUE, Bit, Dword, Form_Bit_Negation<vkDword>) \
+    X(BIT_TO_VALUE, Bit, Float, (Form_Convert_Then_Toggle<vkBit, vkFloat>)) \
+    X(BIT_TO_VALUE, Bit, Double, (Form_Convert_Then_Toggle<vkBit, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Word, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Word, Byte, Form_Word_Low_Byte<vkByte>) \
+    X(VALUE_TO_BIT, Word, Bit, Form_Keep_Bit0<vkWord>) \
+    X(VALUE_TO_VALUE, Word, Word, Form_Word) \
+    X(VALUE_TO_VALUE, Word, Dword, Form_Word_Widened<vkDword>) \
+    X(VALUE_TO_VALUE, Word, Qword, Form_Word_Widened<vkQword>) \
+    X(VALUE_TO_VALUE, Word, Float, (Form_Convert_Then_Toggle<vkWord, vkFloat>)) \
+    X(VALUE_TO_VALUE, Word, Double, (Form_Convert_Then_Toggle<vkWord, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Dword, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Dword, Byte, Form_Word_Low_Byte<vkByte>) \
+    X(VALUE_TO_BIT, Dword, Bit, Form_Keep_Bit0<vkWord>) \
+    X(VALUE_TO_VALUE, Dword, Word, Form_Word) \
+    X(VALUE_TO_VALUE, Dword, Dword, Form_Words<2>) \
+    X(VALUE_TO_VALUE, Dword, Qword, Refuse_Unary_Destination) \
+    X(VALUE_TO_VALUE, Dword, Float, (Form_Convert_Then_Toggle<vkDword, vkFloat>)) \
+    X(VALUE_TO_VALUE, Dword, Double, (Form_Convert_Then_Toggle<vkDword, vkDouble>)) \
+    X(VALUE_TO_ACCUMULATOR, Float, Accumulator, Form_Float_Toggled<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Float, Byte, Form_Float_Toggled<vkByte>) \
+    X(VALUE_TO_BIT, Float, Bit, Form_Float_Toggled<vkBit>) \
+    X(VALUE_TO_VALUE, Float, Word, Form_Float_Toggled<vkWord>) \
+    X(VALUE_TO_VALUE, Float, Dword, Form_Float_Toggled<vkDword>) \
+    X(VALUE_TO_VALUE, Float, Float, Form_Float_To_Float) \
+    X(VALUE_TO_VALUE, Float, Double, (Form_Convert_Then_Toggle<vkFloat, vkDouble>)) \
+    X(VALUE_TO_VALUE, Double, Byte, Form_Double_Toggled<vkByte>) \
+    X(VALUE_TO_BIT, Double, Bit, Form_Double_Toggled<vkBit>) \
+    X(VALUE_TO_VALUE, Double, Word, Form_Double_Toggled<vkWord>) \
+    X(VALUE_TO_VALUE, Double, Dword, Form_Double_Toggled<vkDword>) \
+    X(VALUE_TO_VALUE, Double, Float, Form_Double_To_Float) \
+    X(VALUE_TO_VALUE, Double, Double, Form_Double_To_Double) \
+    X(VALUE_TO_VALUE, Qword, Qword, Form_Words<4>)
 
-    {vkConstant, vkAccumulator, Form_Constant<vkAccumulator>},
-    {vkConstant, vkByte, Form_Constant<vkByte>},
-    {vkConstant, vkBit, Form_Constant<vkBit>},
-    {vkConstant, vkWord, Form_Constant<vkWord>},
-    {vkConstant, vkDword, Form_Constant<vkDword>},
-    {vkConstant, vkFloat, Form_Constant<vkFloat>},
-    {vkConstant, vkDouble, Form_Constant<vkDouble>},
-
-    {vkBit, vkAccumulator, Form_Bit_Negation<vkAccumulator>},
-    {vkBit, vkByte, Form_Bit_Negation<vkByte>},
-    {vkBit, vkBit, Form_Keep_Bit0<vkBit>},
-    {vkBit, vkWord, Form_Bit_Negation<vkWord>},
-    {vkBit, vkDword, Form_Bit_Negation<vkDword>},
-    {vkBit, vkFloat, Form_Convert_Then_Toggle<vkBit, vkFloat>},
-    {vkBit, vkDouble, Form_Convert_Then_Toggle<vkBit, vkDouble>},
-
-    {vkWord, vkAccumulator, Form_Word_Low_Byte<vkAccumulator>},
-    {vkWord, vkByte, Form_Word_Low_Byte<vkByte>},
-    {vkWord, vkBit, Form_Keep_Bit0<vkWord>},
-    {vkWord, vkWord, Form_Word},
-    {vkWord, vkDword, Form_Word_Widened<vkDword>},
-    {vkWord, vkQword, Form_Word_Widened<vkQword>},
-    {vkWord, vkFloat, Form_Convert_Then_Toggle<vkWord, vkFloat>},
-    {vkWord, vkDouble, Form_Convert_Then_Toggle<vkWord, vkDouble>},
-
-    // Into the accumulator, a byte, a bit or a word a dword is its low word.
-    {vkDword, vkAccumulator, Form_Word_Low_Byte<vkAccumulator>},
-    {vkDword, vkByte, Form_Word_Low_Byte<vkByte>},
-    {vkDword, vkBit, Form_Keep_Bit0<vkWord>},
-    {vkDword, vkWord, Form_Word},
-    {vkDword, vkDword, Form_Words<2>},
-    {vkDword, vkQword, Refuse_Unary_Destination},
-    {vkDword, vkFloat, Form_Convert_Then_Toggle<vkDword, vkFloat>},
-    {vkDword, vkDouble, Form_Convert_Then_Toggle<vkDword, vkDouble>},
-
-    {vkFloat, vkAccumulator, Form_Float_Toggled<vkAccumulator>},
-    {vkFloat, vkByte, Form_Float_Toggled<vkByte>},
-    {vkFloat, vkBit, Form_Float_Toggled<vkBit>},
-    {vkFloat, vkWord, Form_Float_Toggled<vkWord>},
-    {vkFloat, vkDword, Form_Float_Toggled<vkDword>},
-    {vkFloat, vkFloat, Form_Float_To_Float},
-    {vkFloat, vkDouble, Form_Convert_Then_Toggle<vkFloat, vkDouble>},
-
-    {vkDouble, vkByte, Form_Double_Toggled<vkByte>},
-    {vkDouble, vkBit, Form_Double_Toggled<vkBit>},
-    {vkDouble, vkWord, Form_Double_Toggled<vkWord>},
-    {vkDouble, vkDword, Form_Double_Toggled<vkDword>},
-    {vkDouble, vkFloat, Form_Double_To_Float},
-    {vkDouble, vkDouble, Form_Double_To_Double},
-
-    {vkQword, vkQword, Form_Words<4>},
+constexpr std::array<TUnaryMember, 0 NEGATE_MEMBERS(UNARY_COUNT)> Negate_Family{{
+    NEGATE_MEMBERS(UNARY_ROW)
 }};
 static_assert(Unary_Family_Is_Sound(Negate_Family));
 
 }  // namespace
 
-UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Byte)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Byte)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Qword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Byte, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Constant)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Constant)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Constant, Double)
-
-void Negate_Bit_To_Accumulator(const std::string& source, uint8_t bit)
-{
-    Negate_Family[Unary_Member_Of(Negate_Family, vkBit, vkAccumulator)].Form({source, bit, "WREG0", 0});
-}
-UNARY_BIT_TO_VALUE(Negate_Family, Negate, Byte)
-void Negate_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,
-                       uint8_t destinationBit)
-{
-    Negate_Family[Unary_Member_Of(Negate_Family, vkBit, vkBit)].Form({source, sourceBit, destination, destinationBit});
-}
-UNARY_BIT_TO_VALUE(Negate_Family, Negate, Word)
-UNARY_BIT_TO_VALUE(Negate_Family, Negate, Dword)
-UNARY_BIT_TO_VALUE(Negate_Family, Negate, Float)
-UNARY_BIT_TO_VALUE(Negate_Family, Negate, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Qword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Word, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Qword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Dword, Double)
-
-UNARY_VALUE_TO_ACCUMULATOR(Negate_Family, Negate, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Float, Double)
-
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Byte)
-UNARY_VALUE_TO_BIT(Negate_Family, Negate, Double)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Word)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Dword)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Float)
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Double, Double)
-
-UNARY_VALUE_TO_VALUE(Negate_Family, Negate, Qword, Qword)
+#define NEGATE_MEMBER(Shape, From, To, Form) UNARY_##Shape(Negate_Family, Negate, From, To)
+NEGATE_MEMBERS(NEGATE_MEMBER)
+#undef NEGATE_MEMBER
 
 void Negate_Accumulator() { Emit_Negf("WREG"); }

@@ -52,3 +52,19 @@ void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bo
         Move_Word_To_Word("WREG0", destination);
     }
 }
+
+void Write_Unary_Word_Form(const TUnaryWordOp& op, const TMoveOperands& o)
+{
+    const TOperandInfo from = Classify_Operand(o.Source);
+    const TOperandInfo to = Classify_Operand(o.Destination);
+    if (Same_Operand(o.Source, o.Destination)) {
+        op.InPlace(osWord, o.Destination);
+    } else if (to.Address == 0) {
+        op.IntoW0(osWord, o.Source, "WREG");
+    } else if (from.Is_Register() && to.Is_Register()) {
+        Emit_Instruction(std::string(op.Mnemonic) + " " + W_Name(from.Register()) + "," + W_Name(to.Register()));
+    } else {
+        op.IntoW0(osWord, o.Source, "WREG");
+        Move_Word_To_Word("WREG0", o.Destination);
+    }
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/emit/memory_writers.h"
 #include "compiler/emit/value_kinds.h"
 
 using TUnaryForm = void (*)(const TMoveOperands&);
@@ -53,28 +54,55 @@ bool Same_Operand(const std::string& a, const std::string& b);
 // Error 21 with the destination's text; nothing written.
 void Refuse_Unary_Destination(const TMoveOperands& operands);
 
+// The word form of a one-operand operation ("Com.w", "Neg.w"): in place for
+// one operand; into W0 alone; one line between two working registers;
+// otherwise through W0 and the word move.
+struct TUnaryWordOp {
+    void (*InPlace)(TOperandSize, const std::string&);
+    void (*IntoW0)(TOperandSize, const std::string&, const std::string&);
+    const char* Mnemonic;
+};
+void Write_Unary_Word_Form(const TUnaryWordOp& op, const TMoveOperands& operands);
+
 // A byte result in the low byte of W0, widened and stored into an indirect
 // destination of `words` words (1 or 2), whose byte parts have no names: with
 // all-ones upper bytes (`ones`) or with the byte's own sign.
 void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bool ones);
+
+// A family's member list X(Shape, From, To, Form) makes its table rows with
+// UNARY_ROW, their count with UNARY_COUNT, and its member functions with the
+// UNARY_<Shape> writers below (named Op_From_To_To).
+#define UNARY_ROW(Shape, From, To, Form) {vk##From, vk##To, Form},
+#define UNARY_COUNT(Shape, From, To, Form) +1
 
 #define UNARY_VALUE_TO_VALUE(Family, Op, From, To)                                            \
     void Op##_##From##_To_##To(const std::string& source, const std::string& destination)    \
     {                                                                                         \
         Family[Unary_Member_Of(Family, vk##From, vk##To)].Form({source, 0, destination, 0});  \
     }
-#define UNARY_BIT_TO_VALUE(Family, Op, To)                                                                \
+#define UNARY_BIT_TO_VALUE(Family, Op, From, To)                                                          \
     void Op##_Bit_To_##To(const std::string& source, uint8_t bit, const std::string& destination)        \
     {                                                                                                     \
         Family[Unary_Member_Of(Family, vkBit, vk##To)].Form({source, bit, destination, 0});              \
     }
-#define UNARY_VALUE_TO_BIT(Family, Op, From)                                                              \
+#define UNARY_VALUE_TO_BIT(Family, Op, From, To)                                                          \
     void Op##_##From##_To_Bit(const std::string& source, const std::string& destination, uint8_t bit)    \
     {                                                                                                     \
         Family[Unary_Member_Of(Family, vk##From, vkBit)].Form({source, 0, destination, bit});            \
     }
-#define UNARY_VALUE_TO_ACCUMULATOR(Family, Op, From)                                 \
-    void Op##_##From##_To_Accumulator(const std::string& source)                    \
-    {                                                                                \
-        Family[Unary_Member_Of(Family, vk##From, vkAccumulator)].Form({source, 0, "WREG0", 0}); \
+#define UNARY_VALUE_TO_ACCUMULATOR(Family, Op, From, To)                                          \
+    void Op##_##From##_To_Accumulator(const std::string& source)                                 \
+    {                                                                                             \
+        Family[Unary_Member_Of(Family, vk##From, vkAccumulator)].Form({source, 0, "WREG0", 0});  \
+    }
+#define UNARY_BIT_TO_ACCUMULATOR(Family, Op, From, To)                                         \
+    void Op##_Bit_To_Accumulator(const std::string& source, uint8_t bit)                      \
+    {                                                                                          \
+        Family[Unary_Member_Of(Family, vkBit, vkAccumulator)].Form({source, bit, "WREG0", 0}); \
+    }
+#define UNARY_BIT_TO_BIT(Family, Op, From, To)                                                                   \
+    void Op##_Bit_To_Bit(const std::string& source, uint8_t sourceBit, const std::string& destination,          \
+                         uint8_t destinationBit)                                                                 \
+    {                                                                                                            \
+        Family[Unary_Member_Of(Family, vkBit, vkBit)].Form({source, sourceBit, destination, destinationBit});   \
     }
