@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "compiler/expressions/generator_registry.h"
+#include "compiler/operations/integer_addition.h"
 
 std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
 {
     static const std::vector<const TGeneratorFamily*> families = {
+        &Integer_addition_Family,
     };
     return families;
 }

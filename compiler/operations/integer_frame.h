@@ -1,0 +1,297 @@
+// The frame that every unsigned integer generator unit (addition, subtraction,
+// multiplication, division, modulus and their high and middle products) is
+// written on. A unit is one table of members, one row per operand signature
+// ("BCW": byte left, constant right, word destination):
+//
+//   constexpr TIntegerMember Members[] = {
+//       {"BBA", Form_Byte_Sum},                   // writes its own code
+//       {"CBA", {}, "BCA", fwSwap},               // the operands exchanged
+//       {"WWB", {}, "BBB"},                       // taken as narrower kinds
+//       {"BBB", {}, "BBA", fwStore},              // computed into W0, then stored
+//   };
+//   constexpr TIntegerUnit Unit{"Integer_addition", Members, isFull125};
+//   static_assert(Integer_Unit_Is_Sound(Unit));
+//
+// A form is a function of the row and the operands; it reads the operand
+// kinds from the row's signature, so one form serves every member whose code
+// differs only by how an operand is loaded or how the result is stored. The
+// loaders and stores below bring an operand of any kind into a working
+// register and a result in a register into a destination of any kind, with
+// the typed moves of the instruction writer.
+//
+// Integer_Generator_Rows turns a unit into the rows of the generator
+// registry (one named member per signature), and Run_Integer_Member runs a
+// signature, following its forwards.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "compiler/expressions/generator_registry.h"
+
+// ---- Operands ----------------------------------------------------------------
+
+struct TIntegerOperands {
+    std::string Left;
+    uint8_t LeftBit = 0;
+    std::string Right;
+    uint8_t RightBit = 0;
+    std::string Destination;       // unused for an accumulator destination
+    uint8_t DestinationBit = 0;
+};
+
+// ---- Members and units -------------------------------------------------------
+
+struct TIntegerMember;
+using TIntegerForm = void (*)(const TIntegerMember& member, const TIntegerOperands& operands);
+
+enum TForwardKind : uint8_t {
+    fwKeep,    // the target member with the same texts (kinds taken as narrower)
+    fwSwap,    // the target member with left and right exchanged
+    fwStore,   // the target member into the accumulator, then WREG0 stored by this row's destination kind
+};
+
+struct TIntegerMember {
+    std::string_view Signature;        // left, right and destination kind letters
+    TIntegerForm Form = nullptr;       // the member's own code; none for a forward
+    std::string_view Target{};         // a forward: the signature that writes the code
+    TForwardKind Forward = fwKeep;
+};
+
+enum TIntegerSet : uint8_t {
+    isFull125,    // left and right B C T W D, destination A B T W D
+    isNarrow64,   // without D
+};
+
+struct TIntegerUnit {
+    std::string_view Name;                      // "Integer_addition"
+    std::span<const TIntegerMember> Members;
+    TIntegerSet Set = isFull125;
+};
+
+// ---- Signatures --------------------------------------------------------------
+
+using TSignatureText = std::array<char, 3>;
+
+// The member sets in their listing order: 64 signatures without D (left
+// slowest, destination fastest; operands B C T W, destinations A B T W),
+// then the 61 that hold a D.
+const std::array<TSignatureText, 125>& Integer_Signatures_125();
+
+constexpr int Operand_Letter_Rank(char letter)
+{
+    switch (letter) {
+    case 'B': return 0;
+    case 'C': return 1;
+    case 'T': return 2;
+    case 'W': return 3;
+    case 'D': return 4;
+    default: return -1;
+    }
+}
+constexpr int Destination_Letter_Rank(char letter)
+{
+    switch (letter) {
+    case 'A': return 0;
+    case 'B': return 1;
+    case 'T': return 2;
+    case 'W': return 3;
+    case 'D': return 4;
+    default: return -1;
+    }
+}
+
+// 0 to 124 for a signature of the 125-member set, -1 for anything else.
+constexpr int Integer_Signature_Slot(std::string_view signature)
+{
+    if (signature.size() != 3) return -1;
+    const int left = Operand_Letter_Rank(signature[0]);
+    const int right = Operand_Letter_Rank(signature[1]);
+    const int destination = Destination_Letter_Rank(signature[2]);
+    if (left < 0 || right < 0 || destination < 0) return -1;
+    return (left * 5 + right) * 5 + destination;
+}
+
+constexpr bool Is_Set_Signature(std::string_view signature, TIntegerSet set)
+{
+    if (Integer_Signature_Slot(signature) < 0) return false;
+    return set == isFull125 || signature.find('D') == std::string_view::npos;
+}
+
+// A kind that reads the low part of `from`: the same letter, or a word or
+// byte in place of a wider integer.
+constexpr bool Is_Narrowing_Of(char to, char from)
+{
+    if (to == from) return true;
+    if (from == 'D') return to == 'W' || to == 'B';
+    if (from == 'W') return to == 'B';
+    return false;
+}
+
+constexpr const TIntegerMember* Find_Integer_Row(std::span<const TIntegerMember> members, std::string_view signature)
+{
+    for (const TIntegerMember& member : members)
+        if (member.Signature == signature) return &member;
+    return nullptr;
+}
+
+// -1 when the unit is sound: every signature of its set has exactly one row
+// and no row lies outside the set; a row either has a form or forwards to a
+// row of the unit whose kinds fit the forward (exchanged operands, narrower
+// kinds of the same destination, or the accumulator twin of a store); and
+// no chain of forwards comes back to a row it passed. Otherwise the index of
+// the first bad row (1000 + slot for a missing signature).
+constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
+{
+    const std::span<const TIntegerMember> members = unit.Members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const TIntegerMember& row = members[i];
+        if (!Is_Set_Signature(row.Signature, unit.Set)) return static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j)
+            if (members[j].Signature == row.Signature) return static_cast<int>(i);
+        if (row.Form != nullptr) {
+            if (!row.Target.empty()) return static_cast<int>(i);
+            continue;
+        }
+        const TIntegerMember* target = Find_Integer_Row(members, row.Target);
+        if (target == nullptr) return static_cast<int>(i);
+        const std::string_view s = row.Signature, t = row.Target;
+        bool fits = false;
+        switch (row.Forward) {
+        case fwKeep: fits = Is_Narrowing_Of(t[0], s[0]) && Is_Narrowing_Of(t[1], s[1]) && t[2] == s[2] && t != s; break;
+        case fwSwap: fits = Is_Narrowing_Of(t[0], s[1]) && Is_Narrowing_Of(t[1], s[0]) && t[2] == s[2]; break;
+        case fwStore: fits = t[0] == s[0] && t[1] == s[1] && t[2] == 'A' && s[2] != 'A'; break;
+        }
+        if (!fits) return static_cast<int>(i);
+        // Follow the chain; it must reach a form within as many steps as there are rows.
+        const TIntegerMember* step = target;
+        for (std::size_t hops = 0; step->Form == nullptr; ++hops) {
+            step = Find_Integer_Row(members, step->Target);
+            if (step == nullptr || hops > members.size()) return static_cast<int>(i);
+        }
+    }
+    // Each signature of the set once: with no duplicates and none outside the
+    // set, the count tells that none is missing.
+    const std::size_t expected = unit.Set == isFull125 ? 125 : 64;
+    if (members.size() != expected) {
+        for (int slot = 0; slot < 125; ++slot) {
+            const char letters[] = {"BCTWD"[slot / 25], "BCTWD"[slot / 5 % 5], "ABTWD"[slot % 5]};
+            const std::string_view signature(letters, 3);
+            if (Is_Set_Signature(signature, unit.Set) && Find_Integer_Row(members, signature) == nullptr)
+                return 1000 + slot;
+        }
+        return 2000;
+    }
+    return -1;
+}
+
+constexpr bool Integer_Unit_Is_Sound(const TIntegerUnit& unit) { return First_Bad_Integer_Row(unit) == -1; }
+
+// ---- Running a member ----------------------------------------------------------
+
+// Runs the unit's member for the signature with the operands, through its
+// forwards; false (nothing written) for a signature the unit does not have.
+bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, const TIntegerOperands& operands);
+
+// The operands of a registry call.
+TIntegerOperands Integer_Operands_Of(const TGeneratorOperands& operands);
+
+// ---- Registry rows -------------------------------------------------------------
+
+// The member names of a unit, "Integer_addition_BBA", held for the life of
+// the program.
+template <std::size_t N>
+struct TIntegerMemberNames {
+    std::array<std::array<char, 48>, N> Text{};
+    std::array<std::size_t, N> Length{};
+};
+
+template <std::size_t N>
+constexpr TIntegerMemberNames<N> Integer_Member_Names(const TIntegerUnit& unit)
+{
+    TIntegerMemberNames<N> names;
+    for (std::size_t i = 0; i < N && i < unit.Members.size(); ++i) {
+        std::size_t k = 0;
+        for (char c : unit.Name) names.Text[i][k++] = c;
+        names.Text[i][k++] = '_';
+        for (char c : unit.Members[i].Signature) names.Text[i][k++] = c;
+        names.Length[i] = k;
+    }
+    return names;
+}
+
+// The registry rows of a unit: each member under its name, all calling `call`
+// (which runs the signature at the end of the name), shaped by its letters.
+template <std::size_t N>
+constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerUnit& unit,
+                                                                  const TIntegerMemberNames<N>& names,
+                                                                  TGeneratorCall call)
+{
+    std::array<TGeneratorMember, N> rows{};
+    for (std::size_t i = 0; i < N && i < unit.Members.size(); ++i) {
+        rows[i].Name = std::string_view(names.Text[i].data(), names.Length[i]);
+        rows[i].Call = call;
+        rows[i].Shape = Signature_Shape(unit.Members[i].Signature);
+    }
+    return rows;
+}
+
+// ---- Shared pieces of the forms ------------------------------------------------
+
+// A constant operand's text as the members read it: blanks skipped, an
+// optional sign, decimal digits up to the first other character, modulo 2^32.
+uint32_t Integer_Constant(const std::string& text);
+// The decimal text of a number.
+std::string Decimal(uint32_t value);
+
+// The data address of an operand text, unsigned (-1 for an indirect form).
+uint32_t Address_Of(const std::string& text);
+// An address of 30 or less: a working register (either byte).
+bool Is_Register(const std::string& text);
+// An even address of 30 or less: a whole working register.
+bool Is_Even_Register(const std::string& text);
+// An indirect form ("[W1]", address -1).
+bool Is_Indirect(const std::string& text);
+// The register name "W" + (address / 2) of a working register operand.
+std::string Register_W(const std::string& text);
+// "W" + (address / 2 + 1): the register after it (the high word of a pair).
+std::string Register_W_Next(const std::string& text);
+// One operand: the same data address; two indirect forms only when their
+// texts are the same.
+bool Same_Operand_As(const std::string& a, const std::string& b);
+
+// Bring an operand of the given kind letter into a register ("WREG0" ...):
+// zero-extended (sign-extended for a variable declared signed) by the typed
+// moves; a constant by the constant loads; a dword into a word by its low word.
+void Load_Word_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
+void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
+
+// Stores of a result by the destination's kind letter.
+// The byte in WREG0: A nothing, B a byte store, T its bit 0, W and D widened.
+void Store_Byte_Result(char kind, const std::string& destination, uint8_t bit);
+// The word in a register: A its low byte into WREG0, B its low byte, T its
+// bit 0, W a word store, D widened.
+void Store_Word_Result(char kind, const std::string& reg, const std::string& destination, uint8_t bit);
+// The dword in a register pair: by its low byte, bit, word or the whole.
+void Store_Dword_Result(char kind, const std::string& reg, const std::string& destination, uint8_t bit);
+
+// A bit that a sequence tests while W0 holds a live value: the test of a
+// far or indirect bit would load W0, so such a bit (and a bit of W0 itself)
+// is first copied into the scratch register "W<scratch>" and tested there;
+// any other bit is tested where it is. Call it before W0 is loaded.
+struct TTestedBit {
+    std::string Text;
+    uint8_t Bit = 0;
+};
+TTestedBit Keep_Bit_Off_W0(const std::string& text, uint8_t bit, uint32_t scratch);
+// True for an operand beyond the near data space, whose bit writers take two
+// lines (so no skip may stand before them).
+bool Is_Far_Operand(const std::string& text);
+
+// Compile-time folding of two constants (the CC? members): the value written
+// as signed decimal and loaded with the destination kind's constant load.
+void Load_Folded_Constant(char kind, uint32_t value, const std::string& destination, uint8_t bit);
