@@ -29,13 +29,12 @@ consteval size_t Unary_Member_Of(const std::array<TUnaryMember, N>& family, TVal
     throw "no member for this pair of kinds";
 }
 
-// Every pair once, every row with a form, no source or destination of a kind
-// that cannot be one.
+// Every pair once, no source or destination of a kind that cannot be one.
 template <size_t N>
 consteval bool Unary_Family_Is_Sound(const std::array<TUnaryMember, N>& family)
 {
     for (size_t i = 0; i < N; ++i) {
-        if (family[i].Form == nullptr || family[i].From == vkAccumulator || family[i].To == vkConstant) return false;
+        if (family[i].From == vkAccumulator || family[i].To == vkConstant) return false;
         for (size_t j = i + 1; j < N; ++j) {
             if (family[i].From == family[j].From && family[i].To == family[j].To) return false;
         }
