@@ -394,4 +394,42 @@ TEST_F(UnaryValues, BitComplementDoesNotReadStaleFlags)
     }
 }
 
+// One operand changed in place in far memory: the in-place lines go through
+// the writers, which reach a far operand through its address.
+TEST_F(UnaryValues, FarOperandsInPlace)
+{
+    Expect_Cases({
+        {"float", [] { Negate_Float_To_Float("FD", "FD"); }, Asm({"mov.w #fdhhh,w0", "btg.b [w0],#7"})},
+        {"double", [] { Negate_Double_To_Double("FQ", "FQ"); }, Asm({"mov.w #fqhhhhhh,w0", "btg.w [w0],#15"})},
+        {"word", [] { Negate_Word_To_Word("FW", "FW"); }, Asm({"mov.w #fw,w0", "neg.w [w0],[w0]"})},
+        {"byte", [] { Negate_Byte_To_Byte("FB", "FB"); }, Asm({"mov.w #fb,w0", "neg.b [w0],[w0]"})},
+    });
+    sim24::Machine m = Run_Lines(Lines_Of([] {
+                                     Negate_Float_To_Float("FD", "FD");
+                                     Negate_Double_To_Double("FQ", "FQ");
+                                     Negate_Word_To_Word("FW", "FW");
+                                 }),
+                                 [](sim24::Machine& mm) {
+                                     mm.set_float32("fd", 2.5f);
+                                     mm.set_float64("fq", -0.75);
+                                     mm.write16(0x2100, 40000);
+                                 });
+    EXPECT_EQ(m.float32("fd"), -2.5f);
+    EXPECT_EQ(m.float64("fq"), 0.75);
+    EXPECT_EQ(m.read16(0x2100), 25536);
+}
+
+TEST_F(UnaryValues, PortDestinations)
+{
+    Expect_Cases({
+        {"complemented byte", [] { Complement_Byte_To_Byte("NB", "PORTB"); }, Asm({"com.b nb,wreg", "mov.b wreg,latb"})},
+        {"negated byte", [] { Negate_Byte_To_Byte("NB", "PORTBH"); }, Asm({"neg.b nb,wreg", "mov.b wreg,latbh"})},
+        {"complemented bit", [] { Complement_Bit_To_Bit("NB", 1, "PORTB", 3); },
+         Asm({"clr.w w0", "btss.b nb,#1", "add.b #1,w0", "btsc.w w0,#0", "bset.b latb,#3", "btss.w w0,#0",
+              "bclr.b latb,#3"})},
+        {"negated word", [] { Negate_Word_To_Word("FW", "PORTB"); },
+         Asm({"mov.w #fw,w1", "neg.w [w1],w0", "mov.w w0,portb"})},
+    });
+}
+
 }  // namespace
