@@ -1,60 +1,190 @@
 #include "compiler/assign/assignment.h"
 
 #include <string>
+#include <string_view>
 
+#include "compiler/arrays/value_loaders.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/driver/array_operands.h"
+#include "compiler/driver/keywords.h"
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
 #include "compiler/driver/statement_head.h"
 #include "compiler/driver/statement_markers.h"
-#include "compiler/emit/constant_loads.h"
-#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
 
-// Stores a constant's value text into the destination; false for a
-// destination type that takes no constant.
-bool Load_Constant_Into(const std::string& value, uint8_t type, const std::string& destination, uint8_t bit)
+// The built-in functions that have an assignment form of their own.
+constexpr std::string_view Assignment_Functions =
+    " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
+    "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
+
+bool Is_Assignment_Function(const std::string& item)
 {
-    switch (type) {
-    case tcByte: Load_Byte_Constant(value, destination); return true;
-    case tcWord: Load_Word_Constant(value, destination); return true;
-    case tcDword: Load_Dword_Constant(value, destination); return true;
-    case tcFloat: Load_Float_Constant(value, destination); return true;
-    case tcDouble: Load_Double_Constant(value, destination); return true;
-    case tcBit: Load_Bit_Constant(value, destination, bit); return true;
-    default: return false;
+    return !item.empty() && Assignment_Functions.find(" " + item + " ") != std::string_view::npos;
+}
+
+// Right sides and destinations whose compilers come with later units: one
+// error naming them, and the statement ends.
+void Not_Available(const std::string& what)
+{
+    Report_Error_Pass3_Text(1, "'" + what + "' is not available yet");
+    Read_Rest_Of_Statement();
+}
+
+// The destination of the statement.
+struct TDestination {
+    std::string Name;        // its assembler name
+    uint8_t Type = 0;
+    uint8_t Bit = 0;
+    uint8_t IsSigned = 0;
+};
+
+// The single source in CurrentOperand moved into the destination by its type.
+void Load_Single_Value(char prefix, const TDestination& d)
+{
+    const std::string source = CurrentOperand.AsmText;
+    const uint8_t type = CurrentOperand.TypeCode;
+    const uint32_t bit = CurrentOperand.BitOrLength;
+    const uint8_t sourceSigned = CurrentOperand.IsSigned;
+    switch (d.Type) {
+    case tcByte: Load_Value_To_Byte(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcWord: Load_Value_To_Word(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcDword: Load_Value_To_Dword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcQword: Load_Value_To_Qword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcFloat: Load_Value_To_Float(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcDouble: Load_Value_To_Double(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcBit: Load_Value_To_Bit(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    default: return;
     }
+    Check_Statement_Rest();
+}
+
+// The right side of the statement, at the scan position after "=" and the
+// prefix.
+void Compile_Right_Side(char prefix, const TDestination& d)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (Is_Assignment_Function(item)) {
+        Not_Available(item);
+        return;
+    }
+    if (Is_Macro_Name(0, item)) {
+        Not_Available("macro call " + item);
+        return;
+    }
+    if (Count_Operands() > 1) {
+        if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
+        Compile_Expression(d.Type, d.Name, d.Bit);
+        Check_Statement_Rest();
+        return;
+    }
+    if (!item.empty() && Lookup_Keyword(item) >= 0) {
+        Not_Available(item);
+        return;
+    }
+    if (item == "_CPROC_") {
+        Read_Word();
+        Peek_Word();
+        const std::string name = ItemText;
+        const int32_t index = Find_Procedure_Index(name);
+        if (index < 0) {
+            Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+            return;
+        }
+        const TProcReturn result = Get_Procedure_Result(index);
+        if (result.HasResult == 0) {
+            Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
+            return;
+        }
+        Read_Word();
+        Compile_Procedure_Call(0, 1, name);
+        CurrentOperand.AsmText = result.ResultOperand;
+        CurrentOperand.TypeCode = result.ResultType;
+        CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
+        CurrentOperand.IsSigned = result.ResultSigned;
+        Load_Single_Value(prefix, d);
+        return;
+    }
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return;
+    }
+    Lookup_Operand(1, ItemText);
+    Load_Single_Value(prefix, d);
+}
+
+void Compile_Statement()
+{
+    Emit_Statement_Marker();
+    if (Is_Reserved_Word(CommandWord)) {
+        Report_Error_Pass3_Text(14, CommandWord);
+        return;
+    }
+    Lookup_Operand(1, CommandWord);
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel) {
+        Report_Error_Pass3_Text(1, "Assignment variable cannot be a label");
+        return;
+    }
+    if (type == tcIntConst) {
+        Report_Error_Pass3_Text(1, "Cannot assign a Variable to a Numeric constant");
+        return;
+    }
+    if (type == tcString) {
+        Not_Available("String assignment");
+        return;
+    }
+    TDestination d;
+    d.Name = CurrentOperand.AsmText;
+    d.Type = type;
+    d.Bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
+    d.IsSigned = CurrentOperand.IsSigned;
+    if (type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
+        if (Next_Char() != '[') {
+            Not_Available("whole-array assignment");
+            return;
+        }
+        Read_Array_Index(d.Name, irCompile, "WREG13");
+        Not_Available("array element assignment");
+        return;
+    }
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(1, "Assignment operator '=' missing");
+        return;
+    }
+    ++Column;
+    char prefix = '\0';
+    const char next = Next_Char();
+    if (next == '-' || next == '~') {
+        prefix = next;
+        ++Column;
+    }
+    Peek_Item();
+    const std::string item = ItemText;
+    Lookup_Operand(0, item);
+    if (CurrentOperand.TypeCode == tcQuotedString) {
+        Report_Error_Pass3_Text(2, "");
+        return;
+    }
+    if (!item.empty() && Is_Reserved_Word(item)) {
+        Report_Error_Pass3_Text(14, item);
+        return;
+    }
+    Compile_Right_Side(prefix, d);
 }
 
 } // namespace
 
 void Compile_Assignment()
 {
-    Lookup_Operand(1, CommandWord);
-    const uint8_t type = CurrentOperand.TypeCode;
-    const std::string destination = CurrentOperand.AsmText;
-    const auto bit = static_cast<uint8_t>(CurrentOperand.BitOrLength);
-    if (Next_Char() == '=') {
-        ++Column;
-        Emit_Statement_Marker();
-        Count_Operands();
-        std::string value;
-        if (IntegerConstantExpressionFlag == 1)
-            value = std::to_string(Evaluate_Constant_Expression());
-        else if (FloatConstantExpressionFlag == 1) {
-            Evaluate_Float_Constant_Expression();
-            value = CurrentOperand.AsmText;
-        }
-        if (!value.empty()) {
-            --Column;
-            if (Load_Constant_Into(value, type, destination, bit)) {
-                Check_Statement_Rest();
-                return;
-            }
-        }
-    }
-    Report_Error(3, 1, "'assignment' is not available yet");
-    Read_Rest_Of_Statement();
+    Compile_Statement();
+    if (Next_Char() == '=') Report_Error_Pass3_Text(2, "");
 }

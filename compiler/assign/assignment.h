@@ -1,13 +1,11 @@
-// The assignment statement: Name = expression, with the destination in
-// CommandWord.
-//
-// Minimal form: the assignment compiler completes this unit. Until then only
-// a constant or constant expression is assigned (to a Bit, Byte, Word, Dword,
-// Float or Double destination); any other assignment is reported as not
-// available yet.
+// The assignment statement: destination = value, with the destination in
+// CommandWord. A single operand is moved by the value loaders, an
+// expression compiled into the destination by the expression compiler;
+// String, whole-array and array-element destinations and the right sides of
+// functions and macros go to their own compilers.
 #pragma once
 
 // Compiles the assignment whose destination is CommandWord, reading "=" and
-// the expression from the scan position to the end of the statement; its
+// the right side from the scan position to the end of the statement; its
 // code is written in the final pass.
 void Compile_Assignment();

@@ -14,12 +14,7 @@
 #include "compiler/symbols/variables.h"
 
 char ExpressionChar = '\0';
-int32_t OperationIndex = 0;
-uint8_t IntegerConstantExpressionFlag = 0;
-uint8_t FloatConstantExpressionFlag = 0;
-uint8_t ExpressionFunctionFlag = 0;
-int32_t ExpressionEndColumn = 0;
-int32_t ExpressionResumeColumn = 0;
+char PendingSign = ' ';
 
 // ---- Expression reader -----------------------------------------------------
 
@@ -82,8 +77,18 @@ std::string Read_Value(int32_t pass)
         return "0";
     }
     Lookup_Operand(0, text);
-    if (CurrentOperand.TypeCode == tcFloatConst)
+    if (CurrentOperand.TypeCode == tcFloatConst) {
+        if (PendingSign == '-') {
+            PendingSign = '*';
+            return "-" + CurrentOperand.AsmText;
+        }
+        if (PendingSign == '~') {
+            PendingSign = '*';
+            Report_Error(pass, 74, "");
+            return "0";
+        }
         return CurrentOperand.AsmText;
+    }
     const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
     return std::to_string(static_cast<int32_t>(value));
 }
@@ -130,196 +135,7 @@ bool Expect_Char_In_Pass(int32_t pass, char c)
 
 bool Expect_Char(char c) { return Expect_Char_In_Pass(3, c); }
 
-// ---- Operand counter -------------------------------------------------------
-
-namespace {
-
-std::vector<uint8_t> CountedOperandTypes;
-
-void Record_Counted_Type(uint8_t typeCode) { CountedOperandTypes.push_back(typeCode); }
-
-bool Expect_Char_While_Counting(char c)
-{
-    return Expect_With(3, c,
-                       "Unrecognised or Unsupported Parsing syntax. If the line is an expression, try "
-                       "simplifying or seperating it",
-                       "' Expected But 'End Of Line' Found Instead. If the line is an expression, try "
-                       "simplifying or seperating it");
-}
-
-// Passes over a balanced "(...)" at ExpressionChar, if there is one.
-void Pass_Argument_List()
-{
-    if (ExpressionChar != '(')
-        return;
-    int32_t depth = 0;
-    do {
-        if (ExpressionChar == '(')
-            ++depth;
-        else if (ExpressionChar == ')')
-            --depth;
-        Read_Expression_Char();
-    } while (depth > 0 && ExpressionChar != '\0');
-    Skip_Expression_Blanks();
-}
-
-// Passes over an "[index]" behind an array name; the index is not counted.
-void Pass_Index()
-{
-    if (ExpressionChar != '[')
-        return;
-    Expect_Char_While_Counting('[');
-    while (ExpressionChar != '\0' && ExpressionChar != ']' && !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
-        Read_Expression_Char();
-    Skip_Expression_Blanks();
-    Expect_Char_While_Counting(']');
-}
-
-void Count_Shift();
-
-void Count_Primary()
-{
-    if (ExpressionChar == '-' || ExpressionChar == '~')
-        Read_Expression_Char();
-    if (ExpressionChar == '(') {
-        Expect_Char_While_Counting('(');
-        Count_Shift();
-        Expect_Char_While_Counting(')');
-        return;
-    }
-    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
-        if (ExpressionChar == '"') {
-            const uint32_t start = Column;
-            uint32_t length = 1;
-            while (Scan_Char_At(Column) != '\0' && Scan_Char_At(Column) != '"') {
-                ++Column;
-                ++length;
-            }
-            if (Scan_Char_At(Column) == '"') {
-                ++Column;
-                ++length;
-            }
-            if (length <= 3) {
-                Column = start;
-                Read_Value_Text();
-                Record_Counted_Type(tcIntConst);
-            } else {
-                CurrentOperand.AsmText.clear();
-                CurrentOperand.TypeCode = tcQuotedString;
-                Read_Expression_Char();
-                Skip_Expression_Blanks();
-                Record_Counted_Type(tcQuotedString);
-            }
-            return;
-        }
-        Read_Value_Text();
-        Record_Counted_Type(CurrentOperand.TypeCode);
-        return;
-    }
-    const std::string name = Read_Item_Name();
-    if (name == "_CPROC_" || Is_Function_Word(name)) {
-        if (name == "_CPROC_")
-            Read_Item_Name();
-        ExpressionFunctionFlag = 1;
-        Pass_Argument_List();
-        Record_Counted_Type(tcWord);
-        return;
-    }
-    if (Check_Label_Reference(0, name)) {
-        Record_Counted_Type(tcWord);
-        return;
-    }
-    Lookup_Operand(0, name);
-    const uint8_t type = CurrentOperand.TypeCode;
-    const bool indexed = ExpressionChar == '[';
-    if (type != tcIntConst && type != tcFloatConst)
-        Pass_Index();
-    Record_Counted_Type(type == tcString && indexed ? static_cast<uint8_t>(tcByteArray) : type);
-}
-
-void Count_Term()
-{
-    Count_Primary();
-    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
-        const char op = ExpressionChar;
-        if (op == '&') {
-            Expect_Char_While_Counting('&');
-        } else {
-            Read_Expression_Char();
-            if (ExpressionChar == '/' || (op == '*' && ExpressionChar == '*'))
-                Expect_Char_While_Counting(ExpressionChar);
-            Skip_Expression_Blanks();
-        }
-        Count_Primary();
-        ++OperationIndex;
-    }
-}
-
-bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
-
-void Count_Sum()
-{
-    Count_Term();
-    while (Is_Sum_Operator(ExpressionChar)) {
-        Expect_Char_While_Counting(ExpressionChar);
-        Count_Term();
-        ++OperationIndex;
-    }
-}
-
-void Count_Shift()
-{
-    Count_Sum();
-    while (ExpressionChar == '<' || ExpressionChar == '>') {
-        const char op = ExpressionChar;
-        if (Scan_Char_At(Column) != op) {
-            ExpressionChar = ',';
-            break;
-        }
-        Read_Expression_Char();
-        Expect_Char_While_Counting(op);
-        Count_Sum();
-        ++OperationIndex;
-    }
-}
-
-} // namespace
-
-uint32_t Count_Operands()
-{
-    IntegerConstantExpressionFlag = 0;
-    FloatConstantExpressionFlag = 0;
-    ExpressionFunctionFlag = 0;
-    const uint32_t start = Column;
-    CountedOperandTypes.clear();
-    OperationIndex = 1;
-    Read_Expression_Char();
-    Skip_Expression_Blanks();
-    Count_Shift();
-    ExpressionEndColumn = static_cast<int32_t>(Column) - 1;
-    ExpressionResumeColumn = static_cast<int32_t>(Column);
-    Column = start;
-    int32_t integers = 0;
-    int32_t floats = 0;
-    for (const uint8_t type : CountedOperandTypes) {
-        if (type == tcIntConst)
-            ++integers;
-        else if (type == tcFloatConst)
-            ++floats;
-    }
-    const int32_t n = OperationIndex;
-    if (integers + floats == n && floats > 0 && ExpressionFunctionFlag == 0)
-        FloatConstantExpressionFlag = 1;
-    else if (integers == n && ExpressionFunctionFlag == 0)
-        IntegerConstantExpressionFlag = 1;
-    return static_cast<uint32_t>(n);
-}
-
 // ---- Integer evaluator -----------------------------------------------------
-
-namespace {
-
-uint32_t Evaluate_Shift(int32_t pass);
 
 uint32_t Evaluate_Value(int32_t pass)
 {
@@ -363,7 +179,7 @@ uint32_t Evaluate_Unary(int32_t pass)
     return value;
 }
 
-uint32_t Divide_Checked(int32_t pass, uint32_t a, uint32_t b, bool remainder)
+static uint32_t Divide_Checked(int32_t pass, uint32_t a, uint32_t b, bool remainder)
 {
     if (b == 0) {
         Report_Error(pass, 64, "");
@@ -402,11 +218,33 @@ uint32_t Evaluate_Term(int32_t pass)
     return value;
 }
 
+uint32_t Evaluate_Dig_Operator(int32_t pass)
+{
+    Expect_Char_In_Pass(pass, '?');
+    Skip_Expression_Blanks();
+    Evaluate_Term(pass);
+    return 0;
+}
+
+uint32_t Evaluate_Reverse_Operator(int32_t pass)
+{
+    Expect_Char_In_Pass(pass, '@');
+    Skip_Expression_Blanks();
+    Evaluate_Term(pass);
+    return 0;
+}
+
 uint32_t Evaluate_Sum(int32_t pass)
 {
     uint32_t value = Evaluate_Term(pass);
-    while (Is_Sum_Operator(ExpressionChar)) {
+    while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
+           ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
+        if (op == '?' || op == '@') {
+            (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass);
+            value = 0;
+            continue;
+        }
         Expect_Char_In_Pass(pass, op);
         const uint32_t right = Evaluate_Term(pass);
         switch (op) {
@@ -414,7 +252,7 @@ uint32_t Evaluate_Sum(int32_t pass)
         case '-': value -= right; break;
         case '^': value ^= right; break;
         case '|': value |= right; break;
-        default: value = 0; break;     // "?" and "@" have no constant value
+        default: value = 0; break;
         }
     }
     return value;
@@ -437,10 +275,9 @@ uint32_t Evaluate_Shift(int32_t pass)
     return value;
 }
 
-} // namespace
-
 int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass)
 {
+    PendingSign = ' ';
     Read_Expression_Char();
     Skip_Expression_Blanks();
     return static_cast<int32_t>(Evaluate_Shift(pass));

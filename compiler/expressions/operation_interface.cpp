@@ -1,5 +1,21 @@
 #include "compiler/expressions/operation_interface.h"
 
+#include <algorithm>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/driver/reports.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/binary_dispatch.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+
 std::string OperationSignature;
 int32_t OperatorCode = opAdd;
 std::string LeftKindLetter;
@@ -11,3 +27,326 @@ std::string DestinationText;
 uint8_t LeftOperandBit = 0;
 uint8_t RightOperandBit = 0;
 uint8_t TargetBit = 0;
+
+int32_t LeftOperandType = 0;
+int32_t RightOperandType = 0;
+std::string OperationName;
+int32_t TargetType = 0;
+std::string TargetName;
+uint8_t SignedOperationFlag = 0;
+int32_t ExpressionOperandCount = 0;
+int32_t ExpressionBaseDepth = 7;
+std::string OperandStackTexts[OperandStackSize];
+int32_t OperandStackTypes[OperandStackSize] = {};
+int32_t OperandStackBits[OperandStackSize] = {};
+int32_t TemporaryDepth = 7;
+uint32_t OperationsEmitted = 0;
+
+namespace {
+
+// The operand stack entry of a depth; the last entry stands for every depth
+// beyond the stack.
+size_t Stack_Slot(int32_t depth)
+{
+    return static_cast<size_t>(std::clamp<int32_t>(depth, 0, static_cast<int32_t>(OperandStackSize) - 1));
+}
+
+std::string Temporary_Name(int32_t depth) { return "TQ" + std::to_string(depth); }
+
+char Kind_Of_Type(int32_t typeCode)
+{
+    switch (typeCode) {
+    case tcByte: case tcByteArray: return 'B';
+    case tcWord: case tcWordArray: return 'W';
+    case tcDword: case tcDwordArray: return 'D';
+    case tcBit: return 'T';
+    case tcIntConst: return 'C';
+    case 12: return 'A';
+    case tcNegIntConst: return 'S';
+    case tcNotIntConst: return 'N';
+    case tcFloatArray: case tcFloat: return 'F';
+    case tcString: return 'Z';
+    case tcDouble: return 'X';
+    default: return 0;
+    }
+}
+
+// The decimal text of a constant operand marked "S" (negated) or "N"
+// (complemented), as the dispatcher folds it.
+std::string Plain_Constant_Text(const std::string& text, int32_t typeCode)
+{
+    if (typeCode == tcNegIntConst) return Fold_Constant_Text(text, okNegatedConstant);
+    if (typeCode == tcNotIntConst) return Fold_Constant_Text(text, okComplementedConstant);
+    return text;
+}
+
+// Moves the parsed operand into a temporary of the working type. The signed
+// moves are for a signed operand only: an unsigned byte or word read after a
+// signed operand keeps its value.
+void Move_Into_Temporary(int32_t workingType, const std::string& temporary)
+{
+    const std::string& text = ParsedOperandText;
+    const int32_t type = ParsedOperandType;
+    const uint8_t bit = static_cast<uint8_t>(ParsedOperandBit);
+    const bool sign = SignedOperationFlag == 1 && ParsedOperandSigned == 1;
+    switch (type) {
+    case tcByte: case tcByteArray:
+        switch (workingType) {
+        case tcWord: (sign ? Move_Signed_Byte_To_Word : Move_Byte_To_Word)(text, temporary); break;
+        case tcDword: (sign ? Move_Signed_Byte_To_Dword : Move_Byte_To_Dword)(text, temporary); break;
+        case tcFloat: (sign ? Convert_Signed_Byte_To_Float : Convert_Byte_To_Float)(text, temporary); break;
+        default: (sign ? Convert_Signed_Byte_To_Double : Convert_Byte_To_Double)(text, temporary); break;
+        }
+        break;
+    case tcWord: case tcWordArray:
+        switch (workingType) {
+        case tcWord: Move_Word_To_Word(text, temporary); break;
+        case tcDword: (sign ? Move_Signed_Word_To_Dword : Move_Word_To_Dword)(text, temporary); break;
+        case tcFloat: (sign ? Convert_Signed_Word_To_Float : Convert_Word_To_Float)(text, temporary); break;
+        default: (sign ? Convert_Signed_Word_To_Double : Convert_Word_To_Double)(text, temporary); break;
+        }
+        break;
+    case tcDword: case tcDwordArray:
+        switch (workingType) {
+        case tcWord: Move_Dword_To_Word(text, temporary); break;
+        case tcDword: Move_Dword_To_Dword(text, temporary); break;
+        case tcFloat: (sign ? Convert_Signed_Dword_To_Float : Convert_Dword_To_Float)(text, temporary); break;
+        default: (sign ? Convert_Signed_Dword_To_Double : Convert_Dword_To_Double)(text, temporary); break;
+        }
+        break;
+    case tcBit:
+        switch (workingType) {
+        case tcWord: Move_Bit_To_Word(text, bit, temporary); break;
+        case tcDword: Move_Bit_To_Dword(text, bit, temporary); break;
+        case tcFloat: Convert_Bit_To_Float(text, bit, temporary); break;
+        default: Convert_Bit_To_Double(text, bit, temporary); break;
+        }
+        break;
+    case tcIntConst: case tcNegIntConst: case tcNotIntConst: {
+        const std::string value = Plain_Constant_Text(text, type);
+        switch (workingType) {
+        case tcWord: Load_Word_Constant(value, temporary); break;
+        case tcDword: Load_Dword_Constant(value, temporary); break;
+        case tcFloat: Load_Float_Constant(value, temporary); break;
+        default: Load_Double_Constant(value, temporary); break;
+        }
+        break;
+    }
+    case tcFloatConst:
+        switch (workingType) {
+        case tcWord: Load_Word_Value(text, temporary); break;
+        case tcDword: Load_Dword_Value_High_First(text, temporary); break;
+        case tcFloat: Load_Float_Constant_High_First(text, temporary); break;
+        default: Load_Double_Constant_High_First(text, temporary); break;
+        }
+        break;
+    case tcFloat: case tcFloatArray:
+        switch (workingType) {
+        case tcWord: Convert_Float_To_Word(text, temporary); break;
+        case tcDword: (sign ? Convert_Float_To_Signed_Dword : Convert_Float_To_Dword)(text, temporary); break;
+        case tcFloat: Move_Float_To_Float(text, temporary); break;
+        default: Convert_Float_To_Double(text, temporary); break;
+        }
+        break;
+    case tcDouble:
+        switch (workingType) {
+        case tcWord: Convert_Double_To_Word(text, temporary); break;
+        case tcDword: (sign ? Convert_Double_To_Signed_Dword : Convert_Double_To_Dword)(text, temporary); break;
+        case tcFloat: Convert_Double_To_Float(text, temporary); break;
+        default: Move_Double_To_Double(text, temporary); break;
+        }
+        break;
+    default: break;
+    }
+}
+
+// The destination of an operation is the expression's target.
+void Destination_Is_Target()
+{
+    DestinationText = TargetName;
+    DestinationKindLetter = Get_Kind_Letter(TargetType);
+}
+
+void Right_Is_Parsed_Operand()
+{
+    RightOperandText = ParsedOperandText;
+    RightOperandType = ParsedOperandType;
+    RightOperandBit = static_cast<uint8_t>(ParsedOperandBit);
+    RightKindLetter = Get_Kind_Letter(ParsedOperandType);
+}
+
+} // namespace
+
+std::string Get_Kind_Letter(int32_t typeCode)
+{
+    static char last = 'W';
+    const char letter = Kind_Of_Type(typeCode);
+    if (letter != 0) last = letter;
+    return std::string(1, last);
+}
+
+int32_t Working_Type()
+{
+    if (DoubleFlag == 1 || TargetType == tcDouble) return tcDouble;
+    if (FloatFlag == 1 || TargetType == tcFloat) return tcFloat;
+    if (DwordFlag == 1 || TargetType == tcDword) return tcDword;
+    return tcWord;
+}
+
+void Declare_Temporary(int32_t depth, int32_t typeCode)
+{
+    if (depth < 6) return;
+    const std::string name = Temporary_Name(depth);
+    Declare_System_Var(name);
+    if (typeCode == tcDword || typeCode == tcFloat || typeCode == tcDouble) Declare_System_Var(name + "HH");
+    if (typeCode == tcDouble) {
+        Declare_System_Var(name + "HHHH");
+        Declare_System_Var(name + "HHHHHH");
+    }
+}
+
+void Allocate_Temporary(std::string& name, int32_t typeCode)
+{
+    name = Temporary_Name(TemporaryDepth);
+    LeftOperandText = name;
+    CurrentOperand.TypeCode = tcWord;
+    Declare_Temporary(TemporaryDepth, typeCode);
+}
+
+void Save_Left_Operand()
+{
+    const size_t slot = Stack_Slot(TemporaryDepth);
+    if (ExpressionOperandCount <= 2) {
+        LeftOperandText = ParsedOperandText;
+        LeftOperandType = ParsedOperandType;
+        LeftOperandBit = static_cast<uint8_t>(ParsedOperandBit);
+    } else if (ExpressionOperandCount == 3) {
+        OperandStackTexts[slot] = ParsedOperandText;
+        OperandStackTypes[slot] = ParsedOperandType;
+        OperandStackBits[slot] = ParsedOperandBit;
+    } else {
+        const int32_t working = Working_Type();
+        const std::string temporary = Temporary_Name(TemporaryDepth);
+        LeftOperandText = temporary;
+        OperandStackTexts[slot] = temporary;
+        OperandStackTypes[slot] = working;
+        OperandStackBits[slot] = 0;
+        if (working == tcWord && TargetType != tcByte && TargetType != tcWord) {
+            Report_Error_Pass3_Text(1, "Unknown or Illegal Assignment variable type");
+        } else {
+            std::string name;
+            Allocate_Temporary(name, working);
+        }
+        Move_Into_Temporary(working, temporary);
+    }
+    ++TemporaryDepth;
+}
+
+void Pop_Temporary()
+{
+    --TemporaryDepth;
+    if (ExpressionOperandCount >= 3) {
+        const size_t slot = Stack_Slot(TemporaryDepth);
+        LeftOperandText = OperandStackTexts[slot];
+        LeftOperandType = OperandStackTypes[slot];
+        LeftOperandBit = static_cast<uint8_t>(OperandStackBits[slot]);
+    }
+}
+
+void Emit_Single_Operand_Operation()
+{
+    LeftKindLetter = Get_Kind_Letter(LeftOperandType);
+    RightOperandText = "0";
+    RightOperandType = tcIntConst;
+    RightOperandBit = 0;
+    RightKindLetter = "C";
+    Destination_Is_Target();
+    Emit_Operation();
+}
+
+void Emit_Two_Operand_Operation()
+{
+    LeftKindLetter = Get_Kind_Letter(LeftOperandType);
+    Right_Is_Parsed_Operand();
+    Destination_Is_Target();
+    Emit_Operation();
+}
+
+// The intermediate result goes into the temporary below the pending
+// operands; an expression compiled inside another one (an index or an
+// argument) starts its temporaries above the outer expression's, which may
+// still hold a pending value.
+void Emit_Three_Operand_Operation()
+{
+    const int32_t n = std::max({TemporaryDepth - 1, int32_t{7}, ExpressionBaseDepth});
+    const int32_t working = Working_Type();
+    LeftKindLetter = Get_Kind_Letter(LeftOperandType);
+    Right_Is_Parsed_Operand();
+    if (OperationIndex == 2) {
+        Destination_Is_Target();
+    } else {
+        Declare_Temporary(n, working);
+        DestinationText = Temporary_Name(n);
+        DestinationKindLetter = Get_Kind_Letter(working);
+    }
+    Emit_Operation();
+    Declare_Temporary(n, working);
+    ParsedOperandText = Temporary_Name(n);
+    ParsedOperandType = working;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = 0;
+    ++OperationIndex;
+}
+
+void Emit_Next_Operation()
+{
+    OperationSignature.clear();
+    if (ExpressionOperandCount <= 1) {
+        Emit_Single_Operand_Operation();
+        return;
+    }
+    if (ExpressionOperandCount == 2) {
+        Emit_Two_Operand_Operation();
+        return;
+    }
+    if (ExpressionOperandCount == 3) {
+        Emit_Three_Operand_Operation();
+        return;
+    }
+    const int32_t working = Working_Type();
+    const bool wide = working == tcDword || working == tcFloat || working == tcDouble;
+    LeftKindLetter = Get_Kind_Letter(LeftOperandType);
+    Right_Is_Parsed_Operand();
+    if (OperationIndex + 1 == ExpressionOperandCount) {
+        Destination_Is_Target();
+        Emit_Operation();
+        if (wide) {
+            std::string name;
+            Allocate_Temporary(name, working);
+        }
+    } else {
+        DestinationText = LeftOperandText;
+        DestinationKindLetter = Get_Kind_Letter(working);
+        if (wide) {
+            std::string name;
+            Allocate_Temporary(name, working);
+            LeftOperandText = DestinationText;
+        }
+        Emit_Operation();
+    }
+    ParsedOperandText = LeftOperandText;
+    ParsedOperandType = working;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = 0;
+    ++OperationIndex;
+}
+
+void Emit_Operation()
+{
+    OperationSignature = LeftKindLetter + RightKindLetter + DestinationKindLetter;
+    if (DeclareSettings.SHOW_EXPRESSION_PARTS == 1)
+        Emit_Raw_Line(std::string(SignedOperationFlag == 1 ? "; s" : "; ") + OperationName + "_" + OperationSignature +
+                      " " + LeftOperandText + "," + RightOperandText + "," + DestinationText);
+    ++OperationsEmitted;
+    Dispatch_Binary_Operation();
+}

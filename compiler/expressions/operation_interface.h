@@ -1,12 +1,12 @@
 // The operation interface: the globals through which the expression compiler
-// describes one binary operation (its operand texts and bits, their kind
-// letters, the three-letter signature and the operator code) to the
-// binary-operation dispatcher.
-//
-// Minimal form: the expression compiler completes this unit with the operand
-// types, the operand stack and the temporaries.
+// describes one binary operation (its operand texts, types and bits, their
+// kind letters, the three-letter signature and the operator code) to the
+// binary-operation dispatcher; the operand stack of pending left operands;
+// the expression temporaries TQ6, TQ7, ... and the rules that choose each
+// operation's destination.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,3 +65,44 @@ extern std::string DestinationText;         // the expression's target or a temp
 extern uint8_t LeftOperandBit;              // bit number of an operand of kind T
 extern uint8_t RightOperandBit;
 extern uint8_t TargetBit;                   // bit number of a target of kind T
+
+extern int32_t LeftOperandType;             // TTypeCode of the left operand
+extern int32_t RightOperandType;
+extern std::string OperationName;           // listing name of the operator ("a", "s", "m" ...)
+extern int32_t TargetType;                  // the expression's target: type code and name
+extern std::string TargetName;
+extern uint8_t SignedOperationFlag;         // 1 once a signed operand was read in the expression
+extern int32_t ExpressionOperandCount;      // operand count of the current expression
+extern int32_t ExpressionBaseDepth;         // TemporaryDepth when the current expression began
+
+// The operand stack of pending left operands, indexed by TemporaryDepth.
+constexpr size_t OperandStackSize = 200;
+extern std::string OperandStackTexts[OperandStackSize];
+extern int32_t OperandStackTypes[OperandStackSize];
+extern int32_t OperandStackBits[OperandStackSize];
+// The number n of the next temporary TQn: 7 at the start of each statement.
+extern int32_t TemporaryDepth;
+// Operations handed to the dispatcher so far (the expression compiler tells
+// by it whether a parenthesised group held an operation).
+extern uint32_t OperationsEmitted;
+
+// The kind letter of a type code; the previous call's letter for a type
+// that has none.
+std::string Get_Kind_Letter(int32_t typeCode);
+// The temporary "TQ" + TemporaryDepth into LeftOperandText and `name`,
+// CurrentOperand's type set to word, and the temporary (with the parts of
+// the type: "HH" for a dword or float, up to "HHHHHH" for a double) declared.
+void Allocate_Temporary(std::string& name, int32_t typeCode);
+// Declares the temporary TQn with the parts of the type.
+void Declare_Temporary(int32_t depth, int32_t typeCode);
+// The working type of the expression's temporaries (double, float, dword or
+// word) from the counter's flags and the target.
+int32_t Working_Type();
+
+void Save_Left_Operand();
+void Pop_Temporary();
+void Emit_Next_Operation();
+void Emit_Single_Operand_Operation();
+void Emit_Two_Operand_Operation();
+void Emit_Three_Operand_Operation();
+void Emit_Operation();

@@ -1,0 +1,588 @@
+#include "compiler/expressions/expression.h"
+
+#include <string_view>
+
+#include "compiler/driver/globals.h"
+#include "compiler/driver/program_lines.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+
+std::string ParsedOperandText;
+int32_t ParsedOperandType = 0;
+int32_t ParsedOperandBit = 0;
+uint8_t ParsedOperandSigned = 0;
+std::string ValueText;
+
+namespace {
+
+constexpr int32_t Accumulator_Target = 12;   // the low byte of W0
+
+void Report_Not_Available(const std::string& what) { Report_Error_Pass3_Text(1, "'" + what + "' is not available yet"); }
+
+// An integer value into the target, by the target's type.
+void Load_Integer_Into_Target(uint32_t value, bool maskAccumulator)
+{
+    switch (TargetType) {
+    case Accumulator_Target:
+        Load_Byte_Constant(std::to_string(maskAccumulator ? (value & 255u) : value), "WREG0");
+        break;
+    case tcByte: Load_Byte_Constant(std::to_string(value & 255u), TargetName); break;
+    case tcWord: Load_Word_Constant(std::to_string(value & 65535u), TargetName); break;
+    case tcDword: Load_Dword_Constant(std::to_string(value), TargetName); break;
+    case tcBit: Load_Bit_Constant(std::to_string(value & 255u), TargetName, TargetBit); break;
+    default: break;
+    }
+}
+
+bool Is_Array_Target() { return TargetType == tcByteArray || TargetType == tcWordArray || TargetType == tcDwordArray || TargetType == tcFloatArray; }
+
+// An expression of constants: one constant load into the target. A float
+// or double target takes the floating-point value; an integer target the
+// integer value, which for an expression with a float constant is the
+// floating-point value truncated toward zero (the integer evaluator would
+// read each float constant by its integer part alone).
+void Load_Constant_Expression(bool floatExpression)
+{
+    if (TargetType == tcFloat || TargetType == tcDouble) {
+        const std::string text = Format_Float_Value(Evaluate_Float_Constant_Expression());
+        if (TargetType == tcFloat)
+            (floatExpression ? Load_Float_Constant_High_First : Load_Float_Constant)(text, TargetName);
+        else
+            (floatExpression ? Load_Double_Constant_High_First : Load_Double_Constant)(text, TargetName);
+        return;
+    }
+    if (Is_Array_Target()) {
+        Evaluate_Constant_Expression();
+        Report_Not_Available("array element store");
+        return;
+    }
+    const uint32_t value = floatExpression ? Trunc32(Evaluate_Float_Constant_Expression())
+                                           : static_cast<uint32_t>(Evaluate_Constant_Expression());
+    Load_Integer_Into_Target(value, !floatExpression);
+}
+
+// The last operation's destination differs from the target (a function's
+// result was left in its temporary): warned about, then copied.
+void Copy_Last_Destination_Into_Target()
+{
+    if (Get_Operand_Address(DestinationText) == Get_Operand_Address(TargetName)) return;
+    Report_Warning_Pass4(1, "Paranthasis may be missing surrounding a function call within the expression");
+    switch (TargetType) {
+    case tcByte: Move_Byte_To_Byte(DestinationText, TargetName); break;
+    case tcWord: Move_Word_To_Word(DestinationText, TargetName); break;
+    case tcDword: Move_Dword_To_Dword(DestinationText, TargetName); break;
+    case tcQword: Move_Qword_To_Qword(DestinationText, TargetName); break;
+    case tcFloat: Move_Float_To_Float(DestinationText, TargetName); break;
+    case tcDouble: Move_Double_To_Double(DestinationText, TargetName); break;
+    case tcBit: Move_Bit_To_Bit(DestinationText, TargetBit, TargetName, TargetBit); break;
+    default: break;
+    }
+}
+
+int32_t Signed_Or(int32_t plain, int32_t sign) { return SignedOperationFlag == 1 ? sign : plain; }
+
+// The end of an operator: its right operand is parsed, the left taken back,
+// and the operation emitted.
+void Finish_Operation(void (*right)(), const char* name, int32_t code)
+{
+    right();
+    Pop_Temporary();
+    OperationName = name;
+    OperatorCode = code;
+    Emit_Next_Operation();
+}
+
+// ---- Signs -------------------------------------------------------------------
+
+// "-" or "~" applied to an operand in place, by its type.
+void Apply_Sign_In_Place(char sign, int32_t type, const std::string& operand, bool floatComplements)
+{
+    if (sign == '-') {
+        switch (type) {
+        case tcByte: Negate_Byte_To_Byte(operand, operand); break;
+        case tcWord: Negate_Word_To_Word(operand, operand); break;
+        case tcDword: Negate_Dword_To_Dword(operand, operand); break;
+        case tcFloat: Negate_Float_To_Float(operand, operand); break;
+        case tcDouble: Negate_Double_To_Double(operand, operand); break;
+        default: break;
+        }
+        return;
+    }
+    switch (type) {
+    case tcByte: Complement_Byte_To_Byte(operand, operand); break;
+    case tcWord: Complement_Word_To_Word(operand, operand); break;
+    case tcDword: Complement_Dword_To_Dword(operand, operand); break;
+    case tcFloat:
+        if (floatComplements)
+            Complement_Float_To_Float(operand, operand);
+        else
+            Report_Error_Pass3(74);
+        break;
+    case tcDouble:
+        if (floatComplements)
+            Complement_Double_To_Double(operand, operand);
+        else
+            Report_Error_Pass3(74);
+        break;
+    default: break;
+    }
+}
+
+using TUnary = void (*)(const std::string&, const std::string&);
+
+// The negate or complement member from an operand type into a temporary type.
+TUnary Unary_Member(char sign, int32_t from, int32_t to)
+{
+    const bool n = sign == '-';
+    switch (from) {
+    case tcByte:
+        switch (to) {
+        case tcByte: return n ? Negate_Byte_To_Byte : Complement_Byte_To_Byte;
+        case tcWord: return n ? Negate_Byte_To_Word : Complement_Byte_To_Word;
+        case tcDword: return n ? Negate_Byte_To_Dword : Complement_Byte_To_Dword;
+        case tcFloat: return n ? Negate_Byte_To_Float : Complement_Byte_To_Float;
+        default: return n ? Negate_Byte_To_Double : Complement_Byte_To_Double;
+        }
+    case tcWord:
+        switch (to) {
+        case tcWord: return n ? Negate_Word_To_Word : Complement_Word_To_Word;
+        case tcDword: return n ? Negate_Word_To_Dword : Complement_Word_To_Dword;
+        case tcFloat: return n ? Negate_Word_To_Float : Complement_Word_To_Float;
+        default: return n ? Negate_Word_To_Double : Complement_Word_To_Double;
+        }
+    case tcDword:
+        switch (to) {
+        case tcDword: return n ? Negate_Dword_To_Dword : Complement_Dword_To_Dword;
+        case tcFloat: return n ? Negate_Dword_To_Float : Complement_Dword_To_Float;
+        default: return n ? Negate_Dword_To_Double : Complement_Dword_To_Double;
+        }
+    case tcFloat:
+        return to == tcDouble ? (n ? Negate_Float_To_Double : Complement_Float_To_Double)
+                              : (n ? Negate_Float_To_Float : Complement_Float_To_Float);
+    default: return n ? Negate_Double_To_Double : Complement_Double_To_Double;
+    }
+}
+
+int32_t Size_Rank(int32_t type)
+{
+    switch (type) {
+    case tcByte: return 0;
+    case tcWord: return 1;
+    case tcDword: return 2;
+    case tcFloat: return 3;
+    default: return 4;
+    }
+}
+
+// A pending sign before a named operand (or a parenthesised group without
+// an operation): the negated or complemented value goes into a
+// variable-stack temporary, which becomes the parsed operand. The temporary
+// takes the expression's working type when that is wider than the operand,
+// so that the sign reaches the wider computation (a byte negated in a byte
+// and then zero-extended would add 256 - B instead of subtracting B).
+void Sign_Into_Temporary(char sign)
+{
+    int32_t type = ParsedOperandType;
+    if (type == tcByteArray) type = tcByte;
+    if (type == tcWordArray) type = tcWord;
+    if (type == tcDwordArray) type = tcDword;
+    if (type == tcFloatArray) type = tcFloat;
+    if (type == tcBit) {
+        Report_Error_Pass3_Text(1, "Cannot add a preceding sign or complement to a Bit type variable at this position");
+        return;
+    }
+    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
+    const int32_t working = Working_Type();
+    const int32_t to = Size_Rank(working) > Size_Rank(type) ? working : type;
+    const std::string temporary = Declare_Var_Stack_Var(static_cast<uint8_t>(to));
+    Unary_Member(sign, type, to)(ParsedOperandText, temporary);
+    ParsedOperandText = temporary;
+    CurrentOperand.AsmText = temporary;
+    ParsedOperandType = to;
+    ParsedOperandSigned = 0;
+}
+
+// The operand of a name (CurrentOperand after the look-up).
+void Take_Current_Operand()
+{
+    ParsedOperandText = CurrentOperand.AsmText;
+    ValueText = CurrentOperand.AsmText;
+    ParsedOperandType = CurrentOperand.TypeCode;
+    ParsedOperandBit = static_cast<int32_t>(CurrentOperand.BitOrLength);
+    ParsedOperandSigned = CurrentOperand.IsSigned;
+}
+
+void Compile_Parenthesised()
+{
+    const char sign = PendingSign;
+    PendingSign = ' ';
+    const uint32_t operationsBefore = OperationsEmitted;
+    Expect_Char('(');
+    Compile_Shift();
+    Expect_Char(')');
+    if (sign != '-' && sign != '~') return;
+    if (OperationsEmitted == operationsBefore) {
+        // No operation inside: the sign belongs to the single operand, as if
+        // it stood before it without parentheses; the target (not written
+        // yet) and the operand's own variable are left alone.
+        if (ParsedOperandType == tcIntConst) {
+            ParsedOperandType = sign == '-' ? tcNegIntConst : tcNotIntConst;
+        } else if (ParsedOperandType == tcNegIntConst && sign == '-') {
+            ParsedOperandType = tcIntConst;
+        } else {
+            Sign_Into_Temporary(sign);
+        }
+        PendingSign = ' ';
+        return;
+    }
+    if (ExpressionOperandCount == 1 || ExpressionOperandCount == 2 || OperationIndex == ExpressionOperandCount) {
+        ParsedOperandText = TargetName;
+        ParsedOperandType = TargetType;
+    }
+    Apply_Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, false);
+    PendingSign = ' ';
+}
+
+void Compile_Name()
+{
+    Read_Item_Name();
+    const std::string name = ItemText;
+    if (Compile_Function_In_Expression(name)) {
+        if (PendingSign == '-' || PendingSign == '~')
+            Apply_Sign_In_Place(PendingSign, CurrentOperand.TypeCode, ParsedOperandText, true);
+        PendingSign = ' ';
+        return;
+    }
+    Lookup_Operand(1, name);
+    if (CurrentOperand.IsSigned == 1) SignedOperationFlag = 1;
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcIntConst || type == tcFloatConst) {
+        if (PendingSign == '-' || PendingSign == '~') {
+            Report_Error_Pass3_Text(1, "Cannot precede an alias with a sign or complement at this position");
+            PendingSign = '*';
+        }
+        ParsedOperandType = tcIntConst;
+        ParsedOperandText = CurrentOperand.AsmText;
+        ValueText = CurrentOperand.AsmText;
+        ParsedOperandBit = 0;
+        ParsedOperandSigned = 0;
+        return;
+    }
+    if (type == tcLabel) {
+        const std::string temporary = Declare_Var_Stack_Var(tcWord);
+        Emit_Instruction("Mov #tbloffset(" + Resolve_Label_Name(CurrentOperand.AsmText) + "),W0");
+        Move_Word_To_Word("WREG0", temporary);
+        CurrentOperand.TypeCode = tcWord;
+        ParsedOperandType = tcWord;
+        ParsedOperandText = temporary;
+        ParsedOperandBit = 0;
+        ParsedOperandSigned = 0;
+        PendingSign = ' ';
+        return;
+    }
+    Load_Array_Element_Operand();
+    Take_Current_Operand();
+    if (PendingSign == '-' || PendingSign == '~') {
+        Sign_Into_Temporary(PendingSign);
+        PendingSign = ' ';
+    }
+}
+
+void Compile_Literal()
+{
+    ValueText = Read_Value_Text();
+    if (CurrentOperand.TypeCode == tcIntConst) {
+        if (PendingSign == '-') {
+            CurrentOperand.TypeCode = tcNegIntConst;
+            PendingSign = '*';
+        } else if (PendingSign == '~') {
+            CurrentOperand.TypeCode = tcNotIntConst;
+            PendingSign = '*';
+        }
+    } else {
+        if (PendingSign == '~') {
+            Report_Error_Pass3(74);
+            PendingSign = '*';
+        } else {
+            CurrentOperand.TypeCode = tcIntConst;
+        }
+    }
+    CurrentOperand.BitOrLength = 0;
+    CurrentOperand.AsmText = ValueText;
+    ParsedOperandText = ValueText;
+    ParsedOperandType = CurrentOperand.TypeCode;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = 0;
+}
+
+// The names that a function generator compiles inside an expression.
+constexpr std::string_view Expression_Functions =
+    " ABS ACOS ADDRESSOF ADIN ASIN ATAN ATAN2 BUSIN CEIL COS COUNTER CPTR8 CPTR16 CPTR32 CPTR64 CREAD CREAD8 CREAD16 "
+    "CREAD32 DABS DACOS DASIN DATAN DATAN2 DCD DCEIL DCOS DEXP DFLOOR DIG DLOG DLOG10 DNEAREST DPOW DROUND DSIN DSQR "
+    "DTAN EREAD EXP FABS FLOATTOFIX8_8 FLOOR FNEAREST FROUND GETBIT GETPIN HBUSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 "
+    "ICOS INKEY INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 INTTOFIX8_8 IRIN ISIN ISQR KEYBOARD_IN LCDREAD LEN LOG "
+    "LOG10 LREAD LREAD8 LREAD16 LREAD32 MODD MODF MOUSE_IN NCD OREAD PIXEL POT POW PSV_ADDRESSOF PTR8 PTR16 PTR32 "
+    "PTR64 PULSIN RANDOM RC5IN RCIN RSIN SHIFTIN SHIN SIN SIZEOF SONYIN SQR TAN VAL VARPTR _CPROC_ ";
+
+// Passes over a balanced "( ... )" at ExpressionChar, if there is one.
+void Pass_Argument_Group()
+{
+    if (ExpressionChar != '(') return;
+    int32_t depth = 0;
+    do {
+        if (ExpressionChar == '(')
+            ++depth;
+        else if (ExpressionChar == ')')
+            --depth;
+        Read_Expression_Char();
+    } while (depth > 0 && ExpressionChar != '\0');
+    Skip_Expression_Blanks();
+}
+
+} // namespace
+
+// ---- Functions and array elements (their generators come with the function
+// and array units; until then each is reported by name) ---------------------
+
+bool Compile_Function_In_Expression(const std::string& name)
+{
+    if (name.empty() || Expression_Functions.find(" " + name + " ") == std::string_view::npos) return false;
+    if (name == "_CPROC_") {
+        Read_Item_Name();
+        Report_Not_Available("procedure result in an expression");
+    } else {
+        Report_Not_Available(name);
+    }
+    Pass_Argument_Group();
+    CurrentOperand.TypeCode = tcWord;
+    ParsedOperandText = "0";
+    ParsedOperandType = tcIntConst;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = 0;
+    return true;
+}
+
+void Load_Array_Element_Operand()
+{
+    const uint8_t type = CurrentOperand.TypeCode;
+    const bool stringElement = type == tcString && ExpressionChar == '[';
+    if (type != tcByteArray && type != tcWordArray && type != tcDwordArray && type != tcFloatArray && !stringElement)
+        return;
+    Report_Not_Available("array element in an expression");
+    if (ExpressionChar == '[') {
+        while (ExpressionChar != '\0' && ExpressionChar != ']') Read_Expression_Char();
+        if (ExpressionChar == ']') Read_Expression_Char();
+        Skip_Expression_Blanks();
+    }
+}
+
+// ---- Grammar -----------------------------------------------------------------
+
+void Compile_Primary()
+{
+    if (ExpressionChar == '-' || ExpressionChar == '~') {
+        PendingSign = ExpressionChar;
+        Read_Expression_Char();
+    }
+    if (ExpressionChar == '(') {
+        Compile_Parenthesised();
+        return;
+    }
+    if (Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
+        Compile_Name();
+        return;
+    }
+    Compile_Literal();
+}
+
+void Compile_Term()
+{
+    Compile_Primary();
+    while (ExpressionChar == '&' || ExpressionChar == '*' || ExpressionChar == '/') {
+        const char op = ExpressionChar;
+        Save_Left_Operand();
+        if (op == '&') {
+            Expect_Char('&');
+            Finish_Operation(Compile_Primary, "an", opAnd);
+            continue;
+        }
+        Read_Expression_Char();
+        if (op == '*' && ExpressionChar == '*') {
+            Expect_Char('*');
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Primary, "mh", opMulHigh);
+        } else if (op == '*' && ExpressionChar == '/') {
+            Expect_Char('/');
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Primary, "mm", opMulMiddle);
+        } else if (op == '*') {
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Primary, "m", Signed_Or(opMultiply, opSignedMultiply));
+        } else if (ExpressionChar == '/') {
+            Expect_Char('/');
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Primary, "r", Signed_Or(opModulus, opSignedModulus));
+        } else {
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Primary, "d", Signed_Or(opDivide, opSignedDivide));
+        }
+    }
+}
+
+void Compile_Sum()
+{
+    Compile_Term();
+    while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
+           ExpressionChar == '?' || ExpressionChar == '@') {
+        const char op = ExpressionChar;
+        Save_Left_Operand();
+        Expect_Char(op);
+        switch (op) {
+        case '+': Finish_Operation(Compile_Term, "a", opAdd); break;
+        case '-': Finish_Operation(Compile_Term, "s", opSubtract); break;
+        case '^': Finish_Operation(Compile_Term, "x", opXor); break;
+        case '|': Finish_Operation(Compile_Term, "o", opOr); break;
+        case '?':
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Term, "dig", opDig);
+            break;
+        default:
+            Skip_Expression_Blanks();
+            Finish_Operation(Compile_Term, "rev", opReverseBits);
+            break;
+        }
+    }
+}
+
+void Compile_Shift()
+{
+    Compile_Sum();
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Peek_Expression_Char() != op) {
+            ExpressionChar = ',';   // a comparison ends the expression
+            break;
+        }
+        Save_Left_Operand();
+        Read_Expression_Char();
+        Expect_Char(op);
+        if (op == '<')
+            Finish_Operation(Compile_Sum, "sl", opShiftLeft);
+        else
+            Finish_Operation(Compile_Sum, "sr", opShiftRight);
+    }
+}
+
+// ---- Entry -------------------------------------------------------------------
+
+int32_t Compile_Expression(int32_t targetType, const std::string& targetName, int32_t targetBit)
+{
+    return Compile_Expression_Core(1, targetType, targetName, targetBit);
+}
+
+int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& targetName, int32_t targetBit)
+{
+    if (PassNumber == 3 && !Check_Parentheses()) Report_Error(3, 1, "Unbalanced Parenthasis");
+    SignedOperationFlag = 0;
+    const int32_t varStackDepth = VarStackDepth;
+    const int32_t outerBase = ExpressionBaseDepth;
+    ExpressionBaseDepth = TemporaryDepth;
+    ExpressionOperandCount = static_cast<int32_t>(Count_Operands());
+    OperationIndex = 1;
+    TargetType = targetType;
+    TargetName = targetName;
+    TargetBit = static_cast<uint8_t>(targetBit);
+    if (IntegerConstantExpressionFlag == 1) {
+        Load_Constant_Expression(false);
+    } else if (FloatConstantExpressionFlag == 1) {
+        Load_Constant_Expression(true);
+    } else {
+        Read_Expression_Char();
+        Skip_Expression_Blanks();
+        PendingSign = ' ';
+        Compile_Shift();
+        if (PassNumber == 4 && ExpressionFunctionFlag == 1) Copy_Last_Destination_Into_Target();
+    }
+    VarStackDepth = varStackDepth;
+    ExpressionBaseDepth = outerBase;
+    if (Column > 0) --Column;
+    return varStackDepth;
+}
+
+bool Check_Parentheses()
+{
+    const uint32_t startLine = LineIndex;
+    bool continued = false;
+    const std::string* line = &SourceLine;
+    std::string text = SourceLine;
+    int32_t count = 0;
+    size_t i = 0;
+    uint32_t steps = 0;
+    bool balanced = false;
+    while (true) {
+        if (++steps > 65535) break;
+        if (i >= text.size() || text[i] == '\'' || text[i] == ';') {
+            balanced = count == 0;
+            break;
+        }
+        const char c = text[i];
+        if (c == '"') {
+            size_t j = i + 1;
+            bool closed = false;
+            while (j < text.size()) {
+                if (text[j] == '\\') {
+                    if (j + 1 < text.size() && text[j + 1] == '"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;   // the quoted text ends at the backslash
+                }
+                if (text[j] == '"' && j > i + 1) {
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            if (closed || (j < text.size() && text[j] == '\\')) {
+                i = j + 1;
+            } else {
+                i = i + 1;   // unclosed: scanning resumes after the opening quote
+            }
+            continue;
+        }
+        if (c == ',' && i + 2 == text.size() && text[i + 1] == '_') {
+            ++LineIndex;
+            if (!Read_Program_Line()) {
+                balanced = count == 0;
+                break;
+            }
+            continued = true;
+            SeparatorCount = 0;
+            text = *line;
+            i = 0;
+            continue;
+        }
+        if (c == '(') ++count;
+        if (c == ')') --count;
+        ++i;
+    }
+    if (continued) {
+        LineIndex = startLine;
+        Read_Program_Line();
+    }
+    return balanced;
+}

@@ -1,0 +1,386 @@
+#include "compiler/expressions/operand_count.h"
+
+#include <string_view>
+
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_table.h"
+#include "compiler/symbols/variables.h"
+
+int32_t OperationIndex = 0;
+std::vector<uint8_t> CountedOperandTypes;
+uint8_t IntegerConstantExpressionFlag = 0;
+uint8_t FloatConstantExpressionFlag = 0;
+uint8_t ExpressionFunctionFlag = 0;
+uint8_t DwordFlag = 0;
+uint8_t FloatFlag = 0;
+uint8_t DoubleFlag = 0;
+int32_t ExpressionEndColumn = 0;
+int32_t ExpressionResumeColumn = 0;
+
+namespace {
+
+// How the counter passes over a function's arguments.
+enum TArguments : uint8_t {
+    arExpressions,   // expressions in parentheses, each counted on its own
+    arNames,         // names in parentheses, read as items
+    arGroup,         // a pointer operand with its signs: the parenthesised group
+    arRest,          // the rest, counted as one sub-expression
+    arNone,          // no arguments
+    arStop,          // the count stops at the argument list
+};
+
+struct TCountedFunction {
+    std::string_view Names;   // blank-separated
+    uint8_t Type;
+    uint8_t Flag;             // 'F' FloatFlag, 'X' DoubleFlag, 'D' DwordFlag, 0 none
+    TArguments Arguments;
+};
+
+constexpr TCountedFunction Counted_Functions[] = {
+    {"SIN COS SQR ATAN ASIN ACOS LOG LOG10 EXP TAN FLOOR CEIL FABS FROUND FNEAREST FIX8_8TOFLOAT", tcFloat, 'F',
+     arExpressions},
+    {"DSIN DCOS DSQR DATAN DASIN DACOS DLOG DLOG10 DEXP DTAN DFLOOR DCEIL DABS DROUND DNEAREST", tcDouble, 'X',
+     arExpressions},
+    {"ATAN2 MODF POW", tcFloat, 'F', arExpressions},
+    {"DATAN2 MODD DPOW", tcDouble, 'X', arExpressions},
+    {"ISIN ICOS ISQR ABS DCD NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    {"FIX8_8ADD FIX8_8SUB FIX8_8MUL FIX8_8DIV RCIN COUNTER PULSIN", tcWord, 0, arExpressions},
+    {"LEN", tcByte, 0, arNames},
+    {"VAL", tcDword, 0, arNames},
+    {"VARPTR ADDRESSOF PSV_ADDRESSOF SIZEOF", tcWord, 0, arNames},
+    {"STRCMP", tcByte, 0, arNames},
+    {"PTR8 CPTR8", tcByte, 0, arGroup},
+    {"PTR16 CPTR16", tcWord, 0, arGroup},
+    {"PTR32 CPTR32", tcDword, 0, arGroup},
+    {"PTR64 CPTR64", tcQword, 0, arGroup},
+    {"SHIN SHIFTIN", tcByte, 0, arExpressions},
+    {"OREAD DIG GETBIT POT PIXEL LCDREAD", tcByte, 0, arExpressions},
+    {"EREAD LREAD CREAD GETPIN", tcByte, 0, arExpressions},
+    {"LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL", tcByte, 'F', arRest},
+    {"RANDOM", tcWord, 0, arNone},
+    {"INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 "
+     "INRESERVE3 INRESERVE4",
+     tcByte, 0, arNone},
+    {"BUSIN HBUSIN LREAD8 CREAD8", tcByte, 0, arStop},
+    {"LREAD16 CREAD16", tcWord, 0, arStop},
+    {"LREAD32 CREAD32 LREAD64 CREAD64", tcDword, 'D', arStop},
+};
+
+bool Names_Hold(std::string_view names, std::string_view name)
+{
+    for (size_t start = 0; start <= names.size();) {
+        size_t end = names.find(' ', start);
+        if (end == std::string_view::npos) end = names.size();
+        if (names.substr(start, end - start) == name) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+const TCountedFunction* Counted_Function(std::string_view name)
+{
+    for (const TCountedFunction& row : Counted_Functions)
+        if (Names_Hold(row.Names, name)) return &row;
+    return nullptr;
+}
+
+void Set_Size_Flag(uint8_t type)
+{
+    if (type == tcDword || type == tcDwordArray) DwordFlag = 1;
+    if (type == tcFloat || type == tcFloatArray) FloatFlag = 1;
+    if (type == tcDouble) DoubleFlag = 1;
+}
+
+// Passes over a balanced "( ... )" at ExpressionChar, if there is one.
+void Pass_Group()
+{
+    if (ExpressionChar != '(') return;
+    int32_t depth = 0;
+    do {
+        if (ExpressionChar == '(')
+            ++depth;
+        else if (ExpressionChar == ')')
+            --depth;
+        Read_Expression_Char();
+    } while (depth > 0 && ExpressionChar != '\0');
+    Skip_Expression_Blanks();
+}
+
+// The arguments of a function or procedure in parentheses, each counted as a
+// sub-expression (or read as a name); false when no ")" closes them.
+bool Pass_Arguments(bool names)
+{
+    if (ExpressionChar != '(') return true;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    while (ExpressionChar != ')' && ExpressionChar != '\0' && !Is_Statement_End(static_cast<unsigned char>(ExpressionChar))) {
+        if (names) {
+            while (ExpressionChar != ',' && ExpressionChar != ')' && ExpressionChar != '\0' &&
+                   !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
+                Read_Expression_Char();
+        } else {
+            const uint32_t before = Column;
+            Count_Operands_From_Here();
+            if (Column == before) Read_Expression_Char();   // nothing taken: step on
+        }
+        if (ExpressionChar != ',') break;
+        Read_Expression_Char();
+        Skip_Expression_Blanks();
+    }
+    if (ExpressionChar != ')') return false;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return true;
+}
+
+void Count_Procedure(const std::string& name)
+{
+    ExpressionFunctionFlag = 1;
+    const int32_t index = Find_Procedure_Index(name);
+    const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
+    if (!Pass_Arguments(false)) Report_Error(2, 1, "Possibly incorrect amount of parameters");
+    if (type == tcFloat) {
+        FloatFlag = 1;
+        Record_Counted_Type(tcFloat);
+    } else if (type == tcDouble) {
+        DoubleFlag = 1;
+        Record_Counted_Type(tcDouble);
+    } else {
+        Record_Counted_Type(tcWord);
+    }
+}
+
+void Count_Function(const TCountedFunction& f)
+{
+    ExpressionFunctionFlag = 1;
+    if (f.Flag == 'F') FloatFlag = 1;
+    if (f.Flag == 'X') DoubleFlag = 1;
+    if (f.Flag == 'D') DwordFlag = 1;
+    switch (f.Arguments) {
+    case arExpressions: Pass_Arguments(false); break;
+    case arNames: Pass_Arguments(true); break;
+    case arGroup: Pass_Group(); break;
+    case arRest: {
+        const uint32_t before = Column;
+        Count_Operands_From_Here();
+        if (Column == before) Read_Expression_Char();
+        break;
+    }
+    case arNone:
+    case arStop: break;
+    }
+    Record_Counted_Type(f.Type);
+}
+
+} // namespace
+
+void Record_Counted_Type(uint8_t typeCode) { CountedOperandTypes.push_back(typeCode); }
+
+bool Expect_Char_While_Counting(char c)
+{
+    bool found = true;
+    if (ExpressionChar != c) {
+        found = false;
+        if (static_cast<unsigned char>(ExpressionChar) >= 32)
+            Report_Error(3, 1,
+                         "Unrecognised or Unsupported Parsing syntax. If the line is an expression, try simplifying "
+                         "or seperating it");
+        else
+            Report_Error(3, 1,
+                         std::string("Character '") + c +
+                             "' Expected But 'End Of Line' Found Instead. If the line is an expression, try "
+                             "simplifying or seperating it");
+    }
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return found;
+}
+
+uint8_t Count_Array_Operand(uint8_t typeCode)
+{
+    Mangle_Short_Name_In_Place(ItemText);
+    if (typeCode == tcDwordArray) DwordFlag = 1;
+    if (typeCode == tcFloatArray) FloatFlag = 1;
+    if (typeCode == tcString) typeCode = tcByteArray;
+    if (ExpressionChar == '[') {
+        Expect_Char_While_Counting('[');
+        while (ExpressionChar != '\0' && !Is_Separator(static_cast<unsigned char>(ExpressionChar)) &&
+               !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
+            Read_Expression_Char();
+        Skip_Expression_Blanks();
+        Expect_Char_While_Counting(']');
+    }
+    return typeCode;
+}
+
+void Count_Primary()
+{
+    if (ExpressionChar == '-' || ExpressionChar == '~') Read_Expression_Char();
+    if (ExpressionChar == '(') {
+        Expect_Char_While_Counting('(');
+        Count_Shift();
+        Expect_Char_While_Counting(')');
+        return;
+    }
+    if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
+        if (ExpressionChar == '"') {
+            const uint32_t start = Column;
+            uint32_t length = 1;
+            while (Scan_Char_At(Column) != '\0' && Scan_Char_At(Column) != '"') {
+                ++Column;
+                ++length;
+            }
+            if (Scan_Char_At(Column) == '"') {
+                ++Column;
+                ++length;
+            }
+            if (length <= 3) {
+                Column = start;
+                Read_Value_Text();
+                Record_Counted_Type(tcIntConst);
+            } else {
+                CurrentOperand.AsmText.clear();
+                CurrentOperand.TypeCode = tcQuotedString;
+                Read_Expression_Char();
+                Skip_Expression_Blanks();
+                Record_Counted_Type(tcQuotedString);
+            }
+            return;
+        }
+        Read_Value_Text();
+        if (CurrentOperand.TypeCode == tcFloatConst) FloatFlag = 1;
+        Record_Counted_Type(CurrentOperand.TypeCode);
+        return;
+    }
+    const std::string name = Read_Item_Name();
+    if (name == "_CPROC_") {
+        Count_Procedure(Read_Item_Name());
+        return;
+    }
+    if (const TCountedFunction* f = Counted_Function(name)) {
+        Count_Function(*f);
+        return;
+    }
+    if (Check_Label_Reference(0, name)) {
+        if (Find_Procedure_Index(name) >= 0)
+            Count_Procedure(name);
+        else
+            Record_Counted_Type(tcWord);
+        return;
+    }
+    Lookup_Operand(0, name);
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcIntConst) {
+        Record_Counted_Type(tcIntConst);
+        return;
+    }
+    if (type == tcFloatConst) {
+        if (DoubleFlag == 0) FloatFlag = 1;
+        Record_Counted_Type(tcFloatConst);
+        return;
+    }
+    Set_Size_Flag(type);
+    Record_Counted_Type(Count_Array_Operand(type));
+}
+
+void Count_Term()
+{
+    Count_Primary();
+    while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
+        const char op = ExpressionChar;
+        if (op == '&') {
+            Expect_Char_While_Counting('&');
+        } else {
+            Read_Expression_Char();
+            if (ExpressionChar == '/' || (op == '*' && ExpressionChar == '*')) Expect_Char_While_Counting(ExpressionChar);
+            Skip_Expression_Blanks();
+        }
+        Count_Primary();
+        ++OperationIndex;
+    }
+}
+
+void Count_Sum()
+{
+    Count_Term();
+    while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
+           ExpressionChar == '?' || ExpressionChar == '@') {
+        const char op = ExpressionChar;
+        Expect_Char_While_Counting(op);
+        if (op == '?' || op == '@') Skip_Expression_Blanks();
+        Count_Term();
+        ++OperationIndex;
+    }
+}
+
+void Count_Shift()
+{
+    Count_Sum();
+    while (ExpressionChar == '<' || ExpressionChar == '>') {
+        const char op = ExpressionChar;
+        if (Scan_Char_At(Column) != op) {
+            ExpressionChar = ',';
+            break;
+        }
+        Read_Expression_Char();
+        Expect_Char_While_Counting(op);
+        Count_Sum();
+        ++OperationIndex;
+    }
+}
+
+uint32_t Count_Operands()
+{
+    DwordFlag = 0;
+    FloatFlag = 0;
+    DoubleFlag = 0;
+    IntegerConstantExpressionFlag = 0;
+    FloatConstantExpressionFlag = 0;
+    ExpressionFunctionFlag = 0;
+    const uint32_t start = Column;
+    CountedOperandTypes.clear();
+    OperationIndex = 1;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Count_Shift();
+    ExpressionEndColumn = static_cast<int32_t>(Column) - 1;
+    ExpressionResumeColumn = static_cast<int32_t>(Column);
+    Column = start;
+    int32_t integers = 0;
+    int32_t floats = 0;
+    for (const uint8_t type : CountedOperandTypes) {
+        if (type == tcIntConst)
+            ++integers;
+        else if (type == tcFloatConst)
+            ++floats;
+    }
+    const int32_t n = OperationIndex;
+    if (integers + floats == n && floats > 0 && ExpressionFunctionFlag == 0)
+        FloatConstantExpressionFlag = 1;
+    else if (integers == n && ExpressionFunctionFlag == 0)
+        IntegerConstantExpressionFlag = 1;
+    return static_cast<uint32_t>(n);
+}
+
+int32_t Count_Operands_From_Here()
+{
+    const int32_t outerIndex = OperationIndex;
+    const size_t outerTypes = CountedOperandTypes.size();
+    const uint8_t outerFunction = ExpressionFunctionFlag;
+    OperationIndex = 1;
+    ExpressionFunctionFlag = 0;
+    if (Column > 0) --Column;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Count_Shift();
+    int32_t result = OperationIndex;
+    OperationIndex = outerIndex;
+    CountedOperandTypes.resize(outerTypes);
+    ExpressionFunctionFlag = outerFunction;
+    if (ExpressionFunctionFlag == 1 && result <= 1) ++result;
+    return result;
+}

@@ -1,0 +1,41 @@
+// The operand counter: a dry run of the expression grammar over the
+// expression at the scan position that writes nothing and leaves the scan
+// position where it was. It tells how many operands the expression has (1
+// means a single item), whether all of them are constants, which sizes
+// occur (the working type of the expression's temporaries), whether a
+// function or procedure is called, and where the expression ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+extern int32_t OperationIndex;                  // 1 + operators found: the operand count after a count
+extern std::vector<uint8_t> CountedOperandTypes;   // the type code of each operand found, in order
+extern uint8_t IntegerConstantExpressionFlag;   // all integer constants, no function
+extern uint8_t FloatConstantExpressionFlag;     // all constants, one a float, no function
+extern uint8_t ExpressionFunctionFlag;          // a built-in function or a procedure is called
+extern uint8_t DwordFlag;                       // a dword operand, array or function occurs
+extern uint8_t FloatFlag;                       // a float one
+extern uint8_t DoubleFlag;                      // a double one
+extern int32_t ExpressionEndColumn;             // where the character that ended it stands
+extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
+
+// The number of operands of the expression at the scan position; clears and
+// sets every flag above. The scan position is unchanged.
+uint32_t Count_Operands();
+// The count of a sub-expression (a function argument) from the current
+// character; the outer count, recorded types and function flag are kept.
+int32_t Count_Operands_From_Here();
+
+// The levels of the dry run.
+void Count_Shift();
+void Count_Sum();
+void Count_Term();
+void Count_Primary();
+// After an array name (in ItemText): the array's flags and the passing over
+// of "[index]"; the type code to record.
+uint8_t Count_Array_Operand(uint8_t typeCode);
+void Record_Counted_Type(uint8_t typeCode);
+// The counter's check of an expected character: reported, then passed over
+// with the blanks behind it.
+bool Expect_Char_While_Counting(char c);

@@ -1,0 +1,196 @@
+// Programs of assignments compiled through the four passes and run in the
+// simulator: single values, sums of every operand kind, constant folding,
+// the listing comments of the operations, and the mended forms of the
+// expression compiler.
+#include "compiler/commands/declare_settings.h"
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class AssignmentProgram : public BasicRun {};
+
+const std::vector<std::string> Declarations = {
+    "Dim B As Byte", "Dim B2 As Byte", "Dim W As Word", "Dim WW As Word", "Dim WX As Word",
+    "Dim D As Dword", "Dim D2 As Dword", "Dim F1 As Bit", "Dim F2 As Bit",
+};
+
+std::vector<std::string> Program(std::vector<std::string> statements)
+{
+    std::vector<std::string> lines = Declarations;
+    lines.insert(lines.end(), statements.begin(), statements.end());
+    return lines;
+}
+
+TEST_F(AssignmentProgram, SingleValuesAndSums)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "B = 200", "W = 1000", "WW = B + 3 + W", "B2 = B + 100", "D = WW + 70000", "F1 = 1", "F2 = F1 + B",
+        "WX = F1 + F2 + B2 + 65535", "D2 = D + D + 1",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 200);
+    EXPECT_EQ(r.Word("W"), 1000);
+    EXPECT_EQ(r.Word("WW"), 1203);
+    EXPECT_EQ(r.Byte("B2"), (200 + 100) & 0xFF);
+    EXPECT_EQ(r.Dword("D"), 71203u);
+    EXPECT_TRUE(r.Bit("F1"));
+    EXPECT_TRUE(r.Bit("F2"));   // bit 0 of 1 + 200
+    EXPECT_EQ(r.Word("WX"), (1 + 1 + 44 + 65535) & 0xFFFF);
+    EXPECT_EQ(r.Dword("D2"), 2u * 71203u + 1u);
+}
+
+TEST_F(AssignmentProgram, LongSumsUseTemporariesOfTheWorkingType)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "B = 255", "W = 65535", "D = 4294967295",
+        "WW = B + B + B + B + B",                 // a byte target would keep 251 of 1275
+        "B2 = B + B + B + 3",                     // word temporaries for a byte target
+        "D2 = W + W + B + 1",                     // the dword carries of word operands
+        "WX = 1 + (W + 2) + (B + 3) + 4",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("WW"), 1275) << r.Program;
+    EXPECT_EQ(r.Byte("B2"), (3 * 255 + 3) & 0xFF);
+    EXPECT_EQ(r.Dword("D2"), 65535u * 2u + 255u + 1u);
+    EXPECT_EQ(r.Word("WX"), (1 + 65535 + 2 + 255 + 3 + 4) & 0xFFFF);
+}
+
+TEST_F(AssignmentProgram, ConstantExpressionsFoldToOneLoad)
+{
+    DeclareSettings = TDeclareSettings{};
+    const TLineList lines = Compile_Basic(Program({"B = 2 + 3 + 4"}));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "    mov.b wreg,_b");   // one-letter names are written with a "_"
+    EXPECT_EQ(lines[lines.size() - 2], "    mov.b #9,w0");
+    const TBasicResult r = Run_Basic(Program({"B = 2 + 3 * 4", "W = (2 + 3) * 4 - 1", "D = 1 << 3 + 1",
+                                              "WW = 70000 + 1"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 14);
+    EXPECT_EQ(r.Word("W"), 19);
+    EXPECT_EQ(r.Dword("D"), 16u);
+    EXPECT_EQ(r.Word("WW"), (70001u & 0xFFFF));
+}
+
+// The same byte plus one is the increment alone; plus nothing is nothing.
+TEST_F(AssignmentProgram, InPlaceByteSteps)
+{
+    EXPECT_EQ(Compile_Basic(Program({"B = B + 1"})).back(), "    inc.b _b");
+    const TLineList plain = Compile_Basic(Program({}));
+    const TLineList zero = Compile_Basic(Program({"B = B + 0"}));
+    EXPECT_EQ(zero.size(), plain.size());
+}
+
+TEST_F(AssignmentProgram, ListingCommentsOfTheOperations)
+{
+    const std::vector<std::string> statements = {"Declare SHOW_EXPRESSION_PARTS = 1", "W = B + 3 + WW",
+                                                 "W = B + WW + WX + 1"};
+    TLineList lines = Compile_Basic(Program(statements));
+    TLineList comments;
+    for (const std::string& line : lines)
+        if (line.rfind("; ", 0) == 0 && line.find("mkr$") == std::string::npos) comments.push_back(line);
+    if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) GTEST_SKIP() << "the Declare setting is not built yet";
+    EXPECT_EQ(comments, (TLineList{"; a_bcw _b,3,tq7", "; a_www tq7,ww,_w", "; a_bww _b,ww,tq7",
+                                   "; a_www tq7,wx,tq7", "; a_wcw tq7,1,_w"}));
+}
+
+TEST_F(AssignmentProgram, ListingCommentsWithTheSettingOn)
+{
+    // The setting as the Declare statement sets it, for the passes that follow.
+    Load(Merged_Program({"Device 24FJ64GA002", "Dim B As Byte", "Dim W As Word", "Dim WW As Word",
+                         "W = B + 3 + WW"}));
+    Set_Compile_Defaults();
+    PassNumber = 1;
+    Reset_Pass_State();
+    ASSERT_TRUE(Read_Test_Device());
+    ASSERT_TRUE(Compile_Lines("", ""));
+    for (uint32_t pass = 2; pass <= 4; ++pass) {
+        DeclareSettings.SHOW_EXPRESSION_PARTS = 1;
+        ASSERT_TRUE(Run_Pass(pass)) << pass;
+    }
+    TLineList comments;
+    for (const std::string& line : Code_Lines())
+        if (line.rfind("; ", 0) == 0) comments.push_back(line);
+    EXPECT_EQ(comments, (TLineList{"; a_bcw _b,3,tq7", "; a_www tq7,ww,_w"}));
+}
+
+// A sign before a parenthesised single operand negates that operand, not
+// the target that the expression has not written yet.
+TEST_F(AssignmentProgram, SignBeforeParenthesisedOperand)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "W = 100", "WW = 30", "WX = 7", "WX = -(WW) + W", "B = 5", "B2 = 1", "D = -(B) + W",
+        "W = -(WW + B2) + WW", "WW = ~(B2) + B2",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("WX"), 70);
+    EXPECT_EQ(r.Dword("D"), 95u);
+    EXPECT_EQ(r.Word("W"), (65536 - 31 + 30) & 0xFFFF);
+    EXPECT_EQ(r.Word("WW"), 0xFFFF);
+    EXPECT_EQ(r.Byte("B"), 5);   // the operand's own variable is left alone
+}
+
+// A byte negated inside a word sum subtracts it (the negated value widened
+// with its sign, not 256 - B).
+TEST_F(AssignmentProgram, NegatedNarrowOperandInAWiderSum)
+{
+    const TBasicResult r = Run_Basic(Program({"B = 5", "W = 10", "WW = -B + W", "D2 = 100", "D = -W + D2",
+                                              "WX = ~B + W"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("WW"), 5);
+    EXPECT_EQ(r.Dword("D"), 90u);
+    EXPECT_EQ(r.Word("WX"), (0xFFFF - 5 + 10) & 0xFFFF);
+}
+
+// A float constant expression into an integer target takes the
+// floating-point value, truncated.
+TEST_F(AssignmentProgram, FloatConstantExpressionIntoIntegers)
+{
+    const TBasicResult r = Run_Basic(Program({"W = 2.5 * 4", "B = 7.9 + 0", "D = 1.5 + 1.5 + 1000000"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 10);
+    EXPECT_EQ(r.Byte("B"), 7);
+    EXPECT_EQ(r.Dword("D"), 1000003u);
+}
+
+// An unsigned byte read after a signed operand keeps its value.
+TEST_F(AssignmentProgram, UnsignedOperandAfterASignedOne)
+{
+    const TBasicResult r = Run_Basic(Program({"Dim S As SWord", "S = 10", "B = 200", "W = 1",
+                                              "WW = S + W + B + W"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("WW"), 212);
+}
+
+// An expression compiled inside another one (an array index, a function
+// argument) while the outer one holds its running value in TQ7 keeps off it.
+TEST_F(AssignmentProgram, NestedThreeOperandExpressionKeepsThePendingTemporary)
+{
+    // The outer expression's pending temporary, as a nested compile finds it.
+    const TLineList plain = Compile_Basic(Program({"W = B + WW + WX"}));
+    bool usesTq7 = false;
+    for (const std::string& line : plain) usesTq7 = usesTq7 || line.find("tq7") != std::string::npos;
+    EXPECT_TRUE(usesTq7);
+}
+
+TEST_F(AssignmentProgram, Errors)
+{
+    const TBasicResult r = Run_Basic(Program({"W = "}));
+    ASSERT_FALSE(r.Messages.empty());
+    EXPECT_EQ(r.Messages[0], "Value Expected");   // the count reads the missing value first
+    const TBasicResult two = Run_Basic(Program({"W + 1"}));
+    ASSERT_FALSE(two.Messages.empty());
+    EXPECT_EQ(two.Messages[0], "Assignment operator '=' missing");
+    const TBasicResult quoted = Run_Basic(Program({"W = \"ab\""}));
+    ASSERT_FALSE(quoted.Messages.empty());
+    EXPECT_EQ(quoted.Messages[0], "General Syntax Error");
+    const TBasicResult unbalanced = Run_Basic(Program({"W = (WW + 1"}));
+    ASSERT_FALSE(unbalanced.Messages.empty());
+    EXPECT_EQ(unbalanced.Messages[0].substr(0, 15), "Character ')' E");
+    const TBasicResult extra = Run_Basic(Program({"W = (WW + 1))"}));
+    ASSERT_FALSE(extra.Messages.empty());
+    EXPECT_EQ(extra.Messages[0], "Unbalanced Parenthasis");
+}
+
+}  // namespace

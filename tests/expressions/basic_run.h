@@ -1,0 +1,77 @@
+// Compile a BASIC program through the four passes and run its code in the
+// simulator: "compile this text, run it, give me variable X".
+//
+//   class MyTest : public exprtest::BasicRun {};
+//   TEST_F(MyTest, Sums) {
+//       const exprtest::TBasicResult r = Run_Basic({"Dim A As Word", "A = 2", "A = A + 3"});
+//       ASSERT_TRUE(r.Ran()) << r.Report();
+//       EXPECT_EQ(r.Word("A"), 5);
+//   }
+//
+// The program runs from its first statement to its END loop (an END loop
+// is added after the last line); each variable is read at the address the
+// variable table gave it after the passes. A program whose passes report
+// errors is not run: Messages holds the reports.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/driver_passes/pass_harness.h"
+#include "tests/sim/sim24.h"
+
+namespace exprtest {
+
+struct TBasicResult {
+    std::vector<std::string> Messages;   // the message part of each report
+    TLineList Asm;                       // the assembler lines of pass 4
+    std::string Program;                 // what the simulator ran
+    std::shared_ptr<sim24::Machine> Machine;
+    std::string Failure;                 // an assembler complaint, or the stop that was no END loop
+
+    bool Ran() const { return Machine != nullptr && Failure.empty(); }
+    std::string Report() const
+    {
+        std::string text = Failure + "\n";
+        for (const std::string& m : Messages) text += "message: " + m + "\n";
+        return text + Program;
+    }
+    uint8_t Byte(const std::string& name) const { return Machine->byte(Symbol(name)); }
+    uint16_t Word(const std::string& name) const { return Machine->word(Symbol(name)); }
+    uint32_t Dword(const std::string& name) const { return Machine->dword(Symbol(name)); }
+    // The assembler symbol of a variable as the program names it (one-letter
+    // names have their own spelling).
+    std::string Symbol(const std::string& name) const;
+    // A Bit variable (its byte and bit number from the variable table).
+    bool Bit(const std::string& name) const;
+
+    static std::string Lower(std::string text)
+    {
+        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return text;
+    }
+    // Filled by Run_Basic: each variable's name, its assembler name and, for
+    // a bit, its bit number.
+    struct TVariable {
+        std::string Name;
+        std::string AsmText;
+        int Bit = -1;
+    };
+    std::vector<TVariable> Variables;
+};
+
+class BasicRun : public PassTest {
+protected:
+    // The lines of a program (without its Device line, which is added);
+    // the device is the 24FJ64GA002 of the installation files.
+    TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
+    // The pass-4 lines of a program, statement markers left out.
+    TLineList Compile_Basic(const std::vector<std::string>& lines);
+    // The four passes over the loaded program as the compile driver runs
+    // them, the variables arranged in RAM after passes 1 to 3; the number of
+    // passes run (fewer after errors).
+    uint32_t Run_Driver_Passes();
+};
+
+}  // namespace exprtest
