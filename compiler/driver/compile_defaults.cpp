@@ -16,6 +16,7 @@
 #include "compiler/driver/statement_markers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/math_error_handler.h"
+#include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
 
 namespace {
@@ -178,6 +179,10 @@ void Reset_Pass_State()
     StringLiteralsUsed = false;
     VarStackDepth = 0;
     LoopStackDepth = 0;
+    // Bit variables are packed afresh into holder bytes in every pass.
+    BitVarCounter = 0;
+    BitHolderNumber = 1;
+    FirstBitPending = 1;
 
     MacroDefined = false;
     CurrentMacroName.clear();
