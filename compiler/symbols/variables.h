@@ -26,6 +26,7 @@ enum TTypeCode : int32_t {
     tcBit = 8,            // bit variable, bit alias, bit n of a variable
     tcVarIndex = 9,       // index operand only: an index expression in a register
     tcIntConst = 11,      // integer constant; its text is the decimal value
+    tcAccumulator = 12,   // a destination only: the low byte of W0, nothing stored
     tcFloatConst = 13,    // floating-point constant; its text is the literal
     tcNegIntConst = 14,   // integer constant with a pending unary minus
     tcNotIntConst = 15,   // integer constant with a pending complement

@@ -1,0 +1,14 @@
+// Reads of array elements into a destination of a given type: the element
+// of the item just read (the array's name, its index in IndexOperand).
+//
+// Minimal form: the array element generators complete this unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void Read_Byte_Array_Element(int32_t destinationType, const std::string& destination, uint8_t bit);
+void Read_Word_Array_Element(int32_t destinationType, const std::string& destination, uint8_t bit);
+void Read_Dword_Array_Element(int32_t destinationType, const std::string& destination, uint8_t bit);
+void Read_Float_Array_Element(uint8_t isSigned, int32_t destinationType, const std::string& destination,
+                              uint8_t bit);

@@ -1,0 +1,328 @@
+#include "compiler/emit/operand_loader.h"
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/driver/keywords.h"
+#include "compiler/driver/literals.h"
+#include "compiler/driver/reports.h"
+#include "compiler/driver/scanner.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/byte_helpers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression_compiler.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/procedure_table.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+// The argument of one call: the destination and the sign in front.
+struct TLoad {
+    int32_t Type;
+    TValueKind Kind;          // vkKindCount for a type that no table lists
+    std::string Name;
+    uint8_t Bit;
+    char Sign;                // '-', '~' or 0
+};
+
+// ---- Table C: an integer constant ----------------------------------------------
+
+using TConstantLoad = void (*)(const std::string&, const std::string&);
+using TConstantBitLoad = void (*)(const std::string&, const std::string&, uint8_t);
+using TConstantW0Load = void (*)(const std::string&);
+
+struct TIntegerConstantRow {
+    TValueKind Kind;
+    TConstantLoad Plain, Negate, Complement;
+    bool LowByteWithSign;     // the sign takes the low byte only
+};
+
+constexpr TIntegerConstantRow IntegerConstantRows[] = {
+    {vkByte, Load_Byte_Constant, Negate_Constant_To_Byte, Complement_Constant_To_Byte, true},
+    {vkWord, Load_Word_Constant, Negate_Constant_To_Word, Complement_Constant_To_Word, false},
+    {vkDword, Load_Dword_Constant, Negate_Constant_To_Dword, Complement_Constant_To_Dword, false},
+};
+
+void Load_Integer_Constant(const TLoad& d, const std::string& text)
+{
+    const uint32_t v = Text_To_Value(text);
+    const std::string all = std::to_string(v), low = std::to_string(v & 255u);
+    for (const TIntegerConstantRow& row : IntegerConstantRows) {
+        if (row.Kind != d.Kind) continue;
+        const std::string& value = d.Sign != 0 && row.LowByteWithSign ? low : all;
+        (d.Sign == '-' ? row.Negate : d.Sign == '~' ? row.Complement : row.Plain)(value, d.Name);
+        return;
+    }
+    switch (d.Kind) {
+    case vkFloat:
+    case vkDouble: {
+        const bool isFloat = d.Kind == vkFloat;
+        if (d.Sign == '~') {
+            Report_Error_Pass3_Text(1, isFloat ? "Cannot complement a float" : "Cannot complement a double");
+        } else if (d.Sign == '-') {
+            (isFloat ? Negate_Constant_To_Float : Negate_Constant_To_Double)(text, d.Name);
+        } else {
+            (isFloat ? Load_Float_Constant : Load_Double_Constant)(text, d.Name);
+        }
+        break;
+    }
+    case vkBit: {
+        const TConstantBitLoad load = d.Sign == '-'   ? Negate_Constant_To_Bit
+                                      : d.Sign == '~' ? Complement_Constant_To_Bit
+                                                      : Load_Bit_Constant;
+        load(low, d.Name, d.Bit);
+        break;
+    }
+    case vkAccumulator: {
+        const TConstantW0Load load = d.Sign == '-'   ? Negate_Constant_To_Accumulator
+                                     : d.Sign == '~' ? Complement_Constant_To_Accumulator
+                                                     : Load_Byte_Constant_To_W0;
+        load(low);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- Table D: a floating-point constant -------------------------------------------
+
+void Load_Float_Constant_Value(const TLoad& d, const std::string& text)
+{
+    if (d.Sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a double");
+    // A minus in front of a negative constant's text makes it positive.
+    std::string t = text;
+    if (d.Sign == '-') t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+    switch (d.Kind) {
+    case vkByte: Load_Byte_Value(t, d.Name); break;
+    case vkWord: Load_Word_Value(t, d.Name); break;
+    case vkDword: Load_Dword_Value_High_First(t, d.Name); break;
+    case vkFloat: Load_Float_Constant_High_First(t, d.Name); break;
+    case vkDouble: Load_Double_Constant_High_First(t, d.Name); break;
+    case vkBit: Load_Bit_Value(t, d.Name, d.Bit); break;
+    case vkAccumulator: Load_Byte_Value_To_W0(t); break;
+    default: break;
+    }
+}
+
+// ---- Table A: the sign applied to the destination in place ----------------------
+
+bool Is_Table_A_Kind(TValueKind kind)
+{
+    return kind == vkByte || kind == vkWord || kind == vkDword || kind == vkFloat || kind == vkDouble ||
+           kind == vkBit || kind == vkAccumulator;
+}
+
+void Apply_Table_A(const TLoad& d)
+{
+    if (Is_Table_A_Kind(d.Kind)) Apply_Sign_In_Place(d.Sign, d.Kind, d.Name, d.Bit);
+}
+
+// ---- Table E: an array element ------------------------------------------------------
+
+void Load_Array_Element(const TLoad& d, int32_t arrayType, uint8_t isSigned)
+{
+    if (!Is_Table_A_Kind(d.Kind)) return;
+    const bool accumulator = d.Kind == vkAccumulator;
+    const int32_t type = accumulator ? tcAccumulator : d.Type;
+    const std::string name = accumulator ? std::string() : d.Name;
+    const uint8_t bit = d.Kind == vkBit ? d.Bit : 0;
+    switch (arrayType) {
+    case tcByteArray: Read_Byte_Array_Element(type, name, bit); break;
+    case tcWordArray: Read_Word_Array_Element(type, name, bit); break;
+    case tcDwordArray: Read_Dword_Array_Element(type, name, bit); break;
+    default: Read_Float_Array_Element(isSigned, type, name, bit); break;
+    }
+    Apply_Table_A(d);
+}
+
+// ---- Tables B1 and B2: a variable ---------------------------------------------------
+
+// The accumulator column of table B1.
+void Load_Into_Accumulator(TValueKind source, const std::string& s, uint8_t sb)
+{
+    switch (source) {
+    case vkByte: Move_Byte_To_Byte(s, "WREG0"); break;
+    case vkWord: Load_Byte_Operand_To_W0(s); break;
+    case vkDword: Load_Dword_Low_Byte_To_W0(s); break;
+    case vkFloat: Convert_Float_To_Int32_In_W0(s); break;
+    case vkDouble: Convert_Double_To_Word(s, "WREG0"); break;
+    case vkBit: Load_Bit_To_W0(s, sb); break;
+    default: break;
+    }
+}
+
+// The complements that table B2 refuses: the message number (2 or 21), or 0.
+int32_t Refused_Complement(TValueKind source, TValueKind destination)
+{
+    const bool intoReal = destination == vkFloat || destination == vkDouble;
+    if ((source == vkByte || source == vkWord) && intoReal) return 2;
+    if (source == vkDword && destination == vkDouble) return 2;
+    if (source == vkBit && destination == vkDouble) return 21;
+    if (source == vkFloat || source == vkDouble) return 21;
+    return 0;
+}
+
+bool Load_Variable(const TLoad& d, TValueKind source, const std::string& s, uint8_t sb)
+{
+    if (!Is_Table_A_Kind(d.Kind)) return true;
+    if (d.Sign == 0) {
+        if (d.Kind == vkAccumulator)
+            Load_Into_Accumulator(source, s, sb);
+        else
+            Run_Typed_Move(source, d.Kind, {s, sb, d.Name, d.Bit});
+        return true;
+    }
+    if (d.Sign == '~') {
+        const int32_t refused = Refused_Complement(source, d.Kind);
+        if (refused != 0) {
+            Report_Error_Pass3_Text(refused, refused == 21 ? s : std::string());
+            return false;
+        }
+    }
+    if (source == vkDouble && d.Kind == vkAccumulator) {
+        Negate_Double_To_Word(s, "WREG0");
+        return true;
+    }
+    Run_Sign_Generator(d.Sign, source, d.Kind, {s, sb, d.Name, d.Bit});
+    return true;
+}
+
+// ---- Table F: a code label ------------------------------------------------------------
+
+bool Load_Label(const TLoad& d, const std::string& label)
+{
+    switch (d.Kind) {
+    case vkByte: Load_Code_Address_To_Byte(label, d.Name); break;
+    case vkWord: Load_Code_Address_To_Word(label, d.Name); break;
+    case vkDword: Load_Code_Address_To_Dword(label, d.Name); break;
+    case vkFloat: Refuse_Code_Address_Float(label, d.Name); break;
+    case vkDouble: Refuse_Code_Address_Double(label, d.Name); break;
+    case vkAccumulator: Emit_Movlw(label); break;
+    case vkBit:
+        Report_Error_Pass3_Text(21, label);
+        return false;
+    default: return true;
+    }
+    Apply_Table_A(d);
+    return true;
+}
+
+// Step 9: the source that CurrentOperand describes.
+bool Load_Source(const TLoad& d)
+{
+    const std::string s = CurrentOperand.AsmText;
+    const auto sb = static_cast<uint8_t>(CurrentOperand.BitOrLength);
+    switch (CurrentOperand.TypeCode) {
+    case tcQuotedString:
+        Report_Error_Pass3_Text(1, "Quoted character strings not supported at this Position");
+        return false;
+    case tcIntConst: Load_Integer_Constant(d, s); return true;
+    case tcFloatConst: Load_Float_Constant_Value(d, s); return true;
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: Load_Array_Element(d, CurrentOperand.TypeCode, CurrentOperand.IsSigned); return true;
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcFloat:
+    case tcDouble:
+    case tcBit: return Load_Variable(d, Value_Kind_Of_Type(CurrentOperand.TypeCode), s, sb);
+    case tcLabel: return Load_Label(d, s);
+    default:
+        Report_Error_Pass3_Text(21, ItemOriginalCase);
+        return false;
+    }
+}
+
+// Step 6: a user procedure's result; false after an error.
+bool Call_Procedure_For_Result()
+{
+    Read_Word();
+    Peek_Word();
+    const std::string name = ItemText;
+    const int32_t index = Find_Procedure_Index(name);
+    if (index < 0) {
+        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+        return false;
+    }
+    const TProcReturn result = Get_Procedure_Result(index);
+    if (result.HasResult == 0) {
+        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
+        return false;
+    }
+    Read_Word();
+    Compile_Procedure_Call(0, 1, name);
+    CurrentOperand.AsmText = result.ResultOperand;
+    CurrentOperand.TypeCode = result.ResultType;
+    CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
+    CurrentOperand.IsSigned = result.ResultSigned;
+    return true;
+}
+
+// Step 7: a function of the language, compiled into the destination.
+bool Load_Function(const TLoad& d, bool parenthesised)
+{
+    const std::string keyword = ItemText;
+    if (!Call_Builtin_Function(keyword, d.Type, d.Name, 0)) {
+        Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+        return false;
+    }
+    Report_Warning_Pass4(1, "Command " + keyword +
+                                " used at this Position may overwrite the original command's System variables. "
+                                "Use with caution");
+    if (Is_Table_A_Kind(d.Kind) && d.Kind != vkAccumulator)
+        Apply_Table_A(d);
+    else
+        Report_Error_Pass3_Text(21, "This");
+    if (parenthesised) Expect_Close_Paren(1);
+    return true;
+}
+
+}  // namespace
+
+bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit)
+{
+    TLoad d{destinationType, Value_Kind_Of_Type(destinationType), destinationName, destinationBit, 0};
+    if (d.Kind == vkQword) d.Kind = vkKindCount;
+    const bool parenthesised = Skip_Open_Paren();
+    const char sign = Skip_Unary_Sign();
+    if (sign == '-' || sign == '~') d.Sign = sign;
+
+    Peek_Item();
+    if (Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(34, ItemText);
+        return false;
+    }
+    if (Count_Operands() > 1) {
+        if (d.Sign != 0) --Column;
+        Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);
+    } else {
+        Peek_Item();
+        if (ItemText == "_CPROC_") {
+            if (!Call_Procedure_For_Result()) return false;
+        } else if (Lookup_Keyword(ItemText) >= 0) {
+            return Load_Function(d, parenthesised);
+        } else {
+            Read_Dotted_Item();
+            if (ItemText.empty()) {
+                Report_Error_Pass3(15);
+                return false;
+            }
+            Lookup_Operand(1, ItemText);
+        }
+        if (!Load_Source(d)) return false;
+    }
+    if (parenthesised) Expect_Close_Paren(1);
+    return true;
+}
