@@ -516,7 +516,9 @@ void Write_Library_Header()
     Emit_Library_Line("; Written by the " + ProductName + " developers, " + ReleaseDate);
     Emit_Library_Line(rule);
     Emit_Library_Line(";");
-    Emit_Library_Line(".file " + Quoted_File_Name(ProgramFileName));
+    // The one line that keeps its case: file names are case-sensitive here,
+    // and the debug information must name the program file as it is.
+    HeaderLines.push_back(".file " + Quoted_File_Name(ProgramFileName));
     if (DeclareSettings.WATCHDOG == 1)
         Emit_Library_Line(".set _WatchDog_Required,1");
     if (DeclareSettings.DEBUG_REQUIRED == 1 || DeclareSettings.ICD_REQUIRED == 1)

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(LibraryWriter, HeaderFileLineAndSettingsConstants)
 {
-    ProgramFileName = "C:\\Work\\My \"Test\".BAS";
+    ProgramFileName = "/home/Ann/My \"Test\".BAS";
     DeclareSettings.ICD_REQUIRED = 1;
     Write_Runtime_Library();
     ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
@@ -34,7 +34,7 @@ TEST_F(LibraryWriter, HeaderFileLineAndSettingsConstants)
     EXPECT_EQ(HeaderLines[1].rfind("; code produced by ", 0), 0u);
     EXPECT_EQ(HeaderLines[3], HeaderLines[0]);
     EXPECT_EQ(HeaderLines[4], ";");
-    EXPECT_EQ(HeaderLines[5], ".file \"c:\\\\work\\\\my \\\"test\\\".bas\"");
+    EXPECT_EQ(HeaderLines[5], ".file \"/home/Ann/My \\\"Test\\\".BAS\"");
     EXPECT_EQ(HeaderLines[6], ".set _debug_required,1");
     EXPECT_FALSE(Has_Line(".set _watchdog_required,1"));
     EXPECT_TRUE(Has_Line(".global _stacksize"));
