@@ -1,6 +1,7 @@
 #include "compiler/expressions/expression.h"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "compiler/driver/globals.h"
 #include "compiler/driver/program_lines.h"
@@ -360,7 +361,16 @@ void Pass_Argument_Group()
 
 bool Compile_Function_In_Expression(const std::string& name)
 {
-    if (name.empty() || Expression_Functions.find(" " + name + " ") == std::string_view::npos) return false;
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> set;
+        for (size_t start = 1; start < Expression_Functions.size();) {
+            const size_t end = Expression_Functions.find(' ', start);
+            set.insert(Expression_Functions.substr(start, end - start));
+            start = end + 1;
+        }
+        return set;
+    }();
+    if (!names.contains(name)) return false;
     if (name == "_CPROC_") {
         Read_Item_Name();
         Report_Not_Available("procedure result in an expression");

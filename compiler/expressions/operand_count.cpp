@@ -1,6 +1,7 @@
 #include "compiler/expressions/operand_count.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
@@ -70,22 +71,23 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"LREAD32 CREAD32 LREAD64 CREAD64", tcDword, 'D', arStop},
 };
 
-bool Names_Hold(std::string_view names, std::string_view name)
-{
-    for (size_t start = 0; start <= names.size();) {
-        size_t end = names.find(' ', start);
-        if (end == std::string_view::npos) end = names.size();
-        if (names.substr(start, end - start) == name) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
+// The row of each function name, built on first use.
 const TCountedFunction* Counted_Function(std::string_view name)
 {
-    for (const TCountedFunction& row : Counted_Functions)
-        if (Names_Hold(row.Names, name)) return &row;
-    return nullptr;
+    static const std::unordered_map<std::string_view, const TCountedFunction*> rows = [] {
+        std::unordered_map<std::string_view, const TCountedFunction*> map;
+        for (const TCountedFunction& row : Counted_Functions) {
+            for (size_t start = 0; start < row.Names.size();) {
+                size_t end = row.Names.find(' ', start);
+                if (end == std::string_view::npos) end = row.Names.size();
+                map.emplace(row.Names.substr(start, end - start), &row);
+                start = end + 1;
+            }
+        }
+        return map;
+    }();
+    const auto found = rows.find(name);
+    return found == rows.end() ? nullptr : found->second;
 }
 
 void Set_Size_Flag(uint8_t type)

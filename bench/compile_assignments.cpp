@@ -1,0 +1,86 @@
+// Whole compiles of generated programs of declarations and assignments with
+// additions, from the merged file to the saved assembler file: the time per
+// program line should not grow with the program's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "compiler/driver/compile_program.h"
+#include "compiler/driver/globals.h"
+#include "compiler/driver/program_entry.h"
+#include "platform/files.h"
+#include "platform/lines.h"
+
+namespace {
+
+// A merged program of about `lines` lines: `variables` variables of every integer size,
+// then assignments of sums over them, constants among the operands.
+TLineList Generated_Program(int64_t lines, int64_t variables, const std::string& path)
+{
+    static const char* const types[] = {"Byte", "Word", "Dword"};
+    TLineList merged{"[1,0]_TQ_FRF S 1," + path, "[1,1]Device 24FJ64GA002"};
+    int64_t n = 2;
+    const auto add = [&](const std::string& text) { merged.push_back("[1," + std::to_string(n++) + "]" + text); };
+    for (int64_t v = 0; v < variables; ++v) add("Dim VAR" + std::to_string(v) + " As " + types[v % 3]);
+    uint64_t seed = 12345;
+    const auto next = [&](int64_t range) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(range));
+    };
+    const auto name = [&] { return "VAR" + std::to_string(next(variables)); };
+    while (n < lines + 1) {
+        switch (next(4)) {
+        case 0: add(name() + " = " + name() + " + " + std::to_string(next(70000))); break;
+        case 1: add(name() + " = " + name() + " + " + name()); break;
+        case 2: add(name() + " = " + name() + " + " + name() + " + " + name() + " + 1"); break;
+        default: add(name() + " = " + name() + " + 1"); break;
+        }
+    }
+    merged.push_back("[1," + std::to_string(n) + "]_TQ_FRF E 1," + path);
+    return merged;
+}
+
+void BM_CompileAssignments(benchmark::State& state)
+{
+    const int64_t lines = state.range(0);
+    char folder[] = "/tmp/ostra_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string work = std::string(folder) + "/";
+    const std::string merged = work + "program.bin";
+    const TLineList program = Generated_Program(lines, state.range(1), work + "program.bas");
+    const std::vector<std::string> args = {merged, "-I" + std::string(OSTRA_DIST_DIR) + "/includes/",
+                                           "-P24FJ64GA002"};
+    size_t asmLines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Create_Global_Lists();
+        Save_Lines(merged, program);
+        Form2.FormCreate(args);
+        state.ResumeTiming();
+        Compile_Program();
+        state.PauseTiming();
+        TLineList saved;
+        asmLines = Load_Lines(work + "program.asm", saved) ? saved.size() : 0;
+        state.ResumeTiming();
+    }
+    if (asmLines == 0) state.SkipWithError("no assembler file was saved");
+    state.counters["asm_lines"] = static_cast<double>(asmLines);
+    state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+    for (const char* leftover : {"program.bin", "program.asm", "program.mxe", "program.bas"})
+        std::remove((work + leftover).c_str());
+    rmdir(folder);
+}
+
+BENCHMARK(BM_CompileAssignments)->Args({10000, 900})->Args({100000, 900})->Args({10000, 100})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
