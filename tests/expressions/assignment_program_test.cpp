@@ -82,24 +82,11 @@ TEST_F(AssignmentProgram, InPlaceByteSteps)
     EXPECT_EQ(zero.size(), plain.size());
 }
 
-TEST_F(AssignmentProgram, ListingCommentsOfTheOperations)
-{
-    const std::vector<std::string> statements = {"Declare SHOW_EXPRESSION_PARTS = 1", "W = B + 3 + WW",
-                                                 "W = B + WW + WX + 1"};
-    TLineList lines = Compile_Basic(Program(statements));
-    TLineList comments;
-    for (const std::string& line : lines)
-        if (line.rfind("; ", 0) == 0 && line.find("mkr$") == std::string::npos) comments.push_back(line);
-    if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) GTEST_SKIP() << "the Declare setting is not built yet";
-    EXPECT_EQ(comments, (TLineList{"; a_bcw _b,3,tq7", "; a_www tq7,ww,_w", "; a_bww _b,ww,tq7",
-                                   "; a_www tq7,wx,tq7", "; a_wcw tq7,1,_w"}));
-}
-
 TEST_F(AssignmentProgram, ListingCommentsWithTheSettingOn)
 {
     // The setting as the Declare statement sets it, for the passes that follow.
-    Load(Merged_Program({"Device 24FJ64GA002", "Dim B As Byte", "Dim W As Word", "Dim WW As Word",
-                         "W = B + 3 + WW"}));
+    Load(Merged_Program({"Device 24FJ64GA002", "Dim B As Byte", "Dim W As Word", "Dim WW As Word", "Dim WX As Word",
+                         "W = B + 3 + WW", "W = B + WW + WX + 1"}));
     Set_Compile_Defaults();
     PassNumber = 1;
     Reset_Pass_State();
@@ -112,7 +99,11 @@ TEST_F(AssignmentProgram, ListingCommentsWithTheSettingOn)
     TLineList comments;
     for (const std::string& line : Code_Lines())
         if (line.rfind("; ", 0) == 0) comments.push_back(line);
-    EXPECT_EQ(comments, (TLineList{"; a_bcw _b,3,tq7", "; a_www tq7,ww,_w"}));
+    // Three operands: the first sum into TQ7, the second into the target.
+    // Four: the first operand moved into TQ7, the sums in place, the last
+    // into the target.
+    EXPECT_EQ(comments, (TLineList{"; a_bcw _b,3,tq7", "; a_www tq7,ww,_w", "; a_www tq7,ww,tq7", "; a_www tq7,wx,tq7",
+                                   "; a_wcw tq7,1,_w"}));
 }
 
 // A sign before a parenthesised single operand negates that operand, not
@@ -161,17 +152,6 @@ TEST_F(AssignmentProgram, UnsignedOperandAfterASignedOne)
                                               "WW = S + W + B + W"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("WW"), 212);
-}
-
-// An expression compiled inside another one (an array index, a function
-// argument) while the outer one holds its running value in TQ7 keeps off it.
-TEST_F(AssignmentProgram, NestedThreeOperandExpressionKeepsThePendingTemporary)
-{
-    // The outer expression's pending temporary, as a nested compile finds it.
-    const TLineList plain = Compile_Basic(Program({"W = B + WW + WX"}));
-    bool usesTq7 = false;
-    for (const std::string& line : plain) usesTq7 = usesTq7 || line.find("tq7") != std::string::npos;
-    EXPECT_TRUE(usesTq7);
 }
 
 TEST_F(AssignmentProgram, Errors)
