@@ -154,6 +154,23 @@ TEST_F(AssignmentProgram, UnsignedOperandAfterASignedOne)
     EXPECT_EQ(r.Word("WW"), 212);
 }
 
+TEST_F(AssignmentProgram, InitialValuesLetAndPrefixedSingleValues)
+{
+    const TBasicResult r = Run_Basic(Program({"Dim Q As Word = 7", "Dim R As Word = Q + 3", "Let B = 9", "W = -B",
+                                              "WW = ~B", "D = -W", "B2 = 300", "F1 = ~F2"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Q"), 7);
+    EXPECT_EQ(r.Word("R"), 10);
+    EXPECT_EQ(r.Byte("B"), 9);
+    EXPECT_EQ(r.Word("W"), 65536 - 9);
+    EXPECT_EQ(r.Word("WW"), 0xFFFF - 9);
+    EXPECT_EQ(r.Dword("D"), 0u - 65527u);   // the unsigned word negated in 32 bits
+    EXPECT_EQ(r.Byte("B2"), 44);
+    EXPECT_TRUE(r.Bit("F1"));
+    ASSERT_EQ(r.Messages.size(), 1u);
+    EXPECT_NE(r.Messages[0].find("Value will overflow a Byte size variable"), std::string::npos);
+}
+
 TEST_F(AssignmentProgram, Errors)
 {
     const TBasicResult r = Run_Basic(Program({"W = "}));
