@@ -174,8 +174,10 @@ constexpr int First_Bad_Generator_Member(const TGeneratorFamily& family)
     for (std::size_t i = 0; i < family.Members.size(); ++i) {
         const TGeneratorMember& member = family.Members[i];
         const std::string_view name = member.Name;
+        // (Call is not compared: function addresses are no constants in
+        // sanitizer builds; Generator_Member always sets it.)
         if (name.size() != family.Unit.size() + 4 || !name.starts_with(family.Unit) ||
-            name[family.Unit.size()] != '_' || member.Call == nullptr)
+            name[family.Unit.size()] != '_')
             return static_cast<int>(i);
         const std::string_view signature = name.substr(family.Unit.size() + 1);
         if (!Is_Member_Signature(signature) || Signature_Shape(signature) != member.Shape)
