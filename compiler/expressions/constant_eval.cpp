@@ -95,6 +95,20 @@ std::string Read_Value(int32_t pass)
 
 std::string Read_Value_Text() { return Read_Value(3); }
 
+void Pass_Parenthesised_Group()
+{
+    if (ExpressionChar != '(') return;
+    int32_t depth = 0;
+    do {
+        if (ExpressionChar == '(')
+            ++depth;
+        else if (ExpressionChar == ')')
+            --depth;
+        Read_Expression_Char();
+    } while (depth > 0 && ExpressionChar != '\0');
+    Skip_Expression_Blanks();
+}
+
 std::string Read_Item_Name()
 {
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))

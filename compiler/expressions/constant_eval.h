@@ -32,6 +32,9 @@ std::string Read_Value(int32_t pass);
 std::string Read_Value_Text();      // Read_Value(3)
 // A name into ItemText (letters, digits, "_", '"', "$", "%", "." and "#").
 std::string Read_Item_Name();
+// Passes over a balanced "( ... )" at ExpressionChar (nothing when no "("
+// stands there) and the blanks after it.
+void Pass_Parenthesised_Group();
 // Checks that ExpressionChar is c (error otherwise), then reads past it and
 // the blanks after it.
 bool Expect_Char_In_Pass(int32_t pass, char c);

@@ -339,21 +339,6 @@ constexpr std::string_view Expression_Functions =
     "LOG10 LREAD LREAD8 LREAD16 LREAD32 MODD MODF MOUSE_IN NCD OREAD PIXEL POT POW PSV_ADDRESSOF PTR8 PTR16 PTR32 "
     "PTR64 PULSIN RANDOM RC5IN RCIN RSIN SHIFTIN SHIN SIN SIZEOF SONYIN SQR TAN VAL VARPTR _CPROC_ ";
 
-// Passes over a balanced "( ... )" at ExpressionChar, if there is one.
-void Pass_Argument_Group()
-{
-    if (ExpressionChar != '(') return;
-    int32_t depth = 0;
-    do {
-        if (ExpressionChar == '(')
-            ++depth;
-        else if (ExpressionChar == ')')
-            --depth;
-        Read_Expression_Char();
-    } while (depth > 0 && ExpressionChar != '\0');
-    Skip_Expression_Blanks();
-}
-
 } // namespace
 
 // ---- Functions and array elements (their generators come with the function
@@ -377,7 +362,7 @@ bool Compile_Function_In_Expression(const std::string& name)
     } else {
         Report_Not_Available(name);
     }
-    Pass_Argument_Group();
+    Pass_Parenthesised_Group();
     CurrentOperand.TypeCode = tcWord;
     ParsedOperandText = "0";
     ParsedOperandType = tcIntConst;

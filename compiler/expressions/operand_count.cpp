@@ -97,21 +97,6 @@ void Set_Size_Flag(uint8_t type)
     if (type == tcDouble) DoubleFlag = 1;
 }
 
-// Passes over a balanced "( ... )" at ExpressionChar, if there is one.
-void Pass_Group()
-{
-    if (ExpressionChar != '(') return;
-    int32_t depth = 0;
-    do {
-        if (ExpressionChar == '(')
-            ++depth;
-        else if (ExpressionChar == ')')
-            --depth;
-        Read_Expression_Char();
-    } while (depth > 0 && ExpressionChar != '\0');
-    Skip_Expression_Blanks();
-}
-
 // The arguments of a function or procedure in parentheses, each counted as a
 // sub-expression (or read as a name); false when no ")" closes them.
 bool Pass_Arguments(bool names)
@@ -165,7 +150,7 @@ void Count_Function(const TCountedFunction& f)
     switch (f.Arguments) {
     case arExpressions: Pass_Arguments(false); break;
     case arNames: Pass_Arguments(true); break;
-    case arGroup: Pass_Group(); break;
+    case arGroup: Pass_Parenthesised_Group(); break;
     case arRest: {
         const uint32_t before = Column;
         Count_Operands_From_Here();

@@ -501,19 +501,14 @@ void Add_Pairs(const char* a, const char* b, const char* a1, const char* b1, con
     Emit_Addc3(osWord, a1, b1, result1);
 }
 
-// BBD BTD BWD TTD TWD WWD: the left widened into W2:W3, the right into W0:W1.
+// BBD BTD BWD TTD TWD WWD DDD: the left widened into W2:W3, the right into
+// W0:W1 (for two dwords the right first).
 void Form_Dword_Sum(const TRow& row, const TOps& o)
 {
-    Load_Dword_Operand(Left_Kind(row), o.Left, o.LeftBit, "WREG2");
+    const auto load_left = [&] { Load_Dword_Operand(Left_Kind(row), o.Left, o.LeftBit, "WREG2"); };
+    if (Left_Kind(row) != 'D') load_left();
     Load_Dword_Operand(Right_Kind(row), o.Right, o.RightBit, "WREG0");
-    Add_Pairs("W0", "W2", "W1", "W3", "W0", "W1");
-    Move_Dword_To_Dword("WREG0", o.Destination);
-}
-
-void Form_DDD(const TRow&, const TOps& o)
-{
-    Move_Dword_To_Dword(o.Right, "WREG0");
-    Move_Dword_To_Dword(o.Left, "WREG2");
+    if (Left_Kind(row) == 'D') load_left();
     Add_Pairs("W0", "W2", "W1", "W3", "W0", "W1");
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
@@ -643,7 +638,7 @@ constexpr TRow Members[] = {
     {"DTA", {}, "WTA"}, {"DTB", {}, "WTB"}, {"DTT", {}, "WTT"}, {"DTW", {}, "WTW"}, {"DTD", {}, "TDD", fwSwap},
     {"DCB", {}, "CDB", fwSwap}, {"DCT", {}, "CDT", fwSwap}, {"DCW", {}, "CDW", fwSwap}, {"DCD", {}, "CDD", fwSwap},
     {"DWB", {}, "WWB"}, {"DWT", {}, "WWT"}, {"DWW", {}, "WWW"}, {"DWD", {}, "WDD", fwSwap},
-    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Form_DDD},
+    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Form_Dword_Sum},
 };
 
 constexpr TIntegerUnit Unit{"Integer_addition", Members, isFull125};

@@ -76,10 +76,11 @@ TEST_F(AssignmentProgram, ConstantExpressionsFoldToOneLoad)
 // The same byte plus one is the increment alone; plus nothing is nothing.
 TEST_F(AssignmentProgram, InPlaceByteSteps)
 {
-    EXPECT_EQ(Compile_Basic(Program({"B = B + 1"})).back(), "    inc.b _b");
     const TLineList plain = Compile_Basic(Program({}));
-    const TLineList zero = Compile_Basic(Program({"B = B + 0"}));
-    EXPECT_EQ(zero.size(), plain.size());
+    const TLineList one = Compile_Basic(Program({"B = B + 1"}));
+    ASSERT_GE(one.size(), plain.size());
+    EXPECT_EQ(TLineList(one.begin() + static_cast<std::ptrdiff_t>(plain.size()), one.end()), TLineList{"    inc.b _b"});
+    EXPECT_EQ(Compile_Basic(Program({"B = B + 0"})), plain);
 }
 
 TEST_F(AssignmentProgram, ListingCommentsWithTheSettingOn)
