@@ -11,7 +11,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Symbols, procedures, subroutines and interrupt handlers
     "SYMBOL", "PROC", "ENDPROC", "procedure call", "GOSUB", "CALL", "RETURN", "ISR", "ENDISR",
     // Assignments, strings and pointers
-    "assignment", "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
+    "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables
     "IF", "SELECT", "WHILE", "REPEAT", "DO", "FOR", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
     "LOOKDOWN", "LOOKDOWNL",
@@ -75,5 +75,10 @@ bool Is_Unbuilt_Statement(std::string_view name)
 void Compile_Unbuilt_Statement(std::string_view name)
 {
     Skip_Statement_Text();
+    Report_Unbuilt_Statement(name);
+}
+
+void Report_Unbuilt_Statement(std::string_view name)
+{
     Report_Error_Pass3_Text(1, "'" + std::string(name) + "' is not available yet");
 }

@@ -17,3 +17,6 @@ bool Is_Unbuilt_Statement(std::string_view name);
 // the line), so that in the other passes the statements after it on the line
 // are still compiled.
 void Compile_Unbuilt_Statement(std::string_view name);
+// The same error alone, for a part of a statement whose caller steps over
+// the text itself (a procedure call inside an expression).
+void Report_Unbuilt_Statement(std::string_view name);
