@@ -3,32 +3,22 @@
 #include "compiler/driver/literals.h"
 #include "compiler/driver/reports.h"
 #include "compiler/emit/address_loads.h"
-#include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
-#include "compiler/emit/typed_moves.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
 
-using TMove = void (*)(const std::string&, const std::string&);
-using TBitMove = void (*)(const std::string&, uint8_t, const std::string&);
-using TToBit = void (*)(const std::string&, const std::string&, uint8_t);
-
-// The three calls of one source type: no prefix, "-", "~".
-struct TByPrefix {
-    TMove None;
-    TMove Negate;
-    TMove Complement;
+// The target of one loader call.
+struct TTarget {
+    TValueKind Kind;
+    const std::string& Name;
+    uint8_t Bit;
 };
-
-void Run(char prefix, const TByPrefix& row, const std::string& source, const std::string& target)
-{
-    (prefix == '-' ? row.Negate : prefix == '~' ? row.Complement : row.None)(source, target);
-}
 
 // Error 21 with a text; the loader stops with 0.
 uint8_t Refuse(const std::string& text)
@@ -37,305 +27,162 @@ uint8_t Refuse(const std::string& text)
     return 0;
 }
 
-bool Is_Array_Type(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
+bool Has_Sign(char prefix) { return prefix == '-' || prefix == '~'; }
 
-// Sources whose loaders come with the array element and string units.
-bool Not_Available(uint8_t type)
-{
-    if (!Is_Array_Type(type) && type != tcString) return false;
-    Report_Error_Pass3_Text(1, std::string("'") + (type == tcString ? "String value" : "array element value") +
-                                   "' is not available yet");
-    return true;
-}
+bool Is_Floating(TValueKind kind) { return kind == vkFloat || kind == vkDouble; }
 
-// A prefixed value already in the target: negated or complemented in place.
-void Sign_In_Place(char prefix, TMove negate, TMove complement, const std::string& target)
+// An integer constant: the typed constant load, its negated or complemented
+// twin, with the overflow warnings of the byte and word loads; a float or
+// double takes "-" in front of the text and "~" as the unsigned complement.
+uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& source)
 {
-    if (prefix == '-') negate(target, target);
-    if (prefix == '~') complement(target, target);
-}
-
-} // namespace
-
-uint8_t Load_Value_To_Byte(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                           uint8_t type, uint32_t bit, uint8_t)
-{
-    if (Not_Available(type)) return 0;
-    const auto b = static_cast<uint8_t>(bit);
-    switch (type) {
-    case tcIntConst:
-        if (prefix != '-' && prefix != '~' && Text_To_Value(source) > 255)
-            Report_Warning_Pass3(1, "Value will overflow a Byte size variable");
-        Run(prefix, {Load_Byte_Constant, Negate_Constant_To_Byte, Complement_Constant_To_Byte}, source, target);
-        return 1;
-    case tcFloatConst: Load_Byte_Value(source, target); return 1;
-    case tcByte: Run(prefix, {Move_Byte_To_Byte, Negate_Byte_To_Byte, Complement_Byte_To_Byte}, source, target); return 1;
-    case tcWord: Run(prefix, {Move_Word_To_Byte, Negate_Word_To_Byte, Complement_Word_To_Byte}, source, target); return 1;
-    case tcDword: Run(prefix, {Move_Dword_To_Byte, Negate_Dword_To_Byte, Complement_Dword_To_Byte}, source, target); return 1;
-    case tcFloat:
-    case tcDouble:
-        if (prefix == '~') return Refuse("Float");
-        if (type == tcFloat)
-            (prefix == '-' ? Negate_Float_To_Byte : Convert_Float_To_Byte)(source, target);
+    switch (t.Kind) {
+    case vkByte:
+    case vkWord: {
+        const bool byte = t.Kind == vkByte;
+        if (!Has_Sign(prefix) && Text_To_Value(source) > (byte ? 255u : 65535u))
+            Report_Warning_Pass3(1, byte ? "Value will overflow a Byte size variable"
+                                         : "Value will overflow a Word size variable");
+        if (prefix == '-')
+            (byte ? Negate_Constant_To_Byte : Negate_Constant_To_Word)(source, t.Name);
+        else if (prefix == '~')
+            (byte ? Complement_Constant_To_Byte : Complement_Constant_To_Word)(source, t.Name);
         else
-            (prefix == '-' ? Negate_Double_To_Byte : Convert_Double_To_Byte)(source, target);
+            (byte ? Load_Byte_Constant : Load_Word_Constant)(source, t.Name);
         return 1;
-    case tcBit:
-        (prefix == '-' ? Negate_Bit_To_Byte : prefix == '~' ? Complement_Bit_To_Byte : Move_Bit_To_Byte)(source, b, target);
+    }
+    case vkDword:
+        (prefix == '-' ? Negate_Constant_To_Dword : prefix == '~' ? Complement_Constant_To_Dword : Load_Dword_Constant)(
+            source, t.Name);
         return 1;
-    case tcLabel:
-        Load_Code_Address_To_Byte(source, target);
-        Sign_In_Place(prefix, Negate_Byte_To_Byte, Complement_Byte_To_Byte, target);
+    case vkQword:
+        if (!Has_Sign(prefix)) Load_Qword_Constant(source, t.Name);
         return 1;
-    default: return Refuse(source);
+    case vkBit:
+        (prefix == '-' ? Negate_Constant_To_Bit : prefix == '~' ? Complement_Constant_To_Bit : Load_Bit_Constant)(
+            source, t.Name, t.Bit);
+        return 1;
+    default: {
+        const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
+        load(prefix == '-' ? "-" + source : prefix == '~' ? std::to_string(~Text_To_Value(source)) : source, t.Name);
+        return 1;
+    }
     }
 }
 
-uint8_t Load_Value_To_Word(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                           uint8_t type, uint32_t bit, uint8_t)
+// A floating-point constant: integer targets take its leading number (a sign
+// has no effect), float and double targets its value, negated by "-".
+uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string& source)
 {
-    if (Not_Available(type)) return 0;
-    const auto b = static_cast<uint8_t>(bit);
-    switch (type) {
-    case tcIntConst:
-        if (prefix != '-' && prefix != '~' && Text_To_Value(source) > 65535)
-            Report_Warning_Pass3(1, "Value will overflow a Word size variable");
-        Run(prefix, {Load_Word_Constant, Negate_Constant_To_Word, Complement_Constant_To_Word}, source, target);
+    switch (t.Kind) {
+    case vkByte: Load_Byte_Value(source, t.Name); return 1;
+    case vkWord: Load_Word_Value(source, t.Name); return 1;
+    case vkDword: Load_Dword_Value_High_First(source, t.Name); return 1;
+    case vkQword: Load_Qword_Constant(source, t.Name); return 1;
+    case vkBit: Load_Bit_Value(source, t.Name, t.Bit); return 1;
+    default:
+        if (prefix == '~') {
+            Report_Error_Pass3(74);
+            return 0;
+        }
+        (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? "-" + source : source, t.Name);
         return 1;
-    case tcFloatConst: Load_Word_Value(source, target); return 1;
-    case tcByte: Run(prefix, {Move_Byte_To_Word, Negate_Byte_To_Word, Complement_Byte_To_Word}, source, target); return 1;
-    case tcWord: Run(prefix, {Move_Word_To_Word, Negate_Word_To_Word, Complement_Word_To_Word}, source, target); return 1;
-    case tcDword: Run(prefix, {Move_Dword_To_Word, Negate_Dword_To_Word, Complement_Dword_To_Word}, source, target); return 1;
-    case tcFloat:
-        if (prefix == '~') return Refuse("Float");
-        (prefix == '-' ? Negate_Float_To_Word : Convert_Float_To_Word)(source, target);
-        return 1;
-    case tcDouble:
-        if (prefix == '~') return Refuse("Double");
-        (prefix == '-' ? Negate_Double_To_Word : Convert_Double_To_Word)(source, target);
-        return 1;
-    case tcBit:
-        (prefix == '-' ? Negate_Bit_To_Word : prefix == '~' ? Complement_Bit_To_Word : Move_Bit_To_Word)(source, b, target);
-        return 1;
-    case tcLabel:
-        Load_Code_Address_To_Word(source, target);
-        Sign_In_Place(prefix, Negate_Word_To_Word, Complement_Word_To_Word, target);
-        return 1;
-    default: return Refuse(source);
     }
 }
 
-uint8_t Load_Value_To_Dword(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                            uint8_t type, uint32_t bit, uint8_t)
+// A code label: its address by the target's width, then the sign in place
+// (a float or double target takes the address as a dword converted).
+uint8_t Load_Label(char prefix, const TTarget& t, const std::string& source)
 {
-    if (Not_Available(type)) return 0;
-    const auto b = static_cast<uint8_t>(bit);
-    switch (type) {
-    case tcIntConst:
-        Run(prefix, {Load_Dword_Constant, Negate_Constant_To_Dword, Complement_Constant_To_Dword}, source, target);
-        return 1;
-    case tcFloatConst: Load_Dword_Value_High_First(source, target); return 1;
-    case tcByte: Run(prefix, {Move_Byte_To_Dword, Negate_Byte_To_Dword, Complement_Byte_To_Dword}, source, target); return 1;
-    case tcWord: Run(prefix, {Move_Word_To_Dword, Negate_Word_To_Dword, Complement_Word_To_Dword}, source, target); return 1;
-    case tcDword: Run(prefix, {Move_Dword_To_Dword, Negate_Dword_To_Dword, Complement_Dword_To_Dword}, source, target); return 1;
-    case tcFloat:
-    case tcDouble:
-        if (prefix == '~') return Refuse("Float");
-        if (type == tcFloat)
-            (prefix == '-' ? Negate_Float_To_Dword : Convert_Float_To_Dword)(source, target);
-        else
-            (prefix == '-' ? Negate_Double_To_Dword : Convert_Double_To_Dword)(source, target);
-        return 1;
-    case tcBit:
-        (prefix == '-' ? Negate_Bit_To_Dword : prefix == '~' ? Complement_Bit_To_Dword : Move_Bit_To_Dword)(source, b, target);
-        return 1;
-    case tcLabel:
-        Load_Code_Address_To_Dword(source, target);
-        Sign_In_Place(prefix, Negate_Dword_To_Dword, Complement_Dword_To_Dword, target);
-        return 1;
-    default: return Refuse(source);
-    }
-}
-
-uint8_t Load_Value_To_Qword(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                            uint8_t type, uint32_t, uint8_t)
-{
-    if (Is_Array_Type(type)) return Refuse(source);
-    const bool plain = prefix != '-' && prefix != '~';
-    switch (type) {
-    case tcIntConst: if (plain) Load_Qword_Constant(source, target); return 1;
-    case tcFloatConst: Load_Qword_Constant(source, target); return 1;
-    case tcByte: if (plain) Move_Byte_To_Qword(source, target); return 1;
-    case tcWord: if (plain) Move_Word_To_Qword(source, target); return 1;
-    case tcDword: if (plain) Move_Dword_To_Qword(source, target); return 1;
-    case tcFloat:
-        if (prefix == '~') return Refuse("Float");
-        if (plain) Convert_Float_To_Qword(source, target);
-        return 1;
-    case tcDouble:
-        if (prefix == '~') return Refuse("Float");
-        return 1;
-    case tcQword: if (plain) Move_Qword_To_Qword(source, target); return 1;
-    case tcBit: case tcLabel: case tcString: return 1;
-    default: return Refuse(source);
-    }
-}
-
-namespace {
-
-// A value into WREG0 by its type, then converted to the float or double target.
-uint8_t Load_Through_W0(char prefix, const std::string& target, const std::string& source, uint8_t type, uint8_t bit,
-                        bool toDouble)
-{
-    const TMove fromByte = toDouble ? Convert_Byte_To_Double : Convert_Byte_To_Float;
-    const TMove fromWord = toDouble ? Convert_Word_To_Double : Convert_Word_To_Float;
-    const TMove fromDword = toDouble ? Convert_Dword_To_Double : Convert_Dword_To_Float;
-    switch (type) {
-    case tcByte:
-        if (prefix == '-' || prefix == '~') {
-            (prefix == '-' ? Negate_Byte_To_Byte : Complement_Byte_To_Byte)(source, "WREG0");
-            fromByte("WREG0", target);
-        } else {
-            fromByte(source, target);
-        }
-        return 1;
-    case tcWord:
-        if (prefix == '-' || prefix == '~') {
-            (prefix == '-' ? Negate_Word_To_Word : Complement_Word_To_Word)(source, "WREG0");
-            fromWord("WREG0", target);
-        } else {
-            fromWord(source, target);
-        }
-        return 1;
-    case tcDword:
-        if (prefix == '-' || prefix == '~') {
-            (prefix == '-' ? Negate_Dword_To_Dword : Complement_Dword_To_Dword)(source, "WREG0");
-            fromDword("WREG0", target);
-        } else {
-            fromDword(source, target);
-        }
-        return 1;
-    case tcBit:
-        if (prefix == '-' || prefix == '~') {
-            (prefix == '-' ? Negate_Bit_To_Byte : Complement_Bit_To_Byte)(source, bit, "WREG0");
-            fromByte("WREG0", target);
-        } else {
-            (toDouble ? Convert_Bit_To_Double : Convert_Bit_To_Float)(source, bit, target);
-        }
-        return 1;
-    case tcLabel:
+    switch (t.Kind) {
+    case vkByte: Load_Code_Address_To_Byte(source, t.Name); break;
+    case vkWord: Load_Code_Address_To_Word(source, t.Name); break;
+    case vkDword: Load_Code_Address_To_Dword(source, t.Name); break;
+    case vkQword: return 1;
+    case vkBit: Load_Code_Address_To_Bit(source, t.Name, t.Bit); break;
+    default:
         Load_Code_Address_To_Dword(source, "WREG0");
-        fromDword("WREG0", target);
-        if (prefix == '-') (toDouble ? Negate_Double_To_Double : Negate_Float_To_Float)(target, target);
-        if (prefix == '~') (toDouble ? Complement_Double_To_Double : Complement_Float_To_Float)(target, target);
-        return 1;
-    default: return Refuse(source);
+        Run_Typed_Move(vkDword, t.Kind, {"WREG0", 0, t.Name, 0});
+        break;
     }
+    if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
+    return 1;
 }
 
-// A constant into a float or double: "-" written in front of its text, "~"
-// the unsigned decimal text of its 32-bit complement.
-void Load_Floating_Constant(char prefix, const std::string& source, const std::string& target, TMove load)
+// A variable of kind `from`: the typed move, or the negate or complement
+// member of the pair. A float or double cannot be complemented; an integer
+// or bit with a sign into a float or double is negated or complemented at
+// its own width in W0 first, then converted.
+uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, TValueKind from, uint8_t bit)
 {
-    if (prefix == '-')
-        load("-" + source, target);
-    else if (prefix == '~')
-        load(std::to_string(~Text_To_Value(source)), target);
-    else
-        load(source, target);
+    const TMoveOperands operands{source, bit, t.Name, t.Bit};
+    if (!Has_Sign(prefix)) {
+        if (t.Kind == vkQword && from != vkByte && from != vkWord && from != vkDword && from != vkFloat && from != vkQword)
+            return 1;
+        Run_Typed_Move(from, t.Kind, operands);
+        return 1;
+    }
+    if (t.Kind == vkQword) return prefix == '~' && Is_Floating(from) ? Refuse("Float") : 1;
+    if (prefix == '~' && Is_Floating(from))
+        return Refuse(from == vkDouble && (t.Kind == vkWord || t.Kind == vkDouble) ? "Double" : "Float");
+    if (Is_Floating(t.Kind) && !Is_Floating(from)) {
+        const TValueKind own = from == vkBit ? vkByte : from;
+        Run_Sign_Generator(prefix, from, own, {source, bit, "WREG0", 0});
+        Run_Typed_Move(own, t.Kind, {"WREG0", 0, t.Name, 0});
+        return 1;
+    }
+    if (from == vkFloat && t.Kind == vkDouble) {
+        Negate_Float_To_Float(source, "WREG0");
+        Convert_Float_To_Double("WREG0", t.Name);
+        return 1;
+    }
+    Run_Sign_Generator(prefix, from, t.Kind, operands);
+    return 1;
+}
+
+uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint8_t targetBit,
+                   const std::string& source, uint8_t type, uint32_t bit)
+{
+    const TTarget t{kind, target, targetBit};
+    switch (type) {
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray:
+        if (kind == vkQword) return Refuse(source);
+        Report_Error_Pass3_Text(1, "'array element value' is not available yet");
+        return 0;
+    case tcString:
+        if (kind == vkQword) return 1;
+        if (kind == vkWord || kind == vkDword) {
+            Report_Error_Pass3_Text(1, "'String value' is not available yet");
+            return 0;
+        }
+        return Refuse(kind == vkBit ? target : source);
+    case tcIntConst: return Load_Integer_Constant(prefix, t, source);
+    case tcFloatConst: return Load_Floating_Constant(prefix, t, source);
+    case tcLabel: return Load_Label(prefix, t, source);
+    default: break;
+    }
+    const TValueKind from = Value_Kind_Of_Type(type);
+    if (from == vkKindCount || from == vkAccumulator || (from == vkQword && kind != vkQword))
+        return Refuse(kind == vkBit ? target : source);
+    return Load_Variable(prefix, t, source, from, static_cast<uint8_t>(bit));
 }
 
 } // namespace
 
-uint8_t Load_Value_To_Float(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                            uint8_t type, uint32_t bit, uint8_t)
-{
-    if (Not_Available(type)) return 0;
-    switch (type) {
-    case tcIntConst: Load_Floating_Constant(prefix, source, target, Load_Float_Constant); return 1;
-    case tcFloatConst:
-        if (prefix == '~') {
-            Report_Error_Pass3(74);
-            return 0;
-        }
-        Load_Floating_Constant(prefix, source, target, Load_Float_Constant);
-        return 1;
-    case tcFloat:
-        if (prefix == '~') return Refuse("Float");
-        (prefix == '-' ? Negate_Float_To_Float : Move_Float_To_Float)(source, target);
-        return 1;
-    case tcDouble:
-        if (prefix == '~') return Refuse("Float");
-        (prefix == '-' ? Negate_Double_To_Float : Convert_Double_To_Float)(source, target);
-        return 1;
-    default: return Load_Through_W0(prefix, target, source, type, static_cast<uint8_t>(bit), false);
+#define VALUE_LOADER(Name, Kind)                                                                                   \
+    uint8_t Name(char prefix, const std::string& target, uint8_t targetBit, uint8_t, const std::string& source,     \
+                 uint8_t sourceType, uint32_t sourceBit, uint8_t)                                                   \
+    {                                                                                                              \
+        return Load_Value(Kind, prefix, target, targetBit, source, sourceType, sourceBit);                          \
     }
-}
 
-uint8_t Load_Value_To_Double(char prefix, const std::string& target, uint8_t, uint8_t, const std::string& source,
-                             uint8_t type, uint32_t bit, uint8_t)
-{
-    if (Not_Available(type)) return 0;
-    switch (type) {
-    case tcIntConst: Load_Floating_Constant(prefix, source, target, Load_Double_Constant); return 1;
-    case tcFloatConst:
-        if (prefix == '~') {
-            Report_Error_Pass3(74);
-            return 0;
-        }
-        Load_Floating_Constant(prefix, source, target, Load_Double_Constant);
-        return 1;
-    case tcFloat:
-        if (prefix == '~') return Refuse("Float");
-        if (prefix == '-') {
-            Negate_Float_To_Float(source, "WREG0");
-            Convert_Float_To_Double("WREG0", target);
-        } else {
-            Convert_Float_To_Double(source, target);
-        }
-        return 1;
-    case tcDouble:
-        if (prefix == '~') return Refuse("Double");
-        (prefix == '-' ? Negate_Double_To_Double : Move_Double_To_Double)(source, target);
-        return 1;
-    default: return Load_Through_W0(prefix, target, source, type, static_cast<uint8_t>(bit), true);
-    }
-}
-
-uint8_t Load_Value_To_Bit(char prefix, const std::string& target, uint8_t targetBit, uint8_t,
-                          const std::string& source, uint8_t type, uint32_t bit, uint8_t)
-{
-    if (Not_Available(type)) return 0;
-    const auto b = static_cast<uint8_t>(bit);
-    const auto by_prefix = [&](TToBit none, TToBit negate, TToBit complement) {
-        (prefix == '-' ? negate : prefix == '~' ? complement : none)(source, target, targetBit);
-    };
-    switch (type) {
-    case tcIntConst: by_prefix(Load_Bit_Constant, Negate_Constant_To_Bit, Complement_Constant_To_Bit); return 1;
-    case tcFloatConst: Load_Bit_Value(source, target, targetBit); return 1;
-    case tcByte: by_prefix(Move_Byte_Bit0_To_Bit, Negate_Byte_To_Bit, Complement_Byte_To_Bit); return 1;
-    case tcWord: by_prefix(Move_Word_To_Bit, Negate_Word_To_Bit, Complement_Word_To_Bit); return 1;
-    case tcDword: by_prefix(Move_Dword_To_Bit, Negate_Dword_To_Bit, Complement_Dword_To_Bit); return 1;
-    case tcFloat:
-        if (prefix == '~') return Refuse("Float");
-        (prefix == '-' ? Negate_Float_To_Bit : Convert_Float_To_Bit)(source, target, targetBit);
-        return 1;
-    case tcDouble:
-        if (prefix == '~') return Refuse("Float");
-        (prefix == '-' ? Negate_Double_To_Bit : Convert_Double_To_Bit)(source, target, targetBit);
-        return 1;
-    case tcBit:
-        (prefix == '-' ? Negate_Bit_To_Bit : prefix == '~' ? Complement_Bit_To_Bit : Move_Bit_To_Bit)(source, b, target,
-                                                                                                     targetBit);
-        return 1;
-    case tcLabel:
-        Load_Code_Address_To_Bit(source, target, targetBit);
-        if (prefix == '-') Negate_Bit_To_Bit(target, targetBit, target, targetBit);
-        if (prefix == '~') Complement_Bit_To_Bit(target, targetBit, target, targetBit);
-        return 1;
-    default: return Refuse(target);
-    }
-}
+VALUE_LOADER(Load_Value_To_Byte, vkByte)
+VALUE_LOADER(Load_Value_To_Word, vkWord)
+VALUE_LOADER(Load_Value_To_Dword, vkDword)
+VALUE_LOADER(Load_Value_To_Qword, vkQword)
+VALUE_LOADER(Load_Value_To_Float, vkFloat)
+VALUE_LOADER(Load_Value_To_Double, vkDouble)
+VALUE_LOADER(Load_Value_To_Bit, vkBit)

@@ -15,8 +15,7 @@
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/operation_interface.h"
-#include "compiler/operations/complement.h"
-#include "compiler/operations/negate.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -109,73 +108,13 @@ void Finish_Operation(void (*right)(), const char* name, int32_t code)
 
 // ---- Signs -------------------------------------------------------------------
 
-// "-" or "~" applied to an operand in place, by its type.
-void Apply_Sign_In_Place(char sign, int32_t type, const std::string& operand, bool floatComplements)
+// "-" or "~" applied in place to an integer or floating-point operand (a
+// float or double complement is refused with message 74); other types are
+// left as they are.
+void Sign_In_Place(char sign, int32_t type, const std::string& operand)
 {
-    if (sign == '-') {
-        switch (type) {
-        case tcByte: Negate_Byte_To_Byte(operand, operand); break;
-        case tcWord: Negate_Word_To_Word(operand, operand); break;
-        case tcDword: Negate_Dword_To_Dword(operand, operand); break;
-        case tcFloat: Negate_Float_To_Float(operand, operand); break;
-        case tcDouble: Negate_Double_To_Double(operand, operand); break;
-        default: break;
-        }
-        return;
-    }
-    switch (type) {
-    case tcByte: Complement_Byte_To_Byte(operand, operand); break;
-    case tcWord: Complement_Word_To_Word(operand, operand); break;
-    case tcDword: Complement_Dword_To_Dword(operand, operand); break;
-    case tcFloat:
-        if (floatComplements)
-            Complement_Float_To_Float(operand, operand);
-        else
-            Report_Error_Pass3(74);
-        break;
-    case tcDouble:
-        if (floatComplements)
-            Complement_Double_To_Double(operand, operand);
-        else
-            Report_Error_Pass3(74);
-        break;
-    default: break;
-    }
-}
-
-using TUnary = void (*)(const std::string&, const std::string&);
-
-// The negate or complement member from an operand type into a temporary type.
-TUnary Unary_Member(char sign, int32_t from, int32_t to)
-{
-    const bool n = sign == '-';
-    switch (from) {
-    case tcByte:
-        switch (to) {
-        case tcByte: return n ? Negate_Byte_To_Byte : Complement_Byte_To_Byte;
-        case tcWord: return n ? Negate_Byte_To_Word : Complement_Byte_To_Word;
-        case tcDword: return n ? Negate_Byte_To_Dword : Complement_Byte_To_Dword;
-        case tcFloat: return n ? Negate_Byte_To_Float : Complement_Byte_To_Float;
-        default: return n ? Negate_Byte_To_Double : Complement_Byte_To_Double;
-        }
-    case tcWord:
-        switch (to) {
-        case tcWord: return n ? Negate_Word_To_Word : Complement_Word_To_Word;
-        case tcDword: return n ? Negate_Word_To_Dword : Complement_Word_To_Dword;
-        case tcFloat: return n ? Negate_Word_To_Float : Complement_Word_To_Float;
-        default: return n ? Negate_Word_To_Double : Complement_Word_To_Double;
-        }
-    case tcDword:
-        switch (to) {
-        case tcDword: return n ? Negate_Dword_To_Dword : Complement_Dword_To_Dword;
-        case tcFloat: return n ? Negate_Dword_To_Float : Complement_Dword_To_Float;
-        default: return n ? Negate_Dword_To_Double : Complement_Dword_To_Double;
-        }
-    case tcFloat:
-        return to == tcDouble ? (n ? Negate_Float_To_Double : Complement_Float_To_Double)
-                              : (n ? Negate_Float_To_Float : Complement_Float_To_Float);
-    default: return n ? Negate_Double_To_Double : Complement_Double_To_Double;
-    }
+    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
+    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), operand, 0);
 }
 
 int32_t Size_Rank(int32_t type)
@@ -210,7 +149,7 @@ void Sign_Into_Temporary(char sign)
     const int32_t working = Working_Type();
     const int32_t to = Size_Rank(working) > Size_Rank(type) ? working : type;
     const std::string temporary = Declare_Var_Stack_Var(static_cast<uint8_t>(to));
-    Unary_Member(sign, type, to)(ParsedOperandText, temporary);
+    Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(to), {ParsedOperandText, 0, temporary, 0});
     ParsedOperandText = temporary;
     CurrentOperand.AsmText = temporary;
     ParsedOperandType = to;
@@ -254,7 +193,7 @@ void Compile_Parenthesised()
         ParsedOperandText = TargetName;
         ParsedOperandType = TargetType;
     }
-    Apply_Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, false);
+    Sign_In_Place(sign, ParsedOperandType, ParsedOperandText);
     PendingSign = ' ';
 }
 
@@ -264,7 +203,7 @@ void Compile_Name()
     const std::string name = ItemText;
     if (Compile_Function_In_Expression(name)) {
         if (PendingSign == '-' || PendingSign == '~')
-            Apply_Sign_In_Place(PendingSign, CurrentOperand.TypeCode, ParsedOperandText, true);
+            Sign_In_Place(PendingSign, CurrentOperand.TypeCode, ParsedOperandText);
         PendingSign = ' ';
         return;
     }

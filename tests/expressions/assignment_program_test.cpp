@@ -172,6 +172,23 @@ TEST_F(AssignmentProgram, InitialValuesLetAndPrefixedSingleValues)
     EXPECT_NE(r.Messages[0].find("Value will overflow a Byte size variable"), std::string::npos);
 }
 
+// Single values of every integer kind into every integer kind, with and
+// without a sign.
+TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
+{
+    const TBasicResult r = Run_Basic(Program({"D = 305419896", "WW = D", "B = WW", "F1 = B", "WX = F1", "B2 = -D",
+                                              "W = ~F1", "D2 = -1.5", "F2 = -WW"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("WW"), 0x5678);
+    EXPECT_EQ(r.Byte("B"), 0x78);
+    EXPECT_FALSE(r.Bit("F1"));
+    EXPECT_EQ(r.Word("WX"), 0);
+    EXPECT_EQ(r.Byte("B2"), static_cast<uint8_t>(0u - 0x78u));
+    EXPECT_EQ(r.Word("W"), 0xFFFF);
+    EXPECT_EQ(r.Dword("D2"), 1u);   // a sign before a float constant has no effect on an integer
+    EXPECT_FALSE(r.Bit("F2"));      // bit 0 of -0x5678
+}
+
 TEST_F(AssignmentProgram, Errors)
 {
     const TBasicResult r = Run_Basic(Program({"W = "}));
