@@ -168,7 +168,7 @@ TEST_F(AssignmentProgram, InitialValuesLetAndPrefixedSingleValues)
     EXPECT_EQ(r.Dword("D"), 0u - 65527u);   // the unsigned word negated in 32 bits
     EXPECT_EQ(r.Byte("B2"), 44);
     EXPECT_TRUE(r.Bit("F1"));
-    ASSERT_EQ(r.Messages.size(), 1u);
+    ASSERT_EQ(r.Messages.size(), 1u) << r.Messages.back();
     EXPECT_NE(r.Messages[0].find("Value will overflow a Byte size variable"), std::string::npos);
 }
 

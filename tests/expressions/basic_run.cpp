@@ -1,5 +1,12 @@
 #include "tests/expressions/basic_run.h"
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "compiler/driver/compile_program.h"
+#include "compiler/driver/program_entry.h"
 #include "compiler/symbols/ram_arrangement.h"
 #include "compiler/symbols/variables.h"
 
@@ -12,19 +19,6 @@ std::vector<std::string> With_Device(const std::vector<std::string>& lines)
     std::vector<std::string> all = {"Device 24FJ64GA002"};
     all.insert(all.end(), lines.begin(), lines.end());
     return all;
-}
-
-// Every name of the variable table as a symbol of the simulator (register
-// names, device registers, variables with their byte names, temporaries).
-sim24::Options Symbols_Of_Variable_Table()
-{
-    sim24::Options options;
-    for (const SymbolTable& entry : VariableTable) {
-        if (entry.Name.empty() || entry.Address < 0 || entry.Address > 0xFFFF) continue;
-        if (entry.TypeCode == tcIntConst || entry.TypeCode == tcFloatConst || entry.TypeCode == tcLabel) continue;
-        options.symbols.emplace_back(TBasicResult::Lower(entry.Name), entry.Address);
-    }
-    return options;
 }
 
 } // namespace
@@ -77,22 +71,72 @@ TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
     return Code_Lines();
 }
 
+void BasicRun::TearDown()
+{
+    if (!Folder.empty()) {
+        for (const char* leftover : {"program.bin", "program.asm", "program.mxe", "program.bas"})
+            std::remove((Folder + leftover).c_str());
+        rmdir(Folder.c_str());
+    }
+    PassTest::TearDown();
+}
+
 TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps)
 {
     TBasicResult result;
-    PassTest::SetUp();
-    Load(Merged_Program(With_Device(lines)));
-    const uint32_t passes = Run_Driver_Passes();
-    result.Messages = Messages();
-    result.Asm = AsmLines;
-    if (passes != 4 || ErrorCount > 0) {
-        result.Failure = "the compile stopped after pass " + std::to_string(passes);
+    if (Folder.empty()) {
+        char folder[] = "/tmp/ostra_basic_XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            result.Failure = "no temporary folder";
+            return result;
+        }
+        Folder = std::string(folder) + "/";
+    }
+    TLineList merged{"[1,0]_TQ_FRF S 1," + Folder + "program.bas"};
+    const std::vector<std::string> all = With_Device(lines);
+    for (size_t n = 0; n < all.size(); ++n) merged.push_back("[1," + std::to_string(n + 1) + "]" + all[n]);
+    merged.push_back("[1," + std::to_string(all.size() + 1) + "]End");
+    merged.push_back("[1," + std::to_string(all.size() + 2) + "]_TQ_FRF E 1," + Folder + "program.bas");
+    std::remove((Folder + "program.asm").c_str());
+    Create_Global_Lists();
+    Save_Lines(Folder + "program.bin", merged);
+    Form2.FormCreate({Folder + "program.bin", "-I" + std::string(OSTRA_DIST_DIR) + "/includes/", "-P24FJ64GA002"});
+    {
+        // The tool chain is not installed for the tests: its complaint on
+        // stderr is kept out of the test output.
+        std::fflush(stderr);
+        const int saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        Compile_Program();
+        std::fflush(stderr);
+        if (saved >= 0) dup2(saved, 2);
+        if (null >= 0) close(null);
+        if (saved >= 0) close(saved);
+    }
+
+    TLineList report;
+    Load_Lines(Folder + "program.mxe", report);
+    // The error and warning lines; the tool chain's own lines are left out.
+    for (size_t i = 1; i < report.size(); ++i) {
+        const std::string& line = report[i];
+        const size_t start = line.find("*** ");
+        if (start == std::string::npos) continue;
+        const size_t end = line.rfind("! ***");
+        const size_t close = end != std::string::npos && end > start ? end : line.rfind(" ***");
+        result.Messages.push_back(close != std::string::npos && close > start ? line.substr(start + 4, close - start - 4)
+                                                                             : line.substr(start + 4));
+    }
+    TLineList asmLines;
+    if (!Load_Lines(Folder + "program.asm", asmLines)) {
+        result.Failure = "no assembler file was saved";
         return result;
     }
+    result.Asm = asmLines;
+    for (const std::string& line : asmLines) result.Program += line + "\n";
     for (const std::string& line : lines) {
         // "Dim NAME As ..." declares NAME.
-        const size_t dim = line.find("Dim ");
-        if (dim != 0) continue;
+        if (line.rfind("Dim ", 0) != 0) continue;
         const size_t end = line.find(' ', 4);
         std::string name = line.substr(4, end == std::string::npos ? std::string::npos : end - 4);
         for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -100,12 +144,9 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
         result.Variables.push_back({name, CurrentOperand.AsmText,
                                     CurrentOperand.TypeCode == tcBit ? static_cast<int>(CurrentOperand.BitOrLength) : -1});
     }
-    result.Program = "    .text\n__reset:\n";
-    for (const std::string& line : AsmLines) result.Program += line + "\n";
-    result.Program += "__end_of_program:\n    bra __end_of_program\n";
-    result.Machine = std::make_shared<sim24::Machine>(Symbols_Of_Variable_Table());
+    result.Machine = std::make_shared<sim24::Machine>();
     try {
-        result.Machine->load_text(result.Program, "program.s");
+        result.Machine->load_text(result.Program, "program.asm");
     } catch (const sim24::AsmError& e) {
         result.Failure = e.what();
         return result;

@@ -1,5 +1,5 @@
-// Compile a BASIC program through the four passes and run its code in the
-// simulator: "compile this text, run it, give me variable X".
+// Compile a BASIC program with the compile driver and run the assembler file
+// it saves in the simulator: "compile this text, run it, give me variable X".
 //
 //   class MyTest : public exprtest::BasicRun {};
 //   TEST_F(MyTest, Sums) {
@@ -8,10 +8,12 @@
 //       EXPECT_EQ(r.Word("A"), 5);
 //   }
 //
-// The program runs from its first statement to its END loop (an END loop
-// is added after the last line); each variable is read at the address the
-// variable table gave it after the passes. A program whose passes report
-// errors is not run: Messages holds the reports.
+// The whole compile runs in this process (Compile_Program on the merged
+// program, the device of the installation files, no tool chain); the saved
+// ".asm" file, runtime library and start-up code included, runs from reset
+// to the program's END loop (one is added at the end of the program).
+// Variables are read by their assembler symbols. A program whose compile
+// reports errors is not run: Messages holds the reports.
 #pragma once
 
 #include <memory>
@@ -26,7 +28,7 @@ namespace exprtest {
 struct TBasicResult {
     std::vector<std::string> Messages;   // the message part of each report
     TLineList Asm;                       // the assembler lines of pass 4
-    std::string Program;                 // what the simulator ran
+    std::string Program;                 // the assembler file that the simulator ran
     std::shared_ptr<sim24::Machine> Machine;
     std::string Failure;                 // an assembler complaint, or the stop that was no END loop
 
@@ -66,12 +68,16 @@ protected:
     // The lines of a program (without its Device line, which is added);
     // the device is the 24FJ64GA002 of the installation files.
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
+    void TearDown() override;
     // The pass-4 lines of a program, statement markers left out.
     TLineList Compile_Basic(const std::vector<std::string>& lines);
     // The four passes over the loaded program as the compile driver runs
     // them, the variables arranged in RAM after passes 1 to 3; the number of
     // passes run (fewer after errors).
     uint32_t Run_Driver_Passes();
+
+private:
+    std::string Folder;   // the compile's own temporary folder
 };
 
 }  // namespace exprtest
