@@ -189,6 +189,55 @@ TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
     EXPECT_FALSE(r.Bit("F2"));      // bit 0 of -0x5678
 }
 
+// Every pair of operand kinds summed into every destination kind through the
+// expression compiler and the dispatcher, with values that carry.
+TEST_F(AssignmentProgram, SumsOfEveryKindPairIntoEveryKind)
+{
+    struct TKind {
+        const char* Letter;
+        const char* Type;
+        uint32_t Mask;
+    };
+    const std::vector<TKind> kinds = {{"B", "Byte", 0xFFu}, {"W", "Word", 0xFFFFu}, {"D", "Dword", 0xFFFFFFFFu},
+                                      {"T", "Bit", 1u}};
+    for (const std::vector<uint32_t>& values : {std::vector<uint32_t>{0xFFFFFFFFu, 0xFFFFFFFFu, 0x1234FFFFu, 1u},
+                                                std::vector<uint32_t>{0x80u, 0x7F81u, 0x0001FFFFu, 0u}}) {
+        std::vector<std::string> lines;
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            lines.push_back("Dim LV" + std::string(kinds[k].Letter) + " As " + kinds[k].Type);
+            lines.push_back("Dim RV" + std::string(kinds[k].Letter) + " As " + kinds[k].Type);
+        }
+        for (const TKind& d : kinds)
+            for (const TKind& l : kinds)
+                for (const TKind& r : kinds)
+                    lines.push_back("Dim S" + std::string(l.Letter) + r.Letter + d.Letter + " As " + d.Type);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const uint32_t v = values[k] & kinds[k].Mask;
+            lines.push_back("LV" + std::string(kinds[k].Letter) + " = " + std::to_string(v));
+            lines.push_back("RV" + std::string(kinds[k].Letter) + " = " + std::to_string(v));
+        }
+        for (size_t di = 0; di < kinds.size(); ++di) {
+            for (size_t li = 0; li < kinds.size(); ++li) {
+                for (size_t ri = 0; ri < kinds.size(); ++ri) {
+                    const std::string name = std::string("S") + kinds[li].Letter + kinds[ri].Letter + kinds[di].Letter;
+                    lines.push_back(name + " = LV" + kinds[li].Letter + " + RV" + kinds[ri].Letter);
+                    const uint32_t sum = (values[li] & kinds[li].Mask) + (values[ri] & kinds[ri].Mask);
+                    expected.push_back({name, sum & kinds[di].Mask});
+                }
+            }
+        }
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (const auto& [name, want] : expected) {
+            const char d = name[3];
+            const uint32_t got = d == 'B' ? r.Byte(name) : d == 'W' ? r.Word(name) : d == 'D' ? r.Dword(name)
+                                                                                       : uint32_t{r.Bit(name)};
+            EXPECT_EQ(got, want) << name << " with " << values[0];
+        }
+    }
+}
+
 TEST_F(AssignmentProgram, Errors)
 {
     const TBasicResult r = Run_Basic(Program({"W = "}));
@@ -206,6 +255,10 @@ TEST_F(AssignmentProgram, Errors)
     const TBasicResult extra = Run_Basic(Program({"W = (WW + 1))"}));
     ASSERT_FALSE(extra.Messages.empty());
     EXPECT_EQ(extra.Messages[0], "Unbalanced Parenthasis");
+    // An operator whose generator unit is not built yet names its member.
+    const TBasicResult difference = Run_Basic(Program({"W = WW - WX"}));
+    ASSERT_FALSE(difference.Messages.empty());
+    EXPECT_EQ(difference.Messages[0], "'Integer_subtraction_WWW' is not available yet");
 }
 
 }  // namespace
