@@ -9,8 +9,7 @@
 //       {"WWB", {}, "BBB"},                       // taken as narrower kinds
 //       {"BBB", {}, "BBA", fwStore},              // computed into W0, then stored
 //   };
-//   constexpr TIntegerUnit Unit{"Integer_addition", Members, isFull125};
-//   static_assert(Integer_Unit_Is_Sound(Unit));
+//   DEFINE_INTEGER_UNIT(Integer_addition, Members, isFull125)
 //
 // A form is a function of the row and the operands; it reads the operand
 // kinds from the row's signature, so one form serves every member whose code
@@ -19,9 +18,12 @@
 // register and a result in a register into a destination of any kind, with
 // the typed moves of the instruction writer.
 //
-// Integer_Generator_Rows turns a unit into the rows of the generator
-// registry (one named member per signature), and Run_Integer_Member runs a
-// signature, following its forwards.
+// DEFINE_INTEGER_UNIT checks the table when the compiler is built (each
+// signature of the set once, every forward to a member of fitting kinds, no
+// loop of forwards), names every member after the unit and its signature
+// (Integer_addition_BCW) for the generator registry, and defines the unit's
+// entry Integer_addition(signature, operands), Integer_addition_Unit and
+// Integer_addition_Family (to be listed in generator_families.cpp).
 #pragma once
 
 #include <array>
@@ -239,6 +241,27 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
     }
     return rows;
 }
+
+// The unit's definitions (see the top of this file); used once, at namespace
+// scope, after the member table.
+#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet)                                                  \
+    namespace Unit##_definition {                                                                          \
+    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet};                                           \
+    static_assert(First_Bad_Integer_Row(Table) == -1, #Unit ": a signature is missing, doubled or misforwarded"); \
+    constexpr auto Names = Integer_Member_Names<std::size(MemberTable)>(Table);                              \
+    inline void Call(std::string_view name, const TGeneratorOperands& operands)                              \
+    {                                                                                                      \
+        Run_Integer_Member(Table, name.substr(name.size() - 3), Integer_Operands_Of(operands));             \
+    }                                                                                                      \
+    constexpr auto Rows = Integer_Generator_Rows(Table, Names, &Call);                                      \
+    static_assert(Generator_Family_Is_Sound(TGeneratorFamily{#Unit, Rows}));                                \
+    }                                                                                                      \
+    const TIntegerUnit& Unit##_Unit = Unit##_definition::Table;                                             \
+    const TGeneratorFamily Unit##_Family{#Unit, Unit##_definition::Rows};                                   \
+    bool Unit(std::string_view signature, const TIntegerOperands& operands)                                 \
+    {                                                                                                      \
+        return Run_Integer_Member(Unit##_definition::Table, signature, operands);                          \
+    }
 
 // ---- Shared pieces of the forms ------------------------------------------------
 
