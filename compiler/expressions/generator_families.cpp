@@ -5,11 +5,13 @@
 
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
+#include "compiler/operations/integer_subtraction.h"
 
 std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
 {
     static const std::vector<const TGeneratorFamily*> families = {
         &Integer_addition_Family,
+        &Integer_subtraction_Family,
     };
     return families;
 }

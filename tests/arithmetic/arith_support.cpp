@@ -1,0 +1,283 @@
+#include "tests/arithmetic/arith_support.h"
+
+#include "compiler/driver/globals.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+
+namespace arith {
+
+using namespace exprtest;
+
+TOperand Operand_At(char kind, TPlace place, int slot)
+{
+    const std::string n = std::to_string(slot + 1);
+    const auto s = static_cast<size_t>(slot);
+    static constexpr std::array<int, 3> narrowRegisters = {7, 10, 12};
+    static constexpr std::array<int, 3> pairRegisters = {8, 10, 12};
+    switch (kind) {
+    case 'B':
+    case 'W':
+        if (place == plRegister) return {"WREG" + std::to_string(narrowRegisters[s])};
+        return {std::string(place == plNear ? "N" : "F") + kind + n};
+    case 'D':
+        if (place == plRegister) return {"WREG" + std::to_string(pairRegisters[s])};
+        return {std::string(place == plNear ? "ND" : "FD") + n};
+    case 'T': {
+        // Bits of bytes at even and odd addresses (bits 8 to 15 of a word
+        // are named by its high byte), and of registers.
+        static constexpr std::array<uint8_t, 3> bits = {3, 4, 6};
+        static const std::array<std::string, 3> registers = {"WREG9", "WREG11H", "WREG14"};
+        if (place == plRegister) return {registers[s], bits[s]};
+        return {(place == plNear ? "NT" : "FT") + n + (slot == 1 ? "H" : ""), bits[s]};
+    }
+    default: return {};
+    }
+}
+
+int Bytes_Of(char kind) { return kind == 'B' ? 1 : kind == 'W' ? 2 : kind == 'D' ? 4 : 0; }
+
+std::vector<uint32_t> Values_Of(char kind)
+{
+    switch (kind) {
+    case 'B': return {0, 1, 2, 3, 16, 127, 128, 200, 255};
+    case 'W': return {0, 1, 2, 7, 255, 256, 1000, 32768, 65534, 65535};
+    case 'D': return {0, 1, 3, 65535, 65536, 65537, 100000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    case 'T': return {0, 1};
+    default: return {};
+    }
+}
+
+uint32_t Constant_Value(const std::string& text) { return Integer_Constant(text); }
+
+uint32_t Kind_Value(char kind, uint32_t value)
+{
+    switch (kind) {
+    case 'B': return value & 0xFFu;
+    case 'W': return value & 0xFFFFu;
+    case 'T': return value & 1u;
+    default: return value;
+    }
+}
+
+namespace {
+
+void Put(sim24::Machine& m, char kind, const TOperand& op, uint32_t value)
+{
+    const int32_t address = Fixture_Address(op.Text);
+    if (kind == 'T') {
+        const auto byte = static_cast<uint16_t>(address + op.Bit / 8);
+        const auto mask = static_cast<uint8_t>(1u << (op.Bit % 8));
+        m.write8(byte, static_cast<uint8_t>(value ? (m.read8(byte) | mask) : (m.read8(byte) & ~mask)));
+        return;
+    }
+    Write_Value(m, address, Bytes_Of(kind), value);
+}
+
+uint32_t Get(const sim24::Machine& m, char kind, const TOperand& op)
+{
+    const int32_t address = Fixture_Address(op.Text);
+    if (kind == 'T') return (m.read8(static_cast<uint16_t>(address + op.Bit / 8)) >> (op.Bit % 8)) & 1u;
+    if (kind == 'A') return m.w(0) & 0xFFu;
+    return Read_Value(m, address, Bytes_Of(kind));
+}
+
+// What a destination of the kind receives of the whole result.
+uint32_t Expected(char kind, uint32_t value, bool folded)
+{
+    switch (kind) {
+    case 'A':
+    case 'B': return value & 0xFFu;
+    case 'T': return folded ? (value != 0) : (value & 1u);
+    case 'W': return value & 0xFFFFu;
+    default: return value;
+    }
+}
+
+// The working registers W4 to W14 that an operand at `op` of the kind occupies.
+uint32_t Registers_Of(char kind, const TOperand& op)
+{
+    const int32_t address = Fixture_Address(op.Text);
+    if (address < 0 || address > 30 || kind == 'C' || kind == 'A') return 0;
+    const uint32_t reg = static_cast<uint32_t>(address) / 2u;
+    return kind == 'D' ? (3u << reg) : (1u << reg);
+}
+
+std::string Describe(std::string_view signature, const TOperand& left, const TOperand& right,
+                     const TOperand& destination)
+{
+    const auto text = [](char kind, const TOperand& op) {
+        return op.Text + (kind == 'T' ? "." + std::to_string(op.Bit) : "");
+    };
+    return std::string(signature) + " " + text(signature[0], left) + "," + text(signature[1], right) + " -> " +
+           text(signature[2], destination);
+}
+
+}  // namespace
+
+std::vector<std::string> Divide_Routine_Lines()
+{
+    const TLibraryRequests saved = LibraryRequests;
+    const TLineList header = HeaderLines;
+    LibraryRequests = TLibraryRequests{};
+    LibraryRequests.unsigned__divide32 = 1;
+    HeaderLines.clear();
+    Write_Integer_Math_Routines();
+    std::vector<std::string> lines(HeaderLines.begin(), HeaderLines.end());
+    HeaderLines = header;
+    LibraryRequests = saved;
+    return lines;
+}
+
+std::vector<std::string> ArithmeticTest::Lines(std::string_view signature, const TIntegerOperands& operands)
+{
+    return Lines_Of([&] { Run(signature, operands); });
+}
+
+std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const TOperand& left,
+                                               const TOperand& right, const TOperand& destination, size_t limit)
+{
+    const char lk = signature[0], rk = signature[1], dk = signature[2];
+    std::vector<std::string> failures;
+    const std::string name = Describe(signature, left, right, destination);
+    TIntegerOperands ops{left.Text, left.Bit, right.Text, right.Bit, destination.Text, destination.Bit};
+    LibraryRequests = TLibraryRequests{};
+    const auto errors = ErrorCount;
+    const std::vector<std::string> lines = Lines_Of([&] { EXPECT_TRUE(Run(signature, ops)) << name; });
+    if (ErrorCount != errors) return {name + ": reported an error"};
+    std::vector<std::string> program = lines;
+    const bool routine = LibraryRequests.unsigned__divide32 == 1;
+    sim24::Machine m(Sim_Options());
+    std::string text = Program_Of(program);
+    if (routine)
+        for (const std::string& line : Divide_Routine_Lines()) text += line + "\n";
+    try {
+        m.load_text(text, "member.s");
+    } catch (const sim24::AsmError& e) {
+        return {name + ": " + e.what() + "\n" + Join(lines)};
+    }
+    const bool inPlaceLeft = destination.Text == left.Text && dk == lk;
+    const bool inPlaceRight = destination.Text == right.Text && dk == rk;
+    const std::vector<uint32_t> leftValues =
+        lk == 'C' ? std::vector<uint32_t>{Constant_Value(left.Text)} : Values_Of(lk);
+    const std::vector<uint32_t> rightValues =
+        rk == 'C' ? std::vector<uint32_t>{Constant_Value(right.Text)} : Values_Of(rk);
+    const uint32_t occupied = Registers_Of(lk, left) | Registers_Of(rk, right) | Registers_Of(dk, destination);
+    const uint32_t allowed = occupied | Scratch(signature);
+    for (uint32_t lv : leftValues) {
+        for (uint32_t rv : rightValues) {
+            if (inPlaceLeft && inPlaceRight && lv != rv) continue;
+            const std::optional<uint32_t> result = Host(signature, Kind_Value(lk, lv), Kind_Value(rk, rv));
+            if (!result) continue;
+            m.reset();
+            for (const TName& n : Fixture_Names())
+                if (n.Address >= 0x800) m.write8(static_cast<uint16_t>(n.Address), 0xA5);
+            for (int r = 4; r < 15; ++r) m.set_w(r, static_cast<uint16_t>(0x5A00 + r));
+            if (dk != 'A' && !inPlaceLeft && !inPlaceRight) Put(m, dk, destination, dk == 'T' ? 1 : 0x3C3C3C3C);
+            if (lk != 'C') Put(m, lk, left, lv);
+            if (rk != 'C') Put(m, rk, right, rv);
+            uint32_t before[16];
+            for (int r = 0; r < 16; ++r) before[r] = m.w(r);
+            m.run(100000);
+            const uint32_t want = Expected(dk, *result, lk == 'C' && rk == 'C');
+            const bool stopped = m.result().reason == sim24::Stop::EndLoop;
+            const uint32_t got = stopped ? Get(m, dk, destination) : 0xDEAD;
+            std::string problem;
+            if (stopped && lk != 'C' && !(destination.Text == left.Text) && Get(m, lk, left) != Kind_Value(lk, lv))
+                problem += " (the left operand changed)";
+            if (stopped && rk != 'C' && !(destination.Text == right.Text) && Get(m, rk, right) != Kind_Value(rk, rv))
+                problem += " (the right operand changed)";
+            for (int r = 4; r < 15 && stopped; ++r)
+                if (!(allowed & (1u << r)) && m.w(r) != before[r]) problem += " (W" + std::to_string(r) + " changed)";
+            if (stopped && m.w(15) != before[15]) problem += " (W15 changed)";
+            if (!stopped || got != want || !problem.empty()) {
+                failures.push_back(name + " with " + std::to_string(lv) + ", " + std::to_string(rv) + ": got " +
+                                   std::to_string(got) + " want " + std::to_string(want) + problem + " " +
+                                   m.result().report() + "\n" + Join(lines));
+                if (failures.size() >= limit) return failures;
+            }
+        }
+    }
+    return failures;
+}
+
+void ArithmeticTest::Check_All_At(const std::vector<std::string>& signatures, TPlace place,
+                                  const std::vector<std::string>& constants)
+{
+    size_t reported = 0;
+    for (const std::string& signature : signatures) {
+        const auto operand = [&](int slot) { return Operand_At(signature[static_cast<size_t>(slot)], place, slot); };
+        const std::vector<std::string> leftTexts = signature[0] == 'C' ? constants : std::vector<std::string>{""};
+        const std::vector<std::string> rightTexts = signature[1] == 'C' ? constants : std::vector<std::string>{""};
+        for (const std::string& lt : leftTexts) {
+            for (const std::string& rt : rightTexts) {
+                TOperand left = operand(0), right = operand(1);
+                if (signature[0] == 'C') left.Text = lt;
+                if (signature[1] == 'C') right.Text = rt;
+                for (const std::string& f : Check(signature, left, right, operand(2))) {
+                    ADD_FAILURE() << f;
+                    if (++reported >= 8) return;
+                }
+            }
+        }
+    }
+}
+
+void ArithmeticTest::Check_In_Place(const std::vector<std::string>& signatures,
+                                    const std::vector<std::string>& constants)
+{
+    size_t reported = 0;
+    for (TPlace place : {plNear, plFar, plRegister}) {
+        for (const std::string& signature : signatures) {
+            for (int source = 0; source < 2; ++source) {
+                const char kind = signature[static_cast<size_t>(source)];
+                if (kind != signature[2] || kind == 'C') continue;
+                const std::vector<std::string> texts =
+                    signature[static_cast<size_t>(1 - source)] == 'C' ? constants : std::vector<std::string>{""};
+                for (const std::string& c : texts) {
+                    TOperand left = Operand_At(signature[0], place, 0), right = Operand_At(signature[1], place, 1);
+                    if (signature[0] == 'C') left.Text = c;
+                    if (signature[1] == 'C') right.Text = c;
+                    const TOperand destination = source == 0 ? left : right;
+                    for (const std::string& f : Check(signature, left, right, destination)) {
+                        ADD_FAILURE() << f;
+                        if (++reported >= 8) return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void ArithmeticTest::Check_Mixed_Places(const std::vector<std::string>& signatures)
+{
+    size_t reported = 0;
+    for (const std::string& signature : signatures) {
+        if (signature.find('C') != std::string::npos) continue;
+        for (const auto& places : {std::array<TPlace, 3>{plFar, plRegister, plNear},
+                                   std::array<TPlace, 3>{plRegister, plNear, plFar},
+                                   std::array<TPlace, 3>{plNear, plFar, plRegister}}) {
+            for (const std::string& f :
+                 Check(signature, Operand_At(signature[0], places[0], 0), Operand_At(signature[1], places[1], 1),
+                       Operand_At(signature[2], places[2], 2))) {
+                ADD_FAILURE() << f;
+                if (++reported >= 8) return;
+            }
+        }
+    }
+}
+
+std::vector<std::string> Signatures_125()
+{
+    std::vector<std::string> list;
+    for (const TSignatureText& s : Integer_Signatures_125()) list.emplace_back(s.begin(), s.end());
+    return list;
+}
+
+std::vector<std::string> Signatures_64()
+{
+    std::vector<std::string> list = Signatures_125();
+    list.resize(64);
+    return list;
+}
+
+}  // namespace arith

@@ -1,0 +1,82 @@
+// Support of the arithmetic unit tests: a member of a unit run in the
+// simulator over grids of operand values, with its operands near, far, in
+// working registers and in place, against the host's arithmetic. The
+// fixture's variables and the simulator set-up are those of the addition
+// tests; members that call the 32-bit division routine run with the
+// library's own text of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/operations/integer_frame.h"
+#include "tests/expressions/addition_fixture.h"
+
+namespace arith {
+
+using exprtest::TName;
+
+// A unit's entry: the member of a signature with the operands.
+using TUnitRun = bool (*)(std::string_view signature, const TIntegerOperands& operands);
+
+struct TOperand {
+    std::string Text;
+    uint8_t Bit = 0;
+};
+
+enum TPlace { plNear, plFar, plRegister };
+
+// The operand of a kind at a place; `slot` 0 left, 1 right, 2 destination.
+// Register operands of the three slots lie in W7 to W14, apart from one
+// another and from the scratch registers W0 to W6.
+TOperand Operand_At(char kind, TPlace place, int slot);
+
+int Bytes_Of(char kind);
+std::vector<uint32_t> Values_Of(char kind);
+uint32_t Constant_Value(const std::string& text);
+// A value as an operand of the kind holds it.
+uint32_t Kind_Value(char kind, uint32_t value);
+
+// The host's result of the operation on the operand values (already cut to
+// their kinds; a constant whole), before the destination cuts it; nullopt
+// for a case that is not checked.
+using THost = std::function<std::optional<uint32_t>(std::string_view signature, uint32_t left, uint32_t right)>;
+// The working registers above W3 that a member may change besides its
+// destination (bit n for Wn).
+using TScratch = std::function<uint32_t(std::string_view signature)>;
+
+// The lines of the divide routine, as the library writes them.
+std::vector<std::string> Divide_Routine_Lines();
+
+class ArithmeticTest : public exprtest::GeneratorTest {
+protected:
+    TUnitRun Run = nullptr;
+    THost Host;
+    TScratch Scratch = [](std::string_view) { return 0u; };
+
+    // The failures of one member over every value pair of its kinds, at
+    // most `limit`, as text.
+    std::vector<std::string> Check(std::string_view signature, const TOperand& left, const TOperand& right,
+                                   const TOperand& destination, size_t limit = 4);
+    // Every signature of the set with its operands at one place, the
+    // constants over their grid.
+    void Check_All_At(const std::vector<std::string>& signatures, TPlace place,
+                      const std::vector<std::string>& constants);
+    // The destination the same operand as one source.
+    void Check_In_Place(const std::vector<std::string>& signatures, const std::vector<std::string>& constants);
+    // Far, near and register operands mixed in one operation.
+    void Check_Mixed_Places(const std::vector<std::string>& signatures);
+    // The lines of a member.
+    std::vector<std::string> Lines(std::string_view signature, const TIntegerOperands& operands);
+};
+
+// The signatures of the 125-member set and of the 64-member set.
+std::vector<std::string> Signatures_125();
+std::vector<std::string> Signatures_64();
+
+}  // namespace arith
