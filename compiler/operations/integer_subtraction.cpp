@@ -677,25 +677,6 @@ constexpr TRow Members[] = {
     {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Form_Dword_Difference},
 };
 
-constexpr TIntegerUnit Unit{"Integer_subtraction", Members, isFull125};
-static_assert(First_Bad_Integer_Row(Unit) == -1, "Integer_subtraction: a signature is missing, doubled or misforwarded");
-
-constexpr auto Names = Integer_Member_Names<std::size(Members)>(Unit);
-
-void Call_Member(std::string_view name, const TGeneratorOperands& operands)
-{
-    Run_Integer_Member(Unit, name.substr(name.size() - 3), Integer_Operands_Of(operands));
-}
-
-constexpr auto Rows = Integer_Generator_Rows(Unit, Names, &Call_Member);
-static_assert(Generator_Family_Is_Sound(TGeneratorFamily{"Integer_subtraction", Rows}));
-
 } // namespace
 
-const TIntegerUnit& Integer_subtraction_Unit = Unit;
-const TGeneratorFamily Integer_subtraction_Family{"Integer_subtraction", Rows};
-
-bool Integer_subtraction(std::string_view signature, const TIntegerOperands& operands)
-{
-    return Run_Integer_Member(Unit, signature, operands);
-}
+DEFINE_INTEGER_UNIT(Integer_subtraction, Members, isFull125)
