@@ -5,6 +5,7 @@
 
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
+#include "compiler/operations/integer_multiply.h"
 #include "compiler/operations/integer_subtraction.h"
 
 std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
@@ -12,6 +13,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
     static const std::vector<const TGeneratorFamily*> families = {
         &Integer_addition_Family,
         &Integer_subtraction_Family,
+        &Integer_multiply_Family,
     };
     return families;
 }
