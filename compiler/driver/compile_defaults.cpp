@@ -14,6 +14,7 @@
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
 #include "compiler/driver/statement_markers.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/math_error_handler.h"
 #include "compiler/symbols/scalar_vars.h"
@@ -179,6 +180,7 @@ void Reset_Pass_State()
     StringLiteralsUsed = false;
     VarStackDepth = 0;
     LoopStackDepth = 0;
+    TemporaryDepth = 7;
     // Bit variables are packed afresh into holder bytes in every pass.
     BitVarCounter = 0;
     BitHolderNumber = 1;

@@ -15,6 +15,7 @@
 #include "compiler/driver/statement_markers.h"
 #include "compiler/driver/unbuilt_statements.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/operands.h"
@@ -351,6 +352,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
             Report_Error_Pass3_Text(1, "General Syntax Error");
         return;
     }
+    TemporaryDepth = 7;
     const int token = Lookup_Keyword(CommandWord);
     const std::string& word = CommandWord;
 
