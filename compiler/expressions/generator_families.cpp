@@ -7,6 +7,8 @@
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_multiply.h"
 #include "compiler/operations/integer_subtraction.h"
+#include "compiler/operations/multiply_high.h"
+#include "compiler/operations/multiply_middle.h"
 
 std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
 {
@@ -14,6 +16,8 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_addition_Family,
         &Integer_subtraction_Family,
         &Integer_multiply_Family,
+        &Integer_mulhigh_Family,
+        &Integer_mulmiddle_Family,
     };
     return families;
 }

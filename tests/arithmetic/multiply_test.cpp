@@ -1,5 +1,7 @@
 // The multiplication unit: every signature against the host's product in
 // the simulator, the lines of its special forms, its registry rows.
+#include <algorithm>
+
 #include "compiler/emit/constant_loads.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_multiply.h"

@@ -1,0 +1,53 @@
+#include "compiler/operations/multiply_high.h"
+
+#include "compiler/driver/reports.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+
+void Multiply_Factors_Into_W2(const TIntegerMember& row, const TIntegerOperands& o)
+{
+    Load_Word_Operand(row.Signature[0], o.Left, o.LeftBit, "WREG1");
+    Load_Word_Operand(row.Signature[1], o.Right, o.RightBit, "WREG0");
+    Emit_Instruction("Mul.uu W1,W0,W2");
+}
+
+namespace {
+
+using TOps = TIntegerOperands;
+using TRow = TIntegerMember;
+
+// The 36 members of byte, constant and word operands (not two constants):
+// the high word of the product in W3, stored by the destination's kind.
+void Form_High_Word(const TRow& row, const TOps& o)
+{
+    Multiply_Factors_Into_W2(row, o);
+    Store_Word_Result(row.Signature[2], "WREG3", o.Destination, o.DestinationBit);
+}
+
+// CCA CCB CCT CCW: the high word of the two constants' 32-bit product.
+void Form_Fold(const TRow& row, const TOps& o)
+{
+    Load_Folded_Constant(row.Signature[2], (Integer_Constant(o.Left) * Integer_Constant(o.Right)) >> 16,
+                         o.Destination, o.DestinationBit);
+}
+
+// Every member with a bit operand.
+void Form_Refused(const TRow&, const TOps&) { Report_Error_Pass3(53); }
+
+#define HIGH_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
+
+constexpr TRow Members[] = {
+    HIGH_ROWS("BB", Form_High_Word), HIGH_ROWS("BC", Form_High_Word), HIGH_ROWS("BT", Form_Refused),
+    HIGH_ROWS("BW", Form_High_Word), HIGH_ROWS("CB", Form_High_Word), HIGH_ROWS("CC", Form_Fold),
+    HIGH_ROWS("CT", Form_Refused),   HIGH_ROWS("CW", Form_High_Word), HIGH_ROWS("TB", Form_Refused),
+    HIGH_ROWS("TC", Form_Refused),   HIGH_ROWS("TT", Form_Refused),   HIGH_ROWS("TW", Form_Refused),
+    HIGH_ROWS("WB", Form_High_Word), HIGH_ROWS("WC", Form_High_Word), HIGH_ROWS("WT", Form_Refused),
+    HIGH_ROWS("WW", Form_High_Word),
+};
+
+#undef HIGH_ROWS
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Integer_mulhigh, Members, isNarrow64)
