@@ -90,25 +90,8 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (item == "_CPROC_") {
-        Read_Word();
-        Peek_Word();
-        const std::string name = ItemText;
-        const int32_t index = Find_Procedure_Index(name);
-        if (index < 0) {
-            Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+        if (!Compile_Procedure_Result_Call(0))
             return;
-        }
-        const TProcReturn result = Get_Procedure_Result(index);
-        if (result.HasResult == 0) {
-            Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
-            return;
-        }
-        Read_Word();
-        Compile_Procedure_Call(0, 1, name);
-        CurrentOperand.AsmText = result.ResultOperand;
-        CurrentOperand.TypeCode = result.ResultType;
-        CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
-        CurrentOperand.IsSigned = result.ResultSigned;
         Load_Single_Value(prefix, d);
         return;
     }

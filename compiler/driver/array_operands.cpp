@@ -13,7 +13,6 @@
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
-#include "compiler/symbols/procedure_table.h"
 
 uint32_t IndexOperandCount = 0;
 
@@ -99,26 +98,7 @@ void Describe_Index_Operand(bool compile, const std::string& indexRegister)
 // report, when there is no such procedure or it returns no value.
 bool Read_Procedure_Call_Index(int32_t inExpression)
 {
-    Read_Word();
-    Peek_Word();
-    const std::string name = ItemText;
-    const int32_t index = Find_Procedure_Index(name);
-    if (index < 0) {
-        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
-        return false;
-    }
-    const TProcReturn result = Get_Procedure_Result(index);
-    if (result.HasResult == 0) {
-        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
-        return false;
-    }
-    Read_Word();
-    Compile_Procedure_Call(inExpression, 1, name);
-    CurrentOperand.AsmText = result.ResultOperand;
-    CurrentOperand.TypeCode = result.ResultType;
-    CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
-    CurrentOperand.IsSigned = result.ResultSigned;
-    return true;
+    return Compile_Procedure_Result_Call(inExpression);
 }
 
 // The common walk of the reading and the look-ahead. peek: the look-ahead,

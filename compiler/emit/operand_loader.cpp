@@ -20,7 +20,6 @@
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/procedure_calls.h"
-#include "compiler/symbols/procedure_table.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -248,26 +247,7 @@ bool Load_Source(const TLoad& d)
 // Step 6: a user procedure's result; false after an error.
 bool Call_Procedure_For_Result()
 {
-    Read_Word();
-    Peek_Word();
-    const std::string name = ItemText;
-    const int32_t index = Find_Procedure_Index(name);
-    if (index < 0) {
-        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
-        return false;
-    }
-    const TProcReturn result = Get_Procedure_Result(index);
-    if (result.HasResult == 0) {
-        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
-        return false;
-    }
-    Read_Word();
-    Compile_Procedure_Call(0, 1, name);
-    CurrentOperand.AsmText = result.ResultOperand;
-    CurrentOperand.TypeCode = result.ResultType;
-    CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
-    CurrentOperand.IsSigned = result.ResultSigned;
-    return true;
+    return Compile_Procedure_Result_Call(0);
 }
 
 // Step 7: a function of the language, compiled into the destination.
