@@ -5,6 +5,7 @@
 
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
+#include "compiler/operations/integer_divide.h"
 #include "compiler/operations/integer_multiply.h"
 #include "compiler/operations/integer_subtraction.h"
 #include "compiler/operations/multiply_high.h"
@@ -18,6 +19,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_multiply_Family,
         &Integer_mulhigh_Family,
         &Integer_mulmiddle_Family,
+        &Integer_divide_Family,
     };
     return families;
 }

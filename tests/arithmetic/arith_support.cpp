@@ -143,6 +143,17 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     LibraryRequests = TLibraryRequests{};
     const auto errors = ErrorCount;
     const std::vector<std::string> lines = Lines_Of([&] { EXPECT_TRUE(Run(signature, ops)) << name; });
+    if (Refused(signature, left.Text, right.Text)) {
+        // The message is reported in pass 3; nothing is written.
+        PassNumber = 3;
+        LineHasError = false;
+        ErrorCount = 0;
+        Run(signature, ops);
+        PassNumber = 4;
+        LineHasError = false;
+        if (ErrorCount == 0 || !lines.empty()) return {name + ": not refused\n" + Join(lines)};
+        return {};
+    }
     if (ErrorCount != errors) return {name + ": reported an error"};
     std::vector<std::string> program = lines;
     const bool routine = LibraryRequests.unsigned__divide32 == 1;

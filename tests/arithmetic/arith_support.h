@@ -58,6 +58,10 @@ protected:
     TUnitRun Run = nullptr;
     THost Host;
     TScratch Scratch = [](std::string_view) { return 0u; };
+    // A case that the member refuses with a message and no code (the
+    // operand texts as passed).
+    std::function<bool(std::string_view signature, const std::string& left, const std::string& right)> Refused =
+        [](std::string_view, const std::string&, const std::string&) { return false; };
 
     // The failures of one member over every value pair of its kinds, at
     // most `limit`, as text.
