@@ -6,6 +6,7 @@
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_divide.h"
+#include "compiler/operations/integer_modulus.h"
 #include "compiler/operations/integer_multiply.h"
 #include "compiler/operations/integer_subtraction.h"
 #include "compiler/operations/multiply_high.h"
@@ -20,6 +21,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_mulhigh_Family,
         &Integer_mulmiddle_Family,
         &Integer_divide_Family,
+        &Integer_modulus_Family,
     };
     return families;
 }

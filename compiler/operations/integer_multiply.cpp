@@ -9,6 +9,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/part_names.h"
+#include "compiler/operations/integer_divide.h"
 #include "compiler/operations/integer_multiply_dword.h"
 
 bool Is_Product_Pair(const std::string& text)
@@ -156,14 +157,6 @@ void Form_TCW(const TRow&, const TOps& o)
     }
     Load_Word_Constant(Decimal(n), "WREG2");
     Multiply_Into("W0", "W2", o);
-}
-
-// The exponent of a power of two, -1 for any other value.
-int Power_Of_Two(uint32_t n)
-{
-    for (int s = 0; s < 32; ++s)
-        if (n == (1u << s)) return s;
-    return -1;
 }
 
 // WCW: the word times the constant's low word.
