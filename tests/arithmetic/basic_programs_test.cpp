@@ -1,0 +1,87 @@
+// The arithmetic operators through the whole compile: the lines of the
+// statements that the shortest forms serve, and programs run in the
+// simulator, divisors of 0 among them.
+#include <algorithm>
+
+#include "compiler/library/library_requests.h"
+#include "tests/expressions/basic_run.h"
+
+namespace {
+
+class ArithmeticPrograms : public exprtest::BasicRun {};
+
+// The code lines of the statement after the declarations (no markers, no
+// label lines).
+std::vector<std::string> Code_Of(const TLineList& lines)
+{
+    std::vector<std::string> code;
+    for (const std::string& line : lines)
+        if (line.rfind("    ", 0) == 0) code.push_back(line);
+    return code;
+}
+
+TEST_F(ArithmeticPrograms, ShortestForms)
+{
+    // (A one-letter name is spelled with a leading "_" in the assembler file.)
+    EXPECT_EQ(Code_Of(Compile_Basic({"Dim W As Word", "W = W * 2"})), (std::vector<std::string>{"    sl.w _w"}));
+    EXPECT_EQ(Code_Of(Compile_Basic({"Dim WV As Word", "WV = WV * 2"})), (std::vector<std::string>{"    sl.w wv"}));
+    EXPECT_EQ(Code_Of(Compile_Basic({"WREG6 = WREG4 / 8"})), (std::vector<std::string>{"    lsr.w w4,#3,w6"}));
+    EXPECT_EQ(Code_Of(Compile_Basic({"WREG5 = WREG4 // 32"})), (std::vector<std::string>{"    and.w w4,#31,w5"}));
+    EXPECT_EQ(Code_Of(Compile_Basic({"Dim D As Dword", "D = D / 2048"})),
+              (std::vector<std::string>{"    mov.w _d,w0", "    mov.w _dhh,w1", "    sl.w w1,#5,w2", "    lsr.w w0,#11,w0",
+                                        "    ior.w w2,w0,w0", "    lsr.w w1,#11,w1", "    mov.w w0,_d",
+                                        "    mov.w w1,_dhh"}));
+}
+
+TEST_F(ArithmeticPrograms, DwordDivisionCallsTheRoutine)
+{
+    const std::vector<std::string> code =
+        Code_Of(Compile_Basic({"Dim A As Dword", "Dim B As Dword", "Dim C As Dword", "C = A / B"}));
+    EXPECT_NE(std::find(code.begin(), code.end(), "    call __unsigned__divide32_"), code.end());
+    EXPECT_EQ(LibraryRequests.unsigned__divide32, 1);
+}
+
+TEST_F(ArithmeticPrograms, ValuesOfEveryOperator)
+{
+    const exprtest::TBasicResult r = Run_Basic({
+        "Dim B As Byte", "Dim W As Word", "Dim WT As Word", "Dim D As Dword", "Dim D2 As Dword",
+        "Dim S As Word", "Dim P As Dword", "Dim H As Word", "Dim M As Word", "Dim Q As Dword", "Dim R As Word",
+        "Dim X As Word", "Dim Y As Word",
+        "B = 200", "W = 60000", "WT = 7", "D = 3000000000", "D2 = 70000",
+        "S = WT - W", "P = W * WT", "H = W ** 300", "M = W */ 300", "Q = D / D2", "R = D // WT",
+        "X = 5", "Y = 12", "X = Y - X",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("S"), static_cast<uint16_t>(7 - 60000));
+    EXPECT_EQ(r.Dword("P"), 420000u);
+    EXPECT_EQ(r.Word("H"), static_cast<uint16_t>((60000u * 300u) >> 16));
+    EXPECT_EQ(r.Word("M"), static_cast<uint16_t>((60000u * 300u) >> 8));
+    EXPECT_EQ(r.Dword("Q"), 3000000000u / 70000u);
+    EXPECT_EQ(r.Word("R"), 3000000000u % 7u);
+    EXPECT_EQ(r.Word("X"), 7);
+}
+
+// Division and modulus by a variable that holds 0 never trap: the 16-bit
+// divides leave the dividend, the routine and the in-line dword divide give
+// the quotient 0xFFFFFFFF and the dividend as remainder.
+TEST_F(ArithmeticPrograms, ZeroDivisorsGiveDefinedResults)
+{
+    const exprtest::TBasicResult r = Run_Basic({
+        "Dim B As Byte", "Dim ZB As Byte", "Dim W As Word", "Dim ZW As Word", "Dim D As Dword", "Dim ZD As Dword",
+        "Dim QB As Byte", "Dim QW As Word", "Dim QD As Dword", "Dim QWD As Dword",
+        "Dim RB As Byte", "Dim RW As Word", "Dim RD As Dword",
+        "B = 77", "W = 50000", "D = 123456789", "ZB = 0", "ZW = 0", "ZD = 0",
+        "QB = B / ZB", "QW = W / ZW", "QD = D / ZD", "QWD = D / ZW",
+        "RB = B // ZB", "RW = W // ZW", "RD = D // ZD",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("QB"), 77);
+    EXPECT_EQ(r.Word("QW"), 50000);
+    EXPECT_EQ(r.Dword("QD"), 0xFFFFFFFFu);
+    EXPECT_EQ(r.Dword("QWD"), 0xFFFFFFFFu);
+    EXPECT_EQ(r.Byte("RB"), 77);
+    EXPECT_EQ(r.Word("RW"), 50000);
+    EXPECT_EQ(r.Dword("RD"), 123456789u);
+}
+
+}  // namespace
