@@ -142,11 +142,14 @@ constexpr const TIntegerMember* Find_Integer_Row(std::span<const TIntegerMember>
 }
 
 // -1 when the unit is sound: every signature of its set has exactly one row
-// and no row lies outside the set; a row either has a form or forwards to a
-// row of the unit whose kinds fit the forward (exchanged operands, narrower
-// kinds of the same destination, or the accumulator twin of a store); and
-// no chain of forwards comes back to a row it passed. Otherwise the index of
-// the first bad row (1000 + slot for a missing signature).
+// and no row lies outside the set; a row either writes its own code (it
+// names no target) or forwards to a row of the unit whose kinds fit the
+// forward (exchanged operands, narrower kinds of the same destination, or
+// the accumulator twin of a store); and no chain of forwards comes back to a
+// row it passed. Otherwise the index of the first bad row (1000 + slot for a
+// missing signature). Rows are told apart by their target, not by their
+// form: the address of a form defined in another source file is no
+// constant expression in sanitizer builds.
 constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
 {
     const std::span<const TIntegerMember> members = unit.Members;
@@ -155,10 +158,7 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         if (!Is_Set_Signature(row.Signature, unit.Set)) return static_cast<int>(i);
         for (std::size_t j = 0; j < i; ++j)
             if (members[j].Signature == row.Signature) return static_cast<int>(i);
-        if (row.Form != nullptr) {
-            if (!row.Target.empty()) return static_cast<int>(i);
-            continue;
-        }
+        if (row.Target.empty()) continue;
         const TIntegerMember* target = Find_Integer_Row(members, row.Target);
         if (target == nullptr) return static_cast<int>(i);
         const std::string_view s = row.Signature, t = row.Target;
@@ -171,7 +171,7 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         if (!fits) return static_cast<int>(i);
         // Follow the chain; it must reach a form within as many steps as there are rows.
         const TIntegerMember* step = target;
-        for (std::size_t hops = 0; step->Form == nullptr; ++hops) {
+        for (std::size_t hops = 0; !step->Target.empty(); ++hops) {
             step = Find_Integer_Row(members, step->Target);
             if (step == nullptr || hops > members.size()) return static_cast<int>(i);
         }
