@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "tests/driver_e2e/compiler_install.h"
+#include "tests/sim/sim24.h"
 
 namespace {
 
@@ -83,6 +84,27 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     EXPECT_EQ(Work_Files(), (std::vector<std::string>{"blink.asm", "blink.bas", "blink.cof", "blink.hex",
                                                       "blink.lst", "blink.mxe"}));
     EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+}
+
+// The assembler file that Dranik and Ostra24 leave runs on the target: the
+// constants assigned to Byte, Word and Dword variables are read back.
+TEST_F(CompileRun, CompiledProgramRunsToItsEndWithTheAssignedValues)
+{
+    const TProgramRun run = Compile("values.bas", "Device 24FJ64GA002\r\n"
+                                                  "Dim ByteVar As Byte\r\nDim WordVar As Word\r\nDim DwordVar As Dword\r\n"
+                                                  "Dim Other As Byte\r\n"
+                                                  "ByteVar = 200\r\nWordVar = 51234\r\nDwordVar = 3000000001\r\n"
+                                                  "Other = 7\r\nWordVar = WordVar + Other\r\nEnd\r\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
+
+    sim24::Machine machine;
+    ASSERT_NO_THROW(machine.load_file(Work("values.asm")));
+    machine.run(1'000'000);
+    ASSERT_EQ(machine.result().reason, sim24::Stop::EndLoop) << machine.result().report();
+    EXPECT_EQ(machine.byte("bytevar"), 200);
+    EXPECT_EQ(machine.word("wordvar"), 51241);
+    EXPECT_EQ(machine.dword("dwordvar"), 3000000001u);
+    EXPECT_EQ(machine.byte("other"), 7);
 }
 
 TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
