@@ -14,7 +14,7 @@
 #include "compiler/driver/statement_markers.h"
 #include "compiler/symbols/device.h"
 #include "platform/files.h"
-#include "tests/loader/loader_install.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

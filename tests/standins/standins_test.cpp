@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/lines.h"
 #include "platform/process.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -41,18 +40,6 @@ public:
 private:
   const char* Name;
 };
-
-std::string Read_Text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Write_Text(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 class StandIns : public ::testing::Test {
 protected:
