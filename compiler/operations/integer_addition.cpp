@@ -15,41 +15,37 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Left_Kind(const TRow& row) { return row.Signature[0]; }
-char Right_Kind(const TRow& row) { return row.Signature[1]; }
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
-
 // ---- Byte-wide sums (result in the low byte of W0) ------------------------------
 
 // BBA BBB BBT BWA BWB BWT: the right operand into W0, the left added to it.
 void Form_Byte_Sum(const TRow& row, const TOps& o)
 {
     const auto load_right = [&] {
-        if (Right_Kind(row) == 'W')
+        if (Right_Kind_Of(row) == 'W')
             Move_Word_To_Word(o.Right, "WREG0");
         else
             Move_Byte_To_Byte(o.Right, "WREG0");
     };
-    if (Destination_Kind(row) == 'B' && Same_Operand_As(o.Destination, o.Left)) {
+    if (Destination_Kind_Of(row) == 'B' && Same_Operand_As(o.Destination, o.Left)) {
         load_right();
         Emit_Add(osByte, o.Destination);
         return;
     }
     load_right();
     Emit_Addwf(o.Left, 0);
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // BTA BTB BTT (the byte left, the bit right) and TWA TWB TWT (the bit left,
 // the word right): the byte into W0, plus 1 when the bit is set.
 void Form_Byte_Plus_Bit(const TRow& row, const TOps& o)
 {
-    const bool bitLeft = Left_Kind(row) == 'T';
+    const bool bitLeft = Left_Kind_Of(row) == 'T';
     const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, 1) : Keep_Bit_Off_W0(o.Right, o.RightBit, 1);
     Load_Byte_To_W0(bitLeft ? o.Right : o.Left);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("1");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // The count of the two set bits in W0 (0, 1 or 2).
@@ -68,7 +64,7 @@ void Count_Two_Bits(const TOps& o)
 void Form_Two_Bits(const TRow& row, const TOps& o)
 {
     Count_Two_Bits(o);
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // TTT: the exclusive or of the two bits, which bit 0 of W0 holds at the end
@@ -96,9 +92,6 @@ void Form_TTT(const TRow& row, const TOps& o)
 
 // ---- Byte-wide sums with a constant ----------------------------------------------
 
-uint32_t Low_Byte(const std::string& constant) { return Integer_Constant(constant) & 0xFFu; }
-uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constant) & 0xFFFFu; }
-
 void Form_BCA(const TRow&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Right);
@@ -112,28 +105,6 @@ void Form_BCA(const TRow&, const TOps& o)
         Emit_Movlw(Decimal(n));
         Emit_Addwf(o.Left, 0);
     }
-}
-
-// The one-operand step of a constant 1, 2, 254 or 255: into the operand
-// itself, or into WREG ("Inc.b L,WREG"). False for any other constant.
-bool Step_Byte(uint32_t n, const std::string& operand, bool inPlace)
-{
-    using TStep = void (*)(TOperandSize, const std::string&);
-    using TStepTo = void (*)(TOperandSize, const std::string&, const std::string&);
-    TStep step = nullptr;
-    TStepTo stepTo = nullptr;
-    switch (n) {
-    case 1: step = Emit_Inc; stepTo = Emit_Inc_To; break;
-    case 2: step = Emit_Inc2; stepTo = Emit_Inc2_To; break;
-    case 254: step = Emit_Dec2; stepTo = Emit_Dec2_To; break;
-    case 255: step = Emit_Dec; stepTo = Emit_Dec_To; break;
-    default: return false;
-    }
-    if (inPlace)
-        step(osByte, operand);
-    else
-        stepTo(osByte, operand, "WREG");
-    return true;
 }
 
 void Form_BCB(const TRow&, const TOps& o)
@@ -175,7 +146,7 @@ void Form_BCB(const TRow&, const TOps& o)
 // gives the complement of bit 0, an even one bit 0 itself.
 void Form_Constant_Into_Bit(const TRow& row, const TOps& o)
 {
-    const bool constantRight = Right_Kind(row) == 'C';
+    const bool constantRight = Right_Kind_Of(row) == 'C';
     const std::string& operand = constantRight ? o.Left : o.Right;
     const uint32_t n = Low_Byte(constantRight ? o.Right : o.Left);
     if ((n & 1u) == 0) {
@@ -201,7 +172,7 @@ void Form_Constant_Plus_Bit(const TRow& row, const TOps& o)
     Emit_Movlw(Decimal(Low_Byte(o.Left)));
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("1");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // CTT: only bit 0 of the constant counts; an odd one complements the bit,
@@ -505,10 +476,10 @@ void Add_Pairs(const char* a, const char* b, const char* a1, const char* b1, con
 // W0:W1 (for two dwords the right first).
 void Form_Dword_Sum(const TRow& row, const TOps& o)
 {
-    const auto load_left = [&] { Load_Dword_Operand(Left_Kind(row), o.Left, o.LeftBit, "WREG2"); };
-    if (Left_Kind(row) != 'D') load_left();
-    Load_Dword_Operand(Right_Kind(row), o.Right, o.RightBit, "WREG0");
-    if (Left_Kind(row) == 'D') load_left();
+    const auto load_left = [&] { Load_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG2"); };
+    if (Left_Kind_Of(row) != 'D') load_left();
+    Load_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
+    if (Left_Kind_Of(row) == 'D') load_left();
     Add_Pairs("W0", "W2", "W1", "W3", "W0", "W1");
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
@@ -516,7 +487,7 @@ void Form_Dword_Sum(const TRow& row, const TOps& o)
 // BDD TDD: the narrow left into W0:W1, the dword into W2:W3.
 void Form_Narrow_Plus_Dword(const TRow& row, const TOps& o)
 {
-    Load_Dword_Operand(Left_Kind(row), o.Left, o.LeftBit, "WREG0");
+    Load_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
     Move_Dword_To_Dword(o.Right, "WREG2");
     Add_Pairs("W2", "W0", "W3", "W1", "W2", "W3");
     Move_Dword_To_Dword("WREG2", o.Destination);
@@ -533,8 +504,8 @@ void Form_WDD(const TRow&, const TOps& o)
 // BCD CTD CWD: the operand widened plus the constant's 32 bits.
 void Form_Constant_Dword(const TRow& row, const TOps& o)
 {
-    const bool constantRight = Right_Kind(row) == 'C';
-    const char kind = constantRight ? Left_Kind(row) : Right_Kind(row);
+    const bool constantRight = Right_Kind_Of(row) == 'C';
+    const char kind = constantRight ? Left_Kind_Of(row) : Right_Kind_Of(row);
     const std::string& x = constantRight ? o.Left : o.Right;
     const uint8_t bit = constantRight ? o.LeftBit : o.RightBit;
     const uint32_t n = Integer_Constant(constantRight ? o.Right : o.Left);
@@ -553,53 +524,23 @@ void Form_Constant_Dword(const TRow& row, const TOps& o)
     Move_Dword_To_Dword("WREG2", o.Destination);
 }
 
-// A register pair: an even register whose next register exists.
-bool Is_Register_Pair(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address <= 28u && (address & 1u) == 0;
-}
-
 void Form_CDD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
-    const std::string& r = o.Right;
-    const std::string& d = o.Destination;
-    const std::string literal = "#" + Decimal(n);
-    if (n == 0) {
-        if (!Same_Operand_As(r, d)) Move_Dword_To_Dword(r, d);
+    if (n <= 31) {
+        Step_Dword_By_Literal({Emit_Add3, Emit_Addc3}, o.Right, n, o.Destination);
         return;
     }
-    if (n > 31) {
-        Load_Dword_Constant(Decimal(n), "WREG0");
-        Move_Dword_To_Dword(r, "WREG2");
-        Add_Pairs("W0", "W2", "W1", "W3", "W2", "W3");
-        Move_Dword_To_Dword("WREG2", d);
-        return;
-    }
-    const bool registerR = Is_Register_Pair(r), registerD = Is_Register_Pair(d);
-    if (registerR && registerD) {
-        Emit_Add3(osWord, Register_W(r), literal, Register_W(d));
-        Emit_Addc3(osWord, Register_W_Next(r), "#0", Register_W_Next(d));
-    } else if (registerD) {
-        Move_Dword_To_Dword(r, "WREG0");
-        Emit_Add3(osWord, "W0", literal, Register_W(d));
-        Emit_Addc3(osWord, "W1", "#0", Register_W_Next(d));
-    } else if (registerR) {
-        Emit_Add3(osWord, Register_W(r), literal, "W0");
-        Emit_Addc3(osWord, Register_W_Next(r), "#0", "W1");
-        Move_Dword_To_Dword("WREG0", d);
-    } else {
-        Move_Dword_To_Dword(r, "WREG0");
-        Add_Pairs("W0", literal.c_str(), "W1", "#0", "W0", "W1");
-        Move_Dword_To_Dword("WREG0", d);
-    }
+    Load_Dword_Constant(Decimal(n), "WREG0");
+    Move_Dword_To_Dword(o.Right, "WREG2");
+    Add_Pairs("W0", "W2", "W1", "W3", "W2", "W3");
+    Move_Dword_To_Dword("WREG2", o.Destination);
 }
 
 // CCA CCB CCT CCW CCD: the sum of the two constants, loaded.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(Destination_Kind(row), Integer_Constant(o.Left) + Integer_Constant(o.Right), o.Destination,
+    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) + Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
 }
 

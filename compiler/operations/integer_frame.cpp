@@ -6,6 +6,7 @@
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/memory_writers.h"
 #include "compiler/emit/operand_class.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
@@ -115,6 +116,9 @@ uint32_t Integer_Constant(const std::string& text)
     return negative ? 0u - value : value;
 }
 
+uint32_t Low_Byte(const std::string& constant) { return Integer_Constant(constant) & 0xFFu; }
+uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constant) & 0xFFFFu; }
+
 std::string Decimal(uint32_t value) { return std::to_string(value); }
 
 uint32_t Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
@@ -125,6 +129,12 @@ bool Is_Even_Register(const std::string& text)
 {
     const uint32_t address = Address_Of(text);
     return address <= 30u && (address & 1u) == 0;
+}
+
+bool Is_Register_Pair(const std::string& text)
+{
+    const uint32_t address = Address_Of(text);
+    return address <= 28u && (address & 1u) == 0;
 }
 
 bool Is_Indirect(const std::string& text) { return Address_Of(text) == 0xFFFFFFFFu; }
@@ -212,6 +222,42 @@ TTestedBit Keep_Bit_Off_W0(const std::string& text, uint8_t bit, uint32_t scratc
 }
 
 bool Is_Far_Operand(const std::string& text) { return Is_Far_Address(Address_Of(text)) && !Is_Indirect(text); }
+
+bool Step_Byte(uint32_t n, const std::string& operand, bool inPlace)
+{
+    using TStep = void (*)(TOperandSize, const std::string&);
+    using TStepTo = void (*)(TOperandSize, const std::string&, const std::string&);
+    TStep step = nullptr;
+    TStepTo stepTo = nullptr;
+    switch (n) {
+    case 1: step = Emit_Inc; stepTo = Emit_Inc_To; break;
+    case 2: step = Emit_Inc2; stepTo = Emit_Inc2_To; break;
+    case 254: step = Emit_Dec2; stepTo = Emit_Dec2_To; break;
+    case 255: step = Emit_Dec; stepTo = Emit_Dec_To; break;
+    default: return false;
+    }
+    if (inPlace)
+        step(osByte, operand);
+    else
+        stepTo(osByte, operand, "WREG");
+    return true;
+}
+
+void Step_Dword_By_Literal(const TDwordLiteralStep& step, const std::string& x, uint32_t n, const std::string& d)
+{
+    if (n == 0) {
+        if (!Same_Operand_As(x, d)) Move_Dword_To_Dword(x, d);
+        return;
+    }
+    const std::string literal = "#" + Decimal(n);
+    const bool registerX = Is_Register_Pair(x), registerD = Is_Register_Pair(d);
+    if (!registerX) Move_Dword_To_Dword(x, "WREG0");
+    const std::string low = registerX ? Register_W(x) : std::string("W0");
+    const std::string high = registerX ? Register_W_Next(x) : std::string("W1");
+    step.Low(osWord, low, literal, registerD ? Register_W(d) : std::string("W0"));
+    step.High(osWord, high, "#0", registerD ? Register_W_Next(d) : std::string("W1"));
+    if (!registerD) Move_Dword_To_Dword("WREG0", d);
+}
 
 void Load_Folded_Constant(char kind, uint32_t value, const std::string& destination, uint8_t bit)
 {

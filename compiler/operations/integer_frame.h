@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/emit/memory_writers.h"
 #include "compiler/expressions/generator_registry.h"
 
 // ---- Operands ----------------------------------------------------------------
@@ -265,9 +266,17 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
 
 // ---- Shared pieces of the forms ------------------------------------------------
 
+// The kind letters of a member's signature.
+constexpr char Left_Kind_Of(const TIntegerMember& row) { return row.Signature[0]; }
+constexpr char Right_Kind_Of(const TIntegerMember& row) { return row.Signature[1]; }
+constexpr char Destination_Kind_Of(const TIntegerMember& row) { return row.Signature[2]; }
+
 // A constant operand's text as the members read it: blanks skipped, an
 // optional sign, decimal digits up to the first other character, modulo 2^32.
 uint32_t Integer_Constant(const std::string& text);
+// Its low byte and its low word.
+uint32_t Low_Byte(const std::string& constant);
+uint32_t Low_Word(const std::string& constant);
 // The decimal text of a number.
 std::string Decimal(uint32_t value);
 
@@ -279,6 +288,8 @@ bool Is_Register(const std::string& text);
 bool Is_Even_Register(const std::string& text);
 // An indirect form ("[W1]", address -1).
 bool Is_Indirect(const std::string& text);
+// A register pair: an even register whose next register exists.
+bool Is_Register_Pair(const std::string& text);
 // The register name "W" + (address / 2) of a working register operand.
 std::string Register_W(const std::string& text);
 // "W" + (address / 2 + 1): the register after it (the high word of a pair).
@@ -314,6 +325,25 @@ TTestedBit Keep_Bit_Off_W0(const std::string& text, uint8_t bit, uint32_t scratc
 // True for an operand beyond the near data space, whose bit writers take two
 // lines (so no skip may stand before them).
 bool Is_Far_Operand(const std::string& text);
+
+// The one-operand step that adds a constant 1, 2, 254 or 255 to a byte:
+// into the operand itself, or into WREG ("Inc.b L,WREG"). False (nothing
+// written) for any other constant.
+bool Step_Byte(uint32_t n, const std::string& operand, bool inPlace);
+
+// A dword and a constant: the writer of the low words ("Add", "Sub") and the
+// writer of the high words with the carry or borrow ("Addc", "Subb").
+using TThreeOperandWriter = void (*)(TOperandSize size, const std::string& left, const std::string& right,
+                                     const std::string& destination);
+struct TDwordLiteralStep {
+    TThreeOperandWriter Low;
+    TThreeOperandWriter High;
+};
+// The dword x and a constant n of 0 to 31 into d: for 0 a copy (nothing in
+// place); otherwise "#n" on the low word and "#0" with the carry or borrow on
+// the high word, read from and written to a register pair where x or d is
+// one, through W0:W1 where not.
+void Step_Dword_By_Literal(const TDwordLiteralStep& step, const std::string& x, uint32_t n, const std::string& d);
 
 // Compile-time folding of two constants (the CC? members): the value written
 // as signed decimal and loaded with the destination kind's constant load.

@@ -23,11 +23,6 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Left_Kind(const TRow& row) { return row.Signature[0]; }
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
-
-uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constant) & 0xFFFFu; }
-
 // A bit under test while W0 holds a factor is copied into W3 when its own
 // test would go through W0.
 constexpr uint32_t BitScratch = 3;
@@ -70,16 +65,16 @@ void Form_Bytes(const TRow& row, const TOps& o)
     Load_Byte_Zero_Extended_Via_W0(o.Left, "WREG1");
     Move_Byte_To_Word(o.Right, "WREG0");
     Emit_Instruction("Mul WREG1");
-    Store_Product(Destination_Kind(row), o);
+    Store_Product(Destination_Kind_Of(row), o);
 }
 
 // BWA BWB BWT BWW TWW TDA TDB TDT TDW: the byte or bit into W0, times the
 // word (a dword's low word) in memory.
 void Form_Narrow_Times_Word(const TRow& row, const TOps& o)
 {
-    Load_Word_Operand(Left_Kind(row), o.Left, o.LeftBit, "WREG0");
+    Load_Word_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
     Emit_Mul(osWord, o.Right);
-    Store_Product(Destination_Kind(row), o);
+    Store_Product(Destination_Kind_Of(row), o);
 }
 
 // TBA TBB TBT TBW: the bit as 0 or 1 in W1, the byte in W0. The byte is
@@ -88,18 +83,18 @@ void Form_Narrow_Times_Word(const TRow& row, const TOps& o)
 void Form_Bit_Times_Byte(const TRow& row, const TOps& o)
 {
     Move_Bit_To_Word(o.Left, o.LeftBit, "WREG1");
-    if (Destination_Kind(row) == 'W')
+    if (Destination_Kind_Of(row) == 'W')
         Move_Byte_To_Word(o.Right, "WREG0");
     else
         Load_Byte_To_W0(o.Right);
     Emit_Instruction("Mul WREG1");
-    Store_Product(Destination_Kind(row), o);
+    Store_Product(Destination_Kind_Of(row), o);
 }
 
 // BCA BCB BCW.
 void Form_Byte_Times_Constant(const TRow& row, const TOps& o)
 {
-    const char kind = Destination_Kind(row);
+    const char kind = Destination_Kind_Of(row);
     const uint32_t n = kind == 'A' ? Integer_Constant(o.Right) : Low_Word(o.Right);
     const std::string literal = "#" + Decimal(n);
     if (n == 0) {
@@ -231,7 +226,7 @@ void Form_WWW(const TRow&, const TOps& o)
 // low byte in W0, cleared unless the bit is set.
 void Form_Bit_Keeps(const TRow& row, const TOps& o)
 {
-    const bool bitLeft = Left_Kind(row) == 'T';
+    const bool bitLeft = Left_Kind_Of(row) == 'T';
     const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
                                    : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const char other = bitLeft ? row.Signature[1] : row.Signature[0];
@@ -248,7 +243,7 @@ void Form_Bit_Keeps(const TRow& row, const TOps& o)
     if (row.Signature == "CTB")
         Emit_Movwf(o.Destination);
     else
-        Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+        Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // The product of the two bits in W0's low byte.
@@ -267,7 +262,7 @@ void Multiply_Two_Bits(const TOps& o)
 void Form_Two_Bits(const TRow& row, const TOps& o)
 {
     Multiply_Two_Bits(o);
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // TTT: the Zero flag is set when either bit is 0. A far destination bit is
@@ -296,7 +291,7 @@ void Form_TTT(const TRow&, const TOps& o)
 // CTT TCT: an odd constant copies the bit, an even one clears it.
 void Form_Bit_Constant_Into_Bit(const TRow& row, const TOps& o)
 {
-    const bool bitLeft = Left_Kind(row) == 'T';
+    const bool bitLeft = Left_Kind_Of(row) == 'T';
     if ((Integer_Constant(bitLeft ? o.Right : o.Left) & 1u) == 0) {
         Emit_Bcf(o.Destination, o.DestinationBit);
         return;
@@ -328,7 +323,7 @@ void Form_WTW(const TRow&, const TOps& o)
 // CCA CCB CCT CCW CCD: the product of the two constants, loaded.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(Destination_Kind(row), Integer_Constant(o.Left) * Integer_Constant(o.Right), o.Destination,
+    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) * Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
 }
 

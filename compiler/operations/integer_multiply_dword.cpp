@@ -14,13 +14,6 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-// A register pair: an even register whose next register exists.
-bool Is_Register_Pair(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address <= 28u && (address & 1u) == 0;
-}
-
 // W1:W0 times W3:W2, modulo 2^32, into the destination: the low words'
 // product plus the two cross products' low words in the high word.
 void Multiply_Partial_Products(const TOps& o)

@@ -14,13 +14,6 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Left_Kind(const TRow& row) { return row.Signature[0]; }
-char Right_Kind(const TRow& row) { return row.Signature[1]; }
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
-
-uint32_t Low_Byte(const std::string& constant) { return Integer_Constant(constant) & 0xFFu; }
-uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constant) & 0xFFFFu; }
-
 // The register a bit under test is copied into when its own test would go
 // through W0 (far and indirect bits, bits of W0): W3, which no far form of
 // the byte writers takes for an address.
@@ -33,17 +26,17 @@ constexpr uint32_t BitScratch = 3;
 // left operand.
 void Form_Byte_Difference(const TRow& row, const TOps& o)
 {
-    const bool wholeWord = Right_Kind(row) == 'W' && row.Signature != "BWT";
+    const bool wholeWord = Right_Kind_Of(row) == 'W' && row.Signature != "BWT";
     if (wholeWord)
         Move_Word_To_Word(o.Right, "WREG0");
     else
         Load_Byte_To_W0(o.Right);
-    if (Destination_Kind(row) == 'B' && Left_Kind(row) == 'B' && Same_Operand_As(o.Destination, o.Left)) {
+    if (Destination_Kind_Of(row) == 'B' && Left_Kind_Of(row) == 'B' && Same_Operand_As(o.Destination, o.Left)) {
         Emit_Subwf(o.Destination, 1);
         return;
     }
     Emit_Subwf(o.Left, 0);
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // BTA BTB BTT WTA WTB WTT: the left byte in W0, less 1 when the bit is set.
@@ -53,7 +46,7 @@ void Form_Byte_Minus_Bit(const TRow& row, const TOps& o)
     Load_Byte_To_W0(o.Left);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("255");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // TBA TBB TWA TWB: the negation of the right byte, plus 1 when the bit is set.
@@ -64,7 +57,7 @@ void Form_Bit_Minus_Byte(const TRow& row, const TOps& o)
     Emit_Addlw("1");
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("1");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // TBT TWT: bit 0 of a difference is bit 0 of the sum.
@@ -95,7 +88,7 @@ void Form_Two_Bits(const TRow& row, const TOps& o)
     Emit_Movlw("1");
     Emit_Btfsc(right.Text, right.Bit);
     Emit_Addlw("255");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // TTT: the exclusive or of the two bits. It is read from bit 0 of W0: the Z
@@ -127,28 +120,28 @@ void Form_Constant_Minus_Byte(const TRow& row, const TOps& o)
     Move_Byte_To_Byte(o.Right, "WREG1");
     Load_Word_Constant(Decimal(Low_Byte(o.Left)), "WREG0");
     Emit_Sub3(osByte, "W0", "W1", "W0");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // CTA CTB (the constant less the bit) and TCA TCB (the bit plus the
 // constant's 8-bit complement).
 void Form_Constant_And_Bit(const TRow& row, const TOps& o)
 {
-    const bool bitLeft = Left_Kind(row) == 'T';
+    const bool bitLeft = Left_Kind_Of(row) == 'T';
     const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
                                    : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const uint32_t n = bitLeft ? (256u - Low_Byte(o.Right)) & 0xFFu : Low_Byte(o.Left);
     Emit_Movlw(Decimal(n));
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw(bitLeft ? "1" : "255");
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // BCT WCT: the constant into W0, the left minus it, bit 0 stored.
 void Form_Minus_Constant_Into_Bit(const TRow& row, const TOps& o)
 {
     const std::string n = Decimal(Low_Byte(o.Right));
-    if (Left_Kind(row) == 'B')
+    if (Left_Kind_Of(row) == 'B')
         Load_Byte_Constant(n, "WREG0");
     else
         Emit_Movlw(n);
@@ -160,7 +153,7 @@ void Form_Minus_Constant_Into_Bit(const TRow& row, const TOps& o)
 // bit, through the DC flag as a one-bit scratch.
 void Form_Bit_Constant_Into_Bit(const TRow& row, const TOps& o)
 {
-    const bool bitLeft = Left_Kind(row) == 'T';
+    const bool bitLeft = Left_Kind_Of(row) == 'T';
     const std::string& x = bitLeft ? o.Left : o.Right;
     const uint8_t xBit = bitLeft ? o.LeftBit : o.RightBit;
     if ((Integer_Constant(bitLeft ? o.Right : o.Left) & 1u) == 0) {
@@ -182,26 +175,12 @@ void Form_Bit_Constant_Into_Bit(const TRow& row, const TOps& o)
     Emit_Bcf(o.Destination, o.DestinationBit);
 }
 
-// The one-operand step that subtracts 1, 2, 254 or 255 (the last two as
-// additions): on the operand in place, or into WREG. False for other values.
+// The one-operand step that subtracts 1, 2, 254 or 255 (the addition of
+// the 8-bit complement): on the operand in place, or into WREG. False for
+// other values.
 bool Step_Byte_Down(uint32_t n, const std::string& operand, bool inPlace)
 {
-    using TStep = void (*)(TOperandSize, const std::string&);
-    using TStepTo = void (*)(TOperandSize, const std::string&, const std::string&);
-    TStep step = nullptr;
-    TStepTo stepTo = nullptr;
-    switch (n) {
-    case 1: step = Emit_Dec; stepTo = Emit_Dec_To; break;
-    case 2: step = Emit_Dec2; stepTo = Emit_Dec2_To; break;
-    case 254: step = Emit_Inc2; stepTo = Emit_Inc2_To; break;
-    case 255: step = Emit_Inc; stepTo = Emit_Inc_To; break;
-    default: return false;
-    }
-    if (inPlace)
-        step(osByte, operand);
-    else
-        stepTo(osByte, operand, "WREG");
-    return true;
+    return Step_Byte((256u - n) & 0xFFu, operand, inPlace);
 }
 
 // W0's low byte less n, as the addition of its 8-bit complement.
@@ -265,7 +244,7 @@ void Form_BCB(const TRow&, const TOps& o)
 void Form_Word_Minus_Constant_Byte(const TRow& row, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
-    const bool toByte = Destination_Kind(row) == 'B';
+    const bool toByte = Destination_Kind_Of(row) == 'B';
     const std::string& target = toByte ? o.Destination : std::string("WREG0");
     if (n == 0 || ((n & 0xFF00u) != 0 && (n & 0xFFu) == 0)) {
         if (toByte)
@@ -298,7 +277,7 @@ void Form_Constant_Minus_Word_Byte(const TRow& row, const TOps& o)
         Load_Word_Constant(Decimal(n), "WREG1");
         Emit_Sub3(osWord, "W1", "W0", "W0");
     }
-    Store_Byte_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+    Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
 // ---- Word-wide differences --------------------------------------------------------
@@ -319,7 +298,7 @@ void Subtract_Words_Into(const std::string& a, const std::string& b, const TOps&
 // (the word into W1, the other operand into W0; for BWW the byte first).
 void Form_Word_Difference(const TRow& row, const TOps& o)
 {
-    const char l = Left_Kind(row), r = Right_Kind(row);
+    const char l = Left_Kind_Of(row), r = Right_Kind_Of(row);
     if (r == 'W') {
         // A far word is read through W0, so it goes first.
         if (l == 'B' && !Is_Far_Operand(o.Right)) {
@@ -340,7 +319,7 @@ void Form_Word_Difference(const TRow& row, const TOps& o)
 // WBW WTW: the narrow right operand into W0, the word minus it.
 void Form_Word_Minus_Narrow(const TRow& row, const TOps& o)
 {
-    Load_Word_Operand(Right_Kind(row), o.Right, o.RightBit, "WREG0");
+    Load_Word_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
     if (Same_Operand_As(o.Destination, o.Left)) {
         Emit_Sub(osWord, o.Destination);
         return;
@@ -400,7 +379,7 @@ void Form_BCW(const TRow&, const TOps& o)
 void Form_Constant_Minus_Word(const TRow& row, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
-    const char r = Right_Kind(row);
+    const char r = Right_Kind_Of(row);
     const bool registerD = Is_Even_Register(o.Destination);
     if (n <= 31) {
         Load_Word_Operand(r, o.Right, o.RightBit, "WREG0");
@@ -511,7 +490,7 @@ void Subtract_Pairs(const char* a, const char* a1, const char* b, const char* b1
 // the dword (BDD WDD DDD CDD TDD; DBD DWD DTD CBD CTD CWD).
 void Form_Dword_Difference(const TRow& row, const TOps& o)
 {
-    const char l = Left_Kind(row), r = Right_Kind(row);
+    const char l = Left_Kind_Of(row), r = Right_Kind_Of(row);
     if (l != 'D' && r != 'D' && l != 'C') {
         Load_Dword_Operand(l, o.Left, o.LeftBit, "WREG2");
         Load_Dword_Operand(r, o.Right, o.RightBit, "WREG0");
@@ -568,56 +547,25 @@ void Form_WCD(const TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
-// A register pair: an even register whose next register exists.
-bool Is_Register_Pair(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address <= 28u && (address & 1u) == 0;
-}
-
 void Form_DCD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
-    const std::string& l = o.Left;
-    const std::string& d = o.Destination;
-    const std::string literal = "#" + Decimal(n);
-    if (n == 0) {
-        if (!Same_Operand_As(l, d)) Move_Dword_To_Dword(l, d);
+    if (n <= 31) {
+        Step_Dword_By_Literal({Emit_Sub3, Emit_Subb3}, o.Left, n, o.Destination);
         return;
     }
-    if (n > 31) {
-        Load_Word_Constant(Decimal(Complement_Low(n)), "WREG0");
-        Load_Word_Constant(Decimal(Complement_High(n)), "WREG1");
-        Move_Dword_To_Dword(l, "WREG2");
-        Emit_Add3(osWord, "W0", "W2", "W0");
-        Emit_Addc3(osWord, "W1", "W3", "W1");
-        Move_Dword_To_Dword("WREG0", d);
-        return;
-    }
-    const bool registerL = Is_Register_Pair(l), registerD = Is_Register_Pair(d);
-    if (registerL && registerD) {
-        Emit_Sub3(osWord, Register_W(l), literal, Register_W(d));
-        Emit_Subb3(osWord, Register_W_Next(l), "#0", Register_W_Next(d));
-    } else if (registerD) {
-        Move_Dword_To_Dword(l, "WREG0");
-        Emit_Sub3(osWord, "W0", literal, Register_W(d));
-        Emit_Subb3(osWord, "W1", "#0", Register_W_Next(d));
-    } else if (!registerL) {
-        Move_Dword_To_Dword(l, "WREG0");
-        Emit_Sub3(osWord, "W0", literal, "W0");
-        Emit_Instruction("Subb.w W1,#0,W1");
-        Move_Dword_To_Dword("WREG0", d);
-    } else {
-        Emit_Sub3(osWord, Register_W(l), literal, "W0");
-        Emit_Subb3(osWord, Register_W_Next(l), "#0", "W1");
-        Move_Dword_To_Dword("WREG0", d);
-    }
+    Load_Word_Constant(Decimal(Complement_Low(n)), "WREG0");
+    Load_Word_Constant(Decimal(Complement_High(n)), "WREG1");
+    Move_Dword_To_Dword(o.Left, "WREG2");
+    Emit_Add3(osWord, "W0", "W2", "W0");
+    Emit_Addc3(osWord, "W1", "W3", "W1");
+    Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
 // CCA CCB CCT CCW CCD: the difference of the two constants, loaded.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(Destination_Kind(row), Integer_Constant(o.Left) - Integer_Constant(o.Right), o.Destination,
+    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) - Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
 }
 
