@@ -112,7 +112,7 @@ TEST_F(AliasConstantTest, BitAliasRefusals)
         SCOPED_TRACE(c.Lines.back());
         SetUp();
         EXPECT_EQ(Compile(c.Lines), c.Passes);
-        EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
     }
 }
 

@@ -31,7 +31,7 @@ TEST_F(DimStatementTest, HeadErrorsWithTheirTextsAndPasses)
         SCOPED_TRACE(c.Line);
         SetUp();
         EXPECT_EQ(Compile({"Dim N As Byte", c.Line}), c.Passes);
-        EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
         ASSERT_FALSE(MessageLines.empty());
         EXPECT_EQ(MessageLines[0].rfind("Error at Line [2]\tIn file [/home/user/prog.bas]\t*** ", 0), 0u);
     }
@@ -45,11 +45,11 @@ TEST_F(DimStatementTest, ADuplicateIsReportedInPassOneForEveryForm)
         SCOPED_TRACE(line);
         SetUp();
         EXPECT_EQ(Compile({"Dim Y As Byte", "Dim X As Byte", line}), 1u);
-        EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable '_X' "});
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_X' "});
     }
     SetUp();
     EXPECT_EQ(Compile({"Dim XX As Byte", "Dim XX As Byte"}), 1u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
 }
 
 TEST_F(DimStatementTest, SharedDeclarationsAcceptASecondOneSilently)
@@ -60,7 +60,7 @@ TEST_F(DimStatementTest, SharedDeclarationsAcceptASecondOneSilently)
     EXPECT_EQ(Entry("_XHH"), nullptr);
     SetUp();
     EXPECT_EQ(Compile({"Dim X As Word SHARED = 5"}), 3u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found '= 5 '"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found '= 5 '"});
 }
 
 TEST_F(DimStatementTest, NamesKeyedByTheOneLetterRuleAndTheProcedurePrefix)
@@ -104,7 +104,7 @@ TEST_F(DimStatementTest, NineBitsFillOneHolderAndOpenASecond)
     EXPECT_EQ(Address_Of("BIT8"), Address_Of("_B__VR2"));
     SetUp();
     EXPECT_EQ(Compile({"Dim F As Bit AT 5"}), 1u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unsupported extension for this type of variable"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unsupported extension for this type of variable"});
     EXPECT_NE(Entry("_F"), nullptr);
 }
 
@@ -115,21 +115,21 @@ TEST_F(DimStatementTest, SystemVariableNames)
     EXPECT_EQ(Entry("GPRH")->Kind, ekSystem);
     SetUp();
     EXPECT_EQ(Compile({"Dim GPR As Byte"}), 3u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"GPR is a compiler system variable and must be declared as an unsigned word variable"});
     SetUp();
     EXPECT_EQ(Compile({"Dim TQ0 As Dword DMA"}, "33EP512MU810"), 3u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"TQ0 is a compiler system variable and cannot be created in DMA RAM"});
     SetUp();
     EXPECT_EQ(Compile({"Dim GPR As Word YRAM"}, "33EP512MU810"), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Cannot create a compiler system variable in YRAM"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot create a compiler system variable in YRAM"});
 }
 
 TEST_F(DimStatementTest, AtOnALabelOrASystemVariableIsRefused)
 {
     ASSERT_EQ(Compile({"Dim GPR As Word", "Dim X As Word AT GPR"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Cannot create a variable at a System variable's address"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot create a variable at a System variable's address"});
 }
 
 TEST_F(DimStatementTest, InitialValueOfAScalarIsAssignedInTheFinalPass)
@@ -177,11 +177,11 @@ TEST_F(DimStatementTest, DataTableWidthsAndForms)
 TEST_F(DimStatementTest, DataTableRefusals)
 {
     EXPECT_EQ(Compile({"Dim A As Code = 1, 2"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Code name must be more than 1 character in length"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Code name must be more than 1 character in length"});
     EXPECT_TRUE(LabelList.empty());
     SetUp();
     EXPECT_EQ(Compile({"Dim AB As Code 1, 2"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Expected Equals character"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Expected Equals character"});
     SetUp();
     ASSERT_EQ(Compile({"Dim AB As Code = 1, 2", "Dim AB As Code = 3"}), 4u);
     ASSERT_EQ(ExtraErrorLines.size(), 1u);

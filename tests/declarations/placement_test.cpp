@@ -181,15 +181,15 @@ TEST_F(PlacementTest, DmaVariablesFillTheTopOfDmaRamAndYVariablesLieBelow)
 TEST_F(PlacementTest, YAndDmaWordsOnADeviceWithoutThemStayInGeneralRam)
 {
     ASSERT_EQ(Compile({"Dim X As Word YRAM"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Device does not contain any YRAM"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Device does not contain any YRAM"});
     EXPECT_EQ(Entry("_X")->Area, maNormal);
     EXPECT_FALSE(YRamVarsPresent);
     SetUp();
     ASSERT_EQ(Compile({"Dim X As Byte DMA"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Device does not contain DMA"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Device does not contain DMA"});
     SetUp();
     ASSERT_EQ(Compile({"Dim X As Dword DMA"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Device does not contain any DMA"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Device does not contain any DMA"});
 }
 
 TEST_F(PlacementTest, AtPlacesEveryByteNameAndIsLeftInPlace)
@@ -236,7 +236,7 @@ TEST_F(PlacementTest, AtOnAnOddAddressIsRefusedForWiderTypes)
         if (c.Message[0] == '\0')
             EXPECT_TRUE(MessageLines.empty());
         else
-            EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
     }
 }
 
@@ -269,12 +269,12 @@ TEST_F(PlacementTest, GeneralRamOverflowIsReportedOnceAfterPassTwo)
 TEST_F(PlacementTest, YAndDmaOverflowsGiveTheirOwnMessages)
 {
     ASSERT_EQ(Compile({"Dim D[4097] As Byte DMA"}, "33EP512MU810"), 2u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Too many variables placed in DMA RAM. 4096 of DMA RAM available, 4098 Variables Used"});
     SetUp();
     // Y RAM of this device: $9000 to $DFFF (20480 bytes).
     ASSERT_EQ(Compile({"Dim Y[10241] As Word YRAM"}, "33EP512MU810"), 2u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Too many variables placed in Y RAM. 20480 of Y RAM available, 20482 Variables Used"});
 }
 
@@ -283,7 +283,7 @@ TEST_F(PlacementTest, YCheckCountsOnlyTheRoomLeftBelowTheDmaVariables)
     // 18000 Y bytes fit the Y RAM's 20480 bytes, but not the 16384 left
     // below 4096 bytes of DMA variables at its top.
     ASSERT_EQ(Compile({"Dim D[2048] As Word DMA", "Dim Y[9000] As Word YRAM"}, "33EP512MU810"), 2u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Too many variables placed in Y RAM. 16384 of Y RAM available, 18000 Variables Used"});
 }
 

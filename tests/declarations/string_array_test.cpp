@@ -71,7 +71,7 @@ TEST_F(StringArrayTest, StringLengthsAndTheirLimits)
         if (c.Message[0] == '\0')
             EXPECT_TRUE(MessageLines.empty());
         else
-            EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
         if (c.Length == 0) {
             EXPECT_EQ(Entry("SS"), nullptr);
             continue;
@@ -100,7 +100,7 @@ TEST_F(StringArrayTest, ArrayLengthThatNoDataSpaceHoldsIsRefused)
         SCOPED_TRACE(c.Line);
         SetUp();
         EXPECT_EQ(Compile({"Dim N As Byte", c.Line}), 1u);
-        EXPECT_EQ(Error_Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
         EXPECT_LT(VariableTable.size(), 1000u);
     }
     // A sign on a single constant applies at the constant's own width.
@@ -126,14 +126,14 @@ TEST_F(StringArrayTest, AttributesOfArraysAndStrings)
 
     SetUp();
     EXPECT_EQ(Compile({"Dim X[5] As Byte HEAP AT 0x900"}), 3u);
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found 'AT 0X900 '"});
     SetUp();
     EXPECT_EQ(Compile({"Dim S As String * 5 FAR"}), 3u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found 'FAR '"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unrecognised, Illegal or Unresolvable characters found 'FAR '"});
     SetUp();
     EXPECT_EQ(Compile({"Dim X[5] As Byte SYSTEM"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unsupported extension for this type of variable"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unsupported extension for this type of variable"});
 }
 
 TEST_F(StringArrayTest, InitialValuesBecomeATableAndItsCopyCode)
@@ -154,7 +154,7 @@ TEST_F(StringArrayTest, InitialValuesBecomeATableAndItsCopyCode)
 TEST_F(StringArrayTest, TooManyInitialValuesTakeNoLabelNumber)
 {
     EXPECT_EQ(Compile({"Dim B[2] As Byte = 1, 2, 3"}), 2u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Too many items for the size of the Array"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Too many items for the size of the Array"});
     EXPECT_TRUE(ArrayDataLines.empty());
 }
 
@@ -224,16 +224,16 @@ TEST_F(StringArrayTest, TablesAndStringLiteralsShareOneCounter)
 TEST_F(StringArrayTest, SecondAtDeclarationOfANameIsADuplicate)
 {
     EXPECT_EQ(Compile({"Dim A[4] As Byte", "Dim A[4] As Byte AT 0x900"}), 1u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable '_A' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_A' "});
     SetUp();
     EXPECT_EQ(Compile({"Dim S As String * 4 AT 0x900", "Dim S As String * 4 AT 0xA00"}), 1u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable '_S' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_S' "});
 }
 
 TEST_F(StringArrayTest, DoubleArraysAreRefused)
 {
     EXPECT_EQ(Compile({"Dim D[4] As Double"}), 3u);
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Double arrays not implemented yet"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Double arrays not implemented yet"});
 }
 
 } // namespace

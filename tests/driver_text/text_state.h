@@ -12,6 +12,7 @@
 #include "compiler/driver/reports.h"
 #include "compiler/driver/scanner.h"
 #include "platform/lines.h"
+#include "tests/support/compile_state.h"
 
 inline void Set_Scan_Line(const std::string& text, uint32_t column = 0)
 {
@@ -31,39 +32,16 @@ inline void Set_Program(const std::vector<std::string>& lines)
     Column = 0;
 }
 
-class TextStateTest : public ::testing::Test {
+// Every test starts in pass 3 of an empty program, on an empty line.
+class TextStateTest : public CompileStateTest {
 protected:
-    void SetUp() override
-    {
-        Create_Global_Lists();
-        PassNumber = 3;
-        ErrorCount = 0;
-        LineHasError = false;
-        WarningsIssued = false;
-        WarningsEnabled = true;
-        RemindersEnabled = true;
-        FileName = "/home/user/prog.bas";
-        SourceLineNumber = 0;
-        LineIndex = 0;
-        LineCount = 0;
-        SeparatorCount = 0;
-        QuotedStringLength = 0;
-        QuotedStringRead = false;
-        ItemText.clear();
-        ItemOriginalCase.clear();
-        Set_Scan_Line("");
-    }
+    void SetUp() override { Reset_Compile_State(3); }
 
     // The message part of the only error line written, or "" when none.
     static std::string Only_Message()
     {
         if (MessageLines.size() != 1)
             return MessageLines.empty() ? "" : "<" + std::to_string(MessageLines.size()) + " lines>";
-        const std::string& line = MessageLines[0];
-        const size_t start = line.find("*** ");
-        const size_t end = line.rfind("! ***");
-        if (start == std::string::npos || end == std::string::npos)
-            return line;
-        return line.substr(start + 4, end - start - 4);
+        return Message_Part(MessageLines[0]);
     }
 };

@@ -38,36 +38,11 @@ bool TBasicResult::Bit(const std::string& name) const
     return false;
 }
 
-uint32_t BasicRun::Run_Driver_Passes()
-{
-    Set_Compile_Defaults();
-    PassNumber = 1;
-    Reset_Pass_State();
-    DeclareSettings.XTAL = 4.0;
-    ErrorCount = 0;
-    EXPECT_TRUE(Read_Test_Device());
-    RamUsed = 0;
-    for (uint32_t pass = 1; pass <= 4; ++pass) {
-        const bool completed = pass == 1 ? Compile_Lines("", "") : Run_Pass(pass);
-        if (!completed) {
-            Report_Misplaced_Block_End();
-            Collect_Extra_Errors();
-            return pass;
-        }
-        if (pass < 4) {
-            Arrange_Variables();
-            if (ErrorCount > 0) return pass;
-        }
-    }
-    Collect_Extra_Errors();
-    return 4;
-}
-
 TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
 {
     PassTest::SetUp();
     Load(Merged_Program(With_Device(lines)));
-    Run_Driver_Passes();
+    Run_Passes({.Arrange = true});
     return Code_Lines();
 }
 

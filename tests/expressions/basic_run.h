@@ -71,10 +71,6 @@ protected:
     void TearDown() override;
     // The pass-4 lines of a program, statement markers left out.
     TLineList Compile_Basic(const std::vector<std::string>& lines);
-    // The four passes over the loaded program as the compile driver runs
-    // them, the variables arranged in RAM after passes 1 to 3; the number of
-    // passes run (fewer after errors).
-    uint32_t Run_Driver_Passes();
 
 private:
     std::string Folder;   // the compile's own temporary folder
