@@ -1,15 +1,33 @@
 #include "compiler/operations/multiply_high.h"
 
 #include "compiler/driver/reports.h"
+#include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 
-void Multiply_Factors_Into_W2(const TIntegerMember& row, const TIntegerOperands& o)
+void Multiply_Factors_Into_W2(const TIntegerMember& row, const TIntegerOperands& o, bool highWordUsed)
 {
     Load_Word_Operand(row.Signature[0], o.Left, o.LeftBit, "WREG1");
     Load_Word_Operand(row.Signature[1], o.Right, o.RightBit, "WREG0");
     Emit_Instruction("Mul.uu W1,W0,W2");
+    if (!highWordUsed) return;
+    // A constant K above 65535 went in by its low word Kl; with K = Kh * 65536
+    // + Kl, the product's bits 16 to 31 still lack the low word of x * Kh.
+    // Kh takes the constant's register, and W1 is not needed after this.
+    const bool constantLeft = row.Signature[0] == 'C';
+    if (!constantLeft && row.Signature[1] != 'C') return;
+    const uint32_t kh = Integer_Constant(constantLeft ? o.Left : o.Right) >> 16;
+    if (kh == 0) return;
+    Load_Word_Constant(Decimal(kh), constantLeft ? "WREG1" : "WREG0");
+    Emit_Instruction("Mul.uu W1,W0,W0");
+    Emit_Instruction("Add.w W0,W3,W3");
+}
+
+uint32_t Constant_Product_Bits(const TIntegerOperands& o, unsigned from)
+{
+    const uint64_t product = uint64_t{Integer_Constant(o.Left)} * Integer_Constant(o.Right);
+    return static_cast<uint32_t>(product & 0xFFFFFFFFu) >> from;
 }
 
 namespace {
@@ -21,15 +39,14 @@ using TRow = TIntegerMember;
 // the high word of the product in W3, stored by the destination's kind.
 void Form_High_Word(const TRow& row, const TOps& o)
 {
-    Multiply_Factors_Into_W2(row, o);
+    Multiply_Factors_Into_W2(row, o, true);
     Store_Word_Result(row.Signature[2], "WREG3", o.Destination, o.DestinationBit);
 }
 
-// CCA CCB CCT CCW: the high word of the two constants' 32-bit product.
+// CCA CCB CCT CCW: bits 16 to 31 of the two constants' product.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(row.Signature[2], (Integer_Constant(o.Left) * Integer_Constant(o.Right)) >> 16,
-                         o.Destination, o.DestinationBit);
+    Load_Folded_Constant(row.Signature[2], Constant_Product_Bits(o, 16), o.Destination, o.DestinationBit);
 }
 
 // Every member with a bit operand.

@@ -24,7 +24,8 @@ void Form_Middle_Word(const TRow& row, const TOps& o)
         Name_High_Byte_1(o.Destination);
         destinationHigh = PartNameSlots[0];
     }
-    Multiply_Factors_Into_W2(row, o);
+    // Bits 16 to 23 (the low byte of W3) reach a word destination only.
+    Multiply_Factors_Into_W2(row, o, Destination_Kind(row) == 'W');
     switch (Destination_Kind(row)) {
     case 'A': Move_Byte_To_Byte("WREG2H", "WREG0"); break;
     case 'B': Move_Byte_To_Byte("WREG2H", o.Destination); break;
@@ -36,11 +37,10 @@ void Form_Middle_Word(const TRow& row, const TOps& o)
     }
 }
 
-// CCA CCB CCT CCW: bits 8 to 31 of the two constants' 32-bit product.
+// CCA CCB CCT CCW: bits 8 to 31 of the two constants' product.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(Destination_Kind(row), (Integer_Constant(o.Left) * Integer_Constant(o.Right)) >> 8,
-                         o.Destination, o.DestinationBit);
+    Load_Folded_Constant(Destination_Kind(row), Constant_Product_Bits(o, 8), o.Destination, o.DestinationBit);
 }
 
 // BT? TB? TT?: a product of at most 255 has no bits from 8 up.
@@ -66,8 +66,9 @@ void Store_Kept_Byte(const TRow& row, const TOps& o)
     }
 }
 
-// CT? TC?: the constant's bits 8 to 15 when the bit is set; into a bit, the
-// constant's bit 8 decides when compiling.
+// CT? TC?: the constant's bits 8 to 23 when the bit is set (a byte
+// destination takes bits 8 to 15); into a bit, the constant's bit 8 decides
+// when compiling.
 void Form_Constant_And_Bit(const TRow& row, const TOps& o)
 {
     const bool bitLeft = row.Signature[0] == 'T';
@@ -82,7 +83,16 @@ void Form_Constant_And_Bit(const TRow& row, const TOps& o)
         return;
     }
     const TTestedBit bit = Keep_Bit_Off_W0(bitText, bitNumber, 3);
-    Emit_Movlw(Decimal(k));
+    if (Destination_Kind(row) == 'W' && (k & 0xFFFFu) > 0xFFu) {
+        // A constant above 65535 whose bits 16 to 23 are not all 0: the
+        // whole word is chosen in W0.
+        Load_Word_Constant(Decimal(k & 0xFFFFu), "WREG0");
+        Emit_Btfss(bit.Text, bit.Bit);
+        Emit_Clrw();
+        Move_Word_To_Word("WREG0", o.Destination);
+        return;
+    }
+    Emit_Movlw(Decimal(k & 0xFFu));
     Emit_Btfss(bit.Text, bit.Bit);
     Emit_Movlw("0");
     Store_Kept_Byte(row, o);

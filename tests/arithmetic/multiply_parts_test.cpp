@@ -5,6 +5,8 @@
 
 #include "compiler/driver/reports.h"
 #include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/multiply_high.h"
@@ -17,16 +19,17 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0", "1", "3", "255", "256", "512", "4660", "65535", "65536", "100000"};
+// Constants above 65535 as well: with a high word of 1, 256 (whose low byte
+// no middle word reaches) and 65535, and a negative text, which counts by its
+// 32-bit value. Pairs of them overflow 32 bits in the folds.
+const std::vector<std::string> Constants = {"0",     "1",     "3",      "255",      "256",        "512", "4660",
+                                            "65535", "65536", "100000", "16777216", "4294967295", "-3"};
 
-// The product of the two operands as the members form it: a constant of a
-// run-time form by its low 16 bits, two constants whole.
-uint32_t Product(std::string_view s, uint32_t l, uint32_t r)
+// Bits 0 to 31 of the exact product of the operands (a constant whole, in
+// the run-time forms as in the folds).
+uint32_t Product(uint32_t l, uint32_t r)
 {
-    if (s[0] == 'C' && s[1] == 'C') return l * r;
-    if (s[0] == 'C') l &= 0xFFFFu;
-    if (s[1] == 'C') r &= 0xFFFFu;
-    return l * r;
+    return static_cast<uint32_t>((uint64_t{l} * r) & 0xFFFFFFFFu);
 }
 
 class MultiplyHigh : public ArithmeticTest {
@@ -37,7 +40,7 @@ protected:
         Run = Integer_mulhigh;
         Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             if (s[0] == 'T' || s[1] == 'T') return std::nullopt;
-            return Product(s, l, r) >> 16;
+            return Product(l, r) >> 16;
         };
     }
 };
@@ -48,9 +51,7 @@ protected:
     {
         ArithmeticTest::SetUp();
         Run = Integer_mulmiddle;
-        Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
-            return Product(s, l, r) >> 8;
-        };
+        Host = [](std::string_view, uint32_t l, uint32_t r) -> std::optional<uint32_t> { return Product(l, r) >> 8; };
     }
 };
 
@@ -105,6 +106,31 @@ TEST_F(MultiplyHigh, LinesAndFolds)
     EXPECT_EQ(Lines("CCW", {"65535", 0, "65535", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("65534", "NW1"); }));
     EXPECT_EQ(Lines("CCW", {"100000", 0, "3", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("4", "NW1"); }));
     EXPECT_EQ(Lines("CCT", {"512", 0, "256", 0, "NT1", 2}), Lines_Of([] { Load_Bit_Constant("2", "NT1", 2); }));
+    // Products beyond 32 bits: 10^10 is 0x2540BE400, 2^32 has no bit below 32.
+    EXPECT_EQ(Lines("CCW", {"100000", 0, "100000", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("21515", "NW1"); }));
+    EXPECT_EQ(Lines("CCT", {"65536", 0, "65536", 0, "NT1", 2}), Lines_Of([] { Load_Bit_Constant("0", "NT1", 2); }));
+}
+
+// A constant above 65535 (100000 = 1 * 65536 + 34464) multiplies by its low
+// word, then the other operand times its high word is added to the high
+// word of the product; up to 65535 the constant's high word adds nothing.
+TEST_F(MultiplyHigh, ConstantAbove65535AddsItsHighWord)
+{
+    EXPECT_EQ(Lines("WCW", {"NW1", 0, "100000", 0, "NW2"}), Lines_Of([] {
+                  Move_Word_To_Word("NW1", "WREG1");
+                  Load_Word_Constant("34464", "WREG0");
+                  Emit_Instruction("Mul.uu W1,W0,W2");
+                  Load_Word_Constant("1", "WREG0");
+                  Emit_Instruction("Mul.uu W1,W0,W0");
+                  Emit_Instruction("Add.w W0,W3,W3");
+                  Move_Word_To_Word("WREG3", "NW2");
+              }));
+    EXPECT_EQ(Lines("CBB", {"65535", 0, "NB1", 0, "NB2"}), Lines_Of([] {
+                  Load_Word_Constant("65535", "WREG1");
+                  Move_Byte_To_Word("NB1", "WREG0");
+                  Emit_Instruction("Mul.uu W1,W0,W2");
+                  Move_Byte_To_Byte("WREG3", "NB2");
+              }));
 }
 
 TEST_F(MultiplyMiddle, EverySignatureWithNearOperands) { Check_All_At(Signatures_64(), plNear, Constants); }
@@ -131,6 +157,20 @@ TEST_F(MultiplyMiddle, LinesAndFolds)
     EXPECT_EQ(Lines("CTT", {"255", 0, "NT1", 3, "NT3", 1}), Asm({"bclr.b nt3,#1"}));
     EXPECT_EQ(Lines("CCW", {"65535", 0, "65535", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("65024", "NW1"); }));
     EXPECT_EQ(Lines("CCW", {"512", 0, "128", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("256", "NW1"); }));
+    // Products beyond 32 bits: 10^10 is 0x2540BE400.
+    EXPECT_EQ(Lines("CCW", {"100000", 0, "100000", 0, "NW1"}), Lines_Of([] { Load_Word_Constant("3044", "NW1"); }));
+    // A constant above 65535 into a word: the product's bits 16 to 23 take
+    // the constant's high word; a byte destination does without it.
+    const std::vector<std::string> wcw = Lines("WCW", {"NW1", 0, "100000", 0, "NW2"});
+    EXPECT_EQ(std::count(wcw.begin(), wcw.end(), "    add.w w0,w3,w3"), 1);
+    const std::vector<std::string> wcb = Lines("WCB", {"NW1", 0, "100000", 0, "NB2"});
+    EXPECT_EQ(std::count(wcb.begin(), wcb.end(), "    mul.uu w1,w0,w2"), 1);
+    EXPECT_EQ(wcb.size(), Lines("WCB", {"NW1", 0, "34464", 0, "NB2"}).size());
+    // A constant and a bit into a word: the constant's bits 8 to 23 (0x186A0
+    // gives 0x186), chosen in W0 as a whole word.
+    const std::vector<std::string> ctw = Lines("CTW", {"100000", 0, "NT1", 3, "NW1"});
+    ASSERT_FALSE(ctw.empty());
+    EXPECT_EQ(ctw.front(), "    mov.w #390,w0");
 }
 
 TEST(MultiplyParts, MembersAreRegisteredByName)
