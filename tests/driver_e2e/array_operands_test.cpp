@@ -100,7 +100,7 @@ TEST_F(ArrayIndex, LookAheadAndReadingDescribeEachKindOfIndex)
             EXPECT_EQ(IndexOperand.TypeCode, c.Type);
             EXPECT_EQ(IndexOperand.Name, c.Name);
             EXPECT_EQ(IndexOperand.BitNumber, c.Bit);
-            EXPECT_EQ(Error_Messages(), c.Error.empty() ? std::vector<std::string>{}
+            EXPECT_EQ(Messages(), c.Error.empty() ? std::vector<std::string>{}
                                                         : std::vector<std::string>{c.Error});
             // The reading leaves the scanner and the operand as it found them.
             EXPECT_EQ(ItemText, "NAME");
@@ -127,7 +127,7 @@ TEST_F(ArrayIndex, ProcedureWithoutAnEntryIsReported)
 {
     Line("B[_CPROC_ GETIT(1)] = 1");
     EXPECT_EQ(Read_Array_Index(ItemText, irRead, "WREG12"), "");
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unrecognised Procedure name"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unrecognised Procedure name"});
 }
 
 TEST_F(ArrayIndex, ElementAddressLoadersLeaveTheAddressInW12)

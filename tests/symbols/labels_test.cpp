@@ -65,7 +65,7 @@ TEST_F(LabelsTest, LaterPassesCheckLengthAndVariableClash)
             Declare_Label(name, name == "COUNT" ? "Count" : name, 0, 0, 0, 0);
         }
     }
-    EXPECT_EQ(Error_Messages(),
+    EXPECT_EQ(Messages(),
               (std::vector<std::string>{"Label '" + long101 + "' name is longer than the maximum 100 characters allowed",
                                         "Duplicate label and variable name found 'Count' "}));
     EXPECT_EQ(LabelList.size(), 3u);
@@ -86,7 +86,7 @@ TEST_F(LabelsTest, ExistenceCheck)
     EXPECT_TRUE(MessageLines.empty());
     PassNumber = 3;
     EXPECT_FALSE(Check_Label_Exists(1, "MISSING", "Missing"));
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Label 'Missing' not found"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Label 'Missing' not found"});
 }
 
 TEST_F(LabelsTest, DataTableAccessors)

@@ -128,7 +128,7 @@ TEST_F(OperandsTest, ResolvesEveryForm)
         EXPECT_EQ(CurrentOperand.BitOrLength, c.BitOrLength);
         EXPECT_EQ(CurrentOperand.IsSigned, c.IsSigned);
         EXPECT_EQ(ItemText, previousItem);
-        const std::vector<std::string> errors = Error_Messages();
+        const std::vector<std::string> errors = Messages();
         EXPECT_EQ(errors.empty() ? "" : errors[0], c.Error);
     }
 }
@@ -208,11 +208,11 @@ TEST_F(OperandsTest, UnknownNameKeepsNothingOfThePreviousOperand)
     LineHasError = false;
     MessageLines.clear();
     Lookup_Operand(1, "NOPE.3");
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Item ' NOPE ' not found"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Item ' NOPE ' not found"});
     LineHasError = false;
     MessageLines.clear();
     Lookup_Operand(1, "_CPROC_");
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Procedures not supported at this location yet"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Procedures not supported at this location yet"});
 }
 
 TEST_F(OperandsTest, ErrorsGoToTheNamedPass)
@@ -275,7 +275,7 @@ TEST_F(OperandsTest, DuplicateChecks)
     EXPECT_TRUE(Check_Duplicate_Var("P_CNT", "P_Cnt"));
     LineHasError = false;
     EXPECT_TRUE(Check_Duplicate_Var("CNT", "Cnt"));
-    EXPECT_EQ(Error_Messages(), (std::vector<std::string>{"Duplicate Variable 'Cnt' ", "Duplicate Variable 'Cnt' "}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Duplicate Variable 'Cnt' ", "Duplicate Variable 'Cnt' "}));
 
     MessageLines.clear();
     for (const uint32_t pass : {2u, 3u, 4u}) {
@@ -288,7 +288,7 @@ TEST_F(OperandsTest, DuplicateChecks)
     EXPECT_FALSE(Check_Duplicate_Var_Pass3("NEWNAME", "NewName"));
     LineHasError = false;
     EXPECT_TRUE(Check_Duplicate_Name_Pass3("CNT"));
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate Variable 'CNT' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'CNT' "});
 }
 
 } // namespace

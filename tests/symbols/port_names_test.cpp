@@ -45,7 +45,7 @@ TEST_F(PortNamesTest, OtherNamesReportUnknownPortInPassThree)
     PassNumber = 3;
     EXPECT_EQ(Lat_Name_Of("PORTIH"), "LATB");
     EXPECT_EQ(Port_Word_Name_Of("X"), "PORTB");   // the line already has its error
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Unknown Port"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Unknown Port"});
 }
 
 } // namespace

@@ -1,55 +1,21 @@
 // Shared set-up of the symbol table tests: every test starts from an empty
-// compile state in the pass it names.
+// compile state (tests/support/compile_state.h) in the pass it names, on
+// line 5 of the program.
 #pragma once
 
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "compiler/commands/config_directive.h"
-#include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/install_paths.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/symbols/symbols.h"
-#include "platform/lines.h"
+#include "tests/support/compile_state.h"
 
 inline void Reset_Symbol_State(uint32_t pass)
 {
-    Create_Global_Lists();
-    Reset_Var_Index();
-    Reset_Label_Index();
+    Reset_Compile_State(pass);
     HandlerSaveLists.fill({});
-    PassNumber = pass;
-    ErrorCount = 0;
-    LineHasError = false;
-    ExtraErrorCount = 0;
-    FileName = "/home/user/prog.bas";
     SourceLineNumber = 4;
-    LineIndex = 0;
-    LineCount = 0;
-    SourceLine.clear();
-    ScanLine.clear();
-    LineLength = 0;
-    Column = 0;
-    ItemText.clear();
-    ItemOriginalCase.clear();
-    QuotedStringRead = false;
-    QuotedStringLength = 0;
-    CurrentOperand = TOperand{};
     IndexOperand = TIndexOperand{};
-    InProcedure = 0;
-    CurrentProcKey.clear();
-    CurrentProcSpelling.clear();
-    LoopStackDepth = 0;
-    VarStackDepth = 0;
     TempVarName.clear();
-    InInterruptHandler = false;
     CurrentInterruptVector = 0;
-    DeviceInfo = TDeviceInfo{};
-    DeclareSettings = TDeclareSettings{};
-    ConfigGiven = false;
     PsvBitPresent = 0;
 }
 
@@ -77,20 +43,7 @@ inline void Add_Test_Variable(std::string name, uint8_t typeCode, int bytes, uin
     }
 }
 
-// The message part of each error line written, in order.
-inline std::vector<std::string> Error_Messages()
-{
-    std::vector<std::string> messages;
-    for (const std::string& line : MessageLines) {
-        const size_t start = line.find("*** ");
-        const size_t end = line.rfind("! ***");
-        if (start != std::string::npos && end != std::string::npos && end > start)
-            messages.push_back(line.substr(start + 4, end - start - 4));
-    }
-    return messages;
-}
-
-class SymbolsTest : public ::testing::Test {
+class SymbolsTest : public CompileStateTest {
 protected:
     void SetUp() override { Reset_Symbol_State(3); }
     void TearDown() override { Reset_Symbol_State(3); }

@@ -91,8 +91,8 @@ TEST_F(SystemVarsTest, ReleaseBelowDepthZero)
     Release_Var_Stack_Var();
     Release_Var_Stack_Var();
     EXPECT_EQ(VarStackDepth, 0);
-    ASSERT_EQ(Error_Messages().size(), 1u);
-    EXPECT_EQ(Error_Messages()[0].rfind("Compiler's internal variable stack underflow. Please contact the forum at ", 0),
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Compiler's internal variable stack underflow. Please contact the forum at ", 0),
               0u);
 
     LineHasError = false;
@@ -100,8 +100,8 @@ TEST_F(SystemVarsTest, ReleaseBelowDepthZero)
     LoopStackDepth = -1;
     Release_Loop_Stack_Var();
     EXPECT_EQ(LoopStackDepth, 0);
-    ASSERT_EQ(Error_Messages().size(), 1u);
-    EXPECT_EQ(Error_Messages()[0].rfind("Compiler's internal loop Stack underflow. Please contact the forum at ", 0), 0u);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Compiler's internal loop Stack underflow. Please contact the forum at ", 0), 0u);
 }
 
 TEST_F(SystemVarsTest, LibraryRequestsInPassTwoOnly)
@@ -152,7 +152,7 @@ TEST_F(SystemVarsTest, AliasParameters)
     EXPECT_TRUE(MessageLines.empty());
 
     EXPECT_FALSE(Declare_Alias_Param("P_A", "P_a", "D", 0, 0, tcWord, 0));
-    EXPECT_EQ(Error_Messages(), std::vector<std::string>{"Duplicate parameter variable found 'P_a'"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate parameter variable found 'P_a'"});
     PassNumber = 2;
     EXPECT_TRUE(Declare_Alias_Param("P_NEW", "P_New", "D", 0, 0, tcWord, 0));
     EXPECT_FALSE(Is_Var_Name("P_NEW"));
