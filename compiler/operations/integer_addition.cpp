@@ -48,22 +48,24 @@ void Form_Byte_Plus_Bit(const TRow& row, const TOps& o)
     Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
-// The count of the two set bits in W0 (0, 1 or 2).
-void Count_Two_Bits(const TOps& o)
+// W0 from 0, plus 1 when the left bit is set, then `right` with 1 when the
+// right bit is set: Emit_Addlw counts the set bits (0, 1 or 2), Emit_Xorlw
+// leaves their exclusive or in bit 0.
+void Add_Two_Bits(const TOps& o, void (*right)(const std::string&))
 {
-    const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 1);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, 2);
+    const TTestedBit leftBit = Keep_Bit_Off_W0(o.Left, o.LeftBit, 1);
+    const TTestedBit rightBit = Keep_Bit_Off_W0(o.Right, o.RightBit, 2);
     Emit_Movlw("0");
-    Emit_Btfsc(left.Text, left.Bit);
+    Emit_Btfsc(leftBit.Text, leftBit.Bit);
     Emit_Addlw("1");
-    Emit_Btfsc(right.Text, right.Bit);
-    Emit_Addlw("1");
+    Emit_Btfsc(rightBit.Text, rightBit.Bit);
+    right("1");
 }
 
 // TTA TTB TTW: the count, stored by the destination's kind.
 void Form_Two_Bits(const TRow& row, const TOps& o)
 {
-    Count_Two_Bits(o);
+    Add_Two_Bits(o, Emit_Addlw);
     Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
 }
 
@@ -77,13 +79,7 @@ void Form_TTT(const TRow& row, const TOps& o)
         Form_Two_Bits(row, o);
         return;
     }
-    const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 1);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, 2);
-    Emit_Movlw("0");
-    Emit_Btfsc(left.Text, left.Bit);
-    Emit_Addlw("1");
-    Emit_Btfsc(right.Text, right.Bit);
-    Emit_Xorlw("1");
+    Add_Two_Bits(o, Emit_Xorlw);
     Emit_Btfss("W0", 0);
     Emit_Bcf(o.Destination, o.DestinationBit);
     Emit_Btfsc("W0", 0);
