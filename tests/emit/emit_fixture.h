@@ -10,28 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/symbols/variables.h"
-#include "tests/sim/sim24.h"
+#include "tests/support/code_fixture.h"
 
 namespace emittest {
 
-struct TFixtureName {
-    std::string Name;
-    int32_t Address;
-};
+using codetest::Asm;
+using codetest::Join;
+using codetest::Lines_Of;
+using codetest::TFixtureName;
 
 // Every name is one byte entry; multi-byte variables have their "H" parts.
 inline const std::vector<TFixtureName>& Fixture_Names()
 {
     static const std::vector<TFixtureName> names = [] {
-        std::vector<TFixtureName> list;
-        for (int n = 0; n < 16; ++n) {
-            list.push_back({"WREG" + std::to_string(n), 2 * n});
-            list.push_back({"WREG" + std::to_string(n) + "H", 2 * n + 1});
-        }
+        std::vector<TFixtureName> list = codetest::Working_Register_Names();
         const std::vector<TFixtureName> rest = {
             {"SR", 0x42},       {"SRH", 0x43},
             {"TRISB", 0x2C6},   {"TRISBH", 0x2C7},
@@ -59,55 +51,10 @@ inline const std::vector<TFixtureName>& Fixture_Names()
     return names;
 }
 
-inline void Load_Fixture_Table()
-{
-    VariableTable.clear();
-    for (const TFixtureName& f : Fixture_Names()) {
-        SymbolTable entry;
-        entry.Name = f.Name;
-        entry.AsmName = f.Name;
-        entry.Address = f.Address;
-        entry.TypeCode = 0;
-        VariableTable.push_back(entry);
-    }
-    Reset_Var_Index();
-}
-
-class EmitTest : public ::testing::Test {
+class EmitTest : public codetest::CodeTest {
 protected:
-    void SetUp() override
-    {
-        Create_Global_Lists();
-        Load_Fixture_Table();
-        DeclareSettings = TDeclareSettings{};
-        PassNumber = 4;
-        ErrorCount = 0;
-        LineHasError = false;
-    }
-    void TearDown() override
-    {
-        VariableTable.clear();
-        Reset_Var_Index();
-    }
+    EmitTest() : CodeTest(Fixture_Names()) {}
 };
-
-// Instruction lines as AsmLines holds them: four blanks, lower case.
-inline std::vector<std::string> Asm(std::initializer_list<const char*> lines)
-{
-    std::vector<std::string> out;
-    for (const char* line : lines) out.push_back(std::string("    ") + line);
-    return out;
-}
-
-// The lines a call writes in pass 4, AsmLines cleared before.
-inline std::vector<std::string> Lines_Of(const std::function<void()>& call)
-{
-    AsmLines.clear();
-    call();
-    std::vector<std::string> lines = AsmLines;
-    AsmLines.clear();
-    return lines;
-}
 
 // A case of a table test: a name, the call and the lines it writes.
 struct TLineCase {
@@ -132,23 +79,7 @@ inline void Expect_Silent_Before_Pass_4(const std::vector<TLineCase>& cases)
 }
 
 // The simulator's view of the fixture names (the written lines are lower case).
-inline sim24::Options Sim_Options()
-{
-    sim24::Options options;
-    for (const TFixtureName& f : Fixture_Names()) {
-        std::string name = f.Name;
-        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        options.symbols.emplace_back(name, f.Address);
-    }
-    return options;
-}
-
-inline std::string Join(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
+inline sim24::Options Sim_Options() { return codetest::Sim_Options_Of(Fixture_Names()); }
 
 // Assembles the lines in a code section; the assembler's complaint, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
@@ -168,7 +99,7 @@ inline sim24::Machine Run_Lines(const std::vector<std::string>& lines,
                                 const std::function<void(sim24::Machine&)>& preset = {})
 {
     sim24::Machine m(Sim_Options());
-    m.load_text("    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n", "emit.s");
+    m.load_text(codetest::Program_Of(lines), "emit.s");
     if (preset) preset(m);
     m.run(100000);
     EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Join(lines) << m.result().report();

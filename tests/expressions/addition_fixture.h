@@ -10,30 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/symbols.h"
-#include "tests/sim/sim24.h"
+#include "tests/support/code_fixture.h"
 
 namespace exprtest {
 
-struct TName {
-    std::string Name;
-    int32_t Address;
-};
+using codetest::Asm;
+using codetest::Join;
+using codetest::Lines_Of;
+using codetest::Lower;
+using codetest::Program_Of;
+using TName = codetest::TFixtureName;
 
 // Every byte name of every fixture variable.
 inline const std::vector<TName>& Fixture_Names()
 {
     static const std::vector<TName> names = [] {
-        std::vector<TName> list;
-        for (int n = 0; n < 16; ++n) {
-            list.push_back({"WREG" + std::to_string(n), 2 * n});
-            list.push_back({"WREG" + std::to_string(n) + "H", 2 * n + 1});
-        }
+        std::vector<TName> list = codetest::Working_Register_Names();
         list.push_back({"SR", 0x42});
         list.push_back({"STATUS", 0x42});
         list.push_back({"SRH", 0x43});
@@ -80,80 +75,27 @@ inline int32_t Fixture_Address(const std::string& name)
     return -1;
 }
 
-inline std::string Lower(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
+inline sim24::Options Sim_Options() { return codetest::Sim_Options_Of(Fixture_Names()); }
 
-inline sim24::Options Sim_Options()
-{
-    sim24::Options options;
-    for (const TName& n : Fixture_Names())
-        if (n.Name != "STATUS") options.symbols.emplace_back(Lower(n.Name), n.Address);
-    options.symbols.emplace_back("status", 0x42);
-    return options;
-}
-
-class GeneratorTest : public ::testing::Test {
+// Every test starts in pass 4 with the fixture's variables, a device with
+// general RAM from 0x800 and no library requests.
+class GeneratorTest : public codetest::CodeTest {
 protected:
+    GeneratorTest() : CodeTest(Fixture_Names()) {}
     void SetUp() override
     {
-        Create_Global_Lists();
-        VariableTable.clear();
-        for (const TName& n : Fixture_Names()) {
-            SymbolTable entry;
-            entry.Name = n.Name;
-            entry.AsmName = n.Name;
-            entry.Address = n.Address;
-            VariableTable.push_back(entry);
-        }
-        Reset_Var_Index();
-        DeclareSettings = TDeclareSettings{};
+        CodeTest::SetUp();
         DeviceInfo = TDeviceInfo{};
         DeviceInfo.XRAMSTART = 0x800;
         DeviceInfo.TYPE = 'F';
         LibraryRequests = TLibraryRequests{};
-        PassNumber = 4;
-        ErrorCount = 0;
-        LineHasError = false;
     }
     void TearDown() override
     {
-        VariableTable.clear();
-        Reset_Var_Index();
+        CodeTest::TearDown();
         DeviceInfo = TDeviceInfo{};
     }
 };
-
-inline std::vector<std::string> Lines_Of(const std::function<void()>& call)
-{
-    AsmLines.clear();
-    call();
-    std::vector<std::string> lines = AsmLines;
-    AsmLines.clear();
-    return lines;
-}
-
-inline std::vector<std::string> Asm(std::initializer_list<const char*> lines)
-{
-    std::vector<std::string> out;
-    for (const char* line : lines) out.push_back(std::string("    ") + line);
-    return out;
-}
-
-inline std::string Join(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
-// The lines as a program: they run from reset to the END loop.
-inline std::string Program_Of(const std::vector<std::string>& lines)
-{
-    return "    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n";
-}
 
 // Little-endian value of `bytes` bytes at a data address.
 inline uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes)
