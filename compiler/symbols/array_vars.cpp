@@ -249,26 +249,8 @@ bool Compile_Array_Initial_Values(const TDeclaration& d)
 // itself is refused) when the declaration cannot go on.
 bool Read_Array_Length(const std::string& spelling, uint32_t elementSize, uint32_t& count)
 {
-    ++Column;
-    const char* lengthError = "Array length must be an integer constant or an integer constant expression";
-    if (Count_Operands() > 1) {
-        if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
-            Report_Error(1, 1, lengthError);
-            DimArrayLength = 1;
-            return false;
-        }
-        count = static_cast<uint32_t>(Evaluate_Constant_Expression());
-        --Column;
-    } else {
-        Read_Item();
-        Lookup_Operand(1, ItemText);
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error(1, 1, lengthError);
-            DimArrayLength = 1;
-            return false;
-        }
-        count = Text_To_Value(CurrentOperand.AsmText);
-    }
+    if (!Read_Dim_Length_Value(count))
+        return false;
     // A count taken from a negative or huge constant would make billions of
     // entries; no data space holds more than 64K bytes.
     const uint32_t maximum = MaxDimElements / elementSize;

@@ -36,29 +36,11 @@ struct TDimHead {
 // The bracketed length; false when the statement stops.
 bool Read_Dim_Length(TDimHead& head)
 {
-    const char* lengthError = "Array length must be an integer constant or an integer constant expression";
     head.HasLength = true;
     head.LengthColumn = Column;
-    ++Column;
     uint32_t length = 0;
-    if (Count_Operands() > 1) {
-        if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
-            Report_Error(1, 1, lengthError);
-            DimArrayLength = 1;
-            return false;
-        }
-        length = static_cast<uint32_t>(Evaluate_Constant_Expression());
-        --Column;
-    } else {
-        Read_Item();
-        Lookup_Operand(1, ItemText);
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error(1, 1, lengthError);
-            DimArrayLength = 1;
-            return false;
-        }
-        length = Text_To_Value(CurrentOperand.AsmText);
-    }
+    if (!Read_Dim_Length_Value(length))
+        return false;
     DimArrayLength = static_cast<int32_t>(length);
     if (Next_Char() != ']') {
         Report_Error(1, msgBracketMissing, "");
@@ -190,6 +172,31 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
 }
 
 } // namespace
+
+bool Read_Dim_Length_Value(uint32_t& length)
+{
+    const char* lengthError = "Array length must be an integer constant or an integer constant expression";
+    ++Column;
+    if (Count_Operands() > 1) {
+        if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
+            Report_Error(1, 1, lengthError);
+            DimArrayLength = 1;
+            return false;
+        }
+        length = static_cast<uint32_t>(Evaluate_Constant_Expression());
+        --Column;
+        return true;
+    }
+    Read_Item();
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error(1, 1, lengthError);
+        DimArrayLength = 1;
+        return false;
+    }
+    length = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
 
 void Compile_Dim(uint8_t inProcedure)
 {

@@ -13,6 +13,12 @@ extern int32_t DimArrayLength;
 // more is refused.
 constexpr uint32_t MaxDimElements = 65536;
 
+// The length behind the "[" of an array declaration, the scan position on
+// the "[": an integer constant or an integer constant expression, read up to
+// the "]". False, with the error reported and DimArrayLength 1, when the
+// length is neither.
+bool Read_Dim_Length_Value(uint32_t& length);
+
 // Compiles one Dim statement from the scan position behind the word DIM, in
 // every pass. inProcedure 1 (inside a procedure body) puts the procedure's
 // key and "_" in front of the declared name.
