@@ -8,26 +8,23 @@ namespace arith {
 
 using namespace exprtest;
 
-TOperand Operand_At(char kind, TPlace place, int slot)
+TOperand Operand_At(char kind, TPlace place, int slot, const TRegisterPlaces& registers)
 {
     const std::string n = std::to_string(slot + 1);
     const auto s = static_cast<size_t>(slot);
-    static constexpr std::array<int, 3> narrowRegisters = {7, 10, 12};
-    static constexpr std::array<int, 3> pairRegisters = {8, 10, 12};
     switch (kind) {
     case 'B':
     case 'W':
-        if (place == plRegister) return {"WREG" + std::to_string(narrowRegisters[s])};
+        if (place == plRegister) return {"WREG" + std::to_string(registers.Narrow[s])};
         return {std::string(place == plNear ? "N" : "F") + kind + n};
     case 'D':
-        if (place == plRegister) return {"WREG" + std::to_string(pairRegisters[s])};
+        if (place == plRegister) return {"WREG" + std::to_string(registers.Pairs[s])};
         return {std::string(place == plNear ? "ND" : "FD") + n};
     case 'T': {
         // Bits of bytes at even and odd addresses (bits 8 to 15 of a word
         // are named by its high byte), and of registers.
         static constexpr std::array<uint8_t, 3> bits = {3, 4, 6};
-        static const std::array<std::string, 3> registers = {"WREG9", "WREG11H", "WREG14"};
-        if (place == plRegister) return {registers[s], bits[s]};
+        if (place == plRegister) return {registers.Bits[s], bits[s]};
         return {(place == plNear ? "NT" : "FT") + n + (slot == 1 ? "H" : ""), bits[s]};
     }
     default: return {};
@@ -39,7 +36,7 @@ int Bytes_Of(char kind) { return kind == 'B' ? 1 : kind == 'W' ? 2 : kind == 'D'
 std::vector<uint32_t> Values_Of(char kind)
 {
     switch (kind) {
-    case 'B': return {0, 1, 2, 3, 16, 127, 128, 200, 255};
+    case 'B': return {0, 1, 2, 3, 16, 127, 128, 200, 254, 255};
     case 'W': return {0, 1, 2, 7, 255, 256, 1000, 32768, 65534, 65535};
     case 'D': return {0, 1, 3, 65535, 65536, 65537, 100000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
     case 'T': return {0, 1};
@@ -216,7 +213,9 @@ void ArithmeticTest::Check_All_At(const std::vector<std::string>& signatures, TP
 {
     size_t reported = 0;
     for (const std::string& signature : signatures) {
-        const auto operand = [&](int slot) { return Operand_At(signature[static_cast<size_t>(slot)], place, slot); };
+        const auto operand = [&](int slot) {
+            return Operand_At(signature[static_cast<size_t>(slot)], place, slot, Registers);
+        };
         const std::vector<std::string> leftTexts = signature[0] == 'C' ? constants : std::vector<std::string>{""};
         const std::vector<std::string> rightTexts = signature[1] == 'C' ? constants : std::vector<std::string>{""};
         for (const std::string& lt : leftTexts) {
@@ -245,7 +244,8 @@ void ArithmeticTest::Check_In_Place(const std::vector<std::string>& signatures,
                 const std::vector<std::string> texts =
                     signature[static_cast<size_t>(1 - source)] == 'C' ? constants : std::vector<std::string>{""};
                 for (const std::string& c : texts) {
-                    TOperand left = Operand_At(signature[0], place, 0), right = Operand_At(signature[1], place, 1);
+                    TOperand left = Operand_At(signature[0], place, 0, Registers);
+                    TOperand right = Operand_At(signature[1], place, 1, Registers);
                     if (signature[0] == 'C') left.Text = c;
                     if (signature[1] == 'C') right.Text = c;
                     const TOperand destination = source == 0 ? left : right;
@@ -268,8 +268,9 @@ void ArithmeticTest::Check_Mixed_Places(const std::vector<std::string>& signatur
                                    std::array<TPlace, 3>{plRegister, plNear, plFar},
                                    std::array<TPlace, 3>{plNear, plFar, plRegister}}) {
             for (const std::string& f :
-                 Check(signature, Operand_At(signature[0], places[0], 0), Operand_At(signature[1], places[1], 1),
-                       Operand_At(signature[2], places[2], 2))) {
+                 Check(signature, Operand_At(signature[0], places[0], 0, Registers),
+                       Operand_At(signature[1], places[1], 1, Registers),
+                       Operand_At(signature[2], places[2], 2, Registers))) {
                 ADD_FAILURE() << f;
                 if (++reported >= 8) return;
             }

@@ -1,9 +1,9 @@
 // Support of the arithmetic unit tests: a member of a unit run in the
 // simulator over grids of operand values, with its operands near, far, in
 // working registers and in place, against the host's arithmetic. The
-// fixture's variables and the simulator set-up are those of the addition
-// tests; members that call the 32-bit division routine run with the
-// library's own text of it.
+// fixture's variables and the simulator set-up are those of the
+// integer-generator fixture (GeneratorTest); members that call the 32-bit
+// division routine run with the library's own text of it.
 #pragma once
 
 #include <array>
@@ -31,10 +31,19 @@ struct TOperand {
 
 enum TPlace { plNear, plFar, plRegister };
 
+// The working registers of register operands, by slot (left, right,
+// destination): of bytes and words, of dwords (the low word), of bits.
+struct TRegisterPlaces {
+    std::array<int, 3> Narrow;
+    std::array<int, 3> Pairs;
+    std::array<std::string, 3> Bits;
+};
+
+// W7 to W14, apart from one another and from the scratch registers W0 to W6.
+inline const TRegisterPlaces AboveScratch = {{7, 10, 12}, {8, 10, 12}, {"WREG9", "WREG11H", "WREG14"}};
+
 // The operand of a kind at a place; `slot` 0 left, 1 right, 2 destination.
-// Register operands of the three slots lie in W7 to W14, apart from one
-// another and from the scratch registers W0 to W6.
-TOperand Operand_At(char kind, TPlace place, int slot);
+TOperand Operand_At(char kind, TPlace place, int slot, const TRegisterPlaces& registers = AboveScratch);
 
 int Bytes_Of(char kind);
 std::vector<uint32_t> Values_Of(char kind);
@@ -58,6 +67,8 @@ protected:
     TUnitRun Run = nullptr;
     THost Host;
     TScratch Scratch = [](std::string_view) { return 0u; };
+    // Where register operands lie.
+    TRegisterPlaces Registers = AboveScratch;
     // A case that the member refuses with a message and no code (the
     // operand texts as passed).
     std::function<bool(std::string_view signature, const std::string& left, const std::string& right)> Refused =
@@ -84,3 +95,16 @@ std::vector<std::string> Signatures_125();
 std::vector<std::string> Signatures_64();
 
 }  // namespace arith
+
+// The value-grid tests of a unit's fixture (an ArithmeticTest): every
+// signature of the set with its operands near, far, in working registers,
+// in place and at mixed places, the constants over their grid.
+#define ARITHMETIC_GRID_TESTS(Fixture, signatures, constants)                                               \
+    TEST_F(Fixture, EverySignatureWithNearOperands) { Check_All_At(signatures, arith::plNear, constants); } \
+    TEST_F(Fixture, EverySignatureWithFarOperands) { Check_All_At(signatures, arith::plFar, constants); }   \
+    TEST_F(Fixture, EverySignatureWithRegisterOperands)                                                    \
+    {                                                                                                      \
+        Check_All_At(signatures, arith::plRegister, constants);                                            \
+    }                                                                                                      \
+    TEST_F(Fixture, InPlace) { Check_In_Place(signatures, constants); }                                    \
+    TEST_F(Fixture, MixedPlaces) { Check_Mixed_Places(signatures); }

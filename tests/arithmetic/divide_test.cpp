@@ -65,11 +65,7 @@ protected:
     }
 };
 
-TEST_F(Divide, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Constants); }
-TEST_F(Divide, EverySignatureWithFarOperands) { Check_All_At(Signatures_125(), plFar, Constants); }
-TEST_F(Divide, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_125(), plRegister, Constants); }
-TEST_F(Divide, InPlace) { Check_In_Place(Signatures_125(), Constants); }
-TEST_F(Divide, MixedPlaces) { Check_Mixed_Places(Signatures_125()); }
+ARITHMETIC_GRID_TESTS(Divide, Signatures_125(), Constants)
 
 TEST_F(Divide, ShiftsAndByteMoves)
 {

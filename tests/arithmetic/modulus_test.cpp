@@ -56,11 +56,7 @@ protected:
     }
 };
 
-TEST_F(Modulus, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Constants); }
-TEST_F(Modulus, EverySignatureWithFarOperands) { Check_All_At(Signatures_125(), plFar, Constants); }
-TEST_F(Modulus, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_125(), plRegister, Constants); }
-TEST_F(Modulus, InPlace) { Check_In_Place(Signatures_125(), Constants); }
-TEST_F(Modulus, MixedPlaces) { Check_Mixed_Places(Signatures_125()); }
+ARITHMETIC_GRID_TESTS(Modulus, Signatures_125(), Constants)
 
 TEST_F(Modulus, MaskAndHighByteForms)
 {

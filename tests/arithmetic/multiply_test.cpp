@@ -29,11 +29,7 @@ protected:
     }
 };
 
-TEST_F(Multiply, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Constants); }
-TEST_F(Multiply, EverySignatureWithFarOperands) { Check_All_At(Signatures_125(), plFar, Constants); }
-TEST_F(Multiply, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_125(), plRegister, Constants); }
-TEST_F(Multiply, InPlace) { Check_In_Place(Signatures_125(), Constants); }
-TEST_F(Multiply, MixedPlaces) { Check_Mixed_Places(Signatures_125()); }
+ARITHMETIC_GRID_TESTS(Multiply, Signatures_125(), Constants)
 
 TEST_F(Multiply, WordByConstantForms)
 {

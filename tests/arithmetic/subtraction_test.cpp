@@ -25,11 +25,7 @@ protected:
     }
 };
 
-TEST_F(Subtraction, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Constants); }
-TEST_F(Subtraction, EverySignatureWithFarOperands) { Check_All_At(Signatures_125(), plFar, Constants); }
-TEST_F(Subtraction, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_125(), plRegister, Constants); }
-TEST_F(Subtraction, InPlace) { Check_In_Place(Signatures_125(), Constants); }
-TEST_F(Subtraction, MixedPlaces) { Check_Mixed_Places(Signatures_125()); }
+ARITHMETIC_GRID_TESTS(Subtraction, Signatures_125(), Constants)
 
 TEST_F(Subtraction, SpecialForms)
 {
