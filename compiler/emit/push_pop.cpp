@@ -1,5 +1,7 @@
 #include "compiler/emit/push_pop.h"
 
+#include <array>
+
 #include "compiler/driver/globals.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
@@ -14,18 +16,22 @@ namespace {
 using TPartNamer = void (*)(const std::string&);
 using TSameSizeMove = void (*)(const std::string&, const std::string&);
 
-// A two-word value (dword or float): the move of its width and the namer
-// and slot of its second word on each side.
-struct TTwoWordForm {
+// A value of two or four words (dword and float, double): the move of its
+// width, and on each side the namer of its parts with the slots of its upper
+// words, lowest first.
+struct TMultiWordForm {
+    uint32_t Words;
     TSameSizeMove Move;
     TPartNamer PushNamer;
-    int PushSlot;
+    std::array<int, 3> PushSlots;
     TPartNamer PopNamer;
-    int PopSlot;
+    std::array<int, 3> PopSlots;
 };
 
-constexpr TTwoWordForm DwordForm{Move_Dword_To_Dword, Name_Dword_Parts_1, 7, Name_Dword_Parts_2, 6};
-constexpr TTwoWordForm FloatForm{Move_Float_To_Float, Name_Dword_Parts_3, 19, Name_Dword_Parts_4, 18};
+constexpr TMultiWordForm DwordForm{2, Move_Dword_To_Dword, Name_Dword_Parts_1, {7}, Name_Dword_Parts_2, {6}};
+constexpr TMultiWordForm FloatForm{2, Move_Float_To_Float, Name_Dword_Parts_3, {19}, Name_Dword_Parts_4, {18}};
+constexpr TMultiWordForm DoubleForm{4, Move_Double_To_Double, Name_Qword_Parts_3, {21, 23, 25},
+                                    Name_Qword_Parts_4, {20, 22, 24}};
 
 void Push(const std::string& operand) { Emit_Instruction("Push " + operand); }
 void Pop(const std::string& operand) { Emit_Instruction("Pop " + operand); }
@@ -34,48 +40,49 @@ void Pop_W(uint32_t n) { Emit_Instruction("Pop.w " + W_Name(n)); }
 void Push_D(uint32_t n) { Emit_Instruction("Push.d " + W_Name(n)); }
 void Pop_D(uint32_t n) { Emit_Instruction("Pop.d " + W_Name(n)); }
 
-void Push_Two_Words(const TTwoWordForm& form, const std::string& operand)
+// The words go up lowest first: from working registers (by pairs where they
+// start a pair), from a far value through W0 and up, otherwise by the names
+// of its words.
+void Push_Words(const TMultiWordForm& form, const std::string& operand)
 {
     if (PassNumber != 4) return;
     const TOperandInfo info = Classify_Operand(operand);
     const uint32_t n = info.Register();
     if (info.Is_Register()) {
         if (info.Is_Pair()) {
-            Push_D(n);
+            for (uint32_t k = 0; k < form.Words; k += 2) Push_D(n + k);
         } else {
-            Push_W(n);
-            Push_W(n + 1);
+            for (uint32_t k = 0; k < form.Words; ++k) Push_W(n + k);
         }
     } else if (info.Is_Far()) {
         form.Move(operand, "WREG0");
-        Push_D(0);
+        for (uint32_t k = 0; k < form.Words; k += 2) Push_D(k);
     } else {
         form.PushNamer(operand);
-        const std::string second = PartNameSlots[form.PushSlot];
         Push(operand);
-        Push(second);
+        for (uint32_t k = 1; k < form.Words; ++k) Push(PartNameSlots[form.PushSlots[k - 1]]);
     }
 }
 
-void Pop_Two_Words(const TTwoWordForm& form, const std::string& operand)
+// The mirror of Push_Words, highest word first; a far value comes down into
+// W2 and up.
+void Pop_Words(const TMultiWordForm& form, const std::string& operand)
 {
     if (PassNumber != 4) return;
     const TOperandInfo info = Classify_Operand(operand);
     const uint32_t n = info.Register();
     if (info.Is_Register()) {
         if (info.Is_Pair()) {
-            Pop_D(n);
+            for (uint32_t k = form.Words; k > 0; k -= 2) Pop_D(n + k - 2);
         } else {
-            Pop_W(n + 1);
-            Pop_W(n);
+            for (uint32_t k = form.Words; k-- > 0;) Pop_W(n + k);
         }
     } else if (info.Is_Far()) {
-        Pop_D(2);
+        for (uint32_t k = form.Words; k > 0; k -= 2) Pop_D(k);
         form.Move("WREG2", operand);
     } else {
         form.PopNamer(operand);
-        const std::string second = PartNameSlots[form.PopSlot];
-        Pop(second);
+        for (uint32_t k = form.Words - 1; k > 0; --k) Pop(PartNameSlots[form.PopSlots[k - 1]]);
         Pop(operand);
     }
 }
@@ -102,31 +109,9 @@ void Emit_Push_Word(const std::string& operand)
     }
 }
 
-void Emit_Push_Dword(const std::string& operand) { Push_Two_Words(DwordForm, operand); }
-void Emit_Push_Float(const std::string& operand) { Push_Two_Words(FloatForm, operand); }
-
-void Emit_Push_Double(const std::string& operand)
-{
-    if (PassNumber != 4) return;
-    const TOperandInfo info = Classify_Operand(operand);
-    const uint32_t n = info.Register();
-    if (info.Is_Register()) {
-        if (info.Is_Pair()) {
-            Push_D(n);
-            Push_D(n + 2);
-        } else {
-            for (uint32_t k = 0; k < 4; ++k) Push_W(n + k);
-        }
-    } else if (info.Is_Far()) {
-        Move_Double_To_Double(operand, "WREG0");
-        Push_D(0);
-        Push_D(2);
-    } else {
-        Name_Qword_Parts_3(operand);
-        const std::string words[] = {operand, PartNameSlots[21], PartNameSlots[23], PartNameSlots[25]};
-        for (const std::string& word : words) Push(word);
-    }
-}
+void Emit_Push_Dword(const std::string& operand) { Push_Words(DwordForm, operand); }
+void Emit_Push_Float(const std::string& operand) { Push_Words(FloatForm, operand); }
+void Emit_Push_Double(const std::string& operand) { Push_Words(DoubleForm, operand); }
 
 // There is no literal form of the doubleword move: the two words are loaded
 // into W0 and W1 as a constant, or as a label's code address, and pushed.
@@ -164,31 +149,9 @@ void Emit_Pop_Word(const std::string& operand)
     Pop(operand);
 }
 
-void Emit_Pop_Dword(const std::string& operand) { Pop_Two_Words(DwordForm, operand); }
-void Emit_Pop_Float(const std::string& operand) { Pop_Two_Words(FloatForm, operand); }
-
-void Emit_Pop_Double(const std::string& operand)
-{
-    if (PassNumber != 4) return;
-    const TOperandInfo info = Classify_Operand(operand);
-    const uint32_t n = info.Register();
-    if (info.Is_Register()) {
-        if (info.Is_Pair()) {
-            Pop_D(n + 2);
-            Pop_D(n);
-        } else {
-            for (uint32_t k = 4; k-- > 0;) Pop_W(n + k);
-        }
-    } else if (info.Is_Far()) {
-        Pop_D(4);
-        Pop_D(2);
-        Move_Double_To_Double("WREG2", operand);
-    } else {
-        Name_Qword_Parts_4(operand);
-        const std::string words[] = {PartNameSlots[24], PartNameSlots[22], PartNameSlots[20], operand};
-        for (const std::string& word : words) Pop(word);
-    }
-}
+void Emit_Pop_Dword(const std::string& operand) { Pop_Words(DwordForm, operand); }
+void Emit_Pop_Float(const std::string& operand) { Pop_Words(FloatForm, operand); }
+void Emit_Pop_Double(const std::string& operand) { Pop_Words(DoubleForm, operand); }
 
 void Emit_Pop_Bit(const std::string& operand, uint8_t bit)
 {
