@@ -209,13 +209,7 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_VALUE, Byte, Qword, Refuse_Unary_Destination) \
     X(VALUE_TO_VALUE, Byte, Float, (Form_Low_Byte<vkByte, vkFloat>)) \
     X(VALUE_TO_VALUE, Byte, Double, (Form_Low_Byte<vkByte, vkDouble>)) \
-    X(VALUE_TO_ACCUMULATOR, Constant, Accumulator, Form_Constant<vkAccumulator>) \
-    X(VALUE_TO_VALUE, Constant, Byte, Form_Constant<vkByte>) \
-    X(VALUE_TO_BIT, Constant, Bit, Form_Constant<vkBit>) \
-    X(VALUE_TO_VALUE, Constant, Word, Form_Constant<vkWord>) \
-    X(VALUE_TO_VALUE, Constant, Dword, Form_Constant<vkDword>) \
-    X(VALUE_TO_VALUE, Constant, Float, Form_Constant<vkFloat>) \
-    X(VALUE_TO_VALUE, Constant, Double, Form_Constant<vkDouble>) \
+    UNARY_CONSTANT_MEMBERS(X, Form_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, (Form_Low_Byte<vkBit, vkAccumulator>)) \
     X(BIT_TO_VALUE, Bit, Byte, (Form_Low_Byte<vkBit, vkByte>)) \
     X(BIT_TO_BIT, Bit, Bit, Form_Bit_To_Bit) \

@@ -229,17 +229,15 @@ void Form_Double_Toggled(const TMoveOperands& o)
     Run_Typed_Move(vkDouble, To, {"WREG0", 0, o.Destination, o.DestinationBit});
 }
 
+// In place the sign bit of the top byte toggled.
 void Form_Float_To_Float(const TMoveOperands& o)
 {
     Name_Dword_Parts_4(o.Destination);
-    const std::string topByte = PartNameSlots[14];
     if (Same_Operand(o.Source, o.Destination)) {
-        Emit_Btg(topByte, 7);
+        Emit_Btg(PartNameSlots[14], 7);
         return;
     }
-    Move_Float_To_Float(o.Source, "WREG0");
-    Emit_Instruction("Btg W1,#15");
-    Move_Float_To_Float("WREG0", o.Destination);
+    Form_Float_Toggled<vkFloat>(o);
 }
 
 void Form_Double_To_Float(const TMoveOperands& o)
@@ -249,18 +247,16 @@ void Form_Double_To_Float(const TMoveOperands& o)
     Move_Float_To_Float("WREG0", o.Destination);
 }
 
+// In place the sign bit of the top word toggled.
 void Form_Double_To_Double(const TMoveOperands& o)
 {
     Name_Qword_Parts_3(o.Source);
     Name_Qword_Parts_4(o.Destination);
-    const std::string topWord = PartNameSlots[24];
     if (Same_Operand(o.Source, o.Destination)) {
-        Emit_Btg(topWord, 15);
+        Emit_Btg(PartNameSlots[24], 15);
         return;
     }
-    Move_Double_To_Double(o.Source, "WREG0");
-    Emit_Instruction("Btg W3,#15");
-    Move_Double_To_Double("WREG0", o.Destination);
+    Form_Double_Toggled<vkDouble>(o);
 }
 
 template <TValueKind To>
@@ -301,13 +297,7 @@ void Form_Constant(const TMoveOperands& o)
     X(VALUE_TO_VALUE, Byte, Qword, Form_Byte_Widened<vkQword>) \
     X(VALUE_TO_VALUE, Byte, Float, (Form_Convert_Then_Toggle<vkByte, vkFloat>)) \
     X(VALUE_TO_VALUE, Byte, Double, (Form_Convert_Then_Toggle<vkByte, vkDouble>)) \
-    X(VALUE_TO_ACCUMULATOR, Constant, Accumulator, Form_Constant<vkAccumulator>) \
-    X(VALUE_TO_VALUE, Constant, Byte, Form_Constant<vkByte>) \
-    X(VALUE_TO_BIT, Constant, Bit, Form_Constant<vkBit>) \
-    X(VALUE_TO_VALUE, Constant, Word, Form_Constant<vkWord>) \
-    X(VALUE_TO_VALUE, Constant, Dword, Form_Constant<vkDword>) \
-    X(VALUE_TO_VALUE, Constant, Float, Form_Constant<vkFloat>) \
-    X(VALUE_TO_VALUE, Constant, Double, Form_Constant<vkDouble>) \
+    UNARY_CONSTANT_MEMBERS(X, Form_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, Form_Bit_Negation<vkAccumulator>) \
     X(BIT_TO_VALUE, Bit, Byte, Form_Bit_Negation<vkByte>) \
     X(BIT_TO_BIT, Bit, Bit, Form_Keep_Bit0<vkBit>) \

@@ -71,6 +71,16 @@ void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bo
 // A family's member list X(Shape, From, To, Form) makes its table rows with
 // UNARY_ROW, their count with UNARY_COUNT, and its member functions with the
 // UNARY_<Shape> writers below (named Op_From_To_To).
+// The constant members, the same seven in every family, all written by the
+// family's Form<To> (the folded value loaded by the destination's kind).
+#define UNARY_CONSTANT_MEMBERS(X, Form)                                  \
+    X(VALUE_TO_ACCUMULATOR, Constant, Accumulator, Form<vkAccumulator>) \
+    X(VALUE_TO_VALUE, Constant, Byte, Form<vkByte>)                     \
+    X(VALUE_TO_BIT, Constant, Bit, Form<vkBit>)                         \
+    X(VALUE_TO_VALUE, Constant, Word, Form<vkWord>)                     \
+    X(VALUE_TO_VALUE, Constant, Dword, Form<vkDword>)                   \
+    X(VALUE_TO_VALUE, Constant, Float, Form<vkFloat>)                   \
+    X(VALUE_TO_VALUE, Constant, Double, Form<vkDouble>)
 #define UNARY_ROW(Shape, From, To, Form) {vk##From, vk##To, Form},
 #define UNARY_COUNT(Shape, From, To, Form) +1
 
