@@ -110,9 +110,7 @@ TEST_F(AliasConstantTest, BitAliasRefusals)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Lines.back());
-        SetUp();
-        EXPECT_EQ(Compile(c.Lines), c.Passes);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Compile_Expecting(c.Lines, c.Message), c.Passes);
     }
 }
 

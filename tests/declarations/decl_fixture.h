@@ -54,6 +54,19 @@ protected:
         return Run_Passes({.Walk = Compile_Pass_Lines, .Arrange = true, .Settings = Apply_Settings});
     }
 
+    // Compiles the lines from a clean state, as Compile does, where the only
+    // message must be `message` (none for ""); the number of passes run.
+    uint32_t Compile_Expecting(const std::vector<std::string>& lines, const std::string& message)
+    {
+        SetUp();
+        const uint32_t passes = Compile(lines);
+        if (message.empty())
+            EXPECT_TRUE(MessageLines.empty());
+        else
+            EXPECT_EQ(Messages(), std::vector<std::string>{message});
+        return passes;
+    }
+
     // Settings a test gives after the device is read (as Declare would).
     std::function<void()> Apply_Settings = [] {};
 

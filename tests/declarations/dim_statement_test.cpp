@@ -29,9 +29,7 @@ TEST_F(DimStatementTest, HeadErrorsWithTheirTextsAndPasses)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
-        SetUp();
-        EXPECT_EQ(Compile({"Dim N As Byte", c.Line}), c.Passes);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Compile_Expecting({"Dim N As Byte", c.Line}, c.Message), c.Passes);
         ASSERT_FALSE(MessageLines.empty());
         EXPECT_EQ(MessageLines[0].rfind("Error at Line [2]\tIn file [/home/user/prog.bas]\t*** ", 0), 0u);
     }

@@ -231,12 +231,7 @@ TEST_F(PlacementTest, AtOnAnOddAddressIsRefusedForWiderTypes)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
-        SetUp();
-        Compile({c.Line});
-        if (c.Message[0] == '\0')
-            EXPECT_TRUE(MessageLines.empty());
-        else
-            EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        Compile_Expecting({c.Line}, c.Message);
     }
 }
 

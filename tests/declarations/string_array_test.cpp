@@ -66,12 +66,7 @@ TEST_F(StringArrayTest, StringLengthsAndTheirLimits)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
-        SetUp();
-        Compile({c.Line});
-        if (c.Message[0] == '\0')
-            EXPECT_TRUE(MessageLines.empty());
-        else
-            EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        Compile_Expecting({c.Line}, c.Message);
         if (c.Length == 0) {
             EXPECT_EQ(Entry("SS"), nullptr);
             continue;
@@ -98,9 +93,7 @@ TEST_F(StringArrayTest, ArrayLengthThatNoDataSpaceHoldsIsRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
-        SetUp();
-        EXPECT_EQ(Compile({"Dim N As Byte", c.Line}), 1u);
-        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        EXPECT_EQ(Compile_Expecting({"Dim N As Byte", c.Line}, c.Message), 1u);
         EXPECT_LT(VariableTable.size(), 1000u);
     }
     // A sign on a single constant applies at the constant's own width.
