@@ -29,6 +29,13 @@
 
 inline const std::string TestProgram = "/home/user/prog.bas";
 
+// Sets each variable to the empty value of its type (0, false, "", {}).
+template <typename... T>
+void Clear_Values(T&... values)
+{
+    ((values = T{}), ...);
+}
+
 // The state at the start of pass `pass` of the program TestProgram for the
 // device 24FJ64GA002 of the installation files, not read yet: the global
 // lists, name indexes and file table empty, no device description, Declare
@@ -40,38 +47,17 @@ inline void Reset_Compile_State(uint32_t pass)
     Create_Global_Lists();
     Reset_Var_Index();
     Reset_Label_Index();
+    Clear_Library_Records();
     FileNames.fill({});
-    FileIndex = 0;
     ProgramFileName = TestProgram;
     DeviceName = "24FJ64GA002";
     DeviceFileDir = std::string(OSTRA_SOURCE_DIR) + "/includes/qdi/";
-    DeviceInfo = TDeviceInfo{};
-    DeclareSettings = TDeclareSettings{};
-    Clear_Library_Records();
     PassNumber = pass;
-    ErrorCount = 0;
-    WarningsIssued = false;
-    ExtraErrorCount = 0;
-    SourceLineNumber = 0;
-    LineCount = 0;
-    SourceLine.clear();
-    ScanLine.clear();
-    LineLength = 0;
-    SeparatorCount = 0;
-    ItemText.clear();
-    ItemOriginalCase.clear();
-    CommandWord.clear();
-    LineMarkerPending = false;
-    MisplacedBlockEnd = false;
-    InProcedure = 0;
-    CurrentProcKey.clear();
-    CurrentProcSpelling.clear();
-    InInterruptHandler = false;
-    CurrentOperand = TOperand{};
-    RamUsed = 0;
-    YRamVarsPresent = false;
-    DmaRamVarsPresent = false;
-    DimArrayLength = 0;
+    Clear_Values(DeviceInfo, DeclareSettings, FileIndex, ErrorCount, WarningsIssued, ExtraErrorCount,
+                 SourceLineNumber, LineCount, SourceLine, ScanLine, LineLength, SeparatorCount, ItemText,
+                 ItemOriginalCase, CommandWord, LineMarkerPending, MisplacedBlockEnd, InProcedure, CurrentProcKey,
+                 CurrentProcSpelling, InInterruptHandler, CurrentOperand, RamUsed, YRamVarsPresent, DmaRamVarsPresent,
+                 DimArrayLength);
     Reset_Pass_State();
 }
 

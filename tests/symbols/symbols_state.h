@@ -11,12 +11,8 @@
 inline void Reset_Symbol_State(uint32_t pass)
 {
     Reset_Compile_State(pass);
-    HandlerSaveLists.fill({});
+    Clear_Values(HandlerSaveLists, IndexOperand, TempVarName, CurrentInterruptVector, PsvBitPresent);
     SourceLineNumber = 4;
-    IndexOperand = TIndexOperand{};
-    TempVarName.clear();
-    CurrentInterruptVector = 0;
-    PsvBitPresent = 0;
 }
 
 // Stages a new entry in CurrentOperand and adds it with last pass 3.
