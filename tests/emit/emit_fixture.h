@@ -84,13 +84,7 @@ inline sim24::Options Sim_Options() { return codetest::Sim_Options_Of(Fixture_Na
 // Assembles the lines in a code section; the assembler's complaint, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 {
-    try {
-        sim24::Machine m(Sim_Options());
-        m.load_text("    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n", "emit.s");
-    } catch (const sim24::AsmError& e) {
-        return e.what();
-    }
-    return "";
+    return codetest::Assembler_Complaint_Of(Sim_Options(), "    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n");
 }
 
 // Runs the lines (then "done:" and the END loop) after `preset` has set
@@ -98,12 +92,7 @@ inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 inline sim24::Machine Run_Lines(const std::vector<std::string>& lines,
                                 const std::function<void(sim24::Machine&)>& preset = {})
 {
-    sim24::Machine m(Sim_Options());
-    m.load_text(codetest::Program_Of(lines), "emit.s");
-    if (preset) preset(m);
-    m.run(100000);
-    EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Join(lines) << m.result().report();
-    return m;
+    return codetest::Run_Program(Sim_Options(), codetest::Program_Of(lines), lines, preset);
 }
 
 }  // namespace emittest

@@ -118,25 +118,14 @@ inline std::string Program_Text(const std::vector<std::string>& lines)
 // The assembler's complaint about the lines, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 {
-    try {
-        sim24::Machine m(Sim_Options());
-        m.load_text(Program_Text(lines), "moves.s");
-    } catch (const sim24::AsmError& e) {
-        return e.what();
-    }
-    return "";
+    return codetest::Assembler_Complaint_Of(Sim_Options(), Program_Text(lines));
 }
 
 // Runs the lines after `preset`; the run must reach the END loop.
 inline sim24::Machine Run_Lines(const std::vector<std::string>& lines,
                                 const std::function<void(sim24::Machine&)>& preset = {})
 {
-    sim24::Machine m(Sim_Options());
-    m.load_text(Program_Text(lines), "moves.s");
-    if (preset) preset(m);
-    m.run(100000);
-    EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << emittest::Join(lines) << m.result().report();
-    return m;
+    return codetest::Run_Program(Sim_Options(), Program_Text(lines), lines, preset);
 }
 
 // Every case's lines assemble.

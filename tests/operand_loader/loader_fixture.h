@@ -124,12 +124,7 @@ inline sim24::Options Sim_Options()
 inline sim24::Machine Run_Lines(const std::vector<std::string>& lines,
                                 const std::function<void(sim24::Machine&)>& preset = {})
 {
-    sim24::Machine m(Sim_Options());
-    m.load_text("    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n", "loader.s");
-    if (preset) preset(m);
-    m.run(100000);
-    EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Join(lines) << m.result().report();
-    return m;
+    return codetest::Run_Program(Sim_Options(), codetest::Program_Of(lines), lines, preset);
 }
 
 inline void Set_Scan_Line(const std::string& text, uint32_t column = 0)

@@ -95,6 +95,32 @@ inline std::string Program_Of(const std::vector<std::string>& lines)
     return "    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n";
 }
 
+// The assembler's complaint about a program text, or "".
+inline std::string Assembler_Complaint_Of(const sim24::Options& options, const std::string& text)
+{
+    try {
+        sim24::Machine m(options);
+        m.load_text(text, "lines.s");
+    } catch (const sim24::AsmError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Runs a program text (written lines with the code around them) after
+// `preset` has set registers and memory; the run must reach the END loop.
+inline sim24::Machine Run_Program(const sim24::Options& options, const std::string& text,
+                                  const std::vector<std::string>& lines,
+                                  const std::function<void(sim24::Machine&)>& preset)
+{
+    sim24::Machine m(options);
+    m.load_text(text, "lines.s");
+    if (preset) preset(m);
+    m.run(100000);
+    EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Join(lines) << m.result().report();
+    return m;
+}
+
 // Every test starts in pass 4 with the fixture's names as the variable
 // table and no Declare settings.
 class CodeTest : public ::testing::Test {
