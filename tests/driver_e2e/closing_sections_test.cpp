@@ -14,24 +14,18 @@
 #include "compiler/driver/statement_markers.h"
 #include "compiler/symbols/device.h"
 #include "platform/files.h"
+#include "tests/support/compile_state.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-class ClosingSections : public ::testing::Test {
+class ClosingSections : public CompileStateTest {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(Folder.Folder().empty());
-        Create_Global_Lists();
-        PassNumber = 4;
-        ErrorCount = 0;
+        Reset_Compile_State(4);
         WarningsIssued = true;
-        LastMarkedLine = 0;
-        EDataPresent = false;
-        EDataCount = 0;
-        ConfigGiven = false;
-        DeviceInfo = TDeviceInfo{};
         DeviceName = "TEST1";
         DeviceFileDir = Folder.Folder();
     }
