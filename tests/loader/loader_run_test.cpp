@@ -17,11 +17,7 @@ class DranikTest : public ::testing::Test {
 protected:
   TLoaderInstall Install;
 
-  std::string Program(const std::string& name, const std::string& text)
-  {
-    Write_Text(Install.Work + name, text);
-    return Install.Work + name;
-  }
+  std::string Program(const std::string& name, const std::string& text) { return Install.Program(name, text); }
 };
 
 TEST_F(DranikTest, NestedIncludesGiveTheExactMergedFileAndFileTable)
