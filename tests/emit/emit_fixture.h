@@ -84,7 +84,7 @@ inline sim24::Options Sim_Options() { return codetest::Sim_Options_Of(Fixture_Na
 // Assembles the lines in a code section; the assembler's complaint, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 {
-    return codetest::Assembler_Complaint_Of(Sim_Options(), "    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n");
+    return simtest::asm_error("    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n", Sim_Options());
 }
 
 // Runs the lines (then "done:" and the END loop) after `preset` has set

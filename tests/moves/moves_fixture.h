@@ -118,7 +118,7 @@ inline std::string Program_Text(const std::vector<std::string>& lines)
 // The assembler's complaint about the lines, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 {
-    return codetest::Assembler_Complaint_Of(Sim_Options(), Program_Text(lines));
+    return simtest::asm_error(Program_Text(lines), Sim_Options());
 }
 
 // Runs the lines after `preset`; the run must reach the END loop.

@@ -17,6 +17,7 @@
 #include "compiler/driver/reports.h"
 #include "compiler/symbols/variables.h"
 #include "tests/sim/sim24.h"
+#include "tests/sim/sim_test_support.h"
 
 namespace codetest {
 
@@ -93,18 +94,6 @@ inline std::string Join(const std::vector<std::string>& lines)
 inline std::string Program_Of(const std::vector<std::string>& lines)
 {
     return "    .text\n__reset:\n" + Join(lines) + "done:\n1:  bra 1b\n";
-}
-
-// The assembler's complaint about a program text, or "".
-inline std::string Assembler_Complaint_Of(const sim24::Options& options, const std::string& text)
-{
-    try {
-        sim24::Machine m(options);
-        m.load_text(text, "lines.s");
-    } catch (const sim24::AsmError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 // Runs a program text (written lines with the code around them) after
