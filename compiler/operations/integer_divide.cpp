@@ -105,12 +105,11 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
 
 // The quotient in W0 by the destination's kind.
 void Store_Quotient(const TRow& row, const TOps& o)
 {
-    Store_Word_Result(Destination_Kind(row), "WREG0", o.Destination, o.DestinationBit);
+    Store_Word_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
 // BB? BW? TB? TW? WB? WW?: the guarded divide; a word divisor in a working
@@ -130,7 +129,7 @@ void Form_Guarded(const TRow& row, const TOps& o)
 void Form_Bit_By_Constant(const TRow& row, const TOps& o)
 {
     if (Integer_Constant(o.Right) > 0xFFFFu) {
-        Load_Zero_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+        Load_Zero_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
         return;
     }
     Divide_Guarded(Left_Operand(row, o), Right_Operand(row, o));
@@ -142,7 +141,7 @@ void Form_Bit_By_Constant(const TRow& row, const TOps& o)
 void Form_Constant_Dividend(const TRow& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Left);
-    const char kind = Destination_Kind(row);
+    const char kind = Destination_Kind_Of(row);
     if (v == 0 && row.Signature != "CWT") {
         if (row.Signature == "CBA")
             Load_Word_Constant("0", "WREG0");
@@ -193,9 +192,9 @@ void Form_BCA(const TRow& row, const TOps& o)
 void Form_Byte_By_Constant(const TRow& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
-    const bool toWord = Destination_Kind(row) == 'W';
+    const bool toWord = Destination_Kind_Of(row) == 'W';
     if (v == 0 || v >= 256) {
-        Load_Zero_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+        Load_Zero_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
         return;
     }
     if (v == 1) {
@@ -354,7 +353,7 @@ void Form_WCW(const TRow& row, const TOps& o)
 void Form_Fold(const TRow& row, const TOps& o)
 {
     const uint32_t divisor = Integer_Constant(o.Right);
-    Load_Folded_Constant(Destination_Kind(row), Integer_Constant(o.Left) / (divisor == 0 ? 1u : divisor),
+    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) / (divisor == 0 ? 1u : divisor),
                          o.Destination, o.DestinationBit);
 }
 

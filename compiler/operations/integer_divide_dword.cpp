@@ -14,12 +14,11 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
 
 // The quotient in W0 (W1:W0 for a dword destination) by the destination's kind.
 void Store_Whole_Quotient(const TRow& row, const TOps& o)
 {
-    Store_Dword_Result(Destination_Kind(row), "WREG0", o.Destination, o.DestinationBit);
+    Store_Dword_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
 } // namespace
@@ -27,7 +26,7 @@ void Store_Whole_Quotient(const TRow& row, const TOps& o)
 void Divide_By_Routine_Form(const TRow& row, const TOps& o)
 {
     if (row.Signature[0] == 'C' && Integer_Constant(o.Left) == 0) {
-        Load_Zero_Result(Destination_Kind(row), o.Destination, o.DestinationBit);
+        Load_Zero_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
         return;
     }
     Divide_By_Routine(Left_Operand(row, o), Right_Operand(row, o));
@@ -109,7 +108,7 @@ void Divide_DCA(const TRow&, const TOps& o)
 void Divide_Dword_By_Constant(const TRow& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
-    const char kind = Destination_Kind(row);
+    const char kind = Destination_Kind_Of(row);
     const std::string& l = o.Left;
     const std::string& d = o.Destination;
     if (v == 0) {

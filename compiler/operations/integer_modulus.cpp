@@ -18,12 +18,11 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
 
 // The remainder of the 16-bit divide, in W1, by the destination's kind.
 void Store_Remainder(const TRow& row, const TOps& o)
 {
-    Store_Word_Result(Destination_Kind(row), "WREG1", o.Destination, o.DestinationBit);
+    Store_Word_Result(Destination_Kind_Of(row), "WREG1", o.Destination, o.DestinationBit);
 }
 
 // A divisor constant above 65535 with a 16-bit dividend: the remainder is
@@ -32,7 +31,7 @@ void Store_Remainder(const TRow& row, const TOps& o)
 void Store_Dividend(const TRow& row, const TOps& o)
 {
     const TDivideOperand dividend = Left_Operand(row, o);
-    if (Destination_Kind(row) == 'D') {
+    if (Destination_Kind_Of(row) == 'D') {
         Load_Dword_Operand(dividend.Kind, dividend.Text, dividend.Bit, o.Destination);
         return;
     }
@@ -51,7 +50,7 @@ void Form_Division(const TRow& row, const TOps& o)
     const TDivideOperand left = Left_Operand(row, o), right = Right_Operand(row, o);
     if (left.Kind == 'C' && Integer_Constant(left.Text) > 0xFFFFu) {
         Divide_By_Routine(left, right);
-        Store_Dword_Result(Destination_Kind(row), "WREG4", o.Destination, o.DestinationBit);
+        Store_Dword_Result(Destination_Kind_Of(row), "WREG4", o.Destination, o.DestinationBit);
         return;
     }
     const bool constantDivisor = right.Kind == 'C';
@@ -85,7 +84,7 @@ void Form_BBD(const TRow& row, const TOps& o)
 void Form_Routine(const TRow& row, const TOps& o)
 {
     Divide_By_Routine(Left_Operand(row, o), Right_Operand(row, o));
-    Store_Dword_Result(Destination_Kind(row), "WREG4", o.Destination, o.DestinationBit);
+    Store_Dword_Result(Destination_Kind_Of(row), "WREG4", o.Destination, o.DestinationBit);
 }
 
 // DWA stages the dword in W4:W5 while the word divisor is widened into
@@ -117,7 +116,7 @@ void Mask_Forms(const TRow& row, const TOps& o, uint32_t v)
     const uint32_t m = v - 1;
     const std::string& l = o.Left;
     const std::string& d = o.Destination;
-    const bool byteLeft = row.Signature[0] == 'B', byteDestination = Destination_Kind(row) == 'B';
+    const bool byteLeft = row.Signature[0] == 'B', byteDestination = Destination_Kind_Of(row) == 'B';
     const bool registerL = Is_Even_Register(l), registerD = Is_Even_Register(d);
     const auto mask = [&] {
         if (m <= 31) return "#" + Decimal(m);
@@ -342,7 +341,7 @@ void Form_Constant_Into_Dword(const TRow& row, const TOps& o)
 void Form_Fold(const TRow& row, const TOps& o)
 {
     const uint32_t divisor = Integer_Constant(o.Right);
-    Load_Folded_Constant(Destination_Kind(row), Integer_Constant(o.Left) % (divisor == 0 ? 1u : divisor),
+    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) % (divisor == 0 ? 1u : divisor),
                          o.Destination, o.DestinationBit);
 }
 

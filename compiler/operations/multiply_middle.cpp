@@ -13,20 +13,19 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-char Destination_Kind(const TRow& row) { return row.Signature[2]; }
 
 // The 36 members of byte, constant and word operands (not two constants):
 // bits 8 to 23 of the product, the high byte of W2 and the low byte of W3.
 void Form_Middle_Word(const TRow& row, const TOps& o)
 {
     std::string destinationHigh;
-    if (Destination_Kind(row) == 'W') {
+    if (Destination_Kind_Of(row) == 'W') {
         Name_High_Byte_1(o.Destination);
         destinationHigh = PartNameSlots[0];
     }
     // Bits 16 to 23 (the low byte of W3) reach a word destination only.
-    Multiply_Factors_Into_W2(row, o, Destination_Kind(row) == 'W');
-    switch (Destination_Kind(row)) {
+    Multiply_Factors_Into_W2(row, o, Destination_Kind_Of(row) == 'W');
+    switch (Destination_Kind_Of(row)) {
     case 'A': Move_Byte_To_Byte("WREG2H", "WREG0"); break;
     case 'B': Move_Byte_To_Byte("WREG2H", o.Destination); break;
     case 'T': Move_Byte_Bit0_To_Bit("WREG2H", o.Destination, o.DestinationBit); break;
@@ -40,13 +39,13 @@ void Form_Middle_Word(const TRow& row, const TOps& o)
 // CCA CCB CCT CCW: bits 8 to 31 of the two constants' product.
 void Form_Fold(const TRow& row, const TOps& o)
 {
-    Load_Folded_Constant(Destination_Kind(row), Constant_Product_Bits(o, 8), o.Destination, o.DestinationBit);
+    Load_Folded_Constant(Destination_Kind_Of(row), Constant_Product_Bits(o, 8), o.Destination, o.DestinationBit);
 }
 
 // BT? TB? TT?: a product of at most 255 has no bits from 8 up.
 void Form_Zero(const TRow& row, const TOps& o)
 {
-    switch (Destination_Kind(row)) {
+    switch (Destination_Kind_Of(row)) {
     case 'A': Emit_Movlw("0"); break;
     case 'B': Emit_Clrf(o.Destination); break;
     case 'T': Emit_Bcf(o.Destination, o.DestinationBit); break;
@@ -58,7 +57,7 @@ void Form_Zero(const TRow& row, const TOps& o)
 // kind (a bit destination takes bit 0).
 void Store_Kept_Byte(const TRow& row, const TOps& o)
 {
-    switch (Destination_Kind(row)) {
+    switch (Destination_Kind_Of(row)) {
     case 'B': Emit_Movwf(o.Destination); break;
     case 'T': Move_Byte_Bit0_To_Bit("WREG0", o.Destination, o.DestinationBit); break;
     case 'W': Move_Byte_To_Word("WREG0", o.Destination); break;
@@ -75,7 +74,7 @@ void Form_Constant_And_Bit(const TRow& row, const TOps& o)
     const uint32_t k = Integer_Constant(bitLeft ? o.Right : o.Left) >> 8;
     const std::string& bitText = bitLeft ? o.Left : o.Right;
     const uint8_t bitNumber = bitLeft ? o.LeftBit : o.RightBit;
-    if (Destination_Kind(row) == 'T') {
+    if (Destination_Kind_Of(row) == 'T') {
         if (k & 1u)
             Move_Bit_To_Bit(bitText, bitNumber, o.Destination, o.DestinationBit);
         else
@@ -83,7 +82,7 @@ void Form_Constant_And_Bit(const TRow& row, const TOps& o)
         return;
     }
     const TTestedBit bit = Keep_Bit_Off_W0(bitText, bitNumber, 3);
-    if (Destination_Kind(row) == 'W' && (k & 0xFFFFu) > 0xFFu) {
+    if (Destination_Kind_Of(row) == 'W' && (k & 0xFFFFu) > 0xFFu) {
         // A constant above 65535 whose bits 16 to 23 are not all 0: the
         // whole word is chosen in W0.
         Load_Word_Constant(Decimal(k & 0xFFFFu), "WREG0");
