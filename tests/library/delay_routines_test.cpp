@@ -2,6 +2,8 @@
 // and their timing in the simulator, counted in instruction cycles, against
 // XTAL x 0.5 cycles per microsecond.
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "library_test_support.h"
 
@@ -126,6 +128,9 @@ struct TTimingCase {
     double Xtal;
 };
 
+// Printed into the test list by value, never as the pointer's bytes.
+void PrintTo(const TTimingCase& c, std::ostream* os) { *os << c.Device << " at " << c.Xtal << " MHz"; }
+
 // Runs the delays of the whole library in the simulator and counts their
 // cycles, the caller's load of the argument and its call included.
 class DelayTiming : public LibraryTest, public ::testing::WithParamInterface<TTimingCase> {
@@ -186,6 +191,16 @@ INSTANTIATE_TEST_SUITE_P(Oscillators, DelayTiming,
                          ::testing::Values(TTimingCase{"24FJ64GA002", 4}, TTimingCase{"24FJ64GA002", 32},
                                            TTimingCase{"24FJ64GA002", 7.3728}, TTimingCase{"24FJ64GA002", 1},
                                            TTimingCase{"24FJ64GA002", 61.44},
-                                           TTimingCase{"33FJ64MC802", 80}));
+                                           TTimingCase{"33FJ64MC802", 80}),
+                         [](const ::testing::TestParamInfo<TTimingCase>& info) {
+                             // "P24FJ64GA002_7_3728MHz": stable names for the test lists.
+                             std::string name = "P" + std::string(info.param.Device) + "_" +
+                                                std::to_string(info.param.Xtal);
+                             while (name.back() == '0') name.pop_back();
+                             if (name.back() == '.') name.pop_back();
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name + "MHz";
+                         });
 
 }  // namespace
