@@ -29,11 +29,11 @@ inline sim24::Machine run_body(const std::string& body, const RegValues& w = {},
   return m;
 }
 
-// Flags named in `spec` are checked: upper case = set, lower case = clear
+// Flags named in `wanted` are checked: upper case = set, lower case = clear
 // (c, z, v = OV, n, d = DC).
-inline std::string flag_errors(const sim24::Machine& m, const std::string& spec) {
+inline std::string flag_errors(const sim24::Machine& m, const std::string& wanted) {
   std::string out;
-  for (char ch : spec) {
+  for (char ch : wanted) {
     bool want = std::isupper(static_cast<unsigned char>(ch));
     char l = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     bool got = l == 'c' ? m.c() : l == 'z' ? m.z() : l == 'v' ? m.ov() : l == 'n' ? m.n() : m.dc();
