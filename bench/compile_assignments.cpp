@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "compiler/driver/compile_program.h"
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/driver/program_entry.h"
 #include "platform/files.h"
 #include "platform/lines.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/symbols/symbols.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "compiler/arrays/array_elements.h"
 
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "compiler/arrays/value_loaders.h"
 
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"

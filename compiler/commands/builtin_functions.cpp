@@ -1,8 +1,8 @@
 #include "compiler/commands/builtin_functions.h"
 
-#include "compiler/driver/keywords.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 
 bool Call_Builtin_Function(const std::string& keyword, int32_t, const std::string&, uint8_t)
 {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 // Appends one text per item to the list and returns the number of items, 0
 // when the table was refused. listFlag 1 (a table statement): an "As" cast

@@ -1,7 +1,7 @@
 #include "compiler/commands/macro_names.h"
 
 #include "compiler/commands/macro_table.h"
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 
 std::string CurrentMacroName;
 uint8_t CurrentMacroReturnType = 0;

@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "compiler/driver/dispatcher.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/driver/statement_head.h"
-#include "compiler/driver/statement_markers.h"
+#include "compiler/emit/statement_markers.h"
 #include "platform/console.h"
 
 bool MisplacedBlockEnd = false;

@@ -1,9 +1,9 @@
 #include "compiler/driver/program_entry.h"
 
 #include "compiler/driver/compile_program.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/install_paths.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
+#include "compiler/text/reports.h"
 #include "compiler/driver/result_file.h"
 #include "compiler/driver/toolchain_steps.h"
 #include "platform/console.h"

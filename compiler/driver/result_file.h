@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 extern uint32_t CodeSize;   // bytes of code, read from the listing; 0 until then
 

@@ -3,18 +3,15 @@
 #include <string_view>
 
 #include "compiler/commands/edata_table.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/keywords.h"
-#include "compiler/driver/line_list.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/line_list.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/variables.h"
 
-std::string CommandWord;
-bool StatementDone = false;
-bool LabelEmitted = false;
 
 namespace {
 

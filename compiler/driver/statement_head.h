@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/text/globals.h"   // CommandWord, StatementDone, LabelEmitted
+
 // Longest statement word kept; a longer first word is cut to this length.
 constexpr size_t MaxCommandWordLength = 349;
 
-extern std::string CommandWord;   // the statement's word, upper case ("S_ASM" for an "@" line)
-extern bool StatementDone;        // the statement was a label alone
-extern bool LabelEmitted;         // the statement began with a label definition
 
 // True for the 37 words that take no operands (END, NEXT, NOP, ...): they are
 // never taken as labels, so they may be followed directly by a colon.

@@ -3,8 +3,8 @@
 #include <exception>
 #include <memory>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/install_paths.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
 #include "compiler/driver/program_entry.h"
 #include "platform/console.h"
 #include "platform/files.h"

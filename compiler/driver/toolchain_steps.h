@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 // ---- Work folder ------------------------------------------------------------
 // The private folder of this compile's work files ("a.s", "a.o", ...), made on

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/port_names.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/port_names.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"

@@ -1,6 +1,6 @@
 #include "compiler/emit/argument_move.h"
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"

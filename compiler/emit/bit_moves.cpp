@@ -1,7 +1,7 @@
 #include "compiler/emit/bit_moves.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/port_names.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/port_names.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"

@@ -1,7 +1,7 @@
 #include "compiler/emit/byte_helpers.h"
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/port_names.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/port_names.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"

@@ -1,6 +1,6 @@
 #include "compiler/emit/line_writers.h"
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "compiler/commands/macro_names.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/library/library_requests.h"
 

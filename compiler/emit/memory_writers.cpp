@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/line_templates.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_class.h"

@@ -1,6 +1,6 @@
 #include "compiler/emit/operand_class.h"
 
-#include "compiler/driver/port_names.h"
+#include "compiler/text/port_names.h"
 #include "compiler/symbols/operands.h"
 
 TOperandInfo Classify_Operand(const std::string& text)

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "compiler/driver/port_names.h"
+#include "compiler/text/port_names.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/expressions/generator_registry.h"

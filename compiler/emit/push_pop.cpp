@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"

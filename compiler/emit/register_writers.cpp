@@ -1,6 +1,6 @@
 #include "compiler/emit/register_writers.h"
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_class.h"
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/port_names.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/port_names.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"
 #include "compiler/emit/operand_class.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/expressions/generator_registry.h"

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/typed_moves.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"

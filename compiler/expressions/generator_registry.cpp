@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"

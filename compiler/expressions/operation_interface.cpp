@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/port_names.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/port_names.h"
 #include "compiler/symbols/operands.h"
 #include "platform/lines.h"
 

@@ -7,7 +7,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/uart_baud.h"
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"

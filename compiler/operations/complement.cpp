@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/byte_helpers.h"

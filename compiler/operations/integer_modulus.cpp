@@ -1,6 +1,6 @@
 #include "compiler/operations/integer_modulus.h"
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"

@@ -1,6 +1,6 @@
 #include "compiler/operations/multiply_high.h"
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"

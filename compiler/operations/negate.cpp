@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/byte_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"

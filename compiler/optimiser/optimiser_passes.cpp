@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 
 void Optimise_Call_Return() {}
 

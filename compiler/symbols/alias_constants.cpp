@@ -3,11 +3,11 @@
 #include <charconv>
 #include <initializer_list>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"

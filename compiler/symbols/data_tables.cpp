@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "compiler/commands/data_table_items.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 // The facts of the information section, one field per key, and the values
 // derived from them.

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "compiler/commands/config_directive.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/device_sections.h"

@@ -1,9 +1,9 @@
 // The readers of the device description file at the start of pass 1.
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/install_paths.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/device_sections.h"
 #include "compiler/symbols/operands.h"

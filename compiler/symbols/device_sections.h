@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/line_list.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/optimiser/asm_line_scanner.h"
 
 // Calls action(index, line) for each line of the section, line being the

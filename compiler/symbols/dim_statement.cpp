@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/keywords.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/alias_constants.h"
 #include "compiler/symbols/array_vars.h"

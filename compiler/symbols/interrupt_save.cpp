@@ -1,7 +1,7 @@
 #include "compiler/symbols/interrupt_save.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/line_list.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/line_list.h"
 
 bool InInterruptHandler = false;
 int32_t CurrentInterruptVector = 0;

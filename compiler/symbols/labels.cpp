@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
 #include "platform/lines.h"

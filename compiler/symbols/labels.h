@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 // ---- Adding ----------------------------------------------------------------
 bool Add_Label_Record(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,

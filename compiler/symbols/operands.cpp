@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/port_names.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/port_names.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/variables.h"
 #include "platform/lines.h"

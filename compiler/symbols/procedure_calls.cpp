@@ -1,8 +1,8 @@
 #include "compiler/symbols/procedure_calls.h"
 
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/unbuilt_statements.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/unbuilt_statements.h"
 #include "compiler/symbols/variables.h"
 
 void Compile_Procedure_Call(int32_t, int32_t, const std::string&)

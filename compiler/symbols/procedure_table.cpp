@@ -1,6 +1,6 @@
 #include "compiler/symbols/procedure_table.h"
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 
 int32_t Find_Procedure_Index(const std::string& name)
 {

@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/variables.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 struct SymbolTable {
     std::string Name;       // look-up key, upper case

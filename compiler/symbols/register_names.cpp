@@ -1,7 +1,7 @@
 // The working-register pseudo-variables and the entries of names that are no
 // variables: reserved command names, Declare equates and register aliases.
-#include "compiler/driver/globals.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/text_functions.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"

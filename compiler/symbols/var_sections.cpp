@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"

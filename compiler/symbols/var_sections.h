@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 // Writes all the lines through Emit_Library_Line, from the addresses of the
 // last RAM arrangement.

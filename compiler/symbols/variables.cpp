@@ -1,8 +1,8 @@
 #include "compiler/symbols/variables.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/system_names.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/system_names.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/name_index.h"
 

@@ -1,6 +1,6 @@
 #include "tests/arithmetic/arith_support.h"
 
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
 

@@ -3,7 +3,7 @@
 // forms, its refusals and its request of the divide routine.
 #include <algorithm>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"

@@ -3,7 +3,7 @@
 // members, the folded constants.
 #include <algorithm>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"

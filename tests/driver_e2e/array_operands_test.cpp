@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/array_operands.h"
+#include "compiler/arrays/array_operands.h"
 #include "compiler/emit/line_writers.h"
 #include "tests/symbols/symbols_state.h"
 

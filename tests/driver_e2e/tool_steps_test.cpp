@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/install_paths.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
+#include "compiler/text/reports.h"
 #include "compiler/driver/result_file.h"
 #include "compiler/driver/toolchain_steps.h"
 #include "compiler/symbols/device.h"

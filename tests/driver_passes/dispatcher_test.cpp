@@ -4,8 +4,8 @@
 
 #include "compiler/commands/macro_table.h"
 #include "compiler/driver/dispatcher.h"
-#include "compiler/driver/keywords.h"
-#include "compiler/driver/unbuilt_statements.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/unbuilt_statements.h"
 
 namespace {
 

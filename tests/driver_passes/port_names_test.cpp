@@ -1,6 +1,6 @@
 #include "pass_harness.h"
 
-#include "compiler/driver/port_names.h"
+#include "compiler/text/port_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 #include "text_state.h"
 
 namespace {

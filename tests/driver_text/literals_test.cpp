@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "compiler/driver/literals.h"
+#include "compiler/text/literals.h"
 #include "text_state.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "compiler/driver/system_names.h"
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/system_names.h"
+#include "compiler/text/text_functions.h"
 #include "text_state.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "platform/lines.h"
 #include "tests/support/compile_state.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/scanner.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/branch_writers.h"
 #include "tests/emit/emit_fixture.h"

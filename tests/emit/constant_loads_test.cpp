@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/literals.h"
+#include "compiler/text/literals.h"
 #include "compiler/emit/constant_loads.h"
 #include "tests/emit/emit_fixture.h"
 

@@ -2,7 +2,7 @@
 // expression texts at the scan position, with a variable table of their own.
 #include <map>
 
-#include "compiler/driver/scanner.h"
+#include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operation_interface.h"

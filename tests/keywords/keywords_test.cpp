@@ -1,7 +1,7 @@
 // The keyword table: every word with its kind and token, the synonyms that
 // share a token, words that are not keywords, and the questions asked of it.
 
-#include "compiler/driver/keywords.h"
+#include "compiler/text/keywords.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/scanner.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/address_loads.h"
 #include "tests/moves/moves_fixture.h"
 

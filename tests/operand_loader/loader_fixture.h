@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/expressions/binary_dispatch.h"
 #include "compiler/expressions/generator_registry.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/driver/globals.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/symbols/variables.h"
 #include "tests/sim/sim24.h"
 #include "tests/sim/sim_test_support.h"

@@ -1,4 +1,4 @@
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/text_functions.h"
 #include "symbols_state.h"
 
 namespace {

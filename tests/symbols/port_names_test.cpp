@@ -1,4 +1,4 @@
-#include "compiler/driver/port_names.h"
+#include "compiler/text/port_names.h"
 #include "symbols_state.h"
 
 namespace {

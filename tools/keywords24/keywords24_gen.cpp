@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "compiler/driver/keywords.h"
+#include "compiler/text/keywords.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 extern std::string LoadErrorText;   // why Load_Program_File failed
 extern uint32_t TextScanPos;        // position of Skip_Text_Blanks and Read_Text_Word

@@ -1,4 +1,4 @@
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 
 #include <algorithm>
 

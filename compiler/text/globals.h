@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/line_list.h"
+#include "compiler/text/line_list.h"
 #include "compiler/symbols/records.h"
 
 // ---- Global line lists -----------------------------------------------------
@@ -64,3 +64,8 @@ extern uint32_t LineIndex;              // index of the current line in ProgramL
 extern uint32_t LineCount;              // number of lines in ProgramLines
 extern std::string FileName;            // path of the current line's source file
 extern uint32_t SourceLineNumber;       // 0-based line number within that file
+
+// ---- The current statement (the statement head sets them) ----------------
+extern std::string CommandWord;   // the statement's word, upper case ("S_ASM" for an "@" line)
+extern bool StatementDone;        // the statement was a label alone
+extern bool LabelEmitted;         // the statement began with a label definition

@@ -1,10 +1,10 @@
-#include "compiler/driver/array_operands.h"
+#include "compiler/arrays/array_operands.h"
 
 #include <algorithm>
 
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"

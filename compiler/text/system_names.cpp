@@ -1,4 +1,4 @@
-#include "compiler/driver/system_names.h"
+#include "compiler/text/system_names.h"
 
 #include <string_view>
 #include <unordered_set>

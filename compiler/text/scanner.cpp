@@ -1,8 +1,8 @@
-#include "compiler/driver/scanner.h"
+#include "compiler/text/scanner.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/reports.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
 
 std::string SourceLine;
 std::string ScanLine;

@@ -1,9 +1,9 @@
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 
 #include <span>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/scanner.h"
 
 uint32_t ErrorCount = 0;
 bool LineHasError = false;

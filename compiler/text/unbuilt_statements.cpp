@@ -1,9 +1,9 @@
-#include "compiler/driver/unbuilt_statements.h"
+#include "compiler/text/unbuilt_statements.h"
 
 #include <string>
 
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 
 namespace {
 

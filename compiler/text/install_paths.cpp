@@ -1,4 +1,4 @@
-#include "compiler/driver/install_paths.h"
+#include "compiler/text/install_paths.h"
 
 std::string DeviceName;
 std::string ExeDir;

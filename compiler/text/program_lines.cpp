@@ -1,9 +1,9 @@
-#include "compiler/driver/program_lines.h"
+#include "compiler/text/program_lines.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/reports.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "platform/lines.h"
 
 std::string RawLine;

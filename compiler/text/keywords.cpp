@@ -1,4 +1,4 @@
-#include "compiler/driver/keywords.h"
+#include "compiler/text/keywords.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "compiler/driver/literals.h"
+#include "compiler/text/literals.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 
 TFloatLiteralParts FloatLiteralParts;
 TDoubleLiteralParts DoubleLiteralParts;

@@ -1,4 +1,4 @@
-#include "compiler/driver/globals.h"
+#include "compiler/text/globals.h"
 
 #include <exception>
 
@@ -91,3 +91,7 @@ bool Insert_Header_Lines()
         return false;
     }
 }
+
+std::string CommandWord;
+bool StatementDone = false;
+bool LabelEmitted = false;

@@ -1,6 +1,6 @@
-#include "compiler/driver/port_names.h"
+#include "compiler/text/port_names.h"
 
-#include "compiler/driver/reports.h"
+#include "compiler/text/reports.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "compiler/driver/statement_markers.h"
+#include "compiler/emit/statement_markers.h"
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/program_lines.h"
-#include "compiler/driver/scanner.h"
-#include "compiler/driver/statement_head.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/globals.h"
 #include "compiler/emit/line_writers.h"
 
 uint32_t MarkerCounter = 0;

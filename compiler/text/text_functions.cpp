@@ -1,10 +1,10 @@
-#include "compiler/driver/text_functions.h"
+#include "compiler/text/text_functions.h"
 
 #include <cstdlib>
 
-#include "compiler/driver/globals.h"
-#include "compiler/driver/literals.h"
-#include "compiler/driver/scanner.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/scanner.h"
 #include "platform/files.h"
 #include "platform/lines.h"
 
