@@ -104,7 +104,13 @@ void Move_Bit_To_Word(const std::string& source, uint8_t bit, const std::string&
 {
     if (PassNumber != 4) return;
     const TOperandInfo to = Classify_Operand(destination);
-    Move_Byte_To_Word(source, "WREG0");
+    // Bits 8 to 15 lie in the byte after the holder's first: a holder at an
+    // even address is read as a word.
+    const TOperandInfo from = Classify_Operand(source);
+    if (bit > 7 && (from.Is_Indirect() || (from.Address & 1u) == 0))
+        Move_Word_To_Word(source, "WREG0");
+    else
+        Move_Byte_To_Word(source, "WREG0");
     Shift_Bit_Down("Lsr.w", bit);
     if (to.Is_Indirect()) {
         Emit_Instruction("And.w W0,#1," + destination);

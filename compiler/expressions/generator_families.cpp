@@ -3,6 +3,7 @@
 // include and one line in the list.
 #include <vector>
 
+#include "compiler/compare/compare_families.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_divide.h"
@@ -22,6 +23,9 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_mulmiddle_Family,
         &Integer_divide_Family,
         &Integer_modulus_Family,
+        &Byte_Comparison_Family,
+        &Word_Comparison_Family,
+        &Dword_Comparison_Family,
     };
     return families;
 }

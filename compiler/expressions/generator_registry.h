@@ -194,6 +194,62 @@ constexpr bool Generator_Family_Is_Sound(const TGeneratorFamily& family)
     return First_Bad_Generator_Member(family) == -1;
 }
 
+// ---- Comparison members ------------------------------------------------------
+
+// Comparison members are named by their listing comment: the jump form
+// "CMP<REL>__<L>__<R>__DS" (left, right and label), the truth value
+// "BOOL_CMP<REL>__<L>__<R>" (left and right), with an "S" before "CMP" in the
+// signed families and the head in either case; a BI operand passes its bit
+// number after its text. The shape of such a name; {'-', '-', '-'} for a
+// name of another form.
+constexpr TGeneratorShape Comparison_Name_Shape(std::string_view name)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const auto starts = [&](std::string_view text, std::string_view head) {
+        if (text.size() < head.size()) return false;
+        for (std::size_t i = 0; i < head.size(); ++i)
+            if (upper(text[i]) != head[i]) return false;
+        return true;
+    };
+    constexpr TGeneratorShape none{'-', '-', '-'};
+    const bool truth = starts(name, "BOOL_");
+    std::string_view core = truth ? name.substr(5) : name;
+    if (starts(core, "S")) core = core.substr(1);
+    if (!starts(core, "CMP") || core.size() != (truth ? 13u : 17u)) return none;
+    if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__" || (!truth && core.substr(13) != "__DS")) return none;
+    bool relation = false;
+    for (std::string_view r : {"EQ", "NE", "GE", "LE", "GT", "LT"}) relation = relation || starts(core.substr(3, 2), r);
+    if (!relation) return none;
+    TGeneratorShape shape{'-', '-', truth ? '-' : 's'};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::string_view kind = core.substr(7 + 4 * k, 2);
+        bool known = false;
+        for (std::string_view n : {"BT", "NM", "BI", "WD", "DW", "FL"}) known = known || kind == n;
+        if (!known) return none;
+        shape[k] = kind == "BI" ? 'b' : 's';
+    }
+    return shape;
+}
+
+// -1 when every row of a comparison family is named as above, shaped as its
+// name calls for, and no name comes twice; otherwise the first bad row.
+constexpr int First_Bad_Comparison_Member(const TGeneratorFamily& family)
+{
+    for (std::size_t i = 0; i < family.Members.size(); ++i) {
+        const TGeneratorMember& member = family.Members[i];
+        const TGeneratorShape shape = Comparison_Name_Shape(member.Name);
+        if (shape[0] == '-' || shape != member.Shape) return static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j)
+            if (family.Members[j].Name == member.Name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+constexpr bool Comparison_Family_Is_Sound(const TGeneratorFamily& family)
+{
+    return First_Bad_Comparison_Member(family) == -1;
+}
+
 // ---- The registry ------------------------------------------------------------
 
 // Adds every member of the family; a name registered before is replaced.

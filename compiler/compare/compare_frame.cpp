@@ -1,0 +1,157 @@
+#include "compiler/compare/compare_frame.h"
+
+#include <unordered_map>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/compare/compare_families.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/memory_writers.h"
+#include "compiler/operations/integer_frame.h"
+#include "compiler/symbols/operands.h"
+
+std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string_view left, std::string_view right)
+{
+    std::string name = truthValue ? "BOOL_CMP" : "CMP";
+    name += Relation_Name_Parts[relation];
+    name += "__";
+    name += left;
+    name += "__";
+    name += right;
+    if (!truthValue) name += "__DS";
+    return name;
+}
+
+std::span<const std::span<const TCompareMember>> Compare_Tables()
+{
+    static const std::span<const TCompareMember> tables[] = {Byte_Comparison_Rows, Word_Comparison_Rows,
+                                                             Dword_Comparison_Rows};
+    return tables;
+}
+
+const TCompareMember* Find_Compare_Member(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, const TCompareMember*> index = [] {
+        std::unordered_map<std::string_view, const TCompareMember*> built;
+        for (std::span<const TCompareMember> table : Compare_Tables())
+            for (const TCompareMember& row : table) built.emplace(row.Name, &row);
+        return built;
+    }();
+    const auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}
+
+uint32_t Compare_Constant(const std::string& text) { return Integer_Constant(text); }
+
+bool Is_Positive_Beyond(uint32_t value, uint32_t limit) { return value > limit && value < 0x80000000u; }
+
+void Bool_Result_Tail()
+{
+    Load_Word_Constant("0", "WREG0");
+    Emit_Bra("$+4");
+    Emit_Raw_Line("1:");
+    Load_Word_Constant("1", "WREG0");
+}
+
+void Write_Settled(const TCompareMember& row, bool holds, const TCompareOperands& operands)
+{
+    if (Is_Truth_Value(row))
+        Load_Word_Constant(holds ? "1" : "0", "WREG0");
+    else if (holds)
+        Emit_Goto(operands.Label);
+}
+
+uint32_t Constant_Operand_Value(const TCompareMember& row, const TCompareOperands& o)
+{
+    return Compare_Constant(Left_Kind(row) == 'C' ? o.Left : o.Right);
+}
+
+const std::string& Non_Constant_Operand(const TCompareMember& row, const TCompareOperands& o)
+{
+    return Left_Kind(row) == 'C' ? o.Right : o.Left;
+}
+
+bool Form_Zero_Tested_Or_Mirror(const TCompareMember& row, const TCompareOperands& o)
+{
+    if (Constant_Operand_Value(row, o) != 0) return false;
+    const char other = Left_Kind(row) == 'C' ? Right_Kind(row) : Left_Kind(row);
+    Emit_Cp0(other == 'B' ? osByte : osWord, Non_Constant_Operand(row, o));
+    Emit_Bra_Cond(row.Condition, o.Label);
+    return true;
+}
+
+bool Form_Zero_Settled_Or_Mirror(const TCompareMember& row, const TCompareOperands& o)
+{
+    if (Constant_Operand_Value(row, o) != 0) return false;
+    Write_Settled(row, Relation_Holds<uint32_t>(Relation_Of(row), 0, 0), o);
+    return true;
+}
+
+bool Form_Settled_Beyond(const TCompareMember& row, const TCompareOperands& o)
+{
+    const uint32_t v = Constant_Operand_Value(row, o);
+    if (v <= row.Limit) return false;
+    const bool constantLeft = Left_Kind(row) == 'C';
+    Write_Settled(row, Relation_Holds<uint64_t>(Relation_Of(row), constantLeft ? v : 0, constantLeft ? 0 : v), o);
+    return true;
+}
+
+namespace {
+
+// "; NAME left[,bit],right[,bit][,label]" when expression parts are shown.
+void Write_Compare_Comment(const TCompareMember& row, const TCompareOperands& o)
+{
+    if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
+    std::string line = "; " + std::string(row.Name) + " " + o.Left;
+    if (Left_Kind(row) == 'T') line += "," + std::to_string(o.LeftBit);
+    line += "," + o.Right;
+    if (Right_Kind(row) == 'T') line += "," + std::to_string(o.RightBit);
+    if (!Is_Truth_Value(row)) line += "," + o.Label;
+    Emit_Raw_Line(line);
+}
+
+void Run_Row(const TCompareMember& row, const TCompareOperands& o)
+{
+    Write_Compare_Comment(row, o);
+    // Two bytes that are one operand: settled by the relation alone.
+    if (Left_Kind(row) == 'B' && Right_Kind(row) == 'B' && Get_Operand_Address(o.Left) == Get_Operand_Address(o.Right)) {
+        Write_Settled(row, Relation_Holds(Relation_Of(row), 0, 0), o);
+        return;
+    }
+    if (row.Form != nullptr && row.Form(row, o)) return;
+    switch (row.Forward) {
+    case cfMirror: {
+        const TCompareOperands swapped{o.Right, o.RightBit, o.Left, o.LeftBit, o.Label};
+        Run_Compare_Member(Compare_Member_Name(Is_Truth_Value(row), Mirrored(Relation_Of(row)), Right_Kind_Name(row.Name),
+                                               Left_Kind_Name(row.Name)),
+                           swapped);
+        return;
+    }
+    case cfTemplate: {
+        TCompareOperands jump = o;
+        jump.Label = "1f";
+        Run_Compare_Member(Compare_Member_Name(false, Relation_Of(row), Left_Kind_Name(row.Name), Right_Kind_Name(row.Name)),
+                           jump);
+        Bool_Result_Tail();
+        return;
+    }
+    case cfNone: return;
+    }
+}
+
+}  // namespace
+
+bool Run_Compare_Member(std::string_view name, const TCompareOperands& operands)
+{
+    const TCompareMember* row = Find_Compare_Member(name);
+    if (row == nullptr) return false;
+    Run_Row(*row, operands);
+    return true;
+}
+
+void Call_Compare_Generator(std::string_view name, const TGeneratorOperands& operands)
+{
+    const TCompareOperands o{operands.Texts[0], static_cast<uint8_t>(operands.Bits[0]), operands.Texts[1],
+                             static_cast<uint8_t>(operands.Bits[1]), operands.Texts[2]};
+    Run_Compare_Member(name, o);
+}
