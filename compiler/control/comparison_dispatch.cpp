@@ -1,0 +1,227 @@
+#include "compiler/control/comparison_dispatch.h"
+
+#include "compiler/compare/compare_frame.h"
+#include "compiler/control/condition_state.h"
+#include "compiler/expressions/generator_registry.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+std::string ComparisonOperator;
+std::array<std::string, 3> ConditionOperandKind;
+std::array<std::string, 3> ConditionOperandText;
+uint32_t ConditionOperandSlot = 1;
+std::string ComparisonCode;
+std::string ConditionToken;
+uint32_t ComparisonCount = 0;
+uint8_t ConditionNotFlag = 0;
+uint8_t JumpIfTrueFlag = 0;
+char OperandSignChar = ' ';
+uint8_t SignedComparison = 0;
+
+namespace {
+
+// ---- The codes ------------------------------------------------------------------
+
+struct TRelationCode {
+    std::string_view Text;   // in the comparison code
+    TRelation Relation;
+    bool Signed;
+};
+
+constexpr TRelationCode Relation_Codes[] = {
+    {"E", relEQ, false},  {"NE", relNE, false},  {"G", relGT, false},  {"L", relLT, false},
+    {"GE", relGE, false}, {"LE", relLE, false},  {"SE", relEQ, true},  {"SNE", relNE, true},
+    {"SG", relGT, true},  {"SL", relLT, true},   {"SGE", relGE, true}, {"SLE", relLE, true},
+};
+
+// The name part of each kind letter in the integer, double and string families.
+struct TKindLetter {
+    char Letter;
+    std::string_view Integer, Double, String;
+};
+
+constexpr TKindLetter Kind_Letters[] = {
+    {'B', "BT", "byte", ""},  {'C', "NM", "num", "num"}, {'T', "BI", "bit", ""},   {'W', "WD", "word", ""},
+    {'D', "DW", "dword", ""}, {'F', "FL", "float", ""},  {'X', "", "double", ""},  {'Z', "", "", "string"},
+    {'Q', "", "", "code"},    {'L', "", "", "label"},
+};
+
+// The pairs that the string family compares, for E and NE only.
+constexpr std::string_view String_Pairs[] = {"ZC", "CZ", "ZZ", "ZQ", "QZ", "ZL", "LZ", "LQ", "QL"};
+
+constexpr std::string_view Numeric_Letters = "BCTWDFX";
+
+struct TParsedCode {
+    const TRelationCode* Relation = nullptr;
+    const TKindLetter* Left = nullptr;
+    const TKindLetter* Right = nullptr;
+};
+
+const TKindLetter* Kind_Of(char letter)
+{
+    for (const TKindLetter& k : Kind_Letters)
+        if (k.Letter == letter) return &k;
+    return nullptr;
+}
+
+// The code's parts when it is one of the 606; nothing otherwise.
+TParsedCode Parse_Code(std::string_view code)
+{
+    if (code.size() < 3) return {};
+    const std::string_view prefix = code.substr(0, code.size() - 2), pair = code.substr(code.size() - 2);
+    const TRelationCode* relation = nullptr;
+    for (const TRelationCode& r : Relation_Codes)
+        if (r.Text == prefix) relation = &r;
+    if (relation == nullptr) return {};
+    const bool numeric = Numeric_Letters.find(pair[0]) != std::string_view::npos &&
+                         Numeric_Letters.find(pair[1]) != std::string_view::npos;
+    bool stringPair = false;
+    for (std::string_view p : String_Pairs) stringPair = stringPair || p == pair;
+    stringPair = stringPair && !relation->Signed && (relation->Relation == relEQ || relation->Relation == relNE);
+    if (!numeric && !stringPair) return {};
+    return {relation, Kind_Of(pair[0]), Kind_Of(pair[1])};
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+// The integer families: CMP<REL>__<L>__<R>__DS and BOOL_CMP<REL>__<L>__<R>,
+// "S" before "CMP" when signed. Members with a float are spelt with a
+// lower-case head in the relations other than EQ (the jump members of NE
+// with a bit or word on the left excepted), and the unsigned float truth
+// values keep the jump form's ending; the signed truth values are
+// "bool_scmp<rel>", those of GE "BOOL_SCMPGE".
+std::string Integer_Member(bool truth, bool signedCode, TRelation relation, std::string_view l, std::string_view r)
+{
+    const std::string rel(Relation_Name_Parts[relation]);
+    const std::string kinds = "__" + std::string(l) + "__" + std::string(r);
+    const bool floatPair = l == "FL" || r == "FL";
+    const std::string cmp = signedCode ? "SCMP" : "CMP";
+    if (truth) {
+        if (signedCode) return (relation == relGE ? "BOOL_SCMPGE" : "bool_scmp" + Lower(rel)) + kinds;
+        return floatPair ? "bool_cmp" + Lower(rel) + kinds + "__DS" : "BOOL_CMP" + rel + kinds;
+    }
+    const bool upper = !floatPair || relation == relEQ || (relation == relNE && (l == "BI" || l == "WD") && r == "FL");
+    return (upper ? cmp + rel : Lower(cmp + rel)) + kinds + "__DS";
+}
+
+}  // namespace
+
+bool Is_Known_Comparison_Code(std::string_view code) { return Parse_Code(code).Relation != nullptr; }
+
+std::string Comparison_Member_Name(std::string_view code, int32_t mode)
+{
+    const TParsedCode c = Parse_Code(code);
+    if (c.Relation == nullptr) return "";
+    const bool truth = mode == cmBool;
+    const TRelation relation = mode == cmJumpIfFalse ? Inverse(c.Relation->Relation) : c.Relation->Relation;
+    const std::string rel = Lower(Relation_Name_Parts[relation]);
+    const std::string head = truth ? "bool_" : "";
+    const char l = c.Left->Letter, r = c.Right->Letter;
+    if (Numeric_Letters.find(l) == std::string_view::npos || Numeric_Letters.find(r) == std::string_view::npos) {
+        // The string family; a constant on the left goes to string_num with
+        // the operands exchanged.
+        if (l == 'C') return head + "cmp" + rel + "_string_num";
+        return head + "cmp" + rel + "_" + std::string(c.Left->String) + "_" + std::string(c.Right->String);
+    }
+    if (l == 'X' || r == 'X')
+        return head + (c.Relation->Signed ? "scmp" : "cmp") + rel + "_" + std::string(c.Left->Double) + "_" +
+               std::string(c.Right->Double);
+    return Integer_Member(truth, c.Relation->Signed, relation, c.Left->Integer, c.Right->Integer);
+}
+
+namespace {
+
+// The negated integer text of a constant: its value negated modulo 2^32,
+// in signed decimal.
+std::string Negated_Integer_Text(const std::string& text)
+{
+    const uint32_t negated = 0u - Text_To_Value(text);
+    return std::to_string(static_cast<int32_t>(negated));
+}
+
+// A constant written with a minus, beside an operand of the kind letter.
+void Apply_Sign(std::string& text, const std::string& otherKind)
+{
+    if (otherKind == "F" || otherKind == "X") {
+        if (!text.starts_with("-")) text = "-" + text;
+        return;
+    }
+    if (otherKind == "B" || otherKind == "T" || otherKind == "W" || otherKind == "D") {
+        if (ComparisonOperator == "G" || ComparisonOperator == "L" || ComparisonOperator == "GE" ||
+            ComparisonOperator == "LE")
+            Report_Reminder(41, "");
+    }
+    text = Negated_Integer_Text(text);
+}
+
+}  // namespace
+
+void Build_Comparison_Code() { ComparisonCode = ComparisonOperator + ConditionOperandKind[1] + ConditionOperandKind[2]; }
+
+void Dispatch_Comparison(int32_t mode, const std::string& code, const std::string& leftText, uint32_t leftBit,
+                         const std::string& rightText, uint32_t rightBit, const std::string& label)
+{
+    std::string left = leftText, right = rightText;
+    if (OperandSignChar == '-') {
+        if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] != "C") Apply_Sign(left, ConditionOperandKind[2]);
+        if (ConditionOperandKind[2] == "C" && ConditionOperandKind[1] != "C") Apply_Sign(right, ConditionOperandKind[1]);
+    }
+    ConditionOperandSlot = 1;
+    ConditionOperandText[1] = " ";
+    ConditionOperandText[2] = " ";
+    const TParsedCode parsed = Parse_Code(code);
+    if (parsed.Relation == nullptr) {
+        Report_Error_Pass3_Text(1, "Unknown or Unsupported Comparison");
+        return;
+    }
+    const std::string name = Comparison_Member_Name(code, mode);
+    const bool truth = mode == cmBool;
+    TGeneratorOperands operands;
+    if (parsed.Left->Letter == 'C' && !parsed.Right->String.empty() && parsed.Right->Integer.empty()) {
+        operands.Texts = {right, left, truth ? "" : label};   // string_num: the String first
+        Call_Generator(name, operands);
+        return;
+    }
+    operands.Texts = {left, right, truth ? "" : label};
+    // The signed integer members take the whole bit number, the others its low byte.
+    const bool wholeBit = parsed.Relation->Signed && parsed.Left->Letter != 'X' && parsed.Right->Letter != 'X';
+    operands.Bits = {static_cast<int32_t>(wholeBit ? leftBit : (leftBit & 0xFFu)),
+                     static_cast<int32_t>(wholeBit ? rightBit : (rightBit & 0xFFu)), 0};
+    Call_Generator(name, operands);
+}
+
+void Compile_Comparison(const std::string& code, const std::string& label)
+{
+    const auto resolve = [](const std::string& text, std::string& asmText, uint32_t& bit) {
+        const uint32_t saved = Column;
+        Lookup_Operand(0, text);
+        Column = saved;
+        asmText = CurrentOperand.AsmText;
+        bit = CurrentOperand.BitOrLength;
+    };
+    std::string leftText, rightText;
+    uint32_t leftBit = 0, rightBit = 0;
+    if (code.ends_with("Q")) {
+        resolve(ConditionOperandText[1], leftText, leftBit);
+        rightText = ConditionOperandText[2];
+    } else if (code.size() >= 2 && code[code.size() - 2] == 'Q') {
+        leftText = ConditionOperandText[1];
+        resolve(ConditionOperandText[2], rightText, rightBit);
+    } else {
+        resolve(ConditionOperandText[1], leftText, leftBit);
+        resolve(ConditionOperandText[2], rightText, rightBit);
+    }
+    int32_t mode = JumpIfTrueFlag == 1 ? cmJumpIfTrue : cmJumpIfFalse;
+    if (ConditionToken == "OR" || ConditionToken == "XOR" || ConditionToken == "AND" || ComparisonCount >= 2 ||
+        ConditionNotFlag != 0)
+        mode = cmBool;
+    Dispatch_Comparison(mode, code, leftText, leftBit, rightText, rightBit, label);
+}
