@@ -1,0 +1,57 @@
+#include "compiler/control/condition_operands.h"
+
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+
+namespace {
+
+struct TKindOfType {
+    uint32_t TypeCode;
+    char Kind;
+};
+
+constexpr TKindOfType Kinds_Of_Types[] = {
+    {tcByte, 'B'},       {tcByteArray, 'B'},  {tcWord, 'W'},     {tcWordArray, 'W'},  {tcDword, 'D'},
+    {tcDwordArray, 'D'}, {tcFloat, 'F'},      {tcFloatArray, 'F'}, {tcDouble, 'X'},   {tcBit, 'T'},
+    {tcIntConst, 'C'},   {tcFloatConst, 'C'}, {tcQuotedString, 'Q'}, {tcString, 'Z'}, {tcLabel, 'L'},
+};
+
+}  // namespace
+
+char Condition_Kind_Of(uint32_t typeCode)
+{
+    for (const TKindOfType& row : Kinds_Of_Types)
+        if (row.TypeCode == typeCode) return row.Kind;
+    return 0;
+}
+
+std::string Make_Temp_Var(uint32_t typeCode)
+{
+    const std::string name = "KRM_VAR" + std::to_string(VarStackDepth);
+    if (PassNumber > 2) return name;
+    const int32_t depth = VarStackDepth;
+    Declare_Var_Stack_Var(static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode));
+    VarStackDepth = depth;
+    return name;
+}
+
+TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,
+                                               bool floatFlag, bool dwordFlag)
+{
+    if (doubleFlag) return {tcDouble, 'X'};
+    if (floatFlag) return {tcFloat, 'F'};
+    if (dwordFlag) return {tcDword, 'D'};
+    if (operandSlot < 2) return {tcWord, 'W'};
+    switch (leftType) {
+    // Beside a bit the value is kept as a word: a byte would compare only
+    // its low 8 bits with the bit.
+    case tcBit: return {tcWord, 'W'};
+    case tcByte: return {tcWord, 'W'};
+    case tcWord: return {tcDword, 'D'};
+    case tcDword: return {tcDword, 'D'};
+    case tcFloat: return {tcFloat, 'F'};
+    case tcDouble: return {tcDouble, 'X'};
+    default: return {tcWord, 'W'};
+    }
+}

@@ -1,0 +1,27 @@
+// What the operands of a comparison become: the kind letter of an operand
+// by its type, the temporaries of the condition unit, and the type in which
+// an expression operand is computed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The kind letter of an operand type: B W D F X T C Q Z L, or 0 for a type
+// that no comparison takes.
+char Condition_Kind_Of(uint32_t typeCode);
+
+// The temporary "KRM_VAR" + VarStackDepth for a value of the type (0 taken
+// as 1): in passes 1 and 2 its byte names are declared (or noted for the
+// interrupt handler being compiled); VarStackDepth is not changed.
+std::string Make_Temp_Var(uint32_t typeCode);
+
+// The type and kind letter of an expression operand: a double, float or
+// dword expression in its own type; otherwise a left operand as a word and
+// a right one a size above a bit, byte or word left operand, in the left
+// operand's type beside a dword, float or double.
+struct TExpressionOperandType {
+    uint32_t TypeCode;
+    char Kind;
+};
+TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,
+                                               bool floatFlag, bool dwordFlag);
