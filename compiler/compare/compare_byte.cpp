@@ -304,16 +304,6 @@ bool Form_Byte_Equals_Bit(const TRow& row, const TOps& o)
     return true;
 }
 
-// The bit as a word in W1, the byte as a word in W0: flags of byte - bit.
-bool Form_Byte_Minus_Bit(const TRow& row, const TOps& o)
-{
-    Move_Bit_To_Word(o.Right, o.RightBit, "WREG1");
-    Move_Byte_To_Word(o.Left, "WREG0");
-    Emit_Instruction("Sub.w W0,W1,[W15]");
-    Emit_Bra_Cond(row.Condition, o.Label);
-    return true;
-}
-
 // x >= bit: the carry set, then x + 255 (carry when x is at least 1) only
 // when the bit is set.
 bool Form_Byte_At_Least_Bit(const TRow& row, const TOps& o)
@@ -324,16 +314,6 @@ bool Form_Byte_At_Least_Bit(const TRow& row, const TOps& o)
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("255");
     Emit_Bra_Cond(ccC, o.Label);
-    return true;
-}
-
-// bit >= x: flags of bit - x in words, on the signed condition (both 0 to 255).
-bool Form_Bit_At_Least_Byte(const TRow& row, const TOps& o)
-{
-    Move_Bit_To_Word(o.Left, o.LeftBit, "WREG1");
-    Move_Byte_To_Word(o.Right, "WREG0");
-    Emit_Sub3(osWord, "W1", "W0", "[W15]");
-    Emit_Bra_Cond(row.Condition, o.Label);
     return true;
 }
 
@@ -491,16 +471,6 @@ bool Form_Bits_Ordered_Jumps(const TRow& row, const TOps& o)
     return true;
 }
 
-// GT LT: both bits as words, first minus second.
-bool Form_Bits_Subtracted(const TRow& row, const TOps& o)
-{
-    Move_Bit_To_Word(o.Left, o.LeftBit, "WREG1");
-    Move_Bit_To_Word(o.Right, o.RightBit, "WREG0");
-    Emit_Instruction("Sub.w W1,W0,[W15]");
-    Emit_Bra_Cond(row.Condition, o.Label);
-    return true;
-}
-
 // ---- The table ------------------------------------------------------------------------
 
 constexpr TCompareMember Rows[] = {
@@ -532,10 +502,10 @@ constexpr TCompareMember Rows[] = {
     {"BOOL_CMPLT__BT__NM", Form_Settled_Beyond, {}, cfTemplate, 255},
     // BT-BI
     {"CMPEQ__BT__BI__DS", Form_Byte_Equals_Bit, ccZ},
-    {"CMPNE__BT__BI__DS", Form_Byte_Minus_Bit, ccNZ},
+    {"CMPNE__BT__BI__DS", Form_Other_Minus_Bit, ccNZ},
     {"CMPGE__BT__BI__DS", Form_Byte_At_Least_Bit},
     {"CMPLE__BT__BI__DS", {}, {}, cfMirror},
-    {"CMPGT__BT__BI__DS", Form_Byte_Minus_Bit, ccGTU},
+    {"CMPGT__BT__BI__DS", Form_Other_Minus_Bit, ccGTU},
     {"CMPLT__BT__BI__DS", {}, {}, cfMirror},
     {"BOOL_CMPEQ__BT__BI", {}, {}, cfTemplate},
     {"BOOL_CMPNE__BT__BI", Form_Byte_Equals_Bit},
@@ -585,7 +555,7 @@ constexpr TCompareMember Rows[] = {
     // BI-BT
     {"CMPEQ__BI__BT__DS", {}, {}, cfMirror},
     {"CMPNE__BI__BT__DS", {}, {}, cfMirror},
-    {"CMPGE__BI__BT__DS", Form_Bit_At_Least_Byte, ccGE},
+    {"CMPGE__BI__BT__DS", Form_Bit_In_W1, ccGE},   // both 0 to 255: the signed condition agrees
     {"CMPLE__BI__BT__DS", {}, {}, cfMirror},
     {"CMPGT__BI__BT__DS", Form_Bit_Above_Byte},
     {"CMPLT__BI__BT__DS", {}, {}, cfMirror},
@@ -613,8 +583,8 @@ constexpr TCompareMember Rows[] = {
     {"CMPNE__BI__BI__DS", Form_Bits_Equality, ccNZ},
     {"CMPGE__BI__BI__DS", Form_Bits_Ordered_Jumps},
     {"CMPLE__BI__BI__DS", Form_Bits_Ordered_Jumps},
-    {"CMPGT__BI__BI__DS", Form_Bits_Subtracted, ccGTU},
-    {"CMPLT__BI__BI__DS", Form_Bits_Subtracted, ccLT},
+    {"CMPGT__BI__BI__DS", Form_Bit_In_W1, ccGTU},
+    {"CMPLT__BI__BI__DS", Form_Bit_In_W1, ccLT},
     {"BOOL_CMPEQ__BI__BI", {}, {}, cfTemplate},
     {"BOOL_CMPNE__BI__BI", {}, {}, cfTemplate},
     {"BOOL_CMPGE__BI__BI", {}, {}, cfTemplate},

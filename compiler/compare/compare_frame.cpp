@@ -6,7 +6,10 @@
 #include "compiler/compare/compare_families.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/bit_moves.h"
 #include "compiler/emit/memory_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
 
@@ -94,6 +97,56 @@ bool Form_Settled_Beyond(const TCompareMember& row, const TCompareOperands& o)
     const bool constantLeft = Left_Kind(row) == 'C';
     Write_Settled(row, Relation_Holds<uint64_t>(Relation_Of(row), constantLeft ? v : 0, constantLeft ? 0 : v), o);
     return true;
+}
+
+namespace {
+
+void Load_As_Word(char kind, const std::string& text, uint8_t bit, const std::string& reg)
+{
+    switch (kind) {
+    case 'B': Move_Byte_To_Word(text, reg); break;
+    case 'T': Move_Bit_To_Word(text, bit, reg); break;
+    default: Move_Word_To_Word(text, reg); break;
+    }
+}
+
+// The operand of a kind letter (the left one when both are) and the other.
+struct TSides {
+    char Kind, OtherKind;
+    const std::string &Text, &OtherText;
+    uint8_t Bit, OtherBit;
+};
+TSides Sides_Of(const TCompareMember& row, const TCompareOperands& o, char kind)
+{
+    if (Left_Kind(row) == kind) return {kind, Right_Kind(row), o.Left, o.Right, o.LeftBit, o.RightBit};
+    return {kind, Left_Kind(row), o.Right, o.Left, o.RightBit, o.LeftBit};
+}
+
+bool Loads_And_Difference(const TCompareMember& row, const TCompareOperands& o, char intoW1, const char* subtraction)
+{
+    const TSides s = Sides_Of(row, o, intoW1);
+    Load_As_Word(s.Kind, s.Text, s.Bit, "WREG1");
+    Load_As_Word(s.OtherKind, s.OtherText, s.OtherBit, "WREG0");
+    Emit_Instruction(subtraction);
+    Emit_Bra_Cond(row.Condition, o.Label);
+    return true;
+}
+
+}  // namespace
+
+bool Form_Word_In_W1(const TCompareMember& row, const TCompareOperands& o)
+{
+    return Loads_And_Difference(row, o, 'W', "Sub.w W0,W1,[W15]");
+}
+
+bool Form_Bit_In_W1(const TCompareMember& row, const TCompareOperands& o)
+{
+    return Loads_And_Difference(row, o, 'T', "Sub.w W1,W0,[W15]");
+}
+
+bool Form_Other_Minus_Bit(const TCompareMember& row, const TCompareOperands& o)
+{
+    return Loads_And_Difference(row, o, 'T', "Sub.w W0,W1,[W15]");
 }
 
 namespace {

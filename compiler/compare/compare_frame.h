@@ -252,6 +252,15 @@ bool Form_Zero_Settled_Or_Mirror(const TCompareMember& row, const TCompareOperan
 // operand 0 would; any other constant goes on to the forward.
 bool Form_Settled_Beyond(const TCompareMember& row, const TCompareOperands& operands);
 
+// Forms of one 16-bit subtraction into [W15] after two loads, each operand
+// widened to a word (a byte zero-extended, a bit as 0 or 1):
+// the word operand into W1, the other into W0, flags of the other minus the word;
+bool Form_Word_In_W1(const TCompareMember& row, const TCompareOperands& operands);
+// the (first) bit operand into W1, the other into W0, flags of the bit minus the other;
+bool Form_Bit_In_W1(const TCompareMember& row, const TCompareOperands& operands);
+// the bit operand into W1, the other into W0, flags of the other minus the bit.
+bool Form_Other_Minus_Bit(const TCompareMember& row, const TCompareOperands& operands);
+
 // The registry's call of a member: the texts are left, right and label, the
 // bit numbers those of left and right.
 void Call_Compare_Generator(std::string_view name, const TGeneratorOperands& operands);

@@ -40,7 +40,9 @@ void Subtract_Discarded(const std::string& left, const std::string& right)
     Emit_Instruction("Sub.w " + left + "," + right + ",[W15]");
 }
 
-// Form A: the flags of byte - word, the word read where it lies.
+// Form A: the flags of byte - word, the word read where it lies. (Forms B
+// and C, the word in W1 and the byte or bit in W0, and D, the bit in W1 and
+// the word in W0, are the frame's Form_Word_In_W1 and Form_Bit_In_W1.)
 bool Form_A(const TRow& row, const TOps& o)
 {
     const TSide b = Side_Of(row, o, 'B'), w = Side_Of(row, o, 'W');
@@ -63,66 +65,22 @@ bool Form_A(const TRow& row, const TOps& o)
     return true;
 }
 
-// Form B: byte - word, the word in W1, the byte in W0.
-bool Form_B(const TRow& row, const TOps& o)
-{
-    const TSide b = Side_Of(row, o, 'B'), w = Side_Of(row, o, 'W');
-    Move_Word_To_Word(w.Text, "WREG1");
-    Move_Byte_To_Word(b.Text, "WREG0");
-    Subtract_Discarded("W0", "W1");
-    Emit_Bra_Cond(row.Condition, o.Label);
-    return true;
-}
-
-// Form C: bit - word, the word in W1, the bit as 0 or 1 in W0.
-bool Form_C(const TRow& row, const TOps& o)
-{
-    const TSide t = Side_Of(row, o, 'T'), w = Side_Of(row, o, 'W');
-    Move_Word_To_Word(w.Text, "WREG1");
-    Move_Bit_To_Word(t.Text, t.Bit, "WREG0");
-    Subtract_Discarded("W0", "W1");
-    Emit_Bra_Cond(row.Condition, o.Label);
-    return true;
-}
-
-// Form D: bit - word, the bit loaded first into W1.
-bool Form_D(const TRow& row, const TOps& o)
-{
-    const TSide t = Side_Of(row, o, 'T'), w = Side_Of(row, o, 'W');
-    Move_Bit_To_Word(t.Text, t.Bit, "WREG1");
-    Move_Word_To_Word(w.Text, "WREG0");
-    Subtract_Discarded("W1", "W0");
-    Emit_Bra_Cond(row.Condition, o.Label);
-    return true;
-}
-
-// Form E: two words, l - r, each read where it lies.
+// Form E: two words, l - r, each read where it lies: a register as itself,
+// an indirect right operand as written; a variable left operand into W1,
+// a variable right operand into the next free of W1 and W0.
 bool Form_E(const TRow& row, const TOps& o)
 {
     const uint32_t aL = Address_Of(o.Left), aR = Address_Of(o.Right);
-    const bool leftInRegister = aL <= 30, rightInRegister = aR <= 30;
-    if (aR == 0xFFFFFFFFu) {
-        if (leftInRegister) {
-            Subtract_Discarded(W_Of(aL), o.Right);
-        } else {
-            Move_Word_To_Word(o.Left, "WREG1");
-            Subtract_Discarded("W1", o.Right);
-        }
-    } else if (rightInRegister) {
-        if (leftInRegister) {
-            Subtract_Discarded(W_Of(aL), W_Of(aR));
-        } else {
-            Move_Word_To_Word(o.Left, "WREG1");
-            Subtract_Discarded("W1", W_Of(aR));
-        }
-    } else if (leftInRegister) {
-        Move_Word_To_Word(o.Right, "WREG1");
-        Subtract_Discarded(W_Of(aL), "W1");
-    } else {
+    std::string left = W_Of(aL), right = aR == 0xFFFFFFFFu ? o.Right : W_Of(aR);
+    if (aL > 30) {
         Move_Word_To_Word(o.Left, "WREG1");
-        Move_Word_To_Word(o.Right, "WREG0");
-        Subtract_Discarded("W1", "W0");
+        left = "W1";
     }
+    if (aR > 30 && aR != 0xFFFFFFFFu) {
+        right = aL > 30 ? "W0" : "W1";
+        Move_Word_To_Word(o.Right, "WREG" + right.substr(1));
+    }
+    Subtract_Discarded(left, right);
     Emit_Bra_Cond(row.Condition, o.Label);
     return true;
 }
@@ -264,8 +222,8 @@ constexpr TCompareMember Rows[] = {
     {"CMPEQ__BT__WD__DS", Form_A, ccZ},
     {"CMPNE__BT__WD__DS", Form_A, ccNZ},
     {"CMPGE__BT__WD__DS", Form_A, ccGEU},
-    {"CMPLE__BT__WD__DS", Form_B, ccLEU},
-    {"CMPGT__BT__WD__DS", Form_B, ccGTU},
+    {"CMPLE__BT__WD__DS", Form_Word_In_W1, ccLEU},
+    {"CMPGT__BT__WD__DS", Form_Word_In_W1, ccGTU},
     {"CMPLT__BT__WD__DS", {}, {}, cfMirror},
     {"BOOL_CMPEQ__BT__WD", {}, {}, cfTemplate},
     {"BOOL_CMPNE__BT__WD", {}, {}, cfTemplate},
@@ -287,11 +245,11 @@ constexpr TCompareMember Rows[] = {
     {"BOOL_CMPGT__NM__WD", {}, {}, cfTemplate},
     {"BOOL_CMPLT__NM__WD", {}, {}, cfTemplate},
     // BI-WD (GE judges bit - word unsigned, as every unsigned member does)
-    {"CMPEQ__BI__WD__DS", Form_C, ccZ},
-    {"CMPNE__BI__WD__DS", Form_C, ccNZ},
-    {"CMPGE__BI__WD__DS", Form_D, ccGEU},
+    {"CMPEQ__BI__WD__DS", Form_Word_In_W1, ccZ},
+    {"CMPNE__BI__WD__DS", Form_Word_In_W1, ccNZ},
+    {"CMPGE__BI__WD__DS", Form_Bit_In_W1, ccGEU},
     {"CMPLE__BI__WD__DS", {}, {}, cfMirror},
-    {"CMPGT__BI__WD__DS", Form_C, ccGTU},
+    {"CMPGT__BI__WD__DS", Form_Word_In_W1, ccGTU},
     {"CMPLT__BI__WD__DS", {}, {}, cfMirror},
     {"BOOL_CMPEQ__BI__WD", {}, {}, cfTemplate},
     {"BOOL_CMPNE__BI__WD", {}, {}, cfTemplate},
@@ -304,7 +262,7 @@ constexpr TCompareMember Rows[] = {
     {"CMPNE__WD__BT__DS", {}, {}, cfMirror},
     {"CMPGE__WD__BT__DS", Form_A, ccLEU},
     {"CMPLE__WD__BT__DS", {}, {}, cfMirror},
-    {"CMPGT__WD__BT__DS", Form_B, ccLTU},
+    {"CMPGT__WD__BT__DS", Form_Word_In_W1, ccLTU},
     {"CMPLT__WD__BT__DS", {}, {}, cfMirror},
     {"BOOL_CMPEQ__WD__BT", {}, {}, cfTemplate},
     {"BOOL_CMPNE__WD__BT", {}, {}, cfMirror},
@@ -328,9 +286,9 @@ constexpr TCompareMember Rows[] = {
     // WD-BI (the bit minus the word: GE on LEU, GT on LTU)
     {"CMPEQ__WD__BI__DS", {}, {}, cfMirror},
     {"CMPNE__WD__BI__DS", {}, {}, cfMirror},
-    {"CMPGE__WD__BI__DS", Form_C, ccLEU},
+    {"CMPGE__WD__BI__DS", Form_Word_In_W1, ccLEU},
     {"CMPLE__WD__BI__DS", {}, {}, cfMirror},
-    {"CMPGT__WD__BI__DS", Form_C, ccLTU},
+    {"CMPGT__WD__BI__DS", Form_Word_In_W1, ccLTU},
     {"CMPLT__WD__BI__DS", {}, {}, cfMirror},
     {"BOOL_CMPEQ__WD__BI", {}, {}, cfTemplate},
     {"BOOL_CMPNE__WD__BI", {}, {}, cfMirror},
