@@ -123,9 +123,18 @@ std::vector<std::string> CompareTest::Lines(std::string_view name, const TCompar
 
 namespace {
 
+// An indirect operand "[W4]" or "[W6]" reaches the data that the register
+// points at when the run starts (Indirect_Target).
+int32_t Data_Address(const TOperand& op)
+{
+    if (op.Text == "[W4]") return 0x930;
+    if (op.Text == "[W6]") return 0x934;
+    return Fixture_Address(op.Text);
+}
+
 void Put(sim24::Machine& m, char kind, const TOperand& op, uint32_t value)
 {
-    const int32_t address = Fixture_Address(op.Text);
+    const int32_t address = Data_Address(op);
     if (kind == 'T') {
         const auto byte = static_cast<uint16_t>(address + op.Bit / 8);
         const auto mask = static_cast<uint8_t>(1u << (op.Bit % 8));
@@ -140,13 +149,15 @@ void Put(sim24::Machine& m, char kind, const TOperand& op, uint32_t value)
 
 uint32_t Get(const sim24::Machine& m, char kind, const TOperand& op)
 {
-    const int32_t address = Fixture_Address(op.Text);
+    const int32_t address = Data_Address(op);
     if (kind == 'T') return (m.read8(static_cast<uint16_t>(address + op.Bit / 8)) >> (op.Bit % 8)) & 1u;
     return Read_Value(m, address, kind == 'B' ? 1 : kind == 'W' ? 2 : 4);
 }
 
 uint32_t Registers_Of(char kind, const TOperand& op)
 {
+    if (op.Text == "[W4]") return 1u << 4;
+    if (op.Text == "[W6]") return 1u << 6;
     const int32_t address = Fixture_Address(op.Text);
     if (kind == 'C' || address < 0 || address > 30) return 0;
     const uint32_t reg = static_cast<uint32_t>(address) / 2u;
@@ -201,6 +212,8 @@ std::vector<std::string> CompareTest::Check(std::string_view name, const TOperan
                 for (const auto& n : Fixture_Names())
                     if (n.Address >= 0x800) m.write8(static_cast<uint16_t>(n.Address), 0xA5);
                 for (int r = 0; r < 15; ++r) m.set_w(r, static_cast<uint16_t>(0x5A00 + r));
+                m.set_w(4, 0x930);
+                m.set_w(6, 0x934);
                 if (lk != 'C') Put(m, lk, left, lv);
                 if (rk != 'C') Put(m, rk, right, rv);
                 m.set_sr(sr);
@@ -268,6 +281,9 @@ void CompareTest::Check_Everywhere(std::string_view name)
     const std::pair<TPlace, TPlace> mixed[] = {{plFar, plRegister}, {plRegister, plNear}, {plNear, plFar}};
     for (const auto& [pl, pr] : mixed)
         report(Check(name, Operand_At(lk, pl, 0, 9), Operand_At(rk, pr, 1, 2)));
+    // Words and dwords through indirect operands, beside a near operand.
+    if (lk == 'W' || lk == 'D') report(Check(name, {lk == 'W' || lk == 'D' ? "[W4]" : ""}, Operand_At(rk, plNear, 1, 4)));
+    if (rk == 'W' || rk == 'D') report(Check(name, Operand_At(lk, plNear, 0, 4), {"[W6]"}));
     // One operand on both sides.
     if (lk == rk && lk != 'T') report(Check(name, Operand_At(lk, plNear, 0), Operand_At(lk, plNear, 0)));
 }
