@@ -95,9 +95,9 @@ std::string Lower(std::string_view text)
 // The integer families: CMP<REL>__<L>__<R>__DS and BOOL_CMP<REL>__<L>__<R>,
 // "S" before "CMP" when signed. Members with a float are spelt with a
 // lower-case head in the relations other than EQ (the jump members of NE
-// with a bit or word on the left excepted), and the unsigned float truth
-// values keep the jump form's ending; the signed truth values are
-// "bool_scmp<rel>", those of GE "BOOL_SCMPGE".
+// with a bit or word on the left excepted), and their truth values keep the
+// jump form's ending; the other signed truth values are "bool_scmp<rel>",
+// those of GE "BOOL_SCMPGE".
 std::string Integer_Member(bool truth, bool signedCode, TRelation relation, std::string_view l, std::string_view r)
 {
     const std::string rel(Relation_Name_Parts[relation]);
@@ -105,8 +105,9 @@ std::string Integer_Member(bool truth, bool signedCode, TRelation relation, std:
     const bool floatPair = l == "FL" || r == "FL";
     const std::string cmp = signedCode ? "SCMP" : "CMP";
     if (truth) {
+        if (floatPair) return Lower("bool_" + cmp + rel) + kinds + "__DS";
         if (signedCode) return (relation == relGE ? "BOOL_SCMPGE" : "bool_scmp" + Lower(rel)) + kinds;
-        return floatPair ? "bool_cmp" + Lower(rel) + kinds + "__DS" : "BOOL_CMP" + rel + kinds;
+        return "BOOL_CMP" + rel + kinds;
     }
     const bool upper = !floatPair || relation == relEQ || (relation == relNE && (l == "BI" || l == "WD") && r == "FL");
     return (upper ? cmp + rel : Lower(cmp + rel)) + kinds + "__DS";

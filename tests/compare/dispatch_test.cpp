@@ -78,6 +78,8 @@ TEST_F(Dispatch, MembersByCodeAndMode)
         {"NETF", "CMPNE__BI__FL__DS", "CMPEQ__BI__FL__DS", "bool_cmpne__BI__FL__DS"},
         {"SGWB", "SCMPGT__WD__BT__DS", "SCMPLE__WD__BT__DS", "bool_scmpgt__WD__BT"},
         {"SGEWW", "SCMPGE__WD__WD__DS", "SCMPLT__WD__WD__DS", "BOOL_SCMPGE__WD__WD"},
+        {"SGEFW", "scmpge__FL__WD__DS", "scmplt__FL__WD__DS", "bool_scmpge__FL__WD__DS"},
+        {"SEBF", "SCMPEQ__BT__FL__DS", "scmpne__BT__FL__DS", "bool_scmpeq__BT__FL__DS"},
         {"LEXW", "cmple_double_word", "cmpgt_double_word", "bool_cmple_double_word"},
         {"SGEFX", "scmpge_float_double", "scmplt_float_double", "bool_scmpge_float_double"},
         {"EZQ", "cmpeq_string_code", "cmpne_string_code", "bool_cmpeq_string_code"},
