@@ -11,6 +11,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/part_names.h"
 #include "compiler/operations/integer_frame.h"
 
 namespace {
@@ -117,6 +118,7 @@ bool Form_Constant_Minus(const TRow& row, const TOps& o)
 bool Form_Constant_Less_One(const TRow& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
+    if (Relation_Of(row) == relGE) Name_Dword_Parts_1(o.Left);   // the part names of D, as every D >= c leaves them
     if (v == 0) {
         Write_Settled(row, Relation_Of(row) == relGE, o);
         return true;
