@@ -11,11 +11,11 @@
 
 std::string ComparisonOperator;
 std::array<std::string, 3> ConditionOperandKind;
-std::array<std::string, 3> ConditionOperandText;
-uint32_t ConditionOperandSlot = 1;
+std::array<std::string, 5> ConditionOperandText;
+uint8_t ConditionOperandSlot = 1;
 std::string ComparisonCode;
 std::string ConditionToken;
-uint32_t ComparisonCount = 0;
+uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';

@@ -10,11 +10,11 @@
 
 extern std::string ComparisonOperator;                  // "E", "NE", "G", "L", "GE", "LE", with "S" in front when signed
 extern std::array<std::string, 3> ConditionOperandKind;   // kind letters; [1] left, [2] right
-extern std::array<std::string, 3> ConditionOperandText;   // operand texts as the operand parser stored them
-extern uint32_t ConditionOperandSlot;                    // 1 left, 2 right, 3 both stored
+extern std::array<std::string, 5> ConditionOperandText;   // operand texts as the operand parser stored them ([1], [2])
+extern uint8_t ConditionOperandSlot;                     // 1 left, 2 right, 3 both stored
 extern std::string ComparisonCode;                      // the last code built
 extern std::string ConditionToken;                      // the token after the comparison's right operand
-extern uint32_t ComparisonCount;                        // comparisons of the condition so far
+extern uint8_t ComparisonCount;                         // comparisons of the condition so far
 extern uint8_t ConditionNotFlag;                        // the condition has a NOT
 extern uint8_t JumpIfTrueFlag;                          // the block jumps when the condition holds
 extern char OperandSignChar;                            // '-' after a number read with a leading minus, else ' '

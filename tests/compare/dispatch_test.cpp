@@ -105,7 +105,7 @@ TEST_F(Dispatch, CallsTheMemberWithItsOperands)
     Set_Code("E", "T", "T");
     EXPECT_EQ(Dispatched(cmJumpIfTrue, "ETT", "NT1", 0x103, "NB1", 5),
               Lines("CMPEQ__BI__BI__DS", {"NT1", 3, "NB1", 5, "L1"}));
-    EXPECT_EQ(ConditionOperandSlot, 1u);
+    EXPECT_EQ(ConditionOperandSlot, 1);
     EXPECT_EQ(ConditionOperandText[1], " ");
     EXPECT_EQ(ConditionOperandText[2], " ");
 }
@@ -169,7 +169,7 @@ TEST_F(Dispatch, UnknownCodesAndMembersNotBuiltYet)
         EXPECT_EQ(Dispatched(cmJumpIfTrue, code, "A", 0, "B", 0), Asm({})) << code;
         ASSERT_EQ(MessageLines.size(), 1u) << code;
         EXPECT_NE(MessageLines[0].find("Unknown or Unsupported Comparison"), std::string::npos) << MessageLines[0];
-        EXPECT_EQ(ConditionOperandSlot, 1u);
+        EXPECT_EQ(ConditionOperandSlot, 1);
     }
     MessageLines.clear();
     LineHasError = false;
@@ -181,7 +181,7 @@ TEST_F(Dispatch, UnknownCodesAndMembersNotBuiltYet)
 
 TEST_F(Dispatch, CompileComparisonChoosesTheMode)
 {
-    const auto compiled = [&](const char* token, uint32_t count, uint8_t notFlag, uint8_t jumpIfTrue) {
+    const auto compiled = [&](const char* token, uint8_t count, uint8_t notFlag, uint8_t jumpIfTrue) {
         Set_Code("E", "B", "C");
         ConditionOperandText[1] = "NB1";
         ConditionOperandText[2] = "7";
