@@ -11,11 +11,12 @@
 // A family is one table of rows keyed by the member names:
 //
 //   constexpr TCompareMember Rows[] = {
-//       {"CMPEQ__BT__NM__DS", Form_Byte_Equals_Constant, ccZ},      // its own code
-//       {"CMPLE__BT__NM__DS", Form_Zero_Or_Forward, ccLEU, cfMirror}, // code for 0, else the mirror
-//       {"CMPLT__BI__BT__DS", {}, {}, cfMirror},                     // CMPGT__BT__BI__DS, operands exchanged
-//       {"BOOL_CMPGE__BT__NM", Form_Decided_Beyond, {}, cfTemplate, 255},  // settled, else the template
+//       {"CMPEQ__BT__NM__DS", Form_Byte_Equals_Constant},                   // its own code
+//       {"CMPLE__BT__NM__DS", Form_Zero_Tested_Or_Mirror, ccLEU, cfMirror}, // code for 0, else the mirror
+//       {"CMPLT__BI__BT__DS", {}, {}, cfMirror},                            // CMPGT__BT__BI__DS, operands exchanged
+//       {"BOOL_CMPGE__BT__NM", Form_Settled_Beyond, {}, cfTemplate, 255},   // settled, else the template
 //   };
+//   DEFINE_COMPARE_FAMILY(Byte_Comparison, Rows, Pairs)
 //
 // A form writes the member's code and returns true, or returns false to hand
 // the comparison on to the row's forward: cfMirror calls the member of the
