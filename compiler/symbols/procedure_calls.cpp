@@ -499,8 +499,10 @@ void Pass_Over_Argument()
 
 } // namespace
 
-void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& name)
+void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& procedure)
 {
+    // The name may be the scanner's own item text, which the arguments change.
+    const std::string name = procedure;
     Emit_Statement_Marker();
     if (Next_Char() != '(') {
         Report("Missing opening bracket");

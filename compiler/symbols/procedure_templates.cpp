@@ -264,7 +264,7 @@ TStep Read_Template_Param(TTemplate& t)
     const uint8_t byRef = Read_Passing_Word();
     Read_Word();
     const std::string word = ItemText;
-    const std::string key = t.Key + "_" + word;
+    const std::string key = t.Key + "_" + Mangle_Short_Name(word);
     p.ParamNames[i] = key;
     p.ParamOperands[i] = key;
     p.ParamLengths[i] = 0;
@@ -645,7 +645,9 @@ THeaderStep Declare_Header_Param(int32_t index)
     item.Index = index;
     item.ByRef = Read_Passing_Word();
     Read_Word();
-    item.Key = CurrentProcKey + "_" + ItemText;
+    // A one-letter parameter gets the key that the look-ups of the body form
+    // for a one-letter name ("_" and the letter).
+    item.Key = CurrentProcKey + "_" + Mangle_Short_Name(ItemText);
     item.Spelling = CurrentProcSpelling + "_" + ItemOriginalCase;
     if (Next_Char() == '[')
         return Declare_Header_Array(item);
