@@ -155,7 +155,7 @@ TArgument Whole_Array(const TParam& p, const std::string& item)
 }
 
 // Table B1: a code label or data-table label (read).
-TArgument Code_Label(const TParam& p, const std::string& label)
+TArgument Code_Label(const TParam& p, const std::string label)
 {
     if (p.Type == tcString) {
         Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); });
@@ -188,7 +188,7 @@ TArgument Code_Label(const TParam& p, const std::string& label)
 }
 
 // Table B3: a String variable (read), or a String result.
-TArgument String_Variable(const TParam& p, const std::string& a)
+TArgument String_Variable(const TParam& p, const std::string a)
 {
     if (p.Type == tcString || p.Type == tcByteArray) {
         Copy_String(p, [&] { Load_Immediate_To_Word(a, "W0"); });
@@ -415,8 +415,12 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
         return TArgument::End;
     }
     if (isResult) {
-        Move_Typed(type, CurrentOperand.IsSigned, CurrentOperand.AsmText,
-                   static_cast<int32_t>(CurrentOperand.BitOrLength), p.Type, p.Signed, p.Operand, p.Length);
+        // The move resolves its destination into CurrentOperand: the source
+        // is handed over as copies.
+        const std::string source = CurrentOperand.AsmText;
+        const uint8_t sourceSigned = CurrentOperand.IsSigned;
+        const auto sourceBit = static_cast<int32_t>(CurrentOperand.BitOrLength);
+        Move_Typed(type, sourceSigned, source, sourceBit, p.Type, p.Signed, p.Operand, p.Length);
         return TArgument::Next;
     }
     return Load_Operand(p.Type, p.Operand, static_cast<uint8_t>(p.Length)) ? TArgument::Next : TArgument::End;

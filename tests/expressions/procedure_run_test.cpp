@@ -1,7 +1,5 @@
 // Programs with procedures, Gosub and interrupt handlers compiled through the
 // four passes and run in the simulator.
-#include <iostream>
-
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -10,27 +8,115 @@ namespace {
 
 class ProcedureRun : public BasicRun {};
 
-TEST_F(ProcedureRun, Smoke)
+TEST_F(ProcedureRun, ParametersAndResultsAcrossTheirWrap)
 {
     const TBasicResult r = Run_Basic({
-        "Dim A As Byte", "Dim W As Word",
-        "Proc AddOne(X As Byte), Byte", "  AddOne_Result = X + 1", "EndProc",
-        "A = AddOne(255)", "W = AddOne(4)",
+        "Dim B As Byte", "Dim B2 As Byte", "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim D2 As Dword",
+        "Dim D3 As Dword", "Dim S As Word",
+        "Proc IncB(X As Byte), Byte", "  IncB_Result = X + 1", "EndProc",
+        "Proc IncW(X As Word), Word", "  IncW_Result = X + 1", "EndProc",
+        "Proc IncD(X As Dword), Dword", "  IncD_Result = X + 1", "EndProc",
+        "Proc SetS(Value As Word)", "  S = Value", "EndProc",
+        "B = IncB(255)", "B2 = IncB(254)", "W = IncW(65535)", "WA = IncW(255)", "D = IncD(65535)",
+        "D2 = IncD(4294967295)", "D3 = IncW(65535)", "SetS(4660)",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Byte("A"), 0);
-    EXPECT_EQ(r.Word("W"), 5);
+    EXPECT_EQ(r.Byte("B"), 0);
+    EXPECT_EQ(r.Byte("B2"), 255);
+    EXPECT_EQ(r.Word("W"), 0);
+    EXPECT_EQ(r.Word("WA"), 256);
+    EXPECT_EQ(r.Dword("D"), 65536u);
+    EXPECT_EQ(r.Dword("D2"), 0u);
+    EXPECT_EQ(r.Dword("D3"), 0u);   // a word result, widened after its wrap
+    EXPECT_EQ(r.Word("S"), 4660);
+}
+
+// A nested call in a later argument runs after the earlier arguments were
+// loaded: they are kept on the stack while it runs, so they keep their value.
+TEST_F(ProcedureRun, NestedCalls)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Tot As Word", "Dim W As Word", "Dim WA As Word", "Dim WC As Word", "Dim B As Byte",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc Mix(A As Byte, B As Dword, C As Word), Word", "  Mix_Result = A + B + C", "EndProc",
+        "Tot = 10", "W = AddUp(Tot, AddUp(1, 2))", "WA = AddUp(AddUp(1, 2), 4)",
+        "B = 7", "WC = Mix(B, 70000, Mix(1, 2, AddUp(3, 4)))",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 13);
+    EXPECT_EQ(r.Word("WA"), 7);
+    EXPECT_EQ(r.Word("WC"), (7 + 70000 + 1 + 2 + 7) & 0xFFFF);
+}
+
+TEST_F(ProcedureRun, LocalVariablesLabelsAndGosubChains)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Trace As Word", "Dim W As Word", "Dim WA As Word", "Dim Acc As Word",
+        "Proc Twice(V As Word), Word", "  Dim Acc As Word", "  Acc = V", "  Gosub Dbl", "  Twice_Result = Acc",
+        "  Return", "Dbl:", "  Acc = Acc + Acc", "  Return", "EndProc",
+        "Proc Inner(), Word", "  Gosub Stepper", "  Inner_Result = Trace", "  Return", "Stepper:",
+        "  Trace = Trace * 10", "  Trace = Trace + 2", "  Return", "EndProc",
+        "Acc = 5", "Trace = 1", "Gosub Outer", "WA = Twice(21)", "Gosub Dbl", "End",
+        "Outer:", "  Trace = Trace * 10", "  Trace = Trace + 1", "  W = Inner()", "  Return",
+        "Dbl:", "  Acc = Acc + 1", "  Return",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Trace"), 112);
+    EXPECT_EQ(r.Word("W"), 112);
+    EXPECT_EQ(r.Word("WA"), 42);
+    EXPECT_EQ(r.Word("Acc"), 6);   // the global Acc and Dbl, not the procedure's own
+}
+
+TEST_F(ProcedureRun, ByReferenceParametersHoldTheAddress)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Target As Word", "Dim W As Word", "Dim WA As Word", "Dim D As Dword",
+        "Proc Addr(ByRef P As Word), Word", "  Addr_Result = P", "EndProc",
+        "Proc Outer(ByRef Q As Word), Word", "  Outer_Result = Addr(Q)", "EndProc",
+        "Proc DAddr(ByRef P As Dword), Dword", "  DAddr_Result = P", "EndProc",
+        "W = Addr(Target)", "WA = Outer(Target)", "D = DAddr(Target)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto address = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("TARGET")));
+    EXPECT_EQ(r.Word("W"), address);
+    EXPECT_EQ(r.Word("WA"), address);
+    EXPECT_EQ(r.Dword("D"), address);
+}
+
+// A whole array is copied by the parameter's length, and by no more than the
+// argument holds: the bytes behind a shorter argument are not read.
+TEST_F(ProcedureRun, ArrayArgumentsShorterEqualAndLongerThanTheParameter)
+{
+    TBasicResult r = Run_Basic({
+        "Dim Short[2] As Byte", "Dim Equal[4] As Byte", "Dim Long[6] As Word",
+        "Proc TakeS(A[4] As Byte)", "EndProc", "Proc TakeE(A[4] As Byte)", "EndProc",
+        "Proc TakeL(A[4] As Word)", "EndProc",
+        "TakeS(Short)", "TakeE(Equal)", "TakeL(Long)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    m.reset();
+    const auto at = [&](const char* name) { return static_cast<uint16_t>(m.symbol(name)); };
+    for (uint16_t k = 0; k < 2; ++k) m.write8(static_cast<uint16_t>(at("short") + k), static_cast<uint8_t>(0x11 + k));
+    for (uint16_t k = 0; k < 4; ++k) m.write8(static_cast<uint16_t>(at("equal") + k), static_cast<uint8_t>(0x21 + k));
+    for (uint16_t k = 0; k < 6; ++k) m.write16(static_cast<uint16_t>(at("long") + 2 * k), static_cast<uint16_t>(0x3100 + k));
+    // What lies behind the short array must not reach the parameter.
+    const auto behind = static_cast<uint16_t>(at("short") + 2);
+    for (uint16_t k = 0; k < 2; ++k)
+        if (m.read8(static_cast<uint16_t>(behind + k)) == 0) m.write8(static_cast<uint16_t>(behind + k), 0xEE);
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    const uint16_t takes = at("takes__a");
+    EXPECT_EQ(m.read8(takes), 0x11);
+    EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 1)), 0x12);
+    if (behind != takes + 2) {
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 2)), 0);
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 3)), 0);
+    }
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(m.read8(static_cast<uint16_t>(at("takee__a") + k)), 0x21 + k);
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(m.read16(static_cast<uint16_t>(at("takel__a") + 2 * k)), 0x3100 + k);
+    // The word behind the parameter is not written.
+    EXPECT_EQ(m.word("takel__a") , 0x3100);
 }
 
 }  // namespace
-namespace {
-TEST_F(ProcedureRun, DISABLED_Dump)
-{
-    const TBasicResult r = Run_Basic({
-        "Dim A As Byte", "Dim W As Word",
-        "Proc AddOne(X As Byte), Byte", "  AddOne_Result = X + 1", "EndProc",
-        "A = AddOne(255)", "W = AddOne(4)",
-    });
-    std::cout << r.Program;
-}
-}

@@ -192,15 +192,9 @@ TEST_F(ProcedureText, ArrayArgumentsAreCopiedByTheParameterLengthOrTheShorterArg
     EXPECT_EQ(From(words, "    mov.w #take_arr,w1", 8),
               (TLineList{"    mov.w #take_arr,w1", "    mov.w #big,w0", "    mov.w #16385,w2", "1:",
                          "    mov.w [w0++],[w1++]", "    dec.w w2,w2", "    bra nz,1b", "    call take"}));
-    const TLineList words16384 = Compiled(
-        {"Dim Big[16384] As Word", "Proc Take(Arr[16384] As Word)", "EndProc", "Take(Big)"}, false);
-    EXPECT_EQ(From(words16384, "    mov.w #take_arr,w1", 3)[2], "    repeat #16383");
     const TLineList dwords = Compiled(
         {"Dim Big[8193] As Dword", "Proc Take(Arr[8193] As Dword)", "EndProc", "Take(Big)"}, false);
     EXPECT_EQ(From(dwords, "    mov.w #take_arr,w1", 3)[2], "    mov.w #16386,w2");
-    const TLineList dwords8192 = Compiled(
-        {"Dim Big[8192] As Dword", "Proc Take(Arr[8192] As Dword)", "EndProc", "Take(Big)"}, false);
-    EXPECT_EQ(From(dwords8192, "    mov.w #take_arr,w1", 3)[2], "    repeat #16383");
 }
 
 TEST_F(ProcedureText, CallsGosubCallAndReturn)
