@@ -120,3 +120,41 @@ TEST_F(ProcedureRun, ArrayArgumentsShorterEqualAndLongerThanTheParameter)
 }
 
 }  // namespace
+
+namespace {
+
+// A full handler entered as by an interrupt: everything that it saves comes
+// back as it was, and the stack pointer with it.
+TEST_F(ProcedureRun, AFullHandlerLeavesTheInterruptedStateUnchanged)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim D2 As Dword", "Dim D3 As Dword",
+        "Isr 11", "  W = WA * 3 + 7", "  D = D2 / D3 + D2 // D3", "EndIsr",
+        "WA = 5",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    m.set_dword(r.Symbol("D2"), 1000001);
+    m.set_dword(r.Symbol("D3"), 7);
+    const char* const saved[] = {"tq7", "tq7hh", "tq8", "tq8hh", "psvpag", "rcount", "corcon"};
+    std::vector<uint16_t> before;
+    for (const char* name : saved) {
+        m.set_word(name, static_cast<uint16_t>(0x1230 + before.size()));
+        before.push_back(m.word(name));
+    }
+    for (int n = 0; n <= 14; ++n) m.set_w(n, static_cast<uint16_t>(0xA000 + 0x111 * n));
+    const uint16_t stack = m.w(15);
+    m.call("__t1interrupt");
+    ASSERT_EQ(m.result().reason, sim24::Stop::Returned) << m.result().report();
+    EXPECT_EQ(r.Word("W"), 5 * 3 + 7);
+    EXPECT_EQ(r.Dword("D"), 1000001u / 7u + 1000001u % 7u);
+    for (int n = 0; n <= 14; ++n) EXPECT_EQ(m.w(n), 0xA000 + 0x111 * n) << "W" << n;
+    EXPECT_EQ(m.w(15), stack);
+    for (size_t k = 0; k < std::size(saved); ++k) EXPECT_EQ(m.word(saved[k]), before[k]) << saved[k];
+    // The program's own handler of vector 4 replaces the library's trap.
+    const TBasicResult trap = Run_Basic({"Isr 4", "EndIsr"});
+    ASSERT_TRUE(trap.Ran()) << trap.Report();
+    EXPECT_EQ(std::count(trap.Asm.begin(), trap.Asm.end(), "__matherror:"), 1);
+}
+
+}  // namespace
