@@ -158,3 +158,48 @@ TEST_F(ProcedureRun, AFullHandlerLeavesTheInterruptedStateUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+// A String parameter takes at most its capacity and always ends with its
+// terminator; a shorter argument is copied with its own.
+TEST_F(ProcedureRun, StringArgumentsShorterEqualAndLongerThanTheParameter)
+{
+    TBasicResult r = Run_Basic({
+        "Dim Src As String * 10", "Dim Bytes[3] As Byte",
+        "Proc TakeS(Txt As String * 4)", "EndProc", "Proc TakeB(Arr[3] As Byte)", "EndProc",
+        "TakeS(Src)", "TakeB(Src)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    for (const std::string text : {"ab", "abcd", "abcdefgh"}) {
+        m.reset();
+        const auto src = static_cast<uint16_t>(m.symbol("src"));
+        for (size_t k = 0; k <= text.size(); ++k)
+            m.write8(static_cast<uint16_t>(src + k), k < text.size() ? static_cast<uint8_t>(text[k]) : 0);
+        const auto param = static_cast<uint16_t>(m.symbol("takes_txt"));
+        // Old characters in the parameter, for the terminator to cover.
+        for (uint16_t k = 0; k < 5; ++k) m.write8(static_cast<uint16_t>(param + k), 'x');
+        m.run();
+        ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+        EXPECT_EQ(m.string("takes_txt", 5), text.substr(0, 4)) << text;
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(param + std::min<size_t>(text.size(), 4))), 0) << text;
+        const auto arr = static_cast<uint16_t>(m.symbol("takeb_arr"));
+        for (uint16_t k = 0; k < 3; ++k)
+            EXPECT_EQ(m.read8(static_cast<uint16_t>(arr + k)), k < text.size() ? text[k] : 0) << text;
+    }
+}
+
+// A data table in code memory given to an array parameter: its bytes are
+// read by table reads into the parameter, W12 kept around the copy.
+TEST_F(ProcedureRun, ADataTableForAnArrayParameter)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Tbl As Code = 5, 6, 7, 8, 9", "Proc Take(Arr[4] As Byte)", "EndProc", "Take(Tbl)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto arr = static_cast<uint16_t>(r.Machine->symbol("take_arr"));
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(arr + k)), 5 + k);
+}
+
+}  // namespace
