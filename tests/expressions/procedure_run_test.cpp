@@ -203,3 +203,28 @@ TEST_F(ProcedureRun, ADataTableForAnArrayParameter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcedureRun, ResultsInsideExpressions)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim B As Byte",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc IncD(X As Dword), Dword", "  IncD_Result = X + 1", "EndProc",
+        "Proc Half(X As Byte), Byte", "  Half_Result = X / 2", "EndProc",
+        "W = AddUp(1, 2) + 1", "WA = 3 * AddUp(W, 1) - AddUp(1 + 1, W)", "D = IncD(65535) + IncD(1)",
+        "B = Half(200) + Half(1 + Half(40))",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 4);
+    EXPECT_EQ(r.Word("WA"), 3 * 5 - 6);
+    EXPECT_EQ(r.Dword("D"), 65536u + 2u);
+    EXPECT_EQ(r.Byte("B"), 100 + 10);
+    const TBasicResult limit = Run_Basic({"Dim W As Word", "Proc AddUp(A As Word, B As Word), Word", "EndProc",
+                                          "W = AddUp(1 + W + 3, 4) + 1"});
+    EXPECT_EQ(limit.Messages,
+              std::vector<std::string>{"A maximum of 2 operands supported within a procedure when inside an expression"});
+}
+
+}  // namespace
