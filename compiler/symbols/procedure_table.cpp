@@ -114,20 +114,23 @@ bool Mark_Procedure_Needed_At(int32_t index)
     return true;
 }
 
-bool Load_Body_Lines_At(int32_t index)
+namespace {
+
+// Copies one of the record's lists into a work list.
+bool Copy_Record_List(int32_t index, TLineList ProcTable::*list, TLineList& into)
 {
     const ProcTable* record = Record_At(index);
     if (record == nullptr)
         return false;
-    ProcBodyLines = record->BodyLines;
+    into = record->*list;
     return true;
 }
 
+} // namespace
+
+bool Load_Body_Lines_At(int32_t index) { return Copy_Record_List(index, &ProcTable::BodyLines, ProcBodyLines); }
+
 bool Load_Called_Procs_At(int32_t index)
 {
-    const ProcTable* record = Record_At(index);
-    if (record == nullptr)
-        return false;
-    ProcCalleeNames = record->CalledProcs;
-    return true;
+    return Copy_Record_List(index, &ProcTable::CalledProcs, ProcCalleeNames);
 }

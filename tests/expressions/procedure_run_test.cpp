@@ -119,9 +119,6 @@ TEST_F(ProcedureRun, ArrayArgumentsShorterEqualAndLongerThanTheParameter)
     EXPECT_EQ(m.word("takel__a") , 0x3100);
 }
 
-}  // namespace
-
-namespace {
 
 // A full handler entered as by an interrupt: everything that it saves comes
 // back as it was, and the stack pointer with it.
@@ -157,9 +154,6 @@ TEST_F(ProcedureRun, AFullHandlerLeavesTheInterruptedStateUnchanged)
     EXPECT_EQ(std::count(trap.Asm.begin(), trap.Asm.end(), "__matherror:"), 1);
 }
 
-}  // namespace
-
-namespace {
 
 // A String parameter takes at most its capacity and always ends with its
 // terminator; a shorter argument is copied with its own.
@@ -202,9 +196,6 @@ TEST_F(ProcedureRun, ADataTableForAnArrayParameter)
     for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(arr + k)), 5 + k);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ProcedureRun, ResultsInsideExpressions)
 {
