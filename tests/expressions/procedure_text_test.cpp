@@ -187,6 +187,9 @@ TEST_F(ProcedureText, ArrayArgumentsAreCopiedByTheParameterLengthOrTheShorterArg
         Compiled({"Dim Small[5] As Byte", "Proc Take(Arr[20] As Byte)", "EndProc", "Take(Small)"});
     EXPECT_EQ(From(shorter, "    mov.w #take_arr,w1", 3)[2], "    repeat #4");
 
+    // The long copies, each in a program of its own (the time to declare an
+    // array grows faster than its length): the variables are not arranged,
+    // as they are larger than the device's RAM.
     const TLineList words = Compiled(
         {"Dim Big[16385] As Word", "Proc Take(Arr[16385] As Word)", "EndProc", "Take(Big)"}, false);
     EXPECT_EQ(From(words, "    mov.w #take_arr,w1", 8),
