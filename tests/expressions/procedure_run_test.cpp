@@ -1,5 +1,11 @@
 // Programs with procedures, Gosub and interrupt handlers compiled through the
 // four passes and run in the simulator.
+#include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/process.h"
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -216,6 +222,40 @@ TEST_F(ProcedureRun, ResultsInsideExpressions)
                                           "W = AddUp(1 + W + 3, 4) + 1"});
     EXPECT_EQ(limit.Messages,
               std::vector<std::string>{"A maximum of 2 operands supported within a procedure when inside an expression"});
+}
+
+// What the procedure calls, handler frames and string copies write is taken
+// by the real assembler of the target.
+TEST_F(ProcedureRun, TheRealAssemblerTakesTheProgram)
+{
+    const std::string assembler = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
+    if (access(assembler.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "the real assembler " << assembler << " is not there";
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim B As Byte", "Dim Src As String * 10",
+        "Dim Tbl As Code = 5, 6, 7", "Dim Big[30] As Word",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc Bits(A As Bit, B As Float, ByRef C As Dword), Bit", "  Bits_Result = A", "EndProc",
+        "Proc Take(Txt As String * 4, Arr[3] As Byte, Ws[20] As Word)", "EndProc",
+        "W = AddUp(W, AddUp(1, 2)) + 1", "B = Bits(1, Bits(0, 1.5, D), D)", "Take(Src, Tbl, Big)",
+        "Gosub Sub1", "Call (Sub1)",
+        "Isr 11", "  D = D / W", "EndIsr", "Isr- 12, Shadow", "EndIsr", "Isr 13, Unhandled", "EndIsr",
+        "End", "Sub1:", "Return",
+    });
+    // The float conversion's routine is not in the library yet: the
+    // simulator cannot run the program, the assembler leaves it to the linker.
+    ASSERT_TRUE(r.Messages.empty()) << r.Report();
+    ASSERT_FALSE(r.Program.empty());
+    char folder[] = "/tmp/ostra_proc_as_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string source = std::string(folder) + "/a.s";
+    const std::string object = std::string(folder) + "/a.o";
+    std::ofstream(source) << r.Program;
+    const TProcessResult run = Run_Process({assembler, "-p24FJ64GA002", source, "-o", object});
+    EXPECT_EQ(run.ExitCode, 0u) << run.Output;
+    std::remove(source.c_str());
+    std::remove(object.c_str());
+    rmdir(folder);
 }
 
 }  // namespace
