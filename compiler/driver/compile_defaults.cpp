@@ -16,6 +16,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/math_error_handler.h"
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
@@ -156,6 +157,7 @@ void Set_Compile_Defaults()
         LibraryRequests.*byte = 0;
     LibraryDisables.USB_ALL = 0;
     MathErrorHandlerDefined = false;
+    StackExpandBytes = 0;
 }
 
 void Reset_Pass_State()
@@ -185,6 +187,7 @@ void Reset_Pass_State()
     BitVarCounter = 0;
     BitHolderNumber = 1;
     FirstBitPending = 1;
+    Reset_Interrupt_Pass_State();
 
     MacroDefined = false;
     CurrentMacroName.clear();

@@ -18,6 +18,10 @@
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/dim_statement.h"
+#include "compiler/symbols/interrupt_handlers.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/procedure_templates.h"
+#include "compiler/symbols/subroutines.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -64,7 +68,8 @@ const TCommandRow CommandRows[] = {
     {tokFOR, "FOR"}, {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
     {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
     // Procedures and subroutines
-    {tokCALL, "CALL"}, {tokRETURN, "RETURN"},
+    {tokCALL, "CALL", [](const std::string&, const std::string&) { Compile_Call(); }},
+    {tokRETURN, "RETURN", [](const std::string&, const std::string&) { Compile_Return(); }},
     // Strings
     {tokSTR, "STR"}, {tokSTRN, "STRN"},
     // Directives and data
@@ -336,7 +341,7 @@ void Dispatch_Declaration(int token)
         Compile_Asm_Statement();
     } else if (CommandWord == "PROC") {
         InProcedure = 1;
-        Compile_Unbuilt_Statement("PROC");
+        Compile_Proc_Header();
     } else if (CommandWord == "ENDPROC") {
         InProcedure = 0;
     }
@@ -384,21 +389,23 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     if (token == tokEND) {
         Compile_End_Loop();
     } else if (word == "PROC") {
-        Compile_Unbuilt_Statement("PROC");
+        Compile_Proc_Header();
     } else if (word == "ENDPROC") {
         if (!InProcedure)
             Report_Error_Pass3_Text(1, "Misplaced EndProc");
         InProcedure = 0;
-        Compile_Unbuilt_Statement("ENDPROC");
+        Compile_Return();
     } else if (word == "ISR" || word == "ISR_START") {
-        Compile_Unbuilt_Statement("ISR");
+        Begin_Interrupt_Handler();
     } else if (word == "ENDISR" || word == "ISR_END") {
-        Compile_Unbuilt_Statement("ENDISR");
+        End_Interrupt_Handler();
     } else if (word == "_CPROC_") {
         Read_Word();
-        Compile_Unbuilt_Statement("procedure call");
+        Compile_Procedure_Call(0, 0, ItemText);
+    } else if (Find_Procedure_Index(word) >= 0) {
+        Compile_Procedure_Call(0, 0, word);
     } else if (token == tokGOSUB) {
-        Compile_Unbuilt_Statement("GOSUB");
+        Compile_Gosub();
     } else if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") {
         Report_Error_Pass3_Text(1, SoftwareInterruptText);
     } else if (word == "ON") {

@@ -9,6 +9,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/expressions/constant_eval.h"
@@ -18,6 +19,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 
@@ -278,6 +280,118 @@ constexpr std::string_view Expression_Functions =
     "LOG10 LREAD LREAD8 LREAD16 LREAD32 MODD MODF MOUSE_IN NCD OREAD PIXEL POT POW PSV_ADDRESSOF PTR8 PTR16 PTR32 "
     "PTR64 PULSIN RANDOM RC5IN RCIN RSIN SHIFTIN SHIN SIN SIZEOF SONYIN SQR TAN VAL VARPTR _CPROC_ ";
 
+// The state of the expression being compiled, kept while a call inside it
+// compiles expressions of its own (the arguments of a procedure).
+struct TExpressionState {
+    int32_t TargetType;
+    uint8_t TargetBit;
+    std::string TargetName;
+    int32_t LeftType;
+    uint8_t LeftBit;
+    std::string LeftText;
+    char Sign;
+    uint8_t Float, Double, Dword, Signed, Function;
+    int32_t Depth, Base, OperandCount, Index;
+    std::string StackTexts[21];
+    int32_t StackTypes[21];
+    int32_t StackBits[21];
+};
+
+TExpressionState Save_Expression_State()
+{
+    TExpressionState s{TargetType, TargetBit, TargetName, LeftOperandType, LeftOperandBit, LeftOperandText,
+                       PendingSign, FloatFlag, DoubleFlag, DwordFlag, SignedOperationFlag, ExpressionFunctionFlag,
+                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, {}, {}, {}};
+    for (size_t i = 0; i < 21; ++i) {
+        s.StackTexts[i] = OperandStackTexts[i];
+        s.StackTypes[i] = OperandStackTypes[i];
+        s.StackBits[i] = OperandStackBits[i];
+    }
+    return s;
+}
+
+void Restore_Expression_State(const TExpressionState& s)
+{
+    TargetType = s.TargetType;
+    TargetBit = s.TargetBit;
+    TargetName = s.TargetName;
+    LeftOperandType = s.LeftType;
+    LeftOperandBit = s.LeftBit;
+    LeftOperandText = s.LeftText;
+    PendingSign = s.Sign;
+    FloatFlag = s.Float;
+    DoubleFlag = s.Double;
+    DwordFlag = s.Dword;
+    SignedOperationFlag = s.Signed;
+    ExpressionFunctionFlag = s.Function;
+    TemporaryDepth = s.Depth;
+    ExpressionBaseDepth = s.Base;
+    ExpressionOperandCount = s.OperandCount;
+    OperationIndex = s.Index;
+    for (size_t i = 0; i < 21; ++i) {
+        OperandStackTexts[i] = s.StackTexts[i];
+        OperandStackTypes[i] = s.StackTypes[i];
+        OperandStackBits[i] = s.StackBits[i];
+    }
+}
+
+// "_CPROC_" and a procedure's name: the call (W12 kept around it), then its
+// result moved into a temporary of its size, which becomes the operand.
+bool Compile_Procedure_In_Expression()
+{
+    const std::string name = Read_Item_Name();
+    const int32_t index = Find_Procedure_Index(name);
+    if (index < 0) {
+        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+        return false;
+    }
+    const TProcReturn result = Get_Procedure_Result(index);
+    if (result.HasResult == 0) {
+        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
+        return false;
+    }
+    const TExpressionState state = Save_Expression_State();
+    if (Column > 0) --Column;
+    Emit_Instruction("Push.d W12");
+    Compile_Procedure_Call(1, 1, name);
+    Emit_Instruction("Pop.d W12");
+    Restore_Expression_State(state);
+    const std::string source = result.ResultOperand;
+    int32_t type = result.ResultType;
+    std::string temporary;
+    switch (type) {
+    case tcByte:
+    case tcWord:
+    case tcBit:
+        temporary = Declare_Var_Stack_Var(tcWord);
+        if (type == tcByte) Move_Byte_To_Word(source, temporary);
+        else if (type == tcWord) Move_Word_To_Word(source, temporary);
+        else Move_Bit_To_Word(source, static_cast<uint8_t>(result.ResultLength), temporary);
+        type = tcWord;
+        break;
+    case tcDword:
+    case tcFloat:
+    case tcDouble:
+        temporary = Declare_Var_Stack_Var(static_cast<uint8_t>(type));
+        if (type == tcDword) Move_Dword_To_Dword(source, temporary);
+        else if (type == tcFloat) Move_Float_To_Float(source, temporary);
+        else Move_Double_To_Double(source, temporary);
+        break;
+    default:
+        Report_Error_Pass3_Text(21, source);
+        return false;
+    }
+    CurrentOperand.TypeCode = static_cast<uint8_t>(type);
+    ParsedOperandText = temporary;
+    ParsedOperandType = type;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = result.ResultSigned;
+    if (result.ResultSigned == 1) SignedOperationFlag = 1;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return true;
+}
+
 } // namespace
 
 // ---- Functions and array elements (their generators come with the function
@@ -295,12 +409,8 @@ bool Compile_Function_In_Expression(const std::string& name)
         return set;
     }();
     if (!names.contains(name)) return false;
-    if (name == "_CPROC_") {
-        Read_Item_Name();
-        Report_Not_Available("procedure result in an expression");
-    } else {
-        Report_Not_Available(name);
-    }
+    if (name == "_CPROC_") return Compile_Procedure_In_Expression();
+    Report_Not_Available(name);
     Pass_Parenthesised_Group();
     CurrentOperand.TypeCode = tcWord;
     ParsedOperandText = "0";

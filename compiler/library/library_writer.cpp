@@ -40,11 +40,12 @@ struct TPendingRoutine {
 struct TLibraryFamily {
     const char* Name;
     void (*Writer)();                       // nullptr: the family's writer is not there yet
-    std::vector<TPendingRoutine> Pending;   // then its routines, in order
+    std::vector<TPendingRoutine> Pending;   // the routines that no writer writes yet, in order
 };
 
 // The fixed order of the routine families. A later family that gets its
-// writer replaces nullptr by the writer and drops its routine list.
+// writer replaces nullptr by the writer and drops from its list the routines
+// that the writer writes.
 const std::vector<TLibraryFamily>& Library_Order()
 {
     static const std::vector<TLibraryFamily> order = {
@@ -252,11 +253,9 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::output_from_value, "__output_from_value__"},
       {&TLibraryRequests::bit_as_output, "__bit_as_output__"},
       {&TLibraryRequests::pin_output, "__pin_output"}}},
-    {"String load, length and comparison", nullptr,
+    {"String load, length and comparison", Write_String_Copy_Routines,
      {{&TLibraryRequests::load_RAM_to_RAM, "__load_RAM_to_RAM"},
-      {&TLibraryRequests::load_RAM_from_code_memory, "__load_RAM_from_code_memory"},
       {&TLibraryRequests::load_SBlock_to_SBlock, "__load_SBlock_to_SBlock"},
-      {&TLibraryRequests::load_String_to_String, "__load_String_to_String"},
       {&TLibraryRequests::load_String_from_code_memory, "__load_String_from_code_memory"},
       {&TLibraryRequests::length__code_memory, "__length__code_memory"},
       {&TLibraryRequests::length_RAM_String, "__length_RAM_String_"},
@@ -538,10 +537,11 @@ void Write_Library_Data_Tables()
 void Write_Library_Routines()
 {
     for (const TLibraryFamily& family : Library_Order()) {
+        // A family whose writer writes only some of its routines lists the
+        // others as pending.
         if (family.Writer)
             family.Writer();
-        else
-            Report_Pending_Family(family);
+        Report_Pending_Family(family);
     }
 }
 

@@ -1,27 +1,561 @@
 #include "compiler/symbols/procedure_calls.h"
 
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/argument_move.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/push_pop.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/unbuilt_statements.h"
-#include "compiler/symbols/variables.h"
 
-void Compile_Procedure_Call(int32_t, int32_t, const std::string&)
+namespace {
+
+// How an argument ended: the next argument follows, or the call ends here
+// (no call line).
+enum class TArgument { Next, End };
+
+// The parameter that receives the argument at one position.
+struct TParam {
+    uint8_t Type;
+    std::string Operand;
+    int32_t Length;
+    uint8_t Signed;
+    uint8_t ByRef;
+};
+
+TParam Param_At(const TProcParam& params, size_t i)
 {
-    // Procedure calls are not compiled yet: say so, and step over the
-    // argument list in brackets, if any, so the rest of the line still reads.
-    Report_Unbuilt_Statement("procedure call");
-    if (Next_Char() != '(')
+    return {params.ParamTypes[i], params.ParamOperands[i], params.ParamLengths[i], params.ParamSigned[i],
+            params.ParamByRef[i]};
+}
+
+void Report(const std::string& text) { Report_Error_Pass3_Text(1, text); }
+
+bool Is_Array_Type(uint8_t type)
+{
+    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
+}
+
+const char* Array_Word(uint8_t type)
+{
+    switch (type) {
+    case tcByteArray: return "Byte";
+    case tcWordArray: return "Word";
+    case tcDwordArray: return "Dword";
+    default: return "Float";
+    }
+}
+
+// The 16-bit moves that copy an array of the type with the given number of
+// elements.
+uint32_t Array_Moves(uint8_t type, uint32_t elements)
+{
+    return type == tcDwordArray || type == tcFloatArray ? 2 * elements : elements;
+}
+
+// ---- Copies ------------------------------------------------------------------
+
+// n moves from the array at source to the one at destination: a repeated
+// move up to 16384 moves, a counted loop above.
+void Copy_Array(uint8_t type, const std::string& source, const std::string& destination, uint32_t moves)
+{
+    Load_Immediate_To_Word(destination, "W1");
+    Load_Immediate_To_Word(source, "W0");
+    const auto move = [type] {
+        if (type == tcByteArray)
+            Move_Byte_To_Byte("[W0++]", "[W1++]");
+        else
+            Move_Word_To_Word("[W0++]", "[W1++]");
+    };
+    if (moves <= 0x4000) {
+        Emit_Instruction("Repeat #" + std::to_string(moves - 1));
+        move();
         return;
-    int depth = 0;
-    for (; Column < LineLength; ++Column) {
-        const char c = Scan_Char_At(Column);
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            ++Column;
-            return;
+    }
+    Emit_Instruction("Mov.w #" + std::to_string(moves) + ",W2");
+    Emit_Label("1");
+    move();
+    Emit_Instruction("Dec.w W2,W2");
+    Emit_Instruction("Bra NZ,1b");
+}
+
+// A string copied into a String or byte-array parameter by the bounded
+// string copy; the source address is loaded by loadSource. A String
+// parameter takes at most its capacity in characters and is always ended:
+// the copy stops one byte short of its length, and the byte after the last
+// one written gets the terminator (a shorter source has left its own in
+// front of it).
+template <typename TLoadSource>
+void Copy_String(const TParam& p, TLoadSource loadSource)
+{
+    Request_Library_Byte(&TLibraryRequests::load_String_to_String);
+    Load_Immediate_To_Word(p.Operand, "W1");
+    loadSource();
+    const bool isString = p.Type == tcString;
+    const int32_t bound = isString && p.Length > 1 ? p.Length - 1 : p.Length;
+    Load_Immediate_To_Word(std::to_string(bound), "W2");
+    Emit_Call("__load_String_to_String");
+    if (isString)
+        Emit_Instruction("Clr.b [W1]");
+}
+
+// ---- The kinds of argument ----------------------------------------------------
+
+// Table A: a whole array given without an index (its name read).
+TArgument Whole_Array(const TParam& p, const std::string& item)
+{
+    const std::string a = CurrentOperand.AsmText;
+    const uint8_t argType = CurrentOperand.TypeCode;
+    const uint32_t argLength = CurrentOperand.BitOrLength;
+    switch (p.Type) {
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: {
+        if (argType != p.Type) {
+            static const char* const texts[] = {
+                "Can only load a byte array with a byte array's contents",
+                "Can only load a word array with a word array's contents",
+                "Can only load a dword array with another dword array's contents",
+                "Can only load a float array with another float array's contents"};
+            const size_t row = p.Type == tcByteArray ? 0 : p.Type == tcWordArray ? 1 : p.Type == tcDwordArray ? 2 : 3;
+            Report(texts[row]);
+            return TArgument::End;
+        }
+        // A shorter argument is copied whole and no further: the moves past
+        // its end would read the memory behind it.
+        const uint32_t elements = std::min(static_cast<uint32_t>(p.Length), argLength);
+        Copy_Array(p.Type, a, p.Operand, Array_Moves(p.Type, elements));
+        return TArgument::Next;
+    }
+    case tcByte: Load_Address_To_Byte(a, p.Operand); break;
+    case tcWord: Load_Immediate_To_Word(a, p.Operand); break;
+    case tcDword: Load_Immediate_To_Dword(a, p.Operand); break;
+    case tcFloat: Load_Immediate_To_Float(a, p.Operand); break;
+    case tcDouble: Load_Immediate_To_Double(a, p.Operand); break;
+    case tcBit: Load_Immediate_To_Bit(a, p.Operand, 0); break;
+    default: Report_Error_Pass3_Text(21, item); return TArgument::End;
+    }
+    return TArgument::Next;
+}
+
+// Table B1: a code label or data-table label (read).
+TArgument Code_Label(const TParam& p, const std::string label)
+{
+    if (p.Type == tcString) {
+        Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); });
+        return TArgument::Next;
+    }
+    if (Is_Array_Type(p.Type)) {
+        Request_Library_Byte(&TLibraryRequests::load_RAM_from_code_memory);
+        Emit_Instruction("Push.w W12");
+        Load_Immediate_To_Word(p.Operand, "W12");
+        if (DeclareSettings.ACCESS_UPPER_64K == 1)
+            Load_Code_Address_To_Dword(label, "WREG0");
+        else
+            Load_Code_Address_To_Word(label, "WREG0");
+        const uint32_t unit = p.Type == tcByteArray ? 1 : p.Type == tcWordArray ? 2 : 4;
+        Load_Immediate_To_Word(std::to_string(unit * static_cast<uint32_t>(p.Length)), "W2");
+        Emit_Call("__load_RAM_from_code_memory");
+        Emit_Instruction("Pop.w W12");
+        return TArgument::Next;
+    }
+    switch (p.Type) {
+    case tcByte: Load_Code_Address_To_Byte(label, p.Operand); break;
+    case tcWord: Load_Code_Address_To_Word(label, p.Operand); break;
+    case tcDword: Load_Code_Address_To_Dword(label, p.Operand); break;
+    case tcBit: Load_Code_Address_To_Bit(label, p.Operand, static_cast<uint8_t>(p.Length)); break;
+    case tcFloat: Refuse_Code_Address_Float(label, p.Operand); break;
+    case tcDouble: Refuse_Code_Address_Double(label, p.Operand); break;
+    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    }
+    return TArgument::Next;
+}
+
+// Table B3: a String variable (read), or a String result.
+TArgument String_Variable(const TParam& p, const std::string a)
+{
+    if (p.Type == tcString || p.Type == tcByteArray) {
+        Copy_String(p, [&] { Load_Immediate_To_Word(a, "W0"); });
+        return TArgument::Next;
+    }
+    const auto bit = static_cast<uint8_t>(p.Length);
+    switch (p.Type) {
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcFloat:
+    case tcBit:
+        if (p.ByRef == 1) {
+            if (p.Type == tcByte) Load_Address_To_Byte(a, p.Operand);
+            else if (p.Type == tcWord) Load_Immediate_To_Word(a, p.Operand);
+            else if (p.Type == tcDword) Load_Immediate_To_Dword(a, p.Operand);
+            else if (p.Type == tcFloat) Load_Immediate_To_Float(a, p.Operand);
+            else Load_Immediate_To_Bit(a, p.Operand, bit);
+        } else {
+            Read_Byte_Array_Element(p.Type, p.Operand, bit);
+        }
+        return TArgument::Next;
+    case tcDouble:
+        if (p.ByRef == 1)
+            Load_Immediate_To_Double(a, p.Operand);
+        else
+            Report_Error_Pass3_Text(21, "This");
+        return TArgument::Next;
+    default:
+        Report_Error_Pass3_Text(21, "This");
+        return TArgument::End;
+    }
+}
+
+// Table B4: an element of an array (index at the scan position), or a
+// procedure result of an array type.
+TArgument Array_Element(const TParam& p, bool isResult)
+{
+    const uint8_t argType = CurrentOperand.TypeCode;
+    const std::string a = CurrentOperand.AsmText;
+    const uint32_t argLength = CurrentOperand.BitOrLength;
+    const auto bit = static_cast<uint8_t>(p.Length);
+    const auto read = [&](int32_t type, const std::string& destination, uint8_t b) {
+        if (argType == tcByteArray) Read_Byte_Array_Element(type, destination, b);
+        else if (argType == tcWordArray) Read_Word_Array_Element(type, destination, b);
+        else if (argType == tcDwordArray) Read_Dword_Array_Element(type, destination, b);
+        else Read_Float_Array_Element(p.Signed, type, destination, b);
+    };
+    if (p.Type == tcString) {
+        if (argType != tcByteArray) {
+            Report("Cannot load a String with a " + std::string(Array_Word(argType)) +
+                   " array's contents at this position");
+            return TArgument::Next;
+        }
+        if (isResult)
+            return String_Variable(p, a);
+        read(tcString, p.Operand, 0);
+        return TArgument::Next;
+    }
+    if (Is_Array_Type(p.Type)) {
+        if (isResult) {
+            if (argType != p.Type) {
+                Report("Cannot load a " + std::string(Array_Word(p.Type)) + " array with a " +
+                       Array_Word(argType) + " array's contents at this position");
+                return TArgument::End;
+            }
+            const uint32_t elements = std::min(static_cast<uint32_t>(p.Length), argLength);
+            Copy_Array(p.Type, a, p.Operand, Array_Moves(p.Type, elements));
+            return TArgument::Next;
+        }
+        // An element goes into the first element of the parameter, read as
+        // the parameter's element type.
+        const int32_t type = p.Type == tcByteArray ? tcByte : p.Type == tcWordArray ? tcWord
+                             : p.Type == tcDwordArray                             ? tcDword
+                                                                                  : tcFloat;
+        read(type, p.Operand, 0);
+        return TArgument::Next;
+    }
+    switch (p.Type) {
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcFloat:
+    case tcDouble:
+    case tcBit: read(p.Type, p.Operand, bit); return TArgument::Next;
+    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    }
+}
+
+// Table B5, by reference: the address of the argument (read), or the
+// address that a by-reference argument holds.
+void By_Reference(const TParam& p)
+{
+    Read_Dotted_Item();
+    const std::string a = CurrentOperand.AsmText;
+    const uint8_t argType = CurrentOperand.TypeCode;
+    const bool holdsAddress = CurrentOperand.IsByRef == 1;
+    switch (p.Type) {
+    case tcByte:
+        if (holdsAddress) Move_Byte_To_Byte(a, p.Operand);
+        else Load_Address_To_Byte(a, p.Operand);
+        break;
+    case tcWord:
+        if (!holdsAddress) Load_Immediate_To_Word(a, p.Operand);
+        else if (argType == tcByte) Move_Byte_To_Word(a, p.Operand);
+        else if (argType == tcWord) Move_Word_To_Word(a, p.Operand);
+        else if (argType == tcDword) Move_Dword_To_Word(a, p.Operand);
+        break;
+    case tcDword:
+        if (!holdsAddress) Load_Immediate_To_Dword(a, p.Operand);
+        else if (argType == tcByte) Move_Byte_To_Dword(a, p.Operand);
+        else if (argType == tcWord) Move_Word_To_Dword(a, p.Operand);
+        else if (argType == tcDword) Move_Dword_To_Dword(a, p.Operand);
+        break;
+    case tcFloat: Load_Immediate_To_Float(a, p.Operand); break;
+    case tcDouble: Load_Immediate_To_Double(a, p.Operand); break;
+    case tcBit: Load_Immediate_To_Bit(a, p.Operand, static_cast<uint8_t>(p.Length)); break;
+    default: break;
+    }
+}
+
+// ---- Nested calls -------------------------------------------------------------
+
+// The parameters loaded before a nested call are kept on the stack while it
+// runs: the inner procedure (the same one, or one that calls it) may load
+// them anew. Whole arrays and Strings are not kept.
+void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore)
+{
+    for (size_t k = 0; k < loaded; ++k) {
+        const size_t i = restore ? loaded - 1 - k : k;
+        const TParam p = Param_At(params, i);
+        const auto bit = static_cast<uint8_t>(p.Length);
+        switch (p.Type) {
+        case tcByte:
+            if (restore) {
+                Emit_Pop_Byte(p.Operand);
+            } else {
+                Move_Byte_To_Word(p.Operand, "WREG0");
+                Emit_Push_W0();
+            }
+            break;
+        case tcBit:
+            if (restore) {
+                Emit_Pop_Bit(p.Operand, bit);
+            } else {
+                Move_Typed(tcBit, 0, p.Operand, bit, tcWord, 0, "WREG0", 0);
+                Emit_Push_W0();
+            }
+            break;
+        case tcWord: restore ? Emit_Pop_Word(p.Operand) : Emit_Push_Word(p.Operand); break;
+        case tcDword: restore ? Emit_Pop_Dword(p.Operand) : Emit_Push_Dword(p.Operand); break;
+        case tcFloat: restore ? Emit_Pop_Float(p.Operand) : Emit_Push_Float(p.Operand); break;
+        case tcDouble: restore ? Emit_Pop_Double(p.Operand) : Emit_Push_Double(p.Operand); break;
+        default: break;
         }
     }
+}
+
+// The inner call of a nested argument, with the scan on its name: compiles
+// it and makes its result the current operand. False after the report of a
+// procedure without a result.
+bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t position, const std::string& name)
+{
+    const TProcReturn result = Get_Procedure_Result(Find_Procedure_Index(name));
+    if (result.HasResult == 0) {
+        Report("Procedure " + name + " has no return value");
+        return false;
+    }
+    Read_Word();
+    Keep_Loaded_Params(outer, position, false);
+    Compile_Procedure_Call(inExpression, 1, name);
+    Keep_Loaded_Params(outer, position, true);
+    CurrentOperand.AsmText = result.ResultOperand;
+    CurrentOperand.TypeCode = result.ResultType;
+    CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
+    CurrentOperand.IsSigned = result.ResultSigned;
+    return true;
+}
+
+// ---- One argument --------------------------------------------------------------
+
+// Step 7.7: a single operand (or the result of an inner call).
+TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t i, bool isResult)
+{
+    const TParam p = Param_At(params, i);
+    if (!isResult) {
+        Peek_Item();
+        const std::string item = ItemText;
+        if (Find_Procedure_Index(item) >= 0) {
+            if (!Compile_Inner_Call(inExpression, params, i, item))
+                return TArgument::End;
+            isResult = true;
+        } else {
+            Lookup_Operand(0, item);
+        }
+    }
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel) {
+        Read_Dotted_Item();
+        return Code_Label(p, CurrentOperand.AsmText);
+    }
+    if (type == tcQuotedString) {
+        Read_Dotted_Item();
+        Report_Unbuilt_Statement("quoted string argument");
+        return TArgument::End;
+    }
+    if (type == tcString) {
+        if (!isResult)
+            Read_Dotted_Item();
+        return String_Variable(p, CurrentOperand.AsmText);
+    }
+    if (Is_Array_Type(type)) {
+        if (!isResult)
+            Read_Dotted_Item();
+        return Array_Element(p, isResult);
+    }
+    if (p.ByRef == 1 && type != tcIntConst && type != tcFloatConst && !isResult) {
+        By_Reference(p);
+        return TArgument::Next;
+    }
+    if (Is_Array_Type(p.Type)) {
+        Read_Dotted_Item();
+        Report_Error_Pass3_Text(21, ItemOriginalCase);
+        return TArgument::End;
+    }
+    if (isResult) {
+        // The move resolves its destination into CurrentOperand: the source
+        // is handed over as copies.
+        const std::string source = CurrentOperand.AsmText;
+        const uint8_t sourceSigned = CurrentOperand.IsSigned;
+        const auto sourceBit = static_cast<int32_t>(CurrentOperand.BitOrLength);
+        Move_Typed(type, sourceSigned, source, sourceBit, p.Type, p.Signed, p.Operand, p.Length);
+        return TArgument::Next;
+    }
+    return Load_Operand(p.Type, p.Operand, static_cast<uint8_t>(p.Length)) ? TArgument::Next : TArgument::End;
+}
+
+TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_t i)
+{
+    const TParam p = Param_At(params, i);
+    bool isResult = false;
+    Peek_Item();
+    const std::string item = ItemText;
+    if (Is_Macro_Name(0, item)) {
+        Report_Error_Pass3_Text(34, item);
+        return TArgument::End;
+    }
+    if (item == "_CPROC_") {
+        Read_Word();
+        Peek_Word();
+        const std::string inner = ItemText;
+        if (Find_Procedure_Index(inner) < 0) {
+            Report("Unrecognised Procedure name");
+            return TArgument::End;
+        }
+        if (!Compile_Inner_Call(inExpression, params, i, inner))
+            return TArgument::End;
+        isResult = true;
+    } else if (!item.empty() && Lookup_Keyword(item) >= 0) {
+        if (p.ByRef == 1) {
+            Report("Cannot pass a command by reference");
+            return TArgument::End;
+        }
+        Read_Word();
+        if (!Call_Builtin_Function(item, p.Type, p.Operand, static_cast<uint8_t>(p.Length))) {
+            Report("Incorrect use of command " + item);
+            return TArgument::End;
+        }
+        return TArgument::Next;
+    } else {
+        Lookup_Operand(0, item);
+        if (Is_Array_Type(CurrentOperand.TypeCode)) {
+            const uint32_t start = Column;
+            Read_Dotted_Item();
+            if (Next_Char() != '[')
+                return Whole_Array(p, item);
+            Column = start;
+        }
+    }
+    if (isResult || Count_Operands() <= 1)
+        return Single_Operand(inExpression, params, i, isResult);
+    if (inExpression == 1 && OperationIndex > 2) {
+        Report("A maximum of 2 operands supported within a procedure when inside an expression");
+        return TArgument::End;
+    }
+    Compile_Expression_Core(0, p.Type, p.Operand, p.Length);
+    return TArgument::Next;
+}
+
+// An argument past the parameter count: passed over up to the next comma
+// or closing bracket outside brackets and quotes.
+void Pass_Over_Argument()
+{
+    int depth = 0;
+    bool quoted = false;
+    for (; Column < LineLength; ++Column) {
+        const char c = Scan_Char_At(Column);
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '(' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == ']') && depth > 0)
+            --depth;
+        else if ((c == ',' || c == ')') && depth == 0)
+            return;
+        else if (Is_Statement_End(static_cast<unsigned char>(c)))
+            return;
+    }
+}
+
+} // namespace
+
+void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& procedure)
+{
+    // The name may be the scanner's own item text, which the arguments change.
+    const std::string name = procedure;
+    Emit_Statement_Marker();
+    if (Next_Char() != '(') {
+        Report("Missing opening bracket");
+        return;
+    }
+    ++Column;
+    if (!Check_Label_Reference(0, name)) {
+        Report("Procedure '" + name + "' not found");
+        return;
+    }
+    if (Find_Procedure_Index(name) < 0) {
+        Report("No template for the Procedure found");
+        return;
+    }
+    const TProcParam params = Get_Param_List(name);
+    SeparatorCount = 0;
+    bool closed = false;
+    size_t position = 0;
+    if (Next_Char() == ')') {
+        ++Column;
+        closed = true;
+    } else {
+        for (;;) {
+            if (position < params.ParamCount) {
+                if (Compile_Argument(inExpression, params, position) == TArgument::End)
+                    return;
+            } else {
+                Pass_Over_Argument();
+            }
+            ++position;
+            if (Next_Char() == ')') {
+                ++Column;
+                closed = true;
+                break;
+            }
+            if (!Next_List_Item() || Is_Statement_End(static_cast<unsigned char>(Next_Char())) ||
+                Column >= LineLength)
+                break;
+        }
+    }
+    if (closed && position > params.ParamCount)
+        Report("Too many parameters");
+    else if (closed && position < params.ParamCount)
+        Report("Insufficient amount of parameters");
+    if (!closed)
+        Report("Missing closing bracket");
+    Emit_Call(name);
+    if (nested == 0)
+        Check_Statement_Rest();
 }
 
 bool Compile_Procedure_Result_Call(int32_t inExpression)
@@ -31,12 +565,12 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     const std::string name = ItemText;
     const int32_t index = Find_Procedure_Index(name);
     if (index < 0) {
-        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+        Report("Unrecognised Procedure name");
         return false;
     }
     const TProcReturn result = Get_Procedure_Result(index);
     if (result.HasResult == 0) {
-        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
+        Report("Procedure " + name + " has no return value");
         return false;
     }
     Read_Word();

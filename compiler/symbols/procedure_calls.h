@@ -1,6 +1,7 @@
-// The calls of user procedures, as statements and inside expressions.
-// Minimal form: the procedure calls complete this unit; until then a call
-// writes no code and the scan position moves past its arguments.
+// The calls of user procedures, as statements, as operands and as arguments
+// of other calls: each argument is loaded into its parameter in the way the
+// pair (kind of argument, type of parameter) asks, then the procedure's label
+// is called. The result stays in the procedure's result operand.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,11 @@
 
 #include "compiler/symbols/procedure_table.h"
 
-// Compiles, at the scan position, the call of the named procedure with its
-// arguments; inExpression 1 applies the limits of a call inside an
-// expression.
-void Compile_Procedure_Call(int32_t inExpression, int32_t second, const std::string& name);
+// Compiles, with the scan after the procedure's name, the call with its
+// arguments. inExpression 1 applies the operand limit of a call inside an
+// expression; nested 0 (a statement of its own) checks the rest of the
+// statement afterwards.
+void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& name);
 
 // A procedure call used for its value, with the scan position on the marker
 // word "_CPROC_": reads the name, compiles the call and leaves the result

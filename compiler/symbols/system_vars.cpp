@@ -82,8 +82,11 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
         Note_Or_Add_Word(base + "HH");
     if (eightBytes && (typeCode == tcQword || typeCode == tcDouble)) {
         if (Lookup_Named_Var(0, base + "HH")) {
-            for (int h = 2; h <= 7; ++h)
-                Note_Handler_System_Var(CurrentInterruptVector, base + std::string(static_cast<size_t>(h), 'H'));
+            // A handler saves the temporary word by word: its upper words are
+            // noted, never the odd byte names between them, which no word
+            // push can name.
+            for (const char* high : {"HH", "HHHH", "HHHHHH"})
+                Note_Handler_System_Var(CurrentInterruptVector, base + high);
         } else {
             for (const char* high : {"HH", "HHHH", "HHHHHH"})
                 Add_System_Word(base + high);

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
-    // Symbols, procedures, subroutines and interrupt handlers
-    "SYMBOL", "PROC", "ENDPROC", "procedure call", "GOSUB", "CALL", "RETURN", "ISR", "ENDISR",
+    // Symbols
+    "SYMBOL",
     // Assignments, strings and pointers
     "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables

@@ -69,9 +69,10 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     const std::string ram = status.substr(12 + size.size() + 1, status.size() - 2 - (12 + size.size() + 1));
     EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192");
 
-    // The assembler file ends with the closing sections.
+    // The assembler file ends with the closing sections; the last statement
+    // marked is the Stop that ends the main program, "[1,1]".
     const std::string asmText = Read_Text(Work("blink.asm"));
-    const std::string closing = ".def .ef\r\n.val .\r\n.scl 101\r\n.line 5\r\n.endef\r\n__eof:\r\n"
+    const std::string closing = ".def .ef\r\n.val .\r\n.scl 101\r\n.line 2\r\n.endef\r\n__eof:\r\n"
                                 ".def galvex_main_start_\r\n.val .\r\n.scl -1\r\n.endef\r\n"
                                 ".section __config2.sec, code\r\n.global __config2\r\n"
                                 "__config2: .pword 0x7fdf      \r\n"

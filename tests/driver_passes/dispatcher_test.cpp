@@ -375,13 +375,13 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
     // The closing return of a procedure, inside one.
     SetUp();
     Load(Merged_Program({"EndProc"}));
-    PassNumber = 3;
+    PassNumber = 4;
     Reset_Pass_State();
     InProcedure = 1;
     Compile_Lines("", "");
-    EXPECT_EQ(Messages(), std::vector<std::string>{"'ENDPROC' is not available yet"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Code_Lines(), TLineList{"    return"});
     EXPECT_EQ(InProcedure, 0);
-    reported.insert("ENDPROC");
 
     std::set<std::string> listed;
     for (std::string_view name : Unbuilt_Statement_Names())

@@ -291,10 +291,14 @@ TEST_F(OperandLoader, ProcedureResults)
     text.Result.ResultType = tcString;
     ProcedureTable = {get, none, text};
 
-    const TResult r = Load("-_CPROC_ GETW(1, 2)", tcDword, "DA");
+    Add_Label_Record("GETW", "GetW", 0, 0, 0, 0);
+    const TResult r = Load("-_CPROC_ GETW()", tcDword, "DA");
     EXPECT_TRUE(r.Loaded);
-    EXPECT_EQ(r.Lines, Lines_Of([] { Negate_Word_To_Dword("WB", "DA"); }));
-    EXPECT_EQ(r.ColumnAfter, 19u);
+    EXPECT_EQ(r.Lines, Lines_Of([] {
+                  Emit_Call("GETW");
+                  Negate_Word_To_Dword("WB", "DA");
+              }));
+    EXPECT_EQ(r.ColumnAfter, 15u);
     EXPECT_EQ(Errors_Of("_CPROC_ NOSUCH()", tcWord), std::vector<std::string>{"Unrecognised Procedure name"});
     EXPECT_EQ(Errors_Of("_CPROC_ NONE()", tcWord), std::vector<std::string>{"Procedure NONE has no return value"});
     EXPECT_EQ(Errors_Of("_CPROC_ GETS()", tcWord).size(), 1u);

@@ -192,6 +192,16 @@ TEST_F(SystemVarsTest, HandlerSaveLists)
     VarStackDepth = 0;
     Declare_Var_Stack_Var(tcDword);
     EXPECT_EQ(Comma_Text_To_Lines(HandlerSaveLists[12]), (TLineList{"KRM_VAR0", "KRM_VAR0HH"}));
+
+    // A double temporary is saved by its four words, never by the odd byte
+    // names between them, which no push can name.
+    CurrentInterruptVector = 13;
+    VarStackDepth = 1;
+    Declare_Var_Stack_Var(tcDouble);
+    VarStackDepth = 1;
+    Declare_Var_Stack_Var(tcDouble);
+    EXPECT_EQ(Comma_Text_To_Lines(HandlerSaveLists[13]),
+              (TLineList{"KRM_VAR1", "KRM_VAR1HH", "KRM_VAR1HHHH", "KRM_VAR1HHHHHH"}));
 }
 
 } // namespace

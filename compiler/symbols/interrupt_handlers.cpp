@@ -1,0 +1,229 @@
+#include "compiler/symbols/interrupt_handlers.h"
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/symbols/interrupt_save.h"
+#include "compiler/symbols/math_error_handler.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/line_list.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+std::array<uint8_t, HandlerSaveListCount> HandlerStates{};
+int32_t StackExpandCount = 0;
+uint32_t StackExpandBytes = 0;
+
+namespace {
+uint32_t StackExpandBase = 0;   // the stack size before the handlers of this pass
+} // namespace
+
+namespace {
+
+// The stack accounting of the context save. The stack size is counted in
+// bytes, so every pushed word enlarges it by two; the room is counted anew
+// in every pass (Reset_Interrupt_Pass_State takes back what the last pass
+// added), so that the room arranged after pass 3 is the room that the
+// stack limit written after pass 4 gives.
+void Add_Stack_Room(uint32_t bytes)
+{
+    if (StackExpandBytes == 0)
+        StackExpandBase = DeclareSettings.STACK_SIZE;
+    DeclareSettings.STACK_SIZE += bytes;
+    StackExpandBytes += bytes;
+}
+
+void Count_Pushed_Words(int32_t words)
+{
+    if (DeclareSettings.STACK_EXPAND == 0)
+        return;
+    StackExpandCount += words;
+    Add_Stack_Room(2u * static_cast<uint32_t>(words));
+}
+
+void Count_Saved_System_Var()
+{
+    if (DeclareSettings.STACK_EXPAND == 0)
+        return;
+    ++StackExpandCount;
+    if (2u * static_cast<uint32_t>(StackExpandCount) > DeclareSettings.StackSizeDeclared)
+        Add_Stack_Room(2);
+}
+
+// A register of the context save, by its words on the stack.
+struct TSavedRegister {
+    const char* Name;
+    const char* Alternative;   // saved in its place when the device lacks the first
+};
+
+// The device's registers saved after the working registers, in push order.
+constexpr TSavedRegister DeviceRegisters[] = {
+    {"PSVPAG", nullptr}, {"DSRPAG", nullptr}, {"DCOUNT", nullptr}, {"DOSTART", "DOSTARTL"}, {"DOEND", "DOENDL"},
+};
+
+// The name of the register the device has, or nullptr.
+const char* Present_Register(const TSavedRegister& r)
+{
+    if (Is_Var_Name(r.Name))
+        return r.Name;
+    if (r.Alternative != nullptr && Is_Var_Name(r.Alternative))
+        return r.Alternative;
+    return nullptr;
+}
+
+void Write_Context_Save(int32_t vector)
+{
+    Emit_Instruction("Disi #0x3FFF");
+    for (const char* reg : {"STATUS", "RCOUNT", "CORCON"}) {
+        Emit_Instruction(std::string("Push ") + reg);
+        Count_Pushed_Words(1);
+    }
+    Emit_Instruction("Push.w W14");
+    Emit_Instruction("Mov.w #0x00,W14");
+    Emit_Instruction("Repeat #13");
+    Emit_Instruction("Mov.w [W14++],[W15++]");
+    Count_Pushed_Words(15);
+    for (const TSavedRegister& r : DeviceRegisters) {
+        if (const char* name = Present_Register(r)) {
+            Emit_Instruction(std::string("Push ") + name);
+            Count_Pushed_Words(1);
+        }
+    }
+    if (DeclareSettings.ACCESS_UPPER_64K == 1) {
+        Emit_Instruction("Push TBLPAG");
+        Count_Pushed_Words(1);
+    }
+    Push_Handler_System_Vars(vector);
+    Emit_Instruction("Disi #0x01");
+}
+
+void Write_Context_Restore(int32_t vector)
+{
+    Emit_Instruction("Disi #0x3FFF");
+    Pop_Handler_System_Vars(vector);
+    if (DeclareSettings.ACCESS_UPPER_64K == 1)
+        Emit_Instruction("Pop TBLPAG");
+    for (size_t k = std::size(DeviceRegisters); k-- > 0;)
+        if (const char* name = Present_Register(DeviceRegisters[k]))
+            Emit_Instruction(std::string("Pop ") + name);
+    Emit_Instruction("Mov.w #0x1A,W14");
+    Emit_Instruction("Repeat #13");
+    Emit_Instruction("Mov.w [--W15],[W14--]");
+    Emit_Instruction("Pop.w W14");
+    for (const char* reg : {"CORCON", "RCOUNT", "STATUS"})
+        Emit_Instruction(std::string("Pop ") + reg);
+    Emit_Instruction("Disi #0x01");
+}
+
+} // namespace
+
+void Push_Handler_System_Vars(int32_t vector)
+{
+    if (vector < 0 || vector >= HandlerSaveListCount)
+        return;
+    for (const std::string& name : Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)])) {
+        Emit_Instruction("Push " + name);
+        Count_Saved_System_Var();
+    }
+}
+
+void Pop_Handler_System_Vars(int32_t vector)
+{
+    if (PassNumber != 4 || vector < 0 || vector >= HandlerSaveListCount)
+        return;
+    const TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
+    for (size_t k = names.size(); k-- > 0;)
+        Emit_Instruction("Pop " + names[k]);
+}
+
+void Begin_Interrupt_Handler()
+{
+    bool skipBranch = true;
+    if (Next_Char() == '-') {
+        ++Column;
+        skipBranch = false;
+    }
+    if (InInterruptHandler) {
+        Report_Error_Pass3_Text(1, "Cannot start an interrupt within an interrupt");
+        return;
+    }
+    Read_Dotted_Word();
+    const std::string item = ItemText;
+    if (item.empty()) {
+        Report_Error_Pass3_Text(1, "Missing value");
+        return;
+    }
+    Lookup_Operand(1, item);
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3_Text(1, "Isr parameter must be an alias to a constant or a constant value (See the "
+                                   "relevant .def file)");
+        return;
+    }
+    const uint32_t n = Text_To_Value(CurrentOperand.AsmText);
+    // A vector beyond the device's own list has no name to give its entry.
+    if (n == 0 || n >= HandlerSaveListCount || n >= IsrNames.size()) {
+        Report_Error_Pass3_Text(1, "Invalid Interrupt Vector");
+        return;
+    }
+    const auto vector = static_cast<int32_t>(n);
+    if (n == 4)
+        MathErrorHandlerDefined = true;
+    InInterruptHandler = true;
+    CurrentInterruptVector = vector;
+    HandlerStates[n] = ihsSaved;
+    if (skipBranch)
+        Emit_Instruction("Bra _lbli__" + std::to_string(n));
+    const std::string& name = IsrNames[n];
+    Emit_Raw_Line(".global __" + name);
+    Emit_Label("__" + name);
+    if (Next_Char() == ',') {
+        ++Column;
+        Read_Word();
+        if (ItemText == "UNHANDLED") {
+            HandlerStates[n] = ihsUnhandled;
+        } else if (ItemText == "SHADOW") {
+            HandlerStates[n] = ihsShadow;
+            Emit_Instruction("Push.s");
+        } else {
+            Report_Error_Pass4_Text(1, "UnHandled text missing or incorrect");
+            return;
+        }
+        Check_Statement_Rest();
+        return;
+    }
+    Write_Context_Save(vector);
+    Check_Statement_Rest();
+}
+
+void End_Interrupt_Handler()
+{
+    if (Next_Char() == '-')
+        ++Column;
+    if (!InInterruptHandler) {
+        Report_Error_Pass3_Text(1, "No starting ISR directive found");
+        return;
+    }
+    InInterruptHandler = false;
+    const int32_t n = CurrentInterruptVector;
+    const uint8_t state = n >= 0 && n < HandlerSaveListCount ? HandlerStates[static_cast<size_t>(n)] : static_cast<uint8_t>(ihsNone);
+    if (state == ihsShadow)
+        Emit_Instruction("Pop.s");
+    else if (state != ihsUnhandled)
+        Write_Context_Restore(n);
+    Emit_Instruction("Retfie");
+    Emit_Label("_lbli__" + std::to_string(n));
+    Check_Statement_Rest();
+}
+
+void Reset_Interrupt_Pass_State()
+{
+    HandlerStates.fill(ihsNone);
+    StackExpandCount = 0;
+    // The room is taken back only from the size it was added to: a size set
+    // anew since (a new compile) is left alone.
+    if (DeclareSettings.STACK_SIZE == StackExpandBase + StackExpandBytes)
+        DeclareSettings.STACK_SIZE = StackExpandBase;
+    StackExpandBytes = 0;
+}

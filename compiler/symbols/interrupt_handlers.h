@@ -1,0 +1,33 @@
+// Interrupt handlers written inline between ISR and ENDISR: the branch that
+// lets the code before the handler skip it, the handler's global entry label,
+// the context save (processor registers and the system variables and
+// temporaries that the handler's body uses) and its mirror at the end, the
+// return from interrupt and the label behind the handler.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "compiler/text/globals.h"
+
+enum THandlerState : uint8_t { ihsNone = 0, ihsSaved = 1, ihsUnhandled = 3, ihsShadow = 5 };
+
+// The state of each vector's handler in the current pass (cleared by the
+// pass reset).
+extern std::array<uint8_t, HandlerSaveListCount> HandlerStates;
+// Words that the handlers of the current pass push (cleared by the pass
+// reset).
+extern int32_t StackExpandCount;
+// Bytes by which the handlers of the current pass have enlarged the stack
+// size; taken back at the start of the next pass.
+extern uint32_t StackExpandBytes;
+
+// ISR and ENDISR (passes 2 to 4), with the scan after the statement word.
+void Begin_Interrupt_Handler();
+void End_Interrupt_Handler();
+void Push_Handler_System_Vars(int32_t vector);
+void Pop_Handler_System_Vars(int32_t vector);
+
+// The pass start: every vector without a handler, the stack size back to
+// what it was before the handlers of the last pass enlarged it.
+void Reset_Interrupt_Pass_State();

@@ -1,0 +1,66 @@
+#include "compiler/symbols/subroutines.h"
+
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+void Compile_Gosub()
+{
+    Emit_Statement_Marker();
+    Read_Word();
+    const std::string target = ItemText;
+    const std::string shown = ItemOriginalCase;
+    if (target.empty()) {
+        Report_Error_Pass3_Text(1, "Label name missing or incorrect with Gosub command");
+        return;
+    }
+    if (!Check_Label_Exists(1, target, shown)) {
+        Report_Error_Pass3_Text(1, "Subroutine '" + shown + "' not found");
+        return;
+    }
+    Emit_Call(Resolve_Label_Name(target));
+    Check_Statement_Rest();
+}
+
+void Compile_Call()
+{
+    Emit_Statement_Marker();
+    const bool bracketed = Next_Char() == '(';
+    if (bracketed)
+        ++Column;
+    Read_Item();
+    const std::string target = ItemText;
+    const std::string shown = ItemOriginalCase;
+    if (target.empty()) {
+        Report_Error_Pass3_Text(1, "Label name missing from Call");
+        return;
+    }
+    if (bracketed) {
+        if (Next_Char() != ')') {
+            Report_Error_Pass3(19);
+            return;
+        }
+        ++Column;
+        Emit_Call(target);
+        Check_Statement_Rest();
+        return;
+    }
+    if (Check_Label_Exists(1, target, shown)) {
+        Emit_Call(Resolve_Label_Name(target));
+    } else if (target.front() == '$') {
+        // An address is no label: the existence check passes it over in
+        // silence, and without a report the statement would write nothing.
+        Report_Error_Pass3_Text(1, "Subroutine '" + shown + "' not found");
+        return;
+    }
+    Check_Statement_Rest();
+}
+
+void Compile_Return()
+{
+    Emit_Statement_Marker();
+    Emit_Instruction("Return");
+    Check_Statement_Rest();
+}

@@ -1,0 +1,261 @@
+// Programs with procedures, Gosub and interrupt handlers compiled through the
+// four passes and run in the simulator.
+#include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class ProcedureRun : public BasicRun {};
+
+TEST_F(ProcedureRun, ParametersAndResultsAcrossTheirWrap)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim B As Byte", "Dim B2 As Byte", "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim D2 As Dword",
+        "Dim D3 As Dword", "Dim S As Word",
+        "Proc IncB(X As Byte), Byte", "  IncB_Result = X + 1", "EndProc",
+        "Proc IncW(X As Word), Word", "  IncW_Result = X + 1", "EndProc",
+        "Proc IncD(X As Dword), Dword", "  IncD_Result = X + 1", "EndProc",
+        "Proc SetS(Value As Word)", "  S = Value", "EndProc",
+        "B = IncB(255)", "B2 = IncB(254)", "W = IncW(65535)", "WA = IncW(255)", "D = IncD(65535)",
+        "D2 = IncD(4294967295)", "D3 = IncW(65535)", "SetS(4660)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0);
+    EXPECT_EQ(r.Byte("B2"), 255);
+    EXPECT_EQ(r.Word("W"), 0);
+    EXPECT_EQ(r.Word("WA"), 256);
+    EXPECT_EQ(r.Dword("D"), 65536u);
+    EXPECT_EQ(r.Dword("D2"), 0u);
+    EXPECT_EQ(r.Dword("D3"), 0u);   // a word result, widened after its wrap
+    EXPECT_EQ(r.Word("S"), 4660);
+}
+
+// A nested call in a later argument runs after the earlier arguments were
+// loaded: they are kept on the stack while it runs, so they keep their value.
+TEST_F(ProcedureRun, NestedCalls)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Tot As Word", "Dim W As Word", "Dim WA As Word", "Dim WC As Word", "Dim B As Byte",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc Mix(A As Byte, B As Dword, C As Word), Word", "  Mix_Result = A + B + C", "EndProc",
+        "Tot = 10", "W = AddUp(Tot, AddUp(1, 2))", "WA = AddUp(AddUp(1, 2), 4)",
+        "B = 7", "WC = Mix(B, 70000, Mix(1, 2, AddUp(3, 4)))",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 13);
+    EXPECT_EQ(r.Word("WA"), 7);
+    EXPECT_EQ(r.Word("WC"), (7 + 70000 + 1 + 2 + 7) & 0xFFFF);
+}
+
+TEST_F(ProcedureRun, LocalVariablesLabelsAndGosubChains)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Trace As Word", "Dim W As Word", "Dim WA As Word", "Dim Acc As Word",
+        "Proc Twice(V As Word), Word", "  Dim Acc As Word", "  Acc = V", "  Gosub Dbl", "  Twice_Result = Acc",
+        "  Return", "Dbl:", "  Acc = Acc + Acc", "  Return", "EndProc",
+        "Proc Inner(), Word", "  Gosub Stepper", "  Inner_Result = Trace", "  Return", "Stepper:",
+        "  Trace = Trace * 10", "  Trace = Trace + 2", "  Return", "EndProc",
+        "Acc = 5", "Trace = 1", "Gosub Outer", "WA = Twice(21)", "Gosub Dbl", "End",
+        "Outer:", "  Trace = Trace * 10", "  Trace = Trace + 1", "  W = Inner()", "  Return",
+        "Dbl:", "  Acc = Acc + 1", "  Return",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Trace"), 112);
+    EXPECT_EQ(r.Word("W"), 112);
+    EXPECT_EQ(r.Word("WA"), 42);
+    EXPECT_EQ(r.Word("Acc"), 6);   // the global Acc and Dbl, not the procedure's own
+}
+
+TEST_F(ProcedureRun, ByReferenceParametersHoldTheAddress)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Target As Word", "Dim W As Word", "Dim WA As Word", "Dim D As Dword",
+        "Proc Addr(ByRef P As Word), Word", "  Addr_Result = P", "EndProc",
+        "Proc Outer(ByRef Q As Word), Word", "  Outer_Result = Addr(Q)", "EndProc",
+        "Proc DAddr(ByRef P As Dword), Dword", "  DAddr_Result = P", "EndProc",
+        "W = Addr(Target)", "WA = Outer(Target)", "D = DAddr(Target)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto address = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("TARGET")));
+    EXPECT_EQ(r.Word("W"), address);
+    EXPECT_EQ(r.Word("WA"), address);
+    EXPECT_EQ(r.Dword("D"), address);
+}
+
+// A whole array is copied by the parameter's length, and by no more than the
+// argument holds: the bytes behind a shorter argument are not read.
+TEST_F(ProcedureRun, ArrayArgumentsShorterEqualAndLongerThanTheParameter)
+{
+    TBasicResult r = Run_Basic({
+        "Dim Short[2] As Byte", "Dim Equal[4] As Byte", "Dim Long[6] As Word",
+        "Proc TakeS(A[4] As Byte)", "EndProc", "Proc TakeE(A[4] As Byte)", "EndProc",
+        "Proc TakeL(A[4] As Word)", "EndProc",
+        "TakeS(Short)", "TakeE(Equal)", "TakeL(Long)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    m.reset();
+    const auto at = [&](const char* name) { return static_cast<uint16_t>(m.symbol(name)); };
+    for (uint16_t k = 0; k < 2; ++k) m.write8(static_cast<uint16_t>(at("short") + k), static_cast<uint8_t>(0x11 + k));
+    for (uint16_t k = 0; k < 4; ++k) m.write8(static_cast<uint16_t>(at("equal") + k), static_cast<uint8_t>(0x21 + k));
+    for (uint16_t k = 0; k < 6; ++k) m.write16(static_cast<uint16_t>(at("long") + 2 * k), static_cast<uint16_t>(0x3100 + k));
+    // What lies behind the short array must not reach the parameter.
+    const auto behind = static_cast<uint16_t>(at("short") + 2);
+    for (uint16_t k = 0; k < 2; ++k)
+        if (m.read8(static_cast<uint16_t>(behind + k)) == 0) m.write8(static_cast<uint16_t>(behind + k), 0xEE);
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    const uint16_t takes = at("takes__a");
+    EXPECT_EQ(m.read8(takes), 0x11);
+    EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 1)), 0x12);
+    if (behind != takes + 2) {
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 2)), 0);
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(takes + 3)), 0);
+    }
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(m.read8(static_cast<uint16_t>(at("takee__a") + k)), 0x21 + k);
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(m.read16(static_cast<uint16_t>(at("takel__a") + 2 * k)), 0x3100 + k);
+    // The word behind the parameter is not written.
+    EXPECT_EQ(m.word("takel__a") , 0x3100);
+}
+
+
+// A full handler entered as by an interrupt: everything that it saves comes
+// back as it was, and the stack pointer with it.
+TEST_F(ProcedureRun, AFullHandlerLeavesTheInterruptedStateUnchanged)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim D2 As Dword", "Dim D3 As Dword",
+        "Isr 11", "  W = WA * 3 + 7", "  D = D2 / D3 + D2 // D3", "EndIsr",
+        "WA = 5",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    m.set_dword(r.Symbol("D2"), 1000001);
+    m.set_dword(r.Symbol("D3"), 7);
+    const char* const saved[] = {"tq7", "tq7hh", "tq8", "tq8hh", "psvpag", "rcount", "corcon"};
+    std::vector<uint16_t> before;
+    for (const char* name : saved) {
+        m.set_word(name, static_cast<uint16_t>(0x1230 + before.size()));
+        before.push_back(m.word(name));
+    }
+    for (int n = 0; n <= 14; ++n) m.set_w(n, static_cast<uint16_t>(0xA000 + 0x111 * n));
+    const uint16_t stack = m.w(15);
+    m.call("__t1interrupt");
+    ASSERT_EQ(m.result().reason, sim24::Stop::Returned) << m.result().report();
+    EXPECT_EQ(r.Word("W"), 5 * 3 + 7);
+    EXPECT_EQ(r.Dword("D"), 1000001u / 7u + 1000001u % 7u);
+    for (int n = 0; n <= 14; ++n) EXPECT_EQ(m.w(n), 0xA000 + 0x111 * n) << "W" << n;
+    EXPECT_EQ(m.w(15), stack);
+    for (size_t k = 0; k < std::size(saved); ++k) EXPECT_EQ(m.word(saved[k]), before[k]) << saved[k];
+    // The program's own handler of vector 4 replaces the library's trap.
+    const TBasicResult trap = Run_Basic({"Isr 4", "EndIsr"});
+    ASSERT_TRUE(trap.Ran()) << trap.Report();
+    EXPECT_EQ(std::count(trap.Asm.begin(), trap.Asm.end(), "__matherror:"), 1);
+}
+
+
+// A String parameter takes at most its capacity and always ends with its
+// terminator; a shorter argument is copied with its own.
+TEST_F(ProcedureRun, StringArgumentsShorterEqualAndLongerThanTheParameter)
+{
+    TBasicResult r = Run_Basic({
+        "Dim Src As String * 10", "Dim Bytes[3] As Byte",
+        "Proc TakeS(Txt As String * 4)", "EndProc", "Proc TakeB(Arr[3] As Byte)", "EndProc",
+        "TakeS(Src)", "TakeB(Src)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    for (const std::string text : {"ab", "abcd", "abcdefgh"}) {
+        m.reset();
+        const auto src = static_cast<uint16_t>(m.symbol("src"));
+        for (size_t k = 0; k <= text.size(); ++k)
+            m.write8(static_cast<uint16_t>(src + k), k < text.size() ? static_cast<uint8_t>(text[k]) : 0);
+        const auto param = static_cast<uint16_t>(m.symbol("takes_txt"));
+        // Old characters in the parameter, for the terminator to cover.
+        for (uint16_t k = 0; k < 5; ++k) m.write8(static_cast<uint16_t>(param + k), 'x');
+        m.run();
+        ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+        EXPECT_EQ(m.string("takes_txt", 5), text.substr(0, 4)) << text;
+        EXPECT_EQ(m.read8(static_cast<uint16_t>(param + std::min<size_t>(text.size(), 4))), 0) << text;
+        const auto arr = static_cast<uint16_t>(m.symbol("takeb_arr"));
+        for (uint16_t k = 0; k < 3; ++k)
+            EXPECT_EQ(m.read8(static_cast<uint16_t>(arr + k)), k < text.size() ? text[k] : 0) << text;
+    }
+}
+
+// A data table in code memory given to an array parameter: its bytes are
+// read by table reads into the parameter, W12 kept around the copy.
+TEST_F(ProcedureRun, ADataTableForAnArrayParameter)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Tbl As Code = 5, 6, 7, 8, 9", "Proc Take(Arr[4] As Byte)", "EndProc", "Take(Tbl)",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto arr = static_cast<uint16_t>(r.Machine->symbol("take_arr"));
+    for (uint16_t k = 0; k < 4; ++k) EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(arr + k)), 5 + k);
+}
+
+
+TEST_F(ProcedureRun, ResultsInsideExpressions)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim B As Byte",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc IncD(X As Dword), Dword", "  IncD_Result = X + 1", "EndProc",
+        "Proc Half(X As Byte), Byte", "  Half_Result = X / 2", "EndProc",
+        "W = AddUp(1, 2) + 1", "WA = 3 * AddUp(W, 1) - AddUp(1 + 1, W)", "D = IncD(65535) + IncD(1)",
+        "B = Half(200) + Half(1 + Half(40))",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 4);
+    EXPECT_EQ(r.Word("WA"), 3 * 5 - 6);
+    EXPECT_EQ(r.Dword("D"), 65536u + 2u);
+    EXPECT_EQ(r.Byte("B"), 100 + 10);
+    const TBasicResult limit = Run_Basic({"Dim W As Word", "Proc AddUp(A As Word, B As Word), Word", "EndProc",
+                                          "W = AddUp(1 + W + 3, 4) + 1"});
+    EXPECT_EQ(limit.Messages,
+              std::vector<std::string>{"A maximum of 2 operands supported within a procedure when inside an expression"});
+}
+
+// What the procedure calls, handler frames and string copies write is taken
+// by the real assembler of the target.
+TEST_F(ProcedureRun, TheRealAssemblerTakesTheProgram)
+{
+    const std::string assembler = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
+    if (access(assembler.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "the real assembler " << assembler << " is not there";
+    const TBasicResult r = Run_Basic({
+        "Dim W As Word", "Dim WA As Word", "Dim D As Dword", "Dim B As Byte", "Dim Src As String * 10",
+        "Dim Tbl As Code = 5, 6, 7", "Dim Big[30] As Word",
+        "Proc AddUp(A As Word, B As Word), Word", "  AddUp_Result = A + B", "EndProc",
+        "Proc Bits(A As Bit, B As Float, ByRef C As Dword), Bit", "  Bits_Result = A", "EndProc",
+        "Proc Take(Txt As String * 4, Arr[3] As Byte, Ws[20] As Word)", "EndProc",
+        "W = AddUp(W, AddUp(1, 2)) + 1", "B = Bits(1, Bits(0, 1.5, D), D)", "Take(Src, Tbl, Big)",
+        "Gosub Sub1", "Call (Sub1)",
+        "Isr 11", "  D = D / W", "EndIsr", "Isr- 12, Shadow", "EndIsr", "Isr 13, Unhandled", "EndIsr",
+        "End", "Sub1:", "Return",
+    });
+    // The float conversion's routine is not in the library yet: the
+    // simulator cannot run the program, the assembler leaves it to the linker.
+    ASSERT_TRUE(r.Messages.empty()) << r.Report();
+    ASSERT_FALSE(r.Program.empty());
+    char folder[] = "/tmp/ostra_proc_as_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string source = std::string(folder) + "/a.s";
+    const std::string object = std::string(folder) + "/a.o";
+    std::ofstream(source) << r.Program;
+    const TProcessResult run = Run_Process({assembler, "-p24FJ64GA002", source, "-o", object});
+    EXPECT_EQ(run.ExitCode, 0u) << run.Output;
+    std::remove(source.c_str());
+    std::remove(object.c_str());
+    rmdir(folder);
+}
+
+}  // namespace
