@@ -153,7 +153,9 @@ void Compile_Symbol(uint8_t local)
         Column = valueStart;
         Make_Literal_Constant(local, first, key, spelling);
         made = true;
-    } else if (Check_Label_Reference(0, item)) {
+    } else if (Check_Label_Reference(0, item) || (PassNumber == 1 && Is_Label(item))) {
+        // (In pass 1 the label reference check knows no label; the labels
+        // placed before this line are in the table already.)
         Dim_Alias_Entry(local, key, spelling, item);
         made = true;
     }
