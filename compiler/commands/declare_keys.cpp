@@ -275,6 +275,18 @@ constexpr TDeclareKey Number(std::string_view name, TGivenMark given, TDeclareFi
     return Key(name, R::Number, Pass3, given, field).Equate(equate);
 }
 
+// A graphic LCD resolution: stored, then 0, a Toshiba value above 256
+// (corrected) or a value above 65534 is reported.
+constexpr TDeclareKey Resolution(std::string_view name, TGivenMark given, uint32_t S::*field, std::string_view equate,
+                                 std::string_view toshibaText)
+{
+    return Number(name, given, field, equate)
+        .Stored_First()
+        .Check(Syntax_Error_If_Zero())
+        .Check({Toshiba_Above, 256, 3, 1, toshibaText, TCheckAction::Corrects, 256})
+        .Check(Error(Above, 65534, "Maximum permitted is 65534", TCheckAction::GoesOn));
+}
+
 const TDeclareKey DeclareKeyTable[] = {
     // ---- Compiler behaviour ----
     Key("OPTIMISER_LEVEL", R::Number, No, nullptr, &S::OPTIMISER_LEVEL),
@@ -538,18 +550,10 @@ const TDeclareKey DeclareKeyTable[] = {
     Pin("LCD_RSTPIN", &G::LCD_RSTPIN, &S::LCD_RSTPIN, "__LCD_RSTPORT", "__LCD_RSTPIN").Lat(),
 
     // ---- Graphic LCD resolution, fonts and options ----
-    Number("LCD_X_RES", &G::LCD_X_RES, &S::LCD_X_RES, "__LCD_X_RES")
-        .Stored_First()
-        .Check(Syntax_Error_If_Zero())
-        .Check({Toshiba_Above, 256, 3, 1, "Maximum permitted X resolution for Toshiba LCD is 256",
-                TCheckAction::Corrects, 256})
-        .Check(Error(Above, 65534, "Maximum permitted is 65534", TCheckAction::GoesOn)),
-    Number("LCD_Y_RES", &G::LCD_Y_RES, &S::LCD_Y_RES, "__LCD_Y_RES")
-        .Stored_First()
-        .Check(Syntax_Error_If_Zero())
-        .Check({Toshiba_Above, 256, 3, 1, "Maximum permitted Y resolution for Toshiba LCD is 256",
-                TCheckAction::Corrects, 256})
-        .Check(Error(Above, 65534, "Maximum permitted is 65534", TCheckAction::GoesOn)),
+    Resolution("LCD_X_RES", &G::LCD_X_RES, &S::LCD_X_RES, "__LCD_X_RES",
+               "Maximum permitted X resolution for Toshiba LCD is 256"),
+    Resolution("LCD_Y_RES", &G::LCD_Y_RES, &S::LCD_Y_RES, "__LCD_Y_RES",
+               "Maximum permitted Y resolution for Toshiba LCD is 256"),
     Number("LCD_FONT_WIDTH", &G::LCD_FONT_WIDTH, &S::LCD_FONT_WIDTH, "__LCD_FONT_WIDTH")
         .Stored_First()
         .Check(Error(Toshiba_Not_One_Of, Values({6, 8}), "Font Widths 6 or 8 are only permitted for Toshiba Graphic LCDs"))
