@@ -159,6 +159,8 @@ std::span<const TDeclareKey> Declare_Keys();
 const TDeclareKey* Find_Declare_Key(std::string_view key);
 
 // ---- Frame services for the hooks -------------------------------------------
+// The value that the row's field holds now (nothing for a row without one).
+void Load_Declare_Value(const TDeclareKey& key, TDeclareValue& value);
 // The repeat text of the statement being compiled.
 extern std::string DeclareRepeatText;
 // A check's message in its pass (error, or reminder for pass 4).

@@ -27,7 +27,8 @@ bool Run_Hook(const TDeclareKey& key, THookStage stage, TDeclareValue& value)
     return key.Hook == nullptr || key.Hook(key, stage, value);
 }
 
-// The field's value into the value record (a setting that is kept).
+} // namespace
+
 void Load_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
 {
     std::visit(
@@ -55,6 +56,8 @@ void Load_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
         },
         key.Field);
 }
+
+namespace {
 
 void Store_Declare_Value(const TDeclareKey& key, const TDeclareValue& value)
 {

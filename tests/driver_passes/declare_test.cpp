@@ -56,6 +56,19 @@ std::string Good_Value(const TDeclareKey& key)
     return "";
 }
 
+// The number equate that the good value gives.
+std::string Expected_Number(const TDeclareKey& key)
+{
+    if (key.Name == "STACK_SIZE")
+        return "120";   // words declared, bytes kept
+    switch (key.Reader) {
+    case TDeclareReader::Switch: return "1";
+    case TDeclareReader::Words: return std::to_string(key.Words[0].Number);
+    case TDeclareReader::WordsOrNumber: return "15";
+    default: return Good_Value(key);
+    }
+}
+
 // The keys that are always refused, and the keys whose value is refused
 // with a reminder only.
 bool Is_Refused(std::string_view name)
@@ -102,13 +115,40 @@ TEST_F(DeclareTest, EveryRowStoresItsGoodValueAndWarnsOnItsRepeat)
         if (key.Given != nullptr) {
             EXPECT_TRUE(DeclareGiven.*key.Given) << line;
         }
+        // The field holds the value.
+        if (!std::holds_alternative<std::monostate>(key.Field)) {
+            TDeclareValue stored;
+            Load_Declare_Value(key, stored);
+            switch (key.Reader) {
+            case TDeclareReader::Pin:
+                EXPECT_EQ(stored.Pin.Port, key.Form == TPinForm::Lat ? "LATB" : "PORTB") << line;
+                EXPECT_EQ(stored.Pin.Pin, 6) << line;
+                break;
+            case TDeclareReader::Port:
+                EXPECT_EQ(stored.Text, "PORTB") << line;
+                break;
+            case TDeclareReader::Float:
+                EXPECT_EQ(stored.Float, 20) << line;
+                break;
+            case TDeclareReader::Words:
+                if (key.Words[0].Text.empty()) {
+                    EXPECT_EQ(std::to_string(stored.Number), Expected_Number(key)) << line;
+                } else {
+                    EXPECT_EQ(stored.Text, key.Words[0].Text) << line;
+                }
+                break;
+            default:
+                EXPECT_EQ(std::to_string(stored.Number), Expected_Number(key)) << line;
+                break;
+            }
+        }
         // The equates of the row, declared in pass 1.
         for (const TDeclareEquate& equate : key.Equates) {
             const std::string text = Equate(std::string(equate.Name));
             switch (equate.Kind) {
             case TEquateKind::None: break;
             case TEquateKind::Number:
-                EXPECT_FALSE(text.empty()) << line << ": " << equate.Name;
+                EXPECT_EQ(text, Expected_Number(key)) << line << ": " << equate.Name;
                 break;
             case TEquateKind::Port:
                 EXPECT_EQ(text.substr(0, 3) == "LAT" || text.substr(0, 4) == "PORT", true) << line << ": " << text;

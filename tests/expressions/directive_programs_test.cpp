@@ -79,6 +79,8 @@ TEST_P(DirectivePrograms, DeclareEquatesAndSymbolsInExpressions)
     EXPECT_EQ(r.Word("BAUD"), 19200u);
     EXPECT_EQ(r.Word("TOTAL"), 31u);
     EXPECT_EQ(r.Byte("FLAGS"), 8u);
+    for (const char* equate : {"__xtal", "__stack_size", "__serial_baud"})
+        EXPECT_NE(r.Program.find("\n.set " + std::string(equate)), std::string::npos) << equate;
 }
 
 TEST_P(DirectivePrograms, CompilerDecidedBlocks)
