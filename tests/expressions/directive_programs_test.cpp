@@ -173,6 +173,20 @@ TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
     EXPECT_EQ(r.Word("TALLY"), 3u);
 }
 
+// A CONFIG statement takes the place of the device's default configuration.
+TEST_P(DirectivePrograms, ConfigWordReplacesTheDefault)
+{
+    const std::string word = Device == "24FJ64GA002" ? "CONFIG1" : "FOSCSEL";
+    const exprtest::TBasicResult r = Run({"Config " + word + " = 0x3F7F, 0xFFFF", "Dim a As Word", "a = 1"});
+    ASSERT_TRUE(r.Ran());
+    const std::string lower = exprtest::TBasicResult::Lower(word);
+    EXPECT_NE(r.Program.find(".section __" + lower + ".sec, code\n.global __" + lower + "\n__" + lower +
+                             ": .pword 0x3f7f&0xffff"),
+              std::string::npos)
+        << r.Program.substr(r.Program.size() > 300 ? r.Program.size() - 300 : 0);
+    EXPECT_EQ(r.Program.find("0xff78"), std::string::npos);   // no default word
+}
+
 // The delay routine is built for the declared oscillator: two milliseconds
 // take four times as many instructions at 16 MHz as at 4 MHz.
 TEST_P(DirectivePrograms, OscillatorSettingTimesTheDelay)
