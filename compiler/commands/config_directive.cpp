@@ -70,8 +70,12 @@ void Compile_Config()
 
 void Check_Include()
 {
+    ItemText.clear();
+    Next_Char();
+    const uint32_t start = Column;
     Read_Short_Quoted_String();
-    const std::string name = ItemText;
+    // The reader gives a single character as its code: the name is that character.
+    const std::string name = QuotedStringLength == 1 ? std::string(1, Source_Char_At(start + 1)) : ItemText;
     if (!Include_File_Found(name))
         Report_Error_Pass3_Text(1, "Include file " + name + " Cannot be found");
 }

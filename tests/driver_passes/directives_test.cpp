@@ -178,14 +178,16 @@ TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)
         ASSERT_EQ(system(("mkdir -p " + folder + sub).c_str()), 0);
     std::ofstream(folder + "sources/Found.inc") << "x\n";
     std::ofstream(folder + "home/WYB/Includes/mine.inc") << "x\n";
+    std::ofstream(folder + "sources/a") << "x\n";
     const std::string savedIncludes = IncludesDir;
     const char* savedHome = std::getenv("HOME");
     const std::string home = savedHome != nullptr ? savedHome : "";
     IncludesDir = folder;
     setenv("HOME", (folder + "home").c_str(), 1);
-    EXPECT_EQ(Compile({"Include \"Found.inc\"", "Include \"found.INC\"", "Include \"mine.inc\""}),
+    EXPECT_EQ(Compile({"Include \"Found.inc\"", "Include \"found.INC\"", "Include \"mine.inc\"", "Include \"a\""}),
               std::vector<std::string>{});
     EXPECT_EQ(Compile({"Include \"Absent.inc\""}, 3), std::vector<std::string>{"Include file Absent.inc Cannot be found"});
+    EXPECT_EQ(Compile({"Include \"b\""}, 3), std::vector<std::string>{"Include file b Cannot be found"});
     IncludesDir = savedIncludes;
     if (savedHome != nullptr)
         setenv("HOME", home.c_str(), 1);
