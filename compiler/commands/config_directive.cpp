@@ -1,3 +1,89 @@
 #include "compiler/commands/config_directive.h"
 
+#include <string>
+
+#include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "platform/files.h"
+#include "platform/lines.h"
+
 bool ConfigGiven = false;
+
+namespace {
+
+bool Is_Fuse_Name(const std::string& name)
+{
+    for (const std::string& fuse : FuseNames)
+        if (Upper_Ascii(fuse) == name)
+            return true;
+    return false;
+}
+
+bool Include_File_Found(const std::string& name)
+{
+    const std::string home = User_Home_Dir();
+    const std::string candidates[] = {
+        Extract_File_Path(ProgramFileName) + name,
+        ExeDir + name,
+        IncludesDir + name,
+        IncludesDir + "sources/" + name,
+        IncludesDir + "defs/" + name,
+        home.empty() ? std::string() : home + "/WYB/Includes/" + name,
+        home.empty() ? std::string() : home + "/wyb/library/" + name,
+        name,
+    };
+    for (const std::string& path : candidates)
+        if (!path.empty() && !Find_File_Ignoring_Case(path).empty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Compile_Config()
+{
+    ConfigGiven = true;
+    Read_Item();
+    const std::string name = ItemText;
+    if (!Is_Fuse_Name(name)) {
+        Report_Error_Pass3_Text(1, name + " is an unknown Config Word name");
+        return;
+    }
+    if (Next_Char() == '=')
+        ++Column;
+    std::string text = ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";
+    SeparatorCount = 0;
+    while (true) {
+        Read_Item();
+        text += ItemText + "&";
+        const char next = Next_Char();
+        if (!Next_List_Item() || Is_Statement_End(static_cast<unsigned char>(next)) || Column >= LineLength)
+            break;
+    }
+    text.back() = ' ';
+    if (PassNumber == 4)
+        ConfigLines.push_back(Trim_Text(text));
+    Check_Statement_Rest();
+}
+
+void Check_Include()
+{
+    ItemText.clear();
+    Next_Char();
+    const uint32_t start = Column;
+    Read_Short_Quoted_String();
+    // The reader gives a single character as its code: the name is that character.
+    const std::string name = QuotedStringLength == 1 ? std::string(1, Source_Char_At(start + 1)) : ItemText;
+    if (!Include_File_Found(name))
+        Report_Error_Pass3_Text(1, "Include file " + name + " Cannot be found");
+}
+
+void Refuse_On_Interrupt()
+{
+    Report_Error_Pass1_Text(1, CommandWord + " is not supported with " + ProductName +
+                                   ". Use the standard interrupt mechanism");
+}
+
+void Refuse_On_Low_Interrupt() { Report_Error_Pass1_Text(1, "Low Priority Interrupts only supported on 18F devices"); }

@@ -1,6 +1,7 @@
-// The settings of the Declare directive, one field per key.
-// Minimal form: the Declare directive completes this record with its keys,
-// defaults and readers.
+// The Declare directive: "Declare", a key, an optional "=" and a value. The
+// settings it stores (one field per key that has an effect), the given marks
+// of the once-only keys, and the statement's entry points. The keys
+// themselves are one table (declare_keys.cpp) that a single frame runs.
 #pragma once
 
 #include <cstdint>
@@ -160,14 +161,65 @@ struct TDeclareSettings {
     bool LcdLayoutDone = false;         // the display memory layout was computed in this pass
 };
 
-// One mark per once-only Declare key: the key was given in this pass.
+// The once-only Declare keys, each with its given mark (aliases share the
+// mark of their key).
+// clang-format off
+#define DECLARE_GIVEN_MARKS(X) \
+    X(MAX_MACRO_PARAMS) X(STACK_SIZE) X(STACK_START_ADDRESS) X(STACK_EXPAND) X(STACK_AT_TOP) X(AVAILABLE_RAM) \
+    X(CORE) X(ONBOARD_ADC) X(ADC_RESOLUTION) X(EEPROM_SIZE) X(ONBOARD_UART) X(ONBOARD_USB) X(FLASH_CAPABLE) \
+    X(SPI_AMOUNT) X(XTAL) X(WATCHDOG) X(DEBUG_REQUIRED) X(ICD_REQUIRED) X(LIBRARY_CORE) X(BOOTLOADER) \
+    X(XIN_TRANSLATE) X(XOUT_TRANSLATE) \
+    X(RSOUT_PIN) X(RSIN_PIN) X(SERIAL_BAUD) X(RSOUT_BAUD) X(RSOUT_MODE) X(RSIN_MODE) X(RSOUT_PACE) \
+    X(RSIN_TIMEOUT) X(SERIAL_DATA) X(SERIAL_PARITY) \
+    X(HSERIAL1_PARITY) X(HSERIAL2_PARITY) X(HSERIAL3_PARITY) X(HSERIAL4_PARITY) \
+    X(HSERIAL_BAUD) X(HSERIAL2_BAUD) X(HSERIAL3_BAUD) X(HSERIAL4_BAUD) \
+    X(HSERIAL_CLEAR) X(HSERIAL2_CLEAR) X(HSERIAL3_CLEAR) X(HSERIAL4_CLEAR) \
+    X(HRSOUT_PACE) X(HRSOUT2_PACE) X(HRSOUT3_PACE) X(HRSOUT4_PACE) \
+    X(HRSOUT_PIN) X(HRSOUT2_PIN) X(HRSOUT3_PIN) X(HRSOUT4_PIN) \
+    X(HRSIN_PIN) X(HRSIN2_PIN) X(HRSIN3_PIN) X(HRSIN4_PIN) \
+    X(HSERIAL_SPBRG) X(HSERIAL2_SPBRG) X(HSERIAL3_SPBRG) X(HSERIAL4_SPBRG) X(HSERIAL2_TXSTA) \
+    X(SDA_PIN) X(SCL_PIN) X(BUS_DELAYMS) X(SLOW_BUS) X(INTERNAL_BUS) X(BUS_SCL) X(I2C_SLOW_BUS) \
+    X(I2C_BUS_SCL) X(HBUS_BITRATE) X(HSDA_PIN) X(HSCL_PIN) \
+    X(KEYBOARD_CLK_PIN) X(KEYBOARD_DTA_PIN) X(MOUSE_CLK_PIN) X(MOUSE_DTA_PIN) X(IRIN_PIN) X(RC5IN_EXTENDED) \
+    X(RC5IN_PIN) X(SONYIN_PIN) X(KEYPAD_PORT) \
+    X(CCP1_PIN) X(CCP2_PIN) X(CCP3_PIN) X(CCP4_PIN) X(CCP5_PIN) \
+    X(BUTTON_DELAY) X(SHIFT_DELAYUS) X(PULSIN_MAXIMUM) X(ADIN_TAD) X(ADIN_STIME) X(ADIN_RES) \
+    X(LCD_TYPE) X(LCD_INTERFACE) X(LCD_LINES) X(LCD_COMMANDUS) X(LCD_DATAUS) X(LCD_DTPORT) X(LCD_DTPIN) \
+    X(LCD_RSPIN) X(LCD_ENPIN) \
+    X(LCD_DATA0_PIN) X(LCD_DATA1_PIN) X(LCD_DATA2_PIN) X(LCD_DATA3_PIN) X(LCD_DATA4_PIN) X(LCD_DATA5_PIN) \
+    X(LCD_DATA6_PIN) X(LCD_DATA7_PIN) X(LCD_DATA8_PIN) X(LCD_DATA9_PIN) X(LCD_DATA10_PIN) X(LCD_DATA11_PIN) \
+    X(LCD_DATA12_PIN) X(LCD_DATA13_PIN) X(LCD_DATA14_PIN) X(LCD_DATA15_PIN) \
+    X(LCD_RWPIN) X(LCD_CS1PIN) X(LCD_CS2PIN) X(LCD_A0PIN) X(LCD_CSPIN) X(LCD_CDPIN) X(LCD_CEPIN) X(LCD_WRPIN) \
+    X(LCD_RDPIN) X(LCD_RSTPIN) \
+    X(LCD_X_RES) X(LCD_Y_RES) X(LCD_FONT_WIDTH) X(LCD_FONT_HEIGHT) X(LCD_TEXT_PAGES) X(LCD_GRAPHIC_PAGES) \
+    X(LCD_RAM_SIZE) X(LCD_TEXT_HOME_ADDRESS) X(INTERNAL_FONT) X(FONT_ADDR) X(GLCD_CS_INVERT) \
+    X(GLCD_STROBE_DELAY) X(GLCD_EXTERNAL_PRINT) \
+    X(TOUCH_DINPIN) X(TOUCH_DOUTPIN) X(TOUCH_CLKPIN) X(TOUCH_CSPIN)
+// clang-format on
+
+// One mark per once-only Declare key: the key was given in this pass. Some
+// marks are read as "declared in this pass": the hardware-serial parity and
+// pin keys and the CCP pins by the library writer, STACK_START_ADDRESS by the
+// RAM arrangement.
 struct TDeclareGiven {
-    bool HSERIAL1_PARITY = false;       // keys HSERIAL_PARITY and HSERIAL1_PARITY
-    bool HSERIAL2_PARITY = false;
-    bool HSERIAL3_PARITY = false;
-    bool HSERIAL4_PARITY = false;
-    bool STACK_START_ADDRESS = false;   // read by the RAM arrangement: the stack stays where declared
+#define DECLARE_GIVEN_MARK(key) bool key = false;
+    DECLARE_GIVEN_MARKS(DECLARE_GIVEN_MARK)
+#undef DECLARE_GIVEN_MARK
 };
 
 extern TDeclareSettings DeclareSettings;
 extern TDeclareGiven DeclareGiven;
+
+// One Declare statement, from the scan position after the command word. With
+// keyFromStatement false the key is CommandWord itself (the INT_SUB words).
+void Compile_Declare(bool keyFromStatement);
+// The Define statement: always refused.
+void Compile_Define();
+// The ALL_DIGITAL key: refused, its value is not read.
+void Refuse_All_Digital();
+// Reads a port.pin value: true with the port register in
+// CurrentOperand.AsmText and the bit in CurrentOperand.BitOrLength.
+bool Read_Port_Pin_Value();
+// ON, TRUE, 1 give 1; OFF, FALSE, 0 give 0; anything else reports (pass 1)
+// and gives 0.
+uint8_t Read_Switch_Value(const std::string& text);

@@ -1,3 +1,42 @@
 #include "compiler/commands/uart_baud.h"
 
+#include <cmath>
+
+#include "compiler/commands/declare_settings.h"
+
 std::array<TUartBaud, 4> UartBaud;
+TBaudDivisorResult BaudDivisorResult;
+
+double Calc_Baud_Divisor(uint32_t baud, uint32_t divisor)
+{
+    const double fcy = DeclareSettings.XTAL * 1000000.0 * 0.5;
+    const double brg = fcy / baud / divisor - 1.0 + 0.5;
+    if (!std::isfinite(brg) || brg <= -2147483648.0 || brg >= 2147483648.0) {
+        BaudDivisorResult = {34, 0.0};
+        return 0.0;
+    }
+    const auto whole = static_cast<int32_t>(brg);
+    const uint32_t steps = (static_cast<uint32_t>(whole) + 1u) * divisor;
+    if (steps == 0) {
+        BaudDivisorResult = {34, 0.0};
+        return 0.0;
+    }
+    const double actual = fcy / steps;
+    const double error = std::fabs(std::trunc(actual) - baud) / baud * 100.0;
+    BaudDivisorResult = {whole, error};
+    return actual;
+}
+
+void Calc_UART_Baud(int32_t uart, int32_t baud)
+{
+    const uint32_t rate = baud == 0 ? 1u : static_cast<uint32_t>(baud);
+    const double actual16 = Calc_Baud_Divisor(rate, 16);
+    const TBaudDivisorResult by16 = BaudDivisorResult;
+    const double actual4 = Calc_Baud_Divisor(rate, 4);
+    const TBaudDivisorResult by4 = BaudDivisorResult;
+    TUartBaud& record = UartBaud[static_cast<size_t>(uart - 1) & 3u];
+    if (by16.ErrorPercent > by4.ErrorPercent)
+        record = {by4.Brg, 0x8808, actual4, by4.ErrorPercent};
+    else
+        record = {by16.Brg, 0x8800, actual16, by16.ErrorPercent};
+}

@@ -1,7 +1,6 @@
 // The baud-rate records of the four UARTs: what the baud-rate calculation
 // of the hardware serial settings chose for each, read by the start-up code
 // of the runtime library.
-// Minimal form: the serial commands complete this unit with the calculation.
 #pragma once
 
 #include <array>
@@ -16,3 +15,19 @@ struct TUartBaud {
 
 // UART1 to UART4.
 extern std::array<TUartBaud, 4> UartBaud;
+
+// What one baud-rate divisor gives: the register value and its error.
+struct TBaudDivisorResult {
+    int32_t Brg = 0;
+    double ErrorPercent = 0;
+};
+extern TBaudDivisorResult BaudDivisorResult;
+
+// The instruction clock (half of XTAL) divided down for the baud rate with
+// the divisor 16 or 4: the actual rate, and Brg and its error in
+// BaudDivisorResult (Brg 34 and no error when the arithmetic fails).
+double Calc_Baud_Divisor(uint32_t baud, uint32_t divisor);
+// Calc_UART<n>_Baud for UART n (1 to 4): a baud of 0 counts as 1; divide-by-16
+// is kept unless its error is the larger. Writes UartBaud[n - 1]; reports
+// nothing.
+void Calc_UART_Baud(int32_t uart, int32_t baud);

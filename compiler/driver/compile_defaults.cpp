@@ -7,8 +7,10 @@
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/edata_table.h"
+#include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/macro_table.h"
+#include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
@@ -193,6 +195,8 @@ void Reset_Pass_State()
     CurrentMacroName.clear();
     EDataPresent = false;
     ConfigGiven = false;
+    IfSymDepth = 0;
+    InAsmBlock = false;
     EDataCount = 0;
     for (std::string& row : EDataLines)
         row.clear();

@@ -3,7 +3,13 @@
 #include <string_view>
 
 #include "compiler/assign/assignment.h"
+#include "compiler/commands/config_directive.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/inline_assembler.h"
+#include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/symbol_directives.h"
+#include "compiler/commands/symbol_statement.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -73,9 +79,13 @@ const TCommandRow CommandRows[] = {
     // Strings
     {tokSTR, "STR"}, {tokSTRN, "STRN"},
     // Directives and data
-    {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokGOTO, "GOTO"}, {tokCONFIG, "CONFIG"},
-    {tokDEFINE, "DEFINE"}, {tokINCLUDE, "INCLUDE"}, {tokMACRO_PARAMS, "MACRO_PARAMS"}, {tokORG, "ORG"},
-    {tokS_ASM, "@"},
+    {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokMACRO_PARAMS, "MACRO_PARAMS"},
+    {tokGOTO, "GOTO", [](const std::string&, const std::string&) { Compile_Goto(); }},
+    {tokCONFIG, "CONFIG", [](const std::string&, const std::string&) { Compile_Config(); }},
+    {tokDEFINE, "DEFINE", [](const std::string&, const std::string&) { Compile_Define(); }},
+    {tokINCLUDE, "INCLUDE", [](const std::string&, const std::string&) { Check_Include(); }},
+    {tokORG, "ORG", [](const std::string&, const std::string&) { Compile_Org(); }},
+    {tokS_ASM, "@", [](const std::string&, const std::string&) { Compile_Asm_Line(); }},
     // Numeric and bit commands
     {tokINC, "INC"}, {tokLOADBIT, "LOADBIT"}, {tokSETBIT, "SETBIT"}, {tokCLEARBIT, "CLEARBIT"}, {tokSET, "SET"},
     {tokCLEAR, "CLEAR"}, {tokSWAP, "SWAP"}, {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"}, {tokROL, "ROL"},
@@ -111,15 +121,32 @@ const TCommandRow CommandRows[] = {
     {tokHBUSOUT, "HBUSOUT"},
 };
 
-// The directives of conditional compilation and the library switches, by word.
-constexpr std::string_view DirectiveWords[] = {
-    "#ENABLE", "#DISABLE", "#LOCAL",    "#ERROR",    "#INCLUDE", "#IF",     "#ELSE",
-    "#ELSEIF", "#ENDIF",   "#DEFINE",   "#UNDEFINE", "#IFDEF",   "#IFNDEF",
+// The directives of conditional compilation and the library switches, by
+// word; the directives passed on to the assembler are Compile_Passed_Directive's.
+struct TDirectiveRow {
+    std::string_view Word;
+    void (*Compile)();
+};
+
+constexpr TDirectiveRow DirectiveRows[] = {
+    {"#ENABLE", Compile_Enable}, {"#DISABLE", Compile_Disable}, {"#LOCAL", Compile_Local},
+    {"#ERROR", Compile_Error_Directive},
 };
 
 // The conditional macro and symbol blocks, compiled from pass 2 on.
-constexpr std::string_view ConditionalBlockWords[] = {"#IFMACRO", "#ENDIFMACRO", "#IFSYM", "#IFNSYM",
-                                                      "#ENDIFSYM"};
+constexpr TDirectiveRow ConditionalBlockRows[] = {
+    {"#IFMACRO", Compile_IfMacro}, {"#ENDIFMACRO", Compile_EndIfMacro}, {"#IFSYM", Compile_IfSym},
+    {"#IFNSYM", Compile_IfNSym},   {"#ENDIFSYM", Compile_EndIfSym},
+};
+
+template <size_t N>
+const TDirectiveRow* Find_Directive(const TDirectiveRow (&rows)[N], const std::string& word)
+{
+    for (const TDirectiveRow& row : rows)
+        if (row.Word == word)
+            return &row;
+    return nullptr;
+}
 
 // Statements refused with an error, by word, and their texts.
 struct TRefusal {
@@ -144,15 +171,6 @@ constexpr TRefusal Refusals[] = {
 
 const std::string SoftwareInterruptText =
     "Software Interrupts are not supported with " + ProductName + ". Use the standard interrupt machanism";
-
-template <size_t N>
-bool Is_One_Of(const std::string_view (&words)[N], const std::string& word)
-{
-    for (std::string_view entry : words)
-        if (entry == word)
-            return true;
-    return false;
-}
 
 // ---- Rows compiled here ------------------------------------------------------
 
@@ -179,7 +197,7 @@ void Compile_Global(int32_t errorPass, const char* errorText)
     if (ItemText == "DIM")
         Compile_Dim(0);
     else if (ItemText == "SYMBOL")
-        Compile_Unbuilt_Statement("SYMBOL");
+        Compile_Symbol(0);
     else
         Report_Error(errorPass, 1, errorText);
 }
@@ -189,7 +207,7 @@ void Compile_Asm_Statement()
     ++Column;
     if (PassNumber != 1)
         Check_Statement_Rest();
-    Compile_Unbuilt_Statement("ASM");
+    Compile_Asm_Block(SourceLineNumber);
     CommandWord = "null";
 }
 
@@ -308,11 +326,11 @@ bool Compile_By_Token(int token, const std::string& breakLabel, const std::strin
     }
     if (Compile_Bus_Condition(token) || Compile_Refusal())
         return true;
-    if (Is_One_Of(DirectiveWords, CommandWord)) {
-        Compile_Unbuilt_Statement(CommandWord);
+    if (const TDirectiveRow* row = Find_Directive(DirectiveRows, CommandWord)) {
+        row->Compile();
         return true;
     }
-    return false;
+    return Compile_Passed_Directive(CommandWord);
 }
 
 // Pass 1 compiles the declarations only.
@@ -326,10 +344,10 @@ void Dispatch_Declaration(int token)
         Compile_Dim(InProcedure ? 1 : 0);
         return;
     case tokSYMBOL:
-        Compile_Unbuilt_Statement("SYMBOL");
+        Compile_Symbol(InProcedure);
         return;
     case tokDECLARE:
-        Compile_Unbuilt_Statement("DECLARE");
+        Compile_Declare(true);
         return;
     case tokEND:
         Check_End_Syntax();
@@ -361,18 +379,17 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     const int token = Lookup_Keyword(CommandWord);
     const std::string& word = CommandWord;
 
-    if (PassNumber >= 2 && Is_One_Of(ConditionalBlockWords, word)) {
-        Compile_Unbuilt_Statement(word);
+    if (const TDirectiveRow* row = Find_Directive(ConditionalBlockRows, word)) {
+        if (PassNumber >= 2)
+            row->Compile();
         return;
     }
     if (word == "ON_INTERRUPT" || word == "ON_HARDWARE_INTERRUPT" || word == "ON_HARD_INTERRUPT") {
-        Compile_Unbuilt_Statement("ON_INTERRUPT");
+        Refuse_On_Interrupt();
         return;
     }
-    if (Is_One_Of(ConditionalBlockWords, word))
-        return;
     if (word == "ON_LOW_INTERRUPT") {
-        Compile_Unbuilt_Statement("ON_LOW_INTERRUPT");
+        Refuse_On_Low_Interrupt();
         return;
     }
     if (token == tokDEVICE)
@@ -436,9 +453,11 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Emit_Raw_Line_Alt(".exitm");
         Check_Statement_Rest();
     } else if (token == tok_REMARK_) {
-    } else if (word == "DECLARE" || word == "HIGH_INT_SUB_START" || word == "INT_SUB_START" ||
-               word == "HIGH_INT_SUB_END" || word == "INT_SUB_END") {
-        Compile_Unbuilt_Statement("DECLARE");
+    } else if (word == "DECLARE") {
+        Compile_Declare(true);
+    } else if (word == "HIGH_INT_SUB_START" || word == "INT_SUB_START" || word == "HIGH_INT_SUB_END" ||
+               word == "INT_SUB_END") {
+        Compile_Declare(false);
     } else if (word == "PTR8" || word == "PTR16" || word == "PTR32" || word == "PTR64") {
         Compile_Unbuilt_Statement(word);
     } else if (word == "CPTR8" || word == "CPTR16" || word == "CPTR32" || word == "CPTR64") {
@@ -448,7 +467,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (token == tokDIM) {
         Compile_Dim(InProcedure ? 1 : 0);
     } else if (token == tokSYMBOL) {
-        Compile_Unbuilt_Statement("SYMBOL");
+        Compile_Symbol(InProcedure);
     } else if (word == "DEC" || word == "DECREMENT") {
         Compile_Unbuilt_Statement("DEC");
     } else if (word == "ASM") {

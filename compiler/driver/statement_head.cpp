@@ -150,6 +150,12 @@ void Read_Statement_Head(uint32_t column)
         CommandWord = "REM";
         return;
     }
+    // An "@" line after a label.
+    if (first == '@') {
+        CommandWord = "S_ASM";
+        ++Column;
+        return;
+    }
     Read_Head_Word(false);
     if (CommandWord.empty())
         StatementDone = true;

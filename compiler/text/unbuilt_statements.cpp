@@ -8,18 +8,13 @@
 namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
-    // Symbols
-    "SYMBOL",
     // Assignments, strings and pointers
     "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables
     "IF", "SELECT", "WHILE", "REPEAT", "DO", "FOR", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
     "LOOKDOWN", "LOOKDOWNL",
     // Directives, declarations, macros, data and inline assembler
-    "DECLARE", "ON_INTERRUPT", "ON_LOW_INTERRUPT", "ASM", "@", "MACRO", "macro call", "CDATA", "EDATA", "GOTO", "CONFIG",
-    "DEFINE", "INCLUDE", "MACRO_PARAMS", "ORG", "#ENABLE", "#DISABLE", "#LOCAL", "#ERROR", "#INCLUDE", "#IF",
-    "#ELSE", "#ELSEIF", "#ENDIF", "#DEFINE", "#UNDEFINE", "#IFDEF", "#IFNDEF", "#IFMACRO", "#ENDIFMACRO",
-    "#IFSYM", "#IFNSYM", "#ENDIFSYM",
+    "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
     // Numeric and bit commands
     "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands

@@ -307,7 +307,7 @@ TEST_F(DispatcherTest, DecrementAndJumpOnByteVariables)
 
 TEST_F(DispatcherTest, PassOneCompilesDeclarationsOnly)
 {
-    Load(Merged_Program({"High PORTB.0", "ElseIf X", "Nop", "On_Interrupt Goto X", "Dim A As Byte"}));
+    Load(Merged_Program({"High PORTB.0", "ElseIf X", "Nop", "Dim A As Byte"}));
     Set_Compile_Defaults();
     Run_Pass(1);
     EXPECT_TRUE(MessageLines.empty());

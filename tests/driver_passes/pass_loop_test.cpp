@@ -15,8 +15,8 @@ TEST_F(PassLoopTest, StatementsSplitAtColons)
         "SetC :",                    // a colon at the end of the line
         "Nop : @",                   // a last statement of a single character
     }));
-    EXPECT_EQ(Run_Passes(), 3u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"'@' is not available yet"});
+    EXPECT_EQ(Run_Passes(), 4u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
 
     SetUp();
     Load(Merged_Program({"SetC : SetZ:ClrC", "SetC ' ClrC : ClrZ", "SetC ; ClrC", "Mov W0, W1 : Exch W2,W3",

@@ -14,9 +14,9 @@ namespace exprtest {
 
 namespace {
 
-std::vector<std::string> With_Device(const std::vector<std::string>& lines)
+std::vector<std::string> With_Device(const std::string& device, const std::vector<std::string>& lines)
 {
-    std::vector<std::string> all = {"Device 24FJ64GA002"};
+    std::vector<std::string> all = {"Device " + device};
     all.insert(all.end(), lines.begin(), lines.end());
     return all;
 }
@@ -41,7 +41,8 @@ bool TBasicResult::Bit(const std::string& name) const
 TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
 {
     PassTest::SetUp();
-    Load(Merged_Program(With_Device(lines)));
+    DeviceName = Device;
+    Load(Merged_Program(With_Device(Device, lines)));
     Run_Passes({.Arrange = true});
     return Code_Lines();
 }
@@ -68,14 +69,14 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
         Folder = std::string(folder) + "/";
     }
     TLineList merged{"[1,0]_TQ_FRF S 1," + Folder + "program.bas"};
-    const std::vector<std::string> all = With_Device(lines);
+    const std::vector<std::string> all = With_Device(Device, lines);
     for (size_t n = 0; n < all.size(); ++n) merged.push_back("[1," + std::to_string(n + 1) + "]" + all[n]);
     merged.push_back("[1," + std::to_string(all.size() + 1) + "]End");
     merged.push_back("[1," + std::to_string(all.size() + 2) + "]_TQ_FRF E 1," + Folder + "program.bas");
     std::remove((Folder + "program.asm").c_str());
     Create_Global_Lists();
     Save_Lines(Folder + "program.bin", merged);
-    Form2.FormCreate({Folder + "program.bin", "-I" + std::string(OSTRA_DIST_DIR) + "/includes/", "-P24FJ64GA002"});
+    Form2.FormCreate({Folder + "program.bin", "-I" + std::string(OSTRA_DIST_DIR) + "/includes/", "-P" + Device});
     {
         // The tool chain is not installed for the tests: its complaint on
         // stderr is kept out of the test output.

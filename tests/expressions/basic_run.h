@@ -65,8 +65,9 @@ struct TBasicResult {
 
 class BasicRun : public PassTest {
 protected:
-    // The lines of a program (without its Device line, which is added);
-    // the device is the 24FJ64GA002 of the installation files.
+    // The device of the installation files that the programs are compiled for.
+    std::string Device = "24FJ64GA002";
+    // The lines of a program (without its Device line, which is added).
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
     void TearDown() override;
     // The pass-4 lines of a program, statement markers left out.

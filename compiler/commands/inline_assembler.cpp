@@ -1,0 +1,119 @@
+#include "compiler/commands/inline_assembler.h"
+
+#include <string>
+
+#include "compiler/emit/branch_writers.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+bool InAsmBlock = false;
+
+namespace {
+
+bool Is_Asm_Start(const std::string& word) { return word == "ASM" || word == "ASM-"; }
+bool Is_Asm_End(const std::string& word) { return word == "ENDASM" || word == "ENDASM-"; }
+
+} // namespace
+
+// Only the assembler text is written: whatever the line holds before the "@"
+// (a label already placed, statements already compiled) becomes blanks, so
+// that the assembler never sees BASIC text.
+void Compile_Asm_Line()
+{
+    std::string text = LineTail;
+    const size_t lineStart = SourceLine.empty() ? 0 : LineTail.find(SourceLine);
+    size_t at = lineStart == std::string::npos || Column == 0 ? std::string::npos : lineStart + Column - 1;
+    if (at >= text.size() || text[at] != '@')
+        at = text.find('@');
+    if (at != std::string::npos)
+        text.replace(0, at + 1, at + 1, ' ');
+    Emit_Raw_Line_Alt(";[S_ASM]");
+    Emit_Raw_Line(text);
+    Emit_Raw_Line_Alt(";[E_ASM]");
+}
+
+void Compile_Asm_Block(uint32_t startLineNumber)
+{
+    std::string word;
+    do {
+        word.clear();
+        if (Read_Program_Line() && LineLength > 0) {
+            Column = 0;
+            Read_Item();
+            word = ItemText;
+            if (Is_Asm_Start(word)) {
+                Emit_Raw_Line_Alt(";[S_ASM]");
+                InAsmBlock = true;
+            } else if (Is_Asm_End(word)) {
+                Emit_Raw_Line_Alt(";[E_ASM]");
+                InAsmBlock = false;
+            } else {
+                Emit_Raw_Line(LineTail);
+            }
+        }
+        ++LineIndex;
+    } while (LineIndex < LineCount && !Is_Asm_End(word));
+    if (!Is_Asm_End(word)) {
+        const uint32_t saved = SourceLineNumber;
+        SourceLineNumber = startLineNumber;
+        Report_Error_Pass3_Text(1, "Asm without EndAsm");
+        SourceLineNumber = saved;
+        Column = LineLength;
+    }
+    --LineIndex;
+    if (Column > LineLength)
+        Column = LineLength;
+}
+
+void Compile_Goto()
+{
+    Emit_Statement_Marker();
+    if (Next_Char() == '(') {
+        ++Column;
+        ItemText.clear();
+        while (Column < LineLength) {
+            const char c = Scan_Char_At(Column);
+            ItemText += c;
+            ++Column;
+            if (c == ')' || Is_Statement_End(static_cast<unsigned char>(c)))
+                break;
+        }
+        if (!ItemText.empty())
+            ItemText.pop_back();
+        --Column;
+        Emit_Goto_Instruction(ItemText);
+        return;
+    }
+    Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3_Text(17, "Label name missing from Goto");
+        return;
+    }
+    Check_Label_Reference(1, ItemText);
+    Emit_Goto(Resolve_Label_Name(ItemText));
+}
+
+void Compile_Local()
+{
+    Read_Rest_Of_Statement();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return;
+    }
+    Emit_Raw_Line_Alt(" Local " + ItemText);
+}
+
+void Compile_Org()
+{
+    const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+    if (Column > 0)
+        --Column;
+    Emit_Instruction(".org " + std::to_string(value));
+    Check_Statement_Rest();
+}

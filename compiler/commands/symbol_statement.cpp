@@ -1,0 +1,168 @@
+#include "compiler/commands/symbol_statement.h"
+
+#include <string>
+
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/symbols/alias_constants.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// A word that a Symbol may neither declare nor take as its value.
+bool Is_Protected_Word(const std::string& word)
+{
+    if (Lookup_Keyword(word) < 0)
+        return false;
+    return TokenKind == tkCommand || TokenKind == tkFunction || TokenKind == tkType || TokenKind == tkAsmName;
+}
+
+bool Begins_Literal(const std::string& text)
+{
+    return !text.empty() && Is_Literal_Start(static_cast<unsigned char>(text[0]));
+}
+
+// The constant expression at the scan position as the text of a constant:
+// CurrentOperand.TypeCode tells whether it is a float or an integer.
+std::string Constant_Value_Text()
+{
+    Count_Operands();
+    if (FloatConstantExpressionFlag) {
+        Evaluate_Float_Constant_Expression_In_Pass(1);
+        const std::string text = CurrentOperand.AsmText;
+        CurrentOperand.TypeCode = tcFloatConst;
+        return text;
+    }
+    const int32_t value = Evaluate_Constant_Expression_In_Pass(1);
+    CurrentOperand.TypeCode = tcIntConst;
+    return std::to_string(value);
+}
+
+// A value that is no entry: a literal or an expression of literals.
+void Make_Literal_Constant(uint8_t local, char first, const std::string& key, const std::string& spelling)
+{
+    if (Count_Operands() > 1) {
+        const std::string text = Constant_Value_Text();
+        Dim_Constant_Entry(local, ' ', key, spelling, text);
+        return;
+    }
+    const uint32_t start = Column;
+    Count_Operands();
+    if (FloatConstantExpressionFlag) {
+        Read_Dotted_Word();
+        CurrentOperand.TypeCode = tcFloatConst;
+        Dim_Constant_Entry(local, first, key, spelling, ItemText);
+        return;
+    }
+    Column = start;
+    const std::string text = Constant_Value_Text();
+    Dim_Constant_Entry(local, first, key, spelling, text);
+}
+
+} // namespace
+
+void Compile_Symbol(uint8_t local)
+{
+    if (PassNumber > 2) {
+        // The statement is stepped over, so that statements after it on the
+        // line are compiled.
+        Read_Rest_Of_Statement();
+        return;
+    }
+    CurrentOperand.Name.clear();
+    CurrentOperand.AsmText.clear();
+    if (LabelEmitted)
+        Report_Error_Pass1_Text(1, "Labels not allowed with Symbol directive");
+
+    Peek_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass1_Text(1, "Missing Alias name");
+        return;
+    }
+    if (Is_Protected_Word(ItemText)) {
+        Report_Error_Pass1_Text(14, ItemText);
+        return;
+    }
+    Read_Item();
+    std::string name = ItemText;
+    Mangle_Short_Name_In_Place(name);
+    const std::string written = ItemOriginalCase;
+    const std::string key = local ? CurrentProcKey + "_" + name : name;
+    const std::string spelling = local ? CurrentProcSpelling + "_" + written : written;
+    if (PassNumber == 1 && Lookup_Named_Var(0, key)) {
+        Report_Error_Pass1_Text(1, "Duplicate declaration '" + name + "' ");
+        return;
+    }
+
+    if (Next_Char() == '=') {
+        ++Column;
+        Next_Char();
+    }
+    const uint32_t valueStart = Column;
+    const char first = Scan_Char_At(Column);
+    Read_Item();
+    std::string item = ItemText;
+    if (item.empty() && first != '(' && first != '.') {
+        Report_Error_Pass1_Text(1, "Missing alias name");
+        return;
+    }
+    if (Is_Protected_Word(item)) {
+        Report_Error_Pass1_Text(14, item);
+        return;
+    }
+    if (InProcedure) {
+        if (Is_Local_Var(CurrentProcKey + "_" + item) == 1)
+            item = CurrentProcKey + "_" + item;
+    } else {
+        Mangle_Short_Name_In_Place(item);
+    }
+
+    bool made = false;
+    if (!item.empty() && Lookup_Named_Var(0, item)) {
+        if (Scan_Char_At(Column) == '.') {
+            ++Column;
+            Read_Item();
+            const std::string part = ItemText;
+            const unsigned char start = part.empty() ? 0 : static_cast<unsigned char>(part[0]);
+            if (Is_Alpha(start)) {
+                Dim_Part_Alias_Entry(local, key, spelling, item, part);
+                made = true;
+            } else if (Is_Literal_Start(start)) {
+                Dim_Bit_Alias_Entry(local, key, spelling, item, part);
+                made = true;
+            }
+        }
+        if (!made) {
+            Lookup_Named_Var(1, item);
+            const uint8_t type = CurrentOperand.TypeCode;
+            Column = valueStart;
+            if (type == tcIntConst || type == tcFloatConst) {
+                const std::string text = Constant_Value_Text();
+                Dim_Constant_Entry(local, first, key, spelling, text);
+            } else {
+                Dim_Alias_Entry(local, key, spelling, item);
+            }
+            made = true;
+        }
+    } else if (Begins_Literal(item) || first == '.' || first == '(' || first == '-' || first == '~') {
+        Column = valueStart;
+        Make_Literal_Constant(local, first, key, spelling);
+        made = true;
+    } else if (Check_Label_Reference(0, item) || (PassNumber == 1 && Is_Label(item))) {
+        // (In pass 1 the label reference check knows no label; the labels
+        // placed before this line are in the table already.)
+        Dim_Alias_Entry(local, key, spelling, item);
+        made = true;
+    }
+    if (!made) {
+        Lookup_Operand(1, item);
+        Report_Error_Pass1_Text(1, "Symbol declaration missing or incorrect");
+        return;
+    }
+    Next_Char();
+}

@@ -1,0 +1,205 @@
+// The directives through the passes: #ENABLE and #DISABLE, inline assembler,
+// GOTO, ORG and #LOCAL, both kinds of conditional compilation, SYMBOL,
+// CONFIG, the INCLUDE check and the refused interrupt statements.
+#include "pass_harness.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "compiler/commands/macro_table.h"
+#include "compiler/commands/symbol_directives.h"
+#include "compiler/symbols/operands.h"
+#include "platform/files.h"
+
+namespace {
+
+class DirectivesTest : public PassTest {
+protected:
+    // The passes over the program; the messages they reported.
+    std::vector<std::string> Compile(const std::vector<std::string>& lines, uint32_t expectedPasses = 4)
+    {
+        SetUp();
+        Load(Merged_Program(lines));
+        EXPECT_EQ(Run_Passes(), expectedPasses) << lines.back();
+        return Messages();
+    }
+
+    // The pass-4 lines of a program that compiles without messages.
+    TLineList Code_Of(const std::vector<std::string>& lines)
+    {
+        EXPECT_EQ(Compile(lines), std::vector<std::string>{}) << lines.back();
+        return Code_Lines();
+    }
+};
+
+TEST_F(DirectivesTest, EnableAndDisableLists)
+{
+    EXPECT_EQ(Compile({"#Enable"}, 3), std::vector<std::string>{" is an unrecognised library subroutine name"});
+    EXPECT_EQ(Compile({"#Enable HRSIN2, Hrsin3"}, 3),
+              std::vector<std::string>{"Hrsin3 is an unrecognised library subroutine name"});
+    EXPECT_EQ(Compile({"#Enable icos, Isin ,"}), std::vector<std::string>{});
+    EXPECT_EQ(LibraryRequests.icos8, 1);
+    EXPECT_EQ(LibraryRequests.isin8, 1);
+    EXPECT_EQ(Compile({"#Enable TOUPPER_SELF : SetC", "#Disable Hrsin3, GLCD_ALL"}), std::vector<std::string>{});
+    EXPECT_EQ(LibraryRequests.toupper__RAM, 1);
+    EXPECT_EQ(LibraryRequests.toupper__self_RAM, 1);
+    EXPECT_EQ(LibraryDisables.HRSIN3, 1);
+    EXPECT_EQ(LibraryDisables.GLCD_CIRCLE, 1);
+    EXPECT_EQ(LibraryDisables.PRINT, 1);
+    EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});   // the statement after the list is compiled
+    // No comma between two keywords: the first is applied.
+    EXPECT_EQ(Compile({"#Enable ICOS ISIN"}, 3),
+              std::vector<std::string>{"Comma missing, or command terminated incorrectly"});
+}
+
+TEST_F(DirectivesTest, InlineAssemblerLines)
+{
+    EXPECT_EQ(Code_Of({"@ NOP"}), (TLineList{";[s_asm]", "  nop", ";[e_asm]"}));
+    EXPECT_EQ(Code_Of({"Asm", "    Mov W0, W1", "Lbl1:", "EndAsm", "SetC"}),
+              (TLineList{";[s_asm]", "    mov w0, w1", "lbl1:", ";[e_asm]", "    bset.w sr,#0"}));
+    EXPECT_EQ(Compile({"SetC", "Asm", "  nop"}, 3), std::vector<std::string>{"Asm without EndAsm"});
+    EXPECT_EQ(MessageLines[0].find("Error at Line [2]"), 0u) << MessageLines[0];
+
+    // An "@" after other statements or a label carries only its assembler
+    // text: the assembler never sees the BASIC before it.
+    const TLineList labelled = Code_Of({"Lbl: @ nop", "SetC : @ Bra Lbl"});
+    EXPECT_EQ(labelled, (TLineList{".global lbl", "lbl:", ";[s_asm]", "       nop", ";[e_asm]", "    bset.w sr,#0", ";[s_asm]",
+                                   "         bra lbl", ";[e_asm]"}))
+        << "got " << labelled.size() << " lines";
+}
+
+TEST_F(DirectivesTest, GotoOrgAndLocal)
+{
+    EXPECT_EQ(Code_Of({"Org 512"}), TLineList{"    .org 512"});
+    EXPECT_EQ(Code_Of({"Start: Goto Start", "Goto (Start+4)"}),
+              (TLineList{".global start", "start:", "    goto start", "    goto start+4"}));
+    EXPECT_EQ(Code_Of({"#Local Tmp1, Tmp2"}), TLineList{" local tmp1, tmp2"});
+    EXPECT_EQ(Compile({"Goto"}, 3), std::vector<std::string>{"Label name missing from Goto Missing"});
+    EXPECT_EQ(Compile({"Goto Nowhere"}, 3), std::vector<std::string>{"Label 'NOWHERE' not found"});
+    EXPECT_EQ(Compile({"#Local"}, 3), std::vector<std::string>{"Item is Missing"});
+}
+
+TEST_F(DirectivesTest, DirectivesPassedToTheAssembler)
+{
+    EXPECT_EQ(Code_Of({"#IfDef DEBUG_MODE", "#Define Speed = 3", "#ElseIf Speed > 2", "#Else : SetC ' the statement after it", "#EndIf",
+                       "#IfNDef X", "#If 1", "#Include \"Extra.inc\"", "#Undefine Speed"}),
+              (TLineList{".ifdef debug_mode", ".set speed = 3", ".elseif speed > 2", ".else", "    bset.w sr,#0", ".endif", ".ifndef x",
+                         ".if 1", " #include extra.inc"}));
+    EXPECT_EQ(Code_Of({"#Error \"Bad clock\""}), TLineList{"    .error \"(in asm) bad clock\""});
+    EXPECT_EQ(Compile({"#IfDef"}, 3), std::vector<std::string>{"Item is Missing"});
+    EXPECT_EQ(Compile({"#Error Bad"}, 3), std::vector<std::string>{"Missing quotes from error directive"});
+}
+
+TEST_F(DirectivesTest, SymbolBlocksAreDecidedByTheCompiler)
+{
+    EXPECT_EQ(Code_Of({"Dim A As Byte", "#IfSym A, Missing", "SetC", "#EndIfSym", "#IfSym Missing", "SetZ",
+                       "#IfNSym Other", "ClrC", "#EndIfSym", "#EndIfSym", "#IfNSym Missing, Other", "ClrZ",
+                       "#EndIfSym", "#IfNSym A", "Nop", "#EndIfSym"}),
+              (TLineList{"    bset.w sr,#0", "    bclr.w sr,#1"}));
+    EXPECT_EQ(Compile({"#IfSym Missing", "SetC"}, 3), std::vector<std::string>{"#IfSym without #EndIfSym"});
+    EXPECT_EQ(Compile({"SetC", "#IfNSym"}, 3), std::vector<std::string>{"Symbol's name is missing"});
+    // A refused #IfSym leaves the depth as it was, so the next skipped block
+    // still ends at its own #EndIfSym.
+    EXPECT_EQ(Compile({"#IfSym", "#IfSym Missing", "SetC", "#EndIfSym", "SetZ"}, 3),
+              std::vector<std::string>{"Symbol's name is missing"});
+    SetUp();
+    Load(Merged_Program({"#IfSym", "#IfSym Missing", "SetC", "#EndIfSym", "SetZ"}));
+    Set_Compile_Defaults();
+    ASSERT_TRUE(Read_Test_Device());
+    Run_Pass(1);
+    Run_Pass(4);
+    EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#1"});
+    EXPECT_EQ(IfSymDepth, 0);
+}
+
+TEST_F(DirectivesTest, MacroBlocks)
+{
+    const auto compile = [&](const std::vector<std::string>& lines, uint8_t used) {
+        SetUp();
+        MacroTable[0] = "SHOWIT";
+        MacroUsed[0] = used;
+        MacroIfLabelCounter = 0;
+        Load(Merged_Program(lines));
+        Run_Passes();
+        MacroTable[0].clear();
+        MacroUsed[0] = 0;
+        return Code_Lines();
+    };
+    // The counter counts on through the passes: pass 4 is the third to use it.
+    EXPECT_EQ(compile({"#IfMacro ShowIt", "SetC", "#EndIfMacro", "SetZ"}, 1),
+              (TLineList{"    goto _lblm__2", "    bset.w sr,#0", "_lblm__2:", "    bset.w sr,#1"}));
+    EXPECT_EQ(compile({"#IfMacro- ShowIt", "SetC", "#EndIfMacro-"}, 1), TLineList{"    bset.w sr,#0"});
+    EXPECT_EQ(compile({"#IfMacro ShowIt", "SetC", "#EndIfMacro", "SetZ"}, 0), TLineList{"    bset.w sr,#1"});
+    EXPECT_EQ(Compile({"#IfMacro Nothing"}, 3), std::vector<std::string>{"No such Macro found NOTHING"});
+}
+
+TEST_F(DirectivesTest, SymbolDeclarations)
+{
+    EXPECT_EQ(Compile({"Symbol FOR = 1"}, 1),
+              std::vector<std::string>{
+                  "'FOR' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"});
+    EXPECT_EQ(Compile({"Dim Y As Word", "Symbol LED = PORTB.5", "Symbol N = 10", "Symbol M = N * 2",
+                       "Symbol F = 1.5", "Symbol X = Y", "Symbol Hi = Y.HighByte", "Symbol Minus3 = -3",
+                       "Start:", "Symbol Top = Start"}),
+              std::vector<std::string>{});
+    ASSERT_TRUE(Lookup_Named_Var(1, "LED"));
+    EXPECT_EQ(CurrentOperand.TypeCode, tcBit);
+    EXPECT_EQ(CurrentOperand.BitOrLength, 5u);
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"N", "10"}, {"M", "20"}, {"F", "1.5"}, {"MINUS3", "-3"}}) {
+        Lookup_Operand(0, name);
+        EXPECT_EQ(CurrentOperand.AsmText, text) << name;
+    }
+    Lookup_Operand(0, "Y");
+    const int32_t address = CurrentOperand.Address;
+    Lookup_Operand(0, "_X");
+    EXPECT_EQ(CurrentOperand.Address, address);
+    EXPECT_EQ(Compile({"Symbol N = 1", "Symbol N = 2"}, 1), std::vector<std::string>{"Duplicate declaration '_N' "});
+    EXPECT_EQ(Compile({"Symbol = 1"}, 1), std::vector<std::string>{"Missing Alias name"});
+    // Passes 3 and 4 step over the statement: what follows on the line is compiled.
+    EXPECT_EQ(Code_Of({"Symbol K = 3 : SetC"}), TLineList{"    bset.w sr,#0"});
+}
+
+TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)
+{
+    EXPECT_EQ(Compile({"Config CONFIG1 = JTAGEN_OFF, FWDTEN_OFF", "Config Config2 GCP_OFF"}), std::vector<std::string>{});
+    EXPECT_TRUE(ConfigGiven);
+    ASSERT_GE(ConfigLines.size(), 2u);
+    EXPECT_EQ(ConfigLines[ConfigLines.size() - 2],
+              ".section __CONFIG1.sec, code\r\n.global __CONFIG1\r\n__CONFIG1: .pword JTAGEN_OFF&FWDTEN_OFF");
+    EXPECT_EQ(ConfigLines.back(), ".section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n__CONFIG2: .pword GCP_OFF");
+    EXPECT_EQ(Compile({"Config CONFIG9 = X"}, 3), std::vector<std::string>{"CONFIG9 is an unknown Config Word name"});
+
+    // The search folders: the program's folder, the includes folder and the
+    // folders below it, the user's own folders under $HOME.
+    const std::string folder = Make_Work_Folder("ostra_include_");
+    ASSERT_FALSE(folder.empty());
+    for (const char* sub : {"sources/", "home/", "home/WYB/", "home/WYB/Includes/"})
+        ASSERT_EQ(system(("mkdir -p " + folder + sub).c_str()), 0);
+    std::ofstream(folder + "sources/Found.inc") << "x\n";
+    std::ofstream(folder + "home/WYB/Includes/mine.inc") << "x\n";
+    std::ofstream(folder + "sources/a") << "x\n";
+    const std::string savedIncludes = IncludesDir;
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome != nullptr ? savedHome : "";
+    IncludesDir = folder;
+    setenv("HOME", (folder + "home").c_str(), 1);
+    EXPECT_EQ(Compile({"Include \"Found.inc\"", "Include \"found.INC\"", "Include \"mine.inc\"", "Include \"a\""}),
+              std::vector<std::string>{});
+    EXPECT_EQ(Compile({"Include \"Absent.inc\""}, 3), std::vector<std::string>{"Include file Absent.inc Cannot be found"});
+    EXPECT_EQ(Compile({"Include \"b\""}, 3), std::vector<std::string>{"Include file b Cannot be found"});
+    IncludesDir = savedIncludes;
+    if (savedHome != nullptr)
+        setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(system(("rm -rf " + folder).c_str()), 0);
+}
+
+TEST_F(DirectivesTest, RefusedInterruptForms)
+{
+    EXPECT_EQ(Compile({"On_Hardware_Interrupt Goto Isr"}, 1),
+              std::vector<std::string>{"ON_HARDWARE_INTERRUPT is not supported with Galvex24. Use the standard interrupt mechanism"});
+    EXPECT_EQ(Compile({"On_Low_Interrupt Goto Isr"}, 1),
+              std::vector<std::string>{"Low Priority Interrupts only supported on 18F devices"});
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// Directives in whole programs, run in the simulator on each core family:
+// Declare equates and Symbol names in expressions, the blocks that the
+// compiler decides and those the assembler decides, inline assembler and
+// GOTO, and the oscillator setting that the delay routines are built for.
+// The assembler files are also given to the target's real assembler when the
+// shared tool chain is present.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/files.h"
+#include "tests/expressions/basic_run.h"
+
+namespace {
+
+class DirectivePrograms : public exprtest::BasicRun, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+
+    // Runs the program; it must compile without messages and reach its end.
+    exprtest::TBasicResult Run(const std::vector<std::string>& lines)
+    {
+        exprtest::TBasicResult result = Run_Basic(lines, 5'000'000);
+        EXPECT_TRUE(result.Messages.empty()) << result.Report();
+        EXPECT_TRUE(result.Ran()) << result.Report();
+        Assemble_With_Real_Tools(result);
+        return result;
+    }
+
+    // The saved assembler file through the real assembler, when it is there.
+    void Assemble_With_Real_Tools(const exprtest::TBasicResult& result)
+    {
+        const std::string tool = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
+        if (!File_Exists(tool)) {
+            std::printf("[ skipped ] the real assembler is not present (%s)\n", tool.c_str());
+            return;
+        }
+        const std::string folder = Make_Work_Folder("ostra_directive_as_");
+        ASSERT_FALSE(folder.empty());
+        std::ofstream(folder + "a.s") << result.Program;
+        const std::string command = "cd " + folder + " && " + tool + " -p" + Device +
+                                    " a.s --relax --no-warn -o a.o > out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream complaints(folder + "out.txt");
+        const std::string text((std::istreambuf_iterator<char>(complaints)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 0) << text;
+        Remove_Work_Folder(folder);
+    }
+};
+
+TEST_P(DirectivePrograms, DeclareEquatesAndSymbolsInExpressions)
+{
+    const exprtest::TBasicResult r = Run({
+        "Declare XTAL 20",
+        "Declare STACK_SIZE 60",
+        "Declare SERIAL_BAUD = 19200",
+        "Dim clock As Dword",
+        "Dim stack As Word",
+        "Dim baud As Word",
+        "Dim total As Word",
+        "Dim flags As Byte",
+        "Symbol N = 10",
+        "Symbol M = N * 2 + 1",
+        "Symbol Alias = total",
+        "Symbol Flag3 = flags.3",
+        "clock = __XTAL",
+        "stack = __STACK_SIZE",
+        "baud = __SERIAL_BAUD",
+        "Alias = M + N",
+        "Flag3 = 1",
+    });
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Dword("CLOCK"), 20000000u);
+    EXPECT_EQ(r.Word("STACK"), 120u);
+    EXPECT_EQ(r.Word("BAUD"), 19200u);
+    EXPECT_EQ(r.Word("TOTAL"), 31u);
+    EXPECT_EQ(r.Byte("FLAGS"), 8u);
+    for (const char* equate : {"__xtal", "__stack_size", "__serial_baud"})
+        EXPECT_NE(r.Program.find("\n.set " + std::string(equate)), std::string::npos) << equate;
+}
+
+TEST_P(DirectivePrograms, CompilerDecidedBlocks)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim present As Byte",
+        "Dim a As Word",
+        "Dim b As Word",
+        "Dim c As Word",
+        "Dim d As Word",
+        "#IfSym present",
+        "a = 1",
+        "#EndIfSym",
+        "#IfSym absent",
+        "a = 2",
+        "#IfNSym other",
+        "a = 3",
+        "#EndIfSym",
+        "b = 9",
+        "#EndIfSym",
+        "#IfNSym present",
+        "c = 4",
+        "#EndIfSym",
+        "#IfNSym absent, other",
+        "d = 5",
+        "#EndIfSym",
+    });
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Word("A"), 1u);
+    EXPECT_EQ(r.Word("B"), 0u);
+    EXPECT_EQ(r.Word("C"), 0u);
+    EXPECT_EQ(r.Word("D"), 5u);
+}
+
+TEST_P(DirectivePrograms, AssemblerDecidedBlocks)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim a As Word",
+        "Dim b As Word",
+        "#Define FAST, 1",
+        "#If FAST == 1",
+        "a = 5",
+        "#Else",
+        "a = 7",
+        "#EndIf",
+        "#IfDef SLOW",
+        "b = 1",
+        "#ElseIf FAST == 1",
+        "b = 2",
+        "#EndIf",
+    });
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Word("A"), 5u);
+    EXPECT_EQ(r.Word("B"), 2u);
+}
+
+TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim small As Byte",
+        "Dim sum As Word",
+        "Dim big As Dword",
+        "Dim skipped As Word",
+        "Dim tally As Word",
+        "Asm",
+        "    mov #5, w1",
+        "    clr w0",
+        "1:",
+        "    add w0, #3, w0",
+        "    dec w1, w1",
+        "    bra nz, 1b",
+        "    mov w0, sum",
+        "EndAsm",
+        "@ mov #0x5678, w2",
+        "@ mov w2, big",
+        "@ mov #0x1234, w2",
+        "@ mov w2, big+2",
+        "@ mov #0xA5, w0",
+        "There: @ mov.b wreg, small",
+        "tally = 2 : @ inc tally",   // only the text after the "@" reaches the assembler
+        "Goto Over",
+        "skipped = 1",
+        "Over:",
+    });
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Word("SUM"), 15u);
+    EXPECT_EQ(r.Dword("BIG"), 0x12345678u);
+    EXPECT_EQ(r.Byte("SMALL"), 0xA5u);
+    EXPECT_EQ(r.Word("SKIPPED"), 0u);
+    EXPECT_EQ(r.Word("TALLY"), 3u);
+}
+
+// A CONFIG statement takes the place of the device's default configuration.
+TEST_P(DirectivePrograms, ConfigWordReplacesTheDefault)
+{
+    const std::string word = Device == "24FJ64GA002" ? "CONFIG1" : "FOSCSEL";
+    const exprtest::TBasicResult r = Run({"Config " + word + " = 0x3F7F, 0xFFFF", "Dim a As Word", "a = 1"});
+    ASSERT_TRUE(r.Ran());
+    const std::string lower = exprtest::TBasicResult::Lower(word);
+    EXPECT_NE(r.Program.find(".section __" + lower + ".sec, code\n.global __" + lower + "\n__" + lower +
+                             ": .pword 0x3f7f&0xffff"),
+              std::string::npos)
+        << r.Program.substr(r.Program.size() > 300 ? r.Program.size() - 300 : 0);
+    EXPECT_EQ(r.Program.find("0xff78"), std::string::npos);   // no default word
+}
+
+// The delay routine is built for the declared oscillator: two milliseconds
+// take four times as many instructions at 16 MHz as at 4 MHz.
+TEST_P(DirectivePrograms, OscillatorSettingTimesTheDelay)
+{
+    const auto steps = [&](const char* xtal) {
+        const exprtest::TBasicResult r =
+            Run({std::string("Declare XTAL ") + xtal, "#Enable DELAYMS", "@ mov #2, w1", "@ call __delay__ms_"});
+        return r.Machine ? r.Machine->result().steps : 0;
+    };
+    const uint64_t slow = steps("4");
+    const uint64_t fast = steps("16");
+    // 2 ms at 2 and at 8 million instructions per second.
+    const double difference = static_cast<double>(fast) - static_cast<double>(slow);
+    EXPECT_NEAR(difference, 2 * (8000 - 2000), 100) << slow << " " << fast;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DirectivePrograms, ::testing::Values("24FJ64GA002", "33FJ64MC802"));
+
+} // namespace
