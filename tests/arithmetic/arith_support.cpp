@@ -111,12 +111,11 @@ std::string Describe(std::string_view signature, const TOperand& left, const TOp
 
 }  // namespace
 
-std::vector<std::string> Divide_Routine_Lines()
+std::vector<std::string> Routine_Lines(const TLibraryRequests& requests)
 {
     const TLibraryRequests saved = LibraryRequests;
     const TLineList header = HeaderLines;
-    LibraryRequests = TLibraryRequests{};
-    LibraryRequests.unsigned__divide32 = 1;
+    LibraryRequests = requests;
     HeaderLines.clear();
     Write_Integer_Math_Routines();
     std::vector<std::string> lines(HeaderLines.begin(), HeaderLines.end());
@@ -153,11 +152,10 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     }
     if (ErrorCount != errors) return {name + ": reported an error"};
     std::vector<std::string> program = lines;
-    const bool routine = LibraryRequests.unsigned__divide32 == 1;
+    const TLibraryRequests requests = LibraryRequests;
     sim24::Machine m(Sim_Options());
     std::string text = Program_Of(program);
-    if (routine)
-        for (const std::string& line : Divide_Routine_Lines()) text += line + "\n";
+    for (const std::string& line : Routine_Lines(requests)) text += line + "\n";
     try {
         m.load_text(text, "member.s");
     } catch (const sim24::AsmError& e) {
@@ -168,7 +166,9 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     const std::vector<uint32_t> leftValues =
         lk == 'C' ? std::vector<uint32_t>{Constant_Value(left.Text)} : Values_Of(lk);
     const std::vector<uint32_t> rightValues =
-        rk == 'C' ? std::vector<uint32_t>{Constant_Value(right.Text)} : Values_Of(rk);
+        rk == 'C'                                       ? std::vector<uint32_t>{Constant_Value(right.Text)}
+        : (rk == 'B' || rk == 'W') && !RightValues.empty() ? RightValues
+                                                          : Values_Of(rk);
     const uint32_t occupied = Registers_Of(lk, left) | Registers_Of(rk, right) | Registers_Of(dk, destination);
     const uint32_t allowed = occupied | Scratch(signature);
     for (uint32_t lv : leftValues) {

@@ -1,0 +1,32 @@
+#include "compiler/operations/integer_shiftleft.h"
+
+#include "compiler/operations/shift_forms.h"
+
+namespace {
+
+using namespace shifts;
+
+constexpr auto Members = Integer_Rows(
+    {
+        {"BTA BTB BTT BTW CTA CTB CTT CTW CTD WTA WTB WTT WTW TBA TBB TBT TBW TCA TCB TCT TCW TTA TTB TTT TTW "
+         "TWA TWB TWT TWW TBD TCD TTD TWD TDA TDB TDT TDW TDD DTA DTB DTT DTW DTD",
+         Form_Unsupported},
+        {"CCA CCB CCT CCW CCD", Form_Fold},
+        {"BBA BBB BBT BBW BWA BWB BWT BWW WBA WBB WBT WBW WWA WWB WWT WWW CBA CBB CBT CBW CWA CWB CWT CWW",
+         Form_Variable},
+        {"BCA BCB BCT BCW", Form_Byte_By_Constant},
+        {"WCA WCB WCT WCW", Form_Word_By_Constant},
+        {"BCD WCD DCD", Form_Left_Dword_By_Constant},
+        {"BBD BTD BWD CBD WBD WTD WWD DBD CWD CDD BDD WDD DWD DDD", Form_Loop},
+        // A dword count: its low word; a dword value: its low word.
+        {"BDA CDA WDA DWA DDA DBA DCA BDB BDT BDW CDB CDT CDW WDB WDT WDW DBB DBT DBW DWB DWT DWW DDB DDT DDW "
+         "DCB DCT DCW",
+         {},
+         "BWA CWA WWA WWA WWA WBA WCA BWB BWT BWW CWB CWT CWW WWB WWT WWW WBB WBT WBW WWB WWT WWW WWB WWT WWW "
+         "WCB WCT WCW"},
+    },
+    sdLeft);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Integer_shiftleft, Members, isFull125)
