@@ -8,9 +8,7 @@ using namespace shifts;
 
 constexpr auto Members = Integer_Rows(
     {
-        {"BTA BTB BTT BTW CTA CTB CTT CTW CTD WTA WTB WTT WTW TBA TBB TBT TBW TCA TCB TCT TCW TTA TTB TTT TTW "
-         "TWA TWB TWT TWW TBD TCD TTD TWD TDA TDB TDT TDW TDD DTA DTB DTT DTW DTD",
-         Form_Unsupported},
+        {Bit_Operand_Signatures, Form_Unsupported},
         {"CCA CCB CCT CCW CCD", Form_Fold},
         {"BBA BBB BBT BBW BWA BWB BWT BWW WBA WBB WBT WBW WWA WWB WWT WWW CBA CBB CBT CBW CWA CWB CWT CWW",
          Form_Variable},

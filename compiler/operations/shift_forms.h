@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/operations/integer_frame.h"
 
@@ -21,6 +22,12 @@ enum TShiftDirection : uint8_t {
 };
 
 namespace shifts {
+
+// The members with a bit operand, which report their direction's message
+// and write nothing (but for BTD and WTD).
+inline constexpr std::string_view Bit_Operand_Signatures =
+    "BTA BTB BTT BTW CTA CTB CTT CTW CTD WTA WTB WTT WTW TBA TBB TBT TBW TCA TCB TCT TCW TTA TTB TTT TTW "
+    "TWA TWB TWT TWW TBD TCD TTD TWD TDA TDB TDT TDW TDD DTA DTB DTT DTW DTD";
 
 using TRow = TIntegerMember;
 using TOps = TIntegerOperands;

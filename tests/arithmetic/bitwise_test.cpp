@@ -2,6 +2,7 @@
 // against the host's operators in the simulator, with the operands near,
 // far, in working registers, in place and at mixed places; the W0
 // destination of the float generators; the lines of the special forms.
+#include <algorithm>
 #include <string_view>
 
 #include "compiler/emit/bit_moves.h"
@@ -134,6 +135,12 @@ TEST_F(IntegerAnd, SpecialForms)
                   Emit_Bcf("NB1", 3);
               }));
     EXPECT_EQ(Lines("WCB", {"NW1", 0, "255", 0, "NB1"}), Asm({"mov.b nw1,wreg", "mov.b wreg,nb1"}));
+    // Into a port: the value formed in W0, its zero flag set by the And
+    // (the clear of W0 sets none), the port bit written once.
+    const std::vector<std::string> port = Lines("TTT", {"NB1", 3, "NB2", 1, "PORTA", 2});
+    const auto at = std::find(port.begin(), port.end(), "    and.b #1,w0");
+    ASSERT_NE(at, port.end()) << exprtest::Join(port);
+    EXPECT_EQ(port.end() - at, 5);
     EXPECT_EQ(Lines("WCW", {"WREG0", 0, "1023", 0, "WREG0"}), Asm({"and #1023,w0"}));
     // The constants 31 and 32 take the literal and the register form.
     EXPECT_EQ(Lines("BCB", {"WREG7", 0, "31", 0, "WREG8"}), Asm({"and.b w7,#31,w8"}));

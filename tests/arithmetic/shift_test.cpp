@@ -86,6 +86,11 @@ TEST_F(ShiftLeft, Lines)
     EXPECT_EQ(Lines("WCW", {"NW1", 0, "1", 0, "NW1"}), Asm({"sl.w nw1"}));
     EXPECT_EQ(Lines("BCB", {"NB1", 0, "8", 0, "NB2"}), Lines_Of([] { Load_Byte_Constant("0", "NB2"); }));
     EXPECT_EQ(Lines("DCD", {"WREG8", 0, "1", 0, "WREG8"}), Asm({"add.w w8,w8,w8", "addc.w w9,w9,w9"}));
+    // The register-count shift writes a register only: an indirect
+    // destination is stored from W0.
+    const std::vector<std::string> indirect = Lines("BBW", {"NB1", 0, "NB2", 0, "[W4]", 0});
+    ASSERT_FALSE(indirect.empty());
+    EXPECT_EQ(indirect.back(), "    mov.w w0,[w4]");
     // D = D << B: the count into W2, the value into W0:W1, then the loop.
     const std::vector<std::string> lines = Lines("DBD", {"ND1", 0, "NB1", 0, "ND1"});
     const std::vector<std::string> loop = {"1:", "    dec.w w2,w2", "    bra n,2f", "    add.w w0,w0,w0",
