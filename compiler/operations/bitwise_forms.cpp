@@ -91,6 +91,12 @@ void Keep_Low_Byte_Over(TLoad load_upper)
     Emit_Instruction("Mov.b W2,W0");
 }
 
+// A bit written into a port goes to its latch, as the bit moves write it.
+std::string Written(const std::string& destination)
+{
+    return Is_Port_Or_Lat_Name(destination) ? Lat_Name_Of(destination) : destination;
+}
+
 // ---- Ends of the bit forms ---------------------------------------------------------
 
 void Store_W0_Bit0(const TOps& o) { Move_Byte_Bit0_To_Bit("WREG0", o.Destination, o.DestinationBit); }
@@ -103,10 +109,11 @@ void Store_Flag_To_Bit(const TOps& o)
         Store_W0_Bit0(o);
         return;
     }
+    const std::string d = Written(o.Destination);
     Emit_Skip_If_Not_Zero();
-    Emit_Bcf(o.Destination, o.DestinationBit);
+    Emit_Bcf(d, o.DestinationBit);
     Emit_Skip_If_Zero();
-    Emit_Bsf(o.Destination, o.DestinationBit);
+    Emit_Bsf(d, o.DestinationBit);
 }
 
 void Store_Byte_End(char kind, const TOps& o) { Store_Byte_Result(kind, o.Destination, o.DestinationBit); }
@@ -284,7 +291,7 @@ void Form_BCB(const TRow& row, const TOps& o)
         if (row.Variant != boXor && c == (op.Unchanged & 0xFFu)) return;
         const int bit = row.Variant == boXor ? -1 : Single_Bit(c, 8, Is_And(row));
         if (bit >= 0) {
-            (Is_And(row) ? Emit_Bcf : Emit_Bsf)(d, static_cast<uint8_t>(bit));
+            (Is_And(row) ? Emit_Bcf : Emit_Bsf)(Written(d), static_cast<uint8_t>(bit));
         } else if (Address_Of(l) == 0) {
             op.Literal(Decimal(c));
         } else if (Is_Even_Register(l) && c <= 31) {
@@ -376,9 +383,9 @@ void Form_WCW(const TRow& row, const TOps& o)
         if (bit >= 0) {
             const auto write = Is_And(row) ? Emit_Bcf : Emit_Bsf;
             if (bit < 8)
-                write(d, static_cast<uint8_t>(bit));
+                write(Written(d), static_cast<uint8_t>(bit));
             else
-                write(High_Byte_Name(d), static_cast<uint8_t>(bit - 8));
+                write(Written(High_Byte_Name(d)), static_cast<uint8_t>(bit - 8));
         } else if (Address_Of(l) == 0 && c <= 1023) {
             if (row.Variant == boXor)
                 Emit_Xor_To(osWord, k, "W0");
@@ -707,7 +714,7 @@ void Form_Constant_Bit_Into_Bit(const TRow& row, const TOps& o)
     const uint8_t db = o.DestinationBit;
     if (v == 0) {
         if (Is_And(row))
-            Emit_Bcf(d, db);
+            Emit_Bcf(Written(d), db);
         else
             Move_Bit_To_Bit(t, tb, d, db);
         return;
@@ -715,7 +722,7 @@ void Form_Constant_Bit_Into_Bit(const TRow& row, const TOps& o)
     if (Is_And(row)) {
         Move_Bit_To_Bit(t, tb, d, db);
     } else if (Is_Or(row)) {
-        Emit_Bsf(d, db);
+        Emit_Bsf(Written(d), db);
     } else {
         const TTestedBit tested = Keep_Bit_Off_W0(t, tb, 1);
         Emit_Clrw();

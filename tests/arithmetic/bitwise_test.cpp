@@ -141,6 +141,7 @@ TEST_F(IntegerAnd, SpecialForms)
     const auto at = std::find(port.begin(), port.end(), "    and.b #1,w0");
     ASSERT_NE(at, port.end()) << exprtest::Join(port);
     EXPECT_EQ(port.end() - at, 5);
+    EXPECT_NE(port.back().find("lata,#2"), std::string::npos) << port.back();
     EXPECT_EQ(Lines("WCW", {"WREG0", 0, "1023", 0, "WREG0"}), Asm({"and #1023,w0"}));
     // The constants 31 and 32 take the literal and the register form.
     EXPECT_EQ(Lines("BCB", {"WREG7", 0, "31", 0, "WREG8"}), Asm({"and.b w7,#31,w8"}));
