@@ -75,6 +75,13 @@ void Clear_Beyond_Word(const std::string& count, const std::string& value)
     Emit_Label("1");
 }
 
+// The high word of a dword count.
+std::string Count_High_Word(const std::string& count)
+{
+    Name_Dword_Parts_1(count);
+    return PartNameSlots[7];
+}
+
 // The value of a constant count, beyond every width when it is above 255.
 uint32_t Constant_Count(const std::string& text) { return Integer_Constant(text); }
 
@@ -96,16 +103,25 @@ void Form_Variable(const TRow& row, const TOps& o)
             Form_Loop(row, o);
             return;
         }
-        const uint32_t c = Low_Word(o.Left);
-        if (c == 0) {
+        if (Low_Word(o.Left) == 0) {
             Load_Folded_Constant(dk, 0, o.Destination, o.DestinationBit);
             return;
         }
-        Load_Word_Constant(Decimal(c), "WREG1");
-    } else {
-        Load_Word_Operand(lk, o.Left, o.LeftBit, "WREG1");
     }
-    Load_Count(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
+    // A dword count: its high word first (its load may pass through W0).
+    const char rk = Right_Kind_Of(row);
+    if (rk == 'D') Move_Word_To_Word(Count_High_Word(o.Right), "WREG2");
+    if (lk == 'C')
+        Load_Word_Constant(Decimal(Low_Word(o.Left)), "WREG1");
+    else
+        Load_Word_Operand(lk, o.Left, o.LeftBit, "WREG1");
+    Load_Count(rk, o.Right, o.RightBit, "WREG0");
+    if (rk == 'D') {
+        Emit_Instruction("Cp0.w W2");
+        Emit_Instruction("Bra Z,2f");
+        Emit_Instruction("Clr.w W1");
+        Emit_Label("2");
+    }
     Clear_Beyond_Word("W0", "W1");
     if (dk == 'W' && Is_Register(o.Destination)) {
         Emit_Instruction(Shift_Text(row, "W1", "W0", Register_W(o.Destination)));
@@ -278,8 +294,14 @@ void Form_Loop(const TRow& row, const TOps& o)
     Load_Count(rk, o.Right, o.RightBit, "WREG2");
     if (rk == 'W' || rk == 'D') {
         // 32 passes clear the value; a word count could reach the sign bit.
+        if (rk == 'D') {
+            Move_Word_To_Word(Count_High_Word(o.Right), "WREG3");
+            Emit_Instruction("Cp0.w W3");
+            Emit_Instruction("Bra NZ,4f");
+        }
         Emit_Instruction("Cp.w W2,#31");
         Emit_Instruction("Bra LEU,3f");
+        Emit_Label("4");
         Emit_Instruction("Mov.w #32,W2");
         Emit_Label("3");
     }
@@ -513,8 +535,16 @@ void Form_Right_Dword_By_Constant(const TRow& row, const TOps& operands)
 
 void Form_Right_Byte_Into_Dword(const TRow& row, const TOps& o)
 {
-    Load_Count(Right_Kind_Of(row), o.Right, o.RightBit, "WREG2");
+    const char rk = Right_Kind_Of(row);
+    if (rk == 'D') Move_Word_To_Word(Count_High_Word(o.Right), "WREG3");
+    Load_Count(rk, o.Right, o.RightBit, "WREG2");
     Move_Byte_To_Word(o.Left, "WREG0");
+    if (rk == 'D') {
+        Emit_Instruction("Cp0.w W3");
+        Emit_Instruction("Bra Z,2f");
+        Emit_Instruction("Clr.w W0");
+        Emit_Label("2");
+    }
     Clear_Beyond_Word("W2", "W0");
     Emit_Instruction("Lsr.w W0,W2,W0");
     Emit_Instruction("Lsr.w W0,#15,W1");
@@ -544,7 +574,7 @@ void Form_Right_Word_Into_Dword(const TRow& row, const TOps& o)
     if (Right_Kind_Of(row) == 'C')
         Form_Word_By_Constant({"WCW", nullptr, {}, fwKeep, row.Variant}, o);
     else
-        Form_Variable({"WWW", nullptr, {}, fwKeep, row.Variant}, o);
+        Form_Variable({Right_Kind_Of(row) == 'D' ? "WDW" : "WWW", nullptr, {}, fwKeep, row.Variant}, o);
     Load_Word_Constant("0", high);
 }
 

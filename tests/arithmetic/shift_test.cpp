@@ -28,11 +28,9 @@ const std::vector<uint32_t> Counts = {0, 1, 7, 8, 15, 16, 24, 31, 32, 33, 255, 2
 
 bool Has_Bit_Operand(std::string_view s) { return s[0] == 'T' || s[1] == 'T'; }
 
-// A count of 32 or more shifts every bit out; a dword count is read by its
-// low word.
-std::optional<uint32_t> Shift_Host(bool left, std::string_view s, uint32_t l, uint32_t r)
+// A count of 32 or more shifts every bit out.
+std::optional<uint32_t> Shift_Host(bool left, uint32_t l, uint32_t n)
 {
-    const uint32_t n = s[1] == 'D' ? r & 0xFFFFu : r;
     if (n >= 32) return 0u;
     return left ? l << n : l >> n;
 }
@@ -47,7 +45,7 @@ protected:
         RightValues = Counts;
         Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             if (!Left && (s == "BTD" || s == "WTD")) return std::nullopt;
-            return Shift_Host(Left, s, l, r);
+            return Shift_Host(Left, l, r);
         };
         Refused = [](std::string_view s, const std::string&, const std::string&) {
             return Has_Bit_Operand(s) && s != "BTD" && s != "WTD";
