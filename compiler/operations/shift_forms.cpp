@@ -301,7 +301,7 @@ void Form_Loop(const TRow& row, const TOps& o)
         }
         Emit_Instruction("Cp.w W2,#31");
         Emit_Instruction("Bra LEU,3f");
-        Emit_Label("4");
+        if (rk == 'D') Emit_Label("4");
         Emit_Instruction("Mov.w #32,W2");
         Emit_Label("3");
     }
