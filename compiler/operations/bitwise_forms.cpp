@@ -91,6 +91,21 @@ void Keep_Low_Byte_Over(TLoad load_upper)
     Emit_Instruction("Mov.b W2,W0");
 }
 
+// Or and Xor of a byte with a wider operand: the word is formed whole in W0
+// (as above) and stored where the high byte has no name: into W0 itself or
+// an indirect destination, or from an indirect word.
+bool Word_In_W0(const std::string& destination, const std::string& wide = {})
+{
+    return Is_W0(destination) || Is_Indirect(destination) || (!wide.empty() && Is_Indirect(wide));
+}
+
+template <typename TLoad>
+void Word_Through_W0(TLoad load_upper, const std::string& destination)
+{
+    Keep_Low_Byte_Over(load_upper);
+    Move_Word_To_Word("WREG0", destination);
+}
+
 // A bit written into a port goes to its latch, as the bit moves write it.
 std::string Written(const std::string& destination)
 {
@@ -150,7 +165,7 @@ void Form_Via_W0(const TRow& row, const TOps& o)
         return;
     }
     if (s == "BWW") {
-        if (Same_Operand_As(d, o.Right) && !Is_W0(d)) {
+        if (Same_Operand_As(d, o.Right) && !Is_W0(d) && !Is_Indirect(d)) {
             Load_Byte_To_W0(o.Left);
             op.ByteWithW0(d, 1);
             if (Is_And(row)) Emit_Clrf(High_Byte_Name(d));
@@ -160,8 +175,8 @@ void Form_Via_W0(const TRow& row, const TOps& o)
         op.ByteWithW0(o.Right, 0);
         if (Is_And(row)) {
             Move_Byte_To_Word("WREG0", d);
-        } else if (Is_W0(d)) {
-            Keep_Low_Byte_Over([&] { Move_Word_To_Word(o.Right, "WREG0"); });
+        } else if (Word_In_W0(d, o.Right)) {
+            Word_Through_W0([&] { Move_Word_To_Word(o.Right, "WREG0"); }, d);
         } else {
             Move_Byte_To_Byte("WREG0", d);
             Name_High_Byte_1(o.Right);
@@ -193,8 +208,8 @@ void Form_Via_W0(const TRow& row, const TOps& o)
         const uint32_t high = (Integer_Constant(k) >> 8) & 0xFFu;
         if (Is_And(row)) {
             Move_Byte_To_Word("WREG0", d);
-        } else if (Is_W0(d)) {
-            Keep_Low_Byte_Over([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); });
+        } else if (Word_In_W0(d)) {
+            Word_Through_W0([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); }, d);
         } else {
             Move_Byte_To_Byte("WREG0", d);
             Load_Byte_Constant(Decimal(high), High_Byte_Name(d));
@@ -362,8 +377,8 @@ void Form_BCW(const TRow& row, const TOps& o)
             Move_Byte_To_Word("WREG0", d);
         return;
     }
-    if (Is_W0(d)) {
-        Keep_Low_Byte_Over([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); });
+    if (Word_In_W0(d)) {
+        Word_Through_W0([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); }, d);
         return;
     }
     if (!inDestination) Move_Byte_To_Byte("WREG0", d);
@@ -546,7 +561,7 @@ void Form_Word_With_Bit(const TRow& row, const TOps& o)
         Emit_Clrw();
         Emit_Btfsc(t.Text, t.Bit);
         Emit_Movlw("1");
-        if (Same_Operand_As(d, w) && !Is_W0(d)) {
+        if (Same_Operand_As(d, w) && !Is_W0(d) && !Is_Indirect(d)) {
             Emit_Andwf(d, 1);
             Emit_Clrf(High_Byte_Name(d));
             return;
@@ -556,8 +571,8 @@ void Form_Word_With_Bit(const TRow& row, const TOps& o)
         return;
     }
     Byte_With_Bit_Into_W0(row, w, t, false);
-    if (Is_W0(d)) {
-        Keep_Low_Byte_Over([&] { Move_Word_To_Word(w, "WREG0"); });
+    if (Word_In_W0(d, w)) {
+        Word_Through_W0([&] { Move_Word_To_Word(w, "WREG0"); }, d);
         return;
     }
     Move_Byte_To_Byte("WREG0", d);
@@ -696,8 +711,8 @@ void Form_Constant_With_Bit(const TRow& row, const TOps& o)
         return;
     }
     const uint32_t high = (v >> 8) & 0xFFu;
-    if (Is_W0(o.Destination)) {
-        Keep_Low_Byte_Over([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); });
+    if (Word_In_W0(o.Destination)) {
+        Word_Through_W0([&] { Load_Word_Constant(Decimal(high << 8), "WREG0"); }, o.Destination);
         return;
     }
     Move_Byte_To_Byte("WREG0", o.Destination);

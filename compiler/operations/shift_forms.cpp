@@ -216,7 +216,8 @@ void Form_Word_By_Constant(const TRow& row, const TOps& operands)
                 Move_Word_To_Bit(l, d, o.DestinationBit);
             else
                 Load_Bit_Constant("0", d, o.DestinationBit);
-        } else if (n <= 8) {
+        } else if (n <= 8 || Is_Indirect(l)) {
+            // (An indirect word's high byte has no name: its bit n is tested.)
             Move_Bit_To_Bit(l, static_cast<uint8_t>(n), d, o.DestinationBit);
         } else {
             Name_High_Byte_2(l);

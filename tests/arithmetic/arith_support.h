@@ -30,7 +30,9 @@ struct TOperand {
     uint8_t Bit = 0;
 };
 
-enum TPlace { plNear, plFar, plRegister };
+// plIndirect: bytes, words and dwords through "[W11]", "[W12]" and "[W13]"
+// (left, right, destination), which point into near memory; bits stay near.
+enum TPlace { plNear, plFar, plRegister, plIndirect };
 
 // The working registers of register operands, by slot (left, right,
 // destination): of bytes and words, of dwords (the low word), of bits.

@@ -91,6 +91,11 @@ ARITHMETIC_GRID_TESTS(IntegerAnd, Signatures_125(), Constants)
 ARITHMETIC_GRID_TESTS(IntegerOr, Signatures_125(), Constants)
 ARITHMETIC_GRID_TESTS(IntegerXor, Signatures_125(), Constants)
 
+// Indirect operands ("[W11]" ...) in the members without a dword: a dword's
+// parts have no names through a pointer.
+TEST_F(IntegerAnd, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
+TEST_F(IntegerOr, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
+TEST_F(IntegerXor, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
 TEST_F(IntegerAnd, IntoW0) { Check_W0_Destination(); }
 TEST_F(IntegerOr, IntoW0) { Check_W0_Destination(); }
 TEST_F(IntegerXor, IntoW0) { Check_W0_Destination(); }

@@ -105,6 +105,10 @@ protected:
 TEST_F(ReverseBits, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Counts); }
 TEST_F(ReverseBits, EverySignatureWithFarOperands) { Check_All_At(Signatures_125(), plFar, Values); }
 TEST_F(ReverseBits, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_125(), plRegister, Counts); }
+// Indirect operands ("[W11]" ...) in the members without a dword: a dword's
+// parts have no names through a pointer.
+TEST_F(ReverseBits, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Values); }
+TEST_F(Digits, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Values); }
 TEST_F(ReverseBits, InPlace) { Check_In_Place(Signatures_125(), Counts); }
 TEST_F(ReverseBits, MixedPlaces) { Check_Mixed_Places(Signatures_125()); }
 TEST_F(Digits, EverySignatureWithNearOperands) { Check_All_At(Signatures_125(), plNear, Counts); }

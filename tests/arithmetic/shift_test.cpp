@@ -72,6 +72,10 @@ using ShiftRight = Shift<false>;
 ARITHMETIC_GRID_TESTS(ShiftLeft, Signatures_125(), Constants)
 ARITHMETIC_GRID_TESTS(ShiftRight, Signatures_125(), Constants)
 
+// Indirect operands ("[W11]" ...) in the members without a dword: a dword's
+// parts have no names through a pointer.
+TEST_F(ShiftLeft, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
+TEST_F(ShiftRight, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
 TEST_F(ShiftLeft, IntoW0) { Check_W0_Destination(); }
 TEST_F(ShiftRight, IntoW0) { Check_W0_Destination(); }
 
