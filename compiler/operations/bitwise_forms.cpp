@@ -515,7 +515,9 @@ void Form_Byte_With_Bit(const TRow& row, const TOps& o)
     const std::string& x = bitLeft ? o.Right : o.Left;
     const char xKind = bitLeft ? row.Signature[1] : row.Signature[0];
     const char dKind = row.Signature[2];
-    if (Is_Or(row) && row.Signature == "BTB" && !Is_Far_Operand(o.Destination)) {
+    // (Or's own form stores with the file-register move, which takes neither
+    // a far nor an indirect destination.)
+    if (Is_Or(row) && row.Signature == "BTB" && !Is_Far_Operand(o.Destination) && !Is_Indirect(o.Destination)) {
         const TTestedBit t = Keep_Bit_Off_W0(o.Right, o.RightBit, 1);
         if (Same_Operand_As(o.Destination, o.Left)) {
             Emit_Movlw("1");

@@ -179,7 +179,9 @@ void Form_Byte_By_Constant(const TRow& row, const TOps& operands)
         return;
     }
     if (Is_Left(row)) {
-        if (n == 1) {
+        // (The one-place shift into WREG takes a file register, not an
+        // indirect operand.)
+        if (n == 1 && (same || !Is_Indirect(l))) {
             if (same) {
                 Emit_Sl(osByte, d);
                 return;

@@ -1,5 +1,6 @@
 // What the logic and shift units write, assembled by the target's real
-// assembler: every member with its operands near, far and in registers and
+// assembler: every member with its operands near, far, in registers and
+// indirect (the members without a dword) and
 // the constants of its grid, one file per unit, each line traced back to its
 // case. Skipped, saying so, where the tool chain beside the project is absent.
 #include <filesystem>
@@ -55,7 +56,8 @@ protected:
             ++line;
         }
         for (const std::string& s : Signatures_125())
-            for (TPlace place : {plNear, plFar, plRegister}) {
+            for (TPlace place : {plNear, plFar, plRegister, plIndirect}) {
+                if (place == plIndirect && s.find('D') != std::string::npos) continue;
                 const std::vector<std::string> lefts = s[0] == 'C' ? Constants : std::vector<std::string>{""};
                 const std::vector<std::string> rights = s[1] == 'C' ? Constants : std::vector<std::string>{""};
                 for (const std::string& lc : lefts)
