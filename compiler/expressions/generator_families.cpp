@@ -6,10 +6,17 @@
 #include "compiler/compare/compare_families.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
+#include "compiler/operations/integer_and.h"
+#include "compiler/operations/integer_dig.h"
 #include "compiler/operations/integer_divide.h"
 #include "compiler/operations/integer_modulus.h"
 #include "compiler/operations/integer_multiply.h"
+#include "compiler/operations/integer_or.h"
+#include "compiler/operations/integer_reversebits.h"
+#include "compiler/operations/integer_shiftleft.h"
+#include "compiler/operations/integer_shiftright.h"
 #include "compiler/operations/integer_subtraction.h"
+#include "compiler/operations/integer_xor.h"
 #include "compiler/operations/multiply_high.h"
 #include "compiler/operations/multiply_middle.h"
 
@@ -26,6 +33,13 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Byte_Comparison_Family,
         &Word_Comparison_Family,
         &Dword_Comparison_Family,
+        &Integer_and_Family,
+        &Integer_or_Family,
+        &Integer_xor_Family,
+        &Integer_shiftleft_Family,
+        &Integer_shiftright_Family,
+        &Integer_reversebits_Family,
+        &Integer_dig_Family,
     };
     return families;
 }

@@ -11,6 +11,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/text/reports.h"
 
 // ---- Signatures ----------------------------------------------------------------
 
@@ -270,3 +271,5 @@ void Load_Folded_Constant(char kind, uint32_t value, const std::string& destinat
     default: Load_Dword_Constant(text, destination); break;
     }
 }
+
+void Form_Unsupported(const TIntegerMember& member, const TIntegerOperands&) { Report_Error_Pass3(member.Variant); }

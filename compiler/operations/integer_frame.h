@@ -29,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,8 @@ using TIntegerForm = void (*)(const TIntegerMember& member, const TIntegerOperan
 enum TForwardKind : uint8_t {
     fwKeep,    // the target member with the same texts (kinds taken as narrower)
     fwSwap,    // the target member with left and right exchanged
-    fwStore,   // the target member into the accumulator, then WREG0 stored by this row's destination kind
+    fwStore,   // the target member into the accumulator (kinds taken as narrower), then WREG0 stored by
+               // this row's destination kind
 };
 
 struct TIntegerMember {
@@ -63,6 +65,7 @@ struct TIntegerMember {
     TIntegerForm Form = nullptr;       // the member's own code; none for a forward
     std::string_view Target{};         // a forward: the signature that writes the code
     TForwardKind Forward = fwKeep;
+    uint8_t Variant = 0;               // what a form shared by several units takes from the row (its operator)
 };
 
 enum TIntegerSet : uint8_t {
@@ -167,7 +170,9 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         switch (row.Forward) {
         case fwKeep: fits = Is_Narrowing_Of(t[0], s[0]) && Is_Narrowing_Of(t[1], s[1]) && t[2] == s[2] && t != s; break;
         case fwSwap: fits = Is_Narrowing_Of(t[0], s[1]) && Is_Narrowing_Of(t[1], s[0]) && t[2] == s[2]; break;
-        case fwStore: fits = t[0] == s[0] && t[1] == s[1] && t[2] == 'A' && s[2] != 'A'; break;
+        case fwStore:
+            fits = Is_Narrowing_Of(t[0], s[0]) && Is_Narrowing_Of(t[1], s[1]) && t[2] == 'A' && s[2] != 'A';
+            break;
         }
         if (!fits) return static_cast<int>(i);
         // Follow the chain; it must reach a form within as many steps as there are rows.
@@ -193,6 +198,47 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
 }
 
 constexpr bool Integer_Unit_Is_Sound(const TIntegerUnit& unit) { return First_Bad_Integer_Row(unit) == -1; }
+
+// ---- Tables from rules -----------------------------------------------------------
+
+// The 125 signatures in their listing order, three letters each.
+inline constexpr std::string_view Integer_Signature_Order =
+    "BBABBBBBTBBWBCABCBBCTBCWBTABTBBTTBTWBWABWBBWTBWWCBACBBCBTCBWCCACCBCCTCCWCTACTBCTTCTWCWACWBCWTCWW"
+    "TBATBBTBTTBWTCATCBTCTTCWTTATTBTTTTTWTWATWBTWTTWWWBAWBBWBTWBWWCAWCBWCTWCWWTAWTBWTTWTWWWAWWBWWTWWW"
+    "BDACDAWDADBADCADWADDABBDBCDBTDBWDBDBBDTBDWBDDCBDCCDCTDCWDCDBCDTCDWCDDTBDTCDTTDTWDWBDWCDWTDWWDWDB"
+    "WDTWDWWDDDBBDBTDBWDBDTDATDBTDTTDWTDDDTADTBDTTDTWDTDDCBDCTDCWDCDDWBDWTDWWDWDDDBDDTDDWDDD";
+
+// Rows given by rules: each rule names signatures (blank-separated) and
+// either a form or, for each signature in turn, the signature it forwards to.
+struct TIntegerRule {
+    std::string_view Signatures;
+    TIntegerForm Form = nullptr;
+    std::string_view Targets{};
+    TForwardKind Forward = fwKeep;
+};
+
+// The table of a unit of the 125-member set from its rules; every row takes
+// `variant`. A signature that no rule names is left without a signature,
+// which the unit's check reports.
+constexpr std::array<TIntegerMember, 125> Integer_Rows(std::initializer_list<TIntegerRule> rules, uint8_t variant = 0)
+{
+    std::array<TIntegerMember, 125> rows{};
+    for (const TIntegerRule& rule : rules) {
+        for (std::size_t i = 0, t = 0; i + 3 <= rule.Signatures.size(); i += 4, t += 4) {
+            const int slot = Integer_Signature_Slot(rule.Signatures.substr(i, 3));
+            std::size_t at = 0;
+            while (at < 125 && Integer_Signature_Order.substr(at * 3, 3) != rule.Signatures.substr(i, 3)) ++at;
+            if (slot < 0 || at == 125) continue;
+            TIntegerMember& row = rows[at];
+            row.Signature = Integer_Signature_Order.substr(at * 3, 3);
+            row.Form = rule.Form;
+            row.Target = rule.Targets.empty() ? std::string_view{} : rule.Targets.substr(t, 3);
+            row.Forward = rule.Forward;
+            row.Variant = variant;
+        }
+    }
+    return rows;
+}
 
 // ---- Running a member ----------------------------------------------------------
 
@@ -348,3 +394,7 @@ void Step_Dword_By_Literal(const TDwordLiteralStep& step, const std::string& x, 
 // Compile-time folding of two constants (the CC? members): the value written
 // as signed decimal and loaded with the destination kind's constant load.
 void Load_Folded_Constant(char kind, uint32_t value, const std::string& destination, uint8_t bit);
+
+// A member that writes no code and reports, in pass 3, the message whose
+// number its row's Variant holds ("Unsupported Shift Left operation" ...).
+void Form_Unsupported(const TIntegerMember& member, const TIntegerOperands& operands);

@@ -8,10 +8,30 @@ namespace arith {
 
 using namespace exprtest;
 
+namespace {
+
+// The pointer registers of indirect operands and the near memory they point at.
+constexpr std::array<std::pair<int, int32_t>, 3> Pointers = {{{11, 0x920}, {12, 0x924}, {13, 0x928}}};
+
+std::string Pointer_Text(int slot) { return "[W" + std::to_string(Pointers[static_cast<size_t>(slot)].first) + "]"; }
+
+// The data address of an operand text: a fixture name, or the memory that an
+// indirect operand's pointer register holds.
+int32_t Address_Of_Text(const std::string& text)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        if (text == Pointer_Text(slot)) return Pointers[static_cast<size_t>(slot)].second;
+    return Fixture_Address(text);
+}
+
+}  // namespace
+
 TOperand Operand_At(char kind, TPlace place, int slot, const TRegisterPlaces& registers)
 {
     const std::string n = std::to_string(slot + 1);
     const auto s = static_cast<size_t>(slot);
+    if (place == plIndirect && (kind == 'B' || kind == 'W' || kind == 'D')) return {Pointer_Text(slot)};
+    if (place == plIndirect) place = plNear;
     switch (kind) {
     case 'B':
     case 'W':
@@ -60,7 +80,7 @@ namespace {
 
 void Put(sim24::Machine& m, char kind, const TOperand& op, uint32_t value)
 {
-    const int32_t address = Fixture_Address(op.Text);
+    const int32_t address = Address_Of_Text(op.Text);
     if (kind == 'T') {
         const auto byte = static_cast<uint16_t>(address + op.Bit / 8);
         const auto mask = static_cast<uint8_t>(1u << (op.Bit % 8));
@@ -72,7 +92,7 @@ void Put(sim24::Machine& m, char kind, const TOperand& op, uint32_t value)
 
 uint32_t Get(const sim24::Machine& m, char kind, const TOperand& op)
 {
-    const int32_t address = Fixture_Address(op.Text);
+    const int32_t address = Address_Of_Text(op.Text);
     if (kind == 'T') return (m.read8(static_cast<uint16_t>(address + op.Bit / 8)) >> (op.Bit % 8)) & 1u;
     if (kind == 'A') return m.w(0) & 0xFFu;
     return Read_Value(m, address, Bytes_Of(kind));
@@ -111,12 +131,11 @@ std::string Describe(std::string_view signature, const TOperand& left, const TOp
 
 }  // namespace
 
-std::vector<std::string> Divide_Routine_Lines()
+std::vector<std::string> Routine_Lines(const TLibraryRequests& requests)
 {
     const TLibraryRequests saved = LibraryRequests;
     const TLineList header = HeaderLines;
-    LibraryRequests = TLibraryRequests{};
-    LibraryRequests.unsigned__divide32 = 1;
+    LibraryRequests = requests;
     HeaderLines.clear();
     Write_Integer_Math_Routines();
     std::vector<std::string> lines(HeaderLines.begin(), HeaderLines.end());
@@ -153,11 +172,10 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     }
     if (ErrorCount != errors) return {name + ": reported an error"};
     std::vector<std::string> program = lines;
-    const bool routine = LibraryRequests.unsigned__divide32 == 1;
+    const TLibraryRequests requests = LibraryRequests;
     sim24::Machine m(Sim_Options());
     std::string text = Program_Of(program);
-    if (routine)
-        for (const std::string& line : Divide_Routine_Lines()) text += line + "\n";
+    for (const std::string& line : Routine_Lines(requests)) text += line + "\n";
     try {
         m.load_text(text, "member.s");
     } catch (const sim24::AsmError& e) {
@@ -168,7 +186,9 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     const std::vector<uint32_t> leftValues =
         lk == 'C' ? std::vector<uint32_t>{Constant_Value(left.Text)} : Values_Of(lk);
     const std::vector<uint32_t> rightValues =
-        rk == 'C' ? std::vector<uint32_t>{Constant_Value(right.Text)} : Values_Of(rk);
+        rk == 'C'                                       ? std::vector<uint32_t>{Constant_Value(right.Text)}
+        : (rk == 'B' || rk == 'W') && !RightValues.empty() ? RightValues
+                                                          : Values_Of(rk);
     const uint32_t occupied = Registers_Of(lk, left) | Registers_Of(rk, right) | Registers_Of(dk, destination);
     const uint32_t allowed = occupied | Scratch(signature);
     for (uint32_t lv : leftValues) {
@@ -180,6 +200,10 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
             for (const TName& n : Fixture_Names())
                 if (n.Address >= 0x800) m.write8(static_cast<uint16_t>(n.Address), 0xA5);
             for (int r = 4; r < 15; ++r) m.set_w(r, static_cast<uint16_t>(0x5A00 + r));
+            for (const auto& [reg, address] : Pointers)
+                if (left.Text == "[W" + std::to_string(reg) + "]" || right.Text == "[W" + std::to_string(reg) + "]" ||
+                    destination.Text == "[W" + std::to_string(reg) + "]")
+                    m.set_w(reg, static_cast<uint16_t>(address));
             if (dk != 'A' && !inPlaceLeft && !inPlaceRight) Put(m, dk, destination, dk == 'T' ? 1 : 0x3C3C3C3C);
             if (lk != 'C') Put(m, lk, left, lv);
             if (rk != 'C') Put(m, rk, right, rv);

@@ -2,8 +2,8 @@
 // simulator over grids of operand values, with its operands near, far, in
 // working registers and in place, against the host's arithmetic. The
 // fixture's variables and the simulator set-up are those of the
-// integer-generator fixture (GeneratorTest); members that call the 32-bit
-// division routine run with the library's own text of it.
+// integer-generator fixture (GeneratorTest); members that call runtime
+// routines run with the library's own text of them.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/library/library_requests.h"
 #include "compiler/operations/integer_frame.h"
 #include "tests/expressions/addition_fixture.h"
 
@@ -29,7 +30,9 @@ struct TOperand {
     uint8_t Bit = 0;
 };
 
-enum TPlace { plNear, plFar, plRegister };
+// plIndirect: bytes, words and dwords through "[W11]", "[W12]" and "[W13]"
+// (left, right, destination), which point into near memory; bits stay near.
+enum TPlace { plNear, plFar, plRegister, plIndirect };
 
 // The working registers of register operands, by slot (left, right,
 // destination): of bytes and words, of dwords (the low word), of bits.
@@ -59,14 +62,17 @@ using THost = std::function<std::optional<uint32_t>(std::string_view signature, 
 // destination (bit n for Wn).
 using TScratch = std::function<uint32_t(std::string_view signature)>;
 
-// The lines of the divide routine, as the library writes them.
-std::vector<std::string> Divide_Routine_Lines();
+// The lines of the integer routines that the requests name (and of those
+// they call), as the library writes them.
+std::vector<std::string> Routine_Lines(const TLibraryRequests& requests);
 
 class ArithmeticTest : public exprtest::GeneratorTest {
 protected:
     TUnitRun Run = nullptr;
     THost Host;
     TScratch Scratch = [](std::string_view) { return 0u; };
+    // The values of a byte or word right operand, when not those of its kind.
+    std::vector<uint32_t> RightValues;
     // Where register operands lie.
     TRegisterPlaces Registers = AboveScratch;
     // A case that the member refuses with a message and no code (the

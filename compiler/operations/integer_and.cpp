@@ -1,0 +1,11 @@
+#include "compiler/operations/integer_and.h"
+
+#include "compiler/operations/bitwise_forms.h"
+
+namespace {
+
+constexpr auto Members = bitwise::Bitwise_Members(boAnd);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Integer_and, Members, isFull125)

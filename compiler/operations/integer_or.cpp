@@ -1,0 +1,11 @@
+#include "compiler/operations/integer_or.h"
+
+#include "compiler/operations/bitwise_forms.h"
+
+namespace {
+
+constexpr auto Members = bitwise::Bitwise_Members(boOr);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Integer_or, Members, isFull125)

@@ -1,0 +1,11 @@
+#include "compiler/operations/integer_xor.h"
+
+#include "compiler/operations/bitwise_forms.h"
+
+namespace {
+
+constexpr auto Members = bitwise::Bitwise_Members(boXor);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Integer_xor, Members, isFull125)

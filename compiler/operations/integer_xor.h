@@ -1,0 +1,16 @@
+// The unit Integer_xor: the code of "^" for unsigned bit, byte, word, dword
+// and constant operands, one member per signature of the 125-member set
+// (Integer_xor_BCW and so on), on the forms shared by the bitwise units.
+#pragma once
+
+#include <string_view>
+
+#include "compiler/expressions/generator_registry.h"
+#include "compiler/operations/integer_frame.h"
+
+extern const TIntegerUnit& Integer_xor_Unit;
+extern const TGeneratorFamily Integer_xor_Family;
+
+// The member of the signature ("BCB") with the operands; false for a
+// signature the unit does not have.
+bool Integer_xor(std::string_view signature, const TIntegerOperands& operands);
