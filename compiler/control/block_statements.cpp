@@ -310,6 +310,13 @@ void Compile_Multi_Line_If(TIfState& s, const THead& head, const std::string& br
             return;
         }
         if (word == "ENDIF") break;
+        if (s.ElseSeen) {
+            // A part after the Else part: reported, its lines compiled,
+            // the If goes on to its EndIf.
+            Report_Error_Pass3_Text(83, word);
+            Compile_Body_Lines(breakTarget, continueTarget);
+            continue;
+        }
         if (word == "ELSEIF") {
             if (!Compile_Else_If(s, true, "Then directive missing from ElseIf command")) break;
             if (Line_Rest_Empty()) {
