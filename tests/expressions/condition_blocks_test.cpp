@@ -309,6 +309,36 @@ TEST_F(ConditionBlocks, ElseIfChainsAndSingleLineForms)
     EXPECT_EQ(r.Word("R3"), expected3);
 }
 
+TEST_F(ConditionBlocks, JumpFormsAndLabelsAfterThen)
+{
+    const TBasicResult r = Run({
+        "A = 2", "If A = 2 Then Bra Two", "R = 1", "Two:", "If A = 3 Then Bra Three", "R2 = 1", "Three:",
+        "If A = 2 Then Four", "R3 = 1", "Four:",
+        "I = 0", "While I < 10", "  I = I + 1", "  If I = 4 Then Break", "  If I > 1 Then Continue", "  N = N + 1",
+        "Wend",
+        "If A = 2 Then ' a comment makes no single-line If", "  K = 7", "EndIf",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("R"), 0);
+    EXPECT_EQ(r.Word("R2"), 1);
+    EXPECT_EQ(r.Word("R3"), 0);
+    EXPECT_EQ(r.Word("I"), 4);
+    EXPECT_EQ(r.Word("N"), 1);
+    EXPECT_EQ(r.Word("K"), 7);
+}
+
+// Mended: a signed operand makes only its own comparison signed. The signed
+// member is not built yet, so the pass reports it and writes nothing for it;
+// the unsigned I < J is written all the same.
+TEST_F(ConditionBlocks, ASignedComparisonLeavesTheNextUnsigned)
+{
+    Compile_Basic(Program({"Dim S As SWord", "If S < W And I < J Then R = 1"}));
+    Run_Pass(4);
+    const TLineList lines = Code_Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("_j") != std::string::npos; }));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("_s") != std::string::npos && l.find("mov") == 4; }));
+}
+
 // ---- Errors -------------------------------------------------------------------------
 
 TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
@@ -334,6 +364,11 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
     EXPECT_EQ(Errors_Of({"If A = 1 Then Break"}), V{"Misplaced BREAK command"});
     EXPECT_EQ(Errors_Of({"Wend"}), V{"Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command"});
     EXPECT_EQ(Errors_Of({"If Left$(A, 1) = 2 Then R = 1"}), V{"LEFT$ not supported in comparisons "});
+    EXPECT_EQ(Errors_Of({"If A = 1 Then Bra Nowhere"}), V{"Label 'Nowhere' not found"});
+    EXPECT_EQ(Errors_Of({"If A = 1 Then Break : R = 1", "R = 2"}),
+              V{"Break terminated the line. No more commands are allowed to follow it"});
+    // A second relational operator would compare stale operands.
+    EXPECT_EQ(Errors_Of({"If A = B < C Then R = 1"}), V{"General Syntax Error "});
     // Mended: what the statements after a closing word or a second Else
     // would silently lose is reported.
     EXPECT_EQ(Errors_Of({"While A = 1", "R = 1", "Wend : R = 2"}),
