@@ -163,7 +163,23 @@ void Compile_Closing_Test(const std::string& top, uint8_t jumpIfTrue)
 struct TLoopLabels {
     std::string Top, Exit, Continue;
     bool Closed = false;   // the body ended at the closing word
+    bool MultiLine = false;
 };
+
+// What follows the closing test of Repeat or Do on its line: after a colon,
+// in the multi-line forms, statements of the enclosing level, which the
+// statement loop compiles from the colon on; anything else is refused.
+void End_Closing_Line(const TLoopLabels& labels)
+{
+    const bool comment = ConditionToken == "'" || ConditionToken == ";";
+    if (ConditionToken == ":" && labels.MultiLine && !LineHasError && Column >= 2) {
+        CommandWord.clear();
+        Column -= 2;
+        return;
+    }
+    if (!ConditionToken.empty() && !comment) Report_Error_Pass3(2);
+    End_Block();
+}
 
 TLoopLabels Compile_Bottom_Tested_Body(const THead& head, const char* closingWord)
 {
@@ -173,6 +189,7 @@ TLoopLabels Compile_Bottom_Tested_Body(const THead& head, const char* closingWor
     labels.Continue = New_Label_Name();
     Emit_Label_If_Named(labels.Top);
     const bool multiLine = Line_Rest_Empty();
+    labels.MultiLine = multiLine;
     if (multiLine) {
         Compile_Body_Lines(labels.Exit, labels.Continue);
     } else {
@@ -463,7 +480,7 @@ void Compile_Repeat(int lineNumber, const std::string& fileName)
     if (!labels.Closed) ConditionToken.clear();
     Compile_Closing_Test(labels.Top, 0);
     Emit_Label_If_Named(labels.Exit);
-    End_Block();
+    End_Closing_Line(labels);
 }
 
 void Compile_Do(int lineNumber, const std::string& fileName)
@@ -478,5 +495,5 @@ void Compile_Do(int lineNumber, const std::string& fileName)
         Emit_Goto_Label(labels.Top);
     }
     Emit_Label_If_Named(labels.Exit);
-    End_Block();
+    End_Closing_Line(labels);
 }

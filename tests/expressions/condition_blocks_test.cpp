@@ -317,14 +317,19 @@ TEST_F(ConditionBlocks, JumpFormsAndLabelsAfterThen)
         "I = 0", "While I < 10", "  I = I + 1", "  If I = 4 Then Break", "  If I > 1 Then Continue", "  N = N + 1",
         "Wend",
         "If A = 2 Then ' a comment makes no single-line If", "  K = 7", "EndIf",
+        // Statements after the closing test of a multi-line Repeat or Do
+        // belong to the enclosing level.
+        "W = 0", "Repeat", "  W = W + 1", "Until W = 3 : J = J + 5", "Do", "  W = W + 1", "Loop Until W = 5 : J = J + 1",
+        "If A = 5 Then", "  R = R + 1", "Else : R2 = R2 + 1", "  R2 = R2 + 1", "EndIf",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("R"), 0);
-    EXPECT_EQ(r.Word("R2"), 1);
+    EXPECT_EQ(r.Word("R2"), 3);   // 1, then the two statements of the Else part
     EXPECT_EQ(r.Word("R3"), 0);
     EXPECT_EQ(r.Word("I"), 4);
     EXPECT_EQ(r.Word("N"), 1);
     EXPECT_EQ(r.Word("K"), 7);
+    EXPECT_EQ(r.Word("J"), 6);
 }
 
 // Mended: a signed operand makes only its own comparison signed. The signed
@@ -367,6 +372,7 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
     EXPECT_EQ(Errors_Of({"If A = 1 Then Bra Nowhere"}), V{"Label 'Nowhere' not found"});
     EXPECT_EQ(Errors_Of({"If A = 1 Then Break : R = 1", "R = 2"}),
               V{"Break terminated the line. No more commands are allowed to follow it"});
+    EXPECT_EQ(Errors_Of({"Repeat", "R = 1", "Until R = 1 R = 2"}), V{"General Syntax Error"});
     // A second relational operator would compare stale operands.
     EXPECT_EQ(Errors_Of({"If A = B < C Then R = 1"}), V{"General Syntax Error "});
     // Mended: what the statements after a closing word or a second Else
