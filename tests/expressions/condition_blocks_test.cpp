@@ -36,7 +36,9 @@ protected:
     TBasicResult Run(std::vector<std::string> statements)
     {
         TBasicResult r = Run_Basic(Program(std::move(statements)));
-        if (r.Ran()) EXPECT_EQ(Real_Assembler_Complaints(r.Program), "");
+        if (r.Ran()) {
+            EXPECT_EQ(Real_Assembler_Complaints(r.Program), "");
+        }
         return r;
     }
 
@@ -332,6 +334,21 @@ TEST_F(ConditionBlocks, JumpFormsAndLabelsAfterThen)
     EXPECT_EQ(r.Word("J"), 6);
 }
 
+// A block's errors name its own head's line, however deep the block that
+// took the wrong closing word is nested.
+TEST_F(ConditionBlocks, ErrorsNameTheHeadsLine)
+{
+    Compile_Basic(Program({"While 1 = 1", "  Repeat", "    R = 1", "  Wend", "R = 2"}));
+    ASSERT_EQ(MessageLines.size(), 2u);
+    const auto line_of = [](const std::string& text) {
+        const size_t open = text.find('[');
+        return std::stoi(text.substr(open + 1, text.find(']') - open - 1));
+    };
+    EXPECT_TRUE(MessageLines[0].ends_with("\t*** Repeat without corresponding Until ! ***")) << MessageLines[0];
+    EXPECT_TRUE(MessageLines[1].ends_with("\t*** While without corresponding Wend ! ***")) << MessageLines[1];
+    EXPECT_EQ(line_of(MessageLines[0]), line_of(MessageLines[1]) + 1);
+}
+
 // Mended: a signed operand makes only its own comparison signed. The signed
 // member is not built yet, so the pass reports it and writes nothing for it;
 // the unsigned I < J is written all the same.
@@ -367,6 +384,7 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
     EXPECT_EQ(Errors_Of({"Break"}), V{"Misplaced BREAK command"});
     EXPECT_EQ(Errors_Of({"Continue"}), V{"Misplaced CONTINUE command"});
     EXPECT_EQ(Errors_Of({"If A = 1 Then Break"}), V{"Misplaced BREAK command"});
+    EXPECT_EQ(Errors_Of({"If A = 1 Then Continue"}), V{"Misplaced CONTINUE command"});
     EXPECT_EQ(Errors_Of({"Wend"}), V{"Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command"});
     EXPECT_EQ(Errors_Of({"If Left$(A, 1) = 2 Then R = 1"}), V{"LEFT$ not supported in comparisons "});
     EXPECT_EQ(Errors_Of({"If A = 1 Then Bra Nowhere"}), V{"Label 'Nowhere' not found"});
