@@ -347,8 +347,10 @@ void Compile_Condition_Function_Operand()
     } else if (Listed(RefusedStringFunctions, keyword)) {
         Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
     } else {
+        bool known = false;
         for (const TFunctionSize& row : FunctionSizes) {
             if (!Listed(row.Names, keyword)) continue;
+            known = true;
             const std::string temp = Make_Temp_Var(row.TempType);
             Store_Kind(row.Kind);
             CurrentOperand.TypeCode = static_cast<uint8_t>(row.TypeCode);
@@ -358,6 +360,11 @@ void Compile_Condition_Function_Operand()
             }
             break;
         }
+        // A statement word, or a function without a value to compare, has no
+        // kind that a comparison could take.
+        if (!known)
+            Report_Condition_Error(keyword + " Keyword cannot be used at this position", ConditionFileName,
+                                   ConditionLineNumber);
     }
     Next_Condition_Char();
     Store_Operand(ConditionToken);
