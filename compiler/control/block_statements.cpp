@@ -368,6 +368,11 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
                             const std::string& continueTarget)
 {
     Statement_Scan_At_Look_Ahead();
+    if (Next_Char() == ':') {
+        Report_Error_Pass3_Text(1, "Command or Assignment required after Then directive");
+        End_Block();
+        return;
+    }
     Peek_Item();
     if (!ItemText.empty() && Check_Label_Reference(0, ItemText)) {
         Read_Item();

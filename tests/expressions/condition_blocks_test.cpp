@@ -384,6 +384,7 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
     EXPECT_EQ(Errors_Of({"Break"}), V{"Misplaced BREAK command"});
     EXPECT_EQ(Errors_Of({"Continue"}), V{"Misplaced CONTINUE command"});
     EXPECT_EQ(Errors_Of({"If A = 1 Then Break"}), V{"Misplaced BREAK command"});
+    EXPECT_EQ(Errors_Of({"If A = 1 Then : R = 1"}), V{"Command or Assignment required after Then directive"});
     EXPECT_EQ(Errors_Of({"If Print = 1 Then R = 1"}), V{"PRINT Keyword cannot be used at this position "});
     EXPECT_EQ(Errors_Of({"If A = 1 Then Continue"}), V{"Misplaced CONTINUE command"});
     EXPECT_EQ(Errors_Of({"Wend"}), V{"Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command"});
