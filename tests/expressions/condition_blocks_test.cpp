@@ -117,6 +117,20 @@ TEST_F(ConditionBlocks, NegatedAndComplementedOperands)
     EXPECT_EQ(Errors_Of({"If A = ~5 Then R = 1"}), std::vector<std::string>{"Cannot complement a floating point constant"});
 }
 
+// Bit comparisons are left out here: in a whole program their jumps on a bit
+// are optimiser markers, which the optimiser does not resolve yet.
+TEST_F(ConditionBlocks, DwordsInConditions)
+{
+    const TBasicResult r = Run({"D = 70001", "I = 3", "If D > 70000 And I = 3 Then R = 1",
+                                "If D = 70001 And Not I = 2 Then R3 = 1", "If D < 65536 Or I = 0 Then N = 1",
+                                "If D Then R2 = 1"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("R"), 1);
+    EXPECT_EQ(r.Word("R2"), 1);
+    EXPECT_EQ(r.Word("R3"), 1);
+    EXPECT_EQ(r.Word("N"), 0);
+}
+
 TEST_F(ConditionBlocks, SizeOfGivesAConstant)
 {
     const TBasicResult r = Run({"If SizeOf(Arr) = 10 Then R = 1", "If SizeOf 70000 = 3 Then R2 = 1",
