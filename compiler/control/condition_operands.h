@@ -25,3 +25,15 @@ struct TExpressionOperandType {
 };
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,
                                                bool floatFlag, bool dwordFlag);
+
+// Parses the operand at ConditionOperandSlot: Column at its start,
+// ConditionToken its first token, OperandTermCount set. Stores its text and
+// kind letter (computing it first into a temporary where a comparison cannot
+// take it as written), moves the slot on and leaves the token after the
+// operand in ConditionToken. The label is not used.
+void Parse_Condition_Operand(const std::string& label);
+
+// A statement word or built-in function as an operand: the function's value
+// in a temporary of its result size, SIZEOF as a constant, the string
+// functions refused. Stores the operand text and moves the slot on.
+void Compile_Condition_Function_Operand();

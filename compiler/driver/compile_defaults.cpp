@@ -12,6 +12,7 @@
 #include "compiler/commands/macro_table.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/uart_baud.h"
+#include "compiler/control/condition_scanner.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -183,6 +184,7 @@ void Reset_Pass_State()
     StringLiteralCounter = 1;
     StringLiteralsUsed = false;
     VarStackDepth = 0;
+    LabelCounter = 1;
     LoopStackDepth = 0;
     TemporaryDepth = 7;
     // Bit variables are packed afresh into holder bytes in every pass.

@@ -10,6 +10,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
+#include "compiler/control/block_statements.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -70,7 +71,17 @@ struct TCommandRow {
 
 const TCommandRow CommandRows[] = {
     // Blocks, jumps and tables
-    {tokIF, "IF"}, {tokSELECT, "SELECT"}, {tokWHILE, "WHILE"}, {tokREPEAT, "REPEAT"}, {tokDO, "DO"},
+    {tokIF, "IF",
+     [](const std::string& breakLabel, const std::string& continueLabel) {
+         Compile_If(static_cast<int>(SourceLineNumber + 1), FileName, breakLabel, continueLabel);
+     }},
+    {tokSELECT, "SELECT"},
+    {tokWHILE, "WHILE",
+     [](const std::string&, const std::string&) { Compile_While(static_cast<int>(SourceLineNumber + 1), FileName); }},
+    {tokREPEAT, "REPEAT",
+     [](const std::string&, const std::string&) { Compile_Repeat(static_cast<int>(SourceLineNumber + 1), FileName); }},
+    {tokDO, "DO",
+     [](const std::string&, const std::string&) { Compile_Do(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokFOR, "FOR"}, {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
     {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
     // Procedures and subroutines

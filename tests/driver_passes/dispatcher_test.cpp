@@ -326,6 +326,8 @@ TEST_F(DispatcherTest, ElseIfLetAndTheBlockWords)
     EXPECT_EQ(Column, 7u);
 
     Compile_In_Pass({"While 1", "Break", "Wend"}, 4);   // the labels come from the block
+    EXPECT_EQ(Code_Lines(), (TLineList{"_lbl__2:", "    goto _lbl__3", "    goto _lbl__2", "_lbl__3:"}));
+    AsmLines.clear();
     Load({"[1,0]Break : Continue : Case 2"});
     LineIndex = 0;
     ASSERT_TRUE(Read_Program_Line());

@@ -1,0 +1,371 @@
+// The operand parser of a comparison and the built-in functions as operands.
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/control/condition_operands.h"
+#include "compiler/control/condition_scanner.h"
+#include "compiler/arrays/array_elements.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/unbuilt_statements.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+using TUnary = void (*)(const std::string&, const std::string&);
+
+// A single operand with a "-" or "~" before it is computed into a temporary
+// of the operand's own kind; arrays read their element into one first.
+struct TSignedOperand {
+    uint32_t TypeCode;
+    uint32_t TempType;
+    TUnary Negate;
+    TUnary Complement;
+};
+
+constexpr TSignedOperand SignedOperands[] = {
+    {tcByte, 0, Negate_Byte_To_Byte, Complement_Byte_To_Byte},
+    {tcWord, 1, Negate_Word_To_Word, Complement_Word_To_Word},
+    {tcDword, 4, Negate_Dword_To_Dword, Complement_Dword_To_Dword},
+    {tcFloat, 4, Negate_Float_To_Float, Complement_Float_To_Float},
+    {tcDouble, 27, Negate_Double_To_Double, Complement_Double_To_Double},
+};
+
+struct TArrayOperand {
+    uint32_t TypeCode;
+    uint32_t TempType;
+    uint32_t ElementType;   // the type of the element in the temporary
+};
+
+constexpr TArrayOperand ArrayOperands[] = {
+    {tcByteArray, 0, tcByte},
+    {tcWordArray, 1, tcWord},
+    {tcDwordArray, 4, tcDword},
+    {tcFloatArray, 22, tcFloat},
+};
+
+const TSignedOperand* Signed_Row(uint32_t typeCode)
+{
+    for (const TSignedOperand& row : SignedOperands)
+        if (row.TypeCode == typeCode) return &row;
+    return nullptr;
+}
+
+void Lookup_Quietly(const std::string& text)
+{
+    const uint32_t saved = Column;
+    Lookup_Operand(0, text);
+    Column = saved;
+}
+
+void Store_Kind(char kind)
+{
+    if (kind != 0) ConditionOperandKind[ConditionOperandSlot] = std::string(1, kind);
+}
+
+// The operand text at the slot, the slot moved on.
+void Store_Operand(const std::string& text)
+{
+    ConditionOperandText[ConditionOperandSlot] = text;
+    ++ConditionOperandSlot;
+}
+
+void Read_Array_Element(const TArrayOperand& row, char sign)
+{
+    Read_Word();
+    const std::string temp = Make_Temp_Var(row.TempType);
+    switch (row.TypeCode) {
+    case tcByteArray: Read_Byte_Array_Element(0, temp, 0); break;
+    case tcWordArray: Read_Word_Array_Element(1, temp, 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(4, temp, 0); break;
+    default: Read_Float_Array_Element(1, 22, temp, 0); break;
+    }
+    const TSignedOperand* unary = Signed_Row(row.ElementType);
+    if (sign == '-') unary->Negate(temp, temp);
+    if (sign == '~') unary->Complement(temp, temp);
+    CurrentOperand.TypeCode = static_cast<uint8_t>(row.ElementType);
+    ConditionToken = temp;
+    Next_Condition_Char();
+    ++VarStackDepth;
+    Store_Kind(Condition_Kind_Of(row.ElementType));
+    Store_Operand(temp);
+    Read_Condition_Token();
+}
+
+// A variable, register or constant, read again with the statement scanner.
+void Read_Single_Operand(char sign, bool procedureResult)
+{
+    if (!procedureResult) {
+        Read_Dotted_Item();
+        if (ItemText.empty()) ItemText = "WREG0";
+        const std::string item = ItemText;
+        const uint32_t saved = Column;
+        Lookup_Operand(1, item);
+        Column = saved;
+        if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+        ConditionToken = item;
+    }
+    const uint32_t type = CurrentOperand.TypeCode;
+    const std::string source = CurrentOperand.AsmText;
+    const uint32_t bit = CurrentOperand.BitOrLength;
+    const char kind = Condition_Kind_Of(type);
+    const bool hasSign = sign == '-' || sign == '~';
+    if (kind == 0 || (hasSign && (kind == 'Q' || kind == 'Z' || kind == 'L'))) {
+        Report_Error_Pass3_Text(21, ConditionToken);
+    } else if (hasSign && kind == 'C') {
+        if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a floating point constant");
+    } else if (hasSign && kind == 'T') {
+        const std::string temp = Make_Temp_Var(0);
+        const uint8_t b = static_cast<uint8_t>(bit & 0xFFu);
+        if (sign == '-') Negate_Bit_To_Bit(source, b, temp, b);
+        else Complement_Bit_To_Bit(source, b, temp, b);
+        ConditionToken = temp + "." + std::to_string(b);
+        ++VarStackDepth;
+    } else if (hasSign) {
+        const TSignedOperand* row = Signed_Row(type);
+        const std::string temp = Make_Temp_Var(row->TempType);
+        if (sign == '-') row->Negate(source, temp);
+        else row->Complement(source, temp);
+        ConditionToken = temp;
+        ++VarStackDepth;
+    }
+    Store_Kind(kind);
+    Store_Operand(ConditionToken);
+    Next_Condition_Char();
+    Read_Condition_Token();
+}
+
+// Operands of more than one term: folded when constant, else computed into
+// a temporary one size above a left operand that is not a dword, float or
+// double.
+void Read_Expression_Operand()
+{
+    if (IntegerConstantExpressionFlag == 1) {
+        const int32_t v = Evaluate_Constant_Expression();
+        Column = static_cast<uint32_t>(ExpressionEndColumn);
+        Store_Kind('C');
+        CurrentOperand.TypeCode = tcIntConst;
+        ItemText = ConditionToken = std::to_string(v);
+    } else if (FloatConstantExpressionFlag == 1) {
+        const long double x = Evaluate_Float_Constant_Expression();
+        Column = static_cast<uint32_t>(ExpressionEndColumn);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15Lg", x);
+        Store_Kind('C');
+        CurrentOperand.TypeCode = tcFloatConst;
+        ConditionToken = text;
+    } else {
+        const TExpressionOperandType t = Expression_Operand_Type(
+            ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
+            DwordFlag == 1);
+        const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
+        Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
+        if (SignedOperationFlag == 1) SignedComparison = 1;
+        CurrentOperand.TypeCode = static_cast<uint8_t>(t.TypeCode);
+        Store_Kind(t.Kind);
+        ConditionToken = temp;
+        ++VarStackDepth;
+    }
+    Store_Operand(ConditionToken);
+    Next_Condition_Char();
+    Read_Condition_Token();
+}
+
+}  // namespace
+
+void Parse_Condition_Operand(const std::string&)
+{
+    if (ConditionToken.empty()) {
+        CurrentOperand.TypeCode = tcWord;
+    } else {
+        Lookup_Quietly(ConditionToken);
+        if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+        if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
+    }
+    const bool quoted = CurrentOperand.TypeCode == tcQuotedString || QuotedOperandFlag == 1;
+    bool procedureResult = false;
+    if (!quoted && Is_Macro_Name(0, ConditionToken)) {
+        Compile_Unbuilt_Statement("macro call");
+        Store_Operand(ConditionToken);
+        Read_Condition_Token();
+        if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
+        return;
+    }
+    if (ConditionToken == "_CPROC_") {
+        if (!Compile_Procedure_Result_Call(1)) return;
+        ConditionToken = CurrentOperand.AsmText;
+        if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+        procedureResult = true;
+    }
+    // The target's register names are keywords too, and operands here.
+    if (!procedureResult && !quoted && Lookup_Keyword(ConditionToken) >= 0 && TokenKind != tkAsmName) {
+        if (TokenKind == tkCommand || TokenKind == tkFunction) {
+            Compile_Condition_Function_Operand();
+        } else {
+            Report_Condition_Error(ConditionToken + " Keyword cannot be used at this position", ConditionFileName,
+                                   ConditionLineNumber);
+            Store_Operand(ConditionToken);
+        }
+        Read_Condition_Token();
+    } else if (procedureResult) {
+        ConditionOperandType = CurrentOperand.TypeCode;
+        Read_Single_Operand(' ', true);
+    } else if (OperandTermCount > 1) {
+        Read_Expression_Operand();
+    } else {
+        const char sign = Skip_Unary_Sign();
+        ConditionOperandType = CurrentOperand.TypeCode;
+        bool array = false;
+        for (const TArrayOperand& row : ArrayOperands)
+            if (row.TypeCode == CurrentOperand.TypeCode) {
+                Read_Array_Element(row, sign);
+                array = true;
+                break;
+            }
+        if (!array) Read_Single_Operand(sign, false);
+    }
+    if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
+}
+
+namespace {
+
+// The built-in functions that a comparison takes, by the size of their
+// result: the temporary's type, the kind letter and the type in which the
+// function is compiled.
+struct TFunctionSize {
+    uint32_t TempType;
+    char Kind;
+    uint32_t TypeCode;
+    int32_t DestinationType;
+    std::string_view Names;   // blank-separated, each between blanks
+};
+
+constexpr TFunctionSize FunctionSizes[] = {
+    {0, 'B', tcByte, 0,
+     " INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN PTR8 CPTR8 RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1"
+     " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP LOOKDOWN"
+     " BUSIN HBUSIN POT GETBIT GETPIN "},
+    // LREAD is kept in a byte-kind temporary but compiled as a word.
+    {0, 'B', tcByte, 1, " LREAD "},
+    {1, 'W', tcWord, 1,
+     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
+     " TOUCH_ACTIVE TOUCH_READ TOUCH_HOTSPOT TOUCH_HOTSPOTTABLE PIXEL PULSIN COUNTER RCIN VARPTR ADDRESSOF"
+     " PSV_ADDRESSOF "},
+    {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 "},
+    {22, 'F', tcFloat, 22,
+     " SIN COS TAN LOG LOG10 ATAN ATAN2 ASIN ACOS EXP POW FLOOR CEIL FROUND FNEAREST FABS SQR MODF CREADF LREADF "},
+    {27, 'X', tcDouble, 27,
+     " DSIN DCOS DTAN DLOG DLOG10 DATAN DATAN2 DASIN DACOS DEXP DPOW DFLOOR DCEIL DROUND DNEAREST DABS DSQR MODD"
+     " CREAD64 LREAD64 "},
+};
+
+constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
+
+bool Listed(std::string_view names, const std::string& word)
+{
+    return names.find(" " + word + " ") != std::string_view::npos;
+}
+
+// The size that SIZEOF gives for the operand in CurrentOperand.
+uint32_t Size_Of_Operand(const std::string& item)
+{
+    switch (CurrentOperand.TypeCode) {
+    case tcQuotedString: return QuotedStringLength;
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: return CurrentOperand.BitOrLength;
+    case tcString: return CurrentOperand.BitOrLength - 1;
+    case tcByte:
+    case tcBit: return 1;
+    case tcWord: return 2;
+    case tcDword:
+    case tcFloat:
+    case tcFloatConst: return 4;
+    case tcDouble:
+    case tcQword: return 8;
+    case tcIntConst: {
+        const uint32_t v = Text_To_Value(CurrentOperand.AsmText);
+        return v <= 0xFFu ? 1 : v <= 0xFFFFu ? 2 : v <= 0xFFFFFFu ? 3 : 4;
+    }
+    case tcLabel: return static_cast<uint32_t>(Get_Label_Item_Count(item));
+    default: return 2;
+    }
+}
+
+// SIZEOF: false when it stopped at an error that stores no operand.
+bool Compile_Size_Of()
+{
+    const auto fail = [](const std::string& message) {
+        Report_Condition_Error(message, ConditionFileName, ConditionLineNumber);
+        return false;
+    };
+    if (Count_Operands() > 1) {
+        Report_Error_Pass3_Text(1, "Expressions not supported with SizeOf");
+        return false;
+    }
+    Read_Item();
+    const bool bracket = Skip_Open_Paren();
+    Peek_Item();
+    if (Is_Macro_Name(0, ItemText)) return fail("Cannot use macro call " + ItemText + " at this position");
+    Read_Dotted_Item();
+    if (ItemText.empty()) return fail("Item is Missing");
+    const std::string item = ItemText;
+    const uint32_t saved = Column;
+    Lookup_Operand(1, item);
+    Column = saved;
+    if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+    ConditionToken = std::to_string(Size_Of_Operand(item));
+    Store_Kind('C');
+    CurrentOperand.TypeCode = tcIntConst;
+    if (bracket && !Skip_Close_Paren()) fail("Closing parenthasis missing");
+    return true;
+}
+
+}  // namespace
+
+void Compile_Condition_Function_Operand()
+{
+    const std::string keyword = ConditionToken;
+    if (keyword == "SIZEOF") {
+        if (!Compile_Size_Of()) return;
+    } else if (Listed(RefusedStringFunctions, keyword)) {
+        Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
+    } else {
+        bool known = false;
+        for (const TFunctionSize& row : FunctionSizes) {
+            if (!Listed(row.Names, keyword)) continue;
+            known = true;
+            const std::string temp = Make_Temp_Var(row.TempType);
+            Store_Kind(row.Kind);
+            CurrentOperand.TypeCode = static_cast<uint8_t>(row.TypeCode);
+            if (Call_Builtin_Function(keyword, row.DestinationType, temp, 0)) {
+                ConditionToken = temp;
+                ++VarStackDepth;
+            }
+            break;
+        }
+        // A statement word, or a function without a value to compare, has no
+        // kind that a comparison could take.
+        if (!known)
+            Report_Condition_Error(keyword + " Keyword cannot be used at this position", ConditionFileName,
+                                   ConditionLineNumber);
+    }
+    Next_Condition_Char();
+    Store_Operand(ConditionToken);
+}
