@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/control/condition_scanner.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
@@ -13,6 +14,7 @@
 #include "compiler/text/scanner.h"
 
 bool InAsmBlock = false;
+std::string LastInternalLabel;
 
 namespace {
 
@@ -116,4 +118,11 @@ void Compile_Org()
         --Column;
     Emit_Instruction(".org " + std::to_string(value));
     Check_Statement_Rest();
+}
+
+void Make_Internal_Label()
+{
+    ++LabelCounter;
+    LastInternalLabel = "_lbl__" + std::to_string(LabelCounter);
+    Emit_Label_Here(LastInternalLabel);
 }

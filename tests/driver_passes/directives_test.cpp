@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/macro_table.h"
+#include "compiler/control/condition_scanner.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/symbols/operands.h"
 #include "platform/files.h"
@@ -77,6 +79,24 @@ TEST_F(DirectivesTest, GotoOrgAndLocal)
     EXPECT_EQ(Compile({"Goto"}, 3), std::vector<std::string>{"Label name missing from Goto Missing"});
     EXPECT_EQ(Compile({"Goto Nowhere"}, 3), std::vector<std::string>{"Label 'NOWHERE' not found"});
     EXPECT_EQ(Compile({"#Local"}, 3), std::vector<std::string>{"Item is Missing"});
+}
+
+TEST_F(DirectivesTest, InternalLabelsCountWithTheBlockLabels)
+{
+    // A program with one If: its labels and the internal labels placed after
+    // it come from one counter, so no two are the same.
+    const TLineList code = Code_Of({"Dim B As Byte", "If B = 1 Then B = 2"});
+    const uint32_t last = LabelCounter;
+    Make_Internal_Label();
+    EXPECT_EQ(LastInternalLabel, "_lbl__" + std::to_string(last + 1));
+    EXPECT_EQ(New_Label_Name(), "_lbl__" + std::to_string(last + 2));
+    Make_Internal_Label();
+    EXPECT_EQ(LastInternalLabel, "_lbl__" + std::to_string(last + 3));
+    const TLineList after = Code_Lines();
+    ASSERT_GE(after.size(), code.size() + 2);
+    EXPECT_EQ(after[after.size() - 2], "_lbl__" + std::to_string(last + 1) + ":");
+    EXPECT_EQ(after.back(), "_lbl__" + std::to_string(last + 3) + ":");
+    for (const std::string& line : code) EXPECT_NE(line, after.back()) << "label placed twice";
 }
 
 TEST_F(DirectivesTest, DirectivesPassedToTheAssembler)
