@@ -1,0 +1,60 @@
+// Programs that read array elements inside expressions and as procedure
+// arguments, compiled through the four passes and run in the simulator; the
+// arrays are filled by their Dim initial values.
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class ArrayElementProgram : public BasicRun {};
+
+const std::vector<std::string> Declarations = {
+    "Dim BA[4] As Byte = 1, $80, $FF, 7",  "Dim SBA[3] As SByte = 5, -2, 127",
+    "Dim WA[3] As Word = 1000, $8000, $FFFF", "Dim SWA[2] As SWord = -300, 300",
+    "Dim DA[3] As Dword = $12345678, 1, $FFFFFFFF", "Dim FA[2] As Float = 1.5, -0.25",
+    "Dim I As Byte", "Dim J As Word", "Dim K As Bit", "Dim W As Word", "Dim WB As Word", "Dim WC As Word",
+    "Dim SW As SWord", "Dim D As Dword", "Dim D2 As Dword", "Dim B As Byte", "Dim F As Float",
+    "Dim T As Word",
+};
+
+std::vector<std::string> Program(std::vector<std::string> statements)
+{
+    std::vector<std::string> lines = Declarations;
+    lines.insert(lines.end(), statements.begin(), statements.end());
+    return lines;
+}
+
+TEST_F(ArrayElementProgram, TwoElementReadsInOneExpression)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "I = 2", "J = 1", "K = 1",
+        "W = BA[I] + WA[J]",         // 255 + 0x8000
+        "WB = WA[2] + BA[0]",        // constant indexes: 0xFFFF + 1
+        "WC = BA[K] + WA[I + J - 1]", // bit index; expression index
+        "D = DA[0] + DA[I]",         // 0x12345678 + 0xFFFFFFFF
+        "D2 = DA[J] + WA[J]",
+        "B = BA[3] + SBA[2]",
+        "SW = SBA[J] + SWA[0]",      // signed: -2 + -300
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 255 + 0x8000);
+    EXPECT_EQ(r.Word("WB"), 0);
+    EXPECT_EQ(r.Word("WC"), (0x80 + 0xFFFF) & 0xFFFF);
+    EXPECT_EQ(r.Dword("D"), 0x12345677u);
+    EXPECT_EQ(r.Dword("D2"), 1u + 0x8000u);
+    EXPECT_EQ(r.Byte("B"), 7 + 127);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("SW")), -302);
+}
+
+TEST_F(ArrayElementProgram, ElementsAsProcedureArguments)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "Proc Keep(X As Word, Y As Dword)", "  T = X + Y", "EndProc",
+        "J = 2", "Keep(WA[J], DA[1])",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("T"), 0);   // 0xFFFF + 1
+}
+
+}  // namespace
