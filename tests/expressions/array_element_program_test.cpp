@@ -57,4 +57,25 @@ TEST_F(ArrayElementProgram, ElementsAsProcedureArguments)
     EXPECT_EQ(r.Word("T"), 0);   // 0xFFFF + 1
 }
 
+TEST_F(ArrayElementProgram, ExpressionIndexGoesThroughW12)
+{
+    const TLineList lines = Compile_Basic(Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    EXPECT_NE(text.find("add.w w12,w12,w12\n    mov.w #wa,w0\n    mov.w [w0 + w12],w0"), std::string::npos) << text;
+
+    const TBasicResult r = Run_Basic(Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 0);
+}
+
+TEST_F(ArrayElementProgram, SevenIndexOperandsAreReportedAndTheReadGoesAhead)
+{
+    const TBasicResult r = Run_Basic(Program({"W = WA[I + J + I + J + I + J + I] + 1"}));
+    ASSERT_FALSE(r.Messages.empty());
+    EXPECT_NE(r.Messages[0].find("Cannot have more than 6 part expressions as an array's index"), std::string::npos)
+        << r.Messages[0];
+    EXPECT_EQ(r.Messages.size(), 1u);
+}
+
 }  // namespace
