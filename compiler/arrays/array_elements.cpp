@@ -28,16 +28,14 @@ constexpr TDoubleConversion Double_Conversions[] = {
 // reached through it).
 constexpr TElementOut Own_Width[] = {eoByte, eoWord, eoDword, eoFloat};
 
-// The index kind of IndexOperand; false for a Float index, which no member
-// serves.
-bool Index_Kind(TElementIndex& index)
+// The index kind of IndexOperand.
+TElementIndex Index_Kind()
 {
     switch (IndexOperand.TypeCode) {
-    case tcByte: index = eiByte; return true;
-    case tcBit: index = eiBit; return true;
-    case tcIntConst: index = eiNum; return true;
-    case tcFloat: return false;
-    default: index = eiWord; return true;
+    case tcByte: return eiByte;
+    case tcBit: return eiBit;
+    case tcIntConst: return eiNum;
+    default: return eiWord;
     }
 }
 
@@ -51,14 +49,15 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
     Mangle_Short_Name_In_Place(ItemText);
     const std::string name = ItemText;
 
-    if (Peek_Array_Index(0, name).TypeCode == tcVarIndex)
-        Read_Array_Index(name, irCompile, "WREG12");
-    else
-        Read_Array_Index(name, irRead, "WREG12");
+    // The look-ahead describes a Float or Double index variable as a computed
+    // index without operands to count: no member serves it.
+    const bool computed = Peek_Array_Index(0, name).TypeCode == tcVarIndex;
+    const bool floatIndex = computed && IndexOperandCount == 0;
+    Read_Array_Index(name, computed && !floatIndex ? irCompile : irRead, "WREG12");
     Lookup_Named_Var(0, name);
 
-    TElementIndex index = eiWord;
-    if (!Index_Kind(index)) {
+    const TElementIndex index = Index_Kind();
+    if (floatIndex) {
         Report_Error_Pass3_Text(21, array == eaWord ? CurrentOperand.AsmText : name);
     } else {
         TElementLoad load{CurrentOperand.AsmText, IndexOperand.Name, IndexOperand.BitNumber, destination, bit,

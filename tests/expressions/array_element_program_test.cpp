@@ -78,4 +78,18 @@ TEST_F(ArrayElementProgram, SevenIndexOperandsAreReportedAndTheReadGoesAhead)
     EXPECT_EQ(r.Messages.size(), 1u);
 }
 
+TEST_F(ArrayElementProgram, FloatAndDoubleIndexVariablesAreRefused)
+{
+    for (const char* line : {"W = BA[F] + 1", "W = WA[F] + 1", "W = DA[F] + 1", "W = BA[DF] + 1"}) {
+        std::vector<std::string> lines = Program({line});
+        lines.insert(lines.begin(), "Dim DF As Double");
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_EQ(r.Messages.size(), 1u) << line;
+        EXPECT_NE(r.Messages[0].find(" is an unsupported variable type/value at this position"), std::string::npos)
+            << r.Messages[0];
+        const std::string array = std::string(line).substr(4, 2);   // the array is named
+        EXPECT_NE(r.Messages[0].find(array + " is an"), std::string::npos) << r.Messages[0];
+    }
+}
+
 }  // namespace
