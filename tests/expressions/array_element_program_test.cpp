@@ -92,4 +92,22 @@ TEST_F(ArrayElementProgram, FloatAndDoubleIndexVariablesAreRefused)
     }
 }
 
+TEST_F(ArrayElementProgram, SingleElementAssignmentsWithTheirPrefixes)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "I = 2", "J = 1",
+        "B = BA[I]", "W = WA[J]", "D = DA[I]", "SW = SBA[J]", "D2 = SWA[0]",
+        "WB = -WA[0]", "T = ~BA[0]", "K = BA[3]",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0xFF);
+    EXPECT_EQ(r.Word("W"), 0x8000);
+    EXPECT_EQ(r.Dword("D"), 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("SW")), -2);
+    EXPECT_EQ(r.Dword("D2"), static_cast<uint32_t>(-300));
+    EXPECT_EQ(r.Word("WB"), static_cast<uint16_t>(-1000));
+    EXPECT_EQ(r.Word("T"), 0xFFFE);
+    EXPECT_TRUE(r.Bit("K"));
+}
+
 }  // namespace
