@@ -22,6 +22,7 @@ struct TIndexCase {
     std::vector<int> Positions;
     // Sets the index to a position before the run.
     std::function<void(sim24::Machine&, int)> Set;
+    int Register = -1;   // a working-register index: its number
 };
 
 std::vector<TIndexCase> Index_Cases()
@@ -44,9 +45,9 @@ std::vector<TIndexCase> Index_Cases()
         {eiWord, "FW", 0, all, variable("FW", 2, 0)},
         {eiWord, "ND", 0, all, variable("ND", 4, 0x50000)},
         {eiWord, "FD", 0, all, variable("FD", 4, 0x70000)},
-        {eiWord, "WREG2", 0, all, reg(2)},
-        {eiWord, "WREG5", 0, all, reg(5)},
-        {eiWord, "WREG12", 0, all, reg(12)},
+        {eiWord, "WREG2", 0, all, reg(2), 2},
+        {eiWord, "WREG5", 0, all, reg(5), 5},
+        {eiWord, "WREG12", 0, all, reg(12), 12},
         {eiWord, "[W5]", 0, all,
          [](sim24::Machine& m, int p) {
              Write_Value(m, Address_Of_Name("CELL"), 2, uint32_t(p));
@@ -148,9 +149,15 @@ protected:
                 uint32_t got = Read_Value(m, d.Address, d.Bytes);
                 if (d.Out == eoBit) got = (got >> d.Bit) & 1u;
                 const uint32_t want = Expected(a, index.Kind, d, element);
-                if (m.result().reason != sim24::Stop::EndLoop || got != want) {
+                // A register index is doubled in place by the word arrays and
+                // kept by the others (unless the destination overwrote it).
+                bool indexKept = true;
+                if (index.Register >= 0 && (2 * index.Register + 1 < d.Address || 2 * index.Register >= d.Address + d.Bytes))
+                    indexKept = Read_Value(m, 2 * index.Register, 2) == uint32_t(a.Family == eaWord ? 2 * p : p);
+                if (m.result().reason != sim24::Stop::EndLoop || got != want || !indexKept) {
                     failures.push_back(name + " at " + std::to_string(p) + " value " + std::to_string(v) + ": got " +
-                                       std::to_string(got) + " want " + std::to_string(want) + "\n" +
+                                       std::to_string(got) + " want " + std::to_string(want) +
+                                       (indexKept ? "" : " (index register changed)") + "\n" +
                                        codetest::Join(lines) + m.result().report());
                     return failures;
                 }
