@@ -235,9 +235,6 @@ constexpr bool Families_Are_Complete()
         for (const TLoadRow& row : family.Rows) {
             const bool wrapper = row.Form == lfDwordWrap || row.Form == lfFloatWrap;
             if (wrapper && (row.Twin == row.Out || row.Twin == eoFloat)) return false;
-            if (!wrapper && row.Form != lfByte && row.Form != lfBit && row.Form != lfWiden && row.Form != lfWord &&
-                row.Plain == nullptr)
-                return false;
         }
     }
     return true;

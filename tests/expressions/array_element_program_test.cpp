@@ -110,4 +110,19 @@ TEST_F(ArrayElementProgram, SingleElementAssignmentsWithTheirPrefixes)
     EXPECT_TRUE(r.Bit("K"));
 }
 
+// A double destination: the element at its own width in W0, then the
+// conversion by the array's sign (call text only until the routines run).
+TEST_F(ArrayElementProgram, DoubleDestinationsConvertByTheArraysSign)
+{
+    std::vector<std::string> program = Program({"X = WA[J]", "X2 = SWA[J]", "X3 = FA[1]"});
+    program.insert(program.begin(), {"Dim X As Double", "Dim X2 As Double", "Dim X3 As Double"});
+    const TLineList lines = Compile_Basic(program);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const size_t unsignedRead = text.find("mov.w [w0 + w2],w0");
+    ASSERT_NE(unsignedRead, std::string::npos) << text;
+    EXPECT_NE(text.find("call __u16_double_", unsignedRead), std::string::npos) << text;
+    EXPECT_NE(text.find("call __s16_double_", unsignedRead), std::string::npos) << text;
+}
+
 }  // namespace
