@@ -1,24 +1,107 @@
 #include "compiler/arrays/array_elements.h"
 
+#include "compiler/arrays/array_operands.h"
+#include "compiler/arrays/element_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
 namespace {
 
-// The index in brackets is passed over; the read is reported as not
-// available yet (pass 3).
-void Unbuilt_Element_Read()
+// The conversion of an element loaded into "WREG0" into a double, by the
+// array's element type (unsigned, signed).
+struct TDoubleConversion {
+    void (*Plain)(const std::string&, const std::string&);
+    void (*Signed)(const std::string&, const std::string&);
+};
+
+constexpr TDoubleConversion Double_Conversions[] = {
+    {Convert_Byte_To_Double, Convert_Signed_Byte_To_Double},
+    {Convert_Word_To_Double, Convert_Signed_Word_To_Double},
+    {Convert_Dword_To_Double, Convert_Signed_Dword_To_Double},
+    {Convert_Float_To_Double, Convert_Float_To_Double},
+};
+
+// The element's own width as a destination kind (a double destination is
+// reached through it).
+constexpr TElementOut Own_Width[] = {eoByte, eoWord, eoDword, eoFloat};
+
+// The index kind of IndexOperand.
+TElementIndex Index_Kind()
 {
-    if (Next_Char() == '[') {
-        while (Column < LineLength && Scan_Char_At(Column) != ']') ++Column;
-        if (Column < LineLength) ++Column;
+    switch (IndexOperand.TypeCode) {
+    case tcByte: return eiByte;
+    case tcBit: return eiBit;
+    case tcIntConst: return eiNum;
+    default: return eiWord;
     }
-    Report_Error_Pass3_Text(1, "'array element' is not available yet");
+}
+
+// The element of the array named in ItemText, index at the scan position,
+// into a destination of a type code.
+void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationType, const std::string& destination,
+                  uint8_t bit)
+{
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    const std::string savedItem = ItemText;
+    Mangle_Short_Name_In_Place(ItemText);
+    const std::string name = ItemText;
+
+    // The look-ahead describes a Float or Double index variable as a computed
+    // index without operands to count: no member serves it.
+    const bool computed = Peek_Array_Index(0, name).TypeCode == tcVarIndex;
+    const bool floatIndex = computed && IndexOperandCount == 0;
+    Read_Array_Index(name, computed && !floatIndex ? irCompile : irRead, "WREG12");
+    Lookup_Named_Var(0, name);
+
+    const TElementIndex index = Index_Kind();
+    if (floatIndex) {
+        Report_Error_Pass3_Text(21, array == eaWord ? CurrentOperand.AsmText : name);
+    } else {
+        TElementLoad load{CurrentOperand.AsmText, IndexOperand.Name, IndexOperand.BitNumber, destination, bit,
+                          signedFlag};
+        switch (destinationType) {
+        case tcByte: Get_Array_Element(array, index, eoByte, load); break;
+        case tcWord: Get_Array_Element(array, index, eoWord, load); break;
+        case tcDword: Get_Array_Element(array, index, eoDword, load); break;
+        case tcBit: Get_Array_Element(array, index, eoBit, load); break;
+        case tcFloat: Get_Array_Element(array, index, eoFloat, load); break;
+        case tcAccumulator:
+            load.Destination = "WREG0";
+            Get_Array_Element(array, index, eoByte, load);
+            break;
+        case tcDouble: {
+            load.Destination = "WREG0";
+            load.DestinationBit = 0;
+            Get_Array_Element(array, index, Own_Width[array], load);
+            const TDoubleConversion& c = Double_Conversions[array];
+            (Is_Signed_Var(load.Array) ? c.Signed : c.Plain)("WREG0", destination);
+            break;
+        }
+        default: break;
+        }
+    }
+    CurrentOperand.TypeCode = savedType;
+    ItemText = savedItem;
 }
 
 }  // namespace
 
-void Read_Byte_Array_Element(int32_t, const std::string&, uint8_t) { Unbuilt_Element_Read(); }
-void Read_Word_Array_Element(int32_t, const std::string&, uint8_t) { Unbuilt_Element_Read(); }
-void Read_Dword_Array_Element(int32_t, const std::string&, uint8_t) { Unbuilt_Element_Read(); }
-void Read_Float_Array_Element(uint8_t, int32_t, const std::string&, uint8_t) { Unbuilt_Element_Read(); }
+void Read_Byte_Array_Element(int32_t type, const std::string& destination, uint8_t bit)
+{
+    Read_Element(eaByte, 0, type, destination, bit);
+}
+void Read_Word_Array_Element(int32_t type, const std::string& destination, uint8_t bit)
+{
+    Read_Element(eaWord, 0, type, destination, bit);
+}
+void Read_Dword_Array_Element(int32_t type, const std::string& destination, uint8_t bit)
+{
+    Read_Element(eaDword, 0, type, destination, bit);
+}
+void Read_Float_Array_Element(uint8_t isSigned, int32_t type, const std::string& destination, uint8_t bit)
+{
+    Read_Element(eaFloat, isSigned, type, destination, bit);
+}

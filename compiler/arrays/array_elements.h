@@ -1,7 +1,9 @@
 // Reads of array elements into a destination of a given type: the element
 // of the item just read (the array's name, its index in IndexOperand).
 //
-// Minimal form: the array element generators complete this unit.
+// Each reads the index (an index expression compiled into W12), looks the
+// array up and runs the one load member for the index kind and destination
+// type; a double destination takes the element's own width through W0.
 #pragma once
 
 #include <cstdint>

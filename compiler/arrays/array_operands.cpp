@@ -81,6 +81,9 @@ void Describe_Index_Operand(bool compile, const std::string& indexRegister)
         }
         IndexOperand = {indexRegister, tcVarIndex, 0};
         break;
+    // A 64-bit integer index has no conversion into the index register:
+    // refused, rather than indexing by whatever the register holds.
+    case tcQword:
     case tcLabel:
     case tcQuotedString:
         Report_Error_Pass3_Text(21, text);

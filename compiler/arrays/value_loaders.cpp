@@ -2,6 +2,7 @@
 
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
+#include "compiler/arrays/array_elements.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
@@ -140,7 +141,52 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
     return 1;
 }
 
-uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint8_t targetBit,
+// An element of an array (ItemText the array's name, the scan position on
+// its "["), read by the array's entry point into the target. An integer or
+// bit target takes the sign in place afterwards; a float or double target
+// from an integer array takes the element converted by the array's sign, or,
+// with a sign, the element signed at its own width in W0 and then converted.
+uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned)
+{
+    const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
+        switch (arrayType) {
+        case tcByteArray: Read_Byte_Array_Element(type, destination, bit); break;
+        case tcWordArray: Read_Word_Array_Element(type, destination, bit); break;
+        case tcDwordArray: Read_Dword_Array_Element(type, destination, bit); break;
+        default: Read_Float_Array_Element(targetSigned, type, destination, bit); break;
+        }
+    };
+    const int32_t targetType = t.Kind == vkByte   ? tcByte
+                               : t.Kind == vkWord  ? tcWord
+                               : t.Kind == vkDword ? tcDword
+                               : t.Kind == vkBit   ? tcBit
+                               : t.Kind == vkFloat ? tcFloat
+                                                   : tcDouble;
+    if (!Is_Floating(t.Kind)) {
+        read(targetType, t.Name, t.Bit);
+        if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
+        return 1;
+    }
+    if (arrayType == tcFloatArray) {
+        const std::string into = t.Kind == vkFloat ? t.Name : "WREG0";
+        read(tcFloat, into, 0);
+        if (prefix == '~') return Refuse(t.Kind == vkFloat ? "Float" : "Double");
+        if (prefix == '-') Apply_Sign_In_Place(prefix, vkFloat, into, 0);
+        if (t.Kind == vkDouble) Convert_Float_To_Double("WREG0", t.Name);
+        return 1;
+    }
+    if (!Has_Sign(prefix)) {
+        read(targetType, t.Name, 0);
+        return 1;
+    }
+    const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
+    read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
+    Apply_Sign_In_Place(prefix, own, "WREG0", 0);
+    Run_Typed_Move(own, t.Kind, {"WREG0", 0, t.Name, 0});
+    return 1;
+}
+
+uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,
                    const std::string& source, uint8_t type, uint32_t bit)
 {
     const TTarget t{kind, target, targetBit};
@@ -150,8 +196,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     case tcDwordArray:
     case tcFloatArray:
         if (kind == vkQword) return Refuse(source);
-        Report_Error_Pass3_Text(1, "'array element value' is not available yet");
-        return 0;
+        return Load_Element(prefix, t, type, targetSigned);
     case tcString:
         if (kind == vkQword) return 1;
         if (kind == vkWord || kind == vkDword) {
@@ -173,10 +218,10 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
 } // namespace
 
 #define VALUE_LOADER(Name, Kind)                                                                                   \
-    uint8_t Name(char prefix, const std::string& target, uint8_t targetBit, uint8_t, const std::string& source,     \
-                 uint8_t sourceType, uint32_t sourceBit, uint8_t)                                                   \
+    uint8_t Name(char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,                 \
+                 const std::string& source, uint8_t sourceType, uint32_t sourceBit, uint8_t)                        \
     {                                                                                                              \
-        return Load_Value(Kind, prefix, target, targetBit, source, sourceType, sourceBit);                          \
+        return Load_Value(Kind, prefix, target, targetBit, targetSigned, source, sourceType, sourceBit);            \
     }
 
 VALUE_LOADER(Load_Value_To_Byte, vkByte)

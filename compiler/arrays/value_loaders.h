@@ -3,8 +3,7 @@
 // into a scalar target of the loader's type with the one typed move,
 // constant load, conversion or unary generator that fits the source's type.
 //
-// Minimal form: the array element generators complete this unit; until then
-// an array element or String source is reported as not available yet.
+// A String source into a word or dword is reported as not available yet.
 //
 // Each takes (prefix, target, target bit, target signed flag, source text,
 // source type, source bit or length, source signed flag) and returns 0 when

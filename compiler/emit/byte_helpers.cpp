@@ -198,6 +198,14 @@ void Sign_Extend_Word_Into_High(const std::string& /*source*/, const std::string
 {
     Name_Dword_Parts_2(destination);
     const std::string highWord = PartNameSlots[6];
+    // The bit test of a far word goes through W0: there the low word's sign
+    // is spread into W0 by a shift instead.
+    if (Classify_Operand(destination).Is_Far()) {
+        Move_Word_To_Word(destination, "WREG0");
+        Emit_Instruction("Asr W0,#15,W0");
+        Move_Word_To_Word("WREG0", highWord);
+        return;
+    }
     Load_Word_Constant("0", "WREG0");
     Emit_Btfsc(destination, 15);
     Load_Word_Constant("65535", "WREG0");

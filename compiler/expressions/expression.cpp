@@ -7,6 +7,7 @@
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/arrays/array_elements.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
@@ -394,8 +395,8 @@ bool Compile_Procedure_In_Expression()
 
 } // namespace
 
-// ---- Functions and array elements (their generators come with the function
-// and array units; until then each is reported by name) ---------------------
+// ---- Functions and array elements (the function generators come with the
+// function units; until then each is reported by name) ----------------------
 
 bool Compile_Function_In_Expression(const std::string& name)
 {
@@ -426,12 +427,33 @@ void Load_Array_Element_Operand()
     const bool stringElement = type == tcString && ExpressionChar == '[';
     if (type != tcByteArray && type != tcWordArray && type != tcDwordArray && type != tcFloatArray && !stringElement)
         return;
-    Report_Not_Available("array element in an expression");
-    if (ExpressionChar == '[') {
-        while (ExpressionChar != '\0' && ExpressionChar != ']') Read_Expression_Char();
-        if (ExpressionChar == ']') Read_Expression_Char();
-        Skip_Expression_Blanks();
+    const uint8_t isSigned = CurrentOperand.IsSigned;
+    const TExpressionState state = Save_Expression_State();
+    const TIndexOperand savedIndex = IndexOperand;
+    const char sign = PendingSign;
+    if (Column > 0) --Column;
+    // An SByte element is widened into a word temporary as it is read: in a
+    // byte temporary, which is unsigned, its sign would be lost.
+    uint8_t elementType = tcByte;
+    if (type == tcWordArray || (isSigned == 1 && type != tcDwordArray && type != tcFloatArray)) elementType = tcWord;
+    else if (type == tcDwordArray) elementType = tcDword;
+    else if (type == tcFloatArray) elementType = tcFloat;
+    const std::string temporary = Declare_Var_Stack_Var(elementType);
+    switch (type) {
+    case tcWordArray: Read_Word_Array_Element(tcWord, temporary, 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(tcDword, temporary, 0); break;
+    case tcFloatArray: Read_Float_Array_Element(isSigned, tcFloat, temporary, 0); break;
+    default: Read_Byte_Array_Element(elementType, temporary, 0); break;
     }
+    Restore_Expression_State(state);
+    IndexOperand = savedIndex;
+    CurrentOperand.AsmText = temporary;
+    CurrentOperand.TypeCode = elementType;
+    CurrentOperand.BitOrLength = 0;
+    CurrentOperand.IsSigned = isSigned;
+    PendingSign = sign;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
 }
 
 // ---- Grammar -----------------------------------------------------------------

@@ -1,0 +1,35 @@
+// The loads of one array element into a destination: the members
+// Get_Array_<Arr>Array_<Idx>Index_<Dst>out of the byte, word, dword and
+// float arrays (four families of twenty). Each family is one table of rows
+// (index kind, destination kind, form); the forms write the element address
+// and the read, shared by every family.
+//
+// Operands are texts: the array's assembler text, the index (a variable, a
+// working register "WREGn", an indirect operand or a decimal constant), the
+// destination (a variable or a working register); bit numbers as bytes. The
+// float-array members take the signed flag too (1: the signed float-to-integer
+// routines). Lines go through the instruction writer (pass 4); the index
+// register refusals are reported in pass 3.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TElementArray : uint8_t { eaByte, eaWord, eaDword, eaFloat };
+enum TElementIndex : uint8_t { eiByte, eiNum, eiBit, eiWord };
+enum TElementOut : uint8_t { eoByte, eoBit, eoWord, eoDword, eoFloat };
+
+struct TElementLoad {
+    std::string Array;
+    std::string Index;
+    uint8_t IndexBit = 0;
+    std::string Destination;
+    uint8_t DestinationBit = 0;
+    uint8_t SignedFlag = 0;   // float arrays only
+};
+
+// The member's name, such as "Get_Array_WordArray_ByteIndex_Wordout".
+std::string Element_Load_Name(TElementArray array, TElementIndex index, TElementOut out);
+
+// Runs the one member for the combination.
+void Get_Array_Element(TElementArray array, TElementIndex index, TElementOut out, const TElementLoad& load);

@@ -1,0 +1,43 @@
+// Set-up of the array-element load tests: byte, word, dword and float
+// arrays near and far (with their element entries), signed twins, index
+// variables of each kind, destinations of each kind, and runs of a member's
+// lines in the simulator over element values at chosen positions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/arrays/element_loads.h"
+#include "tests/support/code_fixture.h"
+
+namespace arraytest {
+
+using TName = codetest::TFixtureName;
+
+// An array of the fixture: its name, element size, count, address and sign.
+struct TFixtureArray {
+    std::string Name;
+    int Size;
+    int Count;
+    int32_t Address;
+    bool Signed;
+    TElementArray Family;
+};
+
+const std::vector<TFixtureArray>& Fixture_Arrays();
+const std::vector<TName>& Fixture_Names();
+int32_t Address_Of_Name(const std::string& name);
+
+class ElementLoadTest : public codetest::CodeTest {
+protected:
+    ElementLoadTest() : CodeTest(Fixture_Names()) {}
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Little-endian value of `bytes` bytes at a data address, and its writer.
+uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes);
+void Write_Value(sim24::Machine& m, int32_t address, int bytes, uint32_t value);
+
+}  // namespace arraytest
