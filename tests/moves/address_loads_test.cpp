@@ -17,7 +17,9 @@ class AddressLoads : public MovesTest {};
 TEST_F(AddressLoads, ImmediateLines)
 {
     Expect_Cases({
-        {"label into a register", [] { Load_Immediate_To_Word("TAB", "WREG1"); }, Asm({"mov.w #tab,w1"})},
+        // (A code label is no immediate: the assembler takes it only through
+        // tbloffset() and the like.)
+        {"data address into a register", [] { Load_Immediate_To_Word("NW", "WREG1"); }, Asm({"mov.w #nw,w1"})},
         {"zero stays a literal move", [] { Load_Immediate_To_Word("0", "NW"); }, Asm({"mov.w #0,w0", "mov.w w0,nw"})},
         {"into a port", [] { Load_Immediate_To_Word("5", "PORTB"); }, Asm({"mov.w #5,w0", "mov.w w0,latb"})},
         {"into an indirect word", [] { Load_Immediate_To_Word("5", "[W2]"); }, Asm({"mov.w #5,w0", "mov.w w0,[w2]"})},
@@ -67,7 +69,7 @@ TEST_F(AddressLoads, CodeAddressLines)
          Asm({"mov.w #tbloffset(tab),w4", "mov.w #tblpage(tab),w5", "mov.w #0,w6", "mov.w #0,w7"})},
         {"byte", [] { Load_Code_Address_To_Byte("TAB", "NB"); }, Asm({"mov.w #tbloffset(tab),w0", "mov.b wreg,nb"})},
         {"bit", [] { Load_Code_Address_To_Bit("TAB", "NB", 2); },
-         Asm({"mov.b #(tab & 255),w0", "bset.b nb,#2", "btss.w w0,#0", "bclr.b nb,#2"})},
+         Asm({"mov.w #tbloffset(tab),w0", "bset.b nb,#2", "btss.w w0,#0", "bclr.b nb,#2"})},
         {"psv label through the code load", [] { Load_Code_Address_To_Word("PTAB", "NW"); },
          Asm({"mov.w #psvpage(ptab),w0", "mov.w w0,psvpag", "mov.w #psvoffset(ptab),w0", "mov.w w0,nw"})},
         {"psv word register", [] { Load_Psv_Address_To_Word("PTAB", "WREG3"); },
