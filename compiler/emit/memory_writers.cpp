@@ -295,6 +295,13 @@ void Emit_Mov_To(TOperandSize size, const std::string& source, const std::string
     }
     if (from.Is_Far() || byteFromMemory) {
         Emit_Instruction("Mov.w #" + source + ",W0");
+        if (to.Is_Memory()) {
+            // No move takes an indirect source to a file register: the value
+            // goes through W0.
+            Emit_Instruction(mov + "[W0],W0");
+            Emit_Mov_To(size, "W0", destination);
+            return;
+        }
         Emit_Instruction(mov + "[W0]," + Register_Form(to));
         return;
     }

@@ -222,7 +222,8 @@ TEST_F(MemoryWriters, MoveToRules)
         {"w3 to far", [] { Emit_Mov_To(osWord, "W3", "FW"); }, Asm({"mov.w #fw,w1", "mov.w w3,[w1]"})},
         {"far byte into wreg", [] { Emit_Mov_To(osByte, "FB", "WREG"); }, Asm({"mov.w #fb,w0", "mov.b [w0],w0"})},
         {"far byte into w2", [] { Emit_Mov_To(osByte, "FB", "W2"); }, Asm({"mov.w #fb,w0", "mov.b [w0],w2"})},
-        {"far to far", [] { Emit_Mov_To(osWord, "FW", "FD"); }, Asm({"mov.w #fw,w0", "mov.w [w0],fd"})},
+        {"far to far", [] { Emit_Mov_To(osWord, "FW", "FD"); },
+         Asm({"mov.w #fw,w0", "mov.w [w0],w0", "mov.w #fd,w1", "mov.w w0,[w1]"})},
         {"literal", [] { Emit_Mov_To(osWord, "#5", "W3"); }, Asm({"mov.w #5,w3"})},
         // A byte moves between a file register and W0 only.
         {"near byte into w3", [] { Emit_Mov_To(osByte, "NB", "W3"); }, Asm({"mov.w #nb,w0", "mov.b [w0],w3"})},
