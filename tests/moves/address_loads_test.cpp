@@ -155,4 +155,24 @@ TEST_F(AddressLoads, ValuesInTheSimulator)
     EXPECT_EQ(m.read8(0x2103), 0x03);
 }
 
+// A Bit takes bit 0 of the low byte of the label's offset (read through
+// tbloffset(), the form the assembler takes for a code label): the bit is
+// written whatever it held, beside bits that stay.
+TEST_F(AddressLoads, CodeAddressIntoABitIsTheLowBitOfTheOffset)
+{
+    for (const TBitPlace& to : {TBitPlace{{"NB", -1, 0x850}, 2}, TBitPlace{{"FB", -1, 0x2103}, 5}}) {
+        for (const bool before : {false, true}) {
+            sim24::Machine m = Run_Lines(Lines_Of([&] { Load_Code_Address_To_Bit("TAB", to.Holder.Text, to.Bit); }),
+                                         [&](sim24::Machine& mm) { Put_Bit(mm, to, before, 0x5A); });
+            EXPECT_EQ(Get_Bit(m, to), (m.symbol("tab") & 1) != 0) << to.Holder.Text;
+            EXPECT_EQ(m.read8(static_cast<uint16_t>(to.Holder.Address)) & ~(1u << to.Bit), 0x5Au & ~(1u << to.Bit))
+                << to.Holder.Text;
+        }
+    }
+    // The byte form reads the same low byte.
+    sim24::Machine m = Run_Lines(Lines_Of([] { Load_Code_Address_To_Byte("TAB", "NB"); }),
+                                 [](sim24::Machine& mm) { mm.write8(0x850, 0xEE); });
+    EXPECT_EQ(m.read8(0x850), static_cast<uint8_t>(m.symbol("tab") & 0xFF));
+}
+
 }  // namespace
