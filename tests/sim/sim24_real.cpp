@@ -132,43 +132,45 @@ size_t code_end(const std::string& line) {
   return line.size();
 }
 
-std::string ident_at(const std::string& line, size_t& pos) {
+std::string_view ident_at(std::string_view line, size_t& pos) {
   const size_t start = pos;
   if (pos < line.size() && is_ident_start(line[pos]))
     while (pos < line.size() && is_ident_char(line[pos])) ++pos;
   return line.substr(start, pos - start);
 }
 
-void skip_blanks(const std::string& line, size_t& pos) {
+using Names = std::set<std::string, std::less<>>;
+
+void skip_blanks(std::string_view line, size_t& pos) {
   while (pos < line.size() && is_blank(line[pos])) ++pos;
 }
 
 // The symbols and macros that a line defines: its labels, "NAME = ...",
 // ".equ NAME", ".set NAME", ".macro NAME".
-void add_definitions(const std::string& full, std::set<std::string>& names) {
-  const std::string line = full.substr(0, code_end(full));
+void add_definitions(const std::string& full, Names& names) {
+  const std::string_view line = std::string_view(full).substr(0, code_end(full));
   size_t pos = 0;
   for (;;) {
     skip_blanks(line, pos);
-    const std::string word = ident_at(line, pos);
+    const std::string_view word = ident_at(line, pos);
     if (word.empty()) return;
     size_t after = pos;
     skip_blanks(line, after);
     if (after < line.size() && line[after] == ':') {
-      names.insert(word);
+      names.emplace(word);
       pos = after + 1;
       continue;
     }
     if (after < line.size() && line[after] == '=' && (after + 1 >= line.size() || line[after + 1] != '=')) {
-      names.insert(word);
+      names.emplace(word);
       return;
     }
-    const std::string directive = lower(word);
+    const std::string directive = lower(std::string(word));
     if (directive == ".equ" || directive == ".set" || directive == ".equiv" || directive == ".eqv" ||
         directive == ".macro") {
       skip_blanks(line, after);
-      const std::string name = ident_at(line, after);
-      if (!name.empty()) names.insert(name);
+      const std::string_view name = ident_at(line, after);
+      if (!name.empty()) names.emplace(name);
     }
     return;
   }
@@ -176,7 +178,7 @@ void add_definitions(const std::string& full, std::set<std::string>& names) {
 
 // The line with each name of `names` given the suffix (strings, numbers,
 // macro parameters and the comment kept as they are).
-std::string renamed(const std::string& line, const std::set<std::string>& names, const std::string& suffix) {
+std::string renamed(const std::string& line, const Names& names, const std::string& suffix) {
   const size_t end = code_end(line);
   std::string out;
   size_t i = 0;
@@ -194,7 +196,7 @@ std::string renamed(const std::string& line, const std::set<std::string>& names,
       out += line.substr(start, i - start);
     } else if (is_ident_start(c)) {
       const size_t start = i;
-      const std::string word = ident_at(line, i);
+      const std::string_view word = ident_at(line, i);
       out += word;
       if ((start == 0 || line[start - 1] != '\\') && names.count(word) != 0) out += suffix;
     } else {
@@ -205,16 +207,11 @@ std::string renamed(const std::string& line, const std::set<std::string>& names,
   return out + line.substr(end);
 }
 
-struct CaseLine {
-  std::string text;
-  std::string origin;  // "file:line"
-};
-
 struct Case {
   Family family = Family::F;
   std::string test;   // Suite.Name of the test that loaded it
   std::string file;
-  std::vector<CaseLine> lines;
+  std::vector<std::string> lines;  // includes in place
   std::vector<std::string> include_dirs;
   std::string plain;  // the text for a run of its own
   size_t symbol_lines = 0;  // the equates of the test's symbols before it
@@ -237,18 +234,15 @@ std::string find_include(const std::string& name, const std::string& from, const
 }
 
 // The lines of a text with its includes in place (as far as they are
-// found) and ".end" taken out, each with where it came from.
+// found) and ".end" taken out.
 void expand(const std::string& text, const std::string& file, const std::vector<std::string>& dirs,
-            std::vector<CaseLine>& out, int depth) {
-  const std::vector<std::string> lines = lines_of(text);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
-    const std::string origin = file + ":" + std::to_string(n + 1);
+            std::vector<std::string>& out, int depth) {
+  for (std::string& line : lines_of(text)) {
     size_t pos = 0;
     skip_blanks(line, pos);
-    const std::string word = lower(ident_at(line, pos));
+    const std::string word = lower(std::string(ident_at(line, pos)));
     if (word == ".end") {
-      out.push_back({"; " + line, origin});
+      out.push_back("; " + line);
       continue;
     }
     if (word == ".include" && depth < 8) {
@@ -257,13 +251,13 @@ void expand(const std::string& text, const std::string& file, const std::vector<
       if (close != std::string::npos) {
         const std::string path = find_include(line.substr(open + 1, close - open - 1), file, dirs);
         if (!path.empty()) {
-          out.push_back({"; " + line, origin});
+          out.push_back("; " + line);
           expand(read_file(path), path, dirs, out, depth + 1);
           continue;
         }
       }
     }
-    out.push_back({line, origin});
+    out.push_back(std::move(line));
   }
 }
 
@@ -285,10 +279,12 @@ State& state() {
   return s;
 }
 
-constexpr size_t kBatchBytes = 4u << 20;
+// The real assembler's time grows faster than its file beyond some hundred
+// texts: a batch is assembled once it holds half a megabyte.
+constexpr size_t kBatchBytes = 512u << 10;
 
-std::string case_report(const Case& c, const CaseLine& line, const std::string& message) {
-  return c.test + " (" + c.file + "): " + line.origin + ": \"" + line.text + "\": " + message;
+std::string case_report(const Case& c, const std::string& origin, const std::string& text, const std::string& message) {
+  return c.test + " (" + c.file + "): " + origin + ": \"" + text + "\": " + message;
 }
 
 // Many cases in one file: a comment line names each case, its own symbols
@@ -303,14 +299,14 @@ Combined combine(const std::vector<Case>& cases) {
   Combined out;
   for (size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
-    std::set<std::string> names;
-    for (const CaseLine& line : c.lines) add_definitions(line.text, names);
+    Names names;
+    for (const std::string& line : c.lines) add_definitions(line, names);
     for (auto it = names.begin(); it != names.end();)
       it = is_register_word(*it) ? names.erase(it) : std::next(it);
     const std::string suffix = "_c" + std::to_string(k);
     out.text += "; ==== case " + std::to_string(k) + ": " + c.test + " (" + c.file + ")\n    .text\n";
     out.where.insert(out.where.end(), 2 + c.lines.size(), k);
-    for (const CaseLine& line : c.lines) out.text += renamed(line.text, names, suffix) + "\n";
+    for (const std::string& line : c.lines) out.text += renamed(line, names, suffix) + "\n";
   }
   return out;
 }
@@ -375,10 +371,9 @@ void assemble_batch(Batch& batch) {
     const std::vector<std::string> plain = lines_of(c.plain);
     for (const Complaint& complaint : alone.complaints) {
       const int own = complaint.line - static_cast<int>(c.symbol_lines);
-      CaseLine line{"", own > 0 ? c.file + ":" + std::to_string(own) : "(symbols of the test)"};
-      if (complaint.line > 0 && static_cast<size_t>(complaint.line) <= plain.size())
-        line.text = plain[complaint.line - 1];
-      s.failures.push_back(case_report(c, line, complaint.message));
+      const std::string origin = own > 0 ? c.file + ":" + std::to_string(own) : "(symbols of the test)";
+      const bool known = complaint.line > 0 && static_cast<size_t>(complaint.line) <= plain.size();
+      s.failures.push_back(case_report(c, origin, known ? plain[complaint.line - 1] : "", complaint.message));
     }
     if (alone.complaints.empty()) s.failures.push_back(c.test + " (" + c.file + "): " + alone.output);
   });
@@ -507,8 +502,8 @@ void note_loaded(std::string_view text, const std::string& file_name, const Opti
   c.file = file_name;
   c.include_dirs = options.include_dirs;
   for (const auto& [name, value] : options.symbols) {
-    c.lines.push_back({"    .equ " + name + ", " + std::to_string(value), "(symbols of the test)"});
-    c.plain += c.lines.back().text + "\n";
+    c.lines.push_back("    .equ " + name + ", " + std::to_string(value));
+    c.plain += c.lines.back() + "\n";
   }
   c.symbol_lines = c.lines.size();
   expand(std::string(text), file_name, options.include_dirs, c.lines, 0);
