@@ -400,6 +400,39 @@ TEST_F(MemoryWriters, TestsAndProductsInEveryForm)
     }
 }
 
+// The moves whose plain form the assembler refuses (WREG beside a register
+// or an indirect operand, a register named as a file register beside memory
+// or beside another such name, a far file register into another one) carry
+// the value all the same.
+TEST_F(MemoryWriters, MovesBetweenRegisterNamesAndMemoryCarryTheValue)
+{
+    struct TCase {
+        TOperandSize Size;
+        std::string Source, Destination;
+        uint16_t From, To;   // data addresses
+    };
+    const std::vector<TCase> cases = {
+        {osWord, "WREG5", "NW", 10, 0x852},   {osWord, "NW", "WREG5", 0x852, 10},
+        {osWord, "WREG5", "WREG3", 10, 6},    {osWord, "FW", "FD", 0x2100, 0x2104},
+        {osByte, "WREG", "[W9]", 0, 0x8D0},   {osByte, "[W8]", "WREG", 0x8D2, 0},
+        {osByte, "W0", "NB", 0, 0x850},
+    };
+    for (const TCase& c : cases) {
+        const auto lines = Lines_Of([&] { Emit_Mov_To(c.Size, c.Source, c.Destination); });
+        sim24::Machine m = Run_Lines(lines, [&](sim24::Machine& mm) {
+            mm.set_w(9, 0x8D0);
+            mm.set_w(8, 0x8D2);
+            mm.write16(static_cast<uint16_t>(c.To & ~1u), 0xEEEE);
+            mm.write16(c.From, 0x9C5A);
+        });
+        if (c.Size == osWord) {
+            EXPECT_EQ(m.read16(c.To), 0x9C5A) << c.Source << " " << c.Destination;
+        } else {
+            EXPECT_EQ(m.read8(c.To), 0x5A) << c.Source << " " << c.Destination;
+        }
+    }
+}
+
 TEST_F(MemoryWriters, ByteMovesBetweenMemoryAndAnyRegister)
 {
     struct TCase {
