@@ -149,6 +149,17 @@ std::vector<std::string> Status_Bit_Equates()
     return {std::begin(LongStatusBits), std::end(LongStatusBits)};
 }
 
+bool Is_Status_Bit_Name(const std::string& name)
+{
+    if (name.size() < 2)
+        return false;
+    for (const std::string& bit : Status_Bit_Equates()) {
+        if (bit.size() > name.size() && bit[name.size()] == '=' && Upper_Ascii(bit.substr(0, name.size())) == Upper_Ascii(name))
+            return true;
+    }
+    return false;
+}
+
 std::string Write_Device_Equates(const std::string& path, TLineList& bitNames)
 {
     PsvBitPresent = 0;

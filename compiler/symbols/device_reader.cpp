@@ -217,15 +217,7 @@ bool Read_Device_Registers()
         Add_Var_Entry(0, 2, maNormal, port.Entry, ekRegister, 0, 0, 0);
     }
 
-    // The status-bit equates of the library text are assembler symbols: a
-    // variable of such a name would define its symbol a second time. (One
-    // letter names are spelt apart and do not meet them.)
     CurrentOperand.Address = 0;
-    for (const std::string& bit : Status_Bit_Equates()) {
-        const std::string name = bit.substr(0, bit.find('='));
-        if (name.size() > 1)
-            Declare_Reserved_Name(name);
-    }
     for (const char* name : ReservedNames)
         Declare_Reserved_Name(name);
     return true;

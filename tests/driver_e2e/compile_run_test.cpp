@@ -317,6 +317,18 @@ TEST_F(CompileRun, VariablesNamedAsStatusBitsAreRefusedAtTheirDimLine)
             EXPECT_NE(result[1].find("Error at Line [2]"), std::string::npos) << result[1];
         }
     }
+    // A label of such a name likewise; the name read as a value is unknown,
+    // as before.
+    TProgramRun run = Compile("bits.bas", "Device 24FJ64GA002\r\nOv:\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    TLineList result = Read_Lines(Work("bits.mxe"));
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_NE(result[1].find("Duplicate label and variable name found 'Ov'"), std::string::npos) << result[1];
+    run = Compile("bits.bas", "Device 24FJ64GA002\r\nDim X As Byte\r\nX = Ov\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    result = Read_Lines(Work("bits.mxe"));
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_NE(result[1].find("Item ' OV ' not found!"), std::string::npos) << result[1];
 }
 
 }  // namespace
