@@ -39,6 +39,21 @@ void Delete_Work_Files()
   Delete_File(MergedFileName);
 }
 
+namespace {
+
+// A merged program starts with the main program's start marker, a file
+// table with its LIST line.
+bool Is_Loader_Work_File(const std::string& path)
+{
+  TLineList lines;
+  if (!Load_Lines(path, lines) || lines.empty()) {
+    return false;
+  }
+  return lines[0].rfind("[1,0]_TQ_FRF S 1,", 0) == 0 || lines[0] == "\tLIST";
+}
+
+}  // namespace
+
 void Run_Steps()
 {
   LoaderMessages.clear();
@@ -64,6 +79,18 @@ void Run_Steps()
     return;
   }
   WybSource = ext == ".wyb";
+  // The merged program and the file table are work files beside the
+  // program, deleted when the run ends. One left by an earlier run (it starts
+  // as the loader writes it) is replaced; a file of either name that the
+  // loader did not write belongs to the user and is left untouched.
+  for (const std::string& work : {MergedFileName, FileTableName}) {
+    if (File_Exists(work) && !Is_Loader_Work_File(work)) {
+      Show_Failure("Error!");
+      Add_Loader_Message("File " + work + " is in the way of the compiler's work file. Rename or remove it");
+      Write_Error_Result_File();
+      return;
+    }
+  }
 
   Make_Writable(ListingFileName);
   Delete_File(FileTableName);
@@ -95,9 +122,16 @@ void Run_Steps()
 
   LoaderFileTable.push_back(";}");
   Process_Messages();
-  Save_Lines(FileTableName, LoaderFileTable);
+  const bool tableSaved = Save_Lines(FileTableName, LoaderFileTable);
   LoaderFileTable.clear();
   Process_Messages();
+  if (!tableSaved) {
+    Delete_Work_Files();
+    Show_Failure("Error!");
+    Add_Loader_Message("Unable to write the file " + FileTableName);
+    Write_Error_Result_File();
+    return;
+  }
 
   if (Run_Compiler()) {
     Echo_Result_File();

@@ -1,8 +1,12 @@
 #include "platform/lines.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TLineList Split_Text_Lines(std::string_view text)
 {
@@ -47,8 +51,26 @@ bool Load_Lines(const std::string& path, TLineList& lines)
 
 bool Save_Lines(const std::string& path, const TLineList& lines)
 {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // The lines go into a new file beside the old one, which is replaced only
+  // when every line was written: a failed write leaves the old file as it was.
+  const size_t slash = path.rfind('/');
+  std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ostra-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    return false;
+  }
+  struct stat old {};
+  if (stat(path.c_str(), &old) == 0) {
+    fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
+    close(fd);
+    unlink(temporary.c_str());
     return false;
   }
   bool ok = true;
@@ -58,8 +80,17 @@ bool Save_Lines(const std::string& path, const TLineList& lines)
       break;
     }
   }
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    ok = false;
+  }
   if (std::fclose(file) != 0) {
     ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
   }
   return ok;
 }

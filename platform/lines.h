@@ -17,8 +17,10 @@ TLineList Split_Text_Lines(std::string_view text);
 // False when the file cannot be read; the list is then left empty.
 bool Load_Lines(const std::string& path, TLineList& lines);
 
-// Writes every line followed by CR LF, replacing the file.  False when the
-// file cannot be written completely.
+// Writes every line followed by CR LF, replacing the file: the lines go into
+// a new file in the same folder, renamed over the old one once all of them
+// are written.  False when the file cannot be written completely; the old
+// file is then left as it was.
 bool Save_Lines(const std::string& path, const TLineList& lines);
 
 // Removes characters up to and including the blank (blanks, tabs and other

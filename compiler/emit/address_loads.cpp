@@ -184,7 +184,9 @@ void Load_Code_Address_To_Qword(const std::string& label, const std::string& des
 void Load_Code_Address_To_Bit(const std::string& label, const std::string& destination, uint8_t bit)
 {
     if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Bit(label, destination, bit); })) return;
-    Emit_Movlw("(" + label + " & 255)");
+    // The low byte of the label's offset: the assembler takes a code label
+    // in a literal only through tbloffset().
+    Emit_Instruction("Mov.w " + Part_Of("tbloffset", label) + ",W0");
     Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
 }
 

@@ -77,6 +77,14 @@ constexpr std::array<TMemoryOp, 15> Two_Operand_Ops{{
     {"Rrc", '1', "Rrc{s} {p},{d}", false},
 }};
 
+// An operand that exists only as a W register: "Wn" or "WREG". The
+// file-register forms take neither ("WREGn" is the register's file-register
+// name and is taken), the register forms want "Wn".
+bool Register_Only(const TOperandInfo& info)
+{
+    return info.Is_Register_Spelling() || info.Text == "WREG" || info.Text == "wreg";
+}
+
 template <size_t N>
 consteval size_t Row_Of(const std::array<TMemoryOp, N>& table, std::string_view mnemonic)
 {
@@ -125,8 +133,9 @@ void Write_One_Operand(const TMemoryOp& op, TOperandSize size, const std::string
         Write_Far_Form(op, size, operand);
         return;
     }
-    if (info.Is_Indirect() && op.PointerForOtherForms) {
-        Emit_Template(Pointer_Lines(op, size, true), {{"s", suffix}, {"p", operand}});
+    if ((info.Is_Indirect() || Register_Only(info)) && op.PointerForOtherForms) {
+        const std::string p = info.Is_Indirect() ? operand : W_Name(info.Register());
+        Emit_Template(Pointer_Lines(op, size, true), {{"s", suffix}, {"p", p}});
         return;
     }
     Emit_Instruction(std::string(op.Mnemonic) + std::string(suffix) + " " + operand);
@@ -142,13 +151,28 @@ void Write_Two_Operand(const TMemoryOp& op, TOperandSize size, const std::string
         Write_Far_Form(op, size, source);
         return;
     }
-    if (op.PointerForOtherForms && (info.Is_Indirect() || info.Is_Register_Spelling())) {
-        const TOperandInfo dest = Classify_Operand(destination);
+    const TOperandInfo dest = Classify_Operand(destination);
+    const bool literal = !source.empty() && source[0] == '#';
+    const bool registerForm = info.Is_Indirect() || Register_Only(info) || literal;
+    if (op.PointerForOtherForms && registerForm && !literal) {
         const std::string d = dest.Is_Even_Register() ? W_Name(dest.Register()) : destination;
-        Emit_Template(Pointer_Lines(op, size, true), {{"s", suffix}, {"p", source}, {"d", d}});
+        const std::string p = info.Is_Indirect() ? source : W_Name(info.Register());
+        Emit_Template(Pointer_Lines(op, size, true), {{"s", suffix}, {"p", p}, {"d", d}});
         return;
     }
-    Emit_Instruction(std::string(op.Mnemonic) + std::string(suffix) + " " + source + "," + destination);
+    const std::string head = std::string(op.Mnemonic) + std::string(suffix) + " ";
+    if (registerForm) {
+        // The register form: W registers by their "Wn" names.
+        const std::string s = info.Is_Indirect() || literal ? source : W_Name(info.Register());
+        Emit_Instruction(head + s + "," + (dest.Is_Even_Register() ? W_Name(dest.Register()) : destination));
+        return;
+    }
+    // The file-register form has WREG as its only other destination.
+    if (dest.Is_Even_Register() && dest.Register() == 0) {
+        Emit_Instruction(head + source + ",WREG");
+        return;
+    }
+    Emit_Instruction(head + source + "," + destination);
 }
 
 // A working register written as a register or file-register name ("W3",
@@ -162,6 +186,24 @@ bool Names_Register(const TOperandInfo& info)
 std::string Register_Form(const TOperandInfo& info)
 {
     return Names_Register(info) ? W_Name(info.Register()) : info.Text;
+}
+
+// One side of a plain move, written in a form that the move has: WREG
+// beside a W register or an indirect operand is W0 (beside a register named
+// as a file register it stays: "mov.b wreg0,wreg" tests the byte); a register
+// named as a file register ("WREG5") is its W register except beside WREG;
+// W0 beside a file register in a byte move is WREG.
+std::string Move_Side(const TOperandInfo& side, const TOperandInfo& other, TOperandSize size)
+{
+    if (!Names_Register(side)) return side.Text;
+    const bool otherIsWreg = other.Text == "WREG" || other.Text == "wreg";
+    if (Register_Only(side)) {
+        const bool sideIsWreg = side.Text == "WREG" || side.Text == "wreg";
+        if (sideIsWreg && (other.Is_Indirect() || Register_Only(other))) return "W0";
+        if (!sideIsWreg && other.Is_Memory() && size == osByte && side.Register() == 0) return "WREG";
+        return side.Text;
+    }
+    return otherIsWreg ? side.Text : W_Name(side.Register());
 }
 
 // The store of a register into a file register through the file register's
@@ -253,6 +295,13 @@ void Emit_Mov_To(TOperandSize size, const std::string& source, const std::string
     }
     if (from.Is_Far() || byteFromMemory) {
         Emit_Instruction("Mov.w #" + source + ",W0");
+        if (to.Is_Memory()) {
+            // No move takes an indirect source to a file register: the value
+            // goes through W0.
+            Emit_Instruction(mov + "[W0],W0");
+            Emit_Mov_To(size, "W0", destination);
+            return;
+        }
         Emit_Instruction(mov + "[W0]," + Register_Form(to));
         return;
     }
@@ -260,5 +309,5 @@ void Emit_Mov_To(TOperandSize size, const std::string& source, const std::string
         Store_Through_Address(mov, from, destination);
         return;
     }
-    Emit_Instruction(mov + source + "," + destination);
+    Emit_Instruction(mov + Move_Side(from, to, size) + "," + Move_Side(to, from, size));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compiler/text/line_list.h"
 
@@ -64,6 +65,14 @@ void Declare_Register_Alias(const std::string& name, const std::string& register
 void Declare_Reserved_Name(const std::string& name);
 void Declare_Alias_Equate(uint8_t typeCode, const std::string& name, const std::string& operandText);
 void Declare_Number_Equate(const std::string& name, int32_t value);
+
+// The status-register bit equates ("C=0", "OV=2", ...) that the library text
+// writes for the device of DeviceInfo.
+std::vector<std::string> Status_Bit_Equates();
+// A name (two letters or more, any case) that one of them defines: such a
+// name is the assembler's symbol in every program, so no declaration may
+// take it. (One-letter names are spelt apart and do not meet them.)
+bool Is_Status_Bit_Name(const std::string& name);
 
 // ---- Library text (after the final pass, through Emit_Library_Line) --------
 // Writes the register, status-bit, library-bit and configuration equates of

@@ -1,6 +1,7 @@
 // The register, bit and configuration equates of the device description file
 // and the copy of the assembler include file, written into the library text.
 #include <algorithm>
+#include <iterator>
 
 #include "compiler/commands/config_directive.h"
 #include "compiler/text/globals.h"
@@ -141,6 +142,24 @@ void Write_Config_Equate(int32_t, const std::string& line)
 
 } // namespace
 
+std::vector<std::string> Status_Bit_Equates()
+{
+    if (DeviceInfo.CORE == 24 && (DeviceInfo.TYPE == 70 || DeviceInfo.TYPE == 72))
+        return {std::begin(ShortStatusBits), std::end(ShortStatusBits)};
+    return {std::begin(LongStatusBits), std::end(LongStatusBits)};
+}
+
+bool Is_Status_Bit_Name(const std::string& name)
+{
+    if (name.size() < 2)
+        return false;
+    for (const std::string& bit : Status_Bit_Equates()) {
+        if (bit.size() > name.size() && bit[name.size()] == '=' && Upper_Ascii(bit.substr(0, name.size())) == Upper_Ascii(name))
+            return true;
+    }
+    return false;
+}
+
 std::string Write_Device_Equates(const std::string& path, TLineList& bitNames)
 {
     PsvBitPresent = 0;
@@ -156,13 +175,8 @@ std::string Write_Device_Equates(const std::string& path, TLineList& bitNames)
     if (!Has_Line(lines, "[BITEND]") || !Has_Line(lines, "[BITSTART]"))
         return "BITS Section ";
     bitNames.push_back("");
-    if (DeviceInfo.CORE == 24 && (DeviceInfo.TYPE == 70 || DeviceInfo.TYPE == 72)) {
-        for (const char* bit : ShortStatusBits)
-            Emit_Library_Line(bit);
-    } else {
-        for (const char* bit : LongStatusBits)
-            Emit_Library_Line(bit);
-    }
+    for (const std::string& bit : Status_Bit_Equates())
+        Emit_Library_Line(bit);
     if (!Walk_Device_Section(lines, "[BITSTART]", "[BITEND]",
                       [&bitNames](int32_t, const std::string& line) { Write_Bit_Equate(line, bitNames); }))
         return GeneralFault;

@@ -4,6 +4,7 @@
 
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
+#include "compiler/symbols/device.h"
 #include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
 #include "platform/lines.h"
@@ -81,7 +82,7 @@ void Declare_Label(const std::string& name, const std::string& spelling, int32_t
     }
     if (name.size() > MaxLabelLength)
         Report_Error_Pass2_Text(1, "Label '" + spelling + "' name is longer than the maximum 100 characters allowed");
-    else if (Is_Var_Name(name))
+    else if (Is_Var_Name(name) || Is_Status_Bit_Name(name))
         Report_Error_Pass2_Text(1, "Duplicate label and variable name found '" + spelling + "' ");
 }
 

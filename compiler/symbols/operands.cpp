@@ -10,6 +10,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/symbols/device.h"
 #include "platform/lines.h"
 
 constexpr int32_t msgInvalidCast = 71;       // "Invalid Cast for this type of variable"
@@ -555,8 +556,12 @@ std::string Get_Short_Register_Name(const std::string& name)
 // procedure-local entry is shown without its procedure prefix.
 static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, const std::string& spelling)
 {
-    if (!Lookup_Named_Var(0, name))
-        return false;
+    if (!Lookup_Named_Var(0, name)) {
+        if (!Is_Status_Bit_Name(name))
+            return false;
+        Report_Error(pass, 1, "Duplicate Variable '" + spelling + "' ");
+        return true;
+    }
     std::string shown = spelling;
     if (CurrentOperand.IsLocal == 1) {
         const size_t start = CurrentProcKey.size() + 1;

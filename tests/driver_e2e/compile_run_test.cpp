@@ -289,3 +289,47 @@ TEST_F(CompileRun, InterruptDuringAToolEndsWithTheCancelReport)
 }
 
 } // namespace
+
+namespace {
+
+// The status-register bits are assembler equates of every program ("RA=4",
+// "OV=2", ...): a variable of such a name meets the compiler's reserved-name
+// error at its Dim line, never the assembler's "already defined".
+TEST_F(CompileRun, VariablesNamedAsStatusBitsAreRefusedAtTheirDimLine)
+{
+    struct TCase {
+        const char* Device;
+        std::vector<std::string> Names;
+    };
+    const std::vector<TCase> cases = {
+        {"24FJ64GA002", {"Ra", "Dc", "Ov", "Ipl0"}},
+        {"33FJ64MC802", {"Ra", "Da", "Ov"}},
+        {"33EP512MU810", {"Da", "Sab", "Ipl2"}},
+    };
+    for (const TCase& c : cases) {
+        for (const std::string& name : c.Names) {
+            SCOPED_TRACE(std::string(c.Device) + " " + name);
+            const TProgramRun run = Compile("bits.bas", std::string("Device ") + c.Device + "\r\nDim " + name +
+                                                            " As Byte\r\n" + name + " = 1\r\nEnd\r\n");
+            EXPECT_EQ(run.ExitCode, 1);
+            const TLineList result = Read_Lines(Work("bits.mxe"));
+            ASSERT_GE(result.size(), 2u);
+            EXPECT_EQ(result[0], "ERROR");
+            EXPECT_NE(result[1].find("Error at Line [2]"), std::string::npos) << result[1];
+        }
+    }
+    // A label of such a name likewise; the name read as a value is unknown,
+    // as before.
+    TProgramRun run = Compile("bits.bas", "Device 24FJ64GA002\r\nOv:\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    TLineList result = Read_Lines(Work("bits.mxe"));
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_NE(result[1].find("Duplicate label and variable name found 'Ov'"), std::string::npos) << result[1];
+    run = Compile("bits.bas", "Device 24FJ64GA002\r\nDim X As Byte\r\nX = Ov\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    result = Read_Lines(Work("bits.mxe"));
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_NE(result[1].find("Item ' OV ' not found!"), std::string::npos) << result[1];
+}
+
+}  // namespace

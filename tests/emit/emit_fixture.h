@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -63,9 +66,25 @@ struct TLineCase {
     std::vector<std::string> Lines;
 };
 
-inline void Expect_Cases(const std::vector<TLineCase>& cases)
+inline std::string Assembler_Complaint(const std::vector<std::string>& lines);
+
+// The lines of each case are compared.
+inline void Expect_Lines(const std::vector<TLineCase>& cases)
 {
     for (const TLineCase& c : cases) EXPECT_EQ(Lines_Of(c.Call), c.Lines) << c.Name;
+}
+
+// The lines of each case are compared, and assembled (by the simulator's
+// assembler, and with it by the real one when it is there).
+inline void Expect_Cases(const std::vector<TLineCase>& cases)
+{
+    Expect_Lines(cases);
+    for (const TLineCase& c : cases) {
+        const std::vector<std::string> lines = Lines_Of(c.Call);
+        if (!lines.empty()) {
+            EXPECT_EQ(Assembler_Complaint(lines), "") << c.Name;
+        }
+    }
 }
 
 // Every call writes nothing in passes 1 to 3.
@@ -81,10 +100,38 @@ inline void Expect_Silent_Before_Pass_4(const std::vector<TLineCase>& cases)
 // The simulator's view of the fixture names (the written lines are lower case).
 inline sim24::Options Sim_Options() { return codetest::Sim_Options_Of(Fixture_Names()); }
 
-// Assembles the lines in a code section; the assembler's complaint, or "".
+// The code labels that the lines jump to or call without defining them
+// ("call __u16_float32_", "bra z,l1", "goto main"), and the table labels.
+inline std::string Label_Stubs(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> names = {"tab", "ptab"};
+    for (const std::string& line : lines) {
+        const size_t blank = line.find_first_not_of(' ');
+        if (blank == std::string::npos) continue;
+        const std::string word = line.substr(blank, line.find(' ', blank) - blank);
+        if (word != "call" && word != "goto" && word != "bra" && word != "rcall") continue;
+        const size_t comma = line.rfind(',');
+        const size_t start = comma != std::string::npos ? comma + 1 : line.find(' ', blank) + 1;
+        const std::string target = line.substr(start);
+        if (target.empty() || !(std::isalpha(static_cast<unsigned char>(target[0])) || target[0] == '_')) continue;
+        if (target.size() <= 3 && (target[0] == 'w' || target[0] == 'W')) continue;  // bra w0
+        bool defined = false;
+        for (const std::string& l : lines) defined = defined || l == target + ":";
+        if (!defined && std::find(names.begin(), names.end(), target) == names.end()) names.push_back(target);
+    }
+    std::string text;
+    for (const std::string& name : names) text += name + ":\n    return\n";
+    return text;
+}
+
+// Assembles the lines in a code section, with the labels they name and the
+// names that cases use outside the table ("nosuch", "limit"); the assembler's
+// complaint, or "".
 inline std::string Assembler_Complaint(const std::vector<std::string>& lines)
 {
-    return simtest::asm_error("    .text\n__reset:\n" + Join(lines) + "1:  bra 1b\n", Sim_Options());
+    return simtest::asm_error("    .equ nosuch, 0x0900\n    .equ limit, 5\n    .text\n__reset:\n1:\n" + Join(lines) +
+                                  "1:  bra 1b\n" + Label_Stubs(lines),
+                              Sim_Options());
 }
 
 // Runs the lines (then "done:" and the END loop) after `preset` has set

@@ -167,7 +167,7 @@ TEST_F(MemoryWriters, TwoOperandNearAndFarForms)
         const bool ownForm = m == "inc" || m == "inc2" || m == "dec" || m == "dec2" || m == "sl" || m == "neg" ||
                              m == "com" || m == "rlc" || m == "rrc";
         EXPECT_EQ(Lines_Of([&] { row.Writer(osWord, "[W2]", "WREG"); }),
-                  Indented(ownForm ? std::vector<std::string>{m + ".w [w2],wreg"} : Through_W2(row.FarWordLines)))
+                  Indented(ownForm ? std::vector<std::string>{m + ".w [w2],w0"} : Through_W2(row.FarWordLines)))
             << m;
     }
 }
@@ -186,7 +186,15 @@ TEST_F(MemoryWriters, EdgesOfTheNearRangeAndOtherForms)
         {"indirect setm", [] { Emit_Setm(osByte, "[W0]"); }, Asm({"setm.b [w0]"})},
         {"indirect cp0", [] { Emit_Cp0(osWord, "[W3]"); }, Asm({"cp0.w [w3]"})},
         {"register file name", [] { Emit_Inc(osWord, "WREG3"); }, Asm({"inc.w wreg3"})},
-        {"indirect source with a ws form", [] { Emit_Inc_To(osWord, "[W2]", "WREG"); }, Asm({"inc.w [w2],wreg"})},
+        {"indirect source with a ws form", [] { Emit_Inc_To(osWord, "[W2]", "WREG"); }, Asm({"inc.w [w2],w0"})},
+        // WREG and Wn are W registers: the register forms, WREG written W0; a
+        // file register has WREG as its only other destination.
+        {"register inc", [] { Emit_Inc(osWord, "W3"); }, Asm({"inc.w w3,w3"})},
+        {"wreg neg", [] { Emit_Neg(osByte, "WREG"); }, Asm({"neg.b w0,w0"})},
+        {"register com into wreg", [] { Emit_Com_To(osByte, "W3", "WREG"); }, Asm({"com.b w3,w0"})},
+        {"wreg sl into w0", [] { Emit_Sl_To(osWord, "WREG", "W0"); }, Asm({"sl.w w0,w0"})},
+        {"near dec into w0", [] { Emit_Dec_To(osByte, "NB", "W0"); }, Asm({"dec.b nb,wreg"})},
+        {"register cp", [] { Emit_Cp(osWord, "W3"); }, Asm({"mov.w w3,w1", "cp.w wreg1"})},
         // Operands that the instruction's file-register form cannot take go
         // through the pointer lines with the operand itself.
         {"indirect inc", [] { Emit_Inc(osWord, "[W2]"); }, Asm({"inc.w [w2],[w2]"})},
@@ -214,7 +222,8 @@ TEST_F(MemoryWriters, MoveToRules)
         {"w3 to far", [] { Emit_Mov_To(osWord, "W3", "FW"); }, Asm({"mov.w #fw,w1", "mov.w w3,[w1]"})},
         {"far byte into wreg", [] { Emit_Mov_To(osByte, "FB", "WREG"); }, Asm({"mov.w #fb,w0", "mov.b [w0],w0"})},
         {"far byte into w2", [] { Emit_Mov_To(osByte, "FB", "W2"); }, Asm({"mov.w #fb,w0", "mov.b [w0],w2"})},
-        {"far to far", [] { Emit_Mov_To(osWord, "FW", "FD"); }, Asm({"mov.w #fw,w0", "mov.w [w0],fd"})},
+        {"far to far", [] { Emit_Mov_To(osWord, "FW", "FD"); },
+         Asm({"mov.w #fw,w0", "mov.w [w0],w0", "mov.w #fd,w1", "mov.w w0,[w1]"})},
         {"literal", [] { Emit_Mov_To(osWord, "#5", "W3"); }, Asm({"mov.w #5,w3"})},
         // A byte moves between a file register and W0 only.
         {"near byte into w3", [] { Emit_Mov_To(osByte, "NB", "W3"); }, Asm({"mov.w #nb,w0", "mov.b [w0],w3"})},
@@ -225,6 +234,15 @@ TEST_F(MemoryWriters, MoveToRules)
         {"w1 into near byte", [] { Emit_Mov_To(osByte, "WREG1", "NB"); }, Asm({"mov.w #nb,w0", "mov.b w1,[w0]"})},
         {"wreg0 into near byte", [] { Emit_Mov_To(osByte, "WREG0", "NB"); }, Asm({"mov.b wreg,nb"})},
         {"register byte to register byte", [] { Emit_Mov_To(osByte, "W3", "W5"); }, Asm({"mov.b w3,w5"})},
+        // WREG is W0 beside a register or an indirect operand; a register
+        // named as a file register is its W register beside a file register.
+        {"wreg into indirect", [] { Emit_Mov_To(osByte, "WREG", "[W9]"); }, Asm({"mov.b w0,[w9]"})},
+        {"indirect into wreg", [] { Emit_Mov_To(osByte, "[W8]", "WREG"); }, Asm({"mov.b [w8],w0"})},
+        {"w0 into wreg", [] { Emit_Mov_To(osByte, "W0", "WREG"); }, Asm({"mov.b w0,w0"})},
+        {"wreg5 into near", [] { Emit_Mov_To(osWord, "WREG5", "NW"); }, Asm({"mov.w w5,nw"})},
+        {"near into wreg5", [] { Emit_Mov_To(osWord, "NW", "WREG5"); }, Asm({"mov.w nw,w5"})},
+        {"w0 into near byte", [] { Emit_Mov_To(osByte, "W0", "NB"); }, Asm({"mov.b wreg,nb"})},
+        {"file register tested into wreg", [] { Emit_Mov_To(osByte, "WREG0", "WREG"); }, Asm({"mov.b wreg0,wreg"})},
     });
 }
 
@@ -240,13 +258,15 @@ TEST_F(MemoryWriters, NothingBeforePassFour)
 }
 
 // The operand forms every writer meets: near, far, a working register under
-// its file-register and register names, and an indirect operand.
+// its file-register and register names (and "WREG", which only the
+// register forms take, as W0), and an indirect operand.
 const std::vector<std::pair<TOperandSize, std::string>>& Operand_Forms()
 {
     static const std::vector<std::pair<TOperandSize, std::string>> forms = {
         {osWord, "NW"}, {osByte, "NB"},    {osByte, "OB"},     {osWord, "FW"},   {osByte, "FB"},
         {osWord, "WREG3"}, {osByte, "WREG3"}, {osWord, "[W2]"}, {osByte, "[W2]"}, {osWord, "[W15++]"},
-        {osWord, "PORTB"}, {osByte, "SR"},
+        {osWord, "PORTB"}, {osByte, "SR"},     {osWord, "W3"},    {osByte, "W3"},     {osByte, "WREG"},
+        {osWord, "WREG"},
     };
     return forms;
 }
@@ -292,6 +312,8 @@ const std::vector<TRunPlace>& Run_Places()
     static const std::vector<TRunPlace> places = {
         {"NW", 0x852, osWord}, {"FW", 0x2100, osWord}, {"[W2]", 0x852, osWord},
         {"NB", 0x850, osByte}, {"FB", 0x2103, osByte}, {"[W2]", 0x863, osByte},
+        // A W register, which only the register forms take.
+        {"W3", 0x0006, osWord}, {"W3", 0x0006, osByte},
     };
     return places;
 }
@@ -374,6 +396,39 @@ TEST_F(MemoryWriters, TestsAndProductsInEveryForm)
             if (bits == 16) {
                 EXPECT_EQ(m.w(3), product >> 16) << place.Operand;
             }
+        }
+    }
+}
+
+// The moves whose plain form the assembler refuses (WREG beside a register
+// or an indirect operand, a register named as a file register beside memory
+// or beside another such name, a far file register into another one) carry
+// the value all the same.
+TEST_F(MemoryWriters, MovesBetweenRegisterNamesAndMemoryCarryTheValue)
+{
+    struct TCase {
+        TOperandSize Size;
+        std::string Source, Destination;
+        uint16_t From, To;   // data addresses
+    };
+    const std::vector<TCase> cases = {
+        {osWord, "WREG5", "NW", 10, 0x852},   {osWord, "NW", "WREG5", 0x852, 10},
+        {osWord, "WREG5", "WREG3", 10, 6},    {osWord, "FW", "FD", 0x2100, 0x2104},
+        {osByte, "WREG", "[W9]", 0, 0x8D0},   {osByte, "[W8]", "WREG", 0x8D2, 0},
+        {osByte, "W0", "NB", 0, 0x850},
+    };
+    for (const TCase& c : cases) {
+        const auto lines = Lines_Of([&] { Emit_Mov_To(c.Size, c.Source, c.Destination); });
+        sim24::Machine m = Run_Lines(lines, [&](sim24::Machine& mm) {
+            mm.set_w(9, 0x8D0);
+            mm.set_w(8, 0x8D2);
+            mm.write16(static_cast<uint16_t>(c.To & ~1u), 0xEEEE);
+            mm.write16(c.From, 0x9C5A);
+        });
+        if (c.Size == osWord) {
+            EXPECT_EQ(m.read16(c.To), 0x9C5A) << c.Source << " " << c.Destination;
+        } else {
+            EXPECT_EQ(m.read8(c.To), 0x5A) << c.Source << " " << c.Destination;
         }
     }
 }

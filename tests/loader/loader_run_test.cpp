@@ -354,6 +354,30 @@ TEST_F(DranikTest, MissingOrKilledCompilerGivesTheLoadersOwnResult)
   EXPECT_FALSE(File_Exists(w + "prog.fil"));
 }
 
+// The merged program and the file table are work files beside the program:
+// a file of either name that the loader did not write is the user's, and the
+// run stops before touching it; one that an earlier run left is replaced.
+TEST_F(DranikTest, TheUsersOwnFilesOfTheWorkFileNamesAreLeftAlone)
+{
+  const std::string& w = Install.Work;
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  for (const char* ext : {".bin", ".fil"}) {
+    const std::string own = w + "prog" + ext;
+    Write_Text(own, "the user's own data\n");
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << ext;
+    EXPECT_EQ(run.Stdout, "File " + own + " is in the way of the compiler's work file. Rename or remove it\n") << ext;
+    EXPECT_EQ(Read_Lines(w + "prog.mxe")[0], "ERROR") << ext;
+    EXPECT_EQ(Read_Text(own), "the user's own data\n") << ext;
+    EXPECT_TRUE(Install.Compiler_Runs().empty()) << ext;
+    Delete_File(own);
+  }
+  Write_Text(w + "prog.bin", "[1,0]_TQ_FRF S 1," + prog + "\r\n");
+  Write_Text(w + "prog.fil", "\tLIST\r\n;{\r\n");
+  EXPECT_EQ(Install.Run({prog}).ExitCode, 0);
+  EXPECT_EQ(Install.Compiler_Runs().size(), 1u);
+}
+
 TEST_F(DranikTest, InterruptIsPassedOnToTheCompiler)
 {
   const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");

@@ -17,7 +17,9 @@ class AddressLoads : public MovesTest {};
 TEST_F(AddressLoads, ImmediateLines)
 {
     Expect_Cases({
-        {"label into a register", [] { Load_Immediate_To_Word("TAB", "WREG1"); }, Asm({"mov.w #tab,w1"})},
+        // (A code label is no immediate: the assembler takes it only through
+        // tbloffset() and the like.)
+        {"data address into a register", [] { Load_Immediate_To_Word("NW", "WREG1"); }, Asm({"mov.w #nw,w1"})},
         {"zero stays a literal move", [] { Load_Immediate_To_Word("0", "NW"); }, Asm({"mov.w #0,w0", "mov.w w0,nw"})},
         {"into a port", [] { Load_Immediate_To_Word("5", "PORTB"); }, Asm({"mov.w #5,w0", "mov.w w0,latb"})},
         {"into an indirect word", [] { Load_Immediate_To_Word("5", "[W2]"); }, Asm({"mov.w #5,w0", "mov.w w0,[w2]"})},
@@ -67,7 +69,7 @@ TEST_F(AddressLoads, CodeAddressLines)
          Asm({"mov.w #tbloffset(tab),w4", "mov.w #tblpage(tab),w5", "mov.w #0,w6", "mov.w #0,w7"})},
         {"byte", [] { Load_Code_Address_To_Byte("TAB", "NB"); }, Asm({"mov.w #tbloffset(tab),w0", "mov.b wreg,nb"})},
         {"bit", [] { Load_Code_Address_To_Bit("TAB", "NB", 2); },
-         Asm({"mov.b #(tab & 255),w0", "bset.b nb,#2", "btss.w w0,#0", "bclr.b nb,#2"})},
+         Asm({"mov.w #tbloffset(tab),w0", "bset.b nb,#2", "btss.w w0,#0", "bclr.b nb,#2"})},
         {"psv label through the code load", [] { Load_Code_Address_To_Word("PTAB", "NW"); },
          Asm({"mov.w #psvpage(ptab),w0", "mov.w w0,psvpag", "mov.w #psvoffset(ptab),w0", "mov.w w0,nw"})},
         {"psv word register", [] { Load_Psv_Address_To_Word("PTAB", "WREG3"); },
@@ -151,6 +153,26 @@ TEST_F(AddressLoads, ValuesInTheSimulator)
     }
     sim24::Machine m = Run_Lines(Lines_Of([] { Load_Address_To_Byte("FB", "FB"); }));
     EXPECT_EQ(m.read8(0x2103), 0x03);
+}
+
+// A Bit takes bit 0 of the low byte of the label's offset (read through
+// tbloffset(), the form the assembler takes for a code label): the bit is
+// written whatever it held, beside bits that stay.
+TEST_F(AddressLoads, CodeAddressIntoABitIsTheLowBitOfTheOffset)
+{
+    for (const TBitPlace& to : {TBitPlace{{"NB", -1, 0x850}, 2}, TBitPlace{{"FB", -1, 0x2103}, 5}}) {
+        for (const bool before : {false, true}) {
+            sim24::Machine m = Run_Lines(Lines_Of([&] { Load_Code_Address_To_Bit("TAB", to.Holder.Text, to.Bit); }),
+                                         [&](sim24::Machine& mm) { Put_Bit(mm, to, before, 0x5A); });
+            EXPECT_EQ(Get_Bit(m, to), (m.symbol("tab") & 1) != 0) << to.Holder.Text;
+            EXPECT_EQ(m.read8(static_cast<uint16_t>(to.Holder.Address)) & ~(1u << to.Bit), 0x5Au & ~(1u << to.Bit))
+                << to.Holder.Text;
+        }
+    }
+    // The byte form reads the same low byte.
+    sim24::Machine m = Run_Lines(Lines_Of([] { Load_Code_Address_To_Byte("TAB", "NB"); }),
+                                 [](sim24::Machine& mm) { mm.write8(0x850, 0xEE); });
+    EXPECT_EQ(m.read8(0x850), static_cast<uint8_t>(m.symbol("tab") & 0xFF));
 }
 
 }  // namespace

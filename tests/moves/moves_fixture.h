@@ -136,7 +136,7 @@ inline void Expect_Cases_Assemble(const std::vector<TLineCase>& cases)
 
 inline void Expect_Cases(const std::vector<TLineCase>& cases)
 {
-    emittest::Expect_Cases(cases);
+    emittest::Expect_Lines(cases);
     Expect_Cases_Assemble(cases);
     emittest::Expect_Silent_Before_Pass_4(cases);
 }

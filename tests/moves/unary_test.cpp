@@ -58,7 +58,7 @@ TEST_F(Unary, ComplementLines)
         {"word registers", [] { Complement_Word_To_Word("WREG3", "WREG5"); }, Asm({"com.w w3,w5"})},
         {"word into w0", [] { Complement_Word_To_Word("NW", "WREG0"); }, Asm({"com.w nw,wreg"})},
         {"far word", [] { Complement_Word_To_Word("FW", "NW"); }, Asm({"mov.w #fw,w1", "com.w [w1],w0", "mov.w w0,nw"})},
-        {"indirect word", [] { Complement_Word_To_Word("[W2]", "NW"); }, Asm({"com.w [w2],wreg", "mov.w w0,nw"})},
+        {"indirect word", [] { Complement_Word_To_Word("[W2]", "NW"); }, Asm({"com.w [w2],w0", "mov.w w0,nw"})},
         {"word into dword", [] { Complement_Word_To_Dword("NW", "ND"); },
          Asm({"com.w nw,wreg", "mov.w w0,nd", "setm.w ndhh"})},
         {"word into register dword", [] { Complement_Word_To_Dword("NW", "WREG2"); },
@@ -78,7 +78,7 @@ TEST_F(Unary, ComplementLines)
               "mov.w w0,w3", "com.w nq,wreg"})},
         {"qword in place", [] { Complement_Qword_To_Qword("NQ", "NQ"); },
          Asm({"com.w nq", "com.w nqhh", "com.w nqhhhh", "com.w nqhhhhhh"})},
-        {"accumulator", [] { Complement_Accumulator(); }, Asm({"com.b wreg"})},
+        {"accumulator", [] { Complement_Accumulator(); }, Asm({"com.b w0,w0"})},
     });
 }
 
@@ -160,7 +160,7 @@ TEST_F(Unary, NegateLines)
         {"qword into registers", [] { Negate_Qword_To_Qword("NQ", "WREG4"); },
          Asm({"mov.w nq,w4", "mov.w nqhh,w5", "mov.w nqhhhh,w6", "mov.w nqhhhhhh,w7", "subr.w w4,#0,w4",
               "subbr.w w5,#0,w5", "subbr.w w6,#0,w6", "subbr.w w7,#0,w7"})},
-        {"accumulator", [] { Negate_Accumulator(); }, Asm({"neg.b wreg"})},
+        {"accumulator", [] { Negate_Accumulator(); }, Asm({"neg.b w0,w0"})},
     });
 }
 

@@ -358,9 +358,9 @@ TEST_F(UnaryValues, IndirectMultiWordSources)
          Asm({"mov.d [w8++],w0", "mov.d [w8++],w2", "subr.w w0,#0,w4", "subbr.w w1,#0,w5", "subbr.w w2,#0,w6",
               "subbr.w w3,#0,w7"})},
         {"word between indirect forms", [] { Negate_Word_To_Word("[W2]", "[W3]"); },
-         Asm({"neg.w [w2],wreg", "mov.w w0,[w3]"})},
+         Asm({"neg.w [w2],w0", "mov.w w0,[w3]"})},
         {"word complement between indirect forms", [] { Complement_Word_To_Word("[W2]", "[W3]"); },
-         Asm({"com.w [w2],wreg", "mov.w w0,[w3]"})},
+         Asm({"com.w [w2],w0", "mov.w w0,[w3]"})},
     });
     for (const std::string& line : Lines_Of([] { Negate_Qword_To_Qword("[W8++]", "NQ2"); }))
         EXPECT_EQ(line.find("[w8++],#0"), std::string::npos) << line;

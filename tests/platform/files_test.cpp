@@ -1,7 +1,11 @@
 // Files, file names, the work folder and line files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +172,23 @@ TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
   ASSERT_TRUE(Save_Lines(Dir + "out.txt", {"x", "", "y"}));
   EXPECT_EQ(Read_File(Dir + "out.txt"), "x\r\n\r\ny\r\n");
   EXPECT_FALSE(Save_Lines(Dir + "nofolder/out.txt", {"x"}));
+
+  // A save replaces the whole file through a new one renamed over it: the
+  // file keeps its permissions and nothing else is left in the folder.
+  ASSERT_EQ(chmod((Dir + "out.txt").c_str(), 0640), 0);
+  ASSERT_TRUE(Save_Lines(Dir + "out.txt", {"z"}));
+  EXPECT_EQ(Read_File(Dir + "out.txt"), "z\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat((Dir + "out.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // A save that cannot be finished (a folder stands where the file should
+  // go) fails and leaves no half file behind.
+  ASSERT_EQ(mkdir((Dir + "taken").c_str(), 0755), 0);
+  EXPECT_FALSE(Save_Lines(Dir + "taken", {"x"}));
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir)) entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"in.txt", "out.txt", "taken"}));
 }
 
 TEST(TextHelpers, TrimAndAsciiCase)

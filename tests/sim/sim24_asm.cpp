@@ -77,13 +77,6 @@ int reg_of(std::string_view s) {
   return n <= 15 ? n : -1;
 }
 
-// N of "wregN" (N = 0..15), else -1.
-int wreg_alias_of(std::string_view s) {
-  std::string l = lower(s);
-  if (l.size() < 5 || l.compare(0, 4, "wreg") != 0) return -1;
-  return reg_of("w" + l.substr(4));
-}
-
 // Splits at top-level commas (outside brackets, parentheses and quotes).
 std::vector<std::string> split_commas(std::string_view s) {
   std::vector<std::string> out;
@@ -235,7 +228,6 @@ struct PO {
   int reg = 0;
   int reg2 = 0;
   ExprP e;
-  int alias = -1;  // "wregN" written as a plain operand
   std::string text;
   bool is_indirect() const { return kind >= Ind && kind <= PreDec; }
   bool is_ws() const { return kind == Reg || is_indirect(); }
@@ -264,6 +256,7 @@ struct Symbol {
   uint32_t off = 0;
   ExprP expr;
   uint32_t line = 0;  // defining line; 0 for predefined symbols
+  bool own = false;   // defined by the text (not given beforehand)
 };
 
 struct PendingInsn {
@@ -274,6 +267,7 @@ struct PendingInsn {
   std::vector<PO> ops;
   uint32_t line = 0;
   uint8_t words = 1;
+  bool forward_bit = false;  // a bit operation whose bit number is defined after it
 };
 
 enum DataKind : uint8_t { K_DATA, K_CODELOW, K_CODEP };
@@ -455,6 +449,10 @@ class Assembler {
   // ---- pass B
   void place_sections();
   int64_t eval(const ExprP& e, uint32_t line, int depth = 0) const;
+  // The first code label that the expression uses as a value ("" when none).
+  std::string code_symbol(const ExprP& e, int depth = 0) const;
+  // The expression can be evaluated with the symbols defined so far.
+  bool known_now(const ExprP& e, int depth = 0) const;
   void build_instructions();
   void write_data();
   void check_repeat_targets();
@@ -829,7 +827,6 @@ PO Assembler::parse_operand(std::string_view t, uint32_t line) {
   if (r >= 0) { o.kind = PO::Reg; o.reg = r; return o; }
   if (lower(t) == "wreg") { o.kind = PO::Wreg; return o; }
   o.kind = PO::Expr;
-  o.alias = wreg_alias_of(t);
   o.e = parse_expr(t, line);
   return o;
 }
@@ -1042,7 +1039,7 @@ void Assembler::define_label(const std::string& name, uint32_t line) {
   Section& s = cur();
   if (s.type == S_CODE) align_code();
   auto it = symbols_.find(name);
-  if (it != symbols_.end() && it->second.kind == Symbol::Label)
+  if (it != symbols_.end() && (it->second.kind == Symbol::Label || it->second.own))
     fail(line, "symbol '" + name + "' is already defined");
   symbols_[name] = Symbol{Symbol::Label, 0, cur_, s.lc, nullptr};
   if (s.type == S_DATA) {
@@ -1068,9 +1065,9 @@ void Assembler::set_symbol(const std::string& name, std::string_view expr, uint3
     fail(line, "symbol '" + name + "' is already defined as a label");
   ExprP e = parse_expr(expr, line);
   if (e->kind == E_NUM)
-    symbols_[name] = Symbol{Symbol::Const, e->value, -1, 0, nullptr, line};
+    symbols_[name] = Symbol{Symbol::Const, e->value, -1, 0, nullptr, line, true};
   else
-    symbols_[name] = Symbol{Symbol::Deferred, 0, -1, 0, e, line};
+    symbols_[name] = Symbol{Symbol::Deferred, 0, -1, 0, e, line, true};
 }
 
 void Assembler::align_code() {
@@ -1521,6 +1518,9 @@ void Assembler::instruction(const std::string& mnemonic, std::string_view args, 
       pi.ops.push_back(parse_operand(parts[i], line));
     }
   }
+  if ((m.kind == BK_BITOP || m.kind == BK_BTSKIP || m.kind == BK_BTST || m.kind == BK_BTSTS) &&
+      pi.ops.size() == 2 && pi.ops[1].kind == PO::Lit)
+    pi.forward_bit = !known_now(pi.ops[1].e);
   pi.words = 1;
   if ((m.kind == BK_GOTO || m.kind == BK_CALL) && pi.ops.size() == 1 && pi.ops[0].kind != PO::Reg &&
       pi.ops[0].kind != PO::Wreg)
@@ -1608,6 +1608,43 @@ int64_t Assembler::eval(const ExprP& e, uint32_t line, int depth) const {
   return 0;
 }
 
+std::string Assembler::code_symbol(const ExprP& e, int depth) const {
+  if (depth > 64 || !e) return "";
+  switch (e->kind) {
+    case E_SYM: {
+      auto it = symbols_.find(e->name);
+      if (it == symbols_.end()) return "";
+      const Symbol& s = it->second;
+      if (s.kind == Symbol::Label && s.sec >= 0 && sections_[s.sec].type == S_CODE)
+        return e->name.substr(0, e->name.find('\x02'));
+      if (s.kind == Symbol::Deferred) return code_symbol(s.expr, depth + 1);
+      return "";
+    }
+    case E_UN: return code_symbol(e->a, depth);
+    case E_BIN: {
+      std::string a = code_symbol(e->a, depth), b = code_symbol(e->b, depth);
+      if (e->op == X_SUB && !a.empty() && !b.empty()) return "";  // a distance
+      return a.empty() ? b : a;
+    }
+    default: return "";  // numbers, ".", tbloffset() and the like
+  }
+}
+
+bool Assembler::known_now(const ExprP& e, int depth) const {
+  if (depth > 64 || !e) return false;
+  switch (e->kind) {
+    case E_SYM: {
+      auto it = symbols_.find(e->name);
+      if (it == symbols_.end()) return false;
+      return it->second.kind != Symbol::Deferred || known_now(it->second.expr, depth + 1);
+    }
+    case E_UN:
+    case E_FN: return known_now(e->a, depth);
+    case E_BIN: return known_now(e->a, depth) && known_now(e->b, depth);
+    default: return true;
+  }
+}
+
 // ---------------------------------------------------------------- pass B: instructions
 
 constexpr uint32_t kCodeLimit = 0x100000;  // program addresses kept in flat arrays
@@ -1628,15 +1665,33 @@ struct Builder {
                    : "expected " + std::to_string(lo) + " to " + std::to_string(hi) + " operands");
   }
   int64_t value(const PO& o) const { return A.eval(o.e, pi.line); }
+  // A code label is a program address: a literal or a data address may take
+  // it only through tbloffset(), psvoffset() and the like, or as the
+  // difference of two code labels.
+  int64_t data_value(const PO& o) const {
+    const std::string code = A.code_symbol(o.e);
+    if (!code.empty()) A.fail(pi.line, "Cannot reference executable symbol (" + code + ") in a data context");
+    return value(o);
+  }
+  // The word forms of the file-register bit operations take only a bit
+  // number that is known where the line stands.
+  void forward_bit() const {
+    if (!byte && pi.forward_bit) bad("the bit number of a word bit operation on a file register must be defined before it");
+  }
   int64_t lit(const PO& o, int64_t lo, int64_t hi, const char* what) const {
     if (o.kind != PO::Lit) bad(std::string(what) + " must be a literal written with '#'");
-    int64_t v = value(o);
+    int64_t v = data_value(o);
     if (v < lo || v > hi)
       bad(std::string(what) + " must be between " + std::to_string(lo) + " and " + std::to_string(hi));
     return v;
   }
   bool is_reg(const PO& o) const { return o.kind == PO::Reg; }
   bool is_wreg(const PO& o) const { return o.kind == PO::Wreg; }
+  bool is_file(const PO& o) const { return o.kind == PO::Expr || o.kind == PO::Wreg; }
+  // A file register where WREG (W0's, at address 0) may stand too.
+  int64_t file_or_wreg(const PO& o, bool near = true, bool even = true) const {
+    return is_wreg(o) ? 0 : file(o, near, even);
+  }
   int reg(const PO& o, const char* what = "a W register") const {
     if (o.kind != PO::Reg) bad(std::string(what) + " is needed");
     return o.reg;
@@ -1652,7 +1707,7 @@ struct Builder {
   // A file register: near (13-bit) or any 16-bit address; word forms even.
   int64_t file(const PO& o, bool near = true, bool even = true) const {
     if (o.kind != PO::Expr) bad("a file register (data address) is needed");
-    int64_t f = value(o);
+    int64_t f = data_value(o);
     int64_t hi = near ? 0x1FFF : 0xFFFF;
     if (f < 0 || f > hi)
       bad(near ? "file register address must be between 0 and 8191" : "data address must be between 0 and 65535");
@@ -1891,13 +1946,13 @@ void Builder::cp() {
   in.sub = m.kind == BK_CP0 ? static_cast<uint8_t>(A_CMP) : m.sub;
   if (m.kind == BK_CP0) {
     if (ops.size() != 1) bad("cp0 takes one operand");
-    if (ops[0].kind == PO::Expr) in.a = F(file(ops[0]));
+    if (is_file(ops[0])) in.a = F(file_or_wreg(ops[0]));
     else in.a = ws(ops[0]);
     in.b = L(0);
     return;
   }
   if (ops.size() == 1) {  // f - WREG
-    in.a = F(file(ops[0]));
+    in.a = F(file_or_wreg(ops[0]));
     in.b = R(0);
     return;
   }
@@ -1916,9 +1971,10 @@ void Builder::bitop() {
   size_byte();
   if (ops[1].kind != PO::Lit) bad("the bit number needs '#'");
   int64_t bit = lit(ops[1], 0, byte ? 7 : 15, "the bit number");
-  if (ops[0].kind == PO::Expr) {
+  if (is_file(ops[0])) {
+    forward_bit();
     // Bits of a file register work on the byte that holds them.
-    int64_t f = file(ops[0], true, false);
+    int64_t f = file_or_wreg(ops[0], true, false);
     in.byte = 1;
     in.a = F(f + (bit >> 3));
     in.b = L(bit & 7);
@@ -1934,12 +1990,13 @@ void Builder::btst(bool set) {
   in.op = OP_BIT;
   const std::string& sfx = pi.suffix;
   bool c_form = sfx == "c";
-  if (ops[0].kind == PO::Expr) {  // f,#bit: Z = ~bit
+  if (is_file(ops[0])) {  // f,#bit: Z = ~bit
     if (c_form || sfx == "z") bad("the file-register form takes .b or .w, not .c/.z");
     byte = sfx == "b";
     if (ops[1].kind != PO::Lit) bad("the bit number needs '#'");
+    forward_bit();
     int64_t bit = lit(ops[1], 0, byte ? 7 : 15, "the bit number");
-    int64_t f = file(ops[0], true, false);
+    int64_t f = file_or_wreg(ops[0], true, false);
     in.byte = 1;
     in.sub = set ? B_TSTS_Z : B_TST_Z;
     in.a = F(f + (bit >> 3));
@@ -1963,7 +2020,7 @@ void Builder::mul() {
     size_byte();
     count(1, 1);
     in.op = OP_MULF;
-    in.a = F(file(ops[0], true, true));
+    in.a = F(file_or_wreg(ops[0], true, true));
     return;
   }
   count(3, 3);
@@ -1988,8 +2045,9 @@ void Builder::div() {
   in.op = OP_DIV;
   in.sub = (sfx == "s" || sfx == "sw") ? D_SW : sfx == "sd" ? D_SD : (sfx == "u" || sfx == "uw") ? D_UW : D_UD;
   int mreg = (in.sub == D_SD || in.sub == D_UD) ? even_reg(ops[0], "the dividend pair Wm") : reg(ops[0], "Wm");
+  // The assembler takes W0 and W1 as the divisor; running such a divide is
+  // refused by the executor, for the chip gives no defined result.
   int n = reg(ops[1], "the divisor Wn");
-  if (n < 2) bad("the divisor must be in W2 to W15");
   in.a = R(mreg);
   in.b = R(n);
 }
@@ -2011,7 +2069,7 @@ void Builder::push_pop(bool push) {
     return;
   }
   in.op = OP_MOV;
-  Opnd x = ops[0].kind == PO::Expr ? F(file(ops[0], false)) : ws(ops[0], true);
+  Opnd x = is_file(ops[0]) ? F(file_or_wreg(ops[0], false)) : ws(ops[0], true);
   if (push) in.a = x, in.c = stack;
   else in.a = stack, in.c = x;
 }
@@ -2172,47 +2230,15 @@ void Builder::build() {
   }
 }
 
-// Register-like operands read the way the target's assembler reads them
-// first; only when no form fits are "wregN" names taken as Wn, WREG (and W0
-// beside it) as W0, and a lone Wn in a file-register place as its address.
+// The operands are read as the target's assembler reads them: WREG is W0's
+// file register, taken where an instruction has a form with a file register
+// alone (clr, setm, push, pop, cp, cp0, mul and the bit operations) and as
+// the WREG destination of "f,WREG"; never in a W-register place.
 Insn Assembler::build(const PendingInsn& pi, uint32_t pc) {
   const MnemInfo& m = kMnemonics[pi.info];
   Builder b{*this, pi, pc, pi.ops, m, {}, false};
-  try {
-    b.build();
-    return b.in;
-  } catch (const AsmError& first) {
-    std::vector<std::vector<PO>> tries;
-    std::vector<PO> t1 = pi.ops, t2 = pi.ops, t3 = pi.ops;
-    bool c1 = false, c2 = false, c3 = false;
-    for (size_t i = 0; i < pi.ops.size(); ++i) {
-      PO& o = t1[i];
-      if (o.kind == PO::Expr && o.alias >= 0) o.kind = PO::Reg, o.reg = o.alias, c1 = true;
-      else if (o.kind == PO::Wreg) o.kind = PO::Reg, o.reg = 0, c1 = true;
-      // W0 written where WREG is meant.
-      if (pi.ops[i].kind == PO::Reg && pi.ops[i].reg == 0 && pi.ops.size() == 2 &&
-          pi.ops[1 - i].kind == PO::Expr)
-        t2[i].kind = PO::Wreg, c2 = true;
-      if ((pi.ops[i].kind == PO::Reg || pi.ops[i].kind == PO::Wreg) &&
-          !(m.kind == BK_BRA || m.kind == BK_GOTO || m.kind == BK_CALL || m.kind == BK_RCALL)) {
-        t3[i].kind = PO::Expr;
-        t3[i].e = make_num(pi.ops[i].kind == PO::Wreg ? 0 : 2 * pi.ops[i].reg);
-        c3 = true;
-      }
-    }
-    if (c2) tries.push_back(t2);
-    if (c1) tries.push_back(t1);
-    if (c3 && pi.ops.size() == 1) tries.push_back(t3);
-    for (auto& t : tries) {
-      Builder r{*this, pi, pc, t, m, {}, false};
-      try {
-        r.build();
-        return r.in;
-      } catch (const AsmError&) {
-      }
-    }
-    throw first;
-  }
+  b.build();
+  return b.in;
 }
 
 void Assembler::build_instructions() {

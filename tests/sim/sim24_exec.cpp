@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/sim/sim24_program.h"
+#include "tests/sim/sim24_real.h"
 
 namespace sim24 {
 
@@ -636,6 +637,7 @@ struct Machine::Impl {
         repeat_target = tpc;
         if (t.op == OP_DIV) {
           if (n != 17) fault("a divide needs REPEAT #17 (here REPEAT #" + std::to_string(n) + ")");
+          if (t.b.reg < 2) fault("a divide by W0 or W1 gives no defined result (the divisor must be in W2 to W15)");
           divide(t);
           steps += 18;
           put16(r.rcount, 0);
@@ -789,6 +791,7 @@ Machine& Machine::operator=(Machine&&) noexcept = default;
 
 void Machine::load_text(std::string_view text, const std::string& file_name) {
   impl_->prog = assemble(text, file_name, impl_->opt);
+  real::note_loaded(text, file_name, impl_->opt);
   impl_->loaded = true;
   reset();
 }

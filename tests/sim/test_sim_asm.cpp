@@ -16,51 +16,11 @@ namespace {
 
 std::string program(const std::string& lines) { return "    .text\n__reset:\n" + lines + "\n1:  bra 1b\n"; }
 
-TEST(SimAsm, RefusesWhatTheTargetAssemblerRefuses) {
-  // Each line is refused, and the error names it (line 3 of the program).
-  const std::vector<std::string> refused = {
-      "mov.b #300,w0", "mov.b #-129,w0", "mov.w #-65534,w2", "mov.d #5,w0", "mov.d w1,w4", "push.d w1",
-      "mov.b 0x801,w1", "mov.b w1,0x801", "subr.w [w2++],#0,w0", "sub.w w0,#32,w0", "add.w w0,#1023,w0",
-      "and.w w4,#32,w5", "cp.w w0,#32", "mul.uu w0,#32,w2", "and.w #1024,w0", "lsr.w w0,#31,w0",
-      "sl.w w1,#16,w2", "btsc.w w0,0", "bset.b 0x801,#9", "bra dc,__reset", "bra ndc,__reset",
-      "bra sa,__reset", "bra ob,__reset", "do #5,__reset", "mul.sw w0,#1,w2", "mov.w [w14+1024],w0",
-      "mov.w [w14+3],w0", "btss.b w0,#1", "btst.w w0,#3", "se.b w0,w1", "daw w0", "add w0,w1,",
-      "mov.w 0x851,wreg", "add.w 0x2000", "mul.uu w0,w1,w14", "div.sd w1,w2", "div.u w0,w1",
-      "retlw #1024,w0", "repeat #16384", "lnk #3", "movx w0,w1", "sleep", "mov.w #5", "bra",
-      "goto w0,w1", "tblrdl w0,w1", "mov.w [w0+w1],[w2+5]", "push #5"};
-  for (const auto& line : refused) {
-    std::string e = asm_error(program("    " + line));
-    EXPECT_NE(e.find("bad.s:3:"), std::string::npos) << line << " -> " << e;
-  }
+// The forms taken and refused, with the target assembler's verdict, are the
+// table of test_sim_forms.cpp.
+TEST(SimAsm, NamesAnInvalidMnemonic) {
   EXPECT_NE(asm_error(program("    movx w0,w1")).find("invalid mnemonic 'movx'"), std::string::npos);
   EXPECT_NE(asm_error(program("    mov.q w0,w1")).find("invalid mnemonic"), std::string::npos);
-}
-
-TEST(SimAsm, TakesWhatTheTargetAssemblerTakes) {
-  const std::vector<std::string> accepted = {
-      "bra ge,__reset", "bra lt,__reset", "bra gt,__reset", "bra le,__reset", "bra geu,__reset",
-      "bra ltu,__reset", "bra gtu,__reset", "bra leu,__reset", "bra c,__reset", "bra nc,__reset",
-      "bra z,__reset", "bra nz,__reset", "bra n,__reset", "bra nn,__reset", "bra ov,__reset",
-      "bra nov,__reset", "bra w0", "bra nz __reset", "bra c $ + 6\n    nop\n    nop", "bra z,$ + 6\n    nop\n    nop",
-      "foo :\n    nop", "swap.b,w0", "swap.b w0", "btss.w w0,#3", "btss.b 0x42,#0", "btss sr,#0",
-      "btst.z w0,#3", "bsw.c w10,w0", "btst.c w10,w0", "mov.w w0,[w0]", "mov.w [w0+w1],w2",
-      "mov.b [w0+w1],w2", "mov.w [w15-2],w0", "mov.d [w0],w2", "mov.d w2,w4", "mov.d w0,[w15++]",
-      "push.d w0", "ior w1,w0,w2", "and #5,w0", "subr w0,#5,w1", "asr w0,#15,w1", "mov\t#-5,w3",
-      "cp.w w0, w1", "mul.uu w0, #4, w2", "repeat #17\n    div.s w0,w2", "repeat #17\n    div.u w0,w2",
-      "repeat #17\n    div.sw w0,w2", "ff1l w0,w1", "lnk #20*2", "pwrsav #0", "retlw #0,w0",
-      "retlw #1023,w0", "exch w0,w1", "daw.b w0", "disi #5", "reset", "clrwdt",
-      "mov #tbloffset(__reset),w0", "mov #tblpage(__reset),w0", "mov #psvoffset(__reset),w0",
-      "mov #psvpage(__reset),w0", ".byte 1,2\n    .word 3\n    .pbyte 4,5,6\n    .pword 7",
-      "nop;__use__tgoto 0,sr,0,l7", "mov.b portb,wreg", "MOV.W #5,W0", "Bra NZ,1f\n1:", "MOV.B WREG,portb",
-      "mov.w #0x8000,w1", "mov.w #65535,w1", "mov.w #-32768,w1", "mov.b #255,w1", "mov.b #-128,w1",
-      "mov.w [w14+1022],w0", "mov.b [w14-512],w0", "cp.w w0,#31", "mov.w wreg1,w0", "cp.w wreg1",
-      "sl.w wreg6", "mov.b wreg,wreg1", "mov.b wreg1h,wreg", "push sr", "pop tblpag", "clr tblpag",
-      "mov.w w0,[w1 + w2]", "inc.b wreg", "inc.w w3", "mov.w [w1 + 4],w0", "add.w w0,#1 + 2,w1", "bset status,#c"};
-  for (const auto& line : accepted) {
-    std::string text = "    .equ portb, 0x02c8\n    .equ status, 0x0042\n    .equ c, 0\n"
-                       "    .equ wreg1h, 0x0003\n" + program("    " + line);
-    EXPECT_EQ(asm_error(text), "") << line;
-  }
 }
 
 TEST(SimAsm, FamiliesDifferInLiteralRanges) {

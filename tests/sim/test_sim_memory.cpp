@@ -25,7 +25,7 @@ TEST(SimMemory, RegistersAreMappedIntoDataMemory) {
       "    mov #wreg2,w7\n"
       "    clr.w wreg2\n"
       "    mov.b #0x55,w0\n"
-      "    mov.b w0,wreg\n");
+      "    mov.b wreg,0x0000\n");  // W0 written through its address
   EXPECT_EQ(m.w(5), 0x1234);
   EXPECT_EQ(m.w(4), 0xAB00);
   EXPECT_EQ(m.w(7), 4);
@@ -234,7 +234,10 @@ TEST(SimMemory, StackAndMathErrors) {
 
 TEST(SimMemory, StartUpCodeClearsTheRegisters) {
   // The start-up sequence the runtime library writes.
+  // The bit equate comes first, as in the compiler's file: the word bit
+  // operations take no bit number defined after them.
   const char* text =
+      "tq_psv=2\n"
       "    .text\n"
       "    .global __reset\n"
       "galvex_main_start_:\n"
@@ -251,8 +254,7 @@ TEST(SimMemory, StartUpCodeClearsTheRegisters) {
       "    clr.w tblpag\n"
       "    bset.w corcon,#tq_psv\n"
       "    .def .bf\n    .val .\n    .scl 101\n    .line 1\n    .endef\n"
-      "1:  bra 1b\n"
-      "tq_psv=2\n";
+      "1:  bra 1b\n";
   sim24::Machine m;
   m.load_text(text);
   for (int i = 0; i < 15; ++i) m.set_w(i, static_cast<uint16_t>(0x1111 * (i + 1)));

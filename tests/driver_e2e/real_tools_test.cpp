@@ -1,0 +1,77 @@
+// Whole compiles with the target's real tool chain (../shared/toolchain) laid
+// into the test installation in place of the stand-ins: Dranik on a program
+// for each shipped device gives the listing, the .cof and the .hex, and the
+// result file with the code size that the listing gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/driver_e2e/compiler_install.h"
+#include "tests/sim/sim24_real.h"
+
+namespace {
+
+class RealTools : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!sim24::real::available())
+            GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no compile with the real tools";
+        const std::string from = sim24::real::toolchain_dir();
+        for (const char* tool : {"coff-as", "coff-ld", "coff-bin2hex"})
+            Copy_Or_Throw(from + "bin/" + tool, Install.Inst + "bin/bin/bin/" + tool);
+        // The tools read the device database in the folder above their own.
+        Copy_Or_Throw(from + "c30_device.info", Install.Inst + "bin/bin/c30_device.info");
+        const std::string script = std::string("p") + GetParam() + ".gld";
+        Copy_Or_Throw(from + "gld/" + script, Install.Inst + "gld/" + script);
+    }
+
+    TCompilerInstall Install;
+};
+
+// The size that the listing's symbol table gives: the address of __eof.
+std::string Listing_Code_Size(const TLineList& listing)
+{
+    for (const std::string& line : listing) {
+        const size_t at = line.find(".text:");
+        if (at != std::string::npos && line.find(" __eof") != std::string::npos)
+            return std::to_string(std::stoul(line.substr(at + 6), nullptr, 16));
+    }
+    return "(none)";
+}
+
+TEST_P(RealTools, DranikMakesTheHexFileForTheDevice)
+{
+    const std::string device = GetParam();
+    const std::string program =
+        Install.Program("count.bas", "Device " + device + "\r\n"
+                                     "Dim Total As Word\r\nDim Incr As Byte\r\nDim Flag As Bit\r\n"
+                                     "Main:\r\n"
+                                     "Incr = Incr + 1\r\nTotal = Total + Incr\r\nFlag = 1\r\n"
+                                     "End\r\n");
+    const TProgramRun run = Install.Dranik({program});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout << Read_Text(Install.Work + "count.mxe");
+
+    for (const char* product : {"count.lst", "count.cof", "count.hex"})
+        EXPECT_TRUE(File_Exists(Install.Work + product)) << product;
+    const std::string size = Listing_Code_Size(Read_Lines(Install.Work + "count.lst"));
+    ASSERT_NE(size, "(none)");
+    EXPECT_NE(size, "0");
+    const TLineList result = Read_Lines(Install.Work + "count.mxe");
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_EQ(result[0].substr(0, device.size() + size.size() + 2), device + "," + size + ",") << result[0];
+    EXPECT_EQ(result[1].rfind("    Program Compiled OK. " + size + " Bytes used from a possible ", 0), 0u)
+        << result[1];
+    // An Intel hex file that ends with its end record.
+    const std::string hex = Read_Text(Install.Work + "count.hex");
+    EXPECT_EQ(hex.rfind(":", 0), 0u);
+    EXPECT_NE(hex.find(":00000001FF"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string("P") + info.param; });
+
+}  // namespace
