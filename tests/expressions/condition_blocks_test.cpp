@@ -422,3 +422,24 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
 }
 
 }  // namespace
+
+namespace {
+
+// Jumps on a bit are written as optimiser markers at the default level and
+// take their branch form only in the optimiser: the whole program runs.
+TEST_F(ConditionBlocks, BitConditionsRunAtTheDefaultOptimiserLevel)
+{
+    const TBasicResult r = Run({"T = 1", "If T = 1 Then R = 1", "If T = 0 Then R2 = 1",
+                                "T = 0", "If T = 0 Then R3 = 1",
+                                "T = 1", "N = 0", "While T = 1", "  N = N + 1", "  If N = 4 Then T = 0", "Wend",
+                                "T = 0", "If T = 1 Then", "  W = 7", "  W = W + 1", "Else", "  W = 9", "EndIf"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("R"), 1);
+    EXPECT_EQ(r.Word("R2"), 0);
+    EXPECT_EQ(r.Word("R3"), 1);
+    EXPECT_EQ(r.Word("N"), 4);
+    EXPECT_EQ(r.Word("W"), 9);
+    EXPECT_EQ(r.Program.find("__use__tgoto"), std::string::npos);
+}
+
+}  // namespace
