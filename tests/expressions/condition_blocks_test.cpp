@@ -117,8 +117,6 @@ TEST_F(ConditionBlocks, NegatedAndComplementedOperands)
     EXPECT_EQ(Errors_Of({"If A = ~5 Then R = 1"}), std::vector<std::string>{"Cannot complement a floating point constant"});
 }
 
-// Bit comparisons are left out here: in a whole program their jumps on a bit
-// are optimiser markers, which the optimiser does not resolve yet.
 TEST_F(ConditionBlocks, DwordsInConditions)
 {
     const TBasicResult r = Run({"D = 70001", "I = 3", "If D > 70000 And I = 3 Then R = 1",
@@ -440,6 +438,11 @@ TEST_F(ConditionBlocks, BitConditionsRunAtTheDefaultOptimiserLevel)
     EXPECT_EQ(r.Word("N"), 4);
     EXPECT_EQ(r.Word("W"), 9);
     EXPECT_EQ(r.Program.find("__use__tgoto"), std::string::npos);
+    // Markers written before the program turns the optimiser off still jump.
+    const TBasicResult off = Run({"T = 1", "If T = 0 Then R = 1", "Declare OPTIMISER_LEVEL = 0", "If T = 0 Then R2 = 1"});
+    ASSERT_TRUE(off.Ran()) << off.Report();
+    EXPECT_EQ(off.Word("R"), 0);
+    EXPECT_EQ(off.Word("R2"), 0);
 }
 
 }  // namespace
