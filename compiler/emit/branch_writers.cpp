@@ -33,10 +33,10 @@ struct TStatusFlagBranch {
 };
 
 constexpr std::array<TStatusFlagBranch, 4> Status_Flag_Branches{{
-    {0, "bra C,", "bra NC,"},
-    {1, "bra Z,", "bra NZ,"},
-    {2, "bra OV,", "bra NOV,"},
-    {3, "bra N,", "bra NN,"},
+    {0, "bra c,", "bra nc,"},
+    {1, "bra Z,", "bra nz,"},
+    {2, "bra ov,", "bra nov,"},
+    {3, "bra n,", "bra nn,"},
 }};
 
 constexpr uint32_t Status_Register_Address = 0x42;

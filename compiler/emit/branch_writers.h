@@ -52,7 +52,7 @@ void Emit_Goto_Instruction(const std::string& label);                      // "G
 
 // The single branch that jumps when bit `bit` of SR equals `sense` (1 or 0),
 // for the flags that have a branch condition (bits 0 to 3); the empty text
-// for every other bit. For example sense 0, bit 0 gives "bra NC,". The
+// for every other bit. For example sense 0, bit 0 gives "bra nc,". The
 // optimiser's branch-size pass uses the same rows.
 std::string Status_Flag_Branch(uint8_t sense, uint8_t bit);
 // The marker line of a jump on a bit, as the optimiser reads it.

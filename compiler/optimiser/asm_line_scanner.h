@@ -1,11 +1,45 @@
-// Line functions of the optimiser that other subsystems use too.
-// Minimal form: the optimiser completes this unit with its assembler-line
-// scanner and label index.
+// The assembler-line scanner of the optimiser and its label index. The
+// scanner has no state of its own: it works on the statement scanner's
+// ScanLine, Column and LineLength and returns what it reads in ItemText, so
+// it is used only once the last compile pass is over. Unlike the statement
+// scanner it keeps the case of the line; all its comparisons are exact.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "compiler/text/globals.h"
+
+// The line number that stands for a label that is not in the index.
+constexpr uint32_t AbsentLabelLine = 0xFFFF;
+
 // The 1-based column of the first blank-separated word of the line that
 // equals the word exactly, 0 when none (a tab belongs to the word).
 int32_t Find_Word_In_Line(const std::string& word, const std::string& line);
+
+// Puts a line into the scanner as it is (no change of case), Column 0.
+void Load_Asm_Line(const std::string& line);
+// Passes over blanks and tabs: the next other character, with Column on it;
+// NUL at the end of the line; a blank when only blanks and tabs remain
+// (Column then on the last character).
+char Skip_Asm_Blanks();
+// The next field, up to a comma, a blank or the end of the line; Column is
+// left on the character that ended it.
+std::string Read_Asm_Field();
+// The label from Column on, up to ":", "=", ",", a blank or the end of the
+// line, nothing skipped first.
+std::string Read_Asm_Label();
+
+// Fills LabelLineIndex with "label,index" for each label line after the line
+// "galvex_code_start_:"; false (and an empty index) without such a line or
+// when it is the last one.
+bool Build_Label_Index(const TLineList& lines);
+// The AsmLines index of the label's line, AbsentLabelLine when it is not in
+// the index.
+uint32_t Label_Line(const std::string& label);
+// A line that a distance counts: no comment, directive, marker or label
+// line (loads the line).
+bool Is_Counted_Asm_Line(const std::string& line);
+// How many counted lines the label lies from line i of AsmLines (the line
+// itself counted): positive forwards, negative backwards.
+int32_t Label_Distance(uint32_t line, const std::string& label);

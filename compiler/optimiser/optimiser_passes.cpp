@@ -1,14 +1,19 @@
 #include "compiler/optimiser/optimiser_passes.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "compiler/emit/branch_writers.h"
+#include "compiler/optimiser/asm_line_scanner.h"
+#include "compiler/symbols/operands.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 void Optimise_Call_Return() {}
 
 void Peephole_Optimise() {}
 
-void Relax_Branches() {}
 
 void Restore_Identifier_Spelling()
 {
@@ -16,3 +21,138 @@ void Restore_Identifier_Spelling()
 }
 
 void Write_Debug_Info_File() {}
+
+// ---- Branch relaxation -------------------------------------------------------
+
+namespace {
+
+constexpr const char* Jump_Marker_Word = "nop;__use__tgoto";
+
+// The largest line distance that a relative branch is trusted to reach, and
+// the one up to which the far form still uses a relative branch.
+constexpr int64_t Near_Branch_Lines = 32000;
+constexpr int64_t Relative_Branch_Lines = 32700;
+
+// How a skip is written in one form of the replacement.
+enum class TSkipSize { BySize, Plain };
+
+// The skip instruction (with the address load of a far register), without a
+// line break at its end.
+std::string Skip_Lines(const std::string& mnemonic, const std::string& reg, uint32_t bit, TSkipSize size,
+                       bool upperWorkRegister)
+{
+    const std::string bitText = std::to_string(bit);
+    const uint32_t address = static_cast<uint32_t>(Get_Operand_Address(Upper_Ascii(reg)));
+    if (Is_Far_Address(address)) {
+        const std::string name = (address & 1u) != 0 ? reg + "H" : reg;
+        return "    mov.w #" + name + (upperWorkRegister ? ",W0" : ",w0") + "\r\n    " + mnemonic + ".w [w0],#" + bitText;
+    }
+    const std::string suffix = size == TSkipSize::Plain ? "" : bit < 8 ? ".b" : ".w";
+    return "    " + mnemonic + suffix + " " + reg + ",#" + bitText;
+}
+
+// The jump-on-bit marker in the loaded line, after its first field.
+struct TJumpMarker {
+    uint8_t Sense = 0;
+    std::string Register;
+    uint32_t Bit = 0;
+    std::string Label;
+};
+
+TJumpMarker Read_Jump_Marker()
+{
+    TJumpMarker marker;
+    marker.Sense = Skip_Asm_Blanks() == '1' ? 1 : 0;
+    Column += 2;
+    marker.Register = Read_Asm_Field();
+    ++Column;
+    for (const char c : Read_Asm_Field()) {
+        if (c < '0' || c > '9' || marker.Bit > 15)
+            break;
+        marker.Bit = marker.Bit * 10 + static_cast<uint32_t>(c - '0');
+    }
+    ++Column;
+    marker.Label = Read_Asm_Field();
+    return marker;
+}
+
+bool Is_Jump_Marker(const std::string& line)
+{
+    Load_Asm_Line(line);
+    return Read_Asm_Field() == Jump_Marker_Word;
+}
+
+// A lone skip passes over one instruction, of one word or two; the one
+// counted line after the marker at `line` must be such an instruction, not an
+// empty line, another marker (which becomes two or three instructions) or an
+// entry of several lines.
+bool Lone_Skip_Fits(size_t line)
+{
+    for (size_t index = line + 1; index < AsmLines.size(); ++index) {
+        const std::string& text = AsmLines[index];
+        if (!Is_Counted_Asm_Line(text))
+            continue;
+        if (text.find_first_of("\r\n") != std::string::npos || Is_Jump_Marker(Lower_Ascii(text)))
+            return false;
+        Load_Asm_Line(text);
+        const char first = Skip_Asm_Blanks();
+        return first != '\0' && first != ' ';
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::string& reg, uint32_t bit,
+                                 const std::string& label)
+{
+    const int64_t size = distance < 0 ? -static_cast<int64_t>(distance) : distance;
+    // The skip that jumps over the next instruction when the bit equals the
+    // sense, and the one that jumps over the branch when it differs.
+    const char* skipWhenEqual = sense == 1 ? "btss" : "btsc";
+    const char* skipUnlessEqual = sense == 1 ? "btsc" : "btss";
+    if (distance == 2)
+        return Skip_Lines(skipWhenEqual, reg, bit, TSkipSize::BySize, sense == 1);
+    if (size <= Near_Branch_Lines) {
+        if (reg == "sr" || reg == "status") {
+            const std::string flagBranch = Status_Flag_Branch(sense, static_cast<uint8_t>(bit));
+            if (!flagBranch.empty())
+                return "    " + flagBranch + label;
+        }
+        return Skip_Lines(skipUnlessEqual, reg, bit, TSkipSize::BySize, false) + "\r\n    bra " + label;
+    }
+    return Skip_Lines(skipUnlessEqual, reg, bit, TSkipSize::Plain, false) +
+           (size <= Relative_Branch_Lines ? "\r\n    bra " : "\r\n    goto ") + label;
+}
+
+bool Relax_Branches()
+{
+    TLineList work;
+    try {
+        bool replaced = true;
+        while (replaced) {
+            replaced = false;
+            Build_Label_Index(AsmLines);
+            work.clear();
+            work.reserve(AsmLines.size());
+            for (size_t index = 0; index < AsmLines.size(); ++index) {
+                std::string line = Lower_Ascii(AsmLines[index]);
+                if (!Is_Jump_Marker(line)) {
+                    work.push_back(std::move(line));
+                    continue;
+                }
+                const TJumpMarker marker = Read_Jump_Marker();
+                int32_t distance = Label_Distance(static_cast<uint32_t>(index), marker.Label);
+                if (distance == 2 && !Lone_Skip_Fits(index))
+                    distance = 3;
+                work.push_back(Make_Branch_Sequence(distance, marker.Sense, marker.Register, marker.Bit, marker.Label));
+                replaced = true;
+            }
+            AsmLines.swap(work);
+            work.clear();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}

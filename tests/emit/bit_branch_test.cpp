@@ -214,7 +214,7 @@ TEST_F(BranchWriters, JumpOnBitWithTheOptimiserOff)
         {"long carry", [] { Emit_Jump_On_Bit(1, "SR", 0, "L7"); }, Asm({"btsc.b sr,#0", "goto l7"})},
     });
     EXPECT_EQ(Status_Flag_Branch(1, 8), "");
-    EXPECT_EQ(Status_Flag_Branch(0, 3), "bra NN,");
+    EXPECT_EQ(Status_Flag_Branch(0, 3), "bra nn,");
 }
 
 // Every flag row of SR, both senses, both values of the flag, short and long:

@@ -117,8 +117,6 @@ TEST_F(ConditionBlocks, NegatedAndComplementedOperands)
     EXPECT_EQ(Errors_Of({"If A = ~5 Then R = 1"}), std::vector<std::string>{"Cannot complement a floating point constant"});
 }
 
-// Bit comparisons are left out here: in a whole program their jumps on a bit
-// are optimiser markers, which the optimiser does not resolve yet.
 TEST_F(ConditionBlocks, DwordsInConditions)
 {
     const TBasicResult r = Run({"D = 70001", "I = 3", "If D > 70000 And I = 3 Then R = 1",
@@ -419,6 +417,32 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
               V{"Misplaced ELSE command"});
     EXPECT_EQ(Errors_Of({"If A = 1 Then", "R = 1", "Else", "R = 2", "ElseIf A = 2 Then", "R = 3", "EndIf"}),
               V{"Misplaced ELSEIF command"});
+}
+
+}  // namespace
+
+namespace {
+
+// Jumps on a bit are written as optimiser markers at the default level and
+// take their branch form only in the optimiser: the whole program runs.
+TEST_F(ConditionBlocks, BitConditionsRunAtTheDefaultOptimiserLevel)
+{
+    const TBasicResult r = Run({"T = 1", "If T = 1 Then R = 1", "If T = 0 Then R2 = 1",
+                                "T = 0", "If T = 0 Then R3 = 1",
+                                "T = 1", "N = 0", "While T = 1", "  N = N + 1", "  If N = 4 Then T = 0", "Wend",
+                                "T = 0", "If T = 1 Then", "  W = 7", "  W = W + 1", "Else", "  W = 9", "EndIf"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("R"), 1);
+    EXPECT_EQ(r.Word("R2"), 0);
+    EXPECT_EQ(r.Word("R3"), 1);
+    EXPECT_EQ(r.Word("N"), 4);
+    EXPECT_EQ(r.Word("W"), 9);
+    EXPECT_EQ(r.Program.find("__use__tgoto"), std::string::npos);
+    // Markers written before the program turns the optimiser off still jump.
+    const TBasicResult off = Run({"T = 1", "If T = 0 Then R = 1", "Declare OPTIMISER_LEVEL = 0", "If T = 0 Then R2 = 1"});
+    ASSERT_TRUE(off.Ran()) << off.Report();
+    EXPECT_EQ(off.Word("R"), 0);
+    EXPECT_EQ(off.Word("R2"), 0);
 }
 
 }  // namespace

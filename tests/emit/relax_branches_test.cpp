@@ -1,0 +1,191 @@
+// The optimiser's assembler-line scanner, its label index and the branch
+// relaxation pass that turns jump-on-bit markers into branch forms.
+#include "tests/emit/emit_fixture.h"
+
+#include "compiler/optimiser/asm_line_scanner.h"
+#include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/text/scanner.h"
+
+using namespace emittest;
+
+namespace {
+
+class RelaxBranches : public EmitTest {};
+
+// The lines of AsmLines with the CR LF of multi-line entries split.
+std::vector<std::string> Split_Entries()
+{
+    std::vector<std::string> lines;
+    for (const std::string& entry : AsmLines) {
+        size_t start = 0;
+        for (size_t at = entry.find("\r\n"); at != std::string::npos; at = entry.find("\r\n", start)) {
+            lines.push_back(entry.substr(start, at - start));
+            start = at + 2;
+        }
+        lines.push_back(entry.substr(start));
+    }
+    return lines;
+}
+
+TEST_F(RelaxBranches, TheFieldReadersStopOnCommasAndBlanks)
+{
+    Load_Asm_Line("    mov.w w0,w1");
+    EXPECT_EQ(Read_Asm_Field(), "mov.w");
+    EXPECT_EQ(Column, 9u);
+    EXPECT_EQ(Read_Asm_Field(), "w0");
+    EXPECT_EQ(Column, 12u);
+    ++Column;
+    EXPECT_EQ(Read_Asm_Field(), "w1");
+    EXPECT_EQ(Column, LineLength);
+    Load_Asm_Line("");
+    EXPECT_EQ(Skip_Asm_Blanks(), '\0');
+    Load_Asm_Line("\t;");
+    EXPECT_EQ(Skip_Asm_Blanks(), ';');
+    EXPECT_EQ(Column, 1u);
+    Load_Asm_Line("  \t");
+    EXPECT_EQ(Skip_Asm_Blanks(), ' ');
+    EXPECT_EQ(Column, 2u);
+    Load_Asm_Line("Loop1:");
+    EXPECT_EQ(Read_Asm_Label(), "Loop1");   // the case is kept
+    Load_Asm_Line("name = 5");
+    EXPECT_EQ(Read_Asm_Label(), "name");
+    Load_Asm_Line("    nop");
+    EXPECT_EQ(Read_Asm_Label(), "");
+}
+
+TEST_F(RelaxBranches, TheIndexHoldsOnlyTheLabelLinesAfterTheCodeStart)
+{
+    EXPECT_FALSE(Build_Label_Index({"a:", "galvex_code_start_:"}));
+    EXPECT_TRUE(LabelLineIndex.empty());
+    EXPECT_EQ(Label_Line("a"), AbsentLabelLine);
+    const TLineList lines = {"before:", "galvex_code_start_:", "    nop", "lbl:", "; note", "1:", "    .text",
+                             "__eof:", "after: ; x"};
+    EXPECT_TRUE(Build_Label_Index(lines));
+    EXPECT_EQ(LabelLineIndex, (TLineList{"lbl,3", "after,8"}));
+    EXPECT_EQ(Label_Line("lbl"), 3u);
+    EXPECT_EQ(Label_Line("after"), 8u);
+    EXPECT_EQ(Label_Line("before"), AbsentLabelLine);
+}
+
+TEST_F(RelaxBranches, DistancesCountInstructionLinesOnly)
+{
+    AsmLines = {"galvex_code_start_:", "    nop", "", "", "", "", "", "",
+                "l1:", "    nop", "    nop;__use__tgoto 1,nb,1,l2", "    nop", "l2:"};
+    Build_Label_Index(AsmLines);
+    EXPECT_EQ(Label_Distance(10, "l2"), 2);
+    EXPECT_EQ(Label_Distance(10, "l1"), -1);
+    // Comments, directives, source-line markers and other labels do not count.
+    AsmLines = {"galvex_code_start_:", "l1:", "; c", "    nop", ";mkr$ 3", "other:", "    .ln 4",
+                "    nop;__use__tgoto 1,nb,1,l2", "; c", "    nop", ";mkr$ 5", "other2:", "l2:"};
+    Build_Label_Index(AsmLines);
+    EXPECT_EQ(Label_Distance(7, "l2"), 2);
+    EXPECT_EQ(Label_Distance(7, "l1"), -1);
+    EXPECT_EQ(Label_Distance(7, "nowhere"), 2);   // forwards to the end
+}
+
+TEST_F(RelaxBranches, EachDistanceGivesItsForm)
+{
+    struct TCase {
+        int32_t Distance;
+        uint8_t Sense;
+        std::string Reg;
+        uint32_t Bit;
+        std::string Expected;
+    };
+    const std::vector<TCase> cases = {
+        {10, 1, "sr", 1, "    bra Z,lbl"},
+        {2, 0, "portb", 3, "    btsc.b portb,#3"},
+        {2, 1, "nw", 9, "    btss.w nw,#9"},
+        {-40000, 0, "sr", 0, "    btss sr,#0\r\n    goto lbl"},
+        {3, 1, "nw", 9, "    btsc.w nw,#9\r\n    bra lbl"},
+        {32000, 0, "sr", 2, "    bra nov,lbl"},
+        {-32000, 1, "nb", 4, "    btsc.b nb,#4\r\n    bra lbl"},
+        {32001, 1, "nb", 4, "    btsc nb,#4\r\n    bra lbl"},
+        {32700, 0, "nb", 4, "    btss nb,#4\r\n    bra lbl"},
+        {32701, 0, "nb", 4, "    btss nb,#4\r\n    goto lbl"},
+        {-32701, 1, "sr", 1, "    btsc sr,#1\r\n    goto lbl"},
+        {10, 0, "status", 3, "    bra nn,lbl"},
+        {10, 1, "sr", 0, "    bra c,lbl"},
+        // No branch tests the digit carry: the bit test and a branch.
+        {10, 0, "status", 8, "    btss.w status,#8\r\n    bra lbl"},
+        {10, 0, "sr", 5, "    btss.b sr,#5\r\n    bra lbl"},
+        {2, 1, "fw", 3, "    mov.w #fw,W0\r\n    btss.w [w0],#3"},
+        {2, 0, "fw", 3, "    mov.w #fw,w0\r\n    btsc.w [w0],#3"},
+        {5, 0, "fb", 3, "    mov.w #fbH,w0\r\n    btss.w [w0],#3\r\n    bra lbl"},
+        {40000, 1, "fw", 12, "    mov.w #fw,w0\r\n    btsc.w [w0],#12\r\n    goto lbl"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Make_Branch_Sequence(c.Distance, c.Sense, c.Reg, c.Bit, "lbl"), c.Expected)
+            << c.Distance << " " << c.Reg << " " << c.Bit;
+}
+
+TEST_F(RelaxBranches, ATextWithoutMarkersComesBackLowerCased)
+{
+    AsmLines = {"galvex_code_start_:", "    MOV.W W0,MyVar", "Loop:", "    BRA Loop"};
+    EXPECT_TRUE(Relax_Branches());
+    EXPECT_EQ(AsmLines, (TLineList{"galvex_code_start_:", "    mov.w w0,myvar", "loop:", "    bra loop"}));
+}
+
+TEST_F(RelaxBranches, ALoneSkipOnlyPassesOverOneInstruction)
+{
+    AsmLines = {"galvex_code_start_:", "    nop;__use__tgoto 1,nb,2,l1", "    inc.w w0,w0", "l1:",
+                // The one counted line is another marker: it becomes two lines.
+                "    nop;__use__tgoto 0,nb,2,l2", "    nop;__use__tgoto 0,nb,3,l3", "l2:",
+                // An empty line counts but holds no instruction to skip.
+                "    nop;__use__tgoto 0,nb,4,l3", "", "l3:"};
+    EXPECT_TRUE(Relax_Branches());
+    EXPECT_EQ(AsmLines, (TLineList{"galvex_code_start_:", "    btss.b nb,#2", "    inc.w w0,w0", "l1:",
+                                   "    btss.b nb,#2\r\n    bra l2", "    btss.b nb,#3\r\n    bra l3", "l2:",
+                                   "    btss.b nb,#4\r\n    bra l3", "", "l3:"}));
+}
+
+// Each form runs: the counter is incremented only when the jump is not taken.
+TEST_F(RelaxBranches, TheRelaxedFormsJumpExactlyWhenTheBitEqualsTheSense)
+{
+    struct TForm {
+        std::string Reg;
+        uint32_t Address;
+        uint32_t Bit;
+        std::vector<std::string> Between;   // lines between the marker and its label
+    };
+    const std::vector<TForm> forms = {
+        {"nb", 0x850, 2, {"    inc.w w1,w1"}},
+        {"nw", 0x852, 9, {"    inc.w w1,w1"}},
+        {"nb", 0x850, 2, {"    inc.w w1,w1", "    nop"}},
+        {"nw", 0x852, 9, {"    inc.w w1,w1", "    nop"}},
+        {"fw", 0x2100, 3, {"    inc.w w1,w1"}},
+        {"fw", 0x2100, 12, {"    inc.w w1,w1", "    nop"}},
+        {"sr", 0x42, 1, {"    inc.w w1,w1", "    nop"}},
+    };
+    for (const TForm& form : forms) {
+        for (uint8_t sense = 0; sense <= 1; ++sense) {
+            for (uint8_t value = 0; value <= 1; ++value) {
+                AsmLines = {"galvex_code_start_:",
+                            "    nop;__use__tgoto " + std::to_string(sense) + "," + form.Reg + "," +
+                                std::to_string(form.Bit) + ",skip1"};
+                AsmLines.insert(AsmLines.end(), form.Between.begin(), form.Between.end());
+                AsmLines.push_back("skip1:");
+                ASSERT_TRUE(Relax_Branches());
+                std::vector<std::string> lines = Split_Entries();
+                lines.erase(lines.begin());
+                const uint32_t word = form.Address & ~1u;
+                const uint32_t bitInWord = form.Bit + ((form.Address & 1u) != 0 ? 8 : 0);
+                const sim24::Machine m = Run_Lines(lines, [&](sim24::Machine& machine) {
+                    const bool status = form.Reg == "sr";
+                    const uint16_t old = status ? machine.sr() : machine.read16(static_cast<uint16_t>(word));
+                    const uint16_t mask = static_cast<uint16_t>(1u << bitInWord);
+                    const uint16_t now = static_cast<uint16_t>(value != 0 ? old | mask : old & ~mask);
+                    if (status)
+                        machine.set_sr(now);
+                    else
+                        machine.write16(static_cast<uint16_t>(word), now);
+                });
+                EXPECT_EQ(m.w(1), value == sense ? 0 : 1)
+                    << form.Reg << " bit " << form.Bit << " sense " << int(sense) << " value " << int(value) << "\n"
+                    << Join(lines);
+            }
+        }
+    }
+}
+
+}  // namespace
