@@ -53,9 +53,12 @@ Mov.d W6,W2
 Rcall ___divsf3
 Pop.d W6
 Return)"};
+// An entry whose core a disable byte keeps out jumps to the program's own
+// routine of that name instead of running into whatever follows.
 constexpr TFloatEntry CosF{".global __cosf\n__cosf:\nSetm.w W2", "Bra __sincosf",
-                           [] { return Library_Requested(&R::sinf); }};
-constexpr TFloatEntry SinF{".global __sinf\n__sinf:\nClr.w W2"};
+                           [] { return Library_Requested(&R::sinf) || Library_Disabled(&D::FLOAT_COSIN); }};
+constexpr TFloatEntry SinF{".global __sinf\n__sinf:\nClr.w W2", "Bra __sincosf",
+                           [] { return Library_Disabled(&D::FLOAT_COSIN); }};
 constexpr TFloatEntry FloatRounding{R"(.global _float__rounding_
 _float__rounding_:
 Mov.w #0,W2
@@ -138,7 +141,8 @@ Ior.w W0,W2,W0
 Ior.w W1,W3,W1
 Rcall ___floatsisf
 Mov.d W0,W2)",
-                                "Bra ___addsf3", [] { return Library_Requested(&R::subsf3); }};
+                                "Bra ___addsf3",
+                                [] { return Library_Requested(&R::subsf3) || Library_Disabled(&D::FLOAT_ADD); }};
 constexpr TFloatEntry S08Float{".global __s08_Float32_\n__s08_Float32_:\nSe W0,W0"};
 constexpr TFloatEntry S16Float{".global __s16_Float32_\n__s16_Float32_:\nAsr.w W0,#15,W1", "Bra ___floatsisf",
                                [] { return Any_Requested({&R::u08_Float32, &R::u16_Float32}); }};
@@ -216,7 +220,8 @@ __floorl_exit:
 Return)"};
 constexpr TFloatEntry FmodL{".global __fmodl\n__fmodl:\nClr.w [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
 constexpr TFloatEntry ModDf3{".global ___moddf3\n___moddf3:\nSetm [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
-constexpr TFloatEntry SubDf3{".global ___subdf3\n___subdf3:\nBtg.w W7,#15"};
+constexpr TFloatEntry SubDf3{".global ___subdf3\n___subdf3:\nBtg.w W7,#15", "Bra ___adddf3",
+                             [] { return Library_Disabled(&D::DOUBLE_ADD); }};
 // The small-integer chain to double: each runs into the next one, which its
 // block requests, and jumps to it only when a disable byte keeps it from
 // following.
@@ -254,7 +259,7 @@ constexpr TFloatBlock FloatBlocks[] = {
      {&R::frexpf, &R::fchop, &R::funpack2, &R::ldexpf, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf,
       &R::fixsfsi, &R::logf, &R::expf, &R::ltsf2, &R::eqsf2},
      nullptr, E("powf")},
-    {&R::log10f, &D::FLOAT_LOG10, false, {&R::logf}, nullptr, E("log10f")},
+    {&R::log10f, &D::FLOAT_LOG10, false, {&R::logf, &R::mulsf3}, nullptr, E("log10f")},
     {&R::logf, &D::FLOAT_LOG, false,
      {&R::frexpf, &R::funpack, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf, &R::gtsf2},
      nullptr, E("logf")},
@@ -293,7 +298,7 @@ constexpr TFloatBlock FloatBlocks[] = {
     {&R::gtsf2, &D::FLOAT_GT, false, {&R::fcompare}, &GtSf2, NoRoutine},
     {&R::ltsf2, &D::FLOAT_LT, false, {&R::fcompare}, &LtSf2, NoRoutine},
     {&R::fcompare, nullptr, false, {&R::funpack2}, nullptr, E("fcompare")},
-    {&R::fmodrem, &D::FLOAT_MODREM, false, {&R::addsf3, &R::fPropagateNaN, &R::funpack2}, &ModSf3, E("fmodrem")},
+    {&R::fmodrem, &D::FLOAT_MODREM, false, {&R::addsf3, &R::fPropagateNaN, &R::funpack2, &R::fpack}, &ModSf3, E("fmodrem")},
     {&R::modff, &D::FLOAT_REMAINDER, false, {&R::subsf3, &R::fchop}, nullptr, E("modff")},
     {&R::floatuisf, &D::FLOAT_TO_DWORD, false, {&R::floatsisf, &R::addsf3}, &FloatUiSf, NoRoutine},
     {&R::subsf3, &D::FLOAT_SUB, false, {&R::addsf3}, nullptr, E("subsf3")},

@@ -81,6 +81,12 @@ TEST_F(FloatSection, OrderAndDependencies)
         {"disabled addition: subtraction still there, its callees not", {&R::subsf3}, {&D::FLOAT_ADD}, {}, {"___subsf3"}},
         {"unsigned dword to float", {&R::floatuisf}, {}, {"___floatuisf"},
          {"___addsf3", "___floatsisf", "__funpack2", "__funpack", "__fpack", "__fPropagateNaN"}},
+        // The remainder core packs through __fpack and log10 multiplies: both
+        // are requested directly, not only through the blocks #DISABLE may drop.
+        {"float remainder, addition kept out", {&R::fmodrem}, {&D::FLOAT_ADD}, {"___modsf3"},
+         {"__fmodrem", "__funpack2", "__funpack", "__fpack", "__fPropagateNaN"}},
+        {"float log10, log kept out", {&R::log10f}, {&D::FLOAT_LOG}, {},
+         {"__log10f", "___mulsf3", "__funpack2", "__funpack", "__fpack", "__fPropagateNaN"}},
         {"fixed-point stubs", {&R::fix8__mult, &R::fix8__div}, {}, {"fix8__mult", "fix8__div"}, {}},
     };
     for (const TOrderCase& c : cases) {
@@ -145,6 +151,13 @@ TEST_F(FloatSection, EntriesRunIntoTheirCoreOrJump)
         {"signed byte to float", {&R::s08_Float32}, {}, "__s08_float32_", {"    se w0,w0"}},
         {"unsigned dword to float with a subtraction", {&R::floatuisf, &R::subsf3}, {}, "___floatuisf", {}},
         {"remainder entry", {&R::fmodrem}, {}, "___modsf3", {"    mov.w #1,w4"}},
+        // A core kept out by #DISABLE is the program's own: the entry jumps to it.
+        {"sin, sine core kept out", {&R::sinf}, {&D::FLOAT_COSIN}, "__sinf", {"    clr.w w2", "    bra __sincosf"}},
+        {"cos, sine core kept out", {&R::cosf}, {&D::FLOAT_COSIN}, "__cosf", {"    setm.w w2", "    bra __sincosf"}},
+        {"unsigned dword to float, addition kept out", {&R::floatuisf}, {&D::FLOAT_ADD}, "___floatuisf", {}},
+        {"double subtraction, addition kept out", {&R::subdf3}, {&D::DOUBLE_ADD}, "___subdf3",
+         {"    btg.w w7,#15", "    bra ___adddf3"}},
+        {"double subtraction", {&R::subdf3}, {}, "___subdf3", {"    btg.w w7,#15"}},
     };
     for (const TFallCase& c : cases) {
         Reset_Library_State();
