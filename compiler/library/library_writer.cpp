@@ -7,6 +7,7 @@
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_table.h"
+#include "compiler/float_routines/float_emitters.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
 #include "compiler/text/reports.h"
@@ -466,6 +467,8 @@ void Write_Runtime_Library()
         Compute_I2c_Baud_Divisor();
         Emit_Library_Line(".text");
         Emit_Library_Label("galvex_code_start_");
+        if (DeclareSettings.GALVEX_START_ADDRESS == 0)
+            Emit_No_Routine();
         if (DeclareSettings.LIBRARY_CORE != 1) {
             Emit_Library_Line("__reset:");
             return;
