@@ -17,6 +17,9 @@ void Write_Delay_Routines();
 // _dig__16_ to __isqr32__: digits, 32-bit division, bit reversal, Abs, DCD,
 // NCD, Max and Min, integer square roots.
 void Write_Integer_Math_Routines();
+// The fixed-point stubs, then the float and the double routines, each block
+// with its request and disable tests and the requests of the routines it calls.
+void Write_Float_Routines();
 // The math-error trap handler, the LookUp tables and the code from reset to
 // the program's own code.
 void Write_Startup_Code();

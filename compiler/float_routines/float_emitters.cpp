@@ -1,0 +1,3 @@
+#include "compiler/float_routines/float_emitters.h"
+
+void Emit_No_Routine() {}

@@ -1,0 +1,98 @@
+// The floating-point routine emitters: one per routine of the float and
+// double runtime, each appending its routine's fixed text to HeaderLines
+// through the library line writers (".global" lines and labels from column 1,
+// instructions indented, all in lower case). An emitter takes no argument,
+// reads no state and writes the same text on every call; the library writer
+// calls it at most once per compile, after setting the request bytes of the
+// routines its text calls, which come later in the section.
+//
+// FloatEmitters lists them in the order the library writer calls them. A row
+// whose Emit is nullptr has no emitter yet: the library writer reports a
+// request of it as a routine that is not available.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+struct TFloatEmitter {
+    std::string_view Name;   // the emitter's key: Emit_Routine_<Name>
+    const char* Label;       // the routine's entry label, as reports name it
+    void (*Emit)();
+};
+
+// Writes no line; called right after the code-start label when the code
+// starts at address 0.
+void Emit_No_Routine();
+
+inline constexpr TFloatEmitter FloatEmitters[] = {
+    {"powf", "__powf", nullptr},
+    {"log10f", "__log10f", nullptr},
+    {"logf", "__logf", nullptr},
+    {"asinacosf", "__asinacosf", nullptr},
+    {"atan2f", "__atan2f", nullptr},
+    {"atanf", "__atanf", nullptr},
+    {"sincosf", "__sincosf", nullptr},
+    {"sqrtf", "__sqrtf", nullptr},
+    {"expf", "__expf", nullptr},
+    {"fcompare", "__fcompare", nullptr},
+    {"fmodrem", "__fmodrem", nullptr},
+    {"modff", "___modff", nullptr},
+    {"subsf3", "___subsf3", nullptr},
+    {"addsf3", "___addsf3", nullptr},
+    {"divsf3", "___divsf3", nullptr},
+    {"mulsf3", "___mulsf3", nullptr},
+    {"fixsfsi", "___fixsfsi", nullptr},
+    {"fixunssfsi", "___fixunssfsi", nullptr},
+    {"floatsisf", "___floatsisf", nullptr},
+    {"truncdfsf2", "___truncdfsf2", nullptr},
+    {"extendsfdf2", "___extendsfdf2", nullptr},
+    {"frexpf", "__frexpf", nullptr},
+    {"fchop", "__fchop", nullptr},
+    {"ldexpf", "__ldexpf", nullptr},
+    {"funpack2", "__funpack2", nullptr},
+    {"funpack", "__funpack", nullptr},
+    {"fpack", "__fpack", nullptr},
+    {"fPropagateNaN", "__fPropagateNaN", nullptr},
+    {"sincosfl", "__sincosfl", nullptr},
+    {"asinacosfl", "__asinacosfl", nullptr},
+    {"tanl", "__tanl", nullptr},
+    {"atan2l", "__atan2l", nullptr},
+    {"atanl", "__atanl", nullptr},
+    {"powl", "__powl", nullptr},
+    {"expl", "__expl", nullptr},
+    {"logl", "__logl", nullptr},
+    {"sqrtl", "__sqrtl", nullptr},
+    {"moddf", "__moddf", nullptr},
+    {"dmodrem", "__dmodrem", nullptr},
+    {"divdf3", "___divdf3", nullptr},
+    {"muldf3", "___muldf3", nullptr},
+    {"adddf3", "___adddf3", nullptr},
+    {"fixdfsi", "___fixdfsi", nullptr},
+    {"fixunsdfsi", "___fixunsdfsi", nullptr},
+    {"floatsidf", "___floatsidf", nullptr},
+    {"floatdidf", "___floatdidf", nullptr},
+    {"floatundidf", "___floatundidf", nullptr},
+    {"nedf2", "___nedf2", nullptr},
+    {"gtdf2", "___gtdf2", nullptr},
+    {"eqdf2", "___eqdf2", nullptr},
+    {"dcompare", "__dcompare", nullptr},
+    {"dchop", "__dchop", nullptr},
+    {"frexpl", "__frexpl", nullptr},
+    {"ldexpl", "__ldexpl", nullptr},
+    {"dunpack2", "__dunpack2", nullptr},
+    {"dunpack", "__dunpack", nullptr},
+    {"dpack", "__dpack", nullptr},
+    {"dtype", "__dtype", nullptr},
+    {"dPropagateNaN", "__dPropagateNaN", nullptr},
+};
+
+inline constexpr std::size_t FloatEmitterCount = std::size(FloatEmitters);
+
+// The row of the emitter with this key; FloatEmitterCount when there is none.
+constexpr std::size_t Float_Emitter_Index(std::string_view name)
+{
+    for (std::size_t i = 0; i < FloatEmitterCount; ++i)
+        if (FloatEmitters[i].Name == name)
+            return i;
+    return FloatEmitterCount;
+}
