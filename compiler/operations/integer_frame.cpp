@@ -183,6 +183,16 @@ void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, 
     }
 }
 
+std::string Dword_Copy_Target(const std::string& destination)
+{
+    return Is_Indirect(destination) ? "WREG0" : destination;
+}
+
+void Finish_Dword_Copy(const std::string& destination)
+{
+    if (Is_Indirect(destination)) Move_Dword_To_Dword("WREG0", destination);
+}
+
 void Word_Result_Into(TThreeOperandWriter writer, const std::string& a, const std::string& b,
                       const std::string& destination)
 {

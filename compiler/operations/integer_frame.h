@@ -381,6 +381,12 @@ void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, 
 void Word_Result_Into(TThreeOperandWriter writer, const std::string& a, const std::string& b,
                       const std::string& destination);
 
+// A byte, bit or word copied into a dword destination: a pointer destination
+// takes the pair from W0:W1 (the bit and word moves would write both halves
+// at the pointer). Copy into Dword_Copy_Target(d), then Finish_Dword_Copy(d).
+std::string Dword_Copy_Target(const std::string& destination);
+void Finish_Dword_Copy(const std::string& destination);
+
 // Stores of a result by the destination's kind letter.
 // The byte in WREG0: A nothing, B a byte store, T its bit 0, W and D widened.
 void Store_Byte_Result(char kind, const std::string& destination, uint8_t bit);

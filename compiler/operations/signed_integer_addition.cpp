@@ -125,23 +125,12 @@ void Form_BCD(const TRow&, const TOps& o)
     Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-// The copies of a constant 0 into a dword: a pointer destination takes the
-// pair from W0:W1 (the bit and word moves write both halves at the pointer).
-std::string Copy_Target(const std::string& destination)
-{
-    return Is_Indirect(destination) ? "WREG0" : destination;
-}
-void Finish_Copy(const std::string& destination)
-{
-    if (Is_Indirect(destination)) Move_Dword_To_Dword("WREG0", destination);
-}
-
 void Form_CTD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
-        Move_Bit_To_Dword(o.Right, o.RightBit, Copy_Target(o.Destination));
-        Finish_Copy(o.Destination);
+        Move_Bit_To_Dword(o.Right, o.RightBit, Dword_Copy_Target(o.Destination));
+        Finish_Dword_Copy(o.Destination);
         return;
     }
     Move_Bit_To_Dword(o.Right, o.RightBit, "WREG0");
@@ -153,8 +142,8 @@ void Form_CWD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
-        Move_Word_To_Dword(o.Right, Copy_Target(o.Destination));
-        Finish_Copy(o.Destination);
+        Move_Word_To_Dword(o.Right, Dword_Copy_Target(o.Destination));
+        Finish_Dword_Copy(o.Destination);
         return;
     }
     Move_Signed_Word_To_Dword(o.Right, "WREG0");

@@ -41,11 +41,13 @@ uint32_t SignedArithmeticTest::Signed_Operand(std::string_view signature, int sl
     const std::string& d = Current.Destination;
     const bool registerOrPointer = Get_Operand_Address(d) >= -1 && Get_Operand_Address(d) <= 30;
     bool extend = true;
+    bool copies = false;
+    for (const std::string& z : ZeroCopies) copies = copies || z == sig;
     if (sig == "BTW" || sig == "TBW") extend = Is_Signed_Var(text);
-    if ((sig == "BCW" || sig == "CBW" || sig == "BCD" || sig == "CBD") && Low_Word(other) == 0 &&
+    if (copies && sig.find('B') != std::string::npos && Low_Word(other) == 0 &&
         (sig[2] == 'W' || Integer_Constant(other) == 0))
         extend = registerOrPointer || Is_Signed_Var(text) || (sig[2] == 'W' && Get_Operand_Address(text) == 0);
-    if ((sig == "CWD" || sig == "WCD") && Integer_Constant(other) == 0) extend = Is_Signed_Var(text) || Is_Signed_Var(d);
+    if (copies && sig.find('W') < 2 && Integer_Constant(other) == 0) extend = Is_Signed_Var(text) || Is_Signed_Var(d);
     if (!extend) return value;
     return kind == 'B' ? static_cast<uint32_t>(static_cast<int8_t>(value))
                        : static_cast<uint32_t>(static_cast<int16_t>(value));

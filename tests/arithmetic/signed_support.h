@@ -31,6 +31,8 @@ protected:
     // signed (the unsigned twin's byte into a word, and the copies of a
     // constant 0 into a memory destination).
     uint32_t Signed_Operand(std::string_view signature, int slot, uint32_t value) const;
+    // The members that copy the other operand for a constant 0.
+    std::vector<std::string> ZeroCopies = {"BCW", "CBW", "BCD", "CBD", "CWD", "WCD"};
 };
 
 }  // namespace arith
