@@ -166,8 +166,8 @@ void Form_BCD(const TRow&, const TOps& o)
     const uint32_t n = Integer_Constant(o.Right);
     Move_Signed_Byte_To_Dword(o.Left, "WREG0");
     if (n <= 1023) {
-        Emit_Instruction("Sub.w #" + Decimal(n) + ",W0");
-        Emit_Instruction("Subb.w #0,W1");
+        Emit_Instruction("Sub.w W0,#" + Decimal(n));
+        Emit_Instruction("Subb.w W1,#0");
         Move_Dword_To_Dword("WREG0", o.Destination);
         return;
     }
