@@ -84,6 +84,8 @@ struct TIntegerUnit {
     std::span<const TIntegerMember> Members;
     TIntegerSet Set = isFull125;
     TIntegerEntry Twin = nullptr;               // the unsigned unit that fwTwin rows hand their work to
+    std::string_view TwinName{};                // its name, for the check (the address of a function
+                                                // defined elsewhere is no constant in sanitizer builds)
 };
 
 // ---- Signatures --------------------------------------------------------------
@@ -173,7 +175,7 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         const std::string_view s = row.Signature, t = row.Target;
         if (row.Forward == fwTwin) {
             // The twin is a unit of the 125-member set: every signature is there.
-            const bool fits = unit.Twin != nullptr && Integer_Signature_Slot(t) >= 0 && Is_Narrowing_Of(t[0], s[0]) &&
+            const bool fits = !unit.TwinName.empty() && Integer_Signature_Slot(t) >= 0 && Is_Narrowing_Of(t[0], s[0]) &&
                               Is_Narrowing_Of(t[1], s[1]) && t[2] == s[2];
             if (!fits) return static_cast<int>(i);
             continue;
@@ -306,13 +308,15 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
 
 // The unit's definitions (see the top of this file); used once, at namespace
 // scope, after the member table.
-#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet) DEFINE_INTEGER_UNIT_WITH_TWIN(Unit, MemberTable, MemberSet, nullptr)
+#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet) DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, nullptr, "")
 
 // The same for a signed unit whose fwTwin rows hand their work to the
 // unsigned unit `TwinEntry` (Integer_addition).
-#define DEFINE_INTEGER_UNIT_WITH_TWIN(Unit, MemberTable, MemberSet, TwinEntry)                              \
+#define DEFINE_INTEGER_UNIT_WITH_TWIN(Unit, MemberTable, MemberSet, Twin)                                   \
+    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, &Twin, #Twin)
+#define DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, TwinEntry, TwinText)                      \
     namespace Unit##_definition {                                                                          \
-    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet, TwinEntry};                                \
+    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet, TwinEntry, TwinText};                      \
     static_assert(First_Bad_Integer_Row(Table) == -1, #Unit ": a signature is missing, doubled or misforwarded"); \
     constexpr auto Names = Integer_Member_Names<std::size(MemberTable)>(Table);                              \
     inline void Call(std::string_view name, const TGeneratorOperands& operands)                              \

@@ -188,4 +188,4 @@ constexpr auto Members = Integer_Rows({
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Members, isFull125, &Integer_addition)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Members, isFull125, Integer_addition)

@@ -270,4 +270,4 @@ constexpr auto Members = Integer_Rows({
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_subtraction, Members, isFull125, &Integer_subtraction)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_subtraction, Members, isFull125, Integer_subtraction)

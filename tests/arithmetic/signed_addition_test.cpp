@@ -76,12 +76,11 @@ TEST_F(SignedAddition, MembersAreRegisteredByName)
 }
 
 // The table check of a forward to the twin: kinds that fit, and a twin to go to.
-constexpr void Nothing(const TIntegerMember&, const TIntegerOperands&) {}
 bool No_Twin(std::string_view, const TIntegerOperands&) { return false; }
 constexpr TIntegerMember TwinWider[] = {{"BBA", {}, "WWA", fwTwin}};
 constexpr TIntegerMember TwinNarrower[] = {{"WWA", {}, "BBA", fwTwin}};
-static_assert(First_Bad_Integer_Row({"Signed_test", TwinWider, isNarrow64, &No_Twin}) == 0);
-static_assert(First_Bad_Integer_Row({"Signed_test", TwinNarrower, isNarrow64, nullptr}) == 0);
-static_assert(First_Bad_Integer_Row({"Signed_test", TwinNarrower, isNarrow64, &No_Twin}) == 1000);   // BBA missing
+static_assert(First_Bad_Integer_Row({"Signed_test", TwinWider, isNarrow64, No_Twin, "No_Twin"}) == 0);
+static_assert(First_Bad_Integer_Row({"Signed_test", TwinNarrower, isNarrow64}) == 0);
+static_assert(First_Bad_Integer_Row({"Signed_test", TwinNarrower, isNarrow64, No_Twin, "No_Twin"}) == 1000);   // BBA missing
 
 }  // namespace
