@@ -17,6 +17,8 @@
 #include "compiler/operations/integer_shiftright.h"
 #include "compiler/operations/integer_subtraction.h"
 #include "compiler/operations/integer_xor.h"
+#include "compiler/operations/signed_integer_addition.h"
+#include "compiler/operations/signed_integer_subtraction.h"
 #include "compiler/operations/multiply_high.h"
 #include "compiler/operations/multiply_middle.h"
 
@@ -40,6 +42,8 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_shiftright_Family,
         &Integer_reversebits_Family,
         &Integer_dig_Family,
+        &Signed_integer_addition_Family,
+        &Signed_integer_subtraction_Family,
     };
     return families;
 }

@@ -87,6 +87,8 @@ bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, co
         if (!Run_Integer_Member(unit, row->Target, operands)) return false;
         Store_Byte_Result(row->Signature[2], operands.Destination, operands.DestinationBit);
         return true;
+    case fwTwin:
+        return unit.Twin != nullptr && unit.Twin(row->Target, operands);
     }
     return false;
 }
@@ -170,6 +172,36 @@ void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const s
     case 'C': Load_Dword_Constant(Decimal(Integer_Constant(text)), reg); break;
     default: Move_Dword_To_Dword(text, reg); break;
     }
+}
+
+void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg)
+{
+    switch (kind) {
+    case 'B': Move_Signed_Byte_To_Dword(text, reg); break;
+    case 'W': Move_Signed_Word_To_Dword(text, reg); break;
+    default: Load_Dword_Operand(kind, text, bit, reg); break;
+    }
+}
+
+std::string Dword_Copy_Target(const std::string& destination)
+{
+    return Is_Indirect(destination) ? "WREG0" : destination;
+}
+
+void Finish_Dword_Copy(const std::string& destination)
+{
+    if (Is_Indirect(destination)) Move_Dword_To_Dword("WREG0", destination);
+}
+
+void Word_Result_Into(TThreeOperandWriter writer, const std::string& a, const std::string& b,
+                      const std::string& destination)
+{
+    if (Is_Even_Register(destination)) {
+        writer(osWord, a, b, Register_W(destination));
+        return;
+    }
+    writer(osWord, a, b, a);
+    Move_Word_To_Word("WREG" + a.substr(1), destination);
 }
 
 void Store_Byte_Result(char kind, const std::string& destination, uint8_t bit)

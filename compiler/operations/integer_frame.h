@@ -58,6 +58,8 @@ enum TForwardKind : uint8_t {
     fwSwap,    // the target member with left and right exchanged
     fwStore,   // the target member into the accumulator (kinds taken as narrower), then WREG0 stored by
                // this row's destination kind
+    fwTwin,    // the member of the target signature (kinds taken as narrower) in the unit's twin, the
+               // unsigned unit of the same operator, with the same texts
 };
 
 struct TIntegerMember {
@@ -73,10 +75,17 @@ enum TIntegerSet : uint8_t {
     isNarrow64,   // without D
 };
 
+// A unit's entry: the member of a signature with the operands; false for a
+// signature the unit does not have.
+using TIntegerEntry = bool (*)(std::string_view signature, const TIntegerOperands& operands);
+
 struct TIntegerUnit {
     std::string_view Name;                      // "Integer_addition"
     std::span<const TIntegerMember> Members;
     TIntegerSet Set = isFull125;
+    TIntegerEntry Twin = nullptr;               // the unsigned unit that fwTwin rows hand their work to
+    std::string_view TwinName{};                // its name, for the check (the address of a function
+                                                // defined elsewhere is no constant in sanitizer builds)
 };
 
 // ---- Signatures --------------------------------------------------------------
@@ -163,9 +172,16 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         for (std::size_t j = 0; j < i; ++j)
             if (members[j].Signature == row.Signature) return static_cast<int>(i);
         if (row.Target.empty()) continue;
+        const std::string_view s = row.Signature, t = row.Target;
+        if (row.Forward == fwTwin) {
+            // The twin is a unit of the 125-member set: every signature is there.
+            const bool fits = !unit.TwinName.empty() && Integer_Signature_Slot(t) >= 0 && Is_Narrowing_Of(t[0], s[0]) &&
+                              Is_Narrowing_Of(t[1], s[1]) && t[2] == s[2];
+            if (!fits) return static_cast<int>(i);
+            continue;
+        }
         const TIntegerMember* target = Find_Integer_Row(members, row.Target);
         if (target == nullptr) return static_cast<int>(i);
-        const std::string_view s = row.Signature, t = row.Target;
         bool fits = false;
         switch (row.Forward) {
         case fwKeep: fits = Is_Narrowing_Of(t[0], s[0]) && Is_Narrowing_Of(t[1], s[1]) && t[2] == s[2] && t != s; break;
@@ -173,11 +189,12 @@ constexpr int First_Bad_Integer_Row(const TIntegerUnit& unit)
         case fwStore:
             fits = Is_Narrowing_Of(t[0], s[0]) && Is_Narrowing_Of(t[1], s[1]) && t[2] == 'A' && s[2] != 'A';
             break;
+        case fwTwin: break;
         }
         if (!fits) return static_cast<int>(i);
         // Follow the chain; it must reach a form within as many steps as there are rows.
         const TIntegerMember* step = target;
-        for (std::size_t hops = 0; !step->Target.empty(); ++hops) {
+        for (std::size_t hops = 0; !step->Target.empty() && step->Forward != fwTwin; ++hops) {
             step = Find_Integer_Row(members, step->Target);
             if (step == nullptr || hops > members.size()) return static_cast<int>(i);
         }
@@ -291,9 +308,15 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
 
 // The unit's definitions (see the top of this file); used once, at namespace
 // scope, after the member table.
-#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet)                                                  \
+#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet) DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, nullptr, "")
+
+// The same for a signed unit whose fwTwin rows hand their work to the
+// unsigned unit `TwinEntry` (Integer_addition).
+#define DEFINE_INTEGER_UNIT_WITH_TWIN(Unit, MemberTable, MemberSet, Twin)                                   \
+    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, &Twin, #Twin)
+#define DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, TwinEntry, TwinText)                      \
     namespace Unit##_definition {                                                                          \
-    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet};                                           \
+    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet, TwinEntry, TwinText};                      \
     static_assert(First_Bad_Integer_Row(Table) == -1, #Unit ": a signature is missing, doubled or misforwarded"); \
     constexpr auto Names = Integer_Member_Names<std::size(MemberTable)>(Table);                              \
     inline void Call(std::string_view name, const TGeneratorOperands& operands)                              \
@@ -311,6 +334,10 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
     }
 
 // ---- Shared pieces of the forms ------------------------------------------------
+
+// A three-operand writer (Emit_Add3, Emit_Sub3 ...).
+using TThreeOperandWriter = void (*)(TOperandSize size, const std::string& left, const std::string& right,
+                                     const std::string& destination);
 
 // The kind letters of a member's signature.
 constexpr char Left_Kind_Of(const TIntegerMember& row) { return row.Signature[0]; }
@@ -349,6 +376,20 @@ bool Same_Operand_As(const std::string& a, const std::string& b);
 // moves; a constant by the constant loads; a dword into a word by its low word.
 void Load_Word_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
 void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
+// The same with a byte or word sign-extended (into a register always; into
+// a variable by the source's declared sign), for the signed units.
+void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
+// A word result of two registers ("W1", "W0") by a three-operand writer:
+// straight into a register destination, else into the first register and
+// stored from there.
+void Word_Result_Into(TThreeOperandWriter writer, const std::string& a, const std::string& b,
+                      const std::string& destination);
+
+// A byte, bit or word copied into a dword destination: a pointer destination
+// takes the pair from W0:W1 (the bit and word moves would write both halves
+// at the pointer). Copy into Dword_Copy_Target(d), then Finish_Dword_Copy(d).
+std::string Dword_Copy_Target(const std::string& destination);
+void Finish_Dword_Copy(const std::string& destination);
 
 // Stores of a result by the destination's kind letter.
 // The byte in WREG0: A nothing, B a byte store, T its bit 0, W and D widened.
@@ -379,8 +420,6 @@ bool Step_Byte(uint32_t n, const std::string& operand, bool inPlace);
 
 // A dword and a constant: the writer of the low words ("Add", "Sub") and the
 // writer of the high words with the carry or borrow ("Addc", "Subb").
-using TThreeOperandWriter = void (*)(TOperandSize size, const std::string& left, const std::string& right,
-                                     const std::string& destination);
 struct TDwordLiteralStep {
     TThreeOperandWriter Low;
     TThreeOperandWriter High;

@@ -156,6 +156,7 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     std::vector<std::string> failures;
     const std::string name = Describe(signature, left, right, destination);
     TIntegerOperands ops{left.Text, left.Bit, right.Text, right.Bit, destination.Text, destination.Bit};
+    Current = ops;
     LibraryRequests = TLibraryRequests{};
     const auto errors = ErrorCount;
     const std::vector<std::string> lines = Lines_Of([&] { EXPECT_TRUE(Run(signature, ops)) << name; });
@@ -184,11 +185,11 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
     const bool inPlaceLeft = destination.Text == left.Text && dk == lk;
     const bool inPlaceRight = destination.Text == right.Text && dk == rk;
     const std::vector<uint32_t> leftValues =
-        lk == 'C' ? std::vector<uint32_t>{Constant_Value(left.Text)} : Values_Of(lk);
+        lk == 'C' ? std::vector<uint32_t>{Constant_Value(left.Text)} : ValuesOf(lk);
     const std::vector<uint32_t> rightValues =
         rk == 'C'                                       ? std::vector<uint32_t>{Constant_Value(right.Text)}
         : (rk == 'B' || rk == 'W') && !RightValues.empty() ? RightValues
-                                                          : Values_Of(rk);
+                                                          : ValuesOf(rk);
     const uint32_t occupied = Registers_Of(lk, left) | Registers_Of(rk, right) | Registers_Of(dk, destination);
     const uint32_t allowed = occupied | Scratch(signature);
     for (uint32_t lv : leftValues) {

@@ -73,6 +73,10 @@ protected:
     TScratch Scratch = [](std::string_view) { return 0u; };
     // The values of a byte or word right operand, when not those of its kind.
     std::vector<uint32_t> RightValues;
+    // The values of an operand of a kind (a fixture's own grid).
+    std::function<std::vector<uint32_t>(char kind)> ValuesOf = Values_Of;
+    // The operands of the case that Host is asked about.
+    TIntegerOperands Current;
     // Where register operands lie.
     TRegisterPlaces Registers = AboveScratch;
     // A case that the member refuses with a message and no code (the
