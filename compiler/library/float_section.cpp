@@ -7,7 +7,7 @@
 // one pass over the table writes every routine a written routine calls.
 #include <string>
 
-#include "compiler/float_routines/float_emitters.h"
+#include "compiler/library/float_emitters.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"

@@ -7,7 +7,7 @@
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_table.h"
-#include "compiler/float_routines/float_emitters.h"
+#include "compiler/library/float_emitters.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
 #include "compiler/text/reports.h"

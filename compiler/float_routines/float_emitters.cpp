@@ -1,3 +1,0 @@
-#include "compiler/float_routines/float_emitters.h"
-
-void Emit_No_Routine() {}

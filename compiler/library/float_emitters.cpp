@@ -1,0 +1,3 @@
+#include "compiler/library/float_emitters.h"
+
+void Emit_No_Routine() {}
