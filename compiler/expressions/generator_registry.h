@@ -171,6 +171,12 @@ constexpr bool Is_Member_Signature(std::string_view signature)
 // for, and no name twice; otherwise the index of the first bad row.
 constexpr int First_Bad_Generator_Member(const TGeneratorFamily& family)
 {
+    // The rows before the current one are sound, so two names are the same
+    // exactly when their signatures are: each signature seen is marked in a
+    // place of its three letters, one step per row (the check runs in every
+    // build of a family's file, and a family may have a few hundred rows).
+    constexpr std::string_view letters = "ABCDFTWX";
+    std::array<bool, 8 * 8 * 8> seen{};
     for (std::size_t i = 0; i < family.Members.size(); ++i) {
         const TGeneratorMember& member = family.Members[i];
         const std::string_view name = member.Name;
@@ -182,9 +188,10 @@ constexpr int First_Bad_Generator_Member(const TGeneratorFamily& family)
         const std::string_view signature = name.substr(family.Unit.size() + 1);
         if (!Is_Member_Signature(signature) || Signature_Shape(signature) != member.Shape)
             return static_cast<int>(i);
-        for (std::size_t j = 0; j < i; ++j) {
-            if (family.Members[j].Name == name) return static_cast<int>(i);
-        }
+        const std::size_t place =
+            (letters.find(signature[0]) * 8 + letters.find(signature[1])) * 8 + letters.find(signature[2]);
+        if (seen[place]) return static_cast<int>(i);
+        seen[place] = true;
     }
     return -1;
 }

@@ -16,7 +16,7 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",    "1",     "2",     "31",    "32",         "40",
+const std::vector<std::string> Addition_Constants = {"0",    "1",     "2",     "31",    "32",         "40",
                                             "254",  "255",   "256",   "300",   "1023",       "1024",
                                             "2000", "65534", "65535", "65536", "2147483647", "4294967295",
                                             "-1"};
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-ARITHMETIC_GRID_TESTS(IntegerAddition, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(IntegerAddition, Signatures_125(), Addition_Constants)
 
 TEST_F(IntegerAddition, SpecialConstantsAndRegisterForms)
 {

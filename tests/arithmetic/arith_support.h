@@ -6,9 +6,11 @@
 // routines run with the library's own text of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +105,12 @@ protected:
 // The signatures of the 125-member set and of the 64-member set.
 std::vector<std::string> Signatures_125();
 std::vector<std::string> Signatures_64();
+
+// True when the signature is one of the list.
+inline bool Is_One_Of(std::string_view s, std::initializer_list<std::string_view> list)
+{
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
 
 }  // namespace arith
 

@@ -16,15 +16,10 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",    "1",     "2",     "3",     "4",     "7",      "8",
+const std::vector<std::string> Divide_Constants = {"0",    "1",     "2",     "3",     "4",     "7",      "8",
                                             "10",   "16",    "128",   "255",   "256",   "257",    "512",
                                             "1024", "2048",  "32768", "65535", "65536", "65537",  "70000",
                                             "-1"};
-
-bool Is_One_Of(std::string_view s, std::initializer_list<std::string_view> list)
-{
-    return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 // The quotient the members give, a divisor of 0 included: a constant 0
 // gives 0 in most constant-divisor members (the bit set in WCT, the
@@ -65,7 +60,7 @@ protected:
     }
 };
 
-ARITHMETIC_GRID_TESTS(Divide, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(Divide, Signatures_125(), Divide_Constants)
 
 TEST_F(Divide, ShiftsAndByteMoves)
 {

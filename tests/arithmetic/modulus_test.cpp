@@ -16,14 +16,9 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",   "1",   "2",   "3",    "7",     "8",     "32",    "64",
+const std::vector<std::string> Modulus_Constants = {"0",   "1",   "2",   "3",    "7",     "8",     "32",    "64",
                                             "128", "255", "256", "257",  "512",   "1024",  "32768", "65535",
                                             "65536", "65537", "70000", "-1"};
-
-bool Is_One_Of(std::string_view s, std::initializer_list<std::string_view> list)
-{
-    return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 // The remainder the members give: a divisor of 0 when the program runs
 // leaves the dividend (the 16-bit divide is skipped with the dividend in
@@ -56,7 +51,7 @@ protected:
     }
 };
 
-ARITHMETIC_GRID_TESTS(Modulus, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(Modulus, Signatures_125(), Modulus_Constants)
 
 TEST_F(Modulus, MaskAndHighByteForms)
 {

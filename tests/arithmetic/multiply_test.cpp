@@ -13,7 +13,7 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",    "1",     "2",     "3",     "4",     "8",      "16",
+const std::vector<std::string> Multiply_Constants = {"0",    "1",     "2",     "3",     "4",     "8",      "16",
                                             "31",   "32",    "33",    "255",   "256",   "300",    "1024",
                                             "2048", "65535", "65536", "65537", "70000", "100000", "-1"};
 
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-ARITHMETIC_GRID_TESTS(Multiply, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(Multiply, Signatures_125(), Multiply_Constants)
 
 TEST_F(Multiply, WordByConstantForms)
 {

@@ -11,7 +11,7 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",   "1",   "2",    "5",     "31",    "32",    "250",
+const std::vector<std::string> Subtraction_Constants = {"0",   "1",   "2",    "5",     "31",    "32",    "250",
                                             "254", "255", "256",  "257",   "1023",  "1024",  "32768",
                                             "32769", "65534", "65535", "65536", "70000", "-1", "2147483648"};
 
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-ARITHMETIC_GRID_TESTS(Subtraction, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(Subtraction, Signatures_125(), Subtraction_Constants)
 
 TEST_F(Subtraction, SpecialForms)
 {

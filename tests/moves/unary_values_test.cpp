@@ -124,7 +124,7 @@ const std::vector<TPlace>& Value_Destinations(int bytes)
     return bytes == 1 ? byte : bytes == 2 ? word : bytes == 4 ? dword : qword;
 }
 
-const std::vector<TBitPlace>& Bit_Sources()
+const std::vector<TBitPlace>& Unary_Bit_Sources()
 {
     static const std::vector<TBitPlace> places = {
         {{"NB", -1, 0x850}, 0}, {{"NB", -1, 0x850}, 6}, {{"FB", -1, 0x2103}, 4},
@@ -228,7 +228,7 @@ TEST_F(UnaryValues, BitMembersAgainstTheHost)
 {
     for (const TMember& m : Members()) {
         if (m.From != 0) continue;
-        for (const TBitPlace& from : Bit_Sources()) {
+        for (const TBitPlace& from : Unary_Bit_Sources()) {
             for (const bool bit : {false, true}) {
                 const uint64_t expected = Expected(m, bit ? 1 : 0, false);
                 if (m.To == 0) {

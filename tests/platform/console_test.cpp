@@ -50,7 +50,7 @@ TEST(ProgressLine, CaptionGaugeAndPercent)
   // The caption is cut so that the whole line fits the terminal's width.
   const std::string line = Format_Progress_Line(std::string(100, 'c'), 3, 1, 40);
   EXPECT_EQ(line.size(), 39u);
-  EXPECT_EQ(line, std::string(11, 'c') + " [######              ]  33%");
+  EXPECT_EQ(line, std::string(11, 'c').append(" [######              ]  33%"));
 }
 
 TEST_F(ConsoleTest, SignalsSetTheCancelRequestAndTheActionRunsAtTheNextMessagePoint)
