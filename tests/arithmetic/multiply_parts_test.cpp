@@ -22,7 +22,7 @@ namespace {
 // Constants above 65535 as well: with a high word of 1, 256 (whose low byte
 // no middle word reaches) and 65535, and a negative text, which counts by its
 // 32-bit value. Pairs of them overflow 32 bits in the folds.
-const std::vector<std::string> Constants = {"0",     "1",     "3",      "255",      "256",        "512", "4660",
+const std::vector<std::string> Multiply_Part_Constants = {"0",     "1",     "3",      "255",      "256",        "512", "4660",
                                             "65535", "65536", "100000", "16777216", "4294967295", "-3"};
 
 // Bits 0 to 31 of the exact product of the operands (a constant whole, in
@@ -63,15 +63,15 @@ std::vector<std::string> Without_Bits(const std::vector<std::string>& signatures
     return kept;
 }
 
-TEST_F(MultiplyHigh, EverySignatureWithNearOperands) { Check_All_At(Without_Bits(Signatures_64()), plNear, Constants); }
-TEST_F(MultiplyHigh, EverySignatureWithFarOperands) { Check_All_At(Without_Bits(Signatures_64()), plFar, Constants); }
+TEST_F(MultiplyHigh, EverySignatureWithNearOperands) { Check_All_At(Without_Bits(Signatures_64()), plNear, Multiply_Part_Constants); }
+TEST_F(MultiplyHigh, EverySignatureWithFarOperands) { Check_All_At(Without_Bits(Signatures_64()), plFar, Multiply_Part_Constants); }
 TEST_F(MultiplyHigh, EverySignatureWithRegisterOperands)
 {
-    Check_All_At(Without_Bits(Signatures_64()), plRegister, Constants);
+    Check_All_At(Without_Bits(Signatures_64()), plRegister, Multiply_Part_Constants);
 }
 TEST_F(MultiplyHigh, InPlaceAndMixed)
 {
-    Check_In_Place(Without_Bits(Signatures_64()), Constants);
+    Check_In_Place(Without_Bits(Signatures_64()), Multiply_Part_Constants);
     Check_Mixed_Places(Without_Bits(Signatures_64()));
 }
 
@@ -133,12 +133,12 @@ TEST_F(MultiplyHigh, ConstantAbove65535AddsItsHighWord)
               }));
 }
 
-TEST_F(MultiplyMiddle, EverySignatureWithNearOperands) { Check_All_At(Signatures_64(), plNear, Constants); }
-TEST_F(MultiplyMiddle, EverySignatureWithFarOperands) { Check_All_At(Signatures_64(), plFar, Constants); }
-TEST_F(MultiplyMiddle, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_64(), plRegister, Constants); }
+TEST_F(MultiplyMiddle, EverySignatureWithNearOperands) { Check_All_At(Signatures_64(), plNear, Multiply_Part_Constants); }
+TEST_F(MultiplyMiddle, EverySignatureWithFarOperands) { Check_All_At(Signatures_64(), plFar, Multiply_Part_Constants); }
+TEST_F(MultiplyMiddle, EverySignatureWithRegisterOperands) { Check_All_At(Signatures_64(), plRegister, Multiply_Part_Constants); }
 TEST_F(MultiplyMiddle, InPlaceAndMixed)
 {
-    Check_In_Place(Signatures_64(), Constants);
+    Check_In_Place(Signatures_64(), Multiply_Part_Constants);
     Check_Mixed_Places(Signatures_64());
 }
 

@@ -37,7 +37,7 @@ std::string Real_Assembler()
     return {};
 }
 
-const std::vector<std::string> Constants = {"0", "1", "8", "31", "32", "255", "300", "1023", "1024", "65535",
+const std::vector<std::string> Assembler_Constants = {"0", "1", "8", "31", "32", "255", "300", "1023", "1024", "65535",
                                             "65536", "4294967295", "-1"};
 
 class RealAssembler : public ArithmeticTest {
@@ -58,8 +58,8 @@ protected:
         for (const std::string& s : Signatures_125())
             for (TPlace place : {plNear, plFar, plRegister, plIndirect}) {
                 if (place == plIndirect && s.find('D') != std::string::npos) continue;
-                const std::vector<std::string> lefts = s[0] == 'C' ? Constants : std::vector<std::string>{""};
-                const std::vector<std::string> rights = s[1] == 'C' ? Constants : std::vector<std::string>{""};
+                const std::vector<std::string> lefts = s[0] == 'C' ? Assembler_Constants : std::vector<std::string>{""};
+                const std::vector<std::string> rights = s[1] == 'C' ? Assembler_Constants : std::vector<std::string>{""};
                 for (const std::string& lc : lefts)
                     for (const std::string& rc : rights) {
                         arith::TOperand l = Operand_At(s[0], place, 0), r = Operand_At(s[1], place, 1);

@@ -18,13 +18,13 @@ using exprtest::Lines_Of;
 
 namespace {
 
-const std::vector<std::string> Constants = {"0",  "1",  "2",   "7",   "8",    "15",    "16",    "17",     "24",
+const std::vector<std::string> Shift_Constants = {"0",  "1",  "2",   "7",   "8",    "15",    "16",    "17",     "24",
                                             "31", "32", "33",  "255", "256",  "1000",  "65535", "65536",  "100000",
                                             "-1"};
 
 // Variable counts: 0, 1, 8, 15, 16, 24, 31, 32, 33, 255 and, for a word
 // count, beyond a byte and beyond 32767.
-const std::vector<uint32_t> Counts = {0, 1, 7, 8, 15, 16, 24, 31, 32, 33, 255, 256, 40000};
+const std::vector<uint32_t> Shift_Counts = {0, 1, 7, 8, 15, 16, 24, 31, 32, 33, 255, 256, 40000};
 
 bool Has_Bit_Operand(std::string_view s) { return s[0] == 'T' || s[1] == 'T'; }
 
@@ -42,7 +42,7 @@ protected:
     {
         ArithmeticTest::SetUp();
         Run = Left ? Integer_shiftleft : Integer_shiftright;
-        RightValues = Counts;
+        RightValues = Shift_Counts;
         Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             if (!Left && (s == "BTD" || s == "WTD")) return std::nullopt;
             return Shift_Host(Left, l, r);
@@ -69,13 +69,13 @@ protected:
 using ShiftLeft = Shift<true>;
 using ShiftRight = Shift<false>;
 
-ARITHMETIC_GRID_TESTS(ShiftLeft, Signatures_125(), Constants)
-ARITHMETIC_GRID_TESTS(ShiftRight, Signatures_125(), Constants)
+ARITHMETIC_GRID_TESTS(ShiftLeft, Signatures_125(), Shift_Constants)
+ARITHMETIC_GRID_TESTS(ShiftRight, Signatures_125(), Shift_Constants)
 
 // Indirect operands ("[W11]" ...) in the members without a dword: a dword's
 // parts have no names through a pointer.
-TEST_F(ShiftLeft, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
-TEST_F(ShiftRight, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Constants); }
+TEST_F(ShiftLeft, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Shift_Constants); }
+TEST_F(ShiftRight, EverySignatureWithIndirectOperands) { Check_All_At(Signatures_64(), plIndirect, Shift_Constants); }
 TEST_F(ShiftLeft, IntoW0) { Check_W0_Destination(); }
 TEST_F(ShiftRight, IntoW0) { Check_W0_Destination(); }
 

@@ -9,7 +9,7 @@ namespace {
 
 class ArrayElementProgram : public BasicRun {};
 
-const std::vector<std::string> Declarations = {
+const std::vector<std::string> Array_Declarations = {
     "Dim BA[4] As Byte = 1, $80, $FF, 7",  "Dim SBA[3] As SByte = 5, -2, 127",
     "Dim WA[3] As Word = 1000, $8000, $FFFF", "Dim SWA[2] As SWord = -300, 300",
     "Dim DA[3] As Dword = $12345678, 1, $FFFFFFFF", "Dim FA[2] As Float = 1.5, -0.25",
@@ -18,16 +18,16 @@ const std::vector<std::string> Declarations = {
     "Dim T As Word",
 };
 
-std::vector<std::string> Program(std::vector<std::string> statements)
+std::vector<std::string> Array_Program(std::vector<std::string> statements)
 {
-    std::vector<std::string> lines = Declarations;
+    std::vector<std::string> lines = Array_Declarations;
     lines.insert(lines.end(), statements.begin(), statements.end());
     return lines;
 }
 
 TEST_F(ArrayElementProgram, TwoElementReadsInOneExpression)
 {
-    const TBasicResult r = Run_Basic(Program({
+    const TBasicResult r = Run_Basic(Array_Program({
         "I = 2", "J = 1", "K = 1",
         "W = BA[I] + WA[J]",         // 255 + 0x8000
         "WB = WA[2] + BA[0]",        // constant indexes: 0xFFFF + 1
@@ -49,7 +49,7 @@ TEST_F(ArrayElementProgram, TwoElementReadsInOneExpression)
 
 TEST_F(ArrayElementProgram, ElementsAsProcedureArguments)
 {
-    const TBasicResult r = Run_Basic(Program({
+    const TBasicResult r = Run_Basic(Array_Program({
         "Proc Keep(X As Word, Y As Dword)", "  T = X + Y", "EndProc",
         "J = 2", "Keep(WA[J], DA[1])",
     }));
@@ -59,19 +59,19 @@ TEST_F(ArrayElementProgram, ElementsAsProcedureArguments)
 
 TEST_F(ArrayElementProgram, ExpressionIndexGoesThroughW12)
 {
-    const TLineList lines = Compile_Basic(Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
+    const TLineList lines = Compile_Basic(Array_Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     EXPECT_NE(text.find("add.w w12,w12,w12\n    mov.w #wa,w0\n    mov.w [w0 + w12],w0"), std::string::npos) << text;
 
-    const TBasicResult r = Run_Basic(Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
+    const TBasicResult r = Run_Basic(Array_Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("W"), 0);
 }
 
 TEST_F(ArrayElementProgram, SevenIndexOperandsAreReportedAndTheReadGoesAhead)
 {
-    const TBasicResult r = Run_Basic(Program({"W = WA[I + J + I + J + I + J + I] + 1"}));
+    const TBasicResult r = Run_Basic(Array_Program({"W = WA[I + J + I + J + I + J + I] + 1"}));
     ASSERT_FALSE(r.Messages.empty());
     EXPECT_NE(r.Messages[0].find("Cannot have more than 6 part expressions as an array's index"), std::string::npos)
         << r.Messages[0];
@@ -81,7 +81,7 @@ TEST_F(ArrayElementProgram, SevenIndexOperandsAreReportedAndTheReadGoesAhead)
 TEST_F(ArrayElementProgram, FloatAndDoubleIndexVariablesAreRefused)
 {
     for (const char* line : {"W = BA[F] + 1", "W = WA[F] + 1", "W = DA[F] + 1", "W = BA[DF] + 1"}) {
-        std::vector<std::string> lines = Program({line});
+        std::vector<std::string> lines = Array_Program({line});
         lines.insert(lines.begin(), "Dim DF As Double");
         const TBasicResult r = Run_Basic(lines);
         ASSERT_EQ(r.Messages.size(), 1u) << line;
@@ -94,7 +94,7 @@ TEST_F(ArrayElementProgram, FloatAndDoubleIndexVariablesAreRefused)
 
 TEST_F(ArrayElementProgram, SingleElementAssignmentsWithTheirPrefixes)
 {
-    const TBasicResult r = Run_Basic(Program({
+    const TBasicResult r = Run_Basic(Array_Program({
         "I = 2", "J = 1",
         "B = BA[I]", "W = WA[J]", "D = DA[I]", "SW = SBA[J]", "D2 = SWA[0]",
         "WB = -WA[0]", "T = ~BA[0]", "K = BA[3]",
@@ -114,7 +114,7 @@ TEST_F(ArrayElementProgram, SingleElementAssignmentsWithTheirPrefixes)
 // conversion by the array's sign (call text only until the routines run).
 TEST_F(ArrayElementProgram, DoubleDestinationsConvertByTheArraysSign)
 {
-    std::vector<std::string> program = Program({"X = WA[J]", "X2 = SWA[J]", "X3 = FA[1]"});
+    std::vector<std::string> program = Array_Program({"X = WA[J]", "X2 = SWA[J]", "X3 = FA[1]"});
     program.insert(program.begin(), {"Dim X As Double", "Dim X2 As Double", "Dim X3 As Double"});
     const TLineList lines = Compile_Basic(program);
     std::string text;
