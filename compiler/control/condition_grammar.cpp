@@ -139,7 +139,9 @@ void Parse_Relation(const std::string& label)
         Report_Condition_Error("General Syntax Error", ConditionFileName, ConditionLineNumber);
 }
 
-void Parse_Equal_Relation(const std::string& label)
+// The right operand of "=" or "<>" (a doubled "=" is stepped over), then the
+// relation itself.
+static void Parse_Equality_Relation(const std::string& label, const char* relation)
 {
     Read_Next_Token();
     if (ConditionToken == "=") {
@@ -148,20 +150,12 @@ void Parse_Equal_Relation(const std::string& label)
         Column = static_cast<uint32_t>(ConditionSavedPos);
         Parse_Right_Operand(label);
     }
-    Compile_Relation("E", label);
+    Compile_Relation(relation, label);
 }
 
-void Parse_Not_Equal_Relation(const std::string& label)
-{
-    Read_Next_Token();
-    if (ConditionToken == "=") {
-        Parse_Right_After_Operator(label);
-    } else {
-        Column = static_cast<uint32_t>(ConditionSavedPos);
-        Parse_Right_Operand(label);
-    }
-    Compile_Relation("NE", label);
-}
+void Parse_Equal_Relation(const std::string& label) { Parse_Equality_Relation(label, "E"); }
+
+void Parse_Not_Equal_Relation(const std::string& label) { Parse_Equality_Relation(label, "NE"); }
 
 void Parse_Less_Relation(const std::string& label)
 {

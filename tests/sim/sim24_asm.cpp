@@ -123,6 +123,8 @@ std::string_view strip_comment(std::string_view s) {
   return s;
 }
 
+}  // namespace
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -136,6 +138,8 @@ std::vector<std::string> split_lines(std::string_view text) {
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- expressions
 

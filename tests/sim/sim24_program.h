@@ -14,6 +14,9 @@
 
 namespace sim24 {
 
+// A text split into lines at CR, LF or CRLF (a last line without its end kept).
+std::vector<std::string> split_lines(std::string_view text);
+
 // Addressing mode of a decoded operand.
 enum Mode : uint8_t {
   M_NONE,

@@ -1,4 +1,5 @@
 #include "tests/sim/sim24_real.h"
+#include "tests/sim/sim24_program.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +34,6 @@ std::string read_file(const fs::path& path) {
   return ss.str();
 }
 
-std::vector<std::string> lines_of(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -71,7 +58,7 @@ struct WorkFolder {
 std::vector<Complaint> complaints_of(const std::string& output) {
   std::vector<Complaint> out;
   bool detail = false;
-  for (const std::string& line : lines_of(output)) {
+  for (const std::string& line : split_lines(output)) {
     const size_t at = line.find(": Error: ");
     const size_t fatal = line.find("Fatal error:");
     if (at != std::string::npos || fatal != std::string::npos) {
@@ -237,7 +224,7 @@ std::string find_include(const std::string& name, const std::string& from, const
 // found) and ".end" taken out.
 void expand(const std::string& text, const std::string& file, const std::vector<std::string>& dirs,
             std::vector<std::string>& out, int depth) {
-  for (std::string& line : lines_of(text)) {
+  for (std::string& line : split_lines(text)) {
     size_t pos = 0;
     skip_blanks(line, pos);
     const std::string word = lower(std::string(ident_at(line, pos)));
@@ -368,7 +355,7 @@ void assemble_batch(Batch& batch) {
     const Case& c = batch.cases[k];
     const Run alone = assemble(c.plain, device_of(family), c.include_dirs);
     if (alone.exit_code == 0) return;
-    const std::vector<std::string> plain = lines_of(c.plain);
+    const std::vector<std::string> plain = split_lines(c.plain);
     for (const Complaint& complaint : alone.complaints) {
       const int own = complaint.line - static_cast<int>(c.symbol_lines);
       const std::string origin = own > 0 ? c.file + ":" + std::to_string(own) : "(symbols of the test)";
