@@ -7,17 +7,22 @@
 // routines its text calls, which come later in the section.
 //
 // FloatEmitters lists them in the order the library writer calls them. A row
-// whose Emit is nullptr has no emitter yet: the library writer reports a
-// request of it as a routine that is not available.
+// gives its routine either as a function (Emit) or as a fixed text (Text, the
+// lines as Emit_Library_Text takes them); a row with neither has no emitter
+// yet: the library writer reports a request of it as a routine that is not
+// available.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "compiler/library/float_single_core.h"
+
 struct TFloatEmitter {
     std::string_view Name;   // the emitter's key: Emit_Routine_<Name>
     const char* Label;       // the routine's entry label, as reports name it
     void (*Emit)();
+    const char* Text = nullptr;
 };
 
 // Writes no line; called right after the code-start label when the code
@@ -34,25 +39,25 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"sincosf", "__sincosf", nullptr},
     {"sqrtf", "__sqrtf", nullptr},
     {"expf", "__expf", nullptr},
-    {"fcompare", "__fcompare", nullptr},
-    {"fmodrem", "__fmodrem", nullptr},
-    {"modff", "___modff", nullptr},
-    {"subsf3", "___subsf3", nullptr},
-    {"addsf3", "___addsf3", nullptr},
-    {"divsf3", "___divsf3", nullptr},
-    {"mulsf3", "___mulsf3", nullptr},
-    {"fixsfsi", "___fixsfsi", nullptr},
-    {"fixunssfsi", "___fixunssfsi", nullptr},
-    {"floatsisf", "___floatsisf", nullptr},
+    {"fcompare", "__fcompare", nullptr, Float_Routine_fcompare},
+    {"fmodrem", "__fmodrem", nullptr, Float_Routine_fmodrem},
+    {"modff", "___modff", nullptr, Float_Routine_modff},
+    {"subsf3", "___subsf3", nullptr, Float_Routine_subsf3},
+    {"addsf3", "___addsf3", nullptr, Float_Routine_addsf3},
+    {"divsf3", "___divsf3", nullptr, Float_Routine_divsf3},
+    {"mulsf3", "___mulsf3", nullptr, Float_Routine_mulsf3},
+    {"fixsfsi", "___fixsfsi", nullptr, Float_Routine_fixsfsi},
+    {"fixunssfsi", "___fixunssfsi", nullptr, Float_Routine_fixunssfsi},
+    {"floatsisf", "___floatsisf", nullptr, Float_Routine_floatsisf},
     {"truncdfsf2", "___truncdfsf2", nullptr},
     {"extendsfdf2", "___extendsfdf2", nullptr},
-    {"frexpf", "__frexpf", nullptr},
-    {"fchop", "__fchop", nullptr},
-    {"ldexpf", "__ldexpf", nullptr},
-    {"funpack2", "__funpack2", nullptr},
-    {"funpack", "__funpack", nullptr},
-    {"fpack", "__fpack", nullptr},
-    {"fPropagateNaN", "__fPropagateNaN", nullptr},
+    {"frexpf", "__frexpf", nullptr, Float_Routine_frexpf},
+    {"fchop", "__fchop", nullptr, Float_Routine_fchop},
+    {"ldexpf", "__ldexpf", nullptr, Float_Routine_ldexpf},
+    {"funpack2", "__funpack2", nullptr, Float_Routine_funpack2},
+    {"funpack", "__funpack", nullptr, Float_Routine_funpack},
+    {"fpack", "__fpack", nullptr, Float_Routine_fpack},
+    {"fPropagateNaN", "__fPropagateNaN", nullptr, Float_Routine_fPropagateNaN},
     {"sincosfl", "__sincosfl", nullptr},
     {"asinacosfl", "__asinacosfl", nullptr},
     {"tanl", "__tanl", nullptr},

@@ -143,6 +143,9 @@ Rcall ___floatsisf
 Mov.d W0,W2)",
                                 "Bra ___addsf3",
                                 [] { return Library_Requested(&R::subsf3) || Library_Disabled(&D::FLOAT_ADD); }};
+// The subtraction runs into the addition written after it; when #DISABLE
+// keeps that out, it jumps to the program's own.
+constexpr TFloatEntry SubSf3Tail{"", "Bra ___addsf3", [] { return Library_Disabled(&D::FLOAT_ADD); }};
 constexpr TFloatEntry S08Float{".global __s08_Float32_\n__s08_Float32_:\nSe W0,W0"};
 constexpr TFloatEntry S16Float{".global __s16_Float32_\n__s16_Float32_:\nAsr.w W0,#15,W1", "Bra ___floatsisf",
                                [] { return Any_Requested({&R::u08_Float32, &R::u16_Float32}); }};
@@ -248,6 +251,7 @@ struct TFloatBlock {
     TLibraryRequestByte Sets[MostSets];
     const TFloatEntry* Entry;         // written first
     std::size_t Routine;              // row of FloatEmitters, or NoRoutine
+    const TFloatEntry* After = nullptr;  // written after the routine
 };
 
 constexpr std::size_t E(std::string_view name) { return Float_Emitter_Index(name); }
@@ -301,7 +305,7 @@ constexpr TFloatBlock FloatBlocks[] = {
     {&R::fmodrem, &D::FLOAT_MODREM, false, {&R::addsf3, &R::fPropagateNaN, &R::funpack2, &R::fpack}, &ModSf3, E("fmodrem")},
     {&R::modff, &D::FLOAT_REMAINDER, false, {&R::subsf3, &R::fchop}, nullptr, E("modff")},
     {&R::floatuisf, &D::FLOAT_TO_DWORD, false, {&R::floatsisf, &R::addsf3}, &FloatUiSf, NoRoutine},
-    {&R::subsf3, &D::FLOAT_SUB, false, {&R::addsf3}, nullptr, E("subsf3")},
+    {&R::subsf3, &D::FLOAT_SUB, false, {&R::addsf3}, nullptr, E("subsf3"), &SubSf3Tail},
     {&R::addsf3, &D::FLOAT_ADD, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("addsf3")},
     {&R::divsf3, &D::FLOAT_DIVIDE, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("divsf3")},
     {&R::mulsf3, &D::FLOAT_MULTIPLY, false, {&R::fPropagateNaN, &R::fpack, &R::funpack2}, nullptr, E("mulsf3")},
@@ -432,6 +436,8 @@ void Write_Float_Entry(const TFloatEntry& entry)
         Emit_Library_Instruction(entry.Tail);
 }
 
+void Write_Float_Emitter(const TFloatEmitter& emitter);
+
 void Write_Float_Block(const TFloatBlock& block)
 {
     if (!Library_Requested(block.Request))
@@ -448,9 +454,17 @@ void Write_Float_Block(const TFloatBlock& block)
         Write_Float_Entry(*block.Entry);
     if (block.Routine == NoRoutine)
         return;
-    const TFloatEmitter& emitter = FloatEmitters[block.Routine];
+    Write_Float_Emitter(FloatEmitters[block.Routine]);
+    if (block.After)
+        Write_Float_Entry(*block.After);
+}
+
+void Write_Float_Emitter(const TFloatEmitter& emitter)
+{
     if (emitter.Emit)
         emitter.Emit();
+    else if (emitter.Text)
+        Emit_Library_Text(emitter.Text);
     else
         Report_Library_Failure(std::string("Unable to Create Library: the routine ") + emitter.Label +
                                " is not available");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "compiler/library/float_emitters.h"
 #include "library_test_support.h"
 #include "platform/process.h"
 
@@ -27,17 +28,47 @@ protected:
         for (TLibraryDisableByte byte : disables)
             LibraryDisables.*byte = 1;
         MessageLines.clear();
-        Labels = Written_Labels(Write_Float_Routines);
-        Missing.clear();
+        Labels.clear();
+        for (const std::string& label : Written_Labels(Write_Float_Routines))
+            if (!Emitter_Text_Label(label))
+                Labels.push_back(label);
+        std::vector<bool> reached(FloatEmitterCount, false);
         for (const std::string& message : MessageLines) {
             const std::string head = "Unable to Create Library: the routine ";
             const size_t end = message.find(" is not available");
             EXPECT_EQ(message.rfind(head, 0), 0u) << message;
-            Missing.push_back(message.substr(head.size(), end - head.size()));
+            const std::string label = message.substr(head.size(), end - head.size());
+            for (size_t i = 0; i < FloatEmitterCount; ++i)
+                reached[i] = reached[i] || label == FloatEmitters[i].Label;
         }
+        for (size_t i = 0; i < FloatEmitterCount; ++i)
+            reached[i] = reached[i] || (FloatEmitters[i].Text && Has_Line(Lower(FloatEmitters[i].Label) + ":"));
+        Missing.clear();
+        for (size_t i = 0; i < FloatEmitterCount; ++i)
+            if (reached[i])
+                Missing.push_back(FloatEmitters[i].Label);
     }
 
-    std::vector<std::string> Labels;
+    static std::string Lower(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    // A label that the text of a built emitter defines.
+    static bool Emitter_Text_Label(const std::string& label)
+    {
+        for (const TFloatEmitter& emitter : FloatEmitters)
+            if (emitter.Text && std::string_view(emitter.Text).find("\n" + label + ":\n") != std::string_view::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> Labels;    // the library's own entries
+    // The emitters reached, in the order of their table (which the section
+    // follows): those built by their entry label, the others by the report
+    // that they are not available.
     std::vector<std::string> Missing;
 };
 
@@ -114,7 +145,7 @@ TEST_F(FloatSection, OrderingComparisonsBranchUnlessLast)
 TEST_F(FloatSection, TruthComparisonIsExact)
 {
     Write({&R::bltsf2});
-    EXPECT_EQ(Joined(HeaderLines), "___bltsf2:\n    mov.w #1,w4\n    rcall __fcompare\n    bra lt $ + 4\n"
+    EXPECT_EQ(Joined(HeaderLines, 0, 6), "___bltsf2:\n    mov.w #1,w4\n    rcall __fcompare\n    bra lt $ + 4\n"
                                    "    retlw.w #0,w0\n    retlw.w #1,w0\n");
 }
 
@@ -158,6 +189,9 @@ TEST_F(FloatSection, EntriesRunIntoTheirCoreOrJump)
         {"double subtraction, addition kept out", {&R::subdf3}, {&D::DOUBLE_ADD}, "___subdf3",
          {"    btg.w w7,#15", "    bra ___adddf3"}},
         {"double subtraction", {&R::subdf3}, {}, "___subdf3", {"    btg.w w7,#15"}},
+        {"float subtraction", {&R::subsf3}, {}, "___subsf3", {"    btg.w w3,#15"}},
+        {"float subtraction, addition kept out", {&R::subsf3}, {&D::FLOAT_ADD}, "___subsf3",
+         {"    btg.w w3,#15", "    bra ___addsf3"}},
     };
     for (const TFallCase& c : cases) {
         Reset_Library_State();

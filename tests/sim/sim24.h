@@ -72,6 +72,10 @@ struct RunResult {
   Stop reason = Stop::None;
   Trap trap = Trap::None;
   uint64_t steps = 0;   // instructions executed (each REPEAT pass counts)
+  // Instruction cycles of the F and H cores: taken branches, calls and
+  // gotos 2, returns 3, a skip 2 or 3, double-word moves and table reads 2,
+  // a REPEAT 1 and each run of its instruction 1 (a divide 18), others 1.
+  uint64_t cycles = 0;
   uint32_t pc = 0;      // program address of the stopping instruction
   std::string file;     // its source line
   int line = 0;

@@ -89,6 +89,7 @@ struct Machine::Impl {
   std::array<uint16_t, 4> shadow_w{};
   uint16_t shadow_sr = 0;
   uint64_t steps = 0;
+  uint64_t cycles = 0;
   uint32_t repeat_target = UINT32_MAX;  // PC of the instruction a REPEAT is running
   RunResult res;
   CoreRegs r;
@@ -354,6 +355,22 @@ struct Machine::Impl {
     uint16_t lo = pop();
     if (frame) *frame = hi;
     return ((static_cast<uint32_t>(hi & 0x7F) << 16) | lo) & 0x7FFFFE;
+  }
+
+  // Cycles of one instruction that went from pc_ to next (the runs of a
+  // REPEAT are counted where they happen).
+  static unsigned cycles_of(const Insn& in, uint32_t pc_, uint32_t next) {
+    switch (in.op) {
+      case OP_BRA: case OP_BRAW: case OP_GOTO: case OP_GOTOW:
+      case OP_CALL: case OP_CALLW: case OP_RCALL: case OP_RCALLW:
+      case OP_MOVD: case OP_TBLRDL: case OP_TBLRDH:
+        return 2;
+      case OP_RETURN: case OP_RETLW: case OP_RETFIE: return 3;
+      case OP_BRACC: return next == pc_ + 2 ? 1 : 2;
+      case OP_CPS: case OP_BIT:
+        return next > pc_ + 2 ? 1 + (next - pc_ - 2) / 2 : 1;
+      default: return 1;
+    }
   }
 
   uint32_t skip_next(uint32_t pc_) const {
@@ -640,6 +657,7 @@ struct Machine::Impl {
           if (t.b.reg < 2) fault("a divide by W0 or W1 gives no defined result (the divisor must be in W2 to W15)");
           divide(t);
           steps += 18;
+          cycles += 18;
           put16(r.rcount, 0);
           repeat_target = UINT32_MAX;
           return tpc + 2;
@@ -650,6 +668,7 @@ struct Machine::Impl {
           put16(r.rcount, static_cast<uint16_t>(n - i));
           next = exec(t, tpc);
           ++steps;
+          ++cycles;
         }
         flags(F_RA, 0);
         repeat_target = UINT32_MAX;
@@ -687,6 +706,7 @@ struct Machine::Impl {
     if (!loaded) throw std::logic_error("sim24: nothing loaded");
     res = RunResult{};
     steps = 0;
+    cycles = 0;
     repeat_target = UINT32_MAX;
     uint32_t cur = pc;
     try {
@@ -701,6 +721,7 @@ struct Machine::Impl {
         }
         ++steps;
         pc = exec(prog.code[idx], cur);
+        cycles += cycles_of(prog.code[idx], cur, pc);
       }
     } catch (const StopSignal& s) {
       res.reason = s.stop;
@@ -713,6 +734,7 @@ struct Machine::Impl {
       }
     }
     res.steps = steps;
+    res.cycles = cycles;
     res.pc = cur;
     uint32_t idx = cur >> 1;
     if (!(cur & 1) && idx < prog.code.size() && prog.code[idx].op != OP_NONE) {
