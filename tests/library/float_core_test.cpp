@@ -489,6 +489,163 @@ TEST_F(FloatCore, ChopAndModfRows)
     EXPECT_FALSE(cut.Z);
 }
 
+// ---- The shared routines entered directly -------------------------------------------------
+
+TEST_F(FloatCore, UnpackRows)
+{
+    struct TRow {
+        uint32_t X;
+        uint16_t Class;
+        uint32_t Significand;
+        int16_t Exponent;
+    };
+    const TRow rows[] = {
+        {0x00000001, 2, 0x800000, -22}, {0x007FFFFF, 2, 0xFFFFFE, 0},   {0x00800000, 2, 0x800000, 1},
+        {0x80000000, 1, 0, 0},          {0xFF800000, 4, 0, 255},        {0x7FC00000, 128, 0x400000, 255},
+        {0x3F800000, 2, 0x800000, 127}, {0xC0490FDB, 2, 0xC90FDB, 128}, {0x7F7FFFFF, 2, 0xFFFFFF, 254},
+    };
+    for (const TRow& row : rows) {
+        // __funpack changes W0, W1, W4 and W5 only.
+        const TResult r = Call("__funpack", {{0, Lo(row.X)}, {1, Hi(row.X)}}, 0x7FCC, Hex(row.X));
+        EXPECT_EQ(r.W[4], row.Class) << Hex(row.X);
+        EXPECT_EQ(Hex(Result(r)), Hex(row.Significand)) << Hex(row.X);
+        EXPECT_EQ(static_cast<int16_t>(r.W[5]), row.Exponent) << Hex(row.X);
+    }
+    // __funpack2: the layout of a binary operation, N set when either is a NaN.
+    const uint32_t nan = 0x7FC00000, one = 0x3F800000, two = 0x40000000;
+    const std::pair<uint32_t, uint32_t> pairs[] = {{one, nan}, {nan, one}, {one, two}};
+    for (const auto& [a, b] : pairs) {
+        const TResult r = Call("__funpack2", {{0, Lo(a)}, {1, Hi(a)}, {2, Lo(b)}, {3, Hi(b)}}, 0x700C, Pair(a, b));
+        EXPECT_EQ(r.N, Is_NaN(a) || Is_NaN(b)) << Pair(a, b);
+        EXPECT_EQ(r.W[8] | (r.W[9] << 16), a);
+        EXPECT_EQ(r.W[10], Is_NaN(a) ? 128 : 2);
+        EXPECT_EQ(r.W[4], Is_NaN(b) ? 128 : 2);
+        EXPECT_EQ(static_cast<int16_t>(r.W[11]), Is_NaN(a) ? 255 : 127);
+        EXPECT_EQ(static_cast<int16_t>(r.W[5]), Is_NaN(b) ? 255 : b == two ? 128 : 127);
+        EXPECT_EQ(r.W[6] | (r.W[7] << 16), Is_NaN(a) ? 0x400000u : 0x800000u);
+    }
+}
+
+TEST_F(FloatCore, PackRows)
+{
+    struct TRow {
+        uint32_t Significand;
+        int16_t Exponent;
+        uint16_t Guard, Sticky;
+        uint32_t Want;
+    };
+    const TRow rows[] = {
+        {0x800000, 127, 1, 0, 0x3F800000},  // the tie stays even
+        {0x800001, 127, 1, 0, 0x3F800002},  // rounds up to even
+        {0x800001, 127, 1, 1, 0x3F800002},  {0x800000, 127, 0, 1, 0x3F800000},
+        {0xFFFFFF, 254, 1, 0, 0x7F800000},  // the carry overflows
+        {0x800000, 300, 0, 0, 0x7F800000},  {0x800000, 255, 0, 0, 0x7F800000},
+        {0x800000, 0, 0, 0, 0x00400000},    {0x800000, -23, 0, 0, 0x00000000},
+        {0x800001, -23, 0, 0, 0x00000001},  {0xFFFFFF, -24, 1, 1, 0x00000000},
+        {0x800000, -25, 1, 1, 0x00000000},  {0x800000, -32768, 1, 1, 0x00000000},
+        {0xFFFFFF, 0, 0, 0, 0x00800000},    // the rounding carries into the normal range
+        {0xFFFFFF, 1, 1, 0, 0x01000000},    {0x000000, 0, 0, 0, 0x00000000},
+    };
+    for (const TRow& row : rows) {
+        const std::string what = Hex(row.Significand) + " e " + std::to_string(row.Exponent);
+        // __fpack keeps W4 to W7, W10 and W12 to W14.
+        const TResult r = Call("__fpack",
+                               {{8, Lo(row.Significand)}, {9, Hi(row.Significand)}, {11, static_cast<uint16_t>(row.Exponent)},
+                                {2, row.Guard}, {3, row.Sticky}},
+                               0x74F0, what);
+        EXPECT_EQ(Hex(Result(r)), Hex(row.Want)) << what;
+    }
+}
+
+// The exits as a binary routine leaves through them: the frame of four
+// pairs above the return address.
+TEST_F(FloatCore, NaNExits)
+{
+    sim24::Machine& m = Machine();
+    const uint16_t frame[8] = {0x1106, 0x1107, 0x1108, 0x1109, 0x1110, 0x1111, 0x1112, 0x1113};
+    for (const char* exit : {"__fbopreturnnan", "__fbopexit"}) {
+        for (int r = 0; r < 15; ++r)
+            m.set_w(r, Canary(r));
+        m.set_w(15, StackStart);
+        m.call(exit, 0);   // the return address pushed, nothing run
+        const uint16_t top = m.w(15);
+        for (int i = 0; i < 8; ++i)
+            m.write16(static_cast<uint16_t>(top + 2 * i), frame[i]);
+        m.set_w(15, static_cast<uint16_t>(top + 16));
+        ASSERT_EQ(m.run().reason, sim24::Stop::Returned) << exit;
+        EXPECT_EQ(m.w(15), StackStart);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(m.w(6 + i), frame[i]) << exit << " W" << 6 + i;
+        const uint32_t want = std::string(exit) == "__fbopreturnnan" ? DefaultNaN : Canary(0) | (Canary(1) << 16);
+        EXPECT_EQ(Hex(m.w(0) | (m.w(1) << 16)), Hex(want)) << exit;
+    }
+}
+
+// ---- The library text ---------------------------------------------------------------------
+
+class FloatCoreText : public LibraryTest {
+protected:
+    static size_t Index_Of(const std::string& line)
+    {
+        const auto it = std::find(HeaderLines.begin(), HeaderLines.end(), line);
+        return it == HeaderLines.end() ? SIZE_MAX : static_cast<size_t>(it - HeaderLines.begin());
+    }
+};
+
+TEST_F(FloatCoreText, SubtractionRunsIntoAdditionThenTheSharedRoutines)
+{
+    Request_Library_Byte(&R::subsf3);
+    Write_Float_Routines();
+    ASSERT_GE(HeaderLines.size(), 5u);
+    EXPECT_EQ(Joined(HeaderLines, 0, 5), ".global ___subsf3\n___subsf3:\n    btg.w w3,#15\n.global ___addsf3_\n___addsf3:\n");
+    const size_t order[] = {Index_Of("__funpack2:"), Index_Of("__funpack:"), Index_Of("__fpack:"),
+                            Index_Of("__fpropagatenan:"), Index_Of("__fbopexit:"), Index_Of("__fbopreturnnan:")};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_NE(order[i], SIZE_MAX) << i;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << i;
+        }
+    }
+    EXPECT_EQ(Index_Of(".global ___addsf3"), SIZE_MAX);
+}
+
+TEST_F(FloatCoreText, EveryLineLowerCaseAndInItsColumn)
+{
+    for (const TLibraryRequestByte byte : {&R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::fixsfsi, &R::fixunssfsi,
+                                           &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fcompare})
+        Request_Library_Byte(byte);
+    Write_Float_Routines();
+    ASSERT_GT(HeaderLines.size(), 300u);
+    for (const std::string& line : HeaderLines) {
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+            << line;
+        const bool instruction = line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ';
+        const bool left = !line.empty() && line[0] != ' ' && (line.back() == ':' || line.rfind(".global ", 0) == 0);
+        EXPECT_TRUE(instruction || left) << line;
+    }
+}
+
+TEST_F(FloatCoreText, DisableAndEnableKeywords)
+{
+    // #DISABLE FLOAT_MULTIPLY leaves the multiplication out, the rest stays.
+    ASSERT_TRUE(Disable_Library_Keyword("FLOAT_MULTIPLY"));
+    Request_Library_Byte(&R::mulsf3);
+    Request_Library_Byte(&R::divsf3);
+    Write_Float_Routines();
+    EXPECT_EQ(Index_Of("___mulsf3:"), SIZE_MAX);
+    EXPECT_NE(Index_Of("___divsf3:"), SIZE_MAX);
+    // #ENABLE FLOADEXP alone: ldexp and the unpacking it calls.
+    Reset_Library_State();
+    ASSERT_TRUE(Enable_Library_Keyword("FLOADEXP"));
+    Write_Float_Routines();
+    EXPECT_EQ(Labels_From(0).front(), "__ldexpf");
+    std::vector<std::string> entries;
+    for (size_t i = 0; i + 1 < HeaderLines.size(); ++i)
+        if (HeaderLines[i].rfind(".global ", 0) == 0)
+            entries.push_back(HeaderLines[i].substr(8));
+    EXPECT_EQ(entries, (std::vector<std::string>{"__ldexpf", "__funpack"}));
+}
+
 // ---- Seeded random operands -------------------------------------------------------------
 
 // Uniform bit patterns, and pairs whose exponents lie close together so that
