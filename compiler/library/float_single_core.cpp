@@ -22,7 +22,9 @@ __funpack2:
     mov.w w5,w11
     mov.d w2,w0
     rcall __funpack
-    ior.b w10,w4,[w15]
+    cp0.b w4
+    btsc.w w10,#7
+    cp0.b w10
     return
 )";
 
