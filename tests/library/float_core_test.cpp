@@ -479,6 +479,10 @@ TEST_F(FloatCore, ChopAndModfRows)
             Check_Chop(B(x), n);
     for (float x : {-2.5f, -3.0f, 0.25f, 1e30f, 12345.678f})
         Check_Modf(B(x));
+    // Subnormal values cut at their own scale.
+    for (uint32_t x : {0x00000007u, 0x807FFFFFu, 0x00012345u, 0x00800001u})
+        for (int16_t n : {-126, -140, -147, -149, -150, -200})
+            Check_Chop(x, n);
     // Extreme shifts: nothing cut for a very negative n, everything for a
     // very positive one.
     const TResult keep = Call("__fchop", {{0, 0}, {1, 0x4000}, {2, 0x8000}}, KeptW8to14, "2 by -32768");
