@@ -12,6 +12,7 @@
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/control/block_statements.h"
 #include "compiler/control/jump_tables.h"
+#include "compiler/control/table_functions.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -86,8 +87,10 @@ const TCommandRow CommandRows[] = {
     {tokFOR, "FOR"},
     {tokBRANCH, "BRANCH", [](const std::string&, const std::string&) { Compile_Branch(); }},
     {tokBRANCHL, "BRANCHL", [](const std::string&, const std::string&) { Compile_BranchL(); }},
-    {tokLOOKUP, "LOOKUP"},
-    {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
+    {tokLOOKUP, "LOOKUP", [](const std::string&, const std::string&) { Compile_LookUp(0, 0, "", 0); }},
+    {tokLOOKUPL, "LOOKUPL", [](const std::string&, const std::string&) { Compile_LookUpL(0, 0, "", 0); }},
+    {tokLOOKDOWN, "LOOKDOWN", [](const std::string&, const std::string&) { Compile_LookDown(0, 0, "", 0); }},
+    {tokLOOKDOWNL, "LOOKDOWNL", [](const std::string&, const std::string&) { Compile_LookDownL(0, 0, "", 0); }},
     // Procedures and subroutines
     {tokCALL, "CALL", [](const std::string&, const std::string&) { Compile_Call(); }},
     {tokRETURN, "RETURN", [](const std::string&, const std::string&) { Compile_Return(); }},

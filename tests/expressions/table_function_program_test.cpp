@@ -1,0 +1,186 @@
+// LookUp, LookUpL, LookDown and LookDownL in assignments: the table lines,
+// the errors, and programs run in the simulator against the host's reading
+// of the table.
+#include <algorithm>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace tabletest {
+
+class TableFunctions : public BasicRun {
+protected:
+    static std::vector<std::string> With_Declarations(std::vector<std::string> statements)
+    {
+        std::vector<std::string> lines = {
+            "Dim B As Byte",  "Dim I As Byte",  "Dim W As Word",  "Dim X As Word",  "Dim Y As Word",
+            "Dim D As Dword", "Dim SW As SWord", "Dim SD As SDword", "Dim T0 As Bit", "Dim T1 As Bit",
+            "Dim T2 As Bit",  "Dim F As Bit",   "Dim R As Word",  "Dim Fl As Float",
+        };
+        lines.insert(lines.end(), statements.begin(), statements.end());
+        return lines;
+    }
+    TBasicResult Run(std::vector<std::string> statements, uint64_t steps = 1'000'000)
+    {
+        return Run_Basic(With_Declarations(std::move(statements)), steps);
+    }
+    std::vector<std::string> Errors_Of(std::vector<std::string> statements)
+    {
+        return Run(std::move(statements)).Messages;
+    }
+};
+
+bool Contains(const TLineList& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Values_List(const std::vector<uint32_t>& values)
+{
+    std::string list;
+    for (uint32_t v : values) list += (list.empty() ? "" : ", ") + std::to_string(v);
+    return list;
+}
+
+TEST_F(TableFunctions, LookDownLWritesItsItemsAndRelation)
+{
+    const TBasicResult r = Run({"W = LookDownL X, >= [100, Y, F]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string y = std::to_string(r.Machine->symbol(r.Symbol("Y")));
+    const std::string f = std::to_string(r.Machine->symbol(r.Symbol("F")));
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "lkd__tbl1:");
+    ASSERT_NE(at, r.Asm.end());
+    ASSERT_GE(r.Asm.end() - at, 4);
+    EXPECT_EQ(TLineList(at, at + 4), (TLineList{"lkd__tbl1:", ".pword 100, 0", ".pword " + y + ", 2",
+                                                ".pword " + f + ", 131"}));
+    EXPECT_TRUE(Contains(r.Asm, "    mov.w #6,w3"));
+    EXPECT_TRUE(Contains(r.Asm, "    mov.w #2,w0"));   // the last index
+}
+
+TEST_F(TableFunctions, ByteTablesAreLaidOutAsTheyAreRead)
+{
+    const TBasicResult r = Run({"B = LookUp I, [10, 20, 30, 40]", "I = 2", "B = LookUp I, [10, 20, 30, 40]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "lkp__tbl1:");
+    ASSERT_NE(at, r.Asm.end());
+    EXPECT_EQ(TLineList(at, at + 3), (TLineList{"lkp__tbl1:", ".byte 10,20,30", ".byte 40"}));
+    EXPECT_EQ(r.Byte("B"), 30);
+}
+
+TEST_F(TableFunctions, Errors)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 256]"}), V{"Constant value too large for LookUp command. Use LookUpL instead"});
+    EXPECT_EQ(Errors_Of({"B = LookDown I, [1, 256]"}),
+              V{"Constant value too large for LookDown command. Use LookDownL instead"});
+    EXPECT_EQ(Errors_Of({"B = LookDownL X, # [1]"}), V{"Unknown comparison operator in LookDownL"});
+    EXPECT_EQ(Errors_Of({"B = LookDownL X, < = [1]"}), V{"Square opening bracket '[' missing"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [1, 65536]"}), V{"Value out of range for LookUpL"});
+    EXPECT_EQ(Errors_Of({"W = LookDownL I, [1, 65536]"}), V{"Value out of range for LookDownL"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1]"}), V{"Item is Missing"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [X]"}), V{"Only Constant expressions allowed in LookUp table"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [X + 1]"}), V{"Only constant expressions allowed in the LookUpL table"});
+    EXPECT_EQ(Errors_Of({"Dim S$ As String * 8", "W = LookUpL I, [S$]"}),
+              V{"S$ is an unsupported variable type/value at this position"});
+    EXPECT_EQ(Errors_Of({"B = LookUp Fl, [1, 2]"}), V{"Floating point not supported with LookUp"});
+    // Message 21 names the operand by its assembler text.
+    const std::string unsupported = " is an unsupported variable type/value at this position";
+    const V bitValue = Errors_Of({"B = LookDown T0, [1, 2]"});
+    ASSERT_EQ(bitValue.size(), 1u);
+    EXPECT_TRUE(bitValue[0].ends_with(unsupported)) << bitValue[0];
+    const V floatDestination = Errors_Of({"Fl = LookDown I, [1, 2]"});
+    ASSERT_EQ(floatDestination.size(), 1u);
+    EXPECT_TRUE(floatDestination[0].ends_with(unsupported)) << floatDestination[0];
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 2, ]"}), V{"Extra Comma found"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 2"}), V{"Square closing bracket ']' missing"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I"}), V{"Comma missing, or command terminated incorrectly"});
+    EXPECT_EQ(Errors_Of({"LookUp I, [1, 2, 3], B"}), V{"Support for the BASIC Stamp syntax of Lookup is no longer supported"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [1, D]"}),
+              V{"Only 8 or 16-bit variables supported in LookUpL. The extra bytes will be ignored"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [255, 0]", "W = LookUpL I, [65535, 0]"}), V{});
+}
+
+// ---- Execution ------------------------------------------------------------------
+
+// Every entry of tables of 1 to 7 and of 300 entries, and the index just
+// beyond, which stores the index itself.
+TEST_F(TableFunctions, LookUpReadsEveryEntry)
+{
+    for (const size_t size : {2u, 3u, 4u, 5u, 6u, 7u}) {
+        std::vector<uint32_t> table;
+        for (size_t k = 0; k < size; ++k) table.push_back(static_cast<uint32_t>((k * 37 + 200) & 0xFF));
+        std::vector<std::string> program;
+        for (size_t k = 0; k <= size; ++k) {
+            program.push_back("Dim R" + std::to_string(k) + " As Word");
+            program.push_back("I = " + std::to_string(k));
+            program.push_back("R" + std::to_string(k) + " = LookUp I, [" + Values_List(table) + "]");
+        }
+        const TBasicResult r = Run(program);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t k = 0; k <= size; ++k)
+            EXPECT_EQ(r.Word("R" + std::to_string(k)), k < size ? table[k] : k) << size << " entries, index " << k;
+    }
+}
+
+TEST_F(TableFunctions, LongTablesOfThreeHundredEntries)
+{
+    std::vector<uint32_t> bytes;
+    std::vector<uint32_t> words;
+    for (uint32_t k = 0; k < 300; ++k) {
+        bytes.push_back((k * 7 + 3) & 0xFF);
+        words.push_back((k * 1009 + 5) & 0xFFFF);
+    }
+    std::vector<std::string> program;
+    const uint32_t probes[] = {0, 1, 2, 150, 255, 256, 298, 299, 300};
+    int n = 0;
+    for (uint32_t p : probes) {
+        const std::string a = "RA" + std::to_string(n), b = "RB" + std::to_string(n), c = "RC" + std::to_string(n),
+                          d = "RD" + std::to_string(n);
+        for (const std::string& v : {a, b, c, d}) program.push_back("Dim " + v + " As Word");
+        program.push_back("W = " + std::to_string(p));
+        program.push_back(a + " = LookUp W, [" + Values_List(bytes) + "]");
+        program.push_back(b + " = LookUpL W, [" + Values_List(words) + "]");
+        program.push_back(c + " = 999");
+        program.push_back("X = " + std::to_string(p < 300 ? words[p] : 1));
+        program.push_back(c + " = LookDownL X, [" + Values_List(words) + "]");
+        program.push_back(d + " = 999");
+        program.push_back("B = " + std::to_string(p < 300 ? bytes[p] : 2));
+        program.push_back(d + " = LookDown B, [" + Values_List(bytes) + "]");
+        ++n;
+    }
+    std::vector<std::string> continued;
+    for (const std::string& line : program) {
+        // Long statements continue after a comma on the next line.
+        std::string part;
+        for (char ch : line) {
+            part += ch;
+            if (ch == ',' && part.size() > 400) {
+                continued.push_back(part + " _");
+                part.clear();
+            }
+        }
+        continued.push_back(part);
+    }
+    const TBasicResult r = Run(continued, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (uint32_t p : probes) {
+        const std::string k = std::to_string(n++);
+        EXPECT_EQ(r.Word("RA" + k), p < 300 ? bytes[p] : p & 0xFF) << p;
+        EXPECT_EQ(r.Word("RB" + k), p < 300 ? words[p] : p) << p;
+        // The first entry equal to the value searched.
+        const uint32_t word = p < 300 ? words[p] : 1;
+        const uint32_t byte = p < 300 ? bytes[p] : 2;
+        uint32_t first = 999;
+        uint32_t firstByte = 999;
+        for (uint32_t i = 300; i-- > 0;) {
+            if (words[i] == word) first = i;
+            if (bytes[i] == byte) firstByte = i;
+        }
+        EXPECT_EQ(r.Word("RC" + k), first) << p;
+        EXPECT_EQ(r.Word("RD" + k), firstByte) << p;
+    }
+}
+
+}  // namespace tabletest
