@@ -80,15 +80,18 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     }
     if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcWord, f.WorkRegister, 0))
         return Compute_Into_Register(f, operand, tcWord);
+    std::string name;
     if (item == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(0)) return false;
+        name = CurrentOperand.AsmText;
     } else {
         Read_Dotted_Item();
-        if (ItemText.empty()) {
+        name = ItemText;
+        if (name.empty()) {
             Report_Error_Pass3(15);
             return false;
         }
-        Lookup_Operand(1, ItemText);
+        Lookup_Operand(1, name);
         if (LineHasError) return false;
     }
     const TOperand found = CurrentOperand;
@@ -109,7 +112,9 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
         Read_Word_Array_Element(tcWord, f.WorkRegister, 0);
         return Compute_Into_Register(f, operand, tcWord);
     default:
-        operand = {found.AsmText, found.TypeCode,
+        // The table code looks the operand up again: a bit by its own name,
+        // as its assembler text names the byte that holds it.
+        operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
                    static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu)};
         return true;
     }

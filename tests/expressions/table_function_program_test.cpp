@@ -184,3 +184,178 @@ TEST_F(TableFunctions, LongTablesOfThreeHundredEntries)
 }
 
 }  // namespace tabletest
+
+namespace tabletest {
+
+// The index kinds of LookUp and LookUpL, as statements that give the index
+// the value k and the operand text.
+struct TIndexForm {
+    const char* Kind;
+    std::string (*Set)(uint32_t k);
+    std::string (*Operand)(uint32_t k);
+};
+
+const TIndexForm IndexForms[] = {
+    {"byte", [](uint32_t k) { return "I = " + std::to_string(k); }, [](uint32_t) { return std::string("I"); }},
+    {"word", [](uint32_t k) { return "W = " + std::to_string(k); }, [](uint32_t) { return std::string("W"); }},
+    {"dword", [](uint32_t k) { return "D = " + std::to_string(k); }, [](uint32_t) { return std::string("D"); }},
+    {"constant", [](uint32_t) { return std::string("R = 0"); }, [](uint32_t k) { return std::to_string(k); }},
+    {"expression", [](uint32_t k) { return "W = " + std::to_string(k + 3); }, [](uint32_t) { return std::string("W - 3"); }},
+};
+
+std::string Upper_Name(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return text;
+}
+
+// The destination kinds, each with the value it holds after a store of v.
+struct TDestinationForm {
+    const char* Name;
+    uint32_t (*Read)(const TBasicResult& r, const std::string& name);
+    uint32_t Mask;
+};
+
+const TDestinationForm DestinationForms[] = {
+    {"Byte", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Byte(n); }, 0xFF},
+    {"Word", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Word(n); }, 0xFFFF},
+    {"Dword", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Dword(n); }, 0xFFFFFFFF},
+    {"SWord", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Word(n); }, 0xFFFF},
+    {"SDword", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Dword(n); }, 0xFFFFFFFF},
+    {"Bit", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Bit(n) ? 1 : 0; }, 1},
+};
+
+// Every entry and the index beyond the last, into every kind of destination,
+// for every kind of index; the byte entries above 127 stay positive in signed
+// destinations. LookUpL's items are a constant, two words, a bit and a label;
+// a constant index beyond its table writes nothing at all.
+TEST_F(TableFunctions, LookUpAndLookUpLOverEveryIndexAndDestination)
+{
+    const std::vector<uint32_t> bytes = {200, 7, 130, 1, 255};
+    for (const bool isLong : {false, true}) {
+        for (const TIndexForm& index : IndexForms) {
+            std::vector<std::string> program = {"Y = 40000", "X = 1234", "F = 1"};
+            const size_t size = bytes.size();
+            for (uint32_t k = 0; k <= size; ++k)
+                for (const TDestinationForm& d : DestinationForms) {
+                    const std::string name = "Q" + Upper_Name(d.Name) + std::to_string(k);
+                    program.insert(program.begin(), "Dim " + name + " As " + d.Name);
+                    program.push_back(index.Set(k));
+                    program.push_back(name + " = " + (isLong ? "LookUpL " : "LookUp ") + index.Operand(k) + ", [" +
+                                      (isLong ? std::string("50000, Y, X, F, Lbl") : Values_List(bytes)) + "]");
+                }
+            program.push_back("Lbl:");
+            const TBasicResult r = Run(program);
+            const std::string what = std::string(isLong ? "LookUpL" : "LookUp") + " over a " + index.Kind + " index";
+            ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+            const uint32_t label = static_cast<uint32_t>(r.Machine->symbol("lbl")) & 0xFFFF;
+            const std::vector<uint32_t> entries = isLong ? std::vector<uint32_t>{50000, 40000, 1234, 1, label} : bytes;
+            for (uint32_t k = 0; k <= size; ++k)
+                for (const TDestinationForm& d : DestinationForms) {
+                    const std::string name = "Q" + Upper_Name(d.Name) + std::to_string(k);
+                    // Beyond the table the index itself is stored; a constant
+                    // index of LookUpL leaves the destination as it was.
+                    uint32_t expected = k < size ? entries[k] : isLong && std::string(index.Kind) == "constant" ? 0 : k;
+                    if (!isLong && std::string(d.Name) != "Bit") expected &= 0xFF;
+                    EXPECT_EQ(d.Read(r, name), expected & d.Mask) << what << " into a " << d.Name << ", entry " << k;
+                }
+        }
+    }
+}
+
+TEST_F(TableFunctions, LookUpOverABitIndex)
+{
+    // T1 set beside T0: the bit, not the byte that holds it, is the index.
+    const TBasicResult r = Run({"Dim Q0 As Word", "Dim Q1 As Word", "Dim Q2 As Word", "Dim Q3 As Word", "T1 = 1", "T0 = 0",
+                                "Q0 = LookUp T0, [5, 6]", "T0 = 1", "Q1 = LookUp T0, [5, 6]",
+                                "Q2 = LookUpL T0, [5000, 6000]", "Q3 = LookUp T0, [9, 8, 7]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Q0"), 5);
+    EXPECT_EQ(r.Word("Q1"), 6);
+    EXPECT_EQ(r.Word("Q2"), 6000);
+    EXPECT_EQ(r.Word("Q3"), 8);
+}
+
+// LookDown finds the first equal entry; a value not in the table leaves the
+// destination as it was. The value is compared by its low byte.
+TEST_F(TableFunctions, LookDownFindsTheFirstEntry)
+{
+    const TBasicResult r = Run({
+        "Dim Q0 As Byte", "Dim Q1 As Word", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Word", "Dim Q5 As Bit",
+        "Dim Q6 As Word", "Dim Q7 As Word",
+        "B = 5", "Q0 = LookDown B, [5, 2, 9, 5]", "W = 2", "Q1 = LookDown W, [5, 2, 9, 2]",
+        "D = 9", "Q2 = LookDown D, [5, 2, 9]", "Q3 = 77", "Q3 = LookDown 4, [5, 2, 9]",
+        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = LookDown W, [5, 2, 9]",
+        "Q7 = LookDown \"C\", [\"ABCD\"]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("Q0"), 0);
+    EXPECT_EQ(r.Word("Q1"), 1);
+    EXPECT_EQ(r.Dword("Q2"), 2u);
+    EXPECT_EQ(r.Word("Q3"), 77);   // not found
+    EXPECT_EQ(r.Word("Q4"), 2);
+    EXPECT_TRUE(r.Bit("Q5"));      // 2 + 7 is the entry at 1
+    EXPECT_EQ(r.Word("Q6"), 0);    // 261 is compared as its low byte 5
+    EXPECT_EQ(r.Word("Q7"), 2);
+}
+
+// Under each relation, the first entry for which "value <relation> entry"
+// holds: entries a constant, a word, a bit, a byte and a label.
+TEST_F(TableFunctions, LookDownLUnderEveryRelation)
+{
+    struct TRelation {
+        const char* Text;
+        bool (*Holds)(uint32_t value, uint32_t entry);
+    };
+    const TRelation relations[] = {
+        {"", [](uint32_t v, uint32_t e) { return v == e; }},   {"=", [](uint32_t v, uint32_t e) { return v == e; }},
+        {"<>", [](uint32_t v, uint32_t e) { return v != e; }}, {"!=", [](uint32_t v, uint32_t e) { return v != e; }},
+        {">", [](uint32_t v, uint32_t e) { return v > e; }},   {"<", [](uint32_t v, uint32_t e) { return v < e; }},
+        {"<=", [](uint32_t v, uint32_t e) { return v <= e; }}, {"=<", [](uint32_t v, uint32_t e) { return v <= e; }},
+        {">=", [](uint32_t v, uint32_t e) { return v >= e; }}, {"=>", [](uint32_t v, uint32_t e) { return v >= e; }},
+    };
+    const uint32_t values[] = {0, 1, 10, 15, 20, 25, 30, 65535};
+    for (const TRelation& rel : relations) {
+        std::vector<std::string> program = {"Y = 20", "F = 1", "B = 30", "Dim Z As Byte", "Z = 0"};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            const std::string q = "Q" + std::to_string(k);
+            program.insert(program.begin(), "Dim " + q + " As Word");
+            program.push_back("X = " + std::to_string(values[k]));
+            program.push_back(q + " = 999");
+            program.push_back(q + " = LookDownL X, " + rel.Text + " [10, Y, F, B, Lbl]");
+        }
+        program.push_back("Lbl:");
+        const TBasicResult r = Run(program);
+        ASSERT_TRUE(r.Ran()) << rel.Text << "\n" << r.Report();
+        // A byte entry is the word at its address: B and the byte after it.
+        const uint32_t b = r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("B"))));
+        const uint32_t entries[] = {10, 20, 1, b, static_cast<uint32_t>(r.Machine->symbol("lbl")) & 0xFFFF};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            uint32_t expected = 999;
+            for (size_t i = std::size(entries); i-- > 0;)
+                if (rel.Holds(values[k], entries[i])) expected = static_cast<uint32_t>(i);
+            EXPECT_EQ(r.Word("Q" + std::to_string(k)), expected) << "value " << values[k] << " " << rel.Text;
+        }
+    }
+}
+
+// The value of LookDownL may be a byte, a bit, a dword (its low word), a
+// constant or an expression.
+TEST_F(TableFunctions, LookDownLOverEveryValueKind)
+{
+    const TBasicResult r = Run({
+        "Dim Q0 As Word", "Dim Q1 As Byte", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Bit", "Dim Q5 As Word",
+        "B = 30", "Q0 = LookDownL B, [10, 20, 30]", "F = 1", "Q1 = LookDownL F, < [0, 1, 2]",
+        "D = 65556", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
+        "W = 5", "Q4 = LookDownL W * 2, [5, 10]", "Q5 = LookDownL 7, [\"AB\", 7]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Q0"), 2);
+    EXPECT_EQ(r.Byte("Q1"), 2);
+    EXPECT_EQ(r.Dword("Q2"), 1u);
+    EXPECT_EQ(r.Word("Q3"), 2);
+    EXPECT_TRUE(r.Bit("Q4"));
+    EXPECT_EQ(r.Word("Q5"), 2);
+}
+
+}  // namespace tabletest
