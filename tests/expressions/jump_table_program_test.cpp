@@ -99,6 +99,18 @@ TEST_F(JumpTables, BranchLAndOnGosubWriteStubsAndThePushedReturn)
                          "    mov.w #tblpage(_lblj__5),w1", "    mov.w w1,[w15++]"}));
 }
 
+// An array element is read as a dword into W2:W3 and tested whole.
+TEST_F(JumpTables, AnArrayElementIndexIsTestedWhole)
+{
+    std::vector<std::string> program = {"Dim Ar[4] As Word", "Branch Ar[1], [L0, L1]", "On Ar[B] Gosub L0, L1"};
+    for (const std::string& l : Label_Lines(2)) program.push_back(l);
+    EXPECT_EQ(Errors_Of(program), std::vector<std::string>{
+                                      "BranchL may be more suitable for this device, as Branch cannot access all Code memory"});
+    const TLineList lines = Lines_Of(program);
+    EXPECT_EQ(Slice(lines, "    cp0.w w3", 5), (TLineList{"    cp0.w w3", "    bra nz,_lblj__1", "    mov.w w2,w0",
+                                                         "    sub.w w0,#1,[w15]", "    bra gtu,_lblj__1"}));
+}
+
 TEST_F(JumpTables, Errors)
 {
     std::vector<std::string> labels = Label_Lines(257);

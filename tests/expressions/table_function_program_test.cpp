@@ -68,6 +68,37 @@ TEST_F(TableFunctions, ByteTablesAreLaidOutAsTheyAreRead)
     EXPECT_EQ(r.Byte("B"), 30);
 }
 
+TEST_F(TableFunctions, ItemLinesOfConstantsAndQuotedStrings)
+{
+    const TBasicResult r = Run({"W = LookUpL I, [70000 + 0, \"AB\"]", "W = LookDownL I, [70000 + 0, 1]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto up = std::find(r.Asm.begin(), r.Asm.end(), "lkp__tbl1:");
+    ASSERT_NE(up, r.Asm.end());
+    EXPECT_EQ(TLineList(up, up + 4), (TLineList{"lkp__tbl1:", ".pword 4464, 0", ".pword 65, 0", ".pword 66, 0"}));
+    const auto down = std::find(r.Asm.begin(), r.Asm.end(), "lkd__tbl2:");
+    ASSERT_NE(down, r.Asm.end());
+    EXPECT_EQ(TLineList(down, down + 2), (TLineList{"lkd__tbl2:", ".pword 70000, 0"}));
+}
+
+// 1024 entries are taken and 1025 refused; quoted strings add one entry a
+// character, over continued lines.
+TEST_F(TableFunctions, TablesOfUpTo1024Entries)
+{
+    const auto table = [](size_t characters) {
+        std::vector<std::string> lines;
+        for (size_t left = characters; left > 0;) {
+            const size_t n = std::min<size_t>(left, 100);
+            left -= n;
+            lines.push_back((lines.empty() ? "B = LookUp I, [\"" : "\"") + std::string(n, 'A') + "\"" +
+                            (left > 0 ? ", _" : "]"));
+        }
+        return lines;
+    };
+    EXPECT_EQ(Errors_Of(table(1024)), std::vector<std::string>{});
+    EXPECT_EQ(Errors_Of(table(1025)),
+              std::vector<std::string>{"LookUp Table Length has exceeded the maximum of 1024 values"});
+}
+
 TEST_F(TableFunctions, Errors)
 {
     using V = std::vector<std::string>;
@@ -120,6 +151,24 @@ TEST_F(TableFunctions, LookUpReadsEveryEntry)
         ASSERT_TRUE(r.Ran()) << r.Report();
         for (size_t k = 0; k <= size; ++k)
             EXPECT_EQ(r.Word("R" + std::to_string(k)), k < size ? table[k] : k) << size << " entries, index " << k;
+    }
+}
+
+TEST_F(TableFunctions, LookUpLReadsEveryEntryOfSmallTables)
+{
+    for (size_t size = 1; size <= 7; ++size) {
+        std::vector<uint32_t> table;
+        for (size_t k = 0; k < size; ++k) table.push_back(static_cast<uint32_t>(k * 9001 + 65000) & 0xFFFF);
+        std::vector<std::string> program;
+        for (size_t k = 0; k <= size; ++k) {
+            program.push_back("Dim R" + std::to_string(k) + " As Dword");
+            program.push_back("W = " + std::to_string(k));
+            program.push_back("R" + std::to_string(k) + " = LookUpL W, [" + Values_List(table) + "]");
+        }
+        const TBasicResult r = Run(program);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t k = 0; k <= size; ++k)
+            EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : k) << size << " entries, index " << k;
     }
 }
 
