@@ -28,6 +28,17 @@ std::string New_Jump_Label(const std::string& prefix)
     return prefix + std::to_string(JumpLabelCounter++);
 }
 
+bool Read_Operand_Item(void (*reader)())
+{
+    reader();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return !LineHasError;
+}
+
 namespace {
 
 constexpr uint32_t MaximumLabels = 256;
@@ -102,13 +113,7 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
         index = {IndexRegisters, tcInRegisters, 0};
         return !LineHasError;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Operand_Item(Read_Dotted_Item)) return false;
     const TOperand operand = CurrentOperand;
     switch (operand.TypeCode) {
     case tcFloat:
@@ -151,17 +156,24 @@ bool Read_Jump_Label(const TJumpForm& form, std::vector<std::string>& labels)
     return true;
 }
 
-// "[label, label, ...]" of Branch and BranchL.
-bool Read_Bracketed_Labels(const TJumpForm& form, std::vector<std::string>& labels)
+// Labels separated by commas up to the separator reader's end of the list:
+// "]" (Next_Index_Item) or the end of the statement (Next_List_Item).
+bool Read_Label_List(const TJumpForm& form, std::vector<std::string>& labels, bool (*separator)())
 {
-    if (!Expect_Comma() || !Expect_Open_Square()) return false;
     SeparatorCount = 0;
     char c = ',';
     while (c == ',') {
         if (!Read_Jump_Label(form, labels)) return false;
         c = Next_Char();
-        if (!Next_Index_Item()) return false;
+        if (!separator()) return false;
     }
+    return true;
+}
+
+// "[label, label, ...]" of Branch and BranchL.
+bool Read_Bracketed_Labels(const TJumpForm& form, std::vector<std::string>& labels)
+{
+    if (!Expect_Comma() || !Expect_Open_Square() || !Read_Label_List(form, labels, Next_Index_Item)) return false;
     if (!Check_Close_Square(Next_Char())) return false;
     ++Column;
     return !Check_Statement_Rest();
@@ -170,14 +182,7 @@ bool Read_Bracketed_Labels(const TJumpForm& form, std::vector<std::string>& labe
 // "label, label, ..." of On, to the end of the statement.
 bool Read_Listed_Labels(const TJumpForm& form, std::vector<std::string>& labels)
 {
-    SeparatorCount = 0;
-    char c = ',';
-    while (c == ',') {
-        if (!Read_Jump_Label(form, labels)) return false;
-        c = Next_Char();
-        if (!Next_List_Item()) return false;
-    }
-    return !Check_Statement_Rest();
+    return Read_Label_List(form, labels, Next_List_Item) && !Check_Statement_Rest();
 }
 
 // The index test by the index's kind, then the entries, the stubs and the

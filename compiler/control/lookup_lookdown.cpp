@@ -63,17 +63,26 @@ void Store_Table_Result(const std::string& result, bool byteEntry, const std::st
 
 bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
 
+// The head of both reads: the index into W0, beyond the last index on to
+// the local label 1, the table's offset into W1. The two write their
+// compare and page lines in texts of their own.
+void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t lastIndex,
+                          const std::string& tableLabel, const char* compareText, const char* pageText)
+{
+    Load_Table_Operand(index, indexBit, "WREG0", olIndex);
+    Load_Word_Constant(std::to_string(lastIndex), "WREG1");
+    Emit_Instruction(compareText);
+    Emit_Instruction("Bra GTU,1f");
+    if (Upper_Pages_Reached()) Emit_Instruction(pageText);
+    Load_Code_Address_To_Word(tableLabel, "WREG1");
+}
+
 }  // namespace
 
 void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
                       const std::string& destination, uint8_t destinationBit, int32_t destinationType)
 {
-    Load_Table_Operand(index, indexBit, "WREG0", olIndex);
-    Load_Word_Constant(std::to_string(lastIndex), "WREG1");
-    Emit_Instruction("Cp.w W0,W1");
-    Emit_Instruction("Bra GTU,1f");
-    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
-    Load_Code_Address_To_Word(tableLabel, "WREG1");
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1", "Clr.w TBLPAG");
     Emit_Instruction("Add.w W1,W0,W0");
     Emit_Instruction("Tblrdl.b [W0],W0");
     Emit_Label("1");
@@ -84,12 +93,7 @@ void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastI
                        const std::string& destination, uint8_t destinationBit, int32_t destinationType)
 {
     LibraryRequests.read_RAM__by_address = 1;
-    Load_Table_Operand(index, indexBit, "WREG0", olIndex);
-    Load_Word_Constant(std::to_string(lastIndex), "WREG1");
-    Emit_Instruction("Cp.w W0, W1");
-    Emit_Instruction("Bra GTU,1f");
-    if (Upper_Pages_Reached()) Emit_Instruction("Clr TBLPAG");
-    Load_Code_Address_To_Word(tableLabel, "WREG1");
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1", "Clr TBLPAG");
     Emit_Instruction("Mul.UU W0, #4, W2");
     Emit_Instruction("Add.w W1, W2, W0");
     Emit_Instruction("Tblrdl.w [W0++], W1");

@@ -85,14 +85,8 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
         if (!Compile_Procedure_Result_Call(0)) return false;
         name = CurrentOperand.AsmText;
     } else {
-        Read_Dotted_Item();
+        if (!Read_Operand_Item(Read_Dotted_Item)) return false;
         name = ItemText;
-        if (name.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, name);
-        if (LineHasError) return false;
     }
     const TOperand found = CurrentOperand;
     switch (found.TypeCode) {
@@ -179,12 +173,7 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
                 value = static_cast<uint32_t>(Evaluate_Constant_Expression());
                 --Column;
             } else {
-                Read_Item();
-                if (ItemText.empty()) {
-                    Report_Error_Pass3(15);
-                    return false;
-                }
-                Lookup_Operand(1, ItemText);
+                if (!Read_Operand_Item(Read_Item)) return false;
                 if (CurrentOperand.TypeCode != tcIntConst) {
                     Report_Error_Pass3_Text(1, "Only Constant integer values allowed in " + Name_Of(f) + " table");
                     return false;
@@ -218,13 +207,7 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
             if (f.Core == tfLookUpL) value &= 0xFFFFu;
             items.push_back({std::to_string(value), tcIntConst, 0});
         } else {
-            Read_Dotted_Item();
-            if (ItemText.empty()) {
-                Report_Error_Pass3(15);
-                return false;
-            }
-            Lookup_Operand(1, ItemText);
-            if (LineHasError) return false;
+            if (!Read_Operand_Item(Read_Dotted_Item)) return false;
             const TOperand found = CurrentOperand;
             if (found.TypeCode == tcString) {
                 Report_Error_Pass3_Text(21, found.AsmText);

@@ -136,40 +136,27 @@ TEST_F(TableFunctions, Errors)
 
 // Every entry of tables of 1 to 7 and of 300 entries, and the index just
 // beyond, which stores the index itself.
-TEST_F(TableFunctions, LookUpReadsEveryEntry)
+TEST_F(TableFunctions, LookUpAndLookUpLReadEveryEntry)
 {
-    for (const size_t size : {2u, 3u, 4u, 5u, 6u, 7u}) {
-        std::vector<uint32_t> table;
-        for (size_t k = 0; k < size; ++k) table.push_back(static_cast<uint32_t>((k * 37 + 200) & 0xFF));
-        std::vector<std::string> program;
-        for (size_t k = 0; k <= size; ++k) {
-            program.push_back("Dim R" + std::to_string(k) + " As Word");
-            program.push_back("I = " + std::to_string(k));
-            program.push_back("R" + std::to_string(k) + " = LookUp I, [" + Values_List(table) + "]");
+    // A LookUp table has two entries at least.
+    for (const bool isLong : {false, true})
+        for (size_t size = isLong ? 1 : 2; size <= 7; ++size) {
+            std::vector<uint32_t> table;
+            for (size_t k = 0; k < size; ++k)
+                table.push_back(static_cast<uint32_t>(isLong ? (k * 9001 + 65000) & 0xFFFF : (k * 37 + 200) & 0xFF));
+            std::vector<std::string> program;
+            for (size_t k = 0; k <= size; ++k) {
+                program.push_back("Dim R" + std::to_string(k) + " As Dword");
+                program.push_back("W = " + std::to_string(k));
+                program.push_back("R" + std::to_string(k) + (isLong ? " = LookUpL W, [" : " = LookUp W, [") +
+                                  Values_List(table) + "]");
+            }
+            const TBasicResult r = Run(program);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            for (size_t k = 0; k <= size; ++k)
+                EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : k)
+                    << (isLong ? "LookUpL, " : "LookUp, ") << size << " entries, index " << k;
         }
-        const TBasicResult r = Run(program);
-        ASSERT_TRUE(r.Ran()) << r.Report();
-        for (size_t k = 0; k <= size; ++k)
-            EXPECT_EQ(r.Word("R" + std::to_string(k)), k < size ? table[k] : k) << size << " entries, index " << k;
-    }
-}
-
-TEST_F(TableFunctions, LookUpLReadsEveryEntryOfSmallTables)
-{
-    for (size_t size = 1; size <= 7; ++size) {
-        std::vector<uint32_t> table;
-        for (size_t k = 0; k < size; ++k) table.push_back(static_cast<uint32_t>(k * 9001 + 65000) & 0xFFFF);
-        std::vector<std::string> program;
-        for (size_t k = 0; k <= size; ++k) {
-            program.push_back("Dim R" + std::to_string(k) + " As Dword");
-            program.push_back("W = " + std::to_string(k));
-            program.push_back("R" + std::to_string(k) + " = LookUpL W, [" + Values_List(table) + "]");
-        }
-        const TBasicResult r = Run(program);
-        ASSERT_TRUE(r.Ran()) << r.Report();
-        for (size_t k = 0; k <= size; ++k)
-            EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : k) << size << " entries, index " << k;
-    }
 }
 
 TEST_F(TableFunctions, LongTablesOfThreeHundredEntries)
