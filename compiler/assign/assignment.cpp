@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compiler/arrays/value_loaders.h"
+#include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/arrays/array_operands.h"
 #include "compiler/text/keywords.h"
@@ -72,7 +73,8 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     Peek_Item();
     const std::string item = ItemText;
     if (Is_Assignment_Function(item)) {
-        Not_Available(item);
+        if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
+            Not_Available(item);
         return;
     }
     if (Is_Macro_Name(0, item)) {

@@ -1,14 +1,39 @@
 #include "compiler/commands/builtin_functions.h"
 
+#include "compiler/control/table_functions.h"
+#include "compiler/expressions/operation_interface.h"
+#include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
-bool Call_Builtin_Function(const std::string& keyword, int32_t, const std::string&, uint8_t)
+namespace {
+
+// What a generator receives from the dispatcher.
+struct TFunctionCall {
+    uint8_t SignedDestination;
+    int32_t DestinationType;
+    const std::string& Destination;
+    uint8_t Bit;
+};
+
+// One function generator, by the keyword's token code.
+struct TFunctionRow {
+    int Token;
+    void (*Compile)(const TFunctionCall& call);
+};
+
+const TFunctionRow FunctionRows[] = {
+    {tokLOOKUP, [](const TFunctionCall& c) { Compile_LookUp(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLOOKDOWNL, [](const TFunctionCall& c) { Compile_LookDownL(1, c.DestinationType, c.Destination, c.Bit); }},
+};
+
+// A function whose generator is not built: its argument list in brackets,
+// if any, outside quoted strings, is passed over.
+void Report_Unbuilt_Function(const std::string& keyword)
 {
-    Read_Word();
-    if (!Is_Function_Word(keyword)) return false;
-    // The argument list in brackets, if any, outside quoted strings.
     if (Next_Char() == '(') {
         int32_t depth = 0;
         bool quoted = false;
@@ -20,5 +45,37 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t, const std::strin
         }
     }
     Report_Error_Pass3_Text(1, "'" + keyword + "' is not available yet");
-    return true;
+}
+
+}  // namespace
+
+bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestination, int32_t destinationType,
+                               const std::string& destination, uint8_t bit)
+{
+    const uint8_t operandType = CurrentOperand.TypeCode;
+    const uint8_t indexType = IndexOperand.TypeCode;
+    const uint8_t signedFlag = SignedOperationFlag;
+    const int token = Lookup_Keyword(keyword);
+    const bool isFunction = Is_Function_Word(keyword);
+    Read_Word();
+    if (isFunction) {
+        const TFunctionRow* found = nullptr;
+        for (const TFunctionRow& row : FunctionRows)
+            if (row.Token == token) found = &row;
+        if (found != nullptr)
+            found->Compile({signedDestination, destinationType, destination, bit});
+        else
+            Report_Unbuilt_Function(keyword);
+    }
+    CurrentOperand.TypeCode = operandType;
+    IndexOperand.TypeCode = indexType;
+    SignedOperationFlag = signedFlag;
+    Next_Char();
+    return isFunction;
+}
+
+bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, const std::string& destination,
+                           uint8_t bit)
+{
+    return Dispatch_Builtin_Function(keyword, 0, destinationType, destination, bit);
 }

@@ -1,16 +1,23 @@
 // The functions of the language used as operands: compiles the function at
 // the scan position into a destination.
 //
-// Minimal form: the built-in function generators complete this unit.
+// The dispatcher's table holds a row for each function whose generator is
+// built; every other function is passed over with its argument list and
+// reported as not available yet (pass 3).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 // Reads the keyword at the scan position; when it is a function of the
-// language, compiles it with its arguments into the destination and returns
-// true; false (the keyword read all the same) when it is no function.
-// Minimal form: a function is passed over with its argument list and
-// reported as not available yet (pass 3).
+// language, compiles it with its arguments into the destination (type,
+// operand text, bit number) and returns true; false (the keyword read all
+// the same) when it is no function. signedDestination 1 asks the float
+// functions for the signed conversion into an integer destination. The type
+// code of CurrentOperand and of IndexOperand and SignedOperationFlag are as
+// the caller left them afterwards.
+bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestination, int32_t destinationType,
+                               const std::string& destination, uint8_t bit);
+// Dispatch_Builtin_Function with the unsigned conversions.
 bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, const std::string& destination,
                            uint8_t bit);

@@ -13,6 +13,7 @@
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/control/condition_scanner.h"
+#include "compiler/control/jump_tables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -185,6 +186,7 @@ void Reset_Pass_State()
     StringLiteralsUsed = false;
     VarStackDepth = 0;
     LabelCounter = 1;
+    JumpLabelCounter = 1;
     LoopStackDepth = 0;
     TemporaryDepth = 7;
     // Bit variables are packed afresh into holder bytes in every pass.

@@ -11,6 +11,8 @@
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/control/block_statements.h"
+#include "compiler/control/jump_tables.h"
+#include "compiler/control/table_functions.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -82,8 +84,13 @@ const TCommandRow CommandRows[] = {
      [](const std::string&, const std::string&) { Compile_Repeat(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokDO, "DO",
      [](const std::string&, const std::string&) { Compile_Do(static_cast<int>(SourceLineNumber + 1), FileName); }},
-    {tokFOR, "FOR"}, {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
-    {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
+    {tokFOR, "FOR"},
+    {tokBRANCH, "BRANCH", [](const std::string&, const std::string&) { Compile_Branch(); }},
+    {tokBRANCHL, "BRANCHL", [](const std::string&, const std::string&) { Compile_BranchL(); }},
+    {tokLOOKUP, "LOOKUP", [](const std::string&, const std::string&) { Compile_LookUp(0, 0, "", 0); }},
+    {tokLOOKUPL, "LOOKUPL", [](const std::string&, const std::string&) { Compile_LookUpL(0, 0, "", 0); }},
+    {tokLOOKDOWN, "LOOKDOWN", [](const std::string&, const std::string&) { Compile_LookDown(0, 0, "", 0); }},
+    {tokLOOKDOWNL, "LOOKDOWNL", [](const std::string&, const std::string&) { Compile_LookDownL(0, 0, "", 0); }},
     // Procedures and subroutines
     {tokCALL, "CALL", [](const std::string&, const std::string&) { Compile_Call(); }},
     {tokRETURN, "RETURN", [](const std::string&, const std::string&) { Compile_Return(); }},
@@ -256,7 +263,7 @@ void Compile_On_Statement()
         return;
     }
     if (Lookup_Named_Var(0, item) || Lookup_Keyword(item) >= 0) {
-        Compile_Unbuilt_Statement("ON GOTO");
+        Compile_On_Goto();
         return;
     }
     Report_Error_Pass3_Text(17, "Valid Variable");

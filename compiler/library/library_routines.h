@@ -14,6 +14,9 @@ void Write_Channel_Routines();
 void Write_String_Copy_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
+// __read_RAM__by_address__ (the pin-number conversions of its family are
+// not written yet).
+void Write_Pin_Number_Routines();
 // _dig__16_ to __isqr32__: digits, 32-bit division, bit reversal, Abs, DCD,
 // NCD, Max and Min, integer square roots.
 void Write_Integer_Math_Routines();

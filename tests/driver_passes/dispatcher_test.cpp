@@ -149,7 +149,7 @@ TEST_F(DispatcherTest, RefusalsAndMisplacedWords)
                                        ". Use the standard interrupt machanism"},
         {"On Debug Goto X", "Software Debug is not supported with " + product + "."},
         {"On 5 Goto A, B", "Valid Variable Missing"},
-        {"On WREG0 Goto A, B", "'ON GOTO' is not available yet"},
+        {"On WREG0 Goto A, B", "Label 'A' not found"},
         {"cPtr16 = 1", "cPtr16 can not be used as an assignment"},
         {"Config_Start", "Config_Start directive only applies to 18F devices"},
         {"Config_End", "Config_End directive only applies to 18F devices"},
@@ -346,7 +346,7 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
     for (const TKeywordEntry& entry : KeywordTable)
         programs.push_back({std::string(entry.Word) + " X"});
     for (const char* line :
-         {"MyMacro Macro", "On Count Goto A", "_CProc_ P1", "@ nop", "Global Symbol X", "On_Hardware_Interrupt X",
+         {"MyMacro Macro", "On WREG0 Goto A", "_CProc_ P1", "@ nop", "Global Symbol X", "On_Hardware_Interrupt X",
           "ISR_Start", "ISR_End", "Decrement X", "Ptr8 X", "Ptr16 X", "Ptr32 X", "Ptr64 X", "Asm", "Proc P(X)",
           "#Enable X", "#Disable X", "#Local X", "#Error x", "#Include X", "#If X", "#Else", "#ElseIf X", "#EndIf",
           "#Define X", "#Undefine X", "#IfDef X", "#IfNDef X", "#IfMacro X", "#EndIfMacro", "#IfSym X",

@@ -1,0 +1,216 @@
+#include "compiler/control/lookup_lookdown.h"
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/emit/byte_helpers.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+
+namespace {
+
+// How the operand reaches its register: LookDownL takes a dword's low word
+// by the narrowing move and loads a constant's text as written.
+enum TOperandLoad : uint8_t { olIndex, olSearchValue };
+
+void Load_Table_Operand(const std::string& text, uint8_t bit, const std::string& reg, TOperandLoad form)
+{
+    Lookup_Operand(form == olSearchValue ? 1 : 0, text);
+    const TOperand operand = CurrentOperand;
+    switch (operand.TypeCode) {
+    case tcByte: Move_Byte_To_Word(operand.AsmText, reg); break;
+    case tcWord: Move_Word_To_Word(operand.AsmText, reg); break;
+    case tcDword:
+        (form == olSearchValue ? Move_Dword_To_Word : Move_Word_To_Word)(operand.AsmText, reg);
+        break;
+    case tcBit: Move_Bit_To_Word(operand.AsmText, bit, reg); break;
+    case tcFloat: Convert_Float_To_Word(operand.AsmText, reg); break;
+    case tcIntConst:
+        Load_Word_Constant(form == olSearchValue ? text : std::to_string(Text_To_Value(operand.AsmText)), reg);
+        break;
+    default: break;
+    }
+}
+
+// The found entry or position in the register into the destination by its
+// type. A byte entry of LookUp is 0 to 255 in every destination; positions
+// and items are whole words.
+void Store_Table_Result(const std::string& result, bool byteEntry, const std::string& destination, uint8_t bit,
+                        int32_t type)
+{
+    const bool widenSigned = byteEntry && Is_Signed_Var(destination);
+    if (widenSigned && (type == tcWord || type == tcDword)) {
+        const std::string w = Get_Short_Register_Name(result);
+        Emit_Instruction("Ze " + w + "," + w);
+    }
+    switch (type) {
+    case tcByte: Move_Byte_To_Byte(result, destination); break;
+    case tcWord: (byteEntry && !widenSigned ? Move_Byte_To_Word : Move_Word_To_Word)(result, destination); break;
+    case tcDword: (byteEntry && !widenSigned ? Move_Byte_To_Dword : Move_Word_To_Dword)(result, destination); break;
+    case tcBit: Move_Byte_Bit0_To_Bit(result, destination, bit); break;
+    default: break;
+    }
+}
+
+bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
+
+// The head of both reads: the index into W0, beyond the last index on to
+// the local label 1, the table's offset into W1. The two write their
+// compare and page lines in texts of their own.
+void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t lastIndex,
+                          const std::string& tableLabel, const char* compareText, const char* pageText)
+{
+    Load_Table_Operand(index, indexBit, "WREG0", olIndex);
+    Load_Word_Constant(std::to_string(lastIndex), "WREG1");
+    Emit_Instruction(compareText);
+    Emit_Instruction("Bra GTU,1f");
+    if (Upper_Pages_Reached()) Emit_Instruction(pageText);
+    Load_Code_Address_To_Word(tableLabel, "WREG1");
+}
+
+}  // namespace
+
+void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
+                      const std::string& destination, uint8_t destinationBit, int32_t destinationType)
+{
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1", "Clr.w TBLPAG");
+    Emit_Instruction("Add.w W1,W0,W0");
+    Emit_Instruction("Tblrdl.b [W0],W0");
+    Emit_Label("1");
+    Store_Table_Result("WREG0", true, destination, destinationBit, destinationType);
+}
+
+void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
+                       const std::string& destination, uint8_t destinationBit, int32_t destinationType)
+{
+    LibraryRequests.read_RAM__by_address = 1;
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1", "Clr TBLPAG");
+    Emit_Instruction("Mul.UU W0, #4, W2");
+    Emit_Instruction("Add.w W1, W2, W0");
+    Emit_Instruction("Tblrdl.w [W0++], W1");
+    Emit_Instruction("Tblrdl.w [W0], W0");
+    Emit_Call("__read_RAM__by_address__");
+    Emit_Label("1");
+    Store_Table_Result("WREG0", false, destination, destinationBit, destinationType);
+}
+
+void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount, const std::string& tableLabel,
+                          const std::string& destination, uint8_t destinationBit, int32_t destinationType)
+{
+    Lookup_Operand(0, value);
+    const TOperand operand = CurrentOperand;
+    if (Upper_Pages_Reached()) Emit_Instruction("Clr TBLPAG");
+    Load_Code_Address_To_Word(tableLabel, "WREG1");
+    Emit_Instruction("Setm.w W2");
+    Emit_Label("2");
+    Emit_Instruction("Inc.w W2,W2");
+    Emit_Instruction("Mov.w #" + std::to_string(entryCount) + ",W0");
+    Emit_Instruction("Cp.w W2,W0");
+    Emit_Instruction("Bra C,3f");
+    Emit_Instruction("Tblrdl.b [W1++],W0");
+    if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)
+        Emit_Subwf(operand.AsmText, 0);
+    else
+        Emit_Sublw(value);
+    Emit_Instruction("Bra NZ,2b");
+    Store_Table_Result("WREG2", false, destination, destinationBit, destinationType);
+    Emit_Label("3");
+}
+
+void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
+                           const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
+                           uint8_t destinationBit, int32_t destinationType)
+{
+    // The relation's outcomes of the comparison of the entry with the value
+    // for "t__st": 1 entry greater, 2 equal, 4 entry less.
+    static constexpr const char* RelationMasks[] = {"2", "5", "4", "1", "3", "6"};
+    LibraryRequests.t__st = 1;
+    LibraryRequests.read_RAM__by_address = 1;
+    if (Get_Operand_Address(value) != 4) Load_Table_Operand(value, valueBit, "WREG2", olSearchValue);
+    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
+    Load_Code_Address_To_Word(tableLabel, "WREG5");
+    Emit_Instruction("Setm.w W7");
+    Emit_Label("1");
+    Emit_Instruction("Inc.w W7,W7");
+    Emit_Instruction("Mov.w #" + std::to_string(lastIndex) + ",W0");
+    Emit_Instruction("Cp.w W7,W0");
+    Emit_Instruction("Bra GTU,2f");
+    Emit_Instruction("Tblrdl.w [W5++],W1");
+    Emit_Instruction("Tblrdl.w [W5++],W0");
+    Emit_Call("__read_RAM__by_address__");
+    Emit_Instruction("Mov.w W0,W1");
+    if (operatorCode >= 0 && operatorCode < 6)
+        Emit_Instruction(std::string("Mov.w #") + RelationMasks[operatorCode] + ",W3");
+    Emit_Call("t__st");
+    Emit_Instruction("Bra Z,1b");
+    // The position is a whole word: positions from 256 on keep their high byte.
+    Store_Table_Result("WREG7", false, destination, destinationBit, destinationType);
+    Emit_Label("2");
+}
+
+// ---- LookUp_Wrapper ---------------------------------------------------------
+
+namespace {
+
+using TTableCoreFunction = void (*)(const TTableCall& call, int32_t destinationType, uint8_t operandBit,
+                                    uint8_t destinationBit);
+
+void Run_LookUp(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
+{
+    Emit_LookUp_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type);
+}
+void Run_LookUpL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
+{
+    Emit_LookUpL_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type);
+}
+void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
+{
+    Emit_LookDown_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type);
+}
+void Run_LookDownL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
+{
+    Emit_LookDownL_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.OperatorCode, c.Destination,
+                          destinationBit, type);
+}
+
+// The groups of entry points of one core: the operand kinds it takes (each
+// with the destinations byte, bit, word and dword).
+struct TWrapperFamily {
+    TTableCore Core;
+    TTableCoreFunction Run;
+    bool BitOperands;   // LookDown has no bit group
+};
+
+constexpr TWrapperFamily WrapperFamilies[] = {
+    {tfLookUp, Run_LookUp, true},
+    {tfLookUpL, Run_LookUpL, true},
+    {tfLookDown, Run_LookDown, false},
+    {tfLookDownL, Run_LookDownL, true},
+};
+
+}  // namespace
+
+bool Run_LookUp_Wrapper(TTableCore core, uint8_t operandKind, int32_t destinationType, const TTableCall& call)
+{
+    const TWrapperFamily& family = WrapperFamilies[core];
+    const bool operandTaken = operandKind == tcByte || operandKind == tcIntConst || operandKind == tcWord ||
+                              operandKind == tcDword || (operandKind == tcBit && family.BitOperands);
+    const bool destinationTaken = destinationType == tcByte || destinationType == tcBit ||
+                                  destinationType == tcWord || destinationType == tcDword;
+    if (!operandTaken || !destinationTaken) return false;
+    if (core == tfLookUpL && operandKind == tcIntConst &&
+        Text_To_Value(call.Operand) > static_cast<uint32_t>(call.Size))
+        return true;
+    family.Run(call, destinationType, operandKind == tcBit ? call.OperandBit : 0,
+               destinationType == tcBit ? call.DestinationBit : 0);
+    return true;
+}

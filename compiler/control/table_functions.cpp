@@ -1,0 +1,365 @@
+#include "compiler/control/table_functions.h"
+
+#include <vector>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/control/jump_tables.h"
+#include "compiler/control/lookup_lookdown.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+constexpr size_t MaximumEntries = 1024;
+
+// What differs between the four functions.
+struct TTableFunction {
+    TTableCore Core;
+    const char* Name;               // in the messages of the table
+    const char* FloatName;          // message 61
+    const char* StampName;          // the refusal of the statement form
+    const char* WorkRegister;       // where a computed operand is left
+    const char* LabelPrefix;
+    bool ItemTable;                 // entries of two words (the L forms)
+    uint8_t ComputedKind;           // the kind of a computed operand
+    const char* ItemExpressionText; // an item table's expression that is not constant
+};
+
+constexpr TTableFunction LookUpFunction{tfLookUp, "LookUp", "LookUp", "Lookup", "WREG0", "lkp__tbl", false, tcWord, ""};
+constexpr TTableFunction LookUpLFunction{tfLookUpL, "LookUpL", "LookUp", "LookupL", "WREG0", "lkp__tbl", true, tcWord,
+                                         "Only constant expressions allowed in the LookUpL table"};
+constexpr TTableFunction LookDownFunction{tfLookDown, "LookDown", "LookDown", "LookDown", "WREG4", "lkd__tbl", false,
+                                          tcByte, ""};
+constexpr TTableFunction LookDownLFunction{tfLookDownL, "LookDownL", "LookDownL", "LookDownL", "WREG2", "lkd__tbl",
+                                           true, tcWord, "Only Constant expressions allowed in LookDownL table"};
+
+struct TTableOperand {
+    std::string Text;
+    uint8_t Kind = 0;
+    uint8_t Bit = 0;
+};
+
+struct TTableItem {
+    std::string Text;
+    uint8_t Type = tcIntConst;
+    uint32_t Bit = 0;
+};
+
+std::string Name_Of(const TTableFunction& f) { return f.Name; }
+
+// The operand kinds that are computed into the working register.
+bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind)
+{
+    operand = {f.WorkRegister, kind, 0};
+    return !LineHasError;
+}
+
+// Steps 2 to 7: the index or value, false after a message.
+bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (Is_Macro_Name(0, item)) {
+        Report_Error_Pass3_Text(34, item);
+        return false;
+    }
+    if (Count_Operands() > 1) {
+        Compile_Expression(tcWord, f.WorkRegister, 0);
+        return Compute_Into_Register(f, operand, f.ComputedKind);
+    }
+    if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcWord, f.WorkRegister, 0))
+        return Compute_Into_Register(f, operand, tcWord);
+    std::string name;
+    if (item == "_CPROC_") {
+        if (!Compile_Procedure_Result_Call(0)) return false;
+        name = CurrentOperand.AsmText;
+    } else {
+        if (!Read_Operand_Item(Read_Dotted_Item)) return false;
+        name = ItemText;
+    }
+    const TOperand found = CurrentOperand;
+    switch (found.TypeCode) {
+    case tcString: Report_Error_Pass3_Text(21, found.AsmText); return false;
+    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcFloat:
+    case tcDouble:
+    case tcFloatConst: Report_Error_Pass3_Text(61, f.FloatName); return false;
+    case tcByteArray:
+        if (f.Core == tfLookDown) {
+            Read_Byte_Array_Element(tcByte, "WREG4", 0);
+            return Compute_Into_Register(f, operand, tcByte);
+        }
+        Read_Byte_Array_Element(tcWord, f.WorkRegister, 0);
+        return Compute_Into_Register(f, operand, tcWord);
+    case tcWordArray:
+        Read_Word_Array_Element(tcWord, f.WorkRegister, 0);
+        return Compute_Into_Register(f, operand, tcWord);
+    default:
+        // The table code looks the operand up again: a bit by its own name,
+        // as its assembler text names the byte that holds it.
+        operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
+                   static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu)};
+        return true;
+    }
+}
+
+// LookDownL's relation between the comma and "[": its code, -1 after the
+// message.
+int32_t Read_Relation()
+{
+    if (Next_Char() == '[') return 0;
+    const char c1 = Scan_Char_At(Column);
+    const char c2 = Scan_Char_At(Column + 1);
+    ++Column;
+    static constexpr struct {
+        char First, Second;
+        int32_t Code;
+    } Pairs[] = {{'!', '=', 1}, {'<', '>', 1}, {'>', '=', 5}, {'=', '>', 5}, {'<', '=', 4}, {'=', '<', 4}};
+    for (const auto& pair : Pairs)
+        if (c1 == pair.First && c2 == pair.Second) {
+            ++Column;
+            return pair.Code;
+        }
+    if (c1 == '=') return 0;
+    if (c1 == '>') return 2;
+    if (c1 == '<') return 3;
+    Report_Error_Pass3_Text(1, "Unknown comparison operator in LookDownL");
+    return -1;
+}
+
+// The separator after an item: true while the list goes on.
+bool Next_Table_Item(bool& more)
+{
+    const char c = Next_Char();
+    if (!Next_Index_Item()) return false;
+    more = c != ']' && Column < LineLength;
+    return true;
+}
+
+// A quoted string's characters, each one entry (its code, 0 to 255).
+void Append_Characters(const std::string& text, std::vector<uint32_t>& values)
+{
+    for (char c : text) values.push_back(static_cast<unsigned char>(c));
+}
+
+// Steps 11 to 15 of a byte table: false after a message.
+bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
+{
+    SeparatorCount = 0;
+    for (bool more = true; more;) {
+        Peek_Item();
+        Lookup_Operand(0, ItemText);
+        if (CurrentOperand.TypeCode == tcQuotedString) {
+            Read_Item();
+            Append_Characters(ItemText, values);
+        } else {
+            uint32_t value = 0;
+            if (Count_Operands() >= 1) {
+                if (!IntegerConstantExpressionFlag && !FloatConstantExpressionFlag) {
+                    Report_Error_Pass3_Text(1, "Only Constant expressions allowed in " + Name_Of(f) + " table");
+                    return false;
+                }
+                value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+                --Column;
+            } else {
+                if (!Read_Operand_Item(Read_Item)) return false;
+                if (CurrentOperand.TypeCode != tcIntConst) {
+                    Report_Error_Pass3_Text(1, "Only Constant integer values allowed in " + Name_Of(f) + " table");
+                    return false;
+                }
+                value = Text_To_Value(CurrentOperand.AsmText);
+            }
+            if (value > 255) {
+                Report_Error_Pass3_Text(1, "Constant value too large for " + Name_Of(f) + " command. Use " +
+                                               Name_Of(f) + "L instead");
+                return false;
+            }
+            values.push_back(value);
+        }
+        if (!Next_Table_Item(more)) return false;
+    }
+    return true;
+}
+
+// Steps 11 to 15 of an item table: false after a message.
+bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
+{
+    SeparatorCount = 0;
+    for (bool more = true; more;) {
+        if (Count_Operands() > 1) {
+            if (!IntegerConstantExpressionFlag && !FloatConstantExpressionFlag) {
+                Report_Error_Pass3_Text(1, f.ItemExpressionText);
+                return false;
+            }
+            uint32_t value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+            --Column;
+            if (f.Core == tfLookUpL) value &= 0xFFFFu;
+            items.push_back({std::to_string(value), tcIntConst, 0});
+        } else {
+            if (!Read_Operand_Item(Read_Dotted_Item)) return false;
+            const TOperand found = CurrentOperand;
+            if (found.TypeCode == tcString) {
+                Report_Error_Pass3_Text(21, found.AsmText);
+                return false;
+            }
+            if (found.TypeCode == tcQuotedString) {
+                for (char c : found.AsmText)
+                    items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0});
+            } else {
+                if (found.TypeCode == tcIntConst && Text_To_Value(found.AsmText) > 65535) {
+                    Report_Error_Pass3_Text(1, "Value out of range for " + Name_Of(f));
+                    return false;
+                }
+                if (found.TypeCode == tcDword)
+                    Report_Warning_Pass3(1, "Only 8 or 16-bit variables supported in " + Name_Of(f) +
+                                                ". The extra bytes will be ignored");
+                items.push_back({found.AsmText, found.TypeCode, found.BitOrLength});
+            }
+        }
+        if (!Next_Table_Item(more)) return false;
+    }
+    return true;
+}
+
+// The data line of an item: its first word and its kind word; false for an
+// item that no table entry can hold.
+bool Item_Data_Line(const TTableItem& item, std::string& line)
+{
+    const std::string address = std::to_string(static_cast<uint32_t>(Get_Operand_Address(item.Text)));
+    switch (item.Type) {
+    case tcIntConst:
+    case tcLabel: line = ".pword " + item.Text + ", 0"; return true;
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcFloat: line = ".pword " + address + ", 2"; return true;
+    case tcDouble: line = ".pword " + address + ", 4"; return true;
+    case tcBit: line = ".pword " + address + ", " + std::to_string(128 + item.Bit); return true;
+    default: return false;
+    }
+}
+
+// A byte table: two entries to a program word, in its low 16 bits, as the
+// byte reads of the table code take them; three values a line.
+void Add_Byte_Table_Lines(const std::string& label, const std::vector<uint32_t>& values)
+{
+    LookupTableLines.push_back(label + ":");
+    for (size_t i = 0; i < values.size(); i += 3) {
+        std::string line = ".byte ";
+        for (size_t k = i; k < values.size() && k < i + 3; ++k) line += (k > i ? "," : "") + std::to_string(values[k]);
+        LookupTableLines.push_back(line);
+    }
+}
+
+// The destination as the wrapper takes it: false when no entry point has it.
+bool Wrapper_Destination(int32_t type, const std::string& name, int32_t& wrapperType, std::string& wrapperName)
+{
+    wrapperName = name;
+    switch (type) {
+    case tcByte:
+    case tcByteArray: wrapperType = tcByte; return true;
+    case tcAccumulator: wrapperType = tcByte; wrapperName = "WREG0"; return true;
+    case tcBit: wrapperType = tcBit; return true;
+    case tcWord:
+    case tcWordArray: wrapperType = tcWord; return true;
+    case tcDword: wrapperType = tcDword; return true;
+    default: return false;
+    }
+}
+
+void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32_t destinationType,
+                            const std::string& destination, int32_t destinationBit)
+{
+    TTableCall call;
+    call.TableLabel = New_Jump_Label(f.LabelPrefix);
+    Emit_Statement_Marker();
+    TTableOperand operand;
+    if (!Read_Table_Operand(f, operand) || !Expect_Comma()) return;
+    if (f.Core == tfLookDownL) {
+        call.OperatorCode = Read_Relation();
+        if (call.OperatorCode < 0) return;
+    }
+    if (!Expect_Open_Square()) return;
+    std::vector<uint32_t> values;
+    std::vector<TTableItem> items;
+    if (!(f.ItemTable ? Read_Item_Table(f, items) : Read_Byte_Table(f, values))) return;
+    if (!Check_Close_Square(Next_Char())) return;
+    ++Column;
+    const size_t count = f.ItemTable ? items.size() : values.size();
+    if (count > MaximumEntries) {
+        Report_Error_Pass3_Text(1, Name_Of(f) + " Table Length has exceeded the maximum of 1024 values");
+        return;
+    }
+    if (functionForm == 0) {
+        Report_Error_Pass3_Text(1, std::string("Support for the BASIC Stamp syntax of ") + f.StampName +
+                                       " is no longer supported");
+        return;
+    }
+    std::vector<std::string> dataLines;
+    for (const TTableItem& item : items) {
+        std::string line;
+        if (!Item_Data_Line(item, line)) {
+            Report_Error_Pass3_Text(21, item.Text);
+            return;
+        }
+        dataLines.push_back(line);
+    }
+    if (f.Core == tfLookUp && count == 1) {
+        Report_Error_Pass3(15);
+        return;
+    }
+    int32_t wrapperType = 0;
+    call.Operand = operand.Text;
+    call.OperandBit = operand.Bit;
+    call.Size = static_cast<int32_t>(f.Core == tfLookDown ? count : count - 1);
+    call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
+    if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||
+        !Run_LookUp_Wrapper(f.Core, operand.Kind, wrapperType, call)) {
+        Report_Error_Pass3_Text(21, operand.Text);
+        return;
+    }
+    if (f.ItemTable) {
+        LookupTableLines.push_back(call.TableLabel + ":");
+        LookupTableLines.insert(LookupTableLines.end(), dataLines.begin(), dataLines.end());
+    } else {
+        Add_Byte_Table_Lines(call.TableLabel, values);
+    }
+    Check_Statement_Rest();
+}
+
+}  // namespace
+
+void Compile_LookUp(uint8_t functionForm, int32_t destinationType, const std::string& destination,
+                    int32_t destinationBit)
+{
+    Compile_Table_Function(LookUpFunction, functionForm, destinationType, destination, destinationBit);
+}
+
+void Compile_LookUpL(uint8_t functionForm, int32_t destinationType, const std::string& destination,
+                     int32_t destinationBit)
+{
+    Compile_Table_Function(LookUpLFunction, functionForm, destinationType, destination, destinationBit);
+}
+
+void Compile_LookDown(uint8_t functionForm, int32_t destinationType, const std::string& destination,
+                      int32_t destinationBit)
+{
+    Compile_Table_Function(LookDownFunction, functionForm, destinationType, destination, destinationBit);
+}
+
+void Compile_LookDownL(uint8_t functionForm, int32_t destinationType, const std::string& destination,
+                       int32_t destinationBit)
+{
+    Compile_Table_Function(LookDownLFunction, functionForm, destinationType, destination, destinationBit);
+}

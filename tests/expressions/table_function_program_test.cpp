@@ -1,0 +1,397 @@
+// LookUp, LookUpL, LookDown and LookDownL in assignments: the table lines,
+// the errors, and programs run in the simulator against the host's reading
+// of the table.
+#include <algorithm>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace tabletest {
+
+class TableFunctions : public BasicRun {
+protected:
+    static std::vector<std::string> With_Declarations(std::vector<std::string> statements)
+    {
+        std::vector<std::string> lines = {
+            "Dim B As Byte",  "Dim I As Byte",  "Dim W As Word",  "Dim X As Word",  "Dim Y As Word",
+            "Dim D As Dword", "Dim SW As SWord", "Dim SD As SDword", "Dim T0 As Bit", "Dim T1 As Bit",
+            "Dim T2 As Bit",  "Dim F As Bit",   "Dim R As Word",  "Dim Fl As Float",
+        };
+        lines.insert(lines.end(), statements.begin(), statements.end());
+        return lines;
+    }
+    TBasicResult Run(std::vector<std::string> statements, uint64_t steps = 1'000'000)
+    {
+        return Run_Basic(With_Declarations(std::move(statements)), steps);
+    }
+    std::vector<std::string> Errors_Of(std::vector<std::string> statements)
+    {
+        return Run(std::move(statements)).Messages;
+    }
+};
+
+bool Contains(const TLineList& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Values_List(const std::vector<uint32_t>& values)
+{
+    std::string list;
+    for (uint32_t v : values) list += (list.empty() ? "" : ", ") + std::to_string(v);
+    return list;
+}
+
+TEST_F(TableFunctions, LookDownLWritesItsItemsAndRelation)
+{
+    const TBasicResult r = Run({"W = LookDownL X, >= [100, Y, F]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string y = std::to_string(r.Machine->symbol(r.Symbol("Y")));
+    const std::string f = std::to_string(r.Machine->symbol(r.Symbol("F")));
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "lkd__tbl1:");
+    ASSERT_NE(at, r.Asm.end());
+    ASSERT_GE(r.Asm.end() - at, 4);
+    EXPECT_EQ(TLineList(at, at + 4), (TLineList{"lkd__tbl1:", ".pword 100, 0", ".pword " + y + ", 2",
+                                                ".pword " + f + ", 131"}));
+    EXPECT_TRUE(Contains(r.Asm, "    mov.w #6,w3"));
+    EXPECT_TRUE(Contains(r.Asm, "    mov.w #2,w0"));   // the last index
+}
+
+TEST_F(TableFunctions, ByteTablesAreLaidOutAsTheyAreRead)
+{
+    const TBasicResult r = Run({"B = LookUp I, [10, 20, 30, 40]", "I = 2", "B = LookUp I, [10, 20, 30, 40]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "lkp__tbl1:");
+    ASSERT_NE(at, r.Asm.end());
+    EXPECT_EQ(TLineList(at, at + 3), (TLineList{"lkp__tbl1:", ".byte 10,20,30", ".byte 40"}));
+    EXPECT_EQ(r.Byte("B"), 30);
+}
+
+TEST_F(TableFunctions, ItemLinesOfConstantsAndQuotedStrings)
+{
+    const TBasicResult r = Run({"W = LookUpL I, [70000 + 0, \"AB\"]", "W = LookDownL I, [70000 + 0, 1]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto up = std::find(r.Asm.begin(), r.Asm.end(), "lkp__tbl1:");
+    ASSERT_NE(up, r.Asm.end());
+    EXPECT_EQ(TLineList(up, up + 4), (TLineList{"lkp__tbl1:", ".pword 4464, 0", ".pword 65, 0", ".pword 66, 0"}));
+    const auto down = std::find(r.Asm.begin(), r.Asm.end(), "lkd__tbl2:");
+    ASSERT_NE(down, r.Asm.end());
+    EXPECT_EQ(TLineList(down, down + 2), (TLineList{"lkd__tbl2:", ".pword 70000, 0"}));
+}
+
+// 1024 entries are taken and 1025 refused; quoted strings add one entry a
+// character, over continued lines.
+TEST_F(TableFunctions, TablesOfUpTo1024Entries)
+{
+    const auto table = [](size_t characters) {
+        std::vector<std::string> lines;
+        for (size_t left = characters; left > 0;) {
+            const size_t n = std::min<size_t>(left, 100);
+            left -= n;
+            lines.push_back((lines.empty() ? "B = LookUp I, [\"" : "\"") + std::string(n, 'A') + "\"" +
+                            (left > 0 ? ", _" : "]"));
+        }
+        return lines;
+    };
+    EXPECT_EQ(Errors_Of(table(1024)), std::vector<std::string>{});
+    EXPECT_EQ(Errors_Of(table(1025)),
+              std::vector<std::string>{"LookUp Table Length has exceeded the maximum of 1024 values"});
+}
+
+TEST_F(TableFunctions, Errors)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 256]"}), V{"Constant value too large for LookUp command. Use LookUpL instead"});
+    EXPECT_EQ(Errors_Of({"B = LookDown I, [1, 256]"}),
+              V{"Constant value too large for LookDown command. Use LookDownL instead"});
+    EXPECT_EQ(Errors_Of({"B = LookDownL X, # [1]"}), V{"Unknown comparison operator in LookDownL"});
+    EXPECT_EQ(Errors_Of({"B = LookDownL X, < = [1]"}), V{"Square opening bracket '[' missing"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [1, 65536]"}), V{"Value out of range for LookUpL"});
+    EXPECT_EQ(Errors_Of({"W = LookDownL I, [1, 65536]"}), V{"Value out of range for LookDownL"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1]"}), V{"Item is Missing"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [X]"}), V{"Only Constant expressions allowed in LookUp table"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [X + 1]"}), V{"Only constant expressions allowed in the LookUpL table"});
+    EXPECT_EQ(Errors_Of({"Dim S$ As String * 8", "W = LookUpL I, [S$]"}),
+              V{"S$ is an unsupported variable type/value at this position"});
+    EXPECT_EQ(Errors_Of({"B = LookUp Fl, [1, 2]"}), V{"Floating point not supported with LookUp"});
+    // Message 21 names the operand by its assembler text.
+    const std::string unsupported = " is an unsupported variable type/value at this position";
+    const V bitValue = Errors_Of({"B = LookDown T0, [1, 2]"});
+    ASSERT_EQ(bitValue.size(), 1u);
+    EXPECT_TRUE(bitValue[0].ends_with(unsupported)) << bitValue[0];
+    const V floatDestination = Errors_Of({"Fl = LookDown I, [1, 2]"});
+    ASSERT_EQ(floatDestination.size(), 1u);
+    EXPECT_TRUE(floatDestination[0].ends_with(unsupported)) << floatDestination[0];
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 2, ]"}), V{"Extra Comma found"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [1, 2"}), V{"Square closing bracket ']' missing"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I"}), V{"Comma missing, or command terminated incorrectly"});
+    EXPECT_EQ(Errors_Of({"LookUp I, [1, 2, 3], B"}), V{"Support for the BASIC Stamp syntax of Lookup is no longer supported"});
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [1, D]"}),
+              V{"Only 8 or 16-bit variables supported in LookUpL. The extra bytes will be ignored"});
+    EXPECT_EQ(Errors_Of({"B = LookUp I, [255, 0]", "W = LookUpL I, [65535, 0]"}), V{});
+}
+
+// ---- Execution ------------------------------------------------------------------
+
+// Every entry of tables of 1 to 7 and of 300 entries, and the index just
+// beyond, which stores the index itself.
+TEST_F(TableFunctions, LookUpAndLookUpLReadEveryEntry)
+{
+    // A LookUp table has two entries at least.
+    for (const bool isLong : {false, true})
+        for (size_t size = isLong ? 1 : 2; size <= 7; ++size) {
+            std::vector<uint32_t> table;
+            for (size_t k = 0; k < size; ++k)
+                table.push_back(static_cast<uint32_t>(isLong ? (k * 9001 + 65000) & 0xFFFF : (k * 37 + 200) & 0xFF));
+            std::vector<std::string> program;
+            for (size_t k = 0; k <= size; ++k) {
+                program.push_back("Dim R" + std::to_string(k) + " As Dword");
+                program.push_back("W = " + std::to_string(k));
+                program.push_back("R" + std::to_string(k) + (isLong ? " = LookUpL W, [" : " = LookUp W, [") +
+                                  Values_List(table) + "]");
+            }
+            const TBasicResult r = Run(program);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            for (size_t k = 0; k <= size; ++k)
+                EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : k)
+                    << (isLong ? "LookUpL, " : "LookUp, ") << size << " entries, index " << k;
+        }
+}
+
+TEST_F(TableFunctions, LongTablesOfThreeHundredEntries)
+{
+    std::vector<uint32_t> bytes;
+    std::vector<uint32_t> words;
+    for (uint32_t k = 0; k < 300; ++k) {
+        bytes.push_back((k * 7 + 3) & 0xFF);
+        words.push_back((k * 1009 + 5) & 0xFFFF);
+    }
+    std::vector<std::string> program;
+    const uint32_t probes[] = {0, 1, 2, 150, 255, 256, 298, 299, 300};
+    int n = 0;
+    for (uint32_t p : probes) {
+        const std::string a = "RA" + std::to_string(n), b = "RB" + std::to_string(n), c = "RC" + std::to_string(n),
+                          d = "RD" + std::to_string(n);
+        for (const std::string& v : {a, b, c, d}) program.push_back("Dim " + v + " As Word");
+        program.push_back("W = " + std::to_string(p));
+        program.push_back(a + " = LookUp W, [" + Values_List(bytes) + "]");
+        program.push_back(b + " = LookUpL W, [" + Values_List(words) + "]");
+        program.push_back(c + " = 999");
+        program.push_back("X = " + std::to_string(p < 300 ? words[p] : 1));
+        program.push_back(c + " = LookDownL X, [" + Values_List(words) + "]");
+        program.push_back(d + " = 999");
+        program.push_back("B = " + std::to_string(p < 300 ? bytes[p] : 2));
+        program.push_back(d + " = LookDown B, [" + Values_List(bytes) + "]");
+        ++n;
+    }
+    std::vector<std::string> continued;
+    for (const std::string& line : program) {
+        // Long statements continue after a comma on the next line.
+        std::string part;
+        for (char ch : line) {
+            part += ch;
+            if (ch == ',' && part.size() > 400) {
+                continued.push_back(part + " _");
+                part.clear();
+            }
+        }
+        continued.push_back(part);
+    }
+    const TBasicResult r = Run(continued, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (uint32_t p : probes) {
+        const std::string k = std::to_string(n++);
+        EXPECT_EQ(r.Word("RA" + k), p < 300 ? bytes[p] : p & 0xFF) << p;
+        EXPECT_EQ(r.Word("RB" + k), p < 300 ? words[p] : p) << p;
+        // The first entry equal to the value searched.
+        const uint32_t word = p < 300 ? words[p] : 1;
+        const uint32_t byte = p < 300 ? bytes[p] : 2;
+        uint32_t first = 999;
+        uint32_t firstByte = 999;
+        for (uint32_t i = 300; i-- > 0;) {
+            if (words[i] == word) first = i;
+            if (bytes[i] == byte) firstByte = i;
+        }
+        EXPECT_EQ(r.Word("RC" + k), first) << p;
+        EXPECT_EQ(r.Word("RD" + k), firstByte) << p;
+    }
+}
+
+}  // namespace tabletest
+
+namespace tabletest {
+
+// The index kinds of LookUp and LookUpL, as statements that give the index
+// the value k and the operand text.
+struct TIndexForm {
+    const char* Kind;
+    std::string (*Set)(uint32_t k);
+    std::string (*Operand)(uint32_t k);
+};
+
+const TIndexForm IndexForms[] = {
+    {"byte", [](uint32_t k) { return "I = " + std::to_string(k); }, [](uint32_t) { return std::string("I"); }},
+    {"word", [](uint32_t k) { return "W = " + std::to_string(k); }, [](uint32_t) { return std::string("W"); }},
+    {"dword", [](uint32_t k) { return "D = " + std::to_string(k); }, [](uint32_t) { return std::string("D"); }},
+    {"constant", [](uint32_t) { return std::string("R = 0"); }, [](uint32_t k) { return std::to_string(k); }},
+    {"expression", [](uint32_t k) { return "W = " + std::to_string(k + 3); }, [](uint32_t) { return std::string("W - 3"); }},
+};
+
+std::string Upper_Name(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return text;
+}
+
+// The destination kinds, each with the value it holds after a store of v.
+struct TDestinationForm {
+    const char* Name;
+    uint32_t (*Read)(const TBasicResult& r, const std::string& name);
+    uint32_t Mask;
+};
+
+const TDestinationForm DestinationForms[] = {
+    {"Byte", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Byte(n); }, 0xFF},
+    {"Word", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Word(n); }, 0xFFFF},
+    {"Dword", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Dword(n); }, 0xFFFFFFFF},
+    {"SWord", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Word(n); }, 0xFFFF},
+    {"SDword", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Dword(n); }, 0xFFFFFFFF},
+    {"Bit", [](const TBasicResult& r, const std::string& n) -> uint32_t { return r.Bit(n) ? 1 : 0; }, 1},
+};
+
+// Every entry and the index beyond the last, into every kind of destination,
+// for every kind of index; the byte entries above 127 stay positive in signed
+// destinations. LookUpL's items are a constant, two words, a bit and a label;
+// a constant index beyond its table writes nothing at all.
+TEST_F(TableFunctions, LookUpAndLookUpLOverEveryIndexAndDestination)
+{
+    const std::vector<uint32_t> bytes = {200, 7, 130, 1, 255};
+    for (const bool isLong : {false, true}) {
+        for (const TIndexForm& index : IndexForms) {
+            std::vector<std::string> program = {"Y = 40000", "X = 1234", "F = 1"};
+            const size_t size = bytes.size();
+            for (uint32_t k = 0; k <= size; ++k)
+                for (const TDestinationForm& d : DestinationForms) {
+                    const std::string name = "Q" + Upper_Name(d.Name) + std::to_string(k);
+                    program.insert(program.begin(), "Dim " + name + " As " + d.Name);
+                    program.push_back(index.Set(k));
+                    program.push_back(name + " = " + (isLong ? "LookUpL " : "LookUp ") + index.Operand(k) + ", [" +
+                                      (isLong ? std::string("50000, Y, X, F, Lbl") : Values_List(bytes)) + "]");
+                }
+            program.push_back("Lbl:");
+            const TBasicResult r = Run(program);
+            const std::string what = std::string(isLong ? "LookUpL" : "LookUp") + " over a " + index.Kind + " index";
+            ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+            const uint32_t label = static_cast<uint32_t>(r.Machine->symbol("lbl")) & 0xFFFF;
+            const std::vector<uint32_t> entries = isLong ? std::vector<uint32_t>{50000, 40000, 1234, 1, label} : bytes;
+            for (uint32_t k = 0; k <= size; ++k)
+                for (const TDestinationForm& d : DestinationForms) {
+                    const std::string name = "Q" + Upper_Name(d.Name) + std::to_string(k);
+                    // Beyond the table the index itself is stored; a constant
+                    // index of LookUpL leaves the destination as it was.
+                    uint32_t expected = k < size ? entries[k] : isLong && std::string(index.Kind) == "constant" ? 0 : k;
+                    if (!isLong && std::string(d.Name) != "Bit") expected &= 0xFF;
+                    EXPECT_EQ(d.Read(r, name), expected & d.Mask) << what << " into a " << d.Name << ", entry " << k;
+                }
+        }
+    }
+}
+
+TEST_F(TableFunctions, LookUpOverABitIndex)
+{
+    // T1 set beside T0: the bit, not the byte that holds it, is the index.
+    const TBasicResult r = Run({"Dim Q0 As Word", "Dim Q1 As Word", "Dim Q2 As Word", "Dim Q3 As Word", "T1 = 1", "T0 = 0",
+                                "Q0 = LookUp T0, [5, 6]", "T0 = 1", "Q1 = LookUp T0, [5, 6]",
+                                "Q2 = LookUpL T0, [5000, 6000]", "Q3 = LookUp T0, [9, 8, 7]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Q0"), 5);
+    EXPECT_EQ(r.Word("Q1"), 6);
+    EXPECT_EQ(r.Word("Q2"), 6000);
+    EXPECT_EQ(r.Word("Q3"), 8);
+}
+
+// LookDown finds the first equal entry; a value not in the table leaves the
+// destination as it was. The value is compared by its low byte.
+TEST_F(TableFunctions, LookDownFindsTheFirstEntry)
+{
+    const TBasicResult r = Run({
+        "Dim Q0 As Byte", "Dim Q1 As Word", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Word", "Dim Q5 As Bit",
+        "Dim Q6 As Word", "Dim Q7 As Word",
+        "B = 5", "Q0 = LookDown B, [5, 2, 9, 5]", "W = 2", "Q1 = LookDown W, [5, 2, 9, 2]",
+        "D = 9", "Q2 = LookDown D, [5, 2, 9]", "Q3 = 77", "Q3 = LookDown 4, [5, 2, 9]",
+        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = LookDown W, [5, 2, 9]",
+        "Q7 = LookDown \"C\", [\"ABCD\"]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("Q0"), 0);
+    EXPECT_EQ(r.Word("Q1"), 1);
+    EXPECT_EQ(r.Dword("Q2"), 2u);
+    EXPECT_EQ(r.Word("Q3"), 77);   // not found
+    EXPECT_EQ(r.Word("Q4"), 2);
+    EXPECT_TRUE(r.Bit("Q5"));      // 2 + 7 is the entry at 1
+    EXPECT_EQ(r.Word("Q6"), 0);    // 261 is compared as its low byte 5
+    EXPECT_EQ(r.Word("Q7"), 2);
+}
+
+// Under each relation, the first entry for which "value <relation> entry"
+// holds: entries a constant, a word, a bit, a byte and a label.
+TEST_F(TableFunctions, LookDownLUnderEveryRelation)
+{
+    struct TRelation {
+        const char* Text;
+        bool (*Holds)(uint32_t value, uint32_t entry);
+    };
+    const TRelation relations[] = {
+        {"", [](uint32_t v, uint32_t e) { return v == e; }},   {"=", [](uint32_t v, uint32_t e) { return v == e; }},
+        {"<>", [](uint32_t v, uint32_t e) { return v != e; }}, {"!=", [](uint32_t v, uint32_t e) { return v != e; }},
+        {">", [](uint32_t v, uint32_t e) { return v > e; }},   {"<", [](uint32_t v, uint32_t e) { return v < e; }},
+        {"<=", [](uint32_t v, uint32_t e) { return v <= e; }}, {"=<", [](uint32_t v, uint32_t e) { return v <= e; }},
+        {">=", [](uint32_t v, uint32_t e) { return v >= e; }}, {"=>", [](uint32_t v, uint32_t e) { return v >= e; }},
+    };
+    const uint32_t values[] = {0, 1, 10, 15, 20, 25, 30, 65535};
+    for (const TRelation& rel : relations) {
+        std::vector<std::string> program = {"Y = 20", "F = 1", "B = 30", "Dim Z As Byte", "Z = 0"};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            const std::string q = "Q" + std::to_string(k);
+            program.insert(program.begin(), "Dim " + q + " As Word");
+            program.push_back("X = " + std::to_string(values[k]));
+            program.push_back(q + " = 999");
+            program.push_back(q + " = LookDownL X, " + rel.Text + " [10, Y, F, B, Lbl]");
+        }
+        program.push_back("Lbl:");
+        const TBasicResult r = Run(program);
+        ASSERT_TRUE(r.Ran()) << rel.Text << "\n" << r.Report();
+        // A byte entry is the word at its address: B and the byte after it.
+        const uint32_t b = r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("B"))));
+        const uint32_t entries[] = {10, 20, 1, b, static_cast<uint32_t>(r.Machine->symbol("lbl")) & 0xFFFF};
+        for (size_t k = 0; k < std::size(values); ++k) {
+            uint32_t expected = 999;
+            for (size_t i = std::size(entries); i-- > 0;)
+                if (rel.Holds(values[k], entries[i])) expected = static_cast<uint32_t>(i);
+            EXPECT_EQ(r.Word("Q" + std::to_string(k)), expected) << "value " << values[k] << " " << rel.Text;
+        }
+    }
+}
+
+// The value of LookDownL may be a byte, a bit, a dword (its low word), a
+// constant or an expression.
+TEST_F(TableFunctions, LookDownLOverEveryValueKind)
+{
+    const TBasicResult r = Run({
+        "Dim Q0 As Word", "Dim Q1 As Byte", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Bit", "Dim Q5 As Word",
+        "B = 30", "Q0 = LookDownL B, [10, 20, 30]", "F = 1", "Q1 = LookDownL F, < [0, 1, 2]",
+        "D = 65556", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
+        "W = 5", "Q4 = LookDownL W * 2, [5, 10]", "Q5 = LookDownL 7, [\"AB\", 7]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Q0"), 2);
+    EXPECT_EQ(r.Byte("Q1"), 2);
+    EXPECT_EQ(r.Dword("Q2"), 1u);
+    EXPECT_EQ(r.Word("Q3"), 2);
+    EXPECT_TRUE(r.Bit("Q4"));
+    EXPECT_EQ(r.Word("Q5"), 2);
+}
+
+}  // namespace tabletest
