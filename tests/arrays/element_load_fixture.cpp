@@ -52,6 +52,9 @@ const std::vector<TName>& Fixture_Names()
         add("FDW", 0x23B2, 2);
         add("FDD", 0x23B4, 4);
         add("X", 0x9C8, 1);
+        // Sources of the stores.
+        add("SB", 0x9CA, 1);
+        add("FDF", 0x23B8, 4);
         return list;
     }();
     return names;
@@ -94,6 +97,7 @@ void ElementLoadTest::SetUp()
     Set_Entry("SDD", tcDword, ekScalar, true);
     Set_Entry("NB", tcByte, ekScalar, false);
     Set_Entry("X", tcByte, ekScalar, false);
+    Set_Entry("SB", tcByte, ekScalar, true);
 }
 
 void ElementLoadTest::TearDown() { CodeTest::TearDown(); }
