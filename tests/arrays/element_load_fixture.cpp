@@ -1,6 +1,12 @@
 #include "tests/arrays/element_load_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+
 #include "compiler/symbols/variables.h"
+#include "platform/process.h"
 
 namespace arraytest {
 
@@ -101,6 +107,26 @@ void ElementLoadTest::SetUp()
 }
 
 void ElementLoadTest::TearDown() { CodeTest::TearDown(); }
+
+TRealAssembly Assemble_With_Real_Tool(const std::string& tool, const std::vector<std::string>& lines)
+{
+    char pattern[] = "/tmp/arrtestXXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (dir == nullptr) return {-1, "no temporary folder"};
+    const std::filesystem::path source = std::filesystem::path(dir) / "a.s";
+    {
+        std::ofstream out(source);
+        for (const TName& n : Fixture_Names()) out << ".equ " << codetest::Lower(n.Name) << ", " << n.Address << "\n";
+        out << "    .text\n";
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    TRunOptions options;
+    options.TimeLimitMs = 60000;
+    const TProcessResult result =
+        Run_Process({tool, "-p24FJ64GA002", source.string(), "-o", (std::filesystem::path(dir) / "a.o").string()}, options);
+    std::filesystem::remove_all(dir);
+    return {result.ExitCode, result.Output};
+}
 
 uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes)
 {

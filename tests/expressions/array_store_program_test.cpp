@@ -164,4 +164,123 @@ TEST_F(ArrayStoreProgram, FloatsAndConstantsIntoFloatArrays)
     }
 }
 
+// Elements copied across types, both indexes expressions, with none, "-"
+// and "~": the element read at the width the destination needs.
+TEST_F(ArrayStoreProgram, ElementToElementAcrossTypes)
+{
+    const std::vector<std::string> sources = {"BA[2]", "WA[J - 1]", "DA[I + 1 - 2]", "SWA[J - 1 + 0]"};
+    // Sources hold 11, 22, 33, 44, 55, 66 except BA[2] = 250, WA[2] = 40000,
+    // DA[2] = $89ABCDEF and SWA[2] = -5.
+    const uint32_t values[] = {250, 40000, 0x89ABCDEFu, 0xFFFFFFFBu};
+    const uint32_t raw[] = {250, 40000, 0x89ABCDEFu, 0xFFFBu};
+    for (const TArray& a : Integer_Arrays) {
+        std::vector<std::string> lines = Declarations();
+        lines.insert(lines.end(), {"BA[2] = 250", "WA[2] = 40000", "DA[2] = $89ABCDEF", "SWA[2] = -5"});
+        std::vector<uint32_t> expected;
+        int n = 0;
+        for (size_t k = 0; k < sources.size(); ++k)
+            for (const char prefix : {'\0', '-', '~'}) {
+                if (a.Name == sources[k].substr(0, a.Name.size()) && sources[k][a.Name.size()] == '[') continue;
+                const std::string result = "R" + std::to_string(n++);
+                lines.insert(lines.begin(), "Dim " + result + " As " + a.Type);
+                lines.push_back(a.Name + "[I + 1 - 1] = " + (prefix != '\0' ? std::string(1, prefix) : "") + sources[k]);
+                lines.push_back(result + " = " + a.Name + "[3]");
+                uint32_t v = values[k];
+                // The element is read at the destination's width (a narrow
+                // element into a dword array widened by the destination's
+                // sign), then negated or complemented there.
+                if (a.Size == 4 && k != 2 && prefix == '\0') v = raw[k];
+                if (prefix == '-') v = 0u - (a.Size == 4 && k == 3 ? values[k] : v);
+                if (prefix == '~') v = ~v;
+                expected.push_back(Width(v, a.Size));
+            }
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << a.Name << "\n" << r.Report();
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(Value_Of(r, "R" + std::to_string(k), a.Size), expected[static_cast<size_t>(k)]) << a.Name << " case " << k;
+        EXPECT_EQ(Element(r, a.Name, 4, a.Size), 55u) << a.Name;
+    }
+}
+
+TEST_F(ArrayStoreProgram, ElementToElementIndexesUseW12AndW13)
+{
+    const TLineList lines = Compile_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.push_back("WA[I + 1] = DA[J + 1]");
+        return l;
+    }());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    // The destination index into W13 first, then the source's into W12.
+    const size_t w13 = text.find(",w13\n");
+    ASSERT_NE(w13, std::string::npos) << text;
+    const size_t w12 = text.find(",w12\n", w13);
+    ASSERT_NE(w12, std::string::npos) << text;
+    EXPECT_NE(text.find("sl.w w12,#2,w1", w12), std::string::npos) << text;
+    EXPECT_NE(text.find("mov.w w13,w2", w12), std::string::npos) << text;
+
+    const TBasicResult r = Run_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.insert(l.end(), {"I = 1", "J = 2", "WA[I + 1] = DA[J + 1]", "FA[I + 1] = FA[J + 3]", "BA[I + 4] = SWA[J - 1] : B = 9"});
+        return l;
+    }());
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "WA", 2, 2), 44u);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 2, 4)), 66.0f);
+    EXPECT_EQ(Element(r, "BA", 5, 1), 22u);
+    EXPECT_EQ(r.Byte("B"), 9);   // the statement after the element source
+}
+
+// The value loaders' element rows: a scalar from an element with a prefix.
+TEST_F(ArrayStoreProgram, ScalarsFromElements)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim XB As Byte", "Dim XW As Word", "Dim XD As Dword", "Dim XT As Bit", "Dim XF As Float",
+                                 "Dim YW As Word", "Dim YD As Dword", "Dim YT As Bit", "Dim YF As Float"});
+    lines.insert(lines.end(), {"XB = -BA[I]", "XW = ~WA[J]", "XD = -DA[DI]", "XT = ~BA[K]", "XF = FA[I + 1 - 1]",
+                               "YW = -SWA[1]", "YD = ~WA[3]", "YT = DA[2]", "YF = -FA[K]", "K = 1"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("XB"), uint8_t(0u - 44u));
+    EXPECT_EQ(r.Word("XW"), uint16_t(~44u));
+    EXPECT_EQ(r.Dword("XD"), 0u - 44u);
+    EXPECT_FALSE(r.Bit("XT"));   // K is still 0: bit 0 of 11, complemented
+    EXPECT_EQ(r.Dword("XF"), std::bit_cast<uint32_t>(44.0f));
+    EXPECT_EQ(r.Word("YW"), uint16_t(0u - 22u));
+    EXPECT_EQ(r.Dword("YD"), uint32_t(~44u) & 0xFFFFFFFFu);
+    EXPECT_TRUE(r.Bit("YT"));   // 33 is odd
+    EXPECT_EQ(r.Dword("YF"), std::bit_cast<uint32_t>(-11.0f));
+}
+
+TEST_F(ArrayStoreProgram, RefusedRightSides)
+{
+    const std::string float21 = "Float is an unsupported variable type/value at this position";
+    const struct {
+        std::string Statement, Message;
+    } cases[] = {
+        {"WA[2] = 1.5", "Invalid value for a Word Array variable"},
+        {"BA[I] = -1.5", "Invalid value for a Byte Array variable"},
+        {"DA[J] = ~1.5", "Invalid value for a Dword Array variable"},
+        {"FA[I] = ~2.5", "Cannot complement a Float type value or variable"},
+        {"FA[I] = ~FA[J]", "Cannot complement a Float type value or variable"},
+        {"WA[I] = ~F", "Cannot complement a Float type value or variable"},
+        {"BA[I] = WA[F]", float21},
+        {"BA[F] = 1", "BA is an unsupported variable type/value at this position"},
+        {"BA[I] = TXT", "TXT is an unsupported variable type/value at this position"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> messages = Messages_Of({c.Statement});
+        ASSERT_FALSE(messages.empty()) << c.Statement;
+        EXPECT_NE(messages[0].find(c.Message), std::string::npos) << c.Statement << ": " << messages[0];
+    }
+    // A floating-point constant into a float element is stored.
+    const TBasicResult r = Run_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.push_back("FA[2] = 1.5");
+        return l;
+    }());
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "FA", 2, 4), 0x3FC00000u);
+}
+
 }  // namespace store_program
