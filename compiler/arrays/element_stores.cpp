@@ -219,7 +219,9 @@ constexpr TStoreRow Store_Rows[] = {
     {esBit, eaDword, eiWord, "", "@Move_Word_To_Word I WREG1; @Move_Bit_To_Word S WREG0; Mul.UU W0,#1,W2; Sl.w W1,#2,W1; &Tail"},
 
     {esWord, eaDword, eiWREG0, "s0", "!Cannot use WREG0 as the operand of the array as well as the index"},
-    {esWord, eaDword, eiWREG0, "", "@Move_Word_To_Word WREG0 WREG1; sg?@Move_Signed_Word_To_Dword S WREG2; !sg?@Move_Word_To_Word S WREG0; !sg?Mul.UU W0,#1,W2; Sl.w W1,#2,W1; &Tail"},
+    // The signed widening passes through W0:W1: the index waits on the stack.
+    {esWord, eaDword, eiWREG0, "sg", "Push.w W0; @Move_Signed_Word_To_Dword S WREG2; Pop.w W1; Sl.w W1,#2,W1; &Tail"},
+    {esWord, eaDword, eiWREG0, "", "@Move_Word_To_Word WREG0 WREG1; @Move_Word_To_Word S WREG0; Mul.UU W0,#1,W2; Sl.w W1,#2,W1; &Tail"},
     {esWord, eaDword, eiByte, "", "&WidenWord; @Load_Byte_Zero_Extended_Via_W0 I WREG1; &WidenWordLate; Sl.w W1,#2,W1; &Tail"},
     {esWord, eaDword, eiNum, "", "sg?@Move_Signed_Word_To_Dword S E; !sg?@Move_Word_To_Dword S E"},
     {esWord, eaDword, eiBit, "", "&WidenWord; @Move_Bit_To_Word I WREG1; &WidenWordLate; Sl.w W1,#2,W1; &Tail"},

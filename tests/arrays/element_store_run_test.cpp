@@ -6,6 +6,7 @@
 // element; every other element must keep its value.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 
 #include "compiler/arrays/element_stores.h"
@@ -46,6 +47,7 @@ std::vector<TIndexCase> Index_Cases()
         {eiWord, "WREG2", 0, all, reg(2), 2},
         {eiWord, "WREG5", 0, all, reg(5), 5},
         {eiWord, "WREG13", 0, all, reg(13), 13},
+        {eiWREG0, "", 0, all, reg(0)},
         {eiWord, "[W5]", 0, all,
          [](sim24::Machine& m, int p) {
              Write_Value(m, Address_Of_Name("CELL"), 2, uint32_t(p));
@@ -145,7 +147,7 @@ protected:
             return {name + ": " + e.what() + "\n" + codetest::Join(lines)};
         }
         std::vector<uint32_t> values(std::begin(Values), std::end(Values));
-        if (s.Kind == esNum) values = {Constant_Value(constant)};
+        if (s.Kind == esNum) values = {a.Family == eaFloat ? std::bit_cast<uint32_t>(std::stof(constant)) : Constant_Value(constant)};
         if (s.Kind == esFloat) values = {0x3FC00000u, 0xBE800000u, 0x12345678u};
         for (int p : index.Positions)
             for (uint32_t v : values) {
@@ -189,9 +191,10 @@ protected:
             for (const TSourceCase& s : Source_Cases()) {
                 if (Element_Store_Name(s.Kind, family, eiByte).empty() || !takes(s)) continue;
                 for (const TIndexCase& index : Index_Cases()) {
-                    if (Skipped(family, s, index)) continue;
+                    if (Element_Store_Name(s.Kind, family, index.Kind).empty() || Skipped(family, s, index)) continue;
                     std::vector<std::string> constants = {""};
                     if (s.Kind == esNum) constants.assign(std::begin(Constants), std::end(Constants));
+                    if (s.Kind == esNum && family == eaFloat) constants = {"1.5", "-0.25", "2", "0.1"};
                     for (const std::string& c : constants) {
                         ErrorCount = 0;
                         for (const std::string& f : Check(a, s, index, c)) ADD_FAILURE() << f;
@@ -207,6 +210,8 @@ protected:
     {
         if (index.Register == 2 && (family == eaDword || family == eaFloat)) return true;
         if (index.Register == 2 && family == eaWord && s.Kind == esByte) return false;
+        // A source in W0 cannot share it with the index.
+        if (index.Kind == eiWREG0 && s.Address == 0) return true;
         // A source register is the index register itself.
         if ((index.Register == 5 || index.Text == "[W5]") && s.Address == 10) return true;
         // Only the byte arrays keep a byte source held in W0 across the index load.
@@ -222,7 +227,7 @@ TEST_F(ElementStoreRun, WordArrays) { Check_Family(eaWord, Integer_Source); }
 TEST_F(ElementStoreRun, DwordArrays) { Check_Family(eaDword, Integer_Source); }
 TEST_F(ElementStoreRun, FloatArraysFromFloatsAndConstants)
 {
-    Check_Family(eaFloat, [](const TSourceCase& s) { return s.Kind == esFloat; });
+    Check_Family(eaFloat, [](const TSourceCase& s) { return s.Kind == esFloat || s.Kind == esNum; });
 }
 
 }  // namespace store_run

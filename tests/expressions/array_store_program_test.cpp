@@ -267,6 +267,7 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
         {"BA[I] = WA[F]", float21},
         {"BA[F] = 1", "BA is an unsupported variable type/value at this position"},
         {"BA[I] = TXT", "TXT is an unsupported variable type/value at this position"},
+        {"WA[6] = 1", "Index 6 is outside the array"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages = Messages_Of({c.Statement});
@@ -281,6 +282,25 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
     }());
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Element(r, "FA", 2, 4), 0x3FC00000u);
+}
+
+// A negated integer into a float element is converted as a signed value.
+TEST_F(ArrayStoreProgram, NegatedIntegersIntoFloatElementsConvertSigned)
+{
+    for (const char* statement : {"FA[I] = -5", "FA[I] = -B", "FA[J + 1] = -D", "FA[K] = -WA[2]"}) {
+        const TLineList lines = Compile_Basic([&] {
+            auto l = ArrayStoreProgram::Declarations();
+            l.push_back(statement);
+            return l;
+        }());
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        const bool signedCall = text.find("call ___floatsisf") != std::string::npos ||
+                                text.find("call __s16_float32_") != std::string::npos;
+        EXPECT_TRUE(signedCall) << statement << "\n" << text;
+        EXPECT_EQ(text.find("call ___floatuisf"), std::string::npos) << statement;
+        EXPECT_EQ(text.find("call __u16_float32_"), std::string::npos) << statement;
+    }
 }
 
 }  // namespace store_program
