@@ -303,4 +303,24 @@ TEST_F(ArrayStoreProgram, NegatedIntegersIntoFloatElementsConvertSigned)
     }
 }
 
+// Expression right sides: compiled into W0 (W2:W3 for dwords, W0:W1 as a
+// float for floats) and stored by the index kind.
+TEST_F(ArrayStoreProgram, ExpressionRightSides)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.end(), {"K = 1", "BA[I] = W + 1", "WA[J + 1 - 1] = W + B", "DA[K] = D + W", "SWA[DI] = SW - 1",
+                               "FA[I] = 2 + 3", "FA[K] = 0.5 * 3", "DA[5] = D - 1", "BA[K] = 1 + 2 + 3"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "BA", 3, 1), (40000u + 1u) & 0xFFu);
+    EXPECT_EQ(Element(r, "WA", 3, 2), (40000u + 200u) & 0xFFFFu);
+    EXPECT_EQ(Element(r, "DA", 1, 4), 0x12345678u + 40000u);
+    EXPECT_EQ(Element(r, "SWA", 3, 2), uint32_t(-301) & 0xFFFFu);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 3, 4)), 5.0f);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 1, 4)), 1.5f);
+    EXPECT_EQ(Element(r, "DA", 5, 4), 0x12345677u);
+    EXPECT_EQ(Element(r, "BA", 1, 1), 6u);
+    EXPECT_EQ(Element(r, "BA", 2, 1), 33u);
+}
+
 }  // namespace store_program
