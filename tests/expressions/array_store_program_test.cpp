@@ -323,4 +323,23 @@ TEST_F(ArrayStoreProgram, ExpressionRightSides)
     EXPECT_EQ(Element(r, "BA", 2, 1), 33u);
 }
 
+// A label's code address into elements, with its prefix, as the scalar
+// loaders give it.
+TEST_F(ArrayStoreProgram, LabelsIntoElements)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim XB As Byte", "Dim XW As Word", "Dim XD As Dword", "Dim YW As Word", "Dim YD As Dword"});
+    lines.insert(lines.end(), {"Goto Over", "Here:", "Over:", "BA[I] = ~Here", "WA[J] = Here", "DA[K] = -Here",
+                               "SWA[2] = -Here", "DA[4] = ~Here", "XB = ~Here", "XW = Here", "XD = -Here",
+                               "YW = -Here", "YD = ~Here"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_NE(r.Word("XW"), 0);
+    EXPECT_EQ(Element(r, "BA", 3, 1), r.Byte("XB"));
+    EXPECT_EQ(Element(r, "WA", 3, 2), r.Word("XW"));
+    EXPECT_EQ(Element(r, "DA", 0, 4), r.Dword("XD"));
+    EXPECT_EQ(Element(r, "SWA", 2, 2), r.Word("YW"));
+    EXPECT_EQ(Element(r, "DA", 4, 4), r.Dword("YD"));
+}
+
 }  // namespace store_program
