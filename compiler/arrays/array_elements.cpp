@@ -52,7 +52,7 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
 
     // The look-ahead describes a Float or Double index variable as a computed
     // index without operands to count: no member serves it.
-    const bool computed = Peek_Array_Index(0, name).TypeCode == tcVarIndex;
+    const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, name).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
     Read_Array_Index(name, computed && !floatIndex ? irCompile : irRead, "WREG12");
     Lookup_Named_Var(0, name);
@@ -110,7 +110,7 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
     const uint8_t savedType = CurrentOperand.TypeCode;
     Read_Item();
     const std::string arrayText = CurrentOperand.AsmText;
-    const bool computed = Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
+    const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
     Read_Array_Index(arrayText, computed && !floatIndex ? irCompile : irRead, "WREG13");
     const TElementSource kind = Store_Source(array, type);

@@ -157,8 +157,7 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
 {
     const TElementArray from = Array_Of(sourceArrayType);
     const bool expressionIndex = d.Index.TypeCode == tcVarIndex;
-    Peek_Array_Index(0, ItemText);
-    if (IndexOperand.TypeCode == tcVarIndex && IndexOperandCount == 0) {
+    if (Float_Variable_Index_Ahead(ItemText)) {
         Report_Error_Pass3_Text(21, "Float");
         Read_Rest_Of_Statement();
         return;
@@ -250,6 +249,13 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
 }
 
 }  // namespace
+
+bool Float_Variable_Index_Ahead(const std::string& array)
+{
+    if (Procedure_Call_Index_Ahead()) return false;
+    Peek_Array_Index(0, array);
+    return IndexOperand.TypeCode == tcVarIndex && IndexOperandCount == 0;
+}
 
 uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
 {

@@ -149,8 +149,7 @@ void Compile_Statement()
             return;
         }
         // A Float variable as the index is refused, as the element reads do.
-        Peek_Array_Index(0, d.Name);
-        if (IndexOperand.TypeCode == tcVarIndex && IndexOperandCount == 0) {
+        if (Float_Variable_Index_Ahead(d.Name)) {
             Report_Error_Pass3_Text(21, d.Name);
             Read_Rest_Of_Statement();
             return;

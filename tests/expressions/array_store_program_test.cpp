@@ -342,4 +342,18 @@ TEST_F(ArrayStoreProgram, LabelsIntoElements)
     EXPECT_EQ(Element(r, "DA", 4, 4), r.Dword("YD"));
 }
 
+// A procedure call as the destination's or the source's index is made once.
+TEST_F(ArrayStoreProgram, ProcedureCallIndexesRunOnce)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), "Dim CALLS As Byte");
+    lines.insert(lines.end(), {"Proc Pick(X As Byte), Byte", "  CALLS = CALLS + 1", "  Pick_Result = X", "EndProc",
+                               "WA[Pick(2)] = 500", "DA[1] = -WA[Pick(2)]"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "WA", 2, 2), 500u);
+    EXPECT_EQ(Element(r, "DA", 1, 4), 0u - 500u);
+    EXPECT_EQ(r.Byte("CALLS"), 2);
+}
+
 }  // namespace store_program
