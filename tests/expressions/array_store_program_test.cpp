@@ -274,14 +274,17 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
         ASSERT_FALSE(messages.empty()) << c.Statement;
         EXPECT_NE(messages[0].find(c.Message), std::string::npos) << c.Statement << ": " << messages[0];
     }
-    // A floating-point constant into a float element is stored.
+    // A floating-point constant into a float element is stored; a constant
+    // too wide for a byte element is reduced without a message.
     const TBasicResult r = Run_Basic([] {
         auto l = ArrayStoreProgram::Declarations();
-        l.push_back("FA[2] = 1.5");
+        l.insert(l.end(), {"FA[2] = 1.5", "BA[I] = 300"});
         return l;
     }());
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_TRUE(r.Messages.empty()) << r.Report();
     EXPECT_EQ(Element(r, "FA", 2, 4), 0x3FC00000u);
+    EXPECT_EQ(Element(r, "BA", 3, 1), 44u);
 }
 
 // A negated integer into a float element is converted as a signed value.
