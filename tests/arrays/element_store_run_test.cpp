@@ -189,12 +189,16 @@ protected:
         for (const TFixtureArray& a : Fixture_Arrays()) {
             if (a.Family != family) continue;
             for (const TSourceCase& s : Source_Cases()) {
-                if (Element_Store_Name(s.Kind, family, eiByte).empty() || !takes(s)) continue;
+                if (Element_Store_Name(s.Kind, family, eiByte).empty() || !takes(s) || !Grid_Takes(a, s)) continue;
                 for (const TIndexCase& index : Index_Cases()) {
                     if (Element_Store_Name(s.Kind, family, index.Kind).empty() || Skipped(family, s, index)) continue;
                     std::vector<std::string> constants = {""};
+                    // Every constant by a byte and a constant index, two by the others.
+                    const bool every = index.Kind == eiByte || index.Kind == eiNum;
                     if (s.Kind == esNum) constants.assign(std::begin(Constants), std::end(Constants));
+                    if (s.Kind == esNum && !every) constants = {"-1", "70000"};
                     if (s.Kind == esNum && family == eaFloat) constants = {"1.5", "-0.25", "2", "0.1"};
+                    if (s.Kind == esNum && family == eaFloat && !every) constants = {"-0.25"};
                     for (const std::string& c : constants) {
                         ErrorCount = 0;
                         for (const std::string& f : Check(a, s, index, c)) ADD_FAILURE() << f;
@@ -202,6 +206,17 @@ protected:
                 }
             }
         }
+    }
+
+    // The signed arrays take the sources whose widening their sign changes,
+    // the far arrays the far sources (each text is assembled by the real
+    // assembler too: the grid stays as small as its cases need).
+    static bool Grid_Takes(const TFixtureArray& a, const TSourceCase& s)
+    {
+        if (s.Kind == esWREG0 || s.Kind == esNum) return true;
+        if (a.Signed) return s.Text == "SB" || s.Text == "SDW" || s.Text == "DB" || s.Text == "DW";
+        if (a.Address >= 0x2000) return s.Text[0] == 'F';
+        return true;
     }
 
     // Index registers that a member uses for its own work (the callers pass
