@@ -312,7 +312,8 @@ TEST_F(ArrayStoreProgram, ExpressionRightSides)
 {
     std::vector<std::string> lines = Declarations();
     lines.insert(lines.end(), {"K = 1", "BA[I] = W + 1", "WA[J + 1 - 1] = W + B", "DA[K] = D + W", "SWA[DI] = SW - 1",
-                               "FA[I] = 2 + 3", "FA[K] = 0.5 * 3", "DA[5] = D - 1", "BA[K] = 1 + 2 + 3"});
+                               "FA[I] = 2 + 3", "FA[K] = 0.5 * 3", "DA[5] = D - 1", "BA[K] = 1 + 2 + 3",
+                               "WA[I + 2] = WA[J - 1] + DA[I + 2 - 4] + 1"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Element(r, "BA", 3, 1), (40000u + 1u) & 0xFFu);
@@ -324,6 +325,7 @@ TEST_F(ArrayStoreProgram, ExpressionRightSides)
     EXPECT_EQ(Element(r, "DA", 5, 4), 0x12345677u);
     EXPECT_EQ(Element(r, "BA", 1, 1), 6u);
     EXPECT_EQ(Element(r, "BA", 2, 1), 33u);
+    EXPECT_EQ(Element(r, "WA", 5, 2), (33u + (0x12345678u + 40000u) + 1u) & 0xFFFFu);
 }
 
 // A label's code address into elements, with its prefix, as the scalar
