@@ -2,6 +2,7 @@
 
 #include "compiler/arrays/array_operands.h"
 #include "compiler/arrays/element_loads.h"
+#include "compiler/arrays/element_stores.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -51,7 +52,7 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
 
     // The look-ahead describes a Float or Double index variable as a computed
     // index without operands to count: no member serves it.
-    const bool computed = Peek_Array_Index(0, name).TypeCode == tcVarIndex;
+    const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, name).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
     Read_Array_Index(name, computed && !floatIndex ? irCompile : irRead, "WREG12");
     Lookup_Named_Var(0, name);
@@ -87,7 +88,61 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
     ItemText = savedItem;
 }
 
+// The store member's source kind for a source type, by array (no member:
+// No_Source).
+constexpr TElementSource No_Source = static_cast<TElementSource>(255);
+
+TElementSource Store_Source(TElementArray array, int32_t type)
+{
+    switch (type) {
+    case tcByte: return esByte;
+    case tcWord: return array == eaByte ? esByte : esWord;
+    case tcDword: return array == eaByte ? esByte : array == eaWord ? esWord : esDword;
+    case tcBit: return esBit;
+    case tcIntConst: return esNum;
+    case tcFloat: return esFloat;
+    default: return No_Source;
+    }
+}
+
+void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const std::string& source, uint8_t bit)
+{
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    Read_Item();
+    const std::string arrayText = CurrentOperand.AsmText;
+    const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
+    const bool floatIndex = computed && IndexOperandCount == 0;
+    Read_Array_Index(arrayText, computed && !floatIndex ? irCompile : irRead, "WREG13");
+    const TElementSource kind = Store_Source(array, type);
+    if (floatIndex) {
+        Report_Error_Pass3_Text(21, array == eaFloat ? ItemText : arrayText);
+    } else if (kind == esFloat && array == eaWord) {
+        Report_Error_Pass3_Text(21, arrayText);
+    } else if (kind != No_Source) {
+        const TElementStore store{source, bit, arrayText, IndexOperand.Name, IndexOperand.BitNumber, signedFlag};
+        Put_Array_Element(kind, array, Index_Kind(), store);
+    }
+    CurrentOperand.TypeCode = savedType;
+}
+
 }  // namespace
+
+void Write_Byte_Array_Element(int32_t type, const std::string& source, uint8_t bit)
+{
+    Write_Element(eaByte, 0, type, source, bit);
+}
+void Write_Word_Array_Element(int32_t type, const std::string& source, uint8_t bit)
+{
+    Write_Element(eaWord, 0, type, source, bit);
+}
+void Write_Dword_Array_Element(int32_t type, const std::string& source, uint8_t bit)
+{
+    Write_Element(eaDword, 0, type, source, bit);
+}
+void Write_Float_Array_Element(uint8_t isSigned, int32_t type, const std::string& source, uint8_t bit)
+{
+    Write_Element(eaFloat, isSigned, type, source, bit);
+}
 
 void Read_Byte_Array_Element(int32_t type, const std::string& destination, uint8_t bit)
 {

@@ -14,3 +14,13 @@ void Read_Word_Array_Element(int32_t destinationType, const std::string& destina
 void Read_Dword_Array_Element(int32_t destinationType, const std::string& destination, uint8_t bit);
 void Read_Float_Array_Element(uint8_t isSigned, int32_t destinationType, const std::string& destination,
                               uint8_t bit);
+
+// Writes of a source into the element whose text stands at the scan
+// position (before the array's name or on its "["), the array in
+// CurrentOperand: the index is read (an index expression compiled into W13)
+// and the one store member for the index kind and source type runs. A
+// source type that no member takes writes nothing.
+void Write_Byte_Array_Element(int32_t sourceType, const std::string& source, uint8_t bit);
+void Write_Word_Array_Element(int32_t sourceType, const std::string& source, uint8_t bit);
+void Write_Dword_Array_Element(int32_t sourceType, const std::string& source, uint8_t bit);
+void Write_Float_Array_Element(uint8_t isSigned, int32_t sourceType, const std::string& source, uint8_t bit);

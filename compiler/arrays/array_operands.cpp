@@ -176,7 +176,7 @@ void Load_Element_Address(int32_t inExpression, uint32_t size)
     // The index in W0 scaled to the element size.
     const char* const scale = size == 1 ? nullptr : size == 2 ? "Sl.w W0,W0" : "Sl.w W0,#2,W0";
 
-    if (Peek_Array_Index(inExpression, ItemText).TypeCode == tcVarIndex)
+    if (!Procedure_Call_Index_Ahead() && Peek_Array_Index(inExpression, ItemText).TypeCode == tcVarIndex)
         Read_Array_Index(ItemText, irCompile, "WREG0");
     else
         Read_Array_Index(ItemText, irRead, "");
@@ -235,6 +235,21 @@ TIndexOperand Peek_Array_Index_Into(int32_t inExpression, const std::string&, co
 TIndexOperand Peek_Array_Index(int32_t inExpression, const std::string& text)
 {
     return Peek_Array_Index_Into(inExpression, text, "WREG12");
+}
+
+bool Procedure_Call_Index_Ahead()
+{
+    const uint32_t savedColumn = Column;
+    const std::string savedItem = ItemText;
+    bool call = false;
+    if (Next_Char() == '[') {
+        ++Column;
+        Peek_Item();
+        call = ItemText == ProcedureCallMarker;
+    }
+    Column = savedColumn;
+    ItemText = savedItem;
+    return call;
 }
 
 void Load_Byte_Element_Address(int32_t inExpression) { Load_Element_Address(inExpression, 1); }

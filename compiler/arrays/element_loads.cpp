@@ -32,17 +32,6 @@ void Without_Bit(const std::string& source, const std::string& destination, uint
     Move(source, destination);
 }
 
-// A byte source that may be indirect (then read as a word into W0 first).
-void Move_Byte_Indirect(const std::string& source, const std::string& destination)
-{
-    if (!source.empty() && source[0] == '[') {
-        Emit_Instruction("Mov.w " + source + ",W0");
-        Move_Byte_To_Byte("WREG0", destination);
-        return;
-    }
-    Move_Byte_To_Byte(source, destination);
-}
-
 // Bit 0 of a byte source that may be indirect into a bit.
 void Move_Byte_To_Bit(const std::string& source, const std::string& destination, uint8_t bit)
 {
@@ -101,7 +90,7 @@ struct TLoadFamily {
     bool Sign_From_Flag;                // the signed flag (not the array) chooses Signed
 };
 
-constexpr std::string_view Index_Words[] = {"Byte", "Num", "Bit", "Word"};
+constexpr std::string_view Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 constexpr std::string_view Out_Words[] = {"Byte", "Bit", "Word", "Dword", "Float"};
 
 // ---- The four tables --------------------------------------------------------
@@ -457,6 +446,24 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
 }
 
 }  // namespace
+
+void Move_Byte_Indirect(const std::string& source, const std::string& destination)
+{
+    if (!source.empty() && source[0] == '[') {
+        Emit_Instruction("Mov.w " + source + ",W0");
+        Move_Byte_To_Byte("WREG0", destination);
+        return;
+    }
+    Move_Byte_To_Byte(source, destination);
+}
+
+std::string Constant_Element_Name(TElementArray array, const std::string& arrayText, const std::string& index)
+{
+    TElementLoad load;
+    load.Array = arrayText;
+    load.Index = index;
+    return Element_Name(Load_Families[array], load);
+}
 
 std::string Element_Load_Name(TElementArray array, TElementIndex index, TElementOut out)
 {

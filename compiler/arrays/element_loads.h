@@ -16,7 +16,8 @@
 #include <string>
 
 enum TElementArray : uint8_t { eaByte, eaWord, eaDword, eaFloat };
-enum TElementIndex : uint8_t { eiByte, eiNum, eiBit, eiWord };
+// eiWREG0: the index already in W0 (two word-source store members only).
+enum TElementIndex : uint8_t { eiByte, eiNum, eiBit, eiWord, eiWREG0 };
 enum TElementOut : uint8_t { eoByte, eoBit, eoWord, eoDword, eoFloat };
 
 struct TElementLoad {
@@ -33,3 +34,12 @@ std::string Element_Load_Name(TElementArray array, TElementIndex index, TElement
 
 // Runs the one member for the combination.
 void Get_Array_Element(TElementArray array, TElementIndex index, TElementOut out, const TElementLoad& load);
+
+// The entry that a constant index names on an array of the family (the
+// array's own text for a name of another kind); an element that the array
+// does not have is reported.
+std::string Constant_Element_Name(TElementArray array, const std::string& arrayText, const std::string& index);
+
+// The low byte of a word source into a byte destination; an indirect source
+// is read as a word into W0 first.
+void Move_Byte_Indirect(const std::string& source, const std::string& destination);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compiler/arrays/value_loaders.h"
+#include "compiler/arrays/element_assign.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/arrays/array_operands.h"
@@ -46,6 +47,11 @@ struct TDestination {
     uint8_t IsSigned = 0;
 };
 
+bool Is_Array_Type(uint8_t type)
+{
+    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
+}
+
 // The single source in CurrentOperand moved into the destination by its type.
 void Load_Single_Value(char prefix, const TDestination& d)
 {
@@ -54,6 +60,10 @@ void Load_Single_Value(char prefix, const TDestination& d)
     const uint32_t bit = CurrentOperand.BitOrLength;
     const uint8_t sourceSigned = CurrentOperand.IsSigned;
     switch (d.Type) {
+    case tcByteArray: Assign_Byte_Array_Element(d.Name, d.IsSigned, prefix); break;
+    case tcWordArray: Assign_Word_Array_Element(d.Name, d.IsSigned, prefix); break;
+    case tcDwordArray: Assign_Dword_Array_Element(d.Name, d.IsSigned, prefix); break;
+    case tcFloatArray: Assign_Float_Array_Element(d.Name, d.IsSigned, sourceSigned, prefix); break;
     case tcByte: Load_Value_To_Byte(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
     case tcWord: Load_Value_To_Word(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
     case tcDword: Load_Value_To_Dword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
@@ -83,7 +93,10 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     }
     if (Count_Operands() > 1) {
         if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
-        Compile_Expression(d.Type, d.Name, d.Bit);
+        if (Is_Array_Type(d.Type))
+            Assign_Expression_To_Element(d.Type, d.Name);
+        else
+            Compile_Expression(d.Type, d.Name, d.Bit);
         Check_Statement_Rest();
         return;
     }
@@ -137,9 +150,13 @@ void Compile_Statement()
             Not_Available("whole-array assignment");
             return;
         }
+        // A Float variable as the index is refused, as the element reads do.
+        if (Float_Variable_Index_Ahead(d.Name)) {
+            Report_Error_Pass3_Text(21, d.Name);
+            Read_Rest_Of_Statement();
+            return;
+        }
         Read_Array_Index(d.Name, irCompile, "WREG13");
-        Not_Available("array element assignment");
-        return;
     }
     if (Next_Char() != '=') {
         Report_Error_Pass3_Text(1, "Assignment operator '=' missing");

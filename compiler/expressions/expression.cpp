@@ -1,5 +1,6 @@
 #include "compiler/expressions/expression.h"
 
+#include <charconv>
 #include <string_view>
 #include <unordered_set>
 
@@ -53,6 +54,15 @@ void Load_Integer_Into_Target(uint32_t value, bool maskAccumulator)
 
 bool Is_Array_Target() { return TargetType == tcByteArray || TargetType == tcWordArray || TargetType == tcDwordArray || TargetType == tcFloatArray; }
 
+// A value in the general format with 7 significant digits.
+std::string Seven_Digit_Text(long double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                   std::chars_format::scientific, 6).ptr;
+    return Format_Float_Value(Decimal_Text_Value(std::string(buffer, end)));
+}
+
 // An expression of constants: one constant load into the target. A float
 // or double target takes the floating-point value; an integer target the
 // integer value, which for an expression with a float constant is the
@@ -68,13 +78,20 @@ void Load_Constant_Expression(bool floatExpression)
             (floatExpression ? Load_Double_Constant_High_First : Load_Double_Constant)(text, TargetName);
         return;
     }
-    if (Is_Array_Target()) {
-        Evaluate_Constant_Expression();
-        Report_Not_Available("array element store");
+    if (TargetType == tcFloatArray) {
+        Write_Float_Array_Element(1, tcIntConst, Seven_Digit_Text(Evaluate_Float_Constant_Expression()), 0);
         return;
     }
     const uint32_t value = floatExpression ? Trunc32(Evaluate_Float_Constant_Expression())
                                            : static_cast<uint32_t>(Evaluate_Constant_Expression());
+    // An element named by the statement: the store of the value's text.
+    if (Is_Array_Target()) {
+        const std::string text = std::to_string(value);
+        if (TargetType == tcByteArray) Write_Byte_Array_Element(tcIntConst, text, 0);
+        else if (TargetType == tcWordArray) Write_Word_Array_Element(tcIntConst, text, 0);
+        else Write_Dword_Array_Element(tcIntConst, text, 0);
+        return;
+    }
     Load_Integer_Into_Target(value, !floatExpression);
 }
 

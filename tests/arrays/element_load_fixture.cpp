@@ -1,6 +1,12 @@
 #include "tests/arrays/element_load_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+
 #include "compiler/symbols/variables.h"
+#include "platform/process.h"
 
 namespace arraytest {
 
@@ -52,6 +58,9 @@ const std::vector<TName>& Fixture_Names()
         add("FDW", 0x23B2, 2);
         add("FDD", 0x23B4, 4);
         add("X", 0x9C8, 1);
+        // Sources of the stores.
+        add("SB", 0x9CA, 1);
+        add("FDF", 0x23B8, 4);
         return list;
     }();
     return names;
@@ -94,9 +103,30 @@ void ElementLoadTest::SetUp()
     Set_Entry("SDD", tcDword, ekScalar, true);
     Set_Entry("NB", tcByte, ekScalar, false);
     Set_Entry("X", tcByte, ekScalar, false);
+    Set_Entry("SB", tcByte, ekScalar, true);
 }
 
 void ElementLoadTest::TearDown() { CodeTest::TearDown(); }
+
+TRealAssembly Assemble_With_Real_Tool(const std::string& tool, const std::vector<std::string>& lines)
+{
+    char pattern[] = "/tmp/arrtestXXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (dir == nullptr) return {-1, "no temporary folder"};
+    const std::filesystem::path source = std::filesystem::path(dir) / "a.s";
+    {
+        std::ofstream out(source);
+        for (const TName& n : Fixture_Names()) out << ".equ " << codetest::Lower(n.Name) << ", " << n.Address << "\n";
+        out << "    .text\n";
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    TRunOptions options;
+    options.TimeLimitMs = 60000;
+    const TProcessResult result =
+        Run_Process({tool, "-p24FJ64GA002", source.string(), "-o", (std::filesystem::path(dir) / "a.o").string()}, options);
+    std::filesystem::remove_all(dir);
+    return {result.ExitCode, result.Output};
+}
 
 uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes)
 {

@@ -36,6 +36,14 @@ protected:
     void TearDown() override;
 };
 
+// The fixture's names as equates and the lines in a text section, given to
+// the target's assembler at `tool`.
+struct TRealAssembly {
+    int ExitCode;
+    std::string Output;
+};
+TRealAssembly Assemble_With_Real_Tool(const std::string& tool, const std::vector<std::string>& lines);
+
 // Little-endian value of `bytes` bytes at a data address, and its writer.
 uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes);
 void Write_Value(sim24::Machine& m, int32_t address, int bytes, uint32_t value);

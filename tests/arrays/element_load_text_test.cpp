@@ -195,22 +195,7 @@ TEST_F(ElementLoadText, TheRealAssemblerTakesEveryMember)
                 const auto member = Load(family, index, out, {array, indexText, 2, destination, 4, 0});
                 lines.insert(lines.end(), member.begin(), member.end());
             }
-    char pattern[] = "/tmp/arrtestXXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    const std::filesystem::path source = std::filesystem::path(dir) / "a.s";
-    {
-        std::ofstream out(source);
-        for (const TName& n : Fixture_Names()) out << ".equ " << codetest::Lower(n.Name) << ", " << n.Address << "\n";
-        out << "    .text\n";
-        for (const std::string& line : lines) out << line << "\n";
-    }
-    TRunOptions options;
-    options.TimeLimitMs = 60000;
-    const TProcessResult result =
-        Run_Process({tool.string(), "-p24FJ64GA002", source.string(), "-o", (std::filesystem::path(dir) / "a.o").string()},
-                    options);
-    std::filesystem::remove_all(dir);
+    const TRealAssembly result = Assemble_With_Real_Tool(tool.string(), lines);
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
 }
 

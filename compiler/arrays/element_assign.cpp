@@ -1,0 +1,300 @@
+#include "compiler/arrays/element_assign.h"
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/arrays/array_operands.h"
+#include "compiler/arrays/element_stores.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// One step that fills the staging register: (source, source bit, register).
+using TStage = void (*)(const std::string&, uint8_t, const std::string&);
+
+template <void (*Move)(const std::string&, const std::string&)>
+void P(const std::string& source, uint8_t, const std::string& destination)
+{
+    Move(source, destination);
+}
+
+// One cell of the tables: how the value reaches the element.
+struct TCell {
+    TStage First = nullptr;        // source into Register; none: the source is stored directly
+    TStage Then = nullptr;         // Register into Register after First
+    TElementSource Store = esWREG0;
+    const char* Register = "WREG0";
+    int32_t Error = 0;             // 1: a floating-point constant refused; 74: a float complemented
+    TStage FirstSigned = nullptr;  // First when the destination is signed
+    bool MinusText = false;        // stored directly as "-" and the source's text
+};
+
+struct TAssignRow {
+    TElementArray Destination;
+    uint8_t SourceType;
+    TCell Cells[3];   // no prefix, "-", "~"
+};
+
+constexpr TCell Direct(TElementSource store) { return {nullptr, nullptr, store}; }
+constexpr TCell Via(TStage first, TElementSource store = esWREG0, const char* reg = "WREG0", TStage then = nullptr)
+{
+    return {first, then, store, reg};
+}
+constexpr TCell Refused(int32_t error) { return {nullptr, nullptr, esWREG0, "WREG0", error}; }
+
+// A "-" or "~" before a byte or word into a dword element is applied at 32
+// bits (as the dword loader does), not to a word that is then widened; a
+// negated floating-point constant is converted while compiling, with its
+// fraction.
+// clang-format off
+constexpr TAssignRow Assign_Rows[] = {
+    {eaByte, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
+    {eaByte, tcFloatConst, {Refused(1), Refused(1), Refused(1)}},
+    {eaByte, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
+    {eaByte, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
+    {eaByte, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
+    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Refused(74)}},
+    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Refused(74)}},
+    {eaByte, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
+    {eaByte, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
+                       Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
+
+    {eaWord, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
+    {eaWord, tcFloatConst, {Refused(1), Refused(1), Refused(1)}},
+    {eaWord, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
+    {eaWord, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
+    {eaWord, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
+    {eaWord, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
+                       Via(P<Negate_Float_To_Word>), Refused(74)}},
+    {eaWord, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
+                        Via(P<Negate_Double_To_Word>), Refused(74)}},
+    {eaWord, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
+    {eaWord, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
+                       Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
+
+    {eaDword, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword, "WREG2"), Via(P<Complement_Constant_To_Dword>, esDword, "WREG2")}},
+    {eaDword, tcFloatConst, {Refused(1), Refused(1), Refused(1)}},
+    {eaDword, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Dword>, esDword, "WREG2"), Via(P<Complement_Byte_To_Dword>, esDword, "WREG2")}},
+    {eaDword, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Dword>, esDword, "WREG2"), Via(P<Complement_Word_To_Dword>, esDword, "WREG2")}},
+    {eaDword, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword, "WREG2"), Via(P<Complement_Dword_To_Dword>, esDword, "WREG2")}},
+    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Refused(74)}},
+    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Refused(74)}},
+    {eaDword, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
+    {eaDword, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
+                        Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
+
+    {eaFloat, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword), Via(P<Complement_Constant_To_Dword>, esDword)}},
+    {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused(74)}},
+    {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
+    {eaFloat, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>, esWord), Via(P<Complement_Word_To_Word>, esWord)}},
+    {eaFloat, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword), Via(P<Complement_Dword_To_Dword>, esDword)}},
+    {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused(74)}},
+    {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused(74)}},
+    {eaFloat, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
+    {eaFloat, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
+                        Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
+};
+// clang-format on
+
+constexpr const char* Array_Words[] = {"Byte", "Word", "Dword", "Float"};
+
+// The destination: the array, its index as the caller read it, and the
+// float arrays' signed flag.
+struct TDestination {
+    TElementArray Array;
+    std::string Text;
+    TIndexOperand Index;
+    uint8_t Flag;
+};
+
+// The store member's index kind and text for the destination index (an
+// expression's value is in W13); false for a kind that no member takes.
+bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& text)
+{
+    text = index.Name;
+    switch (index.TypeCode) {
+    case tcByte: kind = eiByte; return true;
+    case tcWord:
+    case tcDword: kind = eiWord; return true;
+    case tcBit: kind = eiBit; return true;
+    case tcIntConst: kind = eiNum; return true;
+    case tcVarIndex: kind = eiWord; text = "WREG13"; return true;
+    default: return false;
+    }
+}
+
+void Store(const TDestination& d, TElementSource source, const std::string& text, uint8_t bit, uint8_t flag)
+{
+    TElementIndex kind = eiWord;
+    std::string index;
+    if (!Store_Index(d.Index, kind, index)) {
+        Report_Error_Pass3_Text(21, d.Index.Name);
+        return;
+    }
+    Put_Array_Element(source, d.Array, kind, {text, bit, d.Text, index, d.Index.BitNumber, flag});
+}
+
+bool Is_Element_Source(uint8_t type)
+{
+    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
+}
+
+TElementArray Array_Of(uint8_t type)
+{
+    return type == tcByteArray ? eaByte : type == tcWordArray ? eaWord : type == tcDwordArray ? eaDword : eaFloat;
+}
+
+// An element of another array as the source: read into the staging register
+// at the width the destination needs, the prefix applied there, then stored.
+void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType, uint8_t destinationSigned)
+{
+    const TElementArray from = Array_Of(sourceArrayType);
+    const bool expressionIndex = d.Index.TypeCode == tcVarIndex;
+    if (Float_Variable_Index_Ahead(ItemText)) {
+        Report_Error_Pass3_Text(21, "Float");
+        Read_Rest_Of_Statement();
+        return;
+    }
+    const bool narrow = from == eaByte || from == eaWord;
+    const bool sign = prefix == '-' || prefix == '~';
+    // The width read, the register and the store of the register.
+    TValueKind kind = vkWord;
+    std::string reg = "WREG0";
+    TElementSource store = expressionIndex ? esWord : esWREG0;
+    switch (d.Array) {
+    case eaByte:
+        kind = vkByte;
+        store = expressionIndex && from == eaByte ? esByte : esWREG0;
+        break;
+    case eaWord: break;
+    case eaDword:
+        if (!narrow || sign) {
+            kind = vkDword;
+            store = esDword;
+            if (from != eaFloat) reg = "WREG2";
+        }
+        break;
+    case eaFloat:
+        if (!narrow) {
+            kind = from == eaFloat ? vkFloat : vkDword;
+            store = from == eaFloat ? esFloat : esDword;
+        }
+        break;
+    }
+    const int32_t type = kind == vkByte ? tcByte : kind == vkWord ? tcWord : kind == vkDword ? tcDword : tcFloat;
+    switch (from) {
+    case eaByte: Read_Byte_Array_Element(type, reg, 0); break;
+    case eaWord: Read_Word_Array_Element(type, reg, 0); break;
+    case eaDword: Read_Dword_Array_Element(type, reg, 0); break;
+    case eaFloat: Read_Float_Array_Element(destinationSigned, type, reg, 0); break;
+    }
+    if (sign) Apply_Sign_In_Place(prefix, kind, reg, 0);
+    // A negated integer is converted into a float element as a signed value.
+    const uint8_t flag = d.Array == eaFloat && prefix == '-' && from != eaFloat ? 1 : d.Flag;
+    Store(d, store, reg, 0, flag);
+}
+
+uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, uint8_t destinationSigned,
+                             uint8_t sourceSigned, char prefix)
+{
+    const TDestination base{array, arrayText, IndexOperand, sourceSigned};
+    const std::string source = CurrentOperand.AsmText;
+    const uint8_t type = CurrentOperand.TypeCode;
+    const uint8_t bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
+    if (Is_Element_Source(type)) {
+        Assign_Element(base, prefix, type, destinationSigned);
+        IndexOperand = base.Index;
+        return 1;
+    }
+    const TAssignRow* row = nullptr;
+    for (const TAssignRow& r : Assign_Rows)
+        if (r.Destination == array && r.SourceType == type) row = &r;
+    if (row == nullptr) {
+        // A string, a quoted string, a 64-bit integer or W0 as such: refused
+        // rather than writing nothing.
+        Report_Error_Pass3_Text(21, source);
+        Read_Rest_Of_Statement();
+        return 1;
+    }
+    const TCell& cell = row->Cells[prefix == '-' ? 1 : prefix == '~' ? 2 : 0];
+    if (cell.Error == 74) {
+        Report_Error_Pass3(74);
+        Read_Rest_Of_Statement();
+        return 1;
+    }
+    if (cell.Error != 0) {
+        Report_Error_Pass3_Text(cell.Error, std::string("Invalid value for a ") + Array_Words[array] + " Array variable");
+        Read_Rest_Of_Statement();
+        return 1;
+    }
+    TDestination d = base;
+    // A negated integer is converted into a float element as a signed value.
+    if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
+    if (cell.First == nullptr) {
+        Store(d, cell.Store, cell.MinusText ? "-" + source : source, bit, d.Flag);
+        return 1;
+    }
+    const TStage first = destinationSigned == 1 && cell.FirstSigned != nullptr ? cell.FirstSigned : cell.First;
+    first(source, bit, cell.Register);
+    if (cell.Then != nullptr) cell.Then(cell.Register, 0, cell.Register);
+    Store(d, cell.Store, cell.Register, 0, d.Flag);
+    return 1;
+}
+
+}  // namespace
+
+bool Float_Variable_Index_Ahead(const std::string& array)
+{
+    if (Procedure_Call_Index_Ahead()) return false;
+    Peek_Array_Index(0, array);
+    return IndexOperand.TypeCode == tcVarIndex && IndexOperandCount == 0;
+}
+
+uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+{
+    return Assign_Element_Value(eaByte, array, destinationSigned, 0, prefix);
+}
+
+uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+{
+    return Assign_Element_Value(eaWord, array, destinationSigned, 0, prefix);
+}
+
+uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+{
+    return Assign_Element_Value(eaDword, array, destinationSigned, 0, prefix);
+}
+
+uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destinationSigned, uint8_t sourceSigned,
+                                   char prefix)
+{
+    return Assign_Element_Value(eaFloat, array, destinationSigned, sourceSigned, prefix);
+}
+
+void Assign_Expression_To_Element(int32_t arrayType, const std::string& array)
+{
+    const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
+    const TDestination d{a, array, IndexOperand, 1};
+    switch (a) {
+    case eaByte:
+    case eaWord:
+        Compile_Expression(tcWord, "WREG0", 0);
+        Store(d, esWREG0, "WREG0", 0, 1);
+        break;
+    case eaDword:
+        Compile_Expression(tcDword, "WREG2", 0);
+        Store(d, esDword, "WREG2", 0, 1);
+        break;
+    case eaFloat:
+        Compile_Expression(tcFloat, "WREG0", 0);
+        Store(d, esFloat, "WREG0", 0, 1);
+        break;
+    }
+}

@@ -1,0 +1,27 @@
+// The assignment of a single operand, optionally preceded by "-" or "~", to
+// an array element: the destination's index is in IndexOperand (an index
+// expression already compiled into W13), the source in CurrentOperand (for
+// an element source, ItemText holds its array's name and the scan position
+// stands on its "["). Each stores the source directly with one store member,
+// or fills W0 (W2 for some dword values) with a load, a unary generator or a
+// conversion and stores that register. Every returns 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
+uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
+uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
+uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destinationSigned, uint8_t sourceSigned,
+                                   char prefix);
+
+// An expression right side (at the scan position) compiled into a working
+// register and stored into the element: W0 as a word for byte and word
+// arrays, W2:W3 for dword arrays, W0:W1 as a float for float arrays.
+void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
+
+// True when the element index at the scan position is a Float or Double
+// variable (which no member takes); the scan position stays. An index that
+// calls a procedure is not looked at.
+bool Float_Variable_Index_Ahead(const std::string& array);

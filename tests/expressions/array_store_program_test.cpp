@@ -1,0 +1,364 @@
+// Assignments to array elements compiled through the four passes and run in
+// the simulator: each source type with none, "-" and "~" into each array by
+// each index form (each store read back into a scalar of the element's
+// type), elements copied across types, the value loaders' element rows, and
+// the refusals.
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace store_program {
+
+class ArrayStoreProgram : public BasicRun {
+protected:
+    // Element i of an array of `size`-byte elements after the run.
+    static uint32_t Element(const TBasicResult& r, const std::string& array, int i, int size)
+    {
+        const int64_t base = r.Machine->symbol(r.Symbol(array));
+        uint32_t value = 0;
+        for (int k = size - 1; k >= 0; --k)
+            value = (value << 8) | r.Machine->read8(static_cast<uint16_t>(base + i * size + k));
+        return value;
+    }
+    static uint32_t Value_Of(const TBasicResult& r, const std::string& name, int size)
+    {
+        return size == 1 ? r.Byte(name) : size == 2 ? r.Word(name) : r.Dword(name);
+    }
+    // The messages of a program that must not compile.
+    std::vector<std::string> Messages_Of(const std::vector<std::string>& statements)
+    {
+        std::vector<std::string> lines = Declarations();
+        lines.insert(lines.end(), statements.begin(), statements.end());
+        return Run_Basic(lines).Messages;
+    }
+
+public:
+    static std::vector<std::string> Declarations()
+    {
+        return {
+            "Dim BA[6] As Byte = 11, 22, 33, 44, 55, 66",
+            "Dim WA[6] As Word = 11, 22, 33, 44, 55, 66",
+            "Dim DA[6] As Dword = 11, 22, 33, 44, 55, 66",
+            "Dim SWA[6] As SWord = 11, 22, 33, 44, 55, 66",
+            "Dim FA[6] As Float = 11, 22, 33, 44, 55, 66",
+            "Dim B As Byte = 200", "Dim SBV As SByte = -3", "Dim W As Word = 40000", "Dim SW As SWord = -300",
+            "Dim D As Dword = $12345678", "Dim F As Float = 1.5", "Dim FN As Float = -0.25", "Dim T As Byte = $20",
+            "Dim I As Byte = 3", "Dim J As Word = 3", "Dim K As Bit", "Dim DI As Dword = $50003",
+            "Dim TXT As String * 4",
+        };
+    }
+};
+
+// A source of the grid: its text, its value at its own width, that width
+// and its sign.
+struct TSource {
+    std::string Text;
+    uint32_t Raw;
+    int Bits = 32;
+    bool Signed = false;
+};
+
+const std::vector<TSource> Integer_Sources = {
+    {"B", 200, 8},          {"SBV", 0xFD, 8, true}, {"W", 40000, 16},     {"SW", 0xFED4, 16, true},
+    {"D", 0x12345678u},     {"T.5", 1, 8},          {"T.0", 0, 8},        {"0", 0},
+    {"255", 255},           {"256", 256},           {"1", 1},             {"65535", 65535},
+    {"70000", 70000},       {"4294967295", 0xFFFFFFFFu},
+};
+
+uint32_t Sign_Extended(uint32_t raw, int bits)
+{
+    return bits < 32 && (raw >> (bits - 1)) != 0 ? raw | (0xFFFFFFFFu << bits) : raw;
+}
+
+// The host's value of the element: a source is widened signed when it or
+// (by a run-time index) the array is signed, negated as its own signed or
+// unsigned value, and complemented as its unsigned value.
+uint32_t Host_Value(const TSource& s, char prefix, bool arraySigned, bool constantIndex)
+{
+    const uint32_t own = s.Signed ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
+    if (prefix == '-') return 0u - own;
+    if (prefix == '~') return ~s.Raw;
+    return s.Signed || (arraySigned && !constantIndex) ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
+}
+
+struct TArray {
+    std::string Name;
+    std::string Type;   // the scalar type that reads an element back
+    int Size;
+    bool Signed = false;
+};
+
+const TArray Integer_Arrays[] = {{"BA", "Byte", 1}, {"WA", "Word", 2}, {"DA", "Dword", 4}, {"SWA", "SWord", 2, true}};
+
+// Index forms and the element each one names (K is set to 1).
+const std::pair<const char*, int> Index_Forms[] = {
+    {"3", 3}, {"I", 3}, {"J", 3}, {"DI", 3}, {"K", 1}, {"I + 1 - 1", 3}, {"J - 2 + 2", 3},
+};
+
+uint32_t Width(uint32_t value, int size)
+{
+    return size == 4 ? value : value & ((1u << (8 * size)) - 1u);
+}
+
+TEST_F(ArrayStoreProgram, EverySourceAndPrefixByEveryIndexForm)
+{
+    for (const TArray& a : Integer_Arrays)
+        for (const auto& [index, position] : Index_Forms) {
+            std::vector<std::string> lines = Declarations();
+            lines.push_back("K = 1");
+            std::vector<uint32_t> expected;
+            int n = 0;
+            for (const TSource& s : Integer_Sources)
+                for (const char prefix : {'\0', '-', '~'}) {
+                    const std::string result = "R" + std::to_string(n++);
+                    lines.insert(lines.begin(), "Dim " + result + " As " + a.Type);
+                    lines.push_back(a.Name + "[" + index + "] = " + (prefix != '\0' ? std::string(1, prefix) : "") +
+                                    s.Text);
+                    lines.push_back(result + " = " + a.Name + "[" + std::to_string(position) + "]");
+                    expected.push_back(Width(Host_Value(s, prefix, a.Signed, index == std::string("3")), a.Size));
+                }
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << a.Name << "[" << index << "]\n" << r.Report();
+            n = 0;
+            for (const TSource& s : Integer_Sources)
+                for (const char prefix : {'\0', '-', '~'}) {
+                    const std::string result = "R" + std::to_string(n);
+                    EXPECT_EQ(Value_Of(r, result, a.Size), expected[static_cast<size_t>(n)])
+                        << a.Name << "[" << index << "] = " << (prefix != '\0' ? std::string(1, prefix) : "") << s.Text;
+                    ++n;
+                }
+            // The neighbours keep their values.
+            EXPECT_EQ(Element(r, a.Name, position - 1, a.Size), uint32_t(11 * position)) << a.Name << "[" << index << "]";
+            EXPECT_EQ(Element(r, a.Name, position + 1, a.Size), uint32_t(11 * (position + 2))) << a.Name << "[" << index << "]";
+        }
+}
+
+TEST_F(ArrayStoreProgram, FloatsAndConstantsIntoFloatArrays)
+{
+    for (const auto& [index, position] : Index_Forms) {
+        std::vector<std::string> lines = Declarations();
+        lines.push_back("K = 1");
+        const std::pair<const char*, uint32_t> cases[] = {
+            {"F", 0x3FC00000u},  {"FN", 0xBE800000u},   {"1.5", 0x3FC00000u}, {"-0.25", 0xBE800000u},
+            {"2", 0x40000000u},  {"-F", 0xBFC00000u},   {"0.1", 0x3DCCCCCDu},
+        };
+        int n = 0;
+        for (const auto& [source, bits] : cases) {
+            (void)bits;
+            const std::string result = "R" + std::to_string(n++);
+            lines.insert(lines.begin(), "Dim " + result + " As Float");
+            lines.push_back(std::string("FA[") + index + "] = " + source);
+            lines.push_back(result + " = FA[" + std::to_string(position) + "]");
+        }
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << "FA[" << index << "]\n" << r.Report();
+        n = 0;
+        for (const auto& [source, bits] : cases)
+            EXPECT_EQ(r.Dword("R" + std::to_string(n++)), bits) << "FA[" << index << "] = " << source;
+        EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", position + 1, 4)), float(11 * (position + 2)))
+            << "FA[" << index << "]";
+    }
+}
+
+// Elements copied across types, both indexes expressions, with none, "-"
+// and "~": the element read at the width the destination needs.
+TEST_F(ArrayStoreProgram, ElementToElementAcrossTypes)
+{
+    const std::vector<std::string> sources = {"BA[2]", "WA[J - 1]", "DA[I + 1 - 2]", "SWA[J - 1 + 0]"};
+    // Sources hold 11, 22, 33, 44, 55, 66 except BA[2] = 250, WA[2] = 40000,
+    // DA[2] = $89ABCDEF and SWA[2] = -5.
+    const uint32_t values[] = {250, 40000, 0x89ABCDEFu, 0xFFFFFFFBu};
+    const uint32_t raw[] = {250, 40000, 0x89ABCDEFu, 0xFFFBu};
+    for (const TArray& a : Integer_Arrays) {
+        std::vector<std::string> lines = Declarations();
+        lines.insert(lines.end(), {"BA[2] = 250", "WA[2] = 40000", "DA[2] = $89ABCDEF", "SWA[2] = -5"});
+        std::vector<uint32_t> expected;
+        int n = 0;
+        for (size_t k = 0; k < sources.size(); ++k)
+            for (const char prefix : {'\0', '-', '~'}) {
+                if (a.Name == sources[k].substr(0, a.Name.size()) && sources[k][a.Name.size()] == '[') continue;
+                const std::string result = "R" + std::to_string(n++);
+                lines.insert(lines.begin(), "Dim " + result + " As " + a.Type);
+                lines.push_back(a.Name + "[I + 1 - 1] = " + (prefix != '\0' ? std::string(1, prefix) : "") + sources[k]);
+                lines.push_back(result + " = " + a.Name + "[3]");
+                uint32_t v = values[k];
+                // The element is read at the destination's width (a narrow
+                // element into a dword array widened by the destination's
+                // sign), then negated or complemented there.
+                if (a.Size == 4 && k != 2 && prefix == '\0') v = raw[k];
+                if (prefix == '-') v = 0u - (a.Size == 4 && k == 3 ? values[k] : v);
+                if (prefix == '~') v = ~v;
+                expected.push_back(Width(v, a.Size));
+            }
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << a.Name << "\n" << r.Report();
+        for (int k = 0; k < n; ++k)
+            EXPECT_EQ(Value_Of(r, "R" + std::to_string(k), a.Size), expected[static_cast<size_t>(k)]) << a.Name << " case " << k;
+        EXPECT_EQ(Element(r, a.Name, 4, a.Size), 55u) << a.Name;
+    }
+}
+
+TEST_F(ArrayStoreProgram, ElementToElementIndexesUseW12AndW13)
+{
+    const TLineList lines = Compile_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.push_back("WA[I + 1] = DA[J + 1]");
+        return l;
+    }());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    // The destination index into W13 first, then the source's into W12.
+    const size_t w13 = text.find(",w13\n");
+    ASSERT_NE(w13, std::string::npos) << text;
+    const size_t w12 = text.find(",w12\n", w13);
+    ASSERT_NE(w12, std::string::npos) << text;
+    EXPECT_NE(text.find("sl.w w12,#2,w1", w12), std::string::npos) << text;
+    EXPECT_NE(text.find("mov.w w13,w2", w12), std::string::npos) << text;
+
+    const TBasicResult r = Run_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.insert(l.end(), {"I = 1", "J = 2", "WA[I + 1] = DA[J + 1]", "FA[I + 1] = FA[J + 3]", "BA[I + 4] = SWA[J - 1] : B = 9"});
+        return l;
+    }());
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "WA", 2, 2), 44u);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 2, 4)), 66.0f);
+    EXPECT_EQ(Element(r, "BA", 5, 1), 22u);
+    EXPECT_EQ(r.Byte("B"), 9);   // the statement after the element source
+}
+
+// The value loaders' element rows: a scalar from an element with a prefix.
+TEST_F(ArrayStoreProgram, ScalarsFromElements)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim XB As Byte", "Dim XW As Word", "Dim XD As Dword", "Dim XT As Bit", "Dim XF As Float",
+                                 "Dim YW As Word", "Dim YD As Dword", "Dim YT As Bit", "Dim YF As Float"});
+    lines.insert(lines.end(), {"XB = -BA[I]", "XW = ~WA[J]", "XD = -DA[DI]", "XT = ~BA[K]", "XF = FA[I + 1 - 1]",
+                               "YW = -SWA[1]", "YD = ~WA[3]", "YT = DA[2]", "YF = -FA[K]", "K = 1"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("XB"), uint8_t(0u - 44u));
+    EXPECT_EQ(r.Word("XW"), uint16_t(~44u));
+    EXPECT_EQ(r.Dword("XD"), 0u - 44u);
+    EXPECT_FALSE(r.Bit("XT"));   // K is still 0: bit 0 of 11, complemented
+    EXPECT_EQ(r.Dword("XF"), std::bit_cast<uint32_t>(44.0f));
+    EXPECT_EQ(r.Word("YW"), uint16_t(0u - 22u));
+    EXPECT_EQ(r.Dword("YD"), uint32_t(~44u) & 0xFFFFFFFFu);
+    EXPECT_TRUE(r.Bit("YT"));   // 33 is odd
+    EXPECT_EQ(r.Dword("YF"), std::bit_cast<uint32_t>(-11.0f));
+}
+
+TEST_F(ArrayStoreProgram, RefusedRightSides)
+{
+    const std::string float21 = "Float is an unsupported variable type/value at this position";
+    const struct {
+        std::string Statement, Message;
+    } cases[] = {
+        {"WA[2] = 1.5", "Invalid value for a Word Array variable"},
+        {"BA[I] = -1.5", "Invalid value for a Byte Array variable"},
+        {"DA[J] = ~1.5", "Invalid value for a Dword Array variable"},
+        {"FA[I] = ~2.5", "Cannot complement a Float type value or variable"},
+        {"FA[I] = ~FA[J]", "Cannot complement a Float type value or variable"},
+        {"WA[I] = ~F", "Cannot complement a Float type value or variable"},
+        {"BA[I] = WA[F]", float21},
+        {"BA[F] = 1", "BA is an unsupported variable type/value at this position"},
+        {"BA[I] = TXT", "TXT is an unsupported variable type/value at this position"},
+        {"WA[6] = 1", "Index 6 is outside the array"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> messages = Messages_Of({c.Statement});
+        ASSERT_FALSE(messages.empty()) << c.Statement;
+        EXPECT_NE(messages[0].find(c.Message), std::string::npos) << c.Statement << ": " << messages[0];
+    }
+    // A floating-point constant into a float element is stored; a constant
+    // too wide for a byte element is reduced without a message.
+    const TBasicResult r = Run_Basic([] {
+        auto l = ArrayStoreProgram::Declarations();
+        l.insert(l.end(), {"FA[2] = 1.5", "BA[I] = 300"});
+        return l;
+    }());
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_TRUE(r.Messages.empty()) << r.Report();
+    EXPECT_EQ(Element(r, "FA", 2, 4), 0x3FC00000u);
+    EXPECT_EQ(Element(r, "BA", 3, 1), 44u);
+}
+
+// A negated integer into a float element is converted as a signed value.
+TEST_F(ArrayStoreProgram, NegatedIntegersIntoFloatElementsConvertSigned)
+{
+    for (const char* statement : {"FA[I] = -5", "FA[I] = -B", "FA[J + 1] = -D", "FA[K] = -WA[2]"}) {
+        const TLineList lines = Compile_Basic([&] {
+            auto l = ArrayStoreProgram::Declarations();
+            l.push_back(statement);
+            return l;
+        }());
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        const bool signedCall = text.find("call ___floatsisf") != std::string::npos ||
+                                text.find("call __s16_float32_") != std::string::npos;
+        EXPECT_TRUE(signedCall) << statement << "\n" << text;
+        EXPECT_EQ(text.find("call ___floatuisf"), std::string::npos) << statement;
+        EXPECT_EQ(text.find("call __u16_float32_"), std::string::npos) << statement;
+    }
+}
+
+// Expression right sides: compiled into W0 (W2:W3 for dwords, W0:W1 as a
+// float for floats) and stored by the index kind.
+TEST_F(ArrayStoreProgram, ExpressionRightSides)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.end(), {"K = 1", "BA[I] = W + 1", "WA[J + 1 - 1] = W + B", "DA[K] = D + W", "SWA[DI] = SW - 1",
+                               "FA[I] = 2 + 3", "FA[K] = 0.5 * 3", "DA[5] = D - 1", "BA[K] = 1 + 2 + 3",
+                               "WA[I + 2] = WA[J - 1] + DA[I + 2 - 4] + 1"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "BA", 3, 1), (40000u + 1u) & 0xFFu);
+    EXPECT_EQ(Element(r, "WA", 3, 2), (40000u + 200u) & 0xFFFFu);
+    EXPECT_EQ(Element(r, "DA", 1, 4), 0x12345678u + 40000u);
+    EXPECT_EQ(Element(r, "SWA", 3, 2), uint32_t(-301) & 0xFFFFu);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 3, 4)), 5.0f);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 1, 4)), 1.5f);
+    EXPECT_EQ(Element(r, "DA", 5, 4), 0x12345677u);
+    EXPECT_EQ(Element(r, "BA", 1, 1), 6u);
+    EXPECT_EQ(Element(r, "BA", 2, 1), 33u);
+    EXPECT_EQ(Element(r, "WA", 5, 2), (33u + (0x12345678u + 40000u) + 1u) & 0xFFFFu);
+}
+
+// A label's code address into elements, with its prefix, as the scalar
+// loaders give it.
+TEST_F(ArrayStoreProgram, LabelsIntoElements)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim XB As Byte", "Dim XW As Word", "Dim XD As Dword", "Dim YW As Word", "Dim YD As Dword"});
+    lines.insert(lines.end(), {"Goto Over", "Here:", "Over:", "BA[I] = ~Here", "WA[J] = Here", "DA[K] = -Here",
+                               "SWA[2] = -Here", "DA[4] = ~Here", "XB = ~Here", "XW = Here", "XD = -Here",
+                               "YW = -Here", "YD = ~Here"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_NE(r.Word("XW"), 0);
+    EXPECT_EQ(Element(r, "BA", 3, 1), r.Byte("XB"));
+    EXPECT_EQ(Element(r, "WA", 3, 2), r.Word("XW"));
+    EXPECT_EQ(Element(r, "DA", 0, 4), r.Dword("XD"));
+    EXPECT_EQ(Element(r, "SWA", 2, 2), r.Word("YW"));
+    EXPECT_EQ(Element(r, "DA", 4, 4), r.Dword("YD"));
+}
+
+// A procedure call as the destination's or the source's index is made once.
+TEST_F(ArrayStoreProgram, ProcedureCallIndexesRunOnce)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), "Dim CALLS As Byte");
+    lines.insert(lines.end(), {"Proc Pick(X As Byte), Byte", "  CALLS = CALLS + 1", "  Pick_Result = X", "EndProc",
+                               "WA[Pick(2)] = 500", "DA[1] = -WA[Pick(2)]"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "WA", 2, 2), 500u);
+    EXPECT_EQ(Element(r, "DA", 1, 4), 0u - 500u);
+    EXPECT_EQ(r.Byte("CALLS"), 2);
+}
+
+}  // namespace store_program
