@@ -125,7 +125,7 @@ TRealAssembly Assemble_With_Real_Tool(const std::string& tool, const std::vector
     const TProcessResult result =
         Run_Process({tool, "-p24FJ64GA002", source.string(), "-o", (std::filesystem::path(dir) / "a.o").string()}, options);
     std::filesystem::remove_all(dir);
-    return {result.ExitCode, result.Output};
+    return {static_cast<int>(result.ExitCode), result.Output};
 }
 
 uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes)
