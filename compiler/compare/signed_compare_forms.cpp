@@ -298,6 +298,8 @@ bool Form_Narrow_Constant(const TRow& row, const TOps& o)
         Emit_Cp0(size, x);
         cc = Strict(cc);
     } else {
+        // The short forms take the constant (as it was written) below 32.
+        const bool small = c < 32;
         if (c > 0 && Has_Flag(row, "less1")) {
             c -= 1;
             cc = Strict(cc);
@@ -305,7 +307,7 @@ bool Form_Narrow_Constant(const TRow& row, const TOps& o)
         const int64_t magnitude = (-c) & (byte ? 0xFF : 0xFFFF);
         if (c < 0 && magnitude < 32)
             immediate("Add", magnitude);
-        else if (c >= 0 && c < 32)
+        else if (c >= 0 && small)
             immediate("Sub", c);
         else
             general(c);
