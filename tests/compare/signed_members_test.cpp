@@ -71,6 +71,20 @@ TEST_F(SignedCompare, RealAssemblerTakesEveryLine)
     EXPECT_EQ(complaints, "");
 }
 
+// The truth values of a byte and a constant with the byte in W0 itself or
+// in far memory, whose zero forms test the byte before W0 is loaded (a
+// byte in W0 gives way to the result).
+TEST_F(SignedCompare, ByteConstantTruthValuesInW0AndFar)
+{
+    for (const char* name : {"bool_scmpeq__BT__NM", "bool_scmpne__BT__NM"})
+        for (const char* byte : {"WREG0", "FB1", "WREG7"})
+            for (const char* constant : {"0", "1", "-1", "255", "256", "-128"})
+                for (const std::string& failure : Check(name, {byte}, {constant}, 100))
+                    if (std::string_view(byte) != "WREG0" || failure.find(" (the left operand changed)\n") == std::string::npos ||
+                        failure.find(") (") != std::string::npos)
+                        ADD_FAILURE() << failure;
+}
+
 // A byte or word declared without a sign is widened with zeros against a
 // wider signed operand: the Byte 200 equals the SWord 200, and is above it
 // when the SWord is -1.
