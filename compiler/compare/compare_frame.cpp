@@ -4,6 +4,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/compare/compare_families.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -228,6 +229,8 @@ void Run_Row(const TCompareMember& row, const TCompareOperands& o)
         Write_Settled(row, Relation_Holds(Relation_Of(row), 0, 0), o);
         return;
     }
+    // A signed comparison of a byte or word declared without a sign.
+    if (signedRow && Write_Mixed_Sign_Comparison(row, o)) return;
     if (row.Form != nullptr && row.Form(row, o)) return;
     switch (row.Forward) {
     case cfMirror: {

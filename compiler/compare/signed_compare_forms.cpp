@@ -198,6 +198,29 @@ void Sign_Bit_Jump(uint8_t sense, const std::string& name, uint8_t bit, const st
 
 }  // namespace
 
+bool Write_Mixed_Sign_Comparison(const TRow& row, const TOps& o)
+{
+    const char lk = Left_Kind(row), rk = Right_Kind(row);
+    const auto narrow = [](char kind) { return kind == 'B' || kind == 'W'; };
+    if (!narrow(lk) || !narrow(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
+    const auto load = [](char kind, const std::string& text, const std::string& reg) {
+        const bool zeros = Declared_Unsigned(text);
+        if (kind == 'B')
+            zeros ? Move_Byte_To_Dword(text, reg) : Move_Signed_Byte_To_Dword(text, reg);
+        else
+            zeros ? Move_Word_To_Dword(text, reg) : Move_Signed_Word_To_Dword(text, reg);
+    };
+    constexpr TBranchCondition conditions[] = {ccZ, ccNZ, ccGE, ccLE, ccGT, ccLT};
+    const bool truth = Is_Truth_Value(row);
+    load(lk, o.Left, "WREG2");
+    load(rk, o.Right, "WREG0");
+    Emit_Instruction("Sub.w W2,W0,[W15]");
+    Emit_Instruction("Subb.w W3,W1,[W15]");
+    Emit_Bra_Cond(conditions[Relation_Of(row)], truth ? std::string("1f") : o.Label);
+    if (truth) Bool_Result_Tail();
+    return true;
+}
+
 int64_t Signed_Compare_Constant(const std::string& text)
 {
     std::size_t i = 0;

@@ -17,6 +17,11 @@ int64_t Signed_Compare_Constant(const std::string& text);
 // ordered relation, warning 1 reported. False when the constant is within.
 bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operands);
 
+// Two bytes or words of which one was declared without a sign: both
+// widened to dwords by their declarations and compared over 32 bits (the
+// jump, or the truth value through "1f"). False for any other pair.
+bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TCompareOperands& operands);
+
 // The row's script, then (jump form) its branch.
 bool Form_Script(const TCompareMember& row, const TCompareOperands& operands);
 // One operand on both sides settles the relation; else the script, or the forward when there is none.

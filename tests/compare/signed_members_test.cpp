@@ -25,6 +25,19 @@ protected:
     }
 };
 
+TEST(SignedTable, EveryRowWritesOrForwards)
+{
+    for (const TCompareMember& row : Signed_Comparison_Rows)
+        EXPECT_TRUE(row.Form != nullptr || row.Forward != cfNone) << row.Name;
+    // The twins of the integer pairs are all built.
+    for (const TCompareMember& row : Signed_Comparison_Rows)
+        if (row.Forward == cfTwin && Left_Kind(row) != 'F' && Right_Kind(row) != 'F')
+            EXPECT_NE(Find_Compare_Member(false, Is_Truth_Value(row), Relation_Of(row), Left_Kind_Name(row.Name),
+                                          Right_Kind_Name(row.Name)),
+                      nullptr)
+                << row.Name;
+}
+
 class SignedPairGrid : public SignedCompare, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SignedPairGrid, EveryMemberOverItsGrid)
@@ -90,7 +103,7 @@ TEST_F(SignedCompare, ByteConstantTruthValuesInW0AndFar)
 // when the SWord is -1.
 TEST_F(SignedCompare, AnUnsignedNarrowOperandKeepsItsValue)
 {
-    for (const char* name : {"NB1", "NW1"}) {
+    for (const char* name : {"NB1", "NW1", "NB3", "NW3"}) {
         const int32_t index = Find_Var_Index(name);
         ASSERT_GE(index, 0);
         VariableTable[static_cast<size_t>(index)].Kind = ekScalar;
@@ -130,6 +143,28 @@ TEST_F(SignedCompare, AnUnsignedNarrowOperandKeepsItsValue)
     check("SCMPGE__DW__WD__DS", "ND2", "NW1", 0xFFFFFFFF, 40000, false);
     check("SCMPLE__WD__BT__DS", "NW2", "NB1", 0xFFFF, 200, true);
     check("SCMPGT__WD__BT__DS", "NW2", "NB1", 0xFFFF, 200, false);
+    // A signed byte or word against a wider unsigned one, and bytes or
+    // words of both signs: compared over 32 bits.
+    check("SCMPEQ__BT__WD__DS", "NB2", "NW1", 0xFF, 65535, false);
+    check("SCMPLT__BT__WD__DS", "NB2", "NW1", 0xFF, 65535, true);
+    check("SCMPGE__WD__BT__DS", "NW1", "NB2", 65535, 0x05, true);
+    check("SCMPGT__WD__WD__DS", "NW1", "NW2", 40000, 5, true);
+    check("SCMPLT__WD__WD__DS", "NW2", "NW1", 0xFFFF, 40000, true);
+    check("SCMPEQ__WD__WD__DS", "NW2", "NW1", 0xFFFF, 65535, false);
+    check("SCMPEQ__BT__BT__DS", "NB1", "NB2", 200, 200, false);
+    check("SCMPNE__BT__BT__DS", "NB1", "NB2", 200, 200, true);
+    check("SCMPLE__BT__BT__DS", "NB1", "NB3", 200, 100, false);
+    check("SCMPGT__BT__BT__DS", "NB2", "NB1", 0x80, 1, false);
+    // The truth values alike, through "1f" and the tail.
+    for (const auto& [name, want] : {std::pair{"bool_scmpeq__BT__BT", 0u}, std::pair{"bool_scmpgt__BT__BT", 1u}}) {
+        const std::vector<std::string> lines = Lines(name, {"NB1", 0, "NB2", 0, ""});
+        sim24::Machine m(Sim_Options());
+        m.load_text("    .text\n__reset:\n" + Join(lines) + "2:  bra 2b\n", "member.s");
+        Write_Value(m, Fixture_Address("NB1"), 1, 200);
+        Write_Value(m, Fixture_Address("NB2"), 1, 200);
+        m.run(10000);
+        EXPECT_EQ(m.w(0), want) << name << "\n" << Join(lines);
+    }
 }
 
 // The members of a float pair: their lines and request bytes in passes 2

@@ -127,4 +127,16 @@ TEST_F(SignedConditions, RunsAgreeWithTheHost)
     }
 }
 
+// Variables declared without a sign keep their values against signed ones.
+TEST_F(SignedConditions, UnsignedVariablesKeepTheirValues)
+{
+    const TBasicResult r = Run_Basic(Program({"Dim UW As Word", "Dim UD As Dword", "UB = 200", "Bv = -56", "Wv = 200",
+                                              "UW = 40000", "Dv = 200", "If UB = Bv Then R = R + 1",
+                                              "If UB > Bv Then R = R + 2", "If UB = Wv Then R = R + 4",
+                                              "If UW > Wv Then R = R + 8", "If UB = Dv Then R = R + 16",
+                                              "If Wv < UW And UB >= Bv Then R = R + 32", "If UW <= Bv Then R = R + 64"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("R"), 2 + 4 + 8 + 16 + 32) << r.Report();
+}
+
 }  // namespace
