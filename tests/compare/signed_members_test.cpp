@@ -5,8 +5,12 @@
 // 15), both forms; every line through the real assembler; the float members'
 // lines and request bytes (their routines are not written yet); and the
 // table's forwards as the member names say.
+#include <set>
+
 #include "compiler/commands/declare_settings.h"
 #include "compiler/compare/compare_families.h"
+#include "compiler/control/comparison_dispatch.h"
+#include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
@@ -36,6 +40,27 @@ TEST(SignedTable, EveryRowWritesOrForwards)
                                           Right_Kind_Name(row.Name)),
                       nullptr)
                 << row.Name;
+}
+
+// Every signed code of the dispatcher names, in every mode, a member of the
+// table that the registry calls.
+TEST(SignedTable, TheDispatcherReachesEveryMember)
+{
+    Reset_Generator_Registry();
+    std::set<std::string_view> reached;
+    for (const char* relation : {"SE", "SNE", "SGE", "SLE", "SG", "SL"})
+        for (char l : std::string_view("BCTWDF"))
+            for (char r : std::string_view("BCTWDF"))
+                for (int32_t mode : {cmBool, cmJumpIfFalse, cmJumpIfTrue}) {
+                    const std::string code = std::string(relation) + l + r;
+                    const std::string name = Comparison_Member_Name(code, mode);
+                    const TCompareMember* row = Find_Compare_Member(name);
+                    ASSERT_NE(row, nullptr) << code << " " << name;
+                    EXPECT_TRUE(Is_Signed(*row)) << name;
+                    EXPECT_NE(Find_Generator(name), nullptr) << name;
+                    reached.insert(row->Name);
+                }
+    EXPECT_EQ(reached.size(), Signed_Comparison_Rows.size());
 }
 
 class SignedPairGrid : public SignedCompare, public ::testing::WithParamInterface<std::string> {};
