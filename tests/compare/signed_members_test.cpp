@@ -34,12 +34,13 @@ TEST(SignedTable, EveryRowWritesOrForwards)
     for (const TCompareMember& row : Signed_Comparison_Rows)
         EXPECT_TRUE(row.Form != nullptr || row.Forward != cfNone) << row.Name;
     // The twins of the integer pairs are all built.
-    for (const TCompareMember& row : Signed_Comparison_Rows)
-        if (row.Forward == cfTwin && Left_Kind(row) != 'F' && Right_Kind(row) != 'F')
-            EXPECT_NE(Find_Compare_Member(false, Is_Truth_Value(row), Relation_Of(row), Left_Kind_Name(row.Name),
-                                          Right_Kind_Name(row.Name)),
-                      nullptr)
-                << row.Name;
+    for (const TCompareMember& row : Signed_Comparison_Rows) {
+        if (row.Forward != cfTwin || Left_Kind(row) == 'F' || Right_Kind(row) == 'F') continue;
+        EXPECT_NE(Find_Compare_Member(false, Is_Truth_Value(row), Relation_Of(row), Left_Kind_Name(row.Name),
+                                      Right_Kind_Name(row.Name)),
+                  nullptr)
+            << row.Name;
+    }
 }
 
 // Every signed code of the dispatcher names, in every mode, a member of the
