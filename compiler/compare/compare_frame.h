@@ -6,7 +6,12 @@
 //               leaves 1 in W0 when the relation holds, 0 otherwise.
 // REL is EQ NE GE LE GT LT; L and R are the kind names BT (byte), NM
 // (constant), BI (bit: a text and a bit number), WD (word), DW (dword) and
-// FL (float). The name is also the member's listing comment.
+// FL (float). The name is also the member's listing comment. The signed
+// members (signed_compare.cpp) are named alike with "S" before "CMP"
+// (SCMP..., BOOL_SCMP..., heads in either case, a truth value with a float
+// ending in "__DS" too) and may also hand on to their unsigned twin
+// (cfTwin), to the EQ member and an inversion (cfInvert) or to a named
+// member (cfTarget).
 //
 // A family is one table of rows keyed by the member names:
 //

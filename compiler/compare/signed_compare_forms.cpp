@@ -191,11 +191,6 @@ TConstantSides Constant_Sides(const TRow& row, const TOps& o)
 
 std::string Text_Of(int64_t value) { return std::to_string(value); }
 
-void Sign_Bit_Jump(uint8_t sense, const std::string& name, uint8_t bit, const std::string& label)
-{
-    Emit_Jump_On_Bit(sense, name, bit, label);
-}
-
 }  // namespace
 
 bool Write_Mixed_Sign_Comparison(const TRow& row, const TOps& o)
@@ -308,12 +303,12 @@ bool Form_Narrow_Constant(const TRow& row, const TOps& o)
     };
     if (c == 0) {
         if (Has_Flag(row, "sign")) {
-            Sign_Bit_Jump(0, x, byte ? 7 : 15, o.Label);
+            Emit_Jump_On_Bit(0, x, byte ? 7 : 15, o.Label);
             return true;
         }
         if (Has_Flag(row, "signH")) {
             Name_High_Byte_2(x);
-            Sign_Bit_Jump(0, PartNameSlots[1], 7, o.Label);
+            Emit_Jump_On_Bit(0, PartNameSlots[1], 7, o.Label);
             return true;
         }
         Emit_Cp0(size, x);
@@ -354,12 +349,12 @@ bool Form_Dword_Constant(const TRow& row, const TOps& o)
     };
     if (c == 0 && Has_Flag(row, "sign")) {
         Name_Dword_Parts_1(d);
-        Sign_Bit_Jump(0, PartNameSlots[3], 7, o.Label);
+        Emit_Jump_On_Bit(0, PartNameSlots[3], 7, o.Label);
         return true;
     }
     if (c == -1 && Has_Flag(row, "minus1")) {
         Name_Dword_Parts_1(d);
-        Sign_Bit_Jump(1, PartNameSlots[3], 7, o.Label);
+        Emit_Jump_On_Bit(1, PartNameSlots[3], 7, o.Label);
         return true;
     }
     if (c == 0) {
