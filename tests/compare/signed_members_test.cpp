@@ -246,4 +246,40 @@ TEST_F(SignedCompare, FloatMembersRequestTheirRoutines)
               (std::vector<std::string>{"; scmpne__fl__fl__ds nd1,nd2,l_true"}));
 }
 
+// Every member of a float pair requests in pass 2 exactly the float
+// routines that it calls in pass 4 (a chain that ends in an unsigned float
+// member, not built yet, calls none and says so in pass 3).
+TEST_F(SignedCompare, FloatMembersRequestWhatTheyCall)
+{
+    const std::pair<const char*, TLibraryRequestByte> routines[] = {
+        {"___nesf2", &TLibraryRequests::nesf2},   {"___ltsf2", &TLibraryRequests::ltsf2},
+        {"___lesf2", &TLibraryRequests::lesf2},   {"___beqsf2", &TLibraryRequests::beqsf2},
+        {"___bgesf2", &TLibraryRequests::bgesf2}, {"___bgtsf2", &TLibraryRequests::bgtsf2},
+        {"___bltsf2", &TLibraryRequests::bltsf2}};
+    int calling = 0;
+    for (const TCompareMember& row : Signed_Comparison_Rows) {
+        const char lk = Left_Kind(row), rk = Right_Kind(row);
+        if (lk != 'F' && rk != 'F') continue;
+        const auto text = [](char kind, int slot) {
+            return kind == 'C' ? std::string("2.5") : kind == 'F' ? std::string(slot ? "ND2" : "ND1")
+                                                                   : Operand_At(kind, plNear, slot).Text;
+        };
+        const TCompareOperands o{text(lk, 0), 3, text(rk, 1), 4, Is_Truth_Value(row) ? "" : "l_true"};
+        PassNumber = 2;
+        LibraryRequests = TLibraryRequests{};
+        EXPECT_TRUE(Lines(row.Name, o).empty()) << row.Name;
+        std::set<std::string> requested;
+        for (const auto& [routine, byte] : routines)
+            if (LibraryRequests.*byte == 1) requested.insert(routine);
+        PassNumber = 4;
+        std::set<std::string> called;
+        for (const std::string& line : Lines(row.Name, o))
+            if (line.starts_with("    call ___") && line.ends_with("sf2")) called.insert(line.substr(9));
+        EXPECT_EQ(requested, called) << row.Name;
+        calling += !called.empty();
+    }
+    // Of the 132 members of float pairs, those that reach a routine of their own.
+    EXPECT_EQ(calling, 100);
+}
+
 }  // namespace
