@@ -273,11 +273,15 @@ double Real_Constant(const std::string& text)
     return value;
 }
 
-bool Form_Constants_Folded(const TRow& row, const TOps& o)
+}  // namespace
+
+bool Form_Constants_Folded(const TCompareMember& row, const TCompareOperands& o)
 {
     Write_Settled(row, Relation_Holds(Relation_Of(row), Real_Constant(o.Left), Real_Constant(o.Right)), o);
     return true;
 }
+
+namespace {
 
 // ---- A byte and a bit -----------------------------------------------------------
 

@@ -4,6 +4,8 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/compare/compare_families.h"
+#include "compiler/compare/signed_compare_forms.h"
+#include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/bit_moves.h"
@@ -12,6 +14,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/text/reports.h"
 
 std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string_view left, std::string_view right)
 {
@@ -32,15 +35,53 @@ std::span<const std::span<const TCompareMember>> Compare_Tables()
     return tables;
 }
 
+namespace {
+
+// Every row of the unsigned and the signed tables.
+template <typename F>
+void For_Every_Compare_Row(F&& visit)
+{
+    for (std::span<const TCompareMember> table : Compare_Tables())
+        for (const TCompareMember& row : table) visit(row);
+    for (const TCompareMember& row : Signed_Comparison_Rows) visit(row);
+}
+
+// "S1GEBTNM": signed, truth value, relation and kinds.
+std::string Member_Key(bool signedRow, bool truthValue, TRelation relation, std::string_view left, std::string_view right)
+{
+    std::string key{signedRow ? 'S' : 'U', truthValue ? '1' : '0'};
+    key += Relation_Name_Parts[relation];
+    key += left;
+    key += right;
+    return key;
+}
+
+}  // namespace
+
 const TCompareMember* Find_Compare_Member(std::string_view name)
 {
     static const std::unordered_map<std::string_view, const TCompareMember*> index = [] {
         std::unordered_map<std::string_view, const TCompareMember*> built;
-        for (std::span<const TCompareMember> table : Compare_Tables())
-            for (const TCompareMember& row : table) built.emplace(row.Name, &row);
+        For_Every_Compare_Row([&](const TCompareMember& row) { built.emplace(row.Name, &row); });
         return built;
     }();
     const auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}
+
+const TCompareMember* Find_Compare_Member(bool signedRow, bool truthValue, TRelation relation, std::string_view left,
+                                          std::string_view right)
+{
+    static const std::unordered_map<std::string, const TCompareMember*> index = [] {
+        std::unordered_map<std::string, const TCompareMember*> built;
+        For_Every_Compare_Row([&](const TCompareMember& row) {
+            built.emplace(Member_Key(Is_Signed(row), Is_Truth_Value(row), Relation_Of(row), Left_Kind_Name(row.Name),
+                                     Right_Kind_Name(row.Name)),
+                          &row);
+        });
+        return built;
+    }();
+    const auto found = index.find(Member_Key(signedRow, truthValue, relation, left, right));
     return found == index.end() ? nullptr : found->second;
 }
 
@@ -151,43 +192,80 @@ bool Form_Other_Minus_Bit(const TCompareMember& row, const TCompareOperands& o)
 
 namespace {
 
+std::string Lower_Text(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
 // "; NAME left[,bit],right[,bit][,label]" when expression parts are shown.
 void Write_Compare_Comment(const TCompareMember& row, const TCompareOperands& o)
 {
     if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
     std::string line = "; " + std::string(row.Name) + " " + o.Left;
     if (Left_Kind(row) == 'T') line += "," + std::to_string(o.LeftBit);
-    line += "," + o.Right;
+    line += "," + (row.CommentLowByte ? Decimal(Compare_Constant(o.Right) & 0xFFu) : o.Right);
     if (Right_Kind(row) == 'T') line += "," + std::to_string(o.RightBit);
     if (!Is_Truth_Value(row)) line += "," + o.Label;
     Emit_Raw_Line(line);
 }
 
+void Run_Row(const TCompareMember& row, const TCompareOperands& o);
+
+// Runs the row of a family, form, relation and pair (nothing when there is none).
+void Run_Found(const TCompareMember* row, const TCompareOperands& o)
+{
+    if (row != nullptr) Run_Row(*row, o);
+}
+
 void Run_Row(const TCompareMember& row, const TCompareOperands& o)
 {
     Write_Compare_Comment(row, o);
-    // Two bytes that are one operand: settled by the relation alone.
-    if (Left_Kind(row) == 'B' && Right_Kind(row) == 'B' && Get_Operand_Address(o.Left) == Get_Operand_Address(o.Right)) {
+    const bool truth = Is_Truth_Value(row), signedRow = Is_Signed(row);
+    const std::string_view l = Left_Kind_Name(row.Name), r = Right_Kind_Name(row.Name);
+    // Two unsigned bytes that are one operand: settled by the relation alone.
+    if (!signedRow && l == "BT" && r == "BT" && Get_Operand_Address(o.Left) == Get_Operand_Address(o.Right)) {
         Write_Settled(row, Relation_Holds(Relation_Of(row), 0, 0), o);
         return;
     }
+    // A signed comparison of a byte or word declared without a sign.
+    if (signedRow && Write_Mixed_Sign_Comparison(row, o)) return;
     if (row.Form != nullptr && row.Form(row, o)) return;
     switch (row.Forward) {
     case cfMirror: {
         const TCompareOperands swapped{o.Right, o.RightBit, o.Left, o.LeftBit, o.Label};
-        Run_Compare_Member(Compare_Member_Name(Is_Truth_Value(row), Mirrored(Relation_Of(row)), Right_Kind_Name(row.Name),
-                                               Left_Kind_Name(row.Name)),
-                           swapped);
+        Run_Found(Find_Compare_Member(signedRow, truth, Mirrored(Relation_Of(row)), r, l), swapped);
         return;
     }
     case cfTemplate: {
         TCompareOperands jump = o;
         jump.Label = "1f";
-        Run_Compare_Member(Compare_Member_Name(false, Relation_Of(row), Left_Kind_Name(row.Name), Right_Kind_Name(row.Name)),
-                           jump);
+        Run_Found(Find_Compare_Member(signedRow, false, Relation_Of(row), l, r), jump);
         Bool_Result_Tail();
         return;
     }
+    case cfTwin: {
+        const TCompareMember* twin = Find_Compare_Member(false, truth, Relation_Of(row), l, r);
+        if (twin != nullptr) {
+            Run_Row(*twin, o);
+            return;
+        }
+        // The unsigned float members are not built yet: say so, as the
+        // dispatcher does for a member it does not find.
+        const bool lower = (l == "FL" || r == "FL") && (truth || Relation_Of(row) != relEQ);
+        std::string name = truth ? "bool_cmp" : "CMP";
+        name += lower ? Lower_Text(Relation_Name_Parts[Relation_Of(row)]) : Relation_Name_Parts[Relation_Of(row)];
+        if (lower && !truth) name = "cmp" + name.substr(3);
+        name += "__" + std::string(l) + "__" + std::string(r) + "__DS";
+        Report_Error_Pass3_Text(1, "'" + name + "' is not available yet");
+        return;
+    }
+    case cfInvert:
+        Run_Found(Find_Compare_Member(signedRow, true, relEQ, l, r), o);
+        Emit_Xorlw("1");
+        return;
+    case cfTarget: Run_Found(Find_Compare_Member(row.Target), o); return;
     case cfNone: return;
     }
 }

@@ -6,7 +6,12 @@
 //               leaves 1 in W0 when the relation holds, 0 otherwise.
 // REL is EQ NE GE LE GT LT; L and R are the kind names BT (byte), NM
 // (constant), BI (bit: a text and a bit number), WD (word), DW (dword) and
-// FL (float). The name is also the member's listing comment.
+// FL (float). The name is also the member's listing comment. The signed
+// members (signed_compare.cpp) are named alike with "S" before "CMP"
+// (SCMP..., BOOL_SCMP..., heads in either case, a truth value with a float
+// ending in "__DS" too) and may also hand on to their unsigned twin
+// (cfTwin), to the EQ member and an inversion (cfInvert) or to a named
+// member (cfTarget).
 //
 // A family is one table of rows keyed by the member names:
 //
@@ -58,6 +63,9 @@ enum TCompareForward : uint8_t {
     cfNone,       // the form writes everything
     cfMirror,     // the mirrored member with the operands exchanged
     cfTemplate,   // the jump member with the label "1f", then the truth-value tail
+    cfTwin,       // (signed rows) the unsigned member of the same form, relation and kinds
+    cfInvert,     // (signed truth values) the EQ member of the same kinds, then "Xor.b #1,W0"
+    cfTarget,     // the member named by the row's Target, the operands as they are
 };
 
 struct TCompareMember {
@@ -66,16 +74,39 @@ struct TCompareMember {
     TBranchCondition Condition = ccZ;  // the branch of the form
     TCompareForward Forward = cfNone;
     uint32_t Limit = 0;                // a constant above it settles the comparison (forms that say so)
+    std::string_view Target{};         // cfTarget: the member called
+    std::string_view Script{};         // the data of a form that reads one (signed rows)
+    bool CommentLowByte = false;       // the listing comment shows the constant's low byte
 };
 
 // ---- Member names -------------------------------------------------------------
 
 constexpr std::string_view Relation_Name_Parts[] = {"EQ", "NE", "GE", "LE", "GT", "LT"};
 
-constexpr bool Is_Truth_Value_Name(std::string_view name) { return name.starts_with("BOOL_"); }
+constexpr char Upper_Letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// True when `text` begins with `head` (upper case), whatever the case of `text`.
+constexpr bool Starts_Any_Case(std::string_view text, std::string_view head)
+{
+    if (text.size() < head.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (Upper_Letter(text[i]) != head[i]) return false;
+    return true;
+}
 
-// "CMPEQ__BT__NM" and "__DS" for the jump form, without "BOOL_" for the truth value.
-constexpr std::string_view Core_Of(std::string_view name) { return Is_Truth_Value_Name(name) ? name.substr(5) : name; }
+constexpr bool Is_Truth_Value_Name(std::string_view name) { return Starts_Any_Case(name, "BOOL_"); }
+// A signed member: "SCMP..." or "BOOL_SCMP...", the head in either case.
+constexpr bool Is_Signed_Name(std::string_view name)
+{
+    return Starts_Any_Case(Is_Truth_Value_Name(name) ? name.substr(5) : name, "SCMP");
+}
+
+// "CMPEQ__BT__NM" and "__DS" for the jump form (and a signed truth value
+// with a float), without "BOOL_" and "S" for the others.
+constexpr std::string_view Core_Of(std::string_view name)
+{
+    const std::string_view rest = Is_Truth_Value_Name(name) ? name.substr(5) : name;
+    return Starts_Any_Case(rest, "SCMP") ? rest.substr(1) : rest;
+}
 
 // The kind letter of a kind name: BT B, NM C, BI T, WD W, DW D, FL F; 0 for none.
 constexpr char Kind_Letter_Of(std::string_view kindName)
@@ -87,16 +118,19 @@ constexpr char Kind_Letter_Of(std::string_view kindName)
     return 0;
 }
 
-// True for "CMP<REL>__<L>__<R>__DS" and "BOOL_CMP<REL>__<L>__<R>".
+// True for "CMP<REL>__<L>__<R>__DS" and "BOOL_CMP<REL>__<L>__<R>", with "S"
+// before "CMP" in the signed families (whose heads may be lower case, and
+// whose truth values with a float end in "__DS" too).
 constexpr bool Is_Compare_Name(std::string_view name)
 {
     const bool truth = Is_Truth_Value_Name(name);
     const std::string_view core = Core_Of(name);
-    if (core.size() != (truth ? 13u : 17u) || !core.starts_with("CMP")) return false;
+    const bool ds = !truth || (Is_Signed_Name(name) && core.size() == 17);
+    if (core.size() != (ds ? 17u : 13u) || !Starts_Any_Case(core, "CMP")) return false;
     if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__") return false;
-    if (!truth && core.substr(13) != "__DS") return false;
+    if (ds && core.substr(13) != "__DS") return false;
     bool relation = false;
-    for (std::string_view r : Relation_Name_Parts) relation = relation || core.substr(3, 2) == r;
+    for (std::string_view r : Relation_Name_Parts) relation = relation || Starts_Any_Case(core.substr(3, 2), r);
     return relation && Kind_Letter_Of(core.substr(7, 2)) != 0 && Kind_Letter_Of(core.substr(11, 2)) != 0;
 }
 
@@ -104,7 +138,7 @@ constexpr TRelation Relation_Of(std::string_view name)
 {
     const std::string_view part = Core_Of(name).substr(3, 2);
     for (std::size_t i = 0; i < 6; ++i)
-        if (Relation_Name_Parts[i] == part) return static_cast<TRelation>(i);
+        if (Starts_Any_Case(part, Relation_Name_Parts[i])) return static_cast<TRelation>(i);
     return relEQ;
 }
 constexpr std::string_view Left_Kind_Name(std::string_view name) { return Core_Of(name).substr(7, 2); }
@@ -113,6 +147,7 @@ constexpr char Left_Kind(const TCompareMember& row) { return Kind_Letter_Of(Left
 constexpr char Right_Kind(const TCompareMember& row) { return Kind_Letter_Of(Right_Kind_Name(row.Name)); }
 constexpr TRelation Relation_Of(const TCompareMember& row) { return Relation_Of(row.Name); }
 constexpr bool Is_Truth_Value(const TCompareMember& row) { return Is_Truth_Value_Name(row.Name); }
+constexpr bool Is_Signed(const TCompareMember& row) { return Is_Signed_Name(row.Name); }
 
 // GE with LE, GT with LT; EQ and NE stay.
 constexpr TRelation Mirrored(TRelation relation)
@@ -167,6 +202,14 @@ constexpr const TCompareMember* Find_Compare_Row(std::span<const TCompareMember>
     return nullptr;
 }
 
+// The row of a name within a table, nullptr for none.
+constexpr const TCompareMember* Find_Named_Row(std::span<const TCompareMember> rows, std::string_view name)
+{
+    for (const TCompareMember& row : rows)
+        if (row.Name == name) return &row;
+    return nullptr;
+}
+
 // The row that a row's forward calls; nullptr for none.
 constexpr const TCompareMember* Forward_Row(std::span<const TCompareMember> rows, const TCompareMember& row)
 {
@@ -178,6 +221,11 @@ constexpr const TCompareMember* Forward_Row(std::span<const TCompareMember> rows
         return Is_Truth_Value(row)
                    ? Find_Compare_Row(rows, false, Relation_Of(row), Left_Kind_Name(row.Name), Right_Kind_Name(row.Name))
                    : nullptr;
+    case cfInvert:
+        return Is_Truth_Value(row) && Relation_Of(row) == relNE
+                   ? Find_Compare_Row(rows, true, relEQ, Left_Kind_Name(row.Name), Right_Kind_Name(row.Name))
+                   : nullptr;
+    case cfTarget: return Find_Named_Row(rows, row.Target);
     default: return nullptr;
     }
 }
@@ -213,6 +261,95 @@ constexpr int First_Bad_Compare_Row(std::span<const TCompareMember> rows, std::s
     return rows.size() == pairs.size() * 12 ? -1 : 2000;
 }
 
+// ---- The build-time check of the signed table -----------------------------------
+
+// The 36 kind pairs of the signed families: the 25 pairs of bytes,
+// constants, bits, words and dwords, then the 11 with a float.
+inline constexpr std::string_view Signed_Compare_Pairs[] = {
+    "BTBT", "BTNM", "BTBI", "BTWD", "BTDW", "NMBT", "NMNM", "NMBI", "NMWD", "NMDW", "BIBT", "BINM",
+    "BIBI", "BIWD", "BIDW", "WDBT", "WDNM", "WDBI", "WDWD", "WDDW", "DWBT", "DWNM", "DWBI", "DWWD",
+    "DWDW", "DWFL", "WDFL", "BTFL", "BIFL", "NMFL", "FLBT", "FLNM", "FLBI", "FLWD", "FLDW", "FLFL"};
+
+constexpr bool Is_Pair_Of(std::span<const std::string_view> pairs, std::string_view left, std::string_view right)
+{
+    for (std::string_view pair : pairs)
+        if (pair.substr(0, 2) == left && pair.substr(2, 2) == right) return true;
+    return false;
+}
+
+// The place of a signed member in its table: twelve blocks of 36 rows, the
+// jump forms of EQ NE GE LE GT LT, then their truth values; in the jump
+// blocks of EQ and NE the pairs run left-major over BT NM BI WD DW FL, in
+// every other block as Signed_Compare_Pairs. -1 for no such member.
+constexpr int Signed_Row_Index(bool truthValue, TRelation relation, std::string_view left, std::string_view right)
+{
+    constexpr std::string_view kinds = "BTNMBIWDDWFL";
+    const std::size_t l = kinds.find(left), r = kinds.find(right);
+    if (left.size() != 2 || right.size() != 2 || l == std::string_view::npos || r == std::string_view::npos ||
+        l % 2 != 0 || r % 2 != 0)
+        return -1;
+    int pair = -1;
+    if (!truthValue && (relation == relEQ || relation == relNE)) {
+        pair = static_cast<int>(l / 2 * 6 + r / 2);
+    } else {
+        for (std::size_t k = 0; k < std::size(Signed_Compare_Pairs); ++k)
+            if (Signed_Compare_Pairs[k].substr(0, 2) == left && Signed_Compare_Pairs[k].substr(2, 2) == right)
+                pair = static_cast<int>(k);
+    }
+    return ((truthValue ? 6 : 0) + static_cast<int>(relation)) * 36 + pair;
+}
+
+constexpr int Signed_Row_Index(const TCompareMember& row)
+{
+    return Signed_Row_Index(Is_Truth_Value(row), Relation_Of(row), Left_Kind_Name(row.Name), Right_Kind_Name(row.Name));
+}
+
+// The row of the signed table that a row's forward calls within it;
+// nullptr for none (and for a twin, which leaves the table).
+constexpr const TCompareMember* Signed_Forward_Row(std::span<const TCompareMember> rows, const TCompareMember& row)
+{
+    const std::string_view l = Left_Kind_Name(row.Name), r = Right_Kind_Name(row.Name);
+    int index = -1;
+    switch (row.Forward) {
+    case cfMirror: index = Signed_Row_Index(Is_Truth_Value(row), Mirrored(Relation_Of(row)), r, l); break;
+    case cfTemplate: index = Is_Truth_Value(row) ? Signed_Row_Index(false, Relation_Of(row), l, r) : -1; break;
+    case cfInvert:
+        index = Is_Truth_Value(row) && Relation_Of(row) == relNE ? Signed_Row_Index(true, relEQ, l, r) : -1;
+        break;
+    case cfTarget: return Find_Named_Row(rows, row.Target);
+    default: break;
+    }
+    return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? &rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// -1 when the signed table is sound: its 432 rows are the signed members
+// in their places (so each form, relation and pair once, each name once);
+// a twin (alone or after a form's
+// pre-test) reaches a pair of the unsigned tables (`twinPairs`; a float
+// pair's unsigned twin is not built yet and writes nothing); every other
+// forward reaches, within as many steps as there are rows, a row of the
+// table that writes code or hands on to a twin. Otherwise the index of
+// the first bad row (2000: the table has another number of rows). (Forms
+// are not compared with nullptr: function addresses are no constants in
+// sanitizer builds; a test checks that a row without a forward has one.)
+constexpr int First_Bad_Signed_Row(std::span<const TCompareMember> rows, std::span<const std::string_view> twinPairs)
+{
+    if (rows.size() != std::size(Signed_Compare_Pairs) * 12) return 2000;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TCompareMember& row = rows[i];
+        const std::string_view l = Left_Kind_Name(row.Name), r = Right_Kind_Name(row.Name);
+        if (!Is_Compare_Name(row.Name) || !Is_Signed(row) || Signed_Row_Index(row) != static_cast<int>(i))
+            return static_cast<int>(i);
+        if (row.Forward == cfTwin && !Is_Pair_Of(twinPairs, l, r) && l != "FL" && r != "FL") return static_cast<int>(i);
+        const TCompareMember* step = &row;
+        for (std::size_t hops = 0; step->Forward != cfNone && step->Forward != cfTwin; ++hops) {
+            step = Signed_Forward_Row(rows, *step);
+            if (step == nullptr || hops > rows.size()) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 // ---- Running a member ------------------------------------------------------------
 
 // Runs the named member of the built-in tables; false (nothing written) for
@@ -220,7 +357,10 @@ constexpr int First_Bad_Compare_Row(std::span<const TCompareMember> rows, std::s
 bool Run_Compare_Member(std::string_view name, const TCompareOperands& operands);
 // The row of a name, nullptr for none.
 const TCompareMember* Find_Compare_Member(std::string_view name);
-// Every row of the built-in tables.
+// The row of a family (signed or not), form, relation and kind pair.
+const TCompareMember* Find_Compare_Member(bool signedRow, bool truthValue, TRelation relation, std::string_view left,
+                                          std::string_view right);
+// Every row of the built-in unsigned tables.
 std::span<const std::span<const TCompareMember>> Compare_Tables();
 
 // The truth-value tail: W0 = 0, a jump over the next line, the local label
@@ -252,6 +392,9 @@ bool Form_Zero_Settled_Or_Mirror(const TCompareMember& row, const TCompareOperan
 // A constant above the row's limit settles the comparison as the other
 // operand 0 would; any other constant goes on to the forward.
 bool Form_Settled_Beyond(const TCompareMember& row, const TCompareOperands& operands);
+
+// Two constants: compared as real numbers when the program is compiled.
+bool Form_Constants_Folded(const TCompareMember& row, const TCompareOperands& operands);
 
 // Forms of one 16-bit subtraction into [W15] after two loads, each operand
 // widened to a word (a byte zero-extended, a bit as 0 or 1):
@@ -285,6 +428,16 @@ constexpr std::array<TGeneratorMember, N> Compare_Generator_Rows(std::span<const
 #define DEFINE_COMPARE_FAMILY(Unit, RowTable, PairList)                                                     \
     static_assert(First_Bad_Compare_Row(RowTable, PairList) == -1,                                          \
                   #Unit ": a member is missing, doubled, misnamed or misforwarded");                        \
+    DEFINE_COMPARE_REGISTRY(Unit, RowTable)
+
+// The same for the signed table, whose twins are members of the pairs of
+// the unsigned tables (TwinPairs).
+#define DEFINE_SIGNED_COMPARE_FAMILY(Unit, RowTable, TwinPairs)                                             \
+    static_assert(First_Bad_Signed_Row(RowTable, TwinPairs) == -1,                                          \
+                  #Unit ": a member is missing, doubled, misnamed or misforwarded");                        \
+    DEFINE_COMPARE_REGISTRY(Unit, RowTable)
+
+#define DEFINE_COMPARE_REGISTRY(Unit, RowTable)                                                             \
     namespace Unit##_definition {                                                                           \
     constexpr auto Registry_Rows = Compare_Generator_Rows<std::size(RowTable)>(RowTable);                            \
     static_assert(Comparison_Family_Is_Sound(TGeneratorFamily{#Unit, Registry_Rows}));                               \

@@ -35,6 +35,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Byte_Comparison_Family,
         &Word_Comparison_Family,
         &Dword_Comparison_Family,
+        &Signed_Comparison_Family,
         &Integer_and_Family,
         &Integer_or_Family,
         &Integer_xor_Family,

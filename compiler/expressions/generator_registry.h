@@ -221,9 +221,12 @@ constexpr TGeneratorShape Comparison_Name_Shape(std::string_view name)
     constexpr TGeneratorShape none{'-', '-', '-'};
     const bool truth = starts(name, "BOOL_");
     std::string_view core = truth ? name.substr(5) : name;
-    if (starts(core, "S")) core = core.substr(1);
-    if (!starts(core, "CMP") || core.size() != (truth ? 13u : 17u)) return none;
-    if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__" || (!truth && core.substr(13) != "__DS")) return none;
+    const bool signedName = starts(core, "S");
+    if (signedName) core = core.substr(1);
+    // A signed truth value with a float ends in "__DS" as the jump form does.
+    const bool ds = !truth || (signedName && core.size() == 17u);
+    if (!starts(core, "CMP") || core.size() != (ds ? 17u : 13u)) return none;
+    if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__" || (ds && core.substr(13) != "__DS")) return none;
     bool relation = false;
     for (std::string_view r : {"EQ", "NE", "GE", "LE", "GT", "LT"}) relation = relation || starts(core.substr(3, 2), r);
     if (!relation) return none;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/text/globals.h"
 #include "platform/process.h"
 
@@ -76,6 +77,32 @@ bool Host_Holds(TRelation relation, char lk, uint32_t l, const std::string& lt, 
         if (c >= 0x80000000u && other != 'T') c &= Width_Mask(other);
     }
     return Relation_Holds<uint64_t>(relation, l, r);
+}
+
+bool Signed_Host_Holds(TRelation relation, char lk, uint32_t l, const std::string& lt, char rk, uint32_t r,
+                       const std::string& rt)
+{
+    if (lk == 'C' && rk == 'C') return Relation_Holds(relation, Real_Of(lt), Real_Of(rt));
+    const auto value = [](char kind, uint32_t pattern, const std::string& text) -> int64_t {
+        switch (kind) {
+        case 'B': return static_cast<int8_t>(pattern);
+        case 'W': return static_cast<int16_t>(pattern);
+        case 'D': return static_cast<int32_t>(pattern);
+        case 'C': return Signed_Compare_Constant(text);
+        default: return pattern;
+        }
+    };
+    return Relation_Holds<int64_t>(relation, value(lk, l, lt), value(rk, r, rt));
+}
+
+const std::vector<std::string>& Signed_Constant_Grid()
+{
+    static const std::vector<std::string> grid = {
+        "0",     "1",     "-1",    "2",     "31",    "-31",        "32",          "-32",        "127",
+        "128",   "-128",  "-129",  "255",   "256",   "-256",       "32767",       "32768",      "32769",
+        "-32768", "-32769", "65534", "65535", "65536", "2147483647", "-2147483648", "2147483648", "-2147483649",
+        "4294967295", "2.7", "-3.5"};
+    return grid;
 }
 
 std::set<std::string>& Collected_Lines()
@@ -196,17 +223,24 @@ std::vector<std::string> CompareTest::Check(std::string_view name, const TOperan
     } catch (const sim24::AsmError& e) {
         return {what + ": " + e.what() + "\n" + Join(lines)};
     }
-    const std::vector<uint32_t> leftValues =
-        lk == 'C' ? std::vector<uint32_t>{Compare_Constant(left.Text)} : Values_Of(lk);
-    const std::vector<uint32_t> rightValues =
-        rk == 'C' ? std::vector<uint32_t>{Compare_Constant(right.Text)} : Values_Of(rk);
+    const auto values = [&](char kind, const std::string& text) {
+        if (kind == 'C') return std::vector<uint32_t>{Compare_Constant(text)};
+        std::vector<uint32_t> v = Values_Of(kind);
+        // -256 and the signed bounds beside the patterns.
+        if (SignedValues && kind == 'W') v.insert(v.end(), {0xFF00u, 0x7FFEu, 0x8001u});
+        if (SignedValues && kind == 'D') v.insert(v.end(), {0xFFFFFF00u, 0xFFFF0000u, 0x80000001u, 0x00008000u});
+        return v;
+    };
+    const std::vector<uint32_t> leftValues = values(lk, left.Text);
+    const std::vector<uint32_t> rightValues = values(rk, right.Text);
     const bool sameOperand = left.Text == right.Text && lk == rk;
     const uint32_t occupied = Registers_Of(lk, left) | Registers_Of(rk, right) | (truth ? 0u : 1u << 5);
     std::vector<std::string> failures;
     for (uint32_t lv : leftValues) {
         for (uint32_t rv : rightValues) {
             if (sameOperand && lv != rv) continue;
-            const bool want = Host_Holds(Relation_Of(*row), lk, lv, left.Text, rk, rv, right.Text);
+            const bool want = SignedValues ? Signed_Host_Holds(Relation_Of(*row), lk, lv, left.Text, rk, rv, right.Text)
+                                           : Host_Holds(Relation_Of(*row), lk, lv, left.Text, rk, rv, right.Text);
             for (uint16_t sr : {uint16_t{0}, uint16_t{0x000F}}) {
                 m.reset();
                 for (const auto& n : Fixture_Names())
@@ -255,8 +289,9 @@ void CompareTest::Check_Everywhere(std::string_view name)
             ++reported;
         }
     };
-    const std::vector<std::string> leftTexts = lk == 'C' ? Constant_Grid() : std::vector<std::string>{""};
-    const std::vector<std::string> rightTexts = rk == 'C' ? Constant_Grid() : std::vector<std::string>{""};
+    const std::vector<std::string>& grid = SignedValues ? Signed_Constant_Grid() : Constant_Grid();
+    const std::vector<std::string> leftTexts = lk == 'C' ? grid : std::vector<std::string>{""};
+    const std::vector<std::string> rightTexts = rk == 'C' ? grid : std::vector<std::string>{""};
     // Bit numbers: 0 to 15 over the places, both bits alike and apart.
     static const std::vector<std::pair<uint8_t, uint8_t>> bitPairs = {{0, 0}, {7, 7}, {8, 8}, {15, 15},
                                                                       {3, 12}, {12, 3}, {5, 9}, {14, 1}};

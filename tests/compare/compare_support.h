@@ -39,6 +39,15 @@ const std::vector<std::string>& Constant_Grid();
 bool Host_Holds(TRelation relation, char leftKind, uint32_t left, const std::string& leftText, char rightKind,
                 uint32_t right, const std::string& rightText);
 
+// The same for a signed member: bytes, words and dwords as two's-complement
+// numbers, a bit 0 or 1, a constant as a whole signed number (two constants
+// as real numbers).
+bool Signed_Host_Holds(TRelation relation, char leftKind, uint32_t left, const std::string& leftText, char rightKind,
+                       uint32_t right, const std::string& rightText);
+// The constants of the signed members: every bound of their sequences and
+// beyond the types.
+const std::vector<std::string>& Signed_Constant_Grid();
+
 // Every line written by the runs of this program, for the real assembler.
 std::set<std::string>& Collected_Lines();
 
@@ -49,6 +58,9 @@ std::string Assemble_With_Real_Assembler(const std::vector<std::string>& lines, 
 class CompareTest : public exprtest::GeneratorTest {
 protected:
     void SetUp() override;
+
+    // The members run are signed: values, constants and answers as such.
+    bool SignedValues = false;
 
     std::vector<std::string> Lines(std::string_view name, const TCompareOperands& operands);
     // The failures of one member with these operands over every value pair

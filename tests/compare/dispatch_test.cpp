@@ -173,10 +173,10 @@ TEST_F(Dispatch, UnknownCodesAndMembersNotBuiltYet)
     }
     MessageLines.clear();
     LineHasError = false;
-    Set_Code("SE", "B", "B");
-    Dispatched(cmJumpIfTrue, "SEBB", "NB1", 0, "NB2", 0);
+    Set_Code("SE", "X", "X");
+    Dispatched(cmJumpIfTrue, "SEXX", "NB1", 0, "NB2", 0);
     ASSERT_EQ(MessageLines.size(), 1u);
-    EXPECT_NE(MessageLines[0].find("'SCMPEQ__BT__BT__DS' is not available yet"), std::string::npos) << MessageLines[0];
+    EXPECT_NE(MessageLines[0].find("'scmpeq_double_double' is not available yet"), std::string::npos) << MessageLines[0];
 }
 
 TEST_F(Dispatch, CompileComparisonChoosesTheMode)

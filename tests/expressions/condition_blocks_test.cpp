@@ -370,7 +370,11 @@ TEST_F(ConditionBlocks, ASignedComparisonLeavesTheNextUnsigned)
     Run_Pass(4);
     const TLineList lines = Code_Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("_j") != std::string::npos; }));
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("_s") != std::string::npos && l.find("mov") == 4; }));
+    // The first comparison branches on a signed condition, the second on an unsigned one.
+    const auto branch = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("bra l") == 4; });
+    ASSERT_NE(branch, lines.end());
+    EXPECT_EQ(*branch, "    bra lt,1f");
+    EXPECT_NE(std::find(branch, lines.end(), "    bra ltu,1f"), lines.end());
 }
 
 // ---- Errors -------------------------------------------------------------------------
