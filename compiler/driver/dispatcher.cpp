@@ -11,6 +11,7 @@
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/control/block_statements.h"
+#include "compiler/control/for_next.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -82,7 +83,8 @@ const TCommandRow CommandRows[] = {
      [](const std::string&, const std::string&) { Compile_Repeat(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokDO, "DO",
      [](const std::string&, const std::string&) { Compile_Do(static_cast<int>(SourceLineNumber + 1), FileName); }},
-    {tokFOR, "FOR"}, {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
+    {tokFOR, "FOR", [](const std::string&, const std::string&) { Compile_For(); }},
+    {tokBRANCH, "BRANCH"}, {tokBRANCHL, "BRANCHL"}, {tokLOOKUP, "LOOKUP"},
     {tokLOOKUPL, "LOOKUPL"}, {tokLOOKDOWN, "LOOKDOWN"}, {tokLOOKDOWNL, "LOOKDOWNL"},
     // Procedures and subroutines
     {tokCALL, "CALL", [](const std::string&, const std::string&) { Compile_Call(); }},

@@ -27,6 +27,7 @@ namespace exprtest {
 
 struct TBasicResult {
     std::vector<std::string> Messages;   // the message part of each report
+    std::vector<std::string> ReportLines;   // each report's whole line, with its line and file
     TLineList Asm;                       // the assembler lines of pass 4
     std::string Program;                 // the assembler file that the simulator ran
     std::shared_ptr<sim24::Machine> Machine;
