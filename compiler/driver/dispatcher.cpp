@@ -12,6 +12,7 @@
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/control/block_statements.h"
 #include "compiler/control/for_next.h"
+#include "compiler/control/select_case.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -76,7 +77,10 @@ const TCommandRow CommandRows[] = {
      [](const std::string& breakLabel, const std::string& continueLabel) {
          Compile_If(static_cast<int>(SourceLineNumber + 1), FileName, breakLabel, continueLabel);
      }},
-    {tokSELECT, "SELECT"},
+    {tokSELECT, "SELECT",
+     [](const std::string& breakLabel, const std::string& continueLabel) {
+         Compile_Select_Case(static_cast<int>(SourceLineNumber + 1), FileName, breakLabel, continueLabel);
+     }},
     {tokWHILE, "WHILE",
      [](const std::string&, const std::string&) { Compile_While(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokREPEAT, "REPEAT",

@@ -11,7 +11,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Assignments, strings and pointers
     "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables
-    "SELECT", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
+    "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
     "LOOKDOWN", "LOOKDOWNL",
     // Directives, declarations, macros, data and inline assembler
     "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",

@@ -78,4 +78,24 @@ private:
     std::string Folder;   // the compile's own temporary folder
 };
 
+// True when the expected lines stand in `lines` in this order (other lines
+// may stand between them).
+inline bool Lines_In_Order(const TLineList& lines, const std::vector<std::string>& expected)
+{
+    auto at = lines.begin();
+    for (const std::string& e : expected) {
+        while (at != lines.end() && *at != e) ++at;
+        if (at == lines.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+inline std::string Lines_Text(const TLineList& lines)
+{
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
 }  // namespace exprtest

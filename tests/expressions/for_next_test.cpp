@@ -29,41 +29,21 @@ protected:
     }
 };
 
-// True when `expected` stands in `lines` in this order, each line after the
-// one before (other lines may stand between them).
-bool In_Order(const TLineList& lines, const std::vector<std::string>& expected)
-{
-    auto at = lines.begin();
-    for (const std::string& e : expected) {
-        at = std::find(at, lines.end(), e);
-        if (at == lines.end()) return false;
-        ++at;
-    }
-    return true;
-}
-
-std::string Joined(const TLineList& lines)
-{
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
-
 // ---- The shape --------------------------------------------------------------------
 
 TEST_F(ForLoops, TheShapeOfAnUpwardAndADownwardByteLoop)
 {
     const TLineList up = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For B = 0 To 9", "C = C + 1", "Next"});
-    EXPECT_TRUE(In_Order(up, {"    clr.b _b", "_lbl__2:", "    mov.b #9,w0", "    cp.b _b", "    bra gtu,_lbl__3",
+    EXPECT_TRUE(Lines_In_Order(up, {"    clr.b _b", "_lbl__2:", "    mov.b #9,w0", "    cp.b _b", "    bra gtu,_lbl__3",
                               "    inc.b _c", "_lbl__4:", "    inc.b _b", "    bra nc,_lbl__2", "_lbl__3:"}))
-        << Joined(up);
+        << Lines_Text(up);
     const TLineList down = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For B = 10 To 0 Step -1", "C = C + 1", "Next"});
-    EXPECT_TRUE(In_Order(down, {"_lbl__2:", "    inc.b _c", "_lbl__4:", "    dec.b _b", "    bra c,_lbl__2", "_lbl__3:"}))
-        << Joined(down);
+    EXPECT_TRUE(Lines_In_Order(down, {"_lbl__2:", "    inc.b _c", "_lbl__4:", "    dec.b _b", "    bra c,_lbl__2", "_lbl__3:"}))
+        << Lines_Text(down);
     // Nothing can be below 0: no limit test stands between the top and the body.
     const auto top = std::find(down.begin(), down.end(), "_lbl__2:");
     ASSERT_NE(top, down.end());
-    EXPECT_EQ(*(top + 1), "    inc.b _c") << Joined(down);
+    EXPECT_EQ(*(top + 1), "    inc.b _c") << Lines_Text(down);
 }
 
 TEST_F(ForLoops, AWordStepAboveTheWordRangeWritesNoBackJump)
@@ -71,9 +51,9 @@ TEST_F(ForLoops, AWordStepAboveTheWordRangeWritesNoBackJump)
     const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step 70000", "C = C + 1", "Next"});
     const auto next = std::find(lines.begin(), lines.end(), "_lbl__4:");
     const auto exit = std::find(lines.begin(), lines.end(), "_lbl__3:");
-    ASSERT_TRUE(next != lines.end() && exit != lines.end() && next < exit) << Joined(lines);
+    ASSERT_TRUE(next != lines.end() && exit != lines.end() && next < exit) << Lines_Text(lines);
     EXPECT_TRUE(std::none_of(next, exit, [](const std::string& l) { return l.find("_lbl__2") != std::string::npos; }))
-        << Joined(lines);
+        << Lines_Text(lines);
     EXPECT_GT(exit - next, 1) << "the addition is written";
     const TBasicResult r = For_Run({"For W = 0 To 9 Step 70000", "Cnt = Cnt + 1", "Next"});
     ASSERT_TRUE(r.Ran()) << r.Report();
@@ -84,12 +64,12 @@ TEST_F(ForLoops, AComputedLimitGoesOnceIntoALoopTemporaryNestedLoopsTakeTheNext)
 {
     const TLineList lines = For_Lines({"For W = 1 To N + 1", "For K = 1 To N * 2", "Cnt = Cnt + 1", "Next", "Next"});
     const auto top = std::find(lines.begin(), lines.end(), "_lbl__2:");
-    ASSERT_NE(top, lines.end()) << Joined(lines);
+    ASSERT_NE(top, lines.end()) << Lines_Text(lines);
     const auto uses = [&](auto from, auto to, const std::string& name) {
         return std::any_of(from, to, [&](const std::string& l) { return l.find(name) != std::string::npos; });
     };
-    EXPECT_TRUE(uses(lines.begin(), top, "krl_var0")) << Joined(lines);
-    EXPECT_TRUE(uses(top, lines.end(), "krl_var1")) << Joined(lines);
+    EXPECT_TRUE(uses(lines.begin(), top, "krl_var0")) << Lines_Text(lines);
+    EXPECT_TRUE(uses(top, lines.end(), "krl_var1")) << Lines_Text(lines);
     // The limit of the inner loop is computed at each entry to it, the outer
     // limit once; the body sees both loops' counts.
     const TBasicResult r = For_Run({"N = 3", "For W = 1 To N + 1", "For K = 1 To W", "Cnt = Cnt + 1", "Next", "N = 0", "Next"});
@@ -310,8 +290,8 @@ TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
 {
     // A float step of a word loop is converted to a word in W1 first.
     const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step F", "Cnt = Cnt + 1", "Next"});
-    EXPECT_TRUE(In_Order(lines, {"_lbl__4:", "    call ___fixunssfsi", "    mov.w w0,w1", "    bra nc,_lbl__2"}))
-        << Joined(lines);
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "    call ___fixunssfsi", "    mov.w w0,w1", "    bra nc,_lbl__2"}))
+        << Lines_Text(lines);
     // The float comparisons and the float arithmetic are not built yet.
     const TBasicResult f = For_Run({"For F = 0 To 9", "C = 1", "Next"});
     EXPECT_EQ(f.Messages, (std::vector<std::string>{"'cmpgt__FL__NM__DS' is not available yet",
