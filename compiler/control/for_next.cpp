@@ -19,6 +19,8 @@
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
@@ -34,19 +36,24 @@ namespace {
 
 // The kinds that take part in a loop: their names in the step members, their
 // codes in the limit tests' names, and their constant loads.
+using TConstantStore = void (*)(const std::string&, const std::string&);
+
 struct TLoopKind {
     int32_t Type;
     std::string_view Name;   // "byte" ... "num"
     std::string_view Code;   // "BT" ... "NM"; the double members use Name
-    void (*LoadConstant)(const std::string&, const std::string&);
+    TConstantStore LoadConstant, NegateConstant, ComplementConstant;
 };
 
+#define LOOP_KIND(Type, Name, Code, Kind) \
+    {Type, Name, Code, Load_##Kind##_Constant, Negate_Constant_To_##Kind, Complement_Constant_To_##Kind}
 constexpr TLoopKind Loop_Kinds[] = {
-    {tcByte, "byte", "BT", Load_Byte_Constant},      {tcWord, "word", "WD", Load_Word_Constant},
-    {tcDword, "dword", "DW", Load_Dword_Constant},   {tcFloat, "float", "FL", Load_Float_Constant},
-    {tcDouble, "double", "", Load_Double_Constant},  {tcIntConst, "num", "NM", nullptr},
-    {tcFloatConst, "num", "NM", nullptr},
+    LOOP_KIND(tcByte, "byte", "BT", Byte),     LOOP_KIND(tcWord, "word", "WD", Word),
+    LOOP_KIND(tcDword, "dword", "DW", Dword),  LOOP_KIND(tcFloat, "float", "FL", Float),
+    LOOP_KIND(tcDouble, "double", "", Double), {tcIntConst, "num", "NM", nullptr, nullptr, nullptr},
+    {tcFloatConst, "num", "NM", nullptr, nullptr, nullptr},
 };
+#undef LOOP_KIND
 
 // The kind of a type; nullptr for one that takes no part (a constant only
 // where constants are allowed).
@@ -406,13 +413,15 @@ void Assign_Start(char sign, const TForValue& start, const TLoopVariable& v)
     const TValueKind to = Value_Kind_Of_Type(v.Kind);
     const TValueKind from = constant ? vkConstant : Value_Kind_Of_Type(start.Kind);
     const TMoveOperands operands{start.Text, 0, v.Text, 0};
-    if (sign != 0) {
+    const TLoopKind* kind = Loop_Kind(v.Kind, false);
+    if (constant) {
+        (sign == '-' ? kind->NegateConstant : sign == '~' ? kind->ComplementConstant : kind->LoadConstant)(start.Text,
+                                                                                                          v.Text);
+    } else if (sign != 0) {
         if (start.Text == v.Text)
             Apply_Sign_In_Place(sign, to, v.Text, 0);
         else
             Run_Sign_Generator(sign, from, to, operands);
-    } else if (constant) {
-        Loop_Kind(v.Kind, false)->LoadConstant(start.Text, v.Text);
     } else if (start.Text != v.Text) {
         Run_Typed_Move(from, to, operands);
     }

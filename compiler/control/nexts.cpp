@@ -271,8 +271,14 @@ void Run_Next_Row(const TNextRow& row, uint8_t signedFlag, const std::string& lo
     const bool earlyLabel = !row.Down && row.Var == nkWord && row.Step == nkDword;
     std::string local = earlyLabel ? New_Label_Name() : std::string();
     if (signedForm) {
+        // The signed integer arithmetic sets the overflow flag when the
+        // variable passes the end of its signed range: the loop then ends
+        // (For Sb = 120 To 127 would run for ever on a plain jump).
         Call_Generator(Arithmetic_Name(row, true), loopVariable, right, loopVariable);
-        Emit_Goto(topLabel);
+        if (row.Jump == bjPlain)
+            Emit_Goto(topLabel);
+        else
+            Emit_Jump_On_Bit_Short(0, "SR", 2, topLabel);
         return;
     }
     if (row.Upper != utNone && local.empty()) local = New_Label_Name();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/expressions/generator_registry.h"
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -99,6 +100,8 @@ TEST_F(ForLoops, CountsAndFinalValues)
         {"For D = 4294967290 To 4294967295", 6, 0xFFFFFFFAu * 6u + 15u, 0, "D"},
         {"For D = 4 To 0 Step -2", 3, 6, 0xFFFFFFFEu, "D"},
         {"For W = 1 To 2 + 3", 5, 15, 6, "W"},
+        {"For W = -3 To 65535", 3, 65533 + 65534 + 65535, 0, "W"},
+        {"For B = ~250 To 6", 2, 11, 7, "B"},
     };
     for (const TCase& c : cases) {
         const std::string var = c.Var;
@@ -244,6 +247,41 @@ TEST_F(ForLoops, EveryUnsignedStepMemberAgainstTheHost)
             }
         }
     }
+}
+
+// ---- Signed loop variables ----------------------------------------------------------------
+
+// A limit test that writes nothing: the loop then ends by its step alone.
+void No_Limit_Test(const std::string&, const std::string&, const std::string&) {}
+
+TEST_F(ForLoops, SignedStepsEndWhereTheSignedRangeEnds)
+{
+    // The signed limit tests are not built yet: stand-ins that test nothing
+    // leave the end of the loop to the step's overflow test.
+    for (const char* name : {"SCMPGT__BT__NM__DS", "SCMPLT__BT__NM__DS", "SCMPGT__WD__NM__DS", "SCMPGT__DW__NM__DS"})
+        Register_Generator(Generator_Member<&No_Limit_Test>(name));
+    struct TCase {
+        std::string Head;
+        int Count;
+        uint32_t Final;
+        const char* Var;
+    };
+    const TCase cases[] = {
+        {"For SX = 120 To 127", 8, 0x80, "SX"},
+        {"For SX = -125 To -128 Step -1", 4, 127, "SX"},
+        {"For SW = 32760 To 32767 Step 3", 3, 0x8001, "SW"},
+        {"For SD = 2147483645 To 2147483647", 3, 0x80000000u, "SD"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r =
+            For_Run({"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", c.Head, "Cnt = Cnt + 1", "Next"}, 100'000);
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), c.Count) << c.Head;
+        const std::string var = c.Var;
+        const uint32_t final = var == "SX" ? r.Byte(var) : var == "SW" ? r.Word(var) : r.Dword(var);
+        EXPECT_EQ(final, c.Final) << c.Head;
+    }
+    Reset_Generator_Registry();
 }
 
 // ---- Errors ----------------------------------------------------------------------------
