@@ -94,6 +94,21 @@ void Look_Up(const std::string& item)
     Column = saved;
 }
 
+// The item at the scan position read and looked up; false, after message 15,
+// when there is none.
+bool Read_Looked_Up_Item()
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    const std::string item = ItemText;
+    Look_Up(item);
+    ItemText = item;
+    return true;
+}
+
 // A constant expression folded: false when the expression is not constant.
 bool Fold_Constant_Expression(TForValue& value)
 {
@@ -200,19 +215,31 @@ bool Read_Loop_Variable(TLoopVariable& v)
     return true;
 }
 
-// The start value: computed into the loop variable where it must be
-// computed (the sign then spent), else left for the start assignment.
-bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::string& procedure)
+// The sign before a start value or a limit read and its first item peeked;
+// false when it is a macro call (refused). An operand of more than one term
+// (`expression`) owns its sign: the scan is put back on it.
+bool Begin_Operand(char& sign, std::string& item, bool& expression)
 {
     sign = Read_Sign();
     Peek_Item();
-    const std::string item = ItemText;
+    item = ItemText;
     if (Is_Macro_Name(0, item)) {
         Compile_Unbuilt_Statement("macro call");
         return false;
     }
-    if (Count_Operands() > 1) {
-        if (sign != 0) --Column;
+    expression = Count_Operands() > 1;
+    if (expression && sign != 0) --Column;
+    return true;
+}
+
+// The start value: computed into the loop variable where it must be
+// computed (the sign then spent), else left for the start assignment.
+bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::string& procedure)
+{
+    std::string item;
+    bool expression = false;
+    if (!Begin_Operand(sign, item, expression)) return false;
+    if (expression) {
         sign = 0;
         if (!Fold_Constant_Expression(start)) {
             Compile_Expression(v.Kind, v.Text, 0);
@@ -231,12 +258,7 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         start = {v.Text, v.Kind};
         return true;
     } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Look_Up(ItemText);
+        if (!Read_Looked_Up_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (type == tcBit) {
@@ -274,14 +296,8 @@ bool Read_Size_Of(TForValue& limit)
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string item = ItemText;
-    Look_Up(item);
-    limit = {std::to_string(Size_Of_Operand(item)), tcIntConst};
+    if (!Read_Looked_Up_Item()) return false;
+    limit = {std::to_string(Size_Of_Operand(ItemText)), tcIntConst};
     if (bracket && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
     return true;
 }
@@ -291,15 +307,11 @@ bool Read_Size_Of(TForValue& limit)
 // sign) is computed once, before the loop, into a loop temporary.
 bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& startProcedure)
 {
-    const char sign = Read_Sign();
-    Peek_Item();
-    const std::string item = ItemText;
-    if (Is_Macro_Name(0, item)) {
-        Compile_Unbuilt_Statement("macro call");
-        return false;
-    }
-    if (Count_Operands() > 1) {
-        if (sign != 0) --Column;
+    char sign = 0;
+    std::string item;
+    bool expression = false;
+    if (!Begin_Operand(sign, item, expression)) return false;
+    if (expression) {
         if (!Fold_Constant_Expression(limit)) {
             const std::string temp = Loop_Temporary(v.Kind);
             Compile_Expression(v.Kind, temp, 0);
@@ -325,12 +337,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         limit = {temp, v.Kind};
         return true;
     } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Look_Up(ItemText);
+        if (!Read_Looked_Up_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (Refuse_Text_Operand(item)) return false;
@@ -385,13 +392,8 @@ bool Read_Step(TForValue& step, int32_t& ascending)
         Report_Error_Pass3_Text(1, "Expressions not supported as Step value");
         return false;
     }
-    Read_Dotted_Item();
+    if (!Read_Looked_Up_Item()) return false;
     const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Look_Up(item);
     if (CurrentOperand.TypeCode == tcBit) {
         Report_Error_Pass3_Text(1, "Bit type variables are not valid for Step");
         return false;

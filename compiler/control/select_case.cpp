@@ -30,17 +30,6 @@
 
 namespace {
 
-// The Select's line and file, where its condition errors are reported.
-struct TSelectHead {
-    uint32_t Line;
-    std::string File;
-    void Restore() const
-    {
-        ConditionLineNumber = Line;
-        ConditionFileName = File;
-    }
-};
-
 void Select_Error(const std::string& message)
 {
     Report_Condition_Error(message, ConditionFileName, ConditionLineNumber);
@@ -440,7 +429,7 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     ConditionChar = 0;
     OperandSignChar = ' ';
     CurrentOperand.TypeCode = 0;
-    const TSelectHead head{static_cast<uint32_t>(lineNumber), fileName};
+    const TBlockHead head{static_cast<uint32_t>(lineNumber), fileName};
     head.Restore();
     const int32_t savedDepth = VarStackDepth;
     Emit_Statement_Marker();

@@ -303,6 +303,9 @@ TEST_F(ForLoops, ErrorsOfTheHead)
         {"For B = Bit1 To 1", "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead"},
         {"For B = 0 To Txt", "TXT is an unsupported variable type/value at this position"},
         {"For B = 0 To \"ab\"", "A Quoted character string is not supported at this position"},
+        // A limit or step of a kind without a test or a step member would loop for ever.
+        {"For B = 0 To Bit1", "BIT1 is an unsupported variable type/value at this position"},
+        {"For B = 0 To 9 Step Txt", "TXT is an unsupported variable type/value at this position"},
         {"For Print = 0 To 1", "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
     };
     for (const TCase& c : cases) {
@@ -310,6 +313,15 @@ TEST_F(ForLoops, ErrorsOfTheHead)
         ASSERT_FALSE(r.Messages.empty()) << c.Head;
         EXPECT_EQ(r.Messages.front(), c.Message) << c.Head;
     }
+}
+
+TEST_F(ForLoops, TheNameAfterNextIsLookedUpButNotCompared)
+{
+    const TBasicResult other = For_Run({"For B = 1 To 3", "Cnt = Cnt + 1", "Next C"});
+    ASSERT_TRUE(other.Ran()) << other.Report();
+    EXPECT_EQ(other.Word("CNT"), 3);
+    const TBasicResult unknown = For_Run({"For B = 1 To 3", "Cnt = Cnt + 1", "Next Q"});
+    EXPECT_EQ(unknown.Messages, std::vector<std::string>{"Item ' Q ' not found"});
 }
 
 TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
