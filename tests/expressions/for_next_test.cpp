@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/commands/declare_settings.h"
 #include "compiler/expressions/generator_registry.h"
 #include "tests/expressions/basic_run.h"
 
@@ -77,6 +78,28 @@ TEST_F(ForLoops, AComputedLimitGoesOnceIntoALoopTemporaryNestedLoopsTakeTheNext)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("CNT"), 1 + 2 + 3 + 4);
     EXPECT_EQ(r.Word("W"), 5);
+}
+
+TEST_F(ForLoops, ListingCommentsAndTheUpperPartTest)
+{
+    Load(Merged_Program({"Device 24FJ64GA002", "Dim B As Byte", "Dim W As Word", "Dim D As Dword",
+                         "Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step D", "Next", "For B = 9 To 0 Step -W",
+                         "Next"}));
+    TPassRun run;
+    run.Arrange = true;
+    run.Walk = [] {
+        DeclareSettings.SHOW_EXPRESSION_PARTS = 1;
+        return Compile_Lines("", "");
+    };
+    ASSERT_EQ(Run_Passes(run), 4u) << Lines_Text(MessageLines);
+    const TLineList lines = Code_Lines();
+    // The step's upper word, or-ed in W0, skips the back-jump when it is not 0.
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "; next_word_dword_ds _w,_d,_lbl__2", "    bra nz,_lbl__5",
+                                       "    bra nc,_lbl__2", "_lbl__5:", "_lbl__3:"}))
+        << Lines_Text(lines);
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__8:", "; next_neg_byte_word_ds _b,_w,_lbl__6", "    bra nz,_lbl__9",
+                                       "    bra c,_lbl__6", "_lbl__9:", "_lbl__7:"}))
+        << Lines_Text(lines);
 }
 
 // ---- Counts and final values ----------------------------------------------------------

@@ -121,6 +121,9 @@ TEST_F(SelectCase, ListsRangesElseAndNoMatch)
     // Else alone runs for every value; lines before the first Case run first.
     EXPECT_EQ(Outcomes({0, 77}, {"R = 5", "Select X", "R = R + 1", "Case Else", "R = R * 2", "EndSelect"}),
               (std::vector<uint16_t>{12, 12}));
+    // A selector expression is computed once into a temporary wider than its operands.
+    EXPECT_EQ(Outcomes({4, 255}, {"R = 0", "Select X + 1", "X = 0", "Case 5", "R = 1", "Case 256", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{1, 2}));
     // A range after a list item: the list's match label stands after the
     // range's tests, so 7 runs the Case.
     EXPECT_EQ(Outcomes({7, 2, 3, 5, 6}, {"R = 0", "Select X", "Case 7, 3 To 5", "R = 1", "EndSelect"}),
