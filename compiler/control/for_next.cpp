@@ -569,14 +569,15 @@ void Compile_For()
             return;
         }
         if (Is_Block_End_Word(CommandWord)) {
-            // A closing word of an enclosing block on the For's own line.
-            if (PassNumber != 3) CommandWord.clear();
+            // A closing word of an enclosing block before the Next: the
+            // enclosing block takes the word, the For has no Next.
+            Report_Missing_Next(forLine, forFile);
             Column = LineLength;
             return;
         }
     }
     LineIndex = headLine + 1;
-    const bool taken = Compile_Lines(exit, next);
+    Compile_Lines(exit, next);
     if (CommandWord == "NEXT" && LineIndex < LineCount) {
         closeLoop();
         CommandWord.clear();
@@ -587,10 +588,8 @@ void Compile_For()
         }
         return;
     }
-    if (LineIndex >= LineCount) {
-        Report_Missing_Next(forLine, forFile);
-        CommandWord.clear();
-        return;
-    }
-    if (taken || PassNumber != 3) CommandWord.clear();
+    // The program ended, or a closing word of an enclosing block came before
+    // the Next: that block takes the word; this For has no Next.
+    Report_Missing_Next(forLine, forFile);
+    if (LineIndex >= LineCount) CommandWord.clear();
 }

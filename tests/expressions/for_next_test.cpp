@@ -357,6 +357,14 @@ TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
     ASSERT_EQ(head.ReportLines.size(), 1u);
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(r.ReportLines[0]), line_of(head.ReportLines[0]));
+    // A closing word of an enclosing block before the Next: the block closes,
+    // the For is reported.
+    const TBasicResult inWhile = For_Run({"C = 1", "For B = 0 To 9", "While C < 3", "For K = 1 To 2", "C = C + 1",
+                                          "Wend", "Next"});
+    ASSERT_EQ(inWhile.ReportLines.size(), 1u) << Lines_Text(inWhile.ReportLines);
+    EXPECT_NE(inWhile.ReportLines[0].find("] For without Next"), std::string::npos);
+    const TBasicResult bare = For_Run({"C = 1", "For B = 0 To 9 : C = 2", "C = 3"});
+    EXPECT_EQ(bare.Messages, std::vector<std::string>{"] For without Next"});
 }
 
 TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)

@@ -121,6 +121,10 @@ TEST_F(SelectCase, ListsRangesElseAndNoMatch)
     // Else alone runs for every value; lines before the first Case run first.
     EXPECT_EQ(Outcomes({0, 77}, {"R = 5", "Select X", "R = R + 1", "Case Else", "R = R * 2", "EndSelect"}),
               (std::vector<uint16_t>{12, 12}));
+    // A Select inside a Case takes its own Case lines and EndSelect.
+    EXPECT_EQ(Outcomes({1, 2}, {"Y = 2", "Select X", "Case 1", "Select Y", "Case 2", "R = 12", "Case Else", "R = 19",
+                                "EndSelect", "Case Else", "R = 99", "EndSelect"}),
+              (std::vector<uint16_t>{12, 99}));
     // A selector expression is computed once into a temporary wider than its operands.
     EXPECT_EQ(Outcomes({4, 255}, {"R = 0", "Select X + 1", "X = 0", "Case 5", "R = 1", "Case 256", "R = 2", "EndSelect"}),
               (std::vector<uint16_t>{1, 2}));
