@@ -179,6 +179,16 @@ TEST_F(ForLoops, StartValuesOfEveryForm)
     EXPECT_EQ(r.Byte("C"), 77);
 }
 
+TEST_F(ForLoops, AWiderElementAsStartIsStoredAtTheLoopVariablesWidth)
+{
+    const TLineList lines = For_Lines({"For B = WA[N] To 6", "D = D + B", "Next"});
+    const auto top = std::find(lines.begin(), lines.end(), "_lbl__2:");
+    ASSERT_NE(top, lines.end()) << Lines_Text(lines);
+    EXPECT_TRUE(std::find(lines.begin(), top, "    mov.b wreg,_b") != top) << Lines_Text(lines);
+    EXPECT_TRUE(std::none_of(lines.begin(), top, [](const std::string& l) { return l.find("mov.w") != std::string::npos && l.find("_b") != std::string::npos; }))
+        << Lines_Text(lines);
+}
+
 TEST_F(ForLoops, ASignBeforeTheLimitCounts)
 {
     const TBasicResult r = For_Run({"N = 2", "For W = 65530 To -N", "Cnt = Cnt + 1", "Next",
