@@ -185,7 +185,10 @@ TEST_F(ForLoops, AWiderElementAsStartIsStoredAtTheLoopVariablesWidth)
     const auto top = std::find(lines.begin(), lines.end(), "_lbl__2:");
     ASSERT_NE(top, lines.end()) << Lines_Text(lines);
     EXPECT_TRUE(std::find(lines.begin(), top, "    mov.b wreg,_b") != top) << Lines_Text(lines);
-    EXPECT_TRUE(std::none_of(lines.begin(), top, [](const std::string& l) { return l.find("mov.w") != std::string::npos && l.find("_b") != std::string::npos; }))
+    const auto word_store = [](const std::string& l) {
+        return l.find("mov.w") != std::string::npos && l.find("_b") != std::string::npos;
+    };
+    EXPECT_TRUE(std::none_of(lines.begin(), top, word_store))
         << Lines_Text(lines);
 }
 
@@ -331,15 +334,18 @@ TEST_F(ForLoops, ErrorsOfTheHead)
         {"For B = 0 To 9 Step N + 1", "Expressions not supported as Step value"},
         {"For B = 0 To 9 Step Bit1", "Bit type variables are not valid for Step"},
         {"For Bit1 = 0 To 1", "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead"},
-        {"For WA = 0 To 1", "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead"},
-        {"For B + 1 = 0 To 1", "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead"},
+        {"For WA = 0 To 1",
+         "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead"},
+        {"For B + 1 = 0 To 1",
+         "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead"},
         {"For B = Bit1 To 1", "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead"},
         {"For B = 0 To Txt", "TXT is an unsupported variable type/value at this position"},
         {"For B = 0 To \"ab\"", "A Quoted character string is not supported at this position"},
         // A limit or step of a kind without a test or a step member would loop for ever.
         {"For B = 0 To Bit1", "BIT1 is an unsupported variable type/value at this position"},
         {"For B = 0 To 9 Step Txt", "TXT is an unsupported variable type/value at this position"},
-        {"For Print = 0 To 1", "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
+        {"For Print = 0 To 1",
+         "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
     };
     for (const TCase& c : cases) {
         const TBasicResult r = For_Run({c.Head, "C = 1", "Next"});
