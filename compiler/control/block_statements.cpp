@@ -20,15 +20,7 @@ constexpr int SingleLineRounds = 10000;
 
 // The head's line and file, kept by each block for the reports made after
 // its body.
-struct THead {
-    uint32_t Line;
-    std::string File;
-    void Restore() const
-    {
-        ConditionLineNumber = Line;
-        ConditionFileName = File;
-    }
-};
+using THead = TBlockHead;
 
 void Reset_Operands()
 {

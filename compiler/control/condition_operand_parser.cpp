@@ -281,7 +281,8 @@ bool Listed(std::string_view names, const std::string& word)
     return names.find(" " + word + " ") != std::string_view::npos;
 }
 
-// The size that SIZEOF gives for the operand in CurrentOperand.
+}  // namespace
+
 uint32_t Size_Of_Operand(const std::string& item)
 {
     switch (CurrentOperand.TypeCode) {
@@ -307,6 +308,8 @@ uint32_t Size_Of_Operand(const std::string& item)
     default: return 2;
     }
 }
+
+namespace {
 
 // SIZEOF: false when it stopped at an error that stores no operand.
 bool Compile_Size_Of()

@@ -37,3 +37,8 @@ void Parse_Condition_Operand(const std::string& label);
 // in a temporary of its result size, SIZEOF as a constant, the string
 // functions refused. Stores the operand text and moves the slot on.
 void Compile_Condition_Function_Operand();
+
+// The size that SIZEOF gives for the operand in CurrentOperand (looked up
+// from the item): a string's or array's length, a variable's bytes, the bytes
+// an integer constant needs, a data table's item count.
+uint32_t Size_Of_Operand(const std::string& item);

@@ -25,6 +25,19 @@ extern uint8_t OperandTermCount;         // terms of the operand being parsed
 extern uint8_t SavedTempDepth;           // VarStackDepth when the condition started
 extern uint32_t LabelCounter;            // the last internal label's number; 1 at each pass start
 
+// The line and file of a block statement's head, stored back into
+// ConditionLineNumber and ConditionFileName after its body, so that what the
+// block reports after its body names its own head.
+struct TBlockHead {
+    uint32_t Line;
+    std::string File;
+    void Restore() const
+    {
+        ConditionLineNumber = Line;
+        ConditionFileName = File;
+    }
+};
+
 char Next_Condition_Char();
 void Skip_Condition_Blanks();
 void Read_Condition_Token();

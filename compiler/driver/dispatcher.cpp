@@ -13,6 +13,8 @@
 #include "compiler/control/block_statements.h"
 #include "compiler/control/jump_tables.h"
 #include "compiler/control/table_functions.h"
+#include "compiler/control/for_next.h"
+#include "compiler/control/select_case.h"
 
 #include "compiler/driver/dispatcher_statements.h"
 #include "compiler/text/globals.h"
@@ -77,14 +79,17 @@ const TCommandRow CommandRows[] = {
      [](const std::string& breakLabel, const std::string& continueLabel) {
          Compile_If(static_cast<int>(SourceLineNumber + 1), FileName, breakLabel, continueLabel);
      }},
-    {tokSELECT, "SELECT"},
+    {tokSELECT, "SELECT",
+     [](const std::string& breakLabel, const std::string& continueLabel) {
+         Compile_Select_Case(static_cast<int>(SourceLineNumber + 1), FileName, breakLabel, continueLabel);
+     }},
     {tokWHILE, "WHILE",
      [](const std::string&, const std::string&) { Compile_While(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokREPEAT, "REPEAT",
      [](const std::string&, const std::string&) { Compile_Repeat(static_cast<int>(SourceLineNumber + 1), FileName); }},
     {tokDO, "DO",
      [](const std::string&, const std::string&) { Compile_Do(static_cast<int>(SourceLineNumber + 1), FileName); }},
-    {tokFOR, "FOR"},
+    {tokFOR, "FOR", [](const std::string&, const std::string&) { Compile_For(); }},
     {tokBRANCH, "BRANCH", [](const std::string&, const std::string&) { Compile_Branch(); }},
     {tokBRANCHL, "BRANCHL", [](const std::string&, const std::string&) { Compile_BranchL(); }},
     {tokLOOKUP, "LOOKUP", [](const std::string&, const std::string&) { Compile_LookUp(0, 0, "", 0); }},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compiler/compare/compare_families.h"
+#include "compiler/control/nexts.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_and.h"
@@ -45,6 +46,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_dig_Family,
         &Signed_integer_addition_Family,
         &Signed_integer_subtraction_Family,
+        &Nexts_Family,
     };
     return families;
 }

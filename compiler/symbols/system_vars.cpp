@@ -128,7 +128,8 @@ void Declare_System_Var(const std::string& name)
         Add_System_Word(name);
 }
 
-void Declare_Loop_Stack_Var(uint8_t typeCode) { Declare_Stack_Temp(LoopStackDepth, "KRL_VAR", typeCode, false); }
+// A double (a limit of a double loop variable) takes its eight bytes.
+void Declare_Loop_Stack_Var(uint8_t typeCode) { Declare_Stack_Temp(LoopStackDepth, "KRL_VAR", typeCode, true); }
 
 void Release_Loop_Stack_Var()
 {

@@ -17,7 +17,8 @@ extern std::string TempVarName; // the temporary declared last (without byte suf
 // A word system variable: NAME and NAMEH, kind ekSystem, last pass 3.
 void Declare_System_Var(const std::string& name);
 // The loop-stack temporary "KRL_VAR" + LoopStackDepth for a value of the
-// type (tcByte as tcWord; tcDword and tcFloat four bytes; others two), then
+// type (tcByte as tcWord; tcDword and tcFloat four bytes; tcQword and
+// tcDouble eight; others two), then
 // the depth is advanced. The name is left in TempVarName.
 void Declare_Loop_Stack_Var(uint8_t typeCode);
 void Release_Loop_Stack_Var();

@@ -10,8 +10,6 @@ namespace {
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Assignments, strings and pointers
     "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
-    // Blocks, jumps and tables
-    "SELECT", "FOR",
     // Directives, declarations, macros, data and inline assembler
     "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
     // Numeric and bit commands

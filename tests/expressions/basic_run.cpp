@@ -98,6 +98,7 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
         const std::string& line = report[i];
         const size_t start = line.find("*** ");
         if (start == std::string::npos) continue;
+        result.ReportLines.push_back(line);
         const size_t end = line.rfind("! ***");
         const size_t close = end != std::string::npos && end > start ? end : line.rfind(" ***");
         result.Messages.push_back(close != std::string::npos && close > start ? line.substr(start + 4, close - start - 4)

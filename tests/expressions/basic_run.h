@@ -27,6 +27,7 @@ namespace exprtest {
 
 struct TBasicResult {
     std::vector<std::string> Messages;   // the message part of each report
+    std::vector<std::string> ReportLines;   // each report's whole line, with its line and file
     TLineList Asm;                       // the assembler lines of pass 4
     std::string Program;                 // the assembler file that the simulator ran
     std::shared_ptr<sim24::Machine> Machine;
@@ -76,5 +77,25 @@ protected:
 private:
     std::string Folder;   // the compile's own temporary folder
 };
+
+// True when the expected lines stand in `lines` in this order (other lines
+// may stand between them).
+inline bool Lines_In_Order(const TLineList& lines, const std::vector<std::string>& expected)
+{
+    auto at = lines.begin();
+    for (const std::string& e : expected) {
+        while (at != lines.end() && *at != e) ++at;
+        if (at == lines.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+inline std::string Lines_Text(const TLineList& lines)
+{
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
 
 }  // namespace exprtest

@@ -69,12 +69,14 @@ TEST_F(SystemVarsTest, TemporariesByDepthAndType)
     LoopStackDepth = 2;
     Declare_Loop_Stack_Var(tcByte);
     EXPECT_EQ(LoopStackDepth, 3);
-    Declare_Loop_Stack_Var(tcDouble);   // the loop stack has no eight-byte form
-    EXPECT_EQ(Names(), (std::vector<std::string>{"KRL_VAR2", "KRL_VAR2H", "KRL_VAR3", "KRL_VAR3H"}));
+    Declare_Loop_Stack_Var(tcDouble);   // a double's eight bytes
+    EXPECT_EQ(Names(), (std::vector<std::string>{"KRL_VAR2", "KRL_VAR2H", "KRL_VAR3", "KRL_VAR3H", "KRL_VAR3HH",
+                                                 "KRL_VAR3HHH", "KRL_VAR3HHHH", "KRL_VAR3HHHHH", "KRL_VAR3HHHHHH",
+                                                 "KRL_VAR3HHHHHHH"}));
     LoopStackDepth = 2;
     Declare_Loop_Stack_Var(tcFloat);    // the same depth reuses its word and adds the high word
     EXPECT_EQ(TempVarName, "KRL_VAR2");
-    EXPECT_EQ(VariableTable.size(), 6u);
+    EXPECT_EQ(VariableTable.size(), 12u);
 }
 
 TEST_F(SystemVarsTest, ReleaseBelowDepthZero)

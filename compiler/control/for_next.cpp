@@ -1,0 +1,595 @@
+#include "compiler/control/for_next.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/control/condition_operands.h"
+#include "compiler/control/condition_scanner.h"
+#include "compiler/control/nexts.h"
+#include "compiler/driver/pass_loop.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/generator_registry.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/unbuilt_statements.h"
+
+namespace {
+
+// The kinds that take part in a loop: their names in the step members, their
+// codes in the limit tests' names, and their constant loads.
+using TConstantStore = void (*)(const std::string&, const std::string&);
+
+struct TLoopKind {
+    int32_t Type;
+    std::string_view Name;   // "byte" ... "num"
+    std::string_view Code;   // "BT" ... "NM"; the double members use Name
+    TConstantStore LoadConstant, NegateConstant, ComplementConstant;
+};
+
+#define LOOP_KIND(Type, Name, Code, Kind) \
+    {Type, Name, Code, Load_##Kind##_Constant, Negate_Constant_To_##Kind, Complement_Constant_To_##Kind}
+constexpr TLoopKind Loop_Kinds[] = {
+    LOOP_KIND(tcByte, "byte", "BT", Byte),     LOOP_KIND(tcWord, "word", "WD", Word),
+    LOOP_KIND(tcDword, "dword", "DW", Dword),  LOOP_KIND(tcFloat, "float", "FL", Float),
+    LOOP_KIND(tcDouble, "double", "", Double), {tcIntConst, "num", "NM", nullptr, nullptr, nullptr},
+    {tcFloatConst, "num", "NM", nullptr, nullptr, nullptr},
+};
+#undef LOOP_KIND
+
+// The kind of a type; nullptr for one that takes no part (a constant only
+// where constants are allowed).
+const TLoopKind* Loop_Kind(int32_t type, bool constants)
+{
+    for (const TLoopKind& k : Loop_Kinds)
+        if (k.Type == type) return (k.LoadConstant != nullptr || constants) ? &k : nullptr;
+    return nullptr;
+}
+
+bool Is_Real(int32_t type) { return type == tcFloat || type == tcDouble; }
+
+// A value of the head: its assembler text and its type.
+struct TForValue {
+    std::string Text;
+    int32_t Kind = -1;
+};
+
+// The loop variable as the head read it.
+struct TLoopVariable {
+    std::string Text;
+    int32_t Kind = 0;
+    uint8_t Signed = 0;
+};
+
+char Read_Sign()
+{
+    const char c = Skip_Unary_Sign();
+    return c == '-' || c == '~' ? c : 0;
+}
+
+// An item looked up with the scan position put back after it, so that an
+// array's index is read by the element reader.
+void Look_Up(const std::string& item)
+{
+    const uint32_t saved = Column;
+    Lookup_Operand(1, item);
+    Column = saved;
+}
+
+// The item at the scan position read and looked up; false, after message 15,
+// when there is none.
+bool Read_Looked_Up_Item()
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    const std::string item = ItemText;
+    Look_Up(item);
+    ItemText = item;
+    return true;
+}
+
+// A constant expression folded: false when the expression is not constant.
+bool Fold_Constant_Expression(TForValue& value)
+{
+    if (IntegerConstantExpressionFlag == 1) {
+        value = {std::to_string(Evaluate_Constant_Expression()), tcIntConst};
+    } else if (FloatConstantExpressionFlag == 1) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.15Lg", Evaluate_Float_Constant_Expression());
+        value = {text, tcFloatConst};
+    } else {
+        return false;
+    }
+    Column = static_cast<uint32_t>(ExpressionEndColumn);
+    return true;
+}
+
+// "_CPROC_" and the name after it, the scan position unchanged.
+std::string Peek_Procedure_Name()
+{
+    const uint32_t saved = Column;
+    Read_Word();
+    Read_Word();
+    const std::string name = ItemText;
+    Column = saved;
+    return name;
+}
+
+// The element of an array read into the destination in the destination's own
+// type, so that a wider element is narrowed rather than stored over the
+// destination's neighbour.
+void Read_Element(int32_t arrayType, uint8_t isSigned, int32_t destinationType, const std::string& destination)
+{
+    switch (arrayType) {
+    case tcByteArray: Read_Byte_Array_Element(destinationType, destination, 0); break;
+    case tcWordArray: Read_Word_Array_Element(destinationType, destination, 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(destinationType, destination, 0); break;
+    default: Read_Float_Array_Element(isSigned, destinationType, destination, 0); break;
+    }
+}
+
+int32_t Element_Type(int32_t arrayType)
+{
+    switch (arrayType) {
+    case tcByteArray: return tcByte;
+    case tcWordArray: return tcWord;
+    case tcDwordArray: return tcDword;
+    case tcFloatArray: return tcFloat;
+    default: return -1;
+    }
+}
+
+// A String variable or a quoted string where a number is wanted: reported.
+bool Refuse_Text_Operand(const std::string& item)
+{
+    if (CurrentOperand.TypeCode == tcString) {
+        Report_Error_Pass3_Text(21, item);
+        return true;
+    }
+    if (CurrentOperand.TypeCode == tcQuotedString) {
+        Report_Error_Pass3(47);
+        return true;
+    }
+    return false;
+}
+
+// ---- The head ----------------------------------------------------------------------
+
+bool Read_Loop_Variable(TLoopVariable& v)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (!item.empty() && (Is_Reserved_Word(item) || Lookup_Keyword(item) >= 0)) {
+        Report_Error_Pass3_Text(14, item);
+        return false;
+    }
+    if (Is_Macro_Name(0, item)) {
+        Report_Error_Pass3_Text(34, item);
+        return false;
+    }
+    if (Count_Operands() > 1) {
+        Report_Error_Pass3_Text(
+            1, "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
+        return false;
+    }
+    Read_Dotted_Item();
+    Look_Up(ItemText);
+    const int32_t type = CurrentOperand.TypeCode;
+    if (Refuse_Text_Operand(item)) return false;
+    if (type == tcIntConst || type == tcFloatConst || type == tcBit) {
+        Report_Error_Pass3_Text(
+            1, "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
+        return false;
+    }
+    if (Element_Type(type) >= 0) {
+        Report_Error_Pass3_Text(
+            1, "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead");
+        return false;
+    }
+    if (Loop_Kind(type, false) == nullptr) {
+        Report_Error_Pass3_Text(21, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
+        return false;
+    }
+    v = {CurrentOperand.AsmText, type, CurrentOperand.IsSigned};
+    return true;
+}
+
+// The sign before a start value or a limit read and its first item peeked;
+// false when it is a macro call (refused). An operand of more than one term
+// (`expression`) owns its sign: the scan is put back on it.
+bool Begin_Operand(char& sign, std::string& item, bool& expression)
+{
+    sign = Read_Sign();
+    Peek_Item();
+    item = ItemText;
+    if (Is_Macro_Name(0, item)) {
+        Compile_Unbuilt_Statement("macro call");
+        return false;
+    }
+    expression = Count_Operands() > 1;
+    if (expression && sign != 0) --Column;
+    return true;
+}
+
+// The start value: computed into the loop variable where it must be
+// computed (the sign then spent), else left for the start assignment.
+bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::string& procedure)
+{
+    std::string item;
+    bool expression = false;
+    if (!Begin_Operand(sign, item, expression)) return false;
+    if (expression) {
+        sign = 0;
+        if (!Fold_Constant_Expression(start)) {
+            Compile_Expression(v.Kind, v.Text, 0);
+            start = {v.Text, v.Kind};
+        }
+        return true;
+    }
+    if (item == "_CPROC_") {
+        procedure = Peek_Procedure_Name();
+        if (!Compile_Procedure_Result_Call(1)) return false;
+    } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
+        if (!Call_Builtin_Function(item, v.Kind, v.Text, 0)) {
+            Column = LineLength;
+            return false;
+        }
+        start = {v.Text, v.Kind};
+        return true;
+    } else {
+        if (!Read_Looked_Up_Item()) return false;
+    }
+    const int32_t type = CurrentOperand.TypeCode;
+    if (type == tcBit) {
+        Report_Error_Pass3_Text(1, "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead");
+        return false;
+    }
+    if (Refuse_Text_Operand(item)) return false;
+    if (Element_Type(type) >= 0) {
+        Read_Element(type, CurrentOperand.IsSigned, v.Kind, v.Text);
+        start = {v.Text, v.Kind};
+        return true;
+    }
+    if (Loop_Kind(type, true) == nullptr) {
+        Report_Error_Pass3_Text(21, item);
+        return false;
+    }
+    start = {CurrentOperand.AsmText, type};
+    return true;
+}
+
+// A loop temporary of the type; its name.
+std::string Loop_Temporary(int32_t type)
+{
+    Declare_Loop_Stack_Var(static_cast<uint8_t>(type));
+    return TempVarName;
+}
+
+// SIZEOF as a limit: the size, known when the program is compiled.
+bool Read_Size_Of(TForValue& limit)
+{
+    Read_Item();
+    const bool bracket = Skip_Open_Paren();
+    Peek_Item();
+    if (Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(34, ItemText);
+        return false;
+    }
+    if (!Read_Looked_Up_Item()) return false;
+    limit = {std::to_string(Size_Of_Operand(ItemText)), tcIntConst};
+    if (bracket && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    return true;
+}
+
+// The limit: a variable is read again at every test; whatever must be
+// computed (an expression, a function, an array element, a variable with a
+// sign) is computed once, before the loop, into a loop temporary.
+bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& startProcedure)
+{
+    char sign = 0;
+    std::string item;
+    bool expression = false;
+    if (!Begin_Operand(sign, item, expression)) return false;
+    if (expression) {
+        if (!Fold_Constant_Expression(limit)) {
+            const std::string temp = Loop_Temporary(v.Kind);
+            Compile_Expression(v.Kind, temp, 0);
+            limit = {temp, v.Kind};
+        }
+        return true;
+    }
+    if (item == "_CPROC_") {
+        const std::string name = Peek_Procedure_Name();
+        if (name == startProcedure)
+            Report_Error_Pass3_Text(1, "Cannot have the same procedure for both parameters in a For loop");
+        if (!Compile_Procedure_Result_Call(1)) return false;
+    } else if (item == "SIZEOF") {
+        return Read_Size_Of(limit);
+    } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
+        const std::string temp = Loop_Temporary(v.Kind);
+        if (!Call_Builtin_Function(item, v.Kind, temp, 0)) {
+            Release_Loop_Stack_Var();
+            Column = LineLength;
+            return false;
+        }
+        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(v.Kind), temp, 0);
+        limit = {temp, v.Kind};
+        return true;
+    } else {
+        if (!Read_Looked_Up_Item()) return false;
+    }
+    const int32_t type = CurrentOperand.TypeCode;
+    if (Refuse_Text_Operand(item)) return false;
+    if (type == tcIntConst) {
+        // Negated or complemented in all 32 bits, written as a signed number.
+        const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
+        const uint32_t full = sign == '-' ? 0u - value : sign == '~' ? ~value : value;
+        limit = {sign == 0 ? CurrentOperand.AsmText : std::to_string(static_cast<int32_t>(full)), tcIntConst};
+        return true;
+    }
+    if (type == tcFloatConst) {
+        if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a float");
+        limit = {(sign == '-' ? "-" : "") + CurrentOperand.AsmText, tcIntConst};
+        return true;
+    }
+    if (const int32_t element = Element_Type(type); element >= 0) {
+        const std::string temp = Loop_Temporary(element);
+        Read_Element(type, CurrentOperand.IsSigned, element, temp);
+        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(element), temp, 0);
+        limit = {temp, element};
+        return true;
+    }
+    if (Loop_Kind(type, false) == nullptr) {
+        Report_Error_Pass3_Text(21, item);
+        return true;
+    }
+    if (sign != 0) {
+        // A variable with a sign: its negated or complemented value, computed once.
+        const std::string source = CurrentOperand.AsmText;
+        const std::string temp = Loop_Temporary(v.Kind);
+        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(v.Kind), {source, 0, temp, 0});
+        limit = {temp, v.Kind};
+        return true;
+    }
+    limit = {CurrentOperand.AsmText, type};
+    return true;
+}
+
+// The step: "1" without STEP; a "-" after STEP makes the loop descending.
+bool Read_Step(TForValue& step, int32_t& ascending)
+{
+    step = {"1", tcIntConst};
+    ascending = 1;
+    Peek_Word();
+    if (ItemText != "STEP") return true;
+    Read_Word();
+    if (Next_Char() == '-') {
+        ascending = 0;
+        ++Column;
+    }
+    if (Count_Operands() > 1) {
+        Report_Error_Pass3_Text(1, "Expressions not supported as Step value");
+        return false;
+    }
+    if (!Read_Looked_Up_Item()) return false;
+    const std::string item = ItemText;
+    if (CurrentOperand.TypeCode == tcBit) {
+        Report_Error_Pass3_Text(1, "Bit type variables are not valid for Step");
+        return false;
+    }
+    if (Refuse_Text_Operand(item)) return false;
+    if (Loop_Kind(CurrentOperand.TypeCode, true) == nullptr) {
+        // A step of no kind that a step member takes would never move the variable.
+        Report_Error_Pass3_Text(21, item);
+        return false;
+    }
+    step = {CurrentOperand.AsmText, CurrentOperand.TypeCode};
+    return true;
+}
+
+// The start value stored in the loop variable, with the sign read before it.
+void Assign_Start(char sign, const TForValue& start, const TLoopVariable& v)
+{
+    const bool constant = start.Kind == tcIntConst || start.Kind == tcFloatConst;
+    const TValueKind to = Value_Kind_Of_Type(v.Kind);
+    const TValueKind from = constant ? vkConstant : Value_Kind_Of_Type(start.Kind);
+    const TMoveOperands operands{start.Text, 0, v.Text, 0};
+    const TLoopKind* kind = Loop_Kind(v.Kind, false);
+    if (constant) {
+        (sign == '-' ? kind->NegateConstant : sign == '~' ? kind->ComplementConstant : kind->LoadConstant)(start.Text,
+                                                                                                          v.Text);
+    } else if (sign != 0) {
+        if (start.Text == v.Text)
+            Apply_Sign_In_Place(sign, to, v.Text, 0);
+        else
+            Run_Sign_Generator(sign, from, to, operands);
+    } else if (start.Text != v.Text) {
+        Run_Typed_Move(from, to, operands);
+    }
+}
+
+// The limit test: jump to the exit label when the variable is past the limit.
+void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue& limit, const std::string& exit)
+{
+    const TLoopKind* var = Loop_Kind(v.Kind, false);
+    const TLoopKind* lim = Loop_Kind(limit.Kind, true);
+    if (var == nullptr || lim == nullptr) return;
+    const bool realPair = Is_Real(v.Kind) && Is_Real(limit.Kind);
+    const bool signedTest = v.Signed == 1 && !realPair;
+    const std::string relation = ascending == 1 ? "GT" : "LT";
+    std::string name;
+    if (v.Kind == tcDouble || limit.Kind == tcDouble) {
+        name = std::string(signedTest ? "scmp" : "cmp") + (ascending == 1 ? "gt" : "lt") + "_" + std::string(var->Name) +
+               "_" + std::string(lim->Name);
+    } else {
+        std::string head = std::string(signedTest ? "SCMP" : "CMP") + relation;
+        if (v.Kind == tcFloat || limit.Kind == tcFloat)
+            for (char& c : head) c = static_cast<char>(c - 'A' + 'a');
+        name = head + "__" + std::string(var->Code) + "__" + std::string(lim->Code) + "__DS";
+    }
+    Call_Generator(name, v.Text, limit.Text, exit);
+}
+
+// The head's line ended (blank or a comment after it).
+bool Head_Line_Ended()
+{
+    const char c = Next_Char();
+    return c == 0 || c == '\'' || c == ';' || Column >= LineLength;
+}
+
+// "] For without Next" at the line of the For.
+void Report_Missing_Next(uint32_t forLine, const std::string& forFile)
+{
+    const uint32_t line = SourceLineNumber;
+    const std::string file = FileName;
+    const bool lineError = LineHasError;
+    SourceLineNumber = forLine;
+    FileName = forFile;
+    LineHasError = false;
+    Report_Error_Pass3_Text(1, "] For without Next");
+    SourceLineNumber = line;
+    FileName = file;
+    LineHasError = lineError || LineHasError;
+}
+
+}  // namespace
+
+void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t stepKind, int32_t ascending,
+                       const std::string& loopVariable, int32_t loopVariableKind, const std::string& exitLabel,
+                       const std::string& topLabel)
+{
+    Emit_Statement_Marker();
+    Peek_Item();
+    if (Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(34, ItemText);
+        return;
+    }
+    if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
+        Read_Dotted_Item();
+        Lookup_Named_Var(1, ItemText);
+    }
+    const TLoopKind* var = Loop_Kind(loopVariableKind, false);
+    const TLoopKind* stepRow = Loop_Kind(stepKind, true);
+    if (var == nullptr) {
+        Report_Error_Pass3_Text(21, loopVariable);
+        return;
+    }
+    if (stepRow != nullptr) {
+        std::string stepName(stepRow->Name);
+        if (ascending == 1 && loopVariableKind == tcByte && stepKind == tcDword) stepName = "num_dword";
+        if (ascending != 1 && loopVariableKind == tcDword && stepKind == tcByte) stepName = "num_byte";
+        Call_Next_Step_Member(std::string(ascending == 1 ? "Next_" : "Next_Neg_") + std::string(var->Name) + "_" +
+                                  stepName + "_DS",
+                              signedFlag, loopVariable, step, topLabel);
+    }
+    Emit_Label_Here(exitLabel);
+}
+
+void Compile_For()
+{
+    const std::string top = New_Label_Name();
+    const std::string exit = New_Label_Name();
+    const std::string next = New_Label_Name();
+    Emit_Statement_Marker();
+    const uint32_t forLine = SourceLineNumber;
+    const std::string forFile = FileName;
+
+    TLoopVariable v;
+    if (!Read_Loop_Variable(v)) return;
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(1, "Equals character '=' missing");
+        return;
+    }
+    ++Column;
+    const int32_t savedDepth = LoopStackDepth;
+    char sign = 0;
+    TForValue start{v.Text, v.Kind};
+    std::string startProcedure;
+    if (!Read_Start(v, sign, start, startProcedure)) return;
+    Peek_Word();
+    if (ItemText != "TO") {
+        Report_Error_Pass3_Text(1, "To directive missing");
+        return;
+    }
+    Read_Word();
+    TForValue limit;
+    if (!Read_Limit(v, limit, startProcedure)) return;
+    TForValue step;
+    int32_t ascending = 1;
+    if (!Read_Step(step, ascending)) return;
+
+    Assign_Start(sign, start, v);
+    Emit_Label_Here(top);
+    Write_Limit_Test(ascending, v, limit, exit);
+
+    const auto closeLoop = [&] {
+        MisplacedBlockEnd = false;
+        Emit_Label_Here(next);
+        Compile_Next_Step(v.Signed, step.Text, step.Kind, ascending, v.Text, v.Kind, exit, top);
+        LoopStackDepth = savedDepth;
+    };
+    const uint32_t headLine = LineIndex;
+    if (!Head_Line_Ended()) {
+        if (Next_Char() == ':') ++Column;
+        Next_Char();
+        Compile_Line_Statements(exit, next);
+        if (CommandWord == "NEXT") {
+            closeLoop();
+            CommandWord.clear();
+            if (Next_Char() == ':') {
+                ++Column;
+                Next_Char();
+                Compile_Line_Statements("", "");
+                if (!Is_Block_End_Word(CommandWord)) CommandWord.clear();
+            } else {
+                Check_Statement_Rest();
+            }
+            Column = LineLength;
+            return;
+        }
+        if (Is_Block_End_Word(CommandWord)) {
+            // A closing word of an enclosing block before the Next: the
+            // enclosing block takes the word, the For has no Next.
+            Report_Missing_Next(forLine, forFile);
+            Column = LineLength;
+            return;
+        }
+    }
+    LineIndex = headLine + 1;
+    Compile_Lines(exit, next);
+    if (CommandWord == "NEXT" && LineIndex < LineCount) {
+        closeLoop();
+        CommandWord.clear();
+        // Statements after Next on its line belong to the enclosing level.
+        if (Next_Char() != ':') {
+            Check_Statement_Rest();
+            Column = LineLength;
+        }
+        return;
+    }
+    // The program ended, or a closing word of an enclosing block came before
+    // the Next: that block takes the word; this For has no Next.
+    Report_Missing_Next(forLine, forFile);
+    if (LineIndex >= LineCount) CommandWord.clear();
+}

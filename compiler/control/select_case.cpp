@@ -1,0 +1,496 @@
+#include "compiler/control/select_case.h"
+
+#include <cstdio>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/control/comparison_dispatch.h"
+#include "compiler/control/condition_operands.h"
+#include "compiler/control/condition_scanner.h"
+#include "compiler/driver/pass_loop.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+#include "compiler/text/unbuilt_statements.h"
+
+namespace {
+
+void Select_Error(const std::string& message)
+{
+    Report_Condition_Error(message, ConditionFileName, ConditionLineNumber);
+}
+
+// The operand that Parse_Case_Operand leaves.
+void Set_Operand(const std::string& text, int32_t type, uint32_t bit)
+{
+    CurrentOperand.AsmText = text;
+    CurrentOperand.TypeCode = static_cast<uint8_t>(type);
+    CurrentOperand.BitOrLength = bit;
+}
+
+// A constant with a sign: negated or complemented in all 32 bits (a
+// floating-point constant takes a minus only).
+bool Sign_Constant(char sign, std::string& text, bool floating)
+{
+    if (sign == 0) return true;
+    if (floating) {
+        if (sign == '~') {
+            Select_Error("Floating point not supported with complement");
+            return false;
+        }
+        text = text.starts_with("-") ? text.substr(1) : "-" + text;
+        return true;
+    }
+    const uint32_t value = Text_To_Value(text);
+    text = std::to_string(static_cast<int32_t>(sign == '-' ? 0u - value : ~value));
+    return true;
+}
+
+// A value of the kind in a new temporary, with the sign applied.
+std::string Signed_Into_Temporary(char sign, int32_t type, const std::string& source, uint32_t bit, int32_t tempType)
+{
+    const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(tempType));
+    Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(tempType),
+                       {source, static_cast<uint8_t>(bit & 0xFFu), temp, 0});
+    return temp;
+}
+
+// An array element (or a String's character) read into a temporary of its
+// type, with the sign applied there.
+void Element_Into_Temporary(char sign, int32_t arrayType, uint8_t isSigned)
+{
+    const int32_t type = arrayType == tcWordArray ? tcWord : arrayType == tcDwordArray ? tcDword
+                         : arrayType == tcFloatArray                              ? tcFloat
+                                                                                  : tcByte;
+    const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(type));
+    switch (arrayType) {
+    case tcWordArray: Read_Word_Array_Element(tcWord, temp, 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(tcDword, temp, 0); break;
+    case tcFloatArray: Read_Float_Array_Element(isSigned, tcFloat, temp, 0); break;
+    default: Read_Byte_Array_Element(tcByte, temp, 0); break;
+    }
+    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+    Set_Operand(temp, type, 0);
+}
+
+// A single operand, looked up (or a procedure's result), with its sign.
+bool Single_Operand(char sign, const std::string& item)
+{
+    if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+    const int32_t type = CurrentOperand.TypeCode;
+    const std::string text = CurrentOperand.AsmText;
+    const uint32_t bit = CurrentOperand.BitOrLength;
+    switch (type) {
+    case tcIntConst:
+    case tcFloatConst: {
+        std::string value = text;
+        if (!Sign_Constant(sign, value, type == tcFloatConst)) return false;
+        Set_Operand(value, tcIntConst, 0);
+        return true;
+    }
+    case tcByte:
+    case tcWord:
+    case tcDword:
+        if (sign != 0) Set_Operand(Signed_Into_Temporary(sign, type, text, 0, type), type, 0);
+        return true;
+    case tcFloat:
+    case tcDouble:
+        if (sign == '~') {
+            Select_Error("Floating point not supported with complement");
+            return false;
+        }
+        if (sign != 0) Set_Operand(Signed_Into_Temporary(sign, type, text, 0, type), type, 0);
+        return true;
+    case tcBit:
+        if (sign != 0) Set_Operand(Signed_Into_Temporary(sign, tcBit, text, bit, tcByte), tcByte, 0);
+        return true;
+    case tcLabel: {
+        if (sign != 0) {
+            Select_Error("Cannot precede a label name with a sign or complement");
+            return false;
+        }
+        const std::string temp = Declare_Var_Stack_Var(tcWord);
+        Load_Code_Address_To_Word(text, temp);
+        Set_Operand(temp, tcWord, 0);
+        return true;
+    }
+    case tcString:
+        if (Next_Char() == '[') Element_Into_Temporary(sign, tcByteArray, 0);
+        return true;
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: Element_Into_Temporary(sign, type, CurrentOperand.IsSigned); return true;
+    default: (void)item; return true;
+    }
+}
+
+// The type of the temporary of a computed operand.
+int32_t Expression_Temporary_Type()
+{
+    if (DoubleFlag == 1) return tcDouble;
+    if (FloatFlag == 1) return tcFloat;
+    if (DwordFlag == 1) return tcDword;
+    switch (ConditionOperandType) {
+    case tcByte:
+    case tcBit: return tcWord;
+    case tcWord:
+    case tcDword: return tcDword;
+    case tcFloat: return tcFloat;
+    case tcDouble: return tcDouble;
+    default: return tcWord;
+    }
+}
+
+// An expression: folded when constant (the sign applied to the value), else
+// computed into a temporary, the sign applied to a word or dword result.
+bool Expression_Operand(char sign)
+{
+    if (IntegerConstantExpressionFlag == 1 || FloatConstantExpressionFlag == 1) {
+        const bool floating = IntegerConstantExpressionFlag != 1;
+        std::string text;
+        if (floating) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.15Lg", Evaluate_Float_Constant_Expression());
+            text = buffer;
+        } else {
+            text = std::to_string(Evaluate_Constant_Expression());
+        }
+        Column = static_cast<uint32_t>(ExpressionEndColumn);
+        if (!Sign_Constant(sign, text, floating)) return false;
+        Set_Operand(text, floating ? tcFloatConst : tcIntConst, 0);
+        return true;
+    }
+    const int32_t type = Expression_Temporary_Type();
+    const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(type));
+    Compile_Expression(type, temp, 0);
+    if (SignedOperationFlag == 1) SignedComparison = 1;
+    if (type == tcWord || type == tcDword) Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+    Set_Operand(temp, type, 0);
+    return true;
+}
+
+// ---- The block ---------------------------------------------------------------------
+
+struct TSelector {
+    std::string Text;
+    uint32_t Bit = 0;
+    std::string Letter;
+    bool Signed = false;
+};
+
+struct TSelectState {
+    std::string End, Next, ElseEnd;
+    std::string BreakTarget, ContinueTarget;
+    int CaseNumber = 0;
+    bool ValuesCompiled = false;
+    bool Aborted = false;      // an error ended the statement
+};
+
+// The relation written before an item; empty after an unknown operator.
+std::string Read_Relation()
+{
+    const char c = Next_Char();
+    const char d = Scan_Char_At(Column + 1);
+    struct TOperator {
+        const char* Text;
+        const char* Code;
+    };
+    static constexpr TOperator Operators[] = {{"<>", "NE"}, {"!=", "NE"}, {">=", "GE"}, {"=>", "GE"}, {"<=", "LE"},
+                                              {"=<", "LE"}, {">", "G"},   {"<", "L"},   {"=", "E"}};
+    for (const TOperator& op : Operators) {
+        const std::string text = op.Text;
+        if (text[0] == c && (text.size() == 1 || text[1] == d)) {
+            Column += static_cast<uint32_t>(text.size());
+            return op.Code;
+        }
+    }
+    if (c == '!') {
+        Select_Error("Unknown operator for Case");
+        return "";
+    }
+    return "E";
+}
+
+// The letter of an item, the relation stored, the code composed: "S" in
+// front when the selector or the item is signed.
+std::string Compose_Code(const TSelector& selector, const std::string& relation, bool itemSigned)
+{
+    const char letter = Condition_Kind_Of(CurrentOperand.TypeCode);
+    if (letter != 0) ConditionOperandKind[2] = std::string(1, letter);
+    ConditionOperandKind[1] = selector.Letter;
+    ComparisonOperator = (selector.Signed || itemSigned ? "S" : "") + relation;
+    return ComparisonOperator + ConditionOperandKind[1] + ConditionOperandKind[2];
+}
+
+bool Colon_Follows()
+{
+    return Next_Char() == ':';
+}
+
+// Case Else: the lines before it leave past the Else lines; its own lines
+// are compiled here.
+void Compile_Case_Else(TSelectState& s)
+{
+    Read_Word();
+    Emit_Statement_Marker();
+    if (Colon_Follows()) {
+        Report_Error_Pass3_Text(1, "Colon not allowed after Case Else");
+        s.Aborted = true;
+        return;
+    }
+    s.ElseEnd = New_Label_Name();
+    if (s.CaseNumber != 1) Emit_Goto_Label(s.ElseEnd);
+    Emit_Label_If_Named(s.Next);
+    const char c = Next_Char();
+    if (c != 0 && c != '\'' && c != ';' && Column < LineLength) {
+        Emit_Statement_Marker();
+        Compile_Line_Statements(s.BreakTarget, s.ContinueTarget);
+        if (Is_Block_End_Word(CommandWord)) return;
+        ++LineIndex;
+        Compile_Lines(s.BreakTarget, s.ContinueTarget);
+    } else {
+        ++LineIndex;
+        Emit_Statement_Marker();
+        Compile_Lines(s.BreakTarget, s.ContinueTarget);
+    }
+}
+
+// A range Value1 To Value2: both ends tested, a failure jumps to the next Case.
+void Compile_Range(TSelectState& s, const TSelector& selector, bool firstSigned)
+{
+    Read_Word();
+    const std::string lowText = CurrentOperand.AsmText;
+    const uint32_t lowBit = CurrentOperand.BitOrLength;
+    Dispatch_Comparison(cmJumpIfFalse, Compose_Code(selector, "GE", firstSigned), selector.Text, selector.Bit,
+                        lowText, lowBit, s.Next);
+    const uint8_t signedBefore = SignedComparison;
+    SignedComparison = 0;
+    if (!Parse_Case_Operand(1)) {
+        s.Aborted = true;
+        return;
+    }
+    const bool highSigned = SignedComparison == 1;
+    SignedComparison = signedBefore | SignedComparison;
+    if (Colon_Follows()) {
+        Report_Error_Pass3_Text(1, "Colon not allowed after Case");
+        s.Aborted = true;
+        return;
+    }
+    if (Check_Statement_Rest()) {
+        s.Aborted = true;
+        return;
+    }
+    Dispatch_Comparison(cmJumpIfFalse, Compose_Code(selector, "LE", highSigned), selector.Text, selector.Bit,
+                        CurrentOperand.AsmText, CurrentOperand.BitOrLength, s.Next);
+}
+
+// A Case line with values (or Else): its comparisons and labels. True when
+// the Case compiled the lines after it itself (Case Else).
+bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
+{
+    ++s.CaseNumber;
+    ConditionChar = 0;
+    SignedOperationFlag = 0;
+    SignedComparison = 0;
+    OperandSignChar = ' ';
+    int commas = 0;
+    const std::string match = New_Label_Name();
+    for (int item = 0;; ++item) {
+        const std::string relation = Read_Relation();
+        if (relation.empty()) break;
+        Peek_Word();
+        if (ItemText == "ELSE") {
+            if (commas > 0) {
+                Select_Error("Cannot use Else as part of muliple Conditions");
+                break;
+            }
+            Compile_Case_Else(s);
+            return true;
+        }
+        if (item == 0 && s.CaseNumber > 1) {
+            const std::string label = New_Label_Name();
+            Emit_Goto_Label(s.End);
+            Emit_Label_If_Named(s.Next);
+            s.Next = label;
+        }
+        s.ValuesCompiled = true;
+        SignedComparison = 0;
+        if (!Parse_Case_Operand(1)) {
+            s.Aborted = true;
+            return false;
+        }
+        const bool itemSigned = SignedComparison == 1;
+        if (Colon_Follows()) {
+            Report_Error_Pass3_Text(1, "Colon not allowed after Case");
+            s.Aborted = true;
+            return false;
+        }
+        Emit_Statement_Marker();
+        Peek_Word();
+        if (ItemText == "TO") {
+            Compile_Range(s, selector, itemSigned);
+            VarStackDepth = itemDepth;
+            if (s.Aborted) return false;
+            break;
+        }
+        const std::string code = Compose_Code(selector, relation, itemSigned);
+        const std::string text = CurrentOperand.AsmText;
+        const uint32_t bit = CurrentOperand.BitOrLength;
+        if (Next_Char() == ',') {
+            ++commas;
+            Dispatch_Comparison(cmJumpIfTrue, code, selector.Text, selector.Bit, text, bit, match);
+        } else {
+            Dispatch_Comparison(cmJumpIfFalse, code, selector.Text, selector.Bit, text, bit, s.Next);
+        }
+        VarStackDepth = itemDepth;
+        if (!Next_List_Item()) break;
+        const char c = Next_Char();
+        if (c == 0 || c == ':' || c == '\'' || c == ';') break;
+    }
+    if (commas > 0) Emit_Label_If_Named(match);
+    return false;
+}
+
+}  // namespace
+
+bool Parse_Case_Operand(uint8_t item)
+{
+    char sign = Skip_Unary_Sign();
+    if (sign != '-' && sign != '~') sign = 0;
+    const char next = Next_Char();
+    if (next == 0 || next == ':' || next == '\'' || next == ';' || Column >= LineLength) {
+        Select_Error("Item is Missing");
+        return false;
+    }
+    Peek_Item();
+    const std::string first = ItemText;
+    if (first == "_CPROC_") {
+        if (!Compile_Procedure_Result_Call(1)) return false;
+        return Single_Operand(sign, first);
+    }
+    if (Is_Macro_Name(0, first)) {
+        if (item == 1) {
+            Select_Error("Cannot use macro call " + first + " at this position");
+        } else {
+            Compile_Unbuilt_Statement("macro call");
+        }
+        return false;
+    }
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
+        if (item == 1) {
+            Select_Error("Cannot use an Inline Command at this position");
+            return false;
+        }
+        const std::string temp = Declare_Var_Stack_Var(tcWord);
+        if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+            Column = LineLength;
+            return false;
+        }
+        Report_Reminder(35, "Word");
+        Set_Operand(temp, tcWord, 0);
+        return true;
+    }
+    if (Count_Operands() > 1) return Expression_Operand(sign);
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Select_Error("Item is Missing");
+        return false;
+    }
+    const std::string name = ItemText;
+    const uint32_t saved = Column;
+    Lookup_Operand(1, name);
+    Column = saved;
+    return Single_Operand(sign, name);
+}
+
+void Compile_Select_Case(int lineNumber, const std::string& fileName, const std::string& breakTarget,
+                         const std::string& continueTarget)
+{
+    JumpIfTrueFlag = 0;
+    SignedOperationFlag = 0;
+    SignedComparison = 0;
+    ConditionPrevToken.clear();
+    ConditionChar = 0;
+    OperandSignChar = ' ';
+    CurrentOperand.TypeCode = 0;
+    const TBlockHead head{static_cast<uint32_t>(lineNumber), fileName};
+    head.Restore();
+    const int32_t savedDepth = VarStackDepth;
+    Emit_Statement_Marker();
+    TSelectState s;
+    s.End = New_Label_Name();
+    s.Next = New_Label_Name();
+    s.BreakTarget = breakTarget.empty() ? s.End : breakTarget;
+    s.ContinueTarget = continueTarget;
+    const auto finish = [&] {
+        VarStackDepth = savedDepth;
+        CommandWord.clear();
+        Column = LineLength;
+    };
+
+    Peek_Word();
+    if (ItemText == "CASE") Read_Word();
+    // The selector's own expression is computed one size up from a word.
+    ConditionOperandType = tcWord;
+    if (!Parse_Case_Operand(0) || Check_Statement_Rest()) {
+        finish();
+        return;
+    }
+    TSelector selector;
+    selector.Text = CurrentOperand.AsmText;
+    selector.Bit = CurrentOperand.BitOrLength;
+    selector.Signed = SignedComparison == 1;
+    const char letter = Condition_Kind_Of(CurrentOperand.TypeCode);
+    selector.Letter = letter != 0 ? std::string(1, letter) : std::string();
+    ConditionOperandType = CurrentOperand.TypeCode;
+    const int32_t itemDepth = VarStackDepth;
+
+    ++LineIndex;
+    Compile_Lines(s.BreakTarget, s.ContinueTarget);
+    while (CommandWord != "ENDSELECT" && LineIndex < LineCount) {
+        head.Restore();
+        bool linesCompiled = false;
+        if (CommandWord == "CASE") {
+            linesCompiled = Compile_Case(s, selector, itemDepth);
+            if (s.Aborted) {
+                finish();
+                return;
+            }
+        }
+        if (!linesCompiled) {
+            ++LineIndex;
+            Compile_Lines(s.BreakTarget, s.ContinueTarget);
+        }
+    }
+    head.Restore();
+    if (CommandWord != "ENDSELECT") {
+        Report_Condition_Error("Select without corresponding EndSelect", head.File, head.Line);
+        finish();
+        return;
+    }
+    MisplacedBlockEnd = false;
+    Emit_Statement_Marker();
+    Emit_Label_If_Named(s.ElseEnd.empty() ? s.Next : s.ElseEnd);
+    if (s.ValuesCompiled) Emit_Label_If_Named(s.End);
+    const bool more = Next_Char() == ':';
+    const uint32_t at = Column;
+    finish();
+    // Statements after EndSelect on its line belong to the enclosing level.
+    if (more) Column = at;
+}

@@ -1,0 +1,398 @@
+// For-Next loops: the lines of the loop's shape, programs run in the
+// simulator against counts and values computed on the host, and the errors
+// of the head and of a missing Next.
+#include <algorithm>
+#include <cstdint>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/expressions/generator_registry.h"
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class ForLoops : public BasicRun {
+protected:
+    static std::vector<std::string> For_Program(std::vector<std::string> statements)
+    {
+        std::vector<std::string> lines = {
+            "Dim B As Byte", "Dim C As Byte", "Dim W As Word", "Dim N As Word", "Dim K As Word", "Dim Cnt As Word",
+            "Dim Sum As Dword", "Dim D As Dword", "Dim F As Float", "Dim Bit1 As Bit", "Dim Txt As String * 4",
+            "Dim WA[3] As Word",
+        };
+        lines.insert(lines.end(), statements.begin(), statements.end());
+        return lines;
+    }
+    TLineList For_Lines(std::vector<std::string> statements) { return Compile_Basic(For_Program(std::move(statements))); }
+    TBasicResult For_Run(std::vector<std::string> statements, uint64_t maxSteps = 1'000'000)
+    {
+        return Run_Basic(For_Program(std::move(statements)), maxSteps);
+    }
+};
+
+// ---- The shape --------------------------------------------------------------------
+
+TEST_F(ForLoops, TheShapeOfAnUpwardAndADownwardByteLoop)
+{
+    const TLineList up = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For B = 0 To 9", "C = C + 1", "Next"});
+    EXPECT_TRUE(Lines_In_Order(up, {"    clr.b _b", "_lbl__2:", "    mov.b #9,w0", "    cp.b _b", "    bra gtu,_lbl__3",
+                              "    inc.b _c", "_lbl__4:", "    inc.b _b", "    bra nc,_lbl__2", "_lbl__3:"}))
+        << Lines_Text(up);
+    const TLineList down = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For B = 10 To 0 Step -1", "C = C + 1", "Next"});
+    EXPECT_TRUE(Lines_In_Order(down, {"_lbl__2:", "    inc.b _c", "_lbl__4:", "    dec.b _b", "    bra c,_lbl__2", "_lbl__3:"}))
+        << Lines_Text(down);
+    // Nothing can be below 0: no limit test stands between the top and the body.
+    const auto top = std::find(down.begin(), down.end(), "_lbl__2:");
+    ASSERT_NE(top, down.end());
+    EXPECT_EQ(*(top + 1), "    inc.b _c") << Lines_Text(down);
+}
+
+TEST_F(ForLoops, AWordStepAboveTheWordRangeWritesNoBackJump)
+{
+    const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step 70000", "C = C + 1", "Next"});
+    const auto next = std::find(lines.begin(), lines.end(), "_lbl__4:");
+    const auto exit = std::find(lines.begin(), lines.end(), "_lbl__3:");
+    ASSERT_TRUE(next != lines.end() && exit != lines.end() && next < exit) << Lines_Text(lines);
+    EXPECT_TRUE(std::none_of(next, exit, [](const std::string& l) { return l.find("_lbl__2") != std::string::npos; }))
+        << Lines_Text(lines);
+    EXPECT_GT(exit - next, 1) << "the addition is written";
+    const TBasicResult r = For_Run({"For W = 0 To 9 Step 70000", "Cnt = Cnt + 1", "Next"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 1);
+}
+
+TEST_F(ForLoops, AComputedLimitGoesOnceIntoALoopTemporaryNestedLoopsTakeTheNext)
+{
+    const TLineList lines = For_Lines({"For W = 1 To N + 1", "For K = 1 To N * 2", "Cnt = Cnt + 1", "Next", "Next"});
+    const auto top = std::find(lines.begin(), lines.end(), "_lbl__2:");
+    ASSERT_NE(top, lines.end()) << Lines_Text(lines);
+    const auto uses = [&](auto from, auto to, const std::string& name) {
+        return std::any_of(from, to, [&](const std::string& l) { return l.find(name) != std::string::npos; });
+    };
+    EXPECT_TRUE(uses(lines.begin(), top, "krl_var0")) << Lines_Text(lines);
+    EXPECT_TRUE(uses(top, lines.end(), "krl_var1")) << Lines_Text(lines);
+    // The limit of the inner loop is computed at each entry to it, the outer
+    // limit once; the body sees both loops' counts.
+    const TBasicResult r = For_Run({"N = 3", "For W = 1 To N + 1", "For K = 1 To W", "Cnt = Cnt + 1", "Next", "N = 0", "Next"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 1 + 2 + 3 + 4);
+    EXPECT_EQ(r.Word("W"), 5);
+}
+
+TEST_F(ForLoops, ListingCommentsAndTheUpperPartTest)
+{
+    Load(Merged_Program({"Device 24FJ64GA002", "Dim B As Byte", "Dim W As Word", "Dim D As Dword",
+                         "Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step D", "Next", "For B = 9 To 0 Step -W",
+                         "Next"}));
+    TPassRun run;
+    run.Arrange = true;
+    run.Walk = [] {
+        DeclareSettings.SHOW_EXPRESSION_PARTS = 1;
+        return Compile_Lines("", "");
+    };
+    ASSERT_EQ(Run_Passes(run), 4u) << Lines_Text(MessageLines);
+    const TLineList lines = Code_Lines();
+    // The step's upper word, or-ed in W0, skips the back-jump when it is not 0.
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "; next_word_dword_ds _w,_d,_lbl__2", "    bra nz,_lbl__5",
+                                       "    bra nc,_lbl__2", "_lbl__5:", "_lbl__3:"}))
+        << Lines_Text(lines);
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__8:", "; next_neg_byte_word_ds _b,_w,_lbl__6", "    bra nz,_lbl__9",
+                                       "    bra c,_lbl__6", "_lbl__9:", "_lbl__7:"}))
+        << Lines_Text(lines);
+}
+
+// ---- Counts and final values ----------------------------------------------------------
+
+TEST_F(ForLoops, CountsAndFinalValues)
+{
+    struct TCase {
+        std::string Head;
+        int Count;
+        uint32_t Sum;      // of the variable's values in the body
+        uint32_t Final;
+        const char* Var;
+    };
+    const TCase cases[] = {
+        {"For B = 0 To 255", 256, 255 * 256 / 2, 0, "B"},
+        {"For W = 10 To 0 Step -3", 4, 10 + 7 + 4 + 1, 65534, "W"},
+        {"For B = 5 To 0 Step -1", 6, 15, 255, "B"},
+        {"For B = 5 To 1", 0, 0, 5, "B"},
+        {"For B = 1 To 5 Step -1", 0, 0, 1, "B"},
+        {"For W = 65530 To 65535 Step 2", 3, 65530 + 65532 + 65534, 0, "W"},
+        {"For D = 4294967290 To 4294967295", 6, 0xFFFFFFFAu * 6u + 15u, 0, "D"},
+        {"For D = 4 To 0 Step -2", 3, 6, 0xFFFFFFFEu, "D"},
+        {"For W = 1 To 2 + 3", 5, 15, 6, "W"},
+        {"For W = -3 To 65535", 3, 65533 + 65534 + 65535, 0, "W"},
+        {"For B = ~250 To 6", 2, 11, 7, "B"},
+    };
+    for (const TCase& c : cases) {
+        const std::string var = c.Var;
+        const TBasicResult r = For_Run({c.Head, "Cnt = Cnt + 1", "Sum = Sum + " + var, "Next"});
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), c.Count) << c.Head;
+        EXPECT_EQ(r.Dword("SUM"), c.Sum) << c.Head;
+        const uint32_t final = var == "B" ? r.Byte("B") : var == "W" ? r.Word("W") : r.Dword("D");
+        EXPECT_EQ(final, c.Final) << c.Head;
+    }
+}
+
+TEST_F(ForLoops, BreakContinueAndTheLimitsReadAgainOrOnce)
+{
+    const TBasicResult r = For_Run({
+        "For B = 1 To 10", "If B = 3 Then Continue", "If B = 6 Then Break", "Cnt = Cnt + 1", "Next", "C = B",
+        // The limit variable is read at every test; changed in the body, it ends the loop.
+        "N = 100", "For W = 1 To N", "If W = 4 Then N = 5", "K = K + 1", "Next",
+        // A computed limit is not read again.
+        "N = 3", "Sum = 0", "For D = 1 To N + 0", "N = 100", "Sum = Sum + 1", "Next",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 4);   // 1, 2, 4, 5
+    EXPECT_EQ(r.Byte("C"), 6);
+    EXPECT_EQ(r.Word("K"), 5);
+    EXPECT_EQ(r.Dword("SUM"), 3u);
+}
+
+TEST_F(ForLoops, SingleLineLoopsAndStatementsAfterNext)
+{
+    const TBasicResult r = For_Run({"For B = 1 To 3 : Cnt = Cnt + 1 : Next : C = 7", "For W = 1 To 2",
+                                    "K = K + 1", "Next W : N = 9"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 3);
+    EXPECT_EQ(r.Byte("C"), 7);
+    EXPECT_EQ(r.Word("K"), 2);
+    EXPECT_EQ(r.Word("N"), 9);
+}
+
+TEST_F(ForLoops, StartValuesOfEveryForm)
+{
+    const TBasicResult r = For_Run({
+        "N = 2", "For W = -N To 65535", "Cnt = Cnt + 1", "Next",   // starts at 65534
+        "N = 4", "For K = N * 2 To 9", "Sum = Sum + K", "Next",    // 8 and 9
+        // A word element as the start of a byte loop fills the byte only.
+        "C = 77", "For B = WA[1] To 6", "D = D + B", "Next",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 2);
+    EXPECT_EQ(r.Dword("SUM"), 17u);
+    EXPECT_EQ(r.Dword("D"), 21u);
+    EXPECT_EQ(r.Byte("C"), 77);
+}
+
+TEST_F(ForLoops, AWiderElementAsStartIsStoredAtTheLoopVariablesWidth)
+{
+    const TLineList lines = For_Lines({"For B = WA[N] To 6", "D = D + B", "Next"});
+    const auto top = std::find(lines.begin(), lines.end(), "_lbl__2:");
+    ASSERT_NE(top, lines.end()) << Lines_Text(lines);
+    EXPECT_TRUE(std::find(lines.begin(), top, "    mov.b wreg,_b") != top) << Lines_Text(lines);
+    const auto word_store = [](const std::string& l) {
+        return l.find("mov.w") != std::string::npos && l.find("_b") != std::string::npos;
+    };
+    EXPECT_TRUE(std::none_of(lines.begin(), top, word_store))
+        << Lines_Text(lines);
+}
+
+TEST_F(ForLoops, ASignBeforeTheLimitCounts)
+{
+    const TBasicResult r = For_Run({"N = 2", "For W = 65530 To -N", "Cnt = Cnt + 1", "Next",
+                                    "For K = 65533 To -1", "Sum = Sum + 1", "Next"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 5);          // 65530 .. 65534
+    EXPECT_EQ(r.Dword("SUM"), 3u);        // 65533 .. 65535
+}
+
+// ---- The step members against a host model ---------------------------------------------
+
+// The loop on the host: the body runs while the variable is within the
+// limit; a step that carries the variable past the end of its range ends it.
+struct THostLoop {
+    uint32_t Count = 0;
+    uint64_t Final = 0;
+};
+
+THostLoop Host_Loop(uint64_t start, uint64_t limit, uint64_t step, bool down, int bytes)
+{
+    const uint64_t max = bytes == 4 ? 0xFFFFFFFFull : (1ull << (8 * bytes)) - 1;
+    THostLoop h;
+    uint64_t v = start;
+    while (down ? v >= limit : v <= limit) {
+        ++h.Count;
+        if (down ? step > v : v + step > max) {
+            v = (down ? v - step : v + step) & max;
+            break;
+        }
+        v = down ? v - step : v + step;
+    }
+    h.Final = v;
+    return h;
+}
+
+TEST_F(ForLoops, EveryUnsignedStepMemberAgainstTheHost)
+{
+    struct TKind {
+        const char* Type;
+        int Bytes;
+    };
+    const TKind vars[] = {{"Byte", 1}, {"Word", 2}, {"Dword", 4}};
+    const TKind steps[] = {{"Byte", 1}, {"Word", 2}, {"Dword", 4}, {"", 0}};   // "" a constant step
+    const uint64_t values[] = {1, 3, 255, 256, 65535, 65536};
+    for (const TKind& var : vars) {
+        const uint64_t max = var.Bytes == 4 ? 0xFFFFFFFFull : (1ull << (8 * var.Bytes)) - 1;
+        for (const TKind& st : steps) {
+            for (const bool down : {false, true}) {
+                std::vector<std::string> program = {"Dim V As " + std::string(var.Type)};
+                if (st.Bytes != 0) program.push_back("Dim S As " + std::string(st.Type));
+                struct TExpect {
+                    std::string Head;
+                    THostLoop Host;
+                };
+                std::vector<TExpect> expected;
+                for (const uint64_t step : values) {
+                    if (st.Bytes != 0 && st.Bytes < 4 && step >= (1ull << (8 * st.Bytes))) continue;
+                    // Ended by the wrap (the limit is the range's end), and by the limit test.
+                    const uint64_t span = std::min<uint64_t>(max, 700);
+                    const uint64_t ends[2][2] = {{down ? span : max - span, down ? 0 : max},
+                                                 {down ? span : 5, down ? 5 : span}};
+                    for (const auto& e : ends) {
+                        const size_t n = expected.size();
+                        const std::string stepText = st.Bytes != 0 ? "S" : std::to_string(step);
+                        const std::string head = "For V = " + std::to_string(e[0]) + " To " + std::to_string(e[1]) +
+                                                 " Step " + (down ? "-" : "") + stepText;
+                        program.push_back("Dim Cnt" + std::to_string(n) + " As Word");
+                        program.push_back("Dim Fin" + std::to_string(n) + " As Dword");
+                        if (st.Bytes != 0) program.push_back("S = " + std::to_string(step));
+                        program.push_back(head);
+                        program.push_back("Cnt" + std::to_string(n) + " = Cnt" + std::to_string(n) + " + 1");
+                        program.push_back("Next");
+                        program.push_back("Fin" + std::to_string(n) + " = V");
+                        expected.push_back({head + " (step " + std::to_string(step) + ")",
+                                            Host_Loop(e[0], e[1], step, down, var.Bytes)});
+                    }
+                }
+                // Declarations first.
+                std::stable_partition(program.begin(), program.end(),
+                                      [](const std::string& l) { return l.rfind("Dim ", 0) == 0; });
+                const TBasicResult r = Run_Basic(program, 2'000'000);
+                const std::string what = std::string(var.Type) + " variable, step " +
+                                         (st.Bytes != 0 ? st.Type : "constant") + (down ? " down" : " up");
+                ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+                for (size_t n = 0; n < expected.size(); ++n) {
+                    EXPECT_EQ(r.Word("CNT" + std::to_string(n)), expected[n].Host.Count) << what << ": " << expected[n].Head;
+                    EXPECT_EQ(r.Dword("FIN" + std::to_string(n)), expected[n].Host.Final) << what << ": " << expected[n].Head;
+                }
+            }
+        }
+    }
+}
+
+// ---- Signed loop variables ----------------------------------------------------------------
+
+// A limit test that writes nothing: the loop then ends by its step alone.
+void No_Limit_Test(const std::string&, const std::string&, const std::string&) {}
+
+TEST_F(ForLoops, SignedStepsEndWhereTheSignedRangeEnds)
+{
+    // The signed limit tests are not built yet: stand-ins that test nothing
+    // leave the end of the loop to the step's overflow test.
+    for (const char* name : {"SCMPGT__BT__NM__DS", "SCMPLT__BT__NM__DS", "SCMPGT__WD__NM__DS", "SCMPGT__DW__NM__DS"})
+        Register_Generator(Generator_Member<&No_Limit_Test>(name));
+    struct TCase {
+        std::string Head;
+        int Count;
+        uint32_t Final;
+        const char* Var;
+    };
+    const TCase cases[] = {
+        {"For SX = 120 To 127", 8, 0x80, "SX"},
+        {"For SX = -125 To -128 Step -1", 4, 127, "SX"},
+        {"For SW = 32760 To 32767 Step 3", 3, 0x8001, "SW"},
+        {"For SD = 2147483645 To 2147483647", 3, 0x80000000u, "SD"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r =
+            For_Run({"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", c.Head, "Cnt = Cnt + 1", "Next"}, 100'000);
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), c.Count) << c.Head;
+        const std::string var = c.Var;
+        const uint32_t final = var == "SX" ? r.Byte(var) : var == "SW" ? r.Word(var) : r.Dword(var);
+        EXPECT_EQ(final, c.Final) << c.Head;
+    }
+    Reset_Generator_Registry();
+}
+
+// ---- Errors ----------------------------------------------------------------------------
+
+TEST_F(ForLoops, ErrorsOfTheHead)
+{
+    struct TCase {
+        std::string Head;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"For B = 0 9", "To directive missing"},
+        {"For B 0 To 9", "Equals character '=' missing"},
+        {"For B = 0 To 9 Step N + 1", "Expressions not supported as Step value"},
+        {"For B = 0 To 9 Step Bit1", "Bit type variables are not valid for Step"},
+        {"For Bit1 = 0 To 1", "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead"},
+        {"For WA = 0 To 1",
+         "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead"},
+        {"For B + 1 = 0 To 1",
+         "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead"},
+        {"For B = Bit1 To 1", "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead"},
+        {"For B = 0 To Txt", "TXT is an unsupported variable type/value at this position"},
+        {"For B = 0 To \"ab\"", "A Quoted character string is not supported at this position"},
+        // A limit or step of a kind without a test or a step member would loop for ever.
+        {"For B = 0 To Bit1", "BIT1 is an unsupported variable type/value at this position"},
+        {"For B = 0 To 9 Step Txt", "TXT is an unsupported variable type/value at this position"},
+        {"For Print = 0 To 1",
+         "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = For_Run({c.Head, "C = 1", "Next"});
+        ASSERT_FALSE(r.Messages.empty()) << c.Head;
+        EXPECT_EQ(r.Messages.front(), c.Message) << c.Head;
+    }
+}
+
+TEST_F(ForLoops, TheNameAfterNextIsLookedUpButNotCompared)
+{
+    const TBasicResult other = For_Run({"For B = 1 To 3", "Cnt = Cnt + 1", "Next C"});
+    ASSERT_TRUE(other.Ran()) << other.Report();
+    EXPECT_EQ(other.Word("CNT"), 3);
+    const TBasicResult unknown = For_Run({"For B = 1 To 3", "Cnt = Cnt + 1", "Next Q"});
+    EXPECT_EQ(unknown.Messages, std::vector<std::string>{"Item ' Q ' not found"});
+}
+
+TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
+{
+    const TBasicResult r = For_Run({"C = 1", "For B = 0 To 9", "C = 2", "C = 3"});
+    ASSERT_EQ(r.Messages, std::vector<std::string>{"] For without Next"});
+    // The same line as an error of the For statement itself.
+    const TBasicResult head = For_Run({"C = 1", "For B = 0 9", "C = 2", "C = 3"});
+    ASSERT_EQ(r.ReportLines.size(), 1u);
+    ASSERT_EQ(head.ReportLines.size(), 1u);
+    const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
+    EXPECT_EQ(line_of(r.ReportLines[0]), line_of(head.ReportLines[0]));
+    // A closing word of an enclosing block before the Next: the block closes,
+    // the For is reported.
+    const TBasicResult inWhile = For_Run({"C = 1", "For B = 0 To 9", "While C < 3", "For K = 1 To 2", "C = C + 1",
+                                          "Wend", "Next"});
+    ASSERT_EQ(inWhile.ReportLines.size(), 1u) << Lines_Text(inWhile.ReportLines);
+    EXPECT_NE(inWhile.ReportLines[0].find("] For without Next"), std::string::npos);
+    const TBasicResult bare = For_Run({"C = 1", "For B = 0 To 9 : C = 2", "C = 3"});
+    EXPECT_EQ(bare.Messages, std::vector<std::string>{"] For without Next"});
+}
+
+TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
+{
+    // A float step of a word loop is converted to a word in W1 first.
+    const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step F", "Cnt = Cnt + 1", "Next"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "    call ___fixunssfsi", "    mov.w w0,w1", "    bra nc,_lbl__2"}))
+        << Lines_Text(lines);
+    // The float comparisons and the float arithmetic are not built yet.
+    const TBasicResult f = For_Run({"For F = 0 To 9", "C = 1", "Next"});
+    EXPECT_EQ(f.Messages, (std::vector<std::string>{"'cmpgt__FL__NM__DS' is not available yet",
+                                                    "'Float_addition_FCF' is not available yet"}));
+}
+
+}  // namespace

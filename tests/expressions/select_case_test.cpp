@@ -1,0 +1,195 @@
+// Select Case: the order of the labels and jumps of a block, selectors of
+// each size against constants, variables and expressions under the six
+// relations run in the simulator against the host, and the errors.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class SelectCase : public BasicRun {
+protected:
+    static std::vector<std::string> Select_Program(std::vector<std::string> statements)
+    {
+        std::vector<std::string> lines = {
+            "Dim X As Byte", "Dim Y As Byte", "Dim WX As Word", "Dim WY As Word", "Dim DX As Dword",
+            "Dim DY As Dword", "Dim R As Word", "Dim R2 As Word", "Dim Cnt As Word", "Dim I As Byte",
+            "Dim SX As SByte", "Dim Txt As String * 4",
+        };
+        lines.insert(lines.end(), statements.begin(), statements.end());
+        return lines;
+    }
+    TLineList Select_Lines(std::vector<std::string> statements)
+    {
+        return Compile_Basic(Select_Program(std::move(statements)));
+    }
+    TBasicResult Select_Run(std::vector<std::string> statements)
+    {
+        return Run_Basic(Select_Program(std::move(statements)));
+    }
+
+    // R after the block for each value of X: the Select compiled once per value.
+    std::vector<uint16_t> Outcomes(const std::vector<int>& values, const std::vector<std::string>& block)
+    {
+        std::vector<uint16_t> out;
+        for (const int v : values) {
+            std::vector<std::string> program = {"X = " + std::to_string(v)};
+            program.insert(program.end(), block.begin(), block.end());
+            const TBasicResult r = Select_Run(program);
+            EXPECT_TRUE(r.Ran()) << r.Report();
+            out.push_back(r.Ran() ? r.Word("R") : 0xFFFF);
+        }
+        return out;
+    }
+};
+
+TEST_F(SelectCase, TheOrderOfTheLabelsAndJumps)
+{
+    const TLineList lines = Select_Lines({"Declare OPTIMISER_LEVEL = 0", "Select X", "Case 1, 2", "R = 1",
+                                          "Case 5 To 9", "R = 2", "Case Else", "R = 3", "EndSelect"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    bra z,_lbl__4", "    bra nz,_lbl__3", "_lbl__4:", "    goto _lbl__2",
+                                       "_lbl__3:", "    bra leu,_lbl__6", "    bra gtu,_lbl__6", "    goto _lbl__8",
+                                       "_lbl__6:", "_lbl__8:", "_lbl__2:"}))
+        << Lines_Text(lines);
+    EXPECT_EQ(Outcomes({0, 1, 2, 3, 4, 5, 7, 9, 10, 255},
+                       {"Select Case X", "Case 1, 2", "R = 1", "Case 5 To 9", "R = 2", "Case Else", "R = 3", "EndSelect"}),
+              (std::vector<uint16_t>{3, 1, 1, 3, 3, 2, 2, 2, 3, 3}));
+}
+
+// Every relation of every selector size against a constant, a variable and an
+// expression, for selector values below, at and above the item.
+TEST_F(SelectCase, SixRelationsOverSelectorSizesAndItemForms)
+{
+    struct TSize {
+        const char* Selector;
+        const char* Item;        // a variable of the same size, holding the value
+        const char* Less;        // a variable one less, for the expression
+        uint32_t Value;
+    };
+    const TSize sizes[] = {{"X", "Y", "I", 200}, {"WX", "WY", "R2", 40000}, {"DX", "DY", "Cnt", 70000}};
+    struct TRelation {
+        const char* Text;
+        std::function<bool(uint32_t, uint32_t)> Holds;
+    };
+    const TRelation relations[] = {
+        {"", std::equal_to<uint32_t>()}, {"<> ", std::not_equal_to<uint32_t>()}, {"> ", std::greater<uint32_t>()},
+        {"< ", std::less<uint32_t>()},   {">= ", std::greater_equal<uint32_t>()}, {"<= ", std::less_equal<uint32_t>()},
+    };
+    for (const TSize& size : sizes) {
+        const std::string selector = size.Selector;
+        const bool dword = selector == "DX";
+        for (const uint32_t v : {size.Value - 1, size.Value, size.Value + 1}) {
+            std::vector<std::string> program;
+            std::vector<std::string> names;
+            program.push_back(selector + " = " + std::to_string(v));
+            program.push_back(std::string(size.Item) + " = " + std::to_string(size.Value));
+            // The expression's other operand: one below the value, so that "+ 1" gives it.
+            if (!dword) program.push_back(std::string(size.Less) + " = " + std::to_string(size.Value - 1));
+            const std::string expression = dword ? "DY + 0" : std::string(size.Less) + " + 1";
+            const std::string items[] = {std::to_string(size.Value), size.Item, expression};
+            int n = 0;
+            std::vector<bool> expected;
+            for (const TRelation& rel : relations) {
+                for (const std::string& item : items) {
+                    const std::string result = "Res" + std::to_string(n++);
+                    names.push_back(result);
+                    program.insert(program.end(), {"Select " + selector, "Case " + std::string(rel.Text) + item,
+                                                   result + " = 1", "Case Else", result + " = 2", "EndSelect"});
+                    expected.push_back(rel.Holds(v, size.Value));
+                }
+            }
+            for (const std::string& name : names) program.insert(program.begin(), "Dim " + name + " As Byte");
+            const TBasicResult r = Select_Run(program);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            for (size_t k = 0; k < names.size(); ++k)
+                EXPECT_EQ(r.Byte(names[k]), expected[k] ? 1 : 2)
+                    << selector << " = " << v << ", Case " << relations[k / 3].Text << items[k % 3];
+        }
+    }
+}
+
+TEST_F(SelectCase, ListsRangesElseAndNoMatch)
+{
+    // The first, a middle and the last item of a list; a range's ends and their neighbours.
+    EXPECT_EQ(Outcomes({3, 4, 6, 9, 10, 19, 20, 21, 22},
+                       {"R = 0", "Select X", "Case 3, 6, 9", "R = 1", "Case 20 To 21", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{1, 0, 1, 1, 0, 0, 2, 2, 0}));
+    // Else alone runs for every value; lines before the first Case run first.
+    EXPECT_EQ(Outcomes({0, 77}, {"R = 5", "Select X", "R = R + 1", "Case Else", "R = R * 2", "EndSelect"}),
+              (std::vector<uint16_t>{12, 12}));
+    // A Select inside a Case takes its own Case lines and EndSelect.
+    EXPECT_EQ(Outcomes({1, 2}, {"Y = 2", "Select X", "Case 1", "Select Y", "Case 2", "R = 12", "Case Else", "R = 19",
+                                "EndSelect", "Case Else", "R = 99", "EndSelect"}),
+              (std::vector<uint16_t>{12, 99}));
+    // A selector expression is computed once into a temporary wider than its operands.
+    EXPECT_EQ(Outcomes({4, 255}, {"R = 0", "Select X + 1", "X = 0", "Case 5", "R = 1", "Case 256", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{1, 2}));
+    // A range after a list item: the list's match label stands after the
+    // range's tests, so 7 runs the Case.
+    EXPECT_EQ(Outcomes({7, 2, 3, 5, 6}, {"R = 0", "Select X", "Case 7, 3 To 5", "R = 1", "EndSelect"}),
+              (std::vector<uint16_t>{1, 0, 1, 1, 0}));
+}
+
+TEST_F(SelectCase, BreakLeavesTheEnclosingLoopOrTheSelect)
+{
+    const TBasicResult r = Select_Run({"For I = 1 To 10", "Select I", "Case 4", "Break", "Case Else",
+                                       "Cnt = Cnt + 1", "EndSelect", "Next", "X = 9",
+                                       "Select X", "Case 9", "R = 1", "Break", "R = 2", "EndSelect"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("CNT"), 3);
+    EXPECT_EQ(r.Byte("I"), 4);
+    EXPECT_EQ(r.Word("R"), 1);
+}
+
+TEST_F(SelectCase, SignedSelectorsAndSignedConstants)
+{
+    // A minus before a constant item counts: -8 is the word 65528.
+    EXPECT_EQ(Outcomes({0}, {"WX = 65528", "Select WX", "Case -8", "R = 1", "Case 8", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{1}));
+    EXPECT_EQ(Outcomes({0}, {"WX = 65527", "Select WX", "Case ~8", "R = 1", "Case Else", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{1}));
+    // A signed selector is compared by the signed members, never by the unsigned ones.
+    const TBasicResult r = Select_Run({"Select SX", "Case < 0", "R = 1", "EndSelect"});
+    ASSERT_FALSE(r.Messages.empty());
+    EXPECT_EQ(r.Messages.front(), "'SCMPGE__BT__NM__DS' is not available yet");
+}
+
+TEST_F(SelectCase, Errors)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        // The condition unit's reports end with a blank before "! ***".
+        {{"Select X", "Case 1", "R = 1"}, "Select without corresponding EndSelect "},
+        {{"Select X", "Case 1 : R = 1", "EndSelect"}, "Colon not allowed after Case"},
+        {{"Select X", "Case 1, Else", "EndSelect"}, "Cannot use Else as part of muliple Conditions "},
+        {{"Select X", "Case !5", "EndSelect"}, "Unknown operator for Case "},
+        {{"Select X", "Case Else : R = 1", "EndSelect"}, "Colon not allowed after Case Else"},
+        {{"Select X", "Case", "EndSelect"}, "Item is Missing "},
+        {{"Select X", "Case 1 2", "EndSelect"}, "Comma missing, or command terminated incorrectly"},
+        {{"Select X", "Case Txt", "EndSelect"}, "Unknown or Unsupported Comparison"},
+        {{"Case 1"}, "Misplaced CASE command"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = Select_Run(c.Lines);
+        ASSERT_FALSE(r.Messages.empty()) << c.Lines[1 % c.Lines.size()];
+        EXPECT_EQ(r.Messages.front(), c.Message) << c.Lines[1 % c.Lines.size()];
+    }
+    // The missing EndSelect is reported at the Select's line, in the condition form.
+    const TBasicResult missing = Select_Run({"Select X", "Case 1", "R = 1"});
+    const TBasicResult atSelect = Select_Run({"Select X Y", "Case 1", "R = 1", "EndSelect"});
+    ASSERT_EQ(missing.ReportLines.size(), 1u);
+    ASSERT_FALSE(atSelect.ReportLines.empty());
+    EXPECT_NE(missing.ReportLines[0].find("Select without corresponding EndSelect ! ***"), std::string::npos)
+        << missing.ReportLines[0];
+    const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
+    EXPECT_EQ(line_of(missing.ReportLines[0]), line_of(atSelect.ReportLines[0]));
+}
+
+}  // namespace
