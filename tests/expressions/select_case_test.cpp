@@ -152,10 +152,13 @@ TEST_F(SelectCase, SignedSelectorsAndSignedConstants)
               (std::vector<uint16_t>{1}));
     EXPECT_EQ(Outcomes({0}, {"WX = 65527", "Select WX", "Case ~8", "R = 1", "Case Else", "R = 2", "EndSelect"}),
               (std::vector<uint16_t>{1}));
-    // A signed selector is compared by the signed members, never by the unsigned ones.
-    const TBasicResult r = Select_Run({"Select SX", "Case < 0", "R = 1", "EndSelect"});
-    ASSERT_FALSE(r.Messages.empty());
-    EXPECT_EQ(r.Messages.front(), "'SCMPGE__BT__NM__DS' is not available yet");
+    // A signed selector is compared by the signed members, never by the unsigned ones:
+    // X = 128 and 255 make SX -128 and -1.
+    EXPECT_EQ(Outcomes({0, 127, 128, 255},
+                       {"SX = X", "Select SX", "Case < 0", "R = 1", "Case -1", "R = 3", "Case Else", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{2, 2, 1, 1}));
+    EXPECT_EQ(Outcomes({255, 254}, {"SX = X", "Select SX", "Case -1", "R = 3", "Case Else", "R = 2", "EndSelect"}),
+              (std::vector<uint16_t>{3, 2}));
 }
 
 TEST_F(SelectCase, Errors)
