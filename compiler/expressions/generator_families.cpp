@@ -19,6 +19,7 @@
 #include "compiler/operations/integer_xor.h"
 #include "compiler/operations/signed_integer_addition.h"
 #include "compiler/operations/signed_integer_subtraction.h"
+#include "compiler/operations/signed_integer_multiply.h"
 #include "compiler/operations/multiply_high.h"
 #include "compiler/operations/multiply_middle.h"
 
@@ -44,6 +45,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Integer_dig_Family,
         &Signed_integer_addition_Family,
         &Signed_integer_subtraction_Family,
+        &Signed_integer_multiply_Family,
     };
     return families;
 }
