@@ -20,6 +20,8 @@
 #include "compiler/operations/signed_integer_addition.h"
 #include "compiler/operations/signed_integer_subtraction.h"
 #include "compiler/operations/signed_integer_multiply.h"
+#include "compiler/operations/signed_integer_divide.h"
+#include "compiler/operations/signed_integer_modulus.h"
 #include "compiler/operations/multiply_high.h"
 #include "compiler/operations/multiply_middle.h"
 
@@ -46,6 +48,8 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Signed_integer_addition_Family,
         &Signed_integer_subtraction_Family,
         &Signed_integer_multiply_Family,
+        &Signed_integer_divide_Family,
+        &Signed_integer_modulus_Family,
     };
     return families;
 }

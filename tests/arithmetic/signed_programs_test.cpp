@@ -2,6 +2,7 @@
 // statements that show each signed form, and programs run in the simulator
 // against the host's signed arithmetic. (SB is a keyword of the assembler:
 // the signed byte is SBV.)
+#include <algorithm>
 #include <cstdint>
 
 #include "tests/expressions/basic_run.h"
@@ -58,6 +59,61 @@ TEST_F(SignedPrograms, ProductValues)
     EXPECT_EQ(static_cast<int32_t>(r.Dword("P3")), -90000);
     EXPECT_EQ(static_cast<int32_t>(r.Dword("P4")), 300000);
     EXPECT_EQ(static_cast<int16_t>(r.Word("P5")), 300);
+}
+
+// The run of lines `part` within `code`.
+bool Holds(const std::vector<std::string>& code, const std::vector<std::string>& part)
+{
+    return std::search(code.begin(), code.end(), part.begin(), part.end()) != code.end();
+}
+
+TEST_F(SignedPrograms, QuotientAndRemainderForms)
+{
+    const std::vector<std::string> quotient = Code(With_Declarations({"X = SY / B"}));
+    EXPECT_TRUE(Holds(quotient, {"    cp0.w w2", "    bra z,$ + 6", "    repeat #17", "    div.s w0,w2"}));
+    EXPECT_TRUE(Holds(Code(With_Declarations({"SW = SW / -1"})), {"    neg.w w0,w0"}));
+    const std::vector<std::string> remainder = Code(With_Declarations({"X = SY // B"}));
+    EXPECT_TRUE(Holds(remainder, {"    cp0.w w2", "    bra z,$ + 6", "    repeat #17", "    div.sw w0,w2"}));
+    ASSERT_FALSE(remainder.empty());
+    EXPECT_EQ(remainder.back(), "    mov.w w1,_x");
+}
+
+TEST_F(SignedPrograms, DivisionRefusals)
+{
+    const auto message_of = [&](const std::string& statement) {
+        const exprtest::TBasicResult r = Run_Basic(With_Declarations({"Dim T As Bit", statement}));
+        return r.Messages.empty() ? std::string() : r.Messages.front();
+    };
+    EXPECT_EQ(message_of("B = SBV / T"), "Unsupported Divide operation");
+    EXPECT_EQ(message_of("B = SBV // T"), "Unsupported MOdulus operation");
+    EXPECT_EQ(message_of("SD = SW / 0"), "Divide by zero");
+    EXPECT_EQ(message_of("SW = SD / 0"), "Divide by zero");
+}
+
+// Quotients toward zero, remainders with the dividend's sign; -32768 / -1
+// and divisors of 0 held in variables (no trap: the word divide leaves the
+// dividend as quotient and remainder, the routine gives -1 and the dividend).
+TEST_F(SignedPrograms, QuotientAndRemainderValues)
+{
+    const exprtest::TBasicResult r = Run_Basic(With_Declarations({
+        "Dim M1 As SWord", "Dim Z As SWord", "Dim ZD As SDword", "Dim Q1 As SWord", "Dim Q2 As SDword",
+        "Dim Q3 As SWord", "Dim Q4 As SDword", "Dim R1 As SWord", "Dim R2 As SDword", "Dim R3 As SWord",
+        "Dim R4 As SDword", "Dim Q5 As SWord", "Dim R5 As SDword",
+        "SBV = -7", "SW = -32768", "M1 = -1", "Z = 0", "ZD = 0", "SD = -100000", "B = 4",
+        "Q1 = SBV / B", "R1 = SBV // B", "Q2 = SW / M1", "Q3 = SW / M1", "Q4 = SD / B", "R2 = SD // B",
+        "R3 = SBV // Z", "Q5 = SBV / Z", "R4 = SD // ZD", "R5 = SD // 7",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(static_cast<int16_t>(r.Word("Q1")), -1);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("R1")), -3);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("Q2")), 32768);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("Q3")), -32768);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("Q4")), -25000);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("R2")), 0);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("R3")), -7);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("Q5")), -7);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("R4")), -100000);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("R5")), -100000 % 7);
 }
 
 }  // namespace
