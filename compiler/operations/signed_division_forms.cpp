@@ -38,7 +38,7 @@ void Zero_Result(char kind, const TOps& o)
 void Load_Signed_Word(char kind, const std::string& text, uint8_t bit, const std::string& reg)
 {
     switch (kind) {
-    case 'B': Move_Signed_Byte_To_Word(text, reg); break;
+    case 'B': Widen_Byte_To_Word(text, reg); break;
     case 'T': Move_Bit_To_Word(text, bit, reg); break;
     case 'C': Load_Word_Constant(Decimal(Integer_Constant(text) & 0xFFFFu), reg); break;
     default: Move_Word_To_Word(text, reg); break;
@@ -191,14 +191,14 @@ void Form_Constant_Divisor(const TRow& row, const TOps& o)
                 Move_Byte_Bit0_To_Bit(o.Left, d, o.DestinationBit);
             return;
         case 'W':
-            if (lk == 'B') Move_Signed_Byte_To_Word(o.Left, d);
+            if (lk == 'B') Widen_Byte_To_Word(o.Left, d);
             if (lk == 'T') Move_Bit_To_Word(o.Left, o.LeftBit, d);
             if (lk == 'W' && !Same_Operand_As(o.Left, d)) Move_Word_To_Word(o.Left, d);
             return;
         default:
-            if (lk == 'B') Move_Signed_Byte_To_Dword(o.Left, Dword_Copy_Target(d));
+            if (lk == 'B') Widen_Byte_To_Dword(o.Left, Dword_Copy_Target(d));
             if (lk == 'T') Move_Bit_To_Dword(o.Left, o.LeftBit, Dword_Copy_Target(d));
-            if (lk == 'W') Move_Signed_Word_To_Dword(o.Left, Dword_Copy_Target(d));
+            if (lk == 'W') Widen_Word_To_Dword(o.Left, Dword_Copy_Target(d));
             Finish_Dword_Copy(d);
             return;
         }

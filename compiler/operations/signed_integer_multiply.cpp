@@ -9,6 +9,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/part_names.h"
 #include "compiler/operations/integer_multiply.h"
+#include "compiler/operations/integer_multiply_dword.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void Signed_Product_Into(const std::string& a, const std::string& factor, const 
 
 void Form_BBW(const TRow&, const TOps& o)
 {
-    Move_Signed_Byte_To_Word(o.Left, "WREG1");
-    Move_Signed_Byte_To_Word(o.Right, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG1");
+    Widen_Byte_To_Word(o.Right, "WREG0");
     Emit_Instruction("Mul.SS W1,W0,W0");
     Move_Word_To_Word("WREG0", o.Destination);
 }
@@ -50,7 +51,7 @@ void Form_BBW(const TRow&, const TOps& o)
 // BWA BWB BWW: the byte sign-extended times the word.
 void Form_Byte_Times_Word(const TRow& row, const TOps& o)
 {
-    Move_Signed_Byte_To_Word(o.Left, "WREG1");
+    Widen_Byte_To_Word(o.Left, "WREG1");
     Move_Word_To_Word(o.Right, "WREG0");
     Emit_Instruction("Mul.SS W1,W0,W0");
     const char kind = Destination_Kind_Of(row);
@@ -63,7 +64,7 @@ void Form_Byte_Times_Word(const TRow& row, const TOps& o)
 void Form_BTW(const TRow&, const TOps& o)
 {
     const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, 3);
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     Emit_Btfss(bit.Text, bit.Bit);
     Emit_Clrw();
     Move_Word_To_Word("WREG0", o.Destination);
@@ -89,7 +90,7 @@ void Form_Narrow_Times_Constant(const TRow& row, const TOps& o)
         if (kind == 'W' && bit)
             Move_Bit_To_Word(o.Left, o.LeftBit, d);
         else if (kind == 'W')
-            Move_Signed_Byte_To_Word(o.Left, d);
+            Widen_Byte_To_Word(o.Left, d);
         else if (!Same_Operand_As(o.Left, d))
             Move_Byte_To_Byte(o.Left, d);
         return;
@@ -97,7 +98,7 @@ void Form_Narrow_Times_Constant(const TRow& row, const TOps& o)
     if (bit)
         Move_Bit_To_Word(o.Left, o.LeftBit, "WREG0");
     else
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
     std::string factor = "#" + Decimal(c);
     if (c >= 32) {
         Load_Word_Constant(Decimal(c), "WREG2");
@@ -123,23 +124,7 @@ void Form_WCW(const TRow&, const TOps& o)
     const std::string& l = o.Left;
     const std::string& d = o.Destination;
     const bool same = Same_Operand_As(l, d);
-    if (c == 0) {
-        Load_Word_Constant("0", d);
-        return;
-    }
-    if (c == 1) {
-        if (!same) Move_Word_To_Word(l, d);
-        return;
-    }
-    if (c == 2) {
-        if (same) {
-            Emit_Sl(osWord, d);
-            return;
-        }
-        Emit_Sl_To(osWord, l, "WREG");
-        Move_Word_To_Word("WREG0", d);
-        return;
-    }
+    if (Multiply_Word_By_Small_Constant(c, l, d)) return;
     const int k = [&] {
         for (int s = 2; s <= 7; ++s)
             if (c == (1u << s)) return s;
@@ -184,8 +169,8 @@ void Form_Narrow_Into_Dword(const TRow& row, const TOps& o)
     if (bit)
         Move_Bit_To_Word(o.Right, o.RightBit, "WREG1");
     else
-        Move_Signed_Byte_To_Word(o.Right, "WREG1");
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Right, "WREG1");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     const std::string multiply = bit ? "Mul.SU W0,W1," : "Mul.SS W1,W0,";
     if (Is_Product_Pair(o.Destination)) {
         Emit_Instruction(multiply + Register_W(o.Destination));
@@ -203,19 +188,6 @@ void Form_WWD(const TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
-// W1:W0 times W3:W2, modulo 2^32 (the same bits for signed and unsigned
-// factors), into the destination.
-void Multiply_32_Into(const std::string& destination)
-{
-    Emit_Instruction("Mul.UU W1,W2,W4");
-    Move_Word_To_Word("WREG0", "WREG5");
-    Emit_Instruction("Mul.UU W0,W2,W0");
-    Emit_Instruction("Add.w W4,W1,W1");
-    Emit_Instruction("Mul.UU W5,W3,W4");
-    Emit_Instruction("Add.w W4,W1,W1");
-    Move_Dword_To_Dword("WREG0", destination);
-}
-
 // BWD BDD WDD TWD TDD DDD: both factors widened (bytes and words by their
 // sign), the one for W2:W3 first: the loads into W0:W1 pass through W0.
 void Form_Dword_Product(const TRow& row, const TOps& o)
@@ -229,7 +201,7 @@ void Form_Dword_Product(const TRow& row, const TOps& o)
         Load_Signed_Dword_Operand(r, o.Right, o.RightBit, "WREG2");
         Load_Signed_Dword_Operand(l, o.Left, o.LeftBit, "WREG0");
     }
-    Multiply_32_Into(o.Destination);
+    Multiply_Partial_Products_Into(o.Destination);
 }
 
 // BCD CWD: a byte or word (the CWD word on the right) times the whole
@@ -249,28 +221,21 @@ void Form_Narrow_Times_Constant_Into_Dword(const TRow& row, const TOps& o)
     }
     if (c == 1) {
         if (byte)
-            Move_Signed_Byte_To_Dword(x, Dword_Copy_Target(d));
+            Widen_Byte_To_Dword(x, Dword_Copy_Target(d));
         else
-            Move_Signed_Word_To_Dword(x, Dword_Copy_Target(d));
+            Widen_Word_To_Dword(x, Dword_Copy_Target(d));
         Finish_Dword_Copy(d);
         return;
     }
     if (byte && c == 2) {
-        Move_Signed_Byte_To_Word(x, "WREG0");
+        Widen_Byte_To_Word(x, "WREG0");
         Emit_Instruction("Asr.w W0,#15,W1");
-        if (Is_Register_Pair(d)) {
-            Emit_Instruction("Sl.w W0," + Register_W(d));
-            Emit_Instruction("Rlc.w W1," + Register_W_Next(d));
-            return;
-        }
-        Emit_Instruction("Sl.w W0,W0");
-        Emit_Instruction("Rlc.w W1,W1");
-        Move_Dword_To_Dword("WREG0", d);
+        Double_Pair_Into(d);
         return;
     }
     if (c <= 65535u) {
         if (byte)
-            Move_Signed_Byte_To_Word(x, "WREG0");
+            Widen_Byte_To_Word(x, "WREG0");
         else
             Move_Word_To_Word(x, "WREG0");
         Load_Word_Constant(Decimal(c), "WREG2");
@@ -280,7 +245,7 @@ void Form_Narrow_Times_Constant_Into_Dword(const TRow& row, const TOps& o)
     }
     Load_Signed_Dword_Operand(byte ? 'B' : 'W', x, 0, "WREG2");
     Load_Dword_Constant(Decimal(c), "WREG0");
-    Multiply_32_Into(d);
+    Multiply_Partial_Products_Into(d);
 }
 
 // ---- The unit ------------------------------------------------------------------------

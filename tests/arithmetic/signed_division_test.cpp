@@ -88,11 +88,11 @@ protected:
 ARITHMETIC_GRID_TESTS(SignedDivide, Signatures_125(), SignedConstants)
 ARITHMETIC_GRID_TESTS(SignedModulus, Signatures_125(), SignedConstants)
 
-const std::vector<std::string> OwnForms = {"BBW", "BCW", "BWW", "WBW", "WWD", "BBD", "BCD", "WCD", "WCW", "CWW",
+const std::vector<std::string> Signed_Division_Forms = {"BBW", "BCW", "BWW", "WBW", "WWD", "BBD", "BCD", "WCD", "WCW", "CWW",
                                            "BDD", "DBD", "DWD", "DDD", "DCD", "CDD", "CBD", "WDW", "DWW", "TBD"};
 
-TEST_F(SignedDivide, ThroughPointers) { Check_All_At(OwnForms, plIndirect, SignedConstants); }
-TEST_F(SignedModulus, ThroughPointers) { Check_All_At(OwnForms, plIndirect, SignedConstants); }
+TEST_F(SignedDivide, ThroughPointers) { Check_All_At(Signed_Division_Forms, plIndirect, SignedConstants); }
+TEST_F(SignedModulus, ThroughPointers) { Check_All_At(Signed_Division_Forms, plIndirect, SignedConstants); }
 
 TEST_F(SignedDivide, Forms)
 {
