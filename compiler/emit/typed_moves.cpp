@@ -45,34 +45,24 @@ void Move_Register_Words(const TOperandInfo& from, const TOperandInfo& to, int c
 }
 
 // A value of `count` words (2 or 4) between two operands.
-// A plain pointer "[Wn]" with a post-increment or post-decrement: the two
-// words of a dword at the pointer are reached by "[Wn++]" then "[Wn--]",
-// which leaves the pointer where it was.
-bool Is_Plain_Pointer(const std::string& text)
-{
-    return text.size() >= 4 && text.front() == '[' && text.back() == ']' &&
-           text.find_first_of("+-", 1) == std::string::npos;
-}
-std::string Stepped_Pointer(const std::string& text, int k)
-{
-    return text.substr(0, text.size() - 1) + (k == 0 ? "++]" : "--]");
-}
-
 void Move_Words(const std::string& source, const std::string& destination, int count)
 {
     if (PassNumber != 4) return;
     const TOperandInfo from = Classify_Operand(source);
     const TOperandInfo to = Classify_Operand(destination);
     const int pairMoves = count / 2;
-    // A dword between a pointer and memory or another pointer: word by word
-    // through the stepped pointers (each word at its own address).
-    if (count == 2 && (from.Is_Indirect() || to.Is_Indirect()) && !(from.Is_Indirect() && to.Is_Register()) &&
-        !(to.Is_Indirect() && from.Is_Register()) && (!from.Is_Indirect() || Is_Plain_Pointer(source)) &&
-        (!to.Is_Indirect() || Is_Plain_Pointer(destination))) {
+    // A dword at a plain pointer (not a register pair's "Mov.d"): word by
+    // word, each at its own address through the stepped pointer.
+    if (count == 2 && (Is_Plain_Pointer(source) || Is_Plain_Pointer(destination)) &&
+        !(from.Is_Pair() && to.Is_Indirect()) && !(to.Is_Pair() && from.Is_Indirect())) {
         if (source == destination) return;
+        const auto part = [](const TOperandInfo& info, const std::string& text, int k) {
+            if (info.Is_Indirect()) return Is_Plain_Pointer(text) ? Stepped_Pointer(text, k) : text;
+            if (info.Is_Register()) return W_Name(info.Register() + static_cast<uint32_t>(k));
+            return Word_Part(info, k);
+        };
         for (int k = 0; k < 2; ++k) {
-            const std::string a = from.Is_Indirect() ? Stepped_Pointer(source, k) : Word_Part(from, k);
-            const std::string b = to.Is_Indirect() ? Stepped_Pointer(destination, k) : Word_Part(to, k);
+            const std::string a = part(from, source, k), b = part(to, destination, k);
             if (from.Is_Indirect() && to.Is_Indirect())
                 Emit_Instruction("Mov.w " + a + "," + b);
             else
