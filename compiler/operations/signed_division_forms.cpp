@@ -216,6 +216,16 @@ void Form_Constant_Divisor(const TRow& row, const TOps& o)
         if (kind != 'A') Store_Word_Result(kind, "WREG0", d, o.DestinationBit);
         return;
     }
+    const uint32_t address = Address_Of(o.Left);
+    if (quotient && lk == 'W' && kind == 'W' && address > 2u && address <= 30u && (address & 1u) == 0) {
+        // A word dividend in W2 to W15 is divided where it is.
+        const bool inW2 = address == 4u;
+        Load_Word_Constant(Signed_Text(c), inW2 ? "WREG3" : "WREG2");
+        Emit_Instruction("Repeat #17");
+        Emit_Instruction("Div.S " + Register_W(o.Left) + (inW2 ? ",W3" : ",W2"));
+        Move_Word_To_Word("WREG0", d);
+        return;
+    }
     Load_Word_Constant(Signed_Text(c), "WREG2");
     Load_Signed_Word(lk, o.Left, o.LeftBit, "WREG0");
     Emit_Instruction("Repeat #17");

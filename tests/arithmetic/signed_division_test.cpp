@@ -107,6 +107,9 @@ TEST_F(SignedDivide, Forms)
     // By the constant -1 (or 65535 into a word): the negation, no divide.
     EXPECT_EQ(Lines("WCW", {"NW1", 0, "-1", 0, "NW1"}), Asm({"mov.w nw1,w0", "neg.w w0,w0", "mov.w w0,nw1"}));
     EXPECT_EQ(Lines("WCW", {"NW1", 0, "65535", 0, "NW1"}), Lines("WCW", {"NW1", 0, "-1", 0, "NW1"}));
+    // A dividend in W5 or W2 is divided where it is.
+    EXPECT_EQ(Lines("WCW", {"WREG5", 0, "8", 0, "NW2"}), Asm({"mov.w #8,w2", "repeat #17", "div.s w5,w2", "mov.w w0,nw2"}));
+    EXPECT_EQ(Lines("WCW", {"WREG2", 0, "8", 0, "NW2"}), Asm({"mov.w #8,w3", "repeat #17", "div.s w2,w3", "mov.w w0,nw2"}));
     // By 8: the constant, no zero test.
     EXPECT_EQ(Lines("WCW", {"NW1", 0, "8", 0, "NW2"}),
               Asm({"mov.w #8,w2", "mov.w nw1,w0", "repeat #17", "div.s w0,w2", "mov.w w0,nw2"}));
