@@ -7,6 +7,7 @@
 #include "compiler/emit/extension_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"
+#include "compiler/emit/operand_class.h"
 #include "compiler/emit/register_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
@@ -132,6 +133,8 @@ void Clear_Beyond_Word(const TRow& row, const std::string& count, const std::str
 // The high word of a dword count.
 std::string Count_High_Word(const std::string& count)
 {
+    // A pointer's high word is the word after the one it points at.
+    if (Is_Plain_Pointer(count)) return count.substr(0, count.size() - 1) + "+2]";
     Name_Dword_Parts_1(count);
     return PartNameSlots[7];
 }

@@ -69,9 +69,9 @@ using SignedShiftRight = SignedShift<false>;
 ARITHMETIC_GRID_TESTS(SignedShiftLeft, Signatures_125(), Signed_Shift_Counts)
 ARITHMETIC_GRID_TESTS(SignedShiftRight, Signatures_125(), Signed_Shift_Counts)
 
-// (A dword count through a pointer is left out: its high word has no name.)
 const std::vector<std::string> Signed_Shift_Pointer_Forms = {"BBW", "BCW", "BWW", "WBW", "WCW", "BBD", "BCD",
-                                                             "WCD", "WWD", "DBD", "DWW", "CBD", "DCW", "DCD"};
+                                                             "WCD", "WWD", "DBD", "DWW", "CBD", "DCW", "DCD",
+                                                             "WDD", "BDD", "DDD", "DDW", "WDW"};
 
 TEST_F(SignedShiftLeft, ThroughPointers) { Check_All_At(Signed_Shift_Pointer_Forms, plIndirect, Signed_Shift_Counts); }
 TEST_F(SignedShiftRight, ThroughPointers) { Check_All_At(Signed_Shift_Pointer_Forms, plIndirect, Signed_Shift_Counts); }
