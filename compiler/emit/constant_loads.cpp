@@ -99,6 +99,8 @@ void Store_Words(const std::array<uint32_t, 4>& words, int count, const std::str
     const TOperandInfo info = Classify_Operand(destination);
     const bool inRegisters = registers == rpAnyRegister ? info.Is_Register() : info.Is_Even_Register();
     auto part = [&](int k) -> std::string {
+        // A dword at a plain pointer: each word at its own address.
+        if (info.Is_Indirect() && count == 2 && Is_Plain_Pointer(destination)) return Stepped_Pointer(destination, k);
         if (k == 0 || info.Is_Indirect()) return destination;
         if (inRegisters) return Wreg_Name(info.Register() + static_cast<uint32_t>(k));
         return destination + suffix[k];

@@ -29,3 +29,14 @@ bool TOperandInfo::Is_Port() const { return Is_Port_Or_Lat_Name(Text); }
 
 std::string W_Name(uint32_t number) { return "W" + std::to_string(number); }
 std::string Wreg_Name(uint32_t number) { return "WREG" + std::to_string(number); }
+
+bool Is_Plain_Pointer(const std::string& text)
+{
+    return text.size() >= 4 && text.front() == '[' && text.back() == ']' &&
+           text.find_first_of("+-", 1) == std::string::npos;
+}
+
+std::string Stepped_Pointer(const std::string& text, int word)
+{
+    return text.substr(0, text.size() - 1) + (word == 0 ? "++]" : "--]");
+}

@@ -45,3 +45,9 @@ TOperandInfo Classify_Operand(const std::string& text);
 // "W" and the number, "WREG" and the number.
 std::string W_Name(uint32_t number);
 std::string Wreg_Name(uint32_t number);
+
+// A plain pointer "[Wn]" (no step, no offset). The two words of a dword at
+// it are reached by Stepped_Pointer 0 ("[Wn++]") then 1 ("[Wn--]"), which
+// leaves the pointer where it was.
+bool Is_Plain_Pointer(const std::string& text);
+std::string Stepped_Pointer(const std::string& text, int word);

@@ -51,6 +51,25 @@ void Move_Words(const std::string& source, const std::string& destination, int c
     const TOperandInfo from = Classify_Operand(source);
     const TOperandInfo to = Classify_Operand(destination);
     const int pairMoves = count / 2;
+    // A dword at a plain pointer (not a register pair's "Mov.d"): word by
+    // word, each at its own address through the stepped pointer.
+    if (count == 2 && (Is_Plain_Pointer(source) || Is_Plain_Pointer(destination)) &&
+        !(from.Is_Pair() && to.Is_Indirect()) && !(to.Is_Pair() && from.Is_Indirect())) {
+        if (source == destination) return;
+        const auto part = [](const TOperandInfo& info, const std::string& text, int k) {
+            if (info.Is_Indirect()) return Is_Plain_Pointer(text) ? Stepped_Pointer(text, k) : text;
+            if (info.Is_Register()) return W_Name(info.Register() + static_cast<uint32_t>(k));
+            return Word_Part(info, k);
+        };
+        for (int k = 0; k < 2; ++k) {
+            const std::string a = part(from, source, k), b = part(to, destination, k);
+            if (from.Is_Indirect() && to.Is_Indirect())
+                Emit_Instruction("Mov.w " + a + "," + b);
+            else
+                Move_Word_To_Word(a, b);
+        }
+        return;
+    }
     if (from.Is_Indirect()) {
         if (to.Is_Pair()) {
             for (int i = 0; i < pairMoves; ++i) Emit_Instruction("Mov.d " + source + "," + W_Name(to.Register() + 2 * i));

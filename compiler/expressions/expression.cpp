@@ -535,8 +535,8 @@ void Compile_Sum()
         Save_Left_Operand();
         Expect_Char(op);
         switch (op) {
-        case '+': Finish_Operation(Compile_Term, "a", opAdd); break;
-        case '-': Finish_Operation(Compile_Term, "s", opSubtract); break;
+        case '+': Finish_Operation(Compile_Term, "a", Signed_Or(opAdd, opSignedAdd)); break;
+        case '-': Finish_Operation(Compile_Term, "s", Signed_Or(opSubtract, opSignedSubtract)); break;
         case '^': Finish_Operation(Compile_Term, "x", opXor); break;
         case '|': Finish_Operation(Compile_Term, "o", opOr); break;
         case '?':
@@ -564,9 +564,9 @@ void Compile_Shift()
         Read_Expression_Char();
         Expect_Char(op);
         if (op == '<')
-            Finish_Operation(Compile_Sum, "sl", opShiftLeft);
+            Finish_Operation(Compile_Sum, "sl", Signed_Or(opShiftLeft, opSignedShiftLeft));
         else
-            Finish_Operation(Compile_Sum, "sr", opShiftRight);
+            Finish_Operation(Compile_Sum, "sr", Signed_Or(opShiftRight, opSignedShiftRight));
     }
 }
 

@@ -20,6 +20,11 @@
 #include "compiler/operations/integer_xor.h"
 #include "compiler/operations/signed_integer_addition.h"
 #include "compiler/operations/signed_integer_subtraction.h"
+#include "compiler/operations/signed_integer_multiply.h"
+#include "compiler/operations/signed_integer_divide.h"
+#include "compiler/operations/signed_integer_modulus.h"
+#include "compiler/operations/signed_integer_shiftleft.h"
+#include "compiler/operations/signed_integer_shiftright.h"
 #include "compiler/operations/multiply_high.h"
 #include "compiler/operations/multiply_middle.h"
 
@@ -47,6 +52,11 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Signed_integer_addition_Family,
         &Signed_integer_subtraction_Family,
         &Nexts_Family,
+        &Signed_integer_multiply_Family,
+        &Signed_integer_divide_Family,
+        &Signed_integer_modulus_Family,
+        &Signed_integer_shiftleft_Family,
+        &Signed_integer_shiftright_Family,
     };
     return families;
 }

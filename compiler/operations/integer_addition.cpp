@@ -314,6 +314,14 @@ void Form_BCW(const TRow&, const TOps& o)
 void Form_CTW(const TRow&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
+    if (Is_Indirect(o.Destination)) {
+        // A pointer has no high byte of its own name: the sum is formed in W0.
+        Move_Bit_To_Word(o.Right, o.RightBit, "WREG0");
+        Load_Word_Constant(Decimal(n), "WREG1");
+        Emit_Instruction("Add.w W0,W1,W0");
+        Move_Word_To_Word("WREG0", o.Destination);
+        return;
+    }
     const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, 1);
     Emit_Movlw("0");
     Emit_Btfsc(bit.Text, bit.Bit);

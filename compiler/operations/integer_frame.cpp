@@ -11,6 +11,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
 
 // ---- Signatures ----------------------------------------------------------------
@@ -177,10 +178,35 @@ void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const s
 void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg)
 {
     switch (kind) {
-    case 'B': Move_Signed_Byte_To_Dword(text, reg); break;
-    case 'W': Move_Signed_Word_To_Dword(text, reg); break;
+    case 'B': Widen_Byte_To_Dword(text, reg); break;
+    case 'W': Widen_Word_To_Dword(text, reg); break;
     default: Load_Dword_Operand(kind, text, bit, reg); break;
     }
+}
+
+namespace {
+
+// A variable declared unsigned (not a register, not a pointer).
+bool Is_Unsigned_Variable(const std::string& text)
+{
+    return !Is_Register(text) && !Is_Indirect(text) && !Is_Signed_Var(text);
+}
+
+} // namespace
+
+void Widen_Byte_To_Word(const std::string& text, const std::string& destination)
+{
+    (Is_Unsigned_Variable(text) ? Move_Byte_To_Word : Move_Signed_Byte_To_Word)(text, destination);
+}
+
+void Widen_Byte_To_Dword(const std::string& text, const std::string& destination)
+{
+    (Is_Unsigned_Variable(text) ? Move_Byte_To_Dword : Move_Signed_Byte_To_Dword)(text, destination);
+}
+
+void Widen_Word_To_Dword(const std::string& text, const std::string& destination)
+{
+    (Is_Unsigned_Variable(text) ? Move_Word_To_Dword : Move_Signed_Word_To_Dword)(text, destination);
 }
 
 std::string Dword_Copy_Target(const std::string& destination)

@@ -376,9 +376,15 @@ bool Same_Operand_As(const std::string& a, const std::string& b);
 // moves; a constant by the constant loads; a dword into a word by its low word.
 void Load_Word_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
 void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
-// The same with a byte or word sign-extended (into a register always; into
-// a variable by the source's declared sign), for the signed units.
+// The same with a byte or word widened by the signed units' rule below.
 void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
+// A byte or word widened by a signed unit: a variable by the sign it is
+// declared with (an unsigned Byte in a signed expression keeps its 200, as
+// the temporaries of the expression keep it), anything else (a working
+// register, a pointer) by its sign.
+void Widen_Byte_To_Word(const std::string& text, const std::string& destination);
+void Widen_Byte_To_Dword(const std::string& text, const std::string& destination);
+void Widen_Word_To_Dword(const std::string& text, const std::string& destination);
 // A word result of two registers ("W1", "W0") by a three-operand writer:
 // straight into a register destination, else into the first register and
 // stored from there.

@@ -12,6 +12,26 @@
 #include "compiler/operations/integer_divide.h"
 #include "compiler/operations/integer_multiply_dword.h"
 
+bool Multiply_Word_By_Small_Constant(uint32_t n, const std::string& l, const std::string& d)
+{
+    const bool same = Same_Operand_As(l, d);
+    switch (n) {
+    case 0: Load_Word_Constant("0", d); return true;
+    case 1:
+        if (!same) Move_Word_To_Word(l, d);
+        return true;
+    case 2:
+        if (same) {
+            Emit_Sl(osWord, d);
+            return true;
+        }
+        Emit_Sl_To(osWord, l, "WREG");
+        Move_Word_To_Word("WREG0", d);
+        return true;
+    default: return false;
+    }
+}
+
 bool Is_Product_Pair(const std::string& text)
 {
     const uint32_t address = Address_Of(text);
@@ -160,24 +180,7 @@ void Form_WCW(const TRow&, const TOps& o)
     const uint32_t n = Low_Word(o.Right);
     const std::string& l = o.Left;
     const std::string& d = o.Destination;
-    if (n == 0) {
-        Load_Word_Constant("0", d);
-        return;
-    }
-    const bool same = Same_Operand_As(l, d);
-    if (n == 1) {
-        if (!same) Move_Word_To_Word(l, d);
-        return;
-    }
-    if (n == 2) {
-        if (same) {
-            Emit_Sl(osWord, d);
-            return;
-        }
-        Emit_Sl_To(osWord, l, "WREG");
-        Move_Word_To_Word("WREG0", d);
-        return;
-    }
+    if (Multiply_Word_By_Small_Constant(n, l, d)) return;
     const bool registerL = Is_Even_Register(l), registerD = Is_Even_Register(d);
     const int s = Power_Of_Two(n);
     if (s >= 2 && s <= 10) {

@@ -7,6 +7,7 @@
 // dword destination are written in integer_multiply_dword.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ extern const TGeneratorFamily Integer_multiply_Family;
 // The member of the signature ("BCW") with the operands; false for a
 // signature the unit does not have.
 bool Integer_multiply(std::string_view signature, const TIntegerOperands& operands);
+
+// A word times 0, 1 or 2 into a word: a load, a move (nothing in place) or
+// one shift; false (nothing written) for any other constant.
+bool Multiply_Word_By_Small_Constant(uint32_t n, const std::string& l, const std::string& d);
 
 // A destination register that a "Mul.UU" may write: an even register number
 // from W0 to W12, whose pair (the register and the next) takes the product.

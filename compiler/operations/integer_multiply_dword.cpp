@@ -14,9 +14,11 @@ namespace {
 using TOps = TIntegerOperands;
 using TRow = TIntegerMember;
 
-// W1:W0 times W3:W2, modulo 2^32, into the destination: the low words'
-// product plus the two cross products' low words in the high word.
-void Multiply_Partial_Products(const TOps& o)
+void Multiply_Partial_Products(const TOps& o) { Multiply_Partial_Products_Into(o.Destination); }
+
+} // namespace
+
+void Multiply_Partial_Products_Into(const std::string& destination)
 {
     Emit_Instruction("Mul.UU W1,W2,W4");
     Move_Word_To_Word("WREG0", "WREG5");
@@ -24,10 +26,20 @@ void Multiply_Partial_Products(const TOps& o)
     Emit_Instruction("Add.w W4,W1,W1");
     Emit_Instruction("Mul.UU W5,W3,W4");
     Emit_Instruction("Add.w W4,W1,W1");
-    Move_Dword_To_Dword("WREG0", o.Destination);
+    Move_Dword_To_Dword("WREG0", destination);
 }
 
-} // namespace
+void Double_Pair_Into(const std::string& destination)
+{
+    if (Is_Register_Pair(destination)) {
+        Emit_Instruction("Sl.w W0," + Register_W(destination));
+        Emit_Instruction("Rlc.w W1," + Register_W_Next(destination));
+        return;
+    }
+    Emit_Instruction("Sl.w W0,W0");
+    Emit_Instruction("Rlc.w W1,W1");
+    Move_Dword_To_Dword("WREG0", destination);
+}
 
 void Multiply_Narrow_Into_Dword(const TRow& row, const TOps& o)
 {
@@ -97,14 +109,7 @@ void Multiply_BCD(const TRow&, const TOps& o)
     if (n == 2) {
         Load_Word_Constant("0", "WREG1");
         Move_Byte_To_Word(o.Left, "WREG0");
-        if (Is_Register_Pair(d)) {
-            Emit_Instruction("Sl.w W0," + Register_W(d));
-            Emit_Instruction("Rlc.w W1," + Register_W_Next(d));
-            return;
-        }
-        Emit_Instruction("Sl.w W0,W0");
-        Emit_Instruction("Rlc.w W1,W1");
-        Move_Dword_To_Dword("WREG0", d);
+        Double_Pair_Into(d);
         return;
     }
     if (n > 65535u) {

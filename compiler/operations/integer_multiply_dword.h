@@ -4,7 +4,16 @@
 // partial products for two 32-bit factors. Scratch: W0 to W5 (W6 in BWD).
 #pragma once
 
+#include <string>
+
 #include "compiler/operations/integer_frame.h"
+
+// W1:W0 times W3:W2, modulo 2^32 (the same bits for signed and unsigned
+// factors), into the destination: the low words' product plus the two cross
+// products' low words in the high word. Scratch W4 and W5.
+void Multiply_Partial_Products_Into(const std::string& destination);
+// W1:W0 times 2 into the destination (straight into a register pair).
+void Double_Pair_Into(const std::string& destination);
 
 // BBD BTD: a byte times a byte or bit, straight into a register pair when
 // the destination is one.

@@ -19,12 +19,12 @@ using TRow = TIntegerMember;
 void Form_BBW(const TRow&, const TOps& o)
 {
     if (Same_Operand_As(o.Left, o.Right)) {
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
         Word_Result_Into(Emit_Add3, "W0", "W0", o.Destination);
         return;
     }
-    Move_Signed_Byte_To_Word(o.Left, "WREG1");
-    Move_Signed_Byte_To_Word(o.Right, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG1");
+    Widen_Byte_To_Word(o.Right, "WREG0");
     Word_Result_Into(Emit_Add3, "W1", "W0", o.Destination);
 }
 
@@ -33,12 +33,12 @@ void Form_BBW(const TRow&, const TOps& o)
 void Form_BWW(const TRow&, const TOps& o)
 {
     if (Same_Operand_As(o.Destination, o.Right)) {
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
         Emit_Add(osWord, o.Destination);
         return;
     }
     Move_Word_To_Word(o.Right, "WREG1");
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     Word_Result_Into(Emit_Add3, "W0", "W1", o.Destination);
 }
 
@@ -50,11 +50,11 @@ void Form_BCW(const TRow&, const TOps& o)
     const std::string literal = "#" + Decimal(k);
     const bool registerDestination = Is_Even_Register(o.Destination);
     if (k == 0) {
-        Move_Signed_Byte_To_Word(o.Left, o.Destination);
+        Widen_Byte_To_Word(o.Left, o.Destination);
         return;
     }
     if (k == 1 || k == 2) {
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
         if (registerDestination) {
             (k == 1 ? Emit_Inc_To : Emit_Inc2_To)(osWord, "W0", Register_W(o.Destination));
             return;
@@ -64,18 +64,18 @@ void Form_BCW(const TRow&, const TOps& o)
         return;
     }
     if (registerDestination && k < 32) {
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
         Emit_Add3(osWord, "W0", literal, Register_W(o.Destination));
         return;
     }
     if (k <= 1023) {
-        Move_Signed_Byte_To_Word(o.Left, "WREG0");
+        Widen_Byte_To_Word(o.Left, "WREG0");
         Emit_Add_To(osWord, literal, "W0");
         Move_Word_To_Word("WREG0", o.Destination);
         return;
     }
     Load_Word_Constant(Decimal(k), "WREG1");
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     Word_Result_Into(Emit_Add3, "W0", "W1", o.Destination);
 }
 
@@ -117,10 +117,10 @@ void Form_BCD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     if (n == 0) {
-        Move_Signed_Byte_To_Dword(o.Left, o.Destination);
+        Widen_Byte_To_Dword(o.Left, o.Destination);
         return;
     }
-    Move_Signed_Byte_To_Dword(o.Left, "WREG2");
+    Widen_Byte_To_Dword(o.Left, "WREG2");
     Load_Dword_Constant(Decimal(n), "WREG0");
     Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
@@ -146,7 +146,7 @@ void Form_CWD(const TRow&, const TOps& o)
         Finish_Dword_Copy(o.Destination);
         return;
     }
-    Move_Signed_Word_To_Dword(o.Right, "WREG0");
+    Widen_Word_To_Dword(o.Right, "WREG0");
     if (n <= 31) {
         Add_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
         return;

@@ -18,8 +18,8 @@ using TRow = TIntegerMember;
 
 void Form_BBW(const TRow&, const TOps& o)
 {
-    Move_Signed_Byte_To_Word(o.Left, "WREG1");
-    Move_Signed_Byte_To_Word(o.Right, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG1");
+    Widen_Byte_To_Word(o.Right, "WREG0");
     Word_Result_Into(Emit_Sub3, "W1", "W0", o.Destination);
 }
 
@@ -28,13 +28,13 @@ void Form_BBW(const TRow&, const TOps& o)
 void Form_BWW(const TRow&, const TOps& o)
 {
     Move_Word_To_Word(o.Right, "WREG1");
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     Word_Result_Into(Emit_Sub3, "W0", "W1", o.Destination);
 }
 
 void Form_WBW(const TRow&, const TOps& o)
 {
-    Move_Signed_Byte_To_Word(o.Right, "WREG0");
+    Widen_Byte_To_Word(o.Right, "WREG0");
     if (Same_Operand_As(o.Left, o.Destination)) {
         Emit_Sub(osWord, o.Destination);
         return;
@@ -47,10 +47,10 @@ void Form_BCW(const TRow&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Right);
     if (k == 0) {
-        Move_Signed_Byte_To_Word(o.Left, o.Destination);
+        Widen_Byte_To_Word(o.Left, o.Destination);
         return;
     }
-    Move_Signed_Byte_To_Word(o.Left, "WREG0");
+    Widen_Byte_To_Word(o.Left, "WREG0");
     if (k == 1 || k == 2) {
         const auto dec = k == 1 ? Emit_Dec_To : Emit_Dec2_To;
         if (Is_Even_Register(o.Destination)) {
@@ -69,7 +69,7 @@ void Form_CBW(const TRow&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Left);
     if (k <= 31) {
-        Move_Signed_Byte_To_Word(o.Right, "WREG0");
+        Widen_Byte_To_Word(o.Right, "WREG0");
         if (Is_Even_Register(o.Destination)) {
             Emit_Instruction("Subr W0,#" + Decimal(k) + "," + Register_W(o.Destination));
             return;
@@ -78,7 +78,7 @@ void Form_CBW(const TRow&, const TOps& o)
         Move_Word_To_Word("WREG0", o.Destination);
         return;
     }
-    Move_Signed_Byte_To_Word(o.Right, "WREG1");
+    Widen_Byte_To_Word(o.Right, "WREG1");
     Load_Word_Constant(Decimal(k), "WREG0");
     Word_Result_Into(Emit_Sub3, "W0", "W1", o.Destination);
 }
@@ -164,7 +164,7 @@ void Form_Dword_Difference(const TRow& row, const TOps& o)
 void Form_BCD(const TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
-    Move_Signed_Byte_To_Dword(o.Left, "WREG0");
+    Widen_Byte_To_Dword(o.Left, "WREG0");
     if (n <= 1023) {
         Emit_Instruction("Sub.w W0,#" + Decimal(n));
         Emit_Instruction("Subb.w W1,#0");
@@ -205,7 +205,7 @@ void Form_Dword_Less_Constant(const TRow& row, const TOps& o)
     const bool word = Left_Kind_Of(row) == 'W';
     const auto load_left = [&](const std::string& pair) {
         if (word)
-            Move_Signed_Word_To_Dword(o.Left, pair);
+            Widen_Word_To_Dword(o.Left, pair);
         else
             Move_Dword_To_Dword(o.Left, pair);
     };

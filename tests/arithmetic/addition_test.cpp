@@ -36,6 +36,10 @@ protected:
 
 ARITHMETIC_GRID_TESTS(IntegerAddition, Signatures_125(), Addition_Constants)
 
+// A bit and a constant into a word through a pointer (the sum is formed in
+// W0: the pointer's word has no high byte of its own name).
+TEST_F(IntegerAddition, BitAndConstantThroughAPointer) { Check_All_At({"CTW", "TCW"}, plIndirect, Addition_Constants); }
+
 TEST_F(IntegerAddition, SpecialConstantsAndRegisterForms)
 {
     EXPECT_EQ(Lines("BCB", {"NB1", 0, "1", 0, "NB1"}), Asm({"inc.b nb1"}));

@@ -43,11 +43,13 @@ uint32_t SignedArithmeticTest::Signed_Operand(std::string_view signature, int sl
     bool extend = true;
     bool copies = false;
     for (const std::string& z : ZeroCopies) copies = copies || z == sig;
-    if (sig == "BTW" || sig == "TBW") extend = Is_Signed_Var(text);
-    if (copies && sig.find('B') != std::string::npos && Low_Word(other) == 0 &&
-        (sig[2] == 'W' || Integer_Constant(other) == 0))
+    for (const std::string& w : DeclaredSignWidening)
+        if (sig == w) extend = Is_Signed_Var(text);
+    if (copies && sig.find('B') != std::string::npos && Low_Word(other) == CopyConstant &&
+        (sig[2] == 'W' || Integer_Constant(other) == CopyConstant))
         extend = registerOrPointer || Is_Signed_Var(text) || (sig[2] == 'W' && Get_Operand_Address(text) == 0);
-    if (copies && sig.find('W') < 2 && Integer_Constant(other) == 0) extend = Is_Signed_Var(text) || Is_Signed_Var(d);
+    if (copies && sig.find('W') < 2 && Integer_Constant(other) == CopyConstant)
+        extend = SignedWordCopy ? registerOrPointer || Is_Signed_Var(text) : Is_Signed_Var(text) || Is_Signed_Var(d);
     if (!extend) return value;
     return kind == 'B' ? static_cast<uint32_t>(static_cast<int8_t>(value))
                        : static_cast<uint32_t>(static_cast<int16_t>(value));

@@ -33,6 +33,13 @@ protected:
     uint32_t Signed_Operand(std::string_view signature, int slot, uint32_t value) const;
     // The members that copy the other operand for a constant 0.
     std::vector<std::string> ZeroCopies = {"BCW", "CBW", "BCD", "CBD", "CWD", "WCD"};
+    // The constant with which they copy it (1 for a product).
+    uint32_t CopyConstant = 0;
+    // The word copies extend the sign into a register or through a pointer
+    // always (not by the declared sign of the destination).
+    bool SignedWordCopy = false;
+    // The members that widen a byte by its declared sign (the unsigned twins').
+    std::vector<std::string> DeclaredSignWidening = {"BTW", "TBW"};
 };
 
 }  // namespace arith

@@ -79,7 +79,8 @@ TEST_F(ConstantLoads, Lines)
          Asm({"mov.w #34464,w0", "mov.w w0,nd", "mov.w #1,w0", "mov.w w0,ndhh"})},
         {"dword post-increment", [] { Load_Dword_Constant("65536", "[W1++]"); },
          Asm({"clr.w [w1++]", "mov.w #1,w0", "mov.w w0,[w1++]"})},
-        {"dword plain indirect", [] { Load_Dword_Constant("-1", "[W1]"); }, Asm({"setm.w [w1]", "setm.w [w1]"})},
+        // A plain pointer: each word at its own address (the pointer comes back).
+        {"dword plain indirect", [] { Load_Dword_Constant("-1", "[W1]"); }, Asm({"setm.w [w1++]", "setm.w [w1--]"})},
         {"dword high first", [] { Load_Dword_Value_High_First("100000", "ND"); },
          Asm({"mov.w #1,w0", "mov.w w0,ndhh", "mov.w #34464,w0", "mov.w w0,nd"})},
         {"dword high first register", [] { Load_Dword_Value_High_First("100000", "W2"); },

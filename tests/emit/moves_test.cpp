@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/emit/constant_loads.h"
 #include "compiler/emit/extension_loads.h"
 #include "compiler/emit/typed_moves.h"
 #include "tests/emit/emit_fixture.h"
@@ -42,6 +43,8 @@ TEST_F(TypedMoves, Lines)
         {"dword between post-increments", [] { Move_Dword_To_Dword("[W2++]", "[W3++]"); },
          Asm({"mov.w [w2++],[w3++]", "mov.w [w2++],[w3++]"})},
         {"dword indirect to pair", [] { Move_Dword_To_Dword("[W2]", "WREG4"); }, Asm({"mov.d [w2],w4"})},
+        {"dword between plain pointers", [] { Move_Dword_To_Dword("[W2]", "[W3]"); },
+         Asm({"mov.w [w2++],[w3++]", "mov.w [w2--],[w3--]"})},
         {"dword register to variable", [] { Move_Dword_To_Dword("W2", "FD"); }, Asm({"mov.w w2,fd", "mov.w w3,fdhh"})},
         {"dword variable to register", [] { Move_Dword_To_Dword("ND", "W3"); }, Asm({"mov.w nd,w3", "mov.w ndhh,w4"})},
         {"float as dword", [] { Move_Float_To_Float("ND", "W3"); }, Asm({"mov.w nd,w3", "mov.w ndhh,w4"})},
@@ -151,8 +154,9 @@ TEST_F(TypedMoves, MoveTheBytesBetweenEveryPairOfForms)
         for (const TMovePlace& from : width.Places) {
             for (const TMovePlace& to : width.Places) {
                 if (from.Text == to.Text) continue;
-                // A plain indirect operand stands for one word only.
-                const bool plainIndirect = (from.Text == "[W13]" || to.Text == "[W13]") && width.Bytes > 2;
+                // A plain indirect operand stands for one word only (a dword
+                // takes its two words through the stepped pointer).
+                const bool plainIndirect = (from.Text == "[W13]" || to.Text == "[W13]") && width.Bytes > 4;
                 const bool pairForm = width.Bytes == 4 && (from.Text == "WREG4" || to.Text == "WREG4");
                 if (plainIndirect && !pairForm) continue;
                 const auto lines = Lines_Of([&] { width.Move(from.Text, to.Text); });
@@ -168,6 +172,23 @@ TEST_F(TypedMoves, MoveTheBytesBetweenEveryPairOfForms)
                 }
             }
         }
+    }
+}
+
+// A dword constant at a plain pointer: each word at its own address, the
+// pointer where it was.
+TEST_F(TypedMoves, DwordConstantAtAPlainPointer)
+{
+    for (const char* number : {"0", "100000", "4294967295"}) {
+        const auto lines = Lines_Of([&] { Load_Dword_Constant(number, "[W13]"); });
+        sim24::Machine m = Run_Lines(lines, [](sim24::Machine& mm) {
+            mm.set_w(13, 0x890);
+            for (int i = 0; i < 4; ++i) mm.write8(static_cast<uint16_t>(0x890 + i), 0xEE);
+        });
+        const uint32_t value = static_cast<uint32_t>(std::stoul(number));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(m.read8(static_cast<uint16_t>(0x890 + i)), (value >> (8 * i)) & 0xFFu) << number << " byte " << i;
+        EXPECT_EQ(m.w(13), 0x890) << number;
     }
 }
 

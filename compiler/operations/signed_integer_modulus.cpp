@@ -1,0 +1,11 @@
+#include "compiler/operations/signed_integer_modulus.h"
+
+#include "compiler/operations/signed_division_forms.h"
+
+namespace {
+
+constexpr auto Members = signed_division::Division_Rows(sdRemainder);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Signed_integer_modulus, Members, isFull125)

@@ -1,0 +1,13 @@
+#include "compiler/operations/signed_integer_shiftleft.h"
+
+#include "compiler/operations/shift_forms.h"
+
+namespace {
+
+using namespace shifts;
+
+constexpr auto Members = Left_Shift_Rows(sdSignedLeft);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Signed_integer_shiftleft, Members, isFull125)

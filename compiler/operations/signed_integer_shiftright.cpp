@@ -1,0 +1,13 @@
+#include "compiler/operations/signed_integer_shiftright.h"
+
+#include "compiler/operations/shift_forms.h"
+
+namespace {
+
+using namespace shifts;
+
+constexpr auto Members = Right_Shift_Rows(sdSignedRight);
+
+} // namespace
+
+DEFINE_INTEGER_UNIT(Signed_integer_shiftright, Members, isFull125)
