@@ -6,6 +6,7 @@
 #include "compiler/arrays/value_loaders.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/arrays/array_operands.h"
+#include "compiler/assign/string_assignment.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -122,7 +123,7 @@ void Compile_Statement()
         return;
     }
     if (type == tcString) {
-        Not_Available("String assignment");
+        Compile_String_Assignment(CurrentOperand.AsmText, CurrentOperand.BitOrLength);
         return;
     }
     TDestination d;
