@@ -6,6 +6,7 @@
 #include "compiler/arrays/value_loaders.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/arrays/array_operands.h"
+#include "compiler/assign/array_assignment.h"
 #include "compiler/assign/string_assignment.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
@@ -133,7 +134,12 @@ void Compile_Statement()
     d.IsSigned = CurrentOperand.IsSigned;
     if (type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
         if (Next_Char() != '[') {
-            Not_Available("whole-array assignment");
+            switch (type) {
+            case tcByteArray: Compile_Byte_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            case tcWordArray: Compile_Word_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            case tcDwordArray: Compile_Dword_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            default: Compile_Float_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            }
             return;
         }
         Read_Array_Index(d.Name, irCompile, "WREG13");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Assignments, strings and pointers
-    "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
+    "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables
     "SELECT", "FOR", "BRANCH", "BRANCHL", "ON GOTO", "LOOKUP", "LOOKUPL",
     "LOOKDOWN", "LOOKDOWNL",

@@ -167,4 +167,198 @@ TEST_F(StringProgram, ErrorsOfTheStringAssignment)
     }
 }
 
+// ---- Str and StrN -----------------------------------------------------------
+
+TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim A[3] As Byte", "Dim A4[4] As Byte", "Dim C[6] As Byte", "Dim C2[6] As Byte", "Dim C3[6] As Byte",
+        "Dim B[6] As Byte", "Dim WA[4] As Word", "Dim S As String * 9", "Dim T As String * 9",
+        "Dim U As String * 9", "Dim I As Byte", "Dim F As Bit",
+        "Str B = 1, 2, 3, 4, 5, 6", "I = 1", "F = 1",
+        "Str A = 65, 66, 67", "Str A4 = \"ABC\", 68",
+        "Str C = STR B\\2, 9", "Str C2 = STR B", "WA = 0, 0, 513", "Str C3 = B[I + 1], WA[I + 1], F, 300",
+        "StrN S = \"ABC\"", "T = \"xyz\"", "Str U = STRN T", "StrN T = 300",
+        "S = S + Str B\\3",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "A", 3), "ABC");
+    EXPECT_EQ(Memory_Bytes(r, "A4", 4), "ABCD");
+    EXPECT_EQ(Memory_Bytes(r, "C", 3), std::string("\x01\x02\x09", 3));
+    EXPECT_EQ(Memory_Bytes(r, "C2", 6), std::string("\x01\x02\x03\x04\x05\x06", 6));
+    EXPECT_EQ(Memory_Bytes(r, "C3", 4), std::string("\x03\x01\x01\x2C", 4));   // B[2], low byte of 513, F, 300
+    EXPECT_EQ(Memory_Bytes(r, "S", 7), std::string("ABC\x01\x02\x03\0", 7));
+    EXPECT_EQ(Memory_Bytes(r, "U", 4), std::string("xyz\0", 4));
+    EXPECT_EQ(Memory_Bytes(r, "T", 2), std::string("\x2C\0", 2));
+}
+
+TEST_F(StringProgram, StrNClosesWithAZeroAndKeepsItsBound)
+{
+    const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "StrN S = \"ABC\""}), "#_s,w12");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "    clr.b [w12++]");
+    // StrN into 4 bytes: a copy leaves room for its terminator.
+    const TBasicResult r = Run_Basic({"Dim A[4] As Byte", "Dim G[2] As Byte", "Dim B[6] As Byte",
+                                      "Dim T As String * 9", "Str B = 1, 2, 3, 4, 5, 6", "Str G = 7, 7",
+                                      "StrN A = STR B", "T = \"abcdefg\"", "Str G = 7, 7", "StrN A = STRN T"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "A", 4), std::string("abc\0", 4));
+    EXPECT_EQ(Memory_Bytes(r, "G", 2), std::string("\x07\x07", 2));
+    const TBasicResult first = Run_Basic({"Dim A[4] As Byte", "Dim G[2] As Byte", "Dim B[6] As Byte",
+                                          "Str B = 1, 2, 3, 4, 5, 6", "Str G = 7, 7", "StrN A = STR B"});
+    ASSERT_TRUE(first.Ran()) << first.Report();
+    EXPECT_EQ(Memory_Bytes(first, "A", 4), std::string("\x01\x02\x03\0", 4));
+    EXPECT_EQ(Memory_Bytes(first, "G", 2), std::string("\x07\x07", 2));
+}
+
+TEST_F(StringProgram, ErrorsOfStrAndStrN)
+{
+    const std::string tooMany = "Too many values for the length of the assignment array";
+    const std::vector<TStringErrorCase> cases = {
+        {{"Dim A[3] As Byte", "Str A = 65, 66, 67, 68"}, tooMany},
+        {{"Dim A[3] As Byte", "Str A = 65, \"ABC\""}, tooMany},
+        {{"Dim A[3] As Byte", "StrN A = \"ABC\""}, tooMany},
+        {{"Dim A[3] As Byte", "StrN A = \"AB\""}, ""},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = STR B\\4"}, tooMany},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = STR B\\0"}, ""},
+        {{"Dim W As Word", "Str W = 1"}, "Assignment variable must be a Byte Array or a String"},
+        {{"Dim A[3] As Byte", "Str A 1"}, "Operator missing"},
+        {{"Dim A[3] As Byte", "Dim W As Word", "Str A = STR W"}, "Must be a Byte Array or a String variable for Str"},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Dim W As Word", "Str A = STR B\\W"},
+         "Must be a constant value for Str length"},
+        {{"Dim A[3] As Byte", "Str A = STR"}, "Array name is Missing"},
+        {{"Dim A[3] As Byte", "Str A = 1 2"}, "Comma"},
+        {{"Dim A[3] As Byte", "Dim WA[3] As Word", "Str A = WA"}, "Square opening bracket"},
+    };
+    for (const TStringErrorCase& c : cases) {
+        const TBasicResult r = Run_Basic(c.Lines);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
+            continue;
+        }
+        if (r.Messages.empty()) {
+            ADD_FAILURE() << "no message for " << c.Lines.back();
+            continue;
+        }
+        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
+    }
+}
+
+// ---- Whole-array assignment -------------------------------------------------
+
+const std::vector<std::string> Array_Sources = {
+    "Dim SRC[3] As Byte", "Dim WSRC[2] As Word", "Dim DSRC[2] As Dword", "Dim FA[2] As Float",
+    "Dim S As String * 5", "Dim AT[3] As Byte AT 0x1800", "Dim W As Word",
+    "SRC = 7, 8, 9", "WSRC = 258, 772", "DSRC = 65541, 131078", "FA = 1.5, 2", "S = \"xy\"",
+    "AT = 40, 41, 42", "W = 0x1800",
+};
+
+std::vector<std::string> With_Sources(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> all = Array_Sources;
+    all.insert(all.end(), lines.begin(), lines.end());
+    return all;
+}
+
+TEST_F(StringProgram, ByteAndWordArraysTakeEveryItem)
+{
+    const TBasicResult r = Run_Basic(With_Sources({
+        "Dim BA[8] As Byte", "Dim BB[3] As Byte", "Dim BW[2] As Byte", "Dim BD[2] As Byte", "Dim BS[4] As Byte",
+        "Dim BR[3] As Byte",
+        "BA = 1, 2.7, \"AB\", SRC[1], WSRC[1], DSRC[0], 1", "BB = SRC", "BW = WSRC", "BD = DSRC",
+        "Str BS = 9, 9, 9, 9", "BS = S", "BR = W",
+        "Dim WA[8] As Word", "Dim WB[3] As Word", "Dim WS[3] As Word", "Dim WW[2] As Word", "Dim WD[2] As Word",
+        "Dim WR[1] As Word",
+        "WA = 1000, 2.5, \"AB\", SRC[2], WSRC[0], DSRC[1], 1", "WB = SRC", "WS = 5, 5, 5", "WS = S",
+        "WW = WSRC", "WD = DSRC",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "BA", 8), std::string("\x01\x02" "AB\x08\x04\x05\x01", 8));
+    EXPECT_EQ(Memory_Bytes(r, "BB", 3), std::string("\x07\x08\x09", 3));
+    EXPECT_EQ(Memory_Bytes(r, "BW", 2), std::string("\x02\x04", 2));
+    EXPECT_EQ(Memory_Bytes(r, "BD", 2), std::string("\x05\x06", 2));
+    EXPECT_EQ(Memory_Bytes(r, "BS", 4), std::string("xy\0\x09", 4));
+    EXPECT_EQ(Memory_Bytes(r, "BR", 3), "()*");
+    EXPECT_EQ(Memory_Bytes(r, "WA", 16), std::string("\xE8\x03\x02\0A\0B\0\x09\0\x02\x01\x06\0\x01\0", 16));
+    EXPECT_EQ(Memory_Bytes(r, "WB", 6), std::string("\x07\0\x08\0\x09\0", 6));
+    EXPECT_EQ(Memory_Bytes(r, "WS", 6), std::string("x\0y\0\x05\0", 6));
+    EXPECT_EQ(Memory_Bytes(r, "WW", 4), std::string("\x02\x01\x04\x03", 4));
+    EXPECT_EQ(Memory_Bytes(r, "WD", 4), std::string("\x05\0\x06\0", 4));
+}
+
+TEST_F(StringProgram, DwordAndFloatArraysTakeEveryItem)
+{
+    const TBasicResult r = Run_Basic(With_Sources({
+        "Dim DA[8] As Dword", "Dim SBA[2] As SByte", "Dim DS[2] As Dword", "Dim DB[3] As Dword", "Dim DW[2] As Dword",
+        "Dim DD[2] As Dword", "Dim DF[2] As Dword", "Dim DT[2] As Dword",
+        "DA = 70000, 2.5, \"AB\", SRC[0], WSRC[1], DSRC[1], 1", "SBA = 5, -5", "DS = SBA", "DB = SRC",
+        "DW = WSRC", "DD = DSRC", "DF = FA", "DT = S",
+        "Dim FB[3] As Float", "Dim FC[2] As Float", "Dim FD[2] As Float",
+        "FB = 7, 258.0, -1.5", "FC = DSRC", "FD = FA",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto dword = [&](const std::string& name, uint32_t index) {
+        const std::string b = Memory_Bytes(r, name, 4 * (index + 1)).substr(4 * index);
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[static_cast<size_t>(i)]);
+        return v;
+    };
+    const std::vector<uint32_t> da = {70000, 2, 65, 66, 7, 772, 131078, 1};
+    for (uint32_t i = 0; i < da.size(); ++i) EXPECT_EQ(dword("DA", i), da[i]) << i;
+    EXPECT_EQ(dword("DS", 0), 5u);
+    EXPECT_EQ(dword("DS", 1), 4294967291u);
+    EXPECT_EQ(dword("DB", 2), 9u);
+    EXPECT_EQ(dword("DW", 1), 772u);
+    EXPECT_EQ(dword("DD", 1), 131078u);
+    EXPECT_EQ(dword("DF", 0), 0x3FC00000u);
+    EXPECT_EQ(dword("DT", 1), static_cast<uint32_t>('y'));
+    EXPECT_EQ(dword("FB", 0), 0x40E00000u);   // 7.0
+    EXPECT_EQ(dword("FB", 1), 0x43810000u);   // 258.0
+    EXPECT_EQ(dword("FB", 2), 0xBFC00000u);   // -1.5
+    EXPECT_EQ(dword("FC", 1), 131078u);
+    EXPECT_EQ(dword("FD", 0), 0x3FC00000u);
+    EXPECT_EQ(dword("FD", 1), 0x40000000u);
+}
+
+TEST_F(StringProgram, LongArrayCopiesLeaveTheRepeat)
+{
+    Device = "33EP512MU810";
+    // (the source address in a Word: one array of each size fits the RAM)
+    const TLineList repeat = Compile_Basic({"Dim A[16384] As Byte", "Dim W As Word", "A = W"});
+    EXPECT_TRUE(Has_Line(repeat, "    repeat #16383"));
+    const TLineList call = Compile_Basic({"Dim A[20000] As Byte", "Dim W As Word", "A = W"});
+    EXPECT_TRUE(Has_Line(call, "    mov.w #20000,w2"));
+    EXPECT_TRUE(Has_Line(call, "    call __load_ram_to_ram"));
+    EXPECT_FALSE(Has_Line(call, "    repeat #19999"));
+}
+
+TEST_F(StringProgram, ErrorsOfTheWholeArrayAssignment)
+{
+    const std::string tooMany = "Too many values for the length of the assignment Array";
+    const std::vector<TStringErrorCase> cases = {
+        {{"Dim A[3] As Byte", "A = \"ABCD\""}, tooMany},
+        {{"Dim A[3] As Byte", "A = \"ABC\""}, ""},
+        {{"Dim A[3] As Byte", "A = 1, \"ABC\""}, tooMany},
+        {{"Dim A[3] As Byte", "A = 1, 2, 3, 4"}, tooMany},
+        {{"Dim F[3] As Float", "F = \"AB\""}, "Cannot load a Float array with a quoted string of constants"},
+        {{"Dim F[3] As Float", "Dim S As String * 3", "F = S"}, "Cannot load a Float array with a String's contents"},
+        {{"Dim F[3] As Float", "Dim A[3] As Byte", "A = F"}, "Cannot load a Byte array with a Float array's contents"},
+        {{"Dim A[3] As Byte", "A 1"}, "Operator missing"},
+        {{"Dim A[3] As Byte", "A = 1 2"}, "Comma"},
+        {{"Dim A[3] As Byte", "Dim T As Bit", "A = T"}, "T is an unsupported variable type/value"},
+    };
+    for (const TStringErrorCase& c : cases) {
+        const TBasicResult r = Run_Basic(c.Lines);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
+            continue;
+        }
+        if (r.Messages.empty()) {
+            ADD_FAILURE() << "no message for " << c.Lines.back();
+            continue;
+        }
+        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
+    }
+}
+
 }  // namespace
