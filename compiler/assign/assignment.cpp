@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "compiler/arrays/value_loaders.h"
+#include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
 #include "compiler/arrays/array_operands.h"
 #include "compiler/assign/array_assignment.h"
 #include "compiler/assign/string_assignment.h"
@@ -67,6 +70,32 @@ void Load_Single_Value(char prefix, const TDestination& d)
     Check_Statement_Rest();
 }
 
+// A "-" or "~" before a function applied to the destination in place.
+struct TPrefixRow {
+    uint8_t Type;
+    void (*Negate)(const std::string&, const std::string&);
+    void (*Complement)(const std::string&, const std::string&);
+};
+
+constexpr TPrefixRow PrefixRows[] = {
+    {tcByte, Negate_Byte_To_Byte, Complement_Byte_To_Byte},
+    {tcWord, Negate_Word_To_Word, Complement_Word_To_Word},
+    {tcDword, Negate_Dword_To_Dword, Complement_Dword_To_Dword},
+    {tcFloat, Negate_Float_To_Float, Complement_Float_To_Float},
+    {tcDouble, Negate_Double_To_Double, Complement_Double_To_Double},
+};
+
+void Apply_Prefix(char prefix, const TDestination& d)
+{
+    if (prefix != '-' && prefix != '~') return;
+    if (d.Type == tcBit) {
+        (prefix == '-' ? Negate_Bit_To_Bit : Complement_Bit_To_Bit)(d.Name, d.Bit, d.Name, d.Bit);
+        return;
+    }
+    for (const TPrefixRow& row : PrefixRows)
+        if (row.Type == d.Type) (prefix == '-' ? row.Negate : row.Complement)(d.Name, d.Name);
+}
+
 // The right side of the statement, at the scan position after "=" and the
 // prefix.
 void Compile_Right_Side(char prefix, const TDestination& d)
@@ -88,7 +117,12 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
-        Not_Available(item);
+        if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit)) {
+            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            return;
+        }
+        Apply_Prefix(prefix, d);
+        Check_Statement_Rest();
         return;
     }
     if (item == "_CPROC_") {

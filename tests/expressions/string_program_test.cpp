@@ -361,4 +361,68 @@ TEST_F(StringProgram, ErrorsOfTheWholeArrayAssignment)
     }
 }
 
+// ---- String functions -------------------------------------------------------
+
+TEST_F(StringProgram, LeftOfARamStringCopiesInPlace)
+{
+    const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "Dim T As String * 9", "S = Left$(T, 3)"}),
+                                       "#_s,w12");
+    EXPECT_EQ(lines, (TLineList{"    mov.w #_s,w12", "    mov.w #_t,w0", "    mov.w w0,[w15++]", "    mov.w #3,w0",
+                                "    pop.w w4", "1:", "    mov.b [w4++],[w12++]", "    dec.w w0,w0", "    bra nz 1b",
+                                "    clr.b [w12++]"}));
+    EXPECT_FALSE(LibraryRequests.leftstring__RAM_out || LibraryRequests.leftstring__code_memory);
+    const TLineList upper = Compile_Basic({"Dim S As String * 9", "S = ToUpper(S)"});
+    EXPECT_TRUE(Has_Line(upper, "    call __toupper__self_ram"));
+    EXPECT_FALSE(Has_Line(upper, "    clr.b [w12++]"));
+    EXPECT_EQ(LibraryRequests.toupper__self_RAM, 1);
+    EXPECT_EQ(LibraryRequests.toupper__RAM, 1);
+    const TLineList len = Compile_Basic({"Dim S As String * 9", "Dim W As Word", "W = Len(S)"});
+    const TLineList call = Lines_From(len, "#_s,w12");
+    ASSERT_GE(call.size(), 2u);
+    EXPECT_EQ(call[1], "    call __length_ram_string_");
+    EXPECT_EQ(LibraryRequests.length_RAM_String, 1);
+}
+
+TEST_F(StringProgram, LeftCountsRunAgainstTheHost)
+{
+    std::vector<std::string> lines = {"Dim T As String * 9", "Dim Z As Byte", "Dim I As Byte", "Dim N[4] As Byte",
+                                      "Dim W As Word", "Dim LB As Byte", "Dim SZ As String * 9",
+                                      "Dim SX As String * 9", "T = \"Hello\"", "Z = 0", "I = 1", "N = 0, 0, 2, 0"};
+    for (int k = 1; k <= 5; ++k) {
+        lines.push_back("Dim S" + std::to_string(k) + " As String * 9");
+        lines.push_back("S" + std::to_string(k) + " = Left$(T, " + std::to_string(k) + ")");
+    }
+    // A count of 0 copies nothing; a count read through an index
+    // expression (which uses W12) still appends at the write pointer.
+    lines.insert(lines.end(), {"SZ = \"ab\" + Left$(T, Z) + \"c\"", "SX = \"ab\" + Left$(T, N[I + 1]) + \"c\"",
+                               "W = Len(\"Hello\")", "LB = Len(\"Hi\")"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(r.Machine->string(r.Symbol("S" + std::to_string(k))), std::string("Hello").substr(0, static_cast<size_t>(k)));
+    EXPECT_EQ(r.Machine->string(r.Symbol("SZ")), "abc");
+    EXPECT_EQ(r.Machine->string(r.Symbol("SX")), "abHec");
+    EXPECT_EQ(r.Word("W"), 5);
+    EXPECT_EQ(r.Byte("LB"), 2);
+}
+
+TEST_F(StringProgram, ErrorsOfTheStringFunctions)
+{
+    const std::vector<TStringErrorCase> cases = {
+        {{"Dim S As String * 9", "Dim T As String * 9", "S = Left$(Print, 2)"}, "Inline Commands not supported"},
+        {{"Dim S As String * 9", "Dim T As String * 9", "S = Left$(T 2)"}, "Comma missing"},
+        {{"Dim S As String * 9", "Dim F As Float", "S = ToUpper(F)"}, "F is an unsupported variable type/value"},
+        {{"Dim S As String * 9", "Dim T As String * 9", "S = Len(T)"}, "Inline Commands not supported"},
+        {{"Dim S As String * 9", "S = Left$(,2)"}, "Value Expected"},
+    };
+    for (const TStringErrorCase& c : cases) {
+        const TBasicResult r = Run_Basic(c.Lines);
+        if (r.Messages.empty()) {
+            ADD_FAILURE() << "no message for " << c.Lines.back();
+            continue;
+        }
+        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
+    }
+}
+
 }  // namespace
