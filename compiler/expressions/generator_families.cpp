@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compiler/compare/compare_families.h"
+#include "compiler/compare/string_compare.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_and.h"
@@ -35,6 +36,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Byte_Comparison_Family,
         &Word_Comparison_Family,
         &Dword_Comparison_Family,
+        &String_Comparison_Family,
         &Integer_and_Family,
         &Integer_or_Family,
         &Integer_xor_Family,

@@ -425,4 +425,82 @@ TEST_F(StringProgram, ErrorsOfTheStringFunctions)
     }
 }
 
+// ---- String comparisons -----------------------------------------------------
+
+TEST_F(StringProgram, ComparisonsWithAConstantRunAgainstTheHost)
+{
+    struct TCase {
+        std::string String, Constant;
+        bool Equal;
+    };
+    // S0 holds "" with a stale "y" behind its terminator; 321 has the low
+    // byte of "A" but is no character.
+    const std::vector<TCase> cases = {
+        {"S0", "\"\"", true},  {"S0", "\"y\"", false}, {"S1", "\"A\"", true}, {"S1", "65", true},
+        {"S1", "\"\"", false}, {"S1", "321", false},   {"S1", "\"B\"", false}, {"S2", "\"A\"", false},
+        {"SF", "255", true},   {"S0", "0", true},
+    };
+    std::vector<std::string> lines = {"Dim S0 As String * 4", "Dim S1 As String * 4", "Dim S2 As String * 4",
+                                      "Dim SF As String * 4", "Dim W As Word", "S0 = \"xy\"", "S0 = \"\"",
+                                      "S1 = \"A\"", "S2 = \"AB\"", "SF = 255", "W = 1"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string n = std::to_string(i), s = cases[i].String, c = cases[i].Constant;
+        for (const char* kind : {"RA", "RB", "RC", "RD", "RE"}) lines.push_back("Dim " + std::string(kind) + n + " As Byte");
+        lines.push_back("If " + s + " = " + c + " Then RA" + n + " = 1");
+        lines.push_back("If " + c + " = " + s + " Then RB" + n + " = 1");
+        lines.push_back("If " + s + " <> " + c + " Then RC" + n + " = 1");
+        lines.push_back("If " + s + " = " + c + " And W = 1 Then RD" + n + " = 1");
+        lines.push_back("If " + c + " <> " + s + " And W = 1 Then RE" + n + " = 1");
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string n = std::to_string(i);
+        const uint8_t eq = cases[i].Equal ? 1 : 0;
+        const std::string what = cases[i].String + " with " + cases[i].Constant;
+        EXPECT_EQ(r.Byte("RA" + n), eq) << what;
+        EXPECT_EQ(r.Byte("RB" + n), eq) << what;
+        EXPECT_EQ(r.Byte("RC" + n), 1 - eq) << what;
+        EXPECT_EQ(r.Byte("RD" + n), eq) << what;
+        EXPECT_EQ(r.Byte("RE" + n), 1 - eq) << what;
+    }
+}
+
+TEST_F(StringProgram, TruthValueWithAConstantAsListed)
+{
+    const TLineList lines = Lines_From(
+        Compile_Basic({"Dim S As String * 4", "Dim W As Word", "Dim R As Byte", "If S = \"A\" And W = 1 Then R = 1"}),
+        "#65,w1");
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(TLineList(lines.begin(), lines.begin() + 10),
+              (TLineList{"    mov.w #65,w1", "    mov.w #_s,w0", "    cp.b w1,[w0++]", "    bra nz,1f", "    cp0.b [w0]",
+                         "    bra z,2f", "1:", "    mov.w #0,w0", "    bra $+4", "2:"}));
+    EXPECT_EQ(lines[10], "    mov.w #1,w0");
+}
+
+TEST_F(StringProgram, RoutineComparisonsLoadW6ThenW4)
+{
+    const TLineList equal = Lines_From(Compile_Basic({"Dim S As String * 4", "Dim T As String * 4", "Dim R As Byte",
+                                                      "If S = T Then R = 1"}),
+                                       "#_t,w6");
+    ASSERT_GE(equal.size(), 4u);
+    // If jumps past its statement when the strings differ: the jump on a
+    // clear Z flag (the optimiser's form of the jump on a bit).
+    EXPECT_EQ(TLineList(equal.begin(), equal.begin() + 3),
+              (TLineList{"    mov.w #_t,w6", "    mov.w #_s,w4", "    call __string_string_comparison"}));
+    EXPECT_TRUE(equal[3].starts_with("    nop;__use__tgoto 0,status,1,")) << equal[3];
+    EXPECT_EQ(LibraryRequests.string_string_comparison, 1);
+    const TLineList literal = Compile_Basic({"Dim S As String * 4", "Dim W As Word", "Dim R As Byte",
+                                             "If S <> \"Ab\" And W = 1 Then R = 1"});
+    EXPECT_TRUE(Has_Line(literal, "    call __code_string_comparison_ne"));
+    EXPECT_TRUE(Has_Line(literal, "    mov.w #_s,w6"));
+    EXPECT_TRUE(Has_Line(literal, "    mov.w #tbloffset(str__lb1),w4"));
+    EXPECT_EQ(LibraryRequests.code_string_comparison_ne, 1);
+    EXPECT_EQ(StringConstantValues, (TLineList{"65,98,0"}));
+    const TBasicResult less =
+        Run_Basic({"Dim S As String * 4", "Dim T As String * 4", "Dim R As Byte", "If S < T Then R = 1"});
+    ASSERT_FALSE(less.Messages.empty());
+    EXPECT_EQ(less.Messages[0], "Unknown or Unsupported Comparison");
+}
+
 }  // namespace
