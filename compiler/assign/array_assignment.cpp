@@ -130,30 +130,42 @@ bool Load_Literal(TArrayBuild& b, uint32_t length)
 // filled, or -1 when the items stop.
 using TItemCompiler = int64_t (*)(TArrayBuild& b, const TOperand& op, bool element);
 
+// The items of one element in Byte and Word arrays: an array element read
+// with the element's type, or a constant loaded into W0, then stored.
+struct TSingleValues {
+    int32_t ElementType;
+    const char* Store;
+    void (*Constant)(const std::string&, const std::string&);
+    void (*Floating)(const std::string&, const std::string&);
+};
+
+constexpr TSingleValues ByteValues{tcByte, "Mov.b W0,[W12++]", Load_Byte_Constant, Load_Byte_Value};
+constexpr TSingleValues WordValues{tcWord, "Mov.w W0,[W12++]", Load_Word_Constant, Load_Word_Value};
+
+bool Single_Value(const TArrayBuild& b, const TOperand& op, bool element, const TSingleValues& v)
+{
+    if (element)
+        Read_Element(b, op.TypeCode, v.ElementType);
+    else if (op.TypeCode == tcIntConst)
+        v.Constant(op.AsmText, "WREG0");
+    else if (op.TypeCode == tcFloatConst)
+        v.Floating(op.AsmText, "WREG0");
+    else
+        return false;
+    Emit_Instruction(v.Store);
+    return true;
+}
+
 int64_t Byte_Item(TArrayBuild& b, const TOperand& op, bool element)
 {
     const uint32_t left = b.Left();
-    if (element) {
-        Read_Element(b, op.TypeCode, tcByte);
-        Emit_Instruction("Mov.b W0,[W12++]");
-        return 1;
-    }
+    if (Single_Value(b, op, element, ByteValues)) return 1;
     switch (op.TypeCode) {
-    case tcIntConst: Load_Byte_Constant(op.AsmText, "WREG0"); Emit_Instruction("Mov.b W0,[W12++]"); return 1;
-    case tcFloatConst: Load_Byte_Value(op.AsmText, "WREG0"); Emit_Instruction("Mov.b W0,[W12++]"); return 1;
     case tcQuotedString:
         if (!Load_Literal(b, op.BitOrLength)) return -1;
         Emit_Byte_Copy(op.BitOrLength);
         return op.BitOrLength;
-    case tcString:
-        Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [] {
-            Emit_Instruction("Mov.b [W0++],W3");
-            Emit_Instruction("Mov.b W3,[W12++]");
-            Emit_Instruction("Cp0.b W3");
-            Emit_Instruction("Bra Z,2f");
-        });
-        return left;
+    case tcString: Emit_Copy_To_Terminator(op.AsmText, left); return left;
     case tcByteArray: Load_Source_Address(op.AsmText); Copy_Block(left, left, false); return left;
     case tcWordArray:
     case tcDwordArray:
@@ -180,34 +192,33 @@ void Store_W1_Word(bool sign)
     Emit_Instruction("Mov.w W1,[W12++]");
 }
 
+// The characters of a literal or a String, one per element from W1 (a
+// String's stop at its 0, not stored).
+int64_t Character_Elements(TArrayBuild& b, const TOperand& op, void (*store)())
+{
+    const bool literal = op.TypeCode == tcQuotedString;
+    if (literal && !Load_Literal(b, op.BitOrLength)) return -1;
+    if (!literal) Load_Source_Address(op.AsmText);
+    const uint32_t count = literal ? op.BitOrLength : b.Left();
+    Counted_Loop(count, [&] {
+        Emit_Instruction("Mov.b [W0++],W1");
+        if (!literal) {
+            Emit_Instruction("Cp0.b W1");
+            Emit_Instruction("Bra Z,2f");
+        }
+        store();
+    });
+    return count;
+}
+
 int64_t Word_Item(TArrayBuild& b, const TOperand& op, bool element)
 {
     const uint32_t left = b.Left();
     const bool sign = op.IsSigned == 1 || b.IsSigned == 1;
-    if (element) {
-        Read_Element(b, op.TypeCode, tcWord);
-        Emit_Instruction("Mov.w W0,[W12++]");
-        return 1;
-    }
+    if (Single_Value(b, op, element, WordValues)) return 1;
     switch (op.TypeCode) {
-    case tcIntConst: Load_Word_Constant(op.AsmText, "WREG0"); Emit_Instruction("Mov.w W0,[W12++]"); return 1;
-    case tcFloatConst: Load_Word_Value(op.AsmText, "WREG0"); Emit_Instruction("Mov.w W0,[W12++]"); return 1;
     case tcQuotedString:
-        if (!Load_Literal(b, op.BitOrLength)) return -1;
-        Counted_Loop(op.BitOrLength, [] {
-            Emit_Instruction("Mov.b [W0++],W1");
-            Store_W1_Word(false);
-        });
-        return op.BitOrLength;
-    case tcString:
-        Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [] {
-            Emit_Instruction("Mov.b [W0++],W1");
-            Emit_Instruction("Cp0.b W1");
-            Emit_Instruction("Bra Z,2f");
-            Store_W1_Word(false);
-        });
-        return left;
+    case tcString: return Character_Elements(b, op, [] { Store_W1_Word(false); });
     case tcByteArray:
         Load_Source_Address(op.AsmText);
         Counted_Loop(left, [&] {
@@ -261,6 +272,17 @@ int64_t Copy_Words_Item(TArrayBuild& b, const TOperand& op)
     return left;
 }
 
+// A constant of two words loaded into W0:W1 (integer or floating loader)
+// and stored low word first.
+using TConstantLoad = void (*)(const std::string&, const std::string&);
+int64_t Two_Word_Constant(const TOperand& op, TConstantLoad integer, TConstantLoad floating)
+{
+    (op.TypeCode == tcIntConst ? integer : floating)(op.AsmText, "WREG0");
+    Emit_Instruction("Mov.w W0,[W12++]");
+    Emit_Instruction("Mov.w W1,[W12++]");
+    return 1;
+}
+
 int64_t Dword_Item(TArrayBuild& b, const TOperand& op, bool element)
 {
     const uint32_t left = b.Left();
@@ -278,32 +300,13 @@ int64_t Dword_Item(TArrayBuild& b, const TOperand& op, bool element)
     }
     switch (op.TypeCode) {
     case tcIntConst:
-    case tcFloatConst:
-        if (op.TypeCode == tcIntConst)
-            Load_Dword_Constant(op.AsmText, "WREG0");
-        else
-            Load_Dword_Value_High_First(op.AsmText, "WREG0");
-        Emit_Instruction("Mov.w W0,[W12++]");
-        Emit_Instruction("Mov.w W1,[W12++]");
-        return 1;
+    case tcFloatConst: return Two_Word_Constant(op, Load_Dword_Constant, Load_Dword_Value_High_First);
     case tcQuotedString:
-        if (!Load_Literal(b, op.BitOrLength)) return -1;
-        Counted_Loop(op.BitOrLength, [] {
-            Emit_Instruction("Mov.b [W0++],W1");
-            Emit_Instruction("Ze W1,W1");
-            Store_W1_Dword(false);
-        });
-        return op.BitOrLength;
     case tcString:
-        Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [] {
-            Emit_Instruction("Mov.b [W0++],W1");
-            Emit_Instruction("Cp0.b W1");
-            Emit_Instruction("Bra Z,2f");
+        return Character_Elements(b, op, [] {
             Emit_Instruction("Ze W1,W1");
             Store_W1_Dword(false);
         });
-        return left;
     case tcByteArray:
     case tcWordArray:
         Load_Source_Address(op.AsmText);
@@ -334,14 +337,7 @@ int64_t Float_Item(TArrayBuild& b, const TOperand& op, bool element)
     }
     switch (op.TypeCode) {
     case tcIntConst:
-    case tcFloatConst:
-        if (op.TypeCode == tcIntConst)
-            Load_Float_Constant(op.AsmText, "WREG0");
-        else
-            Load_Float_Constant_High_First(op.AsmText, "WREG0");
-        Emit_Instruction("Mov.w W0,[W12++]");
-        Emit_Instruction("Mov.w W1,[W12++]");
-        return 1;
+    case tcFloatConst: return Two_Word_Constant(op, Load_Float_Constant, Load_Float_Constant_High_First);
     case tcQuotedString: Refuse("Cannot load a Float array with a quoted string of constants"); return -1;
     case tcString: Refuse("Cannot load a Float array with a String's contents"); return -1;
     case tcByteArray: Refuse("Cannot load a Float array with a Byte array's contents"); return -1;

@@ -32,23 +32,6 @@ enum class TStrItem { Done, Stop };
 
 const std::string TooManyValues = "Too many values for the length of the assignment array";
 
-// Reads the source of a STR or STRN copy form; empty after an error.
-std::string Copy_Source()
-{
-    Read_Word();
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(22);
-        return "";
-    }
-    Lookup_Operand(1, ItemText);
-    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
-        return "";
-    }
-    return CurrentOperand.AsmText;
-}
-
 // The bytes a copy form may write: the destination's length, less the
 // terminator that StrN writes after it.
 uint32_t Copy_Room(const TStrCommand& c)
@@ -59,48 +42,25 @@ uint32_t Copy_Room(const TStrCommand& c)
 
 TStrItem Str_Copy(TStrCommand& c)
 {
-    const std::string source = Copy_Source();
-    if (source.empty()) return TStrItem::Stop;
-    uint32_t count = Copy_Room(c);
-    if (Next_Char() == '\\') {
-        ++Column;
-        Read_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return TStrItem::Stop;
-        }
-        Lookup_Operand(1, ItemText);
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error_Pass3(27);
-            return TStrItem::Stop;
-        }
-        count = Text_To_Value(CurrentOperand.AsmText);
-        // A count beyond the destination would write behind it.
-        if (count > Copy_Room(c)) {
-            Report_Error_Pass3_Text(1, TooManyValues);
-            return TStrItem::Stop;
-        }
+    Read_Word();
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, true)) return TStrItem::Stop;
+    // A count beyond the destination would write behind it.
+    if (copy.HasCount && copy.Count > Copy_Room(c)) {
+        Report_Error_Pass3_Text(1, TooManyValues);
+        return TStrItem::Stop;
     }
-    Load_Immediate_To_Word(source, "WREG0");
-    Emit_Byte_Copy(count);
+    Load_Immediate_To_Word(copy.AsmText, "WREG0");
+    Emit_Byte_Copy(copy.HasCount ? copy.Count : Copy_Room(c));
     return TStrItem::Done;
 }
 
 TStrItem StrN_Copy(TStrCommand& c)
 {
-    const std::string source = Copy_Source();
-    if (source.empty()) return TStrItem::Stop;
-    if (Copy_Room(c) == 0) return TStrItem::Done;
-    Load_Immediate_To_Word(source, "WREG0");
-    Load_Word_Constant(std::to_string(Copy_Room(c)), "WREG2");
-    Emit_Label("1");
-    Emit_Instruction("Mov.b [W0++],W3");
-    Emit_Instruction("Mov.b W3,[W12++]");
-    Emit_Instruction("Cp0.b W3");
-    Emit_Instruction("Bra Z,2f");
-    Emit_Instruction("Dec.w W2,W2");
-    Emit_Instruction("Bra NZ,1b");
-    Emit_Label("2");
+    Read_Word();
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, false)) return TStrItem::Stop;
+    Emit_Copy_To_Terminator(copy.AsmText, Copy_Room(c));
     return TStrItem::Done;
 }
 

@@ -67,46 +67,18 @@ TItemResult Literal_Item(TStringBuild& b)
 // STR name or STR name\count.
 TItemResult Str_Item(TStringBuild& b)
 {
-    b.Known = false;
     Read_Word();
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(22);
-        return TItemResult::Stop;
-    }
-    Lookup_Operand(1, ItemText);
-    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
-        return TItemResult::Stop;
-    }
-    const std::string source = CurrentOperand.AsmText;
-    const uint32_t length = CurrentOperand.BitOrLength;
-    if (Next_Char() != '\\') {
-        Load_Immediate_To_Word(source, "WREG0");
-        Load_Word_Constant(std::to_string(length), "WREG2");
-        Emit_Label("1");
-        Emit_Instruction("Mov.b [W0++],W3");
-        Emit_Instruction("Mov.b W3,[W12++]");
-        Emit_Instruction("Cp0.b W3");
-        Emit_Instruction("Bra Z,2f");
-        Emit_Instruction("Dec.w W2,W2");
-        Emit_Instruction("Bra NZ 1b");
-        Emit_Label("2");
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, true)) return TItemResult::Stop;
+    const std::string& source = copy.AsmText;
+    if (copy.HasCount && !Room_For(b, copy.Count)) return TItemResult::Stop;
+    if (!copy.HasCount) {
+        b.Known = false;
+        Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b");
         return TItemResult::Next;
     }
-    ++Column;
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return TItemResult::Stop;
-    }
-    Lookup_Operand(1, ItemText);
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(27);
-        return TItemResult::Stop;
-    }
     Load_Immediate_To_Word(source, "WREG0");
-    Emit_Byte_Copy(Text_To_Value(CurrentOperand.AsmText));
+    Emit_Byte_Copy(copy.Count);
     return TItemResult::Next;
 }
 
@@ -297,6 +269,52 @@ void Emit_Byte_Copy(uint32_t count)
     Emit_Instruction("Dec.w W2,W2");
     Emit_Instruction("Bra NZ,1b");
     Emit_Label("2");
+}
+
+void Emit_Copy_To_Terminator(const std::string& source, uint32_t limit, const char* branchBack)
+{
+    if (limit == 0) return;
+    Load_Immediate_To_Word(source, "WREG0");
+    Load_Word_Constant(std::to_string(limit), "WREG2");
+    Emit_Label("1");
+    Emit_Instruction("Mov.b [W0++],W3");
+    Emit_Instruction("Mov.b W3,[W12++]");
+    Emit_Instruction("Cp0.b W3");
+    Emit_Instruction("Bra Z,2f");
+    Emit_Instruction("Dec.w W2,W2");
+    Emit_Instruction(branchBack);
+    Emit_Label("2");
+}
+
+bool Read_Str_Copy_Source(TStrCopySource& source, bool countAllowed)
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(22);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3(26);
+        return false;
+    }
+    source.AsmText = CurrentOperand.AsmText;
+    source.Length = CurrentOperand.BitOrLength;
+    source.HasCount = countAllowed && Next_Char() == '\\';
+    if (!source.HasCount) return true;
+    ++Column;
+    Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3(27);
+        return false;
+    }
+    source.Count = Text_To_Value(CurrentOperand.AsmText);
+    return true;
 }
 
 bool Compile_String_Assignment(const std::string& destination, uint32_t length)

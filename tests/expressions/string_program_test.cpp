@@ -13,8 +13,29 @@ using namespace exprtest;
 
 namespace {
 
+struct TStringErrorCase {
+    std::vector<std::string> Lines;
+    std::string Message;   // empty: compiles without a message
+};
+
 class StringProgram : public BasicRun {
 protected:
+    // Each program's first message holds the case's text (or it has none).
+    void Expect_First_Messages(const std::vector<TStringErrorCase>& cases)
+    {
+        for (const TStringErrorCase& c : cases) {
+            const TBasicResult r = Run_Basic(c.Lines);
+            if (c.Message.empty()) {
+                EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
+                continue;
+            }
+            if (r.Messages.empty()) {
+                ADD_FAILURE() << "no message for " << c.Lines.back();
+                continue;
+            }
+            EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
+        }
+    }
     // The bytes of a variable from its address on.
     static std::string Memory_Bytes(const TBasicResult& r, const std::string& name, size_t count)
     {
@@ -128,11 +149,6 @@ TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "SS", 6), std::string("ABCDE\0", 6));
 }
 
-struct TStringErrorCase {
-    std::vector<std::string> Lines;
-    std::string Message;   // empty: compiles without a message
-};
-
 TEST_F(StringProgram, ErrorsOfTheStringAssignment)
 {
     const std::string tooMany = "Too many characters for the length of the assignment String";
@@ -144,6 +160,7 @@ TEST_F(StringProgram, ErrorsOfTheStringAssignment)
         {{"Dim S As String * 4", "S = \"AB\" + \"CD\""}, ""},
         {{"Dim S As String * 4", "S = \"ABC\" + \"CD\""}, tooMany},
         {{"Dim S As String * 4", "S = \"ABCD\" + 65"}, tooMany},
+        {{"Dim S As String * 4", "Dim B[9] As Byte", "S = \"AB\" + Str B\\3"}, tooMany},
         {{"Dim S As String * 9", "S = \"AB\" + S"},
          "Cannot use the assignment string as an operand, other than the first operand. Use a temporary string "
          "instead"},
@@ -153,18 +170,7 @@ TEST_F(StringProgram, ErrorsOfTheStringAssignment)
         {{"Dim S As String * 9", "Dim A[4] As Word", "S = A"}, "A is an unsupported variable type/value at this position"},
         {{"Dim S As String * 9", "S \"AB\""}, "Assignment operator '=' missing"},
     };
-    for (const TStringErrorCase& c : cases) {
-        const TBasicResult r = Run_Basic(c.Lines);
-        if (c.Message.empty()) {
-            EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
-            continue;
-        }
-        if (r.Messages.empty()) {
-            ADD_FAILURE() << "no message for " << c.Lines.back();
-            continue;
-        }
-        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
-    }
+    Expect_First_Messages(cases);
 }
 
 // ---- Str and StrN -----------------------------------------------------------
@@ -179,7 +185,7 @@ TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
         "Str A = 65, 66, 67", "Str A4 = \"ABC\", 68",
         "Str C = STR B\\2, 9", "Str C2 = STR B", "WA = 0, 0, 513", "Str C3 = B[I + 1], WA[I + 1], F, 300",
         "StrN S = \"ABC\"", "T = \"xyz\"", "Str U = STRN T", "StrN T = 300",
-        "S = S + Str B\\3",
+        "S = S + Str B\\3", "Dim Z As String * 4", "Z = \"ab\" + Str B\\0",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Memory_Bytes(r, "A", 3), "ABC");
@@ -188,6 +194,7 @@ TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "C2", 6), std::string("\x01\x02\x03\x04\x05\x06", 6));
     EXPECT_EQ(Memory_Bytes(r, "C3", 4), std::string("\x03\x01\x01\x2C", 4));   // B[2], low byte of 513, F, 300
     EXPECT_EQ(Memory_Bytes(r, "S", 7), std::string("ABC\x01\x02\x03\0", 7));
+    EXPECT_EQ(Memory_Bytes(r, "Z", 3), std::string("ab\0", 3));
     EXPECT_EQ(Memory_Bytes(r, "U", 4), std::string("xyz\0", 4));
     EXPECT_EQ(Memory_Bytes(r, "T", 2), std::string("\x2C\0", 2));
 }
@@ -230,18 +237,7 @@ TEST_F(StringProgram, ErrorsOfStrAndStrN)
         {{"Dim A[3] As Byte", "Str A = 1 2"}, "Comma"},
         {{"Dim A[3] As Byte", "Dim WA[3] As Word", "Str A = WA"}, "Square opening bracket"},
     };
-    for (const TStringErrorCase& c : cases) {
-        const TBasicResult r = Run_Basic(c.Lines);
-        if (c.Message.empty()) {
-            EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
-            continue;
-        }
-        if (r.Messages.empty()) {
-            ADD_FAILURE() << "no message for " << c.Lines.back();
-            continue;
-        }
-        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
-    }
+    Expect_First_Messages(cases);
 }
 
 // ---- Whole-array assignment -------------------------------------------------
@@ -347,18 +343,7 @@ TEST_F(StringProgram, ErrorsOfTheWholeArrayAssignment)
         {{"Dim A[3] As Byte", "A = 1 2"}, "Comma"},
         {{"Dim A[3] As Byte", "Dim T As Bit", "A = T"}, "T is an unsupported variable type/value"},
     };
-    for (const TStringErrorCase& c : cases) {
-        const TBasicResult r = Run_Basic(c.Lines);
-        if (c.Message.empty()) {
-            EXPECT_TRUE(r.Messages.empty()) << c.Lines.back() << "\n" << r.Report();
-            continue;
-        }
-        if (r.Messages.empty()) {
-            ADD_FAILURE() << "no message for " << c.Lines.back();
-            continue;
-        }
-        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
-    }
+    Expect_First_Messages(cases);
 }
 
 // ---- String functions -------------------------------------------------------
@@ -381,6 +366,29 @@ TEST_F(StringProgram, LeftOfARamStringCopiesInPlace)
     ASSERT_GE(call.size(), 2u);
     EXPECT_EQ(call[1], "    call __length_ram_string_");
     EXPECT_EQ(LibraryRequests.length_RAM_String, 1);
+}
+
+TEST_F(StringProgram, OtherFunctionsCallTheirRoutines)
+{
+    const TLineList mid = Lines_From(
+        Compile_Basic({"Dim S As String * 9", "Dim T As String * 9", "S = Mid$(T, 2, 3)"}), "#_s,w12");
+    EXPECT_EQ(mid, (TLineList{"    mov.w #_s,w12", "    mov.w #_t,w0", "    mov.w w0,[w15++]", "    mov.w #2,w0",
+                              "    mov.w w0,[w15++]", "    mov.w #3,w0", "    pop.w w1", "    pop.w w4",
+                              "    call __midstring__ram", "    clr.b [w12++]"}));
+    EXPECT_EQ(LibraryRequests.midstring__RAM, 1);
+    const TLineList right = Compile_Basic({"Dim S As String * 9", "S = Right$(\"Hello\", 2)"});
+    EXPECT_TRUE(Has_Line(right, "    call __rightstring__code_memory"));
+    EXPECT_TRUE(Has_Line(right, "    mov.w #tbloffset(str__lb1),w0"));
+    EXPECT_EQ(StringConstantValues, (TLineList{"72,101,108,108,111,0"}));
+    const TLineList trim = Compile_Basic({"Dim S As String * 9", "S = Trim(S) + \"!\""});
+    EXPECT_TRUE(Has_Line(trim, "    mov.w #_s,w4"));
+    EXPECT_TRUE(Has_Line(trim, "    call __trim__ram"));
+    EXPECT_TRUE(Has_Line(trim, "    clr.b [w12++]"));
+    // A copy above what one Repeat counts is a counted loop.
+    Device = "33EP512MU810";
+    const TLineList loop = Lines_From(Compile_Basic({"Dim A[20000] As Byte", "Str A = STR A\\20000"}), "#20000,w2");
+    EXPECT_EQ(loop, (TLineList{"    mov.w #20000,w2", "1:", "    mov.b [w0++],[w12++]", "    dec.w w2,w2",
+                               "    bra nz,1b", "2:"}));
 }
 
 TEST_F(StringProgram, LeftCountsRunAgainstTheHost)
@@ -415,14 +423,7 @@ TEST_F(StringProgram, ErrorsOfTheStringFunctions)
         {{"Dim S As String * 9", "Dim T As String * 9", "S = Len(T)"}, "Inline Commands not supported"},
         {{"Dim S As String * 9", "S = Left$(,2)"}, "Value Expected"},
     };
-    for (const TStringErrorCase& c : cases) {
-        const TBasicResult r = Run_Basic(c.Lines);
-        if (r.Messages.empty()) {
-            ADD_FAILURE() << "no message for " << c.Lines.back();
-            continue;
-        }
-        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Lines.back() << ": " << r.Messages[0];
-    }
+    Expect_First_Messages(cases);
 }
 
 // ---- String comparisons -----------------------------------------------------
