@@ -96,7 +96,7 @@ void Element_Address_Item(uint8_t arrayType)
 }
 
 // The operand in CurrentOperand, by its type.
-TItemResult Operand_Item(TStringBuild& b)
+TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
 {
     const TOperand op = CurrentOperand;
     const uint8_t type = op.TypeCode;
@@ -120,7 +120,8 @@ TItemResult Operand_Item(TStringBuild& b)
         return TItemResult::Next;
     case tcIntConst:
     case tcFloatConst: {
-        const uint32_t value = Text_To_Value(op.AsmText);
+        // A quoted character comes as its code, negative above 127.
+        const uint32_t value = Text_To_Value(op.AsmText) & (quotedCharacter ? 0xFFu : 0xFFFFFFFFu);
         if (value > 255) {
             Report_Error_Pass3_Text(1, "Only constant values 0 to 255 allowed within a String");
             return TItemResult::Stop;
@@ -244,7 +245,7 @@ TItemResult Compile_Item(TStringBuild& b)
         b.Terminated = false;
         return TItemResult::Next;
     }
-    return Operand_Item(b);
+    return Operand_Item(b, quoted);
 }
 
 bool At_Statement_End()

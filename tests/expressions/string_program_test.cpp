@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/assign/string_literals.h"
+#include "compiler/commands/builtin_functions.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/text/globals.h"
 #include "tests/expressions/basic_run.h"
@@ -137,7 +138,7 @@ TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
         "Dim W As Word",
         "S0 = \"xyz\"", "S0 = \"\"", "S1 = \"Q\"", "S2 = \"Hi\"", "S7 = \"ABCDEFG\"", "S8 = \"ABCDEFGH\"",
         "B = 66", "SC = 1 + 255 + \"\xFF\x01z\" + B",
-        "SS = \"AB\"", "SS = SS + \"CD\" + 69", "W = 1",
+        "SS = \"AB\"", "SS = SS + \"CD\" + 69", "W = 1", "Dim SH As String * 4", "SH = \"\xFF\" + \"\x80\"",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Memory_Bytes(r, "S0", 2), std::string("\0yz", 2).substr(0, 2));
@@ -147,6 +148,7 @@ TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "S8", 9), std::string("ABCDEFGH\0", 9));
     EXPECT_EQ(Memory_Bytes(r, "SC", 7), std::string("\x01\xFF\xFF\x01zB\0", 7));
     EXPECT_EQ(Memory_Bytes(r, "SS", 6), std::string("ABCDE\0", 6));
+    EXPECT_EQ(Memory_Bytes(r, "SH", 3), std::string("\xFF\x80\0", 3));
 }
 
 TEST_F(StringProgram, ErrorsOfTheStringAssignment)
@@ -412,6 +414,26 @@ TEST_F(StringProgram, LeftCountsRunAgainstTheHost)
     EXPECT_EQ(r.Machine->string(r.Symbol("SX")), "abHec");
     EXPECT_EQ(r.Word("W"), 5);
     EXPECT_EQ(r.Byte("LB"), 2);
+}
+
+// Len through the dispatcher into a String destination (as a procedure's
+// String parameter would take it): error 42, the call written, true.
+TEST_F(StringProgram, LenRefusesAStringDestination)
+{
+    Compile_Basic({"Dim T As String * 4", "Dim W As Word"});
+    ASSERT_TRUE(Messages().empty());
+    PassNumber = 3;
+    SourceLine = "Len(T) + 1";
+    ScanLine = "LEN(T) + 1";
+    LineLength = static_cast<uint32_t>(SourceLine.size());
+    Column = 0;
+    CurrentOperand.TypeCode = tcByte;
+    EXPECT_TRUE(Dispatch_Builtin_Function("LEN", 0, tcString, "_s", 0));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Inappropriate operation for a String type variable"});
+    EXPECT_EQ(CurrentOperand.TypeCode, tcByte);
+    EXPECT_EQ(LibraryRequests.length_RAM_String, 1);
+    Column = 0;
+    EXPECT_FALSE(Dispatch_Builtin_Function("PRINT", 0, tcWord, "_w", 0));
 }
 
 TEST_F(StringProgram, ErrorsOfTheStringFunctions)
