@@ -32,12 +32,12 @@ enum class TStrItem { Done, Stop };
 
 const std::string TooManyValues = "Too many values for the length of the assignment array";
 
-// The bytes a copy form may write: the destination's length, less the
-// terminator that StrN writes after it.
+// The bytes a copy form may write: the destination's length less the bytes
+// stored before it and the terminator that StrN writes after it.
 uint32_t Copy_Room(const TStrCommand& c)
 {
-    const uint32_t reserve = c.TerminatorFollows ? 1u : 0u;
-    return c.Length > reserve ? c.Length - reserve : 0u;
+    const uint32_t used = c.Stored + (c.TerminatorFollows ? 1u : 0u);
+    return c.Length > used ? c.Length - used : 0u;
 }
 
 TStrItem Str_Copy(TStrCommand& c)
@@ -50,8 +50,10 @@ TStrItem Str_Copy(TStrCommand& c)
         Report_Error_Pass3_Text(1, TooManyValues);
         return TStrItem::Stop;
     }
+    const uint32_t count = copy.HasCount ? copy.Count : Copy_Room(c);
     Load_Immediate_To_Word(copy.AsmText, "WREG0");
-    Emit_Byte_Copy(copy.HasCount ? copy.Count : Copy_Room(c));
+    Emit_Byte_Copy(count);
+    c.Stored += count;
     return TStrItem::Done;
 }
 

@@ -218,6 +218,12 @@ TEST_F(StringProgram, StrNClosesWithAZeroAndKeepsItsBound)
     ASSERT_TRUE(first.Ran()) << first.Report();
     EXPECT_EQ(Memory_Bytes(first, "A", 4), std::string("\x01\x02\x03\0", 4));
     EXPECT_EQ(Memory_Bytes(first, "G", 2), std::string("\x07\x07", 2));
+    // A STRN copy after a stored byte takes at most the bytes left.
+    const TBasicResult after = Run_Basic({"Dim A[4] As Byte", "Dim T As String * 9", "T = \"abcdefg\"",
+                                          "Str A = 65, STRN T"});
+    ASSERT_TRUE(after.Ran()) << after.Report();
+    EXPECT_EQ(Memory_Bytes(after, "A", 4), "Aabc");
+    EXPECT_TRUE(Has_Line(after.Asm, "    mov.w #3,w2"));
 }
 
 TEST_F(StringProgram, ErrorsOfStrAndStrN)
@@ -230,6 +236,9 @@ TEST_F(StringProgram, ErrorsOfStrAndStrN)
         {{"Dim A[3] As Byte", "StrN A = \"AB\""}, ""},
         {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = STR B\\4"}, tooMany},
         {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = STR B\\0"}, ""},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = 1, STR B\\2"}, ""},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = 1, STR B\\3"}, tooMany},
+        {{"Dim A[3] As Byte", "Dim B[9] As Byte", "Str A = STR B\\2, 1, 2"}, tooMany},
         {{"Dim W As Word", "Str W = 1"}, "Assignment variable must be a Byte Array or a String"},
         {{"Dim A[3] As Byte", "Str A 1"}, "Operator missing"},
         {{"Dim A[3] As Byte", "Dim W As Word", "Str A = STR W"}, "Must be a Byte Array or a String variable for Str"},
