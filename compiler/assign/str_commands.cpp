@@ -191,7 +191,8 @@ void Compile_StrN()
     c.TerminatorFollows = true;
     if (!Start_Command(c)) return;
     bool conversion = false;
-    if (Compile_Str_Item(c, 0, conversion) != TStrItem::Done) return;
+    // (an unknown name is reported, as in Str)
+    if (Compile_Str_Item(c, 1, conversion) != TStrItem::Done) return;
     if (!conversion) Load_Byte_Constant("0", "[W12++]");
     Check_Statement_Rest();
 }

@@ -246,6 +246,7 @@ TEST_F(StringProgram, ErrorsOfStrAndStrN)
          "Must be a constant value for Str length"},
         {{"Dim A[3] As Byte", "Str A = STR"}, "Array name is Missing"},
         {{"Dim A[3] As Byte", "Str A = 1 2"}, "Comma"},
+        {{"Dim A[3] As Byte", "StrN A = NOPE"}, "NOPE"},
         {{"Dim A[3] As Byte", "Dim WA[3] As Word", "Str A = WA"}, "Square opening bracket"},
     };
     Expect_First_Messages(cases);
