@@ -187,7 +187,7 @@ TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
         "Str A = 65, 66, 67", "Str A4 = \"ABC\", 68",
         "Str C = STR B\\2, 9", "Str C2 = STR B", "WA = 0, 0, 513", "Str C3 = B[I + 1], WA[I + 1], F, 300",
         "StrN S = \"ABC\"", "T = \"xyz\"", "Str U = STRN T", "StrN T = 300",
-        "S = S + Str B\\3", "Dim Z As String * 4", "Z = \"ab\" + Str B\\0",
+        "S = S + Str B\\3", "Dim Z As String * 4", "Z = \"ab\" + Str B\\0", "Dim V As String * 9", "V = Str B",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Memory_Bytes(r, "A", 3), "ABC");
@@ -197,6 +197,7 @@ TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "C3", 4), std::string("\x03\x01\x01\x2C", 4));   // B[2], low byte of 513, F, 300
     EXPECT_EQ(Memory_Bytes(r, "S", 7), std::string("ABC\x01\x02\x03\0", 7));
     EXPECT_EQ(Memory_Bytes(r, "Z", 3), std::string("ab\0", 3));
+    EXPECT_EQ(Memory_Bytes(r, "V", 7), std::string("\x01\x02\x03\x04\x05\x06\0", 7));
     EXPECT_EQ(Memory_Bytes(r, "U", 4), std::string("xyz\0", 4));
     EXPECT_EQ(Memory_Bytes(r, "T", 2), std::string("\x2C\0", 2));
 }
@@ -256,9 +257,9 @@ TEST_F(StringProgram, ErrorsOfStrAndStrN)
 
 const std::vector<std::string> Array_Sources = {
     "Dim SRC[3] As Byte", "Dim WSRC[2] As Word", "Dim DSRC[2] As Dword", "Dim FA[2] As Float",
-    "Dim S As String * 5", "Dim AT[3] As Byte AT 0x1800", "Dim W As Word",
+    "Dim S As String * 5", "Dim AT[4] As Byte AT 0x1800", "Dim W As Word",
     "SRC = 7, 8, 9", "WSRC = 258, 772", "DSRC = 65541, 131078", "FA = 1.5, 2", "S = \"xy\"",
-    "AT = 40, 41, 42", "W = 0x1800",
+    "AT = 40, 41, 42, 43", "W = 0x1800",
 };
 
 std::vector<std::string> With_Sources(const std::vector<std::string>& lines)
@@ -300,7 +301,9 @@ TEST_F(StringProgram, DwordAndFloatArraysTakeEveryItem)
         "Dim DA[8] As Dword", "Dim SBA[2] As SByte", "Dim DS[2] As Dword", "Dim DB[3] As Dword", "Dim DW[2] As Dword",
         "Dim DD[2] As Dword", "Dim DF[2] As Dword", "Dim DT[2] As Dword",
         "DA = 70000, 2.5, \"AB\", SRC[0], WSRC[1], DSRC[1], 1", "SBA = 5, -5", "DS = SBA", "DB = SRC",
-        "DW = WSRC", "DD = DSRC", "DF = FA", "DT = S",
+        "DW = WSRC", "DD = DSRC", "DF = FA", "DT = S", "Dim DR[1] As Dword", "DR = W", "Dim FR[1] As Float",
+        "FR = W", "Dim WSB[2] As Word", "WSB = SBA", "Dim SWA[2] As SWord", "Dim DSW[2] As Dword",
+        "SWA = 300, -300", "DSW = SWA",
         "Dim FB[3] As Float", "Dim FC[2] As Float", "Dim FD[2] As Float",
         "FB = 7, 258.0, -1.5", "FC = DSRC", "FD = FA",
     }));
@@ -320,6 +323,11 @@ TEST_F(StringProgram, DwordAndFloatArraysTakeEveryItem)
     EXPECT_EQ(dword("DD", 1), 131078u);
     EXPECT_EQ(dword("DF", 0), 0x3FC00000u);
     EXPECT_EQ(dword("DT", 1), static_cast<uint32_t>('y'));
+    EXPECT_EQ(dword("DR", 0), 0x2B2A2928u);
+    EXPECT_EQ(dword("FR", 0), 0x2B2A2928u);
+    EXPECT_EQ(dword("WSB", 0), 0xFFFB0005u);   // two words: 5 and -5
+    EXPECT_EQ(dword("DSW", 0), 300u);
+    EXPECT_EQ(dword("DSW", 1), 0xFFFFFED4u);
     EXPECT_EQ(dword("FB", 0), 0x40E00000u);   // 7.0
     EXPECT_EQ(dword("FB", 1), 0x43810000u);   // 258.0
     EXPECT_EQ(dword("FB", 2), 0xBFC00000u);   // -1.5
