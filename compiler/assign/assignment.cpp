@@ -7,7 +7,11 @@
 #include "compiler/arrays/element_assign.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
 #include "compiler/arrays/array_operands.h"
+#include "compiler/assign/array_assignment.h"
+#include "compiler/assign/string_assignment.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -76,6 +80,32 @@ void Load_Single_Value(char prefix, const TDestination& d)
     Check_Statement_Rest();
 }
 
+// A "-" or "~" before a function applied to the destination in place.
+struct TPrefixRow {
+    uint8_t Type;
+    void (*Negate)(const std::string&, const std::string&);
+    void (*Complement)(const std::string&, const std::string&);
+};
+
+constexpr TPrefixRow PrefixRows[] = {
+    {tcByte, Negate_Byte_To_Byte, Complement_Byte_To_Byte},
+    {tcWord, Negate_Word_To_Word, Complement_Word_To_Word},
+    {tcDword, Negate_Dword_To_Dword, Complement_Dword_To_Dword},
+    {tcFloat, Negate_Float_To_Float, Complement_Float_To_Float},
+    {tcDouble, Negate_Double_To_Double, Complement_Double_To_Double},
+};
+
+void Apply_Prefix(char prefix, const TDestination& d)
+{
+    if (prefix != '-' && prefix != '~') return;
+    if (d.Type == tcBit) {
+        (prefix == '-' ? Negate_Bit_To_Bit : Complement_Bit_To_Bit)(d.Name, d.Bit, d.Name, d.Bit);
+        return;
+    }
+    for (const TPrefixRow& row : PrefixRows)
+        if (row.Type == d.Type) (prefix == '-' ? row.Negate : row.Complement)(d.Name, d.Name);
+}
+
 // The right side of the statement, at the scan position after "=" and the
 // prefix.
 void Compile_Right_Side(char prefix, const TDestination& d)
@@ -101,7 +131,12 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
-        Not_Available(item);
+        if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit)) {
+            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            return;
+        }
+        Apply_Prefix(prefix, d);
+        Check_Statement_Rest();
         return;
     }
     if (item == "_CPROC_") {
@@ -137,7 +172,7 @@ void Compile_Statement()
         return;
     }
     if (type == tcString) {
-        Not_Available("String assignment");
+        Compile_String_Assignment(CurrentOperand.AsmText, CurrentOperand.BitOrLength);
         return;
     }
     TDestination d;
@@ -147,7 +182,12 @@ void Compile_Statement()
     d.IsSigned = CurrentOperand.IsSigned;
     if (type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
         if (Next_Char() != '[') {
-            Not_Available("whole-array assignment");
+            switch (type) {
+            case tcByteArray: Compile_Byte_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            case tcWordArray: Compile_Word_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            case tcDwordArray: Compile_Dword_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            default: Compile_Float_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
+            }
             return;
         }
         // A Float variable as the index is refused, as the element reads do.

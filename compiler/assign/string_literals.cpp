@@ -1,5 +1,123 @@
 #include "compiler/assign/string_literals.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "compiler/assign/string_literal_counter.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
+
 bool StringLiteralsUsed = false;
 
-void Write_String_Literals() {}
+namespace {
+
+// The value line of a literal: its byte values and the terminator, in
+// decimal, separated by commas.
+std::string Value_Line(const std::string& text, uint32_t length)
+{
+    const std::string body = text.substr(0, text.find('\0'));
+    if (length <= 1) return body + ",0";
+    std::string line;
+    for (const char c : body) line += std::to_string(static_cast<unsigned char>(c)) + ",";
+    return line + "0";
+}
+
+// The data lines of one value line: bytes in hexadecimal, nine to a line,
+// padded with a 0 to an even count.
+void Add_Data_Lines(const std::string& valueLine)
+{
+    std::vector<uint32_t> values;
+    size_t start = 0;
+    while (start <= valueLine.size()) {
+        const size_t comma = valueLine.find(',', start);
+        const size_t end = comma == std::string::npos ? valueLine.size() : comma;
+        values.push_back(Text_To_Value(valueLine.substr(start, end - start)) & 0xFFu);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (values.size() % 2 != 0) values.push_back(0);
+    std::string line;
+    for (size_t i = 0; i < values.size(); ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(values[i]));
+        line += (line.empty() ? "    .byte " : ",") + std::string(hex);
+        if (i % 9 == 8 || i + 1 == values.size()) {
+            CodeDataLines.push_back(line);
+            line.clear();
+        }
+    }
+}
+
+}  // namespace
+
+std::string Next_String_Literal_Label() { return "str__lb" + std::to_string(StringLiteralCounter); }
+
+bool Register_String_Literal(const std::string& text, uint32_t length)
+{
+    const std::string label = Next_String_Literal_Label();
+    ++StringLiteralCounter;
+    if (PassNumber == 4) {
+        StringConstantLabels.push_back(label);
+        StringConstantValues.push_back(Value_Line(text, length));
+    }
+    StringLiteralsUsed = true;
+    return true;
+}
+
+void Write_String_Literals()
+{
+    if (!StringLiteralsUsed) return;
+    // Work list of label lines and value lines ("=" before a value line).
+    std::vector<std::string> work;
+    for (size_t i = 0; i < StringConstantLabels.size() && i < StringConstantValues.size(); ++i) {
+        const std::string& value = StringConstantValues[i];
+        bool earlier = false;
+        for (size_t j = 0; j < i && !earlier; ++j) earlier = StringConstantValues[j] == value;
+        if (!earlier) {
+            work.push_back(StringConstantLabels[i]);
+            work.push_back("=" + value);
+            continue;
+        }
+        for (size_t k = 0; k < work.size(); ++k)
+            if (work[k] == "=" + value) {
+                work.insert(work.begin() + static_cast<std::ptrdiff_t>(k), StringConstantLabels[i]);
+                break;
+            }
+    }
+    for (const std::string& line : work) {
+        if (line.starts_with("=")) {
+            Add_Data_Lines(line.substr(1));
+            continue;
+        }
+        CodeDataLines.push_back(".global " + line);
+        CodeDataLines.push_back(line + ":");
+    }
+    CodeDataLines.push_back("");
+}
+
+void Emit_Load_String_Block(const std::string& source)
+{
+    Load_Immediate_To_Word(source, "WREG0");
+    Emit_Load_String_Block_From_W0();
+}
+
+void Emit_Load_String_Block_From_W0()
+{
+    LibraryRequests.load_SBlock_to_SBlock = 1;
+    Emit_Call("__load_SBlock_to_SBlock");
+}
+
+void Emit_Load_String_From_Code(const std::string& label)
+{
+    LibraryRequests.load_String_from_code_memory = 1;
+    if (DeclareSettings.ACCESS_UPPER_64K == 1)
+        Load_Code_Address_To_Dword(label, "WREG0");
+    else
+        Load_Code_Address_To_Word(label, "WREG0");
+    Emit_Call("__load_String_from_code_memory");
+}

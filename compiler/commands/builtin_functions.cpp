@@ -1,5 +1,6 @@
 #include "compiler/commands/builtin_functions.h"
 
+#include "compiler/assign/string_functions.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
@@ -24,6 +25,10 @@ struct TFunctionRow {
 };
 
 const TFunctionRow FunctionRows[] = {
+    {tokLEN,
+     [](const TFunctionCall& c) {
+         Compile_Len_Function(0, static_cast<uint8_t>(c.DestinationType), c.Destination, c.Bit);
+     }},
     {tokLOOKUP, [](const TFunctionCall& c) { Compile_LookUp(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
@@ -56,12 +61,12 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const uint8_t indexType = IndexOperand.TypeCode;
     const uint8_t signedFlag = SignedOperationFlag;
     const int token = Lookup_Keyword(keyword);
-    const bool isFunction = Is_Function_Word(keyword);
+    const TFunctionRow* found = nullptr;
+    for (const TFunctionRow& row : FunctionRows)
+        if (row.Token == token) found = &row;
+    const bool isFunction = found != nullptr || Is_Function_Word(keyword);
     Read_Word();
     if (isFunction) {
-        const TFunctionRow* found = nullptr;
-        for (const TFunctionRow& row : FunctionRows)
-            if (row.Token == token) found = &row;
         if (found != nullptr)
             found->Compile({signedDestination, destinationType, destination, bit});
         else

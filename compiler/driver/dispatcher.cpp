@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "compiler/assign/assignment.h"
+#include "compiler/assign/str_commands.h"
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/inline_assembler.h"
@@ -100,7 +101,8 @@ const TCommandRow CommandRows[] = {
     {tokCALL, "CALL", [](const std::string&, const std::string&) { Compile_Call(); }},
     {tokRETURN, "RETURN", [](const std::string&, const std::string&) { Compile_Return(); }},
     // Strings
-    {tokSTR, "STR"}, {tokSTRN, "STRN"},
+    {tokSTR, "STR", [](const std::string&, const std::string&) { Compile_Str(); }},
+    {tokSTRN, "STRN", [](const std::string&, const std::string&) { Compile_StrN(); }},
     // Directives and data
     {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokMACRO_PARAMS, "MACRO_PARAMS"},
     {tokGOTO, "GOTO", [](const std::string&, const std::string&) { Compile_Goto(); }},

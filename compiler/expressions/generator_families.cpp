@@ -5,6 +5,7 @@
 
 #include "compiler/compare/compare_families.h"
 #include "compiler/control/nexts.h"
+#include "compiler/compare/string_compare.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_and.h"
@@ -42,6 +43,7 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Word_Comparison_Family,
         &Dword_Comparison_Family,
         &Signed_Comparison_Family,
+        &String_Comparison_Family,
         &Integer_and_Family,
         &Integer_or_Family,
         &Integer_xor_Family,

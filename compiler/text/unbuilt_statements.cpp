@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Assignments, strings and pointers
-    "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
+    "PTR8", "PTR16", "PTR32", "PTR64",
     // Directives, declarations, macros, data and inline assembler
     "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
     // Numeric and bit commands

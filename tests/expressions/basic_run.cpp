@@ -114,7 +114,7 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
     for (const std::string& line : lines) {
         // "Dim NAME As ..." declares NAME.
         if (line.rfind("Dim ", 0) != 0) continue;
-        const size_t end = line.find(' ', 4);
+        const size_t end = line.find_first_of(" [", 4);
         std::string name = line.substr(4, end == std::string::npos ? std::string::npos : end - 4);
         for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         Lookup_Operand(0, name);

@@ -1,0 +1,198 @@
+#include "compiler/assign/str_commands.h"
+
+#include <string>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_assignment.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// One Str or StrN statement. StrN writes a terminator after its item, so
+// its items must leave a byte for it.
+struct TStrCommand {
+    bool TerminatorFollows = false;
+    std::string Destination;
+    uint32_t Length = 0;   // bytes of the destination
+    uint32_t Stored = 0;   // bytes stored by value items
+};
+
+enum class TStrItem { Done, Stop };
+
+const std::string TooManyValues = "Too many values for the length of the assignment array";
+
+// The bytes a copy form may write: the destination's length less the bytes
+// stored before it and the terminator that StrN writes after it.
+uint32_t Copy_Room(const TStrCommand& c)
+{
+    const uint32_t used = c.Stored + (c.TerminatorFollows ? 1u : 0u);
+    return c.Length > used ? c.Length - used : 0u;
+}
+
+TStrItem Str_Copy(TStrCommand& c)
+{
+    Read_Word();
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, true)) return TStrItem::Stop;
+    // A count beyond the destination would write behind it.
+    if (copy.HasCount && copy.Count > Copy_Room(c)) {
+        Report_Error_Pass3_Text(1, TooManyValues);
+        return TStrItem::Stop;
+    }
+    const uint32_t count = copy.HasCount ? copy.Count : Copy_Room(c);
+    Load_Immediate_To_Word(copy.AsmText, "WREG0");
+    Emit_Byte_Copy(count);
+    c.Stored += count;
+    return TStrItem::Done;
+}
+
+TStrItem StrN_Copy(TStrCommand& c)
+{
+    Read_Word();
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, false)) return TStrItem::Stop;
+    Emit_Copy_To_Terminator(copy.AsmText, Copy_Room(c));
+    return TStrItem::Done;
+}
+
+bool Room_For_Values(const TStrCommand& c, uint32_t count)
+{
+    if (c.Stored + count + (c.TerminatorFollows ? 1u : 0u) > c.Length) {
+        Report_Error_Pass3_Text(1, TooManyValues);
+        return false;
+    }
+    return true;
+}
+
+TStrItem Value_Item(TStrCommand& c, uint8_t report)
+{
+    Read_Item();
+    Lookup_Operand(report, ItemText);
+    const TOperand op = CurrentOperand;
+    if (op.TypeCode == tcQuotedString) {
+        if (!Room_For_Values(c, op.BitOrLength)) return TStrItem::Stop;
+        for (const char ch : op.AsmText.substr(0, op.BitOrLength)) {
+            Load_Byte_Constant(std::to_string(static_cast<unsigned char>(ch)), "WREG0");
+            Move_Byte_To_Byte("WREG0", "[W12++]");
+        }
+        c.Stored += op.BitOrLength;
+        return TStrItem::Done;
+    }
+    if (!Room_For_Values(c, 1)) return TStrItem::Stop;
+    const auto element = [](void (*read)(int32_t, const std::string&, uint8_t)) {
+        Emit_Instruction("Push W12");
+        read(tcByte, "WREG0", 0);
+        Emit_Instruction("Pop W12");
+    };
+    switch (op.TypeCode) {
+    case tcIntConst: Load_Byte_Constant(op.AsmText, "WREG0"); break;
+    case tcFloatConst: Load_Byte_Value(op.AsmText, "WREG0"); break;
+    case tcByteArray: element(Read_Byte_Array_Element); break;
+    case tcWordArray: element(Read_Word_Array_Element); break;
+    case tcDwordArray: element(Read_Dword_Array_Element); break;
+    case tcFloatArray:
+        Emit_Instruction("Push W12");
+        Read_Float_Array_Element(0, tcByte, "WREG0", 0);
+        Emit_Instruction("Pop W12");
+        break;
+    case tcByte:
+    case tcWord:
+    case tcDword: Move_Byte_To_Byte(op.AsmText, "WREG0"); break;
+    case tcFloat: Convert_Float_To_Byte(op.AsmText, "WREG0"); break;
+    case tcDouble: Convert_Double_To_Byte(op.AsmText, "WREG0"); break;
+    case tcBit: Move_Bit_To_Byte(op.AsmText, static_cast<uint8_t>(op.BitOrLength & 0xFFu), "WREG0"); break;
+    case tcLabel: Load_Code_Address_To_Byte(op.AsmText, "WREG0"); break;
+    default:
+        // A type without a byte value (a whole array, say) is refused rather
+        // than stored as nothing.
+        Report_Error_Pass3_Text(21, ItemText);
+        return TStrItem::Stop;
+    }
+    Move_Byte_To_Byte("WREG0", "[W12++]");
+    ++c.Stored;
+    return TStrItem::Done;
+}
+
+// STR$ needs the number conversions, which come with the numeric functions.
+TStrItem Conversion_Item()
+{
+    Read_Word();
+    Report_Error_Pass3_Text(1, "'STR$' is not available yet");
+    return TStrItem::Stop;
+}
+
+// The destination and "="; false when the command ends here.
+bool Start_Command(TStrCommand& c)
+{
+    Emit_Statement_Marker();
+    Read_Item();
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3_Text(1, "Assignment variable must be a Byte Array or a String");
+        return false;
+    }
+    c.Destination = CurrentOperand.AsmText;
+    c.Length = CurrentOperand.BitOrLength;
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(1, "Operator missing");
+        return false;
+    }
+    ++Column;
+    Load_Immediate_To_Word(c.Destination, "WREG12");
+    return true;
+}
+
+// One item; `conversion` is set for a STR$ item.
+TStrItem Compile_Str_Item(TStrCommand& c, uint8_t report, bool& conversion)
+{
+    Peek_Item();
+    conversion = false;
+    if (!QuotedStringRead) {
+        if (ItemText == "STR") return Str_Copy(c);
+        if (ItemText == "STRN") return StrN_Copy(c);
+        if (ItemText == "STR$") {
+            conversion = true;
+            return Conversion_Item();
+        }
+    }
+    SeparatorCount = 0;
+    return Value_Item(c, report);
+}
+
+}  // namespace
+
+void Compile_Str()
+{
+    TStrCommand c;
+    if (!Start_Command(c)) return;
+    bool conversion = false;
+    while (Compile_Str_Item(c, 1, conversion) == TStrItem::Done) {
+        if (!Next_List_Item()) break;
+        const char next = Next_Char();
+        if (next == '\0' || Column >= LineLength || Is_Statement_End(static_cast<unsigned char>(next))) break;
+    }
+    Check_Statement_Rest();
+}
+
+void Compile_StrN()
+{
+    TStrCommand c;
+    c.TerminatorFollows = true;
+    if (!Start_Command(c)) return;
+    bool conversion = false;
+    // (an unknown name is reported, as in Str)
+    if (Compile_Str_Item(c, 1, conversion) != TStrItem::Done) return;
+    if (!conversion) Load_Byte_Constant("0", "[W12++]");
+    Check_Statement_Rest();
+}

@@ -1,0 +1,344 @@
+#include "compiler/assign/string_assignment.h"
+
+#include <string_view>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_functions.h"
+#include "compiler/assign/string_literals.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// A Repeat count has 14 bits: at most 16384 moves.
+constexpr uint32_t Repeat_Limit = 16384;
+
+// The state of one String assignment.
+struct TStringBuild {
+    std::string Destination;
+    uint32_t Length = 0;
+    uint32_t Index = 0;        // items compiled so far
+    bool Terminated = false;   // the last item ended the string itself
+    // Bytes written so far when every item before had a known size; a
+    // sum of literals and characters must leave room for the terminator.
+    uint32_t KnownBytes = 0;
+    bool Known = true;
+};
+
+enum class TItemResult { Next, Stop, Fail };
+
+bool Room_For(TStringBuild& b, uint32_t bytes)
+{
+    if (b.Known && b.KnownBytes + bytes >= b.Length) {
+        Report_Error_Pass2_Text(1, "Too many characters for the length of the assignment String");
+        return false;
+    }
+    b.KnownBytes += bytes;
+    return true;
+}
+
+TItemResult Literal_Item(TStringBuild& b)
+{
+    Read_Item();
+    const std::string text = CurrentOperand.AsmText;
+    const uint32_t length = CurrentOperand.BitOrLength;
+    if (!Room_For(b, length)) return TItemResult::Stop;
+    const std::string label = Next_String_Literal_Label();
+    Register_String_Literal(text, length);
+    Load_Psv_Address_To_Word(label, "WREG0");
+    Emit_Byte_Copy(length);
+    return TItemResult::Next;
+}
+
+// STR name or STR name\count.
+TItemResult Str_Item(TStringBuild& b)
+{
+    Read_Word();
+    TStrCopySource copy;
+    if (!Read_Str_Copy_Source(copy, true)) return TItemResult::Stop;
+    const std::string& source = copy.AsmText;
+    if (copy.HasCount && !Room_For(b, copy.Count)) return TItemResult::Stop;
+    if (!copy.HasCount) {
+        b.Known = false;
+        Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b");
+        return TItemResult::Next;
+    }
+    Load_Immediate_To_Word(source, "WREG0");
+    Emit_Byte_Copy(copy.Count);
+    return TItemResult::Next;
+}
+
+// An element whose value is the address of a RAM string.
+void Element_Address_Item(uint8_t arrayType)
+{
+    Emit_Instruction("Push W12");
+    switch (arrayType) {
+    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
+    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); break;
+    default: Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
+    }
+    Emit_Instruction("Pop W12");
+    Emit_Load_String_Block_From_W0();
+}
+
+// The operand in CurrentOperand, by its type.
+TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
+{
+    const TOperand op = CurrentOperand;
+    const uint8_t type = op.TypeCode;
+    if (type != tcIntConst && type != tcFloatConst && type != tcByte) b.Known = false;
+    switch (type) {
+    case tcString:
+        if (op.AsmText != b.Destination) {
+            Emit_Load_String_Block(op.AsmText);
+            return TItemResult::Next;
+        }
+        if (b.Index == 0) {
+            Emit_Label("1");
+            Emit_Instruction("Mov.b [W12++],W2");
+            Emit_Instruction("Cp0.b W2");
+            Emit_Instruction("Bra NZ,1b");
+            Emit_Instruction("Mov.b [W12--],W2");
+            return TItemResult::Next;
+        }
+        Report_Error_Pass3_Text(1, "Cannot use the assignment string as an operand, other than the first operand. "
+                                   "Use a temporary string instead");
+        return TItemResult::Next;
+    case tcIntConst:
+    case tcFloatConst: {
+        // A quoted character comes as its code, negative above 127.
+        const uint32_t value = Text_To_Value(op.AsmText) & (quotedCharacter ? 0xFFu : 0xFFFFFFFFu);
+        if (value > 255) {
+            Report_Error_Pass3_Text(1, "Only constant values 0 to 255 allowed within a String");
+            return TItemResult::Stop;
+        }
+        if (!Room_For(b, 1)) return TItemResult::Stop;
+        Load_Byte_Constant(std::to_string(value), "WREG0");
+        Move_Byte_To_Byte("WREG0", "[W12++]");
+        if (value == 0) b.Terminated = true;
+        return TItemResult::Next;
+    }
+    case tcByteArray:
+        if (Next_Char() == '[') {
+            Element_Address_Item(type);
+            return TItemResult::Next;
+        }
+        Emit_Load_String_Block(op.AsmText);
+        return TItemResult::Next;
+    case tcWordArray:
+    case tcDwordArray:
+        if (Next_Char() != '[') {
+            Report_Error_Pass3_Text(21, ItemText);
+            return TItemResult::Stop;
+        }
+        Element_Address_Item(type);
+        return TItemResult::Next;
+    case tcByte:
+        if (!Room_For(b, 1)) return TItemResult::Stop;
+        Move_Byte_To_Byte(op.AsmText, "[W12++]");
+        return TItemResult::Next;
+    case tcWord: Move_Word_To_Word(op.AsmText, "WREG0"); break;
+    case tcDword: Move_Dword_To_Word(op.AsmText, "WREG0"); break;
+    case tcFloat: Convert_Float_To_Word(op.AsmText, "WREG0"); break;
+    case tcDouble: Convert_Double_To_Word(op.AsmText, "WREG0"); break;
+    case tcBit: Move_Bit_To_Word(op.AsmText, static_cast<uint8_t>(op.BitOrLength & 0xFFu), "WREG0"); break;
+    default: Report_Error_Pass3_Text(21, ItemText); return TItemResult::Stop;
+    }
+    Emit_Load_String_Block_From_W0();
+    return TItemResult::Next;
+}
+
+// The words of functions and forms that an item may start with.
+struct TWordItem {
+    std::string_view Word;
+    TItemResult (*Compile)(TStringBuild& b);
+};
+
+TItemResult Not_Available_Item(std::string_view word)
+{
+    Report_Error_Pass3_Text(1, "'" + std::string(word) + "' is not available yet");
+    return TItemResult::Stop;
+}
+
+TItemResult Part_Item(bool (*compile)(uint8_t), TStringBuild& b)
+{
+    b.Known = false;
+    Read_Word();
+    return compile(0) ? TItemResult::Next : TItemResult::Stop;
+}
+
+TItemResult Whole_Item(TStringBuild& b, void (*compile)(const std::string&), bool withName)
+{
+    b.Known = false;
+    Read_Word();
+    compile(withName ? b.Destination : std::string());
+    b.Terminated = true;
+    return TItemResult::Next;
+}
+
+const TWordItem WordItems[] = {
+    {"CSTR", [](TStringBuild&) { return Not_Available_Item("CSTR"); }},
+    {"ESTR", [](TStringBuild&) { return Not_Available_Item("ESTR"); }},
+    {"STR$", [](TStringBuild&) { return Not_Available_Item("STR$"); }},
+    {"MID$", [](TStringBuild& b) { return Part_Item(Compile_Mid_String, b); }},
+    {"LEFT$", [](TStringBuild& b) { return Part_Item(Compile_Left_String, b); }},
+    {"RIGHT$", [](TStringBuild& b) { return Part_Item(Compile_Right_String, b); }},
+    {"TOUPPER", [](TStringBuild& b) { return Whole_Item(b, Compile_ToUpper_String, true); }},
+    {"TOLOWER", [](TStringBuild& b) { return Whole_Item(b, Compile_ToLower_String, true); }},
+    {"TRIMLEFT", [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_LTrim_String(0); }, false); }},
+    {"TRIMRIGHT",
+     [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_RTrim_String(0); }, false); }},
+    {"TRIM", [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_Trim_String(0); }, false); }},
+    {"STR", Str_Item},
+};
+
+TItemResult Compile_Item(TStringBuild& b)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    const bool quoted = QuotedStringRead;
+    if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
+        b.Known = false;
+        return Not_Available_Item("macro call " + item);
+    }
+    CurrentOperand.TypeCode = 255;
+    Lookup_Operand(0, item);
+    if (quoted && CurrentOperand.TypeCode == tcQuotedString) return Literal_Item(b);
+    if (!quoted) {
+        if (item == "_CPROC_") {
+            b.Known = false;
+            Emit_Instruction("Push.w W12");
+            if (!Compile_Procedure_Result_Call(0)) return TItemResult::Fail;
+            Emit_Instruction("Pop.w W12");
+            return Operand_Item(b);
+        }
+        for (const TWordItem& row : WordItems)
+            if (row.Word == item) return row.Compile(b);
+        if (!item.empty() && Lookup_Keyword(item) >= 0) {
+            Report_Error_Pass3(68);
+            return TItemResult::Stop;
+        }
+    }
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return TItemResult::Stop;
+    }
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode == tcLabel) {
+        b.Known = false;
+        Emit_Load_String_From_Code(CurrentOperand.AsmText);
+        b.Terminated = false;
+        return TItemResult::Next;
+    }
+    return Operand_Item(b, quoted);
+}
+
+bool At_Statement_End()
+{
+    const char c = Next_Char();
+    return c == '\0' || Column >= LineLength || Is_Statement_End(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+void Emit_Byte_Copy(uint32_t count)
+{
+    if (count == 0) return;
+    if (count <= Repeat_Limit) {
+        Emit_Instruction("Repeat #" + std::to_string(count - 1));
+        Move_Byte_To_Byte("[W0++]", "[W12++]");
+        return;
+    }
+    Load_Word_Constant(std::to_string(count), "WREG2");
+    Emit_Label("1");
+    Move_Byte_To_Byte("[W0++]", "[W12++]");
+    Emit_Instruction("Dec.w W2,W2");
+    Emit_Instruction("Bra NZ,1b");
+    Emit_Label("2");
+}
+
+void Emit_Copy_To_Terminator(const std::string& source, uint32_t limit, const char* branchBack)
+{
+    if (limit == 0) return;
+    Load_Immediate_To_Word(source, "WREG0");
+    Load_Word_Constant(std::to_string(limit), "WREG2");
+    Emit_Label("1");
+    Emit_Instruction("Mov.b [W0++],W3");
+    Emit_Instruction("Mov.b W3,[W12++]");
+    Emit_Instruction("Cp0.b W3");
+    Emit_Instruction("Bra Z,2f");
+    Emit_Instruction("Dec.w W2,W2");
+    Emit_Instruction(branchBack);
+    Emit_Label("2");
+}
+
+bool Read_Str_Copy_Source(TStrCopySource& source, bool countAllowed)
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(22);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3(26);
+        return false;
+    }
+    source.AsmText = CurrentOperand.AsmText;
+    source.Length = CurrentOperand.BitOrLength;
+    source.HasCount = countAllowed && Next_Char() == '\\';
+    if (!source.HasCount) return true;
+    ++Column;
+    Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3(27);
+        return false;
+    }
+    source.Count = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
+
+bool Compile_String_Assignment(const std::string& destination, uint32_t length)
+{
+    Emit_Statement_Marker();
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(1, "Assignment operator '=' missing");
+        return false;
+    }
+    ++Column;
+    Load_Immediate_To_Word(destination, "WREG12");
+    SeparatorCount = 0;
+    TStringBuild b;
+    b.Destination = destination;
+    b.Length = length;
+    while (true) {
+        b.Terminated = false;
+        const TItemResult result = Compile_Item(b);
+        if (result == TItemResult::Fail) return false;
+        if (result == TItemResult::Stop) break;
+        ++b.Index;
+        if (!Expect_Plus_Or_End() || At_Statement_End()) break;
+    }
+    if (!b.Terminated) Emit_Instruction("Clr.b [W12++]");
+    return true;
+}

@@ -1,0 +1,366 @@
+#include "compiler/assign/string_functions.h"
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_literals.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// How a function reads its source: where the address goes, whether float
+// sources count as addresses, the destination that selects the self form,
+// and whether it is Len (literals and constants read differently).
+struct TSourceForm {
+    std::string Destination;
+    bool FloatSources = true;
+    std::string SelfName;
+    bool Len = false;
+};
+
+struct TSource {
+    bool Read = false;      // false after an error that stops the function
+    bool Code = false;      // a code-memory string
+    bool Self = false;      // the destination itself (ToUpper, ToLower)
+    bool Literal = false;   // Len of a quoted literal: the length is known
+};
+
+bool Upper_64K() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
+
+void Load_Code_Address(const std::string& label, const std::string& destination)
+{
+    if (Upper_64K())
+        Load_Code_Address_To_Dword(label, destination);
+    else
+        Load_Code_Address_To_Word(label, destination);
+}
+
+// A literal registered under the next label, its address loaded.
+void Load_Literal_Address(const std::string& text, uint32_t length, const std::string& destination)
+{
+    const std::string label = Next_String_Literal_Label();
+    Register_String_Literal(text, length);
+    Load_Code_Address(label, destination);
+}
+
+// Loads the operand in CurrentOperand as the source's address.
+void Load_Source_Operand(const TSourceForm& form, TSource& s)
+{
+    const TOperand op = CurrentOperand;
+    const std::string& d = form.Destination;
+    const bool floats = form.FloatSources;
+    switch (op.TypeCode) {
+    case tcQuotedString:
+        if (form.Len) {
+            Load_Word_Constant(std::to_string(op.BitOrLength), "WREG0");
+            s.Literal = true;
+            return;
+        }
+        Load_Literal_Address(op.AsmText, op.BitOrLength, d);
+        s.Code = true;
+        return;
+    case tcIntConst:
+    case tcFloatConst:
+        if (form.Len) {
+            Load_Word_Constant(std::to_string(Text_To_Value(op.AsmText)), "WREG12");
+            return;
+        }
+        Load_Literal_Address(op.AsmText, static_cast<uint32_t>(op.AsmText.size()), d);
+        s.Code = true;
+        return;
+    case tcByteArray: Read_Byte_Array_Element(tcWord, d, 0); return;
+    case tcWordArray: Read_Word_Array_Element(tcWord, d, 0); return;
+    case tcDwordArray: Read_Dword_Array_Element(tcWord, d, 0); return;
+    case tcByte: Move_Byte_To_Word(op.AsmText, d); return;
+    case tcWord: Move_Word_To_Word(op.AsmText, d); return;
+    case tcDword: Move_Dword_To_Word(op.AsmText, d); return;
+    case tcBit: Move_Bit_To_Word(op.AsmText, static_cast<uint8_t>(op.BitOrLength & 0xFFu), d); return;
+    case tcString:
+        if (!form.SelfName.empty() && op.AsmText == form.SelfName) {
+            s.Self = true;
+            return;
+        }
+        Load_Immediate_To_Word(op.AsmText, d);
+        return;
+    case tcLabel:
+        Load_Code_Address(op.AsmText, d);
+        s.Code = true;
+        return;
+    case tcFloatArray:
+        if (floats) {
+            Read_Float_Array_Element(0, tcWord, d, 0);
+            return;
+        }
+        break;
+    case tcFloat:
+        if (floats) {
+            Convert_Float_To_Word(op.AsmText, d);
+            return;
+        }
+        break;
+    case tcDouble:
+        if (floats) {
+            Convert_Double_To_Word(op.AsmText, d);
+            return;
+        }
+        break;
+    default: break;
+    }
+    Report_Error_Pass3_Text(21, ItemText);
+}
+
+// Reads the source of a string function at the scan position into the
+// form's destination.
+TSource Read_String_Source(const TSourceForm& form)
+{
+    TSource s;
+    if (Next_Char() == '(') ++Column;
+    Peek_Item();
+    const std::string item = ItemText;
+    const bool quoted = QuotedStringRead;
+    if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
+        Report_Error_Pass3_Text(34, item);
+        return s;
+    }
+    if (!quoted && !item.empty() && Lookup_Keyword(item) >= 0) {
+        Report_Error_Pass3(68);
+        return s;
+    }
+    if (Count_Operands() > 1) {
+        Compile_Expression(form.Len && Upper_64K() ? tcDword : tcWord, form.Destination, 0);
+        s.Read = true;
+        return s;
+    }
+    Peek_Item();
+    if (!QuotedStringRead && ItemText == "_CPROC_") {
+        if (!Compile_Procedure_Result_Call(0)) return s;
+    } else {
+        Read_Item();
+        if (ItemText.empty()) {
+            Report_Error_Pass3(15);
+            return s;
+        }
+        Lookup_Operand(1, ItemText);
+    }
+    s.Read = true;
+    Load_Source_Operand(form, s);
+    return s;
+}
+
+void Skip_Close_Bracket()
+{
+    if (Next_Char() == ')') ++Column;
+}
+
+void Call_Routine(TLibraryRequestByte request, const std::string& routine)
+{
+    LibraryRequests.*request = 1;
+    Emit_Call(routine);
+}
+
+// ---- Left$, Right$, Mid$ ------------------------------------------------------
+
+struct TPartRow {
+    bool Start;                                  // Mid$: a start position
+    TLibraryRequestByte CodeOut, Code, RamOut, Ram;   // Ram null: Left$'s copy in place
+    const char* CodeOutName;
+    const char* CodeName;
+    const char* RamOutName;
+    const char* RamName;
+};
+
+constexpr TPartRow LeftRow{false,
+                           &TLibraryRequests::leftstring__code_out,
+                           &TLibraryRequests::leftstring__code_memory,
+                           &TLibraryRequests::leftstring__RAM_out,
+                           nullptr,
+                           "__leftstring__code_out",
+                           "__leftstring__code_memory",
+                           "__leftstring__RAM_out",
+                           ""};
+constexpr TPartRow RightRow{false,
+                            &TLibraryRequests::rightstring__code_out,
+                            &TLibraryRequests::rightstring__code_memory,
+                            &TLibraryRequests::rightstring__RAM_out,
+                            &TLibraryRequests::rightstring__RAM,
+                            "__rightstring__code_out",
+                            "__rightstring__code_memory",
+                            "__rightstring__RAM_out",
+                            "__rightstring__RAM"};
+constexpr TPartRow MidRow{true,
+                          &TLibraryRequests::midstring__code_out,
+                          &TLibraryRequests::midstring__code_memory,
+                          &TLibraryRequests::midstring__RAM_out,
+                          &TLibraryRequests::midstring__RAM,
+                          "__midstring__code_out",
+                          "__midstring__code_memory",
+                          "__midstring__RAM_out",
+                          "__midstring__RAM"};
+
+// A count or start position into a register or onto the stack. The operand
+// may itself load W12 (Len, an element's index expression), so the write
+// pointer is kept around anything but a single constant or variable.
+bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = nullptr)
+{
+    Peek_Item();
+    Lookup_Operand(0, ItemText);
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (nonzeroConstant != nullptr)
+        *nonzeroConstant = Count_Operands() <= 1 && type == tcIntConst && (Text_To_Value(ItemText) & 0xFFFFu) != 0;
+    const bool plain = Count_Operands() <= 1 && (type == tcIntConst || type == tcByte || type == tcWord ||
+                                                 type == tcDword || type == tcBit);
+    if (plain) return Load_Operand(tcWord, destination, 0);
+    Emit_Instruction("Push.w W12");
+    if (destination == "[W15++]") {
+        // Under the saved W12: load into W0, restore W12, then push.
+        const bool ok = Load_Operand(tcWord, "WREG0", 0);
+        Emit_Instruction("Pop.w W12");
+        Emit_Instruction("Push.w W0");
+        return ok;
+    }
+    const bool ok = Load_Operand(tcWord, destination, 0);
+    Emit_Instruction("Pop.w W12");
+    return ok;
+}
+
+bool Compile_Part_String(const TPartRow& row, uint8_t output)
+{
+    const TSource s = Read_String_Source({"[W15++]", true, "", false});
+    if (!s.Read) return false;
+    if (!Expect_Comma()) return false;
+    if (row.Start) {
+        if (!Load_Part_Operand("[W15++]")) return false;
+        if (!Expect_Comma()) return false;
+    }
+    bool countKnown = false;
+    if (!Load_Part_Operand("WREG0", &countKnown)) return false;
+    Skip_Close_Bracket();
+    if (row.Start) Emit_Instruction("Pop.w W1");
+    Emit_Instruction(s.Code && Upper_64K() ? "Pop.d W4" : "Pop.w W4");
+    if (s.Code) {
+        if (output == 1)
+            Call_Routine(row.CodeOut, row.CodeOutName);
+        else
+            Call_Routine(row.Code, row.CodeName);
+        return true;
+    }
+    if (output == 1) {
+        Call_Routine(row.RamOut, row.RamOutName);
+        return true;
+    }
+    if (row.Ram != nullptr) {
+        Call_Routine(row.Ram, row.RamName);
+        return true;
+    }
+    // Left$ of a RAM string into a string: the copy in place. A count that
+    // may be 0 is tested first (the loop alone would copy 65536 bytes).
+    if (!countKnown) {
+        Emit_Instruction("Cp0.w W0");
+        Emit_Instruction("Bra Z,2f");
+    }
+    Emit_Label("1");
+    Emit_Instruction("Mov.b [W4++],[W12++]");
+    Emit_Instruction("Dec.w W0,W0");
+    Emit_Instruction("Bra NZ 1b");
+    if (!countKnown) Emit_Label("2");
+    return true;
+}
+
+// ---- ToUpper, ToLower, the trims ----------------------------------------------
+
+struct TWholeRow {
+    TLibraryRequestByte Code, Ram, Self;   // Self null: no self form
+    const char* CodeName;
+    const char* RamName;
+    const char* SelfName;
+};
+
+constexpr TWholeRow ToUpperRow{&TLibraryRequests::toupper__code_memory, &TLibraryRequests::toupper__RAM,
+                               &TLibraryRequests::toupper__self_RAM, "__toupper__code_memory", "__toupper__RAM",
+                               "__toupper__self_RAM"};
+constexpr TWholeRow ToLowerRow{&TLibraryRequests::tolower__code_memory, &TLibraryRequests::tolower__RAM,
+                               &TLibraryRequests::tolower__self_RAM, "__tolower__code_memory", "__tolower__RAM",
+                               "__tolower__self_RAM"};
+constexpr TWholeRow LTrimRow{&TLibraryRequests::LeftTrim__code_memory, &TLibraryRequests::LeftTrim__RAM, nullptr,
+                             "__lefttrim__code_memory", "__lefttrim__RAM", ""};
+constexpr TWholeRow RTrimRow{&TLibraryRequests::RightTrim__code_memory, &TLibraryRequests::RightTrim__RAM,
+                             nullptr, "__righttrim__code_memory", "__righttrim__RAM", ""};
+constexpr TWholeRow TrimRow{&TLibraryRequests::Trim__code_memory, &TLibraryRequests::Trim__RAM, nullptr,
+                            "__trim__code_memory", "__trim__RAM", ""};
+
+void Compile_Whole_String(const TWholeRow& row, const std::string& destination)
+{
+    const TSource s = Read_String_Source({"WREG4", false, row.Self != nullptr ? destination : "", false});
+    if (!s.Read) return;
+    Skip_Close_Bracket();
+    if (s.Code) {
+        Call_Routine(row.Code, row.CodeName);
+        return;
+    }
+    LibraryRequests.*row.Ram = 1;
+    if (s.Self) {
+        Call_Routine(row.Self, row.SelfName);
+        return;
+    }
+    Emit_Call(row.RamName);
+}
+
+}  // namespace
+
+bool Compile_Left_String(uint8_t output) { return Compile_Part_String(LeftRow, output); }
+bool Compile_Right_String(uint8_t output) { return Compile_Part_String(RightRow, output); }
+bool Compile_Mid_String(uint8_t output) { return Compile_Part_String(MidRow, output); }
+
+void Compile_ToUpper_String(const std::string& destination) { Compile_Whole_String(ToUpperRow, destination); }
+void Compile_ToLower_String(const std::string& destination) { Compile_Whole_String(ToLowerRow, destination); }
+void Compile_LTrim_String(uint8_t) { Compile_Whole_String(LTrimRow, ""); }
+void Compile_RTrim_String(uint8_t) { Compile_Whole_String(RTrimRow, ""); }
+void Compile_Trim_String(uint8_t) { Compile_Whole_String(TrimRow, ""); }
+
+bool Compile_Len_Function(uint8_t, uint8_t destinationType, const std::string& destination, uint8_t destinationBit)
+{
+    Emit_Statement_Marker();
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    const TSource s = Read_String_Source({"WREG12", true, "", true});
+    if (!s.Read) return false;
+    if (!s.Literal) {
+        if (s.Code)
+            Call_Routine(&TLibraryRequests::length__code_memory, "__length__code_memory");
+        else
+            Call_Routine(&TLibraryRequests::length_RAM_String, "__length_RAM_String_");
+    }
+    switch (destinationType) {
+    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
+    case tcWord:
+    case tcWordArray: Move_Word_To_Word("WREG0", destination); break;
+    case tcDword: Move_Word_To_Dword("WREG0", destination); break;
+    case tcDwordArray: Move_Dword_To_Word("WREG0", destination); break;
+    case tcFloat:
+    case tcFloatArray: Convert_Word_To_Float("WREG0", destination); break;
+    case tcDouble: Convert_Word_To_Double("WREG0", destination); break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
+    case tcString: Report_Error_Pass3(42); break;
+    default: break;
+    }
+    Skip_Close_Bracket();
+    CurrentOperand.TypeCode = savedType;
+    return true;
+}
