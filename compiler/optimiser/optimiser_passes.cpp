@@ -2,17 +2,142 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <string_view>
 
 #include "compiler/emit/branch_writers.h"
+#include "compiler/emit/line_writers.h"
 #include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/scanner.h"
 #include "platform/lines.h"
 
-void Optimise_Call_Return() {}
+// ---- Shared by the rewriting passes ------------------------------------------
 
-void Peephole_Optimise() {}
+bool Is_Skip_Mnemonic(const std::string& mnemonic)
+{
+    static constexpr std::string_view Skips[] = {"btsc", "btss", "cpseq", "cpsne", "cpsgt", "cpslt"};
+    const std::string_view base = std::string_view(mnemonic).substr(0, mnemonic.find('.'));
+    return std::find(std::begin(Skips), std::end(Skips), base) != std::end(Skips);
+}
+
+bool Follows_Skip(const TLineList& written)
+{
+    for (size_t index = written.size(); index-- > 0;) {
+        Load_Asm_Line(Lower_Ascii(written[index]));
+        // Labels, comments, directives and empty lines are not instructions:
+        // a skip before them still skips the next instruction.
+        if (!Read_Asm_Label().empty())
+            continue;
+        Column = 0;
+        const char first = Skip_Asm_Blanks();
+        if (first == '\0' || first == ' ' || first == ';' || first == '.')
+            continue;
+        return Is_Skip_Mnemonic(Read_Asm_Field());
+    }
+    return false;
+}
+
+void Put_Back_Asm_Lines(const TLineList& work)
+{
+    AsmLines.clear();
+    AsmLines.reserve(work.size());
+    for (const std::string& line : work)
+        AsmLines.push_back(Lower_Asm_Text(line));
+}
+
+// ---- Call-return folding -----------------------------------------------------
+
+namespace {
+
+// A call or return line and what it becomes when a return follows it.
+struct TCallFold {
+    std::string_view Field;
+    std::string_view Folded;   // followed by the call's target; empty for a return
+};
+
+constexpr TCallFold Call_Folds[] = {
+    {"call", "    goto "},
+    {"nop;__use___call", "nop;__use___goto "},
+    {"nop;[call__]", "nop;[goto__] "},
+    {"return", ""},
+};
+
+std::string First_Asm_Field(const std::string& line)
+{
+    Load_Asm_Line(line);
+    return Read_Asm_Field();
+}
+
+bool Is_Source_Marker_Line(const std::string& lowered)
+{
+    return lowered.find("mkr$") != std::string::npos || lowered.find(".ln") != std::string::npos;
+}
+
+// The folded line of a call or return line (loaded, its first field read).
+std::string Folded_Line(const TCallFold& fold)
+{
+    if (fold.Folded.empty())
+        return "    return";
+    Skip_Asm_Blanks();
+    return std::string(fold.Folded) + Read_Asm_Rest();
+}
+
+}  // namespace
+
+bool Optimise_Call_Return()
+{
+    TLineList work;
+    try {
+        for (size_t index = 0; index < AsmLines.size(); ++index) {
+            const std::string line = Lower_Ascii(AsmLines[index]);
+            const std::string field = First_Asm_Field(line);
+            if (field == ";[s_asm]") {
+                // Inline assembler goes through as the program wrote it.
+                work.push_back(";[s_asm]");
+                bool closed = false;
+                while (!closed && ++index < AsmLines.size()) {
+                    work.push_back(AsmLines[index]);
+                    closed = First_Asm_Field(AsmLines[index]) == ";[e_asm]";
+                }
+                if (!closed)
+                    return false;
+                continue;
+            }
+            const TCallFold* fold = nullptr;
+            for (const TCallFold& candidate : Call_Folds)
+                if (candidate.Field == field)
+                    fold = &candidate;
+            if (fold == nullptr) {
+                work.push_back(line);
+                continue;
+            }
+            size_t next = index + 1;
+            const bool markerBetween = next < AsmLines.size() && Is_Source_Marker_Line(Lower_Ascii(AsmLines[next]));
+            if (markerBetween)
+                ++next;
+            if (next >= AsmLines.size())
+                return false;
+            // After a skip the call or return is the one instruction skipped:
+            // folding would let the skip land in the code after the pair.
+            if (First_Asm_Field(Lower_Ascii(AsmLines[next])) != "return" || Follows_Skip(work)) {
+                work.push_back(line);
+                continue;
+            }
+            if (markerBetween)
+                work.push_back(Lower_Ascii(AsmLines[index + 1]));
+            Load_Asm_Line(line);
+            Read_Asm_Field();
+            work.push_back(Folded_Line(*fold));
+            index = next;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    Put_Back_Asm_Lines(work);
+    return true;
+}
 
 
 void Restore_Identifier_Spelling()

@@ -1,15 +1,27 @@
 // The passes of the output optimiser over the finished assembler lines, and
 // the debug tables at the head of the listing.
-// Branch relaxation is complete; call-return folding and the peephole pass
-// still leave AsmLines as they are, the spelling pass only drops empty lines
-// and the listing gets no debug tables.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-void Optimise_Call_Return();
-void Peephole_Optimise();
+#include "platform/lines.h"
+
+// A skip instruction (btsc, btss, cpseq, cpsne, cpsgt, cpslt, any size
+// suffix): it passes over the next instruction.
+bool Is_Skip_Mnemonic(const std::string& mnemonic);
+// Whether the last instruction line of the lines written so far is a skip,
+// labels, comments and directives passed over.
+bool Follows_Skip(const TLineList& written);
+// Replaces AsmLines by the lines of a pass's work list, lower-cased.
+void Put_Back_Asm_Lines(const TLineList& work);
+
+// Turns a call followed by a return into a goto and two returns in a row into
+// one, outside inline assembler and never right after a skip; false (AsmLines
+// unchanged) when a call or return has no line after it or an inline block is
+// not closed.
+bool Optimise_Call_Return();
+bool Peephole_Optimise();
 // Replaces each jump-on-bit marker line by the shortest branch form that the
 // distance to its label allows and leaves every line lower-cased; false when
 // an error ended it (AsmLines then as after its last whole sweep).
