@@ -140,13 +140,6 @@ bool Optimise_Call_Return()
 }
 
 
-void Restore_Identifier_Spelling()
-{
-    AsmLines.erase(std::remove(AsmLines.begin(), AsmLines.end(), std::string()), AsmLines.end());
-}
-
-void Write_Debug_Info_File() {}
-
 // ---- Branch relaxation -------------------------------------------------------
 
 namespace {

@@ -31,8 +31,20 @@ bool Relax_Branches();
 // three instruction lines joined by CR LF.
 std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::string& reg, uint32_t bit,
                                  const std::string& label);
-// Gives the identifiers of AsmLines their declared spelling back and drops
-// empty lines; runs before the assembler file is saved.
-void Restore_Identifier_Spelling();
-// Rewrites the program's listing with the debug tables at its head.
-void Write_Debug_Info_File();
+// The recorded spelling of an identifier (NameTable, any capitalisation), or
+// the empty text.
+std::string Lookup_Spelling(const std::string& identifier);
+// From Column on: passes over what cannot begin an identifier and returns the
+// character that can (NUL at the end of the line), Column on it.
+char Skip_To_Identifier();
+// The identifier from Column on (letters, digits, "_", "#", "@").
+std::string Read_Identifier();
+// Gives the identifiers of AsmLines their recorded spelling back, drops
+// trailing blanks and empty lines; false (AsmLines and NameTable unchanged)
+// without the spelling list "keywords24.txt" in the sources folder.
+bool Restore_Identifier_Spelling();
+// Rewrites the program's listing with the debug tables at its head (source
+// files from the loader's file table, variables, device); false, the
+// listing as it was, when it or the file table is missing or empty or the
+// new listing cannot be written.
+bool Write_Debug_Info_File();
