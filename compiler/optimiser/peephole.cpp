@@ -262,6 +262,31 @@ void Index_Labels()
     }
 }
 
+// The line of the label that a jump at line `at` names: a local label "1b"
+// or "1f" is the nearest "1:" before or after it. AsmLines.size() when there
+// is none.
+size_t Label_Target(const std::string& label, size_t at)
+{
+    const char direction = label.empty() ? '\0' : label.back();
+    const std::string digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
+    if ((direction == 'b' || direction == 'f') && !digits.empty() &&
+        digits.find_first_not_of("0123456789") == std::string::npos) {
+        const std::string local = digits + ":";
+        if (direction == 'b') {
+            for (size_t index = at + 1; index-- > 0;)
+                if (AsmLines[index].rfind(local, 0) == 0)
+                    return index;
+        } else {
+            for (size_t index = at + 1; index < AsmLines.size(); ++index)
+                if (AsmLines[index].rfind(local, 0) == 0)
+                    return index;
+        }
+        return AsmLines.size();
+    }
+    const auto found = Label_Lines.find(label);
+    return found == Label_Lines.end() ? AsmLines.size() : found->second;
+}
+
 bool Is_Condition_Code(const std::string& text)
 {
     static constexpr std::string_view Codes[] = {"c",  "nc",  "z",  "nz", "ov", "nov", "n",  "nn",  "dc",
@@ -288,11 +313,11 @@ bool Read_Before_Written(size_t from, const std::string& word)
     std::vector<TPath> paths{{from, false}};
     std::map<std::pair<size_t, bool>, bool> visited;
     size_t steps = 0;
-    const auto follow = [&](const std::string& label, bool inCall) {
-        const auto found = Label_Lines.find(label);
-        if (found == Label_Lines.end())
+    const auto follow = [&](const std::string& label, size_t at, bool inCall) {
+        const size_t line = Label_Target(label, at);
+        if (line >= AsmLines.size())
             return false;
-        paths.push_back({found->second, inCall});
+        paths.push_back({line, inCall});
         return true;
     };
     while (!paths.empty()) {
@@ -327,7 +352,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
             if (f.Mnemonic.rfind("nop;__use__tgoto", 0) == 0) {
                 // A jump on a bit: its label is the last field of the line.
                 const std::string rest = line.substr(line.rfind(',') + 1);
-                if (!follow(Trim_Text(rest), path.InCall))
+                if (!follow(Trim_Text(rest), path.Line, path.InCall))
                     return true;
                 continue;
             }
@@ -349,14 +374,14 @@ bool Read_Before_Written(size_t from, const std::string& word)
             if (f.Mnemonic == "goto" || f.Mnemonic == "bra") {
                 const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
                 const std::string& target = conditional ? f.D : f.S;
-                if (Is_Work_Register(target) || !follow(target, path.InCall))
+                if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
                     return true;
                 if (conditional || skipped)
                     continue;
                 break;
             }
             if (f.Mnemonic == "call" || f.Mnemonic == "rcall") {
-                if (Is_Work_Register(f.S) || !follow(f.S, true))
+                if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
                     return true;
                 continue;
             }
