@@ -221,6 +221,14 @@ bool Lone_Skip_Fits(size_t line)
 
 }  // namespace
 
+bool Has_Jump_Markers()
+{
+    for (const std::string& line : AsmLines)
+        if (Is_Jump_Marker(Lower_Ascii(line)))
+            return true;
+    return false;
+}
+
 std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::string& reg, uint32_t bit,
                                  const std::string& label)
 {

@@ -26,6 +26,9 @@ bool Peephole_Optimise();
 // distance to its label allows and leaves every line lower-cased; false when
 // an error ended it (AsmLines then as after its last whole sweep).
 bool Relax_Branches();
+// Whether AsmLines holds a jump-on-bit marker (written while the level was
+// above 0, even when a later Declare left it 0).
+bool Has_Jump_Markers();
 // The replacement of a jump to the label when the bit of the register equals
 // the sense, for a label `distance` counted lines away: one entry of one to
 // three instruction lines joined by CR LF.

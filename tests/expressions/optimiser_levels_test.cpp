@@ -61,3 +61,20 @@ TEST_F(OptimiserLevels, TheDefaultLevelWritesLessCode)
 }
 
 }  // namespace
+
+namespace {
+
+// A level declared above 0 and then 0 again: the jumps written while it was
+// above 0 still become branches.
+TEST_F(OptimiserLevels, JumpMarkersOfAnEarlierLevelStillJump)
+{
+    const TBasicResult r = Run_Basic({"Declare OPTIMISER_LEVEL = 2", "Dim T As Bit", "Dim R As Byte",
+                                      "Dim R2 As Byte", "T = 1", "If T = 0 Then R = 1", "If T = 1 Then R2 = 1",
+                                      "Declare OPTIMISER_LEVEL = 0"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("R"), 0);
+    EXPECT_EQ(r.Byte("R2"), 1);
+    EXPECT_EQ(exprtest::TBasicResult::Lower(r.Program).find("__use__tgoto"), std::string::npos);
+}
+
+}  // namespace
