@@ -123,6 +123,19 @@ std::string Tag(const std::string& line, int pattern)
     return line + " ; optimised with pattern " + std::to_string(pattern);
 }
 
+// Runs the pass over each case: its lines come back as After (as Before when
+// nothing is to change), the head lower-cased.
+void Expect_Peephole(const std::vector<TRewriteCase>& cases, bool changed)
+{
+    for (const TRewriteCase& c : cases) {
+        AsmLines = c.Before;
+        EXPECT_TRUE(Peephole_Optimise()) << c.Name;
+        TLineList expected = changed ? c.After : c.Before;
+        expected[0] = "    mov.w w0,tq7";
+        EXPECT_EQ(AsmLines, expected) << c.Name;
+    }
+}
+
 const TLineList Pattern_1_Pair = {"    mov.w w0,w2", "    mov.w w2,tq0", "    mov.w w1,w3", "    mov.w w3,tq1",
                                   "    mov.w nw,w4", "    mov.w nd,w5",  "    mov.w tq0,w2", "    mov.w tq1,w3"};
 const TLineList Pattern_1_Plain = {"    mov.w w4,w6", "    mov.w w6,tq0", "    mov.w w5,w7", "    mov.w w7,tq1",
@@ -154,13 +167,7 @@ TEST_F(OptimiserRewrite, EachPatternWritesItsShorterLines)
         {"7", Program({"    return", "    return", "    return"}), Program({"    return", "    return"})},
         {"7, retlw", Program({"    retlw #1,w0", "    return"}), Program({"    retlw #1,w0"})},
     };
-    for (const TRewriteCase& c : cases) {
-        AsmLines = c.Before;
-        EXPECT_TRUE(Peephole_Optimise()) << c.Name;
-        TLineList expected = c.After;
-        expected[0] = "    mov.w w0,tq7";   // the head is lower-cased only
-        EXPECT_EQ(AsmLines, expected) << c.Name;
-    }
+    Expect_Peephole(cases, true);
 }
 
 // Runs where a pattern's shape is there but its new lines would compute
@@ -193,13 +200,7 @@ TEST_F(OptimiserRewrite, RunsThatWouldChangeWhatIsComputedStay)
         {"3, a reload overwritten", Program(reloadOverwritten), {}},
         {"inline assembler", Program({";[s_asm]", "    mov.w w0,tq7", "    mov.w tq7,w3", ";[e_asm]"}), {}},
     };
-    for (const TRewriteCase& c : cases) {
-        AsmLines = c.Before;
-        EXPECT_TRUE(Peephole_Optimise()) << c.Name;
-        TLineList expected = c.Before;
-        expected[0] = "    mov.w w0,tq7";
-        EXPECT_EQ(AsmLines, expected) << c.Name;
-    }
+    Expect_Peephole(cases, false);
 }
 
 TEST_F(OptimiserRewrite, PairMovesNeedEvenConsecutiveRegisters)
@@ -213,13 +214,7 @@ TEST_F(OptimiserRewrite, PairMovesNeedEvenConsecutiveRegisters)
                                           "    mov.w w6,tq7"}),
          Program({Tag("    mov.w w0,w3", 5), "    mov.w w5,tq8", "l2:", "    mov.w w6,tq7"})},
     };
-    for (const TRewriteCase& c : cases) {
-        AsmLines = c.Before;
-        EXPECT_TRUE(Peephole_Optimise()) << c.Name;
-        TLineList expected = c.After;
-        expected[0] = "    mov.w w0,tq7";
-        EXPECT_EQ(AsmLines, expected) << c.Name;
-    }
+    Expect_Peephole(cases, true);
 }
 
 TEST_F(OptimiserRewrite, PeepholeFailuresLeaveTheLines)
