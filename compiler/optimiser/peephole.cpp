@@ -229,10 +229,15 @@ std::string Without_Byte_Suffix(std::string name)
     return name;
 }
 
-// Whether the line names the word or one of its byte names anywhere.
+// Whether the line names the word or a name that shares a byte with it: the
+// word "tq7" shares its bytes with "tq7h" and not with the next word
+// "tq7hh" (byte names have an odd number of letters H, and the word of a
+// name holds its bytes 2n and 2n + 1). A name whose address is taken ("#")
+// may reach any of them.
 bool Line_Names(const std::string& line, const std::string& word)
 {
     const std::string base = Without_Byte_Suffix(word);
+    const size_t wordIndex = (word.size() - base.size()) / 2;
     size_t at = 0;
     while (at < line.size()) {
         const size_t start = line.find_first_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
@@ -241,7 +246,10 @@ bool Line_Names(const std::string& line, const std::string& word)
         size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", start);
         if (end == std::string::npos)
             end = line.size();
-        if (Without_Byte_Suffix(line.substr(start, end - start)) == base)
+        const std::string name = line.substr(start, end - start);
+        const std::string nameBase = Without_Byte_Suffix(name);
+        if (nameBase == base &&
+            ((start > 0 && line[start - 1] == '#') || (name.size() - nameBase.size()) / 2 == wordIndex))
             return true;
         at = end;
     }

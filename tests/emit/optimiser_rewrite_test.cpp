@@ -189,6 +189,8 @@ TEST_F(OptimiserRewrite, RunsThatWouldChangeWhatIsComputedStay)
         {"a register of the device", Program({"    mov.w w1,latb", "    mov.w latb,w2"}), {}},
         {"the word read after a jump", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    bra l1", "l1:",
                                                 "    mov.w tq7,w4"}), {}},
+        {"its address taken", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    mov.w #tq7hh,w4",
+                                        "    mov.w [--w4],w5", "    mov.w w5,tq7"}), {}},
         {"the byte name read later", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    mov.b tq7h,w4"}), {}},
         {"read in a routine", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    call r1", "    reset", "r1:",
                                        "    mov.w tq7,w4", "    return"}), {}},
@@ -213,6 +215,9 @@ TEST_F(OptimiserRewrite, PairMovesNeedEvenConsecutiveRegisters)
         {"the store read later", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    mov.w w5,tq8", "l2:",
                                           "    mov.w w6,tq7"}),
          Program({Tag("    mov.w w0,w3", 5), "    mov.w w5,tq8", "l2:", "    mov.w w6,tq7"})},
+        {"the next word is another", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    mov.w tq7hh,w4",
+                                              "    mov.w w5,tq7"}),
+         Program({Tag("    mov.w w0,w3", 5), "    mov.w tq7hh,w4", "    mov.w w5,tq7"})},
     };
     Expect_Peephole(cases, true);
 }
