@@ -162,8 +162,14 @@ std::string Skip_Lines(const std::string& mnemonic, const std::string& reg, uint
     const std::string bitText = std::to_string(bit);
     const uint32_t address = static_cast<uint32_t>(Get_Operand_Address(Upper_Ascii(reg)));
     if (Is_Far_Address(address)) {
-        const std::string name = (address & 1u) != 0 ? reg + "H" : reg;
-        return "    mov.w #" + name + (upperWorkRegister ? ",W0" : ",w0") + "\r\n    " + mnemonic + ".w [w0],#" + bitText;
+        // The bit is tested in the word that holds it: a byte at an odd
+        // address is the high byte of the word before it, so its bit n is
+        // the word's bit n + 8 (a word test at an odd address would trap).
+        const uint32_t byteAddress = address + bit / 8;
+        const int64_t offset = static_cast<int64_t>(byteAddress & ~1u) - static_cast<int64_t>(address);
+        const std::string name = offset == 0 ? reg : reg + (offset < 0 ? "-" : "+") + std::to_string(offset < 0 ? -offset : offset);
+        const std::string wordBit = std::to_string(bit % 8 + 8 * (byteAddress & 1u));
+        return "    mov.w #" + name + (upperWorkRegister ? ",W0" : ",w0") + "\r\n    " + mnemonic + ".w [w0],#" + wordBit;
     }
     const std::string suffix = size == TSkipSize::Plain ? "" : bit < 8 ? ".b" : ".w";
     return "    " + mnemonic + suffix + " " + reg + ",#" + bitText;
