@@ -34,7 +34,9 @@ bool Follows_Skip(const TLineList& written)
         const char first = Skip_Asm_Blanks();
         if (first == '\0' || first == ' ' || first == ';' || first == '.')
             continue;
-        return Is_Skip_Mnemonic(Read_Asm_Field());
+        // A repeat runs the next instruction again: it must stay one line.
+        const std::string mnemonic = Read_Asm_Field();
+        return Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
     }
     return false;
 }

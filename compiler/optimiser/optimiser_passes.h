@@ -10,8 +10,8 @@
 // A skip instruction (btsc, btss, cpseq, cpsne, cpsgt, cpslt, any size
 // suffix): it passes over the next instruction.
 bool Is_Skip_Mnemonic(const std::string& mnemonic);
-// Whether the last instruction line of the lines written so far is a skip,
-// labels, comments and directives passed over.
+// Whether the last instruction line of the lines written so far is a skip
+// or a repeat, labels, comments and directives passed over.
 bool Follows_Skip(const TLineList& written);
 // Replaces AsmLines by the lines of a pass's work list, lower-cased.
 void Put_Back_Asm_Lines(const TLineList& work);

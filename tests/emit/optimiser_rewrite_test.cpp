@@ -196,6 +196,7 @@ TEST_F(OptimiserRewrite, RunsThatWouldChangeWhatIsComputedStay)
                                        "    mov.w tq7,w4", "    return"}), {}},
         {"after a return", Program({"    mov.w w0,tq7", "    mov.w tq7,w3", "    return"}, {"    nop"}), {}},
         {"after a skip", Program({"    btss sr,#1", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
+        {"after a repeat", Program({"    repeat #3", "    mov.w w0,tq7", "    mov.w tq7,w3"}), {}},
         {"return after a skip", Program({"    cpsgt w0,w1", "    return", "    return"}), {}},
         {"1, a reload overwritten", Program(pairLoadedTwice), {}},
         {"2, another register stored", Program(otherStored), {}},
