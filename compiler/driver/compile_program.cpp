@@ -87,6 +87,9 @@ void Write_Assembler_File()
             if (DeclareSettings.OPTIMISER_LEVEL > 1)
                 Peephole_Optimise();
             Relax_Branches();
+        } else if (Has_Jump_Markers()) {
+            // Jumps written while an earlier Declare had the optimiser on.
+            Relax_Branches();
         }
         Restore_Identifier_Spelling();
         // A file that could not be written whole must not reach the

@@ -94,6 +94,24 @@ std::string Read_Asm_Label()
     return ItemText;
 }
 
+std::string Read_Asm_Rest()
+{
+    ItemText.clear();
+    if (Skip_Asm_Blanks() != '\0')
+        ItemText.assign(ScanLine, Column, std::string::npos);
+    Column = LineLength;
+    return ItemText;
+}
+
+bool Is_Work_Register(const std::string& text)
+{
+    if (text.size() < 2 || text.size() > 3 || text[0] != 'w')
+        return false;
+    if (text.size() == 2)
+        return text[1] >= '0' && text[1] <= '9';
+    return text[1] == '1' && text[2] >= '0' && text[2] <= '5';
+}
+
 bool Build_Label_Index(const TLineList& lines)
 {
     LabelLineIndex.clear();

@@ -29,6 +29,11 @@ std::string Read_Asm_Field();
 // The label from Column on, up to ":", "=", ",", a blank or the end of the
 // line, nothing skipped first.
 std::string Read_Asm_Label();
+// The rest of the line after blanks and tabs, trailing blanks included;
+// Column becomes LineLength.
+std::string Read_Asm_Rest();
+// True for the working registers "w0" to "w15" in lower case only.
+bool Is_Work_Register(const std::string& text);
 
 // Fills LabelLineIndex with "label,index" for each label line after the line
 // "galvex_code_start_:"; false (and an empty index) without such a line or

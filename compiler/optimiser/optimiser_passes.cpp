@@ -2,25 +2,145 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <string_view>
 
 #include "compiler/emit/branch_writers.h"
+#include "compiler/emit/line_writers.h"
 #include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/scanner.h"
 #include "platform/lines.h"
 
-void Optimise_Call_Return() {}
+// ---- Shared by the rewriting passes ------------------------------------------
 
-void Peephole_Optimise() {}
-
-
-void Restore_Identifier_Spelling()
+bool Is_Skip_Mnemonic(const std::string& mnemonic)
 {
-    AsmLines.erase(std::remove(AsmLines.begin(), AsmLines.end(), std::string()), AsmLines.end());
+    static constexpr std::string_view Skips[] = {"btsc", "btss", "cpseq", "cpsne", "cpsgt", "cpslt"};
+    const std::string_view base = std::string_view(mnemonic).substr(0, mnemonic.find('.'));
+    return std::find(std::begin(Skips), std::end(Skips), base) != std::end(Skips);
 }
 
-void Write_Debug_Info_File() {}
+bool Follows_Skip(const TLineList& written)
+{
+    for (size_t index = written.size(); index-- > 0;) {
+        Load_Asm_Line(Lower_Ascii(written[index]));
+        // Labels, comments, directives and empty lines are not instructions:
+        // a skip before them still skips the next instruction.
+        if (!Read_Asm_Label().empty())
+            continue;
+        Column = 0;
+        const char first = Skip_Asm_Blanks();
+        if (first == '\0' || first == ' ' || first == ';' || first == '.')
+            continue;
+        // A repeat runs the next instruction again: it must stay one line.
+        const std::string mnemonic = Read_Asm_Field();
+        return Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
+    }
+    return false;
+}
+
+void Put_Back_Asm_Lines(const TLineList& work)
+{
+    AsmLines.clear();
+    AsmLines.reserve(work.size());
+    for (const std::string& line : work)
+        AsmLines.push_back(Lower_Asm_Text(line));
+}
+
+// ---- Call-return folding -----------------------------------------------------
+
+namespace {
+
+// A call or return line and what it becomes when a return follows it.
+struct TCallFold {
+    std::string_view Field;
+    std::string_view Folded;   // followed by the call's target; empty for a return
+};
+
+constexpr TCallFold Call_Folds[] = {
+    {"call", "    goto "},
+    {"nop;__use___call", "nop;__use___goto "},
+    {"nop;[call__]", "nop;[goto__] "},
+    {"return", ""},
+};
+
+std::string First_Asm_Field(const std::string& line)
+{
+    Load_Asm_Line(line);
+    return Read_Asm_Field();
+}
+
+bool Is_Source_Marker_Line(const std::string& lowered)
+{
+    return lowered.find("mkr$") != std::string::npos || lowered.find(".ln") != std::string::npos;
+}
+
+// The folded line of a call or return line (loaded, its first field read).
+std::string Folded_Line(const TCallFold& fold)
+{
+    if (fold.Folded.empty())
+        return "    return";
+    Skip_Asm_Blanks();
+    return std::string(fold.Folded) + Read_Asm_Rest();
+}
+
+}  // namespace
+
+bool Optimise_Call_Return()
+{
+    TLineList work;
+    try {
+        for (size_t index = 0; index < AsmLines.size(); ++index) {
+            const std::string line = Lower_Ascii(AsmLines[index]);
+            const std::string field = First_Asm_Field(line);
+            if (field == ";[s_asm]") {
+                // Inline assembler goes through as the program wrote it.
+                work.push_back(";[s_asm]");
+                bool closed = false;
+                while (!closed && ++index < AsmLines.size()) {
+                    work.push_back(AsmLines[index]);
+                    closed = First_Asm_Field(AsmLines[index]) == ";[e_asm]";
+                }
+                if (!closed)
+                    return false;
+                continue;
+            }
+            const TCallFold* fold = nullptr;
+            for (const TCallFold& candidate : Call_Folds)
+                if (candidate.Field == field)
+                    fold = &candidate;
+            if (fold == nullptr) {
+                work.push_back(line);
+                continue;
+            }
+            size_t next = index + 1;
+            const bool markerBetween = next < AsmLines.size() && Is_Source_Marker_Line(Lower_Ascii(AsmLines[next]));
+            if (markerBetween)
+                ++next;
+            if (next >= AsmLines.size())
+                return false;
+            // After a skip the call or return is the one instruction skipped:
+            // folding would let the skip land in the code after the pair.
+            if (First_Asm_Field(Lower_Ascii(AsmLines[next])) != "return" || Follows_Skip(work)) {
+                work.push_back(line);
+                continue;
+            }
+            if (markerBetween)
+                work.push_back(Lower_Ascii(AsmLines[index + 1]));
+            Load_Asm_Line(line);
+            Read_Asm_Field();
+            work.push_back(Folded_Line(*fold));
+            index = next;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    Put_Back_Asm_Lines(work);
+    return true;
+}
+
 
 // ---- Branch relaxation -------------------------------------------------------
 
@@ -44,8 +164,14 @@ std::string Skip_Lines(const std::string& mnemonic, const std::string& reg, uint
     const std::string bitText = std::to_string(bit);
     const uint32_t address = static_cast<uint32_t>(Get_Operand_Address(Upper_Ascii(reg)));
     if (Is_Far_Address(address)) {
-        const std::string name = (address & 1u) != 0 ? reg + "H" : reg;
-        return "    mov.w #" + name + (upperWorkRegister ? ",W0" : ",w0") + "\r\n    " + mnemonic + ".w [w0],#" + bitText;
+        // The bit is tested in the word that holds it: a byte at an odd
+        // address is the high byte of the word before it, so its bit n is
+        // the word's bit n + 8 (a word test at an odd address would trap).
+        const uint32_t byteAddress = address + bit / 8;
+        const int64_t offset = static_cast<int64_t>(byteAddress & ~1u) - static_cast<int64_t>(address);
+        const std::string name = offset == 0 ? reg : reg + (offset < 0 ? "-" : "+") + std::to_string(offset < 0 ? -offset : offset);
+        const std::string wordBit = std::to_string(bit % 8 + 8 * (byteAddress & 1u));
+        return "    mov.w #" + name + (upperWorkRegister ? ",W0" : ",w0") + "\r\n    " + mnemonic + ".w [w0],#" + wordBit;
     }
     const std::string suffix = size == TSkipSize::Plain ? "" : bit < 8 ? ".b" : ".w";
     return "    " + mnemonic + suffix + " " + reg + ",#" + bitText;
@@ -102,6 +228,14 @@ bool Lone_Skip_Fits(size_t line)
 }
 
 }  // namespace
+
+bool Has_Jump_Markers()
+{
+    for (const std::string& line : AsmLines)
+        if (Is_Jump_Marker(Lower_Ascii(line)))
+            return true;
+    return false;
+}
 
 std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::string& reg, uint32_t bit,
                                  const std::string& label)

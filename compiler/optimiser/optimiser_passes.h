@@ -1,26 +1,53 @@
 // The passes of the output optimiser over the finished assembler lines, and
 // the debug tables at the head of the listing.
-// Branch relaxation is complete; call-return folding and the peephole pass
-// still leave AsmLines as they are, the spelling pass only drops empty lines
-// and the listing gets no debug tables.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-void Optimise_Call_Return();
-void Peephole_Optimise();
+#include "platform/lines.h"
+
+// A skip instruction (btsc, btss, cpseq, cpsne, cpsgt, cpslt, any size
+// suffix): it passes over the next instruction.
+bool Is_Skip_Mnemonic(const std::string& mnemonic);
+// Whether the last instruction line of the lines written so far is a skip
+// or a repeat, labels, comments and directives passed over.
+bool Follows_Skip(const TLineList& written);
+// Replaces AsmLines by the lines of a pass's work list, lower-cased.
+void Put_Back_Asm_Lines(const TLineList& work);
+
+// Turns a call followed by a return into a goto and two returns in a row into
+// one, outside inline assembler and never right after a skip; false (AsmLines
+// unchanged) when a call or return has no line after it or an inline block is
+// not closed.
+bool Optimise_Call_Return();
+bool Peephole_Optimise();
 // Replaces each jump-on-bit marker line by the shortest branch form that the
 // distance to its label allows and leaves every line lower-cased; false when
 // an error ended it (AsmLines then as after its last whole sweep).
 bool Relax_Branches();
+// Whether AsmLines holds a jump-on-bit marker (written while the level was
+// above 0, even when a later Declare left it 0).
+bool Has_Jump_Markers();
 // The replacement of a jump to the label when the bit of the register equals
 // the sense, for a label `distance` counted lines away: one entry of one to
 // three instruction lines joined by CR LF.
 std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::string& reg, uint32_t bit,
                                  const std::string& label);
-// Gives the identifiers of AsmLines their declared spelling back and drops
-// empty lines; runs before the assembler file is saved.
-void Restore_Identifier_Spelling();
-// Rewrites the program's listing with the debug tables at its head.
-void Write_Debug_Info_File();
+// The recorded spelling of an identifier (NameTable, any capitalisation), or
+// the empty text.
+std::string Lookup_Spelling(const std::string& identifier);
+// From Column on: passes over what cannot begin an identifier and returns the
+// character that can (NUL at the end of the line), Column on it.
+char Skip_To_Identifier();
+// The identifier from Column on (letters, digits, "_", "#", "@").
+std::string Read_Identifier();
+// Gives the identifiers of AsmLines their recorded spelling back, drops
+// trailing blanks and empty lines; false (AsmLines and NameTable unchanged)
+// without the spelling list "keywords24.txt" in the sources folder.
+bool Restore_Identifier_Spelling();
+// Rewrites the program's listing with the debug tables at its head (source
+// files from the loader's file table, variables, device); false, the
+// listing as it was, when it or the file table is missing or empty or the
+// new listing cannot be written.
+bool Write_Debug_Info_File();

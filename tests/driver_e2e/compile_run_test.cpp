@@ -72,13 +72,15 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     // The assembler file ends with the closing sections; the last statement
     // marked is the Stop that ends the main program, "[1,1]".
     const std::string asmText = Read_Text(Work("blink.asm"));
-    const std::string closing = ".def .ef\r\n.val .\r\n.scl 101\r\n.line 2\r\n.endef\r\n__eof:\r\n"
-                                ".def galvex_main_start_\r\n.val .\r\n.scl -1\r\n.endef\r\n"
-                                ".section __config2.sec, code\r\n.global __config2\r\n"
-                                "__config2: .pword 0x7fdf      \r\n"
-                                ".section __config1.sec, code\r\n.global __config1\r\n"
-                                "__config1: .pword 0x3f7f      \r\n"
-                                "    .end\r\n\r\n";
+    // Identifiers have their recorded spelling back; trailing blanks and empty
+    // lines are gone.
+    const std::string closing = ".def .ef\r\n.VAL .\r\n.scl 101\r\n.LINE 2\r\n.endef\r\n__eof:\r\n"
+                                ".def galvex_main_start_\r\n.VAL .\r\n.scl -1\r\n.endef\r\n"
+                                ".section __CONFIG2.sec, code\r\n.GLOBAL __CONFIG2\r\n"
+                                "__CONFIG2: .pword 0x7fdf\r\n"
+                                ".section __CONFIG1.sec, code\r\n.GLOBAL __CONFIG1\r\n"
+                                "__CONFIG1: .pword 0x3f7f\r\n"
+                                "    .END\r\n";
     ASSERT_GE(asmText.size(), closing.size());
     EXPECT_EQ(asmText.substr(asmText.size() - closing.size()), closing);
 

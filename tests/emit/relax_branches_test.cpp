@@ -111,7 +111,9 @@ TEST_F(RelaxBranches, EachDistanceGivesItsForm)
         {10, 0, "sr", 5, "    btss.b sr,#5\r\n    bra lbl"},
         {2, 1, "fw", 3, "    mov.w #fw,W0\r\n    btss.w [w0],#3"},
         {2, 0, "fw", 3, "    mov.w #fw,w0\r\n    btsc.w [w0],#3"},
-        {5, 0, "fb", 3, "    mov.w #fbH,w0\r\n    btss.w [w0],#3\r\n    bra lbl"},
+        // A byte at an odd address: its bit in the word before it.
+        {5, 0, "fb", 3, "    mov.w #fb-1,w0\r\n    btss.w [w0],#11\r\n    bra lbl"},
+        {2, 1, "fb", 7, "    mov.w #fb-1,W0\r\n    btss.w [w0],#15"},
         {40000, 1, "fw", 12, "    mov.w #fw,w0\r\n    btsc.w [w0],#12\r\n    goto lbl"},
     };
     for (const TCase& c : cases)
@@ -155,6 +157,8 @@ TEST_F(RelaxBranches, TheRelaxedFormsJumpExactlyWhenTheBitEqualsTheSense)
         {"nw", 0x852, 9, {"    inc.w w1,w1", "    nop"}},
         {"fw", 0x2100, 3, {"    inc.w w1,w1"}},
         {"fw", 0x2100, 12, {"    inc.w w1,w1", "    nop"}},
+        {"fb", 0x2103, 3, {"    inc.w w1,w1"}},
+        {"fb", 0x2103, 5, {"    inc.w w1,w1", "    nop"}},
         {"sr", 0x42, 1, {"    inc.w w1,w1", "    nop"}},
     };
     for (const TForm& form : forms) {

@@ -9,6 +9,8 @@
 #include "compiler/driver/program_entry.h"
 #include "compiler/symbols/ram_arrangement.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/system_names.h"
+#include "tests/expressions/optimiser_levels.h"
 
 namespace exprtest {
 
@@ -57,7 +59,7 @@ void BasicRun::TearDown()
     PassTest::TearDown();
 }
 
-TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps)
+TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps)
 {
     TBasicResult result;
     if (Folder.empty()) {
@@ -130,6 +132,24 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
     }
     result.Machine->run(maxSteps);
     if (result.Machine->result().reason != sim24::Stop::EndLoop) result.Failure = result.Machine->result().report();
+    return result;
+}
+
+TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps)
+{
+    // The lower levels run first, so that the compile state left for the
+    // test is that of the program as written.
+    std::vector<TLevelRun> lower;
+    const bool compare = !Declares_Optimiser_Level(lines);
+    if (compare) {
+        for (const uint32_t level : {0u, 1u}) {
+            const TBasicResult run = Run_Basic_Once(With_Optimiser_Level(level, lines), maxSteps);
+            lower.push_back(Level_Run(level, run));
+        }
+    }
+    TBasicResult result = Run_Basic_Once(lines, maxSteps);
+    if (compare)
+        Expect_Same_Variables(lower, Level_Run(2, result));
     return result;
 }
 

@@ -75,6 +75,9 @@ protected:
     TLineList Compile_Basic(const std::vector<std::string>& lines);
 
 private:
+    // One compile and run; Run_Basic also runs the program at optimiser
+    // levels 0 and 1 first and requires the same variable values at END.
+    TBasicResult Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps);
     std::string Folder;   // the compile's own temporary folder
 };
 

@@ -80,7 +80,8 @@ TEST_P(DirectivePrograms, DeclareEquatesAndSymbolsInExpressions)
     EXPECT_EQ(r.Word("TOTAL"), 31u);
     EXPECT_EQ(r.Byte("FLAGS"), 8u);
     for (const char* equate : {"__xtal", "__stack_size", "__serial_baud"})
-        EXPECT_NE(r.Program.find("\n.set " + std::string(equate)), std::string::npos) << equate;
+        EXPECT_NE(exprtest::TBasicResult::Lower(r.Program).find("\n.set " + std::string(equate)), std::string::npos)
+            << equate;
 }
 
 TEST_P(DirectivePrograms, CompilerDecidedBlocks)
@@ -180,7 +181,7 @@ TEST_P(DirectivePrograms, ConfigWordReplacesTheDefault)
     const exprtest::TBasicResult r = Run({"Config " + word + " = 0x3F7F, 0xFFFF", "Dim a As Word", "a = 1"});
     ASSERT_TRUE(r.Ran());
     const std::string lower = exprtest::TBasicResult::Lower(word);
-    EXPECT_NE(r.Program.find(".section __" + lower + ".sec, code\n.global __" + lower + "\n__" + lower +
+    EXPECT_NE(exprtest::TBasicResult::Lower(r.Program).find(".section __" + lower + ".sec, code\n.global __" + lower + "\n__" + lower +
                              ": .pword 0x3f7f&0xffff"),
               std::string::npos)
         << r.Program.substr(r.Program.size() > 300 ? r.Program.size() - 300 : 0);

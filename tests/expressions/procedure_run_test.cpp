@@ -157,7 +157,9 @@ TEST_F(ProcedureRun, AFullHandlerLeavesTheInterruptedStateUnchanged)
     // The program's own handler of vector 4 replaces the library's trap.
     const TBasicResult trap = Run_Basic({"Isr 4", "EndIsr"});
     ASSERT_TRUE(trap.Ran()) << trap.Report();
-    EXPECT_EQ(std::count(trap.Asm.begin(), trap.Asm.end(), "__matherror:"), 1);
+    EXPECT_EQ(std::count_if(trap.Asm.begin(), trap.Asm.end(),
+                            [](const std::string& line) { return TBasicResult::Lower(line) == "__matherror:"; }),
+              1);
 }
 
 

@@ -1,0 +1,641 @@
+// The peephole pass: seven fixed shapes of consecutive lines after the start
+// label become shorter code. Each shape is a row of Peephole_Patterns; one
+// matcher reads the rows. A match is taken only when the new lines leave every
+// register and every location that may be read later as the old lines left
+// them: a store may vanish only when it goes to a compiler scratch word that
+// nothing reads before it is written again, and nothing is changed right
+// after a skip instruction, whose skip would then land elsewhere.
+#include <array>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "compiler/optimiser/asm_line_scanner.h"
+#include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/scanner.h"
+#include "platform/lines.h"
+
+namespace {
+
+// ---- The fields of one line --------------------------------------------------
+
+struct TAsmFields {
+    std::string Mnemonic;
+    std::string S;
+    std::string D;
+    bool ThirdOperand = false;
+};
+
+TAsmFields Read_Fields(const std::string& line)
+{
+    TAsmFields fields;
+    Load_Asm_Line(line);
+    fields.Mnemonic = Read_Asm_Field();
+    fields.S = Read_Asm_Field();
+    Skip_Asm_Blanks();
+    ++Column;
+    fields.D = Read_Asm_Field();
+    fields.ThirdOperand = Skip_Asm_Blanks() == ',';
+    return fields;
+}
+
+// ---- The pattern rows --------------------------------------------------------
+
+// Operand tests, by exact text.
+enum TOperandTest : uint8_t {
+    otAny,
+    otRegister,                // "w0" to "w15"
+    otNotLiteral,              // does not begin with "#"
+    otPlainMemory,             // neither indirect, literal nor a register
+    otNotIndirectNorRegister,  // neither indirect nor a register
+};
+
+struct TLineTest {
+    std::string_view Mnemonic;
+    std::string_view OtherMnemonic;   // a second mnemonic that also matches
+    TOperandTest S = otAny;
+    TOperandTest D = otAny;
+    bool NoThirdOperand = true;
+};
+
+// An operand of the run: the first (S) or second (D) operand of one line.
+struct TOperandRef {
+    int8_t Line = -1;
+    bool Second = false;
+};
+constexpr TOperandRef S(int8_t line) { return {line, false}; }
+constexpr TOperandRef D(int8_t line) { return {line, true}; }
+
+struct TMove {
+    TOperandRef From;
+    TOperandRef To;
+};
+
+enum class TWrite { Moves, TestZero, FirstLine };
+
+struct TPatternRow {
+    uint8_t Number;
+    uint8_t Length;
+    std::array<TLineTest, 8> Lines;
+    std::array<std::pair<TOperandRef, TOperandRef>, 2> Equal;   // unused: Line -1
+    TWrite Write;
+    uint8_t PairSources;   // 0: no pair form; 2: w0, w2; 4: w0, w2, w4, w6
+    TMove PairMove;        // the "mov.d" of the pair form
+    std::array<TMove, 2> Moves;     // the "mov.w" lines without the pair form
+    std::array<TMove, 2> Always;    // untagged lines that follow either form
+};
+
+constexpr TLineTest Mov(TOperandTest s, TOperandTest d = otAny) { return {"mov.w", "", s, d, true}; }
+constexpr TMove No_Move{};
+
+const std::array<TPatternRow, 7> Peephole_Patterns{{
+    {1, 8,
+     {Mov(otNotLiteral, otRegister), Mov(otRegister), Mov(otNotLiteral, otRegister), Mov(otRegister),
+      Mov(otNotLiteral, otRegister), Mov(otAny, otRegister), Mov(otNotLiteral, otRegister),
+      Mov(otNotLiteral, otRegister)},
+     {{{S(6), D(1)}, {S(7), D(3)}}}, TWrite::Moves, 2, {S(0), D(6)}, {{{S(0), D(6)}, {S(2), D(7)}}},
+     {{{S(4), D(4)}, {S(5), D(5)}}}},
+    {2, 6,
+     {Mov(otNotLiteral, otRegister), Mov(otRegister, otNotLiteral), Mov(otNotLiteral, otRegister),
+      Mov(otRegister, otNotLiteral), Mov(otNotLiteral, otRegister), Mov(otNotLiteral, otRegister)},
+     {{{S(4), D(1)}, {S(5), D(3)}}}, TWrite::Moves, 4, {S(0), D(4)}, {{{S(0), D(4)}, {S(2), D(5)}}},
+     {{No_Move, No_Move}}},
+    {3, 6,
+     {Mov(otRegister), Mov(otRegister), Mov(otNotLiteral, otRegister), Mov(otNotLiteral, otRegister),
+      Mov(otNotLiteral, otRegister), Mov(otNotLiteral, otRegister)},
+     {{{S(4), D(0)}, {S(5), D(1)}}}, TWrite::Moves, 4, {S(0), D(4)}, {{{S(0), D(4)}, {S(1), D(5)}}},
+     {{{S(2), D(2)}, {S(3), D(3)}}}},
+    {4, 4, {Mov(otRegister), Mov(otRegister), Mov(otNotLiteral), Mov(otNotLiteral)},
+     {{{S(2), D(0)}, {S(3), D(1)}}}, TWrite::Moves, 4, {S(0), D(2)}, {{{S(0), D(2)}, {S(1), D(3)}}},
+     {{No_Move, No_Move}}},
+    {5, 2, {Mov(otRegister, otNotIndirectNorRegister), Mov(otPlainMemory, otRegister)},
+     {{{S(1), D(0)}, {}}}, TWrite::Moves, 0, No_Move, {{{S(0), D(1)}, No_Move}}, {{No_Move, No_Move}}},
+    {6, 2, {Mov(otRegister, otNotIndirectNorRegister), TLineTest{"cp0.w", "", otPlainMemory, otAny, false}},
+     {{{S(1), D(0)}, {}}}, TWrite::TestZero, 0, No_Move, {{No_Move, No_Move}}, {{No_Move, No_Move}}},
+    {7, 2, {TLineTest{"return", "retlw", otAny, otAny, false}, TLineTest{"return", "", otAny, otAny, false}},
+     {{{}, {}}}, TWrite::FirstLine, 0, No_Move, {{No_Move, No_Move}}, {{No_Move, No_Move}}},
+}};
+
+char First_Char(const std::string& operand)
+{
+    // The test of an operand's first character needs an operand.
+    if (operand.empty())
+        throw std::runtime_error("operand missing");
+    return operand[0];
+}
+
+bool Operand_Passes(const std::string& operand, TOperandTest test)
+{
+    switch (test) {
+    case otAny: return true;
+    case otRegister: return Is_Work_Register(operand);
+    case otNotLiteral: return First_Char(operand) != '#';
+    case otPlainMemory: {
+        const char first = First_Char(operand);
+        return first != '[' && first != '#' && !Is_Work_Register(operand);
+    }
+    case otNotIndirectNorRegister: return First_Char(operand) != '[' && !Is_Work_Register(operand);
+    }
+    return false;
+}
+
+// ---- Whether a match keeps what the program computes --------------------------
+
+// The location an operand names: the memory names of the working registers
+// are the registers.
+std::string Location_Of(const std::string& operand)
+{
+    if (operand == "wreg")
+        return "w0";
+    if (operand.rfind("wreg", 0) == 0 && Is_Work_Register("w" + operand.substr(4)))
+        return "w" + operand.substr(4);
+    return operand;
+}
+
+int Register_Number(const std::string& location)
+{
+    return Is_Work_Register(location) ? std::stoi(location.substr(1)) : -1;
+}
+
+// What the lines leave in each location they write, as texts made of the
+// values the locations held before them.
+struct TEffects {
+    std::map<std::string, std::string> Values;
+    bool Known = true;
+
+    std::string Value(const std::string& operand) const
+    {
+        if (!operand.empty() && operand[0] == '#')
+            return operand;
+        const std::string location = Location_Of(operand);
+        const auto found = Values.find(location);
+        return found != Values.end() ? found->second : "@" + location;
+    }
+
+    void Apply(const std::string& line)
+    {
+        const TAsmFields f = Read_Fields(line);
+        if (f.S.find('[') != std::string::npos || f.D.find('[') != std::string::npos || f.ThirdOperand) {
+            Known = false;
+            return;
+        }
+        if (f.Mnemonic == "mov.w" && !f.S.empty() && !f.D.empty()) {
+            Values[Location_Of(f.D)] = Value(f.S);
+        } else if (f.Mnemonic == "mov.d") {
+            const int from = Register_Number(Location_Of(f.S));
+            const int to = Register_Number(Location_Of(f.D));
+            if (from < 0 || to < 0 || from % 2 != 0 || to % 2 != 0 || from > 14 || to > 14) {
+                Known = false;
+                return;
+            }
+            const std::string low = Value("w" + std::to_string(from));
+            const std::string high = Value("w" + std::to_string(from + 1));
+            Values["w" + std::to_string(to)] = low;
+            Values["w" + std::to_string(to + 1)] = high;
+        } else if (f.Mnemonic == "cp0.w" && !f.S.empty()) {
+            Values["(flags)"] = "cp0 " + Value(f.S);
+        } else {
+            Known = false;
+        }
+    }
+};
+
+// A word that only the compiler's own code uses between two of its steps:
+// the TQ work words and the variable-stack temporaries, with their byte
+// names.
+bool Is_Scratch_Word(const std::string& location)
+{
+    static constexpr std::string_view Bases[] = {"tq", "krm_var", "krl_var"};
+    std::string_view name = location;
+    while (!name.empty() && name.back() == 'h')
+        name.remove_suffix(1);
+    for (const std::string_view base : Bases) {
+        if (name.size() <= base.size() || name.substr(0, base.size()) != base)
+            continue;
+        const std::string_view digits = name.substr(base.size());
+        if (digits.find_first_not_of("0123456789") == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+std::string Without_Byte_Suffix(std::string name)
+{
+    while (!name.empty() && name.back() == 'h')
+        name.pop_back();
+    return name;
+}
+
+// Whether the line names the word or a name that shares a byte with it: the
+// word "tq7" shares its bytes with "tq7h" and not with the next word
+// "tq7hh" (byte names have an odd number of letters H, and the word of a
+// name holds its bytes 2n and 2n + 1). A name whose address is taken ("#")
+// may reach any of them.
+bool Line_Names(const std::string& line, const std::string& word)
+{
+    const std::string base = Without_Byte_Suffix(word);
+    const size_t wordIndex = (word.size() - base.size()) / 2;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t start = line.find_first_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
+        if (start == std::string::npos)
+            break;
+        size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", start);
+        if (end == std::string::npos)
+            end = line.size();
+        const std::string name = line.substr(start, end - start);
+        const std::string nameBase = Without_Byte_Suffix(name);
+        if (nameBase == base &&
+            ((start > 0 && line[start - 1] == '#') || (name.size() - nameBase.size()) / 2 == wordIndex))
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+// The lines that each label of AsmLines stands on, for the pass's run.
+std::map<std::string, size_t> Label_Lines;
+
+void Index_Labels()
+{
+    Label_Lines.clear();
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        Load_Asm_Line(Lower_Ascii(AsmLines[index]));
+        const std::string label = Read_Asm_Label();
+        if (!label.empty() && Column < LineLength && ScanLine[Column] == ':')
+            Label_Lines.emplace(label, index);
+    }
+}
+
+// The line of the label that a jump at line `at` names: a local label "1b"
+// or "1f" is the nearest "1:" before or after it. AsmLines.size() when there
+// is none.
+size_t Label_Target(const std::string& label, size_t at)
+{
+    const char direction = label.empty() ? '\0' : label.back();
+    const std::string digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
+    if ((direction == 'b' || direction == 'f') && !digits.empty() &&
+        digits.find_first_not_of("0123456789") == std::string::npos) {
+        const std::string local = digits + ":";
+        if (direction == 'b') {
+            for (size_t index = at + 1; index-- > 0;)
+                if (AsmLines[index].rfind(local, 0) == 0)
+                    return index;
+        } else {
+            for (size_t index = at + 1; index < AsmLines.size(); ++index)
+                if (AsmLines[index].rfind(local, 0) == 0)
+                    return index;
+        }
+        return AsmLines.size();
+    }
+    const auto found = Label_Lines.find(label);
+    return found == Label_Lines.end() ? AsmLines.size() : found->second;
+}
+
+bool Is_Condition_Code(const std::string& text)
+{
+    static constexpr std::string_view Codes[] = {"c",  "nc",  "z",  "nz", "ov", "nov", "n",  "nn",  "dc",
+                                                 "ndc", "ge", "geu", "gt", "gtu", "le", "leu", "lt", "ltu",
+                                                 "oa", "ob",  "sa", "sb"};
+    for (const std::string_view code : Codes)
+        if (text == code)
+            return true;
+    return false;
+}
+
+// Whether anything may read the scratch word, from line `from` on, before it
+// is written whole again. The paths are followed through branches, jumps and
+// the routines that are called; whatever cannot be followed (a computed jump,
+// a return from the routine that holds the line, a section change, a long
+// way) counts as a read.
+bool Read_Before_Written(size_t from, const std::string& word)
+{
+    constexpr size_t Line_Budget = 4000;
+    struct TPath {
+        size_t Line;
+        bool InCall;
+    };
+    std::vector<TPath> paths{{from, false}};
+    std::map<std::pair<size_t, bool>, bool> visited;
+    size_t steps = 0;
+    const auto follow = [&](const std::string& label, size_t at, bool inCall) {
+        const size_t line = Label_Target(label, at);
+        if (line >= AsmLines.size())
+            return false;
+        paths.push_back({line, inCall});
+        return true;
+    };
+    while (!paths.empty()) {
+        TPath path = paths.back();
+        paths.pop_back();
+        bool mayBeSkipped = false;
+        for (;; ++path.Line) {
+            if (++steps > Line_Budget || path.Line >= AsmLines.size())
+                return true;
+            if (!visited.emplace(std::make_pair(path.Line, path.InCall), true).second)
+                break;
+            const std::string line = Lower_Ascii(AsmLines[path.Line]);
+            Load_Asm_Line(line);
+            if (!Read_Asm_Label().empty())
+                continue;
+            Column = 0;
+            const char first = Skip_Asm_Blanks();
+            if (first == '\0' || first == ' ' || first == ';')
+                continue;
+            const TAsmFields f = Read_Fields(line);
+            if (first == '.') {
+                if (f.Mnemonic == ".end")
+                    break;
+                if (f.Mnemonic == ".ln" || f.Mnemonic == ".equ" || f.Mnemonic == ".set" || f.Mnemonic == ".global" ||
+                    f.Mnemonic == ".def" || f.Mnemonic == ".val" || f.Mnemonic == ".scl" || f.Mnemonic == ".type" ||
+                    f.Mnemonic == ".endef")
+                    continue;
+                return true;
+            }
+            const bool skipped = mayBeSkipped;
+            mayBeSkipped = false;
+            if (f.Mnemonic.rfind("nop;__use__tgoto", 0) == 0) {
+                // A jump on a bit: its label is the last field of the line.
+                const std::string rest = line.substr(line.rfind(',') + 1);
+                if (!follow(Trim_Text(rest), path.Line, path.InCall))
+                    return true;
+                continue;
+            }
+            if (Line_Names(line, word)) {
+                const bool wholeWrite = (f.Mnemonic == "mov.w" && f.D == word && !Line_Names(f.S, word) &&
+                                         f.S.find('[') == std::string::npos && !f.ThirdOperand) ||
+                                        ((f.Mnemonic == "clr.w" || f.Mnemonic == "setm.w" || f.Mnemonic == "clr" ||
+                                          f.Mnemonic == "setm") && f.S == word && f.D.empty());
+                if (!wholeWrite)
+                    return true;
+                if (skipped)
+                    continue;
+                break;
+            }
+            if (Is_Skip_Mnemonic(f.Mnemonic)) {
+                mayBeSkipped = true;
+                continue;
+            }
+            if (f.Mnemonic == "goto" || f.Mnemonic == "bra") {
+                const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
+                const std::string& target = conditional ? f.D : f.S;
+                if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
+                    return true;
+                if (conditional || skipped)
+                    continue;
+                break;
+            }
+            if (f.Mnemonic == "call" || f.Mnemonic == "rcall") {
+                if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
+                    return true;
+                continue;
+            }
+            if (f.Mnemonic == "return" || f.Mnemonic == "retlw") {
+                if (!path.InCall)
+                    return true;
+                if (skipped)
+                    continue;
+                break;
+            }
+            if (f.Mnemonic == "reset")
+                break;
+            static constexpr std::string_view Unfollowed[] = {"ret", "do", "cpb", "call.", "goto.", "bra.", "pop.s"};
+            for (const std::string_view start : Unfollowed)
+                if (f.Mnemonic.rfind(start, 0) == 0)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// Whether the new lines do what lines `first` to `last` of AsmLines did, for
+// everything that may be read after them (line `last` + 1 onwards).
+bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
+{
+    TEffects before;
+    TEffects after;
+    for (size_t index = first; index <= last; ++index)
+        before.Apply(Lower_Ascii(AsmLines[index]));
+    for (const std::string& line : written)
+        after.Apply(line);
+    if (!before.Known || !after.Known)
+        return false;
+    std::map<std::string, bool> locations;
+    for (const auto& [location, value] : before.Values)
+        locations[location] = true;
+    for (const auto& [location, value] : after.Values)
+        locations[location] = true;
+    for (const auto& [location, unused] : locations) {
+        if (before.Value(location) == after.Value(location))
+            continue;
+        if (Is_Work_Register(location) || !Is_Scratch_Word(location) || Read_Before_Written(last + 1, location))
+            return false;
+    }
+    return true;
+}
+
+// ---- Matching and writing one row ---------------------------------------------
+
+struct TMatch {
+    const TPatternRow* Row = nullptr;
+    std::vector<TAsmFields> Fields;   // line 0 and the further lines of the run
+    size_t Current = 0;               // the AsmLines index of line 0
+    size_t Last = 0;                  // the AsmLines index of the run's last line
+    TLineList Written;
+};
+
+const std::string& Operand(const TMatch& match, TOperandRef ref)
+{
+    const TAsmFields& f = match.Fields[static_cast<size_t>(ref.Line)];
+    return ref.Second ? f.D : f.S;
+}
+
+bool Line_Passes(const TAsmFields& f, const TLineTest& test)
+{
+    if (f.Mnemonic != test.Mnemonic && (test.OtherMnemonic.empty() || f.Mnemonic != test.OtherMnemonic))
+        return false;
+    if (!Operand_Passes(f.S, test.S) || !Operand_Passes(f.D, test.D))
+        return false;
+    return !(test.NoThirdOperand && f.ThirdOperand);
+}
+
+std::string Tagged(const std::string& text, uint8_t number)
+{
+    return text + " ; optimised with pattern " + std::to_string(number);
+}
+
+void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tagged)
+{
+    if (move.From.Line < 0)
+        return;
+    const std::string& from = Operand(match, move.From);
+    const std::string& to = Operand(match, move.To);
+    if (tagged && from == to)
+        return;
+    const std::string text = std::string("    ") + mnemonic + " " + from + "," + to;
+    match.Written.push_back(tagged ? Tagged(text, match.Row->Number) : text);
+}
+
+// The lines of a matched run, in the pair form when `pair` is set.
+void Write_Run(TMatch& match, bool pair)
+{
+    const TPatternRow& row = *match.Row;
+    match.Written.clear();
+    switch (row.Write) {
+    case TWrite::FirstLine: match.Written.push_back(Lower_Ascii(AsmLines[match.Current])); return;
+    case TWrite::TestZero: match.Written.push_back(Tagged("    cp0.w " + match.Fields[0].S, row.Number)); return;
+    case TWrite::Moves: break;
+    }
+    if (pair) {
+        Write_Move(match, row.PairMove, "mov.d", true);
+    } else {
+        for (const TMove& move : row.Moves)
+            Write_Move(match, move, "mov.w", true);
+    }
+    for (const TMove& move : row.Always)
+        Write_Move(match, move, "mov.w", false);
+}
+
+bool Is_Pair_Source(const std::string& operand, uint8_t sources)
+{
+    for (uint8_t n = 0; n < sources; ++n)
+        if (operand == "w" + std::to_string(2 * n))
+            return true;
+    return false;
+}
+
+// Tries one row with the line at `current` as line 0 and the lines after
+// `position` as its further lines.
+bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& match)
+{
+    match = TMatch{&row, {}, current, position, {}};
+    for (uint8_t k = 0; k < row.Length; ++k) {
+        const size_t index = k == 0 ? current : position + k;
+        if (index >= AsmLines.size())
+            throw std::out_of_range("run beyond the last line");
+        const std::string line = Lower_Ascii(AsmLines[index]);
+        Load_Asm_Line(line);
+        if (Read_Asm_Field() != row.Lines[k].Mnemonic && (row.Lines[k].OtherMnemonic.empty() ||
+                                                          ItemText != row.Lines[k].OtherMnemonic))
+            return false;
+        match.Fields.push_back(Read_Fields(line));
+        if (!Line_Passes(match.Fields.back(), row.Lines[k]))
+            return false;
+        match.Last = index;
+    }
+    for (const auto& [left, right] : row.Equal)
+        if (left.Line >= 0 && Operand(match, left) != Operand(match, right))
+            return false;
+    return true;
+}
+
+// Chooses the forms of the runs matched for one line (each the pair form
+// where the row has one and it holds, else the plain form) so that their new
+// lines, after the lines taken already, keep the effects of lines `current`
+// to the last run's end; false when no choice does.
+bool Choose_Forms(std::vector<TMatch>& runs, size_t current, const TLineList& taken)
+{
+    const size_t count = runs.size();
+    std::vector<std::vector<bool>> forms(count);
+    for (size_t n = 0; n < count; ++n) {
+        const TPatternRow& row = *runs[n].Row;
+        if (row.PairSources != 0 && Is_Pair_Source(runs[n].Fields[0].S, row.PairSources))
+            forms[n].push_back(true);
+        forms[n].push_back(false);
+    }
+    std::vector<size_t> choice(count, 0);
+    for (;;) {
+        TLineList all = taken;
+        for (size_t n = 0; n < count; ++n) {
+            Write_Run(runs[n], forms[n][choice[n]]);
+            all.insert(all.end(), runs[n].Written.begin(), runs[n].Written.end());
+        }
+        if (runs.back().Row->Write == TWrite::FirstLine || Keeps_Effects(current, runs.back().Last, all))
+            return true;
+        size_t n = 0;
+        while (n < count && ++choice[n] == forms[n].size())
+            choice[n++] = 0;
+        if (n == count)
+            return false;
+    }
+}
+
+// The rows tried for one line: each row that matches and keeps the effects
+// is taken, and the later rows go on from the end of its run. A run whose
+// store the next row's run reads is taken together with that run. Returns
+// the index of the last line consumed (`current` when nothing matched).
+size_t Rewrite_From(size_t current, TLineList& work)
+{
+    TLineList taken;
+    size_t position = current;
+    for (size_t r = 0; r < Peephole_Patterns.size(); ++r) {
+        std::vector<TMatch> runs(1);
+        if (!Match_Row(Peephole_Patterns[r], current, position, runs[0]))
+            continue;
+        bool sound = Choose_Forms(runs, current, taken);
+        for (size_t next = r + 1; !sound && next < Peephole_Patterns.size(); ++next) {
+            runs.resize(2);
+            if (!Match_Row(Peephole_Patterns[next], current, runs[0].Last, runs[1]))
+                continue;
+            sound = Choose_Forms(runs, current, taken);
+            if (sound)
+                r = next;
+        }
+        if (!sound)
+            continue;
+        for (const TMatch& run : runs)
+            taken.insert(taken.end(), run.Written.begin(), run.Written.end());
+        position = runs.back().Last;
+    }
+    if (position == current)
+        return current;
+    work.insert(work.end(), taken.begin(), taken.end());
+    return position;
+}
+
+}  // namespace
+
+bool Peephole_Optimise()
+{
+    TLineList work;
+    try {
+        size_t index = 0;
+        for (; index < AsmLines.size(); ++index) {
+            work.push_back(Lower_Ascii(AsmLines[index]));
+            if (work.back() == "galvex_main_start_:")
+                break;
+        }
+        if (index >= AsmLines.size())
+            return false;
+        Index_Labels();
+        for (++index; index < AsmLines.size(); ++index) {
+            const std::string line = Lower_Ascii(AsmLines[index]);
+            Load_Asm_Line(line);
+            if (Read_Asm_Field() == ";[s_asm]") {
+                // The program's own assembler goes through unchanged.
+                for (; index < AsmLines.size(); ++index) {
+                    work.push_back(Lower_Ascii(AsmLines[index]));
+                    Load_Asm_Line(work.back());
+                    if (Read_Asm_Field() == ";[e_asm]")
+                        break;
+                }
+                continue;
+            }
+            if (Follows_Skip(work)) {
+                work.push_back(line);
+                continue;
+            }
+            const size_t last = Rewrite_From(index, work);
+            if (last == index)
+                work.push_back(line);
+            index = last;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    Put_Back_Asm_Lines(work);
+    return true;
+}
