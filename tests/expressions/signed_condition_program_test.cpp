@@ -76,7 +76,9 @@ TEST_F(SignedConditions, AConstantBeyondTheTypeIsWarnedOfOnce)
                          "Comparison will always be true because of variable type overload"),
               1)
         << r.Report();
-    EXPECT_TRUE(Has_Run(r.Asm, {"    goto <lbl>"})) << Text(r.Asm);
+    TLineList lower;
+    for (const std::string& line : r.Asm) lower.push_back(TBasicResult::Lower(line));
+    EXPECT_TRUE(Has_Run(lower, {"    goto <lbl>"})) << Text(r.Asm);
     EXPECT_EQ(r.Word("R"), 0);
     const TBasicResult quiet = Run_Basic(Program({"Declare WARNINGS OFF", "If Bv >= 128 Then", "R = 1", "EndIf"}));
     ASSERT_TRUE(quiet.Ran()) << quiet.Report();

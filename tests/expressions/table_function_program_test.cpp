@@ -62,8 +62,11 @@ TEST_F(TableFunctions, ByteTablesAreLaidOutAsTheyAreRead)
 {
     const TBasicResult r = Run({"B = LookUp I, [10, 20, 30, 40]", "I = 2", "B = LookUp I, [10, 20, 30, 40]"});
     ASSERT_TRUE(r.Ran()) << r.Report();
-    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "lkp__tbl1:");
-    ASSERT_NE(at, r.Asm.end());
+    // The finished text has its directives respelled: compare lower case.
+    TLineList lower;
+    for (const std::string& line : r.Asm) lower.push_back(TBasicResult::Lower(line));
+    const auto at = std::find(lower.begin(), lower.end(), "lkp__tbl1:");
+    ASSERT_NE(at, lower.end());
     EXPECT_EQ(TLineList(at, at + 3), (TLineList{"lkp__tbl1:", ".byte 10,20,30", ".byte 40"}));
     EXPECT_EQ(r.Byte("B"), 30);
 }
