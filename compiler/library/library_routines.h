@@ -10,7 +10,7 @@
 void Write_Comparison_Routines();
 // __send__byte_ and __receive__byte_.
 void Write_Channel_Routines();
-// __load_RAM_from_code_memory and __load_String_to_String.
+// The string and block copies, the string lengths and the string comparisons.
 void Write_String_Copy_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
