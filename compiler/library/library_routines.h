@@ -12,6 +12,8 @@ void Write_Comparison_Routines();
 void Write_Channel_Routines();
 // The string and block copies, the string lengths and the string comparisons.
 void Write_String_Copy_Routines();
+// The trims, the substrings stored and sent, and the case conversions.
+void Write_String_Function_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
 // __read_RAM__by_address__ (the pin-number conversions of its family are

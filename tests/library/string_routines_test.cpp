@@ -2,6 +2,7 @@
 // code-memory forms differ by, and every routine run in the simulator against
 // a host model, with canaries round its buffers and the registers it does
 // not name checked.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -48,7 +49,12 @@ protected:
         Request();
         Write_Runtime_Library();
         ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-        std::string data = "    .text\n";
+        // A reserved output that stores each character at out__ptr and
+        // changes W1 to W5.
+        std::string data = "    .bss\n__osm: .space 2\nout__ptr: .space 2\n    .text\n__reserved__out1:\n"
+                           "    mov.w out__ptr,w1\n    mov.b w0,[w1++]\n    mov.w w1,out__ptr\n"
+                           "    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n    mov.w #0xbad4,w4\n"
+                           "    mov.w #0xbad5,w5\n    return\n";
         for (const auto& [name, text] : CodeStrings)
             data += name + ":\n" + Byte_Line(text) + "    .align 2\n";
         if (GetParam() == 1)
@@ -67,6 +73,18 @@ protected:
               &TLibraryRequests::code_code_comparison_ne, &TLibraryRequests::code_string_comparison_eq,
               &TLibraryRequests::code_string_comparison_ne, &TLibraryRequests::string_string_comparison,
               &TLibraryRequests::code_string_comparison, &TLibraryRequests::code_code_comparison})
+            Request_Library_Byte(b);
+        for (const char* keyword : {"LEFTM$", "MID$", "MIDM$", "RIGHT$", "RIGHTM$", "MTOUPPER", "TOUPPER_SELF",
+                                    "MTOLOWER", "TOLOWER_SELF"})
+            EXPECT_TRUE(Enable_Library_Keyword(keyword)) << keyword;
+        for (TLibraryRequestByte b :
+             {&TLibraryRequests::Trim__code_memory, &TLibraryRequests::Trim__RAM,
+              &TLibraryRequests::RightTrim__code_memory, &TLibraryRequests::RightTrim__RAM,
+              &TLibraryRequests::LeftTrim__code_memory, &TLibraryRequests::LeftTrim__RAM,
+              &TLibraryRequests::leftstring__RAM_out, &TLibraryRequests::leftstring__code_out,
+              &TLibraryRequests::midstring__RAM_out, &TLibraryRequests::midstring__code_out,
+              &TLibraryRequests::rightstring__RAM_out, &TLibraryRequests::rightstring__code_out,
+              &TLibraryRequests::send__byte__to_string, &TLibraryRequests::reservedout1})
             Request_Library_Byte(b);
     }
 
@@ -269,6 +287,184 @@ TEST_P(StringRun, Comparisons)
         }
     }
 }
+
+// ---- Trims, substrings and case conversion -------------------------------------------
+
+std::string Left_Model(const std::string& s, uint16_t n)
+{
+    return s.substr(0, std::min<size_t>(n, s.size()));
+}
+std::string Mid_Model(const std::string& s, uint16_t start, uint16_t n)
+{
+    const size_t first = start == 0 ? 0 : start - 1u;
+    return first >= s.size() ? "" : s.substr(first, n);
+}
+std::string Right_Model(const std::string& s, uint16_t n)
+{
+    return n >= s.size() ? s : s.substr(s.size() - n);
+}
+std::string Trim_Model(const std::string& s, bool left, bool right)
+{
+    size_t from = 0, to = s.size();
+    while (left && from < to && s[from] == ' ')
+        ++from;
+    while (right && to > from && s[to - 1] == ' ')
+        --to;
+    return s.substr(from, to - from);
+}
+std::string Case_Model(std::string s, bool upper)
+{
+    for (char& c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (upper && u >= 'a' && u <= 'z')
+            c = static_cast<char>(u & 223);
+        if (!upper && u >= 'A' && u <= 'Z')
+            c = static_cast<char>(u | 32);
+    }
+    return s;
+}
+
+// A source of the runs: a RAM string at Source, or a code string.
+struct TRunSource {
+    bool Code;
+    std::string Name;   // the code string's label
+    std::string Text;
+};
+
+class StringFunctionRun : public StringRun {
+protected:
+    std::vector<TRunSource> Sources() const
+    {
+        std::vector<TRunSource> sources;
+        for (const std::string& s : RamStrings)
+            sources.push_back({false, "", s});
+        for (const std::string& name : Code_Names())
+            sources.push_back({true, name, Code_Text(name)});
+        return sources;
+    }
+
+    // Prepares the area (a RAM source at Source) and gives W4 (and W5).
+    std::map<int, uint16_t> Source_Args(const TRunSource& source)
+    {
+        Prepare(source.Code ? std::vector<std::pair<uint16_t, std::string>>{}
+                            : std::vector<std::pair<uint16_t, std::string>>{{Source, source.Text}});
+        if (!source.Code)
+            return {{4, Source}};
+        const auto [offset, page] = Code(source.Name);
+        return {{4, offset}, {5, page}};
+    }
+
+    // Runs a substring routine stored and sent both ways; `model` is the
+    // text it must take.
+    void Expect_Substring(const std::string& stored, const std::string& sent, const TRunSource& source,
+                          std::map<int, uint16_t> args, const std::string& model)
+    {
+        const std::string what = stored + " '" + source.Text + "' W0=" + std::to_string(args[0]) +
+                                 " W1=" + std::to_string(args.count(1) ? args[1] : 0);
+        std::map<int, uint16_t> base = Source_Args(source);
+        args.insert(base.begin(), base.end());
+        if (!stored.empty()) {
+            Source_Args(source);
+            args[12] = Destination;
+            if (!Call(stored, args, {0, 1, 2, 3, 4, 12}))
+                return;
+            EXPECT_EQ(Machine->w(12), Destination + model.size()) << what;
+            Expect_Area(Bytes_At(Destination, model), what);
+        }
+        // Through the RAM-string channel, then through the reserved output.
+        Source_Args(source);
+        Machine->write16(static_cast<uint16_t>(Machine->symbol("__osm")), 1024);
+        args[12] = Destination;
+        if (!Call(sent, args, {0, 1, 2, 3, 4, 12}))
+            return;
+        EXPECT_EQ(Machine->w(12), Destination + model.size()) << what << " sent";
+        Expect_Area(Bytes_At(Destination, model), what + " sent");
+        Source_Args(source);
+        Machine->write16(static_cast<uint16_t>(Machine->symbol("__osm")), 15);
+        Machine->write16(static_cast<uint16_t>(Machine->symbol("out__ptr")), Second);
+        args[12] = 0x4321;
+        if (!Call(sent, args, {0, 1, 2, 3, 4}))
+            return;
+        EXPECT_EQ(Machine->w(12), 0x4321) << what;
+        EXPECT_EQ(Machine->read16(static_cast<uint16_t>(Machine->symbol("out__ptr"))), Second + model.size())
+            << what << " reserved";
+        Expect_Area(Bytes_At(Second, model), what + " reserved");
+    }
+};
+
+TEST_P(StringFunctionRun, Substrings)
+{
+    for (const TRunSource& source : Sources()) {
+        const auto len = static_cast<uint16_t>(source.Text.size());
+        const std::string kind = source.Code ? "code" : "RAM";
+        for (uint16_t n : {0, 1, 2, 3, static_cast<int>(len), len + 1}) {
+            Expect_Substring(source.Code ? "__leftstring__code_memory" : "", "__leftstring__" + kind + "_out",
+                             source, {{0, n}}, Left_Model(source.Text, n));
+            Expect_Substring(source.Code ? "__rightstring__code_memory" : "__rightstring__RAM",
+                             "__rightstring__" + kind + "_out", source, {{0, n}}, Right_Model(source.Text, n));
+            for (uint16_t start : {0, 1, 2, static_cast<int>(len), len + 1, len + 2})
+                Expect_Substring(source.Code ? "__midstring__code_memory" : "__midstring__RAM",
+                                 "__midstring__" + kind + "_out", source, {{0, n}, {1, start}},
+                                 Mid_Model(source.Text, start, n));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_P(StringFunctionRun, TrimsAndCases)
+{
+    const struct {
+        const char* Name;
+        bool Left, Right;
+    } trims[] = {{"LeftTrim", true, false}, {"RightTrim", false, true}, {"Trim", true, true}};
+    for (const TRunSource& source : Sources()) {
+        const std::string suffix = source.Code ? "__code_memory" : "__RAM";
+        for (const auto& t : trims) {
+            // The trims set the table page once: a string across a page
+            // boundary is not theirs.
+            if (source.Name == CrossName)
+                break;
+            std::map<int, uint16_t> args = Source_Args(source);
+            args[12] = Destination;
+            const std::string label = std::string("__") + t.Name + suffix;
+            if (!Call(label, args, {0, 1, 4, 12}))
+                return;
+            // W12 at the terminator, where a further item goes.
+            const std::string model = Trim_Model(source.Text, t.Left, t.Right);
+            EXPECT_EQ(Machine->w(12), Destination + model.size()) << label << " '" << source.Text << "'";
+            // The trailing spaces copied are cleared in place: zeros up to the
+            // copy's terminator.
+            const size_t copied = t.Right ? Trim_Model(source.Text, t.Left, false).size() : model.size();
+            Expect_Area(Bytes_At(Destination, model + std::string(copied + 1 - model.size(), '\0')),
+                        label + " '" + source.Text + "'");
+        }
+        for (bool upper : {true, false}) {
+            std::map<int, uint16_t> args = Source_Args(source);
+            args[12] = Destination;
+            const std::string label = std::string(upper ? "__toupper" : "__tolower") + suffix;
+            if (!Call(label, args, {0, 1, 3, 4, 12}))
+                return;
+            const std::string model = Case_Model(source.Text, upper);
+            EXPECT_EQ(Machine->w(12), Destination + model.size()) << label;
+            Expect_Area(Bytes_At(Destination, model + std::string(1, '\0')), label + " '" + source.Text + "'");
+            if (source.Code)
+                continue;
+            Source_Args(source);
+            if (!Call(std::string(upper ? "__toupper" : "__tolower") + "__self_RAM", {{12, Source}}, {0, 1, 3, 4, 12}))
+                return;
+            EXPECT_EQ(Machine->w(12), Source + model.size());
+            Expect_Area(Bytes_At(Source, model), label + " self");
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StringFunctionRun, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Plain") : std::string("Upper64K");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Forms, StringRun, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
