@@ -14,6 +14,8 @@ void Write_Channel_Routines();
 void Write_String_Copy_Routines();
 // The trims, the substrings stored and sent, and the case conversions.
 void Write_String_Function_Routines();
+// Binary, hex and decimal text of integers, sent through the output dispatcher.
+void Write_Number_Text_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
 // __read_RAM__by_address__ (the pin-number conversions of its family are
