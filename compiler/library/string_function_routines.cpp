@@ -305,6 +305,40 @@ void Write_Case(const TCaseConversion& c, TSource source, bool self)
 
 constexpr TSource Ram{false}, CodeMemory{true};
 
+// The substring routines in their order: the stored forms come before the
+// case conversions, the sending forms after them.
+struct TSubstring {
+    TLibraryRequestByte Byte;
+    std::string_view Text;
+    const char* Label;
+    TSource Source;
+    bool Send;
+};
+
+const TSubstring StoredSubstrings[] = {
+    {&TLibraryRequests::leftstring__code_memory, LeftText, "__leftstring__code_memory", CodeMemory, false},
+    {&TLibraryRequests::midstring__RAM, MidText, "__midstring__RAM", Ram, false},
+    {&TLibraryRequests::midstring__code_memory, MidText, "__midstring__code_memory", CodeMemory, false},
+    {&TLibraryRequests::rightstring__RAM, RightText, "__rightstring__RAM", Ram, false},
+    {&TLibraryRequests::rightstring__code_memory, RightText, "__rightstring__code_memory", CodeMemory, false},
+};
+
+const TSubstring SentSubstrings[] = {
+    {&TLibraryRequests::leftstring__RAM_out, LeftText, "__leftstring__RAM_out", Ram, true},
+    {&TLibraryRequests::leftstring__code_out, LeftText, "__leftstring__code_out", CodeMemory, true},
+    {&TLibraryRequests::midstring__RAM_out, MidText, "__midstring__RAM_out", Ram, true},
+    {&TLibraryRequests::midstring__code_out, MidText, "__midstring__code_out", CodeMemory, true},
+    {&TLibraryRequests::rightstring__RAM_out, RightText, "__rightstring__RAM_out", Ram, true},
+    {&TLibraryRequests::rightstring__code_out, RightText, "__rightstring__code_out", CodeMemory, true},
+};
+
+template <std::size_t N> void Write_Substrings(const TSubstring (&routines)[N])
+{
+    for (const TSubstring& r : routines)
+        if (Library_Requested(r.Byte))
+            Write_Substring(r.Text, r.Label, r.Source, r.Send);
+}
+
 } // namespace
 
 void Write_String_Function_Routines()
@@ -327,16 +361,7 @@ void Write_String_Function_Routines()
     if (requested(&TLibraryRequests::LeftTrim__RAM))
         Write_Trim(LeftTrimText, "__LeftTrim__RAM", Ram);
 
-    if (requested(&TLibraryRequests::leftstring__code_memory))
-        Write_Substring(LeftText, "__leftstring__code_memory", CodeMemory, false);
-    if (requested(&TLibraryRequests::midstring__RAM))
-        Write_Substring(MidText, "__midstring__RAM", Ram, false);
-    if (requested(&TLibraryRequests::midstring__code_memory))
-        Write_Substring(MidText, "__midstring__code_memory", CodeMemory, false);
-    if (requested(&TLibraryRequests::rightstring__RAM))
-        Write_Substring(RightText, "__rightstring__RAM", Ram, false);
-    if (requested(&TLibraryRequests::rightstring__code_memory))
-        Write_Substring(RightText, "__rightstring__code_memory", CodeMemory, false);
+    Write_Substrings(StoredSubstrings);
 
     if (requested(&TLibraryRequests::toupper__code_memory))
         Write_Case(Upper, CodeMemory, false);
@@ -347,16 +372,5 @@ void Write_String_Function_Routines()
     if (requested(&TLibraryRequests::tolower__RAM))
         Write_Case(Lower, Ram, requested(&TLibraryRequests::tolower__self_RAM));
 
-    if (requested(&TLibraryRequests::leftstring__RAM_out))
-        Write_Substring(LeftText, "__leftstring__RAM_out", Ram, true);
-    if (requested(&TLibraryRequests::leftstring__code_out))
-        Write_Substring(LeftText, "__leftstring__code_out", CodeMemory, true);
-    if (requested(&TLibraryRequests::midstring__RAM_out))
-        Write_Substring(MidText, "__midstring__RAM_out", Ram, true);
-    if (requested(&TLibraryRequests::midstring__code_out))
-        Write_Substring(MidText, "__midstring__code_out", CodeMemory, true);
-    if (requested(&TLibraryRequests::rightstring__RAM_out))
-        Write_Substring(RightText, "__rightstring__RAM_out", Ram, true);
-    if (requested(&TLibraryRequests::rightstring__code_out))
-        Write_Substring(RightText, "__rightstring__code_out", CodeMemory, true);
+    Write_Substrings(SentSubstrings);
 }

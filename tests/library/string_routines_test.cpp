@@ -479,8 +479,17 @@ TEST_F(LibraryTest, PlainFormNamesNoTablePage)
           &TLibraryRequests::length__code_memory, &TLibraryRequests::code_code_comparison_eq,
           &TLibraryRequests::code_string_comparison, &TLibraryRequests::code_code_comparison})
         Request_Library_Byte(b);
+    for (const char* keyword : {"LEFTM$", "MIDM$", "RIGHTM$", "MTOUPPER", "MTOLOWER"})
+        EXPECT_TRUE(Enable_Library_Keyword(keyword));
+    LibraryRequests.Trim__code_memory = 1;
+    LibraryRequests.RightTrim__code_memory = 1;
+    LibraryRequests.leftstring__code_out = 1;
+    LibraryRequests.midstring__code_out = 1;
+    LibraryRequests.rightstring__code_out = 1;
     HeaderLines.clear();
     Write_String_Copy_Routines();
+    Write_String_Function_Routines();
+    EXPECT_TRUE(Has_Line("__lefttrim__code_memory:"));
     for (const std::string& line : HeaderLines)
         EXPECT_EQ(line.find("tblpag"), std::string::npos) << line;
     EXPECT_EQ(Routine_Body("__length__code_memory"),
