@@ -10,8 +10,12 @@
 void Write_Comparison_Routines();
 // __send__byte_ and __receive__byte_.
 void Write_Channel_Routines();
-// __load_RAM_from_code_memory and __load_String_to_String.
+// The string and block copies, the string lengths and the string comparisons.
 void Write_String_Copy_Routines();
+// The trims, the substrings stored and sent, and the case conversions.
+void Write_String_Function_Routines();
+// Binary, hex and decimal text of integers, sent through the output dispatcher.
+void Write_Number_Text_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
 // __read_RAM__by_address__ (the pin-number conversions of its family are
