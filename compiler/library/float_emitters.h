@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "compiler/library/float_double_core.h"
 #include "compiler/library/float_single_core.h"
 
 struct TFloatEmitter {
@@ -84,11 +85,11 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"dchop", "__dchop", nullptr},
     {"frexpl", "__frexpl", nullptr},
     {"ldexpl", "__ldexpl", nullptr},
-    {"dunpack2", "__dunpack2", nullptr},
-    {"dunpack", "__dunpack", nullptr},
-    {"dpack", "__dpack", nullptr},
-    {"dtype", "__dtype", nullptr},
-    {"dPropagateNaN", "__dPropagateNaN", nullptr},
+    {"dunpack2", "__dunpack2", nullptr, Float_Routine_dunpack2},
+    {"dunpack", "__dunpack", nullptr, Float_Routine_dunpack},
+    {"dpack", "__dpack", nullptr, Float_Routine_dpack},
+    {"dtype", "__dtype", nullptr, Float_Routine_dtype},
+    {"dPropagateNaN", "__dPropagateNaN", nullptr, Float_Routine_dPropagateNaN},
 };
 
 inline constexpr std::size_t FloatEmitterCount = std::size(FloatEmitters);

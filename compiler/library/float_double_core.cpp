@@ -1,0 +1,223 @@
+// The double-precision core of the float runtime, as assembler text.
+//
+// A double lies in W0 to W3 (a second operand in W4 to W7), least
+// significant word first, the sign in bit 15 of the high word. A routine
+// that unpacks links a frame of one or two records of 20 bytes: class (1
+// zero, 2 finite, 4 infinite, 0x80 NaN), biased exponent (a subnormal value
+// normalised, so 0 or less), the packed value, and the 53-bit significand
+// with its leading one at bit 52. A routine with two records saves W8:W9,
+// W10:W11 and W12:W13 right after linking and leaves through
+// __dunpack2_restoreexit, which restores them and returns to its caller.
+// __dpack takes a significand in W0 to W3, the round bit in W4, the sticky
+// flag in W5 and the exponent in W6, and rounds to nearest, ties to even.
+#include "compiler/library/float_double_core.h"
+
+// ---- Unpacking, packing, the NaN choice and the class --------------------------------
+
+extern const char Float_Routine_dunpack2[] = R"(
+.global __dunpack2
+__dunpack2:
+    add.w w14,#4,w8
+    mov.d w0,[w8++]
+    mov.d w2,[w8]
+    add.w w14,#24,w8
+    mov.d w4,[w8++]
+    mov.d w6,[w8]
+    mov.w w14,w8
+    add.w w14,#20,w9
+    mov.w w9,w0
+    rcall __dunpack
+    mov.w w8,w0
+    rcall __dunpack
+    mov.w [w9],w1
+    ior.b w0,w1,w2
+    bra n,__dunpack2_aorbisnan
+__dunpack2_exit:
+    return
+__dunpack2_aorbisnan:
+    mov.w w8,w0
+    mov.w w9,w1
+    rcall __dpropagatenan
+    sub.w w15,#4,w15
+    bra __dunpack2_restoreexit
+__dunpack2_dreturnnan:
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x7fff,w3
+__dunpack2_restoreexit:
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+)";
+
+extern const char Float_Routine_dunpack[] = R"(
+.global __dunpack
+__dunpack:
+    mov.w w0,w1
+    add.w w0,#4,w3
+    mov.d [w3++],w4
+    mov.d [w3],w6
+    lsr.w w7,#4,w2
+    mov.w #0x7ff,w3
+    and.w w2,w3,w2
+    and.w #0xf,w7
+    cp0.w w2
+    bra z,__dunpack_zeroorsub
+    cp.w w2,w3
+    bra z,1f
+    bset.w w7,#4
+    bra __dunpack_finitereturn
+1:
+    ior.w w4,w5,w3
+    ior.w w3,w6,w3
+    ior.w w3,w7,w3
+    mov.w #4,w0
+    bra z,__dunpack_exit
+    mov.w #0x80,w0
+    bra __dunpack_exit
+__dunpack_zeroorsub:
+    ior.w w4,w5,w3
+    ior.w w3,w6,w3
+    ior.w w3,w7,w3
+    bra nz,__dunpack_subnormal
+    mov.w #1,w0
+    bra 2f
+__dunpack_subnormal:
+    sl.w w4,w4
+    rlc.w w5,w5
+    rlc.w w6,w6
+    rlc.w w7,w7
+__dunpack_normalize:
+    btsc.w w7,#4
+    bra __dunpack_finitereturn
+    dec.w w2,w2
+    sl.w w4,w4
+    rlc.w w5,w5
+    rlc.w w6,w6
+    rlc.w w7,w7
+    bra __dunpack_normalize
+__dunpack_finitereturn:
+    mov.w #2,w0
+2:
+    add.w w1,#12,w3
+    mov.d w4,[w3++]
+    mov.d w6,[w3]
+__dunpack_exit:
+    mov.w w0,[w1]
+    mov.w w2,[w1+2]
+    return
+)";
+
+// W8 holds the bit of the high word that a carry out of the rounding
+// reaches: bit 53 for a normal result, bit 52 for a subnormal one.
+extern const char Float_Routine_dpack[] = R"(
+.global __dpack
+__dpack:
+    mov.w #0x20,w8
+    cp0.w w6
+    bra gt,__dpack_notsubnormal
+__dpack_subnormal:
+    neg.w w6,w7
+    inc.w w7,w7
+    clr.w w6
+    mov.w #54,w8
+    cp.w w7,w8
+    bra gtu,__dpack_zerosig
+1:
+    ior.w w5,w4,w5
+    and.w w0,#1,w4
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    dec.w w7,w7
+    bra nz,1b
+    mov.w #0x10,w8
+__dpack_notsubnormal:
+    ior.w w0,w5,w7
+    and.w w7,w4,w7
+    btss.w w7,#0
+    bra 2f
+    add.w w0,#1,w0
+    addc.w w1,#0,w1
+    addc.w w2,#0,w2
+    addc.w w3,#0,w3
+    and.w w3,w8,w7
+    bra z,2f
+    inc.w w6,w6
+    btss.w w8,#5
+    bra 2f
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+2:
+    mov.w #0x7ff,w7
+    cp.w w6,w7
+    bra lt,__dpack_nooverflow
+    mov.w w7,w6
+__dpack_zerosig:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+__dpack_nooverflow:
+__dpack_packupandgo:
+    and.w #0xf,w3
+    sl.w w6,#4,w7
+    ior.w w3,w7,w3
+    return
+)";
+
+extern const char Float_Routine_dtype[] = R"(
+.global __dtype
+__dtype:
+    mov.w #0x7ff0,w4
+    and.w w3,w4,w5
+    bra z,__dtype_zeroorsub
+    cp.w w5,w4
+    bra z,__dtype_nanorinf
+__dtype_isfinite:
+    retlw.w #2,w4
+__dtype_nanorinf:
+    rcall __dtype_checkfrac
+    bra nz,__dtype_isnan
+    retlw.w #4,w4
+__dtype_isnan:
+    retlw.w #0x80,w4
+__dtype_zeroorsub:
+    rcall __dtype_checkfrac
+    bra nz,__dtype_isfinite
+    retlw.w #1,w4
+__dtype_checkfrac:
+    and.w w3,#0xf,w4
+    ior.w w4,w0,w5
+    ior.w w5,w1,w5
+    ior.w w5,w2,w5
+    return
+)";
+
+// A binary operation's NaN: a NaN A, quieted, unless it is signalling and B
+// is a NaN too; else B, quieted.
+extern const char Float_Routine_dPropagateNaN[] = R"(
+.global __dpropagatenan
+__dpropagatenan:
+    mov.w [w0],w4
+    btss.w w4,#7
+    bra __dpropagatenan_returnb
+    mov.w [w1],w5
+    btss.w w5,#7
+    bra __dpropagatenan_returnab
+    mov.w [w0+10],w4
+    btsc.w w4,#3
+    bra __dpropagatenan_returnab
+__dpropagatenan_returnb:
+    mov.w w1,w0
+__dpropagatenan_returnab:
+    add.w w0,#4,w4
+    mov.d [w4++],w0
+    mov.d [w4],w2
+    bset.w w3,#3
+    return
+)";

@@ -1,0 +1,354 @@
+// The double-precision core of the float runtime run in the simulator: the
+// unpacking into a record, the two-operand unpacking with its NaN exit, the
+// packing with rounding and the classification, each entered directly with
+// canaries in the registers it keeps, against host doubles.
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "float_sim_support.h"
+
+namespace double_core_test {
+
+using namespace libtest;
+using float_core_test::Canary;
+using float_core_test::StackStart;
+using R = TLibraryRequests;
+
+double Dbl(uint64_t bits) { return std::bit_cast<double>(bits); }
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+bool Is_NaN(uint64_t x) { return (x & 0x7FF0000000000000u) == 0x7FF0000000000000u && (x & 0x000FFFFFFFFFFFFFu) != 0; }
+constexpr uint64_t QuietBit = 0x0008000000000000u;
+
+uint16_t Class_Of(uint64_t x)
+{
+    const uint64_t magnitude = x & 0x7FFFFFFFFFFFFFFFu;
+    if (magnitude == 0)
+        return 1;
+    if (magnitude < 0x7FF0000000000000u)
+        return 2;
+    return magnitude == 0x7FF0000000000000u ? 4 : 0x80;
+}
+
+// The NaN a binary operation returns.
+uint64_t Chosen_NaN(uint64_t a, uint64_t b)
+{
+    if (Is_NaN(a) && (!Is_NaN(b) || (a & QuietBit)))
+        return a | QuietBit;
+    return b | QuietBit;
+}
+
+// The packing form rounded once by the host: significand, round bit and
+// sticky flag as an exact long double, scaled and then rounded to double.
+uint64_t Pack_Ref(uint64_t significand, int round, int sticky, int16_t exponent)
+{
+    if (exponent >= 2047)
+        return 0x7FF0000000000000u;
+    const long double exact = static_cast<long double>(significand * 4 + static_cast<uint64_t>(round * 2 + sticky));
+    return Bits(static_cast<double>(std::ldexp(exact, exponent - 1077)));
+}
+
+// A frame of two records (A at W14, B at W14 + 20), then __dunpack2; on its
+// normal return the classes and record addresses are kept and a marker
+// result leaves through the common exit. The second harness leaves through
+// the default-NaN exit at once.
+constexpr const char* Harness = R"(
+    .bss
+_rec:
+    .space 20
+_seen:
+    .space 8
+    .text
+_binary:
+    lnk #40
+    push.d w8
+    push.d w10
+    push.d w12
+    rcall __dunpack2
+    mov.w w0,_seen
+    mov.w w1,_seen+2
+    mov.w w8,_seen+4
+    mov.w w9,_seen+6
+    mov.w #0x1234,w0
+    mov.w #0x5678,w1
+    mov.w #0x9abc,w2
+    mov.w #0x0def,w3
+    bra __dunpack2_restoreexit
+_defaultnan:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    bra __dunpack2_dreturnnan
+)";
+
+constexpr uint64_t Marker = 0x0DEF9ABC56781234u;
+
+class DoubleCore : public LibraryTest {
+protected:
+    static sim24::Machine& Machine()
+    {
+        static sim24::Machine* machine = Build();
+        return *machine;
+    }
+
+    static sim24::Machine* Build()
+    {
+        Reset_Library_State();
+        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype})
+            Request_Library_Byte(byte);
+        MessageLines.clear();
+        HeaderLines.clear();
+        Write_Float_Routines();
+        EXPECT_TRUE(MessageLines.empty()) << MessageLines.front();
+        auto* machine = new sim24::Machine();
+        machine->load_text(std::string(Harness) + Joined(HeaderLines), "double_core.s");
+        Reset_Library_State();
+        return machine;
+    }
+
+    static std::map<std::string, float_core_test::TCycles>& Cycle_Table()
+    {
+        static std::map<std::string, float_core_test::TCycles> table;
+        return table;
+    }
+
+    struct TRun {
+        uint16_t W[16] = {};
+        uint64_t cycles = 0;
+    };
+
+    // Calls the entry with these registers (the others canaries), checks that
+    // the registers of `kept` and W15 come back as they went in.
+    static TRun Call(const std::string& label, std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept,
+                     const std::string& what)
+    {
+        sim24::Machine& m = Machine();
+        uint16_t before[15];
+        for (int r = 0; r < 15; ++r)
+            before[r] = Canary(r);
+        for (const auto& [r, v] : args)
+            before[r] = v;
+        for (int r = 0; r < 15; ++r)
+            m.set_w(r, before[r]);
+        m.set_w(15, StackStart);
+        m.set_sr(0);
+        const sim24::RunResult& run = m.call(label, 100000);
+        TRun out;
+        EXPECT_EQ(run.reason, sim24::Stop::Returned) << label << " " << what << ": " << run.report();
+        if (run.reason != sim24::Stop::Returned) {
+            m.reset();
+            return out;
+        }
+        for (int r = 0; r < 16; ++r)
+            out.W[r] = m.w(r);
+        out.cycles = run.cycles;
+        float_core_test::TCycles& c = Cycle_Table()[label];
+        c.Min = std::min(c.Min, run.cycles);
+        c.Max = std::max(c.Max, run.cycles);
+        c.Sum += run.cycles;
+        ++c.Count;
+        EXPECT_EQ(out.W[15], StackStart) << label << " " << what;
+        for (int r = 0; r < 15; ++r)
+            if (kept & (1u << r)) {
+                EXPECT_EQ(out.W[r], before[r]) << label << " " << what << ": W" << r << " not kept";
+            }
+        return out;
+    }
+
+    static std::string Hex(uint64_t v)
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(v));
+        return text;
+    }
+    static uint16_t Word(uint64_t v, int i) { return static_cast<uint16_t>(v >> (16 * i)); }
+    static uint64_t Quad(const uint16_t* w)
+    {
+        return w[0] | (static_cast<uint64_t>(w[1]) << 16) | (static_cast<uint64_t>(w[2]) << 32) |
+               (static_cast<uint64_t>(w[3]) << 48);
+    }
+    static uint64_t Memory_Quad(uint16_t address)
+    {
+        uint16_t w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = Machine().read16(static_cast<uint16_t>(address + 2 * i));
+        return Quad(w);
+    }
+
+    static void Check_Unpack(uint64_t x)
+    {
+        sim24::Machine& m = Machine();
+        const uint16_t rec = static_cast<uint16_t>(m.symbol("_rec"));
+        for (int i = 0; i < 10; ++i)
+            m.write16(static_cast<uint16_t>(rec + 2 * i), 0xEEEE);
+        for (int i = 0; i < 4; ++i)
+            m.write16(static_cast<uint16_t>(rec + 4 + 2 * i), Word(x, i));
+        const TRun r = Call("__dunpack", {{0, rec}}, 0x7F00, Hex(x));
+        const uint16_t cls = Class_Of(x);
+        int16_t exponent = static_cast<int16_t>((x >> 52) & 0x7FF);
+        uint64_t significand = x & 0x000FFFFFFFFFFFFFu;
+        if (cls == 2) {
+            if (exponent == 0) {
+                significand <<= 1;
+                while (!(significand >> 52)) {
+                    significand <<= 1;
+                    --exponent;
+                }
+            }
+            significand |= 1ull << 52;
+        } else if (cls == 1) {
+            significand = 0;
+        } else {
+            significand = 0xEEEEEEEEEEEEEEEEu;   // not written
+        }
+        EXPECT_EQ(r.W[0], cls) << Hex(x);
+        EXPECT_EQ(r.W[1], rec) << Hex(x);
+        EXPECT_EQ(static_cast<int16_t>(r.W[2]), exponent) << Hex(x);
+        EXPECT_EQ(m.read16(rec), cls) << Hex(x);
+        EXPECT_EQ(static_cast<int16_t>(m.read16(static_cast<uint16_t>(rec + 2))), exponent) << Hex(x);
+        EXPECT_EQ(Hex(Memory_Quad(static_cast<uint16_t>(rec + 4))), Hex(x)) << "value changed";
+        EXPECT_EQ(Hex(Memory_Quad(static_cast<uint16_t>(rec + 12))), Hex(significand)) << Hex(x);
+    }
+
+    static void Check_Pack(uint64_t significand, int round, int sticky, int16_t exponent)
+    {
+        const std::string what = Hex(significand) + " r" + std::to_string(round) + " s" + std::to_string(sticky) + " e" +
+                                 std::to_string(exponent);
+        const TRun r = Call("__dpack",
+                            {{0, Word(significand, 0)}, {1, Word(significand, 1)}, {2, Word(significand, 2)},
+                             {3, Word(significand, 3)}, {4, static_cast<uint16_t>(round)},
+                             {5, static_cast<uint16_t>(sticky)}, {6, static_cast<uint16_t>(exponent)}},
+                            0x7E00, what);
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(Pack_Ref(significand, round, sticky, exponent))) << what;
+    }
+
+    static void Check_Type(uint64_t x)
+    {
+        const TRun r = Call("__dtype", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}}, 0x7FCF, Hex(x));
+        EXPECT_EQ(r.W[4], Class_Of(x)) << Hex(x);
+    }
+
+    static void Check_Binary(uint64_t a, uint64_t b)
+    {
+        sim24::Machine& m = Machine();
+        const TRun r = Call("_binary",
+                            {{0, Word(a, 0)}, {1, Word(a, 1)}, {2, Word(a, 2)}, {3, Word(a, 3)}, {4, Word(b, 0)},
+                             {5, Word(b, 1)}, {6, Word(b, 2)}, {7, Word(b, 3)}},
+                            0x7F00, Hex(a) + "," + Hex(b));
+        const bool nan = Is_NaN(a) || Is_NaN(b);
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(nan ? Chosen_NaN(a, b) : Marker)) << Hex(a) << "," << Hex(b);
+        if (nan)
+            return;
+        const uint16_t seen = static_cast<uint16_t>(m.symbol("_seen"));
+        EXPECT_EQ(m.read16(seen), Class_Of(a));
+        EXPECT_EQ(m.read16(static_cast<uint16_t>(seen + 2)), Class_Of(b));
+        EXPECT_EQ(m.read16(static_cast<uint16_t>(seen + 6)), m.read16(static_cast<uint16_t>(seen + 4)) + 20);
+    }
+};
+
+std::vector<uint64_t> Special_Doubles()
+{
+    const uint64_t magnitudes[] = {0, 1, 0x000FFFFFFFFFFFFFu, 0x0010000000000000u, 0x0008000000000000u,
+                                   0x3FF0000000000000u, 0x3FF0000000000001u, 0x7FEFFFFFFFFFFFFFu, 0x7FF0000000000000u,
+                                   0x7FF8000000000000u, 0x7FF0000000000001u, 0x7FF4000000000000u, 0x7FFFFFFFFFFFFFFFu,
+                                   0x4330000000000000u, 0x0000000100000000u};
+    std::vector<uint64_t> values;
+    for (uint64_t m : magnitudes) {
+        values.push_back(m);
+        values.push_back(m | 0x8000000000000000u);
+    }
+    return values;
+}
+
+TEST_F(DoubleCore, UnpackAndTypeRows)
+{
+    for (uint64_t x : Special_Doubles()) {
+        Check_Unpack(x);
+        Check_Type(x);
+    }
+    // The smallest subnormal: exponent -51, significand 2^52.
+    Check_Unpack(1);
+    EXPECT_EQ(static_cast<int16_t>(Machine().read16(static_cast<uint16_t>(Machine().symbol("_rec") + 2))), -51);
+    Check_Unpack(0xFFF8000000000000u);
+    Check_Unpack(0x7FF0000000000001u);
+}
+
+TEST_F(DoubleCore, PackRows)
+{
+    const uint64_t one = 1ull << 52, top = (1ull << 53) - 1;
+    Check_Pack(top, 1, 0, 2046);          // overflows to infinity
+    for (int16_t e : {2047, 2048, 4000, 32767})
+        Check_Pack(one + 5, 0, 1, e);
+    Check_Pack(one, 0, 0, 0);             // 2^-1023
+    Check_Pack(one, 0, 0, 1);             // 2^-1022
+    Check_Pack(one + 1, 1, 0, 1000);      // ties
+    Check_Pack(one + 2, 1, 0, 1000);
+    Check_Pack(one + 2, 1, 1, 1000);
+    Check_Pack(one, 0, 1, -52);           // 2^-1074
+    Check_Pack(one, 0, 0, -52);
+    Check_Pack(one, 1, 1, -51);
+    for (int16_t e : {-53, -54, -55, -1000, -32768})
+        Check_Pack(top, 1, 1, e);
+    Check_Pack(top, 1, 0, 0);             // rounds up to the smallest normal
+    Check_Pack(top, 1, 0, 1);
+    Check_Pack(0, 0, 0, 0);
+    EXPECT_EQ(Pack_Ref(one, 0, 1, -52), 1u);
+    EXPECT_EQ(Pack_Ref(top, 1, 0, 0), 0x0010000000000000u);
+    EXPECT_EQ(Pack_Ref(top, 1, 0, 2046), 0x7FF0000000000000u);
+}
+
+TEST_F(DoubleCore, BinaryUnpackAndNaNExits)
+{
+    const std::vector<uint64_t> values = Special_Doubles();
+    for (uint64_t a : values)
+        for (uint64_t b : values)
+            Check_Binary(a, b);
+    // Quiet A over signalling B: A unchanged; signalling A: B quieted.
+    EXPECT_EQ(Chosen_NaN(0x7FF8000000000001u, 0x7FF0000000000002u), 0x7FF8000000000001u);
+    EXPECT_EQ(Chosen_NaN(0x7FF0000000000001u, 0xFFF8000000000002u), 0xFFF8000000000002u);
+    const TRun r = Call("_defaultnan", {}, 0x7F00, "default NaN");
+    EXPECT_EQ(Hex(Quad(r.W)), Hex(0x7FFFFFFFFFFFFFFFu));
+}
+
+void Random_Run(int count, uint32_t seed)
+{
+    struct TRunner : DoubleCore {
+        static void Run(int count, uint32_t seed)
+        {
+            std::mt19937_64 random(seed);
+            for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) {
+                uint64_t x = random();
+                if (i % 4 == 1)
+                    x &= 0x800FFFFFFFFFFFFFu >> (random() % 52);   // subnormal
+                if (i % 4 == 2)
+                    x |= 0x7FF0000000000000u;                      // infinite or NaN
+                Check_Unpack(x);
+                Check_Type(x);
+                Check_Binary(x, random() >> (i % 3 == 0 ? 1 : 0));
+                const uint64_t significand = (random() & ((1ull << 52) - 1)) | (1ull << 52);
+                const int16_t exponent = static_cast<int16_t>(i % 2 ? static_cast<int>(random() % 120) - 60
+                                                                    : static_cast<int>(random() % 2100) - 20);
+                // Below the normal range the significand may be any number.
+                const bool low = exponent <= 0 && i % 8 == 7;
+                Check_Pack(low ? significand >> (random() % 53) : significand, static_cast<int>(random() & 1),
+                           static_cast<int>((random() >> 1) & 1), exponent);
+            }
+            std::printf("cycles per call over %d random cases (min / mean / max):\n", count);
+            for (const auto& [label, c] : Cycle_Table())
+                std::printf("  %-12s %6llu %8.1f %6llu  (%llu calls)\n", label.c_str(), static_cast<unsigned long long>(c.Min),
+                            static_cast<double>(c.Sum) / static_cast<double>(c.Count),
+                            static_cast<unsigned long long>(c.Max), static_cast<unsigned long long>(c.Count));
+            Cycle_Table().clear();
+        }
+    };
+    TRunner::Run(count, seed);
+}
+
+TEST_F(DoubleCore, RandomOperands) { Random_Run(2000, 20261216); }
+
+class DoubleCoreLong : public DoubleCore {};
+TEST_F(DoubleCoreLong, DISABLED_RandomOperands) { Random_Run(100000, 37); }
+
+} // namespace double_core_test
