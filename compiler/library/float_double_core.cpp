@@ -221,3 +221,178 @@ __dpropagatenan_returnab:
     bset.w w3,#3
     return
 )";
+
+// ---- Addition ----------------------------------------------------------------------
+
+// W12 carries the result's sign, settled on the packed operands: the common
+// sign, else the sign of the larger magnitude, else +. W13 is first the XOR
+// of the high words, then the guard bit of the alignment; W4 the round bit,
+// W5 the sticky flag. The smaller operand's significand (W8 to W11) is
+// negated on an effective subtraction and shifted right arithmetically, so
+// the bits it loses are a positive fraction below the sum.
+extern const char Float_Routine_adddf3[] = R"(
+.global ___adddf3
+___adddf3:
+    lnk #20 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.w w7,w12
+    xor.w w3,w7,w13
+    btss.w w13,#15
+    bra ___adddf3_gotsign
+    mov.w #0x7fff,w10
+    and.w w3,w10,w9
+    and.w w7,w10,w10
+    sub.w w0,w4,w8
+    subb.w w1,w5,w8
+    subb.w w2,w6,w8
+    subb.w w9,w10,w8
+    bra ltu,___adddf3_gotsign
+    btg.w w12,#15
+    bra nz,___adddf3_gotsign
+    clr.w w12
+___adddf3_gotsign:
+    rcall __dunpack2
+    btsc.w w0,#2
+    bra ___adddf3_aisinfinite
+    btss.w w1,#2
+    bra 1f
+    mov.w w9,w8
+    bra ___adddf3_returnab
+1:
+    mov.w [w8+2],w6
+    mov.w [w9+2],w7
+    add.w w8,#12,w4
+    mov.d [w4++],w0
+    mov.d [w4],w2
+    add.w w9,#12,w4
+    mov.d [w4++],w8
+    mov.d [w4],w10
+    sub.w w6,w7,w7
+    bra ge,___adddf3_expcanonical
+    exch w0,w8
+    exch w1,w9
+    exch w2,w10
+    exch w3,w11
+    sub.w w6,w7,w6
+    neg.w w7,w7
+___adddf3_expcanonical:
+    btss.w w13,#15
+    bra ___adddf3_bcanonical
+    com.w w8,w8
+    com.w w9,w9
+    com.w w10,w10
+    com.w w11,w11
+    add.w w8,#1,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    addc.w w11,#0,w11
+___adddf3_bcanonical:
+    clr.w w4
+    clr.w w5
+    mov.w #53 + 2,w13
+    cp.w w7,w13
+    bra lt,___adddf3_align
+    sl.w w6,#4,w6
+    and.w #0xf,w3
+    ior.w w3,w6,w3
+    bra ___adddf3_signoff
+___adddf3_align:
+    clr.w w13
+    cp0.w w7
+    bra z,___adddf3_aligned
+___adddf3_aligniter:
+    ior.w w5,w4,w5
+    mov.w w13,w4
+    and.w w8,#1,w13
+    asr.w w11,w11
+    rrc.w w10,w10
+    rrc.w w9,w9
+    rrc.w w8,w8
+    dec.w w7,w7
+    bra nz,___adddf3_aligniter
+___adddf3_aligned:
+    add.w w0,w8,w0
+    addc.w w1,w9,w1
+    addc.w w2,w10,w2
+    addc.w w3,w11,w3
+    btss.w w3,#15
+    bra ___adddf3_normalizesum
+    com.w w0,w0
+    com.w w1,w1
+    com.w w2,w2
+    com.w w3,w3
+    add.w w0,#1,w0
+    addc.w w1,#0,w1
+    addc.w w2,#0,w2
+    addc.w w3,#0,w3
+___adddf3_normalizesum:
+    btss.w w3,#5
+    bra ___adddf3_checknormal
+    ior.w w5,w13,w5
+    ior.w w5,w4,w5
+    and.w w0,#1,w4
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    inc.w w6,w6
+    bra ___adddf3_round
+___adddf3_checknormal:
+    btsc.w w3,#4
+    bra ___adddf3_discardguard
+___adddf3_underflow:
+    cp0.w w6
+    bra le,___adddf3_round
+    dec.w w6,w6
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+    ior.w w0,w13,w0
+    btsc.w w3,#4
+    bra ___adddf3_round
+___adddf3_normalizeloop:
+    cp0.w w6
+    bra le,___adddf3_normalizeexit
+    ior.w w0,w1,w7
+    ior.w w7,w2,w7
+    ior.w w7,w3,w7
+    bra nz,___adddf3_normalizeexpok
+    clr.w w6
+    bra ___adddf3_normalizeexit
+___adddf3_normalizeexpok:
+    dec.w w6,w6
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+    btss.w w3,#4
+    bra ___adddf3_normalizeloop
+___adddf3_normalizeexit:
+    clr.w w4
+    clr.w w5
+    bra ___adddf3_round
+___adddf3_discardguard:
+    ior.w w5,w4,w5
+    mov.w w13,w4
+___adddf3_round:
+    rcall __dpack
+___adddf3_signoff:
+    bclr.w w3,#15
+    btsc.w w12,#15
+    bset.w w3,#15
+    bra __dunpack2_restoreexit
+___adddf3_aisinfinite:
+    btss.w w1,#2
+    bra ___adddf3_returnab
+    btss.w w13,#15
+    bra ___adddf3_returnab
+    bra __dunpack2_dreturnnan
+___adddf3_returnab:
+    add.w w8,#4,w8
+    mov.d [w8++],w0
+    mov.d [w8],w2
+    bra __dunpack2_restoreexit
+)";

@@ -1,6 +1,6 @@
 // The texts of the double-precision core routines of the float runtime: the
 // unpacking into a record of the caller's frame, the packing with rounding,
-// the NaN choice and the classification. Each is the whole routine as the
+// the NaN choice and the classification, and addition. Each is the whole routine as the
 // library takes it (Emit_Library_Text), in lower case; the emitter table
 // names them in its rows.
 #pragma once
@@ -10,3 +10,4 @@ extern const char Float_Routine_dunpack[];
 extern const char Float_Routine_dpack[];
 extern const char Float_Routine_dtype[];
 extern const char Float_Routine_dPropagateNaN[];
+extern const char Float_Routine_adddf3[];

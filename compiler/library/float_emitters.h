@@ -72,7 +72,7 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"dmodrem", "__dmodrem", nullptr},
     {"divdf3", "___divdf3", nullptr},
     {"muldf3", "___muldf3", nullptr},
-    {"adddf3", "___adddf3", nullptr},
+    {"adddf3", "___adddf3", nullptr, Float_Routine_adddf3},
     {"fixdfsi", "___fixdfsi", nullptr},
     {"fixunsdfsi", "___fixunsdfsi", nullptr},
     {"floatsidf", "___floatsidf", nullptr},

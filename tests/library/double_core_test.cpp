@@ -39,6 +39,18 @@ uint64_t Chosen_NaN(uint64_t a, uint64_t b)
     return b | QuietBit;
 }
 
+constexpr uint64_t DefaultNaN = 0x7FFFFFFFFFFFFFFFu;
+constexpr uint64_t SignBit = 0x8000000000000000u;
+
+// The sum of the host (SSE: one rounding), with the runtime's NaNs.
+uint64_t Add_Ref(uint64_t a, uint64_t b)
+{
+    if (Is_NaN(a) || Is_NaN(b))
+        return Chosen_NaN(a, b);
+    const uint64_t r = Bits(Dbl(a) + Dbl(b));
+    return Is_NaN(r) ? DefaultNaN : r;
+}
+
 // The packing form rounded once by the host: significand, round bit and
 // sticky flag as an exact long double, scaled and then rounded to double.
 uint64_t Pack_Ref(uint64_t significand, int round, int sticky, int16_t exponent)
@@ -96,7 +108,7 @@ protected:
     static sim24::Machine* Build()
     {
         Reset_Library_State();
-        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype})
+        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -246,7 +258,57 @@ protected:
         EXPECT_EQ(m.read16(static_cast<uint16_t>(seen + 2)), Class_Of(b));
         EXPECT_EQ(m.read16(static_cast<uint16_t>(seen + 6)), m.read16(static_cast<uint16_t>(seen + 4)) + 20);
     }
+    static void Check_Sum(const char* label, uint64_t a, uint64_t b, uint64_t want)
+    {
+        const TRun r = Call(label,
+                            {{0, Word(a, 0)}, {1, Word(a, 1)}, {2, Word(a, 2)}, {3, Word(a, 3)}, {4, Word(b, 0)},
+                             {5, Word(b, 1)}, {6, Word(b, 2)}, {7, Word(b, 3)}},
+                            0x7F00, Hex(a) + "," + Hex(b));
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << label << " " << Hex(a) << "," << Hex(b);
+    }
+
+    static void Check_Add_Sub(uint64_t a, uint64_t b)
+    {
+        Check_Sum("___adddf3", a, b, Add_Ref(a, b));
+        Check_Sum("___subdf3", a, b, Add_Ref(a, b ^ SignBit));
+    }
 };
+
+// A 52-bit fraction of runs of ones and zeros.
+uint64_t Runs(std::mt19937_64& random)
+{
+    uint64_t fraction = 0;
+    for (int at = 0; at < 52;) {
+        const int length = 1 + static_cast<int>(random() % 20);
+        if (random() & 1)
+            for (int i = at; i < at + length && i < 52; ++i)
+                fraction |= 1ull << i;
+        at += length;
+    }
+    return fraction;
+}
+
+// Half uniform bit patterns; half with exponents within 60 of each other,
+// some with fractions of runs, some subnormal or near the overflow.
+std::pair<uint64_t, uint64_t> Random_Double_Pair(std::mt19937_64& random, int i)
+{
+    uint64_t a = random(), b = random();
+    if (i % 2 == 0)
+        return {a, b};
+    if (i % 6 == 1) {
+        a = (a & ~0x000FFFFFFFFFFFFFu) | Runs(random);
+        b = (b & ~0x000FFFFFFFFFFFFFu) | Runs(random);
+    }
+    int ea = static_cast<int>((a >> 52) & 0x7FF) % 2047;
+    if (i % 10 == 3)
+        ea = static_cast<int>(random() % 3);
+    if (i % 10 == 5)
+        ea = 2040 + static_cast<int>(random() % 7);
+    const int eb = std::clamp(ea + static_cast<int>(random() % 121) - 60, 0, 2046);
+    a = (a & 0x800FFFFFFFFFFFFFu) | (static_cast<uint64_t>(ea) << 52);
+    b = (b & 0x800FFFFFFFFFFFFFu) | (static_cast<uint64_t>(eb) << 52);
+    return {a, b};
+}
 
 std::vector<uint64_t> Special_Doubles()
 {
@@ -312,6 +374,49 @@ TEST_F(DoubleCore, BinaryUnpackAndNaNExits)
     EXPECT_EQ(Hex(Quad(r.W)), Hex(0x7FFFFFFFFFFFFFFFu));
 }
 
+TEST_F(DoubleCore, AdditionGrid)
+{
+    const std::vector<uint64_t> values = Special_Doubles();
+    for (uint64_t a : values)
+        for (uint64_t b : values)
+            Check_Add_Sub(a, b);
+}
+
+TEST_F(DoubleCore, AdditionEdgeRows)
+{
+    const double ulp = std::ldexp(1.0, -52);
+    struct TRow {
+        const char* Label;
+        uint64_t A, B, Want;
+    };
+    const TRow rows[] = {
+        {"___adddf3", Bits(1.0), Bits(2.0), 0x4008000000000000u},
+        {"___subdf3", Bits(1.0), Bits(1.0), 0},
+        {"___subdf3", SignBit, 0, SignBit},
+        {"___adddf3", SignBit, SignBit, SignBit},
+        {"___adddf3", 0, SignBit, 0},
+        {"___adddf3", Bits(1.0), Bits(std::ldexp(1.0, -55)), Bits(1.0)},
+        {"___adddf3", Bits(1.0), Bits(std::ldexp(1.0, -54)), Bits(1.0)},
+        {"___adddf3", Bits(1.0), Bits(std::ldexp(1.0, -53)), Bits(1.0)},
+        {"___adddf3", Bits(1.0), Bits(std::ldexp(1.0, -53) + std::ldexp(1.0, -105)), Bits(1.0 + ulp)},
+        {"___adddf3", Bits(1.0 + ulp), Bits(std::ldexp(1.0, -53)), Bits(1.0 + 2 * ulp)},
+        {"___adddf3", 0x03B0000000000000u, 0x03AFFFFFFFFFFFFFu, 0x03C0000000000000u},
+        {"___subdf3", Bits(1.0), Bits(1.0 - std::ldexp(1.0, -53)), 0x3CA0000000000000u},
+        {"___adddf3", 0x7FEFFFFFFFFFFFFFu, 0x7FEFFFFFFFFFFFFFu, 0x7FF0000000000000u},
+        {"___adddf3", 0x0010000000000000u, 0x800FFFFFFFFFFFFFu, 1},
+        {"___adddf3", 8, 1, 9},
+        {"___adddf3", 0x7FF0000000000000u, 0xFFF0000000000000u, DefaultNaN},
+        {"___subdf3", 0x7FF0000000000000u, 0x7FF0000000000000u, DefaultNaN},
+        {"___adddf3", 0x7FF0000000000000u, Bits(1.0), 0x7FF0000000000000u},
+        {"___adddf3", Bits(1.0), 0xFFF0000000000000u, 0xFFF0000000000000u},
+        {"___subdf3", Bits(1.0), 0x7FF0000000000001u, 0xFFF8000000000001u},
+        {"___adddf3", 0, 0x800FFFFFFFFFFFFFu, 0x800FFFFFFFFFFFFFu},
+        {"___adddf3", SignBit, 1, 1},
+    };
+    for (const TRow& row : rows)
+        Check_Sum(row.Label, row.A, row.B, row.Want);
+}
+
 void Random_Run(int count, uint32_t seed)
 {
     struct TRunner : DoubleCore {
@@ -324,6 +429,8 @@ void Random_Run(int count, uint32_t seed)
                     x &= 0x800FFFFFFFFFFFFFu >> (random() % 52);   // subnormal
                 if (i % 4 == 2)
                     x |= 0x7FF0000000000000u;                      // infinite or NaN
+                const auto [a, b] = Random_Double_Pair(random, i);
+                Check_Add_Sub(a, b);
                 Check_Unpack(x);
                 Check_Type(x);
                 Check_Binary(x, random() >> (i % 3 == 0 ? 1 : 0));
