@@ -396,3 +396,335 @@ ___adddf3_returnab:
     mov.d [w8],w2
     bra __dunpack2_restoreexit
 )";
+
+// ---- Conversions -------------------------------------------------------------------
+
+extern const char Float_Routine_fixdfsi[] = R"(
+.global ___fixdfsi
+___fixdfsi:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    push.d w4
+    push.d w6
+    mov.d w0,w8
+    mov.d w2,w10
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    btsc.w w0,#7
+    bclr.w w11,#15
+    mov.w #1054,w1
+    cp.w w2,w1
+    bra ge,___fixdfsi_overflow
+    mov.w #1023,w1
+    cp.w w2,w1
+    bra lt,___fixdfsi_underflow
+    mov.w #1059,w3
+    sub.w w3,w2,w3
+    mov.w w5,w0
+    mov.w w6,w1
+    mov.w w7,w2
+___fixdfsi_shiftrightloop:
+    lsr.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    dec.w w3,w3
+    bra nz,___fixdfsi_shiftrightloop
+___fixdfsi_setsign:
+    btss.w w11,#15
+    bra ___fixdfsi_exit
+    com.w w0,w0
+    com.w w1,w1
+    add.w w0,#1,w0
+    addc.w w1,#0,w1
+    bra ___fixdfsi_exit
+___fixdfsi_overflow:
+    setm.w w0
+    mov.w #0x7fff,w1
+    btss.w w11,#15
+    bra ___fixdfsi_exit
+    clr.w w0
+    mov.w #0x8000,w1
+    bra ___fixdfsi_exit
+___fixdfsi_underflow:
+    clr.w w0
+    clr.w w1
+___fixdfsi_exit:
+    pop.d w6
+    pop.d w4
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+)";
+
+extern const char Float_Routine_fixunsdfsi[] = R"(
+.global ___fixunsdfsi
+___fixunsdfsi:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    push.d w4
+    push.d w6
+    mov.d w0,w8
+    mov.d w2,w10
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    btsc.w w0,#7
+    bclr.w w11,#15
+    btsc.w w11,#15
+    bra ___fixunsdfsi_underflow
+    mov.w #1055,w1
+    cp.w w2,w1
+    bra ge,___fixunsdfsi_overflow
+    mov.w #1023,w1
+    cp.w w2,w1
+    bra lt,___fixunsdfsi_underflow
+    mov.w #1059,w3
+    sub.w w3,w2,w3
+    mov.w w5,w0
+    mov.w w6,w1
+    mov.w w7,w2
+___fixunsdfsi_shiftrightloop:
+    lsr.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    dec.w w3,w3
+    bra nz,___fixunsdfsi_shiftrightloop
+    bra ___fixunsdfsi_exit
+___fixunsdfsi_overflow:
+    clr.w w0
+    mov.w #0x8000,w1
+    bra ___fixunsdfsi_exit
+___fixunsdfsi_underflow:
+    clr.w w0
+    clr.w w1
+___fixunsdfsi_exit:
+    pop.d w6
+    pop.d w4
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+)";
+
+extern const char Float_Routine_floatsidf[] = R"(
+.global ___floatsidf
+___floatsidf:
+    asr.w w1,#15,w2
+    mov.w w2,w3
+    bra ___floatdidf
+)";
+
+extern const char Float_Routine_floatdidf[] = R"(
+.global ___floatdidf
+___floatdidf:
+    push.w w8
+    push.d w4
+    push.d w6
+    mov.w w3,w8
+    btss.w w3,#15
+    bra ___floatdidf_notspecial
+___floatdidf_negative:
+    com.w w0,w0
+    com.w w1,w1
+    com.w w2,w2
+    com.w w3,w3
+    add.w w0,#1,w0
+    addc.w w1,#0,w1
+    addc.w w2,#0,w2
+    addc.w w3,#0,w3
+___floatdidf_notspecial:
+    rcall ___floatundidf
+    btsc.w w8,#15
+    bset.w w3,#15
+    pop.d w6
+    pop.d w4
+    pop.w w8
+    return
+)";
+
+// Whole words first while the top word is empty, then single places: right
+// while bits above 52 are set (the bits that leave kept as round bit and
+// sticky flag), left until the leading one reaches bit 52.
+extern const char Float_Routine_floatundidf[] = R"(
+.global ___floatundidf
+___floatundidf:
+    push.d w8
+    push.d w4
+    push.d w6
+    ior.w w0,w1,w4
+    ior.w w4,w2,w4
+    ior.w w4,w3,w4
+    bra z,___floatundidf_return0
+    mov.w #1075,w6
+    clr.w w4
+    clr.w w5
+___floatundidf_fixshift:
+    cp0.w w3
+    bra nz,___floatundidf_shiftright
+    mov.w w2,w3
+    mov.w w1,w2
+    mov.w w0,w1
+    clr.w w0
+    sub.w #16,w6
+    bra ___floatundidf_fixshift
+___floatundidf_shiftright:
+    lsr.w w3,#5,w7
+    bra z,___floatundidf_shiftleft
+    ior.w w5,w4,w5
+    and.w w0,#1,w4
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    inc.w w6,w6
+    bra ___floatundidf_shiftright
+___floatundidf_shiftleft:
+    btsc.w w3,#4
+    bra ___floatundidf_round
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+    dec.w w6,w6
+    bra ___floatundidf_shiftleft
+___floatundidf_round:
+    rcall __dpack
+___floatundidf_return0:
+    pop.d w6
+    pop.d w4
+    pop.d w8
+    return
+)";
+
+// The 53-bit significand cut to 24 bits: the round bit is bit 28, the
+// sticky flag the OR of bits 0 to 27; __fpack rounds and packs.
+extern const char Float_Routine_truncdfsf2[] = R"(
+.global ___truncdfsf2
+___truncdfsf2:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    push.d w4
+    push.d w6
+    mov.d w0,w10
+    mov.d w2,w12
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    btsc.w w0,#7
+    bra ___truncdfsf2_xisnan
+    btsc.w w0,#2
+    bra ___truncdfsf2_xisinf
+    btsc.w w0,#0
+    bra ___truncdfsf2_xiszero
+___truncdfsf2_align:
+    mov.w #896,w1
+    sub.w w2,w1,w11
+    lsr.w w5,#12,w2
+    and.w w2,#1,w2
+    mov.w #0x0fff,w3
+    and.w w5,w3,w3
+    ior.w w3,w4,w3
+    bra z,1f
+    mov.w #1,w3
+1:
+    lsr.w w5,#13,w8
+    sl.w w6,#3,w0
+    ior.w w8,w0,w8
+    lsr.w w6,#13,w9
+    sl.w w7,#3,w0
+    ior.w w9,w0,w9
+    rcall __fpack
+___truncdfsf2_signoff:
+    btsc.w w13,#15
+    bset.w w1,#15
+___truncdfsf2_exit:
+    pop.d w6
+    pop.d w4
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+___truncdfsf2_xisnan:
+    setm.w w0
+    mov.w #0x7fff,w1
+    bra ___truncdfsf2_exit
+___truncdfsf2_xisinf:
+    clr.w w0
+    mov.w #0x7f80,w1
+    bra ___truncdfsf2_signoff
+___truncdfsf2_xiszero:
+    clr.w w0
+    clr.w w1
+    bra ___truncdfsf2_signoff
+)";
+
+extern const char Float_Routine_extendsfdf2[] = R"(
+.global ___extendsfdf2
+___extendsfdf2:
+    push.d w4
+    push.d w6
+    mov.w w1,w7
+    rcall __funpack
+    btsc.w w4,#7
+    bra ___extendsfdf2_xisnan
+    btsc.w w4,#2
+    bra ___extendsfdf2_xisinf
+    btsc.w w4,#0
+    bra 1f
+    mov.d w0,w2
+    clr.w w0
+    clr.w w1
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    mov.w #896,w6
+    add.w w5,w6,w5
+    sl.w w5,#4,w5
+    and.w #0xf,w3
+    ior.w w3,w5,w3
+___extendsfdf2_signoff:
+    btsc.w w7,#15
+    bset.w w3,#15
+___extendsfdf2_exit:
+    pop.d w6
+    pop.d w4
+    return
+___extendsfdf2_xisnan:
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x7fff,w3
+    bra ___extendsfdf2_exit
+___extendsfdf2_xisinf:
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x7ff0,w3
+    bra ___extendsfdf2_signoff
+1:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra ___extendsfdf2_signoff
+)";

@@ -1,6 +1,6 @@
 // The texts of the double-precision core routines of the float runtime: the
 // unpacking into a record of the caller's frame, the packing with rounding,
-// the NaN choice and the classification, and addition. Each is the whole routine as the
+// the NaN choice and the classification, addition and the conversions. Each is the whole routine as the
 // library takes it (Emit_Library_Text), in lower case; the emitter table
 // names them in its rows.
 #pragma once
@@ -11,3 +11,10 @@ extern const char Float_Routine_dpack[];
 extern const char Float_Routine_dtype[];
 extern const char Float_Routine_dPropagateNaN[];
 extern const char Float_Routine_adddf3[];
+extern const char Float_Routine_fixdfsi[];
+extern const char Float_Routine_fixunsdfsi[];
+extern const char Float_Routine_floatsidf[];
+extern const char Float_Routine_floatdidf[];
+extern const char Float_Routine_floatundidf[];
+extern const char Float_Routine_truncdfsf2[];
+extern const char Float_Routine_extendsfdf2[];

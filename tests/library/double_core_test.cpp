@@ -51,6 +51,39 @@ uint64_t Add_Ref(uint64_t a, uint64_t b)
     return Is_NaN(r) ? DefaultNaN : r;
 }
 
+uint32_t Fix_Ref(uint64_t x)
+{
+    if (Is_NaN(x))
+        return 0x7FFFFFFFu;
+    const double v = Dbl(x);
+    if (v >= 2147483648.0)
+        return 0x7FFFFFFFu;
+    if (v <= -2147483648.0)
+        return 0x80000000u;
+    return static_cast<uint32_t>(static_cast<int32_t>(v));
+}
+
+uint32_t Fixuns_Ref(uint64_t x)
+{
+    if (Is_NaN(x))
+        return 0x80000000u;
+    if (x & SignBit)
+        return 0;
+    const double v = Dbl(x);
+    return v >= 4294967296.0 ? 0x80000000u : static_cast<uint32_t>(v);
+}
+
+uint32_t Trunc_Ref(uint64_t x)
+{
+    return Is_NaN(x) ? 0x7FFFFFFFu : std::bit_cast<uint32_t>(static_cast<float>(Dbl(x)));
+}
+
+uint64_t Extend_Ref(uint32_t f)
+{
+    const bool nan = (f & 0x7F800000u) == 0x7F800000u && (f & 0x7FFFFFu) != 0;
+    return nan ? DefaultNaN : Bits(static_cast<double>(std::bit_cast<float>(f)));
+}
+
 // The packing form rounded once by the host: significand, round bit and
 // sticky flag as an exact long double, scaled and then rounded to double.
 uint64_t Pack_Ref(uint64_t significand, int round, int sticky, int16_t exponent)
@@ -108,7 +141,8 @@ protected:
     static sim24::Machine* Build()
     {
         Reset_Library_State();
-        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3})
+        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
+                                         &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -267,6 +301,33 @@ protected:
         EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << label << " " << Hex(a) << "," << Hex(b);
     }
 
+    // The conversions keep W4 to W14.
+    static uint64_t Convert(const char* label, uint64_t x, int words)
+    {
+        const TRun r = words == 4   ? Call(label, {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}}, 0x7FF0, Hex(x))
+                       : words == 2 ? Call(label, {{0, Word(x, 0)}, {1, Word(x, 1)}}, 0x7FF0, Hex(x))
+                                    : Call(label, {{0, Word(x, 0)}}, 0x7FF0, Hex(x));
+        return Quad(r.W);
+    }
+
+    static void Check_From_Double(uint64_t x)
+    {
+        EXPECT_EQ(Hex(Convert("___fixdfsi", x, 4) & 0xFFFFFFFFu), Hex(Fix_Ref(x))) << "fixdfsi " << Hex(x);
+        EXPECT_EQ(Hex(Convert("___fixunsdfsi", x, 4) & 0xFFFFFFFFu), Hex(Fixuns_Ref(x))) << "fixunsdfsi " << Hex(x);
+        EXPECT_EQ(Hex(Convert("___truncdfsf2", x, 4) & 0xFFFFFFFFu), Hex(Trunc_Ref(x))) << "truncdfsf2 " << Hex(x);
+    }
+
+    static void Check_To_Double(uint64_t n)
+    {
+        const uint32_t low = static_cast<uint32_t>(n);
+        EXPECT_EQ(Hex(Convert("___floatsidf", low, 2)), Hex(Bits(static_cast<double>(static_cast<int32_t>(low)))))
+            << "floatsidf " << Hex(n);
+        EXPECT_EQ(Hex(Convert("___floatdidf", n, 4)), Hex(Bits(static_cast<double>(static_cast<int64_t>(n)))))
+            << "floatdidf " << Hex(n);
+        EXPECT_EQ(Hex(Convert("___floatundidf", n, 4)), Hex(Bits(static_cast<double>(n)))) << "floatundidf " << Hex(n);
+        EXPECT_EQ(Hex(Convert("___extendsfdf2", low, 2)), Hex(Extend_Ref(low))) << "extendsfdf2 " << Hex(n);
+    }
+
     static void Check_Add_Sub(uint64_t a, uint64_t b)
     {
         Check_Sum("___adddf3", a, b, Add_Ref(a, b));
@@ -417,6 +478,44 @@ TEST_F(DoubleCore, AdditionEdgeRows)
         Check_Sum(row.Label, row.A, row.B, row.Want);
 }
 
+TEST_F(DoubleCore, ConversionRows)
+{
+    for (uint64_t x : Special_Doubles()) {
+        Check_From_Double(x);
+        Check_To_Double(x);
+    }
+    for (double v : {2147483647.9, 2147483648.0, -2147483648.0, -2147483649.0, -0.9, -1.5, 4294967295.0, 4294967296.0,
+                     -1.0, 1.9, 0.5, 1.0, 1e300, -1e-300, 1.0 + std::ldexp(1.0, -24),
+                     1.0 + std::ldexp(1.0, -24) + std::ldexp(1.0, -52), std::ldexp(1.0, 128), std::ldexp(1.0, -149),
+                     std::ldexp(1.0, -150), std::ldexp(1.5, -150), std::ldexp(1.0, -126) * (1 - std::ldexp(1.0, -24))})
+        Check_From_Double(Bits(v));
+    EXPECT_EQ(Fix_Ref(Bits(-2147483649.0)), 0x80000000u);
+    EXPECT_EQ(Fix_Ref(0xFFF8000000000000u), 0x7FFFFFFFu);
+    for (uint64_t n : {0ull, 1ull, ~0ull, 0x7FFFFFFFull, 0xFFFFFFFF80000000ull, 0x8000000000000000ull, (1ull << 53) + 1,
+                       (1ull << 53) + 3, 0x7FFFFFFFFFFFFFFFull, 0x0000000000000001ull << 40, 0x8000000000000001ull,
+                       0x00000001ull, 0x80000000ull, 0x7F800001ull, 0xFF800000ull, 0x807FFFFFull})
+        Check_To_Double(n);
+    EXPECT_EQ(Convert("___floatundidf", ~0ull, 4), 0x43F0000000000000u);
+    EXPECT_EQ(Convert("___floatdidf", 0x8000000000000000ull, 4), 0xC3E0000000000000u);
+    EXPECT_EQ(Convert("___extendsfdf2", 1, 2), 0x36A0000000000000u);
+}
+
+// The library's own chains of small integers into double.
+TEST_F(DoubleCore, ByteAndWordToDouble)
+{
+    for (uint16_t v : {0, 127, 128, 255}) {
+        const uint16_t w0 = static_cast<uint16_t>(0xA500 | v);
+        EXPECT_EQ(Dbl(Convert("__s08_Double_", w0, 1)), static_cast<double>(static_cast<int8_t>(v))) << v;
+        EXPECT_EQ(Dbl(Convert("__u08_Double_", w0, 1)), static_cast<double>(v)) << v;
+    }
+    for (uint16_t v : {0, 127, 128, 255, 32767, 32768, 65535}) {
+        EXPECT_EQ(Dbl(Convert("__s16_Double_", v, 1)), static_cast<double>(static_cast<int16_t>(v))) << v;
+        EXPECT_EQ(Dbl(Convert("__u16_Double_", v, 1)), static_cast<double>(v)) << v;
+    }
+    for (uint32_t n : {0u, 1u, 0x80000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(Dbl(Convert("__u32_Double_", n, 2)), static_cast<double>(n)) << n;
+}
+
 void Random_Run(int count, uint32_t seed)
 {
     struct TRunner : DoubleCore {
@@ -431,6 +530,9 @@ void Random_Run(int count, uint32_t seed)
                     x |= 0x7FF0000000000000u;                      // infinite or NaN
                 const auto [a, b] = Random_Double_Pair(random, i);
                 Check_Add_Sub(a, b);
+                // Magnitudes around the 32-bit range, and integers of every length.
+                Check_From_Double(i % 2 ? a : (a & 0x800FFFFFFFFFFFFFu) | ((1000 + random() % 90) << 52));
+                Check_To_Double(b >> (random() % 64));
                 Check_Unpack(x);
                 Check_Type(x);
                 Check_Binary(x, random() >> (i % 3 == 0 ? 1 : 0));
