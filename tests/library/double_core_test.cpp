@@ -142,7 +142,8 @@ protected:
     {
         Reset_Library_State();
         for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
-                                         &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double})
+                                         &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
+                                         &R::nearestl})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -514,6 +515,25 @@ TEST_F(DoubleCore, ByteAndWordToDouble)
     }
     for (uint32_t n : {0u, 1u, 0x80000000u, 0xFFFFFFFFu})
         EXPECT_EQ(Dbl(Convert("__u32_Double_", n, 2)), static_cast<double>(n)) << n;
+}
+
+// The nearest whole number, ties to even, the sign kept, a NaN quieted.
+TEST_F(DoubleCore, NearestWholeNumber)
+{
+    auto check = [](uint64_t x) {
+        const uint64_t want = Is_NaN(x) ? x | QuietBit : Bits(std::nearbyint(Dbl(x)));
+        const TRun r = Call("__nearestl", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}}, 0x7F00, Hex(x));
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << Hex(x);
+    };
+    for (double v : {2.5, 3.5, -2.5, 0.49999999999999994, 0.5, -0.5, -0.3, 4503599627370497.0, 4503599627370495.5,
+                     -4503599627370495.5, 1e300})
+        check(Bits(v));
+    for (uint64_t x : Special_Doubles())
+        check(x);
+    EXPECT_EQ(std::nearbyint(-2.5), -2.0);
+    std::mt19937_64 random(3403);
+    for (int i = 0; i < 500; ++i)
+        check((random() & 0x800FFFFFFFFFFFFFu) | ((1010 + random() % 50) << 52));
 }
 
 void Random_Run(int count, uint32_t seed)
