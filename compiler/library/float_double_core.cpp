@@ -728,3 +728,103 @@ ___extendsfdf2_xisinf:
     mul.uu w2,#0,w2
     bra ___extendsfdf2_signoff
 )";
+
+// ---- Comparisons -------------------------------------------------------------------
+
+// Each entry pushes the value it returns for an unordered pair, calls the
+// common body and sets the flags from W0: N for -1, Z for 0, OV clear.
+extern const char Float_Routine_nedf2[] = R"(
+.global ___nedf2
+___nedf2:
+    clr.w [w15++]
+    rcall __dcompare
+    dec2.w w15,w15
+    cp0.w w0
+    return
+)";
+
+extern const char Float_Routine_gtdf2[] = R"(
+.global ___gtdf2
+.global ___gedf2
+___gtdf2:
+___gedf2:
+    setm.w [w15++]
+    rcall __dcompare
+    dec2.w w15,w15
+    cp0.w w0
+    return
+)";
+
+extern const char Float_Routine_eqdf2[] = R"(
+.global ___eqdf2
+.global ___ltdf2
+.global ___ledf2
+___eqdf2:
+___ltdf2:
+___ledf2:
+    setm.w [w15]
+    bclr.w [w15],#15
+    inc2.w w15,w15
+    rcall __dcompare
+    dec2.w w15,w15
+    cp0.w w0
+    return
+)";
+
+// A in W0 to W3, B in W4 to W7, the entry's value for an unordered pair in
+// the word below the return address. B is kept in W8 to W11 and A moves to
+// W4 to W7. Same signs order like the patterns, reversed when negative; +0
+// and -0 are equal.
+extern const char Float_Routine_dcompare[] = R"(
+.global __dcompare
+__dcompare:
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w4,w8
+    mov.d w6,w10
+    push.d w0
+    push.d w2
+    rcall __dtype
+    mov.w w4,w12
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall __dtype
+    mov.w w4,w13
+    pop.d w6
+    pop.d w4
+    ior.w w12,w13,w0
+    btss.w w0,#7
+    bra 1f
+    mov.w [w15-18],w0
+    bra __dcompare_exit
+1:
+    xor.w w7,w11,w1
+    btss.w w1,#15
+    bra __dcompare_comparemag
+    and.w w12,w13,w1
+    btsc.w w1,#0
+    bra __dcompare_returnequal
+    mov.w #1,w0
+    bra __dcompare_adjust
+__dcompare_comparemag:
+    sub.w w4,w8,w0
+    subb.w w5,w9,w1
+    subb.w w6,w10,w2
+    subb.w w7,w11,w3
+    bra z,__dcompare_returnequal
+    mov.w #1,w0
+    bra c,__dcompare_adjust
+    setm.w w0
+__dcompare_adjust:
+    btsc.w w7,#15
+    neg.w w0,w0
+    bra __dcompare_exit
+__dcompare_returnequal:
+    clr.w w0
+__dcompare_exit:
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    return
+)";

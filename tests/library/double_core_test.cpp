@@ -143,7 +143,7 @@ protected:
         Reset_Library_State();
         for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
                                          &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
-                                         &R::nearestl})
+                                         &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -327,6 +327,36 @@ protected:
             << "floatdidf " << Hex(n);
         EXPECT_EQ(Hex(Convert("___floatundidf", n, 4)), Hex(Bits(static_cast<double>(n)))) << "floatundidf " << Hex(n);
         EXPECT_EQ(Hex(Convert("___extendsfdf2", low, 2)), Hex(Extend_Ref(low))) << "extendsfdf2 " << Hex(n);
+    }
+
+    // The six entries: -1, 0 or 1 as the host orders the pair (+0 = -0),
+    // each entry's own value when it is unordered, the flags from W0.
+    static void Check_Compare(uint64_t a, uint64_t b)
+    {
+        struct TEntry {
+            const char* Label;
+            int Unordered;   // 2: any value from 1 to 32767
+        };
+        const TEntry entries[] = {{"___nedf2", 0}, {"___gtdf2", -1}, {"___gedf2", -1},
+                                  {"___eqdf2", 2}, {"___ltdf2", 2},  {"___ledf2", 2}};
+        const bool ordered = !Is_NaN(a) && !Is_NaN(b);
+        const int order = !ordered ? 0 : Dbl(a) < Dbl(b) ? -1 : Dbl(a) > Dbl(b) ? 1 : 0;
+        for (const TEntry& entry : entries) {
+            const std::string what = std::string(entry.Label) + " " + Hex(a) + "," + Hex(b);
+            const TRun r = Call(entry.Label,
+                                {{0, Word(a, 0)}, {1, Word(a, 1)}, {2, Word(a, 2)}, {3, Word(a, 3)}, {4, Word(b, 0)},
+                                 {5, Word(b, 1)}, {6, Word(b, 2)}, {7, Word(b, 3)}},
+                                0x7F00, what);
+            const int16_t got = static_cast<int16_t>(r.W[0]);
+            if (ordered || entry.Unordered != 2) {
+                EXPECT_EQ(got, ordered ? order : entry.Unordered) << what;
+            } else {
+                EXPECT_GT(got, 0) << what;
+            }
+            EXPECT_EQ(Machine().n(), got < 0) << what;
+            EXPECT_EQ(Machine().z(), got == 0) << what;
+            EXPECT_FALSE(Machine().ov()) << what;
+        }
     }
 
     static void Check_Add_Sub(uint64_t a, uint64_t b)
@@ -536,6 +566,17 @@ TEST_F(DoubleCore, NearestWholeNumber)
         check((random() & 0x800FFFFFFFFFFFFFu) | ((1010 + random() % 50) << 52));
 }
 
+TEST_F(DoubleCore, CompareGrid)
+{
+    std::vector<uint64_t> values = Special_Doubles();
+    values.push_back(0xFFEFFFFFFFFFFFFFu);
+    values.push_back(Bits(2.0));
+    values.push_back(Bits(-2.0));
+    for (uint64_t a : values)
+        for (uint64_t b : values)
+            Check_Compare(a, b);
+}
+
 void Random_Run(int count, uint32_t seed)
 {
     struct TRunner : DoubleCore {
@@ -550,6 +591,7 @@ void Random_Run(int count, uint32_t seed)
                     x |= 0x7FF0000000000000u;                      // infinite or NaN
                 const auto [a, b] = Random_Double_Pair(random, i);
                 Check_Add_Sub(a, b);
+                Check_Compare(a, i % 8 == 3 ? a : b);
                 // Magnitudes around the 32-bit range, and integers of every length.
                 Check_From_Double(i % 2 ? a : (a & 0x800FFFFFFFFFFFFFu) | ((1000 + random() % 90) << 52));
                 Check_To_Double(b >> (random() % 64));
