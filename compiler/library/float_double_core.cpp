@@ -828,3 +828,317 @@ __dcompare_exit:
     pop.d w8
     return
 )";
+
+// ---- Multiplication and division -------------------------------------------------
+
+// Restoring division, 55 steps: the quotient of the significands scaled by
+// 2^54 has 54 or 55 bits; the last bit below the 53 kept ones is the round
+// bit, the rest and the final remainder make the sticky flag.
+extern const char Float_Routine_divdf3[] = R"(
+.global ___divdf3
+___divdf3:
+    lnk #20 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    xor.w w3,w7,w12
+    rcall __dunpack2
+    btsc.w w0,#2
+    bra ___divdf3_aisinfinite
+    btsc.w w1,#2
+    bra ___divdf3_returnzero
+    btsc.w w0,#0
+    bra ___divdf3_aiszero
+    btsc.w w1,#0
+    bra ___divdf3_returninf
+___divdf3_finitenonzero:
+    mov.w [w14+2],w6
+    mov.w [w14+22],w7
+    sub.w w6,w7,w6
+    push.w w6
+    add.w w14,#12,w0
+    add.w w0,#20,w1
+    mov.d [w0++],w4
+    mov.d [w0],w6
+    mov.d [w1++],w8
+    mov.d [w1],w10
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    mov.w #53 + 2,w13
+    bra ___divdf3_diventry
+___divdf3_divnext:
+    sl.w w4,w4
+    rlc.w w5,w5
+    rlc.w w6,w6
+    rlc.w w7,w7
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+___divdf3_diventry:
+    sub.w w4,w8,w4
+    subb.w w5,w9,w5
+    subb.w w6,w10,w6
+    subb.w w7,w11,w7
+    bra c,___divdf3_divloop
+    add.w w4,w8,w4
+    addc.w w5,w9,w5
+    addc.w w6,w10,w6
+    addc.w w7,w11,w7
+    dec.w w13,w13
+    bra nz,___divdf3_divnext
+    bra ___divdf3_divdone
+___divdf3_divloop:
+    bset.w w0,#0
+    dec.w w13,w13
+    bra nz,___divdf3_divnext
+___divdf3_divdone:
+    ior.w w4,w5,w5
+    ior.w w5,w6,w5
+    ior.w w5,w7,w5
+    bra z,___divdf3_stickyformed
+    mov.w #1,w5
+___divdf3_stickyformed:
+    pop.w w6
+    mov.w #1023-1,w4
+    add.w w6,w4,w6
+    btss.w w3,#6
+    bra ___divdf3_guardused
+    and.w w0,#1,w4
+    ior.w w5,w4,w5
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    inc.w w6,w6
+___divdf3_guardused:
+    and.w w0,#1,w4
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    rcall __dpack
+___divdf3_signoff:
+    bclr.w w3,#15
+    btsc.w w12,#15
+    bset.w w3,#15
+    bra __dunpack2_restoreexit
+___divdf3_aisinfinite:
+    btsc.w w1,#2
+    bra __dunpack2_dreturnnan
+    add.w w14,#4,w8
+    mov.d [w8++],w0
+    mov.d [w8],w2
+    bra ___divdf3_signoff
+___divdf3_aiszero:
+    btsc.w w1,#0
+    bra __dunpack2_dreturnnan
+___divdf3_returnzero:
+___divdf3_returnzerolo:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra ___divdf3_signoff
+___divdf3_returninf:
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x7ff0,w3
+    bra ___divdf3_signoff
+)";
+
+// The exact product of the two significands (below 2^106) is summed from
+// the sixteen 16 x 16-bit products into W4 (bits 0 to 15) to W10, each
+// carry passed up to the top word; the bits below the 53 kept ones give the
+// round bit and the sticky flag.
+extern const char Float_Routine_muldf3[] = R"(
+.global ___muldf3
+___muldf3:
+    lnk #20 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    xor.w w3,w7,w12
+    rcall __dunpack2
+    btsc.w w0,#2
+    bra ___muldf3_aisinfinite
+    btsc.w w1,#2
+    bra ___muldf3_bisinfinite
+    btsc.w w0,#0
+    bra ___muldf3_returna
+    btsc.w w1,#0
+    bra ___muldf3_returnb
+    mov.w [w14+2],w13
+    mov.w [w14+22],w0
+    add.w w13,w0,w13
+    mov.w #1023-1,w0
+    sub.w w13,w0,w13
+    mul.uu w4,#0,w4
+    mul.uu w6,#0,w6
+    mul.uu w8,#0,w8
+    clr.w w10
+    mov.w [w14+12],w0
+    mov.w [w14+32],w1
+    mul.uu w0,w1,w2
+    add.w w2,w4,w4
+    addc.w w3,w5,w5
+    addc.w w6,#0,w6
+    addc.w w7,#0,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+12],w0
+    mov.w [w14+34],w1
+    mul.uu w0,w1,w2
+    add.w w2,w5,w5
+    addc.w w3,w6,w6
+    addc.w w7,#0,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+12],w0
+    mov.w [w14+36],w1
+    mul.uu w0,w1,w2
+    add.w w2,w6,w6
+    addc.w w3,w7,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+12],w0
+    mov.w [w14+38],w1
+    mul.uu w0,w1,w2
+    add.w w2,w7,w7
+    addc.w w3,w8,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+14],w0
+    mov.w [w14+32],w1
+    mul.uu w0,w1,w2
+    add.w w2,w5,w5
+    addc.w w3,w6,w6
+    addc.w w7,#0,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+14],w0
+    mov.w [w14+34],w1
+    mul.uu w0,w1,w2
+    add.w w2,w6,w6
+    addc.w w3,w7,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+14],w0
+    mov.w [w14+36],w1
+    mul.uu w0,w1,w2
+    add.w w2,w7,w7
+    addc.w w3,w8,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+14],w0
+    mov.w [w14+38],w1
+    mul.uu w0,w1,w2
+    add.w w2,w8,w8
+    addc.w w3,w9,w9
+    addc.w w10,#0,w10
+    mov.w [w14+16],w0
+    mov.w [w14+32],w1
+    mul.uu w0,w1,w2
+    add.w w2,w6,w6
+    addc.w w3,w7,w7
+    addc.w w8,#0,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+16],w0
+    mov.w [w14+34],w1
+    mul.uu w0,w1,w2
+    add.w w2,w7,w7
+    addc.w w3,w8,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+16],w0
+    mov.w [w14+36],w1
+    mul.uu w0,w1,w2
+    add.w w2,w8,w8
+    addc.w w3,w9,w9
+    addc.w w10,#0,w10
+    mov.w [w14+16],w0
+    mov.w [w14+38],w1
+    mul.uu w0,w1,w2
+    add.w w2,w9,w9
+    addc.w w3,w10,w10
+    mov.w [w14+18],w0
+    mov.w [w14+32],w1
+    mul.uu w0,w1,w2
+    add.w w2,w7,w7
+    addc.w w3,w8,w8
+    addc.w w9,#0,w9
+    addc.w w10,#0,w10
+    mov.w [w14+18],w0
+    mov.w [w14+34],w1
+    mul.uu w0,w1,w2
+    add.w w2,w8,w8
+    addc.w w3,w9,w9
+    addc.w w10,#0,w10
+    mov.w [w14+18],w0
+    mov.w [w14+36],w1
+    mul.uu w0,w1,w2
+    add.w w2,w9,w9
+    addc.w w3,w10,w10
+    mov.w [w14+18],w0
+    mov.w [w14+38],w1
+    mul.uu w0,w1,w2
+    add.w w2,w10,w10
+    addc.w w3,w11,w11
+    btsc.w w10,#9
+    bra ___muldf3_formsticky
+    sl.w w4,w4
+    rlc.w w5,w5
+    rlc.w w6,w6
+    rlc.w w7,w7
+    rlc.w w8,w8
+    rlc.w w9,w9
+    rlc.w w10,w10
+    dec.w w13,w13
+___muldf3_formsticky:
+    and.w w7,#0xf,w0
+    ior.w w0,w4,w0
+    ior.w w0,w5,w0
+    ior.w w0,w6,w0
+    mov.w #0,w5
+    bra z,___muldf3_formrandsig
+    mov.w #1,w5
+___muldf3_formrandsig:
+    lsr.w w7,#4,w4
+    and.w w4,#1,w4
+    lsr.w w7,#5,w0
+    sl.w w8,#11,w1
+    ior.w w0,w1,w0
+    lsr.w w8,#5,w1
+    sl.w w9,#11,w2
+    ior.w w1,w2,w1
+    lsr.w w9,#5,w2
+    sl.w w10,#11,w3
+    ior.w w2,w3,w2
+    lsr.w w10,#5,w3
+    mov.w w13,w6
+    rcall __dpack
+___muldf3_signoff:
+    bclr.w w3,#15
+    btsc.w w12,#15
+    bset.w w3,#15
+    bra __dunpack2_restoreexit
+___muldf3_aisinfinite:
+    btsc.w w1,#0
+    bra __dunpack2_dreturnnan
+___muldf3_returna:
+___muldf3_returnab:
+    add.w w8,#4,w8
+    mov.d [w8++],w0
+    mov.d [w8],w2
+    bra ___muldf3_signoff
+___muldf3_bisinfinite:
+    btsc.w w0,#0
+    bra __dunpack2_dreturnnan
+___muldf3_returnb:
+    mov.w w9,w8
+    bra ___muldf3_returnab
+)";

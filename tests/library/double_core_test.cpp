@@ -42,14 +42,17 @@ uint64_t Chosen_NaN(uint64_t a, uint64_t b)
 constexpr uint64_t DefaultNaN = 0x7FFFFFFFFFFFFFFFu;
 constexpr uint64_t SignBit = 0x8000000000000000u;
 
-// The sum of the host (SSE: one rounding), with the runtime's NaNs.
-uint64_t Add_Ref(uint64_t a, uint64_t b)
+// An operation of the host (SSE: one rounding), with the runtime's NaNs.
+template <typename TOp> uint64_t Binary_Ref(uint64_t a, uint64_t b, TOp op)
 {
     if (Is_NaN(a) || Is_NaN(b))
         return Chosen_NaN(a, b);
-    const uint64_t r = Bits(Dbl(a) + Dbl(b));
+    const uint64_t r = Bits(op(Dbl(a), Dbl(b)));
     return Is_NaN(r) ? DefaultNaN : r;
 }
+uint64_t Add_Ref(uint64_t a, uint64_t b) { return Binary_Ref(a, b, [](double x, double y) { return x + y; }); }
+uint64_t Mul_Ref(uint64_t a, uint64_t b) { return Binary_Ref(a, b, [](double x, double y) { return x * y; }); }
+uint64_t Div_Ref(uint64_t a, uint64_t b) { return Binary_Ref(a, b, [](double x, double y) { return x / y; }); }
 
 uint32_t Fix_Ref(uint64_t x)
 {
@@ -143,7 +146,8 @@ protected:
         Reset_Library_State();
         for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
                                          &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
-                                         &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2})
+                                         &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
+                                         &R::divdf3})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -364,6 +368,12 @@ protected:
         Check_Sum("___adddf3", a, b, Add_Ref(a, b));
         Check_Sum("___subdf3", a, b, Add_Ref(a, b ^ SignBit));
     }
+
+    static void Check_Mul_Div(uint64_t a, uint64_t b)
+    {
+        Check_Sum("___muldf3", a, b, Mul_Ref(a, b));
+        Check_Sum("___divdf3", a, b, Div_Ref(a, b));
+    }
 };
 
 // A 52-bit fraction of runs of ones and zeros.
@@ -472,6 +482,30 @@ TEST_F(DoubleCore, AdditionGrid)
     for (uint64_t a : values)
         for (uint64_t b : values)
             Check_Add_Sub(a, b);
+}
+
+TEST_F(DoubleCore, MultiplicationDivisionGrid)
+{
+    const std::vector<uint64_t> values = Special_Doubles();
+    for (uint64_t a : values)
+        for (uint64_t b : values)
+            Check_Mul_Div(a, b);
+}
+
+TEST_F(DoubleCore, MultiplicationDivisionEdgeRows)
+{
+    const double ulp = std::ldexp(1.0, -52);
+    const double smallest = std::ldexp(1.0, -1074);
+    const double pairs[][2] = {
+        {1.5, 2.0}, {-0.0, 5.0}, {-INFINITY, -2.0}, {INFINITY, 0.0}, {1 + ulp, 1 + ulp}, {1 + ulp, 1 - ulp / 2},
+        {std::ldexp(1.0, -1022), 0.5}, {std::ldexp(1.0, -1022), ulp}, {std::ldexp(1.0, -1022), ulp / 2},
+        {1e200, 1e200}, {1.0, 3.0}, {2.0, 3.0}, {1.0, 0.0}, {-1.0, 0.0}, {INFINITY, -0.0}, {5.0, -INFINITY},
+        {0.0, 0.0}, {INFINITY, INFINITY}, {1e-300, 1e300}, {1e300, 1e-300}, {smallest, 2.0}, {3 * smallest, 2.0},
+        {smallest, 0.5}, {3 * smallest, 0.5}, {0.1, 10.0}, {7.0, 7.0}};
+    for (const auto& pair : pairs)
+        Check_Mul_Div(Bits(pair[0]), Bits(pair[1]));
+    EXPECT_EQ(Div_Ref(Bits(1.0), Bits(3.0)), 0x3FD5555555555555u);
+    EXPECT_EQ(Div_Ref(Bits(2.0), Bits(3.0)), 0x3FE5555555555555u);
 }
 
 TEST_F(DoubleCore, AdditionEdgeRows)
@@ -591,6 +625,7 @@ void Random_Run(int count, uint32_t seed)
                     x |= 0x7FF0000000000000u;                      // infinite or NaN
                 const auto [a, b] = Random_Double_Pair(random, i);
                 Check_Add_Sub(a, b);
+                Check_Mul_Div(a, b);
                 Check_Compare(a, i % 8 == 3 ? a : b);
                 // Magnitudes around the 32-bit range, and integers of every length.
                 Check_From_Double(i % 2 ? a : (a & 0x800FFFFFFFFFFFFFu) | ((1000 + random() % 90) << 52));
