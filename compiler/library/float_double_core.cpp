@@ -1142,3 +1142,128 @@ ___muldf3_returnb:
     mov.w w9,w8
     bra ___muldf3_returnab
 )";
+
+// ---- Chop and modf -----------------------------------------------------------------
+
+// n is held within ±4000 first: beyond that the answer is the same and the
+// position k = exponent - n - 1023 cannot overflow. The mask of the bits worth
+// less than 2^n is 53 ones shifted right k + 1 places.
+extern const char Float_Routine_dchop[] = R"(
+.global __dchop
+__dchop:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.w w4,w12
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    cp.w w0,#2
+    bra nz,__dchop_returnx
+    mov.w #4000,w8
+    cp.w w12,w8
+    bra le,1f
+    mov.w w8,w12
+1:
+    neg.w w8,w8
+    cp.w w12,w8
+    bra ge,2f
+    mov.w w8,w12
+2:
+    sub.w w2,w12,w8
+    mov.w #1023,w9
+    sub.w w8,w9,w8
+    bra n,3f
+    mov.w #53-1,w9
+    cp.w w8,w9
+    bra ge,__dchop_returnx
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x1f,w3
+    inc.w w8,w8
+__dchop_shiftloop:
+    lsr.w w3,w3
+    rrc.w w2,w2
+    rrc.w w1,w1
+    rrc.w w0,w0
+    dec.w w8,w8
+    bra nz,__dchop_shiftloop
+    and.w w0,w4,w9
+    and.w w1,w5,w10
+    ior.w w9,w10,w9
+    and.w w2,w6,w10
+    ior.w w9,w10,w9
+    and.w w3,w7,w10
+    ior.w w9,w10,w9
+    bra z,__dchop_returnx
+    com.w w0,w0
+    and.w w0,w4,w0
+    com.w w1,w1
+    and.w w1,w5,w1
+    com.w w2,w2
+    and.w w2,w6,w2
+    com.w w3,w3
+    and.w w3,w7,w3
+    mov.w [w14+2],w6
+    clr.w w4
+    clr.w w5
+    rcall __dpack
+    bra __dchop_signit
+3:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+__dchop_signit:
+    mov.w [w14+10],w5
+    btsc.w w5,#15
+    bset.w w3,#15
+    setm.w w4
+    bra __dchop_exit
+__dchop_returnx:
+    add.w w14,#4,w4
+    mov.d [w4++],w0
+    mov.d [w4],w2
+    clr.w w4
+__dchop_exit:
+    cp0.w w4
+    mov.w [w14],w5
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+)";
+
+extern const char Float_Routine_moddf[] = R"(
+.global __moddf
+__moddf:
+    push.d w0
+    push.d w2
+    push.w w4
+    clr.w w4
+    rcall __dchop
+    pop.w w6
+    mov.w w0,[w6]
+    mov.w w1,[w6+2]
+    mov.w w2,[w6+4]
+    mov.w w3,[w6+6]
+    pop.d w2
+    pop.d w0
+    bra z,__modfl_notchopped
+    mov.w [w6],w4
+    mov.w [w6+2],w5
+    mov.w [w6+6],w7
+    mov.w [w6+4],w6
+    bra ___subdf3
+__modfl_notchopped:
+    btsc.w w5,#7
+    return
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x8000,w4
+    and.w w3,w4,w3
+    return
+)";

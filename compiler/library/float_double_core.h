@@ -1,7 +1,8 @@
 // The texts of the double-precision core routines of the float runtime: the
 // unpacking into a record of the caller's frame, the packing with rounding,
 // the NaN choice and the classification, addition, the conversions, the
-// comparisons, multiplication and division. Each is the whole routine as the
+// comparisons, multiplication, division,
+// chop and modf. Each is the whole routine as the
 // library takes it (Emit_Library_Text), in lower case; the emitter table
 // names them in its rows.
 #pragma once
@@ -25,3 +26,5 @@ extern const char Float_Routine_eqdf2[];
 extern const char Float_Routine_dcompare[];
 extern const char Float_Routine_divdf3[];
 extern const char Float_Routine_muldf3[];
+extern const char Float_Routine_dchop[];
+extern const char Float_Routine_moddf[];

@@ -87,6 +87,16 @@ uint64_t Extend_Ref(uint32_t f)
     return nan ? DefaultNaN : Bits(static_cast<double>(std::bit_cast<float>(f)));
 }
 
+// x cut toward zero to a multiple of 2^n (exact in long double).
+uint64_t Chop_Ref(uint64_t x, int n)
+{
+    if (Class_Of(x) != 2)
+        return x;
+    n = std::clamp(n, -4000, 4000);
+    const long double scaled = std::ldexp(static_cast<long double>(Dbl(x)), -n);
+    return Bits(static_cast<double>(std::ldexp(std::trunc(scaled), n)));
+}
+
 // The packing form rounded once by the host: significand, round bit and
 // sticky flag as an exact long double, scaled and then rounded to double.
 uint64_t Pack_Ref(uint64_t significand, int round, int sticky, int16_t exponent)
@@ -106,6 +116,8 @@ constexpr const char* Harness = R"(
 _rec:
     .space 20
 _seen:
+    .space 8
+_modf_out:
     .space 8
     .text
 _binary:
@@ -147,7 +159,8 @@ protected:
         for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
                                          &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
                                          &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
-                                         &R::divdf3})
+                                         &R::divdf3, &R::dchop, &R::moddf, &R::floorl, &R::ceill,
+                                         &R::double__rounding})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -361,6 +374,44 @@ protected:
             EXPECT_EQ(Machine().z(), got == 0) << what;
             EXPECT_FALSE(Machine().ov()) << what;
         }
+    }
+
+    static void Check_Chop(uint64_t x, int16_t n)
+    {
+        const std::string what = Hex(x) + " n " + std::to_string(n);
+        const TRun r = Call("__dchop", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}, {4, static_cast<uint16_t>(n)}},
+                            0x7F00, what);
+        const uint64_t want = Chop_Ref(x, n);
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << "dchop " << what;
+        EXPECT_EQ(r.W[4], want != x ? 0xFFFF : 0) << "dchop " << what;
+        EXPECT_EQ(Machine().z(), want == x) << "dchop " << what;
+        EXPECT_EQ(r.W[5], Class_Of(x)) << "dchop " << what;
+    }
+
+    static void Check_Modf(uint64_t x)
+    {
+        sim24::Machine& m = Machine();
+        const uint16_t out = static_cast<uint16_t>(m.symbol("_modf_out"));
+        for (int i = 0; i < 4; ++i)
+            m.write16(static_cast<uint16_t>(out + 2 * i), 0xBEEF);
+        const TRun r = Call("__moddf", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}, {4, out}}, 0x7F00, Hex(x));
+        double whole = 0;
+        const uint64_t fraction = Is_NaN(x) ? x : Bits(std::modf(Dbl(x), &whole));
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(fraction)) << "moddf " << Hex(x);
+        EXPECT_EQ(Hex(Memory_Quad(out)), Hex(Is_NaN(x) ? x : Bits(whole))) << "moddf " << Hex(x);
+    }
+
+    // floor, ceil and halves away from zero; a NaN comes back as it went in.
+    static void Check_Whole(uint64_t x)
+    {
+        const double v = Dbl(x);
+        const bool nan = Is_NaN(x);
+        auto call = [&](const char* label) {
+            return Quad(Call(label, {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}}, 0x7F00, Hex(x)).W);
+        };
+        EXPECT_EQ(Hex(call("__floorl")), Hex(nan ? x : Bits(std::floor(v)))) << "floorl " << Hex(x);
+        EXPECT_EQ(Hex(call("__ceill")), Hex(nan ? x : Bits(std::ceil(v)))) << "ceill " << Hex(x);
+        EXPECT_EQ(Hex(call("_double__rounding_")), Hex(nan ? x : Bits(std::round(v)))) << "double rounding " << Hex(x);
     }
 
     static void Check_Add_Sub(uint64_t a, uint64_t b)
@@ -611,6 +662,37 @@ TEST_F(DoubleCore, CompareGrid)
             Check_Compare(a, b);
 }
 
+TEST_F(DoubleCore, ChopModfRows)
+{
+    for (uint64_t x : Special_Doubles()) {
+        for (int16_t n : {0, 1, -1, 52, -52, 1023, -1022, -1074, -1073, 2000, -2000, 32767, -32768})
+            Check_Chop(x, n);
+        Check_Modf(x);
+    }
+    const std::pair<double, int16_t> rows[] = {{2.75, 0}, {-2.75, 0}, {3.0, 0}, {0.5, 0}, {-0.5, 0},
+                                               {4503599627370497.0, 0}, {1e300, 0}, {2.75, 1}, {6.0, 2}, {2.75, -1}};
+    for (const auto& [v, n] : rows)
+        Check_Chop(Bits(v), n);
+    Check_Chop(1, -1074);
+    Check_Chop(1, -1073);
+    Check_Chop(0x000FFFFFFFFFFFFFu, -1060);
+    for (double v : {2.75, -2.75, -3.0, -0.5, 1e-310, 123456.789})
+        Check_Modf(Bits(v));
+}
+
+TEST_F(DoubleCore, FloorCeilAndRounding)
+{
+    const double rows[] = {0.0, -0.0, 0.5, -0.5, 2.5, -2.5, 3.0, 0.49999999999999994, -0.49999999999999994,
+                           4503599627370497.0, 4503599627370495.5, -4503599627370495.5, 1.5, -0.3, 1e300};
+    for (double v : rows)
+        Check_Whole(Bits(v));
+    for (uint64_t x : Special_Doubles())
+        Check_Whole(x);
+    std::mt19937_64 random(3404);
+    for (int i = 0; i < 400; ++i)
+        Check_Whole((random() & 0x800FFFFFFFFFFFFFu) | ((1015 + random() % 45) << 52));
+}
+
 void Random_Run(int count, uint32_t seed)
 {
     struct TRunner : DoubleCore {
@@ -626,6 +708,9 @@ void Random_Run(int count, uint32_t seed)
                 const auto [a, b] = Random_Double_Pair(random, i);
                 Check_Add_Sub(a, b);
                 Check_Mul_Div(a, b);
+                Check_Chop(a, static_cast<int16_t>(static_cast<int>(b % 2200) - 1100));
+                Check_Chop(b, static_cast<int16_t>(static_cast<int>(a % 121) - 60));
+                Check_Modf(i % 2 ? a : b);
                 Check_Compare(a, i % 8 == 3 ? a : b);
                 // Magnitudes around the 32-bit range, and integers of every length.
                 Check_From_Double(i % 2 ? a : (a & 0x800FFFFFFFFFFFFFu) | ((1000 + random() % 90) << 52));
