@@ -1267,3 +1267,153 @@ __modfl_notchopped:
     and.w w3,w4,w3
     return
 )";
+
+// ---- Remainder ---------------------------------------------------------------------
+
+// The mode byte (0xFF rounded, 0 truncating) lies 8 bytes below the frame
+// pointer; W12 keeps its bit 7, bit 0 is the parity of the quotient and bit
+// 1 says the truncated remainder R is to become R - |y| (2R above |y|, or a
+// tie with an odd quotient).
+extern const char Float_Routine_dmodrem[] = R"(
+.global __dmodrem
+__dmodrem:
+    lnk #20 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.b [w14-8],w12
+    and.w #0x80,w12
+    rcall __dunpack2
+    btsc.w w1,#0
+    bra __dmodrem_domainerr
+    btsc.w w0,#2
+    bra __dmodrem_domainerr
+    btsc.w w0,#0
+    bra __dmodrem_returna
+    btsc.w w1,#2
+    bra __dmodrem_returna
+    mov.w [w14+2],w4
+    mov.w [w14+22],w13
+    sub.w w4,w13,w4
+    bra nn,1f
+    inc.w w4,w4
+    bra nz,__dmodrem_returna
+    mov.w [w14+32],w0
+    mov.w [w14+12],w1
+    sub.w w0,w1,w0
+    mov.w [w14+34],w0
+    mov.w [w14+14],w1
+    subb.w w0,w1,w0
+    mov.w [w14+36],w0
+    mov.w [w14+16],w1
+    subb.w w0,w1,w0
+    mov.w [w14+38],w0
+    mov.w [w14+18],w1
+    subb.w w0,w1,w0
+    bra c,__dmodrem_returna
+    btss.w w12,#7
+    bra __dmodrem_returna
+    mov.w [w14+4],w0
+    mov.w [w14+6],w1
+    mov.w [w14+8],w2
+    mov.w [w14+10],w3
+    mov.w [w14+24],w4
+    mov.w [w14+26],w5
+    mov.w [w14+28],w6
+    mov.w [w14+30],w7
+    bclr.w w7,#15
+    btss.w w3,#15
+    bset.w w7,#15
+    rcall ___adddf3
+    bra __dunpack2_restoreexit
+1:
+    mov.w [w14+12],w0
+    mov.w [w14+14],w1
+    mov.w [w14+16],w2
+    mov.w [w14+18],w3
+    mov.w [w14+32],w8
+    mov.w [w14+34],w9
+    mov.w [w14+36],w10
+    mov.w [w14+38],w11
+    bra __dmodrem_rementry
+__dmodrem_remloop:
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+__dmodrem_rementry:
+    bset.w w12,#0
+    sub.w w0,w8,w0
+    subb.w w1,w9,w1
+    subb.w w2,w10,w2
+    subb.w w3,w11,w3
+    bra c,__dmodrem_remnext
+    add.w w0,w8,w0
+    addc.w w1,w9,w1
+    addc.w w2,w10,w2
+    addc.w w3,w11,w3
+    bclr.w w12,#0
+__dmodrem_remnext:
+    dec.w w4,w4
+    bra nn,__dmodrem_remloop
+    ior.w w0,w1,w4
+    ior.w w4,w2,w4
+    ior.w w4,w3,w4
+    bra z,__dmodrem_setsign
+    sl.w w0,w4
+    rlc.w w1,w5
+    rlc.w w2,w6
+    rlc.w w3,w7
+    sub.w w4,w8,w4
+    subb.w w5,w9,w5
+    subb.w w6,w10,w6
+    subb.w w7,w11,w7
+    bra nc,__dmodrem_normrem
+    bra nz,2f
+    btsc.w w12,#0
+2:
+    bset.w w12,#1
+    bra __dmodrem_normrem
+__dmodrem_normloop:
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+    dec.w w13,w13
+__dmodrem_normrem:
+    btss.w w3,#4
+    bra __dmodrem_normloop
+__dmodrem_normout:
+    mov.w w13,w6
+    clr.w w4
+    clr.w w5
+    rcall __dpack
+    btss.w w12,#1
+    bra __dmodrem_setsign
+__dmodrem_adjustrem:
+    btss.w w12,#7
+    bra __dmodrem_setsign
+    mov.w [w14+24],w4
+    mov.w [w14+26],w5
+    mov.w [w14+28],w6
+    mov.w [w14+30],w7
+    bset.w w7,#15
+    rcall ___adddf3
+__dmodrem_setsign:
+    mov.w [w14+10],w4
+    btsc.w w4,#15
+    btg.w w3,#15
+    bra __dunpack2_restoreexit
+__dmodrem_returna:
+    mov.w [w14+4],w0
+    mov.w [w14+6],w1
+    mov.w [w14+8],w2
+    mov.w [w14+10],w3
+    bra __dunpack2_restoreexit
+__dmodrem_domainerr:
+    btsc.w w12,#7
+    bra __dunpack2_dreturnnan
+    mov.w #33,w0
+    mov.w w0,_fp_flags
+    bra __dunpack2_dreturnnan
+)";

@@ -2,7 +2,7 @@
 // unpacking into a record of the caller's frame, the packing with rounding,
 // the NaN choice and the classification, addition, the conversions, the
 // comparisons, multiplication, division,
-// chop and modf. Each is the whole routine as the
+// chop, modf and the remainder. Each is the whole routine as the
 // library takes it (Emit_Library_Text), in lower case; the emitter table
 // names them in its rows.
 #pragma once
@@ -28,3 +28,4 @@ extern const char Float_Routine_divdf3[];
 extern const char Float_Routine_muldf3[];
 extern const char Float_Routine_dchop[];
 extern const char Float_Routine_moddf[];
+extern const char Float_Routine_dmodrem[];

@@ -69,7 +69,7 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"logl", "__logl", nullptr},
     {"sqrtl", "__sqrtl", nullptr},
     {"moddf", "__moddf", nullptr, Float_Routine_moddf},
-    {"dmodrem", "__dmodrem", nullptr},
+    {"dmodrem", "__dmodrem", nullptr, Float_Routine_dmodrem},
     {"divdf3", "___divdf3", nullptr, Float_Routine_divdf3},
     {"muldf3", "___muldf3", nullptr, Float_Routine_muldf3},
     {"adddf3", "___adddf3", nullptr, Float_Routine_adddf3},

@@ -87,6 +87,20 @@ uint64_t Extend_Ref(uint32_t f)
     return nan ? DefaultNaN : Bits(static_cast<double>(std::bit_cast<float>(f)));
 }
 
+// The remainder in both modes (rounded: remainder(), truncating: fmod()); a
+// domain error gives the default NaN and, truncating, the code 33.
+uint64_t Rem_Ref(uint64_t x, uint64_t y, bool rounded, uint16_t& flags)
+{
+    flags = 0;
+    if (Is_NaN(x) || Is_NaN(y))
+        return Chosen_NaN(x, y);
+    if (Class_Of(y) == 1 || Class_Of(x) == 4) {
+        flags = rounded ? 0 : 33;
+        return DefaultNaN;
+    }
+    return Bits(rounded ? std::remainder(Dbl(x), Dbl(y)) : std::fmod(Dbl(x), Dbl(y)));
+}
+
 // x cut toward zero to a multiple of 2^n (exact in long double).
 uint64_t Chop_Ref(uint64_t x, int n)
 {
@@ -119,6 +133,8 @@ _seen:
     .space 8
 _modf_out:
     .space 8
+_fp_flags:
+    .space 2
     .text
 _binary:
     lnk #40
@@ -160,7 +176,7 @@ protected:
                                          &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
                                          &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
                                          &R::divdf3, &R::dchop, &R::moddf, &R::floorl, &R::ceill,
-                                         &R::double__rounding})
+                                         &R::double__rounding, &R::fmodl, &R::dmodrem})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -373,6 +389,18 @@ protected:
             EXPECT_EQ(Machine().n(), got < 0) << what;
             EXPECT_EQ(Machine().z(), got == 0) << what;
             EXPECT_FALSE(Machine().ov()) << what;
+        }
+    }
+
+    static void Check_Remainder(uint64_t x, uint64_t y)
+    {
+        for (const bool rounded : {true, false}) {
+            const char* label = rounded ? "___moddf3" : "__fmodl";
+            Machine().set_word("_fp_flags", 0);
+            uint16_t flags = 0;
+            const uint64_t want = Rem_Ref(x, y, rounded, flags);
+            Check_Sum(label, x, y, want);
+            EXPECT_EQ(Machine().word("_fp_flags"), flags) << label << " " << Hex(x) << "," << Hex(y);
         }
     }
 
@@ -662,6 +690,22 @@ TEST_F(DoubleCore, CompareGrid)
             Check_Compare(a, b);
 }
 
+TEST_F(DoubleCore, RemainderGridAndRows)
+{
+    const std::vector<uint64_t> values = Special_Doubles();
+    for (uint64_t x : values)
+        for (uint64_t y : values)
+            Check_Remainder(x, y);
+    const double rows[][2] = {{5, 3}, {7.5, 2}, {5, 2}, {7, 2}, {-5, 3}, {5, -3}, {1, 3}, {2, 3}, {6, 3}, {-6, 3},
+                              {1e300, 3}, {std::ldexp(1.0, -1074), 1e-300}, {0.0, 5}, {-0.0, 5}, {3, INFINITY},
+                              {1.5, 1.0}, {2.5, 1.0}, {0.75, 1.0}, {0.25, 1.0}, {-0.75, 1.0}, {1e-310, 3e-320}};
+    for (const auto& row : rows)
+        Check_Remainder(Bits(row[0]), Bits(row[1]));
+    uint16_t flags = 0;
+    EXPECT_EQ(Dbl(Rem_Ref(Bits(5.0), Bits(3.0), true, flags)), -1.0);
+    EXPECT_EQ(Dbl(Rem_Ref(Bits(5.0), Bits(-3.0), false, flags)), 2.0);
+}
+
 TEST_F(DoubleCore, ChopModfRows)
 {
     for (uint64_t x : Special_Doubles()) {
@@ -711,6 +755,7 @@ void Random_Run(int count, uint32_t seed)
                 Check_Chop(a, static_cast<int16_t>(static_cast<int>(b % 2200) - 1100));
                 Check_Chop(b, static_cast<int16_t>(static_cast<int>(a % 121) - 60));
                 Check_Modf(i % 2 ? a : b);
+                Check_Remainder(a, i % 4 == 1 ? b : (b & 0x800FFFFFFFFFFFFFu) | (((a >> 52) & 0x7FF) % 2047 << 52));
                 Check_Compare(a, i % 8 == 3 ? a : b);
                 // Magnitudes around the 32-bit range, and integers of every length.
                 Check_From_Double(i % 2 ? a : (a & 0x800FFFFFFFFFFFFFu) | ((1000 + random() % 90) << 52));
