@@ -1417,3 +1417,214 @@ __dmodrem_domainerr:
     mov.w w0,_fp_flags
     bra __dunpack2_dreturnnan
 )";
+
+// ---- Square root, ldexp and frexp ------------------------------------------------------
+
+// Bit by bit: R (W0 to W3) starts as the significand, doubled for an odd
+// exponent; per step R = 2R, T (W8 to W11) = 2Q + 2^p, and R >= T takes T off
+// R and sets bit p of the root Q (W4 to W7). W13 holds the bit of the word
+// of T that W12 addresses in the register file; the word of Q lies four
+// registers below it. The 54-bit root rounds on its lowest bit, never a tie.
+extern const char Float_Routine_sqrtl[] = R"(
+.global __sqrtl
+__sqrtl:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w0,w8
+    mov.d w2,w10
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    btsc.w w0,#7
+    bra __sqrtl_xisnan
+    btsc.w w0,#0
+    bra __sqrtl_returnx
+    btsc.w w11,#15
+    bra __sqrtl_domainerr
+    btsc.w w0,#2
+    bra __sqrtl_returnx
+    mov.w #1023,w3
+    sub.w w2,w3,w13
+    mov.w w13,[w14+2]
+    mov.d w4,w0
+    mov.d w6,w2
+    btss.w w13,#0
+    bra __sqrtl_ncanonical
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+__sqrtl_ncanonical:
+    mul.uu w4,#0,w4
+    mul.uu w6,#0,w6
+    mov.w #0x20,w13
+    mov.w #22,w12
+__sqrtl_qloop:
+    sl.w w0,w0
+    rlc.w w1,w1
+    rlc.w w2,w2
+    rlc.w w3,w3
+    sl.w w4,w8
+    rlc.w w5,w9
+    rlc.w w6,w10
+    rlc.w w7,w11
+    ior.w w13,[w12],[w12]
+    sub.w w0,w8,w8
+    subb.w w1,w9,w9
+    subb.w w2,w10,w10
+    subb.w w3,w11,w11
+    bra nc,__sqrtl_qnext
+    mov.d w8,w0
+    mov.d w10,w2
+    sub.w w12,#8,w8
+    ior.w w13,[w8],[w8]
+__sqrtl_qnext:
+    lsr.w w13,w13
+    bra nz,__sqrtl_qloop
+__sqrtl_qnext16:
+    mov.w #0x8000,w13
+    dec2.w w12,w12
+    cp.w w12,#16
+    bra geu,__sqrtl_qloop
+    and.w w4,#1,w8
+    lsr.w w7,w3
+    rrc.w w6,w2
+    rrc.w w5,w1
+    rrc.w w4,w0
+    mov.w w8,w4
+    mov.w w8,w5
+    mov.w [w14+2],w6
+    asr.w w6,w6
+    mov.w #1023,w7
+    add.w w6,w7,w6
+    rcall __dpack
+    bra __dunpack2_restoreexit
+__sqrtl_xisnan:
+    mov.d w8,w0
+    mov.d w10,w2
+    bset.w w3,#3
+    bra __dunpack2_restoreexit
+__sqrtl_returnx:
+    mov.d w8,w0
+    mov.d w10,w2
+    bra __dunpack2_restoreexit
+__sqrtl_domainerr:
+    mov.w #33,w0
+    mov.w w0,_fp_flags
+    bra __dunpack2_dreturnnan
+)";
+
+// k = exponent + n; beyond 2046 infinity, below -51 zero (both code 34),
+// from -51 to 0 the significand cut to a subnormal value without rounding.
+extern const char Float_Routine_ldexpl[] = R"(
+.global __ldexpl
+__ldexpl:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w w4,w12
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    cp.w w0,#2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra nz,__ldexpl_exit
+    mov.w [w14+2],w13
+    add.w w13,w12,w13
+    bra ov,1f
+    mov.w #2046,w0
+    cp.w w13,w0
+    bra gt,__ldexpl_overflow
+    mov.w #-51,w0
+    cp.w w13,w0
+    bra lt,__ldexpl_packupandgozero
+    cp0.w w13
+    bra gt,__ldexpl_nounderflow
+    neg.w w13,w0
+    inc.w w0,w0
+__ldexpl_reduce:
+    lsr.w w7,w7
+    rrc.w w6,w6
+    rrc.w w5,w5
+    rrc.w w4,w4
+    dec.w w0,w0
+    bra nz,__ldexpl_reduce
+    clr.w w13
+    bra __ldexpl_packupandgo
+1:
+    btsc.w w12,#15
+    bra __ldexpl_packupandgozero
+__ldexpl_overflow:
+    mov.w #34,w0
+    mov.w w0,_fp_flags
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x7ff0,w3
+    bra 2f
+__ldexpl_packupandgozero:
+    mov.w #34,w0
+    mov.w w0,_fp_flags
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra 2f
+__ldexpl_nounderflow:
+__ldexpl_packupandgo:
+    mov.d w4,w0
+    mov.d w6,w2
+    and.w #0xf,w3
+    sl.w w13,#4,w13
+    ior.w w3,w13,w3
+2:
+    btsc.w w11,#15
+    bset.w w3,#15
+__ldexpl_exit:
+    bra __dunpack2_restoreexit
+)";
+
+// The exponent word gets the unpacked exponent - 1022, the mantissa the
+// biased exponent 1022; zero, infinity and NaN pass with 0.
+extern const char Float_Routine_frexpl[] = R"(
+.global __frexpl
+__frexpl:
+    lnk #20
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w w4,w12
+    add.w w14,#4,w4
+    mov.d w0,[w4++]
+    mov.d w2,[w4]
+    mov.w w14,w0
+    rcall __dunpack
+    cp.w w0,#2
+    bra z,1f
+    clr.w [w12]
+    mov.d w8,w0
+    mov.d w10,w2
+    bra __frexpl_exit
+1:
+    mov.w #1022,w0
+    sub.w w2,w0,w0
+    mov.w w0,[w12]
+    mov.d w4,w0
+    mov.d w6,w2
+    and.w #0xf,w3
+    mov.w #0x3fe0,w4
+    ior.w w3,w4,w3
+    btsc.w w11,#15
+    bset.w w3,#15
+__frexpl_exit:
+    bra __dunpack2_restoreexit
+)";

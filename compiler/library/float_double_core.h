@@ -2,7 +2,7 @@
 // unpacking into a record of the caller's frame, the packing with rounding,
 // the NaN choice and the classification, addition, the conversions, the
 // comparisons, multiplication, division,
-// chop, modf and the remainder. Each is the whole routine as the
+// chop, modf, the remainder, the square root, ldexp and frexp. Each is the whole routine as the
 // library takes it (Emit_Library_Text), in lower case; the emitter table
 // names them in its rows.
 #pragma once
@@ -29,3 +29,6 @@ extern const char Float_Routine_muldf3[];
 extern const char Float_Routine_dchop[];
 extern const char Float_Routine_moddf[];
 extern const char Float_Routine_dmodrem[];
+extern const char Float_Routine_sqrtl[];
+extern const char Float_Routine_ldexpl[];
+extern const char Float_Routine_frexpl[];

@@ -101,6 +101,30 @@ uint64_t Rem_Ref(uint64_t x, uint64_t y, bool rounded, uint16_t& flags)
     return Bits(rounded ? std::remainder(Dbl(x), Dbl(y)) : std::fmod(Dbl(x), Dbl(y)));
 }
 
+// x·2^n: exact above 2^-1022, cut toward zero below; code 34 when that is
+// zero or beyond the largest double.
+uint64_t Ldexp_Ref(uint64_t x, int16_t n, uint16_t& flags)
+{
+    flags = 0;
+    if (Class_Of(x) != 2)
+        return x;
+    const long double exact = std::ldexp(static_cast<long double>(Dbl(x)), std::clamp<int>(n, -3000, 3000));
+    const long double magnitude = std::fabs(exact);
+    const uint64_t sign = x & SignBit;
+    if (magnitude >= std::ldexp(1.0L, 1024)) {
+        flags = 34;
+        return sign | 0x7FF0000000000000u;
+    }
+    if (magnitude < std::ldexp(1.0L, -1074)) {
+        flags = 34;
+        return sign;
+    }
+    if (magnitude >= std::ldexp(1.0L, -1022))
+        return Bits(static_cast<double>(exact));
+    const long double units = std::trunc(std::ldexp(magnitude, 1074));
+    return sign | static_cast<uint64_t>(units);
+}
+
 // x cut toward zero to a multiple of 2^n (exact in long double).
 uint64_t Chop_Ref(uint64_t x, int n)
 {
@@ -176,7 +200,8 @@ protected:
                                          &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
                                          &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
                                          &R::divdf3, &R::dchop, &R::moddf, &R::floorl, &R::ceill,
-                                         &R::double__rounding, &R::fmodl, &R::dmodrem})
+                                         &R::double__rounding, &R::fmodl, &R::dmodrem, &R::sqrtl,
+                                         &R::ldexpl, &R::frexpl})
             Request_Library_Byte(byte);
         MessageLines.clear();
         HeaderLines.clear();
@@ -402,6 +427,40 @@ protected:
             Check_Sum(label, x, y, want);
             EXPECT_EQ(Machine().word("_fp_flags"), flags) << label << " " << Hex(x) << "," << Hex(y);
         }
+    }
+
+    static void Check_Sqrt(uint64_t x)
+    {
+        Machine().set_word("_fp_flags", 0);
+        const bool domain = !Is_NaN(x) && (x & SignBit) && Class_Of(x) != 1;
+        const uint64_t want = Is_NaN(x) ? x | QuietBit : domain ? DefaultNaN : Bits(std::sqrt(Dbl(x)));
+        const TRun r = Call("__sqrtl", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}}, 0x7F00, Hex(x));
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << "sqrtl " << Hex(x);
+        EXPECT_EQ(Machine().word("_fp_flags"), domain ? 33 : 0) << "sqrtl " << Hex(x);
+    }
+
+    static void Check_Ldexp(uint64_t x, int16_t n)
+    {
+        const std::string what = Hex(x) + " n " + std::to_string(n);
+        Machine().set_word("_fp_flags", 0);
+        uint16_t flags = 0;
+        const uint64_t want = Ldexp_Ref(x, n, flags);
+        const TRun r = Call("__ldexpl", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}, {4, static_cast<uint16_t>(n)}},
+                            0x7F00, what);
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << "ldexpl " << what;
+        EXPECT_EQ(Machine().word("_fp_flags"), flags) << "ldexpl " << what;
+    }
+
+    static void Check_Frexp(uint64_t x)
+    {
+        sim24::Machine& m = Machine();
+        const uint16_t out = static_cast<uint16_t>(m.symbol("_modf_out"));
+        m.write16(out, 0xBEEF);
+        const TRun r = Call("__frexpl", {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}, {4, out}}, 0x7F00, Hex(x));
+        int e = 0;
+        const uint64_t want = Class_Of(x) == 2 ? Bits(std::frexp(Dbl(x), &e)) : x;
+        EXPECT_EQ(Hex(Quad(r.W)), Hex(want)) << "frexpl " << Hex(x);
+        EXPECT_EQ(static_cast<int16_t>(m.read16(out)), e) << "frexpl " << Hex(x);
     }
 
     static void Check_Chop(uint64_t x, int16_t n)
@@ -706,6 +765,27 @@ TEST_F(DoubleCore, RemainderGridAndRows)
     EXPECT_EQ(Dbl(Rem_Ref(Bits(5.0), Bits(-3.0), false, flags)), 2.0);
 }
 
+TEST_F(DoubleCore, SquareRootLdexpFrexpRows)
+{
+    for (uint64_t x : Special_Doubles()) {
+        Check_Sqrt(x);
+        Check_Frexp(x);
+        for (int16_t n : {0, 1, -1, 1023, 1024, -1074, -1075, -1022, 2046, -2046, 32767, -32768, 52, -52})
+            Check_Ldexp(x, n);
+    }
+    for (double v : {4.0, 1.0, 2.0, 0.5, -1.0, std::ldexp(1.0, -1074), 1.7976931348623157e308, 3.0, 1e-310})
+        Check_Sqrt(Bits(v));
+    EXPECT_EQ(std::sqrt(std::ldexp(1.0, -1074)), std::ldexp(1.0, -537));
+    for (double v : {1.0, -3.0, std::ldexp(1.0, -1074), 1e-310})
+        Check_Frexp(Bits(v));
+    uint16_t flags = 0;
+    EXPECT_EQ(Ldexp_Ref(Bits(1.5), -1074, flags), 1u);
+    Check_Ldexp(Bits(1.5), -1074);
+    Check_Ldexp(Bits(-1.0), 1024);
+    Check_Ldexp(Bits(1.0), -1075);
+    Check_Ldexp(Bits(3.0), -1074);
+}
+
 TEST_F(DoubleCore, ChopModfRows)
 {
     for (uint64_t x : Special_Doubles()) {
@@ -755,6 +835,9 @@ void Random_Run(int count, uint32_t seed)
                 Check_Chop(a, static_cast<int16_t>(static_cast<int>(b % 2200) - 1100));
                 Check_Chop(b, static_cast<int16_t>(static_cast<int>(a % 121) - 60));
                 Check_Modf(i % 2 ? a : b);
+                Check_Sqrt(a);
+                Check_Frexp(b);
+                Check_Ldexp(a, static_cast<int16_t>(static_cast<int>(b % 4400) - 2200));
                 Check_Remainder(a, i % 4 == 1 ? b : (b & 0x800FFFFFFFFFFFFFu) | (((a >> 52) & 0x7FF) % 2047 << 52));
                 Check_Compare(a, i % 8 == 3 ? a : b);
                 // Magnitudes around the 32-bit range, and integers of every length.
