@@ -871,3 +871,45 @@ class DoubleCoreLong : public DoubleCore {};
 TEST_F(DoubleCoreLong, DISABLED_RandomOperands) { Random_Run(100000, 37); }
 
 } // namespace double_core_test
+
+namespace double_core_text_test {
+
+using namespace libtest;
+using R = TLibraryRequests;
+
+class DoubleCoreText : public LibraryTest {
+protected:
+    std::vector<std::string> Globals(TLibraryRequestByte byte)
+    {
+        Request_Library_Byte(byte);
+        Write_Float_Routines();
+        EXPECT_TRUE(MessageLines.empty()) << MessageLines.front();
+        std::vector<std::string> names;
+        for (const std::string& line : HeaderLines)
+            if (line.rfind(".global ", 0) == 0)
+                names.push_back(line.substr(8));
+        return names;
+    }
+};
+
+TEST_F(DoubleCoreText, SubtractionRunsIntoAdditionThenTheShared)
+{
+    EXPECT_EQ(Globals(&R::subdf3),
+              (std::vector<std::string>{"___subdf3", "___adddf3", "__dunpack2", "__dunpack", "__dpack", "__dpropagatenan"}));
+    ASSERT_GE(HeaderLines.size(), 5u);
+    EXPECT_EQ(Joined(HeaderLines, 0, 5), ".global ___subdf3\n___subdf3:\n    btg.w w7,#15\n.global ___adddf3\n___adddf3:\n");
+}
+
+TEST_F(DoubleCoreText, ComparisonsAndSignedDword)
+{
+    EXPECT_EQ(Globals(&R::gtdf2), (std::vector<std::string>{"___gtdf2", "___gedf2", "__dcompare", "__dtype"}));
+    EXPECT_EQ(Joined(HeaderLines, 0, 4), ".global ___gtdf2\n.global ___gedf2\n___gtdf2:\n___gedf2:\n");
+    Reset_Library_State();
+    EXPECT_EQ(Globals(&R::floatsidf),
+              (std::vector<std::string>{"___floatsidf", "___floatdidf", "___floatundidf", "__dpack"}));
+    const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), ".global ___floatdidf");
+    ASSERT_NE(at, HeaderLines.end());
+    EXPECT_EQ(*(at - 1), "    bra ___floatdidf");
+}
+
+} // namespace double_core_text_test
