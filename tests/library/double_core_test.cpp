@@ -219,9 +219,14 @@ protected:
         return table;
     }
 
+    // Bytes above the stack start that a call may write: the deepest word it
+    // wrote gives its stack use, the return address of the call included.
+    static constexpr uint16_t StackWatched = 256;
+
     struct TRun {
         uint16_t W[16] = {};
         uint64_t cycles = 0;
+        uint16_t stack = 0;
     };
 
     // Calls the entry with these registers (the others canaries), checks that
@@ -239,6 +244,8 @@ protected:
             m.set_w(r, before[r]);
         m.set_w(15, StackStart);
         m.set_sr(0);
+        for (uint16_t a = StackStart; a < StackStart + StackWatched; a += 2)
+            m.write16(a, 0x5AA5);
         const sim24::RunResult& run = m.call(label, 100000);
         TRun out;
         EXPECT_EQ(run.reason, sim24::Stop::Returned) << label << " " << what << ": " << run.report();
@@ -249,6 +256,9 @@ protected:
         for (int r = 0; r < 16; ++r)
             out.W[r] = m.w(r);
         out.cycles = run.cycles;
+        for (uint16_t a = StackStart; a < StackStart + StackWatched; a += 2)
+            if (m.read16(a) != 0x5AA5)
+                out.stack = static_cast<uint16_t>(a + 2 - StackStart);
         float_core_test::TCycles& c = Cycle_Table()[label];
         c.Min = std::min(c.Min, run.cycles);
         c.Max = std::max(c.Max, run.cycles);
@@ -747,6 +757,38 @@ TEST_F(DoubleCore, CompareGrid)
     for (uint64_t a : values)
         for (uint64_t b : values)
             Check_Compare(a, b);
+}
+
+// The deepest stack each entry uses, its return address included, over a
+// grid where every path is taken.
+TEST_F(DoubleCore, StackUse)
+{
+    struct TLimit {
+        const char* Label;
+        uint16_t Bytes;
+    };
+    const TLimit limits[] = {{"___adddf3", 66}, {"___subdf3", 66}, {"___muldf3", 66}, {"___divdf3", 66},
+                             {"___moddf3", 130}, {"__fmodl", 72}, {"___fixdfsi", 50}, {"___fixunsdfsi", 50},
+                             {"___truncdfsf2", 50}, {"___floatsidf", 34}, {"___floatdidf", 34},
+                             {"___floatundidf", 20}, {"___extendsfdf2", 16}, {"___nedf2", 38}, {"___gtdf2", 38},
+                             {"___eqdf2", 38}, {"__dchop", 42}, {"__moddf", 66}};
+    const std::vector<uint64_t> values = {0, Bits(1.0), Bits(-3.5), 1, 0x7FF0000000000000u, 0x7FF8000000000001u,
+                                          Bits(1e300), Bits(0.1)};
+    for (const TLimit& limit : limits) {
+        uint16_t deepest = 0;
+        for (uint64_t a : values)
+            for (uint64_t b : values) {
+                const TRun r = Call(limit.Label,
+                                    {{0, Word(a, 0)}, {1, Word(a, 1)}, {2, Word(a, 2)}, {3, Word(a, 3)},
+                                     {4, std::string(limit.Label) == "__moddf" ? static_cast<uint16_t>(Machine().symbol("_modf_out"))
+                                                                               : Word(b, 0)},
+                                     {5, Word(b, 1)}, {6, Word(b, 2)}, {7, Word(b, 3)}},
+                                    0x7F00, limit.Label);
+                deepest = std::max(deepest, r.stack);
+            }
+        EXPECT_LE(deepest, limit.Bytes) << limit.Label;
+        EXPECT_GT(deepest, 4) << limit.Label;
+    }
 }
 
 TEST_F(DoubleCore, RemainderGridAndRows)
