@@ -225,7 +225,6 @@ protected:
 
     struct TRun {
         uint16_t W[16] = {};
-        uint64_t cycles = 0;
         uint16_t stack = 0;
     };
 
@@ -234,41 +233,11 @@ protected:
     static TRun Call(const std::string& label, std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept,
                      const std::string& what)
     {
-        sim24::Machine& m = Machine();
-        uint16_t before[15];
-        for (int r = 0; r < 15; ++r)
-            before[r] = Canary(r);
-        for (const auto& [r, v] : args)
-            before[r] = v;
-        for (int r = 0; r < 15; ++r)
-            m.set_w(r, before[r]);
-        m.set_w(15, StackStart);
-        m.set_sr(0);
-        for (uint16_t a = StackStart; a < StackStart + StackWatched; a += 2)
-            m.write16(a, 0x5AA5);
-        const sim24::RunResult& run = m.call(label, 100000);
+        const float_core_test::TEntryRun run =
+            float_core_test::Run_Entry(Machine(), Cycle_Table(), label, args, kept, what, StackWatched);
         TRun out;
-        EXPECT_EQ(run.reason, sim24::Stop::Returned) << label << " " << what << ": " << run.report();
-        if (run.reason != sim24::Stop::Returned) {
-            m.reset();
-            return out;
-        }
-        for (int r = 0; r < 16; ++r)
-            out.W[r] = m.w(r);
-        out.cycles = run.cycles;
-        for (uint16_t a = StackStart; a < StackStart + StackWatched; a += 2)
-            if (m.read16(a) != 0x5AA5)
-                out.stack = static_cast<uint16_t>(a + 2 - StackStart);
-        float_core_test::TCycles& c = Cycle_Table()[label];
-        c.Min = std::min(c.Min, run.cycles);
-        c.Max = std::max(c.Max, run.cycles);
-        c.Sum += run.cycles;
-        ++c.Count;
-        EXPECT_EQ(out.W[15], StackStart) << label << " " << what;
-        for (int r = 0; r < 15; ++r)
-            if (kept & (1u << r)) {
-                EXPECT_EQ(out.W[r], before[r]) << label << " " << what << ": W" << r << " not kept";
-            }
+        std::copy(std::begin(run.W), std::end(run.W), std::begin(out.W));
+        out.stack = run.Stack;
         return out;
     }
 
@@ -896,12 +865,7 @@ void Random_Run(int count, uint32_t seed)
                 Check_Pack(low ? significand >> (random() % 53) : significand, static_cast<int>(random() & 1),
                            static_cast<int>((random() >> 1) & 1), exponent);
             }
-            std::printf("cycles per call over %d random cases (min / mean / max):\n", count);
-            for (const auto& [label, c] : Cycle_Table())
-                std::printf("  %-12s %6llu %8.1f %6llu  (%llu calls)\n", label.c_str(), static_cast<unsigned long long>(c.Min),
-                            static_cast<double>(c.Sum) / static_cast<double>(c.Count),
-                            static_cast<unsigned long long>(c.Max), static_cast<unsigned long long>(c.Count));
-            Cycle_Table().clear();
+            float_core_test::Print_Cycles(Cycle_Table(), "over the random cases");
         }
     };
     TRunner::Run(count, seed);

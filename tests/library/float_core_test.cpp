@@ -355,12 +355,7 @@ void Random_Run(int count, uint32_t seed)
                 Check_Chop(a, static_cast<int16_t>(static_cast<int>(b % 61) - 30));
                 Check_Modf(a);
             }
-            std::printf("cycles per call over %d random cases (min / mean / max):\n", count);
-            for (const auto& [label, c] : Cycle_Table())
-                std::printf("  %-16s %6llu %8.1f %6llu  (%llu calls)\n", label.c_str(), static_cast<unsigned long long>(c.Min),
-                            static_cast<double>(c.Sum) / static_cast<double>(c.Count),
-                            static_cast<unsigned long long>(c.Max), static_cast<unsigned long long>(c.Count));
-            Cycle_Table().clear();
+            Print_Cycles(Cycle_Table(), "over the random cases");
         }
     };
     TRandomRunner::Run(count, seed);

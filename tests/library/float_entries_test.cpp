@@ -143,11 +143,7 @@ TEST_F(FloatEntries, WholeNumberRandom)
             x = (x & 0x807FFFFFu) | ((119u + static_cast<uint32_t>(random() % 33)) << 23);
         Check_Whole(x);
     }
-    std::printf("cycles per call (min / mean / max):\n");
-    for (const auto& [label, c] : Cycle_Table())
-        std::printf("  %-18s %6llu %8.1f %6llu  (%llu calls)\n", label.c_str(), static_cast<unsigned long long>(c.Min),
-                    static_cast<double>(c.Sum) / static_cast<double>(c.Count), static_cast<unsigned long long>(c.Max),
-                    static_cast<unsigned long long>(c.Count));
+    Print_Cycles(Cycle_Table(), "over the random cases");
 }
 
 } // namespace float_core_test

@@ -131,6 +131,71 @@ struct TResult {
     uint16_t Flags = 0;   // _fp_flags after the call
 };
 
+// Prints the cycles per call of each routine run (min, mean, max), then
+// forgets them.
+inline void Print_Cycles(std::map<std::string, TCycles>& table, const char* heading)
+{
+    std::printf("cycles per call %s (min / mean / max):\n", heading);
+    for (const auto& [label, c] : table)
+        std::printf("  %-18s %6llu %8.1f %6llu  (%llu calls)\n", label.c_str(), static_cast<unsigned long long>(c.Min),
+                    static_cast<double>(c.Sum) / static_cast<double>(c.Count), static_cast<unsigned long long>(c.Max),
+                    static_cast<unsigned long long>(c.Count));
+    table.clear();
+}
+
+struct TEntryRun {
+    bool Returned = false;
+    uint16_t W[16] = {};     // the registers after the call
+    uint16_t Stack = 0;      // bytes of stack written, the return address included
+};
+
+// Calls a routine of the machine directly: the arguments in their registers,
+// canaries in the others, W15 at StackStart. Checks that it returns, that
+// the registers of `kept` (a bit per register) and W15 come back as they went
+// in, counts its cycles under its label, and measures the deepest stack word
+// it wrote within `watched` bytes.
+inline TEntryRun Run_Entry(sim24::Machine& m, std::map<std::string, TCycles>& cycles, const std::string& label,
+                           std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept, const std::string& what,
+                           uint16_t watched = 0)
+{
+    uint16_t before[15];
+    for (int r = 0; r < 15; ++r)
+        before[r] = Canary(r);
+    for (const auto& [r, v] : args)
+        before[r] = v;
+    for (int r = 0; r < 15; ++r)
+        m.set_w(r, before[r]);
+    m.set_w(15, StackStart);
+    m.set_sr(0);
+    for (uint16_t a = StackStart; a < StackStart + watched; a += 2)
+        m.write16(a, 0x5AA5);
+    const sim24::RunResult& run = m.call(label, 200000);
+    TEntryRun out;
+    EXPECT_EQ(run.reason, sim24::Stop::Returned) << label << " " << what << ": " << run.report();
+    if (run.reason != sim24::Stop::Returned) {
+        m.reset();
+        return out;
+    }
+    out.Returned = true;
+    for (int r = 0; r < 16; ++r)
+        out.W[r] = m.w(r);
+    for (uint16_t a = StackStart; a < StackStart + watched; a += 2)
+        if (m.read16(a) != 0x5AA5)
+            out.Stack = static_cast<uint16_t>(a + 2 - StackStart);
+    EXPECT_EQ(out.W[15], StackStart) << label << " " << what;
+    for (int r = 0; r < 15; ++r) {
+        if (kept & (1u << r)) {
+            EXPECT_EQ(out.W[r], before[r]) << label << " " << what << ": W" << r << " not kept";
+        }
+    }
+    TCycles& c = cycles[label];
+    c.Min = std::min(c.Min, run.cycles);
+    c.Max = std::max(c.Max, run.cycles);
+    c.Sum += run.cycles;
+    ++c.Count;
+    return out;
+}
+
 class FloatCore : public LibraryTest {
 protected:
     static sim24::Machine& Machine()
@@ -169,46 +234,21 @@ protected:
         return table;
     }
 
-    // Calls the entry with the arguments in W0 to W4 (the others canaries)
-    // and checks that the registers of `kept` (a bit per register) and W15
-    // come back as they went in.
+    // Calls the entry with the arguments given (the others canaries), checks
+    // the registers it keeps and W15, and reads the flags and _fp_flags.
     static TResult Call(const std::string& label, std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept,
                         const std::string& what)
     {
         sim24::Machine& m = Machine();
-        uint16_t before[15];
-        for (int r = 0; r < 15; ++r)
-            before[r] = Canary(r);
-        for (const auto& [r, v] : args)
-            before[r] = v;
-        for (int r = 0; r < 15; ++r)
-            m.set_w(r, before[r]);
-        m.set_w(15, StackStart);
-        m.set_sr(0);
         m.set_word("_fp_flags", 0);
-        const sim24::RunResult& run = m.call(label, 200000);
+        const TEntryRun run = Run_Entry(m, Cycle_Table(), label, args, kept, what);
         TResult out;
-        EXPECT_EQ(run.reason, sim24::Stop::Returned) << label << " " << what << ": " << run.report();
-        if (run.reason != sim24::Stop::Returned) {
-            m.reset();
+        if (!run.Returned)
             return out;
-        }
-        for (int r = 0; r < 16; ++r)
-            out.W[r] = m.w(r);
+        std::copy(std::begin(run.W), std::end(run.W), std::begin(out.W));
         out.N = m.n();
         out.Z = m.z();
         out.Flags = m.word("_fp_flags");
-        EXPECT_EQ(out.W[15], StackStart) << label << " " << what;
-        for (int r = 0; r < 15; ++r) {
-            if (kept & (1u << r)) {
-                EXPECT_EQ(out.W[r], before[r]) << label << " " << what << ": W" << r << " not kept";
-            }
-        }
-        TCycles& c = Cycle_Table()[label];
-        c.Min = std::min(c.Min, run.cycles);
-        c.Max = std::max(c.Max, run.cycles);
-        c.Sum += run.cycles;
-        ++c.Count;
         return out;
     }
 
