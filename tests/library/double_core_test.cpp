@@ -195,22 +195,12 @@ protected:
 
     static sim24::Machine* Build()
     {
-        Reset_Library_State();
-        for (TLibraryRequestByte byte : {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi,
-                                         &R::floatsidf, &R::truncdfsf2, &R::extendsfdf2, &R::s08_Double, &R::u08_Double,
-                                         &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
-                                         &R::divdf3, &R::dchop, &R::moddf, &R::floorl, &R::ceill,
-                                         &R::double__rounding, &R::fmodl, &R::dmodrem, &R::sqrtl,
-                                         &R::ldexpl, &R::frexpl})
-            Request_Library_Byte(byte);
-        MessageLines.clear();
-        HeaderLines.clear();
-        Write_Float_Routines();
-        EXPECT_TRUE(MessageLines.empty()) << MessageLines.front();
-        auto* machine = new sim24::Machine();
-        machine->load_text(std::string(Harness) + Joined(HeaderLines), "double_core.s");
-        Reset_Library_State();
-        return machine;
+        return float_core_test::Load_Float_Section(
+            {&R::dunpack2, &R::dpack, &R::dtype, &R::subdf3, &R::fixdfsi, &R::fixunsdfsi, &R::floatsidf, &R::truncdfsf2,
+             &R::extendsfdf2, &R::s08_Double, &R::u08_Double, &R::nearestl, &R::nedf2, &R::gtdf2, &R::eqdf2, &R::muldf3,
+             &R::divdf3, &R::dchop, &R::moddf, &R::floorl, &R::ceill, &R::double__rounding, &R::fmodl, &R::dmodrem,
+             &R::sqrtl, &R::ldexpl, &R::frexpl},
+            Harness, "double_core.s");
     }
 
     static std::map<std::string, float_core_test::TCycles>& Cycle_Table()

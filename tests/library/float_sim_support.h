@@ -131,6 +131,24 @@ struct TResult {
     uint16_t Flags = 0;   // _fp_flags after the call
 };
 
+// Writes the floating-point section for these requests and loads it, after
+// the test's own text, into a new machine.
+inline sim24::Machine* Load_Float_Section(std::initializer_list<TLibraryRequestByte> requests, const std::string& own,
+                                          const char* file)
+{
+    Reset_Library_State();
+    for (TLibraryRequestByte byte : requests)
+        Request_Library_Byte(byte);
+    MessageLines.clear();
+    HeaderLines.clear();
+    Write_Float_Routines();
+    EXPECT_TRUE(MessageLines.empty()) << MessageLines.front();
+    auto* machine = new sim24::Machine();
+    machine->load_text(own + Joined(HeaderLines), file);
+    Reset_Library_State();
+    return machine;
+}
+
 // Prints the cycles per call of each routine run (min, mean, max), then
 // forgets them.
 inline void Print_Cycles(std::map<std::string, TCycles>& table, const char* heading)
@@ -206,26 +224,15 @@ protected:
 
     static sim24::Machine* Build()
     {
-        Reset_Library_State();
-        for (TLibraryRequestByte byte : {&R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::fixsfsi, &R::fixunssfsi,
-                                         &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fmodrem,
-                                         &R::fcompare})
-            Request_Library_Byte(byte);
-        // The library's own entries that run on the core.
-        for (TLibraryRequestByte byte : {&R::bnesf2, &R::beqsf2, &R::bgesf2, &R::blesf2, &R::bgtsf2, &R::bltsf2, &R::nesf2,
-                                         &R::eqsf2, &R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2, &R::floatuisf,
-                                         &R::s08_Float32, &R::s16_Float32, &R::u08_Float32, &R::u16_Float32, &R::floorf,
-                                         &R::ceilf, &R::nearestf, &R::float__rounding})
-            Request_Library_Byte(byte);
-        MessageLines.clear();
-        HeaderLines.clear();
-        Write_Float_Routines();
-        EXPECT_TRUE(MessageLines.empty()) << MessageLines.front();
-        const std::string text = "    .bss\n_fp_flags:\n    .space 2\n_modf_out:\n    .space 4\n    .text\n" + Joined(HeaderLines);
-        auto* machine = new sim24::Machine();
-        machine->load_text(text, "float_core.s");
-        Reset_Library_State();
-        return machine;
+        // The core, and the library's own entries that run on it.
+        return Load_Float_Section({&R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::fixsfsi, &R::fixunssfsi,
+                                   &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fmodrem,
+                                   &R::fcompare, &R::bnesf2, &R::beqsf2, &R::bgesf2, &R::blesf2, &R::bgtsf2,
+                                   &R::bltsf2, &R::nesf2, &R::eqsf2, &R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2,
+                                   &R::floatuisf, &R::s08_Float32, &R::s16_Float32, &R::u08_Float32, &R::u16_Float32,
+                                   &R::floorf, &R::ceilf, &R::nearestf, &R::float__rounding},
+                                  "    .bss\n_fp_flags:\n    .space 2\n_modf_out:\n    .space 4\n    .text\n",
+                                  "float_core.s");
     }
 
     static std::map<std::string, TCycles>& Cycle_Table()
