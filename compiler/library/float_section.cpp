@@ -59,18 +59,34 @@ constexpr TFloatEntry CosF{".global __cosf\n__cosf:\nSetm.w W2", "Bra __sincosf"
                            [] { return Library_Requested(&R::sinf) || Library_Disabled(&D::FLOAT_COSIN); }};
 constexpr TFloatEntry SinF{".global __sinf\n__sinf:\nClr.w W2", "Bra __sincosf",
                            [] { return Library_Disabled(&D::FLOAT_COSIN); }};
+// Halves away from zero: the value is chopped, and the whole number next
+// further from zero is taken when the part cut off (exact, whatever the
+// scale) is at least 0.5. Adding 0.5 before chopping would round the sum
+// first (0.49999997 would give 1.0, 8388609.0 would give 8388610.0).
 constexpr TFloatEntry FloatRounding{R"(.global _float__rounding_
 _float__rounding_:
-Mov.w #0,W2
+Push.d W0
+Clr.w W2
+Rcall __fchop
+Bra Z,1f
+Pop.d W2
+Push.d W0
+Btg.w W3,#15
+Rcall ___addsf3
+Bclr.w W1,#15
+Mov.w #0x3F00,W2
+Cp.w W1,W2
+Pop.d W0
+Bra LTU,2f
+Mov.w #0x0000,W2
+Mov.w #0x3F80,W3
 Btsc.w W1,#15
-Bra 1f
-Mov.w #16128,W3
-Rcall ___addsf3
-Bra __floorf
+Bset.w W3,#15
+Bra ___addsf3
 1:
-Mov.w #48896,W3
-Rcall ___addsf3
-Bra __ceilf)"};
+Sub.w W15,#4,W15
+2:
+Return)"};
 constexpr TFloatEntry FloorF{R"(.global __floorf
 __floorf:
 Clr.w W2
@@ -93,14 +109,37 @@ Btss.w W1,#15
 Rcall ___addsf3
 1:
 Return)"};
+// The nearest whole number, ties to even, the sign kept: below 2^23 the
+// magnitude plus 2^23 is rounded by the addition and 2^23 taken off again
+// (exact); a larger magnitude is whole already, and a NaN comes back quieted.
 constexpr TFloatEntry NearestF{R"(.global __nearestf
 __nearestf:
-Call __funpack
-Mov.w #1, W2
-Mov.w #0, W3
-Mov.w W5, W11
-Mov.d W0, W8
-Call __fpack
+Mov.w #0x7FFF,W2
+And.w W1,W2,W2
+Mov.w #0x4B00,W3
+Cp.w W2,W3
+Bra GEU,2f
+Push.w W1
+Mov.w W2,W1
+Mov.w #0x0000,W2
+Rcall ___addsf3
+Mov.w #0x0000,W2
+Mov.w #0x4B00,W3
+Rcall ___subsf3
+Pop.w W2
+Btsc.w W2,#15
+Bset.w W1,#15
+Return
+2:
+Mov.w #0x7F80,W3
+Cp.w W2,W3
+Bra GTU,3f
+Bra NZ,4f
+Cp0.w W0
+Bra Z,4f
+3:
+Bset.w W1,#6
+4:
 Return)"};
 // The six truth-value comparisons.
 constexpr TFloatEntry BneSf2{"___bnesf2:\nMov.w #0,W4\nRcall __fcompare\nBra NZ $ + 4\nRetlw.w #0,W0\nRetlw.w #1,W0"};
@@ -166,37 +205,71 @@ mov.w #0xCB7B,W6
 mov.w #0x1526,W5
 mov.w #0xE50E,W4
 bra ___muldf3)"};
+// As _float__rounding_: chopped, then one further from zero when the part
+// cut off is at least 0.5.
 constexpr TFloatEntry DoubleRounding{R"(.global _double__rounding_
 _double__rounding_:
-Mov.w #0,W4
-Mov.w #0,W5
-Mov.w #0,W6
-Btss.w W3,#15
-Bra 1f
-Mov.w #49120,W7
+Push.d W0
+Push.d W2
+Clr.w W4
+Rcall __dchop
+Bra Z,1f
+Pop.d W6
+Pop.d W4
+Push.d W0
+Push.d W2
+Btg.w W7,#15
 Rcall ___adddf3
-Bra __ceill
+Bclr.w W3,#15
+Mov.w #0x3FE0,W4
+Cp.w W3,W4
+Pop.d W2
+Pop.d W0
+Bra LTU,2f
+Mul.UU W4,#0,W4
+Mov.w #0x0000,W6
+Mov.w #0x3FF0,W7
+Btsc.w W3,#15
+Bset.w W7,#15
+Bra ___adddf3
 1:
-Mov.w #16352,W7
-Rcall ___adddf3
-Bra __floorl)"};
+Sub.w W15,#8,W15
+2:
+Return)"};
+// As __nearestf, with 2^52.
 constexpr TFloatEntry NearestL{R"(.global __nearestl
 __nearestl:
-Lnk #20
-Mov.d W0,W8
-Mov.d W2,W10
-Add.w W14,#4 + 4,W0
-Mov.d W10,[W0--]
-Mov.d W8,[W0--]
-Rcall __dunpack
-Add.w W14,#12,W2
-Mov.d [W2++],W0
-Mov.d [W2],W2
-Mov.w [W14 + 2],W6
-Ulnk
-Mov.w #1,W4
-Mov.w #0,W5
-Bra __dpack)"};
+Mov.w #0x7FFF,W4
+And.w W3,W4,W4
+Mov.w #0x4330,W5
+Cp.w W4,W5
+Bra GEU,2f
+Push.w W3
+Mov.w W4,W3
+Mul.UU W4,#0,W4
+Mov.w #0x0000,W6
+Mov.w #0x4330,W7
+Rcall ___adddf3
+Mul.UU W4,#0,W4
+Mov.w #0x0000,W6
+Mov.w #0x4330,W7
+Rcall ___subdf3
+Pop.w W4
+Btsc.w W4,#15
+Bset.w W3,#15
+Return
+2:
+Mov.w #0x7FF0,W5
+Cp.w W4,W5
+Bra GTU,3f
+Bra NZ,4f
+Ior.w W0,W1,W5
+Ior.w W5,W2,W5
+Bra Z,4f
+3:
+Bset.w W3,#3
+4:
+Return)"};
 constexpr TFloatEntry CeilL{R"(.global __ceill
 __ceill:
 clr.w W4
@@ -285,10 +358,10 @@ constexpr TFloatBlock FloatBlocks[] = {
      {&R::funpack, &R::ldexpf, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf, &R::fixsfsi,
       &R::ltsf2, &R::gtsf2},
      nullptr, E("expf")},
-    {&R::float__rounding, &D::FLOAT_ROUND, false, {&R::floorf, &R::ceilf, &R::addsf3}, &FloatRounding, NoRoutine},
+    {&R::float__rounding, &D::FLOAT_ROUND, false, {&R::fchop, &R::addsf3}, &FloatRounding, NoRoutine},
     {&R::floorf, &D::FLOAT_FLOOR, false, {&R::subsf3, &R::fchop}, &FloorF, NoRoutine},
     {&R::ceilf, &D::FLOAT_CEIL, false, {&R::addsf3, &R::fchop}, &CeilF, NoRoutine},
-    {&R::nearestf, &D::FLOAT_NEAREST, false, {&R::funpack, &R::fpack}, &NearestF, NoRoutine},
+    {&R::nearestf, &D::FLOAT_NEAREST, false, {&R::subsf3, &R::addsf3}, &NearestF, NoRoutine},
     {&R::bnesf2, nullptr, false, {&R::fcompare}, &BneSf2, NoRoutine},
     {&R::beqsf2, nullptr, false, {&R::fcompare}, &BeqSf2, NoRoutine},
     {&R::bgesf2, nullptr, false, {&R::fcompare}, &BgeSf2, NoRoutine},
@@ -358,8 +431,8 @@ constexpr TFloatBlock FloatBlocks[] = {
      {&R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::frexpl, &R::gtdf2, &R::floatsidf},
      nullptr, E("logl")},
     {&R::sqrtl, &D::DOUBLE_SQR, true, {&R::dpack, &R::dunpack, &R::dunpack2}, nullptr, E("sqrtl")},
-    {&R::double__rounding, &D::DOUBLE_ROUND, true, {&R::floorl, &R::ceill, &R::adddf3}, &DoubleRounding, NoRoutine},
-    {&R::nearestl, &D::DOUBLE_NEAREST, true, {&R::dunpack, &R::dpack}, &NearestL, NoRoutine},
+    {&R::double__rounding, &D::DOUBLE_ROUND, true, {&R::dchop, &R::adddf3}, &DoubleRounding, NoRoutine},
+    {&R::nearestl, &D::DOUBLE_NEAREST, true, {&R::subdf3, &R::adddf3}, &NearestL, NoRoutine},
     {&R::ceill, &D::DOUBLE_CEIL, true, {&R::adddf3, &R::dchop}, &CeilL, NoRoutine},
     {&R::floorl, &D::DOUBLE_FLOOR, true, {&R::subdf3, &R::dchop}, &FloorL, NoRoutine},
     {&R::fmodl, &D::DOUBLE_REMAINDER, true, {&R::dmodrem}, &FmodL, NoRoutine},
