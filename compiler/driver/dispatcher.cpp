@@ -4,6 +4,7 @@
 
 #include "compiler/assign/assignment.h"
 #include "compiler/commands/config_directive.h"
+#include "compiler/commands/data_statements.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/library_directives.h"
@@ -97,7 +98,10 @@ const TCommandRow CommandRows[] = {
     // Strings
     {tokSTR, "STR"}, {tokSTRN, "STRN"},
     // Directives and data
-    {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokMACRO_PARAMS, "MACRO_PARAMS"},
+    {tokCDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
+    {tokLDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
+    {tokEDATA, "EDATA", [](const std::string&, const std::string&) { Compile_EData(); }},
+    {tokMACRO_PARAMS, "MACRO_PARAMS"},
     {tokGOTO, "GOTO", [](const std::string&, const std::string&) { Compile_Goto(); }},
     {tokCONFIG, "CONFIG", [](const std::string&, const std::string&) { Compile_Config(); }},
     {tokDEFINE, "DEFINE", [](const std::string&, const std::string&) { Compile_Define(); }},

@@ -13,7 +13,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Blocks, jumps and tables
     "SELECT", "FOR",
     // Directives, declarations, macros, data and inline assembler
-    "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
+    "MACRO", "macro call", "MACRO_PARAMS",
     // Numeric and bit commands
     "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands
