@@ -24,6 +24,7 @@ namespace {
 // The built-in functions that have an assignment form of their own.
 constexpr std::string_view Assignment_Functions =
     " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
+    "CREAD LREAD CREAD64 LREAD64 "
     "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
 
 bool Is_Assignment_Function(const std::string& item)
