@@ -12,6 +12,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
@@ -89,7 +90,8 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (Is_Macro_Name(0, item)) {
-        Not_Available("macro call " + item);
+        Read_Item();
+        Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
         return;
     }
     if (Count_Operands() > 1) {

@@ -11,6 +11,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/control/block_statements.h"
 #include "compiler/control/jump_tables.h"
 #include "compiler/control/table_functions.h"
@@ -101,7 +102,7 @@ const TCommandRow CommandRows[] = {
     {tokCDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
     {tokLDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
     {tokEDATA, "EDATA", [](const std::string&, const std::string&) { Compile_EData(); }},
-    {tokMACRO_PARAMS, "MACRO_PARAMS"},
+    {tokMACRO_PARAMS, "MACRO_PARAMS", [](const std::string&, const std::string&) { Compile_Macro_Params(); }},
     {tokGOTO, "GOTO", [](const std::string&, const std::string&) { Compile_Goto(); }},
     {tokCONFIG, "CONFIG", [](const std::string&, const std::string&) { Compile_Config(); }},
     {tokDEFINE, "DEFINE", [](const std::string&, const std::string&) { Compile_Define(); }},
@@ -464,12 +465,15 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (word == "CONTINUE") {
         Compile_Block_Jump(continueLabel);
     } else if (const std::string item = Next_Item(); Is_Macro_Name(0, word)) {
-        Compile_Unbuilt_Statement(item == "MACRO" || item == "MACRO-" ? "MACRO" : "macro call");
+        if (item == "MACRO" || item == "MACRO-")
+            Compile_Macro_Definition(word, SourceLineNumber + 1);
+        else
+            Compile_Macro_Call(0, word, 0, "X", 0);
     } else if (item == "MACRO" || item == "MACRO-") {
         // A definition whose name no pass has entered in the macro table.
         Compile_Unbuilt_Statement("MACRO");
     } else if (word == "ENDM") {
-        MarkersActive = true;
+        MarkersActive = true;   // markers again after a macro body
         Check_Statement_Rest();
     } else if (word == "EXITM") {
         Emit_Raw_Line_Alt(".exitm");

@@ -12,8 +12,6 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "STR", "STRN", "PTR8", "PTR16", "PTR32", "PTR64",
     // Blocks, jumps and tables
     "SELECT", "FOR",
-    // Directives, declarations, macros, data and inline assembler
-    "MACRO", "macro call", "MACRO_PARAMS",
     // Numeric and bit commands
     "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands
