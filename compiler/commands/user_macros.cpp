@@ -106,6 +106,16 @@ uint32_t Return_Type_Of(int32_t destType, const std::string& dest)
     }
 }
 
+// The destination a body stores its result to. A variable in RAM is a
+// relocatable symbol, which an assignment would bind only once for the whole
+// file: its data address is written instead, so that each invocation stores
+// into its own destination.
+std::string Return_Var_Text(const std::string& dest)
+{
+    const int32_t address = Get_Operand_Address(dest);
+    return address > 30 ? std::to_string(address) : dest;
+}
+
 // An integer value with its sign: the type code by its unsigned magnitude.
 // A "-" sign gives the signed codes to a value that fits its class once
 // negated, so -5 passes as a signed 8-bit number.
@@ -469,7 +479,7 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
     if (MacroParamsOn == 1) {
         if (inExpression == 1) {
             if (const uint32_t type = Return_Type_Of(destType, destName); type != 0) {
-                header = "Return_Type=" + std::to_string(type) + "\r\nReturn_Var=" + destName;
+                header = "Return_Type=" + std::to_string(type) + "\r\nReturn_Var=" + Return_Var_Text(destName);
                 if (destType == tcBit) header += "\r\nReturn_BitNum=" + std::to_string(destBit);
                 header += "\r\n" + name + "_Return=1";
             }
