@@ -24,11 +24,6 @@ protected:
         lines.insert(lines.end(), tables.begin(), tables.end());
         return Run_Basic(lines);
     }
-    static bool Has_Message(const TBasicResult& r, const std::string& text)
-    {
-        return std::any_of(r.Messages.begin(), r.Messages.end(),
-                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
-    }
 };
 
 // Byte, word and dword elements of cast tables by each index kind.
@@ -171,7 +166,7 @@ TEST_F(CodeReads, Refusals)
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Run({c.Read}, {"Tbl: CData As Word 1, 2"});
-        EXPECT_TRUE(Has_Message(r, c.Message)) << c.Read << "\n" << r.Report();
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Read << "\n" << r.Report();
     }
 }
 

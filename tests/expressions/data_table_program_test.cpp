@@ -23,11 +23,6 @@ protected:
     {
         return Run_Basic({"End", table});
     }
-    static bool Has_Message(const TBasicResult& r, const std::string& text)
-    {
-        return std::any_of(r.Messages.begin(), r.Messages.end(),
-                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
-    }
 };
 
 TEST_F(DataTables, RowsOfCastAndUncastTables)
@@ -92,14 +87,14 @@ TEST_F(DataTables, RefusedTablesAreReported)
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Table_Program(c.Table);
-        EXPECT_TRUE(Has_Message(r, c.Message)) << c.Table << "\n" << r.Report();
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Table << "\n" << r.Report();
     }
 }
 
 TEST_F(DataTables, EDataNeedsAnEeprom)
 {
     const TBasicResult r = Run_Basic({"Vals EData 1, 2"});
-    EXPECT_TRUE(Has_Message(r, "No Eeprom on this microcontroller")) << r.Report();
+    EXPECT_TRUE(r.Has_Message("No Eeprom on this microcontroller")) << r.Report();
 }
 
 }  // namespace datatabletest

@@ -11,11 +11,6 @@ namespace macrotest {
 
 class Macros : public BasicRun {
 protected:
-    static bool Has_Message(const TBasicResult& r, const std::string& text)
-    {
-        return std::any_of(r.Messages.begin(), r.Messages.end(),
-                           [&](const std::string& m) { return m.find(text) != std::string::npos; });
-    }
     static bool Contains(const TLineList& lines, const std::string& line)
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -101,7 +96,7 @@ TEST_F(Macros, Refusals)
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Run_Basic(c.Lines);
-        EXPECT_TRUE(Has_Message(r, c.Message)) << c.Message << "\n" << r.Report();
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Message << "\n" << r.Report();
     }
 }
 
