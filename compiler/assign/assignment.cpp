@@ -16,6 +16,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
@@ -28,6 +29,7 @@ namespace {
 // The built-in functions that have an assignment form of their own.
 constexpr std::string_view Assignment_Functions =
     " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
+    "CREAD LREAD CREAD64 LREAD64 "
     "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
 
 bool Is_Assignment_Function(const std::string& item)
@@ -118,7 +120,8 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (Is_Macro_Name(0, item)) {
-        Not_Available("macro call " + item);
+        Read_Item();
+        Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
         return;
     }
     if (Count_Operands() > 1) {

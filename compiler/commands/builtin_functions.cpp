@@ -1,6 +1,7 @@
 #include "compiler/commands/builtin_functions.h"
 
 #include "compiler/assign/string_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
@@ -24,6 +25,11 @@ struct TFunctionRow {
     void (*Compile)(const TFunctionCall& call);
 };
 
+void Sized_Read(int32_t n, uint8_t floatRead, const TFunctionCall& c)
+{
+    Compile_Cread_Sized_Function(n, floatRead, c.DestinationType, c.Destination, c.Bit);
+}
+
 const TFunctionRow FunctionRows[] = {
     {tokLEN,
      [](const TFunctionCall& c) {
@@ -33,6 +39,18 @@ const TFunctionRow FunctionRows[] = {
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWNL, [](const TFunctionCall& c) { Compile_LookDownL(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
+    {tokLREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
+    {tokCREAD16, [](const TFunctionCall& c) { Sized_Read(16, 0, c); }},
+    {tokLREAD16, [](const TFunctionCall& c) { Sized_Read(16, 0, c); }},
+    {tokCREAD32, [](const TFunctionCall& c) { Sized_Read(32, 0, c); }},
+    {tokLREAD32, [](const TFunctionCall& c) { Sized_Read(32, 0, c); }},
+    {tokCREAD64, [](const TFunctionCall& c) { Sized_Read(64, 0, c); }},
+    {tokLREAD64, [](const TFunctionCall& c) { Sized_Read(64, 0, c); }},
+    {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
+    {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
 };
 
 // A function whose generator is not built: its argument list in brackets,

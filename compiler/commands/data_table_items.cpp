@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/text/globals.h"
@@ -21,12 +22,19 @@ namespace {
 // chosen per item.
 enum class TItemKind { PerItem, Byte, Word, Dword, Float, Double, Q15 };
 
+// An uncast item written with "-" or "~": its entry is rewritten at the
+// table's final width, so that it reads back as the same value at any width.
+struct TSignedEntry {
+    size_t Index;
+    uint32_t Value;
+};
+
 struct TTableState {
     TLineList* List = nullptr;
     TItemKind Kind = TItemKind::PerItem;
     uint32_t Width = 8;
     int32_t Count = 0;
-    bool Refused = false;
+    std::vector<TSignedEntry> SignedEntries;
 };
 
 std::string Hex_Digits(uint32_t value, int digits)
@@ -172,7 +180,11 @@ void Add_Integer_Item(TTableState& table, uint32_t magnitude, char sign)
     case TItemKind::Float: Add_Entry(table, Single_Hex(valueText)); break;
     case TItemKind::Double: Add_Double_Words(table, valueText); break;
     case TItemKind::Q15: Add_Entry(table, Q15_Hex(Decimal_Text_Value(valueText))); break;
-    case TItemKind::PerItem: Add_Classified(table, magnitude, v, true); break;
+    case TItemKind::PerItem:
+        Add_Classified(table, magnitude, v, true);
+        if (sign == '-' || sign == '~')
+            table.SignedEntries.push_back({table.List->size() - 1, v});
+        break;
     }
 }
 
@@ -314,6 +326,60 @@ bool Read_Cast(TTableState& table)
     return false;
 }
 
+// The SizeOf_Table item of a table: its placeholder entry and the element
+// kind in force where it stands.
+struct TSizeEntry {
+    bool Made = false;
+    size_t Index = 0;
+    TItemKind Kind = TItemKind::PerItem;
+};
+
+// False when the table is refused.
+bool Add_Size_Placeholder(TTableState& table, TSizeEntry& size, uint8_t listFlag)
+{
+    if (listFlag == 0) {
+        Report_Error(2, 1, "SizeOf_Table is not allowed when used as an assignment");
+        return false;
+    }
+    if (size.Made) {
+        Report_Error(2, 1, "Only One SizeOf_Table item allowed per Data Table");
+        return false;
+    }
+    size = {true, table.List->size(), table.Kind};
+    Add_Entry(table, "");
+    return true;
+}
+
+// The size of the table in bytes in place of its placeholder. A Float table
+// holds it as a single, a Double table as the four words of a double (the
+// placeholder becomes four entries), a Q1_15 table as the plain byte count.
+void Fill_Size_Entry(TTableState& table, const TSizeEntry& size)
+{
+    if (!size.Made)
+        return;
+    std::string& entry = (*table.List)[size.Index];
+    const auto count = static_cast<uint32_t>(table.Count);
+    switch (size.Kind) {
+    case TItemKind::PerItem:
+    case TItemKind::Byte: entry = std::to_string(count % 256u); break;
+    case TItemKind::Word: entry = std::to_string(count * 2u); break;
+    case TItemKind::Q15: entry = Hex_Value((count * 2u) & 0xFFFFu, 4); break;
+    case TItemKind::Dword: entry = Hex_Value(count * 4u, 8); break;
+    case TItemKind::Float: entry = Single_Hex(std::to_string(count * 4u)); break;
+    case TItemKind::Double: {
+        const std::string hex = Double_Text_To_Hex(std::to_string((count + 3u) * 2u));
+        entry = "0x" + hex.substr(0, 4);
+        for (size_t word = 3; word >= 1; --word)
+            table.List->insert(table.List->begin() + static_cast<std::ptrdiff_t>(size.Index + 1),
+                               "0x" + hex.substr(4 * word, 4));
+        table.Count += 3;
+        break;
+    }
+    }
+}
+
+uint32_t Width_Mask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u; }
+
 } // namespace
 
 int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
@@ -335,16 +401,27 @@ int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
         cast = true;
     }
     const TItemKind fixedKind = table.Kind;
+    TSizeEntry size;
     SeparatorCount = 0;
     do {
         table.Kind = cast || listFlag == 0 ? fixedKind : TItemKind::PerItem;
-        if (Count_Operands() > 1) {
+        Peek_Word();
+        if (ItemText == "SIZEOF_TABLE") {
+            Read_Word();
+            if (!Add_Size_Placeholder(table, size, listFlag)) {
+                list.resize(firstEntry);
+                return 0;
+            }
+        } else if (Count_Operands() > 1) {
             Parse_Expression_Item(table);
         } else if (!Parse_Single_Item(table)) {
             list.resize(firstEntry);
             return 0;
         }
     } while (Next_Table_Item());
+    Fill_Size_Entry(table, size);
+    for (const TSignedEntry& entry : table.SignedEntries)
+        list[entry.Index] = Hex_Value(entry.Value & Width_Mask(table.Width), table.Width >= 32 ? 8 : table.Width / 4);
     if (listFlag == 1)
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(firstEntry), std::to_string(table.Width));
     return table.Count;

@@ -1,13 +1,16 @@
 #include "compiler/commands/macro_names.h"
 
 #include "compiler/commands/macro_table.h"
+#include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 
 std::string CurrentMacroName;
 uint8_t CurrentMacroReturnType = 0;
 
-bool Is_Macro_Name(uint8_t, const std::string& name)
+bool Is_Macro_Name(uint8_t reportFlag, const std::string& name)
 {
+    CurrentMacroReturnType = tcWord;
     if (PassNumber < 2 || name.empty()) return false;
     for (std::size_t slot = 0; slot < MacroTable.size(); ++slot) {
         if (MacroTable[slot] == name) {
@@ -15,5 +18,6 @@ bool Is_Macro_Name(uint8_t, const std::string& name)
             return true;
         }
     }
+    if (reportFlag == 1) Report_Error_Pass3_Text(1, "Macro '" + name + "' not found");
     return false;
 }

@@ -9,6 +9,7 @@
 #include "compiler/commands/edata_table.h"
 #include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/commands/macro_table.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/uart_baud.h"
@@ -87,6 +88,7 @@ void Set_Declare_Compile_Defaults()
     d.DEAD_CODE_REMOVE = 0;
     d.SHOW_EXPRESSION_PARTS = 0;
     d.MAX_MACRO_PARAMS = 10;
+    MacroParamsOn = 1;
     d.HIGHLOW_TRIS_REVERSE = 0;
     d.GALVEX_START_ADDRESS = 0;
     d.RC5IN_EXTENDED = 0;
@@ -197,6 +199,8 @@ void Reset_Pass_State()
 
     MacroDefined = false;
     CurrentMacroName.clear();
+    InMacroDefinition = 0;
+    MarkersActive = true;
     EDataPresent = false;
     ConfigGiven = false;
     IfSymDepth = 0;

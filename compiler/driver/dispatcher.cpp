@@ -5,12 +5,14 @@
 #include "compiler/assign/assignment.h"
 #include "compiler/assign/str_commands.h"
 #include "compiler/commands/config_directive.h"
+#include "compiler/commands/data_statements.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/control/block_statements.h"
 #include "compiler/control/jump_tables.h"
 #include "compiler/control/table_functions.h"
@@ -104,7 +106,10 @@ const TCommandRow CommandRows[] = {
     {tokSTR, "STR", [](const std::string&, const std::string&) { Compile_Str(); }},
     {tokSTRN, "STRN", [](const std::string&, const std::string&) { Compile_StrN(); }},
     // Directives and data
-    {tokCDATA, "CDATA"}, {tokLDATA, "CDATA"}, {tokEDATA, "EDATA"}, {tokMACRO_PARAMS, "MACRO_PARAMS"},
+    {tokCDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
+    {tokLDATA, "CDATA", [](const std::string&, const std::string&) { Compile_CData(); }},
+    {tokEDATA, "EDATA", [](const std::string&, const std::string&) { Compile_EData(); }},
+    {tokMACRO_PARAMS, "MACRO_PARAMS", [](const std::string&, const std::string&) { Compile_Macro_Params(); }},
     {tokGOTO, "GOTO", [](const std::string&, const std::string&) { Compile_Goto(); }},
     {tokCONFIG, "CONFIG", [](const std::string&, const std::string&) { Compile_Config(); }},
     {tokDEFINE, "DEFINE", [](const std::string&, const std::string&) { Compile_Define(); }},
@@ -467,12 +472,15 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (word == "CONTINUE") {
         Compile_Block_Jump(continueLabel);
     } else if (const std::string item = Next_Item(); Is_Macro_Name(0, word)) {
-        Compile_Unbuilt_Statement(item == "MACRO" || item == "MACRO-" ? "MACRO" : "macro call");
+        if (item == "MACRO" || item == "MACRO-")
+            Compile_Macro_Definition(word, SourceLineNumber + 1);
+        else
+            Compile_Macro_Call(0, word, 0, "X", 0);
     } else if (item == "MACRO" || item == "MACRO-") {
         // A definition whose name no pass has entered in the macro table.
         Compile_Unbuilt_Statement("MACRO");
     } else if (word == "ENDM") {
-        MarkersActive = true;
+        MarkersActive = true;   // markers again after a macro body
         Check_Statement_Rest();
     } else if (word == "EXITM") {
         Emit_Raw_Line_Alt(".exitm");

@@ -1,5 +1,7 @@
 #include "compiler/driver/statement_head.h"
 
+#include "compiler/commands/user_macros.h"
+
 #include <string_view>
 
 #include "compiler/commands/edata_table.h"
@@ -115,6 +117,7 @@ void Read_Statement_Head(uint32_t column)
             return;
         }
         Add_Sorted_Line(NameTable, ItemOriginalCase);
+        Register_Macro_Name(CommandWord);
         return;
     }
     if (ItemText == "EDATA") {

@@ -223,3 +223,23 @@ TEST_F(DirectivesTest, RefusedInterruptForms)
 }
 
 } // namespace
+
+namespace {
+
+// EDATA on a device with an EEPROM: each name is a constant, the index of its
+// table's first word; the items are the rows of the EEPROM section.
+TEST_F(DirectivesTest, EDataRowsAndNames)
+{
+    SetUp();
+    Load(Merged_Program({"First EData 1, 300, \"AB\"", "Second EData As Word 7", "Dim W As Word", "W = Second"}));
+    EXPECT_EQ(Run_Passes({.Settings = [] { DeviceInfo.EEPROM = 1024; }}), 4u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_TRUE(EDataPresent);
+    ASSERT_EQ(EDataCount, 5u);
+    EXPECT_EQ(std::vector<std::string>(EDataLines.begin(), EDataLines.begin() + 5),
+              (std::vector<std::string>{"0x01", "300", "65", "66", "0x0007"}));
+    Lookup_Operand(0, "SECOND");
+    EXPECT_EQ(CurrentOperand.AsmText, "4");
+}
+
+}  // namespace

@@ -123,7 +123,13 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
         result.Variables.push_back({name, CurrentOperand.AsmText,
                                     CurrentOperand.TypeCode == tcBit ? static_cast<int>(CurrentOperand.BitOrLength) : -1});
     }
-    result.Machine = std::make_shared<sim24::Machine>();
+    // The core family of the device chooses the addresses of the core
+    // registers (TBLPAG and the PSV page among them).
+    sim24::Options options;
+    if (Device.rfind("24F", 0) != 0) options.family = Device.rfind("33EP", 0) == 0 || Device.rfind("24EP", 0) == 0
+                                                          ? sim24::Family::E
+                                                          : sim24::Family::H;
+    result.Machine = std::make_shared<sim24::Machine>(options);
     try {
         result.Machine->load_text(result.Program, "program.asm");
     } catch (const sim24::AsmError& e) {

@@ -34,6 +34,13 @@ struct TBasicResult {
     std::string Failure;                 // an assembler complaint, or the stop that was no END loop
 
     bool Ran() const { return Machine != nullptr && Failure.empty(); }
+    // True when a message holds the text.
+    bool Has_Message(const std::string& text) const
+    {
+        for (const std::string& m : Messages)
+            if (m.find(text) != std::string::npos) return true;
+        return false;
+    }
     std::string Report() const
     {
         std::string text = Failure + "\n";

@@ -1,0 +1,16 @@
+// The functions that read program memory: CREAD and LREAD at an address,
+// and the sized reads CREAD8, CREAD16, CREAD32, CREAD64 and CREADF (with
+// their LREAD twins) of element n of a table in code memory. Each compiles
+// its argument at the scan position and stores the value read into the
+// destination its caller names (type code, operand text, bit number).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// CREAD and LREAD; inExpression 1 for an operand inside an expression.
+void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::string& destName, uint8_t destBit);
+// The sized reads of width N (8, 16, 32 or 64); floatRead 1 for CREADF and
+// LREADF, whose 32 bits are a single.
+void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,
+                                  uint8_t destBit);

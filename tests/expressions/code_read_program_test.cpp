@@ -1,0 +1,173 @@
+// Code-memory reads: CREAD, LREAD and the sized reads of tables placed by
+// CDATA and Dim ... As Code, run in the simulator against the values the
+// host computes from the table's items; their lines and their refusals.
+#include <algorithm>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace codereadtest {
+
+class CodeReads : public BasicRun {
+protected:
+    // The reads, then the END loop, then the tables.
+    TBasicResult Run(const std::vector<std::string>& reads, const std::vector<std::string>& tables)
+    {
+        std::vector<std::string> lines = {
+            "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim T As Bit", "Dim I As Byte", "Dim J As Word",
+            "Dim K As Dword", "Dim Bb As Byte", "Dim Wa As Word", "Dim Dy As Dword", "Dim Tb As Bit",
+            "Dim Wb As Word", "Dim Dz As Dword", 
+        };
+        lines.insert(lines.end(), reads.begin(), reads.end());
+        lines.push_back("End");
+        lines.insert(lines.end(), tables.begin(), tables.end());
+        return Run_Basic(lines);
+    }
+};
+
+// Byte, word and dword elements of cast tables by each index kind.
+TEST_F(CodeReads, CastTablesByEachIndexKind)
+{
+    const TBasicResult r = Run(
+        {
+            "I = 2", "J = 3", "K = 1",
+            "B = CRead8 Bytes[I]",        // byte index
+            "W = CRead16 Words[J]",       // word index
+            "D = CRead32 Dwords[K]",      // dword index
+            "Bb = LRead8 Bytes[3]",       // constant index
+            "Wa = CRead16 Words[I + 1]",  // expression index
+            "Dy = CRead32 Dwords[J - 3]",
+            "T = CRead8 Bytes[1]",        // bit 0 of 21
+            "Tb = CRead8 Bytes[0]",       // bit 0 of 10
+            "Wb = CRead8 Bytes[I]",       // a byte read into a word
+            "Dz = CRead16 Words[1]",      // a word read into a dword
+        },
+        {
+            "Bytes: CData As Byte 10, 21, 200, 255",
+            "Words: CData As Word 1000, 2000, 3000, 65535",
+            "Dwords: CData As Dword 70000, 4000000000, 5",
+        });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 200);
+    EXPECT_EQ(r.Word("W"), 65535);
+    EXPECT_EQ(r.Dword("D"), 4000000000u);
+    EXPECT_EQ(r.Byte("Bb"), 255);
+    EXPECT_EQ(r.Word("Wa"), 65535);
+    EXPECT_EQ(r.Dword("Dy"), 70000u);
+    EXPECT_TRUE(r.Bit("T"));
+    EXPECT_FALSE(r.Bit("TB"));
+    EXPECT_EQ(r.Word("Wb"), 200);
+    EXPECT_EQ(r.Dword("Dz"), 2000u);
+}
+
+// Uncast tables take the width of their widest item; items with a sign are
+// written at that width and read back as the value the program wrote.
+TEST_F(CodeReads, UncastTablesAndDimAsCode)
+{
+    const TBasicResult r = Run(
+        {
+            "D = CRead32 Mixed[3]", "Dy = CRead32 Mixed[1]", "W = CRead16 Minus[0]", "K = CRead32 Big[1]",
+            "Dz = CRead32 Ct[2]", "Wa = CRead32 Ct[1]", "B = CRead8 Small[2]", "Wb = CRead64 Quad[1]",
+        },
+        {
+            "Mixed: CData 1, 255, 256, 70000",
+            "Minus: CData -1, 1000",
+            "Big: CData 70000, -2",
+            "Small: CData SizeOf_Table, 7, 9",
+            "Quad: CData As Word 1, 2, 3, 4, 5, 6, 7, 8",
+            "Dim Ct As Code = 5, 600, 70000",
+        });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("D"), 70000u);
+    EXPECT_EQ(r.Dword("Dy"), 255u);
+    EXPECT_EQ(r.Word("W"), 65535);
+    EXPECT_EQ(r.Dword("K"), 0xFFFFFFFEu);
+    EXPECT_EQ(r.Dword("Dz"), 70000u);
+    EXPECT_EQ(r.Word("Wa"), 600);
+    EXPECT_EQ(r.Byte("B"), 9);
+    EXPECT_EQ(r.Word("Wb"), 5);
+}
+
+// CREAD reads at an address: a label, an expression.
+TEST_F(CodeReads, CReadAtAnAddress)
+{
+    const TBasicResult r = Run(
+        {
+            "W = CRead Words", "Wa = LRead Words + 2", "J = 4", "B = CRead Words + J",
+            "D = CRead Dwords", "T = CRead Words",
+        },
+        {
+            "Words: CData As Word 1000, 2001, 3",
+            "Dwords: CData As Dword 4000000000",
+        });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 1000);
+    EXPECT_EQ(r.Word("Wa"), 2001);
+    EXPECT_EQ(r.Byte("B"), 3);
+    EXPECT_EQ(r.Dword("D"), 4000000000u);
+    EXPECT_FALSE(r.Bit("T"));   // bit 0 of 1000's low byte
+}
+
+// The 32 bits that CREADF reads are a single: a Double destination gets it
+// through the single-to-double conversion, while CREAD32 converts the
+// integer. A Float destination gets the bit pattern.
+TEST_F(CodeReads, SingleReadIntoDouble)
+{
+    const TBasicResult r = Run({"Dim Fl As Float", "Fl = LReadF Singles[1]"}, {"Singles: CData As Float 2.25, -1.5"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("FL"), 0xBFC00000u);
+    const TLineList single = Compile_Basic({"Dim Dbl As Double", "Dbl = CReadF Singles[1]", "End",
+                                            "Singles: CData As Float 2.25, -1.5"});
+    EXPECT_NE(std::find(single.begin(), single.end(), "    call ___extendsfdf2"), single.end());
+    const TLineList integer =
+        Compile_Basic({"Dim Dbl As Double", "Dbl = CRead32 Ints[0]", "End", "Ints: CData As Dword 70000"});
+    EXPECT_EQ(std::find(integer.begin(), integer.end(), "    call ___extendsfdf2"), integer.end());
+}
+
+// With ACCESS_UPPER_64K the index and the address are 32 bits: CREAD64
+// carries the index's top three bits into W1 before it shifts.
+TEST_F(CodeReads, UpperPagesOnALargeDevice)
+{
+    Device = "33EP512MU810";
+    const TBasicResult r = Run({"Declare ACCESS_UPPER_64K = On", "K = 1", "D = CRead64 Quad[K]", "W = CRead16 Quad[3]"},
+                               {"Quad: CData As Word 1, 2, 3, 4, 5, 6, 7, 8"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("D"), 0x00060005u);
+    EXPECT_EQ(r.Word("W"), 4);
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "    lsr.w w0,#13,w2");
+    ASSERT_NE(at, r.Asm.end());
+    EXPECT_EQ(TLineList(at + 1, at + 4), (TLineList{"    sl.w w1,#3,w3", "    ior.w w3,w2,w1", "    sl.w w0,#3,w0"}));
+}
+
+TEST_F(CodeReads, SizedReadLines)
+{
+    const TBasicResult r = Run({"J = 1", "W = CRead16 Tbl[J]"}, {"Tbl: CData As Word 1, 2"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string j = r.Symbol("J");
+    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "    sl.w w0,w0");
+    ASSERT_NE(at, r.Asm.end()) << r.Report();
+    EXPECT_EQ(*(at - 1), "    mov.w " + r.Lower(j) + ",w0");
+    EXPECT_EQ(TLineList(at + 1, at + 5), (TLineList{"    mov.w #tbloffset(tbl),w1", "    add.w w0,w1,w2",
+                                                     "    tblrdl.w [w2],w0", "    mov.w w0," + r.Lower(r.Symbol("W"))}));
+}
+
+TEST_F(CodeReads, Refusals)
+{
+    struct TCase {
+        const char* Read;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"W = CRead Tbl[2]", "Incorrect syntax for standard Cread. Use Cread8, Cread16, or Cread32"},
+        {"W = CRead16 Tbl[-J]", "Minus or Complement not appropriate at this point"},
+        {"W = CRead16 Nothing[1]", "Label 'Nothing' not found"},
+        {"W = CRead16 Tbl 1", "Square opening bracket '[' missing"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = Run({c.Read}, {"Tbl: CData As Word 1, 2"});
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Read << "\n" << r.Report();
+    }
+}
+
+}  // namespace codereadtest

@@ -1,0 +1,100 @@
+// Data tables placed by CDATA, LDATA and EDATA: the rows they write, the
+// refusals of the item parser, and tables read back in the simulator.
+#include <algorithm>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace datatabletest {
+
+class DataTables : public BasicRun {
+protected:
+    // The rows between the markers of the first table of the program.
+    static TLineList Table_Rows(const TBasicResult& r)
+    {
+        const auto start = std::find(r.Asm.begin(), r.Asm.end(), ";[cdata_start]");
+        const auto end = std::find(start, r.Asm.end(), ";[cdata_end]");
+        if (start == r.Asm.end() || end == r.Asm.end()) return {};
+        return TLineList(start + 1, end);
+    }
+    // A program that ends before its table.
+    TBasicResult Table_Program(const std::string& table)
+    {
+        return Run_Basic({"End", table});
+    }
+};
+
+TEST_F(DataTables, RowsOfCastAndUncastTables)
+{
+    struct TCase {
+        const char* Table;
+        TLineList Rows;
+    };
+    const TCase cases[] = {
+        {"Tbl: CData As Word 1, 2, 300", {"    .word 0x0001,0x0002,0x012c"}},
+        {"Tbl: LData As Word 1, 2, 300", {"    .word 0x0001,0x0002,0x012c"}},
+        {"Tbl: CData 1, 255, 256, 70000", {"    .long 0x01,0xff,256", "    .long 70000"}},
+        {"Tbl: CData As Double 1.5", {"    .word 0x0000,0x0000,0x0000", "    .word 0x3ff8"}},
+        {"Tbl: CData SizeOf_Table, 1, 2, 3", {"    .byte 4,0x01,0x02,0x03"}},
+        {"Tbl: CData As Word SizeOf_Table, 1, 2", {"    .word 6,0x0001,0x0002"}},
+        {"Tbl: CData As Dword SizeOf_Table, 7", {"    .long 0x00000008,0x00000007"}},
+        {"Tbl: CData 1, 2, 3, 4, 5, 6, 7", {"    .byte 0x01,0x02,0x03,0x04,0x05,0x06", "    .byte 0x07"}},
+        {"Tbl: CData \"AB\", 1 + 2", {"    .byte 65,66,3"}},
+        {"Tbl: CData -1", {"    .byte 0xff"}},
+        {"Tbl: CData As Word -1", {"    .word 0xffff"}},
+        {"Tbl: CData As Float 1.5", {"    .long 0x3fc00000"}},
+        {"Tbl: CData Tbl, 1", {"    .word tbl,0x01"}},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = Table_Program(c.Table);
+        EXPECT_TRUE(r.Messages.empty()) << c.Table << "\n" << r.Report();
+        EXPECT_EQ(Table_Rows(r), c.Rows) << c.Table;
+    }
+}
+
+// An uncast item with a sign is written at the table's final width, so that
+// it reads back as the value the program wrote whatever the other items.
+TEST_F(DataTables, SignedUncastItemsTakeTheFinalWidth)
+{
+    EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData -1, 1000")), (TLineList{"    .word 0xffff,1000"}));
+    EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData 70000, -2")), (TLineList{"    .long 70000,0xfffffffe"}));
+    EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData ~1, 300")), (TLineList{"    .word 0xfffe,300"}));
+}
+
+TEST_F(DataTables, ACommaAtTheEndOfALineContinuesTheTable)
+{
+    const TBasicResult r = Run_Basic({"End", "Tbl: CData 1, 2,", "    3, 4"});
+    EXPECT_TRUE(r.Messages.empty()) << r.Report();
+    EXPECT_EQ(Table_Rows(r), (TLineList{"    .byte 0x01,0x02,0x03,0x04"}));
+}
+
+// A refused table is reported, and writes nothing.
+TEST_F(DataTables, RefusedTablesAreReported)
+{
+    struct TCase {
+        const char* Table;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"Tbl: CData As Byte Tbl, 1", "Cannot place a Label's Address in a Byte aligned Data Table"},
+        {"Tbl: LData As Byte 1, Tbl", "Cannot place a Label's Address in a Byte aligned Data Table"},
+        {"Tbl: CData As Bit 1", "Cannot force a Bit length for a value"},
+        {"Tbl: CData As Long 1", "Unrecognised or Unsupported casting variable type"},
+        {"Tbl: CData As Float Tbl", "Cannot force a Float value to a labels's address"},
+        {"Tbl: CData As Q1_15 Tbl", "Can't force a Q15 Fixed Point to a label's address"},
+        {"Tbl: CData SizeOf_Table, 1, SizeOf_Table", "Only One SizeOf_Table item allowed per Data Table"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = Table_Program(c.Table);
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Table << "\n" << r.Report();
+    }
+}
+
+TEST_F(DataTables, EDataNeedsAnEeprom)
+{
+    const TBasicResult r = Run_Basic({"Vals EData 1, 2"});
+    EXPECT_TRUE(r.Has_Message("No Eeprom on this microcontroller")) << r.Report();
+}
+
+}  // namespace datatabletest

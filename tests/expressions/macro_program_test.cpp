@@ -1,0 +1,117 @@
+// User macros: the assembler macro that a definition writes, the symbol
+// assignments and call line of an invocation, their refusals, and macros
+// with inline-assembler bodies run in the simulator.
+#include <algorithm>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace macrotest {
+
+class Macros : public BasicRun {
+protected:
+    static bool Contains(const TLineList& lines, const std::string& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+// A body that chooses by the kind of its second argument.
+const std::vector<std::string> SetWord = {
+    "SetW Macro pDest, pVal",
+    "  @ .if prm_2 == Type_Word",
+    "  @   mov.w \\pVal,w0",
+    "  @ .else",
+    "  @   mov.w #\\pVal,w0",
+    "  @ .endif",
+    "  @ mov.w w0,\\pDest",
+    "Endm",
+};
+
+TEST_F(Macros, InvocationsWithVariablesAndConstants)
+{
+    std::vector<std::string> lines = {"Dim A As Word", "Dim Bw As Word", "Dim Cw As Word", "Goto Start"};
+    lines.insert(lines.end(), SetWord.begin(), SetWord.end());
+    lines.insert(lines.end(), {"Start:", "SetW A, 1000", "SetW Bw, A", "SetW Cw, 7"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("A"), 1000);
+    EXPECT_EQ(r.Word("BW"), 1000);
+    EXPECT_EQ(r.Word("CW"), 7);
+    EXPECT_TRUE(Contains(r.Asm, ".macro setw pdest,pval")) << r.Report();
+    EXPECT_TRUE(Contains(r.Asm, ".endm"));
+    EXPECT_TRUE(Contains(r.Asm, "prm_2=16"));
+    EXPECT_TRUE(Contains(r.Asm, "prm_count=2"));
+    EXPECT_TRUE(Contains(r.Asm, "    setw " + r.Lower(r.Symbol("A")) + ",1000"));
+}
+
+// A macro as an assignment's value stores through Return_Var into each
+// invocation's own destination.
+TEST_F(Macros, InvocationsAsAnAssignmentsValue)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim A As Word", "Dim Bw As Word", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Start:", "A = Twice 5", "Bw = Twice 9",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("A"), 10) << r.Report();
+    EXPECT_EQ(r.Word("BW"), 18);
+    EXPECT_TRUE(Contains(r.Asm, "return_type=3"));
+    EXPECT_TRUE(Contains(r.Asm, "twice_return=1"));
+}
+
+TEST_F(Macros, DefinitionAndInvocationLines)
+{
+    const TLineList lines = Compile_Basic({
+        "Dim Bv As Byte", "Goto Start",
+        "Setup Macro p1, p2, p3", "Endm",
+        "Plain Macro", "Endm",
+        "Ten Macro a1, a2, a3, a4, a5, a6, a7, a8, a9, a10", "Endm",
+        "Start:", "Setup Bv, 1000, 5 + 3", "Plain", "Setup -5, 300, -1000",
+    });
+    for (const char* line : {".macro setup p1,p2,p3", ".macro plain", ".macro ten a1,a2,a3,a4,a5,a6,a7,a8,a9,a10",
+                             "prm_1=2", "prm_2=16", "prm_3=8", "setup_lst_prm=0", "setup_return=0", "prm_count=3",
+                             "prm_count=0", " plain ", "    setup -5,300,-1000"})
+        EXPECT_TRUE(Contains(lines, line)) << line;
+    // A negative constant passes as a signed number of its size.
+    EXPECT_TRUE(Contains(lines, "prm_1=10"));
+    EXPECT_TRUE(Contains(lines, "prm_3=15"));
+}
+
+TEST_F(Macros, Refusals)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {{"Dim Dup As Byte", "Dup Macro", "Endm"}, "Duplicate Macro and Variable name found 'DUP'"},
+        {{"Open Macro p1", "  Nop"}, "] Macro without Endm"},
+        {{"Inner Macro", "Endm", "Outer Macro", "  Inner", "Endm"},
+         "Cannot place a user defined macro within a user defined macro"},
+        {{"Eleven Macro a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11", "Endm"}, "Macro parameter limit of 10 Exceeded"},
+        {{"Any Macro", "Endm", "Any 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"}, "Macro parameter limit of 10 exceeded"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r = Run_Basic(c.Lines);
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Message << "\n" << r.Report();
+    }
+}
+
+// #IfMacro keeps the definitions of used macros only.
+TEST_F(Macros, IfMacroAroundUsedAndUnusedMacros)
+{
+    std::vector<std::string> lines = {"Dim A As Word", "Goto Start", "#IfMacro- SetW"};
+    lines.insert(lines.end(), SetWord.begin(), SetWord.end());
+    lines.insert(lines.end(), {"#EndIfMacro-", "#IfMacro- Unused", "Unused Macro", "  @ mov.w w0,w1", "Endm",
+                               "#EndIfMacro-", "Start:", "SetW A, 321"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("A"), 321);
+    EXPECT_TRUE(Contains(r.Asm, ".macro setw pdest,pval"));
+    EXPECT_FALSE(Contains(r.Asm, ".macro unused"));
+}
+
+}  // namespace macrotest
