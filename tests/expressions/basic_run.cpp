@@ -112,6 +112,7 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
         return result;
     }
     result.Asm = asmLines;
+    for (const std::string& line : asmLines) result.AsmLower.push_back(TBasicResult::Lower(line));
     for (const std::string& line : asmLines) result.Program += line + "\n";
     for (const std::string& line : lines) {
         // "Dim NAME As ..." declares NAME.

@@ -29,6 +29,7 @@ struct TBasicResult {
     std::vector<std::string> Messages;   // the message part of each report
     std::vector<std::string> ReportLines;   // each report's whole line, with its line and file
     TLineList Asm;                       // the assembler lines of pass 4
+    TLineList AsmLower;                  // the same in lower case (the saved file has its spellings restored)
     std::string Program;                 // the assembler file that the simulator ran
     std::shared_ptr<sim24::Machine> Machine;
     std::string Failure;                 // an assembler complaint, or the stop that was no END loop

@@ -135,8 +135,8 @@ TEST_F(CodeReads, UpperPagesOnALargeDevice)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Dword("D"), 0x00060005u);
     EXPECT_EQ(r.Word("W"), 4);
-    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "    lsr.w w0,#13,w2");
-    ASSERT_NE(at, r.Asm.end());
+    const auto at = std::find(r.AsmLower.begin(), r.AsmLower.end(), "    lsr.w w0,#13,w2");
+    ASSERT_NE(at, r.AsmLower.end());
     EXPECT_EQ(TLineList(at + 1, at + 4), (TLineList{"    sl.w w1,#3,w3", "    ior.w w3,w2,w1", "    sl.w w0,#3,w0"}));
 }
 
@@ -145,8 +145,8 @@ TEST_F(CodeReads, SizedReadLines)
     const TBasicResult r = Run({"J = 1", "W = CRead16 Tbl[J]"}, {"Tbl: CData As Word 1, 2"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     const std::string j = r.Symbol("J");
-    const auto at = std::find(r.Asm.begin(), r.Asm.end(), "    sl.w w0,w0");
-    ASSERT_NE(at, r.Asm.end()) << r.Report();
+    const auto at = std::find(r.AsmLower.begin(), r.AsmLower.end(), "    sl.w w0,w0");
+    ASSERT_NE(at, r.AsmLower.end()) << r.Report();
     EXPECT_EQ(*(at - 1), "    mov.w " + r.Lower(j) + ",w0");
     EXPECT_EQ(TLineList(at + 1, at + 5), (TLineList{"    mov.w #tbloffset(tbl),w1", "    add.w w0,w1,w2",
                                                      "    tblrdl.w [w2],w0", "    mov.w w0," + r.Lower(r.Symbol("W"))}));

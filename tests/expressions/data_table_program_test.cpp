@@ -13,9 +13,9 @@ protected:
     // The rows between the markers of the first table of the program.
     static TLineList Table_Rows(const TBasicResult& r)
     {
-        const auto start = std::find(r.Asm.begin(), r.Asm.end(), ";[cdata_start]");
-        const auto end = std::find(start, r.Asm.end(), ";[cdata_end]");
-        if (start == r.Asm.end() || end == r.Asm.end()) return {};
+        const auto start = std::find(r.AsmLower.begin(), r.AsmLower.end(), ";[cdata_start]");
+        const auto end = std::find(start, r.AsmLower.end(), ";[cdata_end]");
+        if (start == r.AsmLower.end() || end == r.AsmLower.end()) return {};
         return TLineList(start + 1, end);
     }
     // A program that ends before its table.

@@ -39,11 +39,11 @@ TEST_F(Macros, InvocationsWithVariablesAndConstants)
     EXPECT_EQ(r.Word("A"), 1000);
     EXPECT_EQ(r.Word("BW"), 1000);
     EXPECT_EQ(r.Word("CW"), 7);
-    EXPECT_TRUE(Contains(r.Asm, ".macro setw pdest,pval")) << r.Report();
-    EXPECT_TRUE(Contains(r.Asm, ".endm"));
-    EXPECT_TRUE(Contains(r.Asm, "prm_2=16"));
-    EXPECT_TRUE(Contains(r.Asm, "prm_count=2"));
-    EXPECT_TRUE(Contains(r.Asm, "    setw " + r.Lower(r.Symbol("A")) + ",1000"));
+    EXPECT_TRUE(Contains(r.AsmLower, ".macro setw pdest,pval")) << r.Report();
+    EXPECT_TRUE(Contains(r.AsmLower, ".endm"));
+    EXPECT_TRUE(Contains(r.AsmLower, "prm_2=16"));
+    EXPECT_TRUE(Contains(r.AsmLower, "prm_count=2"));
+    EXPECT_TRUE(Contains(r.AsmLower, "    setw " + r.Lower(r.Symbol("A")) + ",1000"));
 }
 
 // A macro as an assignment's value stores through Return_Var into each
@@ -58,8 +58,8 @@ TEST_F(Macros, InvocationsAsAnAssignmentsValue)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("A"), 10) << r.Report();
     EXPECT_EQ(r.Word("BW"), 18);
-    EXPECT_TRUE(Contains(r.Asm, "return_type=3"));
-    EXPECT_TRUE(Contains(r.Asm, "twice_return=1"));
+    EXPECT_TRUE(Contains(r.AsmLower, "return_type=3"));
+    EXPECT_TRUE(Contains(r.AsmLower, "twice_return=1"));
 }
 
 TEST_F(Macros, DefinitionAndInvocationLines)
@@ -110,8 +110,8 @@ TEST_F(Macros, IfMacroAroundUsedAndUnusedMacros)
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("A"), 321);
-    EXPECT_TRUE(Contains(r.Asm, ".macro setw pdest,pval"));
-    EXPECT_FALSE(Contains(r.Asm, ".macro unused"));
+    EXPECT_TRUE(Contains(r.AsmLower, ".macro setw pdest,pval"));
+    EXPECT_FALSE(Contains(r.AsmLower, ".macro unused"));
 }
 
 }  // namespace macrotest
