@@ -8,8 +8,6 @@
 namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
-    // Assignments, strings and pointers
-    "PTR8", "PTR16", "PTR32", "PTR64",
     // Directives, declarations, macros, data and inline assembler
     "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
     // Numeric and bit commands
