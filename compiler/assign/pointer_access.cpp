@@ -390,4 +390,44 @@ void Compile_Ptr_Assignment(int32_t width)
     if (stored) Check_Statement_Rest();
 }
 
-void Compile_Ptr_Function(int32_t, int32_t, const std::string&, uint8_t) {}
+void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit)
+{
+    Emit_Statement_Marker();
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    TPointer p;
+    if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
+    switch (destinationType) {
+    case tcLabel:
+    case tcIntConst:
+    case tcFloatConst:
+    case tcString:
+    case tcQuotedString: Report_Error_Pass3(2); return;
+    default: break;
+    }
+    // The element is read into W0 (and the following registers), then
+    // moved into the destination.
+    const int32_t element = Element_Type(width, false);
+    if (p.Register) {
+        Move_Element(element, Open_Register_Access(p, width), "WREG0");
+        Close_Register_Access(p, width);
+    } else {
+        Pre_Step(p, width);
+        Move_Word_To_Word(p.Name, "WREG2");
+        Move_Element(element, width >= 32 ? "[W2++]" : "[W2]", "WREG0");
+    }
+    switch (destinationType) {
+    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
+    case tcWord: (width == 8 ? Move_Byte_To_Word : Move_Word_To_Word)("WREG0", destination); break;
+    case tcDword:
+    case tcFloat:
+        (width == 8 ? Move_Byte_To_Dword : width == 16 ? Move_Word_To_Dword : Move_Dword_To_Dword)("WREG0",
+                                                                                                  destination);
+        break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
+    default: Report_Error_Pass3_Text(21, destination); break;
+    }
+    Post_Step(p, width);
+    CurrentOperand.TypeCode = savedType;
+    Expect_Close_Paren(1);
+}

@@ -172,3 +172,82 @@ TEST_F(PointerProgram, RefusedForms)
 }
 
 }  // namespace pointer_program
+
+namespace pointer_program {
+
+// Reads through every form into each destination type: the bytes
+// EF CD AB 89 67 45 23 01 stand at 0x0A00.
+TEST_F(PointerProgram, ReadsIntoEachDestination)
+{
+    const uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
+    struct TForm {
+        const char* Text;
+        bool Register;
+        uint32_t Start;    // the pointer's first value
+        int32_t Offset;    // bytes from the start to the element, elements when PerElement
+        bool PerElement;
+        int32_t Step;      // elements
+    };
+    const TForm Forms[] = {
+        {"WREG5", true, 0x0A00, 0, false, 0},    {"WREG5+2", true, 0x0A00, 2, false, 0},
+        {"WREG5++", true, 0x0A00, 0, false, 1},  {"--WREG5", true, 0x0A04, -1, true, -1},
+        {"WREG5+WREG6", true, 0x0A00, 2, false, 0}, {"P", false, 0x0A00, 0, false, 0},
+        {"P++", false, 0x0A02, 0, false, 1},     {"--P", false, 0x0A04, -1, true, -1},
+    };
+    const struct {
+        const char* Type;
+        uint32_t Bits;
+    } Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+    std::vector<std::string> lines = {"Dim P As Word", "Dim Q As Word", "WREG5 = 2560", "Ptr32(WREG5++) = $89ABCDEF",
+                                      "Ptr32(WREG5++) = $01234567", "Q = 8448"};
+    struct TCase {
+        std::string Name, Statement;
+        uint32_t Bits;
+        uint64_t Value;
+        uint32_t Final;
+    };
+    std::vector<TCase> cases;
+    for (const uint32_t width : {8u, 16u, 32u}) {
+        for (const TForm& f : Forms) {
+            for (const auto& d : Destinations) {
+                const std::string name = "R" + std::to_string(cases.size());
+                lines.insert(lines.begin(), "Dim " + name + " As " + d.Type);
+                lines.push_back(std::string(f.Register ? "WREG5" : "P") + " = " + std::to_string(f.Start));
+                lines.push_back("WREG6 = 2");
+                const std::string statement = name + " = Ptr" + std::to_string(width) + "(" + f.Text + ")";
+                lines.push_back(statement);
+                lines.push_back(std::string("Ptr16(Q++) = ") + (f.Register ? "WREG5" : "P"));
+                const int32_t offset = f.PerElement ? f.Offset * static_cast<int32_t>(width / 8) : f.Offset;
+                const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(f.Start) + offset) - 0x0A00;
+                uint64_t v = 0;
+                for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
+                v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
+                cases.push_back({name, statement, d.Bits, v,
+                                 static_cast<uint32_t>(static_cast<int32_t>(f.Start) +
+                                                       f.Step * static_cast<int32_t>(width / 8))});
+            }
+        }
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        const uint64_t got = c.Bits == 1    ? uint64_t{r.Bit(c.Name)}
+                             : c.Bits == 8  ? r.Byte(c.Name)
+                             : c.Bits == 16 ? r.Word(c.Name)
+                                            : r.Dword(c.Name);
+        EXPECT_EQ(got, c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
+    }
+}
+
+TEST_F(PointerProgram, ReadErrors)
+{
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "B = Ptr8(B)", "W = Ptr16(WREG5"});
+    std::string all;
+    for (const std::string& m : r.Messages) all += m + "\n";
+    EXPECT_NE(all.find("Variable used as the pointer address must be a Word type"), std::string::npos) << all;
+    EXPECT_NE(all.find("Closing parenthasis missing"), std::string::npos) << all;
+}
+
+}  // namespace pointer_program
