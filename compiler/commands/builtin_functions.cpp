@@ -1,5 +1,6 @@
 #include "compiler/commands/builtin_functions.h"
 
+#include "compiler/assign/pointer_access.h"
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/code_reads.h"
 #include "compiler/control/table_functions.h"
@@ -35,6 +36,10 @@ const TFunctionRow FunctionRows[] = {
      [](const TFunctionCall& c) {
          Compile_Len_Function(0, static_cast<uint8_t>(c.DestinationType), c.Destination, c.Bit);
      }},
+    {tokPTR8, [](const TFunctionCall& c) { Compile_Ptr_Function(8, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPTR16, [](const TFunctionCall& c) { Compile_Ptr_Function(16, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPTR32, [](const TFunctionCall& c) { Compile_Ptr_Function(32, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPTR64, [](const TFunctionCall& c) { Compile_Ptr_Function(64, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKUP, [](const TFunctionCall& c) { Compile_LookUp(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "compiler/assign/assignment.h"
+#include "compiler/assign/pointer_access.h"
 #include "compiler/assign/str_commands.h"
 #include "compiler/commands/config_directive.h"
 #include "compiler/commands/data_statements.h"
@@ -492,7 +493,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
                word == "INT_SUB_END") {
         Compile_Declare(false);
     } else if (word == "PTR8" || word == "PTR16" || word == "PTR32" || word == "PTR64") {
-        Compile_Unbuilt_Statement(word);
+        Compile_Ptr_Assignment(std::stoi(word.substr(3)));
     } else if (word == "CPTR8" || word == "CPTR16" || word == "CPTR32" || word == "CPTR64") {
         Report_Error_Pass3_Text(1, "cPtr" + word.substr(4) + " can not be used as an assignment");
     } else if (token == tokGLOBAL) {

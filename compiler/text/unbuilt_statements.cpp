@@ -8,8 +8,6 @@
 namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
-    // Assignments, strings and pointers
-    "PTR8", "PTR16", "PTR32", "PTR64",
     // Numeric and bit commands
     "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands

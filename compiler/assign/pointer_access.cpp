@@ -1,0 +1,433 @@
+#include "compiler/assign/pointer_access.h"
+
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/pointer_pins.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// A pointer as written between the brackets.
+struct TPointer {
+    bool Register = false;
+    std::string Name;          // Wn of a register pointer; the variable's assembler name
+    uint8_t Type = 0;          // the pointer variable's type
+    std::string Operand;       // the register pointer's operand
+    bool PreDecrement = false, PreIncrement = false, PostDecrement = false, PostIncrement = false;
+    std::string OffsetRegister;   // Wm of (Wn+Wm)
+    int32_t Offset = 0;           // k of (Wn+k), -k of (Wn-k)
+};
+
+bool Take(const char* text)
+{
+    Next_Char();
+    for (uint32_t i = 0; text[i] != '\0'; ++i)
+        if (Scan_Char_At(Column + i) != text[i]) return false;
+    for (uint32_t i = 0; text[i] != '\0'; ++i) ++Column;
+    return true;
+}
+
+std::string Read_Word_Run()
+{
+    Next_Char();
+    std::string name;
+    while (Column < LineLength && Is_Word_Char(static_cast<unsigned char>(Scan_Char_At(Column))))
+        name += Scan_Char_At(Column++);
+    return name;
+}
+
+// The offset after "+" or "-" of a register pointer; false after an error.
+bool Read_Pointer_Offset(TPointer& p, char sign)
+{
+    const std::string item = Read_Word_Run();
+    if (const std::string second = Get_Short_Register_Name(item); !second.empty()) {
+        if (sign == '-') {
+            Report_Error_Pass3_Text(1, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
+                                       "Additions only with two WREGn registers");
+            return false;
+        }
+        p.OffsetRegister = second;
+        p.Operand = "[" + p.Name + "+" + second + "]";
+        return true;
+    }
+    Lookup_Operand(0, item);
+    if (CurrentOperand.TypeCode == tcIntConst) {
+        const uint32_t k = Text_To_Value(CurrentOperand.AsmText);
+        if (k & 1u) {
+            Report_Error_Pass3_Text(1, "Constant value must be an even number");
+            return false;
+        }
+        p.Offset = sign == '-' ? -static_cast<int32_t>(k & 0xFFFFu) : static_cast<int32_t>(k & 0xFFFFu);
+        p.Operand = "[" + p.Name + (sign == '-' ? "-" : "+") + std::to_string(k & 0xFFFFu) + "]";
+        return true;
+    }
+    if (CurrentOperand.TypeCode == tcByte) {
+        Report_Error_Pass3_Text(1, "WREGn must be on a 16-bit boundary");
+        return false;
+    }
+    const std::string second = Get_Short_Register_Name(CurrentOperand.AsmText);
+    if (sign == '-') {
+        if (second.empty())
+            Report_Error_Pass3(2);
+        else
+            Report_Error_Pass3_Text(1, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
+                                       "Additions only with two WREGn registers");
+        return false;
+    }
+    if (second.empty()) {
+        Report_Error_Pass3_Text(1, "Second Pointer operand must be a valid W register in the format WREGn or Wn");
+        return false;
+    }
+    p.OffsetRegister = second;
+    p.Operand = "[" + p.Name + "+" + second + "]";
+    return true;
+}
+
+// "(" and the pointer up to, and with closeRequired including, the ")";
+// false after an error (reported).
+bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAllowed, bool closeRequired)
+{
+    if (Next_Char() != '(') {
+        Report_Error_Pass3_Text(1, "Open parenthasis missing");
+        return false;
+    }
+    ++Column;
+    if (Take("--"))
+        p.PreDecrement = true;
+    else if (Take("++"))
+        p.PreIncrement = true;
+    else if (Next_Char() == '-' || Next_Char() == '+') {
+        Report_Error_Pass3(2);
+        return false;
+    }
+    const std::string name = Read_Word_Run();
+    p.Name = Get_Short_Register_Name(name);
+    if (p.Name.empty()) {
+        Lookup_Operand(1, name);
+        if (CurrentOperand.TypeCode == tcEmpty) return false;
+    }
+    p.Register = !p.Name.empty() || Get_Operand_Address(CurrentOperand.AsmText) <= 30;
+    if (p.Register) {
+        if (p.Name.empty()) p.Name = Get_Short_Register_Name(CurrentOperand.AsmText);
+        if (p.Name.empty()) {
+            Report_Error_Pass3_Text(1, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
+            return false;
+        }
+    } else {
+        p.Name = CurrentOperand.AsmText;
+        p.Type = CurrentOperand.TypeCode;
+        if (p.Type != tcWord && !(dwordAllowed && p.Type == tcDword)) {
+            Report_Error_Pass3_Text(1, variableMessage);
+            return false;
+        }
+    }
+    if (Take("--"))
+        p.PostDecrement = true;
+    else if (Take("++"))
+        p.PostIncrement = true;
+    else if (const char sign = Next_Char(); sign == '-' || sign == '+') {
+        ++Column;
+        // An offset needs a register to add it to.
+        if (!p.Register) {
+            Report_Error_Pass3_Text(1, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
+            return false;
+        }
+        if (!Read_Pointer_Offset(p, sign)) return false;
+    }
+    if (p.Register && p.Operand.empty()) {
+        p.Operand = p.PreDecrement    ? "[--" + p.Name + "]"
+                    : p.PreIncrement  ? "[++" + p.Name + "]"
+                    : p.PostDecrement ? "[" + p.Name + "--]"
+                    : p.PostIncrement ? "[" + p.Name + "++]"
+                                      : "[" + p.Name + "]";
+    }
+    if (closeRequired && !Expect_Close_Paren(1)) return false;
+    const bool post = p.PostDecrement || p.PostIncrement;
+    if (p.PreDecrement && post) {
+        Report_Error_Pass3_Text(1, "Cannot have a pre-decrement and a post increment or decrement");
+        return false;
+    }
+    if (p.PreIncrement && post) {
+        Report_Error_Pass3_Text(1, "Cannot have a pre-increment and a post increment or decrement");
+        return false;
+    }
+    return true;
+}
+
+// ---- Elements through a register --------------------------------------------
+// A move of two or four words writes its operand once for each word, and
+// Clr, Setm and moves between two indirect operands take no offset: an
+// element wider than a word goes through the post-increment form, and an
+// offset form through the plain one. The register is moved to the
+// element's first word before and set to where the written form leaves it
+// after.
+
+void Emit_Register_Step(const std::string& reg, int32_t delta)
+{
+    if (delta > 0) Emit_Instruction("Add.w #" + std::to_string(delta) + "," + reg);
+    if (delta < 0) Emit_Instruction("Sub.w #" + std::to_string(-delta) + "," + reg);
+}
+
+// Where the first byte lies relative to the register, and where the
+// register stands after the access, for each form.
+struct TWordSteps {
+    int32_t Before;
+    int32_t After;
+};
+
+bool Has_Offset(const TPointer& p) { return p.Offset != 0 || !p.OffsetRegister.empty(); }
+
+TWordSteps Word_Steps(const TPointer& p, int32_t bytes)
+{
+    if (Has_Offset(p)) return {p.Offset, 0};
+    if (p.PreDecrement) return {-bytes, -bytes};
+    if (p.PreIncrement) return {bytes, bytes};
+    if (p.PostDecrement) return {0, -bytes};
+    if (p.PostIncrement) return {0, bytes};
+    return {0, 0};
+}
+
+bool Needs_Plain_Access(const TPointer& p, int32_t width)
+{
+    return Has_Offset(p) || (width >= 32 && !p.PostIncrement);
+}
+
+// Opens an access through a register pointer; gives the operand to use.
+std::string Open_Register_Access(const TPointer& p, int32_t width)
+{
+    if (!Needs_Plain_Access(p, width)) return p.Operand;
+    const TWordSteps s = Word_Steps(p, width / 8);
+    if (!p.OffsetRegister.empty()) Emit_Instruction("Add.w " + p.Name + "," + p.OffsetRegister + "," + p.Name);
+    Emit_Register_Step(p.Name, s.Before);
+    return width >= 32 ? "[" + p.Name + "++]" : "[" + p.Name + "]";
+}
+
+void Close_Register_Access(const TPointer& p, int32_t width)
+{
+    if (!Needs_Plain_Access(p, width)) return;
+    const TWordSteps s = Word_Steps(p, width / 8);
+    if (!p.OffsetRegister.empty()) Emit_Instruction("Sub.w " + p.Name + "," + p.OffsetRegister + "," + p.Name);
+    Emit_Register_Step(p.Name, s.After - s.Before - (width >= 32 ? width / 8 : 0));
+}
+
+// ---- Stepping a variable pointer -------------------------------------------
+
+void Pre_Step(const TPointer& p, int32_t width)
+{
+    if (p.Register) return;
+    if (p.PreIncrement) Step_Pointer(p.Name, width, 1);
+    if (p.PreDecrement) Step_Pointer(p.Name, width, 2);
+}
+
+void Post_Step(const TPointer& p, int32_t width)
+{
+    if (p.Register) return;
+    if (p.PostIncrement) Step_Pointer(p.Name, width, 1);
+    if (p.PostDecrement) Step_Pointer(p.Name, width, 2);
+}
+
+// ---- The value of an assignment --------------------------------------------
+
+int32_t Element_Type(int32_t width, bool floating)
+{
+    switch (width) {
+    case 8: return tcByte;
+    case 16: return tcWord;
+    case 32: return floating ? tcFloat : tcDword;
+    default: return floating ? tcDouble : tcQword;
+    }
+}
+
+// The moves of an element of each width, from W0 to the element.
+void Move_Element(int32_t type, const std::string& source, const std::string& destination)
+{
+    switch (type) {
+    case tcByte: Move_Byte_To_Byte(source, destination); break;
+    case tcWord: Move_Word_To_Word(source, destination); break;
+    case tcDword: Move_Dword_To_Dword(source, destination); break;
+    case tcFloat: Move_Float_To_Float(source, destination); break;
+    case tcDouble: Move_Double_To_Double(source, destination); break;
+    default: Move_Qword_To_Qword(source, destination); break;
+    }
+}
+
+// What the value at the scan position is, looked at without reading it.
+struct TValueLook {
+    bool Single = false;
+    bool Floating = false;   // a Float or Double variable or a floating constant
+    bool Plain = false;      // written by moves and constant loads that use W0 only
+    bool Signed = false;     // "-" or "~" in front
+    char Sign = 0;
+    uint8_t Type = tcEmpty;
+    std::string Text;
+};
+
+TValueLook Look_At_Value()
+{
+    TValueLook v;
+    const uint32_t start = Column;
+    const char sign = Skip_Unary_Sign();
+    v.Signed = sign == '-' || sign == '~';
+    if (v.Signed) v.Sign = sign;
+    Peek_Item();
+    v.Single = Count_Operands() <= 1;
+    if (v.Single && Lookup_Keyword(ItemText) < 0 && ItemText != "_CPROC_") {
+        Lookup_Operand(0, ItemText);
+        v.Type = CurrentOperand.TypeCode;
+        v.Text = CurrentOperand.AsmText;
+        v.Floating = v.Type == tcFloat || v.Type == tcDouble || v.Type == tcFloatConst;
+        v.Plain = v.Type == tcIntConst || v.Type == tcByte || v.Type == tcWord || v.Type == tcDword ||
+                  v.Type == tcBit || v.Type == tcLabel;
+    }
+    Column = start;
+    return v;
+}
+
+// A 64-bit integer element: the constants and variables that the loader
+// has no Qword destination for.
+bool Store_Qword_Value(const TValueLook& v, const std::string& destination)
+{
+    if (v.Signed || !v.Plain || v.Type == tcBit || v.Type == tcLabel) {
+        Report_Error_Pass3_Text(1, "'PTR64' is not available yet");
+        return false;
+    }
+    Skip_Unary_Sign();
+    Read_Dotted_Item();
+    switch (v.Type) {
+    case tcIntConst: Load_Qword_Constant(v.Text, destination); break;
+    case tcByte: Move_Byte_To_Qword(v.Text, destination); break;
+    case tcWord: Move_Word_To_Qword(v.Text, destination); break;
+    default: Move_Dword_To_Qword(v.Text, destination); break;
+    }
+    return true;
+}
+
+// A prefixed Byte, Word or Dword stored through a variable pointer is
+// computed in W0 at the narrower of its own and the element's type and
+// widened by the move into the element.
+struct TWidenRow {
+    int32_t From, To;
+    void (*Move)(const std::string&, const std::string&);
+};
+
+constexpr TWidenRow WidenRows[] = {
+    {tcByte, tcByte, Move_Byte_To_Byte},   {tcByte, tcWord, Move_Byte_To_Word},
+    {tcByte, tcDword, Move_Byte_To_Dword}, {tcWord, tcWord, Move_Word_To_Word},
+    {tcWord, tcDword, Move_Word_To_Dword}, {tcDword, tcDword, Move_Dword_To_Dword},
+};
+
+int32_t Type_Bits(int32_t type) { return type == tcByte ? 8 : type == tcWord ? 16 : 32; }
+
+void Store_Prefixed_Value(const TPointer& p, const TValueLook& v, int32_t type, const std::string& destination)
+{
+    const int32_t computed = Type_Bits(v.Type) < Type_Bits(type) ? v.Type : type;
+    Pre_Step(p, Type_Bits(type));
+    if (!Load_Operand(computed, "WREG0", 0)) return;
+    Move_Word_To_Word(p.Name, "WREG2");
+    for (const TWidenRow& row : WidenRows)
+        if (row.From == computed && row.To == type) row.Move("WREG0", destination);
+    Post_Step(p, Type_Bits(type));
+    Check_Statement_Rest();
+}
+
+bool Store_Value(const TValueLook& v, int32_t type, const std::string& destination)
+{
+    if (type == tcQword) return Store_Qword_Value(v, destination);
+    return Load_Operand(type, destination, 0);
+}
+
+}  // namespace
+
+void Compile_Ptr_Assignment(int32_t width)
+{
+    Emit_Statement_Marker();
+    TPointer p;
+    if (!Read_Pointer(p, "Variable used as the pointer must be a Word type", false, true)) return;
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(1, "Pointer Assignment '=' missing");
+        return;
+    }
+    ++Column;
+    const TValueLook v = Look_At_Value();
+    const int32_t type = Element_Type(width, v.Floating && v.Single);
+    if (v.Single && v.Floating && v.Sign == '~') {
+        Report_Error_Pass3(74);
+        return;
+    }
+    const std::string wide = width >= 32 ? "[W2++]" : "[W2]";
+    bool stored = false;
+    if (p.Register) {
+        const std::string operand = Open_Register_Access(p, width);
+        stored = Store_Value(v, type, operand);
+        Close_Register_Access(p, width);
+    } else if (v.Signed && (v.Type == tcByte || v.Type == tcWord || v.Type == tcDword) && width <= 32) {
+        Store_Prefixed_Value(p, v, type, wide);
+        return;
+    } else if (v.Plain || (v.Floating && v.Single && !v.Signed)) {
+        Pre_Step(p, width);
+        Move_Word_To_Word(p.Name, "WREG2");
+        stored = Store_Value(v, type, wide);
+        Post_Step(p, width);
+    } else {
+        // Element reads, functions and expressions use W2 themselves: the
+        // value is made in W0 first.
+        Pre_Step(p, width);
+        stored = Store_Value(v, type, "WREG0");
+        Move_Word_To_Word(p.Name, "WREG2");
+        Move_Element(type, "WREG0", wide);
+        Post_Step(p, width);
+    }
+    if (stored) Check_Statement_Rest();
+}
+
+void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit)
+{
+    Emit_Statement_Marker();
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    TPointer p;
+    if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
+    switch (destinationType) {
+    case tcLabel:
+    case tcIntConst:
+    case tcFloatConst:
+    case tcString:
+    case tcQuotedString: Report_Error_Pass3(2); return;
+    default: break;
+    }
+    // The element is read into W0 (and the following registers), then
+    // moved into the destination.
+    const int32_t element = Element_Type(width, false);
+    if (p.Register) {
+        Move_Element(element, Open_Register_Access(p, width), "WREG0");
+        Close_Register_Access(p, width);
+    } else {
+        Pre_Step(p, width);
+        Move_Word_To_Word(p.Name, "WREG2");
+        Move_Element(element, width >= 32 ? "[W2++]" : "[W2]", "WREG0");
+    }
+    switch (destinationType) {
+    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
+    case tcWord: (width == 8 ? Move_Byte_To_Word : Move_Word_To_Word)("WREG0", destination); break;
+    case tcDword:
+    case tcFloat:
+        (width == 8 ? Move_Byte_To_Dword : width == 16 ? Move_Word_To_Dword : Move_Dword_To_Dword)("WREG0",
+                                                                                                  destination);
+        break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
+    default: Report_Error_Pass3_Text(21, destination); break;
+    }
+    Post_Step(p, width);
+    CurrentOperand.TypeCode = savedType;
+    Expect_Close_Paren(1);
+}

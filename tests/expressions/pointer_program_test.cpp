@@ -1,0 +1,253 @@
+// Stores through pointers: PtrN(pointer) = value through a Word variable and
+// through working registers, run in the simulator and compared with the
+// values computed here, and the lines the stores are written with.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace pointer_program {
+
+class PointerProgram : public BasicRun {};
+
+constexpr uint32_t ByteValue = 200, WordValue = 0xA5C3, DwordValue = 0x89ABCDEF;
+
+const std::vector<std::string> Declarations = {
+    "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F1 As Bit", "Dim P As Word", "Dim Q As Word",
+    "B = 200",       "W = $A5C3",     "D = $89ABCDEF",  "F1 = 1",
+};
+
+// A value as the program writes it and the value it stands for, computed
+// at `width` bits.
+struct TValueRow {
+    const char* Text;
+    uint64_t (*Value)(uint32_t width);
+};
+
+uint64_t Mask(uint32_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
+
+const TValueRow ValueRows[] = {
+    {"0", [](uint32_t) -> uint64_t { return 0; }},
+    {"1", [](uint32_t) -> uint64_t { return 1; }},
+    {"255", [](uint32_t w) -> uint64_t { return 255 & Mask(w); }},
+    {"256", [](uint32_t w) -> uint64_t { return 256 & Mask(w); }},
+    {"65535", [](uint32_t w) -> uint64_t { return 65535 & Mask(w); }},
+    {"65536", [](uint32_t w) -> uint64_t { return 65536 & Mask(w); }},
+    {"4294967295", [](uint32_t w) -> uint64_t { return 4294967295ull & Mask(w); }},
+    {"B", [](uint32_t w) -> uint64_t { return ByteValue & Mask(w); }},
+    {"W", [](uint32_t w) -> uint64_t { return WordValue & Mask(w); }},
+    {"D", [](uint32_t w) -> uint64_t { return DwordValue & Mask(w); }},
+    {"F1", [](uint32_t) -> uint64_t { return 1; }},
+    {"-D", [](uint32_t w) -> uint64_t { return (0ull - DwordValue) & Mask(w) & 0xFFFFFFFFull; }},
+    {"~D", [](uint32_t w) -> uint64_t { return ~uint64_t{DwordValue} & Mask(w) & 0xFFFFFFFFull; }},
+    // A prefixed value is computed at the element's width through a
+    // register and at the narrower of its own and the element's width
+    // through a variable (then zero-extended); rows below give both.
+    {"-W", [](uint32_t w) -> uint64_t { return (0ull - WordValue) & Mask(w); }},
+    {"~B", [](uint32_t w) -> uint64_t { return ~uint64_t{ByteValue} & Mask(w); }},
+    {"W + B", [](uint32_t w) -> uint64_t { return (WordValue + ByteValue) & Mask(w); }},
+    {"D + 1", [](uint32_t w) -> uint64_t { return (DwordValue + 1ull) & Mask(w) & 0xFFFFFFFFull; }},
+};
+
+// A pointer form, the offset of the element from the pointer's first value
+// and the pointer's step afterwards, in elements (k: bytes).
+struct TFormRow {
+    const char* Text;   // % stands for the pointer
+    int32_t Offset;     // bytes, or elements when PerElement
+    bool PerElement;
+    int32_t Step;       // elements
+    bool RegisterOnly;
+};
+
+const TFormRow FormRows[] = {
+    {"%", 0, false, 0, false},      {"%++", 0, false, 1, false},   {"%--", 0, false, -1, false},
+    {"++%", 1, true, 1, false},     {"--%", -1, true, -1, false},  {"%+6", 6, false, 0, true},
+    {"%-8", -8, false, 0, true},    {"%+WREG6", 4, false, 0, true},
+};
+
+constexpr uint32_t Base = 0x0A00, Slot = 26;
+
+class PointerStores : public PointerProgram, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PointerStores, EveryValueThroughEveryForm)
+{
+    const uint32_t width = GetParam(), bytes = width / 8;
+    constexpr uint32_t Finals = 0x2100;
+    std::vector<std::string> lines = Declarations;
+    lines.push_back("Q = " + std::to_string(Finals));
+    struct TCase {
+        uint32_t Address;
+        uint64_t Value;
+        uint32_t Final;
+        std::string Statement;
+    };
+    std::vector<TCase> cases;
+    for (const bool reg : {true, false}) {
+        for (const TFormRow& form : FormRows) {
+            if (form.RegisterOnly && !reg) continue;
+            for (const TValueRow& value : ValueRows) {
+                if (width == 64 && (value.Text[0] == '-' || value.Text[0] == '~' || std::string(value.Text) == "F1" ||
+                                    std::string(value.Text).find(' ') != std::string::npos))
+                    continue;
+                const uint32_t first = Base + Slot * static_cast<uint32_t>(cases.size()) + 10;
+                const std::string pointer = reg ? "WREG5" : "P";
+                std::string text = form.Text;
+                text.replace(text.find('%'), 1, pointer);
+                lines.push_back(pointer + " = " + std::to_string(first));
+                if (reg) lines.push_back("WREG6 = 4");
+                const std::string statement = "Ptr" + std::to_string(width) + "(" + text + ") = " + value.Text;
+                lines.push_back(statement);
+                lines.push_back("Ptr16(Q++) = " + pointer);
+                const int32_t offset = form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset;
+                const std::string t = value.Text;
+                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 32;
+                const uint64_t expected = reg || own >= width ? value.Value(width) : value.Value(own);
+                cases.push_back({static_cast<uint32_t>(static_cast<int32_t>(first) + offset), expected,
+                                 static_cast<uint32_t>(static_cast<int32_t>(first) + form.Step * static_cast<int32_t>(bytes)),
+                                 statement});
+            }
+        }
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        uint64_t stored = 0;
+        for (uint32_t i = 0; i < bytes; ++i)
+            stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
+        EXPECT_EQ(stored, c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
+        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PointerStores, ::testing::Values(8u, 16u, 32u, 64u));
+
+}  // namespace pointer_program
+
+namespace pointer_program {
+
+TEST_F(PointerProgram, StoresThroughAWordVariable)
+{
+    const TLineList lines = Compile_Basic({"Dim P As Word", "Ptr8(P) = 5", "Ptr8(P++) = 5", "Ptr32(--P) = 5"});
+    // Ptr8(P) = 5; Ptr8(P++) = 5 steps P by 1 after the store; Ptr32(--P)
+    // steps it by 4 before.
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w _p,w2", "    mov.b #5,w0", "    mov.b w0,[w2]", "    mov.w _p,w2",
+                                       "    mov.b #5,w0", "    mov.b w0,[w2]", "    inc.w _p", "    mov.w #4,w0",
+                                       "    sub.w _p", "    mov.w _p,w2", "    mov.w #5,w0", "    mov.w w0,[w2++]",
+                                       "    clr.w [w2++]"}))
+        << Lines_Text(lines);
+}
+
+struct TErrorRow {
+    const char* Statement;
+    const char* Message;
+};
+
+const TErrorRow ErrorRows[] = {
+    {"Ptr8 P) = 5", "Open parenthasis missing"},
+    {"Ptr8(B) = 5", "Variable used as the pointer must be a Word type"},
+    {"Ptr16(WREG1+5) = 0", "Constant value must be an even number"},
+    {"Ptr16(WREG1-WREG2) = 0",
+     "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. Additions only with two WREGn registers"},
+    {"Ptr8(--WREG1++) = 0", "Cannot have a pre-decrement and a post increment or decrement"},
+    {"Ptr8(++WREG1--) = 0", "Cannot have a pre-increment and a post increment or decrement"},
+    {"Ptr8(WREG1 = 0", "Closing parenthasis missing"},
+    {"Ptr8(WREG1) 0", "Pointer Assignment '=' missing"},
+    {"Ptr16(WREG1+B) = 0", "WREGn must be on a 16-bit boundary"},
+};
+
+TEST_F(PointerProgram, RefusedForms)
+{
+    for (const TErrorRow& row : ErrorRows) {
+        const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim P As Word", "Dim F As Float", row.Statement});
+        bool found = false;
+        for (const std::string& m : r.Messages) found = found || m.find(row.Message) != std::string::npos;
+        EXPECT_TRUE(found) << row.Statement << "\n" << r.Report().substr(0, 400);
+    }
+}
+
+}  // namespace pointer_program
+
+namespace pointer_program {
+
+// Reads through every form into each destination type: the bytes
+// EF CD AB 89 67 45 23 01 stand at 0x0A00.
+TEST_F(PointerProgram, ReadsIntoEachDestination)
+{
+    const uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
+    struct TForm {
+        const char* Text;
+        bool Register;
+        uint32_t Start;    // the pointer's first value
+        int32_t Offset;    // bytes from the start to the element, elements when PerElement
+        bool PerElement;
+        int32_t Step;      // elements
+    };
+    const TForm Forms[] = {
+        {"WREG5", true, 0x0A00, 0, false, 0},    {"WREG5+2", true, 0x0A00, 2, false, 0},
+        {"WREG5++", true, 0x0A00, 0, false, 1},  {"--WREG5", true, 0x0A04, -1, true, -1},
+        {"WREG5+WREG6", true, 0x0A00, 2, false, 0}, {"P", false, 0x0A00, 0, false, 0},
+        {"P++", false, 0x0A02, 0, false, 1},     {"--P", false, 0x0A04, -1, true, -1},
+    };
+    const struct {
+        const char* Type;
+        uint32_t Bits;
+    } Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+    std::vector<std::string> lines = {"Dim P As Word", "Dim Q As Word", "WREG5 = 2560", "Ptr32(WREG5++) = $89ABCDEF",
+                                      "Ptr32(WREG5++) = $01234567", "Q = 8448"};
+    struct TCase {
+        std::string Name, Statement;
+        uint32_t Bits;
+        uint64_t Value;
+        uint32_t Final;
+    };
+    std::vector<TCase> cases;
+    for (const uint32_t width : {8u, 16u, 32u}) {
+        for (const TForm& f : Forms) {
+            for (const auto& d : Destinations) {
+                const std::string name = "R" + std::to_string(cases.size());
+                lines.insert(lines.begin(), "Dim " + name + " As " + d.Type);
+                lines.push_back(std::string(f.Register ? "WREG5" : "P") + " = " + std::to_string(f.Start));
+                lines.push_back("WREG6 = 2");
+                const std::string statement = name + " = Ptr" + std::to_string(width) + "(" + f.Text + ")";
+                lines.push_back(statement);
+                lines.push_back(std::string("Ptr16(Q++) = ") + (f.Register ? "WREG5" : "P"));
+                const int32_t offset = f.PerElement ? f.Offset * static_cast<int32_t>(width / 8) : f.Offset;
+                const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(f.Start) + offset) - 0x0A00;
+                uint64_t v = 0;
+                for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
+                v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
+                cases.push_back({name, statement, d.Bits, v,
+                                 static_cast<uint32_t>(static_cast<int32_t>(f.Start) +
+                                                       f.Step * static_cast<int32_t>(width / 8))});
+            }
+        }
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        const uint64_t got = c.Bits == 1    ? uint64_t{r.Bit(c.Name)}
+                             : c.Bits == 8  ? r.Byte(c.Name)
+                             : c.Bits == 16 ? r.Word(c.Name)
+                                            : r.Dword(c.Name);
+        EXPECT_EQ(got, c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
+    }
+}
+
+TEST_F(PointerProgram, ReadErrors)
+{
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "B = Ptr8(B)", "W = Ptr16(WREG5"});
+    std::string all;
+    for (const std::string& m : r.Messages) all += m + "\n";
+    EXPECT_NE(all.find("Variable used as the pointer address must be a Word type"), std::string::npos) << all;
+    EXPECT_NE(all.find("Closing parenthasis missing"), std::string::npos) << all;
+}
+
+}  // namespace pointer_program
