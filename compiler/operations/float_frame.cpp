@@ -156,19 +156,21 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     TFloatShape shape = row->Shape;
     if (shape == fsFar)
         shape = Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(left.Text))) ? fsRightFirst : fsLeftFirst;
-    switch (shape) {
-    case fsLeftFirst:
-        Load_Operand(unit, left, WReg0);
-        Load_Operand(unit, right, WReg2);
-        break;
-    case fsExchanged:
-        Load_Operand(unit, left, WReg2);
-        Load_Operand(unit, right, WReg0);
-        break;
-    default:
-        Load_Operand(unit, right, WReg2);
-        Load_Operand(unit, left, WReg0);
-        break;
+    // The operand for WREG0 and the one for WREG2, in the order of the loads.
+    const bool exchanged = shape == fsExchanged;
+    const TFloatOperand& intoW0 = exchanged ? right : left;
+    const TFloatOperand& intoW2 = exchanged ? left : right;
+    bool w0First = shape == fsLeftFirst;
+    // The unsigned dword conversion uses W2:W3 for a value of 2^31 or more,
+    // so an unsigned dword goes into WREG0 before the other operand is
+    // loaded into WREG2.
+    if (!unit.Signed && intoW0.Kind == 'D') w0First = true;
+    if (w0First) {
+        Load_Operand(unit, intoW0, WReg0);
+        Load_Operand(unit, intoW2, WReg2);
+    } else {
+        Load_Operand(unit, intoW2, WReg2);
+        Load_Operand(unit, intoW0, WReg0);
     }
     Emit_Call(std::string(unit.Routine));
     Store_Result(unit, WReg0, destination);

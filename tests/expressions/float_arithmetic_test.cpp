@@ -128,3 +128,20 @@ TEST_F(FloatArithmetic, IntegerOnlyOperandsIntoAFloat)
 }
 
 }  // namespace
+
+namespace {
+
+// An unsigned dword of 2^31 or more converted while the other operand
+// waits in W2:W3.
+TEST_F(FloatArithmetic, LargeUnsignedDwordWithAWaitingFloat)
+{
+    const TBasicResult r = Run_Basic(Program({"D = 3000000000", "F2 = 2.5", "F = D + F2", "G = D - F2",
+                                              "H = D * F2", "F1 = F2 + D"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Single(r, "F"), 3000000000.0f + 2.5f);
+    EXPECT_EQ(Single(r, "G"), 3000000000.0f - 2.5f);
+    EXPECT_EQ(Single(r, "H"), 3000000000.0f * 2.5f);
+    EXPECT_EQ(Single(r, "F1"), 3000000000.0f + 2.5f);
+}
+
+}  // namespace
