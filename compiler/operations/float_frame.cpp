@@ -84,6 +84,12 @@ void Fold_Constants(const TFloatUnit& unit, const TFloatOperand& left, const TFl
     }
     double result = unit.Fold(l, r);
     if (unit.SingleOperands) result = static_cast<float>(result);
+    // Beyond the single range the value is an infinity of its sign, which
+    // no decimal text loads: its bit pattern is loaded as a dword.
+    if (std::isinf(static_cast<float>(result))) {
+        Load_Dword_Value_High_First(result < 0 ? "4286578688" : "2139095040", destination.Text);
+        return;
+    }
     Load_Float_Constant_High_First(Format_Float_Value(result), destination.Text);
 }
 

@@ -116,3 +116,21 @@ TEST_F(FloatScheme, ForwardsPassBitsWithTheirOperands)
 }
 
 }  // namespace
+
+namespace {
+
+// A fold beyond the single range stores an infinity of its sign.
+TEST_F(FloatScheme, FoldsBeyondTheSingleRangeStoreInfinity)
+{
+    const auto words = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
+    };
+    const std::string plus = words(Member("Float_addition_CCF", Ops("3E38", "3E38", "F")));
+    const std::string minus = words(Member("Float_multiply_CCF", Ops("-1E30", "1E30", "F")));
+    EXPECT_NE(plus.find("#32640"), std::string::npos) << plus;    // 0x7F80
+    EXPECT_NE(minus.find("#65408"), std::string::npos) << minus;  // 0xFF80
+}
+
+}  // namespace
