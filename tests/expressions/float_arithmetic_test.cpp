@@ -145,3 +145,61 @@ TEST_F(FloatArithmetic, LargeUnsignedDwordWithAWaitingFloat)
 }
 
 }  // namespace
+
+namespace {
+
+// Every operand kind beside a float, into every variable kind, for each
+// operator: the host converts both operands to singles, computes, and
+// converts the result as the stores do (truncated; a bit takes bit 0).
+TEST_F(FloatArithmetic, EveryOperandKindIntoEveryDestination)
+{
+    struct TKind {
+        char Letter;
+        std::string Text;
+        float Value;
+    };
+    const std::vector<TKind> operands = {{'B', "B", 200.0f}, {'T', "T", 1.0f},    {'W', "W", 40000.0f},
+                                         {'D', "D", 3000000.0f}, {'C', "1.5", 1.5f}, {'F', "F1", 2.5f}};
+    const std::string destinations = "FDWBT";
+    for (const char op : std::string("+-*")) {
+        std::vector<std::string> body = {"B = 200", "T = 1", "W = 40000", "D = 3000000", "F1 = 2.5", "F2 = 0.75"};
+        struct TCheck {
+            std::string Name;
+            char Kind;
+            float Value;
+            std::string Statement;
+        };
+        std::vector<TCheck> checks;
+        for (const TKind& l : operands)
+            for (const TKind& r : operands) {
+                if (l.Letter != 'F' && r.Letter != 'F') continue;
+                const std::string right = l.Letter == 'F' && r.Letter == 'F' ? "F2" : r.Text;
+                const float rv = l.Letter == 'F' && r.Letter == 'F' ? 0.75f : r.Value;
+                const float value = op == '+' ? l.Value + rv : op == '-' ? l.Value - rv : l.Value * rv;
+                for (const char d : destinations) {
+                    if (d != 'F' && (value < 0 || value >= (d == 'B' ? 256.0f : d == 'W' ? 65536.0f : 4294967296.0f)))
+                        continue;
+                    const std::string name = std::string("R") + d + std::to_string(checks.size());
+                    const std::string type = d == 'F' ? "Float" : d == 'D' ? "Dword" : d == 'W' ? "Word" : d == 'B' ? "Byte" : "Bit";
+                    body.push_back("Dim " + name + " As " + type);
+                    const std::string statement = name + " = " + l.Text + " " + op + " " + right;
+                    body.push_back(statement);
+                    checks.push_back({name, d, value, statement});
+                }
+            }
+        const TBasicResult r = Run_Basic(Program(body), 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (const TCheck& c : checks) {
+            const auto whole = static_cast<uint32_t>(c.Value);
+            switch (c.Kind) {
+            case 'F': EXPECT_EQ(Single(r, c.Name), c.Value) << c.Statement; break;
+            case 'D': EXPECT_EQ(r.Dword(c.Name), whole) << c.Statement; break;
+            case 'W': EXPECT_EQ(r.Word(c.Name), whole) << c.Statement; break;
+            case 'B': EXPECT_EQ(r.Byte(c.Name), whole) << c.Statement; break;
+            default: EXPECT_EQ(r.Bit(c.Name), (whole & 1) != 0) << c.Statement; break;
+            }
+        }
+    }
+}
+
+}  // namespace
