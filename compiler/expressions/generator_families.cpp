@@ -7,6 +7,7 @@
 #include "compiler/control/nexts.h"
 #include "compiler/compare/string_compare.h"
 #include "compiler/expressions/generator_registry.h"
+#include "compiler/operations/float_arithmetic.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_and.h"
 #include "compiler/operations/integer_dig.h"
@@ -59,6 +60,9 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Signed_integer_modulus_Family,
         &Signed_integer_shiftleft_Family,
         &Signed_integer_shiftright_Family,
+        &Float_addition_Family,
+        &Float_subtraction_Family,
+        &Float_multiply_Family,
     };
     return families;
 }

@@ -256,9 +256,9 @@ TEST_F(AssignmentProgram, Errors)
     ASSERT_FALSE(extra.Messages.empty());
     EXPECT_EQ(extra.Messages[0], "Unbalanced Parenthasis");
     // An operator whose generator unit is not built yet names its member.
-    const TBasicResult difference = Run_Basic(Program({"Dim FL As Float", "FL = FL * WW"}));
+    const TBasicResult difference = Run_Basic(Program({"Dim FL As Float", "FL = FL / WW"}));
     ASSERT_FALSE(difference.Messages.empty());
-    EXPECT_EQ(difference.Messages[0], "'Float_multiply_FWF' is not available yet");
+    EXPECT_EQ(difference.Messages[0], "'Float_divide_FWF' is not available yet");
 }
 
 }  // namespace

@@ -389,10 +389,9 @@ TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
     const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step F", "Cnt = Cnt + 1", "Next"});
     EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "    call ___fixunssfsi", "    mov.w w0,w1", "    bra nc,_lbl__2"}))
         << Lines_Text(lines);
-    // The float comparisons and the float arithmetic are not built yet.
+    // The float comparisons are not built yet.
     const TBasicResult f = For_Run({"For F = 0 To 9", "C = 1", "Next"});
-    EXPECT_EQ(f.Messages, (std::vector<std::string>{"'cmpgt__FL__NM__DS' is not available yet",
-                                                    "'Float_addition_FCF' is not available yet"}));
+    EXPECT_EQ(f.Messages, (std::vector<std::string>{"'cmpgt__FL__NM__DS' is not available yet"}));
 }
 
 }  // namespace
