@@ -1,0 +1,195 @@
+// Programs of the numeric commands Swap, Set, Clear, Inc and Dec: the lines
+// they write and their effect when run in the simulator, against values
+// computed on the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class NumericCommand : public BasicRun {
+protected:
+    // The first message of a one-statement program (empty when none).
+    std::string First_Message(const std::vector<std::string>& lines)
+    {
+        const TBasicResult r = Run_Basic(lines);
+        return r.Messages.empty() ? std::string() : r.Messages[0];
+    }
+};
+
+// One integer kind: its type name and the values tried at its edges.
+struct TIntegerKind {
+    const char* Type;
+    uint64_t Modulus;
+    std::vector<uint64_t> Values;
+};
+
+const std::vector<TIntegerKind> IntegerKinds = {
+    {"Byte", 0x100, {0, 1, 254, 255}},
+    {"Word", 0x10000, {0, 255, 256, 65534, 65535}},
+    {"Dword", 0x100000000ull, {0, 65535, 65536, 4294967294ull, 4294967295ull}},
+};
+
+uint64_t Value_Of(const TBasicResult& r, const char* type, const std::string& name)
+{
+    const std::string t = type;
+    return t == "Byte" ? r.Byte(name) : t == "Word" ? r.Word(name) : r.Dword(name);
+}
+
+TEST_F(NumericCommand, IncAndDecWrapAroundEachKind)
+{
+    std::vector<std::string> program;
+    struct TCase {
+        std::string Name;
+        const TIntegerKind* Kind;
+        uint64_t Expected;
+    };
+    std::vector<TCase> cases;
+    int n = 0;
+    for (const TIntegerKind& kind : IntegerKinds) {
+        for (const uint64_t v : kind.Values) {
+            for (const char* form : {"Inc", "Dec", "Increment", "Decrement", "Inc(", "Dec ["}) {
+                const std::string name = "V" + std::to_string(n++);
+                const std::string f = form;
+                const bool up = f.rfind("Inc", 0) == 0;
+                const bool bracket = f.back() == '(' || f.back() == '[';
+                program.push_back("Dim " + name + " As " + kind.Type);
+                program.push_back(name + " = " + std::to_string(v));
+                program.push_back(f + (bracket ? "" : " ") + name + (bracket ? (f.back() == '(' ? ")" : "]") : ""));
+                cases.push_back({name, &kind, (v + (up ? 1 : kind.Modulus - 1)) % kind.Modulus});
+            }
+        }
+    }
+    program.insert(program.end(), {"Dim T As Bit", "Dim T2 As Bit", "T = 1", "Inc T", "T2 = 0", "Dec T2"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& c : cases) EXPECT_EQ(Value_Of(r, c.Kind->Type, c.Name), c.Expected) << c.Name;
+    EXPECT_FALSE(r.Bit("T"));
+    EXPECT_TRUE(r.Bit("T2"));
+}
+
+TEST_F(NumericCommand, IncAndDecOfArrayElements)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim A[4] As Byte", "Dim WA[3] As Word", "Dim DA[3] As Dword", "Dim I As Byte",
+        "A[1] = 255", "A[2] = 7", "A[3] = 0", "WA[2] = 65535", "WA[0] = 9", "DA[0] = 0", "DA[1] = 65535",
+        "I = 1", "Inc A[1]", "Inc A[I + 1]", "Dec A[3]", "Inc WA[2]", "Dec WA[0]", "Dec DA[0]", "Inc DA[I]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto at = [&](const std::string& name, uint16_t offset) {
+        return static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + offset);
+    };
+    const auto dword = [&](uint16_t address) {
+        return r.Machine->read16(address) | static_cast<uint32_t>(r.Machine->read16(static_cast<uint16_t>(address + 2))) << 16;
+    };
+    EXPECT_EQ(r.Machine->read8(at("A", 1)), 0);
+    EXPECT_EQ(r.Machine->read8(at("A", 2)), 8);
+    EXPECT_EQ(r.Machine->read8(at("A", 3)), 255);
+    EXPECT_EQ(r.Machine->read16(at("WA", 4)), 0);
+    EXPECT_EQ(r.Machine->read16(at("WA", 0)), 8);
+    EXPECT_EQ(dword(at("DA", 0)), 0xFFFFFFFFu);
+    EXPECT_EQ(dword(at("DA", 4)), 65536u);
+}
+
+TEST_F(NumericCommand, IncAndDecErrors)
+{
+    const std::vector<std::string> head = {"Dim X As Word", "Dim S As String * 4"};
+    const struct {
+        const char* Line;
+        const char* Message;
+    } cases[] = {
+        {"Inc X + 1", "Expressions not supported"},
+        {"Inc(X", "Closing parenthasis missing"},
+        {"Inc S", "S is an unsupported variable type"},
+        {"Dec \"AB\"", "unsupported variable type"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = head;
+        lines.push_back(c.Line);
+        EXPECT_NE(First_Message(lines).find(c.Message), std::string::npos) << c.Line << ": " << First_Message(lines);
+    }
+}
+}  // namespace
+
+namespace {
+
+TEST_F(NumericCommand, SetWholeByteArrayWritesOneRepeatedStore)
+{
+    const TLineList lines = Compile_Basic({"Dim A[10] As Byte", "Set A", "Clear A"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    setm.w w0", "    mov.w #_a,w1", "    repeat #9", "    mov.b w0,[w1++]",
+                                       "    clr.w w0", "    mov.w #_a,w1", "    repeat #9", "    mov.b w0,[w1++]"}))
+        << Lines_Text(lines);
+}
+
+TEST_F(NumericCommand, SetAndClearEachKind)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim X As Double", "Dim T As Bit",
+        "Dim A[5] As Byte", "Dim WA[3] As Word", "Dim DA[3] As Dword", "Dim S As String * 6",
+        "Dim ByteV As Byte", "Dim WordV As Word", "Dim DwordV As Dword", "Dim BitV As Bit", "Dim E[4] As Byte",
+        "Set B", "Set W", "Set D", "Set F", "Set X", "Set T", "Set A", "Set WA", "Set DA", "Set S",
+        "ByteV = 7", "WordV = 700", "DwordV = 70000", "BitV = 1", "Clear ByteV", "Clear WordV", "Clear DwordV", "Clear BitV",
+        "Set E[2]", "Clear WA[1]", "Clear DA[2]", "Clear A[0]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 255);
+    EXPECT_EQ(r.Word("W"), 65535);
+    EXPECT_EQ(r.Dword("D"), 0xFFFFFFFFu);
+    EXPECT_EQ(r.Dword("F"), 0xBF800000u);   // -1.0
+    EXPECT_EQ(r.Dword("X"), 0u);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("X")) + 6)), 0xBFF0);
+    EXPECT_TRUE(r.Bit("T"));
+    EXPECT_EQ(r.Byte("ByteV"), 0);
+    EXPECT_EQ(r.Word("WordV"), 0);
+    EXPECT_EQ(r.Dword("DwordV"), 0u);
+    EXPECT_FALSE(r.Bit("BITV"));
+    const auto at = [&](const std::string& name, int offset) {
+        return r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + offset));
+    };
+    const struct {
+        const char* Name;
+        int Bytes;
+        std::vector<int> Cleared;
+    } arrays[] = {{"A", 5, {0}}, {"WA", 6, {2, 3}}, {"DA", 12, {8, 9, 10, 11}}, {"S", 6, {}}};
+    for (const auto& a : arrays)
+        for (int i = 0; i < a.Bytes; ++i) {
+            const bool cleared = std::find(a.Cleared.begin(), a.Cleared.end(), i) != a.Cleared.end();
+            EXPECT_EQ(at(a.Name, i), cleared ? 0 : 255) << a.Name << " byte " << i;
+        }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(at("E", i), i == 2 ? 255 : 0) << "E byte " << i;
+}
+
+// The fill of RAM keeps the stack: a subroutine that clears RAM returns.
+TEST_F(NumericCommand, ClearAloneFillsRamAndKeepsTheStack)
+{
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim Z As Word",
+                                      "B = 5", "W = 500", "D = 500000", "GoSub Wipe", "Z = 3", "GoTo Done",
+                                      "Wipe:", "Clear", "Return", "Done:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0);
+    EXPECT_EQ(r.Word("W"), 0);
+    EXPECT_EQ(r.Dword("D"), 0u);
+    EXPECT_EQ(r.Word("Z"), 3);
+    // The last word of RAM is filled too (the count is in words, the stack in bytes).
+    EXPECT_TRUE(Lines_In_Order(Compile_Basic({"Clear"}), {"    clr.w w0", "    mov.w #" + std::to_string(0x800 + 120) + ",w1",
+                                       "    repeat #" + std::to_string((8192 - 120) / 2 - 1), "    mov.w w0,[w1++]"}));
+}
+
+TEST_F(NumericCommand, SetPinNumberWritesTheLatchBit)
+{
+    const TBasicResult r = Run_Basic({"Set 18", "Set 3", "Set 27"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("LATB"), (1u << 2) | (1u << 11));
+    EXPECT_EQ(r.Word("LATA"), 1u << 3);
+    EXPECT_NE(First_Message({"Set 200"}).find("200 is an unsupported"), std::string::npos);
+    EXPECT_NE(First_Message({"Set \"AB\""}).find("Quoted character string"), std::string::npos);
+}
+
+}  // namespace
