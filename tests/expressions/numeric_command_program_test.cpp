@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -190,6 +191,88 @@ TEST_F(NumericCommand, SetPinNumberWritesTheLatchBit)
     EXPECT_EQ(r.Word("LATA"), 1u << 3);
     EXPECT_NE(First_Message({"Set 200"}).find("200 is an unsupported"), std::string::npos);
     EXPECT_NE(First_Message({"Set \"AB\""}).find("Quoted character string"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every pair of integer kinds: each side takes the other's value cut to or
+// widened to its own size; a bit takes bit 0 and gives 0 or 1.
+TEST_F(NumericCommand, SwapEveryIntegerPair)
+{
+    struct TSide {
+        const char* Type;
+        uint64_t Value;
+        uint64_t Mask;
+    };
+    const TSide sides[] = {{"Byte", 0xA4, 0xFF}, {"Word", 0xBEEF, 0xFFFF}, {"Dword", 0x89ABCDEF, 0xFFFFFFFF}, {"Bit", 1, 1}};
+    const TSide secondBit = {"Bit", 0, 1};
+    std::vector<std::string> program;
+    struct TCase {
+        std::string A, B;
+        const TSide* SideA;
+        const TSide* SideB;
+    };
+    std::vector<TCase> cases;
+    int n = 0;
+    for (const TSide& a : sides)
+        for (const TSide& b0 : sides) {
+            const TSide& b = std::string(a.Type) == "Bit" && std::string(b0.Type) == "Bit" ? secondBit : b0;
+            const std::string na = "P" + std::to_string(n), nb = "Q" + std::to_string(n++);
+            program.insert(program.end(), {"Dim " + na + " As " + a.Type, "Dim " + nb + " As " + b.Type,
+                                           na + " = " + std::to_string(a.Value), nb + " = " + std::to_string(b.Value),
+                                           "Swap " + na + ", " + nb});
+            cases.push_back({na, nb, &a, &b});
+        }
+    program.insert(program.end(), {"Dim K1 As Word", "Dim K2 As Bit", "K1 = 9", "Swap K1, 300", "Swap 3, K2"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto value = [&](const std::string& name, const TSide& side) -> uint64_t {
+        const std::string t = side.Type;
+        if (t == "Bit") {
+            std::string upper = name;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            return r.Bit(upper) ? 1 : 0;
+        }
+        return Value_Of(r, side.Type, name);
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(value(c.A, *c.SideA), c.SideB->Value & c.SideA->Mask) << c.SideA->Type << "," << c.SideB->Type;
+        EXPECT_EQ(value(c.B, *c.SideB), c.SideA->Value & c.SideB->Mask) << c.SideA->Type << "," << c.SideB->Type;
+    }
+    EXPECT_EQ(r.Word("K1"), 300);
+    EXPECT_TRUE(r.Bit("K2"));
+}
+
+TEST_F(NumericCommand, SwapFloatsDoublesAndRefusals)
+{
+    const TBasicResult r = Run_Basic({"Dim F As Float", "Dim G As Float", "Dim D As Dword", "Dim X As Double",
+                                      "Dim Y As Double", "F = 1.5", "G = -2", "D = 7", "X = 3", "Y = 4",
+                                      "Swap F, G", "Swap G, D", "Swap X, Y"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("F"), 0xC0000000u);   // -2.0
+    EXPECT_EQ(r.Dword("G"), 7u);
+    EXPECT_EQ(r.Dword("D"), 0x3FC00000u);   // 1.5
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("X")) + 6)), 0x4010);   // 4.0
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("Y")) + 6)), 0x4008);   // 3.0
+    const std::vector<std::string> head = {"Dim F As Float", "Dim D As Dword", "Dim X As Double", "Dim A[3] As Byte",
+                                           "Dim B As Byte"};
+    const struct {
+        const char* Line;
+        const char* Message;
+    } refusals[] = {
+        {"Swap D, F", "Float is an unsupported"}, {"Swap X, F", "Double is an unsupported"},
+        {"Swap A, B", "A is an unsupported"},     {"Swap B, 1.5", "1.5 is an unsupported"},
+        {"Swap B", ""},
+    };
+    for (const auto& c : refusals) {
+        std::vector<std::string> lines = head;
+        lines.push_back(c.Line);
+        const std::string message = First_Message(lines);
+        EXPECT_FALSE(message.empty()) << c.Line;
+        EXPECT_NE(message.find(c.Message), std::string::npos) << c.Line << ": " << message;
+    }
 }
 
 }  // namespace
