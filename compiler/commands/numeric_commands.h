@@ -8,3 +8,6 @@ void Compile_Set();     // SET [operand]: every bit 1
 void Compile_Clear();   // CLEAR [operand]: every bit 0
 void Compile_Inc();     // INC var, INCREMENT var
 void Compile_Dec();     // DEC var, DECREMENT var
+void Compile_SetBit();     // SETBIT var, bit
+void Compile_ClearBit();   // CLEARBIT var, bit
+void Compile_LoadBit();    // LOADBIT var, bit, value

@@ -114,7 +114,9 @@ const TCommandRow CommandRows[] = {
     {tokS_ASM, "@", [](const std::string&, const std::string&) { Compile_Asm_Line(); }},
     // Numeric and bit commands
     {tokINC, "INC", [](const std::string&, const std::string&) { Compile_Inc(); }},
-    {tokLOADBIT, "LOADBIT"}, {tokSETBIT, "SETBIT"}, {tokCLEARBIT, "CLEARBIT"},
+    {tokLOADBIT, "LOADBIT", [](const std::string&, const std::string&) { Compile_LoadBit(); }},
+    {tokSETBIT, "SETBIT", [](const std::string&, const std::string&) { Compile_SetBit(); }},
+    {tokCLEARBIT, "CLEARBIT", [](const std::string&, const std::string&) { Compile_ClearBit(); }},
     {tokSET, "SET", [](const std::string&, const std::string&) { Compile_Set(); }},
     {tokCLEAR, "CLEAR", [](const std::string&, const std::string&) { Compile_Clear(); }},
     {tokSWAP, "SWAP", [](const std::string&, const std::string&) { Compile_Swap(); }},

@@ -13,7 +13,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Directives, declarations, macros, data and inline assembler
     "MACRO", "macro call", "CDATA", "EDATA", "MACRO_PARAMS",
     // Numeric and bit commands
-    "LOADBIT", "SETBIT", "CLEARBIT", "SEED", "RANDOM", "ROL", "ROR",
+    "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands
     "HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT", "SETPIN", "CLEARPIN", "DELAYMS", "DELAYUS", "DELAYCS", "SLEEP",
     "SNOOZE", "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",

@@ -276,3 +276,87 @@ TEST_F(NumericCommand, SwapFloatsDoublesAndRefusals)
 }
 
 }  // namespace
+
+namespace {
+
+// SETBIT, CLEARBIT and LOADBIT at every bit of each kind, the bit number a
+// constant, a variable or an expression, on variables and array elements.
+TEST_F(NumericCommand, BitCommandsAtEveryBit)
+{
+    struct TKind {
+        const char* Type;
+        int Bits;
+        uint32_t Start;
+    };
+    const TKind kinds[] = {{"Byte", 8, 0x5A}, {"Word", 16, 0xA55A}, {"Dword", 32, 0x5AA5C33Cu}};
+    for (const TKind& k : kinds) {
+        std::vector<std::string> program = {"Dim N As Byte", "Dim One As Byte = 1"};
+        program.push_back(std::string("Dim E[3] As ") + k.Type);
+        struct TCase {
+            std::string Name;
+            uint32_t Expected;
+        };
+        std::vector<TCase> cases;
+        const uint32_t mask = k.Bits == 32 ? 0xFFFFFFFFu : (1u << k.Bits) - 1;
+        for (int bit = 0; bit < k.Bits; ++bit) {
+            const std::string b = std::to_string(bit);
+            const uint32_t set = k.Start | (1u << bit), cleared = k.Start & ~(1u << bit);
+            const struct {
+                std::string Statement;
+                uint32_t Expected;
+            } forms[] = {
+                {"SetBit S" + b + ", " + b, set},
+                {"ClearBit C" + b + ", N", cleared},
+                {"LoadBit L" + b + ", N - 1 + 1, One", set},
+                {"LoadBit Z" + b + ", " + b + ", 2", cleared},
+            };
+            for (const auto& f : forms) {
+                const std::string name = f.Statement.substr(f.Statement.find(' ') + 1, f.Statement.find(',') - f.Statement.find(' ') - 1);
+                program.push_back("Dim " + name + " As " + k.Type + " = " + std::to_string(k.Start));
+                program.push_back("N = " + b);
+                program.push_back(f.Statement);
+                cases.push_back({name, f.Expected & mask});
+            }
+        }
+        // The element forms, the bit above the kind's width leaves a byte as it was.
+        program.insert(program.end(), {"E[1] = " + std::to_string(k.Start), "N = 1", "SetBit E[N], " + std::to_string(k.Bits - 1),
+                                       "E[2] = " + std::to_string(k.Start), "LoadBit E[2], 3, One"});
+        const TBasicResult r = Run_Basic(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (const TCase& c : cases) EXPECT_EQ(Value_Of(r, k.Type, c.Name), c.Expected) << k.Type << " " << c.Name;
+        const auto element = [&](int i) -> uint32_t {
+            const auto at = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("E")) + i * k.Bits / 8);
+            return k.Bits == 8 ? r.Machine->read8(at)
+                   : k.Bits == 16 ? r.Machine->read16(at)
+                                  : r.Machine->read16(at) | static_cast<uint32_t>(r.Machine->read16(static_cast<uint16_t>(at + 2))) << 16;
+        };
+        EXPECT_EQ(element(1), (k.Start | (1u << (k.Bits - 1))) & mask) << k.Type;
+        EXPECT_EQ(element(2), (k.Start | 8u) & mask) << k.Type;
+    }
+}
+
+TEST_F(NumericCommand, BitCommandTextAndErrors)
+{
+    const TLineList lines = Compile_Basic({"Dim W As Word", "SetBit W, 3"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w _w,w10", "    mov.w #3,w0", "    bset.w sr,#0", "    bsw.c w10,w0",
+                                       "    mov.w w10,_w"}))
+        << Lines_Text(lines);
+    const std::vector<std::string> head = {"Dim X As Double", "Dim A[3] As Byte", "Dim I[3] As Byte", "Dim T As Bit"};
+    const struct {
+        const char* Line;
+        const char* Message;
+    } cases[] = {
+        {"SetBit X, 1", "is an unsupported"},
+        {"LoadBit A[2], I[1], 1", "Variable and Index cannot both be arrays"},
+        {"ClearBit T, 1", "is an unsupported"},
+        {"SetBit \"AB\", 1", "Quoted character string"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = head;
+        program.push_back(c.Line);
+        const std::string message = First_Message(program);
+        EXPECT_NE(message.find(c.Message), std::string::npos) << c.Line << ": " << message;
+    }
+}
+
+}  // namespace
