@@ -33,6 +33,7 @@ const TFunctionRow FunctionRows[] = {
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWNL, [](const TFunctionCall& c) { Compile_LookDownL(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
 };
 
 // A function whose generator is not built: its argument list in brackets,

@@ -360,3 +360,53 @@ TEST_F(NumericCommand, BitCommandTextAndErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// GETBIT of each kind at every bit, the bit number a constant or a
+// variable, into a Byte and into a Bit.
+TEST_F(NumericCommand, GetBitAtEveryBit)
+{
+    const struct {
+        const char* Type;
+        int Bits;
+        uint32_t Value;
+    } kinds[] = {{"Byte", 8, 0xA6}, {"Word", 16, 0x5AC3}, {"Dword", 32, 0x9C3A5AC3u}};
+    for (const auto& k : kinds) {
+        std::vector<std::string> program = {std::string("Dim V As ") + k.Type + " = " + std::to_string(k.Value),
+                                            "Dim N As Byte"};
+        for (int bit = 0; bit < 34; ++bit) {
+            const std::string b = std::to_string(bit);
+            program.insert(program.end(), {"Dim R" + b + " As Byte", "Dim T" + b + " As Bit", "Dim U" + b + " As Word",
+                                           "R" + b + " = GetBit(V, " + b + ")", "T" + b + " = GetBit(V, " + b + ")"});
+            if (bit < k.Bits) program.insert(program.end(), {"N = " + b, "U" + b + " = GetBit(V, N)"});
+        }
+        const TBasicResult r = Run_Basic(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (int bit = 0; bit < 34; ++bit) {
+            const std::string b = std::to_string(bit);
+            const unsigned expected = bit < k.Bits ? (k.Value >> bit) & 1u : 0u;
+            // A constant above 31 counts as 31.
+            const unsigned capped = bit > 31 ? (k.Bits == 32 ? k.Value >> 31 : 0u) : expected;
+            EXPECT_EQ(r.Byte("R" + b), capped) << k.Type << " bit " << b;
+            EXPECT_EQ(r.Bit("T" + b) ? 1u : 0u, capped) << k.Type << " bit " << b;
+            if (bit < k.Bits) {
+                EXPECT_EQ(r.Word("U" + b), expected) << k.Type << " bit " << b;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumericCommand, GetBitOfDwordText)
+{
+    const TLineList lines = Compile_Basic({"Dim D As Dword", "Dim B As Byte", "B = GetBit(D, 20)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w #20,w0", "    sub.w w0,#15,[w15]", "    bra gtu,$+6",
+                                       "    btst.c w10,w0", "    bra $+4", "    btst.c w11,w0"}))
+        << Lines_Text(lines);
+}
+
+}  // namespace
