@@ -56,6 +56,7 @@ const TFunctionRow FunctionRows[] = {
     {tokLREAD64, [](const TFunctionCall& c) { Sized_Read(64, 0, c); }},
     {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
+    {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
 };
 
 // A function whose generator is not built: its argument list in brackets,

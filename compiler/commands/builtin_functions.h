@@ -21,3 +21,8 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
 // Dispatch_Builtin_Function with the unsigned conversions.
 bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, const std::string& destination,
                            uint8_t bit);
+
+// GETBIT(value, bit): 0 or 1 into the destination; inExpression 1 from the
+// expression compiler.
+void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                             uint8_t destinationBit);

@@ -11,6 +11,7 @@
 #include "compiler/commands/inline_assembler.h"
 #include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/commands/user_macros.h"
@@ -118,8 +119,14 @@ const TCommandRow CommandRows[] = {
     {tokORG, "ORG", [](const std::string&, const std::string&) { Compile_Org(); }},
     {tokS_ASM, "@", [](const std::string&, const std::string&) { Compile_Asm_Line(); }},
     // Numeric and bit commands
-    {tokINC, "INC"}, {tokLOADBIT, "LOADBIT"}, {tokSETBIT, "SETBIT"}, {tokCLEARBIT, "CLEARBIT"}, {tokSET, "SET"},
-    {tokCLEAR, "CLEAR"}, {tokSWAP, "SWAP"}, {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"}, {tokROL, "ROL"},
+    {tokINC, "INC", [](const std::string&, const std::string&) { Compile_Inc(); }},
+    {tokLOADBIT, "LOADBIT", [](const std::string&, const std::string&) { Compile_LoadBit(); }},
+    {tokSETBIT, "SETBIT", [](const std::string&, const std::string&) { Compile_SetBit(); }},
+    {tokCLEARBIT, "CLEARBIT", [](const std::string&, const std::string&) { Compile_ClearBit(); }},
+    {tokSET, "SET", [](const std::string&, const std::string&) { Compile_Set(); }},
+    {tokCLEAR, "CLEAR", [](const std::string&, const std::string&) { Compile_Clear(); }},
+    {tokSWAP, "SWAP", [](const std::string&, const std::string&) { Compile_Swap(); }},
+    {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"}, {tokROL, "ROL"},
     {tokROR, "ROR"},
     // Pin, timing and peripheral commands
     {tokHIGH, "HIGH"}, {tokLOW, "LOW"}, {tokTOGGLE, "TOGGLE"}, {tokINPUT, "INPUT"}, {tokOUTPUT, "OUTPUT"},
@@ -503,7 +510,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (token == tokSYMBOL) {
         Compile_Symbol(InProcedure);
     } else if (word == "DEC" || word == "DECREMENT") {
-        Compile_Unbuilt_Statement("DEC");
+        Compile_Dec();
     } else if (word == "ASM") {
         Compile_Asm_Statement();
     } else if (token == tokLET) {

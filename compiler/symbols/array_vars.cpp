@@ -198,8 +198,8 @@ TAttributeResult Dispatch_Attribute(const TDeclaration& d, const std::string& wo
     return Dim_Array_Plain(d, plainArea);
 }
 
-// The table reads that copy `reads` words or bytes; a count beyond the
-// device's repeat limit is split into several repeated reads.
+} // namespace
+
 void Emit_Table_Copy(uint32_t reads, const char* readInstruction)
 {
     const uint32_t limit = DeviceInfo.MaxRepeatCount > 0 ? static_cast<uint32_t>(DeviceInfo.MaxRepeatCount) : 0x3FFFu;
@@ -210,6 +210,8 @@ void Emit_Table_Copy(uint32_t reads, const char* readInstruction)
         reads -= chunk;
     }
 }
+
+namespace {
 
 // The initial values of an array; false after "Too many items".
 bool Compile_Array_Initial_Values(const TDeclaration& d)

@@ -34,3 +34,7 @@ void Dim_Word_Array_Entry(uint8_t isLocal, const std::string& name, const std::s
 void Dim_Dword_Array_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling);
 void Dim_Float_Array_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling);
 void Dim_Double_Array_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling);
+
+// Repeats one instruction `reads` times ("Repeat #" n - 1 before it); a count
+// beyond the device's repeat limit is split into several repeated runs.
+void Emit_Table_Copy(uint32_t reads, const char* readInstruction);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
-    "INC", "DEC", "LOADBIT", "SETBIT", "CLEARBIT", "SET", "CLEAR", "SWAP", "SEED", "RANDOM", "ROL", "ROR",
+    "SEED", "RANDOM", "ROL", "ROR",
     // Pin, timing and peripheral commands
     "HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT", "SETPIN", "CLEARPIN", "DELAYMS", "DELAYUS", "DELAYCS", "SLEEP",
     "SNOOZE", "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",

@@ -1,0 +1,218 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/arrays/array_operands.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/numeric_commands.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// What differs between SETBIT, CLEARBIT and LOADBIT.
+struct TBitCommand {
+    std::vector<const char*> Carry;   // the lines that give the carry the new bit
+    const char* HighBranch;           // G1: past the low half of an element
+    const char* SkipHigh;             // G2
+    const char* HighWrite;            // G3
+    const char* ScalarHighBranch;     // G4
+};
+
+const TBitCommand SetBitCommand{{"Bset.w SR,#0"}, "Bra gtu,$ + 8", "Bra $ + 6", "Bsw.c W11,W0", "Bra GTU,$ + 8"};
+const TBitCommand ClearBitCommand{{"Bclr.w SR,#0"}, "Bra GTU,$+8", "Bra $+6", "Bsw.C W11,W0", "Bra GTU,$+8"};
+const TBitCommand LoadBitCommand{{"Bclr.w SR,#0", "Btsc.w W0,#0", "Bset.w SR,#0"}, "", "", "", ""};
+
+void Emit_Carry(const TBitCommand& c)
+{
+    for (const char* line : c.Carry) Emit_Instruction(line);
+}
+
+// The variable: its operand, and whether it is an array element (its
+// address in W12) or a value in W10 (W10:W11). False after a message.
+bool Read_Bit_Variable(TOperand& variable, bool& element)
+{
+    Emit_Statement_Marker();
+    Peek_Item();
+    const std::string item = ItemText;
+    if (!item.empty() && Is_Macro_Name(0, item)) {
+        Report_Error_Pass3_Text(34, item);
+        return false;
+    }
+    if (Count_Operands() > 1) {
+        Report_Error_Pass3(12);
+        return false;
+    }
+    if (item == "_CPROC_") {
+        Report_Error_Pass3_Text(1, "A Procedure is not supported at this position");
+        return false;
+    }
+    if (!item.empty() && Is_Function_Word(item)) {
+        Report_Error_Pass3(68);
+        return false;
+    }
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    variable = CurrentOperand;
+    element = false;
+    switch (variable.TypeCode) {
+    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcByteArray: Load_Byte_Element_Address(0); element = true; break;
+    case tcWordArray: Load_Word_Element_Address(0); element = true; break;
+    case tcDwordArray:
+    case tcFloatArray: Load_Dword_Element_Address(0); element = true; break;
+    case tcByte: Move_Byte_To_Word(variable.AsmText, "WREG10"); break;
+    case tcWord: Move_Word_To_Word(variable.AsmText, "WREG10"); break;
+    case tcDword:
+    case tcFloat: Move_Dword_To_Dword(variable.AsmText, "WREG10"); break;
+    default: Report_Error_Pass3_Text(21, variable.AsmText); return false;
+    }
+    return !LineHasError && Expect_Comma();
+}
+
+// One word operand into a destination; a function or procedure call is
+// framed so that the value in W10:W11 survives it.
+bool Read_Bit_Word(const std::string& destination)
+{
+    Peek_Item();
+    const bool framed = ItemText == "_CPROC_" || (!ItemText.empty() && Is_Function_Word(ItemText));
+    if (framed) Emit_Instruction("Push.d W10");
+    const bool read = Load_Operand(tcWord, framed && destination == "[W15++]" ? "WREG0" : destination, 0);
+    if (framed) Emit_Instruction("Pop.d W10");
+    if (framed && destination == "[W15++]") Move_Word_To_Word("WREG0", destination);
+    return read && !LineHasError;
+}
+
+bool Is_Element(const TOperand& o)
+{
+    return o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
+           o.TypeCode == tcFloatArray;
+}
+
+bool Is_Wide(const TOperand& o)
+{
+    return o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray || o.TypeCode == tcDword || o.TypeCode == tcFloat;
+}
+
+void Store_W10(const TOperand& o)
+{
+    switch (o.TypeCode) {
+    case tcByte: Move_Word_To_Byte("WREG10", o.AsmText); break;
+    case tcWord: Move_Word_To_Word("WREG10", o.AsmText); break;
+    default: Move_Dword_To_Dword("WREG10", o.AsmText); break;
+    }
+}
+
+void Compile_Bit_Change(const TBitCommand& c)
+{
+    TOperand v;
+    bool element = false;
+    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0")) return;
+    const bool bytes = v.TypeCode == tcByteArray;
+    if (element && !Is_Wide(v)) {
+        Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
+        Emit_Carry(c);
+        Emit_Instruction("Bsw.C W10,W0");
+        Emit_Instruction(bytes ? "Mov.b W10,[W12]" : "Mov.w W10,[W12]");
+    } else if (element) {
+        Emit_Instruction("Mov.w [W12++],W10");
+        Emit_Instruction("Mov.w [W12],W11");
+        Emit_Instruction("Sub.w W0,#15,[W15]");
+        Emit_Instruction(c.HighBranch);
+        Emit_Carry(c);
+        Emit_Instruction("Bsw.C W10,W0");
+        Emit_Instruction(c.SkipHigh);
+        Emit_Carry(c);
+        Emit_Instruction(c.HighWrite);
+        Emit_Instruction("Mov.w W10,[--W12]");
+        Emit_Instruction("Mov.w W11,[++W12]");
+    } else if (Is_Wide(v)) {
+        Emit_Instruction("Sub.w W0,#15,[W15]");
+        Emit_Instruction(c.ScalarHighBranch);
+        Emit_Carry(c);
+        Emit_Instruction("Bsw.C W10,W0");
+        Emit_Instruction(c.SkipHigh);
+        Emit_Carry(c);
+        Emit_Instruction("Bsw.C W11,W0");
+        Store_W10(v);
+    } else {
+        Emit_Carry(c);
+        Emit_Instruction("Bsw.C W10,W0");
+        Store_W10(v);
+    }
+    Check_Statement_Rest();
+}
+
+// The 32-bit write of LOADBIT: the bit number popped into W3.
+void Emit_Load_Bit_Halves()
+{
+    Emit_Instruction("Mov.w [--W15],W3");
+    Emit_Instruction("Sub.w W3,#15,[W15]");
+    Emit_Instruction("Bra GTU,1f");
+    Emit_Carry(LoadBitCommand);
+    Emit_Instruction("Bsw.C W10,W3");
+    Emit_Instruction("Bra 2f");
+    Emit_Label("1");
+    Emit_Carry(LoadBitCommand);
+    Emit_Instruction("Bsw.C W11,W3");
+    Emit_Label("2");
+}
+
+}  // namespace
+
+void Compile_SetBit() { Compile_Bit_Change(SetBitCommand); }
+void Compile_ClearBit() { Compile_Bit_Change(ClearBitCommand); }
+
+void Compile_LoadBit()
+{
+    TOperand v;
+    bool element = false;
+    if (!Read_Bit_Variable(v, element)) return;
+    Peek_Item();
+    const std::string item = ItemText;
+    if (element && Count_Operands() <= 1) {
+        Lookup_Operand(0, item);
+        if (Is_Element(CurrentOperand)) {
+            Report_Error_Pass3_Text(1, "Variable and Index cannot both be arrays");
+            return;
+        }
+    }
+    if (!Read_Bit_Word("[W15++]") || !Expect_Comma() || !Read_Bit_Word("WREG0")) return;
+    const bool bytes = v.TypeCode == tcByteArray;
+    if (element && !Is_Wide(v)) {
+        Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
+        Emit_Instruction("Mov.w [--W15],W2");
+        Emit_Carry(LoadBitCommand);
+        Emit_Instruction("Bsw.C W10,W2");
+        Emit_Instruction(bytes ? "Mov.b W10,[W12]" : "Mov.w W10,[W12]");
+    } else if (element) {
+        Emit_Instruction("Mov.w [W12++],W10");
+        Emit_Instruction("Mov.w [W12],W11");
+        Emit_Load_Bit_Halves();
+        Emit_Instruction("Mov.w W10,[--W12]");
+        Emit_Instruction("Mov.w W11,[++W12]");
+    } else if (Is_Wide(v)) {
+        Emit_Load_Bit_Halves();
+        Store_W10(v);
+    } else {
+        Emit_Instruction("Mov.w [--W15],W2");
+        Emit_Carry(LoadBitCommand);
+        Emit_Instruction("Bsw.C W10,W2");
+        Store_W10(v);
+    }
+    Check_Statement_Rest();
+}
