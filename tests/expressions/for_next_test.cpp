@@ -320,6 +320,36 @@ TEST_F(ForLoops, SignedStepsEndWhereTheSignedRangeEnds)
     Reset_Generator_Registry();
 }
 
+// Signed loop variables with the signed limit tests: counts across 0 and to
+// the ends of the signed ranges, against the host.
+TEST_F(ForLoops, SignedLoopsCountAcrossZeroAndToTheRangeEnds)
+{
+    struct TCase {
+        std::string Head;
+        int Count;
+        uint32_t Final;
+        const char* Var;
+    };
+    const TCase cases[] = {
+        {"For SX = -5 To 5", 11, 6, "SX"},
+        {"For SX = 5 To -5 Step -1", 11, 0xFA, "SX"},
+        {"For SX = 120 To 127", 8, 0x80, "SX"},
+        {"For SW = 10 To -10 Step -5", 5, 0xFFF1, "SW"},
+        {"For SW = -32768 To -32766", 3, 0x8003, "SW"},
+        {"For SD = -3 To 3 Step 2", 4, 5, "SD"},
+        {"For SD = 3 To -3", 0, 3, "SD"},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r =
+            For_Run({"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", c.Head, "Cnt = Cnt + 1", "Next"}, 100'000);
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), c.Count) << c.Head;
+        const std::string var = c.Var;
+        const uint32_t final = var == "SX" ? r.Byte(var) : var == "SW" ? r.Word(var) : r.Dword(var);
+        EXPECT_EQ(final, c.Final) << c.Head;
+    }
+}
+
 // ---- Errors ----------------------------------------------------------------------------
 
 TEST_F(ForLoops, ErrorsOfTheHead)
