@@ -12,6 +12,10 @@
 // flag in W5 and the exponent in W6, and rounds to nearest, ties to even.
 #include "compiler/library/float_double_core.h"
 
+#include <string>
+
+#include "compiler/library/library_lines.h"
+
 // ---- Unpacking, packing, the NaN choice and the class --------------------------------
 
 extern const char Float_Routine_dunpack2[] = R"(
@@ -949,7 +953,7 @@ ___divdf3_returninf:
 // the sixteen 16 x 16-bit products into W4 (bits 0 to 15) to W10, each
 // carry passed up to the top word; the bits below the 53 kept ones give the
 // round bit and the sticky flag.
-extern const char Float_Routine_muldf3[] = R"(
+static const char MuldfHead[] = R"(
 .global ___muldf3
 ___muldf3:
     lnk #20 * 2
@@ -975,120 +979,8 @@ ___muldf3:
     mul.uu w6,#0,w6
     mul.uu w8,#0,w8
     clr.w w10
-    mov.w [w14+12],w0
-    mov.w [w14+32],w1
-    mul.uu w0,w1,w2
-    add.w w2,w4,w4
-    addc.w w3,w5,w5
-    addc.w w6,#0,w6
-    addc.w w7,#0,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+12],w0
-    mov.w [w14+34],w1
-    mul.uu w0,w1,w2
-    add.w w2,w5,w5
-    addc.w w3,w6,w6
-    addc.w w7,#0,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+12],w0
-    mov.w [w14+36],w1
-    mul.uu w0,w1,w2
-    add.w w2,w6,w6
-    addc.w w3,w7,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+12],w0
-    mov.w [w14+38],w1
-    mul.uu w0,w1,w2
-    add.w w2,w7,w7
-    addc.w w3,w8,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+14],w0
-    mov.w [w14+32],w1
-    mul.uu w0,w1,w2
-    add.w w2,w5,w5
-    addc.w w3,w6,w6
-    addc.w w7,#0,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+14],w0
-    mov.w [w14+34],w1
-    mul.uu w0,w1,w2
-    add.w w2,w6,w6
-    addc.w w3,w7,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+14],w0
-    mov.w [w14+36],w1
-    mul.uu w0,w1,w2
-    add.w w2,w7,w7
-    addc.w w3,w8,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+14],w0
-    mov.w [w14+38],w1
-    mul.uu w0,w1,w2
-    add.w w2,w8,w8
-    addc.w w3,w9,w9
-    addc.w w10,#0,w10
-    mov.w [w14+16],w0
-    mov.w [w14+32],w1
-    mul.uu w0,w1,w2
-    add.w w2,w6,w6
-    addc.w w3,w7,w7
-    addc.w w8,#0,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+16],w0
-    mov.w [w14+34],w1
-    mul.uu w0,w1,w2
-    add.w w2,w7,w7
-    addc.w w3,w8,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+16],w0
-    mov.w [w14+36],w1
-    mul.uu w0,w1,w2
-    add.w w2,w8,w8
-    addc.w w3,w9,w9
-    addc.w w10,#0,w10
-    mov.w [w14+16],w0
-    mov.w [w14+38],w1
-    mul.uu w0,w1,w2
-    add.w w2,w9,w9
-    addc.w w3,w10,w10
-    mov.w [w14+18],w0
-    mov.w [w14+32],w1
-    mul.uu w0,w1,w2
-    add.w w2,w7,w7
-    addc.w w3,w8,w8
-    addc.w w9,#0,w9
-    addc.w w10,#0,w10
-    mov.w [w14+18],w0
-    mov.w [w14+34],w1
-    mul.uu w0,w1,w2
-    add.w w2,w8,w8
-    addc.w w3,w9,w9
-    addc.w w10,#0,w10
-    mov.w [w14+18],w0
-    mov.w [w14+36],w1
-    mul.uu w0,w1,w2
-    add.w w2,w9,w9
-    addc.w w3,w10,w10
-    mov.w [w14+18],w0
-    mov.w [w14+38],w1
-    mul.uu w0,w1,w2
-    add.w w2,w10,w10
-    addc.w w3,w11,w11
-    btsc.w w10,#9
+)";
+static const char MuldfTail[] = R"(    btsc.w w10,#9
     bra ___muldf3_formsticky
     sl.w w4,w4
     rlc.w w5,w5
@@ -1142,6 +1034,33 @@ ___muldf3_returnb:
     mov.w w9,w8
     bra ___muldf3_returnab
 )";
+// The sixteen products: a significand word of A ([W14+12] up) times one of
+// B ([W14+32] up) lands at word i + j of the sum (W4 up), its carry passed
+// up through W10.
+static std::string Muldf_Partial_Products()
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int at = 4 + i + j;
+            const auto w = [](int n) { return "w" + std::to_string(n); };
+            text += "    mov.w [w14+" + std::to_string(12 + 2 * i) + "],w0\n";
+            text += "    mov.w [w14+" + std::to_string(32 + 2 * j) + "],w1\n";
+            text += "    mul.uu w0,w1,w2\n";
+            text += "    add.w w2," + w(at) + "," + w(at) + "\n";
+            text += "    addc.w w3," + w(at + 1) + "," + w(at + 1) + "\n";
+            for (int k = at + 2; k <= 10; ++k)
+                text += "    addc.w " + w(k) + ",#0," + w(k) + "\n";
+        }
+    return text;
+}
+
+void Emit_Routine_muldf3()
+{
+    static const std::string text = std::string(MuldfHead) + Muldf_Partial_Products() + MuldfTail;
+    Emit_Library_Text(text);
+}
+
 
 // ---- Chop and modf -----------------------------------------------------------------
 

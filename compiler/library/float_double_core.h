@@ -25,7 +25,7 @@ extern const char Float_Routine_gtdf2[];
 extern const char Float_Routine_eqdf2[];
 extern const char Float_Routine_dcompare[];
 extern const char Float_Routine_divdf3[];
-extern const char Float_Routine_muldf3[];
+void Emit_Routine_muldf3();
 extern const char Float_Routine_dchop[];
 extern const char Float_Routine_moddf[];
 extern const char Float_Routine_dmodrem[];

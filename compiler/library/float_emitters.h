@@ -71,7 +71,7 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"moddf", "__moddf", nullptr, Float_Routine_moddf},
     {"dmodrem", "__dmodrem", nullptr, Float_Routine_dmodrem},
     {"divdf3", "___divdf3", nullptr, Float_Routine_divdf3},
-    {"muldf3", "___muldf3", nullptr, Float_Routine_muldf3},
+    {"muldf3", "___muldf3", Emit_Routine_muldf3},
     {"adddf3", "___adddf3", nullptr, Float_Routine_adddf3},
     {"fixdfsi", "___fixdfsi", nullptr, Float_Routine_fixdfsi},
     {"fixunsdfsi", "___fixunsdfsi", nullptr, Float_Routine_fixunsdfsi},

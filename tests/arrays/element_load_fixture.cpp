@@ -140,4 +140,40 @@ void Write_Value(sim24::Machine& m, int32_t address, int bytes, uint32_t value)
     for (int k = 0; k < bytes; ++k) m.write8(static_cast<uint16_t>(address + k), static_cast<uint8_t>(value >> (8 * k)));
 }
 
+TIndexCase Variable_Index(TElementIndex kind, const std::string& name, int bytes, uint32_t noise)
+{
+    return {kind, name, 0, {0, 3, 7},
+            [=](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name(name), bytes, noise | uint32_t(p)); }};
+}
+
+TIndexCase Register_Index(TElementIndex kind, int n)
+{
+    return {kind, kind == eiWREG0 ? "" : "WREG" + std::to_string(n), 0, {0, 3, 7},
+            [=](sim24::Machine& m, int p) { Write_Value(m, 2 * n, 2, uint32_t(p)); }, kind == eiWREG0 ? -1 : n};
+}
+
+std::vector<TIndexCase> Common_Index_Cases()
+{
+    return {
+        {eiNum, "0", 0, {0}, nullptr},
+        {eiNum, "3", 0, {3}, nullptr},
+        {eiNum, "7", 0, {7}, nullptr},
+        Variable_Index(eiByte, "NB", 1),
+        Variable_Index(eiByte, "FB", 1),
+        {eiBit, "NT", 0, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0xA4u | p); }},
+        {eiBit, "NT", 5, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0x83u | (p << 5)); }},
+        Variable_Index(eiWord, "NW", 2),
+        Variable_Index(eiWord, "FW", 2),
+        Variable_Index(eiWord, "ND", 4, 0x50000),
+        Variable_Index(eiWord, "FD", 4, 0x70000),
+        Register_Index(eiWord, 2),
+        Register_Index(eiWord, 5),
+        {eiWord, "[W5]", 0, {0, 3, 7},
+         [](sim24::Machine& m, int p) {
+             Write_Value(m, Address_Of_Name("CELL"), 2, uint32_t(p));
+             Write_Value(m, 10, 2, uint32_t(Address_Of_Name("CELL")));
+         }},
+    };
+}
+
 }  // namespace arraytest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,23 @@ TRealAssembly Assemble_With_Real_Tool(const std::string& tool, const std::vector
 // Little-endian value of `bytes` bytes at a data address, and its writer.
 uint32_t Read_Value(const sim24::Machine& m, int32_t address, int bytes);
 void Write_Value(sim24::Machine& m, int32_t address, int bytes, uint32_t value);
+
+// An index form of the element runs: its kind, text and bit, the positions
+// it is run at, and how a run sets it to a position.
+struct TIndexCase {
+    TElementIndex Kind;
+    std::string Text;
+    uint8_t Bit;
+    std::vector<int> Positions;
+    std::function<void(sim24::Machine&, int)> Set;
+    int Register = -1;   // a working-register index: its number
+};
+
+// The index forms that loads and stores both take: constants at the first,
+// an odd and the last position, byte, bit, word and dword variables near and
+// far, W2, W5 and [W5]; and a working register Wn as an index.
+std::vector<TIndexCase> Common_Index_Cases();
+TIndexCase Register_Index(TElementIndex kind, int n);
+TIndexCase Variable_Index(TElementIndex kind, const std::string& name, int bytes, uint32_t noise = 0);
 
 }  // namespace arraytest

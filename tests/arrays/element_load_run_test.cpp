@@ -15,50 +15,17 @@ namespace {
 
 const uint32_t Values[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x12345678};
 
-struct TIndexCase {
-    TElementIndex Kind;
-    std::string Text;
-    uint8_t Bit;
-    std::vector<int> Positions;
-    // Sets the index to a position before the run.
-    std::function<void(sim24::Machine&, int)> Set;
-    int Register = -1;   // a working-register index: its number
-};
-
+// The common forms, a signed byte, W12 and a value popped off the stack.
 std::vector<TIndexCase> Index_Cases()
 {
-    const auto variable = [](const std::string& name, int bytes, uint32_t noise) {
-        return [=](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name(name), bytes, noise | uint32_t(p)); };
-    };
-    const auto reg = [](int n) { return [=](sim24::Machine& m, int p) { Write_Value(m, 2 * n, 2, uint32_t(p)); }; };
-    const std::vector<int> all = {0, 3, 7};
-    return {
-        {eiNum, "0", 0, {0}, nullptr},
-        {eiNum, "3", 0, {3}, nullptr},
-        {eiNum, "7", 0, {7}, nullptr},
-        {eiByte, "NB", 0, all, variable("NB", 1, 0)},
-        {eiByte, "FB", 0, all, variable("FB", 1, 0)},
-        {eiByte, "SNB", 0, all, variable("SNB", 1, 0)},
-        {eiBit, "NT", 0, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0xA4u | p); }},
-        {eiBit, "NT", 5, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0x83u | (p << 5)); }},
-        {eiWord, "NW", 0, all, variable("NW", 2, 0)},
-        {eiWord, "FW", 0, all, variable("FW", 2, 0)},
-        {eiWord, "ND", 0, all, variable("ND", 4, 0x50000)},
-        {eiWord, "FD", 0, all, variable("FD", 4, 0x70000)},
-        {eiWord, "WREG2", 0, all, reg(2), 2},
-        {eiWord, "WREG5", 0, all, reg(5), 5},
-        {eiWord, "WREG12", 0, all, reg(12), 12},
-        {eiWord, "[W5]", 0, all,
-         [](sim24::Machine& m, int p) {
-             Write_Value(m, Address_Of_Name("CELL"), 2, uint32_t(p));
-             Write_Value(m, 10, 2, uint32_t(Address_Of_Name("CELL")));
-         }},
-        {eiWord, "[--W15]", 0, all,
-         [](sim24::Machine& m, int p) {
-             Write_Value(m, 0xC00, 2, uint32_t(p));
-             Write_Value(m, 30, 2, 0xC02);
-         }},
-    };
+    std::vector<TIndexCase> cases = Common_Index_Cases();
+    cases.push_back(Variable_Index(eiByte, "SNB", 1));
+    cases.push_back(Register_Index(eiWord, 12));
+    cases.push_back({eiWord, "[--W15]", 0, {0, 3, 7}, [](sim24::Machine& m, int p) {
+                         Write_Value(m, 0xC00, 2, uint32_t(p));
+                         Write_Value(m, 30, 2, 0xC02);
+                     }});
+    return cases;
 }
 
 struct TDestination {

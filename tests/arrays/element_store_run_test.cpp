@@ -16,44 +16,13 @@ using namespace arraytest;
 
 namespace store_run {
 
-struct TIndexCase {
-    TElementIndex Kind;
-    std::string Text;
-    uint8_t Bit;
-    std::vector<int> Positions;
-    std::function<void(sim24::Machine&, int)> Set;
-    int Register = -1;
-};
-
+// The common forms, W13 and W0.
 std::vector<TIndexCase> Index_Cases()
 {
-    const auto variable = [](const std::string& name, int bytes, uint32_t noise) {
-        return [=](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name(name), bytes, noise | uint32_t(p)); };
-    };
-    const auto reg = [](int n) { return [=](sim24::Machine& m, int p) { Write_Value(m, 2 * n, 2, uint32_t(p)); }; };
-    const std::vector<int> all = {0, 3, 7};
-    return {
-        {eiNum, "0", 0, {0}, nullptr},
-        {eiNum, "3", 0, {3}, nullptr},
-        {eiNum, "7", 0, {7}, nullptr},
-        {eiByte, "NB", 0, all, variable("NB", 1, 0)},
-        {eiByte, "FB", 0, all, variable("FB", 1, 0)},
-        {eiBit, "NT", 0, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0xA4u | p); }},
-        {eiBit, "NT", 5, {0, 1}, [](sim24::Machine& m, int p) { Write_Value(m, Address_Of_Name("NT"), 1, 0x83u | (p << 5)); }},
-        {eiWord, "NW", 0, all, variable("NW", 2, 0)},
-        {eiWord, "FW", 0, all, variable("FW", 2, 0)},
-        {eiWord, "ND", 0, all, variable("ND", 4, 0x50000)},
-        {eiWord, "FD", 0, all, variable("FD", 4, 0x70000)},
-        {eiWord, "WREG2", 0, all, reg(2), 2},
-        {eiWord, "WREG5", 0, all, reg(5), 5},
-        {eiWord, "WREG13", 0, all, reg(13), 13},
-        {eiWREG0, "", 0, all, reg(0)},
-        {eiWord, "[W5]", 0, all,
-         [](sim24::Machine& m, int p) {
-             Write_Value(m, Address_Of_Name("CELL"), 2, uint32_t(p));
-             Write_Value(m, 10, 2, uint32_t(Address_Of_Name("CELL")));
-         }},
-    };
+    std::vector<TIndexCase> cases = Common_Index_Cases();
+    cases.push_back(Register_Index(eiWord, 13));
+    cases.push_back(Register_Index(eiWREG0, 0));
+    return cases;
 }
 
 struct TSourceCase {

@@ -42,7 +42,7 @@ protected:
                 reached[i] = reached[i] || label == FloatEmitters[i].Label;
         }
         for (size_t i = 0; i < FloatEmitterCount; ++i)
-            reached[i] = reached[i] || (FloatEmitters[i].Text && Has_Line(Lower(FloatEmitters[i].Label) + ":"));
+            reached[i] = reached[i] || (!Emitter_Text(FloatEmitters[i]).empty() && Has_Line(Lower(FloatEmitters[i].Label) + ":"));
         Missing.clear();
         for (size_t i = 0; i < FloatEmitterCount; ++i)
             if (reached[i])
@@ -60,9 +60,27 @@ protected:
     static bool Emitter_Text_Label(const std::string& label)
     {
         for (const TFloatEmitter& emitter : FloatEmitters)
-            if (emitter.Text && std::string_view(emitter.Text).find("\n" + label + ":\n") != std::string_view::npos)
+            if (Emitter_Text(emitter).find("\n" + label + ":\n") != std::string::npos)
                 return true;
         return false;
+    }
+
+    // A built emitter's text: its fixed text, or the lines its function
+    // writes.
+    static std::string Emitter_Text(const TFloatEmitter& emitter)
+    {
+        if (emitter.Text)
+            return emitter.Text;
+        if (!emitter.Emit)
+            return {};
+        const std::vector<std::string> saved = HeaderLines;
+        HeaderLines.clear();
+        emitter.Emit();
+        std::string text = "\n";
+        for (const std::string& line : HeaderLines)
+            text += line + "\n";
+        HeaderLines = saved;
+        return text;
     }
 
     std::vector<std::string> Labels;    // the library's own entries
