@@ -18,6 +18,7 @@
 
 #include "compiler/library/float_double_core.h"
 #include "compiler/library/float_single_core.h"
+#include "compiler/library/float_single_math.h"
 
 struct TFloatEmitter {
     std::string_view Name;   // the emitter's key: Emit_Routine_<Name>
@@ -31,15 +32,15 @@ struct TFloatEmitter {
 void Emit_No_Routine();
 
 inline constexpr TFloatEmitter FloatEmitters[] = {
-    {"powf", "__powf", nullptr},
-    {"log10f", "__log10f", nullptr},
-    {"logf", "__logf", nullptr},
-    {"asinacosf", "__asinacosf", nullptr},
-    {"atan2f", "__atan2f", nullptr},
-    {"atanf", "__atanf", nullptr},
-    {"sincosf", "__sincosf", nullptr},
-    {"sqrtf", "__sqrtf", nullptr},
-    {"expf", "__expf", nullptr},
+    {"powf", "__powf", nullptr, Float_Routine_powf},
+    {"log10f", "__log10f", nullptr, Float_Routine_log10f},
+    {"logf", "__logf", nullptr, Float_Routine_logf},
+    {"asinacosf", "__asinacosf", nullptr, Float_Routine_asinacosf},
+    {"atan2f", "__atan2f", nullptr, Float_Routine_atan2f},
+    {"atanf", "__atanf", nullptr, Float_Routine_atanf},
+    {"sincosf", "__sincosf", nullptr, Float_Routine_sincosf},
+    {"sqrtf", "__sqrtf", nullptr, Float_Routine_sqrtf},
+    {"expf", "__expf", nullptr, Float_Routine_expf},
     {"fcompare", "__fcompare", nullptr, Float_Routine_fcompare},
     {"fmodrem", "__fmodrem", nullptr, Float_Routine_fmodrem},
     {"modff", "___modff", nullptr, Float_Routine_modff},

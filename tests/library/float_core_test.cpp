@@ -285,7 +285,8 @@ TEST_F(FloatCoreText, SubtractionRunsIntoAdditionThenTheSharedRoutines)
 TEST_F(FloatCoreText, EveryLineLowerCaseAndInItsColumn)
 {
     for (const TLibraryRequestByte byte : {&R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::fixsfsi, &R::fixunssfsi,
-                                           &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fcompare})
+                                           &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fcompare,
+                                           &R::powf, &R::log10f, &R::asinacosf, &R::atan2f, &R::sincosf, &R::sqrtf})
         Request_Library_Byte(byte);
     Write_Float_Routines();
     ASSERT_GT(HeaderLines.size(), 300u);

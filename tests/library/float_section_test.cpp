@@ -137,6 +137,12 @@ TEST_F(FloatSection, OrderAndDependencies)
         {"float log10, log kept out", {&R::log10f}, {&D::FLOAT_LOG}, {},
          {"__log10f", "___mulsf3", "__funpack2", "__funpack", "__fpack", "__fPropagateNaN"}},
         {"fixed-point stubs", {&R::fix8__mult, &R::fix8__div}, {}, {"fix8__mult", "fix8__div"}, {}},
+        {"power of floats", {&R::powf}, {}, {"___eqsf2", "___gtsf2", "___ltsf2"},
+         {"__powf", "__logf", "__expf", "__fcompare", "___subsf3", "___addsf3", "___divsf3", "___mulsf3", "___fixsfsi",
+          "___floatsisf", "__frexpf", "__fchop", "__ldexpf", "__funpack2", "__funpack", "__fpack", "__fPropagateNaN"}},
+        {"arccosine of a float", {&R::acosf}, {}, {"__acosf", "__asinf", "___gtsf2", "___ltsf2"},
+         {"__asinacosf", "__sqrtf", "__fcompare", "___subsf3", "___addsf3", "___divsf3", "___mulsf3", "__funpack2",
+          "__funpack", "__fpack", "__fPropagateNaN"}},
     };
     for (const TOrderCase& c : cases) {
         Reset_Library_State();

@@ -214,6 +214,24 @@ inline TEntryRun Run_Entry(sim24::Machine& m, std::map<std::string, TCycles>& cy
     return out;
 }
 
+// Run_Entry with _fp_flags set to `flags` first; the registers, N and Z after
+// the call and the word _fp_flags then holds.
+inline TResult Call_Routine(sim24::Machine& m, std::map<std::string, TCycles>& cycles, const std::string& label,
+                            std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept, const std::string& what,
+                            uint16_t flags = 0)
+{
+    m.set_word("_fp_flags", flags);
+    const TEntryRun run = Run_Entry(m, cycles, label, args, kept, what);
+    TResult out;
+    if (!run.Returned)
+        return out;
+    std::copy(std::begin(run.W), std::end(run.W), std::begin(out.W));
+    out.N = m.n();
+    out.Z = m.z();
+    out.Flags = m.word("_fp_flags");
+    return out;
+}
+
 class FloatCore : public LibraryTest {
 protected:
     static sim24::Machine& Machine()
@@ -246,17 +264,7 @@ protected:
     static TResult Call(const std::string& label, std::initializer_list<std::pair<int, uint16_t>> args, uint16_t kept,
                         const std::string& what)
     {
-        sim24::Machine& m = Machine();
-        m.set_word("_fp_flags", 0);
-        const TEntryRun run = Run_Entry(m, Cycle_Table(), label, args, kept, what);
-        TResult out;
-        if (!run.Returned)
-            return out;
-        std::copy(std::begin(run.W), std::end(run.W), std::begin(out.W));
-        out.N = m.n();
-        out.Z = m.z();
-        out.Flags = m.word("_fp_flags");
-        return out;
+        return Call_Routine(Machine(), Cycle_Table(), label, args, kept, what);
     }
 
     static std::string Hex(uint32_t v)
