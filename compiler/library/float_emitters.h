@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "compiler/library/float_double_core.h"
+#include "compiler/library/float_double_math.h"
 #include "compiler/library/float_single_core.h"
 
 struct TFloatEmitter {
@@ -65,8 +66,8 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"atan2l", "__atan2l", nullptr},
     {"atanl", "__atanl", nullptr},
     {"powl", "__powl", nullptr},
-    {"expl", "__expl", nullptr},
-    {"logl", "__logl", nullptr},
+    {"expl", "__expl", nullptr, Float_Routine_expl},
+    {"logl", "__logl", nullptr, Float_Routine_logl},
     {"sqrtl", "__sqrtl", nullptr, Float_Routine_sqrtl},
     {"moddf", "__moddf", nullptr, Float_Routine_moddf},
     {"dmodrem", "__dmodrem", nullptr, Float_Routine_dmodrem},

@@ -1,0 +1,267 @@
+// The double-precision mathematical routines run in the simulator, each
+// entered directly with canaries in the registers it keeps: their rows with
+// bits and _fp_flags, and their accuracy in ulps of the host's libm over
+// seeded arguments (2^-1074 below 2^-1022), with the cycles per call.
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "float_sim_support.h"
+
+namespace double_math_test {
+
+using namespace libtest;
+using R = TLibraryRequests;
+
+double Dbl(uint64_t bits) { return std::bit_cast<double>(bits); }
+uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+constexpr uint64_t DefaultNaN = 0x7FFFFFFFFFFFFFFFu;
+constexpr uint64_t PlusInf = 0x7FF0000000000000u;
+constexpr uint64_t MinusInf = 0xFFF0000000000000u;
+constexpr uint64_t SignBit = 0x8000000000000000u;
+
+std::string Hex(uint64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llX", static_cast<unsigned long long>(v));
+    return text;
+}
+
+uint16_t Word(uint64_t v, int i) { return static_cast<uint16_t>(v >> (16 * i)); }
+
+struct TOut {
+    uint64_t Value = 0;
+    uint16_t Flags = 0;
+};
+
+class DoubleMath : public LibraryTest {
+protected:
+    static sim24::Machine& Machine()
+    {
+        static sim24::Machine* machine = Build();
+        return *machine;
+    }
+
+    static sim24::Machine* Build()
+    {
+        return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l},
+                                                   "    .bss\n_fp_flags:\n    .space 2\n    .text\n", "double_math.s");
+    }
+
+    static std::map<std::string, float_core_test::TCycles>& Cycle_Table()
+    {
+        static std::map<std::string, float_core_test::TCycles> table;
+        return table;
+    }
+
+    // Calls the entry with x in W0 to W3 and, for a routine of two
+    // arguments, y in W4 to W7, _fp_flags holding `flags` before; checks
+    // that W8 to W15 come back as they went in.
+    static TOut Call(const std::string& label, uint64_t x, const uint64_t* y = nullptr, uint16_t flags = 0)
+    {
+        sim24::Machine& m = Machine();
+        m.set_word("_fp_flags", flags);
+        const std::string what = Hex(x) + (y ? "," + Hex(*y) : std::string());
+        const uint64_t second = y ? *y : 0;
+        const float_core_test::TEntryRun run =
+            y ? float_core_test::Run_Entry(m, Cycle_Table(), label,
+                                           {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)},
+                                            {4, Word(second, 0)}, {5, Word(second, 1)}, {6, Word(second, 2)},
+                                            {7, Word(second, 3)}},
+                                           0x7F00, what)
+              : float_core_test::Run_Entry(m, Cycle_Table(), label,
+                                           {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}},
+                                           0x7F00, what);
+        TOut out;
+        out.Value = run.W[0] | (static_cast<uint64_t>(run.W[1]) << 16) | (static_cast<uint64_t>(run.W[2]) << 32) |
+                    (static_cast<uint64_t>(run.W[3]) << 48);
+        out.Flags = m.word("_fp_flags");
+        return out;
+    }
+
+    // One row: the result's bits and _fp_flags after the call (0 before,
+    // or `before`).
+    static void Row(const char* label, uint64_t x, uint64_t want, uint16_t flags, uint16_t before = 0)
+    {
+        const TOut r = Call(label, x, nullptr, before);
+        EXPECT_EQ(Hex(r.Value), Hex(want)) << label << "(" << Hex(x) << ") " << Dbl(x);
+        EXPECT_EQ(r.Flags, flags) << label << "(" << Hex(x) << ")";
+    }
+    static void Row2(const char* label, uint64_t x, uint64_t y, uint64_t want, uint16_t flags, uint16_t before = 0)
+    {
+        const TOut r = Call(label, x, &y, before);
+        EXPECT_EQ(Hex(r.Value), Hex(want)) << label << "(" << Hex(x) << "," << Hex(y) << ") " << Dbl(x) << "," << Dbl(y);
+        EXPECT_EQ(r.Flags, flags) << label << "(" << Hex(x) << "," << Hex(y) << ")";
+    }
+
+    // ---- Accuracy
+
+    struct TArgs {
+        double X = 0, Y = 0;
+    };
+    struct TAccuracy {
+        const char* Label;
+        bool Two;                                           // y in W4 to W7
+        std::function<TArgs(std::mt19937_64&)> Draw;        // the arguments
+        std::function<double(double, double)> Reference;    // the host's value
+        std::function<double(double, double)> Bound;        // ulps allowed
+        // An absolute error allowed on top of the bound (the reduction's).
+        std::function<long double(double, double)> Allowance = nullptr;
+        // Results that count: others are only checked for their flags.
+        std::function<bool(double)> Counts = nullptr;
+    };
+
+    // |got - ref| less the allowance, in ulps of ref.
+    static double Ulps(double got, double ref, long double allowance)
+    {
+        if (std::isnan(ref) || std::isnan(got))
+            return std::isnan(ref) && std::isnan(got) ? 0 : INFINITY;
+        if (std::isinf(ref) || std::isinf(got))
+            return got == ref ? 0 : INFINITY;
+        const double magnitude = std::fabs(ref);
+        int exponent = 0;
+        std::frexp(magnitude, &exponent);
+        const long double ulp = magnitude < DBL_MIN ? std::ldexp(1.0L, -1074) : std::ldexp(1.0L, exponent - 53);
+        const long double diff = std::fabs(static_cast<long double>(got) - static_cast<long double>(ref)) - allowance;
+        return diff <= 0 ? 0.0 : static_cast<double>(diff / ulp);
+    }
+
+    // Runs `count` seeded arguments; a result within the bound sets no
+    // flag. Prints the worst error and the cycles per call.
+    static void Run_Accuracy(const TAccuracy& a, const char* range, int count, uint64_t seed)
+    {
+        std::mt19937_64 random(seed);
+        double worst = 0, worst_excess = -INFINITY;
+        TArgs worst_args{}, excess_args{};
+        int failures = 0;
+        for (int i = 0; i < count; ++i) {
+            const TArgs args = a.Draw(random);
+            const double ref = a.Reference(args.X, args.Y);
+            const uint64_t y = Bits(args.Y);
+            const TOut r = Call(a.Label, Bits(args.X), a.Two ? &y : nullptr);
+            const double got = Dbl(r.Value);
+            if (a.Counts && !a.Counts(ref))
+                continue;
+            const double ulps = Ulps(got, ref, a.Allowance ? a.Allowance(args.X, args.Y) : 0.0L);
+            const double bound = a.Bound(args.X, args.Y);
+            if (ulps > worst) {
+                worst = ulps;
+                worst_args = args;
+            }
+            if (ulps - bound > worst_excess) {
+                worst_excess = ulps - bound;
+                excess_args = args;
+            }
+            const bool flagged = std::fabs(got) >= DBL_MIN && std::isfinite(got) && r.Flags != 0;
+            if (ulps > bound || flagged) {
+                if (++failures <= 5)
+                    ADD_FAILURE() << a.Label << " " << range << " (" << args.X << ", " << args.Y << ") = " << got
+                                  << " (" << Hex(r.Value) << "), host " << ref << ": " << ulps << " ulps, bound "
+                                  << bound << ", flags " << r.Flags;
+            }
+        }
+        std::printf("%-8s %-34s worst %8.3f ulps at (%.17g, %.17g); closest to the bound %+.3f at (%.17g, %.17g)\n",
+                    a.Label, range, worst, worst_args.X, worst_args.Y, worst_excess, excess_args.X, excess_args.Y);
+        EXPECT_EQ(failures, 0) << a.Label << " " << range;
+    }
+
+    static double Uniform(std::mt19937_64& random, double low, double high)
+    {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    }
+    // ±2^U(low, high), the sign at random when `signed_`.
+    static double Power(std::mt19937_64& random, double low, double high, bool signed_ = true)
+    {
+        const double v = std::exp2(Uniform(random, low, high));
+        return signed_ && (random() & 1) ? -v : v;
+    }
+
+    static double Const(double v) { return v; }
+};
+
+// ---- Exponential --------------------------------------------------------------------
+
+TEST_F(DoubleMath, ExponentialRows)
+{
+    const char* e = "__expl";
+    Row(e, 0, Bits(1.0), 0);
+    Row(e, SignBit, Bits(1.0), 0);
+    Row(e, Bits(std::ldexp(1.0, -55)), Bits(1.0), 0);
+    Row(e, Bits(-std::ldexp(1.0, -55)), Bits(1.0), 0);
+    Row(e, Bits(709.782712893384), Bits(1.7976931348622732e308), 0);
+    Row(e, Bits(709.782712893384) + 1, PlusInf, 34);
+    Row(e, Bits(1000.0), PlusInf, 34);
+    Row(e, Bits(-1000.0), 0, 34);
+    Row(e, Bits(-744.0), 1, 0);
+    Row(e, Bits(-745.0), 0, 34);
+    Row(e, PlusInf, PlusInf, 0);
+    Row(e, MinusInf, 0, 0);
+    Row(e, 0x7FF0000000000001u, 0x7FF0000000000001u, 0);   // not made quiet
+    Row(e, 0xFFF8000000000123u, 0xFFF8000000000123u, 0);
+    // An earlier code survives a call that sets none.
+    Row(e, Bits(2.0), Bits(std::exp(2.0)), 33, 33);
+}
+
+TEST_F(DoubleMath, LogarithmRows)
+{
+    const char* l = "__logl";
+    Row(l, Bits(1.0), 0, 0);
+    Row(l, Bits(2.0), Bits(0.6931471805599453), 0);
+    Row(l, Bits(0.5), Bits(-0.6931471805599453), 0);
+    Row(l, 0, MinusInf, 0);
+    Row(l, SignBit, MinusInf, 0);
+    Row(l, PlusInf, PlusInf, 0);
+    Row(l, Bits(-1.0), DefaultNaN, 33);
+    Row(l, MinusInf, DefaultNaN, 33);
+    Row(l, 0x7FF0000000000001u, 0x7FF0000000000001u, 0);
+    Row(l, 1, Bits(-744.4400719213812), 0);
+    Row(l, 0x7FEFFFFFFFFFFFFFu, Bits(709.782712893384), 0);
+    Row(l, Bits(10.0), Bits(std::log(10.0)), 33, 33);
+    const char* t = "__log10l";
+    Row(t, Bits(100.0), Bits(2.0), 0);
+    Row(t, 0, MinusInf, 0);
+    Row(t, Bits(-1.0), DefaultNaN, 33);
+    Row(t, 0x7FF0000000000001u, 0x7FF8000000000001u, 0);   // quieted by the product
+}
+
+// ---- Accuracy -----------------------------------------------------------------------
+
+struct TAccuracyRun {
+    const char* Range;
+    std::function<void(int, uint64_t)> Run;
+};
+
+class DoubleMathAccuracy : public DoubleMath {
+protected:
+    static double Log_Arg(std::mt19937_64& random)
+    {
+        return random() & 1 ? std::exp2(Uniform(random, -1074, 1024))
+                            : 1.0 + ((random() & 1) ? 1 : -1) * std::exp2(Uniform(random, -52, -1));
+    }
+
+    static void Run_All(int count, uint64_t seed)
+    {
+        Run_Accuracy({"__expl", false, [](std::mt19937_64& r) { return TArgs{Uniform(r, -745.1, 709.78), 0}; },
+                      [](double x, double) { return std::exp(x); }, [](double, double) { return 3.0; }},
+                     "U(-745.1, 709.78)", count, seed);
+        Run_Accuracy({"__logl", false, [](std::mt19937_64& r) { return TArgs{Log_Arg(r), 0}; },
+                      [](double x, double) { return std::log(x); }, [](double, double) { return 3.0; }},
+                     "2^U(-1074,1024), 1 +- 2^U(-52,-1)", count, seed + 1);
+        Run_Accuracy({"__log10l", false, [](std::mt19937_64& r) { return TArgs{Log_Arg(r), 0}; },
+                      [](double x, double) { return std::log10(x); }, [](double, double) { return 5.0; }},
+                     "2^U(-1074,1024), 1 +- 2^U(-52,-1)", count, seed + 2);
+        float_core_test::Print_Cycles(Cycle_Table(), "of the double functions");
+    }
+};
+
+TEST_F(DoubleMathAccuracy, SeededArguments) { Run_All(2000, 20261216); }
+
+// The long runs: 100,000 arguments per function and range (run with
+// --gtest_also_run_disabled_tests).
+class DoubleMathLong : public DoubleMathAccuracy {};
+TEST_F(DoubleMathLong, DISABLED_SeededArguments) { Run_All(100000, 38); }
+
+} // namespace double_math_test
