@@ -10,6 +10,433 @@
 // words. A domain error stores 33 into _fp_flags, a range error 34.
 #include "compiler/library/float_double_math.h"
 
+// Sine (W4 = 1) or cosine (W4 = 0). Y = |x|, after a remainder by 2 pi when
+// |x| is YMAX or more; N = Y/pi + h cut to an integer (h 0.5 for the sine,
+// 1.0 for the cosine, whose XN is then N - 0.5); f = (Y - XN C1) - XN C2 with
+// pi as C1 + C2; sin f = f + f·g·P(g), g = f·f. The sign flag (bit 15 of
+// W13) takes the sign of x for the sine and flips for an odd N. W12 keeps
+// the selector, W8 to W11 x, then Y, then f; the frame holds -XN, then g.
+extern const char Float_Routine_sincosfl[] = R"(
+.global __sincosfl
+__sincosfl:
+    lnk #4 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.w w4,w12
+    mov.d w0,w8
+    mov.d w2,w10
+    rcall __dtype
+    btsc.w w4,#7
+    bra __sincos_xisnan
+    btsc.w w4,#2
+    bra __sincos_xisinf
+    btsc.w w4,#0
+    bra __sincos_xiszero
+    bclr.w w3,#15
+    clr.w w4
+    mov.w #0x1a00,w5
+    mov.w #0xc583,w6
+    mov.w #0x41b1,w7
+    rcall ___ltdf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra lt,__sincos_inrange
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x4019,w7
+    rcall __fmodl
+__sincos_inrange:
+    clr.w w13
+    btsc.w w12,#0
+    mov.w w3,w13
+    bclr.w w3,#15
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w #0xc883,w4
+    mov.w #0x6dc9,w5
+    mov.w #0x5f30,w6
+    mov.w #0x3fd4,w7
+    rcall ___muldf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    btss.w w12,#0
+    mov.w #0x3ff0,w7
+    rcall ___adddf3
+    rcall ___fixdfsi
+    btsc.w w0,#0
+    btg.w w13,#15
+    rcall ___floatsidf
+    btsc.w w12,#0
+    bra __sincos_common
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    rcall ___subdf3
+__sincos_common:
+    btg.w w3,#15
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mul.uu w4,#0,w4
+    mov.w #0x2000,w6
+    mov.w #0x4009,w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x846a,w4
+    mov.w #0x42d1,w5
+    mov.w #0xb544,w6
+    mov.w #0x3f4f,w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    bclr.w w3,#15
+    mov.w #0x3bcd,w4
+    mov.w #0x667f,w5
+    mov.w #0xa09e,w6
+    mov.w #0x3e46,w7
+    rcall ___ltdf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra lt,__sincos_signresult
+    mov.d w0,w4
+    mov.d w2,w6
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.w #0xdf95,w4
+    mov.w #0x6993,w5
+    mov.w #0x80ff,w6
+    mov.w #0x3ce8,w7
+    rcall ___muldf3
+    mov.w #0x499c,w4
+    mov.w #0xdc08,w5
+    mov.w #0xe420,w6
+    mov.w #0xbd6a,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xd430,w4
+    mov.w #0x686a,w5
+    mov.w #0x123c,w6
+    mov.w #0x3de6,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xc0ab,w4
+    mov.w #0x4b5d,w5
+    mov.w #0xe645,w6
+    mov.w #0xbe5a,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xf063,w4
+    mov.w #0xa524,w5
+    mov.w #0x1de3,w6
+    mov.w #0x3ec7,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x3e1a,w4
+    mov.w #0x1a01,w5
+    mov.w #0x01a0,w6
+    mov.w #0xbf2a,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x10b0,w4
+    mov.w #0x1111,w5
+    mov.w #0x1111,w6
+    mov.w #0x3f81,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x5555,w4
+    mov.w #0x5555,w5
+    mov.w #0x5555,w6
+    mov.w #0xbfc5,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+__sincos_signresult:
+    btsc.w w13,#15
+    btg.w w3,#15
+__sincos_return0:
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+__sincos_xiszero:
+    btss.w w12,#0
+    mov.w #0x3ff0,w3
+    bra __sincos_return0
+__sincos_xisinf:
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x7fff,w3
+__sincos_xisnan:
+    bset.w w3,#3
+__sincos_domainerr:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bra __sincos_return0
+)";
+
+// Tangent: X = x, after a remainder by pi when |x| is YMAX or more; N = the
+// integer nearest X·2/pi (halves away from zero, its low word pushed), f =
+// (X - XN C1) - XN C2 with pi/2 as C1 + C2, and tan f = (f + f·g·P(g)) /
+// Q(g), g = f·f; for an odd N the result is -Q/(f + f·g·P). W8 to W11 keep
+// x, then the partial f, then f, then the numerator; the frame holds -XN,
+// then g.
+extern const char Float_Routine_tanl[] = R"(
+.global __tanl
+__tanl:
+    lnk #4 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w0,w8
+    mov.d w2,w10
+    rcall __dtype
+    btsc.w w4,#7
+    bra __tanl_xisnan
+    btsc.w w4,#2
+    bra __tanl_xisinf
+    bclr.w w3,#15
+    clr.w w4
+    mov.w #0x1a00,w5
+    mov.w #0xc583,w6
+    mov.w #0x41a1,w7
+    rcall ___ltdf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra lt,__tanl_argreduction
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x4009,w7
+    rcall __fmodl
+    mov.d w0,w8
+    mov.d w2,w10
+__tanl_argreduction:
+    mov.w #0xc883,w4
+    mov.w #0x6dc9,w5
+    mov.w #0x5f30,w6
+    mov.w #0x3fe4,w7
+    rcall ___muldf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    btsc.w w3,#15
+    bset.w w7,#15
+    rcall ___adddf3
+    rcall ___fixdfsi
+    push.w w0
+    rcall ___floatsidf
+    btg.w w3,#15
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mul.uu w4,#0,w4
+    mov.w #0x2000,w6
+    mov.w #0x3ff9,w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x846a,w4
+    mov.w #0x42d1,w5
+    mov.w #0xb544,w6
+    mov.w #0x3f3f,w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    bclr.w w3,#15
+    mov.w #0x3bcd,w4
+    mov.w #0x667f,w5
+    mov.w #0xa09e,w6
+    mov.w #0x3e46,w7
+    rcall ___gedf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra ge,__tanl_inrange
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3ff0,w7
+    bra __tanl_determineq
+__tanl_inrange:
+    mov.d w0,w4
+    mov.d w2,w6
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.w #0xc724,w4
+    mov.w #0x2ea2,w5
+    mov.w #0xbab7,w6
+    mov.w #0xbef2,w7
+    rcall ___muldf3
+    mov.w #0xaadf,w4
+    mov.w #0xa63b,w5
+    mov.w #0x0e82,w6
+    mov.w #0x3f6c,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x0900,w4
+    mov.w #0xe54d,w5
+    mov.w #0x12b5,w6
+    mov.w #0xbfc1,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x78e9,w4
+    mov.w #0xf076,w5
+    mov.w #0xb774,w6
+    mov.w #0x3ea0,w7
+    rcall ___muldf3
+    mov.w #0x4841,w4
+    mov.w #0x9909,w5
+    mov.w #0x6f64,w6
+    mov.w #0xbf34,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x2159,w4
+    mov.w #0xa17e,w5
+    mov.w #0x479e,w6
+    mov.w #0x3f9a,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xd9d5,w4
+    mov.w #0x47fb,w5
+    mov.w #0xdeb0,w6
+    mov.w #0xbfdd,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3ff0,w7
+    rcall ___adddf3
+    mov.d w0,w4
+    mov.d w2,w6
+    mov.d w8,w0
+    mov.d w10,w2
+__tanl_determineq:
+    pop.w w12
+    btss.w w12,#0
+    bra __tanl_neven
+    btg.w w3,#15
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.d w4,w0
+    mov.d w6,w2
+    mov.d w8,w4
+    mov.d w10,w6
+    bra __tanl_ratio
+__tanl_neven:
+__tanl_ratio:
+    rcall ___divdf3
+__tanl_return0:
+    bra __dunpack2_restoreexit
+__tanl_xisinf:
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x7fff,w3
+__tanl_xisnan:
+    bset.w w3,#3
+__tanl_domainerr:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bra __tanl_return0
+)";
+
 // e^x: k = x/ln 2 rounded half away from zero, g = x - k ln 2 with ln 2 as
 // C1 (nine bits, so k C1 is exact) plus C2, e^g / 2 = gP / (Q - gP) + 0.5,
 // and the result is that scaled by 2^(k + 1). x stays in W8 to W11 until g is

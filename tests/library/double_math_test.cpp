@@ -47,7 +47,7 @@ protected:
 
     static sim24::Machine* Build()
     {
-        return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l},
+        return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l, &R::sinl, &R::cosl, &R::tanl},
                                                    "    .bss\n_fp_flags:\n    .space 2\n    .text\n", "double_math.s");
     }
 
@@ -227,6 +227,43 @@ TEST_F(DoubleMath, LogarithmRows)
     Row(t, 0x7FF0000000000001u, 0x7FF8000000000001u, 0);   // quieted by the product
 }
 
+// ---- Sine, cosine and tangent --------------------------------------------------------
+
+TEST_F(DoubleMath, SineCosineTangentRows)
+{
+    for (const char* f : {"__sinl", "__cosl", "__tanl"}) {
+        Row(f, PlusInf, DefaultNaN, 33);
+        Row(f, MinusInf, DefaultNaN, 33);
+        Row(f, 0x7FF0000000000001u, 0x7FF8000000000001u, 33);
+        Row(f, 0xFFF4000000000005u, 0xFFFC000000000005u, 33);
+    }
+    for (uint64_t zero : {uint64_t{0}, SignBit}) {
+        Row("__sinl", zero, zero, 0);
+        Row("__tanl", zero, zero, 33, 33);
+        Row("__cosl", zero, Bits(1.0), 0);
+    }
+    Row("__cosl", Bits(1e-300), 0x3FEFFFFFFFFFFFFFu, 0);
+    Row("__cosl", Bits(-1e-9), 0x3FEFFFFFFFFFFFFFu, 0);
+    for (uint64_t tiny : {uint64_t{1}, Bits(1e-300), Bits(-1e-9), Bits(1.0e-8)}) {
+        Row("__sinl", tiny, tiny, 0);
+        Row("__tanl", tiny, tiny, 0);
+    }
+    Row("__sinl", Bits(0.5), Bits(std::sin(0.5)), 33, 33);
+    // Odd and even, bit for bit; from YMAX on the remainder by the double
+    // 2 pi (pi for the tangent) first.
+    for (double x : {0.1, 1.0, 2.5, 100.0, 1e6, 298156825.99999994, 298156826.0, 1e12}) {
+        for (const char* f : {"__sinl", "__tanl"})
+            EXPECT_EQ(Hex(Call(f, Bits(-x)).Value), Hex(Call(f, Bits(x)).Value ^ SignBit)) << f << " " << x;
+        EXPECT_EQ(Hex(Call("__cosl", Bits(-x)).Value), Hex(Call("__cosl", Bits(x)).Value)) << x;
+    }
+    for (double x : {298156826.0, 1e12})
+        for (const char* f : {"__sinl", "__cosl"})
+            EXPECT_EQ(Hex(Call(f, Bits(x)).Value), Hex(Call(f, Bits(std::fmod(x, 6.283185307179586))).Value)) << f << x;
+    for (double x : {149078413.0, 1e12})
+        EXPECT_EQ(Hex(Call("__tanl", Bits(x)).Value), Hex(Call("__tanl", Bits(std::fmod(x, 3.141592653589793))).Value))
+            << x;
+}
+
 // ---- Accuracy -----------------------------------------------------------------------
 
 struct TAccuracyRun {
@@ -253,6 +290,31 @@ protected:
         Run_Accuracy({"__log10l", false, [](std::mt19937_64& r) { return TArgs{Log_Arg(r), 0}; },
                       [](double x, double) { return std::log10(x); }, [](double, double) { return 5.0; }},
                      "2^U(-1074,1024), 1 +- 2^U(-52,-1)", count, seed + 2);
+        const double ymax = std::log2(298156826.0), ymax_tan = std::log2(149078413.0);
+        auto trig_allowance = [](double x, double) { return std::ldexp(std::fabs(static_cast<long double>(x)) + 4, -63); };
+        auto tan_allowance = [](double x, double) {
+            const long double t = std::tan(static_cast<long double>(x));
+            return std::ldexp(std::fabs(static_cast<long double>(x)) + 4, -63) * (1 + t * t);
+        };
+        const double two_pi = 6.283185307179586, pi = 3.141592653589793;
+        Run_Accuracy({"__sinl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax), 0}; },
+                      [](double x, double) { return std::sin(x); }, [](double, double) { return 3.0; }, trig_allowance},
+                     "+-2^U(-30, log2 YMAX)", count, seed + 3);
+        Run_Accuracy({"__cosl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax), 0}; },
+                      [](double x, double) { return std::cos(x); }, [](double, double) { return 3.0; }, trig_allowance},
+                     "+-2^U(-30, log2 YMAX)", count, seed + 4);
+        Run_Accuracy({"__sinl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax, 40), 0}; },
+                      [=](double x, double) { return std::sin(std::fmod(x, two_pi)); }, [](double, double) { return 3.0; }},
+                     "+-2^U(log2 YMAX, 40), by fmod 2 pi", count, seed + 5);
+        Run_Accuracy({"__cosl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax, 40), 0}; },
+                      [=](double x, double) { return std::cos(std::fmod(x, two_pi)); }, [](double, double) { return 3.0; }},
+                     "+-2^U(log2 YMAX, 40), by fmod 2 pi", count, seed + 6);
+        Run_Accuracy({"__tanl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax_tan), 0}; },
+                      [](double x, double) { return std::tan(x); }, [](double, double) { return 4.0; }, tan_allowance},
+                     "+-2^U(-30, log2 YMAX)", count, seed + 7);
+        Run_Accuracy({"__tanl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax_tan, 40), 0}; },
+                      [=](double x, double) { return std::tan(std::fmod(x, pi)); }, [](double, double) { return 4.0; }},
+                     "+-2^U(log2 YMAX, 40), by fmod pi", count, seed + 8);
         float_core_test::Print_Cycles(Cycle_Table(), "of the double functions");
     }
 };
