@@ -437,6 +437,533 @@ __tanl_domainerr:
     bra __tanl_return0
 )";
 
+// Arcsine (W4 = 0) or arccosine (W4 = 3). W13 is the flags word: bit 0 the
+// function, bit 1 the flag i (flipped above one half), bit 15 the sign of x.
+// Y = |x|; up to one half y = Y and g = Y·Y, above it g = (1 - Y)/2 and y =
+// -2 sqrt(g); R = y + y·g·P(g)/Q(g), then pi/2 or pi added and the sign set
+// by the function, i and the sign of x. W8 to W11 keep Y, then y; the frame
+// holds g.
+extern const char Float_Routine_asinacosfl[] = R"(
+.global __asinacosfl
+__asinacosfl:
+    lnk #4 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.w w4,w13
+    btsc.w w3,#15
+    bset.w w13,#15
+    rcall __dtype
+    btsc.w w4,#7
+    bra __asinacos_xisnan
+    btsc.w w4,#2
+    bra __asinacos_returnnan
+    bclr.w w3,#15
+    mov.d w0,w8
+    mov.d w2,w10
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3ff0,w7
+    rcall ___gtdf2
+    bra gt,__asinacos_returnnan
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w #0x3bcd,w4
+    mov.w #0x667f,w5
+    mov.w #0xa09e,w6
+    mov.w #0x3e46,w7
+    rcall ___ltdf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra lt,__asinacos_translate
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    rcall ___gtdf2
+    bra gt,__asinacos_argreduce
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    bra __asinacos_rapprox
+__asinacos_argreduce:
+    btg.w w13,#1
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x3ff0,w3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___subdf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    rcall __sqrtl
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0xc000,w7
+    rcall ___muldf3
+    mov.d w0,w8
+    mov.d w2,w10
+__asinacos_rapprox:
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x861f,w4
+    mov.w #0x6ef9,w5
+    mov.w #0xd2e8,w6
+    mov.w #0xc037,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x1c70,w4
+    mov.w #0x9659,w5
+    mov.w #0xde7c,w6
+    mov.w #0x4062,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xa848,w4
+    mov.w #0xfc56,w5
+    mov.w #0xddce,w6
+    mov.w #0xc077,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xb843,w4
+    mov.w #0x101e,w5
+    mov.w #0x124f,w6
+    mov.w #0x407a,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x87cc,w4
+    mov.w #0x3e2b,w5
+    mov.w #0x86c0,w6
+    mov.w #0xc064,w7
+    rcall ___adddf3
+    push.d w0
+    push.d w2
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x1e65,w4
+    mov.w #0xb5e6,w5
+    mov.w #0x4bbd,w6
+    mov.w #0xbfe6,w7
+    rcall ___muldf3
+    mov.w #0x3927,w4
+    mov.w #0x64ec,w5
+    mov.w #0x4e17,w6
+    mov.w #0x4024,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xda9f,w4
+    mov.w #0xa9a6,w5
+    mov.w #0xd82c,w6
+    mov.w #0xc043,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xd48a,w4
+    mov.w #0x360a,w5
+    mov.w #0x9aa7,w6
+    mov.w #0x404c,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x0a62,w4
+    mov.w #0xa83a,w5
+    mov.w #0x5e55,w6
+    mov.w #0xc03b,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    pop.d w6
+    pop.d w4
+    rcall ___divdf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+__asinacos_translate:
+    btsc.w w13,#0
+    bra __asinacos_arccosine
+    btss.w w13,#1
+    bra 1f
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x3ff9,w7
+    rcall ___adddf3
+1:
+    btsc.w w13,#15
+    btg.w w3,#15
+    bra __asinacos_return0
+__asinacos_arccosine:
+    btsc.w w13,#15
+    bra __asinacos_arccosxneg
+    btg.w w3,#15
+    btss.w w13,#1
+    bra __asinacos_return0
+__asinacos_addpiover2:
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x3ff9,w7
+    bra __asinacos_addandexit
+__asinacos_arccosxneg:
+    btsc.w w13,#1
+    bra __asinacos_addpiover2
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x4009,w7
+__asinacos_addandexit:
+    rcall ___adddf3
+__asinacos_return0:
+    pop.d w12
+    pop.d w10
+    pop.d w8
+    ulnk
+    return
+__asinacos_returnnan:
+    setm.w w0
+    setm.w w1
+    setm.w w2
+    mov.w #0x7fff,w3
+__asinacos_xisnan:
+    bset.w w3,#3
+__asinacos_domainerr:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bra __asinacos_return0
+)";
+
+// The angle of (x, y), y in W0 to W3 and x in W4 to W7: NaNs first (y's
+// before x's), two zeros or two infinities a domain error, else atan |y/x|,
+// taken from pi when x is negative and negated when y is. W13 keeps the
+// high word of y, W12 the class of y and then the high word of x.
+extern const char Float_Routine_atan2l[] = R"(
+.global __atan2l
+__atan2l:
+    lnk #0
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w4,w8
+    mov.d w6,w10
+    mov.w w3,w13
+    rcall __dtype
+    btsc.w w4,#7
+    bra __atan2l_uvisnan
+    mov.w w4,w12
+    exch w0,w8
+    exch w1,w9
+    exch w2,w10
+    exch w3,w11
+    rcall __dtype
+    btsc.w w4,#7
+    bra __atan2l_uvisnan
+    and.w w4,w12,w12
+    cp.w w12,#4
+    bra z,__atan2l_domainerror
+    cp.w w12,#1
+    bra z,__atan2l_domainerror
+    mov.w w3,w12
+    mov.d w0,w4
+    mov.d w2,w6
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall ___divdf3
+    bclr.w w3,#15
+    rcall __atanl
+    btss.w w12,#15
+    bra __atan2l_checksignv
+    btg.w w3,#15
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x4009,w7
+    rcall ___adddf3
+__atan2l_checksignv:
+    btsc.w w13,#15
+    btg.w w3,#15
+    bra __dunpack2_restoreexit
+__atan2l_uvisnan:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bset.w w3,#3
+    bra __dunpack2_restoreexit
+__atan2l_domainerror:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bra __dunpack2_dreturnnan
+)";
+
+// Arctangent: f = |x|, replaced by 1/f above one (N = 2), then by (A f - 1
+// + f)/(sqrt 3 + f) above 2 - sqrt 3 (N + 1); R = f + f·g·P(g)/Q(g), g = f·f;
+// then pi/6, pi/2 - R or pi/3 - R for N = 1, 2, 3, and the sign of x. W13
+// keeps the high word of x, W12 N, W8 to W11 f; the frame holds sqrt 3 + f,
+// then g.
+extern const char Float_Routine_atanl[] = R"(
+.global __atanl
+__atanl:
+    lnk #4 * 2
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.w w3,w13
+    rcall __dtype
+    btsc.w w4,#7
+    bra _atanl_xisnan
+    btsc.w w4,#2
+    bra _atanl_xisinf
+    clr.w w12
+    bclr.w w3,#15
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.d w0,w4
+    mov.d w2,w6
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x3ff0,w3
+    rcall ___gedf2
+    bra ge,_atanl_reduce1
+    mov.d w8,w4
+    mov.d w10,w6
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x3ff0,w3
+    rcall ___divdf3
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w #2,w12
+_atanl_reduce1:
+    mov.d w8,w4
+    mov.d w10,w6
+    mov.w #0xcd56,w0
+    mov.w #0x5e9e,w1
+    mov.w #0x2614,w2
+    mov.w #0x3fd1,w3
+    rcall ___gedf2
+    bra ge,_atanl_reduced
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w #0x4caa,w4
+    mov.w #0xe858,w5
+    mov.w #0xb67a,w6
+    mov.w #0x3ffb,w7
+    rcall ___adddf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w #0x9955,w4
+    mov.w #0xd0b0,w5
+    mov.w #0x6cf5,w6
+    mov.w #0x3fe7,w7
+    rcall ___muldf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3ff0,w7
+    rcall ___subdf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___divdf3
+    mov.d w0,w8
+    mov.d w2,w10
+    inc.w w12,w12
+_atanl_reduced:
+    mov.d w8,w0
+    mov.d w10,w2
+    bclr.w w3,#15
+    mov.w #0x3bcd,w4
+    mov.w #0x667f,w5
+    mov.w #0xa09e,w6
+    mov.w #0x3e46,w7
+    rcall ___ltdf2
+    mov.d w8,w0
+    mov.d w10,w2
+    bra lt,_atanl_translate
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.w #0xc710,w4
+    mov.w #0xe14a,w5
+    mov.w #0x0c49,w6
+    mov.w #0x402e,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xa3d7,w4
+    mov.w #0x320d,w5
+    mov.w #0xca0a,w6
+    mov.w #0x404d,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x6da5,w4
+    mov.w #0x040b,w5
+    mov.w #0x8a12,w6
+    mov.w #0x4055,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x95a9,w4
+    mov.w #0xbcc4,w5
+    mov.w #0x887c,w6
+    mov.w #0x4044,w7
+    rcall ___adddf3
+    push.d w0
+    push.d w2
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #0x87bd,w4
+    mov.w #0xd9b1,w5
+    mov.w #0xcd7a,w6
+    mov.w #0xbfea,w7
+    rcall ___muldf3
+    mov.w #0x6a63,w4
+    mov.w #0x5c8d,w5
+    mov.w #0xfd3f,w6
+    mov.w #0xc020,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0xbccb,w4
+    mov.w #0xb9e2,w5
+    mov.w #0x817f,w6
+    mov.w #0xc034,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.w #0x1ce2,w4
+    mov.w #0x5106,w5
+    mov.w #0x60a6,w6
+    mov.w #0xc02b,w7
+    rcall ___adddf3
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    pop.d w6
+    pop.d w4
+    rcall ___divdf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+_atanl_translate:
+    cp0.w w12
+    bra z,_atanl_signresult
+    cp.w w12,#2
+    bra lt,_atanl_dotranslate
+    btg.w w3,#15
+_atanl_dotranslate:
+    cp.w w12,#2
+    bra z,1f
+    mov.w #0x7366,w4
+    mov.w #0x382d,w5
+    mov.w #0xc152,w6
+    mov.w #0x3fe0,w7
+    btsc.w w12,#1
+    mov.w #0x3ff0,w7
+    bra 2f
+1:
+    mov.w #0x2d18,w4
+    mov.w #0x5444,w5
+    mov.w #0x21fb,w6
+    mov.w #0x3ff9,w7
+2:
+    rcall ___adddf3
+_atanl_signresult:
+    btsc.w w13,#15
+    btg.w w3,#15
+    bra __dunpack2_restoreexit
+_atanl_xisinf:
+    mov.w #0x2d18,w0
+    mov.w #0x5444,w1
+    mov.w #0x21fb,w2
+    mov.w #0x3ff9,w3
+    bra _atanl_signresult
+_atanl_xisnan:
+    bset.w w3,#3
+_atanl_domainerr:
+    mov.w #33,w4
+    mov.w w4,_fp_flags
+    bra __dunpack2_restoreexit
+)";
+
 // e^x: k = x/ln 2 rounded half away from zero, g = x - k ln 2 with ln 2 as
 // C1 (nine bits, so k C1 is exact) plus C2, e^g / 2 = gP / (Q - gP) + 0.5,
 // and the result is that scaled by 2^(k + 1). x stays in W8 to W11 until g is

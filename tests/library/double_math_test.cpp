@@ -47,7 +47,8 @@ protected:
 
     static sim24::Machine* Build()
     {
-        return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l, &R::sinl, &R::cosl, &R::tanl},
+        return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l, &R::sinl, &R::cosl, &R::tanl, &R::asinl, &R::acosl, &R::atanl,
+                                                    &R::atan2l},
                                                    "    .bss\n_fp_flags:\n    .space 2\n    .text\n", "double_math.s");
     }
 
@@ -264,6 +265,73 @@ TEST_F(DoubleMath, SineCosineTangentRows)
             << x;
 }
 
+// ---- Inverse trigonometry --------------------------------------------------------------
+
+constexpr uint64_t HalfPi = 0x3FF921FB54442D18u;
+constexpr uint64_t Pi = 0x400921FB54442D18u;
+
+TEST_F(DoubleMath, ArcsineArccosineRows)
+{
+    Row("__asinl", 0, 0, 0);
+    Row("__asinl", SignBit, SignBit, 0);
+    Row("__acosl", 0, HalfPi, 0);
+    Row("__acosl", SignBit, HalfPi, 33, 33);
+    Row("__asinl", Bits(1.0), HalfPi, 0);
+    Row("__asinl", Bits(-1.0), HalfPi | SignBit, 0);
+    Row("__acosl", Bits(1.0), 0, 0);
+    Row("__acosl", Bits(-1.0), Pi, 0);
+    Row("__asinl", Bits(0.5), 0x3FE0C152382D7366u, 0);
+    for (double x : {1e-9, -1e-9, 1e-300, 4.9e-324}) {
+        Row("__asinl", Bits(x), Bits(x), 0);
+        Row("__acosl", Bits(x), Bits(1.5707963267948966 - x), 0);
+    }
+    for (const char* f : {"__asinl", "__acosl"}) {
+        Row(f, 0x3FF0000000000001u, DefaultNaN, 33);
+        Row(f, 0xBFF0000000000001u, DefaultNaN, 33);
+        Row(f, PlusInf, DefaultNaN, 33);
+        Row(f, MinusInf, DefaultNaN, 33);
+        Row(f, 0xFFF0000000000001u, 0xFFF8000000000001u, 33);
+    }
+}
+
+TEST_F(DoubleMath, ArctangentRows)
+{
+    const char* a = "__atanl";
+    Row(a, 0, 0, 0);
+    Row(a, SignBit, SignBit, 0);
+    Row(a, PlusInf, HalfPi, 0);
+    Row(a, MinusInf, HalfPi | SignBit, 33, 33);
+    Row(a, Bits(1.0), 0x3FE921FB54442D18u, 0);
+    Row(a, 0x7FF0000000000001u, 0x7FF8000000000001u, 33);
+    for (uint64_t x : {uint64_t{1}, Bits(1e-9), Bits(-1e-300)})
+        Row(a, x, x, 0);
+    for (double x : {0.1, 0.2679491924311227, 0.5, 1.0, 1.0000000000000002, 3.0, 1e10})
+        EXPECT_EQ(Hex(Call(a, Bits(-x)).Value), Hex(Call(a, Bits(x)).Value ^ SignBit)) << x;
+    const char* t = "__atan2l";
+    const uint64_t one = Bits(1.0), minus_one = Bits(-1.0);
+    Row2(t, 0, minus_one, Pi, 0);
+    Row2(t, SignBit, minus_one, Pi | SignBit, 0);
+    Row2(t, 0, one, 0, 0);
+    Row2(t, SignBit, one, SignBit, 0);
+    Row2(t, one, 0, HalfPi, 0);
+    Row2(t, one, SignBit, HalfPi, 0);
+    Row2(t, minus_one, 0, HalfPi | SignBit, 0);
+    Row2(t, minus_one, SignBit, HalfPi | SignBit, 0);
+    Row2(t, one, MinusInf, Pi, 0);
+    Row2(t, PlusInf, one, HalfPi, 0);
+    Row2(t, MinusInf, one, HalfPi | SignBit, 0);
+    Row2(t, one, PlusInf, 0, 33, 33);
+    for (uint64_t y : {uint64_t{0}, SignBit})
+        for (uint64_t x : {uint64_t{0}, SignBit})
+            Row2(t, y, x, DefaultNaN, 33);
+    for (uint64_t y : {PlusInf, MinusInf})
+        for (uint64_t x : {PlusInf, MinusInf})
+            Row2(t, y, x, DefaultNaN, 33);
+    Row2(t, 0x7FF0000000000001u, one, 0x7FF8000000000001u, 33);
+    Row2(t, one, 0xFFF0000000000002u, 0xFFF8000000000002u, 33);
+    Row2(t, 0x7FF0000000000001u, 0xFFF0000000000002u, 0x7FF8000000000001u, 33);
+}
+
 // ---- Accuracy -----------------------------------------------------------------------
 
 struct TAccuracyRun {
@@ -315,6 +383,21 @@ protected:
         Run_Accuracy({"__tanl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax_tan, 40), 0}; },
                       [=](double x, double) { return std::tan(std::fmod(x, pi)); }, [](double, double) { return 4.0; }},
                      "+-2^U(log2 YMAX, 40), by fmod pi", count, seed + 8);
+        auto inverse_arg = [](std::mt19937_64& r) {
+            return TArgs{r() & 1 ? Uniform(r, -1, 1) : Power(r, -60, 0), 0};
+        };
+        Run_Accuracy({"__asinl", false, inverse_arg, [](double x, double) { return std::asin(x); },
+                      [](double, double) { return 3.0; }},
+                     "U(-1,1), +-2^U(-60,0)", count, seed + 9);
+        Run_Accuracy({"__acosl", false, inverse_arg, [](double x, double) { return std::acos(x); },
+                      [](double, double) { return 2.0; }},
+                     "U(-1,1), +-2^U(-60,0)", count, seed + 10);
+        Run_Accuracy({"__atanl", false, [](std::mt19937_64& r) { return TArgs{Power(r, -60, 60), 0}; },
+                      [](double x, double) { return std::atan(x); }, [](double, double) { return 3.0; }},
+                     "+-2^U(-60,60)", count, seed + 11);
+        Run_Accuracy({"__atan2l", true, [](std::mt19937_64& r) { return TArgs{Power(r, -30, 30), Power(r, -30, 30)}; },
+                      [](double y, double x) { return std::atan2(y, x); }, [](double, double) { return 4.0; }},
+                     "y, x +-2^U(-30,30)", count, seed + 12);
         float_core_test::Print_Cycles(Cycle_Table(), "of the double functions");
     }
 };
