@@ -964,6 +964,484 @@ _atanl_domainerr:
     bra __dunpack2_restoreexit
 )";
 
+// x^y, x in W0 to W3 and y in W4 to W7. The special operands first (y = 1,
+// y = 0, x = 1, NaNs, zeros, infinities, negative bases); then |x| = m·2^e
+// with m in [sqrt(1/2), sqrt(2)), n = e·y cut to an integer (|n| at most
+// 32767, else a range error), mt the integer part of y, w = (e·y - n) ln 2
+// with y split so that its leading part times e is exact, and x^y = m^|mt|
+// (inverted for a negative y) · exp(frac·ln m + w) · 2^n.
+//
+// Beyond 1023 for |mt| the integer power is not used: mt = 0, so that the
+// exponent u = y ln m + w takes the whole of y; u is split again into k ln 2
+// + u' (k the integer nearest u/ln 2), exp(u') scaled by 2^(n + k), so that
+// a large y ln m that 2^n brings back into range neither overflows nor
+// underflows on its way. |u| above 16000 can only come with n = 0 and is a
+// range error at once.
+//
+// Frame: [0] x, |x|, m, then the squares of m; [8] mt; [10] e; [12] the
+// flags word; [14] E, then w, u and z; [22] N, then -k. W8 to W11 hold y,
+// then frac, then the product; W12 the class of x, then n; W13 the flags
+// word (bits 0 to 7 the class of y, 3 odd, 4 even, 5 integer, 6 |mt| above
+// 1023, 13 |x| >= 1, 14 y negative, 15 x negative, from the finite path on
+// the result to be negated), then the bits of |mt| still to take.
+extern const char Float_Routine_powl[] = R"(
+.global __powl
+__powl:
+    lnk #30
+    push.d w8
+    push.d w10
+    push.d w12
+    mov.d w4,w8
+    mov.d w6,w10
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    rcall __dtype
+    mov.w w4,w12
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall __dtype
+    mov.w w4,w13
+    mov.d w8,w0
+    mov.d w10,w2
+    clr.w w4
+    rcall __dchop
+    bra nz,__powl_endintchk
+    bset.w w13,#5
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w #1,w4
+    rcall __dchop
+    bset.w w13,#4
+    bra z,__powl_endintchk
+    bclr.w w13,#4
+    bset.w w13,#3
+__powl_endintchk:
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall __powl_compareone
+    bra nz,1f
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    bra __dunpack2_restoreexit
+1:
+    btsc.w w11,#15
+    bset.w w13,#14
+    mov.w [w14+6],w0
+    btsc.w w0,#15
+    bset.w w13,#15
+    btsc.w w13,#0
+    bra __powl_returnone
+    bclr.w w0,#15
+    mov.w w0,[w14+6]
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall __powl_compareone
+    bra gt,__powl_checknan
+    bset.w w13,#13
+    bra nz,__powl_checknan
+    btss.w w13,#15
+    bra __powl_returnone
+__powl_checknan:
+    ior.w w12,w13,w0
+    btsc.w w0,#7
+    bra __dunpack2_dreturnnan
+    btsc.w w12,#0
+    bra __powl_xiszero
+    btsc.w w12,#2
+    bra __powl_xisinfinite
+    btsc.w w13,#2
+    bra __powl_yisinfinite
+    btss.w w13,#15
+    bra __powl_finiteargs
+    btss.w w13,#5
+    bra __powl_complexpow
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall __powl_compareone
+    bra nz,__powl_finiteargs
+    rcall __powl_loadone
+    bra __powl_negifodd
+__powl_finiteargs:
+    btss.w w13,#3
+    bclr.w w13,#15
+    mov.w w13,[w14+12]
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    add.w w14,#10,w4
+    rcall __frexpl
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.w #0x3bcd,w4
+    mov.w #0x667f,w5
+    mov.w #0xa09e,w6
+    mov.w #0x3fe6,w7
+    rcall ___ltdf2
+    bra ge,__powl_finrange
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.w #1,w4
+    rcall __ldexpl
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    mov.w [w14+10],w0
+    dec.w w0,w0
+    mov.w w0,[w14+10]
+__powl_finrange:
+    mov.w [w14+10],w0
+    asr.w w0,#15,w1
+    rcall ___floatsidf
+    mov.w w0,[w14+14]
+    mov.w w1,[w14+16]
+    mov.w w2,[w14+18]
+    mov.w w3,[w14+20]
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    rcall ___fixdfsi
+    mov.w w0,w12
+    mov.d w0,w2
+    btss.w w3,#15
+    bra __powl_npos
+    subr.w w2,#0,w2
+    subbr.w w3,#0,w3
+__powl_npos:
+    cp0.w w3
+    bra nz,__powl_mrangeerr
+    mov.w #32767,w4
+    cp.w w2,w4
+    bra leu,__powl_setn
+__powl_mrangeerr:
+    rcall __powl_rangeerror
+    lsr.w w13,#1,w0
+    xor.w w0,w13,w0
+    btss.w w0,#13
+    bra 2f
+    rcall __powl_loadinfinity
+    bra __powl_signresult
+2:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra __powl_signresult
+__powl_setn:
+    mov.w w12,w0
+    asr.w w0,#15,w1
+    rcall ___floatsidf
+    mov.w w0,[w14+22]
+    mov.w w1,[w14+24]
+    mov.w w2,[w14+26]
+    mov.w w3,[w14+28]
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall ___fixdfsi
+    mov.w w0,[w14+8]
+    mov.w #1023,w2
+    add.w w0,w2,w2
+    addc.w w1,#0,w3
+    cp0.w w3
+    bra nz,1f
+    mov.w #2046,w4
+    cp.w w2,w4
+    bra leu,__powl_minrange
+1:
+    bset.w w13,#6
+    mov.w w13,[w14+12]
+    clr.w w0
+    mov.w w0,[w14+8]
+__powl_minrange:
+__powl_common:
+    lsr.w w11,#4,w4
+    mov.w #0x7ff,w0
+    and.w w4,w0,w4
+    mov.w #1023+8,w0
+    sub.w w4,w0,w4
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall __dchop
+    push.d w0
+    push.d w2
+    mov.w [w14+14],w4
+    mov.w [w14+16],w5
+    mov.w [w14+18],w6
+    mov.w [w14+20],w7
+    rcall ___muldf3
+    mov.w [w14+22],w4
+    mov.w [w14+24],w5
+    mov.w [w14+26],w6
+    mov.w [w14+28],w7
+    rcall ___subdf3
+    pop.d w6
+    pop.d w4
+    push.d w0
+    push.d w2
+    mov.d w8,w0
+    mov.d w10,w2
+    rcall ___subdf3
+    mov.w [w14+14],w4
+    mov.w [w14+16],w5
+    mov.w [w14+18],w6
+    mov.w [w14+20],w7
+    rcall ___muldf3
+    pop.d w6
+    pop.d w4
+    rcall ___adddf3
+    mov.w #0x39ef,w4
+    mov.w #0xfefa,w5
+    mov.w #0x2e42,w6
+    mov.w #0x3fe6,w7
+    rcall ___muldf3
+__powl_setwm:
+    mov.w w0,[w14+14]
+    mov.w w1,[w14+16]
+    mov.w w2,[w14+18]
+    mov.w w3,[w14+20]
+    mov.w [w14+8],w0
+    neg.w w0,w0
+    asr.w w0,#15,w1
+    rcall ___floatsidf
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___adddf3
+    mov.d w0,w8
+    mov.d w2,w10
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    rcall __logl
+    mov.d w8,w4
+    mov.d w10,w6
+    rcall ___muldf3
+    mov.w [w14+14],w4
+    mov.w [w14+16],w5
+    mov.w [w14+18],w6
+    mov.w [w14+20],w7
+    rcall ___adddf3
+    btss.w w13,#6
+    bra 3f
+    mov.w w0,[w14+14]
+    mov.w w1,[w14+16]
+    mov.w w2,[w14+18]
+    mov.w w3,[w14+20]
+    bclr.w w3,#15
+    mul.uu w4,#0,w4
+    mov.w #0x4000,w6
+    mov.w #0x40cf,w7
+    rcall ___gtdf2
+    bra gt,__powl_powrangeerror
+    mov.w [w14+14],w0
+    mov.w [w14+16],w1
+    mov.w [w14+18],w2
+    mov.w [w14+20],w3
+    mov.w #0x82fe,w4
+    mov.w #0x652b,w5
+    mov.w #0x1547,w6
+    mov.w #0x3ff7,w7
+    rcall ___muldf3
+    mul.uu w4,#0,w4
+    clr.w w6
+    mov.w #0x3fe0,w7
+    btsc.w w3,#15
+    bset.w w7,#15
+    rcall ___adddf3
+    rcall ___fixdfsi
+    add.w w0,w12,w12
+    bra nov,4f
+    mov.w #0x7fff,w12
+    btsc.w w0,#15
+    mov.w #0x8000,w12
+4:
+    neg.w w0,w0
+    asr.w w0,#15,w1
+    rcall ___floatsidf
+    mov.w w0,[w14+22]
+    mov.w w1,[w14+24]
+    mov.w w2,[w14+26]
+    mov.w w3,[w14+28]
+    mul.uu w4,#0,w4
+    mov.w #0x3000,w6
+    mov.w #0x3fe6,w7
+    rcall ___muldf3
+    mov.w [w14+14],w4
+    mov.w [w14+16],w5
+    mov.w [w14+18],w6
+    mov.w [w14+20],w7
+    rcall ___adddf3
+    push.d w0
+    push.d w2
+    mov.w [w14+22],w0
+    mov.w [w14+24],w1
+    mov.w [w14+26],w2
+    mov.w [w14+28],w3
+    mov.w #0x0ca8,w4
+    mov.w #0x5c61,w5
+    mov.w #0xd010,w6
+    mov.w #0xbf2b,w7
+    rcall ___muldf3
+    pop.d w6
+    pop.d w4
+    rcall ___adddf3
+3:
+    rcall __expl
+__powl_zcomputed:
+    mov.w w0,[w14+14]
+    mov.w w1,[w14+16]
+    mov.w w2,[w14+18]
+    mov.w w3,[w14+20]
+    mov.w [w14+8],w13
+    btsc.w w13,#15
+    neg.w w13,w13
+    mul.uu w8,#0,w8
+    clr.w w10
+    mov.w #0x3ff0,w11
+__powl_scalebeg:
+    cp0.w w13
+    bra z,__powl_scalez
+    btss.w w13,#0
+    bra 5f
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall ___muldf3
+    mov.d w0,w8
+    mov.d w2,w10
+5:
+    lsr.w w13,w13
+    bra z,__powl_scalez
+    mov.w [w14],w0
+    mov.w [w14+2],w1
+    mov.w [w14+4],w2
+    mov.w [w14+6],w3
+    mov.d w0,w4
+    mov.d w2,w6
+    rcall ___muldf3
+    mov.w w0,[w14]
+    mov.w w1,[w14+2]
+    mov.w w2,[w14+4]
+    mov.w w3,[w14+6]
+    bra __powl_scalebeg
+__powl_scalez:
+    mov.d w8,w0
+    mov.d w10,w2
+    mov.w [w14+12],w13
+    btss.w w13,#14
+    bra 6f
+    mov.d w0,w4
+    mov.d w2,w6
+    mul.uu w0,#0,w0
+    clr.w w2
+    mov.w #0x3ff0,w3
+    rcall ___divdf3
+6:
+    mov.w [w14+14],w4
+    mov.w [w14+16],w5
+    mov.w [w14+18],w6
+    mov.w [w14+20],w7
+    rcall ___muldf3
+    mov.w w12,w4
+    rcall __ldexpl
+__powl_zscaled:
+__powl_signresult:
+    btsc.w w13,#15
+    btg.w w3,#15
+    bra __dunpack2_restoreexit
+__powl_powrangeerror:
+    rcall __powl_rangeerror
+    mov.w [w14+20],w0
+    btsc.w w0,#15
+    bra 7f
+    rcall __powl_loadinfinity
+    bra __powl_signresult
+7:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra __powl_signresult
+__powl_returnone:
+    rcall __powl_loadone
+    bra __dunpack2_restoreexit
+__powl_xiszero:
+    btss.w w13,#14
+    bra 8f
+    rcall __powl_domainerror
+__powl_infnegifodd:
+    rcall __powl_loadinfinity
+    bra __powl_negifodd
+8:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+__powl_negifodd:
+    btss.w w13,#15
+    bra __dunpack2_restoreexit
+    btsc.w w13,#3
+    btg.w w3,#15
+    bra __dunpack2_restoreexit
+__powl_xisinfinite:
+    btss.w w13,#14
+    bra __powl_infnegifodd
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra __powl_negifodd
+__powl_yisinfinite:
+    mov.w [w14],w4
+    mov.w [w14+2],w5
+    mov.w [w14+4],w6
+    mov.w [w14+6],w7
+    rcall __powl_compareone
+    bra z,__powl_returnone
+    lsr.w w13,#1,w0
+    xor.w w0,w13,w0
+    btsc.w w0,#13
+    bra 9f
+__powl_flessthanone:
+    mul.uu w0,#0,w0
+    mul.uu w2,#0,w2
+    bra __dunpack2_restoreexit
+9:
+    rcall __powl_loadinfinity
+    bra __dunpack2_restoreexit
+__powl_complexpow:
+    rcall __powl_domainerror
+    bra __dunpack2_dreturnnan
+__powl_compareone:
+    rcall __powl_loadone
+    bra ___eqdf2
+__powl_loadone:
+    mov.w #0x3ff0,w3
+    bra __powl_loadoneorinf
+__powl_loadinfinity:
+    mov.w #0x7ff0,w3
+__powl_loadoneorinf:
+    mul.uu w0,#0,w0
+    clr.w w2
+    return
+__powl_rangeerror:
+    mov.w #34,w0
+    bra __powl_seterrno
+__powl_domainerror:
+    mov.w #33,w0
+__powl_seterrno:
+    mov.w w0,_fp_flags
+    return
+)";
+
 // e^x: k = x/ln 2 rounded half away from zero, g = x - k ln 2 with ln 2 as
 // C1 (nine bits, so k C1 is exact) plus C2, e^g / 2 = gP / (Q - gP) + 0.5,
 // and the result is that scaled by 2^(k + 1). x stays in W8 to W11 until g is

@@ -65,7 +65,7 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"tanl", "__tanl", nullptr, Float_Routine_tanl},
     {"atan2l", "__atan2l", nullptr, Float_Routine_atan2l},
     {"atanl", "__atanl", nullptr, Float_Routine_atanl},
-    {"powl", "__powl", nullptr},
+    {"powl", "__powl", nullptr, Float_Routine_powl},
     {"expl", "__expl", nullptr, Float_Routine_expl},
     {"logl", "__logl", nullptr, Float_Routine_logl},
     {"sqrtl", "__sqrtl", nullptr, Float_Routine_sqrtl},

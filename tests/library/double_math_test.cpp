@@ -48,7 +48,7 @@ protected:
     static sim24::Machine* Build()
     {
         return float_core_test::Load_Float_Section({&R::expl, &R::logl, &R::log10l, &R::sinl, &R::cosl, &R::tanl, &R::asinl, &R::acosl, &R::atanl,
-                                                    &R::atan2l},
+                                                    &R::atan2l, &R::powl},
                                                    "    .bss\n_fp_flags:\n    .space 2\n    .text\n", "double_math.s");
     }
 
@@ -144,8 +144,13 @@ protected:
             const uint64_t y = Bits(args.Y);
             const TOut r = Call(a.Label, Bits(args.X), a.Two ? &y : nullptr);
             const double got = Dbl(r.Value);
-            if (a.Counts && !a.Counts(ref))
+            if (a.Counts && !a.Counts(ref)) {
+                // Beyond the range: the same infinity or zero, with code 34.
+                if ((std::isinf(ref) || ref == 0) && (got != ref || r.Flags != 34) && ++failures <= 5)
+                    ADD_FAILURE() << a.Label << " " << range << " (" << args.X << ", " << args.Y << ") = " << got
+                                  << ", host " << ref << ", flags " << r.Flags;
                 continue;
+            }
             const double ulps = Ulps(got, ref, a.Allowance ? a.Allowance(args.X, args.Y) : 0.0L);
             const double bound = a.Bound(args.X, args.Y);
             if (ulps > worst) {
@@ -332,6 +337,55 @@ TEST_F(DoubleMath, ArctangentRows)
     Row2(t, 0x7FF0000000000001u, 0xFFF0000000000002u, 0x7FF8000000000001u, 33);
 }
 
+// ---- Power ----------------------------------------------------------------------------
+
+TEST_F(DoubleMath, PowerRows)
+{
+    const char* p = "__powl";
+    const uint64_t nan = 0x7FF0000000000001u;
+    for (uint64_t x : {Bits(2.0), nan, PlusInf, uint64_t{0}, SignBit, Bits(-3.0)}) {
+        Row2(p, x, 0, Bits(1.0), 0);
+        Row2(p, x, SignBit, Bits(1.0), 0);
+    }
+    for (uint64_t y : {nan, PlusInf, MinusInf, Bits(3.5)})
+        Row2(p, Bits(1.0), y, Bits(1.0), 0);
+    for (uint64_t x : {nan, Bits(-3.0), PlusInf, SignBit, Bits(0.1)})
+        Row2(p, x, Bits(1.0), x, 0);
+    struct TCase {
+        double X, Y;
+        uint64_t Want;
+        uint16_t Flags;
+    };
+    const double big = std::ldexp(1.0, 1000);
+    const TCase cases[] = {
+        {-1, INFINITY, Bits(1.0), 0}, {-1, -INFINITY, Bits(1.0), 0}, {-1, 2, Bits(1.0), 0},
+        {-1, 3, Bits(-1.0), 0}, {-1, 0.5, DefaultNaN, 33},
+        {0.0, 3, 0, 0}, {-0.0, 3, SignBit, 0}, {-0.0, 2, 0, 0}, {0.0, -1, PlusInf, 33}, {-0.0, -1, MinusInf, 33},
+        {-0.0, -2, PlusInf, 33}, {0.0, INFINITY, 0, 0}, {0.0, -INFINITY, PlusInf, 33}, {-0.0, -INFINITY, PlusInf, 33},
+        {-INFINITY, 3, MinusInf, 0}, {-INFINITY, 2, PlusInf, 0}, {-INFINITY, -3, SignBit, 0},
+        {-INFINITY, 0.5, PlusInf, 0},
+        {0.5, INFINITY, 0, 0}, {0.5, -INFINITY, PlusInf, 0}, {2, INFINITY, PlusInf, 0}, {2, -INFINITY, 0, 0},
+        {-2, INFINITY, PlusInf, 0},
+        {-8, 1.0 / 3, DefaultNaN, 33}, {-2, 3, Bits(-8.0), 0}, {-2, -3, Bits(-0.125), 0},
+        {2, 10, Bits(1024.0), 0}, {10, 2, Bits(100.0), 0}, {10, -2, Bits(0.01), 0}, {9, 0.5, Bits(3.0), 0},
+        {2, 0.5, Bits(1.4142135623730951), 0}, {2, 1023, Bits(std::ldexp(1.0, 1023)), 0},
+        {big, 32, PlusInf, 34}, {big, 33, PlusInf, 34}, {-big, 33, MinusInf, 34}, {1 / big, 33, 0, 34},
+        {2, 3.5, DefaultNaN, 0},
+    };
+    for (const TCase& c : cases) {
+        if (c.X == 2 && c.Y == 3.5) {
+            // NaN operands other than the cases above: the default NaN, no code.
+            Row2(p, nan, Bits(2.0), DefaultNaN, 0);
+            Row2(p, Bits(2.0), nan, DefaultNaN, 0);
+            Row2(p, Bits(-2.0), 0xFFF8000000000000u, DefaultNaN, 0);
+            continue;
+        }
+        Row2(p, Bits(c.X), Bits(c.Y), c.Want, c.Flags);
+    }
+    // An earlier code survives.
+    Row2(p, Bits(2.0), Bits(10.0), Bits(1024.0), 33, 33);
+}
+
 // ---- Accuracy -----------------------------------------------------------------------
 
 struct TAccuracyRun {
@@ -398,6 +452,29 @@ protected:
         Run_Accuracy({"__atan2l", true, [](std::mt19937_64& r) { return TArgs{Power(r, -30, 30), Power(r, -30, 30)}; },
                       [](double y, double x) { return std::atan2(y, x); }, [](double, double) { return 4.0; }},
                      "y, x +-2^U(-30,30)", count, seed + 12);
+        auto pow_bound = [](double, double y) { return 3.0 + std::fabs(y); };
+        auto normal = [](double ref) { return std::isfinite(ref) && std::fabs(ref) >= DBL_MIN; };
+        auto pow_ref = [](double x, double y) { return std::pow(x, y); };
+        Run_Accuracy({"__powl", true, [](std::mt19937_64& r) { return TArgs{Power(r, -20, 20, false), Uniform(r, -64, 64)}; },
+                      pow_ref, pow_bound, nullptr, normal},
+                     "x 2^U(-20,20), y U(-64,64)", count, seed + 13);
+        Run_Accuracy({"__powl", true,
+                      [](std::mt19937_64& r) {
+                          const double x = 10 - Uniform(r, 0, 10);
+                          return TArgs{r() & 1 ? -x : x, static_cast<double>(static_cast<int>(r() % 61) - 30)};
+                      },
+                      pow_ref, pow_bound, nullptr, normal},
+                     "x +-U(0,10], y integer [-30,30]", count, seed + 14);
+        Run_Accuracy({"__powl", true, [](std::mt19937_64& r) { return TArgs{Power(r, -1, 1, false), Uniform(r, -1023, 1023)}; },
+                      pow_ref, pow_bound, nullptr, normal},
+                     "x 2^U(-1,1), y U(-1023,1023)", count, seed + 15);
+        Run_Accuracy({"__powl", true,
+                      [](std::mt19937_64& r) {
+                          const double x = Power(r, -3, 3, false), y = Uniform(r, 1024, 3000);
+                          return TArgs{x, r() & 1 ? -y : y};
+                      },
+                      pow_ref, pow_bound, nullptr, normal},
+                     "x 2^U(-3,3), |y| U(1024,3000)", count, seed + 16);
         float_core_test::Print_Cycles(Cycle_Table(), "of the double functions");
     }
 };
