@@ -128,6 +128,29 @@ TEST_F(FloatSection, OrderAndDependencies)
     }
 }
 
+// The double power alone: every routine it calls down the line, each once,
+// in the section's order (the library's own subtraction entry among them).
+TEST_F(FloatSection, DoublePowerBringsItsCalleesInOrder)
+{
+    Write({&R::powl});
+    EXPECT_TRUE(MessageLines.empty());
+    TNames routines;
+    for (const std::string& line : HeaderLines) {
+        if (line.empty() || line.back() != ':' || line[0] != '_')
+            continue;
+        const std::string label = line.substr(0, line.size() - 1);
+        bool entry = label == "___subdf3";
+        for (const TFloatEmitter& emitter : FloatEmitters)
+            entry = entry || Lower(emitter.Label) == label;
+        if (entry)
+            routines.push_back(label);
+    }
+    EXPECT_EQ(routines, (TNames{"__powl", "__expl", "__logl", "___divdf3", "___muldf3", "___subdf3", "___adddf3",
+                                "___fixdfsi", "___floatsidf", "___floatdidf", "___floatundidf", "___gtdf2", "___eqdf2",
+                                "__dcompare", "__dchop", "__frexpl", "__ldexpl", "__dunpack2", "__dunpack", "__dpack",
+                                "__dtype", "__dpropagatenan"}));
+}
+
 TEST_F(FloatSection, OrderingComparisonsBranchUnlessLast)
 {
     Write({&R::lesf2, &R::ltsf2});
