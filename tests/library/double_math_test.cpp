@@ -412,31 +412,37 @@ protected:
         Run_Accuracy({"__log10l", false, [](std::mt19937_64& r) { return TArgs{Log_Arg(r), 0}; },
                       [](double x, double) { return std::log10(x); }, [](double, double) { return 5.0; }},
                      "2^U(-1074,1024), 1 +- 2^U(-52,-1)", count, seed + 2);
-        const double ymax = std::log2(298156826.0), ymax_tan = std::log2(149078413.0);
-        auto trig_allowance = [](double x, double) { return std::ldexp(std::fabs(static_cast<long double>(x)) + 4, -63); };
-        auto tan_allowance = [](double x, double) {
-            const long double t = std::tan(static_cast<long double>(x));
-            return std::ldexp(std::fabs(static_cast<long double>(x)) + 4, -63) * (1 + t * t);
+        // Sine and cosine below YMAX, within 3 ulps and the reduction's
+        // allowance 2^-63 (|x| + 4); the tangent within 4 and the allowance
+        // times 1 + tan^2 x. From YMAX on, likewise for the remainder X by
+        // the double 2 pi (pi for the tangent): the function of X, with the
+        // allowance of X (a result near a zero of the sine carries the
+        // reduction's absolute error).
+        struct TTrig {
+            const char* Label;
+            double (*Function)(double);
+            double Ymax, Period, Bound;
         };
-        const double two_pi = 6.283185307179586, pi = 3.141592653589793;
-        Run_Accuracy({"__sinl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax), 0}; },
-                      [](double x, double) { return std::sin(x); }, [](double, double) { return 3.0; }, trig_allowance},
-                     "+-2^U(-30, log2 YMAX)", count, seed + 3);
-        Run_Accuracy({"__cosl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax), 0}; },
-                      [](double x, double) { return std::cos(x); }, [](double, double) { return 3.0; }, trig_allowance},
-                     "+-2^U(-30, log2 YMAX)", count, seed + 4);
-        Run_Accuracy({"__sinl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax, 40), 0}; },
-                      [=](double x, double) { return std::sin(std::fmod(x, two_pi)); }, [](double, double) { return 3.0; }},
-                     "+-2^U(log2 YMAX, 40), by fmod 2 pi", count, seed + 5);
-        Run_Accuracy({"__cosl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax, 40), 0}; },
-                      [=](double x, double) { return std::cos(std::fmod(x, two_pi)); }, [](double, double) { return 3.0; }},
-                     "+-2^U(log2 YMAX, 40), by fmod 2 pi", count, seed + 6);
-        Run_Accuracy({"__tanl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, -30, ymax_tan), 0}; },
-                      [](double x, double) { return std::tan(x); }, [](double, double) { return 4.0; }, tan_allowance},
-                     "+-2^U(-30, log2 YMAX)", count, seed + 7);
-        Run_Accuracy({"__tanl", false, [=](std::mt19937_64& r) { return TArgs{Power(r, ymax_tan, 40), 0}; },
-                      [=](double x, double) { return std::tan(std::fmod(x, pi)); }, [](double, double) { return 4.0; }},
-                     "+-2^U(log2 YMAX, 40), by fmod pi", count, seed + 8);
+        const TTrig trig[] = {{"__sinl", [](double x) { return std::sin(x); }, 298156826.0, 6.283185307179586, 3},
+                              {"__cosl", [](double x) { return std::cos(x); }, 298156826.0, 6.283185307179586, 3},
+                              {"__tanl", [](double x) { return std::tan(x); }, 149078413.0, 3.141592653589793, 4}};
+        uint64_t trig_seed = seed + 3;
+        for (const TTrig& t : trig) {
+            const double top = std::log2(t.Ymax);
+            const bool tangent = t.Bound == 4;
+            auto allowance = [tangent](double x, double) {
+                const long double slope = tangent ? 1 + std::pow(std::tan(static_cast<long double>(x)), 2) : 1;
+                return std::ldexp(std::fabs(static_cast<long double>(x)) + 4, -63) * slope;
+            };
+            auto bound = [t](double, double) { return t.Bound; };
+            Run_Accuracy({t.Label, false, [top](std::mt19937_64& r) { return TArgs{Power(r, -30, top), 0}; },
+                          [t](double x, double) { return t.Function(x); }, bound, allowance},
+                         "+-2^U(-30, log2 YMAX)", count, trig_seed++);
+            Run_Accuracy({t.Label, false, [top](std::mt19937_64& r) { return TArgs{Power(r, top, 40), 0}; },
+                          [t](double x, double) { return t.Function(std::fmod(x, t.Period)); }, bound,
+                          [allowance, t](double x, double y) { return allowance(std::fmod(x, t.Period), y); }},
+                         "+-2^U(log2 YMAX, 40), by fmod", count, trig_seed++);
+        }
         auto inverse_arg = [](std::mt19937_64& r) {
             return TArgs{r() & 1 ? Uniform(r, -1, 1) : Power(r, -60, 0), 0};
         };
