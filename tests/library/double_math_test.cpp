@@ -386,6 +386,41 @@ TEST_F(DoubleMath, PowerRows)
     Row2(p, Bits(2.0), Bits(10.0), Bits(1024.0), 33, 33);
 }
 
+// Beyond 1023 for the integer part of y: the whole of y goes through the
+// logarithm, and the exponent is split again so that 2^n still brings a
+// large y ln m back into range; code 34 only when the result is beyond it.
+TEST_F(DoubleMath, PowerBeyondTheIntegerPart)
+{
+    struct TCase {
+        double X, Y;
+    };
+    const TCase cases[] = {{0.7072, 2100}, {0.7072, 2040}, {0.7072, -2040}, {1.4142, -2040}, {1.4142, 2040},
+                           {1.0000001, 1e6}, {0.75, 2400}, {1.5, 1100.5}, {1.9, 1100.5}, {-0.9, 2001}, {-0.9, 2000},
+                           {1.9, -1030.25}, {0.63, 1500.75}};
+    for (const TCase& c : cases) {
+        const double want = std::pow(c.X, c.Y);
+        ASSERT_TRUE(std::isfinite(want) && want != 0) << c.X << "^" << c.Y;
+        const uint64_t y = Bits(c.Y);
+        const TOut r = Call("__powl", Bits(c.X), &y);
+        const double got = Dbl(r.Value);
+        // Within 3 + |y| ulps, or units of 2^-1074 below the normal range.
+        const double unit = std::fabs(want) < DBL_MIN ? std::ldexp(1.0, -1074) : std::fabs(want) * DBL_EPSILON / 2;
+        EXPECT_LE(std::fabs(got - want), (3 + std::fabs(c.Y)) * unit) << c.X << "^" << c.Y << " = " << got << ", host " << want;
+        EXPECT_EQ(r.Flags, 0) << c.X << "^" << c.Y;
+    }
+    // Beyond the range: infinity or zero with 34, signed for a negative
+    // base and an odd y.
+    const char* p = "__powl";
+    Row2(p, Bits(1.5), Bits(1e5), PlusInf, 34);
+    Row2(p, Bits(1.5), Bits(-1e5), 0, 34);
+    Row2(p, Bits(-1.5), Bits(100001.0), MinusInf, 34);
+    Row2(p, Bits(0.75), Bits(3000.0), 0, 34);
+    Row2(p, Bits(0.7072), Bits(2200.0), 0, 34);
+    Row2(p, Bits(1.4142), Bits(2200.0), PlusInf, 34);
+    Row2(p, Bits(1.1), Bits(1e300), PlusInf, 34);
+    Row2(p, Bits(-1.1), Bits(-1e300), 0, 34);
+}
+
 // ---- Accuracy -----------------------------------------------------------------------
 
 struct TAccuracyRun {
