@@ -421,6 +421,64 @@ TEST_F(DoubleMath, PowerBeyondTheIntegerPart)
     Row2(p, Bits(-1.1), Bits(-1e300), 0, 34);
 }
 
+// ---- The texts ------------------------------------------------------------------------
+
+// Each routine's labels as the callers and the listings name them, every
+// one defined once in its text, the entry first, its first instruction
+// right after it.
+TEST(DoubleMathText, LabelsOfEachRoutine)
+{
+    struct TText {
+        const char* Text;
+        std::vector<const char*> Labels;   // the entry first
+    };
+    const TText texts[] = {
+        {Float_Routine_sincosfl,
+         {"__sincosfl", "__sincos_xisnan", "__sincos_xisinf", "__sincos_xiszero", "__sincos_inrange", "__sincos_common",
+          "__sincos_signresult", "__sincos_return0", "__sincos_domainerr"}},
+        {Float_Routine_asinacosfl,
+         {"__asinacosfl", "__asinacos_xisnan", "__asinacos_returnnan", "__asinacos_argreduce", "__asinacos_rapprox",
+          "__asinacos_translate", "__asinacos_arccosine", "__asinacos_addpiover2", "__asinacos_arccosxneg",
+          "__asinacos_addandexit", "__asinacos_return0", "__asinacos_domainerr"}},
+        {Float_Routine_atanl,
+         {"__atanl", "_atanl_reduce1", "_atanl_reduced", "_atanl_translate", "_atanl_dotranslate", "_atanl_signresult",
+          "_atanl_xisinf", "_atanl_xisnan", "_atanl_domainerr"}},
+        {Float_Routine_atan2l, {"__atan2l", "__atan2l_uvisnan", "__atan2l_domainerror", "__atan2l_checksignv"}},
+        {Float_Routine_tanl,
+         {"__tanl", "__tanl_xisnan", "__tanl_xisinf", "__tanl_argreduction", "__tanl_inrange", "__tanl_determineq",
+          "__tanl_neven", "__tanl_ratio", "__tanl_return0", "__tanl_domainerr"}},
+        {Float_Routine_expl,
+         {"__expl", "__expl_overflow", "__expl_rangeerr", "__expl_zerolsws", "__expl_underflow", "__expl_tinyarg",
+          "__expl_xisinf"}},
+        {Float_Routine_logl,
+         {"__logl", "__logl_finite", "__logl_lesqrt_5", "__logl_calczden", "__logl_exit", "__logl_loadhalf",
+          "__logl_argiszero", "__logl_domainerror"}},
+        {Float_Routine_powl,
+         {"__powl", "__powl_endintchk", "__powl_checknan", "__powl_finiteargs", "__powl_finrange", "__powl_npos",
+          "__powl_mrangeerr", "__powl_setn", "__powl_setwm", "__powl_minrange", "__powl_common", "__powl_scalez",
+          "__powl_scalebeg", "__powl_zscaled", "__powl_zcomputed", "__powl_signresult", "__powl_powrangeerror",
+          "__powl_returnone", "__powl_xiszero", "__powl_infnegifodd", "__powl_negifodd", "__powl_xisinfinite",
+          "__powl_yisinfinite", "__powl_flessthanone", "__powl_complexpow", "__powl_compareone", "__powl_loadone",
+          "__powl_loadoneorinf", "__powl_loadinfinity", "__powl_rangeerror", "__powl_domainerror",
+          "__powl_seterrno"}},
+    };
+    for (const TText& t : texts) {
+        const std::string text = t.Text;
+        const std::string entry = t.Labels.front();
+        EXPECT_EQ(text.rfind("\n.global " + entry + "\n" + entry + ":\n    ", 0), 0u) << entry;
+        for (const char* label : t.Labels) {
+            const std::string line = "\n" + std::string(label) + ":\n";
+            const size_t at = text.find(line);
+            EXPECT_NE(at, std::string::npos) << label;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << label << " twice";
+        }
+        std::string lower = text;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(lower, text) << entry;
+    }
+}
+
 // ---- Accuracy -----------------------------------------------------------------------
 
 struct TAccuracyRun {
