@@ -421,6 +421,36 @@ TEST_F(DoubleMath, PowerBeyondTheIntegerPart)
     Row2(p, Bits(-1.1), Bits(-1e300), 0, 34);
 }
 
+// The deepest stack each function uses, its return address included, over
+// arguments that take its long paths.
+TEST_F(DoubleMath, StackUse)
+{
+    struct TLimit {
+        const char* Label;
+        uint16_t Bytes;
+    };
+    const TLimit limits[] = {{"__sinl", 98},  {"__cosl", 98},   {"__tanl", 98},  {"__asinl", 100},
+                             {"__acosl", 100}, {"__atanl", 100}, {"__atan2l", 118}, {"__expl", 100},
+                             {"__logl", 100},  {"__log10l", 104}, {"__powl", 148}};
+    const double values[] = {0.3, -0.9, 1.5, 1e9, 700.0, -740.0, 1e-320};
+    sim24::Machine& m = Machine();
+    for (const TLimit& limit : limits) {
+        uint16_t deepest = 0;
+        for (double x : values)
+            for (double y : {2.5, -1500.0}) {
+                const uint64_t a = Bits(x), b = Bits(y);
+                const float_core_test::TEntryRun run = float_core_test::Run_Entry(
+                    m, Cycle_Table(), limit.Label,
+                    {{0, Word(a, 0)}, {1, Word(a, 1)}, {2, Word(a, 2)}, {3, Word(a, 3)}, {4, Word(b, 0)},
+                     {5, Word(b, 1)}, {6, Word(b, 2)}, {7, Word(b, 3)}},
+                    0x7F00, limit.Label, 512);
+                deepest = std::max(deepest, run.Stack);
+            }
+        std::printf("%-8s %u bytes of stack\n", limit.Label, deepest);
+        EXPECT_LE(deepest, limit.Bytes) << limit.Label;
+    }
+}
+
 // ---- The texts ------------------------------------------------------------------------
 
 // Each routine's labels as the callers and the listings name them, every
