@@ -275,7 +275,8 @@ std::string Real_Assembler()
 }
 
 // Every entry the library writes itself, together, as the assembler takes
-// them (the routines they call are not built yet and stay external).
+// them, with the double functions and every routine they call (routines
+// not built yet stay external).
 TEST_F(FloatSection, EntriesAssemble)
 {
     const std::string as = Real_Assembler();
@@ -285,7 +286,7 @@ TEST_F(FloatSection, EntriesAssemble)
            &R::bnesf2, &R::beqsf2, &R::bgesf2, &R::blesf2, &R::bgtsf2, &R::bltsf2, &R::nesf2, &R::eqsf2, &R::gesf2,
            &R::lesf2, &R::gtsf2, &R::ltsf2, &R::fmodrem, &R::floatuisf, &R::s08_Float32, &R::u08_Float32, &R::sinl,
            &R::cosl, &R::acosl, &R::asinl, &R::log10l, &R::double__rounding, &R::nearestl, &R::dmodrem,
-           &R::s08_Double, &R::u08_Double},
+           &R::s08_Double, &R::u08_Double, &R::tanl, &R::atan2l, &R::powl},
           {&D::WORD_TO_DOUBLE, &D::U32_DOUBLE, &D::QWORD_TO_DOUBLE, &D::SWORD_TO_DOUBLE, &D::SDWORD_TO_DOUBLE});
     ASSERT_GT(HeaderLines.size(), 100u);
     char pattern[] = "/tmp/fltsectionXXXXXX";
