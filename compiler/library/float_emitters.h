@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "compiler/library/float_double_core.h"
+#include "compiler/library/float_double_math.h"
 #include "compiler/library/float_single_core.h"
 #include "compiler/library/float_single_math.h"
 
@@ -60,14 +61,14 @@ inline constexpr TFloatEmitter FloatEmitters[] = {
     {"funpack", "__funpack", nullptr, Float_Routine_funpack},
     {"fpack", "__fpack", nullptr, Float_Routine_fpack},
     {"fPropagateNaN", "__fPropagateNaN", nullptr, Float_Routine_fPropagateNaN},
-    {"sincosfl", "__sincosfl", nullptr},
-    {"asinacosfl", "__asinacosfl", nullptr},
-    {"tanl", "__tanl", nullptr},
-    {"atan2l", "__atan2l", nullptr},
-    {"atanl", "__atanl", nullptr},
-    {"powl", "__powl", nullptr},
-    {"expl", "__expl", nullptr},
-    {"logl", "__logl", nullptr},
+    {"sincosfl", "__sincosfl", nullptr, Float_Routine_sincosfl},
+    {"asinacosfl", "__asinacosfl", nullptr, Float_Routine_asinacosfl},
+    {"tanl", "__tanl", nullptr, Float_Routine_tanl},
+    {"atan2l", "__atan2l", nullptr, Float_Routine_atan2l},
+    {"atanl", "__atanl", nullptr, Float_Routine_atanl},
+    {"powl", "__powl", nullptr, Float_Routine_powl},
+    {"expl", "__expl", nullptr, Float_Routine_expl},
+    {"logl", "__logl", nullptr, Float_Routine_logl},
     {"sqrtl", "__sqrtl", nullptr, Float_Routine_sqrtl},
     {"moddf", "__moddf", nullptr, Float_Routine_moddf},
     {"dmodrem", "__dmodrem", nullptr, Float_Routine_dmodrem},

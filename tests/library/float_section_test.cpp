@@ -152,6 +152,29 @@ TEST_F(FloatSection, OrderAndDependencies)
     }
 }
 
+// The double power alone: every routine it calls down the line, each once,
+// in the section's order (the library's own subtraction entry among them).
+TEST_F(FloatSection, DoublePowerBringsItsCalleesInOrder)
+{
+    Write({&R::powl});
+    EXPECT_TRUE(MessageLines.empty());
+    TNames routines;
+    for (const std::string& line : HeaderLines) {
+        if (line.empty() || line.back() != ':' || line[0] != '_')
+            continue;
+        const std::string label = line.substr(0, line.size() - 1);
+        bool entry = label == "___subdf3";
+        for (const TFloatEmitter& emitter : FloatEmitters)
+            entry = entry || Lower(emitter.Label) == label;
+        if (entry)
+            routines.push_back(label);
+    }
+    EXPECT_EQ(routines, (TNames{"__powl", "__expl", "__logl", "___divdf3", "___muldf3", "___subdf3", "___adddf3",
+                                "___fixdfsi", "___floatsidf", "___floatdidf", "___floatundidf", "___gtdf2", "___eqdf2",
+                                "__dcompare", "__dchop", "__frexpl", "__ldexpl", "__dunpack2", "__dunpack", "__dpack",
+                                "__dtype", "__dpropagatenan"}));
+}
+
 TEST_F(FloatSection, OrderingComparisonsBranchUnlessLast)
 {
     Write({&R::lesf2, &R::ltsf2});
@@ -276,7 +299,8 @@ std::string Real_Assembler()
 }
 
 // Every entry the library writes itself, together, as the assembler takes
-// them (the routines they call are not built yet and stay external).
+// them, with the double functions and every routine they call (routines
+// not built yet stay external).
 TEST_F(FloatSection, EntriesAssemble)
 {
     const std::string as = Real_Assembler();
@@ -286,7 +310,7 @@ TEST_F(FloatSection, EntriesAssemble)
            &R::bnesf2, &R::beqsf2, &R::bgesf2, &R::blesf2, &R::bgtsf2, &R::bltsf2, &R::nesf2, &R::eqsf2, &R::gesf2,
            &R::lesf2, &R::gtsf2, &R::ltsf2, &R::fmodrem, &R::floatuisf, &R::s08_Float32, &R::u08_Float32, &R::sinl,
            &R::cosl, &R::acosl, &R::asinl, &R::log10l, &R::double__rounding, &R::nearestl, &R::dmodrem,
-           &R::s08_Double, &R::u08_Double},
+           &R::s08_Double, &R::u08_Double, &R::tanl, &R::atan2l, &R::powl},
           {&D::WORD_TO_DOUBLE, &D::U32_DOUBLE, &D::QWORD_TO_DOUBLE, &D::SWORD_TO_DOUBLE, &D::SDWORD_TO_DOUBLE});
     ASSERT_GT(HeaderLines.size(), 100u);
     char pattern[] = "/tmp/fltsectionXXXXXX";
