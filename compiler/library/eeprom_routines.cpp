@@ -6,6 +6,10 @@
 // EEPROM start; code-memory text comes in the two forms of the string
 // routines.
 //
+// The text output keeps W4:W5 over the dispatcher: a channel may change
+// them (a UART with parity does), and the routine changes no register but W0
+// to W3.
+//
 // The copies into a RAM string take the address of the destination's last
 // byte in W4 (the caller ends the string there at the latest) and stop before
 // it; the EEPROM copy also stops at the EEPROM's end.
@@ -124,7 +128,9 @@ __code_string__out:
     Mov.w W3,W0
     Push.w W1
     Push.d W2
+    Push.d W4
     Call __send__byte_
+    Pop.d W4
     Pop.d W2
     Pop.w W1
 {flow}
@@ -152,7 +158,9 @@ __code_string__out:
     Mov.w W2,W0
     Push.w W1
     Push.w W2
+    Push.d W4
     Call __send__byte_
+    Pop.d W4
     Pop.w W2
     Pop.w W1
 {flow}

@@ -12,7 +12,7 @@
 
 #include "library_test_support.h"
 
-namespace {
+namespace float_text_test {
 
 using namespace libtest;
 
@@ -228,4 +228,4 @@ TEST_F(FloatTextRun, SeededValues) { Seeded_Run(300, 121); }
 
 TEST_F(FloatTextRun, DISABLED_LongSeededValues) { Seeded_Run(10000, 1121); }
 
-}  // namespace
+}  // namespace float_text_test

@@ -6,7 +6,7 @@
 
 #include "library_test_support.h"
 
-namespace {
+namespace number_reader_test {
 
 using namespace libtest;
 
@@ -309,4 +309,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReaderRun, ::testing::Values(0, 1),
                              return info.param == 0 ? std::string("Plain") : std::string("InputTimeout");
                          });
 
-}  // namespace
+}  // namespace number_reader_test
