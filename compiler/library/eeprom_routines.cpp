@@ -174,11 +174,13 @@ __code_string__out:
     Return
 )";
 
-constexpr std::string_view CodeToRamUpperText = R"(
+// Both forms: the ACCESS_UPPER_64K form counts the offset steps in W3 for
+// its page step.
+constexpr std::string_view CodeToRamText = R"(
 .global __code_string__to_RAM_string
 __code_string__to_RAM_string:
     Push.d W2
-    Mov.w #0,W3
+{countStart}
 1:
 {step}
     Tblrdl.b [W0++],W2
@@ -187,24 +189,7 @@ __code_string__to_RAM_string:
     Cp.w W12,W4
     Bra GEU,2f
     Mov.b W2,[W12++]
-    Inc.w WREG3
-    Bra 1b
-2:
-    Pop.d W2
-    Return
-)";
-
-constexpr std::string_view CodeToRamText = R"(
-.global __code_string__to_RAM_string
-__code_string__to_RAM_string:
-    Push.d W2
-1:
-    Tblrdl.b [W0++],W2
-    Cp0.b W2
-    Bra Z,2f
-    Cp.w W12,W4
-    Bra GEU,2f
-    Mov.b W2,[W12++]
+{countStep}
     Bra 1b
 2:
     Pop.d W2
@@ -227,7 +212,7 @@ constexpr TEepromBlock EepromBlocks[] = {
     {&TReq::estr, &TDis::ESTR, {}, {}},
     {&TReq::eeprom_string__to_RAM_string, &TDis::ESTR_RAM, EstrToRamText, {}},
     {&TReq::code_string__out, &TDis::CSTR, CodeOutText, CodeOutUpperText},
-    {&TReq::code_string__to_RAM_string, &TDis::CSTR_RAM, CodeToRamText, CodeToRamUpperText},
+    {&TReq::code_string__to_RAM_string, &TDis::CSTR_RAM, CodeToRamText, {}},
     {&TReq::cwrite, &TDis::CWRITE, CwriteText, {}},
     {&TReq::cerase, &TDis::CERASE, CeraseText, {}},
 };
@@ -250,6 +235,8 @@ void Write_Eeprom_Routines()
                              {"offset", std::to_string(start & 0xFFFF)},
                              {"size", std::to_string(std::min<uint32_t>(static_cast<uint32_t>(DeviceInfo.EEPROM), 0xFFFF))},
                              {"step", String_Page_Step("W0", "W1", count)},
+                             {"countStart", upper ? "Mov.w #0,W3" : ""},
+                             {"countStep", upper ? "Inc.w WREG3" : ""},
                              {"flow", LibraryRequests.serout_flow_timeout == 1 ? "Bra NC,2f" : ""}});
     }
 }

@@ -12,6 +12,7 @@
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
+#include "compiler/library/string_forms.h"
 
 namespace {
 
@@ -56,13 +57,7 @@ __out__float:
     Bra LEU,2f
     Mov.b #46,W0
     Push.w W8
-    Push.w W10
-    Push.d W12
-    Mov.w TQ0,W12
-    Call __send__byte_
-    Mov.w W12,TQ0
-    Pop.d W12
-    Pop.w W10
+{send}
     Pop.w W8
 1:
     Dec.b WREG8
@@ -80,13 +75,7 @@ __out__float:
     Div.u W0,W2
     Mov.w W1,W0
     Add.b #48,W0
-    Push.w W10
-    Push.d W12
-    Mov.w TQ0,W12
-    Call __send__byte_
-    Mov.w W12,TQ0
-    Pop.d W12
-    Pop.w W10
+{send}
     Mov.d W12,W0
     Mov.w #WREG10,W2
     Call ___modff
@@ -230,7 +219,10 @@ void Write_Float_Text(const TFloatText& routine)
         Request_Library_Byte(b);
     if (Library_Disabled(routine.Disable))
         return;
-    Emit_Library_Text(routine.Text);
+    // The float routine's characters leave with W10 and the value in W12:W13
+    // kept and W12 taken from TQ0 for the call.
+    Emit_String_Routine(routine.Text, {{"send", "Push.w W10\nPush.d W12\nMov.w TQ0,W12\nCall __send__byte_\n"
+                                                "Mov.w W12,TQ0\nPop.d W12\nPop.w W10"}});
     Emit_Library_Text(routine.Nudge);
 }
 

@@ -107,10 +107,7 @@ protected:
         Request_Library_Byte(&TLibraryRequests::reservedout1);
         Write_Runtime_Library();
         ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-        std::string data = "    .bss\n__osm: .space 2\nout__ptr: .space 2\n    .text\n__reserved__out1:\n"
-                           "    mov.w out__ptr,w1\n    mov.b w0,[w1++]\n    mov.w w1,out__ptr\n"
-                           "    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n    mov.w #0xbad4,w4\n"
-                           "    mov.w #0xbad5,w5\n    return\n";
+        std::string data = ReservedOutputText;
         for (const auto& [name, text] : CodeTexts) {
             data += name + ":\n    .byte ";
             for (unsigned char c : text)

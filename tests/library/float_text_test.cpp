@@ -107,12 +107,7 @@ protected:
             Request_Library_Byte(b);
         Write_Runtime_Library();
         EXPECT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-        // A reserved output that stores each character at out__ptr and
-        // changes W1 to W5.
-        const std::string data = "    .bss\n__osm: .space 2\ntq0: .space 2\nout__ptr: .space 2\n_fp_flags: .space 2\n"
-                                 "    .text\n__reserved__out1:\n    mov.w out__ptr,w1\n    mov.b w0,[w1++]\n"
-                                 "    mov.w w1,out__ptr\n    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n"
-                                 "    mov.w #0xbad4,w4\n    mov.w #0xbad5,w5\n    return\n";
+        const std::string data = "    .bss\ntq0: .space 2\n_fp_flags: .space 2\n" + ReservedOutputText;
         auto* machine = new sim24::Machine(Assemble_Library(data));
         Reset_Library_State();
         return machine;
