@@ -321,6 +321,43 @@ TEST_P(EepromRun, FlashPlaceholders)
     Call("__cerase_", {}, {}, "");
 }
 
+// With the flow time-out, a character that the output could not send ends
+// the text at once with the carry clear; a whole text ends with it set.
+TEST_P(EepromRun, CodeStringOutStopsAtATimeOut)
+{
+    Reset_Library_State();
+    ASSERT_TRUE(Load_Eeprom_Device());
+    DeclareSettings.ACCESS_UPPER_64K = GetParam();
+    DeclareSettings.STACK_START_ADDRESS = Stack;
+    for (TLibraryRequestByte b : {&TLibraryRequests::code_string__out, &TLibraryRequests::serout_flow_timeout,
+                                  &TLibraryRequests::reservedout1})
+        Request_Library_Byte(b);
+    Write_Runtime_Library();
+    // The software serial routine of that mode is not written yet.
+    ASSERT_EQ(Joined(MessageLines), "Unable to Create Library: the routine __serout_flow_timeout_ is not available\n");
+    const std::string data = "    .bss\n__osm: .space 2\nout__ptr: .space 2\nout__left: .space 2\n    .text\n"
+                             "__serout_flow_timeout_:\n    return\n__reserved__out1:\n    mov.w out__ptr,w1\n"
+                             "    mov.b w0,[w1++]\n    mov.w w1,out__ptr\n    mov.w #0xbad4,w4\n    mov.w #0xbad5,w5\n"
+                             "    dec out__left\n    bset.w sr,#0\n    btsc.w sr,#1\n    bclr.w sr,#0\n    return\n"
+                             "ct__hello:\n    .byte 72,69,76,76,79,0\n";
+    Machine = std::make_unique<sim24::Machine>(Assemble_Library(data));
+    const std::string text = "HELLO";
+    for (uint16_t left = 1; left <= text.size() + 1; ++left) {
+        Prepare();
+        Machine->set_word("__osm", 15);
+        Machine->set_word("out__ptr", Destination);
+        Machine->set_word("out__left", left);
+        const auto [offset, page] = Code("ct__hello");
+        std::map<int, uint16_t> args = {{0, offset}};
+        if (GetParam() == 1)
+            args[1] = page;
+        Call("__code_string__out", args, {0, 1, 2, 3}, "left " + std::to_string(left));
+        const std::string sent = Area_Text(Destination, Machine->word("out__ptr"));
+        EXPECT_EQ(sent, text.substr(0, left)) << left;
+        EXPECT_EQ(Machine->c(), left > text.size()) << left;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, EepromRun, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 0 ? std::string("Plain") : std::string("Upper64K");
