@@ -16,8 +16,9 @@ namespace {
 
 using TReq = TLibraryRequests;
 
-// "{digit miss}" tests: W0 holds the character; a character that is not a
-// digit of the base goes to {miss}, a digit leaves W0 at its value.
+// The digit tests of the binary and hex readers: W0 holds the character; one
+// that is not a digit of the base goes to {miss}, a digit leaves W0 at its
+// value (the hex letters through the test at {alpha}).
 constexpr std::string_view BinaryTest = "Add.b #206,W0\nBra C,{miss}\nAdd.b #2,W0\nBra NC,{miss}\n";
 constexpr std::string_view HexTest =
     "Add.b #198,W0\nBra C,{alpha}\nAdd.b #10,W0\nBra NC,{miss}\nBra {accum}\n{alpha}:\n"

@@ -24,6 +24,29 @@ TEST_F(LibraryTest, ReaderBlocksAndTheirOrder)
     // Val of a binary text falls into the reader written directly after it.
     EXPECT_EQ(Routine_Body("valbin__32"),
               (TLineList{"    clr.w w4", "    mov.w #8192,w0", "    mov.w w0,__ism"}));
+    // The hex reader line by line.
+    Clear_Library_Records();
+    LibraryRequests.in__hex = 1;
+    Written_Labels(Write_Number_Reader_Routines);
+    const std::string receive = "push.d w2|push.d w4|call __receive__byte_|pop.d w4|pop.d w2|";
+    std::string hex;
+    for (const std::string& line : HeaderLines)
+        hex += line.substr(line.find_first_not_of(' ')) + "|";
+    EXPECT_EQ(hex, ".global __in__hex_|__in__hex_:|push.w w5|clr.w w2|bclr.b wreg5,#0|__in__hex_b:|" + receive +
+                       "add.b #211,w0|cp0.b w0|btsc.w sr,#1|bset.b wreg5,#0|add.b #45,w0|add.b #198,w0|"
+                       "bra c,in__hx16a10a|add.b #10,w0|bra nc,__in__hex_b|bra in__hxl1|in__hx16a10a:|"
+                       "add.b #243,w0|bra c,__in__hex_b|add.b #6,w0|bra nc,__in__hex_b|add.b #10,w0|in__hxl1:|"
+                       "push.w w0|mov.w w2,w0|sl.w w0,#4,w2|pop.w w0|ior.b wreg2|dec.b wreg4|bra z,in__bnf|" +
+                       receive +
+                       "add.b #198,w0|bra c,in__hx16a10|add.b #10,w0|bra nc,in__bnf|bra in__hxl1|in__hx16a10:|"
+                       "add.b #243,w0|bra c,in__bnf|add.b #6,w0|bra nc,in__bnf|add.b #10,w0|bra in__hxl1|"
+                       "in__bnf:|btsc.w wreg5,#0|neg.w wreg2|in__bnfexit:|pop.w w5|return|");
+    Clear_Library_Records();
+    LibraryRequests.in__decimal = 1;
+    LibraryRequests.in__binary = 1;
+    LibraryRequests.valbin__32 = 1;
+    Written_Labels(Write_Number_Reader_Routines);
+
     // No time-out request: no carry lines.
     EXPECT_FALSE(Has_Line("    bset.w sr,#0"));
     EXPECT_FALSE(Has_Line("    bra nc,in__bnfexit"));
