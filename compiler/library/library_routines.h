@@ -16,6 +16,12 @@ void Write_String_Copy_Routines();
 void Write_String_Function_Routines();
 // Binary, hex and decimal text of integers, sent through the output dispatcher.
 void Write_Number_Text_Routines();
+// The binary, hex and decimal readers of 16 and 32 bits and the Val entries.
+void Write_Number_Reader_Routines();
+// __out__float and __out__double, each with the nudge of its digits.
+void Write_Float_Text_Routines();
+// __eread16_ to __cerase_: the data EEPROM, code-memory text, flash stubs.
+void Write_Eeprom_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
 // __read_RAM__by_address__ (the pin-number conversions of its family are

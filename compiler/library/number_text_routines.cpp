@@ -117,9 +117,9 @@ TLibrarySubstitutions Binary_Substitutions(const std::string& name, bool wide)
 
 // The signed heads of 16 bits end with a jump over the unsigned 8-bit entry
 // when that is written between them and the 16-bit routine.
-std::string Signed16_Lines(bool carryTest, TLibraryRequestByte unsigned8, const std::string& target)
+std::string Signed16_Lines(TLibraryRequestByte unsigned8, const std::string& target)
 {
-    std::string lines = "Rcall __out__sign16\n" + (carryTest ? Flow(SignTest) : "");
+    std::string lines = "Rcall __out__sign16\n" + Flow(SignTest);
     if (Library_Requested(unsigned8))
         lines += "Bra " + target + "\n";
     return lines;
@@ -136,7 +136,7 @@ void Write_Binary_And_Hex(bool& hexWritten)
     Write_Digits(&TReq::out__bin32, bin, "__out__bin32", "32", BinaryBody, Binary_Substitutions("bin32", true), unused, false);
     Write_Entry({&TReq::out__sbin8, "__out__sbin8", {&TReq::out__sbin16}, "Mov.b W0,W2\nSe W2,W2\n"}, bin);
     Write_Entry({&TReq::out__sbin16, "__out__sbin16", {&TReq::out__bin16, &TReq::out__sign16},
-                 Signed16_Lines(true, &TReq::out__bin8, "__out__bin16")},
+                 Signed16_Lines(&TReq::out__bin8, "__out__bin16")},
                 bin);
     Write_Entry({&TReq::out__bin8, "__out__bin8", {&TReq::out__bin16}, "Mov.b W0,W2\nZe W2,W2\n"}, bin);
     Write_Digits(&TReq::out__bin16, bin, "__out__bin16", "16", BinaryBody, Binary_Substitutions("bin16", false), unused, false);
@@ -146,7 +146,7 @@ void Write_Binary_And_Hex(bool& hexWritten)
                  Hex_Body({"WREG3H", "WREG3", "WREG2H", "WREG2"}, "__out__hex32exit"), {}, hexWritten, true);
     Write_Entry({&TReq::out__shex8, "__out__shex8", {&TReq::out__shex16}, "Mov.b W0,W2\nSe W2,W2\n"}, hex);
     Write_Entry({&TReq::out__shex16, "__out__shex16", {&TReq::out__hex16, &TReq::out__sign16},
-                 Signed16_Lines(true, &TReq::out__hex8, "__out__hex16")},
+                 Signed16_Lines(&TReq::out__hex8, "__out__hex16")},
                 hex);
     Write_Entry({&TReq::out__hex8, "__out__hex8", {&TReq::out__hex16}, "Mov.b W0,W2\nZe W2,W2\n"}, hex);
     Write_Digits(&TReq::out__hex16, hex, "__out__hex16", "4", Hex_Body({"WREG2H", "WREG2"}, "__out__hexexit"), {},
@@ -323,24 +323,29 @@ __outdec32__exit_:
     Pop.d W4
 {flowSet}
     Return
+{flowTimeoutExit}
 )";
 
 TLibrarySubstitutions Flow_Substitutions()
 {
     return {{"flowTest", Flow("Btss.w SR,#0")},
             {"flowSet", Flow("Bset.w SR,#0")},
-            {"flowZero", Flow("Bra NC,__outdec32__exit_")},
-            // A time-out in the digit loop pops W6:W7 before the common exit.
-            {"flowDigit", Flow("Bra C,4f\nPop.d W6\nBra __outdec32__exit_")}};
+            // A time-out leaves with the carry clear, through an exit of its
+            // own: the common exit sets the carry for the caller's "done".
+            {"flowZero", Flow("Bra NC,__outdec32__timeout_")},
+            // A time-out in the digit loop pops W6:W7 before that exit.
+            {"flowDigit", Flow("Bra C,4f\nPop.d W6\nBra __outdec32__timeout_")},
+            {"flowTimeoutExit", Flow("__outdec32__timeout_:\nPop.d W4\nReturn")}};
 }
 
 void Write_Decimal()
 {
     const TLibraryDisableByte dec = &TLibraryDisables::DEC_TO_ASCII;
     Write_Entry({&TReq::out__sdec8, "__out__sdec8", {&TReq::out__sdec16}, "Mov.b W0,W2\nSe W0,W2\n"}, dec);
-    // No carry test after the sign, also in the flow-timeout mode.
+    // A minus sign that timed out ends the text, as in the other signed
+    // entries: the digits alone would read as the magnitude.
     Write_Entry({&TReq::out__sdec16, "__out__sdec16", {&TReq::out__dec16, &TReq::out__sign16},
-                 Signed16_Lines(false, &TReq::out__dec8, "__out__dec16")},
+                 Signed16_Lines(&TReq::out__dec8, "__out__dec16")},
                 dec);
     Write_Entry({&TReq::out__dec8, "__out__dec8", {&TReq::out__dec16}, "Mov.b W0,W2\nZe W0,W2\n"}, dec);
     if (Library_Requested(&TReq::out__dec16)) {

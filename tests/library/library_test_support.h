@@ -197,6 +197,14 @@ inline TCycleCount Count_Call_Cycles(sim24::Machine& machine, const std::string&
     return count;
 }
 
+// The RAM of __osm and out__ptr and a reserved output (__OSM 15) that stores
+// each character at out__ptr and changes W1 to W5.
+inline const std::string ReservedOutputText =
+    "    .bss\n__osm: .space 2\nout__ptr: .space 2\n    .text\n__reserved__out1:\n"
+    "    mov.w out__ptr,w1\n    mov.b w0,[w1++]\n    mov.w w1,out__ptr\n"
+    "    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n    mov.w #0xbad4,w4\n"
+    "    mov.w #0xbad5,w5\n    return\n";
+
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset_Library_State(); }

@@ -207,24 +207,19 @@ TEST_P(NumberRun, EveryEntryAgainstTheModel)
     }
 }
 
-// In the flow-timeout mode a character that times out ends the text; the
-// routine returns with the carry clear, but for the 32-bit decimal, which
-// sets it at its exit on every path.
+// In the flow-timeout mode a character that times out ends the text, the
+// minus sign too, and every entry returns with the carry clear (the 32-bit
+// decimal included, whose common exit sets it for a completed text).
 TEST_P(NumberRun, TimeOutAtTheKthCharacter)
 {
     if (GetParam() == 0)
         GTEST_SKIP() << "the time-out lines are written in the flow-timeout mode only";
     for (const TNumberEntry& e : NumberEntries) {
-        if (std::string(e.Label).find("sdec") != std::string::npos && e.Bits != 32)
-            continue;   // the signed decimal heads do not test the sign's carry
-        for (uint32_t value : {1234567890u, 0xFFFFFF80u}) {
+        for (uint32_t value : {1234567890u, 0xFFFFFF80u, 0u}) {
             const std::string model = Number_Model(e, value, 0);
             for (uint16_t k = 1; k <= model.size(); ++k) {
                 EXPECT_EQ(Run(e, value, 0, true, k), model.substr(0, k)) << e.Label << " k " << k;
-                const bool dec32 = std::string(e.Label).find("dec32") != std::string::npos;
-                // A minus sign that times out returns at once, carry clear.
-                const bool signTimedOut = k == 1 && model[0] == '-';
-                EXPECT_EQ(Machine->c(), dec32 && !signTimedOut) << e.Label << " " << value << " k " << k;
+                EXPECT_FALSE(Machine->c()) << e.Label << " " << value << " k " << k;
                 if (HasFailure())
                     return;
             }

@@ -39,6 +39,18 @@ struct Options {
   // Label where a run starts; empty means "__reset", or the first
   // instruction of the first code section when there is no "__reset".
   std::string entry;
+  // A data EEPROM of eeprom_bytes program-address bytes from eeprom_start
+  // (none when 0), with its registers NVMCON and NVMKEY at these data
+  // addresses.  A table write into it only loads the write latch; setting
+  // NVMCON bit 15 (with WREN) in the instruction right after NVMKEY got 0x55
+  // and then 0xAA, both while a DISI holds interrupts off, runs the
+  // operation: 0x4044 erases the latched word to 0xFFFF, 0x4004 programs the
+  // latch into it (bits only cleared), and bit 15 reads clear again.  Without
+  // the unlock the bit stays clear and nothing happens.
+  uint32_t eeprom_start = 0;
+  uint32_t eeprom_bytes = 0;
+  uint16_t nvmcon_address = 0;
+  uint16_t nvmkey_address = 0;
 };
 
 // A line the assembler cannot take.  what() is "FILE:LINE: MESSAGE".

@@ -2227,8 +2227,8 @@ void Builder::build() {
     case BK_RESET: count(0, 0); in.op = OP_RESET; break;
     case BK_DISI:
       count(1, 1);
-      in.op = OP_NOP;
-      lit(ops[0], 0, 16383, "the DISI count");
+      in.op = OP_DISI;
+      in.a = L(lit(ops[0], 0, 16383, "the DISI count"));
       break;
     case BK_DSP: bad("not supported");
   }

@@ -93,6 +93,15 @@ struct Machine::Impl {
   uint32_t repeat_target = UINT32_MAX;  // PC of the instruction a REPEAT is running
   RunResult res;
   CoreRegs r;
+  // The data EEPROM (Options::eeprom_bytes): instructions run, the end of a
+  // DISI, the unlock state of NVMKEY and the table-write latch.
+  uint64_t nvm_clock = 0;
+  uint64_t disi_end = 0;
+  int nvm_key = 0;  // 1: 0x55 written, 2: then 0xAA (at nvm_key_time)
+  uint64_t nvm_key_time = 0;
+  bool latch_full = false;
+  uint32_t latch_addr = 0;
+  uint16_t latch_data = 0xFFFF;
 
   // ---- raw access
   uint16_t get16(uint16_t a) const { return static_cast<uint16_t>(mem[a] | (mem[static_cast<uint16_t>(a + 1)] << 8)); }
@@ -161,7 +170,41 @@ struct Machine::Impl {
     if (a == r.sr) v = static_cast<uint8_t>((v & ~F_RA) | (mem[a] & F_RA));  // RA is read-only
     mem[a] = v;
   }
+  bool in_eeprom(uint32_t addr) const {
+    return opt.eeprom_bytes != 0 && addr >= opt.eeprom_start && addr - opt.eeprom_start < opt.eeprom_bytes;
+  }
+  bool nvm_register(uint16_t a) const {
+    a &= 0xFFFE;
+    return opt.eeprom_bytes != 0 && a >= 0x60 && (a == opt.nvmcon_address || a == opt.nvmkey_address);
+  }
+  // A write of the whole word of NVMKEY or NVMCON.
+  void nvm_write(uint16_t a, uint16_t v) {
+    const bool quiet = nvm_clock < disi_end;
+    if (a == opt.nvmkey_address) {
+      if (quiet && v == 0x55) nvm_key = 1;
+      else if (quiet && v == 0xAA && nvm_key == 1) nvm_key = 2, nvm_key_time = nvm_clock;
+      else nvm_key = 0;
+      return;  // NVMKEY reads as 0
+    }
+    const bool start = (v & 0x8000) && !(get16(a) & 0x8000);
+    const bool unlocked = nvm_key == 2 && nvm_clock == nvm_key_time + 1;
+    nvm_key = 0;
+    put16(a, static_cast<uint16_t>(v & 0x7FFF));
+    if (!start || !unlocked || !(v & 0x4000)) return;
+    if (!latch_full) fault("NVMCON started without a table write into the EEPROM");
+    const uint32_t old = pm_word(latch_addr);
+    if ((v & 0x7F) == 0x44) set_pm_word(latch_addr, 0xFFFFFF);
+    else if ((v & 0x7F) == 0x04) set_pm_word(latch_addr, old & (0xFF0000u | latch_data));
+    else fault("NVMCON operation " + hex(v, 4) + " is not modelled");
+    latch_full = false;
+  }
   void wr8(uint16_t a, uint8_t v) {
+    if (nvm_register(a)) {
+      const uint16_t word = static_cast<uint16_t>(a & 0xFFFE);
+      const uint16_t old = get16(word);
+      return nvm_write(word, (a & 1) ? static_cast<uint16_t>((old & 0x00FF) | (v << 8))
+                                     : static_cast<uint16_t>((old & 0xFF00) | v));
+    }
     if (a < 0x60) return sfr_write8(a, v);
     mem[a] = v;
   }
@@ -172,6 +215,7 @@ struct Machine::Impl {
       sfr_write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
       return;
     }
+    if (nvm_register(a)) return nvm_write(a, v);
     put16(a, v);
   }
 
@@ -600,6 +644,16 @@ struct Machine::Impl {
       case OP_TBLWTH: {
         uint16_t v = rd(in.a, byte);
         uint32_t addr = tbl_address(ea(in.c, byte ? 1 : 2));
+        if (in_eeprom(addr)) {
+          // Into the write latch; NVMCON writes it.
+          if (in.op == OP_TBLWTL) {
+            const int sh = 8 * (addr & 1);
+            latch_data = byte ? static_cast<uint16_t>((latch_data & ~(0xFF << sh)) | ((v & 0xFF) << sh)) : v;
+          }
+          latch_addr = addr & ~1u;
+          latch_full = true;
+          break;
+        }
         uint32_t w = pm_word(addr & ~1u);
         if (in.op == OP_TBLWTL) {
           if (byte) {
@@ -698,6 +752,7 @@ struct Machine::Impl {
       case OP_PWRSAV:
         throw StopSignal{Stop::Sleep, Trap::None, in.a.val ? "idle mode" : "sleep mode"};
       case OP_RESET: throw StopSignal{Stop::Reset, Trap::None, "RESET instruction"};
+      case OP_DISI: disi_end = nvm_clock + 1 + static_cast<uint64_t>(in.a.val); break;
     }
     return pc_ + 2u * in.words;
   }
@@ -720,6 +775,7 @@ struct Machine::Impl {
           fault("no instruction at program address " + hex(cur, 6));
         }
         ++steps;
+        ++nvm_clock;
         pc = exec(prog.code[idx], cur);
         cycles += cycles_of(prog.code[idx], cur, pc);
       }
@@ -754,6 +810,9 @@ struct Machine::Impl {
     splim_set = false;
     shadow_w.fill(0);
     shadow_sr = 0;
+    disi_end = 0;
+    nvm_key = 0;
+    latch_full = false;
     setW(15, r.ram_start);
     if (prog.family == Family::E) {
       put16(r.psvpag, 0x0001);  // DSRPAG

@@ -91,6 +91,7 @@ enum Op : uint8_t {
   OP_POPS,
   OP_PWRSAV,
   OP_RESET,
+  OP_DISI,    // interrupts held off for a.val more instruction cycles
 };
 
 enum AluKind : uint8_t {
