@@ -310,3 +310,73 @@ TEST_F(FloatDivisionRun, SpecialOperands)
 }
 
 }  // namespace
+
+namespace {
+
+class FloatIntegerGrid : public floattest::FloatProgram {};
+
+// Integers at the edges of their kinds beside a float, on either side, with
+// each operator; the signed kinds through the signed units. Results into a
+// float array, against the host (a NaN only tested for being one).
+TEST_F(FloatIntegerGrid, EdgeValuesOfEachKind)
+{
+    struct TValue {
+        const char* Kind;   // the variable that holds it
+        const char* Text;
+        double Value;
+    };
+    const std::vector<TValue> values = {
+        {"B", "0", 0},          {"B", "1", 1},          {"B", "127", 127},         {"B", "128", 128},
+        {"B", "255", 255},      {"W", "32767", 32767},  {"W", "32768", 32768},     {"W", "65535", 65535},
+        {"D", "2147483648", 2147483648.0},              {"D", "4294967295", 4294967295.0},
+        {"D", "16777217", 16777217},                    {"T", "0", 0},             {"T", "1", 1},
+        {"SBV", "-128", -128},  {"SBV", "-1", -1},      {"SWV", "-32768", -32768}, {"SDV", "-2147483648", -2147483648.0},
+        {"SDV", "2147483647", 2147483647.0},
+    };
+    const std::vector<std::pair<std::string, float (*)(float, float)>> ops = {
+        {"+", [](float l, float r) { return l + r; }},
+        {"-", [](float l, float r) { return l - r; }},
+        {"*", [](float l, float r) { return l * r; }},
+        {"/", [](float l, float r) { return l / r; }},
+        {"//", [](float l, float r) { return std::remainder(l, r); }},
+    };
+    for (const auto& [op, host] : ops) {
+        std::vector<std::string> body = {"Dim SBV As SByte", "Dim SWV As SWord", "Dim SDV As SDword",
+                                         "Dim R[40] As Float", "F2 = -2.75"};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::string k = values[i].Kind, at = std::to_string(2 * i);
+            body.insert(body.end(), {k + " = " + values[i].Text, "R[" + at + "] = " + k + " " + op + " F2",
+                                     "R[" + std::to_string(2 * i + 1) + "] = F2 " + op + " " + k});
+        }
+        const TBasicResult r = Run_Basic(Program(body), 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const auto base = static_cast<uint32_t>(r.Machine->symbol(r.Symbol("R")));
+        for (std::size_t i = 0; i < 2 * values.size(); ++i) {
+            const float v = static_cast<float>(values[i / 2].Value);
+            const float expected = i % 2 == 0 ? host(v, -2.75f) : host(-2.75f, v);
+            const auto at = static_cast<uint16_t>(base + 4 * i);
+            const float got = std::bit_cast<float>(r.Machine->read16(at) |
+                                                   static_cast<uint32_t>(r.Machine->read16(static_cast<uint16_t>(at + 2))) << 16);
+            const std::string what = std::string(values[i / 2].Kind) + " = " + values[i / 2].Text + (i % 2 ? ", right" : ", left") + " of " + op;
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(got)) << what;
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected)) << what << ": " << got << " for " << expected;
+        }
+    }
+}
+
+// In a signed expression a Byte declared unsigned keeps its value, as the
+// signed integer units read it; a signed one is read by its sign.
+TEST_F(FloatIntegerGrid, UnsignedVariablesInSignedExpressions)
+{
+    const TBasicResult r = Run_Basic(Program({"Dim SBV As SByte", "SBV = -2", "B = 200", "W = 40000", "F2 = 0.5",
+                                              "F = B + SBV", "G = W - F2 + SBV", "H = B / SBV", "F1 = SBV - W"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Single(r, "F"), 198.0f);
+    EXPECT_EQ(Single(r, "G"), 39997.5f);
+    EXPECT_EQ(Single(r, "H"), -100.0f);
+    EXPECT_EQ(Single(r, "F1"), -40002.0f);
+}
+
+}  // namespace
