@@ -9,6 +9,15 @@
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/float_frame.h"
 
+extern const TFloatUnit& Float_and_Float_Unit;
+extern const TFloatUnit& Float_or_Float_Unit;
+extern const TFloatUnit& Float_xor_Float_Unit;
+extern const TFloatUnit& Float_dig_Float_Unit;
+extern const TFloatUnit& Float_reverse_Float_Unit;
+extern const TFloatUnit& Float_shiftleft_Float_Unit;
+extern const TFloatUnit& Float_shiftright_Float_Unit;
+extern const TFloatUnit& Signed_float_shiftleft_Float_Unit;
+extern const TFloatUnit& Signed_float_shiftright_Float_Unit;
 extern const TGeneratorFamily Float_and_Family;
 extern const TGeneratorFamily Float_or_Family;
 extern const TGeneratorFamily Float_xor_Family;

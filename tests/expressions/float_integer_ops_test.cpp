@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "compiler/emit/conversions.h"
+#include "compiler/operations/float_arithmetic.h"
+#include "compiler/operations/float_integer_operations.h"
 #include "tests/expressions/float_fixtures.h"
 
 namespace {
@@ -73,6 +75,26 @@ TEST_F(FloatIntegerMembers, EachUnitHasItsMembers)
     for (const char* member : {"Float_dig_DCF", "Float_dig_BDF", "Float_reverse_TWF", "Float_shiftleft_TBF",
                                "Signed_float_shiftright_TDF"})
         EXPECT_TRUE(Member(member, Ops("T", "W", "F")).empty()) << member;
+}
+
+// Every integer member that a float unit computes with is registered.
+TEST_F(FloatIntegerMembers, IntegerMembersAreRegistered)
+{
+    for (const TFloatUnit* unit :
+         {&Float_addition_Float_Unit, &Float_subtraction_Float_Unit, &Float_multiply_Float_Unit,
+          &Signed_float_addition_Float_Unit, &Signed_float_subtraction_Float_Unit, &Signed_float_multiply_Float_Unit,
+          &Float_and_Float_Unit, &Float_or_Float_Unit, &Float_xor_Float_Unit, &Float_dig_Float_Unit,
+          &Float_reverse_Float_Unit, &Float_shiftleft_Float_Unit, &Float_shiftright_Float_Unit,
+          &Signed_float_shiftleft_Float_Unit, &Signed_float_shiftright_Float_Unit}) {
+        int integerRows = 0;
+        for (const TFloatMember& row : unit->Members) {
+            if (row.Shape != fsInteger) continue;
+            ++integerRows;
+            const std::string name = std::string(unit->IntegerUnit) + "_" + std::string(row.Target);
+            EXPECT_NE(Find_Generator(name), nullptr) << unit->Name << "_" << row.Signature << ": " << name;
+        }
+        EXPECT_GT(integerRows, 0) << unit->Name;
+    }
 }
 
 class FloatIntegerRun : public floattest::FloatProgram {};
