@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,42 @@ protected:
         }
     }
 
-    // Runs one member; the failures as text.
-    std::string Check(const TOperation& op, std::string_view signature, TPlace place, const TValues& v)
+    // Runs one member over the value sets; the failures as text. The lines
+    // are assembled once for each constant they load.
+    std::vector<std::string> Check(const TOperation& op, std::string_view signature, TPlace place,
+                                   const std::vector<TValues>& values)
+    {
+        std::vector<std::string> failures;
+        std::unique_ptr<sim24::Machine> machine;
+        std::string constant;
+        for (const TValues& v : values) {
+            if (!machine || (signature.substr(0, 2).find('C') != std::string_view::npos && constant != v.Constant)) {
+                machine = std::make_unique<sim24::Machine>(codetest::Sim_Options_Of(Place_Names()));
+                constant = v.Constant;
+                Lines = Assembled(*machine, op, signature, place, v);
+                if (!Loaded) {
+                    failures.push_back(Lines);
+                    break;
+                }
+            } else {
+                machine->reset();
+            }
+            const std::string failure = Run_Case(*machine, op, signature, place, v);
+            if (!failure.empty()) failures.push_back(failure + "\n" + Lines);
+        }
+        return failures;
+    }
+
+    std::string Lines;   // the member's lines last assembled, or the assembler's complaint
+    bool Loaded = false;
+    TGeneratorOperands Operands;
+
+    // The member's lines with the routines they call, loaded into the machine.
+    std::string Assembled(sim24::Machine& m, const TOperation& op, std::string_view signature, TPlace place,
+                          const TValues& v)
     {
         const char lk = signature[0], rk = signature[1], dk = signature[2];
-        TGeneratorOperands ops;
+        TGeneratorOperands& ops = Operands;
         ops.Texts = {Text_At(lk, place, 0, v), Text_At(rk, place, 1, v), dk == 'A' ? "" : Text_At(dk, place, 2, v)};
         ops.Bits = {lk == 'T' ? 5 : 0, rk == 'T' ? 6 : 0, dk == 'T' ? 3 : 0};
         LibraryRequests = TLibraryRequests{};
@@ -102,12 +135,23 @@ protected:
         std::string text = "    .text\n__reset:\n    mov.w #0x0a00,w15\n" + codetest::Join(lines) + "done:\n1:  bra 1b\n";
         for (const std::string& line : HeaderLines) text += line + "\n";
         HeaderLines.clear();
-        sim24::Machine m(codetest::Sim_Options_Of(Place_Names()));
+        Loaded = false;
         try {
             m.load_text(text, "member.s");
         } catch (const sim24::AsmError& e) {
             return member + ": " + e.what() + "\n" + codetest::Join(lines);
         }
+        Loaded = true;
+        return member + "\n" + codetest::Join(lines);
+    }
+
+    // One run of the loaded member with the values in their places.
+    std::string Run_Case(sim24::Machine& m, const TOperation& op, std::string_view signature, TPlace place,
+                         const TValues& v)
+    {
+        const char lk = signature[0], rk = signature[1], dk = signature[2];
+        const TGeneratorOperands& ops = Operands;
+        m.set_w(15, 0x0a00);
         // The operands in their places.
         const auto put = [&](char kind, const std::string& where, int slot, uint16_t bit) {
             uint32_t value = kind == 'B' ? v.Byte : kind == 'W' ? v.Word : kind == 'D' ? v.Dword
@@ -128,7 +172,7 @@ protected:
         if (rk != 'C') put(rk, ops.Texts[1], 1, 6);
         if (dk == 'F' && place == plIndirect) m.set_w(12, 0x0940);
         m.run(400000);
-        if (m.result().reason != sim24::Stop::EndLoop) return member + ": " + m.result().report();
+        if (m.result().reason != sim24::Stop::EndLoop) return m.result().report();
 
         // F / 0 and F * 0 into a float are folded to 0 (the sign of the
         // product and the infinity of the quotient are not kept).
@@ -155,8 +199,8 @@ protected:
         default: expected = fc::Fixuns_Ref(result) & 1u; got = (whole >> 3) & 1u; break;
         }
         if (expected == got) return {};
-        return member + " at place " + std::to_string(place) + ": got " + std::to_string(got) + ", expected " +
-               std::to_string(expected) + "\n" + codetest::Join(lines);
+        return "place " + std::to_string(place) + ": got " + std::to_string(got) + ", expected " +
+               std::to_string(expected);
     }
 
     void Check_Unit(const TOperation& op, const std::vector<TValues>& values)
@@ -170,19 +214,21 @@ protected:
                     (!floatOperand && !op.IntegerOnlyAsSingles))
                     continue;
                 for (const TPlace place : {plFar, plRegister, plIndirect}) {
-                    for (const TValues& v : values) {
-                        const std::string failure = Check(op, signature, place, v);
-                        EXPECT_TRUE(failure.empty()) << failure;
-                    }
+                    for (const std::string& failure : Check(op, signature, place, values)) ADD_FAILURE() << failure;
                 }
             }
         }
     }
 };
 
+// Bytes, words and dwords at their edges (and as signed, at their minima),
+// floats with infinities and a NaN, a constant divisor 0 and a subnormal.
 const std::vector<TValues> Grid = {
     {200, 40000, 3000000000u, 1, 2.5f, "1.5"},
     {3, 7, 5, 0, -7.25f, "0"},
+    {255, 65535, 16777217, 0, -std::numeric_limits<float>::infinity(), "0"},
+    {128, 32768, 2147483648u, 1, std::numeric_limits<float>::infinity(), "-2.5"},
+    {127, 32767, 4294967295u, 1, std::numeric_limits<float>::quiet_NaN(), "1E-40"},
 };
 
 TEST_F(FloatPlaces, Division) { Check_Unit({"Float_divide", false, fc::Div_Ref}, Grid); }
@@ -190,7 +236,10 @@ TEST_F(FloatPlaces, Remainder) { Check_Unit({"Float_modulus", false, Rem}, Grid)
 TEST_F(FloatPlaces, SignedDivision) { Check_Unit({"Signed_float_divide", true, fc::Div_Ref}, Grid); }
 TEST_F(FloatPlaces, SignedRemainder) { Check_Unit({"Signed_float_modulus", true, Rem}, Grid); }
 TEST_F(FloatPlaces, Addition) { Check_Unit({"Float_addition", false, fc::Add_Ref, false}, Grid); }
+TEST_F(FloatPlaces, SignedAddition) { Check_Unit({"Signed_float_addition", true, fc::Add_Ref, false}, Grid); }
+TEST_F(FloatPlaces, Subtraction) { Check_Unit({"Float_subtraction", false, fc::Sub_Ref, false}, Grid); }
 TEST_F(FloatPlaces, SignedSubtraction) { Check_Unit({"Signed_float_subtraction", true, fc::Sub_Ref, false}, Grid); }
 TEST_F(FloatPlaces, Multiplication) { Check_Unit({"Float_multiply", false, fc::Mul_Ref, false}, Grid); }
+TEST_F(FloatPlaces, SignedMultiplication) { Check_Unit({"Signed_float_multiply", true, fc::Mul_Ref, false}, Grid); }
 
 }  // namespace
