@@ -127,23 +127,6 @@ namespace {
 // Every operand kind beside a float, into every variable kind, for each
 // operator: the host converts both operands to singles, computes, and
 // converts the result as the stores do (truncated; a bit takes bit 0).
-struct TFloatOperator {
-    std::string Text;
-    float (*Host)(float, float);
-};
-
-const std::vector<TFloatOperator>& Float_Operators()
-{
-    static const std::vector<TFloatOperator> operators = {
-        {"+", [](float l, float r) { return l + r; }},
-        {"-", [](float l, float r) { return l - r; }},
-        {"*", [](float l, float r) { return l * r; }},
-        {"/", [](float l, float r) { return l / r; }},
-        {"//", [](float l, float r) { return std::remainder(l, r); }},
-    };
-    return operators;
-}
-
 TEST_F(FloatArithmetic, EveryOperandKindIntoEveryDestination)
 {
     struct TKind {
@@ -154,7 +137,7 @@ TEST_F(FloatArithmetic, EveryOperandKindIntoEveryDestination)
     const std::vector<TKind> operands = {{'B', "B", 200.0f}, {'T', "T", 1.0f},    {'W', "W", 40000.0f},
                                          {'D', "D", 3000000.0f}, {'C', "1.5", 1.5f}, {'F', "F1", 2.5f}};
     const std::string destinations = "FDWBT";
-    for (const TFloatOperator& op : Float_Operators()) {
+    for (const floattest::TFloatOperator& op : floattest::Float_Operators()) {
         std::vector<std::string> body = {"B = 200", "T = 1", "W = 40000", "D = 3000000", "F1 = 2.5", "F2 = 0.75"};
         struct TCheck {
             std::string Name;

@@ -273,7 +273,6 @@ TEST_F(FloatDivisionRun, SignedOperandsAgainstTheHost)
 TEST_F(FloatDivisionRun, SpecialOperands)
 {
     const std::vector<std::string> texts = {"0", "", "1", "-1", "16777217", "1E-40", "3.4028235E38"};
-    const std::vector<std::string> ops = {"+", "-", "*", "/", "//"};
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 16777216.0f, 1E-40f, 3.4028235E38f,
                                        inf, -inf, std::numeric_limits<float>::quiet_NaN()};
@@ -283,13 +282,13 @@ TEST_F(FloatDivisionRun, SpecialOperands)
     // -0, the infinities and the NaN are made at run time.
     body.insert(body.end(), {"G = V[6]", "H = G * G", "V[7] = H", "H = 0 - H", "V[8] = H", "H = V[7] + V[8]",
                              "V[9] = H", "G = V[0]", "H = V[3]", "H = G * H", "V[1] = H"});
-    for (std::size_t op = 0; op < ops.size(); ++op) {
+    for (const auto& [op, host] : floattest::Float_Operators()) {
         std::vector<std::string> program = body;
         program.push_back("Dim R[100] As Float");
         for (std::size_t i = 0; i < values.size(); ++i)
             for (std::size_t j = 0; j < values.size(); ++j)
                 program.insert(program.end(), {"F1 = V[" + std::to_string(i) + "]", "F2 = V[" + std::to_string(j) + "]",
-                                               "F = F1 " + ops[op] + " F2",
+                                               "F = F1 " + op + " F2",
                                                "R[" + std::to_string(i * values.size() + j) + "] = F"});
         const TBasicResult r = Run_Basic(Program(program), 8'000'000);
         ASSERT_TRUE(r.Ran()) << r.Report();
@@ -297,14 +296,14 @@ TEST_F(FloatDivisionRun, SpecialOperands)
         for (std::size_t i = 0; i < values.size(); ++i)
             for (std::size_t j = 0; j < values.size(); ++j) {
                 const float l = values[i], rv = values[j];
-                const float host = op == 0 ? l + rv : op == 1 ? l - rv : op == 2 ? l * rv : op == 3 ? l / rv : std::remainder(l, rv);
+                const float expected = host(l, rv);
                 const auto at = static_cast<uint16_t>(base + 4 * (i * values.size() + j));
                 const uint32_t got = r.Machine->read16(at) | static_cast<uint32_t>(r.Machine->read16(static_cast<uint16_t>(at + 2))) << 16;
-                const std::string what = std::to_string(l) + " " + ops[op] + " " + std::to_string(rv);
-                if (std::isnan(host))
+                const std::string what = std::to_string(l) + " " + op + " " + std::to_string(rv);
+                if (std::isnan(expected))
                     EXPECT_TRUE(std::isnan(std::bit_cast<float>(got))) << what;
                 else
-                    EXPECT_EQ(got, std::bit_cast<uint32_t>(host)) << what;
+                    EXPECT_EQ(got, std::bit_cast<uint32_t>(expected)) << what;
             }
     }
 }
@@ -333,14 +332,7 @@ TEST_F(FloatIntegerGrid, EdgeValuesOfEachKind)
         {"SBV", "-128", -128},  {"SBV", "-1", -1},      {"SWV", "-32768", -32768}, {"SDV", "-2147483648", -2147483648.0},
         {"SDV", "2147483647", 2147483647.0},
     };
-    const std::vector<std::pair<std::string, float (*)(float, float)>> ops = {
-        {"+", [](float l, float r) { return l + r; }},
-        {"-", [](float l, float r) { return l - r; }},
-        {"*", [](float l, float r) { return l * r; }},
-        {"/", [](float l, float r) { return l / r; }},
-        {"//", [](float l, float r) { return std::remainder(l, r); }},
-    };
-    for (const auto& [op, host] : ops) {
+    for (const auto& [op, host] : floattest::Float_Operators()) {
         std::vector<std::string> body = {"Dim SBV As SByte", "Dim SWV As SWord", "Dim SDV As SDword",
                                          "Dim R[40] As Float", "F2 = -2.75"};
         for (std::size_t i = 0; i < values.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,24 @@ protected:
         return o;
     }
 };
+
+// The five operators and the host's single-precision results.
+struct TFloatOperator {
+    std::string Text;
+    float (*Host)(float, float);
+};
+
+inline const std::vector<TFloatOperator>& Float_Operators()
+{
+    static const std::vector<TFloatOperator> operators = {
+        {"+", [](float l, float r) { return l + r; }},
+        {"-", [](float l, float r) { return l - r; }},
+        {"*", [](float l, float r) { return l * r; }},
+        {"/", [](float l, float r) { return l / r; }},
+        {"//", [](float l, float r) { return std::remainder(l, r); }},
+    };
+    return operators;
+}
 
 // The unit of that name has `count` members, and none for the signatures
 // of `absent`.
