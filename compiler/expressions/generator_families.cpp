@@ -8,6 +8,7 @@
 #include "compiler/compare/string_compare.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/float_arithmetic.h"
+#include "compiler/operations/float_integer_operations.h"
 #include "compiler/operations/integer_addition.h"
 #include "compiler/operations/integer_and.h"
 #include "compiler/operations/integer_dig.h"
@@ -63,6 +64,22 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Float_addition_Family,
         &Float_subtraction_Family,
         &Float_multiply_Family,
+        &Float_divide_Family,
+        &Float_modulus_Family,
+        &Signed_float_addition_Family,
+        &Signed_float_subtraction_Family,
+        &Signed_float_multiply_Family,
+        &Signed_float_divide_Family,
+        &Signed_float_modulus_Family,
+        &Float_and_Family,
+        &Float_or_Family,
+        &Float_xor_Family,
+        &Float_dig_Family,
+        &Float_reverse_Family,
+        &Float_shiftleft_Family,
+        &Float_shiftright_Family,
+        &Signed_float_shiftleft_Family,
+        &Signed_float_shiftright_Family,
     };
     return families;
 }

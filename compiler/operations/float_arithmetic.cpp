@@ -1,10 +1,17 @@
 #include "compiler/operations/float_arithmetic.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double Sum(double l, double r) { return l + r; }
 constexpr double Difference(double l, double r) { return l - r; }
 constexpr double Product(double l, double r) { return l * r; }
+// A divisor 0 is taken as 1, so the dividend itself is loaded.
+constexpr double Quotient(double l, double r) { return l / (r == 0 ? 1.0 : r); }
+// The IEEE remainder, as "___modsf3" gives it: the quotient rounded to the
+// nearest integer, halfway cases to the even one.
+double Remainder(double l, double r) { return std::remainder(l, r == 0 ? 1.0 : r); }
 
 // The integer-only signatures and the integer member that computes each.
 constexpr std::string_view AdditionIntegers = "BBF BTF BWF BDF TTF TWF TDF WWF WDF DBF DTF DWF DDF";
@@ -19,7 +26,7 @@ constexpr std::string_view MirrorTwins =
     "BFA CFA TFA WFA DFA BCF BTF CTF BWF CWF TWF CDF BFB BFT BFW BFD CFB CFT CFW CFD WFB WFT WFW WFD DFB DFT "
     "DFW DFD BFF CFF WFF TFF DFF TFB TFT TFW TFD";
 
-constexpr auto AdditionMembers = Float_Rows({
+constexpr TFloatRule AdditionRules[] = {
     {"BFA TFA WFA DFA FFA BFB BFT BFW BFD BFF WFB WFT WFW WFD WFF DFB DFT DFW DFD DFF TFB TFT TFW TFD TFF"},
     {"FFB FFW FFT FFD FFF", fsExchanged},
     {"BCF", fsRightFirst, fzRightNeutral},
@@ -28,9 +35,9 @@ constexpr auto AdditionMembers = Float_Rows({
     {"CCF", fsFold},
     {AdditionIntegers, fsInteger, fzNone, AdditionIntegerTargets},
     {Mirrors, fsForward, fzNone, MirrorTwins},
-});
+};
 
-constexpr auto SubtractionMembers = Float_Rows({
+constexpr TFloatRule SubtractionRules[] = {
     {"BFA CFA TFA WFA DFA FBA FTA FWA FDA FFA BFB BFT BFW BFD BFF CBF CTF CWF CDF CFB CFT CFW CFD CFF WFB WFT "
      "WFW WFD WFF DFB DFT DFW DFD DFF FBB FBT FBW FBD FWB FWT FWW FWD FDB FDT FDW FDD FBF FWF FTF FDF TFB TFT "
      "TFW TFD TFF FTB FTT FTW FTD"},
@@ -41,9 +48,9 @@ constexpr auto SubtractionMembers = Float_Rows({
     {"CCF", fsFold},
     {"BBF BTF BWF BDF TBF TTF TWF TDF WBF WTF WWF WDF DBF DTF DWF DDF", fsInteger, fzNone,
      "BBW BTW BWD BDD TBB TTB TWW TDB WBW WTW WWW WDW DBD DTD DWD DDD"},
-});
+};
 
-constexpr auto MultiplyMembers = Float_Rows({
+constexpr TFloatRule MultiplyRules[] = {
     {"CFA TFA WFA DFA BCF BFB BFT BFW BFD BFF CFB CFT CFW CFD WFB WFT WFW WFD WFF DFB DFT DFW DFD DFF TFB TFT "
      "TFW TFD TFF"},
     {"BFA", fsLeftFirst},
@@ -53,7 +60,46 @@ constexpr auto MultiplyMembers = Float_Rows({
     {"CCF", fsFold},
     {AdditionIntegers, fsInteger, fzNone, MultiplyIntegerTargets},
     {Mirrors, fsForward, fzNone, MirrorTwins},
-});
+};
+
+// Division and remainder: every member the template (the integer-only
+// signatures too), but for these.
+constexpr TFloatRule DivideRules[] = {
+    {Float_Signature_Order},
+    {"FFA FFB FFT FFW FFD FFF FCA FCB FCT FCW FCD", fsFar},
+    {"FCF", fsFar, fzRightClears},
+    {"DFB DFT DFW DFD DCF", fsLeftFirst},
+    {"CCF", fsFold},
+};
+
+constexpr TFloatRule ModulusRules[] = {
+    {Float_Signature_Order},
+    {"FCA FFA FCB FCT FCW FCD FCF FFB FFW FFT FFD FFF", fsFar},
+    {"DFB DFT DFW DFD", fsLeftFirst},
+    {"CCF", fsFold},
+};
+
+// What the signed units do otherwise than their twins.
+constexpr TFloatRule SignedSubtractionDeviations[] = {
+    {"BCF DCF", fsRightFirst, fzRightNeutral},
+    {"FFA", fsFar},
+};
+constexpr TFloatRule SignedMultiplyDeviations[] = {{"BFA"}};
+constexpr TFloatRule SignedDivideDeviations[] = {{"DCF"}};
+
+constexpr auto AdditionMembers = Float_Unit_Rows<91>("", AdditionRules);
+constexpr auto SubtractionMembers = Float_Unit_Rows<91>("", SubtractionRules);
+constexpr auto MultiplyMembers = Float_Unit_Rows<91>("", MultiplyRules);
+constexpr auto DivideMembers = Float_Unit_Rows<91>("", DivideRules);
+constexpr auto ModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
+
+constexpr auto SignedAdditionMembers = Float_Unit_Rows<88>("TCF TTF FFF", AdditionRules);
+constexpr auto SignedSubtractionMembers =
+    Float_Unit_Rows<85>("CFF TCF TTF FFF TFT TFF", SubtractionRules, SignedSubtractionDeviations);
+constexpr auto SignedMultiplyMembers = Float_Unit_Rows<88>("TCF TTF FFF", MultiplyRules, SignedMultiplyDeviations);
+constexpr auto SignedDivideMembers =
+    Float_Unit_Rows<85>("CFF TCF TTF FFF TFT TFF", DivideRules, SignedDivideDeviations);
+constexpr auto SignedModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
 
 }  // namespace
 
@@ -63,3 +109,18 @@ DEFINE_FLOAT_UNIT(Float_subtraction, SubtractionMembers, 91, "___subsf3", &TLibr
                   &Difference, true, "Integer_subtraction")
 DEFINE_FLOAT_UNIT(Float_multiply, MultiplyMembers, 91, "___mulsf3", &TLibraryRequests::mulsf3, frPrefix, &Product,
                   false, "Integer_multiply")
+DEFINE_FLOAT_UNIT(Float_divide, DivideMembers, 91, "___divsf3", &TLibraryRequests::divsf3, frPrefix, &Quotient,
+                  true, "")
+DEFINE_FLOAT_UNIT(Float_modulus, ModulusMembers, 90, "___modsf3", &TLibraryRequests::fmodrem, frPrefix, &Remainder,
+                  true, "", false, "_FP_FLAGS")
+
+DEFINE_FLOAT_UNIT(Signed_float_addition, SignedAdditionMembers, 88, "___addsf3", &TLibraryRequests::addsf3,
+                  frWholeText, &Sum, true, "Signed_integer_addition", true)
+DEFINE_FLOAT_UNIT(Signed_float_subtraction, SignedSubtractionMembers, 85, "___subsf3", &TLibraryRequests::subsf3,
+                  frWholeText, &Difference, true, "Signed_integer_subtraction", true)
+DEFINE_FLOAT_UNIT(Signed_float_multiply, SignedMultiplyMembers, 88, "___mulsf3", &TLibraryRequests::mulsf3,
+                  frPrefix, &Product, false, "Signed_integer_multiply", true)
+DEFINE_FLOAT_UNIT(Signed_float_divide, SignedDivideMembers, 85, "___divsf3", &TLibraryRequests::divsf3, frPrefix,
+                  &Quotient, true, "", true)
+DEFINE_FLOAT_UNIT(Signed_float_modulus, SignedModulusMembers, 90, "___modsf3", &TLibraryRequests::fmodrem,
+                  frPrefix, &Remainder, true, "", true, "_FP_FLAGS")

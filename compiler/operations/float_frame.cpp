@@ -6,9 +6,14 @@
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/push_pop.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/float_eval.h"
+#include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/reports.h"
 
 double Float_Whole_Text_Value(const std::string& text)
 {
@@ -32,14 +37,24 @@ struct TFloatOperand {
     uint8_t Bit;
 };
 
+// An integer operand that a signed unit converts as signed: as the signed
+// integer units read it, a variable by the sign it is declared with (an
+// unsigned Byte keeps its 200), a working register or a pointer as signed.
+// The unsigned units' converters choose by the variable themselves.
+bool Converted_As_Signed(const TFloatUnit& unit, const std::string& text)
+{
+    return unit.Signed && (Is_Register(text) || Is_Indirect(text) || Is_Signed_Var(text));
+}
+
 // The loader of an operand's kind into a register pair (or a float variable).
 void Load_Operand(const TFloatUnit& unit, const TFloatOperand& operand, const std::string& reg)
 {
     const std::string& text = operand.Text;
+    const bool signedLoad = Converted_As_Signed(unit, text);
     switch (operand.Kind) {
-    case 'B': unit.Signed ? Convert_Signed_Byte_To_Float(text, reg) : Convert_Byte_To_Float(text, reg); break;
-    case 'W': unit.Signed ? Convert_Signed_Word_To_Float(text, reg) : Convert_Word_To_Float(text, reg); break;
-    case 'D': unit.Signed ? Convert_Signed_Dword_To_Float(text, reg) : Convert_Dword_To_Float(text, reg); break;
+    case 'B': signedLoad ? Convert_Signed_Byte_To_Float(text, reg) : Convert_Byte_To_Float(text, reg); break;
+    case 'W': signedLoad ? Convert_Signed_Word_To_Float(text, reg) : Convert_Word_To_Float(text, reg); break;
+    case 'D': signedLoad ? Convert_Signed_Dword_To_Float(text, reg) : Convert_Dword_To_Float(text, reg); break;
     case 'T': Convert_Bit_To_Float(text, operand.Bit, reg); break;
     case 'C': Load_Float_Constant(text, reg); break;
     default: Move_Float_To_Float(text, reg); break;
@@ -90,6 +105,12 @@ void Fold_Constants(const TFloatUnit& unit, const TFloatOperand& left, const TFl
         Load_Dword_Value_High_First(result < 0 ? "4286578688" : "2139095040", destination.Text);
         return;
     }
+    // No number (an infinity less itself, a remainder of an infinity): the
+    // routines' NaN.
+    if (std::isnan(result)) {
+        Load_Dword_Value_High_First("2147483647", destination.Text);
+        return;
+    }
     Load_Float_Constant_High_First(Format_Float_Value(result), destination.Text);
 }
 
@@ -133,6 +154,12 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     }
     case fsFold: Fold_Constants(unit, left, right, destination); return true;
     case fsInteger: Integer_Into_Float(unit, row->Target, operands, destination); return true;
+    case fsError:
+        if (unit.MessageText.empty())
+            Report_Error_Pass3(row->Message);
+        else
+            Report_Error_Pass3_Text(row->Message, std::string(unit.MessageText));
+        return true;
     default: break;
     }
 
@@ -155,9 +182,16 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
             return true;
         }
         break;
+    case fzRightClears:
+        if (Read_Constant(unit, right.Text) == 0) {
+            Load_Float_Constant("0", destination.Text);
+            return true;
+        }
+        break;
     case fzNone: break;
     }
 
+    if (!unit.SystemVariable.empty()) Declare_System_Var(std::string(unit.SystemVariable));
     LibraryRequests.*unit.Request = 1;
     TFloatShape shape = row->Shape;
     if (shape == fsFar)
@@ -169,14 +203,20 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     bool w0First = shape == fsLeftFirst;
     // The unsigned dword conversion uses W2:W3 for a value of 2^31 or more,
     // so an unsigned dword goes into WREG0 before the other operand is
-    // loaded into WREG2.
-    if (!unit.Signed && intoW0.Kind == 'D') w0First = true;
+    // loaded into WREG2; when that operand is converted through W0:W1 too,
+    // it goes first and waits on the stack while the dword is converted.
+    const bool unsignedDword = intoW0.Kind == 'D' && !Converted_As_Signed(unit, intoW0.Text);
+    const bool convertedThroughW0 = std::string_view("BTWD").find(intoW2.Kind) != std::string_view::npos;
+    if (unsignedDword && !convertedThroughW0) w0First = true;
     if (w0First) {
         Load_Operand(unit, intoW0, WReg0);
         Load_Operand(unit, intoW2, WReg2);
     } else {
         Load_Operand(unit, intoW2, WReg2);
+        const bool kept = unsignedDword && convertedThroughW0;
+        if (kept) Emit_Push_Float(WReg2);
         Load_Operand(unit, intoW0, WReg0);
+        if (kept) Emit_Pop_Float(WReg2);
     }
     Emit_Call(std::string(unit.Routine));
     Store_Result(unit, WReg0, destination);

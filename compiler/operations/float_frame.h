@@ -36,6 +36,7 @@ enum TFloatShape : uint8_t {
     fsFold,         // two constants computed when compiling
     fsInteger,      // the integer unit's member into WREG0, then converted
     fsForward,      // the twin with left and right exchanged
+    fsError,        // the member's message reported in pass 3, no code
 };
 
 enum TFloatZero : uint8_t {
@@ -43,6 +44,7 @@ enum TFloatZero : uint8_t {
     fzRightNeutral,   // a right constant 0: the left operand alone into the destination
     fzLeftNeutral,    // a left constant 0: the right operand alone into the destination
     fzLeftClears,     // a left constant 0: the destination cleared
+    fzRightClears,    // a right constant 0: the constant 0 loaded into the destination
 };
 
 struct TFloatMember {
@@ -50,6 +52,7 @@ struct TFloatMember {
     TFloatShape Shape = fsRightFirst;
     TFloatZero Zero = fzNone;
     std::string_view Target{};   // fsInteger: the integer member's signature; fsForward: the twin
+    uint8_t Message = 0;         // fsError: the message number
 };
 
 enum TFloatReader : uint8_t {
@@ -70,6 +73,8 @@ struct TFloatUnit {
     bool SingleOperands;                 // the fold rounds each constant to a single first
     std::string_view IntegerUnit;        // "Integer_addition"
     bool Signed = false;                 // the signed column of the loaders and stores
+    std::string_view SystemVariable{};   // declared before the routine is requested ("_FP_FLAGS")
+    std::string_view MessageText{};      // the text of the fsError rows' message, if any
 };
 
 // Readers of a constant's text.
@@ -120,6 +125,9 @@ constexpr int First_Bad_Float_Row(std::span<const TFloatMember> members, std::si
             break;
         case fsFold:
             if (s != "CCF") return static_cast<int>(i);
+            break;
+        case fsError:
+            if (row.Message == 0 || !t.empty()) return static_cast<int>(i);
             break;
         default:
             if (!t.empty()) return static_cast<int>(i);
@@ -213,6 +221,70 @@ constexpr std::array<TFloatMember, 91> Float_Rows(std::initializer_list<TFloatRu
             rows[at] = TFloatMember{Float_Signature_Order.substr(at * 4, 3), rule.Shape, rule.Zero,
                                     rule.Targets.empty() ? std::string_view{} : rule.Targets.substr(i, 3)};
         }
+    }
+    return rows;
+}
+
+// ---- Units from a twin's rules -------------------------------------------------------
+
+// The rows of a unit whose members are the 91 signatures less the `absent`
+// ones (blank-separated), in the listing order: the rules, then the
+// deviations, each later rule replacing what an earlier one gave a
+// signature. A signature no rule names keeps an empty signature, which the
+// unit's check reports. So a signed unit is its twin's rules, its own
+// deviations and the signatures it lacks.
+constexpr bool Float_Signature_Listed(std::string_view list, std::string_view signature)
+{
+    for (std::size_t i = 0; i + 3 <= list.size(); i += 4)
+        if (list.substr(i, 3) == signature) return true;
+    return false;
+}
+
+template <std::size_t N>
+constexpr std::array<TFloatMember, N> Float_Unit_Rows(std::string_view absent, std::span<const TFloatRule> rules,
+                                                      std::span<const TFloatRule> deviations = {})
+{
+    std::array<TFloatMember, 91> all{};
+    for (const std::span<const TFloatRule> list : {rules, deviations})
+        for (const TFloatRule& rule : list) {
+            const std::array<TFloatMember, 91> named = Float_Rows({rule});
+            for (std::size_t at = 0; at < 91; ++at)
+                if (!named[at].Signature.empty()) all[at] = named[at];
+        }
+    std::array<TFloatMember, N> rows{};
+    std::size_t k = 0;
+    for (std::size_t at = 0; at < 91; ++at) {
+        if (Float_Signature_Listed(absent, Float_Signature_Order.substr(at * 4, 3))) continue;
+        if (k == N) return {};   // more members than the unit has: every row empty, the check fails
+        rows[k++] = all[at];
+    }
+    return rows;
+}
+
+// ---- Integer operations into a float -------------------------------------------------
+
+// The 25 signatures of the integer operations into a float, in their order.
+inline constexpr std::string_view Integer_Float_Signature_Order =
+    "BBF BCF BTF BWF BDF CBF CCF CTF CWF CDF TBF TCF TTF TWF TDF WBF WCF WTF WWF WDF DBF DCF DTF DWF DDF";
+
+// A unit's column of the member table, one entry per signature of the order
+// above: the integer member's signature (its result converted), a float
+// signature (the mirror twin forwarded to), "eNN" (message NN, no code) or
+// "---" (no member).
+template <std::size_t N>
+constexpr std::array<TFloatMember, N> Integer_Float_Rows(std::string_view column)
+{
+    std::array<TFloatMember, N> rows{};
+    std::size_t k = 0;
+    for (std::size_t i = 0; i + 3 <= column.size() && i + 3 <= Integer_Float_Signature_Order.size(); i += 4) {
+        const std::string_view entry = column.substr(i, 3), signature = Integer_Float_Signature_Order.substr(i, 3);
+        if (entry == "---") continue;
+        if (k == N) return {};
+        if (entry[0] == 'e')
+            rows[k++] = TFloatMember{signature, fsError, fzNone, {},
+                                     static_cast<uint8_t>((entry[1] - '0') * 10 + (entry[2] - '0'))};
+        else
+            rows[k++] = TFloatMember{signature, entry[2] == 'F' ? fsForward : fsInteger, fzNone, entry};
     }
     return rows;
 }

@@ -255,10 +255,9 @@ TEST_F(AssignmentProgram, Errors)
     const TBasicResult extra = Run_Basic(Program({"W = (WW + 1))"}));
     ASSERT_FALSE(extra.Messages.empty());
     EXPECT_EQ(extra.Messages[0], "Unbalanced Parenthasis");
-    // An operator whose generator unit is not built yet names its member.
+    // The float division is built: its member compiles without a message.
     const TBasicResult difference = Run_Basic(Program({"Dim FL As Float", "FL = FL / WW"}));
-    ASSERT_FALSE(difference.Messages.empty());
-    EXPECT_EQ(difference.Messages[0], "'Float_divide_FWF' is not available yet");
+    EXPECT_TRUE(difference.Messages.empty()) << difference.Report();
 }
 
 }  // namespace

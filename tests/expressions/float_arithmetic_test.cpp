@@ -9,37 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/expressions/basic_run.h"
+#include "tests/expressions/float_fixtures.h"
 
 namespace {
 
 using exprtest::TBasicResult;
 
-const std::vector<std::string> FloatVariables = {"Dim F As Float", "Dim F1 As Float", "Dim F2 As Float",
-                                                 "Dim G As Float", "Dim H As Float"};
-
-class FloatArithmetic : public exprtest::BasicRun {
-protected:
-    std::vector<std::string> Program(std::vector<std::string> body)
-    {
-        std::vector<std::string> lines = FloatVariables;
-        lines.insert(lines.end(), {"Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim T As Bit"});
-        lines.insert(lines.end(), body.begin(), body.end());
-        return lines;
-    }
-    // (A one-letter name is written with a leading "_".)
-    // The statement's pass-4 lines, blank-trimmed, in one text.
-    std::string Text(const std::vector<std::string>& body)
-    {
-        std::string text;
-        for (const std::string& line : Compile_Basic(Program(body))) {
-            const std::size_t start = line.find_first_not_of(' ');
-            if (start != std::string::npos) text += line.substr(start) + "\n";
-        }
-        return text;
-    }
-    static float Single(const TBasicResult& r, const std::string& name) { return std::bit_cast<float>(r.Dword(name)); }
-};
+class FloatArithmetic : public floattest::FloatProgram {};
 
 std::string Join(const std::vector<std::string>& lines)
 {
@@ -161,7 +137,7 @@ TEST_F(FloatArithmetic, EveryOperandKindIntoEveryDestination)
     const std::vector<TKind> operands = {{'B', "B", 200.0f}, {'T', "T", 1.0f},    {'W', "W", 40000.0f},
                                          {'D', "D", 3000000.0f}, {'C', "1.5", 1.5f}, {'F', "F1", 2.5f}};
     const std::string destinations = "FDWBT";
-    for (const char op : std::string("+-*")) {
+    for (const floattest::TFloatOperator& op : floattest::Float_Operators()) {
         std::vector<std::string> body = {"B = 200", "T = 1", "W = 40000", "D = 3000000", "F1 = 2.5", "F2 = 0.75"};
         struct TCheck {
             std::string Name;
@@ -175,14 +151,14 @@ TEST_F(FloatArithmetic, EveryOperandKindIntoEveryDestination)
                 if (l.Letter != 'F' && r.Letter != 'F') continue;
                 const std::string right = l.Letter == 'F' && r.Letter == 'F' ? "F2" : r.Text;
                 const float rv = l.Letter == 'F' && r.Letter == 'F' ? 0.75f : r.Value;
-                const float value = op == '+' ? l.Value + rv : op == '-' ? l.Value - rv : l.Value * rv;
+                const float value = op.Host(l.Value, rv);
                 for (const char d : destinations) {
                     if (d != 'F' && (value < 0 || value >= (d == 'B' ? 256.0f : d == 'W' ? 65536.0f : 4294967296.0f)))
                         continue;
                     const std::string name = std::string("R") + d + std::to_string(checks.size());
                     const std::string type = d == 'F' ? "Float" : d == 'D' ? "Dword" : d == 'W' ? "Word" : d == 'B' ? "Byte" : "Bit";
                     body.push_back("Dim " + name + " As " + type);
-                    const std::string statement = name + " = " + l.Text + " " + op + " " + right;
+                    const std::string statement = name + " = " + l.Text + " " + op.Text + " " + right;
                     body.push_back(statement);
                     checks.push_back({name, d, value, statement});
                 }

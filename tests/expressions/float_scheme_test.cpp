@@ -11,45 +11,13 @@
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/operations/float_frame.h"
-#include "tests/support/code_fixture.h"
+#include "tests/expressions/float_fixtures.h"
 
 namespace {
 
 using codetest::Lines_Of;
 
-const std::vector<codetest::TFixtureName>& Float_Names()
-{
-    static const std::vector<codetest::TFixtureName> names = [] {
-        std::vector<codetest::TFixtureName> list = codetest::Working_Register_Names();
-        list.insert(list.end(), {{"F", 0x800}, {"FHH", 0x802}, {"F1", 0x804}, {"F1HH", 0x806}, {"F2", 0x808},
-                                 {"F2HH", 0x80A}, {"NEARF", 0x1FFC}, {"NEARFHH", 0x1FFE}, {"FARF", 0x2000},
-                                 {"FARFHH", 0x2002}, {"B", 0x810}, {"T", 0x812}});
-        return list;
-    }();
-    return names;
-}
-
-class FloatScheme : public codetest::CodeTest {
-protected:
-    FloatScheme() : CodeTest(Float_Names()) {}
-    void SetUp() override
-    {
-        CodeTest::SetUp();
-        Reset_Generator_Registry();
-        LibraryRequests = TLibraryRequests{};
-    }
-    static std::vector<std::string> Member(const std::string& name, TGeneratorOperands operands)
-    {
-        return Lines_Of([&] { EXPECT_TRUE(Call_Generator(name, operands)) << name; });
-    }
-    static TGeneratorOperands Ops(std::string l, std::string r, std::string d = "", int lb = 0, int rb = 0, int db = 0)
-    {
-        TGeneratorOperands o;
-        o.Texts = {l, r, d};
-        o.Bits = {lb, rb, db};
-        return o;
-    }
-};
+class FloatScheme : public floattest::FloatRegistry {};
 
 TEST_F(FloatScheme, FarLeftOperandLoadedAfterTheRightOne)
 {

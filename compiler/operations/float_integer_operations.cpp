@@ -1,0 +1,34 @@
+#include "compiler/operations/float_integer_operations.h"
+
+// The fields of a unit that calls no routine of its own, its rows built
+// from its column of the member table.
+#define INTEGER_INTO_FLOAT(Unit, Count, IntegerUnit, Column, ...)                                       \
+    namespace Unit##_rows {                                                                             \
+    constexpr auto Members = Integer_Float_Rows<Count>(Column);                                         \
+    }                                                                                                   \
+    DEFINE_FLOAT_UNIT(Unit, Unit##_rows::Members, Count, "", nullptr, frPrefix, nullptr, false, IntegerUnit, \
+                      __VA_ARGS__)
+
+// The member table, a column per unit over the signatures
+//   BBF BCF BTF BWF BDF CBF CCF CTF CWF CDF TBF TCF TTF TWF TDF WBF WCF WTF WWF WDF DBF DCF DTF DWF DDF
+// each entry the integer member whose result is converted, the mirror twin
+// forwarded to, the message "eNN" or "---" for no member.
+INTEGER_INTO_FLOAT(Float_and, 21, "Integer_and",
+    "--- --- BTW BWW BDD --- --- CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+INTEGER_INTO_FLOAT(Float_or, 25, "Integer_or",
+    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+INTEGER_INTO_FLOAT(Float_xor, 25, "Integer_xor",
+    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+INTEGER_INTO_FLOAT(Float_dig, 25, "Integer_dig",
+    "BBW BCW BTW BWW e48 CBW CCD CTW CWW e48 TBW TCW TTW TWW e48 WBW WCW WTW WWW e48 e48 e48 e48 e48 e48", false)
+INTEGER_INTO_FLOAT(Float_reverse, 25, "Integer_reversebits",
+    "BBW BCW BTW BWW BDW CBW CCD CTW CWW CDD e09 e09 e09 e09 e09 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", false,
+    "", "REVERSE")
+INTEGER_INTO_FLOAT(Float_shiftleft, 25, "Integer_shiftleft",
+    "BBW BCW BTW BWW BDW CBW CCD CTW CWW CDD e55 e55 e55 e55 e55 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", false)
+INTEGER_INTO_FLOAT(Float_shiftright, 25, "Integer_shiftright",
+    "BBW BCW BTW BWW BDW CBW CCD CTW CWW CDD e56 e56 e56 e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", false)
+INTEGER_INTO_FLOAT(Signed_float_shiftleft, 22, "Signed_integer_shiftleft",
+    "BBW BCW BTW --- --- CBW CCD CTW CWW CDD e55 e55 --- e55 e55 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true)
+INTEGER_INTO_FLOAT(Signed_float_shiftright, 22, "Signed_integer_shiftright",
+    "BBW BCW BTW --- --- CBW CCD CTW CWW CDD e56 e56 --- e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true)
