@@ -57,6 +57,13 @@ const TFunctionRow FunctionRows[] = {
     {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokVARPTR, [](const TFunctionCall& c) { Compile_VarPtr_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokPSV_ADDRESSOF,
+     [](const TFunctionCall& c) { Compile_PSV_AddressOf_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokSIZEOF, [](const TFunctionCall& c) { Compile_SizeOf_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokDIV32, [](const TFunctionCall& c) { Compile_Div32_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETPIN, [](const TFunctionCall& c) { Compile_GetPin_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDIG, [](const TFunctionCall& c) { Compile_Dig_Function(0, c.DestinationType, c.Destination, c.Bit); }},
 };
 
 // A function whose generator is not built: its argument list in brackets,

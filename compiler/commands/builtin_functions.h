@@ -26,3 +26,15 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
 // expression compiler.
 void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
                              uint8_t destinationBit);
+
+// DIG(value, n): decimal digit n (0 = units) of an integer value.
+void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit);
+// GETPIN(pin): the level of the pin with a run-time pin number.
+void Compile_GetPin_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                             uint8_t destinationBit);
+// VARPTR (ADDRESSOF), PSV_ADDRESSOF, SIZEOF and the refused DIV32.
+void Compile_VarPtr_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_PSV_AddressOf_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_SizeOf_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_Div32_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
