@@ -170,8 +170,9 @@ uint32_t Size_Of(const TOperand& item)
     case tcByteArray:
     case tcWordArray:
     case tcDwordArray:
-    case tcFloatArray:
-    case tcString: return item.BitOrLength;
+    case tcFloatArray: return item.BitOrLength;
+    // The entry counts the terminator; the size is the declared length.
+    case tcString: return item.BitOrLength > 0 ? item.BitOrLength - 1 : 0;
     case tcByte:
     case tcBit: return 1;
     case tcWord: return 2;

@@ -26,7 +26,14 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     if (Count_Operands() > 1) {
         computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType
                                                                         : rules.ExpressionType;
-        Compile_Expression(computedType, rules.Register, 0);
+        if (computedType == tcDword && rules.Register == "WREG1") {
+            // A dword result is made in W0:W1 and moved up into W1:W2.
+            Compile_Expression(tcDword, "WREG0", 0);
+            Emit_Instruction("Mov.w W1,W2");
+            Emit_Instruction("Mov.w W0,W1");
+        } else {
+            Compile_Expression(computedType, rules.Register, 0);
+        }
         return LineHasError ? TValueRead::Failed : TValueRead::Computed;
     }
     if (item == "_CPROC_") {
