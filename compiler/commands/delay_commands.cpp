@@ -97,6 +97,13 @@ void Emit_Repeat_Wait(uint32_t k)
     Emit_Clrwdt_Or_Nop();
 }
 
+// Nothing stands before the end of the statement.
+bool Operand_Absent()
+{
+    const char c = Next_Char();
+    return c == 0 || c == ':' || c == '\'' || c == ';';
+}
+
 bool Refuse_Macro()
 {
     Peek_Item();
@@ -159,7 +166,7 @@ void Compile_DelayCs()
     const bool bracket = Skip_Open_Paren();
     if (Refuse_Macro()) return;
     Peek_Item();
-    if (ItemText.empty() && Count_Operands() <= 1) {
+    if (ItemText.empty() && Operand_Absent()) {
         Report_Error_Pass3(15);
         return;
     }
@@ -189,7 +196,7 @@ void Compile_Sleep()
     Emit_Statement_Marker();
     if (Refuse_Macro()) return;
     Peek_Item();
-    if (ItemText.empty() && Count_Operands() <= 1) {
+    if (ItemText.empty() && Operand_Absent()) {
         Emit_Sleep();
         return;
     }

@@ -77,9 +77,11 @@ void Call_Pin_Routine(const TPinCommand& c)
 // A whole port register: its direction and latch bits all at once.
 void Write_Port_Register(const TPinCommand& c, const TOperand& o)
 {
+    // The high-byte names (PORTxH, LATxH, TRISxH) are one byte.
+    const bool highByte = Tris_Name_Of(o.AsmText) != Tris_Word_Name_Of(o.AsmText);
     for (const TPinWrite& w : Ordered_Writes(c)) {
         const std::string reg = w.Register == TPinRegister::Tris ? Tris_Name_Of(o.AsmText) : Lat_Name_Of(o.AsmText);
-        if (o.TypeCode == tcByte)
+        if (o.TypeCode == tcByte || highByte)
             Load_Byte_Constant(w.Ones ? "255" : "0", reg);
         else if (o.TypeCode == tcDword && !w.Ones)
             Load_Dword_Constant("0", reg);
