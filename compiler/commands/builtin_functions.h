@@ -1,9 +1,11 @@
 // The functions of the language used as operands: compiles the function at
 // the scan position into a destination.
 //
-// The dispatcher's table holds a row for each function whose generator is
-// built; every other function is passed over with its argument list and
-// reported as not available yet (pass 3).
+// The dispatcher's table holds a row for each function that statements can
+// use as an operand; a row whose generator is not built yet passes over the
+// argument list and reports the function as not available yet (pass 3). A
+// keyword without a row (LOW, MID$, the fixed-point words, ...) is no
+// function to the dispatcher.
 #pragma once
 
 #include <cstdint>

@@ -51,29 +51,6 @@ bool Load_Dig_Value(bool& wide)
     return !LineHasError;
 }
 
-// True when reading the digit number can change W1 or W2: anything but a
-// constant or a variable in the near data space.
-bool Digit_Needs_Frame()
-{
-    Peek_Item();
-    if (Count_Operands() > 1 || ItemText.empty() || ItemText == "_CPROC_" || Is_Function_Word(ItemText)) return true;
-    const uint32_t start = Column;
-    Read_Dotted_Item();
-    const bool indexed = Next_Char() == '[';
-    Column = start;
-    Lookup_Operand(0, ItemText);
-    switch (CurrentOperand.TypeCode) {
-    case tcIntConst:
-    case tcFloatConst: return false;
-    case tcByte:
-    case tcWord:
-    case tcDword:
-    case tcBit:
-        return indexed || Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText)));
-    default: return true;
-    }
-}
-
 }  // namespace
 
 void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
@@ -102,7 +79,7 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
         LibraryRequests.dig__16 = 1;
     if (!Expect_Comma()) return;
     // The value stays in W1:W2 while the digit number is read.
-    const bool frame = Digit_Needs_Frame();
+    const bool frame = !Operand_Uses_Only_W0();
     if (frame) {
         Emit_Instruction("Push.w W1");
         if (wide) Emit_Instruction("Push.w W2");

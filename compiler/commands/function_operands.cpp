@@ -84,3 +84,27 @@ void Store_W0_Word(int32_t destinationType, const std::string& destination, uint
     default: break;
     }
 }
+
+bool Operand_Uses_Only_W0()
+{
+    const uint32_t start = Column;
+    Peek_Item();
+    if (Count_Operands() > 1 || ItemText.empty() || ItemText == "_CPROC_" || Is_Function_Word(ItemText)) {
+        Column = start;
+        return false;
+    }
+    Read_Dotted_Item();
+    const bool indexed = Next_Char() == '[';
+    Column = start;
+    Lookup_Operand(0, ItemText);
+    switch (CurrentOperand.TypeCode) {
+    case tcIntConst:
+    case tcFloatConst: return true;
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcBit:
+        return !indexed && !Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText)));
+    default: return false;
+    }
+}

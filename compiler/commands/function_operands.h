@@ -30,3 +30,10 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
 
 // The word in W0 into the destination by its type (bit: bit 0 of W0).
 void Store_W0_Word(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+
+// True when reading the operand at the scan position writes nothing but
+// W0: a constant, or a Byte, Word, Dword or Bit variable in the near data
+// space. Anything else (an expression, an element, a function, a procedure,
+// a conversion, a far variable) may use the other working registers. The
+// scan position is left unchanged.
+bool Operand_Uses_Only_W0();
