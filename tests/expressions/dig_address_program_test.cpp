@@ -152,3 +152,35 @@ TEST_F(DigAddressProgram, AddressFunctionRefusals)
 }
 
 }  // namespace
+
+namespace {
+
+// VARPTR of a quoted string gives the code address of its literal;
+// PSV_ADDRESSOF of a table the address through the PSV window, where the
+// table's first word is read.
+TEST_F(DigAddressProgram, CodeAddressesOfLiteralsAndTables)
+{
+    const TBasicResult r = Run_Basic({"Dim Tab As Code = 4660, 2, 3", "Dim PL As Dword", "Dim PT As Word",
+                                      "Dim First As Word", "PL = VarPtr \"AB\"", "PT = Psv_AddressOf(Tab)",
+                                      "First = Ptr16(PT)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("FIRST"), 4660u);
+    // The literal's address in code memory: its first bytes are "AB".
+    const uint32_t at = r.Dword("PL");
+    EXPECT_EQ(r.Machine->program_word(at) & 0xFFFFu, static_cast<uint32_t>('A' | ('B' << 8)));
+}
+
+// Every row of the dispatcher: a function whose generator comes later is
+// named, a keyword without a row is no function to it.
+TEST_F(DigAddressProgram, RowsNotBuiltYetAndKeywordsWithoutRows)
+{
+    for (const char* word : {"Sin", "ADin", "Eread", "HRsin2", "Touch_HotSpotTable"}) {
+        const TBasicResult r = Run_Basic({"Dim W As Word", std::string("High ") + word + "(1)"});
+        EXPECT_TRUE(r.Has_Message("is not available yet"))
+            << word << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+    const TBasicResult r = Run_Basic({"Dim W As Word", "W = GetPin(Mid$)"});
+    EXPECT_TRUE(r.Has_Message("Incorrect use of command MID$")) << (r.Messages.empty() ? "" : r.Messages[0]);
+}
+
+}  // namespace

@@ -450,3 +450,15 @@ TEST_F(NumericCommand, BitNumbersThatNeedMoreRegisters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NumericCommand, IncAndDecOfFloats)
+{
+    const TBasicResult r = Run_Basic({"Dim F As Float = 1.5", "Dim G As Float = -0.25", "Inc F", "Dec G"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("F"), 0x40200000u);   // 2.5
+    EXPECT_EQ(r.Dword("G"), 0xBFA00000u);   // -1.25
+}
+
+}  // namespace
