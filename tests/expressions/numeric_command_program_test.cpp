@@ -462,3 +462,22 @@ TEST_F(NumericCommand, IncAndDecOfFloats)
 }
 
 }  // namespace
+
+namespace {
+
+// With the stack at the top of RAM, CLEAR fills the RAM below it and keeps
+// the stack (the return address of the Gosub) as it is.
+TEST_F(NumericCommand, ClearAloneWithTheStackAtTheTop)
+{
+    const TBasicResult r =
+        Run_Basic({"Declare Stack_At_Top On", "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim Z As Word",
+                   "B = 5", "W = 500", "D = 500000", "GoSub Wipe", "Z = 3", "GoTo Done", "Wipe:", "Clear", "Return",
+                   "Done:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0);
+    EXPECT_EQ(r.Word("W"), 0);
+    EXPECT_EQ(r.Dword("D"), 0u);
+    EXPECT_EQ(r.Word("Z"), 3);
+}
+
+}  // namespace
