@@ -141,3 +141,17 @@ TEST_F(RotateProgram, LinesAndRefusals)
 }
 
 }  // namespace
+
+namespace {
+
+// An expression as the carry gives the carry its bit 0 only: the interrupt
+// priority bits and the other flags of SR are not written.
+TEST_F(RotateProgram, ExpressionCarryWritesOnlyTheCarry)
+{
+    const TBasicResult r = Run_Basic({"Dim B As Byte = 1", "Dim WX As Word = 65533", "Rol B, WX + 2"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 3u);
+    EXPECT_EQ(r.Machine->sr() & 0x00E0u, 0u);   // IPL still 0
+}
+
+}  // namespace
