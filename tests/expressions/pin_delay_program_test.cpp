@@ -266,6 +266,8 @@ TEST_F(DelayProgram, DelayLinesAndRefusals)
         {"24FJ64GA002", {"Declare Watchdog On", "DelayCs 5"}, {"    repeat #3", "    clrwdt"}},
         {"24FJ64GA002", {"Sleep"}, {"    pwrsav #0"}},
         {"24FJ64GA002", {"Sleep 10"}, {"    mov.w #10,w0", "    call __sleep__"}},
+        {"24FJ64GA002", {"#Disable Snooze", "Snooze 1S"}, {"    mov.b #5,w0", "    call __snooze__"}},
+        {"24FJ64GA002", {"Dim B As Byte", "DelayUs B"}, {"    call __delay__us_"}},
     };
     for (const auto& t : texts) {
         Device = t.Device;
