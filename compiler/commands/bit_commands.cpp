@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compiler/arrays/array_operands.h"
+#include "compiler/commands/function_operands.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/emit/line_writers.h"
@@ -86,14 +87,26 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
 
 // One word operand into a destination; a function or procedure call is
 // framed so that the value in W10:W11 survives it.
-bool Read_Bit_Word(const std::string& destination)
+// A float or double operand is converted by the float routines, which use
+// W10 and W11 too. An element's address in W12 is kept over an operand that
+// may use more than W0 (`element`).
+bool Read_Bit_Word(const std::string& destination, bool element)
 {
     Peek_Item();
-    const bool framed = ItemText == "_CPROC_" || (!ItemText.empty() && Is_Function_Word(ItemText));
+    bool framed = ItemText == "_CPROC_" || (!ItemText.empty() && Is_Function_Word(ItemText));
+    if (!framed && !ItemText.empty() && Count_Operands() <= 1) {
+        Lookup_Operand(0, ItemText);
+        framed = CurrentOperand.TypeCode == tcFloat || CurrentOperand.TypeCode == tcDouble ||
+                 CurrentOperand.TypeCode == tcFloatArray;
+    }
+    const bool keepW12 = element && !Operand_Uses_Only_W0();
+    const bool viaW0 = (framed || keepW12) && destination == "[W15++]";
+    if (keepW12) Emit_Instruction("Push.w W12");
     if (framed) Emit_Instruction("Push.d W10");
-    const bool read = Load_Operand(tcWord, framed && destination == "[W15++]" ? "WREG0" : destination, 0);
+    const bool read = Load_Operand(tcWord, viaW0 ? "WREG0" : destination, 0);
     if (framed) Emit_Instruction("Pop.d W10");
-    if (framed && destination == "[W15++]") Move_Word_To_Word("WREG0", destination);
+    if (keepW12) Emit_Instruction("Pop.w W12");
+    if (viaW0) Move_Word_To_Word("WREG0", destination);
     return read && !LineHasError;
 }
 
@@ -121,7 +134,7 @@ void Compile_Bit_Change(const TBitCommand& c)
 {
     TOperand v;
     bool element = false;
-    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0")) return;
+    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0", element)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
@@ -191,7 +204,7 @@ void Compile_LoadBit()
             return;
         }
     }
-    if (!Read_Bit_Word("[W15++]") || !Expect_Comma() || !Read_Bit_Word("WREG0")) return;
+    if (!Read_Bit_Word("[W15++]", element) || !Expect_Comma() || !Read_Bit_Word("WREG0", element)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");

@@ -20,7 +20,8 @@ struct TFunctionCall {
     uint8_t Bit;
 };
 
-// One function generator, by the keyword's token code.
+// One function generator, by the keyword's token code; nullptr for a
+// generator not built yet.
 struct TFunctionRow {
     int Token;
     void (*Compile)(const TFunctionCall& call);
@@ -57,6 +58,31 @@ const TFunctionRow FunctionRows[] = {
     {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokVARPTR, [](const TFunctionCall& c) { Compile_VarPtr_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokPSV_ADDRESSOF,
+     [](const TFunctionCall& c) { Compile_PSV_AddressOf_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokSIZEOF, [](const TFunctionCall& c) { Compile_SizeOf_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokDIV32, [](const TFunctionCall& c) { Compile_Div32_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETPIN, [](const TFunctionCall& c) { Compile_GetPin_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDIG, [](const TFunctionCall& c) { Compile_Dig_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    // The rows whose generators come later: "not available yet".
+    {tokRANDOM, nullptr}, {tokVAL, nullptr}, {tokABS, nullptr}, {tokFABS, nullptr}, {tokDABS, nullptr},
+    {tokNCD, nullptr}, {tokDCD, nullptr}, {tokISQR, nullptr}, {tokISIN, nullptr}, {tokICOS, nullptr},
+    {tokSIN, nullptr}, {tokCOS, nullptr}, {tokTAN, nullptr}, {tokATAN, nullptr}, {tokASIN, nullptr},
+    {tokACOS, nullptr}, {tokEXP, nullptr}, {tokSQR, nullptr}, {tokLOG, nullptr}, {tokLOG10, nullptr},
+    {tokFLOOR, nullptr}, {tokCEIL, nullptr}, {tokFNEAREST, nullptr}, {tokDSIN, nullptr}, {tokDCOS, nullptr},
+    {tokDTAN, nullptr}, {tokDATAN, nullptr}, {tokDASIN, nullptr}, {tokDACOS, nullptr}, {tokDEXP, nullptr},
+    {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
+    {tokDNEAREST, nullptr}, {tokFROUND, nullptr}, {tokDROUND, nullptr}, {tokPOW, nullptr}, {tokDPOW, nullptr},
+    {tokATAN2, nullptr}, {tokDATAN2, nullptr}, {tokMODF, nullptr}, {tokMODD, nullptr}, {tokCPTR8, nullptr},
+    {tokCPTR16, nullptr}, {tokCPTR32, nullptr}, {tokCPTR64, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
+    {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
+    {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
+    {tokOREAD, nullptr}, {tokEREAD, nullptr}, {tokADIN, nullptr}, {tokPULSIN, nullptr}, {tokPOT, nullptr},
+    {tokRCIN, nullptr}, {tokCOUNTER, nullptr}, {tokTOUCH_ACTIVE, nullptr}, {tokTOUCH_READ, nullptr},
+    {tokTOUCH_HOTSPOT, nullptr}, {tokTOUCH_HOTSPOTTABLE, nullptr}, {tokSHIN, nullptr}, {tokKEYBOARD_IN, nullptr},
+    {tokMOUSE_IN, nullptr}, {tokIRIN, nullptr}, {tokRC5IN, nullptr}, {tokSONYIN, nullptr},
 };
 
 // A function whose generator is not built: its argument list in brackets,
@@ -88,14 +114,12 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const TFunctionRow* found = nullptr;
     for (const TFunctionRow& row : FunctionRows)
         if (row.Token == token) found = &row;
-    const bool isFunction = found != nullptr || Is_Function_Word(keyword);
+    const bool isFunction = found != nullptr;
     Read_Word();
-    if (isFunction) {
-        if (found != nullptr)
-            found->Compile({signedDestination, destinationType, destination, bit});
-        else
-            Report_Unbuilt_Function(keyword);
-    }
+    if (found != nullptr && found->Compile != nullptr)
+        found->Compile({signedDestination, destinationType, destination, bit});
+    else if (found != nullptr)
+        Report_Unbuilt_Function(keyword);
     CurrentOperand.TypeCode = operandType;
     IndexOperand.TypeCode = indexType;
     SignedOperationFlag = signedFlag;

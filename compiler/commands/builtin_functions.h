@@ -1,9 +1,11 @@
 // The functions of the language used as operands: compiles the function at
 // the scan position into a destination.
 //
-// The dispatcher's table holds a row for each function whose generator is
-// built; every other function is passed over with its argument list and
-// reported as not available yet (pass 3).
+// The dispatcher's table holds a row for each function that statements can
+// use as an operand; a row whose generator is not built yet passes over the
+// argument list and reports the function as not available yet (pass 3). A
+// keyword without a row (LOW, MID$, the fixed-point words, ...) is no
+// function to the dispatcher.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +28,15 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
 // expression compiler.
 void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
                              uint8_t destinationBit);
+
+// DIG(value, n): decimal digit n (0 = units) of an integer value.
+void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit);
+// GETPIN(pin): the level of the pin with a run-time pin number.
+void Compile_GetPin_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                             uint8_t destinationBit);
+// VARPTR (ADDRESSOF), PSV_ADDRESSOF, SIZEOF and the refused DIV32.
+void Compile_VarPtr_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_PSV_AddressOf_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_SizeOf_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);
+void Compile_Div32_Function(int32_t destinationType, const std::string& destination, uint8_t destinationBit);

@@ -3,6 +3,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/function_operands.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -47,17 +48,6 @@ bool Read_GetBit_Value(bool& wide)
     return !LineHasError;
 }
 
-// W0 (word, any type but bit) into the destination.
-void Store_GetBit_Result(int32_t destinationType, const std::string& destination)
-{
-    switch (destinationType) {
-    case tcByte: Move_Word_To_Byte("WREG0", destination); break;
-    case tcWord: Move_Word_To_Word("WREG0", destination); break;
-    case tcDword: Move_Word_To_Dword("WREG0", destination); break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
@@ -92,8 +82,15 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
         }
     }
     if (!constant) {
-        const bool framed = bitItem == "_CPROC_" || (!bitItem.empty() && Is_Function_Word(bitItem));
-        if (framed && inExpression == 1) {
+        const bool call = bitItem == "_CPROC_" || (!bitItem.empty() && Is_Function_Word(bitItem));
+        bool framed = call;
+        if (!framed && !bitItem.empty() && Count_Operands() <= 1) {
+            // The float routines of a conversion use W10 and W11 too.
+            Lookup_Operand(0, bitItem);
+            framed = CurrentOperand.TypeCode == tcFloat || CurrentOperand.TypeCode == tcDouble ||
+                     CurrentOperand.TypeCode == tcFloatArray;
+        }
+        if (call && inExpression == 1) {
             Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
             return;
         }
@@ -104,10 +101,18 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
     }
     if (bracket && !Expect_Close_Paren(1)) return;
     if (!wide) {
-        if (constant && bit > 15)
+        if (constant && bit > 15) {
             Emit_Instruction("Clr.w W10");   // no such bit in a 16-bit value
-        else
-            Emit_Instruction(constant ? "Lsr.w W10,#" + std::to_string(bit) + ",W10" : "Lsr.w W10,W0,W10");
+        } else if (constant) {
+            Emit_Instruction("Lsr.w W10,#" + std::to_string(bit) + ",W10");
+        } else {
+            // The shift takes the low 4 bits of W0 only: a bit number from 16
+            // up reads 0.
+            Emit_Instruction("Sub.w W0,#15,[W15]");
+            Emit_Instruction("Bra LEU,$+4");
+            Emit_Instruction("Clr.w W10");
+            Emit_Instruction("Lsr.w W10,W0,W10");
+        }
         if (destinationType == tcBit) {
             Move_Bit_To_Bit("WREG10", 0, destination, destinationBit);
         } else {
@@ -130,6 +135,6 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
             Load_Word_Constant("0", "WREG0");
         }
     }
-    if (destinationType != tcBit) Store_GetBit_Result(destinationType, destination);
+    if (destinationType != tcBit) Store_W0_Word(destinationType, destination, destinationBit);
     CurrentOperand.TypeCode = savedType;
 }

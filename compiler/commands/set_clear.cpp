@@ -5,6 +5,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
+#include "compiler/commands/pin_numbers.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -31,8 +32,6 @@ struct TFillCommand {
 
 constexpr TFillCommand SetCommand{"Setm.w W0", "255", "65535", "-1", "1", "4294967295"};
 constexpr TFillCommand ClearCommand{"Clr.w W0", "0", "0", "0", "0", "0"};
-
-constexpr char PinPorts[] = "ABCDEFGHIJK";
 
 // `stores` stores of W0 from the address in W1 on.
 void Fill_From_W1(const TFillCommand& c, const std::string& start, uint32_t stores, const char* store)
@@ -65,22 +64,9 @@ void Fill_Ram(const TFillCommand& c)
 // An integer constant operand names a pin: its bit of the port's latch.
 void Fill_Pin(const TFillCommand& c, const std::string& item)
 {
-    const int64_t pin = Constant_Text_Value(item, true);
-    if (pin < 0 || pin >= 16 * static_cast<int64_t>(sizeof PinPorts - 1)) {
-        Report_Error_Pass3_Text(21, item);
-        return;
-    }
-    const std::string lat = std::string("LAT") + PinPorts[pin / 16];
-    if (!Is_Var_Name(lat)) {
-        // No such port on this device: named rather than passed over.
-        Report_Error_Pass3_Text(21, item);
-        return;
-    }
-    const auto bit = static_cast<uint8_t>(pin % 16);
-    if (bit >= 8)
-        Load_Bit_Constant(c.BitValue, lat + "H", static_cast<uint8_t>(bit - 8));
-    else
-        Load_Bit_Constant(c.BitValue, lat, bit);
+    std::string lat;
+    uint8_t bit = 0;
+    if (Pin_Register_Bit("LAT", Constant_Text_Value(item, true), item, lat, bit)) Load_Bit_Constant(c.BitValue, lat, bit);
 }
 
 std::string Latch_Of(const std::string& name) { return Is_Port_Or_Lat_Name(name) ? Lat_Name_Of(name) : name; }

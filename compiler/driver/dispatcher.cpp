@@ -12,6 +12,7 @@
 #include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
+#include "compiler/commands/pin_commands.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/commands/user_macros.h"
@@ -126,12 +127,23 @@ const TCommandRow CommandRows[] = {
     {tokSET, "SET", [](const std::string&, const std::string&) { Compile_Set(); }},
     {tokCLEAR, "CLEAR", [](const std::string&, const std::string&) { Compile_Clear(); }},
     {tokSWAP, "SWAP", [](const std::string&, const std::string&) { Compile_Swap(); }},
-    {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"}, {tokROL, "ROL"},
-    {tokROR, "ROR"},
+    {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"},
+    {tokROL, "ROL", [](const std::string&, const std::string&) { Compile_Rol_Ror(0); }},
+    {tokROR, "ROR", [](const std::string&, const std::string&) { Compile_Rol_Ror(1); }},
     // Pin, timing and peripheral commands
-    {tokHIGH, "HIGH"}, {tokLOW, "LOW"}, {tokTOGGLE, "TOGGLE"}, {tokINPUT, "INPUT"}, {tokOUTPUT, "OUTPUT"},
-    {tokSETPIN, "SETPIN"}, {tokCLEARPIN, "CLEARPIN"}, {tokDELAYMS, "DELAYMS"}, {tokDELAYUS, "DELAYUS"},
-    {tokDELAYCS, "DELAYCS"}, {tokSLEEP, "SLEEP"}, {tokSNOOZE, "SNOOZE"}, {tokBUTTON, "BUTTON"},
+    {tokHIGH, "HIGH", [](const std::string&, const std::string&) { Compile_High(); }},
+    {tokLOW, "LOW", [](const std::string&, const std::string&) { Compile_Low(); }},
+    {tokTOGGLE, "TOGGLE", [](const std::string&, const std::string&) { Compile_Toggle(); }},
+    {tokINPUT, "INPUT", [](const std::string&, const std::string&) { Compile_Input(); }},
+    {tokOUTPUT, "OUTPUT", [](const std::string&, const std::string&) { Compile_Output(); }},
+    {tokSETPIN, "SETPIN", [](const std::string&, const std::string&) { Compile_SetPin(); }},
+    {tokCLEARPIN, "CLEARPIN", [](const std::string&, const std::string&) { Compile_ClearPin(); }},
+    {tokDELAYMS, "DELAYMS", [](const std::string&, const std::string&) { Compile_DelayMs(); }},
+    {tokDELAYUS, "DELAYUS", [](const std::string&, const std::string&) { Compile_DelayUs(); }},
+    {tokDELAYCS, "DELAYCS", [](const std::string&, const std::string&) { Compile_DelayCs(); }},
+    {tokSLEEP, "SLEEP", [](const std::string&, const std::string&) { Compile_Sleep(); }},
+    {tokSNOOZE, "SNOOZE", [](const std::string&, const std::string&) { Compile_Snooze(); }},
+    {tokBUTTON, "BUTTON"},
     {tokCWRITE, "CWRITE"}, {tokCERASE, "CERASE"}, {tokEWRITE, "EWRITE"}, {tokFREQOUT, "FREQOUT"},
     {tokDTMFOUT, "DTMFOUT"}, {tokSOUND, "SOUND"}, {tokSOUND2, "SOUND2"}, {tokPULSOUT, "PULSOUT"}, {tokPWM, "PWM"},
     {tokHPWM, "HPWM"}, {tokSERVO, "SERVO"}, {tokOREAD, "OREAD"}, {tokOWRITE, "OWRITE"}, {tokSHIN, "SHIN"},

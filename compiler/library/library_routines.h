@@ -24,9 +24,12 @@ void Write_Float_Text_Routines();
 void Write_Eeprom_Routines();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
-// __read_RAM__by_address__ (the pin-number conversions of its family are
-// not written yet).
+// __read_RAM__by_address__, the pin-mask creators, __Get_Pin__ and the
+// pin-number conversions.
 void Write_Pin_Number_Routines();
+// The pin operations by run-time pin number (__pinset_from_value__ to
+// __pin_output).
+void Write_Pin_Operation_Routines();
 // _dig__16_ to __isqr32__: digits, 32-bit division, bit reversal, Abs, DCD,
 // NCD, Max and Min, integer square roots.
 void Write_Integer_Math_Routines();

@@ -9,10 +9,9 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
-    "SEED", "RANDOM", "ROL", "ROR",
+    "SEED", "RANDOM",
     // Pin, timing and peripheral commands
-    "HIGH", "LOW", "TOGGLE", "INPUT", "OUTPUT", "SETPIN", "CLEARPIN", "DELAYMS", "DELAYUS", "DELAYCS", "SLEEP",
-    "SNOOZE", "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
+    "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
     "HPWM", "SERVO", "OREAD", "OWRITE", "SHIN", "SHOUT", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
     "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
     // Serial communication commands

@@ -240,7 +240,7 @@ TEST_F(DispatcherTest, OlderSpellingsGetTheirReminderInPassFour)
 
     SetUp();   // switched off
     Compile_In_Pass({"Pause 10"}, 3);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"'DELAYMS' is not available yet"});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(DispatcherTest, BusConditionsCallTheirRoutinesAndRequestThem)

@@ -76,6 +76,8 @@ class BasicRun : public PassTest {
 protected:
     // The device of the installation files that the programs are compiled for.
     std::string Device = "24FJ64GA002";
+    // PWRSAV #0 woken at once, as by the watchdog (else a sleep stops the run).
+    bool WatchdogWakes = false;
     // The lines of a program (without its Device line, which is added).
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
     void TearDown() override;

@@ -410,3 +410,74 @@ TEST_F(NumericCommand, GetBitOfDwordText)
 }
 
 }  // namespace
+
+namespace {
+
+// Bit numbers that use more registers than W0: a float (its conversion uses
+// W10 and W11), an expression or an element beside an element whose address
+// is in W12; GETBIT of a 16-bit value with a variable bit number from 16 up;
+// GETBIT into a Float and a Double.
+TEST_F(NumericCommand, BitNumbersThatNeedMoreRegisters)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim FB As Float = 5.0", "Dim FH As Float = 20.0", "Dim W As Word = 0", "Dim D As Dword = 0",
+        "Dim L As Dword = 0", "Dim One As Byte = 1", "SetBit W, FB", "SetBit D, FH", "LoadBit L, FH, One",
+        "Dim A[4] As Word", "Dim E[4] As Dword", "Dim I As Byte = 2", "Dim J[3] As Byte = 0, 3, 7",
+        "Dim K As Byte = 2", "Dim N As Byte = 4", "SetBit A[I], N * 2 + 1", "SetBit A[I], J[K]",
+        "SetBit E[I], J[K] + 16", "LoadBit E[1], N * 4 + 1, One",
+        "Dim V As Word = 65535", "Dim G16 As Byte = 9", "Dim G31 As Byte = 9", "Dim G15 As Byte = 9",
+        "Dim NB As Byte", "NB = 16", "G16 = GetBit(V, NB)", "NB = 31", "G31 = GetBit(V, NB)", "NB = 15",
+        "G15 = GetBit(V, NB)", "Dim GF As Float", "Dim GD As Double", "GF = GetBit(V, 3)", "GD = GetBit(V, NB)",
+        "Dim GB As Byte = 9", "GB = GetBit(D, FH)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 1u << 5);
+    EXPECT_EQ(r.Dword("D"), 1u << 20);
+    EXPECT_EQ(r.Dword("L"), 1u << 20);
+    const auto at = [&](const char* name, int i, int size) {
+        return static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + i * size);
+    };
+    EXPECT_EQ(r.Machine->read16(at("A", 2, 2)), (1u << 9) | (1u << 7));
+    const uint32_t e2 = r.Machine->read16(at("E", 2, 4)) | static_cast<uint32_t>(r.Machine->read16(at("E", 2, 4) + 2)) << 16;
+    EXPECT_EQ(e2, 1u << 23);
+    const uint32_t e1 = r.Machine->read16(at("E", 1, 4)) | static_cast<uint32_t>(r.Machine->read16(at("E", 1, 4) + 2)) << 16;
+    EXPECT_EQ(e1, 1u << 17);
+    EXPECT_EQ(r.Byte("G16"), 0u);
+    EXPECT_EQ(r.Byte("G31"), 0u);
+    EXPECT_EQ(r.Byte("G15"), 1u);
+    EXPECT_EQ(r.Dword("GF"), 0x3F800000u);   // 1.0
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("GD")) + 6)), 0x3FF0u);
+    EXPECT_EQ(r.Byte("GB"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumericCommand, IncAndDecOfFloats)
+{
+    const TBasicResult r = Run_Basic({"Dim F As Float = 1.5", "Dim G As Float = -0.25", "Inc F", "Dec G"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("F"), 0x40200000u);   // 2.5
+    EXPECT_EQ(r.Dword("G"), 0xBFA00000u);   // -1.25
+}
+
+}  // namespace
+
+namespace {
+
+// With the stack at the top of RAM, CLEAR fills the RAM below it and keeps
+// the stack (the return address of the Gosub) as it is.
+TEST_F(NumericCommand, ClearAloneWithTheStackAtTheTop)
+{
+    const TBasicResult r =
+        Run_Basic({"Declare Stack_At_Top On", "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim Z As Word",
+                   "B = 5", "W = 500", "D = 500000", "GoSub Wipe", "Z = 3", "GoTo Done", "Wipe:", "Clear", "Return",
+                   "Done:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0);
+    EXPECT_EQ(r.Word("W"), 0);
+    EXPECT_EQ(r.Dword("D"), 0u);
+    EXPECT_EQ(r.Word("Z"), 3);
+}
+
+}  // namespace

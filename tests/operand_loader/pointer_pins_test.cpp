@@ -100,7 +100,10 @@ TEST_F(PointerPins, TogglesFlipTheBitAndMakeAPortPinAnOutput)
         sim24::Machine m = Run_Lines(lines, [](sim24::Machine& sim) {
             for (const char* tris : {"trisa", "trisb", "trisc", "trisj"}) sim.set_word(tris, 0xFFFF);
         });
-        EXPECT_EQ(m.word(c.Register), c.RegisterAfter) << c.Name << "\n" << Join(lines);
+        // A write of a port register reaches its latch in the simulator.
+        const bool port = c.Register.rfind("port", 0) == 0 && m.has_symbol("lat" + c.Register.substr(4));
+        const std::string latch = port ? "lat" + c.Register.substr(4) : c.Register;
+        EXPECT_EQ(m.word(latch), c.RegisterAfter) << c.Name << "\n" << Join(lines);
         EXPECT_EQ(m.word(c.Tris), c.TrisAfter) << c.Name;
     }
     // No such pin or port on the device: nothing.

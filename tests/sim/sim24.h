@@ -189,6 +189,17 @@ class Machine {
 
   const Options& options() const;
 
+  // I/O ports (A to K) that the program's symbols PORTx, LATx and TRISx
+  // name: a write of PORTx reaches LATx, a read of PORTx gives LATx on
+  // output pins (TRISx bit 0) and the level set here on input pins. TRISx
+  // is 0xFFFF after a reset; the levels set here stay over a reset.
+  bool set_input_levels(char port, uint16_t levels);   // false for no port letter
+  uint16_t pin_levels(char port) const;                // what PORTx reads now (0 for no such port)
+  // PWRSAV #0 (sleep) as woken by the watchdog at once: the run goes on
+  // after it instead of stopping with Stop::Sleep. Counted per run.
+  void set_watchdog_wakes(bool wakes);
+  uint64_t watchdog_wakeups() const;
+
   struct Impl;
 
  private:

@@ -103,6 +103,41 @@ struct Machine::Impl {
   uint32_t latch_addr = 0;
   uint16_t latch_data = 0xFFFF;
 
+  // ---- I/O ports: PORTx, LATx and TRISx of each port the program's
+  // symbols name. A write of PORTx goes to LATx; a read of PORTx gives LATx
+  // where TRISx makes the pin an output and the level the test set where it
+  // makes it an input. The levels stay over a reset.
+  struct Port {
+    char letter;
+    uint16_t port, lat, tris;
+  };
+  std::vector<Port> ports;
+  std::array<uint16_t, 11> input_levels{};
+  bool watchdog_wakes = false;   // PWRSAV #0 goes on, as woken by the watchdog
+  uint64_t wakeups = 0;
+  const Port* port_at(uint16_t a) const {
+    if (a >= 0x800) return nullptr;
+    for (const Port& p : ports)
+      if ((a & 0xFFFE) == p.port) return &p;
+    return nullptr;
+  }
+  uint16_t pins(const Port& p) const {
+    const uint16_t tris = get16(p.tris);
+    return static_cast<uint16_t>((get16(p.lat) & ~tris) | (input_levels[static_cast<size_t>(p.letter - 'A')] & tris));
+  }
+  void find_ports() {
+    ports.clear();
+    for (char letter = 'A'; letter <= 'K'; ++letter) {
+      const std::string x(1, letter);
+      const int64_t* port = find_symbol("PORT" + x);
+      const int64_t* lat = find_symbol("LAT" + x);
+      const int64_t* tris = find_symbol("TRIS" + x);
+      if (port == nullptr || lat == nullptr || tris == nullptr) continue;
+      if (*port <= 0 || *port >= 0x800 || *lat <= 0 || *lat >= 0x800 || *tris <= 0 || *tris >= 0x800) continue;
+      ports.push_back({letter, static_cast<uint16_t>(*port), static_cast<uint16_t>(*lat), static_cast<uint16_t>(*tris)});
+    }
+  }
+
   // ---- raw access
   uint16_t get16(uint16_t a) const { return static_cast<uint16_t>(mem[a] | (mem[static_cast<uint16_t>(a + 1)] << 8)); }
   void put16(uint16_t a, uint16_t v) {
@@ -152,6 +187,7 @@ struct Machine::Impl {
     return static_cast<uint16_t>(upper ? ((w >> 16) & 0xFF) : (w & 0xFFFF));
   }
   uint8_t rd8(uint16_t a) const {
+    if (const Port* p = port_at(a)) return static_cast<uint8_t>(pins(*p) >> (8 * (a & 1)));
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return static_cast<uint8_t>(psv_value(pa & ~1LL, upper) >> (8 * (a & 1)));
@@ -159,6 +195,7 @@ struct Machine::Impl {
   }
   uint16_t rd16(uint16_t a) const {
     if (a & 1) trap(Trap::AddressError, "word read at odd address " + hex(a, 4));
+    if (const Port* p = port_at(a)) return pins(*p);
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return psv_value(pa, upper);
@@ -206,6 +243,7 @@ struct Machine::Impl {
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
     if (a < 0x60) return sfr_write8(a, v);
+    if (const Port* p = port_at(a)) a = static_cast<uint16_t>(p->lat + (a & 1));
     mem[a] = v;
   }
   void wr16(uint16_t a, uint16_t v) {
@@ -216,6 +254,7 @@ struct Machine::Impl {
       return;
     }
     if (nvm_register(a)) return nvm_write(a, v);
+    if (const Port* p = port_at(a)) a = p->lat;
     put16(a, v);
   }
 
@@ -750,6 +789,10 @@ struct Machine::Impl {
         flags(F_C | F_Z | F_OV | F_N | F_DC, shadow_sr);
         break;
       case OP_PWRSAV:
+        if (watchdog_wakes && in.a.val == 0) {
+          ++wakeups;
+          break;
+        }
         throw StopSignal{Stop::Sleep, Trap::None, in.a.val ? "idle mode" : "sleep mode"};
       case OP_RESET: throw StopSignal{Stop::Reset, Trap::None, "RESET instruction"};
       case OP_DISI: disi_end = nvm_clock + 1 + static_cast<uint64_t>(in.a.val); break;
@@ -822,6 +865,9 @@ struct Machine::Impl {
       for (size_t i = 0; i < bytes.size(); ++i) mem[static_cast<uint16_t>(addr + i)] = bytes[i];
     pc = prog.has_entry ? prog.entry : 0;
     res = RunResult{};
+    find_ports();
+    for (const Port& p : ports) put16(p.tris, 0xFFFF);   // every pin an input after a reset
+    wakeups = 0;
   }
 
   uint16_t address_of(const std::string& name) const {
@@ -886,6 +932,19 @@ void Machine::load_file(const std::string& path) {
 }
 
 void Machine::reset() { impl_->reset(); }
+
+bool Machine::set_input_levels(char port, uint16_t levels) {
+  if (port < 'A' || port > 'K') return false;
+  impl_->input_levels[static_cast<size_t>(port - 'A')] = levels;
+  return true;
+}
+uint16_t Machine::pin_levels(char port) const {
+  for (const Impl::Port& p : impl_->ports)
+    if (p.letter == port) return impl_->pins(p);
+  return 0;
+}
+void Machine::set_watchdog_wakes(bool wakes) { impl_->watchdog_wakes = wakes; }
+uint64_t Machine::watchdog_wakeups() const { return impl_->wakeups; }
 const RunResult& Machine::run(uint64_t max_steps) { return impl_->run(max_steps); }
 
 const RunResult& Machine::call(const std::string& label, uint64_t max_steps) {

@@ -1,0 +1,97 @@
+#include <cstdint>
+#include <string>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/function_operands.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// The value operand (CurrentOperand) into W1, or W1:W2 when `wide`.
+bool Load_Dig_Value(bool& wide)
+{
+    const TOperand v = CurrentOperand;
+    wide = false;
+    switch (v.TypeCode) {
+    case tcByte:
+        if (v.IsSigned != 0)
+            Move_Signed_Byte_To_Word(v.AsmText, "WREG1");
+        else
+            Move_Byte_To_Word(v.AsmText, "WREG1");
+        break;
+    case tcWord: Move_Word_To_Word(v.AsmText, "WREG1"); break;
+    case tcDword: Move_Dword_To_Dword(v.AsmText, "WREG1"); wide = true; break;
+    case tcBit: Move_Bit_To_Word(v.AsmText, static_cast<uint8_t>(v.BitOrLength), "WREG1"); break;
+    case tcIntConst: Load_Word_Constant(v.AsmText, "WREG1"); break;
+    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG1", 0); break;
+    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG1", 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(tcDword, "WREG1", 0); wide = true; break;
+    case tcFloatConst:
+    case tcFloatArray:
+    case tcFloat:
+    case tcDouble: Report_Error_Pass3_Text(61, "Dig"); return false;
+    case tcQuotedString: Report_Error_Pass3(47); return false;
+    default: Report_Error_Pass3_Text(21, ItemText); return false;
+    }
+    return !LineHasError;
+}
+
+}  // namespace
+
+void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit)
+{
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    Emit_Statement_Marker();
+    const bool bracket = Skip_Open_Paren();
+    TValueOperand rules;
+    rules.InExpression = inExpression;
+    rules.Register = "WREG1";
+    rules.ExpressionType = tcWord;
+    rules.WideExpressionType = tcDword;
+    int32_t computed = tcWord;
+    bool wide = false;
+    switch (Read_Value_Operand(rules, computed)) {
+    case TValueRead::Failed: return;
+    case TValueRead::Computed: wide = computed == tcDword; break;
+    case TValueRead::Operand:
+        if (!Load_Dig_Value(wide)) return;
+        break;
+    }
+    if (wide)
+        LibraryRequests.dig__32 = 1;
+    else
+        LibraryRequests.dig__16 = 1;
+    if (!Expect_Comma()) return;
+    // The value stays in W1:W2 while the digit number is read.
+    const bool frame = !Operand_Uses_Only_W0();
+    if (frame) {
+        Emit_Instruction("Push.w W1");
+        if (wide) Emit_Instruction("Push.w W2");
+    }
+    if (!Load_Operand(tcByte, "WREG0", 0) || LineHasError) return;
+    if (frame) {
+        if (wide) Emit_Instruction("Pop.w W2");
+        Emit_Instruction("Pop.w W1");
+    }
+    if (bracket && !Expect_Close_Paren(1)) return;
+    Request_Library_Routine(wide ? "__SYSCOM_DIG32_REQ_" : "__SYSCOM_DIG16_REQ_");
+    Emit_Call(wide ? "_dig__32_" : "_dig__16_");
+    Store_W0_Word(destinationType, destination, destinationBit);
+    CurrentOperand.TypeCode = savedType;
+}

@@ -1,0 +1,186 @@
+// Programs of DIG, VARPTR, PSV_ADDRESSOF, SIZEOF and DIV32: digits against
+// the host, addresses against the assembler's symbols, sizes, lines written
+// and refusals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class DigAddressProgram : public BasicRun {};
+
+uint32_t Digit(uint64_t value, int n)
+{
+    for (int i = 0; i < n; ++i) value /= 10;
+    return static_cast<uint32_t>(value % 10);
+}
+
+// Digits 0 to 10 of each kind of value, the digit number a constant, a
+// variable, an expression and an element by a variable index.
+TEST_F(DigAddressProgram, DigitsZeroToTenOfEachValueKind)
+{
+    const struct {
+        const char* Declaration;
+        const char* Value;   // the value operand of DIG
+        uint64_t Host;
+    } values[] = {
+        {"Dim VB As Byte = 231", "VB", 231},
+        {"Dim VW As Word = 60923", "VW", 60923},
+        {"Dim VD As Dword = 4087654321", "VD", 4087654321u},
+        {"Dim VT As Bit = 1", "VT", 1},
+        {"Dim VA[3] As Word = 1, 54321, 7", "VA[1]", 54321},
+        {"Dim VE[3] As Dword = 1, 3123456789, 7", "VE[J]", 3123456789u},
+        {"Dim VX As Word = 1000", "VX + 2345", 3345},
+        {"Dim VY As Dword = 100000", "VY * 10 + 5", 1000005},
+        {"Dim VC As Byte", "54321", 54321},
+    };
+    std::vector<std::string> program = {"Dim N As Byte", "Dim J As Byte = 1", "Dim K As Byte = 2",
+                                        "Dim NA[4] As Byte"};
+    struct TCase {
+        std::string Name;
+        uint32_t Expected;
+    };
+    std::vector<TCase> cases;
+    int c = 0;
+    for (const auto& v : values) {
+        program.push_back(v.Declaration);
+        for (int n = 0; n <= 10; ++n) {
+            const std::string d = std::to_string(n);
+            const std::string a = "R" + std::to_string(c), b = "S" + std::to_string(c), e = "T" + std::to_string(c),
+                              f = "U" + std::to_string(c);
+            ++c;
+            program.insert(program.end(),
+                           {"Dim " + a + " As Byte", "Dim " + b + " As Word", "Dim " + e + " As Dword",
+                            "Dim " + f + " As Byte", a + " = Dig(" + std::string(v.Value) + ", " + d + ")",
+                            "N = " + d, b + " = Dig " + v.Value + ", N", e + " = Dig(" + v.Value + ", N - K + 2)",
+                            "NA[K] = " + d, f + " = Dig(" + std::string(v.Value) + ", NA[K])"});
+            for (const std::string& name : {a, b, e, f}) cases.push_back({name, Digit(v.Host, n)});
+        }
+    }
+    program.insert(program.end(), {"Dim DT As Bit", "Dim DF As Float", "DT = Dig(VW, 2)", "DF = Dig(VW, 0)"});
+    const TBasicResult r = Run_Basic(program, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& t : cases) {
+        const uint32_t got = t.Name[0] == 'R' || t.Name[0] == 'U' ? r.Byte(t.Name)
+                             : t.Name[0] == 'S'                   ? r.Word(t.Name)
+                                                                  : r.Dword(t.Name);
+        EXPECT_EQ(got, t.Expected) << t.Name;
+    }
+    EXPECT_TRUE(r.Bit("DT"));   // digit 9: bit 0 of it
+    EXPECT_EQ(r.Dword("DF"), 0x40400000u);   // 3.0
+}
+
+TEST_F(DigAddressProgram, DigLinesAndRefusals)
+{
+    TLineList lines = Compile_Basic({"Dim D As Dword", "Dim B As Byte", "B = Dig(D, 3)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.b #3,w0", "    call _dig__32_"})) << Lines_Text(lines);
+    lines = Compile_Basic({"Dim W As Word", "Dim B As Byte", "B = Dig(W + 1, 3)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    call _dig__16_"})) << Lines_Text(lines);
+    const struct {
+        const char* Line;
+        const char* Message;
+    } errors[] = {
+        {"B = Dig(F, 1)", "Floating point not supported with Dig"},
+        {"B = Dig(S, 1)", "is an unsupported variable type/value"},
+        {"B = Dig(\"AB\", 1)", "Quoted character string"},
+        {"B = Dig(W 1)", ""},
+    };
+    for (const auto& e : errors) {
+        const TBasicResult r =
+            Run_Basic({"Dim F As Float", "Dim S As String * 4", "Dim B As Byte", "Dim W As Word", e.Line});
+        EXPECT_FALSE(r.Messages.empty()) << e.Line;
+        EXPECT_TRUE(r.Has_Message(e.Message)) << e.Line << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
+// VARPTR gives RAM addresses as the assembler placed them and code
+// addresses of labels and literals; SIZEOF the size figures.
+TEST_F(DigAddressProgram, AddressesAndSizes)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Tab As Code = 1, 2, 3", "Dim X As Word", "Dim A[10] As Word", "Dim S As String * 12", "Dim T As Bit", "Dim Q As Double",
+        "Dim PX As Word", "Dim PA As Dword", "Dim PB As Byte", "Dim PF As Float", "Dim PL As Word",
+        "Dim S1 As Byte", "Dim S2 As Byte", "Dim S3 As Word", "Dim S4 As Dword", "Dim S5 As Byte", "Dim S6 As Byte",
+        "Dim S7 As Byte", "Dim S8 As Byte", "Dim S9 As Byte", "Dim S10 As Float", "Dim S11 As Byte",
+        "PX = VarPtr(X)", "PA = AddressOf A", "PB = VarPtr[X]", "PF = VarPtr(X)", "PL = VarPtr(Here)",
+        "S1 = SizeOf(256)", "S2 = SizeOf(65536)", "S3 = SizeOf(16777216)", "S4 = SizeOf(T)", "S5 = SizeOf(A)",
+        "S6 = SizeOf(Q)", "S7 = SizeOf(S)", "S8 = SizeOf(\"HELLO\")", "S9 = SizeOf(Tab)", "S10 = SizeOf(X)",
+        "S11 = SizeOf 255",
+        "GoTo Over", "Here:", "Over:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto x = static_cast<uint32_t>(r.Machine->symbol(r.Symbol("X")));
+    EXPECT_EQ(r.Word("PX"), x);
+    EXPECT_EQ(r.Dword("PA"), static_cast<uint32_t>(r.Machine->symbol(r.Symbol("A"))));
+    EXPECT_EQ(r.Byte("PB"), x & 0xFFu);
+    float f = 0;
+    const uint32_t bits = r.Dword("PF");
+    std::memcpy(&f, &bits, 4);
+    EXPECT_EQ(f, static_cast<float>(x));
+    EXPECT_EQ(r.Word("PL"), static_cast<uint32_t>(r.Machine->symbol("HERE")) & 0xFFFFu);
+    const uint32_t sizes[] = {2, 3, 4, 1, 10, 8, 12, 5, 3};
+    for (int i = 0; i < 9; ++i) {
+        const std::string name = "S" + std::to_string(i + 1);
+        const uint32_t got = i == 2 ? r.Word(name) : i == 3 ? r.Dword(name) : r.Byte(name);
+        EXPECT_EQ(got, sizes[i]) << name;
+    }
+    EXPECT_EQ(r.Dword("S10"), 0x40000000u);   // 2.0
+    EXPECT_EQ(r.Byte("S11"), 1u);
+}
+
+TEST_F(DigAddressProgram, AddressFunctionRefusals)
+{
+    const struct {
+        const char* Line;
+        const char* Message;
+    } errors[] = {
+        {"W = Div32(W, 3)", "Div32 not supported, and not required, with Galvex24"},
+        {"W = Psv_AddressOf(W)", "Only code memory addresses are allowed"},
+        {"W = VarPtr(W", "Closing parenthasis missing"},
+        {"T = VarPtr(A)", "is an unsupported variable type/value"},
+    };
+    for (const auto& e : errors) {
+        const TBasicResult r = Run_Basic({"Dim W As Word", "Dim T As Bit", "Dim A[3] As Byte", e.Line});
+        EXPECT_TRUE(r.Has_Message(e.Message)) << e.Line << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// VARPTR of a quoted string gives the code address of its literal;
+// PSV_ADDRESSOF of a table the address through the PSV window, where the
+// table's first word is read.
+TEST_F(DigAddressProgram, CodeAddressesOfLiteralsAndTables)
+{
+    const TBasicResult r = Run_Basic({"Dim Tab As Code = 4660, 2, 3", "Dim PL As Dword", "Dim PT As Word",
+                                      "Dim First As Word", "PL = VarPtr \"AB\"", "PT = Psv_AddressOf(Tab)",
+                                      "First = Ptr16(PT)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("FIRST"), 4660u);
+    // The literal's address in code memory: its first bytes are "AB".
+    const uint32_t at = r.Dword("PL");
+    EXPECT_EQ(r.Machine->program_word(at) & 0xFFFFu, static_cast<uint32_t>('A' | ('B' << 8)));
+}
+
+// Every row of the dispatcher: a function whose generator comes later is
+// named, a keyword without a row is no function to it.
+TEST_F(DigAddressProgram, RowsNotBuiltYetAndKeywordsWithoutRows)
+{
+    for (const char* word : {"Sin", "ADin", "Eread", "HRsin2", "Touch_HotSpotTable"}) {
+        const TBasicResult r = Run_Basic({"Dim W As Word", std::string("High ") + word + "(1)"});
+        EXPECT_TRUE(r.Has_Message("is not available yet"))
+            << word << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+    const TBasicResult r = Run_Basic({"Dim W As Word", "W = GetPin(Mid$)"});
+    EXPECT_TRUE(r.Has_Message("Incorrect use of command MID$")) << (r.Messages.empty() ? "" : r.Messages[0]);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Programs of GETPIN, the pin commands, the delays and sleep: port
+// registers in the simulator against a host model of the pins, cycles of
+// the delays against XTAL x 0.5 cycles per microsecond, lines written and
+// refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class PinProgram : public BasicRun {
+protected:
+    // The program run again from reset with the input levels of PORTA and
+    // PORTB set.
+    static void Rerun(const TBasicResult& r, uint16_t levelsA, uint16_t levelsB)
+    {
+        r.Machine->set_input_levels('A', levelsA);
+        r.Machine->set_input_levels('B', levelsB);
+        r.Machine->reset();
+        r.Machine->run(2'000'000);
+    }
+};
+
+// GETPIN of each operand kind reads the input level of its pin (the routine
+// makes the pin an input first).
+TEST_F(PinProgram, GetPinReadsTheInputLevelOfEachOperandKind)
+{
+    const uint16_t levelsA = 0x0015, levelsB = 0xA5C3;
+    const struct {
+        const char* Form;
+        int Pin;
+    } forms[] = {{"GetPin(17)", 17},        {"GetPin(PB)", 22},        {"GetPin(PW)", 31},
+                 {"GetPin(PD)", 16},        {"GetPin(PA[1])", 23},     {"GetPin(PW - 12)", 19},
+                 {"GetPin(PORTB.6)", 22},   {"GetPin(PF)", 20},        {"GetPin(2)", 2},
+                 {"GetPin(Dig(PD, 1))", 1}, {"GetPin PB", 22},         {"GetPin(PORTB.14)", 30}};
+    std::vector<std::string> program = {"Dim PB As Byte = 22", "Dim PW As Word = 31", "Dim PD As Dword = 16",
+                                        "Dim PA[3] As Word = 0, 23, 0", "Dim PF As Float = 20.7"};
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        const std::string n = std::to_string(i);
+        program.insert(program.end(), {"Dim R" + n + " As Byte", "Dim T" + n + " As Bit", "R" + n + " = " + forms[i].Form,
+                                       "T" + n + " = " + forms[i].Form});
+    }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Rerun(r, levelsA, levelsB);
+    ASSERT_EQ(r.Machine->result().reason, sim24::Stop::EndLoop) << r.Machine->result().report();
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        const int pin = forms[i].Pin;
+        const unsigned expected = ((pin < 16 ? levelsA : levelsB) >> (pin % 16)) & 1u;
+        EXPECT_EQ(r.Byte("R" + std::to_string(i)), expected) << forms[i].Form;
+        EXPECT_EQ(r.Bit("T" + std::to_string(i)) ? 1u : 0u, expected) << forms[i].Form;
+    }
+    EXPECT_EQ(r.Word("TRISB"), 0xFFFFu);
+}
+
+// The host's pins: latch and direction of ports A and B.
+struct TPins {
+    uint16_t Lat[2] = {0, 0};
+    uint16_t Tris[2] = {0xFFFF, 0xFFFF};
+    void Set(uint16_t* reg, int pin, bool one)
+    {
+        const auto mask = static_cast<uint16_t>(1u << (pin % 16));
+        reg[pin / 16] = static_cast<uint16_t>(one ? reg[pin / 16] | mask : reg[pin / 16] & ~mask);
+    }
+};
+
+// Every operand form of High, Low, Input, Output, SetPin, ClearPin and
+// Toggle, in one program, against the host's pins.
+TEST_F(PinProgram, EveryPinCommandFormAgainstTheHost)
+{
+    std::vector<std::string> program = {"Dim B As Byte = 17", "Dim W As Word = 18", "Dim D As Dword = 19",
+                                        "Dim F As Float = 20.5", "Dim X As Double = 21", "Dim A[3] As Byte = 0, 22, 0",
+                                        "Dim WA[3] As Word = 0, 23, 0", "Dim FA[3] As Float", "FA[2] = 24",
+                                        "Dim V As Word = 4660", "Dim VF As Float = 1", "Dim I As Byte = 2"};
+    TPins host;
+    using TEffect = void (*)(TPins&, int);
+    const auto high = [](TPins& p, int pin) { p.Set(p.Tris, pin, false); p.Set(p.Lat, pin, true); };
+    const auto low = [](TPins& p, int pin) { p.Set(p.Tris, pin, false); p.Set(p.Lat, pin, false); };
+    const auto input = [](TPins& p, int pin) { p.Set(p.Tris, pin, true); };
+    const auto output = [](TPins& p, int pin) { p.Set(p.Tris, pin, false); };
+    const auto setpin = [](TPins& p, int pin) { p.Set(p.Lat, pin, true); };
+    const auto clearpin = [](TPins& p, int pin) { p.Set(p.Lat, pin, false); };
+    const struct {
+        const char* Command;
+        TEffect Effect;
+    } commands[] = {{"High", high}, {"Low", low}, {"SetPin", setpin}, {"ClearPin", clearpin},
+                    {"Output", output}, {"Input", input}};
+    const struct {
+        const char* Operand;
+        int Pin;
+        bool Double;   // SetPin and ClearPin only
+    } operands[] = {{"PORTB.3", 19, false}, {"LATA.1", 1, false}, {"TRISB.12", 28, false}, {"5", 5, false},
+                    {"26", 26, false},      {"B", 17, false},     {"W", 18, false},        {"D", 19, false},
+                    {"F", 20, false},       {"X", 21, true},      {"A[1]", 22, false},     {"WA[I - 1]", 23, false},
+                    {"FA[I]", 24, false},   {"W + 7", 25, false}, {"Dig(W, 1)", 1, false}};
+    for (const auto& c : commands) {
+        for (const auto& o : operands) {
+            const std::string command = c.Command;
+            if (o.Double && command != "SetPin" && command != "ClearPin") continue;
+            program.push_back(command + " " + o.Operand);
+            c.Effect(host, o.Pin);
+        }
+    }
+    // Whole registers and Toggle (a bit toggle of PORTB writes the pins'
+    // low byte back into the latch, as the chip does).
+    program.insert(program.end(), {"Input PORTA", "Output PORTBH", "High LATA", "Low PORTBH", "Toggle PORTB.2",
+                                   "Toggle 17", "Toggle V", "Toggle VF"});
+    host.Tris[0] = 0xFFFF;
+    host.Tris[1] &= 0x00FF;
+    host.Tris[0] = 0;
+    host.Lat[0] = 0xFFFF;
+    host.Lat[1] &= 0x00FF;
+    for (const int bit : {2, 1}) {
+        const auto pins = static_cast<uint16_t>(host.Lat[1] & ~host.Tris[1]);
+        host.Lat[1] = static_cast<uint16_t>((host.Lat[1] & 0xFF00) | ((pins ^ (1u << bit)) & 0x00FF));
+        host.Set(host.Tris, 16 + bit, false);
+    }
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("LATA"), host.Lat[0]);
+    EXPECT_EQ(r.Word("TRISA"), host.Tris[0]);
+    EXPECT_EQ(r.Word("LATB"), host.Lat[1]);
+    EXPECT_EQ(r.Word("TRISB"), host.Tris[1]);
+    EXPECT_EQ(r.Word("V"), 4660u ^ 0xFFFFu);
+    EXPECT_EQ(r.Dword("VF"), 0x3F800000u ^ 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(PinProgram, PinCommandLinesAndRefusals)
+{
+    const struct {
+        std::vector<std::string> Program;
+        std::vector<std::string> Lines;
+    } texts[] = {
+        {{"High PORTB.3"}, {"    bclr.b trisb,#3", "    bset.b latb,#3"}},
+        {{"Declare HIGHLOW_TRIS_REVERSE On", "High PORTB.3"}, {"    bset.b latb,#3", "    bclr.b trisb,#3"}},
+        {{"Input 20"}, {"    bset.b trisb,#4"}},
+        {{"Input PORTB"}, {"    setm.w trisb"}},
+        {{"Output PORTBH"}, {"    clr.b trisbh"}},
+        {{"High TRISB"}, {"    mov.w trisb,w0", "    call __high_from_value__"}},
+        {{"SetPin PORTB"}, {"    mov.w portb,w0", "    call __pinset_from_value__"}},
+        {{"Dim A[3] As Byte", "Low A[1]"}, {"    call __low_from_value__"}},
+        {{"x = GetPin(17)"}, {"    mov.w #17,w0", "    call __get_pin__"}},
+    };
+    for (const auto& t : texts) {
+        std::vector<std::string> program = t.Program;
+        if (program.back().rfind("x =", 0) == 0) program.insert(program.begin(), "Dim x As Byte");
+        const TLineList lines = Compile_Basic(program);
+        EXPECT_TRUE(Lines_In_Order(lines, t.Lines)) << program.back() << "\n" << Lines_Text(lines);
+    }
+    const struct {
+        const char* Line;
+        const char* Message;
+    } errors[] = {
+        {"High X", "is an unsupported variable type/value"},
+        {"Input 200", "is an unsupported variable type/value"},
+        {"Output 40", "is an unsupported variable type/value"},   // no PORTC on this device
+        {"Toggle 160", "is an unsupported variable type/value"},
+        {"Toggle A", "Array variables not supported in Toggle"},
+        {"Toggle W + 1", "Cannot Toggle an expression"},
+        {"Toggle \"AB\"", "Quoted character string"},
+        {"SetPin S", "is an unsupported variable type/value"},
+        {"High", "Expected"},
+    };
+    for (const auto& e : errors) {
+        const TBasicResult r =
+            Run_Basic({"Dim X As Double", "Dim A[3] As Byte", "Dim W As Word", "Dim S As String * 3", e.Line});
+        EXPECT_TRUE(r.Has_Message(e.Message)) << e.Line << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
+class DelayProgram : public BasicRun {
+protected:
+    // The instruction cycles that the statements take: the run with them
+    // less the run without them.
+    int64_t Cycles_Of(const std::string& xtal, const std::vector<std::string>& statements)
+    {
+        std::vector<std::string> with = {"Declare XTAL " + xtal};
+        const std::string key = Device + " " + xtal;
+        if (Bare.count(key) == 0) {
+            const TBasicResult bare = Run_Basic(with, 40'000'000);
+            if (!bare.Ran()) ADD_FAILURE() << bare.Report().substr(0, 2000);
+            Bare[key] = bare.Ran() ? static_cast<int64_t>(bare.Machine->result().cycles) : 0;
+        }
+        with.insert(with.end(), statements.begin(), statements.end());
+        const TBasicResult r = Run_Basic(with, 40'000'000);
+        if (!r.Ran()) {
+            ADD_FAILURE() << r.Report().substr(0, 2000);
+            return -1;
+        }
+        return static_cast<int64_t>(r.Machine->result().cycles) - Bare[key];
+    }
+    std::map<std::string, int64_t> Bare;   // the cycles of the program without the statements
+};
+
+// DelayUs and DelayCs in cycles at several oscillators and both repeat
+// limits: inline Repeats exactly, calls within the routine's few cycles.
+TEST_F(DelayProgram, DelaysInCycles)
+{
+    const struct {
+        const char* Device;
+        std::vector<const char*> Xtals;
+    } devices[] = {{"24FJ64GA002", {"4", "7.3728", "32", "80"}}, {"33EP512MU810", {"7.3728", "80"}}};
+    for (const auto& d : devices) {
+        Device = d.Device;
+        const int64_t limit = Device[1] == '3' ? 32767 : 16383;
+        for (const char* xtal : d.Xtals) {
+            const long double perUs = std::stold(xtal) * 0.5L;
+            for (const uint32_t us : {3u, 10u, 500u, 5000u}) {
+                const auto cycles = static_cast<int64_t>(std::trunc(us * perUs));
+                const int64_t got = Cycles_Of(xtal, {"DelayUs " + std::to_string(us)});
+                // The simulator counts the cycles of the F and H cores; an E
+                // device's program around the delay may differ by a cycle.
+                const bool inline_ = std::llabs(cycles - 2) <= limit;
+                const double slack = inline_ ? (Device[1] == '3' ? 1.0 : 0.0) : 12.0;
+                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(std::max<int64_t>(cycles, 3)), slack)
+                    << d.Device << " XTAL " << xtal << " DelayUs " << us;
+            }
+        }
+    }
+    Device = "24FJ64GA002";
+    for (const uint32_t c : {1u, 2u, 3u, 4u, 5u, 100u, 16383u})
+        EXPECT_EQ(Cycles_Of("4", {"DelayCs " + std::to_string(c)}), c) << "DelayCs " << c;
+}
+
+// A millisecond count beyond one call of the routine is not cut: at 32 kHz
+// one millisecond is 16 cycles, so 70000 ms run in the simulator.
+TEST_F(DelayProgram, LongDelaysAreNotCut)
+{
+    // Each millisecond: the Repeat of 14, its filler, and the loop's 3 cycles.
+    const int64_t ms = Cycles_Of("0.032", {"DelayMs 70000"});
+    EXPECT_NEAR(static_cast<double>(ms), 70000.0 * 19, 100);
+    const int64_t us = Cycles_Of("0.032", {"DelayUs 200000"});
+    EXPECT_NEAR(static_cast<double>(us), 200000 * 0.016, 200000 * 0.016 * 0.05 + 100);
+    const int64_t loop = Cycles_Of("0.032", {"DelayMs 200000"});
+    EXPECT_NEAR(static_cast<double>(loop), 200000.0 * 19, 100);
+}
+
+TEST_F(DelayProgram, DelayLinesAndRefusals)
+{
+    const struct {
+        std::string Device;
+        std::vector<std::string> Program;
+        std::vector<std::string> Lines;
+    } texts[] = {
+        {"24FJ64GA002", {"DelayUs 10"}, {"    repeat #18", "    nop"}},
+        {"33EP512MU810", {"Declare XTAL 80", "DelayUs 500"}, {"    repeat #19998", "    nop"}},
+        {"24FJ64GA002", {"Declare XTAL 80", "DelayUs 500"}, {"    mov.w #500,w0", "    call __delay__us_"}},
+        {"24FJ64GA002", {"DelayMs 1000"}, {"    mov.w #1000,w1", "    call __delay__ms_"}},
+        {"24FJ64GA002", {"DelayMs [250]"}, {"    mov.w #250,w1", "    call __delay__ms_"}},
+        {"24FJ64GA002", {"DelayMs 70000"}, {"    mov.w #4465,w1", "    call __delay__ms_", "    mov.w #65535,w1",
+                                            "    call __delay__ms_"}},
+        {"24FJ64GA002", {"DelayCs 2"}, {"    bra $ + 2"}},
+        {"24FJ64GA002", {"Declare Watchdog On", "DelayCs 5"}, {"    repeat #3", "    clrwdt"}},
+        {"24FJ64GA002", {"Sleep"}, {"    pwrsav #0"}},
+        {"24FJ64GA002", {"Sleep 10"}, {"    mov.w #10,w0", "    call __sleep__"}},
+        {"24FJ64GA002", {"#Disable Snooze", "Snooze 1S"}, {"    mov.b #5,w0", "    call __snooze__"}},
+        {"24FJ64GA002", {"Dim B As Byte", "DelayUs B"}, {"    call __delay__us_"}},
+    };
+    for (const auto& t : texts) {
+        Device = t.Device;
+        const TLineList lines = Compile_Basic(t.Program);
+        EXPECT_TRUE(Lines_In_Order(lines, t.Lines)) << t.Program.back() << "\n" << Lines_Text(lines);
+    }
+    Device = "24FJ64GA002";
+    const struct {
+        const char* Line;
+        const char* Message;
+    } errors[] = {
+        {"DelayCs W", "Only a Constant parameter allowed with DelayCs"},
+        {"DelayCs 16384", "The maximum cycle delay is 16383"},
+        {"DelayMs (250", "Closing parenthasis missing"},
+        {"DelayUs \"AB\"", "Quoted character string"},
+        {"Snooze 1S", "Snooze is not supported with Galvex24"},
+        {"DelayMs", "Expected"},
+    };
+    for (const auto& e : errors) {
+        const TBasicResult r = Run_Basic({"Dim W As Word", e.Line});
+        EXPECT_TRUE(r.Has_Message(e.Message)) << e.Line << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
+// Sleep with a count sleeps that many watchdog periods when the watchdog
+// wakes the chip; Sleep alone once.
+TEST_F(DelayProgram, SleepWokenByTheWatchdog)
+{
+    WatchdogWakes = true;
+    const TBasicResult r = Run_Basic({"Dim N As Word = 3", "Dim Done As Byte", "Sleep N", "Sleep", "Done = 1"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("DONE"), 1u);
+    EXPECT_EQ(r.Machine->watchdog_wakeups(), 4u);
+}
+
+}  // namespace
