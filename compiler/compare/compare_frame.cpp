@@ -31,7 +31,7 @@ std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string
 std::span<const std::span<const TCompareMember>> Compare_Tables()
 {
     static const std::span<const TCompareMember> tables[] = {Byte_Comparison_Rows, Word_Comparison_Rows,
-                                                             Dword_Comparison_Rows};
+                                                             Dword_Comparison_Rows, Float_Comparison_Rows};
     return tables;
 }
 

@@ -125,7 +125,8 @@ constexpr bool Is_Compare_Name(std::string_view name)
 {
     const bool truth = Is_Truth_Value_Name(name);
     const std::string_view core = Core_Of(name);
-    const bool ds = !truth || (Is_Signed_Name(name) && core.size() == 17);
+    // (A truth value with a float ends in "__DS" as well.)
+    const bool ds = !truth || core.size() == 17;
     if (core.size() != (ds ? 17u : 13u) || !Starts_Any_Case(core, "CMP")) return false;
     if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__") return false;
     if (ds && core.substr(13) != "__DS") return false;
