@@ -227,9 +227,12 @@ protected:
             // Two doubles do not both fit the registers from W8.
             if (place == rpRegister && t.Left == 'X' && t.Right == 'X') continue;
             const std::vector<std::string> texts = constant ? Real_Constants() : std::vector<std::string>{""};
+            // In registers a double takes W8 to W11 and the other operand W12 on.
+            const int leftSlot = place == rpRegister && t.Right == 'X' ? 1 : 0;
+            const int rightSlot = place == rpRegister && t.Right == 'X' ? 0 : 1;
             for (const std::string& c : texts) {
-                const std::string left = t.Left == 'C' ? c : Text_At(t.Left, place, 0);
-                const std::string right = t.Right == 'C' ? c : Text_At(t.Right, place, 1);
+                const std::string left = t.Left == 'C' ? c : Text_At(t.Left, place, leftSlot);
+                const std::string right = t.Right == 'C' ? c : Text_At(t.Right, place, rightSlot);
                 report(Check(t, left, right, 3, 12));
                 if (place != rpNear) break;
             }
@@ -267,6 +270,42 @@ TEST_F(RealCompare, SignedFloatMembersAgainstTheHost)
         if (t.Name == "bool_scmpgt__FL__DW__DS") t.Signed = false;
         Check_Member(t, false);
     }
+}
+
+// The members with a double: "bool_" for a truth value, "s" for signed,
+// the relation, then the two kinds.
+TEST_F(RealCompare, DoubleMembersAgainstTheHost)
+{
+    const std::pair<std::string_view, char> kinds[] = {{"double", 'X'}, {"float", 'F'}, {"dword", 'D'}, {"word", 'W'},
+                                                      {"bit", 'T'},     {"num", 'C'},   {"byte", 'B'}};
+    const auto kind_of = [&](std::string_view name) {
+        for (const auto& [n, k] : kinds)
+            if (n == name) return k;
+        return '?';
+    };
+    size_t count = 0;
+    for (const TGeneratorMember& member : Double_Comparison_Family.Members) {
+        std::string_view rest = member.Name;
+        TMember t;
+        t.Name = std::string(member.Name);
+        t.Doubles = true;
+        t.Truth = rest.starts_with("bool_");
+        if (t.Truth) rest.remove_prefix(5);
+        t.Signed = rest.starts_with("s");
+        if (t.Signed) rest.remove_prefix(1);
+        const std::string_view relations[] = {"eq", "ne", "ge", "le", "gt", "lt"};
+        for (int r = 0; r < 6; ++r)
+            if (rest.substr(3, 2) == relations[r]) t.Relation = static_cast<TRelation>(r);
+        rest.remove_prefix(6);
+        t.Left = kind_of(rest.substr(0, rest.find('_')));
+        t.Right = kind_of(rest.substr(rest.find('_') + 1));
+        ASSERT_NE(t.Left, '?') << t.Name;
+        ASSERT_NE(t.Right, '?') << t.Name;
+        // Far and in registers: the jump members of the unsigned family.
+        Check_Member(t, !t.Truth && !t.Signed);
+        ++count;
+    }
+    EXPECT_EQ(count, 312u);
 }
 
 }  // namespace realtest
