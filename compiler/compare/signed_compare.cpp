@@ -470,7 +470,8 @@ constexpr TCompareMember Rows[] = {
 // The pairs of the unsigned tables, which the twins reach.
 constexpr std::string_view Twin_Pairs[] = {"BTBT", "BTNM", "BTBI", "NMBT", "NMNM", "NMBI", "BIBT", "BINM", "BIBI",
                                            "BTWD", "NMWD", "BIWD", "WDBT", "WDNM", "WDBI", "WDWD", "BTDW", "NMDW",
-                                           "BIDW", "WDDW", "DWBT", "DWNM", "DWBI", "DWWD", "DWDW"};
+                                           "BIDW", "WDDW", "DWBT", "DWNM", "DWBI", "DWWD", "DWDW", "BTFL", "NMFL",
+                                           "BIFL", "WDFL", "DWFL", "FLBT", "FLNM", "FLBI", "FLWD", "FLDW", "FLFL"};
 
 }  // namespace
 
