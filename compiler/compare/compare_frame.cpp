@@ -14,7 +14,6 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
-#include "compiler/text/reports.h"
 
 std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string_view left, std::string_view right)
 {
@@ -31,7 +30,7 @@ std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string
 std::span<const std::span<const TCompareMember>> Compare_Tables()
 {
     static const std::span<const TCompareMember> tables[] = {Byte_Comparison_Rows, Word_Comparison_Rows,
-                                                             Dword_Comparison_Rows};
+                                                             Dword_Comparison_Rows, Float_Comparison_Rows};
     return tables;
 }
 
@@ -192,13 +191,6 @@ bool Form_Other_Minus_Bit(const TCompareMember& row, const TCompareOperands& o)
 
 namespace {
 
-std::string Lower_Text(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 // "; NAME left[,bit],right[,bit][,label]" when expression parts are shown.
 void Write_Compare_Comment(const TCompareMember& row, const TCompareOperands& o)
 {
@@ -245,22 +237,7 @@ void Run_Row(const TCompareMember& row, const TCompareOperands& o)
         Bool_Result_Tail();
         return;
     }
-    case cfTwin: {
-        const TCompareMember* twin = Find_Compare_Member(false, truth, Relation_Of(row), l, r);
-        if (twin != nullptr) {
-            Run_Row(*twin, o);
-            return;
-        }
-        // The unsigned float members are not built yet: say so, as the
-        // dispatcher does for a member it does not find.
-        const bool lower = (l == "FL" || r == "FL") && (truth || Relation_Of(row) != relEQ);
-        std::string name = truth ? "bool_cmp" : "CMP";
-        name += lower ? Lower_Text(Relation_Name_Parts[Relation_Of(row)]) : Relation_Name_Parts[Relation_Of(row)];
-        if (lower && !truth) name = "cmp" + name.substr(3);
-        name += "__" + std::string(l) + "__" + std::string(r) + "__DS";
-        Report_Error_Pass3_Text(1, "'" + name + "' is not available yet");
-        return;
-    }
+    case cfTwin: Run_Found(Find_Compare_Member(false, truth, Relation_Of(row), l, r), o); return;
     case cfInvert:
         Run_Found(Find_Compare_Member(signedRow, true, relEQ, l, r), o);
         Emit_Xorlw("1");

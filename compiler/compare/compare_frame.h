@@ -125,7 +125,8 @@ constexpr bool Is_Compare_Name(std::string_view name)
 {
     const bool truth = Is_Truth_Value_Name(name);
     const std::string_view core = Core_Of(name);
-    const bool ds = !truth || (Is_Signed_Name(name) && core.size() == 17);
+    // (A truth value with a float ends in "__DS" as well.)
+    const bool ds = !truth || core.size() == 17;
     if (core.size() != (ds ? 17u : 13u) || !Starts_Any_Case(core, "CMP")) return false;
     if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__") return false;
     if (ds && core.substr(13) != "__DS") return false;
@@ -325,8 +326,7 @@ constexpr const TCompareMember* Signed_Forward_Row(std::span<const TCompareMembe
 // -1 when the signed table is sound: its 432 rows are the signed members
 // in their places (so each form, relation and pair once, each name once);
 // a twin (alone or after a form's
-// pre-test) reaches a pair of the unsigned tables (`twinPairs`; a float
-// pair's unsigned twin is not built yet and writes nothing); every other
+// pre-test) reaches a pair of the unsigned tables (`twinPairs`); every other
 // forward reaches, within as many steps as there are rows, a row of the
 // table that writes code or hands on to a twin. Otherwise the index of
 // the first bad row (2000: the table has another number of rows). (Forms
@@ -340,7 +340,7 @@ constexpr int First_Bad_Signed_Row(std::span<const TCompareMember> rows, std::sp
         const std::string_view l = Left_Kind_Name(row.Name), r = Right_Kind_Name(row.Name);
         if (!Is_Compare_Name(row.Name) || !Is_Signed(row) || Signed_Row_Index(row) != static_cast<int>(i))
             return static_cast<int>(i);
-        if (row.Forward == cfTwin && !Is_Pair_Of(twinPairs, l, r) && l != "FL" && r != "FL") return static_cast<int>(i);
+        if (row.Forward == cfTwin && !Is_Pair_Of(twinPairs, l, r)) return static_cast<int>(i);
         const TCompareMember* step = &row;
         for (std::size_t hops = 0; step->Forward != cfNone && step->Forward != cfTwin; ++hops) {
             step = Signed_Forward_Row(rows, *step);

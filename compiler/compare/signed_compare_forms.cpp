@@ -17,7 +17,8 @@
 //       a sign is widened with zeros;
 //   c<side>          "Cp.b" of the operand (flags of the operand minus W0);
 //   =text            an instruction line;   ^text   a line in column 1;
-//   req:<routine>    the routine's request byte;   call:<routine>  its call.
+//   req:<routine>    the routine's request byte;   call:<routine>  its call;
+//   real             the float routine of the row's relation (real_compare.h).
 // A jump member's script is followed by its branch on the row's condition.
 //
 // The constant forms read their flags from the script instead: sign (0 is
@@ -28,6 +29,7 @@
 #include <string>
 
 #include "compiler/compare/compare_families.h"
+#include "compiler/compare/real_compare.h"
 #include "compiler/compare/signed_compare_forms.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -143,6 +145,9 @@ void Run_Script(const TRow& row, const TOps& o, std::string_view script)
         } else if (step.starts_with("req:")) {
             for (const TRequestName& r : Float_Requests)
                 if (r.Routine == step.substr(4)) LibraryRequests.*r.Byte = 1;
+        } else if (step == "real") {
+            Call_Real_Routine(Is_Truth_Value(row) ? Float_Truth_Routine(Relation_Of(row))
+                                                  : Real_Jump_Routine(false, Relation_Of(row)));
         } else if (step.starts_with("call:")) {
             Emit_Call(std::string(step.substr(5)));
         } else if (step.size() == 2 && step[0] == 'c') {

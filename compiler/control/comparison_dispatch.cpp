@@ -1,6 +1,7 @@
 #include "compiler/control/comparison_dispatch.h"
 
 #include "compiler/compare/compare_frame.h"
+#include "compiler/compare/real_compare.h"
 #include "compiler/control/condition_state.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/symbols/operands.h"
@@ -196,7 +197,8 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     const bool wholeBit = parsed.Relation->Signed && parsed.Left->Letter != 'X' && parsed.Right->Letter != 'X';
     operands.Bits = {static_cast<int32_t>(wholeBit ? leftBit : (leftBit & 0xFFu)),
                      static_cast<int32_t>(wholeBit ? rightBit : (rightBit & 0xFFu)), 0};
-    Call_Generator(name, operands);
+    // The inverse relation's member jumps when the code's relation fails.
+    With_Jump_Sense(mode == cmJumpIfFalse, [&] { Call_Generator(name, operands); });
 }
 
 void Compile_Comparison(const std::string& code, const std::string& label)

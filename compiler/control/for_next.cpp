@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/compare/real_compare.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/nexts.h"
@@ -448,7 +449,8 @@ void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue
             for (char& c : head) c = static_cast<char>(c - 'A' + 'a');
         name = head + "__" + std::string(var->Code) + "__" + std::string(lim->Code) + "__DS";
     }
-    Call_Generator(name, v.Text, limit.Text, exit);
+    // The exit is taken when the loop's own test (<= or >=) fails.
+    With_Jump_Sense(true, [&] { Call_Generator(name, v.Text, limit.Text, exit); });
 }
 
 // The head's line ended (blank or a comment after it).

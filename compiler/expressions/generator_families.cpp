@@ -44,6 +44,8 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Byte_Comparison_Family,
         &Word_Comparison_Family,
         &Dword_Comparison_Family,
+        &Float_Comparison_Family,
+        &Double_Comparison_Family,
         &Signed_Comparison_Family,
         &String_Comparison_Family,
         &Integer_and_Family,

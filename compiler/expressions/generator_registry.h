@@ -223,8 +223,8 @@ constexpr TGeneratorShape Comparison_Name_Shape(std::string_view name)
     std::string_view core = truth ? name.substr(5) : name;
     const bool signedName = starts(core, "S");
     if (signedName) core = core.substr(1);
-    // A signed truth value with a float ends in "__DS" as the jump form does.
-    const bool ds = !truth || (signedName && core.size() == 17u);
+    // A truth value with a float ends in "__DS" as the jump form does.
+    const bool ds = !truth || core.size() == 17u;
     if (!starts(core, "CMP") || core.size() != (ds ? 17u : 13u)) return none;
     if (core.substr(5, 2) != "__" || core.substr(9, 2) != "__" || (ds && core.substr(13) != "__DS")) return none;
     bool relation = false;

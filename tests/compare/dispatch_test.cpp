@@ -158,7 +158,7 @@ TEST_F(Dispatch, NegativeConstantsBesideFloatsAndStrings)
     EXPECT_EQ(seen, (std::vector<std::string>{"S1", "-65", "L1"}));
 }
 
-TEST_F(Dispatch, UnknownCodesAndMembersNotBuiltYet)
+TEST_F(Dispatch, UnknownCodesAndDoubleMembers)
 {
     PassNumber = 3;
     for (const char* code : {"GZZ", "SEZZ", "EZB", "EQQ"}) {
@@ -171,12 +171,14 @@ TEST_F(Dispatch, UnknownCodesAndMembersNotBuiltYet)
         EXPECT_NE(MessageLines[0].find("Unknown or Unsupported Comparison"), std::string::npos) << MessageLines[0];
         EXPECT_EQ(ConditionOperandSlot, 1);
     }
+    // Every numeric code has its member: a double comparison compiles.
     MessageLines.clear();
     LineHasError = false;
+    PassNumber = 4;
     Set_Code("SE", "X", "X");
-    Dispatched(cmJumpIfTrue, "SEXX", "NB1", 0, "NB2", 0);
-    ASSERT_EQ(MessageLines.size(), 1u);
-    EXPECT_NE(MessageLines[0].find("'scmpeq_double_double' is not available yet"), std::string::npos) << MessageLines[0];
+    const std::vector<std::string> doubles = Dispatched(cmJumpIfTrue, "SEXX", "NB1", 0, "NB2", 0);
+    EXPECT_TRUE(MessageLines.empty());
+    EXPECT_NE(std::find(doubles.begin(), doubles.end(), "    call ___eqdf2"), doubles.end()) << Join(doubles);
 }
 
 TEST_F(Dispatch, CompileComparisonChoosesTheMode)

@@ -203,15 +203,15 @@ TEST_F(MemberLines, EveryMemberIsRegisteredAndTheOthersAreNotAvailableYet)
             ++count;
             EXPECT_NE(Find_Generator(row.Name), nullptr) << row.Name;
         }
-    EXPECT_EQ(count, 300u);
+    EXPECT_EQ(count, 432u);
     TGeneratorOperands operands;
     operands.Texts = {"NB1", "0", "L1"};
     EXPECT_EQ(Lines_Of([&] { EXPECT_TRUE(Call_Generator("CMPEQ__BT__NM__DS", operands)); }), Asm({"cp0.b nb1", "bra z,l1"}));
     PassNumber = 3;
     MessageLines.clear();
-    EXPECT_FALSE(Call_Generator("CMPEQ__BT__FL__DS", operands));
+    EXPECT_FALSE(Call_Generator("CMPEQ__BT__ZZ__DS", operands));
     ASSERT_EQ(MessageLines.size(), 1u);
-    EXPECT_NE(MessageLines[0].find("'CMPEQ__BT__FL__DS' is not available yet"), std::string::npos) << MessageLines[0];
+    EXPECT_NE(MessageLines[0].find("'CMPEQ__BT__ZZ__DS' is not available yet"), std::string::npos) << MessageLines[0];
 }
 
 // The real assembler refuses what the two-bit form with a mask above a byte

@@ -9,6 +9,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/compare/compare_families.h"
+#include "compiler/compare/real_compare.h"
 #include "compiler/control/comparison_dispatch.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"
@@ -194,8 +195,8 @@ TEST_F(SignedCompare, AnUnsignedNarrowOperandKeepsItsValue)
 }
 
 // The members of a float pair: their lines and request bytes in passes 2
-// to 4 (nothing written before pass 4); a float pair whose unsigned twin is
-// not built yet writes its comment only.
+// to 4 (nothing written before pass 4); the routine of an ordered jump by
+// the sense in which it is called.
 TEST_F(SignedCompare, FloatMembersRequestTheirRoutines)
 {
     struct TCase {
@@ -204,9 +205,9 @@ TEST_F(SignedCompare, FloatMembersRequestTheirRoutines)
         std::vector<std::string> Lines;
     };
     const std::vector<TCase> cases = {
-        {"SCMPEQ__WD__FL__DS", &TLibraryRequests::nesf2, {}},
-        {"scmpge__BT__FL__DS", &TLibraryRequests::ltsf2, {}},
-        {"scmpgt__FL__DW__DS", &TLibraryRequests::lesf2, {}},
+        {"SCMPEQ__WD__FL__DS", &TLibraryRequests::eqsf2, {}},
+        {"scmpge__BT__FL__DS", &TLibraryRequests::gesf2, {}},
+        {"scmpgt__FL__DW__DS", &TLibraryRequests::gtsf2, {}},
         {"bool_scmpeq__BT__FL__DS", &TLibraryRequests::beqsf2, {}},
         {"bool_scmpge__NM__FL__DS", &TLibraryRequests::bgesf2, {}},
         {"bool_scmpgt__FL__BI__DS", &TLibraryRequests::bgtsf2, {}},
@@ -231,7 +232,13 @@ TEST_F(SignedCompare, FloatMembersRequestTheirRoutines)
     const std::vector<std::string> ge = Lines("scmpge__FL__BT__DS", {"ND1", 0, "NB2", 0, "l_true"});
     ASSERT_FALSE(ge.empty());
     EXPECT_EQ(ge.back(), "    bra ge,l_true");
-    EXPECT_NE(std::find(ge.begin(), ge.end(), "    call ___ltsf2"), ge.end()) << Join(ge);
+    EXPECT_NE(std::find(ge.begin(), ge.end(), "    call ___gesf2"), ge.end()) << Join(ge);
+    // Standing for "<" that fails: the routine of "<", the same branch.
+    std::vector<std::string> fails;
+    With_Jump_Sense(true, [&] { fails = Lines("scmpge__FL__BT__DS", {"ND1", 0, "NB2", 0, "l_true"}); });
+    ASSERT_FALSE(fails.empty());
+    EXPECT_EQ(fails.back(), "    bra ge,l_true");
+    EXPECT_NE(std::find(fails.begin(), fails.end(), "    call ___ltsf2"), fails.end()) << Join(fails);
     // The equal truth value converts the integer into W2 and W3.
     const std::vector<std::string> eq = Lines("bool_scmpne__BT__FL__DS", {"NB1", 0, "ND2", 0, ""});
     ASSERT_FALSE(eq.empty());
@@ -242,17 +249,21 @@ TEST_F(SignedCompare, FloatMembersRequestTheirRoutines)
     EXPECT_EQ(Lines("bool_scmpgt__FL__FL__DS", {"ND1", 0, "ND1", 0, ""}), Asm({"mov.w #0,w0"}));
     EXPECT_EQ(LibraryRequests.bgtsf2, 0);
     DeclareSettings.SHOW_EXPRESSION_PARTS = 1;
-    EXPECT_EQ(Lines("scmpne__FL__FL__DS", {"ND1", 0, "ND2", 0, "l_true"}),
-              (std::vector<std::string>{"; scmpne__fl__fl__ds nd1,nd2,l_true"}));
+    const std::vector<std::string> ne = Lines("scmpne__FL__FL__DS", {"ND1", 0, "ND2", 0, "l_true"});
+    ASSERT_GE(ne.size(), 2u);
+    EXPECT_EQ(ne[0], "; scmpne__fl__fl__ds nd1,nd2,l_true");
+    EXPECT_EQ(ne[1], "; cmpne__fl__fl__ds nd1,nd2,l_true");
+    EXPECT_EQ(ne.back(), "    bra nz,l_true");
 }
 
 // Every member of a float pair requests in pass 2 exactly the float
-// routines that it calls in pass 4 (a chain that ends in an unsigned float
-// member, not built yet, calls none and says so in pass 3).
+// routines that it calls in pass 4.
 TEST_F(SignedCompare, FloatMembersRequestWhatTheyCall)
 {
     const std::pair<const char*, TLibraryRequestByte> routines[] = {
         {"___nesf2", &TLibraryRequests::nesf2},   {"___ltsf2", &TLibraryRequests::ltsf2},
+        {"___eqsf2", &TLibraryRequests::eqsf2},   {"___gesf2", &TLibraryRequests::gesf2},
+        {"___gtsf2", &TLibraryRequests::gtsf2},
         {"___lesf2", &TLibraryRequests::lesf2},   {"___beqsf2", &TLibraryRequests::beqsf2},
         {"___bgesf2", &TLibraryRequests::bgesf2}, {"___bgtsf2", &TLibraryRequests::bgtsf2},
         {"___bltsf2", &TLibraryRequests::bltsf2}};
@@ -278,8 +289,8 @@ TEST_F(SignedCompare, FloatMembersRequestWhatTheyCall)
         EXPECT_EQ(requested, called) << row.Name;
         calling += !called.empty();
     }
-    // Of the 132 members of float pairs, those that reach a routine of their own.
-    EXPECT_EQ(calling, 100);
+    // Each of the 132 members of float pairs reaches a routine.
+    EXPECT_EQ(calling, 132);
 }
 
 }  // namespace

@@ -419,9 +419,13 @@ TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
     const TLineList lines = For_Lines({"Declare OPTIMISER_LEVEL = 0", "For W = 0 To 9 Step F", "Cnt = Cnt + 1", "Next"});
     EXPECT_TRUE(Lines_In_Order(lines, {"_lbl__4:", "    call ___fixunssfsi", "    mov.w w0,w1", "    bra nc,_lbl__2"}))
         << Lines_Text(lines);
-    // The float comparisons are not built yet.
-    const TBasicResult f = For_Run({"For F = 0 To 9", "C = 1", "Next"});
-    EXPECT_EQ(f.Messages, (std::vector<std::string>{"'cmpgt__FL__NM__DS' is not available yet"}));
+    // A float loop variable: the exit test through the float routines.
+    const TBasicResult f = For_Run({"C = 0", "For F = 0 To 9", "C = C + 1", "Next"});
+    ASSERT_TRUE(f.Ran()) << f.Report();
+    EXPECT_EQ(f.Byte("C"), 10);
+    const TBasicResult half = For_Run({"C = 0", "For F = 4 To 0 Step -0.5", "C = C + 1", "Next"});
+    ASSERT_TRUE(half.Ran()) << half.Report();
+    EXPECT_EQ(half.Byte("C"), 9);
 }
 
 }  // namespace
