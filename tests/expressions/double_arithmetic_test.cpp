@@ -93,7 +93,8 @@ TEST_F(DoubleArithmetic, GridOfDoublesAgainstTheHost)
         {{"= 1.0E308", "= V# * 10", "= V# - V#"}, std::nan("")},
     };
     for (const char op : std::string("+-*/%")) {
-        std::vector<std::string> body;
+        // (The remainder routine takes more than the default 120 bytes of stack.)
+        std::vector<std::string> body = {"Declare STACK_SIZE 200"};
         for (std::size_t k = 0; k < values.size(); ++k) {
             const std::string v = "V" + std::to_string(k);
             body.push_back("Dim " + v + " As Double");
@@ -111,7 +112,7 @@ TEST_F(DoubleArithmetic, GridOfDoublesAgainstTheHost)
                 checks.emplace_back(name, Host(op, values[a].Value, values[b].Value));
             }
         const TBasicResult r = Run_Basic(Program(body), 20'000'000);
-        ASSERT_TRUE(r.Ran()) << r.Report();
+        ASSERT_TRUE(r.Ran()) << op << " " << r.Failure;
         for (std::size_t i = 0; i < checks.size(); ++i) {
             const double got = r.Machine->float64(r.Symbol(checks[i].first));
             EXPECT_TRUE(Same_Double(got, checks[i].second))
