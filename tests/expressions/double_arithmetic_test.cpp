@@ -45,6 +45,42 @@ TEST_F(DoubleArithmetic, IncrementAddsTheConstantOne)
         << text;
 }
 
+// The shortcuts of a constant 0 and the orders of the loads, as written.
+TEST_F(DoubleArithmetic, ConstantZerosAndLoadOrders)
+{
+    EXPECT_EQ(Text({"X = X - 0"}).find("mov"), std::string::npos);
+    EXPECT_EQ(Text({"X1 = X2 - 0"}), "mov.w x2,w0\nmov.w w0,x1\nmov.w x2hh,w0\nmov.w w0,x1hh\nmov.w x2hhhh,w0\n"
+                                     "mov.w w0,x1hhhh\nmov.w x2hhhhhh,w0\nmov.w w0,x1hhhhhh\n");
+    EXPECT_NE(Text({"F = X - 0"}).find("call ___subdf3"), std::string::npos);
+    EXPECT_EQ(Text({"X = 0 * X2"}), "clr.w _x\nclr.w _xhh\nclr.w _xhhhh\nclr.w _xhhhhhh\n");
+    EXPECT_NE(Text({"W = 0 * X2"}).find("call ___muldf3"), std::string::npos);
+    for (const char* op : {"/", "//"}) {
+        const std::string text = Text({std::string("X = X1 ") + op + " 0"});
+        EXPECT_EQ(text, "clr.w _x\nclr.w _xhh\nclr.w _xhhhh\nclr.w _xhhhhhh\n") << op;
+    }
+    const std::string product = Text({"X = B * F"});
+    EXPECT_TRUE(exprtest::Lines_In_Order(Compile_Basic(Program({"X = B * F"})),
+                                         {"    call ___mulsf3", "    call ___extendsfdf2"}))
+        << product;
+    EXPECT_EQ(product.find("___muldf3"), std::string::npos);
+    // A dword minus a double: the dword converted before the double is moved.
+    const std::string minus = Text({"W = D - X"});
+    EXPECT_LT(minus.find("call __u32_double_"), minus.find("mov.w _x,w4")) << minus;
+}
+
+TEST_F(DoubleArithmetic, FarLeftDoubleLoadedAfterTheRightOne)
+{
+    const std::string far = Text({"Dim XF As Double AT $2000", "X = XF * X2"});
+    EXPECT_LT(far.find("mov.w x2,w4"), far.find(",w0")) << far;
+    const std::string near = Text({"X = X1 * X2"});
+    EXPECT_LT(near.find("mov.w x1,w0"), near.find("mov.w x2,w4")) << near;
+    const TBasicResult r = Run_Basic(Program({"Dim XF As Double AT $2000", "XF = 1.25", "X2 = 3", "X = XF * X2",
+                                              "X1 = X2 * XF"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("X")), 3.75);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("X1")), 3.75);
+}
+
 }  // namespace
 
 namespace {
@@ -177,7 +213,7 @@ protected:
                         if (signature.find('X') == std::string::npos) continue;
                         if (Is_Refused(signature)) continue;
                         const double v = value(op, l, r, d);
-                        if (std::isnan(v) && d != 'X') continue;
+                        if (std::isnan(v)) continue;   // no value of this pair to compare
                         if (d != 'X' && d != 'F' && (signedStores ? (v <= -2147483649.0 || v >= 2147483648.0)
                                                                   : (v < 0 || v >= 4294967296.0)))
                             continue;
@@ -242,6 +278,64 @@ TEST_F(DoubleKinds, UnsignedUnitsEveryOperandKind)
     // The second double operand as well.
     Run_Grid(setup, {{'X', "X1", 0.1}, {'X', "X2", 3.0}}, "+-*/%", false,
              [](char op, const TKind& l, const TKind& r, char) { return Host(op, l.Value, r.Value); });
+}
+
+}  // namespace
+
+namespace {
+
+// The signed units: signed operands into signed destinations, every kind
+// beside a double; integer sums and products without a bit in integer
+// arithmetic, every other pair in doubles.
+TEST_F(DoubleKinds, SignedUnitsEveryOperandKind)
+{
+    const std::vector<std::string> setup = {"Dim SBV As SByte", "Dim SW As SWord", "Dim SD As SDword", "SBV = -56",
+                                            "SW = -300", "SD = -3000000", "T = 1", "F = 2.5", "X1 = -0.1"};
+    const std::vector<TKind> kinds = {{'B', "SBV", -56, -56},        {'T', "T", 1, 1},  {'W', "SW", -300, -300},
+                                      {'D', "SD", -3e6, -3000000},  {'C', "1.5", 1.5}, {'F', "F", 2.5},
+                                      {'X', "X1", -0.1}};
+    Run_Grid(setup, kinds, "+-*/%", true, [](char op, const TKind& l, const TKind& r, char d) {
+        const bool integers = Is_Integer_Kind(l.Letter) && Is_Integer_Kind(r.Letter);
+        if (integers && (op == '+' || op == '*')) {
+            if (l.Letter == 'T' || r.Letter == 'T') return std::nan("");
+            const int64_t v = op == '+' ? l.Integer + r.Integer : l.Integer * r.Integer;
+            const bool word = l.Letter == 'B' && r.Letter == 'B';
+            return static_cast<double>(word ? static_cast<int16_t>(v) : static_cast<int32_t>(v));
+        }
+        // (A byte times a float goes through the signed float unit's
+        // member, which comes with the signed float units.)
+        if (op == '*' && ((l.Letter == 'B' && r.Letter == 'F') || (l.Letter == 'F' && r.Letter == 'B')))
+            return std::nan("");
+        const double v = Host(op, l.Value, r.Value);
+        // (A bit takes bit 0 of the unsigned truncation.)
+        return d == 'T' && v < 0 ? std::nan("") : v;
+    });
+}
+
+// A byte declared unsigned counts as signed in a signed unit (the operator
+// is signed once a signed operand stands left of it); a byte and a word
+// under the signed -, / and // go to the double member, which converts each
+// by its declared type.
+TEST_F(DoubleArithmetic, SignedUnitsReadUnsignedBytesAsSigned)
+{
+    const TBasicResult r = Run_Basic(Program({"Declare STACK_SIZE 200", "Dim SW As SWord", "Dim SBV As SByte",
+                                              "Dim Y As Double", "Dim Z As Double", "Dim Q As Double", "Dim V As Double",
+                                              "B = 200", "SW = 2", "SBV = -7", "X1 = 0.5",
+                                              "V = SW - SW + X1 + B", "Y = SBV / SW", "Z = SBV // SW", "Q = SBV - SW"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("V")), -55.5);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Y")), -3.5);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Z")), 1.0);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Q")), -9.0);
+}
+
+// Operators without a double member are refused.
+TEST_F(DoubleArithmetic, OperatorsWithoutADoubleMemberRefused)
+{
+    for (const char* statement : {"X = X1 & X2", "X = X1 << B", "X = X1 | X2", "X = X1 ^ 2"}) {
+        const TBasicResult r = Run_Basic(Program({statement}));
+        EXPECT_TRUE(r.Has_Message("Unrecognised, or Unsupported Expression")) << statement << r.Report().substr(0, 300);
+    }
 }
 
 }  // namespace
