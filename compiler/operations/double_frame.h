@@ -220,34 +220,7 @@ constexpr std::array<TDoubleMember, N> Double_Rows(std::string_view members, std
     return rows;
 }
 
-// ---- Registry rows -----------------------------------------------------------------
-
-template <std::size_t N>
-constexpr TFloatMemberNames<N> Double_Member_Names(std::string_view unit, std::span<const TDoubleMember> members)
-{
-    TFloatMemberNames<N> names;
-    for (std::size_t i = 0; i < N && i < members.size(); ++i) {
-        std::size_t k = 0;
-        for (char c : unit) names.Text[i][k++] = c;
-        names.Text[i][k++] = '_';
-        for (char c : members[i].Signature) names.Text[i][k++] = c;
-        names.Length[i] = k;
-    }
-    return names;
-}
-
-template <std::size_t N>
-constexpr std::array<TGeneratorMember, N> Double_Generator_Rows(std::span<const TDoubleMember> members,
-                                                                 const TFloatMemberNames<N>& names, TGeneratorCall call)
-{
-    std::array<TGeneratorMember, N> rows{};
-    for (std::size_t i = 0; i < N && i < members.size(); ++i) {
-        rows[i].Name = std::string_view(names.Text[i].data(), names.Length[i]);
-        rows[i].Call = call;
-        rows[i].Shape = Signature_Shape(members[i].Signature);
-    }
-    return rows;
-}
+// ---- Registry rows (named as the float units name theirs) -------------------------
 
 // Defines Unit_Double_Unit (the TDoubleUnit) and Unit_Family (for the
 // registry list in generator_families.cpp) from the table; `...` are the
@@ -256,12 +229,12 @@ constexpr std::array<TGeneratorMember, N> Double_Generator_Rows(std::span<const 
     namespace Unit##_definition {                                                                           \
     static_assert(First_Bad_Double_Row(MemberTable, Count) == -1, #Unit ": a row is doubled, missing or misforwarded"); \
     constexpr TDoubleUnit Table{#Unit, MemberTable, __VA_ARGS__};                                            \
-    constexpr auto Names = Double_Member_Names<std::size(MemberTable)>(#Unit, MemberTable);                 \
+    constexpr auto Names = Float_Member_Names<std::size(MemberTable)>(#Unit, MemberTable);                 \
     inline void Call(std::string_view name, const TGeneratorOperands& operands)                               \
     {                                                                                                       \
         Run_Double_Member(Table, name.substr(name.size() - 3), operands);                                   \
     }                                                                                                       \
-    constexpr auto Rows = Double_Generator_Rows<std::size(MemberTable)>(MemberTable, Names, &Call);         \
+    constexpr auto Rows = Float_Generator_Rows<std::size(MemberTable)>(MemberTable, Names, &Call);         \
     static_assert(Generator_Family_Is_Sound(TGeneratorFamily{#Unit, Rows}));                                 \
     }                                                                                                       \
     const TDoubleUnit& Unit##_Double_Unit = Unit##_definition::Table;                                        \

@@ -187,6 +187,19 @@ TEST_F(DoubleScheme, FarLeftOperandLoadedAfterTheRightOne)
     EXPECT_EQ(LibraryRequests.muldf3, 1);
 }
 
+// The accumulator takes one more line than the routine's call: the
+// truncation to 32 bits, unsigned in the unsigned units.
+TEST_F(DoubleScheme, AccumulatorDestinationTruncates)
+{
+    for (const char* unit : {"Double_addition", "Double_subtraction", "Double_multiply", "Double_divide", "Double_modulus"}) {
+        const std::vector<std::string> plain = Member(std::string(unit) + "_XXA", Ops("X1", "X2"));
+        ASSERT_EQ(plain.size(), 10u) << unit;
+        EXPECT_EQ(plain[9], "    call ___fixunsdfsi") << unit;
+        const std::vector<std::string> signedLines = Member("Signed_" + codetest::Lower(unit) + "_XXA", Ops("X1", "X2"));
+        EXPECT_EQ(signedLines.back(), "    call ___fixdfsi") << unit;
+    }
+}
+
 TEST_F(DoubleScheme, ForwardsPassBitsWithTheirOperands)
 {
     EXPECT_EQ(Member("Double_addition_XTA", Ops("X1", "T", "", 0, 3)), Member("Double_addition_TXA", Ops("T", "X1", "", 3)));
