@@ -3,6 +3,7 @@
 // the request bytes and the remainder's flags variable.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,31 @@ TEST_F(DoubleScheme, TwoConstantsFolded)
     }
     EXPECT_EQ(Requests(), 0);
     EXPECT_FALSE(Flags_Declared());
+}
+
+// The folded constant run in the simulator: the double the routine would
+// compute, bit for bit (infinities beyond the range included).
+TEST_F(DoubleScheme, FoldsStoreTheRunTimeDouble)
+{
+    struct TRun {
+        const char* Member;
+        const char* Left;
+        const char* Right;
+        double Value;
+    };
+    const TRun runs[] = {
+        {"Double_divide_CCX", "1", "3", 1.0 / 3},          {"Double_addition_CCX", "0.1", "0.2", 0.1 + 0.2},
+        {"Double_multiply_CCX", "0.1", "3", 0.1 * 3},      {"Double_subtraction_CCX", "1E16", "1", 1e16 - 1},
+        {"Double_modulus_CCX", "7.5", "2", -0.5},          {"Double_multiply_CCX", "1E308", "10", 1e308 * 10},
+        {"Double_multiply_CCX", "-1E308", "10", -1e308 * 10},
+    };
+    for (const TRun& run : runs) {
+        const std::vector<std::string> lines = Member(run.Member, Ops(run.Left, run.Right, "X1"));
+        const sim24::Machine m = codetest::Run_Program(codetest::Sim_Options_Of(Double_Names()),
+                                                       codetest::Program_Of(lines), lines, nullptr);
+        EXPECT_EQ(std::bit_cast<uint64_t>(m.float64("x1")), std::bit_cast<uint64_t>(run.Value))
+            << run.Member << " " << run.Left << ", " << run.Right << codetest::Join(lines);
+    }
 }
 
 TEST_F(DoubleScheme, FoldTextReadsBackTheSameDouble)
