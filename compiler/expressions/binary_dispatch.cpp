@@ -186,8 +186,11 @@ TDispatchEntry Double_Entry(std::string_view signature, int32_t code)
             Is_One_Of(signature, {"CCX", "CFX", "CXF", "CXX", "TCX", "TTX", "XFB", "XFW", "XFD", "XFF", "XFX",
                                   "XXX", "FFX", "FXX", "FXF"}))
             return Call(Unit_Of(Unsigned_Twin(code), scDouble), signature);
+        // A byte and a word into a double: the signed -, / and // have no
+        // member of their own; the double member converts each operand by
+        // its declared type, so -7 / 2 stays -3.5.
         if (signature == "BWX" && (code == opSignedSubtract || code == opSignedDivide || code == opSignedModulus))
-            return Call(Unit_Of(code, scInteger), "BWD", dfSignedDwordToDouble);
+            return Call(Unit_Of(Unsigned_Twin(code), scDouble), signature);
         return Call(Unit_Of(code, scDouble), signature);
     }
     return No_Entry();

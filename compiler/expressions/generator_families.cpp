@@ -7,6 +7,7 @@
 #include "compiler/control/nexts.h"
 #include "compiler/compare/string_compare.h"
 #include "compiler/expressions/generator_registry.h"
+#include "compiler/operations/double_arithmetic.h"
 #include "compiler/operations/float_arithmetic.h"
 #include "compiler/operations/float_integer_operations.h"
 #include "compiler/operations/integer_addition.h"
@@ -82,6 +83,16 @@ std::span<const TGeneratorFamily* const> Built_In_Generator_Families()
         &Float_shiftright_Family,
         &Signed_float_shiftleft_Family,
         &Signed_float_shiftright_Family,
+        &Double_addition_Family,
+        &Double_subtraction_Family,
+        &Double_multiply_Family,
+        &Double_divide_Family,
+        &Double_modulus_Family,
+        &Signed_double_addition_Family,
+        &Signed_double_subtraction_Family,
+        &Signed_double_multiply_Family,
+        &Signed_double_divide_Family,
+        &Signed_double_modulus_Family,
     };
     return families;
 }

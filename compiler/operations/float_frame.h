@@ -144,8 +144,9 @@ struct TFloatMemberNames {
     std::array<std::size_t, N> Length{};
 };
 
-template <std::size_t N>
-constexpr TFloatMemberNames<N> Float_Member_Names(std::string_view unit, std::span<const TFloatMember> members)
+// (Any table of rows with a Signature: the double units' too.)
+template <std::size_t N, typename TRows>
+constexpr TFloatMemberNames<N> Float_Member_Names(std::string_view unit, const TRows& members)
 {
     TFloatMemberNames<N> names;
     for (std::size_t i = 0; i < N && i < members.size(); ++i) {
@@ -158,9 +159,9 @@ constexpr TFloatMemberNames<N> Float_Member_Names(std::string_view unit, std::sp
     return names;
 }
 
-template <std::size_t N>
-constexpr std::array<TGeneratorMember, N> Float_Generator_Rows(std::span<const TFloatMember> members,
-                                                                const TFloatMemberNames<N>& names, TGeneratorCall call)
+template <std::size_t N, typename TRows>
+constexpr std::array<TGeneratorMember, N> Float_Generator_Rows(const TRows& members, const TFloatMemberNames<N>& names,
+                                                                TGeneratorCall call)
 {
     std::array<TGeneratorMember, N> rows{};
     for (std::size_t i = 0; i < N && i < members.size(); ++i) {

@@ -159,17 +159,12 @@ TEST_F(Dispatch, DwordDestinationInTheMultiplyRegistersKeepsItsUpperWordZero)
     EXPECT_EQ(m.w(1), 0u) << Join(lines);
 }
 
-TEST_F(Dispatch, SignedByteWordIntoADoubleGoesThroughASignedDword)
+TEST_F(Dispatch, SignedByteWordIntoADoubleGoesToTheDoubleMember)
 {
-    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedSubtract).Member, "Signed_integer_subtraction_BWD");
-    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedDivide).Form, dfSignedDwordToDouble);
-    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedModulus).Member, "Signed_integer_modulus_BWD");
-    const std::vector<std::string> lines = Lines_Of([] { Run("B", "W", "X", opSignedDivide, "SBA", "SWA", "XA"); });
-    EXPECT_EQ(Recorded_Calls(), Calls{"Signed_integer_divide_BWD(SBA,SWA,WREG0)"});
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "; signed_integer_divide_bwd(sba,swa,wreg0)");
-    EXPECT_NE(Join(lines).find("call ___floatsidf"), std::string::npos) << Join(lines);
-    EXPECT_EQ(LibraryRequests.floatsidf, 1);
+    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedSubtract).Member, "Double_subtraction_BWX");
+    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedDivide).Member, "Double_divide_BWX");
+    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedModulus).Member, "Double_modulus_BWX");
+    EXPECT_EQ(Dispatch_Table_Entry("BWX", opSignedDivide).Form, dfCall);
 }
 
 // ---- The table ---------------------------------------------------------------
@@ -282,7 +277,7 @@ TEST_F(Dispatch, EntriesOfTheRules)
         {"BWX", opAdd, "Double_addition_BWX"},
         {"BWX", opSignedAdd, "Signed_double_addition_BWX"},
         {"BWX", opSignedMultiply, "Signed_double_multiply_BWX"},
-        {"BWX", opSignedSubtract, "Signed_integer_subtraction_BWD, to double"},
+        {"BWX", opSignedSubtract, "Double_subtraction_BWX"},
         {"XBW", opAnd, "none"},
         {"TXB", opAdd, "message 1"},
         {"XFA", opAdd, "message 1"},
