@@ -14,6 +14,7 @@ namespace {
 
 // What a generator receives from the dispatcher.
 struct TFunctionCall {
+    uint8_t InExpression;   // 1 for an operand inside an expression
     uint8_t SignedDestination;
     int32_t DestinationType;
     const std::string& Destination;
@@ -44,8 +45,10 @@ const TFunctionRow FunctionRows[] = {
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWNL, [](const TFunctionCall& c) { Compile_LookDownL(1, c.DestinationType, c.Destination, c.Bit); }},
-    {tokCREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
-    {tokLREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCREAD,
+     [](const TFunctionCall& c) { Compile_Cread_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLREAD,
+     [](const TFunctionCall& c) { Compile_Cread_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     {tokCREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
     {tokLREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
     {tokCREAD16, [](const TFunctionCall& c) { Sized_Read(16, 0, c); }},
@@ -56,8 +59,17 @@ const TFunctionRow FunctionRows[] = {
     {tokLREAD64, [](const TFunctionCall& c) { Sized_Read(64, 0, c); }},
     {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
-    {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETBIT,
+     [](const TFunctionCall& c) { Compile_GetBit_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
 };
+
+const TFunctionRow* Find_Function_Row(const std::string& keyword)
+{
+    const int token = Lookup_Keyword(keyword);
+    for (const TFunctionRow& row : FunctionRows)
+        if (row.Token == token) return &row;
+    return nullptr;
+}
 
 // A function whose generator is not built: its argument list in brackets,
 // if any, outside quoted strings, is passed over.
@@ -84,15 +96,12 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const uint8_t operandType = CurrentOperand.TypeCode;
     const uint8_t indexType = IndexOperand.TypeCode;
     const uint8_t signedFlag = SignedOperationFlag;
-    const int token = Lookup_Keyword(keyword);
-    const TFunctionRow* found = nullptr;
-    for (const TFunctionRow& row : FunctionRows)
-        if (row.Token == token) found = &row;
+    const TFunctionRow* found = Find_Function_Row(keyword);
     const bool isFunction = found != nullptr || Is_Function_Word(keyword);
     Read_Word();
     if (isFunction) {
         if (found != nullptr)
-            found->Compile({signedDestination, destinationType, destination, bit});
+            found->Compile({0, signedDestination, destinationType, destination, bit});
         else
             Report_Unbuilt_Function(keyword);
     }
@@ -107,4 +116,15 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
                            uint8_t bit)
 {
     return Dispatch_Builtin_Function(keyword, 0, destinationType, destination, bit);
+}
+
+bool Has_Function_Generator(const std::string& keyword) { return Find_Function_Row(keyword) != nullptr; }
+
+bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
+                                const std::string& destination, uint8_t bit)
+{
+    const TFunctionRow* found = Find_Function_Row(keyword);
+    if (found == nullptr) return false;
+    found->Compile({inExpression, 0, destinationType, destination, bit});
+    return true;
 }

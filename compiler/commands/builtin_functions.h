@@ -22,6 +22,15 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
 bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, const std::string& destination,
                            uint8_t bit);
 
+// True when the function's generator is built (a row of the dispatcher).
+bool Has_Function_Generator(const std::string& keyword);
+// The generator of a function whose word has been read: compiles the
+// function with its arguments into the destination; inExpression 1 for an
+// operand inside an expression. False, with nothing read or written, when
+// the generator is not built.
+bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
+                                const std::string& destination, uint8_t bit);
+
 // GETBIT(value, bit): 0 or 1 into the destination; inExpression 1 from the
 // expression compiler.
 void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
