@@ -75,6 +75,22 @@ TEST_F(FunctionOperands, LengthsAndBitsInExpressions)
     EXPECT_EQ(r.Word("G"), 1 + 0 + 4);
 }
 
+// Program memory and RAM read in one expression, also as arguments of
+// another function.
+TEST_F(FunctionOperands, CodeAndDataReadsTogether)
+{
+    std::vector<std::string> lines = Memory;
+    lines.insert(lines.begin(), {"Dim TP As Word", "Dim X As Word", "Dim Y As Dword", "Dim Z As Word"});
+    lines.insert(lines.end(), {"TP = Tbl", "X = CPtr16(TP) + Ptr8(P) * 2", "Y = CPtr32(TP) - Ptr32(P)",
+                               "Z = GetBit(B, 1) + CPtr8(TP) + Ptr16(WREG5)", "TP = 0", "WREG5 = 0", "End",
+                               "Tbl: CData As Word 1000, 2, 3"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("X"), 1000 + 0xEF * 2);
+    EXPECT_EQ(r.Dword("Y"), (0x000203E8u - 0x89ABCDEFu));
+    EXPECT_EQ(r.Word("Z"), 1 + 0xE8 + 0xCDEF);
+}
+
 TEST_F(FunctionOperands, SizeOfIsAConstantWithoutCode)
 {
     const TLineList lines = Compile_Basic({"Dim W As Word", "Dim X As Word", "X = SizeOf(W) + W"});
