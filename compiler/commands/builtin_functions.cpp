@@ -4,6 +4,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/code_reads.h"
 #include "compiler/control/table_functions.h"
+#include "compiler/expressions/fixed_point.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
@@ -45,6 +46,8 @@ const TFunctionRow FunctionRows[] = {
     {tokCPTR16, [](const TFunctionCall& c) { Compile_CPtr_Function(16, c.DestinationType, c.Destination, c.Bit); }},
     {tokCPTR32, [](const TFunctionCall& c) { Compile_CPtr_Function(32, c.DestinationType, c.Destination, c.Bit); }},
     {tokCPTR64, [](const TFunctionCall& c) { Compile_CPtr_Function(64, c.DestinationType, c.Destination, c.Bit); }},
+    {tokFLOATTOFIX8_8, [](const TFunctionCall& c) { Compile_Fix8_8_Conversion(c.DestinationType, c.Destination); }},
+    {tokINTTOFIX8_8, [](const TFunctionCall& c) { Compile_Fix8_8_Conversion(c.DestinationType, c.Destination); }},
     {tokLOOKUP, [](const TFunctionCall& c) { Compile_LookUp(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
