@@ -175,4 +175,24 @@ TEST_F(Macros, IfMacroJumpForm)
     EXPECT_TRUE(Contains(r.AsmLower, label + ":")) << r.Report();
 }
 
+// A macro's result as a For loop's start value and limit and as an operand
+// of a condition.
+TEST_F(Macros, ResultsInLoopsAndConditions)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim I As Word", "Dim N As Word", "Dim Hit As Word", "Dim Miss As Word", "Dim Bi As Byte", "Dim Count8 As Byte",
+        "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Start:",
+        "N = 0", "For I = Twice 2 To Twice 5", "N = N + 1", "Next",
+        "Count8 = 0", "For Bi = 1 To Twice 3", "Count8 = Count8 + 1", "Next",
+        "If Twice 5 = 10 Then Hit = 1", "If Twice 4 > I Then Miss = 1",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("N"), 7);     // 4 to 10
+    EXPECT_EQ(r.Byte("COUNT8"), 6);
+    EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Word("MISS"), 0);  // I ends at 11
+}
+
 }  // namespace macrotest
