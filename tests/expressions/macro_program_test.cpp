@@ -195,4 +195,22 @@ TEST_F(Macros, ResultsInLoopsAndConditions)
     EXPECT_EQ(r.Word("MISS"), 0);  // I ends at 11
 }
 
+// Macros inside a string assignment: one returns a RAM string's address,
+// one a label of a string in code memory.
+TEST_F(Macros, ResultsInStringAssignments)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim S As String * 20", "Dim T As String * 8", "Dim U As String * 4", "Goto Start",
+        "AddrOf Macro pS \\ Word", "  @ mov #\\pS,w1", "  @ mov w1,Return_Var", "Endm",
+        "Greeting Macro \\ Label", "  @ mov #tbloffset(Greet),w1", "  @ mov w1,Return_Var", "Endm",
+        "Start:", "T = \"abc\"", "S = \"<\" + Greeting", "U = \"xyz\"", "T = T + AddrOf U", "Goto Done",
+        "Greet: CData \"Hi\", 0",
+        "Done:",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string text = r.Machine->string(r.Symbol("S"), 20);
+    EXPECT_EQ(text, "<Hi");
+    EXPECT_EQ(r.Machine->string(r.Symbol("T"), 8), "abcxyz");
+}
+
 }  // namespace macrotest
