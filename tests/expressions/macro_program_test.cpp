@@ -175,8 +175,8 @@ TEST_F(Macros, IfMacroJumpForm)
     EXPECT_TRUE(Contains(r.AsmLower, label + ":")) << r.Report();
 }
 
-// A macro's result as a For loop's start value and limit and as an operand
-// of a condition.
+// A macro's result as a For loop's start value and limit, as an operand of
+// a condition and as the selector of Select.
 TEST_F(Macros, ResultsInLoopsAndConditions)
 {
     const TBasicResult r = Run_Basic({
@@ -187,11 +187,12 @@ TEST_F(Macros, ResultsInLoopsAndConditions)
         "N = 0", "For I = Twice 2 To Twice 5", "N = N + 1", "Next",
         "Count8 = 0", "For Bi = 1 To Twice 3", "Count8 = Count8 + 1", "Next",
         "If Twice 5 = 10 Then Hit = 1", "If Twice 4 > I Then Miss = 1",
+        "Select Twice 6", "Case 10", "Hit = 5", "Case 12", "Hit = Hit + 2", "Case Else", "Hit = 9", "EndSelect",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("N"), 7);     // 4 to 10
     EXPECT_EQ(r.Byte("COUNT8"), 6);
-    EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Word("HIT"), 3);   // 1, then Case 12 of the selector Twice 6
     EXPECT_EQ(r.Word("MISS"), 0);  // I ends at 11
 }
 
