@@ -261,6 +261,19 @@ void Move_Element(int32_t type, const std::string& source, const std::string& de
     }
 }
 
+// A destination that a read cannot store into: error 2, nothing written.
+bool Refuse_Read_Destination(int32_t type)
+{
+    switch (type) {
+    case tcLabel:
+    case tcIntConst:
+    case tcFloatConst:
+    case tcString:
+    case tcQuotedString: Report_Error_Pass3(2); return true;
+    default: return false;
+    }
+}
+
 // What the value at the scan position is, looked at without reading it.
 struct TValueLook {
     bool Single = false;
@@ -397,14 +410,7 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
     const uint8_t savedType = CurrentOperand.TypeCode;
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
-    switch (destinationType) {
-    case tcLabel:
-    case tcIntConst:
-    case tcFloatConst:
-    case tcString:
-    case tcQuotedString: Report_Error_Pass3(2); return;
-    default: break;
-    }
+    if (Refuse_Read_Destination(destinationType)) return;
     // The element is read into W0 (and the following registers), then
     // moved into the destination.
     const int32_t element = Element_Type(width, false);
@@ -500,14 +506,7 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
     const uint8_t savedType = CurrentOperand.TypeCode;
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the CPtr pointer must be a Word or Dword type", true, false)) return;
-    switch (destinationType) {
-    case tcLabel:
-    case tcIntConst:
-    case tcFloatConst:
-    case tcString:
-    case tcQuotedString: Report_Error_Pass3(2); return;
-    default: break;
-    }
+    if (Refuse_Read_Destination(destinationType)) return;
     const bool paged = !p.Register && p.Type == tcDword;
     if (p.Register) {
         Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));

@@ -11,6 +11,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/control/condition_operands.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/emit/constant_loads.h"
@@ -332,18 +333,7 @@ constexpr TFunctionOperand Function_Operands[] = {
 
 const TFunctionOperand* Find_Function_Operand(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, const TFunctionOperand*> rows = [] {
-        std::unordered_map<std::string_view, const TFunctionOperand*> map;
-        for (const TFunctionOperand& row : Function_Operands) {
-            for (size_t start = 0; start < row.Names.size();) {
-                size_t end = row.Names.find(' ', start);
-                if (end == std::string_view::npos) end = row.Names.size();
-                map.emplace(row.Names.substr(start, end - start), &row);
-                start = end + 1;
-            }
-        }
-        return map;
-    }();
+    static const auto rows = Index_Rows_By_Name(Function_Operands);
     const auto found = rows.find(name);
     return found == rows.end() ? nullptr : found->second;
 }
@@ -480,34 +470,6 @@ bool Compile_Procedure_In_Expression()
     return true;
 }
 
-// The size in bytes of the operand that CurrentOperand describes.
-uint32_t Operand_Size()
-{
-    const TOperand& op = CurrentOperand;
-    switch (op.TypeCode) {
-    case tcQuotedString:
-    case tcByteArray:
-    case tcWordArray:
-    case tcDwordArray:
-    case tcFloatArray: return op.BitOrLength;
-    case tcString: return op.BitOrLength > 0 ? op.BitOrLength - 1 : 0;
-    case tcByte:
-    case tcBit: return 1;
-    case tcWord: return 2;
-    case tcDword:
-    case tcFloat:
-    case tcFloatConst: return 4;
-    case tcDouble:
-    case tcQword: return 8;
-    case tcIntConst: {
-        const uint32_t v = Text_To_Value(op.AsmText);
-        return v <= 255u ? 1 : v <= 65535u ? 2 : v <= 16777215u ? 3 : 4;
-    }
-    case tcLabel: return static_cast<uint32_t>(Get_Label_Item_Count(op.AsmText));
-    default: return 2;
-    }
-}
-
 // SIZEOF: the size of its operand as a constant operand; no code.
 bool Compile_SizeOf_In_Expression()
 {
@@ -527,8 +489,9 @@ bool Compile_SizeOf_In_Expression()
         }
     }
     if (result) {
-        Lookup_Operand(1, ItemText);
-        ValueText = std::to_string(Operand_Size());
+        const std::string item = ItemText;
+        Lookup_Operand(1, item);
+        ValueText = std::to_string(Size_Of_Operand(item));
         CurrentOperand.TypeCode = tcIntConst;
         ParsedOperandType = tcIntConst;
         ParsedOperandText = ValueText;

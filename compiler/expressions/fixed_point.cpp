@@ -40,6 +40,20 @@ bool Same_Address(const std::string& source, const std::string& destination)
     return Get_Operand_Address(source) == Get_Operand_Address(destination);
 }
 
+// A negated or complemented source byte, made in W0 by `make`, into the
+// high byte; the source and destination must differ.
+void Prefixed_To_Fix8_8(const std::string& source, const std::string& destination,
+                        void (*make)(const std::string& source))
+{
+    if (Same_Address(source, destination)) {
+        Report_Error_Pass3(2);
+        return;
+    }
+    Emit_Clrf(destination);
+    make(source);
+    Emit_Movwf(High_Byte(destination));
+}
+
 // An operand with a prefix: only Byte, Word and Dword variables take one.
 void Prefixed_Operand(char prefix, const std::string& destination)
 {
@@ -174,26 +188,16 @@ void Byte_To_Fix8_8(const std::string& source, const std::string& destination)
 
 void Negate_To_Fix8_8(const std::string& source, const std::string& destination)
 {
-    if (Same_Address(source, destination)) {
-        Report_Error_Pass3(2);
-        return;
-    }
-    Emit_Clrf(destination);
-    Emit_Movf(source, 0);
     // 0 - W0 as a byte.
-    Emit_Instruction("Neg.b W0,W0");
-    Emit_Movwf(High_Byte(destination));
+    Prefixed_To_Fix8_8(source, destination, [](const std::string& from) {
+        Emit_Movf(from, 0);
+        Emit_Instruction("Neg.b W0,W0");
+    });
 }
 
 void Complement_To_Fix8_8(const std::string& source, const std::string& destination)
 {
-    if (Same_Address(source, destination)) {
-        Report_Error_Pass3(2);
-        return;
-    }
-    Emit_Clrf(destination);
-    Emit_Comf(source, 0);
-    Emit_Movwf(High_Byte(destination));
+    Prefixed_To_Fix8_8(source, destination, [](const std::string& from) { Emit_Comf(from, 0); });
 }
 
 void Bit_To_Fix8_8(const std::string& source, uint8_t bit, const std::string& destination)

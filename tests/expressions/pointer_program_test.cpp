@@ -175,6 +175,37 @@ TEST_F(PointerProgram, RefusedForms)
 
 namespace pointer_program {
 
+// The destinations of the read tests, and one read with its expected value
+// and the pointer's final value.
+const struct {
+    const char* Type;
+    uint32_t Bits;
+} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+
+struct TCase {
+    std::string Name, Statement;
+    uint32_t Bits;
+    uint64_t Value;
+    int32_t Final;
+};
+
+// A result variable of 1, 8, 16 or 32 bits.
+uint64_t Result_Of(const TBasicResult& r, const std::string& name, uint32_t bits)
+{
+    return bits == 1 ? uint64_t{r.Bit(name)} : bits == 8 ? r.Byte(name) : bits == 16 ? r.Word(name) : r.Dword(name);
+}
+
+// Each read's value, and the pointer's final value stored from 0x2100 on.
+void Expect_Reads(const TBasicResult& r, const std::vector<TCase>& cases)
+{
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        EXPECT_EQ(Result_Of(r, c.Name, c.Bits), c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), static_cast<uint16_t>(c.Final))
+            << c.Statement << ": pointer";
+    }
+}
+
 // Reads through every form into each destination type: the bytes
 // EF CD AB 89 67 45 23 01 stand at 0x0A00.
 TEST_F(PointerProgram, ReadsIntoEachDestination)
@@ -194,18 +225,8 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
         {"WREG5+WREG6", true, 0x0A00, 2, false, 0}, {"P", false, 0x0A00, 0, false, 0},
         {"P++", false, 0x0A02, 0, false, 1},     {"--P", false, 0x0A04, -1, true, -1},
     };
-    const struct {
-        const char* Type;
-        uint32_t Bits;
-    } Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
     std::vector<std::string> lines = {"Dim P As Word", "Dim Q As Word", "WREG5 = 2560", "Ptr32(WREG5++) = $89ABCDEF",
                                       "Ptr32(WREG5++) = $01234567", "Q = 8448"};
-    struct TCase {
-        std::string Name, Statement;
-        uint32_t Bits;
-        uint64_t Value;
-        uint32_t Final;
-    };
     std::vector<TCase> cases;
     for (const uint32_t width : {8u, 16u, 32u}) {
         for (const TForm& f : Forms) {
@@ -222,23 +243,14 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
                 uint64_t v = 0;
                 for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
                 v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
-                cases.push_back({name, statement, d.Bits, v,
-                                 static_cast<uint32_t>(static_cast<int32_t>(f.Start) +
-                                                       f.Step * static_cast<int32_t>(width / 8))});
+                cases.push_back(
+                    {name, statement, d.Bits, v, static_cast<int32_t>(f.Start) + f.Step * static_cast<int32_t>(width / 8)});
             }
         }
     }
     const TBasicResult r = Run_Basic(lines, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t j = 0; j < cases.size(); ++j) {
-        const TCase& c = cases[j];
-        const uint64_t got = c.Bits == 1    ? uint64_t{r.Bit(c.Name)}
-                             : c.Bits == 8  ? r.Byte(c.Name)
-                             : c.Bits == 16 ? r.Word(c.Name)
-                                            : r.Dword(c.Name);
-        EXPECT_EQ(got, c.Value) << c.Statement;
-        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
-    }
+    Expect_Reads(r, cases);
 }
 
 TEST_F(PointerProgram, ReadErrors)
@@ -275,19 +287,9 @@ TEST_F(PointerProgram, CodeReadsIntoEachDestination)
         {"DP", "DP", 0, 0, false, 0},             {"DP++", "DP", 0, 0, false, 1},
         {"--DP", "DP", 8, -1, true, -1},
     };
-    const struct {
-        const char* Type;
-        uint32_t Bits;
-    } Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
     // Addresses in the program's variables differ between the optimiser's
     // levels: the pointers' final values are kept as offsets from the table.
     std::vector<std::string> lines = {"Dim P As Word", "Dim DP As Dword", "Dim Q As Word", "Q = 8448"};
-    struct TCase {
-        std::string Name, Statement;
-        uint32_t Bits;
-        uint64_t Value;
-        int32_t Final;
-    };
     std::vector<TCase> cases;
     for (const uint32_t width : {8u, 16u, 32u, 64u}) {
         for (const TForm& f : Forms) {
@@ -312,16 +314,7 @@ TEST_F(PointerProgram, CodeReadsIntoEachDestination)
     lines.push_back("Tbl: CData As Word $CDEF, $89AB, $4567, $0123");
     const TBasicResult r = Run_Basic(lines, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t j = 0; j < cases.size(); ++j) {
-        const TCase& c = cases[j];
-        const uint64_t got = c.Bits == 1    ? uint64_t{r.Bit(c.Name)}
-                             : c.Bits == 8  ? r.Byte(c.Name)
-                             : c.Bits == 16 ? r.Word(c.Name)
-                                            : r.Dword(c.Name);
-        EXPECT_EQ(got, c.Value) << c.Statement;
-        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), static_cast<uint16_t>(c.Final))
-            << c.Statement << ": pointer";
-    }
+    Expect_Reads(r, cases);
 }
 
 TEST_F(PointerProgram, CodeReadsOfFourWordsAndRefusals)
