@@ -261,6 +261,19 @@ void Move_Element(int32_t type, const std::string& source, const std::string& de
     }
 }
 
+// A destination that a read cannot store into: error 2, nothing written.
+bool Refuse_Read_Destination(int32_t type)
+{
+    switch (type) {
+    case tcLabel:
+    case tcIntConst:
+    case tcFloatConst:
+    case tcString:
+    case tcQuotedString: Report_Error_Pass3(2); return true;
+    default: return false;
+    }
+}
+
 // What the value at the scan position is, looked at without reading it.
 struct TValueLook {
     bool Single = false;
@@ -397,14 +410,7 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
     const uint8_t savedType = CurrentOperand.TypeCode;
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
-    switch (destinationType) {
-    case tcLabel:
-    case tcIntConst:
-    case tcFloatConst:
-    case tcString:
-    case tcQuotedString: Report_Error_Pass3(2); return;
-    default: break;
-    }
+    if (Refuse_Read_Destination(destinationType)) return;
     // The element is read into W0 (and the following registers), then
     // moved into the destination.
     const int32_t element = Element_Type(width, false);
@@ -427,6 +433,101 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
     case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
     default: Report_Error_Pass3_Text(21, destination); break;
     }
+    Post_Step(p, width);
+    CurrentOperand.TypeCode = savedType;
+    Expect_Close_Paren(1);
+}
+
+// ---- Reads of program memory -------------------------------------------------
+
+namespace {
+
+bool Is_Four_Word_Type(int32_t type) { return type == tcQword || type == tcDouble; }
+
+// The table reads of an element of the width from the source operand into
+// W0 (and the following registers); words beyond the destination's go to
+// [W15].
+void Emit_Table_Reads(int32_t width, int32_t destinationType, const std::string& source)
+{
+    if (width == 8) {
+        Emit_Instruction("Tblrdl.b " + source + ",W0");
+        return;
+    }
+    const int32_t words = width / 16;
+    const int32_t kept = Is_Four_Word_Type(destinationType) ? 4 : 2;
+    for (int32_t k = 0; k < words; ++k)
+        Emit_Instruction("Tblrdl.w " + source + "," + (k < kept ? "W" + std::to_string(k) : std::string("[W15]")));
+}
+
+// The value in W0 (W0:W1, W0-W3) into the destination, widened from the
+// width read.
+void Store_Read_Value(int32_t width, int32_t destinationType, const std::string& destination, uint8_t bit)
+{
+    using TMove = void (*)(const std::string&, const std::string&);
+    const auto by_width = [width](TMove byte, TMove word, TMove dword, TMove qword) {
+        return width == 8 ? byte : width == 16 ? word : width == 32 ? dword : qword;
+    };
+    switch (destinationType) {
+    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
+    case tcWord:
+        by_width(Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Word_To_Word)("WREG0", destination);
+        break;
+    case tcDword:
+    case tcFloat:
+        by_width(Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Move_Dword_To_Dword)("WREG0",
+                                                                                                  destination);
+        break;
+    case tcQword:
+    case tcDouble:
+        by_width(Move_Byte_To_Qword, Move_Word_To_Qword, Move_Dword_To_Qword, Move_Qword_To_Qword)("WREG0",
+                                                                                                  destination);
+        break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, bit); break;
+    // An element being written: the value is left in W0 (W0:W1) for the
+    // caller, widened in place.
+    case tcWordArray:
+        if (width == 8) Move_Byte_To_Word("WREG0", "WREG0");
+        break;
+    case tcDwordArray:
+    case tcFloatArray:
+        if (width == 8) Move_Byte_To_Dword("WREG0", "WREG0");
+        if (width == 16) Move_Word_To_Dword("WREG0", "WREG0");
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::string& destination,
+                           uint8_t destinationBit)
+{
+    Emit_Statement_Marker();
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    TPointer p;
+    if (!Read_Pointer(p, "Variable used as the CPtr pointer must be a Word or Dword type", true, false)) return;
+    if (Refuse_Read_Destination(destinationType)) return;
+    const bool paged = !p.Register && p.Type == tcDword;
+    if (p.Register) {
+        Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
+        Close_Register_Access(p, width);
+    } else {
+        // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
+        // four words; a Dword pointer's high word is the table page.
+        const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
+        const std::string wreg = "WREG" + std::to_string(reg);
+        Pre_Step(p, width);
+        if (paged) {
+            Move_Dword_To_Dword(p.Name, wreg);
+            Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
+        } else {
+            Move_Word_To_Word(p.Name, wreg);
+        }
+        const std::string w = "W" + std::to_string(reg);
+        Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
+        if (paged) Load_Word_Constant("0", "TBLPAG");
+    }
+    Store_Read_Value(width, destinationType, destination, destinationBit);
     Post_Step(p, width);
     CurrentOperand.TypeCode = savedType;
     Expect_Close_Paren(1);

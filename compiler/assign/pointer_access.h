@@ -13,3 +13,8 @@ void Compile_Ptr_Assignment(int32_t width);
 // name, bit). The type code of CurrentOperand is kept.
 void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
                           uint8_t destinationBit);
+// The program-memory read function of the given width into the destination;
+// the pointer is a working register or a Word or Dword variable (whose high
+// word is the table page). The type code of CurrentOperand is kept.
+void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::string& destination,
+                           uint8_t destinationBit);

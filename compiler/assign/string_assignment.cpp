@@ -6,6 +6,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -14,6 +15,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
@@ -212,8 +214,18 @@ TItemResult Compile_Item(TStringBuild& b)
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
     if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
+        // A macro returning a label gives a string in code memory, any other
+        // the address of a RAM string; either is appended at W12.
         b.Known = false;
-        return Not_Available_Item("macro call " + item);
+        const bool code = CurrentMacroReturnType == tcLabel;
+        Read_Item();
+        if (code) LibraryRequests.load_String_from_code_memory = 1;
+        Compile_Macro_Call(1, item, code ? tcString : tcWord, "WREG0", 0);
+        if (code)
+            Emit_Call("__load_String_from_code_memory");
+        else
+            Emit_Load_String_Block_From_W0();
+        return TItemResult::Next;
     }
     CurrentOperand.TypeCode = 255;
     Lookup_Operand(0, item);

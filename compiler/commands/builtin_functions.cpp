@@ -4,6 +4,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/code_reads.h"
 #include "compiler/control/table_functions.h"
+#include "compiler/expressions/fixed_point.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
@@ -14,6 +15,7 @@ namespace {
 
 // What a generator receives from the dispatcher.
 struct TFunctionCall {
+    uint8_t InExpression;   // 1 for an operand inside an expression
     uint8_t SignedDestination;
     int32_t DestinationType;
     const std::string& Destination;
@@ -41,12 +43,20 @@ const TFunctionRow FunctionRows[] = {
     {tokPTR16, [](const TFunctionCall& c) { Compile_Ptr_Function(16, c.DestinationType, c.Destination, c.Bit); }},
     {tokPTR32, [](const TFunctionCall& c) { Compile_Ptr_Function(32, c.DestinationType, c.Destination, c.Bit); }},
     {tokPTR64, [](const TFunctionCall& c) { Compile_Ptr_Function(64, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCPTR8, [](const TFunctionCall& c) { Compile_CPtr_Function(8, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCPTR16, [](const TFunctionCall& c) { Compile_CPtr_Function(16, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCPTR32, [](const TFunctionCall& c) { Compile_CPtr_Function(32, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCPTR64, [](const TFunctionCall& c) { Compile_CPtr_Function(64, c.DestinationType, c.Destination, c.Bit); }},
+    {tokFLOATTOFIX8_8, [](const TFunctionCall& c) { Compile_Fix8_8_Conversion(c.DestinationType, c.Destination); }},
+    {tokINTTOFIX8_8, [](const TFunctionCall& c) { Compile_Fix8_8_Conversion(c.DestinationType, c.Destination); }},
     {tokLOOKUP, [](const TFunctionCall& c) { Compile_LookUp(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKUPL, [](const TFunctionCall& c) { Compile_LookUpL(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWN, [](const TFunctionCall& c) { Compile_LookDown(1, c.DestinationType, c.Destination, c.Bit); }},
     {tokLOOKDOWNL, [](const TFunctionCall& c) { Compile_LookDownL(1, c.DestinationType, c.Destination, c.Bit); }},
-    {tokCREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
-    {tokLREAD, [](const TFunctionCall& c) { Compile_Cread_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCREAD,
+     [](const TFunctionCall& c) { Compile_Cread_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokLREAD,
+     [](const TFunctionCall& c) { Compile_Cread_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     {tokCREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
     {tokLREAD8, [](const TFunctionCall& c) { Sized_Read(8, 0, c); }},
     {tokCREAD16, [](const TFunctionCall& c) { Sized_Read(16, 0, c); }},
@@ -57,14 +67,14 @@ const TFunctionRow FunctionRows[] = {
     {tokLREAD64, [](const TFunctionCall& c) { Sized_Read(64, 0, c); }},
     {tokCREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
     {tokLREADF, [](const TFunctionCall& c) { Sized_Read(32, 1, c); }},
-    {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETBIT, [](const TFunctionCall& c) { Compile_GetBit_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     {tokVARPTR, [](const TFunctionCall& c) { Compile_VarPtr_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokPSV_ADDRESSOF,
      [](const TFunctionCall& c) { Compile_PSV_AddressOf_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokSIZEOF, [](const TFunctionCall& c) { Compile_SizeOf_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokDIV32, [](const TFunctionCall& c) { Compile_Div32_Function(c.DestinationType, c.Destination, c.Bit); }},
-    {tokGETPIN, [](const TFunctionCall& c) { Compile_GetPin_Function(0, c.DestinationType, c.Destination, c.Bit); }},
-    {tokDIG, [](const TFunctionCall& c) { Compile_Dig_Function(0, c.DestinationType, c.Destination, c.Bit); }},
+    {tokGETPIN, [](const TFunctionCall& c) { Compile_GetPin_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDIG, [](const TFunctionCall& c) { Compile_Dig_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     // The rows whose generators come later: "not available yet".
     {tokRANDOM, nullptr}, {tokVAL, nullptr}, {tokABS, nullptr}, {tokFABS, nullptr}, {tokDABS, nullptr},
     {tokNCD, nullptr}, {tokDCD, nullptr}, {tokISQR, nullptr}, {tokISIN, nullptr}, {tokICOS, nullptr},
@@ -74,8 +84,7 @@ const TFunctionRow FunctionRows[] = {
     {tokDTAN, nullptr}, {tokDATAN, nullptr}, {tokDASIN, nullptr}, {tokDACOS, nullptr}, {tokDEXP, nullptr},
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
     {tokDNEAREST, nullptr}, {tokFROUND, nullptr}, {tokDROUND, nullptr}, {tokPOW, nullptr}, {tokDPOW, nullptr},
-    {tokATAN2, nullptr}, {tokDATAN2, nullptr}, {tokMODF, nullptr}, {tokMODD, nullptr}, {tokCPTR8, nullptr},
-    {tokCPTR16, nullptr}, {tokCPTR32, nullptr}, {tokCPTR64, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokATAN2, nullptr}, {tokDATAN2, nullptr}, {tokMODF, nullptr}, {tokMODD, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
     {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
     {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
     {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
@@ -84,6 +93,14 @@ const TFunctionRow FunctionRows[] = {
     {tokTOUCH_HOTSPOT, nullptr}, {tokTOUCH_HOTSPOTTABLE, nullptr}, {tokSHIN, nullptr}, {tokKEYBOARD_IN, nullptr},
     {tokMOUSE_IN, nullptr}, {tokIRIN, nullptr}, {tokRC5IN, nullptr}, {tokSONYIN, nullptr},
 };
+
+const TFunctionRow* Find_Function_Row(const std::string& keyword)
+{
+    const int token = Lookup_Keyword(keyword);
+    for (const TFunctionRow& row : FunctionRows)
+        if (row.Token == token) return &row;
+    return nullptr;
+}
 
 // A function whose generator is not built: its argument list in brackets,
 // if any, outside quoted strings, is passed over.
@@ -110,14 +127,11 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const uint8_t operandType = CurrentOperand.TypeCode;
     const uint8_t indexType = IndexOperand.TypeCode;
     const uint8_t signedFlag = SignedOperationFlag;
-    const int token = Lookup_Keyword(keyword);
-    const TFunctionRow* found = nullptr;
-    for (const TFunctionRow& row : FunctionRows)
-        if (row.Token == token) found = &row;
+    const TFunctionRow* found = Find_Function_Row(keyword);
     const bool isFunction = found != nullptr;
     Read_Word();
     if (found != nullptr && found->Compile != nullptr)
-        found->Compile({signedDestination, destinationType, destination, bit});
+        found->Compile({0, signedDestination, destinationType, destination, bit});
     else if (found != nullptr)
         Report_Unbuilt_Function(keyword);
     CurrentOperand.TypeCode = operandType;
@@ -131,4 +145,19 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
                            uint8_t bit)
 {
     return Dispatch_Builtin_Function(keyword, 0, destinationType, destination, bit);
+}
+
+bool Has_Function_Generator(const std::string& keyword)
+{
+    const TFunctionRow* found = Find_Function_Row(keyword);
+    return found != nullptr && found->Compile != nullptr;
+}
+
+bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
+                                const std::string& destination, uint8_t bit)
+{
+    const TFunctionRow* found = Find_Function_Row(keyword);
+    if (found == nullptr || found->Compile == nullptr) return false;
+    found->Compile({inExpression, 0, destinationType, destination, bit});
+    return true;
 }

@@ -4,7 +4,7 @@
 // The dispatcher's table holds a row for each function that statements can
 // use as an operand; a row whose generator is not built yet passes over the
 // argument list and reports the function as not available yet (pass 3). A
-// keyword without a row (LOW, MID$, the fixed-point words, ...) is no
+// keyword without a row (LOW, MID$, ...) is no
 // function to the dispatcher.
 #pragma once
 
@@ -23,6 +23,15 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
 // Dispatch_Builtin_Function with the unsigned conversions.
 bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, const std::string& destination,
                            uint8_t bit);
+
+// True when the function's generator is built (a row of the dispatcher).
+bool Has_Function_Generator(const std::string& keyword);
+// The generator of a function whose word has been read: compiles the
+// function with its arguments into the destination; inExpression 1 for an
+// operand inside an expression. False, with nothing read or written, when
+// the generator is not built.
+bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
+                                const std::string& destination, uint8_t bit);
 
 // GETBIT(value, bit): 0 or 1 into the destination; inExpression 1 from the
 // expression compiler.

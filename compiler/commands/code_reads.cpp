@@ -438,8 +438,13 @@ void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::s
 {
     Emit_Statement_Marker();
     const uint8_t savedType = CurrentOperand.TypeCode;
-    if (Cread_Address(inExpression))
+    // Inside an expression the address in brackets ends at its ")": the
+    // operators after it belong to the expression.
+    const bool bracketed = inExpression == 1 && Skip_Open_Paren();
+    if (Cread_Address(inExpression)) {
         Cread_Store(destType, destName, destBit);
+        if (bracketed) Expect_Close_Paren(1);
+    }
     CurrentOperand.TypeCode = savedType;
 }
 

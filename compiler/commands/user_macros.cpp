@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
@@ -262,10 +263,16 @@ bool Read_Argument(TCall& call, TArgument& a)
         a = Element_Argument(array.TypeCode, array.BitOrLength);
         return true;
     }
-    if (QuotedStringRead && QuotedStringLength > 1) {
+    if (CurrentOperand.TypeCode == tcQuotedString) {
+        // The literal in code memory; its label is the argument.
+        const std::string text = CurrentOperand.AsmText;
+        const uint32_t length = CurrentOperand.BitOrLength;
         Read_Item();
-        Report_Error_Pass3_Text(1, "'quoted string macro argument' is not available yet");
-        return false;
+        const std::string label = Next_String_Literal_Label();
+        Register_String_Literal(text, length);
+        a = {7, 255, 0, label};
+        call.LastPlain = false;
+        return true;
     }
     call.LastPlain = false;
     if (Count_Operands() > 1) {

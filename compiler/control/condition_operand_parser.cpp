@@ -1,6 +1,7 @@
 // The operand parser of a comparison and the built-in functions as operands.
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/arrays/array_elements.h"
@@ -200,7 +201,23 @@ void Parse_Condition_Operand(const std::string&)
     const bool quoted = CurrentOperand.TypeCode == tcQuotedString || QuotedOperandFlag == 1;
     bool procedureResult = false;
     if (!quoted && Is_Macro_Name(0, ConditionToken)) {
-        Compile_Unbuilt_Statement("macro call");
+        // The macro leaves its result in a temporary of its return type,
+        // which is the whole operand.
+        const std::string name = ConditionToken;
+        const uint8_t type = CurrentMacroReturnType;
+        Read_Item();
+        const std::string temp = Make_Temp_Var(type);
+        Compile_Macro_Call(1, name, type, temp, 0);
+        ConditionToken = temp;
+        ++VarStackDepth;
+        Next_Condition_Char();
+        Store_Kind(type == tcDword    ? 'D'
+                   : type == tcWord   ? 'W'
+                   : type == tcFloat  ? 'F'
+                   : type == tcDouble ? 'X'
+                   : type == tcString ? 'Z'
+                   : type == tcQuotedString ? 'Q'
+                                            : 'B');
         Store_Operand(ConditionToken);
         Read_Condition_Token();
         if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;

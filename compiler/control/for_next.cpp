@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/compare/real_compare.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
@@ -216,18 +217,35 @@ bool Read_Loop_Variable(TLoopVariable& v)
     return true;
 }
 
+std::string Loop_Temporary(int32_t type);
+
+// A macro call as the start value or the limit: computed into a loop
+// temporary of the type (the macro's return type, or byte for the limit of
+// a byte loop); false after the refusal of a String result.
+bool Macro_Operand(const std::string& name, bool limitOfByteLoop, TForValue& value)
+{
+    if (CurrentMacroReturnType == tcString) {
+        Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a String type variable in a For-Next statement");
+        return false;
+    }
+    Read_Item();
+    const int32_t type = limitOfByteLoop ? int32_t{tcByte} : int32_t{CurrentMacroReturnType};
+    const std::string temp = Loop_Temporary(type);
+    Compile_Macro_Call(1, name, type, temp, 0);
+    value = {temp, type};
+    return true;
+}
+
 // The sign before a start value or a limit read and its first item peeked;
-// false when it is a macro call (refused). An operand of more than one term
+// `macro` set for a macro call. An operand of more than one term
 // (`expression`) owns its sign: the scan is put back on it.
-bool Begin_Operand(char& sign, std::string& item, bool& expression)
+bool Begin_Operand(char& sign, std::string& item, bool& expression, bool& macro)
 {
     sign = Read_Sign();
     Peek_Item();
     item = ItemText;
-    if (Is_Macro_Name(0, item)) {
-        Compile_Unbuilt_Statement("macro call");
-        return false;
-    }
+    macro = Is_Macro_Name(0, item);
+    if (macro) return true;
     expression = Count_Operands() > 1;
     if (expression && sign != 0) --Column;
     return true;
@@ -238,8 +256,9 @@ bool Begin_Operand(char& sign, std::string& item, bool& expression)
 bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::string& procedure)
 {
     std::string item;
-    bool expression = false;
-    if (!Begin_Operand(sign, item, expression)) return false;
+    bool expression = false, macro = false;
+    if (!Begin_Operand(sign, item, expression, macro)) return false;
+    if (macro) return Macro_Operand(item, false, start);
     if (expression) {
         sign = 0;
         if (!Fold_Constant_Expression(start)) {
@@ -310,8 +329,9 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
 {
     char sign = 0;
     std::string item;
-    bool expression = false;
-    if (!Begin_Operand(sign, item, expression)) return false;
+    bool expression = false, macro = false;
+    if (!Begin_Operand(sign, item, expression, macro)) return false;
+    if (macro) return Macro_Operand(item, v.Kind == tcByte, limit);
     if (expression) {
         if (!Fold_Constant_Expression(limit)) {
             const std::string temp = Loop_Temporary(v.Kind);

@@ -5,6 +5,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/control/comparison_dispatch.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
@@ -387,10 +388,14 @@ bool Parse_Case_Operand(uint8_t item)
     if (Is_Macro_Name(0, first)) {
         if (item == 1) {
             Select_Error("Cannot use macro call " + first + " at this position");
-        } else {
-            Compile_Unbuilt_Statement("macro call");
+            return false;
         }
-        return false;
+        const uint8_t type = CurrentMacroReturnType;
+        Read_Item();
+        const std::string temp = Declare_Var_Stack_Var(type);
+        Compile_Macro_Call(1, first, type, temp, 0);
+        Set_Operand(temp, type, 0);
+        return true;
     }
     if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
         if (item == 1) {

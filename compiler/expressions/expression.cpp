@@ -2,13 +2,18 @@
 
 #include <charconv>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/control/condition_operands.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
@@ -222,8 +227,10 @@ void Compile_Name()
     Read_Item_Name();
     const std::string name = ItemText;
     if (Compile_Function_In_Expression(name)) {
-        if (PendingSign == '-' || PendingSign == '~')
-            Sign_In_Place(PendingSign, CurrentOperand.TypeCode, ParsedOperandText);
+        if ((PendingSign == '-' || PendingSign == '~') && ParsedOperandType != tcIntConst)
+            Sign_Into_Temporary(PendingSign);
+        else if (PendingSign == '-' || PendingSign == '~')
+            ParsedOperandType = PendingSign == '-' ? int32_t{tcNegIntConst} : int32_t{tcNotIntConst};
         PendingSign = ' ';
         return;
     }
@@ -289,14 +296,67 @@ void Compile_Literal()
     ParsedOperandSigned = 0;
 }
 
-// The names that a function generator compiles inside an expression.
-constexpr std::string_view Expression_Functions =
-    " ABS ACOS ADDRESSOF ADIN ASIN ATAN ATAN2 BUSIN CEIL COS COUNTER CPTR8 CPTR16 CPTR32 CPTR64 CREAD CREAD8 CREAD16 "
-    "CREAD32 DABS DACOS DASIN DATAN DATAN2 DCD DCEIL DCOS DEXP DFLOOR DIG DLOG DLOG10 DNEAREST DPOW DROUND DSIN DSQR "
-    "DTAN EREAD EXP FABS FLOATTOFIX8_8 FLOOR FNEAREST FROUND GETBIT GETPIN HBUSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 "
-    "ICOS INKEY INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 INTTOFIX8_8 IRIN ISIN ISQR KEYBOARD_IN LCDREAD LEN LOG "
-    "LOG10 LREAD LREAD8 LREAD16 LREAD32 MODD MODF MOUSE_IN NCD OREAD PIXEL POT POW PSV_ADDRESSOF PTR8 PTR16 PTR32 "
-    "PTR64 PULSIN RANDOM RC5IN RCIN RSIN SHIFTIN SHIN SIN SIZEOF SONYIN SQR TAN VAL VARPTR _CPROC_ ";
+// The functions that take part in an expression: the type of the
+// variable-stack temporary that receives the value, the destination type the
+// generator is given and the type the result takes part with. Rows whose
+// types depend on the expression's target name a rule instead.
+enum class TResultRule : uint8_t {
+    Fixed,        // the three types of the row
+    WordOrDword,  // a byte or word target: word; any other: dword
+    Abs,          // word, float, double or dword by the target
+    Len,          // a byte target: a byte operand in a word; else as WordOrDword
+};
+
+struct TFunctionOperand {
+    std::string_view Names;   // blank-separated
+    TResultRule Rule;
+    uint8_t Temporary = tcWord, Destination = tcWord, Operand = tcWord;
+};
+
+constexpr TFunctionOperand Function_Operands[] = {
+    {"SIN COS TAN ATAN ASIN ACOS LOG LOG10 EXP SQR FLOOR CEIL ATAN2 MODF POW FROUND FNEAREST FABS",
+     TResultRule::Fixed, tcFloat, tcFloat, tcFloat},
+    {"DSIN DCOS DTAN DATAN DASIN DACOS DLOG DLOG10 DEXP DSQR DFLOOR DCEIL DATAN2 MODD DPOW DROUND DNEAREST DABS",
+     TResultRule::Fixed, tcDouble, tcDouble, tcDouble},
+    {"ISIN ICOS ISQR DCD NCD RANDOM ADIN RCIN COUNTER PULSIN IRIN RC5IN SONYIN CREAD LREAD16 CREAD16 PTR16 CPTR16 "
+     "FLOATTOFIX8_8 INTTOFIX8_8",
+     TResultRule::Fixed, tcWord, tcWord, tcWord},
+    {"ABS", TResultRule::Abs},
+    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF", TResultRule::WordOrDword},
+    {"LEN", TResultRule::Len},
+    {"PTR8", TResultRule::Fixed, tcWord, tcWord, tcByte},
+    {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
+    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN HBUSIN INKEY MOUSE_IN "
+     "KEYBOARD_IN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 PIXEL LCDREAD",
+     TResultRule::Fixed, tcByte, tcByte, tcByte},
+};
+
+const TFunctionOperand* Find_Function_Operand(std::string_view name)
+{
+    static const auto rows = Index_Rows_By_Name(Function_Operands);
+    const auto found = rows.find(name);
+    return found == rows.end() ? nullptr : found->second;
+}
+
+// The row's types for the current target.
+TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
+{
+    const bool narrowTarget = TargetType == tcByte || TargetType == tcWord;
+    const uint8_t wide = narrowTarget ? uint8_t{tcWord} : uint8_t{tcDword};
+    switch (row.Rule) {
+    case TResultRule::Fixed: return row;
+    case TResultRule::WordOrDword: return {row.Names, row.Rule, wide, wide, wide};
+    case TResultRule::Len: {
+        const uint8_t operand = TargetType == tcByte ? uint8_t{tcByte} : wide;
+        return {row.Names, row.Rule, wide, wide, operand};
+    }
+    case TResultRule::Abs: {
+        const uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
+        return {row.Names, row.Rule, type, type, type};
+    }
+    }
+    return row;
+}
 
 // The state of the expression being compiled, kept while a call inside it
 // compiles expressions of its own (the arguments of a procedure).
@@ -410,31 +470,77 @@ bool Compile_Procedure_In_Expression()
     return true;
 }
 
+// SIZEOF: the size of its operand as a constant operand; no code.
+bool Compile_SizeOf_In_Expression()
+{
+    const TExpressionState state = Save_Expression_State();
+    if (Column > 0) --Column;
+    const bool open = Skip_Open_Paren();
+    Peek_Item();
+    bool result = true;
+    if (Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(34, ItemText);
+        result = false;
+    } else {
+        Read_Dotted_Item();
+        if (ItemText.empty()) {
+            Report_Error_Pass3(15);
+            result = false;
+        }
+    }
+    if (result) {
+        const std::string item = ItemText;
+        Lookup_Operand(1, item);
+        ValueText = std::to_string(Size_Of_Operand(item));
+        CurrentOperand.TypeCode = tcIntConst;
+        ParsedOperandType = tcIntConst;
+        ParsedOperandText = ValueText;
+        ParsedOperandBit = 0;
+        ParsedOperandSigned = 0;
+        if (open && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    }
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Restore_Expression_State(state);
+    return result;
+}
+
 } // namespace
 
-// ---- Functions and array elements (the function generators come with the
-// function units; until then each is reported by name) ----------------------
+// ---- Functions and array elements -------------------------------------------
 
 bool Compile_Function_In_Expression(const std::string& name)
 {
-    static const std::unordered_set<std::string_view> names = [] {
-        std::unordered_set<std::string_view> set;
-        for (size_t start = 1; start < Expression_Functions.size();) {
-            const size_t end = Expression_Functions.find(' ', start);
-            set.insert(Expression_Functions.substr(start, end - start));
-            start = end + 1;
-        }
-        return set;
-    }();
-    if (!names.contains(name)) return false;
     if (name == "_CPROC_") return Compile_Procedure_In_Expression();
-    Report_Not_Available(name);
-    Pass_Parenthesised_Group();
-    CurrentOperand.TypeCode = tcWord;
-    ParsedOperandText = "0";
-    ParsedOperandType = tcIntConst;
+    if (name == "SIZEOF") return Compile_SizeOf_In_Expression();
+    const TFunctionOperand* row = Find_Function_Operand(name);
+    if (row == nullptr) return false;
+    if (!Has_Function_Generator(name)) {
+        Report_Not_Available(name);
+        Pass_Parenthesised_Group();
+        CurrentOperand.TypeCode = tcWord;
+        ParsedOperandText = "0";
+        ParsedOperandType = tcIntConst;
+        ParsedOperandBit = 0;
+        ParsedOperandSigned = 0;
+        return true;
+    }
+    // The value goes into a variable-stack temporary: a TQn temporary at
+    // the call's depth may still be wanted by a pending operation of the
+    // enclosing expression (F(X) + A * B computes A * B into TQ7).
+    const TFunctionOperand types = Function_Operand_Types(*row);
+    const TExpressionState state = Save_Expression_State();
+    if (Column > 0) --Column;
+    const std::string temporary = Declare_Var_Stack_Var(types.Temporary);
+    Compile_Function_Generator(name, 1, types.Destination, temporary, 0);
+    CurrentOperand.TypeCode = types.Operand;
+    ParsedOperandText = temporary;
+    ParsedOperandType = types.Operand;
     ParsedOperandBit = 0;
     ParsedOperandSigned = 0;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    Restore_Expression_State(state);
     return true;
 }
 

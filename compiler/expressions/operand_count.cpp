@@ -74,18 +74,7 @@ constexpr TCountedFunction Counted_Functions[] = {
 // The row of each function name, built on first use.
 const TCountedFunction* Counted_Function(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, const TCountedFunction*> rows = [] {
-        std::unordered_map<std::string_view, const TCountedFunction*> map;
-        for (const TCountedFunction& row : Counted_Functions) {
-            for (size_t start = 0; start < row.Names.size();) {
-                size_t end = row.Names.find(' ', start);
-                if (end == std::string_view::npos) end = row.Names.size();
-                map.emplace(row.Names.substr(start, end - start), &row);
-                start = end + 1;
-            }
-        }
-        return map;
-    }();
+    static const auto rows = Index_Rows_By_Name(Counted_Functions);
     const auto found = rows.find(name);
     return found == rows.end() ? nullptr : found->second;
 }

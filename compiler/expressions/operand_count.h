@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 extern int32_t OperationIndex;                  // 1 + operators found: the operand count after a count
@@ -39,3 +41,20 @@ void Record_Counted_Type(uint8_t typeCode);
 // The counter's check of an expected character: reported, then passed over
 // with the blanks behind it.
 bool Expect_Char_While_Counting(char c);
+
+// Each blank-separated name of the rows' Names, mapped to its row (for the
+// tables of function names).
+template <typename TRow, size_t N>
+std::unordered_map<std::string_view, const TRow*> Index_Rows_By_Name(const TRow (&rows)[N])
+{
+    std::unordered_map<std::string_view, const TRow*> map;
+    for (const TRow& row : rows) {
+        for (size_t start = 0; start < row.Names.size();) {
+            size_t end = row.Names.find(' ', start);
+            if (end == std::string_view::npos) end = row.Names.size();
+            map.emplace(row.Names.substr(start, end - start), &row);
+            start = end + 1;
+        }
+    }
+    return map;
+}

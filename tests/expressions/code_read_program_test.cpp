@@ -109,6 +109,27 @@ TEST_F(CodeReads, CReadAtAnAddress)
     EXPECT_FALSE(r.Bit("T"));   // bit 0 of 1000's low byte
 }
 
+// Reads of program memory inside expressions: a CREAD address in brackets
+// ends at its ")", a sized read stands after an operator. (As the whole
+// right side, CREAD takes the rest of the statement as its address.)
+TEST_F(CodeReads, ReadsInsideExpressions)
+{
+    const TBasicResult r = Run(
+        {
+            "W = 1 + CRead(Words) + 2", "Wa = 2 * CRead(Words + 2) + LRead(Words + 4)", "J = 2",
+            "D = 1 + CRead16 Words[J]", "Dy = 100000 - CRead32 Dwords[0]",
+        },
+        {
+            "Words: CData As Word 1000, 2001, 3",
+            "Dwords: CData As Dword 70000",
+        });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 1003);
+    EXPECT_EQ(r.Word("Wa"), 2 * 2001 + 3);
+    EXPECT_EQ(r.Dword("D"), 4u);
+    EXPECT_EQ(r.Dword("Dy"), 30000u);
+}
+
 // The 32 bits that CREADF reads are a single: a Double destination gets it
 // through the single-to-double conversion, while CREAD32 converts the
 // integer. A Float destination gets the bit pattern.

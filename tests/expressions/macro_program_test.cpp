@@ -15,6 +15,10 @@ protected:
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    static bool Has_Prefix(const TLineList& lines, const std::string& prefix)
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
 };
 
 // A body that chooses by the kind of its second argument.
@@ -112,6 +116,102 @@ TEST_F(Macros, IfMacroAroundUsedAndUnusedMacros)
     EXPECT_EQ(r.Word("A"), 321);
     EXPECT_TRUE(Contains(r.AsmLower, ".macro setw pdest,pval"));
     EXPECT_FALSE(Contains(r.AsmLower, ".macro unused"));
+}
+
+// A quoted string argument passes the label of the literal in code memory;
+// the body reads its characters with table reads.
+TEST_F(Macros, QuotedStringArguments)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Bv As Byte", "Dim Second As Byte", "Goto Start",
+        "Nth Macro pDest, pText, pIndex",
+        "  @ mov #tbloffset(\\pText),w1",
+        "  @ add.w #\\pIndex,w1",
+        "  @ tblrdl.b [w1],w0",
+        "  @ mov.b wreg,\\pDest",
+        "Endm",
+        "Start:", "Nth Bv, \"hello\", 0", "Nth Second, \"world\", 1",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("BV"), 'h');
+    EXPECT_EQ(r.Byte("SECOND"), 'o');
+    EXPECT_TRUE(Contains(r.AsmLower, "prm_2=7")) << r.Report();
+    EXPECT_TRUE(Has_Prefix(r.AsmLower, "    nth " + r.Lower(r.Symbol("BV")) + ",str__lb")) << r.Report();
+    EXPECT_TRUE(Has_Prefix(r.AsmLower, "    nth " + r.Lower(r.Symbol("SECOND")) + ",str__lb")) << r.Report();
+}
+
+// The SETUP example: a byte variable, 1000 and a quoted string of two
+// characters; with MACRO_PARAMS Off only the call line is written.
+TEST_F(Macros, SetupExampleWithAndWithoutParameterLines)
+{
+    const TLineList on = Compile_Basic({"Dim Bv As Byte", "Goto Start", "Setup Macro p1, p2, p3", "Endm", "Start:",
+                                        "Setup Bv, 1000, \"ab\""});
+    for (const char* line : {"prm_1=2", "prm_2=16", "prm_3=7", "setup_lst_prm=0", "setup_return=0", "prm_count=3",
+                             "    setup bv,1000,str__lb"})
+        EXPECT_TRUE(Has_Prefix(on, line)) << line << "\n" << Lines_Text(on);
+    const TLineList off = Compile_Basic({"Dim Bv As Byte", "Goto Start", "Setup Macro p1, p2, p3", "Endm", "Start:",
+                                         "Macro_Params Off", "Setup Bv, 1000, \"ab\""});
+    EXPECT_TRUE(Has_Prefix(off, "    setup bv,1000,str__lb")) << Lines_Text(off);
+    for (const char* line : {"prm_1=2", "prm_count=3", "setup_return=0"})
+        EXPECT_FALSE(Contains(off, line)) << line << "\n" << Lines_Text(off);
+}
+
+// #IfMacro without "-": a used macro's block is jumped over at run time and
+// closed by its label; an unused one is left out.
+TEST_F(Macros, IfMacroJumpForm)
+{
+    std::vector<std::string> lines = {"Dim A As Word", "#IfMacro SetW"};
+    lines.insert(lines.end(), SetWord.begin(), SetWord.end());
+    lines.insert(lines.end(), {"#EndIfMacro", "#IfMacro Unused", "Unused Macro", "  @ mov.w w0,w1", "Endm",
+                               "#EndIfMacro", "SetW A, 321"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("A"), 321);
+    EXPECT_FALSE(Contains(r.AsmLower, ".macro unused"));
+    const auto go = std::find_if(r.AsmLower.begin(), r.AsmLower.end(),
+                                 [](const std::string& l) { return l.find("_lblm__") != std::string::npos; });
+    ASSERT_NE(go, r.AsmLower.end()) << r.Report();
+    const std::string label = go->substr(go->find("_lblm__"));
+    EXPECT_TRUE(Contains(r.AsmLower, label + ":")) << r.Report();
+}
+
+// A macro's result as a For loop's start value and limit, as an operand of
+// a condition and as the selector of Select.
+TEST_F(Macros, ResultsInLoopsAndConditions)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim I As Word", "Dim N As Word", "Dim Hit As Word", "Dim Miss As Word", "Dim Bi As Byte", "Dim Count8 As Byte",
+        "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Start:",
+        "N = 0", "For I = Twice 2 To Twice 5", "N = N + 1", "Next",
+        "Count8 = 0", "For Bi = 1 To Twice 3", "Count8 = Count8 + 1", "Next",
+        "If Twice 5 = 10 Then Hit = 1", "If Twice 4 > I Then Miss = 1",
+        "Select Twice 6", "Case 10", "Hit = 5", "Case 12", "Hit = Hit + 2", "Case Else", "Hit = 9", "EndSelect",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("N"), 7);     // 4 to 10
+    EXPECT_EQ(r.Byte("COUNT8"), 6);
+    EXPECT_EQ(r.Word("HIT"), 3);   // 1, then Case 12 of the selector Twice 6
+    EXPECT_EQ(r.Word("MISS"), 0);  // I ends at 11
+}
+
+// Macros inside a string assignment: one returns a RAM string's address,
+// one a label of a string in code memory.
+TEST_F(Macros, ResultsInStringAssignments)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim S As String * 20", "Dim T As String * 8", "Dim U As String * 4", "Goto Start",
+        "AddrOf Macro pS \\ Word", "  @ mov #\\pS,w1", "  @ mov w1,Return_Var", "Endm",
+        "Greeting Macro \\ Label", "  @ mov #tbloffset(Greet),w1", "  @ mov w1,Return_Var", "Endm",
+        "Start:", "T = \"abc\"", "S = \"<\" + Greeting", "U = \"xyz\"", "T = T + AddrOf U", "Goto Done",
+        "Greet: CData \"Hi\", 0",
+        "Done:",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string text = r.Machine->string(r.Symbol("S"), 20);
+    EXPECT_EQ(text, "<Hi");
+    EXPECT_EQ(r.Machine->string(r.Symbol("T"), 8), "abcxyz");
 }
 
 }  // namespace macrotest

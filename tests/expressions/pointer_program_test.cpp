@@ -175,6 +175,37 @@ TEST_F(PointerProgram, RefusedForms)
 
 namespace pointer_program {
 
+// The destinations of the read tests, and one read with its expected value
+// and the pointer's final value.
+const struct {
+    const char* Type;
+    uint32_t Bits;
+} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+
+struct TCase {
+    std::string Name, Statement;
+    uint32_t Bits;
+    uint64_t Value;
+    int32_t Final;
+};
+
+// A result variable of 1, 8, 16 or 32 bits.
+uint64_t Result_Of(const TBasicResult& r, const std::string& name, uint32_t bits)
+{
+    return bits == 1 ? uint64_t{r.Bit(name)} : bits == 8 ? r.Byte(name) : bits == 16 ? r.Word(name) : r.Dword(name);
+}
+
+// Each read's value, and the pointer's final value stored from 0x2100 on.
+void Expect_Reads(const TBasicResult& r, const std::vector<TCase>& cases)
+{
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        EXPECT_EQ(Result_Of(r, c.Name, c.Bits), c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), static_cast<uint16_t>(c.Final))
+            << c.Statement << ": pointer";
+    }
+}
+
 // Reads through every form into each destination type: the bytes
 // EF CD AB 89 67 45 23 01 stand at 0x0A00.
 TEST_F(PointerProgram, ReadsIntoEachDestination)
@@ -194,18 +225,8 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
         {"WREG5+WREG6", true, 0x0A00, 2, false, 0}, {"P", false, 0x0A00, 0, false, 0},
         {"P++", false, 0x0A02, 0, false, 1},     {"--P", false, 0x0A04, -1, true, -1},
     };
-    const struct {
-        const char* Type;
-        uint32_t Bits;
-    } Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
     std::vector<std::string> lines = {"Dim P As Word", "Dim Q As Word", "WREG5 = 2560", "Ptr32(WREG5++) = $89ABCDEF",
                                       "Ptr32(WREG5++) = $01234567", "Q = 8448"};
-    struct TCase {
-        std::string Name, Statement;
-        uint32_t Bits;
-        uint64_t Value;
-        uint32_t Final;
-    };
     std::vector<TCase> cases;
     for (const uint32_t width : {8u, 16u, 32u}) {
         for (const TForm& f : Forms) {
@@ -222,23 +243,14 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
                 uint64_t v = 0;
                 for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
                 v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
-                cases.push_back({name, statement, d.Bits, v,
-                                 static_cast<uint32_t>(static_cast<int32_t>(f.Start) +
-                                                       f.Step * static_cast<int32_t>(width / 8))});
+                cases.push_back(
+                    {name, statement, d.Bits, v, static_cast<int32_t>(f.Start) + f.Step * static_cast<int32_t>(width / 8)});
             }
         }
     }
     const TBasicResult r = Run_Basic(lines, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t j = 0; j < cases.size(); ++j) {
-        const TCase& c = cases[j];
-        const uint64_t got = c.Bits == 1    ? uint64_t{r.Bit(c.Name)}
-                             : c.Bits == 8  ? r.Byte(c.Name)
-                             : c.Bits == 16 ? r.Word(c.Name)
-                                            : r.Dword(c.Name);
-        EXPECT_EQ(got, c.Value) << c.Statement;
-        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
-    }
+    Expect_Reads(r, cases);
 }
 
 TEST_F(PointerProgram, ReadErrors)
@@ -248,6 +260,81 @@ TEST_F(PointerProgram, ReadErrors)
     for (const std::string& m : r.Messages) all += m + "\n";
     EXPECT_NE(all.find("Variable used as the pointer address must be a Word type"), std::string::npos) << all;
     EXPECT_NE(all.find("Closing parenthasis missing"), std::string::npos) << all;
+}
+
+}  // namespace pointer_program
+
+namespace pointer_program {
+
+// Reads of program memory through every pointer kind into each destination:
+// the table's low program words hold the bytes EF CD AB 89 67 45 23 01.
+TEST_F(PointerProgram, CodeReadsIntoEachDestination)
+{
+    const uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
+    struct TForm {
+        const char* Text;
+        const char* Pointer;
+        int32_t Start;     // the pointer's first value, from the table's address
+        int32_t Offset;    // bytes from the start to the element, elements when PerElement
+        bool PerElement;
+        int32_t Step;      // elements
+    };
+    const TForm Forms[] = {
+        {"WREG5", "WREG5", 0, 0, false, 0},       {"WREG5+2", "WREG5", 0, 2, false, 0},
+        {"WREG5++", "WREG5", 0, 0, false, 1},     {"--WREG5", "WREG5", 8, -1, true, -1},
+        {"WREG5+WREG6", "WREG5", 0, 2, false, 0}, {"P", "P", 0, 0, false, 0},
+        {"P++", "P", 2, 0, false, 1},             {"--P", "P", 8, -1, true, -1},
+        {"DP", "DP", 0, 0, false, 0},             {"DP++", "DP", 0, 0, false, 1},
+        {"--DP", "DP", 8, -1, true, -1},
+    };
+    // Addresses in the program's variables differ between the optimiser's
+    // levels: the pointers' final values are kept as offsets from the table.
+    std::vector<std::string> lines = {"Dim P As Word", "Dim DP As Dword", "Dim Q As Word", "Q = 8448"};
+    std::vector<TCase> cases;
+    for (const uint32_t width : {8u, 16u, 32u, 64u}) {
+        for (const TForm& f : Forms) {
+            for (const auto& d : Destinations) {
+                const std::string name = "R" + std::to_string(cases.size());
+                lines.insert(lines.begin(), "Dim " + name + " As " + d.Type);
+                lines.push_back(std::string(f.Pointer) + " = Tbl + " + std::to_string(f.Start));
+                lines.push_back("WREG6 = 2");
+                const std::string statement = name + " = CPtr" + std::to_string(width) + "(" + f.Text + ")";
+                lines.push_back(statement);
+                lines.push_back(std::string("Ptr16(Q++) = ") + f.Pointer + " - Tbl");
+                const int32_t offset = f.PerElement ? f.Offset * static_cast<int32_t>(width / 8) : f.Offset;
+                const uint32_t at = static_cast<uint32_t>(f.Start + offset);
+                uint64_t v = 0;
+                for (uint32_t i = 0; i < width / 8 && at + i < 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
+                v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
+                cases.push_back({name, statement, d.Bits, v, f.Start + f.Step * static_cast<int32_t>(width / 8)});
+            }
+        }
+    }
+    lines.insert(lines.end(), {"WREG5 = 0", "P = 0", "DP = 0", "End"});
+    lines.push_back("Tbl: CData As Word $CDEF, $89AB, $4567, $0123");
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Reads(r, cases);
+}
+
+TEST_F(PointerProgram, CodeReadsOfFourWordsAndRefusals)
+{
+    const TLineList lines = Compile_Basic({"Dim WP As Word", "Dim X As Double", "X = CPtr64(WP)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w wp,w4", "    tblrdl.w [w4++],w0", "    tblrdl.w [w4++],w1",
+                                       "    tblrdl.w [w4++],w2", "    tblrdl.w [w4++],w3"}))
+        << Lines_Text(lines);
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "W = CPtr16(B)", "W = CPtr8(WREG3"});
+    EXPECT_TRUE(r.Has_Message("Variable used as the CPtr pointer must be a Word or Dword type")) << r.Report();
+    EXPECT_TRUE(r.Has_Message("Closing parenthasis missing")) << r.Report();
+}
+
+TEST_F(PointerProgram, CodeReadThroughADwordPointer)
+{
+    const TLineList lines = Compile_Basic({"Dim DP As Dword", "Dim W As Word", "W = CPtr16(DP)"});
+    // DP into W2:W3, its high word the table page, cleared after the read.
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w dp,w2", "    mov.w dphh,w3", "    mov.w w3,tblpag",
+                                       "    tblrdl.w [w2],w0", "    clr.w tblpag", "    mov.w w0,_w"}))
+        << Lines_Text(lines);
 }
 
 }  // namespace pointer_program

@@ -1,0 +1,113 @@
+// Functions inside expressions: each call is compiled into a temporary of
+// its own that takes part in the expression like a variable; run in the
+// simulator and compared with the values computed here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace function_operands {
+
+class FunctionOperands : public BasicRun {};
+
+// The bytes EF CD AB 89 67 45 23 01 at 0x0A00, read through P and WREG5.
+const std::vector<std::string> Memory = {
+    "Dim P As Word", "Dim A As Word", "Dim B As Byte", "Dim D As Dword", "WREG5 = 2560",
+    "Ptr32(WREG5++) = $89ABCDEF", "Ptr32(WREG5) = $01234567", "WREG5 = 2560", "P = 2560", "A = 300", "B = 7",
+    "D = 100000",
+};
+
+TEST_F(FunctionOperands, PointerReadsMixedWithOperators)
+{
+    std::vector<std::string> lines = Memory;
+    struct TCase {
+        const char* Type;
+        const char* Expression;
+        uint32_t Value;
+    };
+    const TCase cases[] = {
+        {"Word", "Ptr8(P) + 1", 0xEF + 1},
+        {"Word", "1 + Ptr8(P)", 0xEF + 1},
+        {"Word", "Ptr16(P) - A", (0xCDEFu - 300u) & 0xFFFF},
+        {"Dword", "Ptr32(P) + D", 0x89ABCDEFu + 100000u},
+        {"Dword", "Ptr32(WREG5) + Ptr8(P)", 0x89ABCDEFu + 0xEF},
+        // A pending left operand beside an operation of higher precedence.
+        {"Word", "Ptr16(P) + A * B", (0xCDEFu + 300u * 7u) & 0xFFFF},
+        {"Word", "A * B + Ptr16(P) + Ptr8(WREG5) - B", (300u * 7u + 0xCDEFu + 0xEFu - 7u) & 0xFFFF},
+        {"Byte", "Ptr8(P) + B", (0xEFu + 7u) & 0xFF},
+        {"Word", "-Ptr8(P) + 1000", (1000u - 0xEFu) & 0xFFFF},
+        {"Word", "(Ptr16(P) >> 8) & $FF", 0xCD},
+        {"Dword", "Ptr64(P) + 1", 0x89ABCDEFu + 1u},
+        {"Word", "SizeOf(D) * 3 + SizeOf(A) + SizeOf(B) + SizeOf(1000) + SizeOf(70000)", 12 + 2 + 1 + 2 + 3},
+    };
+    std::vector<std::string> names;
+    for (const TCase& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        lines.insert(lines.begin(), "Dim " + name + " As " + c.Type);
+        lines.push_back(name + " = " + c.Expression);
+    }
+    lines.push_back("WREG5 = 0");
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string type = cases[i].Type;
+        const uint32_t got = type == "Byte" ? r.Byte(names[i]) : type == "Word" ? r.Word(names[i]) : r.Dword(names[i]);
+        EXPECT_EQ(got, cases[i].Value) << cases[i].Expression;
+    }
+}
+
+TEST_F(FunctionOperands, LengthsAndBitsInExpressions)
+{
+    std::string text(300, 'x');
+    const TBasicResult r = Run_Basic({"Dim S As String * 310", "Dim T As String * 20", "Dim X As Word",
+                                      "Dim Y As Byte", "Dim Z As Dword", "Dim G As Word", "Dim V As Word",
+                                      "T = \"hello\"", "S = \"" + text + "\"", "V = $00A4",
+                                      "X = Len(S) + 1", "Y = Len(T) * 2", "Z = Len(S) + 70000",
+                                      "G = GetBit(V, 2) + GetBit(V, 3) * 2 + GetBit(V, 7) * 4"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("X"), 301);
+    EXPECT_EQ(r.Byte("Y"), 10);
+    EXPECT_EQ(r.Dword("Z"), 70300u);
+    EXPECT_EQ(r.Word("G"), 1 + 0 + 4);
+}
+
+// Program memory and RAM read in one expression, also as arguments of
+// another function.
+TEST_F(FunctionOperands, CodeAndDataReadsTogether)
+{
+    std::vector<std::string> lines = Memory;
+    lines.insert(lines.begin(), {"Dim TP As Word", "Dim X As Word", "Dim Y As Dword", "Dim Z As Word"});
+    lines.insert(lines.end(), {"TP = Tbl", "X = CPtr16(TP) + Ptr8(P) * 2", "Y = CPtr32(TP) - Ptr32(P)",
+                               "Z = GetBit(B, 1) + CPtr8(TP) + Ptr16(WREG5)", "TP = 0", "WREG5 = 0", "End",
+                               "Tbl: CData As Word 1000, 2, 3"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("X"), 1000 + 0xEF * 2);
+    EXPECT_EQ(r.Dword("Y"), (0x000203E8u - 0x89ABCDEFu));
+    EXPECT_EQ(r.Word("Z"), 1 + 0xE8 + 0xCDEF);
+}
+
+TEST_F(FunctionOperands, SizeOfIsAConstantWithoutCode)
+{
+    const TLineList lines = Compile_Basic({"Dim W As Word", "Dim X As Word", "X = SizeOf(W) + W"});
+    // The constant 2 added to W: no code reads W's size.
+    const TLineList expected = {"    inc2.w _w,wreg", "    mov.w w0,_x"};
+    EXPECT_TRUE(Lines_In_Order(lines, expected)) << Lines_Text(lines);
+    size_t instructions = 0;
+    for (const std::string& l : lines) instructions += l.rfind("    ", 0) == 0 && l.find(';') == std::string::npos;
+    EXPECT_EQ(instructions, 2u) << Lines_Text(lines);
+}
+
+TEST_F(FunctionOperands, UnbuiltFunctionsAndSizeOfErrors)
+{
+    const TBasicResult r =
+        Run_Basic({"Dim W As Word", "Dim X As Word", "X = Sin(W) + 1", "X = SizeOf() + 1", "X = SizeOf(W + 1"});
+    EXPECT_TRUE(r.Has_Message("'SIN' is not available yet")) << r.Report().substr(0, 600);
+    EXPECT_TRUE(r.Has_Message("Item is Missing")) << r.Report().substr(0, 600);
+}
+
+}  // namespace function_operands
