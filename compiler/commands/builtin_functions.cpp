@@ -3,7 +3,9 @@
 #include "compiler/assign/pointer_access.h"
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/code_reads.h"
+#include "compiler/commands/numeric_functions.h"
 #include "compiler/control/table_functions.h"
+#include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/fixed_point.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
@@ -75,16 +77,51 @@ const TFunctionRow FunctionRows[] = {
     {tokDIV32, [](const TFunctionCall& c) { Compile_Div32_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokGETPIN, [](const TFunctionCall& c) { Compile_GetPin_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     {tokDIG, [](const TFunctionCall& c) { Compile_Dig_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
-    // The rows whose generators come later: "not available yet".
-    {tokRANDOM, nullptr}, {tokVAL, nullptr}, {tokABS, nullptr}, {tokFABS, nullptr}, {tokDABS, nullptr},
-    {tokNCD, nullptr}, {tokDCD, nullptr}, {tokISQR, nullptr}, {tokISIN, nullptr}, {tokICOS, nullptr},
+    {tokRANDOM, [](const TFunctionCall& c) { Compile_Random(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokABS, [](const TFunctionCall& c) { Compile_Abs_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokFABS, [](const TFunctionCall& c) { Compile_Abs_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDABS, [](const TFunctionCall& c) { Compile_Abs_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokNCD, [](const TFunctionCall& c) { Compile_NCD_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDCD, [](const TFunctionCall& c) { Compile_DCD_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokISQR, [](const TFunctionCall& c) { Compile_ISqr_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokISIN, [](const TFunctionCall& c) { Compile_ISin_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokICOS, [](const TFunctionCall& c) { Compile_ICos_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokFROUND,
+     [](const TFunctionCall& c) {
+         Compile_FRound_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokDROUND,
+     [](const TFunctionCall& c) {
+         Compile_DRound_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokPOW, [](const TFunctionCall& c) { Compile_Pow_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokDPOW, [](const TFunctionCall& c) { Compile_DPow_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokATAN2,
+     [](const TFunctionCall& c) {
+         Compile_Atan2_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokDATAN2,
+     [](const TFunctionCall& c) {
+         Compile_DAtan2_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokMODF,
+     [](const TFunctionCall& c) {
+         Compile_Modf_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokMODD,
+     [](const TFunctionCall& c) {
+         Compile_ModD_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    // The functions of one float or double argument: compiled through
+    // MathRows below.
     {tokSIN, nullptr}, {tokCOS, nullptr}, {tokTAN, nullptr}, {tokATAN, nullptr}, {tokASIN, nullptr},
     {tokACOS, nullptr}, {tokEXP, nullptr}, {tokSQR, nullptr}, {tokLOG, nullptr}, {tokLOG10, nullptr},
     {tokFLOOR, nullptr}, {tokCEIL, nullptr}, {tokFNEAREST, nullptr}, {tokDSIN, nullptr}, {tokDCOS, nullptr},
     {tokDTAN, nullptr}, {tokDATAN, nullptr}, {tokDASIN, nullptr}, {tokDACOS, nullptr}, {tokDEXP, nullptr},
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
-    {tokDNEAREST, nullptr}, {tokFROUND, nullptr}, {tokDROUND, nullptr}, {tokPOW, nullptr}, {tokDPOW, nullptr},
-    {tokATAN2, nullptr}, {tokDATAN2, nullptr}, {tokMODF, nullptr}, {tokMODD, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokDNEAREST, nullptr},
+    // The rows whose generators come later: "not available yet".
+    {tokVAL, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
     {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
     {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
     {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
@@ -100,6 +137,48 @@ const TFunctionRow* Find_Function_Row(const std::string& keyword)
     for (const TFunctionRow& row : FunctionRows)
         if (row.Token == token) return &row;
     return nullptr;
+}
+
+// The functions of one float or double argument: the statement marker
+// written and the one generator called with the function's code.
+struct TMathRow {
+    int FloatToken;
+    int DoubleToken;
+    TMathFunction Code;
+};
+
+constexpr TMathRow MathRows[] = {
+    {tokSIN, tokDSIN, mfSin},       {tokCOS, tokDCOS, mfCos},         {tokTAN, tokDTAN, mfTan},
+    {tokATAN, tokDATAN, mfAtan},    {tokASIN, tokDASIN, mfAsin},      {tokACOS, tokDACOS, mfAcos},
+    {tokEXP, tokDEXP, mfExp},       {tokSQR, tokDSQR, mfSqr},         {tokLOG, tokDLOG, mfLog},
+    {tokLOG10, tokDLOG10, mfLog10}, {tokFLOOR, tokDFLOOR, mfFloor},   {tokCEIL, tokDCEIL, mfCeil},
+    {tokFNEAREST, tokDNEAREST, mfNearest},
+};
+
+const TMathRow* Find_Math_Row(int token)
+{
+    for (const TMathRow& row : MathRows)
+        if (row.FloatToken == token || row.DoubleToken == token) return &row;
+    return nullptr;
+}
+
+// The row's generator, or the math generator of its token: false when
+// neither is built.
+bool Has_Row_Generator(const TFunctionRow& row)
+{
+    return row.Compile != nullptr || Find_Math_Row(row.Token) != nullptr;
+}
+
+void Compile_Row(const TFunctionRow& row, const TFunctionCall& c)
+{
+    if (row.Compile != nullptr) {
+        row.Compile(c);
+        return;
+    }
+    const TMathRow* math = Find_Math_Row(row.Token);
+    Emit_Statement_Marker();
+    (math->FloatToken == row.Token ? Compile_Float_Unary_Function : Compile_Double_Unary_Function)(
+        c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit, math->Code);
 }
 
 // A function whose generator is not built: its argument list in brackets,
@@ -130,8 +209,8 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const TFunctionRow* found = Find_Function_Row(keyword);
     const bool isFunction = found != nullptr;
     Read_Word();
-    if (found != nullptr && found->Compile != nullptr)
-        found->Compile({0, signedDestination, destinationType, destination, bit});
+    if (found != nullptr && Has_Row_Generator(*found))
+        Compile_Row(*found, {0, signedDestination, destinationType, destination, bit});
     else if (found != nullptr)
         Report_Unbuilt_Function(keyword);
     CurrentOperand.TypeCode = operandType;
@@ -150,14 +229,14 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
 bool Has_Function_Generator(const std::string& keyword)
 {
     const TFunctionRow* found = Find_Function_Row(keyword);
-    return found != nullptr && found->Compile != nullptr;
+    return found != nullptr && Has_Row_Generator(*found);
 }
 
 bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
                                 const std::string& destination, uint8_t bit)
 {
     const TFunctionRow* found = Find_Function_Row(keyword);
-    if (found == nullptr || found->Compile == nullptr) return false;
-    found->Compile({inExpression, 0, destinationType, destination, bit});
+    if (found == nullptr || !Has_Row_Generator(*found)) return false;
+    Compile_Row(*found, {inExpression, 0, destinationType, destination, bit});
     return true;
 }

@@ -13,6 +13,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/pin_commands.h"
+#include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/commands/user_macros.h"
@@ -127,7 +128,8 @@ const TCommandRow CommandRows[] = {
     {tokSET, "SET", [](const std::string&, const std::string&) { Compile_Set(); }},
     {tokCLEAR, "CLEAR", [](const std::string&, const std::string&) { Compile_Clear(); }},
     {tokSWAP, "SWAP", [](const std::string&, const std::string&) { Compile_Swap(); }},
-    {tokSEED, "SEED"}, {tokRANDOM, "RANDOM"},
+    {tokSEED, "SEED", [](const std::string&, const std::string&) { Compile_Seed(); }},
+    {tokRANDOM, "RANDOM", [](const std::string&, const std::string&) { Compile_Random(0, 0, "", 0); }},
     {tokROL, "ROL", [](const std::string&, const std::string&) { Compile_Rol_Ror(0); }},
     {tokROR, "ROR", [](const std::string&, const std::string&) { Compile_Rol_Ror(1); }},
     // Pin, timing and peripheral commands

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// __icos8_ and __isin8_ with its quarter-wave table.
+void Write_Integer_Sine_Routines();
+// __rand_16_.
+void Write_Random_Routine();
 // t__eb, t__ew, t__e, t__ge, t__gt, t__le, t__lt, t__ne and t__st.
 void Write_Comparison_Routines();
 // __send__byte_ and __receive__byte_.

@@ -50,11 +50,9 @@ struct TLibraryFamily {
 const std::vector<TLibraryFamily>& Library_Order()
 {
     static const std::vector<TLibraryFamily> order = {
-    {"DTMF and frequency output, integer sine and cosine", nullptr,
+    {"DTMF and frequency output, integer sine and cosine", Write_Integer_Sine_Routines,
      {{&TLibraryRequests::dtmfout, "__dtmfout_"},
-      {&TLibraryRequests::freqout1, "__freqout1_"},
-      {&TLibraryRequests::icos8, "__icos8_"},
-      {&TLibraryRequests::isin8, "__isin8_"}}},
+      {&TLibraryRequests::freqout1, "__freqout1_"}}},
     {"Keypad scan", nullptr,
      {{&TLibraryRequests::inkey, "__inkey__"}}},
     {"Comparison helpers", Write_Comparison_Routines, {}},
@@ -163,9 +161,8 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::state_count, "__state_count_"}}},
     {"EEPROM, code-memory strings, flash write and erase, ADC", Write_Eeprom_Routines,
      {{&TLibraryRequests::read_adc, "__read_adc_"}}},
-    {"Sound and random numbers", nullptr,
-     {{&TLibraryRequests::sound, "_sound__"},
-      {&TLibraryRequests::rand_16, "__rand_16_"}}},
+    {"Sound and random numbers", Write_Random_Routine,
+     {{&TLibraryRequests::sound, "_sound__"}}},
     {"Shift in and out", nullptr,
      {{&TLibraryRequests::shiftin__8, "__shiftin__8"},
       {&TLibraryRequests::shiftout__8, "__shiftout__8"},

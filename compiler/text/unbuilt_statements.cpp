@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
-    "SEED", "RANDOM",
     // Pin, timing and peripheral commands
     "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
     "HPWM", "SERVO", "OREAD", "OWRITE", "SHIN", "SHOUT", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",

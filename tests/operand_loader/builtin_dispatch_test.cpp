@@ -25,7 +25,7 @@ TEST_F(BuiltinDispatch, KeywordsReachTheirGeneratorAndTheCallersStateStays)
     } cases[] = {
         {"LookUp WA, [1, 2]", "LOOKUP", true, {}, true},
         {"LookDownL WA, <> [1, 2]", "LOOKDOWNL", true, {}, true},
-        {"Abs(WA) + 1", "ABS", true, {"'ABS' is not available yet"}, false},
+        {"Rcin(WA) + 1", "RCIN", true, {"'RCIN' is not available yet"}, false},
         {"WA + 1", "WA", false, {}, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,125 @@
+#include "compiler/commands/function_frame.h"
+
+#include "compiler/commands/macro_names.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, bool macroCheck)
+{
+    frame.SavedType = CurrentOperand.TypeCode;
+    Emit_Statement_Marker();
+    if (paren == pvOptional) {
+        frame.Paren = Skip_Open_Paren();
+    } else if (paren == pvCounted) {
+        const char c = Next_Char();
+        frame.Paren = c == '(' || c == '[';
+        if (frame.Paren) ++Column;
+    }
+    if (sign) {
+        const char c = Skip_Unary_Sign();
+        if (c == '-' || c == '~') frame.Sign = c;
+    }
+    if (macroCheck) {
+        Peek_Item();
+        if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
+            Report_Error_Pass3_Text(34, ItemText);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
+{
+    if (frame.Sign != '\0') --Column;
+    if (paren && frame.Paren) --Column;
+}
+
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted)
+{
+    Peek_Item();
+    if (ItemText == "_CPROC_") {
+        if (contextFlag == 1) {
+            Report_Error_Pass3_Text(1, "Procedures not supported within an inline command when inside an expression");
+            return false;
+        }
+        return Compile_Procedure_Result_Call(contextFlag);
+    }
+    if (dotted)
+        Read_Dotted_Item();
+    else
+        Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return true;
+}
+
+void Close_Function_Frame(const TFunctionFrame& frame, bool expect)
+{
+    if (!frame.Paren) return;
+    if (expect)
+        Expect_Close_Paren(1);
+    else if (!Skip_Close_Paren())
+        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+}
+
+void End_Function_Frame(const TFunctionFrame& frame) { CurrentOperand.TypeCode = frame.SavedType; }
+
+namespace {
+
+using TMover = void (*)(const std::string&, const std::string&);
+
+// The signed byte in W0 sign-extended into a dword (the mover of that name
+// extends only a source declared signed).
+void Extend_Signed_Byte_To_Dword(const std::string& source, const std::string& destination)
+{
+    Move_Signed_Byte_To_Word(source, "WREG0");
+    Emit_Instruction("Asr.w W0,#15,W1");
+    Move_Dword_To_Dword("WREG0", destination);
+}
+
+// One destination type: its mover for each result width (byte, word,
+// dword, signed byte).
+struct TResultStore {
+    uint8_t Type;
+    bool ArrayRow;   // an element type, stored only where the table names it
+    TMover ByWidth[4];
+};
+
+constexpr TResultStore ResultStores[] = {
+    {tcByte, false, {Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte}},
+    {tcWord, false, {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word}},
+    {tcWordArray, true, {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word}},
+    {tcDword, false, {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword}},
+    {tcDwordArray, true, {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword}},
+    {tcFloat, false,
+     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float}},
+    {tcFloatArray, true,
+     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float}},
+    {tcDouble, false,
+     {Convert_Byte_To_Double, Convert_Word_To_Double, Convert_Dword_To_Double, Convert_Signed_Byte_To_Double}},
+};
+
+} // namespace
+
+void Store_Function_Result(TResultWidth width, int32_t destinationType, const std::string& destination, uint8_t bit,
+                           bool withArrays)
+{
+    if (destinationType == tcBit) {
+        Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+        return;
+    }
+    for (const TResultStore& row : ResultStores)
+        if (row.Type == destinationType && (withArrays || !row.ArrayRow)) row.ByWidth[width]("WREG0", destination);
+}

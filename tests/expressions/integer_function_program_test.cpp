@@ -1,0 +1,365 @@
+// Programs of the integer-result functions Abs, NCD, DCD, ISqr, ISin and
+// ICos and of Seed and Random: the lines they write and their values when
+// run in the simulator, against values computed on the host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace integer_functions {
+
+struct TKind {
+    const char* Type;
+    int Bits;
+};
+
+const TKind Kinds[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}};
+const TKind Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+const uint64_t Grid[] = {0, 1, 127, 128, 255, 256, 32768, 65535, 65536, 4294967295ull};
+
+uint64_t Mask(int bits) { return bits >= 64 ? ~0ull : (1ull << bits) - 1; }
+
+uint64_t Read(const TBasicResult& r, const TKind& kind, const std::string& name)
+{
+    switch (kind.Bits) {
+    case 1: return r.Bit(name) ? 1 : 0;
+    case 8: return r.Byte(name);
+    case 16: return r.Word(name);
+    default: return r.Dword(name);
+    }
+}
+
+// The width a constant is computed in by Abs and ISqr.
+int Constant_Bits(uint64_t v) { return v <= 0xFF ? 8 : v <= 0xFFFF ? 16 : 32; }
+
+uint64_t Prefixed(char sign, uint64_t v, int bits)
+{
+    const uint64_t m = Mask(bits);
+    return sign == '-' ? (0 - v) & m : sign == '~' ? ~v & m : v & m;
+}
+
+uint64_t Host_Abs(uint64_t v, int bits)
+{
+    const uint64_t m = Mask(bits);
+    return (v >> (bits - 1)) & 1 ? (0 - v) & m : v;
+}
+
+struct TCase {
+    std::string Name;
+    const TKind* Destination;
+    uint64_t Expected;
+    std::string Statement;
+};
+
+class IntegerFunction : public BasicRun {
+protected:
+    std::string First_Message(const std::vector<std::string>& lines)
+    {
+        const TBasicResult r = Run_Basic(lines);
+        return r.Messages.empty() ? std::string() : r.Messages[0];
+    }
+    // Runs the statements and compares each destination with the host value.
+    void Run_Cases(std::vector<std::string> program, const std::vector<TCase>& cases)
+    {
+        for (const TCase& c : cases) {
+            program.insert(program.begin(), "Dim " + c.Name + " As " + c.Destination->Type);
+            if (!c.Statement.empty()) program.push_back(c.Statement);
+        }
+        const TBasicResult r = Run_Basic(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (const TCase& c : cases)
+            EXPECT_EQ(Read(r, *c.Destination, c.Name), c.Expected & Mask(c.Destination->Bits)) << c.Statement;
+    }
+};
+
+TEST_F(IntegerFunction, AbsOfEveryIntegerKindWithEachPrefixIntoEachDestination)
+{
+    std::vector<std::string> program;
+    std::vector<TCase> cases;
+    int n = 0;
+    for (const TKind& kind : Kinds) {
+        for (const uint64_t raw : Grid) {
+            if (raw > Mask(kind.Bits)) continue;
+            const std::string source = "S" + std::to_string(n);
+            program.insert(program.begin(), "Dim " + source + " As " + kind.Type);
+            program.push_back(source + " = " + std::to_string(raw));
+            for (const char sign : {'\0', '-', '~'}) {
+                const uint64_t value = Host_Abs(Prefixed(sign, raw, kind.Bits), kind.Bits);
+                for (const TKind& d : Destinations) {
+                    const std::string name = "R" + std::to_string(n) + "_" + std::to_string(cases.size());
+                    const std::string arg = (sign ? std::string(1, sign) : "") + source;
+                    cases.push_back({name, &d, value, name + " = ABS(" + arg + ")"});
+                }
+            }
+            ++n;
+        }
+    }
+    Run_Cases(program, cases);
+}
+
+TEST_F(IntegerFunction, AbsOfConstantsByTheirWidth)
+{
+    std::vector<TCase> cases;
+    for (const uint64_t raw : Grid)
+        for (const char sign : {'\0', '-', '~'}) {
+            const int bits = Constant_Bits(raw);
+            const uint64_t value = Host_Abs(Prefixed(sign, raw, bits), bits);
+            for (const TKind& d : Destinations) {
+                const std::string name = "R" + std::to_string(cases.size());
+                cases.push_back({name, &d, value,
+                                 name + " = ABS(" + (sign ? std::string(1, sign) : "") + std::to_string(raw) + ")"});
+            }
+        }
+    Run_Cases({}, cases);
+}
+
+uint64_t Host_Ncd(uint64_t v)
+{
+    uint64_t n = 0;
+    while (v != 0) {
+        ++n;
+        v >>= 1;
+    }
+    return n;
+}
+
+// NCD of Byte, Word, array elements and constants; ISqr of every kind with
+// its prefix; into each destination.
+TEST_F(IntegerFunction, NcdAndIsqrOverTheGrid)
+{
+    std::vector<std::string> program = {"Dim BA[2] As Byte", "Dim WA[2] As Word", "Dim DA[2] As Dword"};
+    std::vector<TCase> cases;
+    int n = 0;
+    for (const TKind& kind : Kinds) {
+        for (const uint64_t raw : Grid) {
+            if (raw > Mask(kind.Bits)) continue;
+            const std::string source = "S" + std::to_string(n++);
+            const std::string element = std::string(kind.Type)[0] + std::string("A[1]");
+            program.insert(program.begin(), "Dim " + source + " As " + kind.Type);
+            program.push_back(source + " = " + std::to_string(raw));
+            for (const TKind& d : Destinations) {
+                auto add = [&](const std::string& call, uint64_t value) {
+                    const std::string name = "R" + std::to_string(cases.size());
+                    cases.push_back({name, &d, value, name + " = " + call});
+                };
+                if (kind.Bits <= 16) {
+                    add("NCD(" + source + ")", Host_Ncd(raw));
+                    add("NCD(" + std::to_string(raw) + ")", Host_Ncd(raw));
+                }
+                for (const char sign : {'\0', '-', '~'}) {
+                    const std::string prefix = sign ? std::string(1, sign) : "";
+                    const uint64_t v = Prefixed(sign, raw, kind.Bits);
+                    add("ISQR(" + prefix + source + ")", static_cast<uint64_t>(std::sqrt(static_cast<double>(v))));
+                    const int cb = Constant_Bits(raw);
+                    const uint64_t c = Prefixed(sign, raw, cb);
+                    add("ISQR(" + prefix + std::to_string(raw) + ")",
+                        static_cast<uint64_t>(std::sqrt(static_cast<double>(c))));
+                }
+            }
+        }
+    }
+    // Elements: set the element from the variable, then the functions of it.
+    std::vector<std::string> elements;
+    for (const uint64_t raw : {0ull, 200ull, 65535ull, 4294967295ull}) {
+        program.push_back("BA[1] = " + std::to_string(raw & 0xFF));
+        program.push_back("WA[1] = " + std::to_string(raw & 0xFFFF));
+        program.push_back("DA[1] = " + std::to_string(raw));
+        for (const TKind& d : Destinations) {
+            // The element's statements stand before the next value is set.
+            auto add = [&](const std::string& call, uint64_t value) {
+                const std::string name = "R" + std::to_string(cases.size());
+                cases.push_back({name, &d, value, ""});
+                program.push_back(name + " = " + call);
+            };
+            add("NCD(BA[1])", Host_Ncd(raw & 0xFF));
+            add("NCD(WA[1])", Host_Ncd(raw & 0xFFFF));
+            add("ISQR(DA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>(raw))));
+            add("ISQR(BA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>(raw & 0xFF))));
+            add("ISQR(-WA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>((0 - raw) & 0xFFFF))));
+            add("ABS(DA[1])", Host_Abs(raw, 32));
+            add("ABS(WA[1])", Host_Abs(raw & 0xFFFF, 16));
+            add("ABS(BA[1])", Host_Abs(raw & 0xFF, 8));
+        }
+    }
+    Run_Cases(program, cases);
+}
+
+TEST_F(IntegerFunction, DcdOfEachExponentIntoEachDestination)
+{
+    std::vector<std::string> program = {"Dim XB As Byte", "Dim XW As Word", "Dim XD As Dword", "Dim T As Bit"};
+    std::vector<TCase> cases;
+    // Each value's statements stand before the next value is set.
+    auto add = [&](const TKind& d, const std::string& call, uint64_t value) {
+        const std::string name = "R" + std::to_string(cases.size());
+        cases.push_back({name, &d, value, ""});
+        program.push_back(name + " = " + call);
+    };
+    for (uint64_t e = 0; e <= 32; ++e) {
+        program.push_back("XB = " + std::to_string(e));
+        program.push_back("XW = " + std::to_string(e));
+        program.push_back("XD = " + std::to_string(e + 0x10000));   // the low word is the exponent
+        for (const TKind& d : Destinations) {
+            if (d.Bits <= 16 && e > 15) continue;   // the 16-bit routine shifts within its word
+            const uint64_t value = e < 32 ? 1ull << e : 0;
+            for (const char* arg : {"XB", "XW", "XD"}) add(d, std::string("DCD(") + arg + ")", value);
+            add(d, "DCD(" + std::to_string(e) + ")", value);
+            add(d, "DCD(XB + 0)", value);
+        }
+    }
+    for (const bool bit : {false, true}) {
+        program.push_back(std::string("T = ") + (bit ? "1" : "0"));
+        for (const TKind& d : Destinations) {
+            add(d, "DCD(T)", bit ? 2u : 1u);
+            add(d, "NCD(T)", bit ? 1u : 0u);
+            add(d, "ISQR(T)", bit ? 1u : 0u);
+            if (d.Bits != 32) add(d, "ABS(T)", bit ? 1u : 0u);   // a Dword destination refuses it
+        }
+    }
+    Run_Cases(program, cases);
+}
+
+// 127 sin(2 pi a / 256) as the quarter-wave table rounds it.
+int Host_Isin(int angle)
+{
+    static const int table[65] = {0,   3,   6,   9,   12,  16,  19,  22,  25,  28,  31,  34,  37,  40,  43,  46,  49,
+                                  51,  54,  57,  60,  63,  65,  68,  71,  73,  76,  78,  81,  83,  85,  88,  90,  92,
+                                  94,  96,  98,  100, 102, 104, 106, 107, 109, 111, 112, 113, 115, 116, 117, 118, 120,
+                                  121, 122, 122, 123, 124, 125, 125, 126, 126, 126, 127, 127, 127, 127};
+    const int a = angle & 0xFF;
+    const int q = a & 0x7F;
+    const int v = table[q <= 64 ? q : 128 - q];
+    return a & 0x80 ? -v : v;
+}
+
+TEST_F(IntegerFunction, IsinAndIcosOfEveryAngle)
+{
+    std::vector<std::string> program = {"Dim A As Byte", "Dim I As Word", "Dim SW As SWord", "Dim CW As SWord",
+                                        "Dim SN[256] As SWord", "Dim CS[256] As SWord",
+                                        "For I = 0 To 255", "A = I", "SW = ISIN(A)", "CW = ICOS A", "SN[I] = SW",
+                                        "CS[I] = CW", "Next"};
+    const TBasicResult r = Run_Basic(program, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const int64_t sn = r.Machine->symbol(r.Symbol("SN"));
+    const int64_t cs = r.Machine->symbol(r.Symbol("CS"));
+    for (int a = 0; a < 256; ++a) {
+        EXPECT_EQ(static_cast<int16_t>(r.Machine->read16(static_cast<uint16_t>(sn + 2 * a))), Host_Isin(a)) << a;
+        EXPECT_EQ(static_cast<int16_t>(r.Machine->read16(static_cast<uint16_t>(cs + 2 * a))), Host_Isin(a + 64)) << a;
+    }
+    // The table itself against the sine.
+    for (int a = 0; a < 256; ++a)
+        EXPECT_EQ(Host_Isin(a), static_cast<int>(std::lround(127 * std::sin(2 * M_PI * a / 256)))) << a;
+}
+
+TEST_F(IntegerFunction, IsinAndIcosOfEachOperandKindAndPrefix)
+{
+    std::vector<std::string> program = {"Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float",
+                                        "Dim T As Bit", "Dim BA[2] As Byte", "Dim WA[2] As Word",
+                                        "B = 70", "W = 300", "D = 65600", "F = 10.0", "T = 1", "BA[1] = 200",
+                                        "WA[1] = 600"};
+    std::vector<TCase> cases;
+    struct TArg {
+        const char* Text;
+        int Angle;
+    };
+    const TArg args[] = {{"B", 70}, {"-B", -70}, {"~B", ~70}, {"W", 300}, {"-W", -300}, {"~W", ~300},
+                         {"D", 65600}, {"-D", -65600}, {"~D", ~65600}, {"F", 10}, {"T", 1},
+                         {"-T", -1}, {"~T", ~1}, {"BA[1]", 200}, {"-BA[1]", -200}, {"~WA[1]", ~600},
+                         {"64", 64}, {"-64", -64}, {"192", 192}, {"B + 1", 71}, {"(W * 2)", 600}};
+    for (const TArg& a : args)
+        for (const TKind& d : Destinations)
+            for (const bool cosine : {false, true}) {
+                const std::string name = "R" + std::to_string(cases.size());
+                const int v = Host_Isin(a.Angle + (cosine ? 64 : 0));
+                cases.push_back({name, &d, static_cast<uint64_t>(static_cast<int64_t>(v)),
+                                 name + " = " + (cosine ? "ICOS(" : "ISIN(") + a.Text + ")"});
+            }
+    Run_Cases(program, cases);
+}
+
+uint16_t Host_Random(uint16_t x)
+{
+    if (x == 0) x = 1;
+    const unsigned feedback = ((x >> 15) ^ (x >> 14) ^ (x >> 8)) & 1u;
+    return static_cast<uint16_t>((x << 1) | feedback);
+}
+
+TEST_F(IntegerFunction, RandomStepsTheGeneratorAfterSeed)
+{
+    for (const uint32_t seed : {0u, 1u, 65535u, 49152u}) {
+        const TBasicResult r = Run_Basic({"Dim QA As Word", "Dim QB As Word", "Dim B As Byte", "Dim D As Dword",
+                                          "Dim F As Float", "Dim T As Bit", "Dim WA[3] As Word", "Dim I As Byte",
+                                          "SEED " + std::to_string(seed), "QA = RANDOM", "RANDOM QB", "B = RANDOM",
+                                          "D = RANDOM", "F = RANDOM", "T = RANDOM", "I = 2", "RANDOM WA[I]"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        uint16_t x = static_cast<uint16_t>(seed);
+        x = Host_Random(x);
+        EXPECT_EQ(r.Word("QA"), x) << seed;
+        x = Host_Random(x);
+        EXPECT_EQ(r.Word("QB"), x) << seed;
+        x = Host_Random(x);
+        EXPECT_EQ(r.Byte("B"), x & 0xFF) << seed;
+        x = Host_Random(x);
+        EXPECT_EQ(r.Dword("D"), x) << seed;
+        x = Host_Random(x);
+        const uint32_t bits = r.Dword("F");
+        float f = 0;
+        std::memcpy(&f, &bits, 4);
+        EXPECT_EQ(f, static_cast<float>(x)) << seed;
+        x = Host_Random(x);
+        EXPECT_EQ(r.Bit("T"), (x & 1) != 0) << seed;
+        x = Host_Random(x);
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("WA")) + 4)), x) << seed;
+    }
+    const TLineList lines = Compile_Basic({"Dim W As Word", "SEED W + 1", "W = RANDOM"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    call __rand_16_", "    mov.w w0,_w"})) << Lines_Text(lines);
+}
+
+TEST_F(IntegerFunction, Errors)
+{
+    const std::vector<std::string> dims = {"Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim S As String * 8",
+                                           "Dim T As Bit", "Dim FA[2] As Float"};
+    const struct {
+        const char* Statement;
+        const char* Message;
+    } cases[] = {
+        {"W = NCD(70000)", "Values larger than 65535 not supported with NCD"},
+        {"W = NCD(F)", "Floating point not supported with NCD"},
+        {"W = NCD(D)", "D is an unsupported variable type/value at this position"},
+        {"W = DCD(F)", "Floating point not supported with DCD"},
+        {"W = ISQR(1.5)", "Floating point not supported with ISqr"},
+        {"W = ISQR(FA[1])", "Floating point not supported with ISqr"},
+        {"W = ABS(\"ab\")", "A Quoted character string is not supported at this position"},
+        {"W = ABS(S)", "S is an unsupported variable type/value at this position"},
+        {"D = ABS(T)", "Float is an unsupported variable type/value at this position"},
+        {"W = ABS(~F)", "Cannot complement a Float type value or variable"},
+        {"W = ISIN(S)", "S is an unsupported variable type/value at this position"},
+        {"W = ABS(W", "Closing parenthasis missing"},
+        {"W = ABS()", "Value Expected"},
+        {"SEED", "Value Expected"},
+        {"SEED W X", "Unrecognised, Illegal or Unresolvable character"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = dims;
+        program.push_back(c.Statement);
+        const std::string first = First_Message(program);
+        EXPECT_NE(first.find(c.Message), std::string::npos) << c.Statement << ": " << first;
+    }
+}
+
+TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
+{
+    const TLineList lines = Compile_Basic({"Dim DA[3] As Dword", "Dim D As Dword", "D = ABS(DA[1])"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    btss.w wreg1,#15", "    bra 1f", "    subr.w w0,#0,w0", "    subbr.w w1,#0,w1", "1:"}))
+        << Lines_Text(lines);
+    for (const std::string& l : lines) EXPECT_EQ(l.find("__abs__32"), std::string::npos) << l;
+}
+
+}  // namespace integer_functions

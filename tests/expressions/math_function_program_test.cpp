@@ -1,0 +1,229 @@
+// Programs of the float and double functions of one argument: the lines
+// they write, their folds of constants, and their values when run in the
+// simulator against the host's single-precision mathematics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class MathFunction : public BasicRun {
+protected:
+    float Float(const TBasicResult& r, const std::string& name)
+    {
+        const uint32_t bits = r.Dword(name);
+        float f = 0;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    std::string First_Message(const std::vector<std::string>& lines)
+    {
+        const TBasicResult r = Run_Basic(lines);
+        return r.Messages.empty() ? std::string() : r.Messages[0];
+    }
+};
+
+TEST_F(MathFunction, SinOfAWordCallsTheRoutineAndStoresTheFloat)
+{
+    const TLineList lines = Compile_Basic({"Dim W As Word", "Dim F As Float", "F = SIN(W)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    call __sinf", "    mov.w w0,_f", "    mov.w w1,_fhh"})) << Lines_Text(lines);
+    const TLineList folded = Compile_Basic({"Dim F As Float", "Dim W As Word", "F = SIN(0)", "W = SQR(10)"});
+    for (const std::string& l : folded) {
+        EXPECT_EQ(l.find("__sinf"), std::string::npos) << l;
+        EXPECT_EQ(l.find("__SYSCOM_FSIN_REQ_"), std::string::npos) << l;
+    }
+    EXPECT_TRUE(Lines_In_Order(folded, {"    mov.w #3,w0"})) << Lines_Text(folded);
+}
+
+// Each float function of a variable against the host, and its fold of the
+// same constant: the fold gives what the run-time code gives.
+TEST_F(MathFunction, EachFloatFunctionRunsAndFoldsAlike)
+{
+    const struct {
+        const char* Name;
+        double (*Host)(double);
+        const char* Argument;
+    } functions[] = {
+        {"SIN", [](double x) { return std::sin(x); }, "0.5"},
+        {"COS", [](double x) { return std::cos(x); }, "0.5"},
+        {"TAN", [](double x) { return std::tan(x); }, "0.5"},
+        {"ATAN", [](double x) { return std::atan(x); }, "-5"},
+        {"ASIN", [](double x) { return std::asin(x); }, "0.5"},
+        {"ACOS", [](double x) { return std::acos(x); }, "0.5"},
+        {"EXP", [](double x) { return std::exp(x); }, "2.5"},
+        {"SQR", [](double x) { return std::sqrt(x); }, "10"},
+        {"LOG", [](double x) { return std::log(x); }, "10"},
+        {"LOG10", [](double x) { return std::log10(x); }, "1000"},
+        {"FLOOR", [](double x) { return std::floor(x); }, "-2.5"},
+        {"CEIL", [](double x) { return std::ceil(x); }, "-2.5"},
+    };
+    std::vector<std::string> program = {"Dim X As Float"};
+    for (size_t i = 0; i < std::size(functions); ++i) {
+        const std::string n = std::to_string(i);
+        program.insert(program.begin(), {"Dim RF" + n + " As Float", "Dim CF" + n + " As Float", "Dim RW" + n + " As Word",
+                                         "Dim CW" + n + " As Word", "Dim RS" + n + " As SWord", "Dim CS" + n + " As SWord"});
+        program.push_back(std::string("X = ") + functions[i].Argument);
+        const std::string f = functions[i].Name;
+        program.push_back("RF" + n + " = " + f + "(X)");
+        program.push_back("CF" + n + " = " + f + "(" + functions[i].Argument + ")");
+        program.push_back("RW" + n + " = " + f + "(X)");
+        program.push_back("CW" + n + " = " + f + "(" + functions[i].Argument + ")");
+        program.push_back("RS" + n + " = " + f + "(X)");
+        program.push_back("CS" + n + " = " + f + "(" + functions[i].Argument + ")");
+    }
+    const TBasicResult r = Run_Basic(program, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(functions); ++i) {
+        const std::string n = std::to_string(i);
+        const double x = std::stod(functions[i].Argument);
+        const float host = static_cast<float>(functions[i].Host(static_cast<float>(x)));
+        EXPECT_NEAR(Float(r, "RF" + n), host, std::fabs(host) * 2e-7 + 1e-7) << functions[i].Name;
+        EXPECT_NEAR(Float(r, "CF" + n), host, std::fabs(host) * 2e-7 + 1e-7) << functions[i].Name;
+        EXPECT_EQ(r.Word("CW" + n), r.Word("RW" + n)) << functions[i].Name;
+        EXPECT_EQ(r.Word("CS" + n), r.Word("RS" + n)) << functions[i].Name;
+        EXPECT_EQ(static_cast<int16_t>(r.Word("RS" + n)), static_cast<int16_t>(std::trunc(host))) << functions[i].Name;
+    }
+}
+
+TEST_F(MathFunction, ArgumentsOfEveryKind)
+{
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim G As Float",
+                                      "Dim T As Bit", "Dim FA[2] As Float", "Dim WA[2] As Word",
+                                      "Dim F1 As Float", "Dim F2 As Float", "Dim F3 As Float", "Dim F4 As Float",
+                                      "Dim F5 As Float", "Dim F6 As Float", "Dim F7 As Float", "Dim F8 As Float",
+                                      "B = 9", "W = 16", "D = 100000", "G = 2.25", "T = 1", "FA[1] = 6.25",
+                                      "WA[1] = 49", "F1 = SQR(B)", "F2 = SQR(W)", "F3 = SQR(D)", "F4 = SQR(G)",
+                                      "F5 = SQR(T)", "F6 = SQR(FA[1])", "F7 = SQR(WA[1])", "F8 = SQR(W + B)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Float(r, "F1"), 3.0f);
+    EXPECT_EQ(Float(r, "F2"), 4.0f);
+    EXPECT_EQ(Float(r, "F3"), std::sqrt(100000.0f));
+    EXPECT_EQ(Float(r, "F4"), 1.5f);
+    EXPECT_EQ(Float(r, "F5"), 1.0f);
+    EXPECT_EQ(Float(r, "F6"), 2.5f);
+    EXPECT_EQ(Float(r, "F7"), 7.0f);
+    EXPECT_EQ(Float(r, "F8"), 5.0f);
+}
+
+TEST_F(MathFunction, DoubleFunctionsCallTheirRoutines)
+{
+    const TLineList lines = Compile_Basic({"Dim F As Float", "Dim W As Word", "F = DSIN(F)", "W = DLOG(F)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    call __sinl", "    call __logl"})) << Lines_Text(lines);
+}
+
+TEST_F(MathFunction, Errors)
+{
+    const std::vector<std::string> dims = {"Dim F As Float", "Dim F2 As Float", "Dim S As String * 8"};
+    const struct {
+        const char* Statement;
+        const char* Message;
+    } cases[] = {
+        {"F = ASIN(2)", "Asin domain error. Values must be within -1.0 and 1.0 only"},
+        {"F = ACOS(-1.5)", "Acos domain error. Values must be within -1.0 and 1.0 only"},
+        {"F = SIN(~F2)", "Cannot complement a Float type value or variable"},
+        {"F = SIN(\"AB\")", "A Quoted character string is not supported at this position"},
+        {"F = SIN(S)", "S is an unsupported variable type/value at this position"},
+        {"F = SIN(F2", "Closing parenthasis missing"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = dims;
+        program.push_back(c.Statement);
+        const std::string first = First_Message(program);
+        EXPECT_NE(first.find(c.Message), std::string::npos) << c.Statement << ": " << first;
+    }
+}
+
+TEST_F(MathFunction, FRoundLoadsConstantsAndRoundsHalvesAwayFromZero)
+{
+    const TBasicResult r = Run_Basic({"Dim X As Float", "Dim Y As Float", "Dim F1 As Float", "Dim F2 As Float",
+                                      "Dim F3 As Float", "Dim S As SWord", "X = 2.5", "Y = -2.5",
+                                      "F1 = FROUND(X)", "F2 = FROUND(Y)", "F3 = FROUND(-3)", "S = FROUND(Y)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Float(r, "F1"), 3.0f);
+    EXPECT_EQ(Float(r, "F2"), -3.0f);
+    EXPECT_EQ(Float(r, "F3"), -3.0f);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("S")), -3);
+    const TLineList lines = Compile_Basic({"Dim F As Float", "F = FROUND(2.5)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    call _float__rounding_"})) << Lines_Text(lines);
+    EXPECT_NE(First_Message({"Dim F As Float", "F = FROUND(~3)"}).find("Cannot complement a Float type value"),
+              std::string::npos);
+    const TLineList twin = Compile_Basic({"Dim D As Float", "Dim A As Float", "D = DROUND(A)"});
+    EXPECT_TRUE(Lines_In_Order(twin, {"    call _double__rounding_"})) << Lines_Text(twin) << First_Message({"Dim D As Float", "Dim A As Byte", "Dim B As Byte", "D = DROUND(A + B)"});
+}
+
+TEST_F(MathFunction, PowAtan2AndModfRunAgainstTheHost)
+{
+    const TBasicResult r = Run_Basic({"Dim X As Float", "Dim Y As Float", "Dim IP As Float", "Dim A As Word",
+                                      "Dim P1 As Float", "Dim P2 As Float", "Dim P3 As Float", "Dim T1 As Float",
+                                      "Dim M1 As Float", "Dim M2 As Float", "Dim MW As Word", "Dim MS As SWord",
+                                      "Dim IP2 As Float", "X = 2.0", "Y = 3.0", "A = 4",
+                                      "P1 = POW(X, Y)", "P2 = POW(X, Y + 1)", "P3 = POW(A, 2)",
+                                      "T1 = ATAN2(Y, X)", "M1 = MODF(-2.75, IP)", "X = 7.25",
+                                      "M2 = MODF(X, IP2)", "MW = MODF(X, IP2)", "MS = MODF(X, IP2)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_NEAR(Float(r, "P1"), 8.0f, 1e-5);
+    EXPECT_NEAR(Float(r, "P2"), 16.0f, 1e-5);
+    EXPECT_NEAR(Float(r, "P3"), 16.0f, 1e-5);
+    EXPECT_NEAR(Float(r, "T1"), std::atan2(3.0f, 2.0f), 1e-6);
+    EXPECT_EQ(Float(r, "M1"), -0.75f);
+    EXPECT_EQ(Float(r, "IP"), -2.0f);
+    EXPECT_EQ(Float(r, "M2"), 0.25f);
+    EXPECT_EQ(Float(r, "IP2"), 7.0f);
+    EXPECT_EQ(r.Word("MW"), 0);
+    EXPECT_EQ(r.Word("MS"), 0);
+    const TLineList lines = Compile_Basic({"Dim X As Float", "Dim Y As Float", "Dim F As Float", "F = POW(X, Y + 1)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    push.d w0", "    pop.d w0", "    call __powf"})) << Lines_Text(lines);
+    const TLineList modf = Compile_Basic({"Dim X As Float", "Dim IP As Float", "Dim F As Float", "F = MODF(X, IP)"});
+    EXPECT_TRUE(Lines_In_Order(modf, {"    call ___modff"})) << Lines_Text(modf);
+}
+
+TEST_F(MathFunction, TwoArgumentErrors)
+{
+    const std::vector<std::string> dims = {"Dim X As Float", "Dim Y As Float", "Dim F As Float", "Dim D As Double",
+                                           "Dim A As Word"};
+    const struct {
+        const char* Statement;
+        const char* Message;
+    } cases[] = {
+        {"F = MODF(X, 5)", "Second parameter must be a 32-bit Float type"},
+        {"F = MODF(X, A + A)", "Second parameter must be a 32-bit Float variable's name"},
+        {"F = MODF(X, SIN(Y))", "Inline Commands not supported at this position"},
+        {"D = MODD(D, F)", "Second parameter must be a 64-bit Double type"},
+        {"F = POW(X)", "Comma missing, or command terminated incorrectly"},
+        {"F = POW(X, ~Y)", "Cannot complement a Float type value or variable"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = dims;
+        program.push_back(c.Statement);
+        const std::string first = First_Message(program);
+        EXPECT_NE(first.find(c.Message), std::string::npos) << c.Statement << ": " << first;
+    }
+}
+
+}  // namespace
+
+namespace math_in_expressions {
+
+// The numeric functions as operands of an expression: each result is held
+// in a temporary while the rest of the expression is computed.
+TEST_F(MathFunction, FunctionsInsideExpressions)
+{
+    const TBasicResult r = Run_Basic({"Dim X As Float", "Dim Y As Float", "Dim S As SWord", "Dim W As Word",
+                                      "Dim V As Word", "X = 0.5", "S = -300",
+                                      "Y = Sin(X) * 2.0 + Sqr(X + 3.5)", "W = Abs(S) + 1", "V = 3 * ISqr(W) - NCD(W)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const float x = 0.5f;
+    EXPECT_NEAR(Float(r, "Y"), std::sin(x) * 2.0f + std::sqrt(x + 3.5f), 1e-6f);
+    EXPECT_EQ(r.Word("W"), 301u);
+    EXPECT_EQ(r.Word("V"), 3u * 17u - 9u);   // ISqr(301) = 17, NCD(301) = 9
+}
+
+}  // namespace math_in_expressions
