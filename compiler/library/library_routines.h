@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // t__eb, t__ew, t__e, t__ge, t__gt, t__le, t__lt, t__ne and t__st.
 void Write_Comparison_Routines();
@@ -45,3 +46,11 @@ uint32_t Delay_Us_Cycle_Fraction();
 // limit gives "Repeat #n" and the idle instruction (n + 2 cycles); a larger n
 // gives "Mov.w #T,W0" and "Call __delay__us_", requesting it; 0 gives nothing.
 void Emit_Library_Timed_Wait(uint32_t microseconds);
+
+// __hrsin<n>__to, __hrsin<n>, __hrsin<n>__getbyte, __hrsout<n> and
+// __hserial<n>_calc_parity for the UARTs 1 to 4, in that order.
+void Write_Hardware_Serial_Routines();
+// A pin line of a byte bit writer (Emit_Library_Bset, ...): bits 8 to 15 of
+// a register are bits 0 to 7 of its high byte (the name with "H").
+void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&), const std::string& reg,
+                          int32_t bit);
