@@ -54,3 +54,6 @@ void Write_Hardware_Serial_Routines();
 // a register are bits 0 to 7 of its high byte (the name with "H").
 void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&), const std::string& reg,
                           int32_t bit);
+// __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and
+// __sr__dly_.
+void Write_Rsout_Rsin_Routines();
