@@ -57,3 +57,6 @@ void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&)
 // __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and
 // __sr__dly_.
 void Write_Rsout_Rsin_Routines();
+// hbusin__no_stop_ack, hbusout__with_no_start and __hbusx__wait_for_idle_
+// with their entries: the first I2C peripheral as bus master.
+void Write_Hardware_I2c_Routines();
