@@ -60,3 +60,5 @@ void Write_Rsout_Rsin_Routines();
 // hbusin__no_stop_ack, hbusout__with_no_start and __hbusx__wait_for_idle_
 // with their entries: the first I2C peripheral as bus master.
 void Write_Hardware_I2c_Routines();
+// __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
+void Write_One_Wire_Routines();
