@@ -62,3 +62,6 @@ void Write_Rsout_Rsin_Routines();
 void Write_Hardware_I2c_Routines();
 // __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
 void Write_One_Wire_Routines();
+// __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and
+// __toggle_clock__pin.
+void Write_Shift_Routines();
