@@ -179,10 +179,8 @@ _hbusx__WriteByte:
 // write step the byte to send in W0 across the wait.
 void Write_One_Us_Wait()
 {
-    const long double n = std::fabs(std::trunc(DeclareSettings.XTAL * 0.5L) - 2.0L);
-    if (n > 0 && n <= static_cast<long double>(DeviceInfo.MaxRepeatCount)) {
-        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(n)));
-        Emit_Library_Clrwdt_Or_Nop();
+    if (Timed_Wait_Count(1) > 0 && !Timed_Wait_Is_Call(1)) {
+        Emit_Library_Timed_Wait(1);
         return;
     }
     LibraryRequests.delay__us = 1;

@@ -128,25 +128,13 @@ void Write_Hrsout_Pace(int32_t pace)
 {
     if (pace <= 0)
         return;
-    const long double cycles = std::trunc(static_cast<long double>(pace) * DeclareSettings.XTAL * 0.5L);
-    const long double p = std::fabs(cycles - 2.0L);
-    if (p == 0)
-        return;
-    if (p <= static_cast<long double>(DeviceInfo.MaxRepeatCount)) {
-        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(p)));
-        Emit_Library_Clrwdt_Or_Nop();
-        return;
-    }
-    LibraryRequests.delay__us = 1;
-    Emit_Library_Text(R"(
-        Push.d W0
-        Push.d W2
-        Mov.w #{pace},W0
-        Call __delay__us_
-        Pop.d W2
-        Pop.d W0
-    )",
-                      {{"pace", std::to_string(pace)}});
+    const uint32_t microseconds = static_cast<uint32_t>(pace);
+    const bool call = Timed_Wait_Is_Call(microseconds);
+    if (call)
+        Emit_Library_Text("Push.d W0\nPush.d W2");
+    Emit_Library_Timed_Wait(microseconds);
+    if (call)
+        Emit_Library_Text("Pop.d W2\nPop.d W0");
 }
 
 // With parity, W4 (the parity count) is saved as well: the number-text
@@ -237,6 +225,16 @@ void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&)
         writer(reg + "H", std::to_string(bit - 8));
     else
         writer(reg, std::to_string(bit));
+}
+
+long double Timed_Wait_Count(uint32_t microseconds)
+{
+    return std::fabs(std::trunc(static_cast<long double>(microseconds) * DeclareSettings.XTAL * 0.5L) - 2.0L);
+}
+
+bool Timed_Wait_Is_Call(uint32_t microseconds)
+{
+    return Timed_Wait_Count(microseconds) > static_cast<long double>(DeviceInfo.MaxRepeatCount);
 }
 
 void Write_Hardware_Serial_Routines()

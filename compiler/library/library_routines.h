@@ -65,3 +65,8 @@ void Write_One_Wire_Routines();
 // __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and
 // __toggle_clock__pin.
 void Write_Shift_Routines();
+// The count n = |trunc(XTAL x 0.5 x T) - 2| of a timed wait of T
+// microseconds, and whether Emit_Library_Timed_Wait writes it as a call of
+// the microsecond delay (n above the device's repeat limit).
+long double Timed_Wait_Count(uint32_t microseconds);
+bool Timed_Wait_Is_Call(uint32_t microseconds);

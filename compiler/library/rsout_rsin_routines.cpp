@@ -22,45 +22,13 @@ void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), cons
     Emit_Library_Pin_Bit(writer, mapper(pin.Port), pin.Pin);
 }
 
-// D(t) = |trunc(t x XTAL x 0.5) - 2|.
-long double Delay_Count(uint32_t microseconds)
-{
-    return std::fabs(std::trunc(static_cast<long double>(microseconds) * DeclareSettings.XTAL * 0.5L) - 2.0L);
-}
-
-bool Within_Repeat(long double count)
-{
-    return count <= static_cast<long double>(DeviceInfo.MaxRepeatCount);
-}
-
-// The pause and the quarter-bit wait, written in place.
-void Write_Inline_Delay(uint32_t microseconds)
-{
-    const long double count = Delay_Count(microseconds);
-    if (count == 0)
-        return;
-    if (Within_Repeat(count)) {
-        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(count)));
-        Emit_Library_Clrwdt_Or_Nop();
-        return;
-    }
-    LibraryRequests.delay__us = 1;
-    Emit_Library_Instruction("Mov.w #" + std::to_string(microseconds) + ",W0");
-    Emit_Library_Call("__delay__us_");
-}
-
-// The bit delay as a subroutine under its label.
+// The bit delay as a subroutine under its label: the timed wait and
+// "Return", or a jump to the microsecond delay, which returns for it.
 void Write_Delay_Subroutine(const std::string& label, uint32_t microseconds)
 {
     Emit_Library_Label(label);
-    const long double count = Delay_Count(microseconds);
-    if (count == 0) {
-        Emit_Library_Instruction("Return");
-        return;
-    }
-    if (Within_Repeat(count)) {
-        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(count)));
-        Emit_Library_Clrwdt_Or_Nop();
+    if (!Timed_Wait_Is_Call(microseconds)) {
+        Emit_Library_Timed_Wait(microseconds);
         Emit_Library_Instruction("Return");
         return;
     }
@@ -105,7 +73,7 @@ void Write_Rsout()
     Pin_Line(mark, Map_Port_To_Lat, pin);
     bitDelay();
     if (DeclareSettings.RSOUT_PACE > 0)
-        Write_Inline_Delay(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
+        Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
     Emit_Library_Text("Pop.d W2\nPop.d W4\nPop.w W0\nReturn");
     if (ownDelay)
         Write_Delay_Subroutine("rsout_sr__dly", RsoutBitTimeUs);
@@ -160,7 +128,7 @@ void Write_Rsin_Getbyte()
 {
     Emit_Library_Label("__rsin__getbyte");
     Emit_Library_Instruction("Push.d W4");
-    Write_Inline_Delay(SerialBitTimeUs >> 2);
+    Emit_Library_Timed_Wait(SerialBitTimeUs >> 2);
     Emit_Library_Instruction("Mov.w #8,W5");
     Emit_Library_Label("rx__l");
     Emit_Library_Rcall("__sr__dly_");

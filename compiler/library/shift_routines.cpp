@@ -135,14 +135,12 @@ void Write_Toggle_Clock()
     const long double perUs = static_cast<long double>(DeclareSettings.XTAL) * 0.5L;
     const uint32_t delay = static_cast<uint32_t>(DeclareSettings.SHIFT_DELAYUS);
     if (delay != 0) {
-        const long double n = std::fabs(std::trunc(perUs * delay) - 2.0L);
-        if (n > 0 && n <= static_cast<long double>(DeviceInfo.MaxRepeatCount)) {
-            Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(n)));
-            Emit_Library_Clrwdt_Or_Nop();
-        } else if (n > 0) {
-            LibraryRequests.delay__us = 1;
-            Emit_Library_Text("Push.d W2\nMov.w #{d},W0\nCall __delay__us_\nPop.d W2", {{"d", std::to_string(delay)}});
-        }
+        const bool call = Timed_Wait_Is_Call(delay);
+        if (call)
+            Emit_Library_Instruction("Push.d W2");
+        Emit_Library_Timed_Wait(delay);
+        if (call)
+            Emit_Library_Instruction("Pop.d W2");
     } else {
         const long double m = std::trunc(perUs + 2.0L);
         if (m > 4) {
