@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // __icos8_ and __isin8_ with its quarter-wave table.
 void Write_Integer_Sine_Routines();
@@ -58,3 +59,27 @@ uint32_t Delay_Us_Cycle_Fraction();
 // limit gives "Repeat #n" and the idle instruction (n + 2 cycles); a larger n
 // gives "Mov.w #T,W0" and "Call __delay__us_", requesting it; 0 gives nothing.
 void Emit_Library_Timed_Wait(uint32_t microseconds);
+
+// __hrsin<n>__to, __hrsin<n>, __hrsin<n>__getbyte, __hrsout<n> and
+// __hserial<n>_calc_parity for the UARTs 1 to 4, in that order.
+void Write_Hardware_Serial_Routines();
+// A pin line of a byte bit writer (Emit_Library_Bset, ...): bits 8 to 15 of
+// a register are bits 0 to 7 of its high byte (the name with "H").
+void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&), const std::string& reg,
+                          int32_t bit);
+// __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and
+// __sr__dly_.
+void Write_Rsout_Rsin_Routines();
+// hbusin__no_stop_ack, hbusout__with_no_start and __hbusx__wait_for_idle_
+// with their entries: the first I2C peripheral as bus master.
+void Write_Hardware_I2c_Routines();
+// __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
+void Write_One_Wire_Routines();
+// __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and
+// __toggle_clock__pin.
+void Write_Shift_Routines();
+// The count n = |trunc(XTAL x 0.5 x T) - 2| of a timed wait of T
+// microseconds, and whether Emit_Library_Timed_Wait writes it as a call of
+// the microsecond delay (n above the device's repeat limit).
+long double Timed_Wait_Count(uint32_t microseconds);
+bool Timed_Wait_Is_Call(uint32_t microseconds);

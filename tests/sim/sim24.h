@@ -199,6 +199,15 @@ class Machine {
   // after it instead of stopping with Stop::Sleep. Counted per run.
   void set_watchdog_wakes(bool wakes);
   uint64_t watchdog_wakeups() const;
+  // The UART register model (n 1 to 4; see sim24_uart.h): attaching a UART
+  // at its UxSTA address gives it an empty log and script. A scripted byte
+  // arrives in UxRXREG from the given cycle of the current run on.
+  void uart_attach(int n, uint16_t sta_address);
+  void uart_receive(int n, uint8_t byte, uint64_t at_cycle = 0);
+  const std::vector<uint8_t>& uart_sent(int n) const;
+  void uart_set_overrun(int n, bool on);
+  bool uart_overrun(int n) const;
+  size_t uart_unread(int n) const;   // scripted bytes not read yet
 
   struct Impl;
 

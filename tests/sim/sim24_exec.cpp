@@ -10,6 +10,7 @@
 
 #include "tests/sim/sim24_program.h"
 #include "tests/sim/sim24_real.h"
+#include "tests/sim/sim24_uart.h"
 
 namespace sim24 {
 
@@ -138,6 +139,8 @@ struct Machine::Impl {
     }
   }
 
+  mutable UartModel uart;  // the UARTs a test attached
+
   // ---- raw access
   uint16_t get16(uint16_t a) const { return static_cast<uint16_t>(mem[a] | (mem[static_cast<uint16_t>(a + 1)] << 8)); }
   void put16(uint16_t a, uint16_t v) {
@@ -191,6 +194,7 @@ struct Machine::Impl {
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return static_cast<uint8_t>(psv_value(pa & ~1LL, upper) >> (8 * (a & 1)));
+    if (uint8_t v; uart.read8(a, cycles, v)) return v;
     return mem[a];
   }
   uint16_t rd16(uint16_t a) const {
@@ -199,6 +203,7 @@ struct Machine::Impl {
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return psv_value(pa, upper);
+    if (uart.claims(a)) return static_cast<uint16_t>(rd8(a) | (rd8(static_cast<uint16_t>(a + 1)) << 8));
     return get16(a);
   }
   void sfr_write8(uint16_t a, uint8_t v) {
@@ -242,12 +247,18 @@ struct Machine::Impl {
       return nvm_write(word, (a & 1) ? static_cast<uint16_t>((old & 0x00FF) | (v << 8))
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
+    if (uart.write8(a, v)) return;
     if (a < 0x60) return sfr_write8(a, v);
     if (const Port* p = port_at(a)) a = static_cast<uint16_t>(p->lat + (a & 1));
     mem[a] = v;
   }
   void wr16(uint16_t a, uint16_t v) {
     if (a & 1) trap(Trap::AddressError, "word write at odd address " + hex(a, 4));
+    if (uart.claims(a)) {
+      uart.write8(a, static_cast<uint8_t>(v));
+      uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+      return;
+    }
     if (a < 0x60) {
       sfr_write8(a, static_cast<uint8_t>(v));
       sfr_write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
@@ -1067,6 +1078,22 @@ uint16_t Machine::corcon_address() const { return impl_->r.corcon; }
 uint16_t Machine::splim_address() const { return impl_->r.splim; }
 uint16_t Machine::rcount_address() const { return impl_->r.rcount; }
 const Options& Machine::options() const { return impl_->opt; }
+
+void Machine::uart_attach(int n, uint16_t sta_address) {
+  UartModel::Port& p = impl_->uart.ports.at(static_cast<size_t>(n - 1));
+  p = UartModel::Port{};
+  p.attached = true;
+  p.sta = sta_address;
+}
+void Machine::uart_receive(int n, uint8_t byte, uint64_t at_cycle) {
+  impl_->uart.ports.at(static_cast<size_t>(n - 1)).rx.emplace_back(at_cycle, byte);
+}
+const std::vector<uint8_t>& Machine::uart_sent(int n) const {
+  return impl_->uart.ports.at(static_cast<size_t>(n - 1)).tx;
+}
+void Machine::uart_set_overrun(int n, bool on) { impl_->uart.ports.at(static_cast<size_t>(n - 1)).overrun = on; }
+bool Machine::uart_overrun(int n) const { return impl_->uart.ports.at(static_cast<size_t>(n - 1)).overrun; }
+size_t Machine::uart_unread(int n) const { return impl_->uart.ports.at(static_cast<size_t>(n - 1)).rx.size(); }
 
 Machine run_asm(std::string_view text, const Options& options, uint64_t max_steps) {
   Machine m(options);

@@ -1,0 +1,167 @@
+// The bit-banged serial port on the two declared pins: 8 data bits, least
+// significant first, one start and one stop bit, true or inverted levels, the
+// bit time laid into the text from the oscillator and baud settings.
+#include <cmath>
+#include <string>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+#include "compiler/library/library_writer.h"
+#include "compiler/symbols/device.h"
+
+namespace {
+
+using TBitWriter = void (*)(const std::string&, const std::string&);
+
+// A pin line of the bit writer on the register that the mapper gives for the
+// pin's port.
+void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
+{
+    Emit_Library_Pin_Bit(writer, mapper(pin.Port), pin.Pin);
+}
+
+// The bit delay as a subroutine under its label: the timed wait and
+// "Return", or a jump to the microsecond delay, which returns for it.
+void Write_Delay_Subroutine(const std::string& label, uint32_t microseconds)
+{
+    Emit_Library_Label(label);
+    if (!Timed_Wait_Is_Call(microseconds)) {
+        Emit_Library_Timed_Wait(microseconds);
+        Emit_Library_Instruction("Return");
+        return;
+    }
+    LibraryRequests.delay__us = 1;
+    Emit_Library_Instruction("Mov.w #" + std::to_string(microseconds) + ",W0");
+    Emit_Library_Goto("__delay__us_");
+}
+
+void Write_Rsout()
+{
+    const TPinSetting& pin = DeclareSettings.RSOUT_PIN;
+    const bool inverted = DeclareSettings.RSOUT_MODE == 1;
+    const bool ownDelay = DeclareSettings.RSOUT_BAUD > 1;
+    const std::string delay = ownDelay ? "rsout_sr__dly" : "__sr__dly_";
+    const TBitWriter space = inverted ? Emit_Library_Bset : Emit_Library_Bclr;   // start bit, a 0 bit
+    const TBitWriter mark = inverted ? Emit_Library_Bclr : Emit_Library_Bset;    // stop bit, a 1 bit
+    auto bitDelay = [&] {
+        if (!ownDelay)
+            LibraryRequests.sr__dly = 1;
+        Emit_Library_Rcall(delay);
+    };
+    Emit_Library_Line(".global __rsout");
+    Emit_Library_Label("__rsout");
+    Emit_Library_Text("Push.w W0\nPush.d W4\nPush.d W2\nMov.w W0,W4");
+    Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, pin);
+    Emit_Library_Instruction("Mov.w #8,W5");
+    Pin_Line(space, Map_Port_To_Lat, pin);
+    bitDelay();
+    Emit_Library_Label("rsout__loop");
+    Emit_Library_Instruction("Rrc.b WREG4");
+    Emit_Library_Bra_C("rsout__bitover");
+    Pin_Line(space, Map_Port_To_Lat, pin);
+    bitDelay();
+    Emit_Library_Bra("rsout__skip");
+    Emit_Library_Label("rsout__bitover");
+    Emit_Library_Clrwdt_Or_Nop();
+    Pin_Line(mark, Map_Port_To_Lat, pin);
+    bitDelay();
+    Emit_Library_Label("rsout__skip");
+    Emit_Library_Instruction("Dec.b WREG5");
+    Emit_Library_Bra_NZ("rsout__loop");
+    Pin_Line(mark, Map_Port_To_Lat, pin);
+    bitDelay();
+    if (DeclareSettings.RSOUT_PACE > 0)
+        Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
+    Emit_Library_Text("Pop.d W2\nPop.d W4\nPop.w W0\nReturn");
+    if (ownDelay)
+        Write_Delay_Subroutine("rsout_sr__dly", RsoutBitTimeUs);
+}
+
+// Skips the next line when the start level is on the input pin (low in true
+// mode, high in inverted mode): the same test reads a 0 data bit.
+void Write_Start_Test()
+{
+    Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
+             DeclareSettings.RSIN_PIN);
+}
+
+void Write_Rsin_Timeout()
+{
+    Emit_Library_Line(".global __rsin__to");
+    Emit_Library_Label("__rsin__to");
+    Emit_Library_Text("Push.d W2\nMov.w #{t},W2\nClr.w W3", {{"t", std::to_string(DeclareSettings.RSIN_TIMEOUT)}});
+    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
+    Emit_Library_Label("__rsinto_loop_");
+    Emit_Library_Clrwdt_Or_Nop();
+    Write_Start_Test();
+    const long double reload = std::trunc(144.0L * DeclareSettings.XTAL * 0.5L - 1.0L);
+    Emit_Library_Text(R"(
+        Bra 1f
+        Pop.d W2
+        Bra __rsin__getbyte
+    1:
+        Dec.w W3,W3
+        Bra C,__rsinto_loop_
+        Dec.w W2,W2
+        Bra C 2f
+        Pop.d W2
+        Return
+    2:
+        Mov.w #{R},W3
+        Bra __rsinto_loop_
+    )",
+                      {{"R", std::to_string(static_cast<int64_t>(reload))}});
+}
+
+void Write_Rsin()
+{
+    Emit_Library_Label("__rsin");
+    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
+    Emit_Library_Clrwdt();
+    Write_Start_Test();
+    Emit_Library_Bra("$ - 2");
+}
+
+void Write_Rsin_Getbyte()
+{
+    Emit_Library_Label("__rsin__getbyte");
+    Emit_Library_Instruction("Push.d W4");
+    Emit_Library_Timed_Wait(SerialBitTimeUs >> 2);
+    Emit_Library_Instruction("Mov.w #8,W5");
+    Emit_Library_Label("rx__l");
+    Emit_Library_Rcall("__sr__dly_");
+    Emit_Library_Bclr("SR", "0");
+    Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
+             DeclareSettings.RSIN_PIN);
+    Emit_Library_Text("Bset.w SR,#0\nRrc.b WREG4\nDec.b WREG5\nBra NZ,rx__l\nRcall __sr__dly_\nMov.b WREG4,WREG");
+    if (LibraryRequests.rsin__to == 1)
+        Emit_Library_Set_Carry();
+    Emit_Library_Text("Pop.d W4\nReturn");
+}
+
+} // namespace
+
+void Write_Rsout_Rsin_Routines()
+{
+    TLibraryRequests& requests = LibraryRequests;
+    if (requests.rsout == 1 && LibraryDisables.RSOUT == 0) {
+        requests.send__byte = 1;
+        Write_Rsout();
+    }
+    if (requests.rsin__to == 1 && LibraryDisables.RSINTO == 0) {
+        requests.rsin__getbyte = 1;
+        Write_Rsin_Timeout();
+    }
+    if (requests.rsin == 1 && LibraryDisables.RSIN == 0) {
+        requests.rsin__getbyte = 1;
+        Write_Rsin();
+    }
+    if (requests.rsin__getbyte == 1) {
+        requests.sr__dly = 1;
+        Write_Rsin_Getbyte();
+    }
+    if (requests.sr__dly == 1)
+        Write_Delay_Subroutine("__sr__dly_", SerialBitTimeUs);
+}

@@ -1,0 +1,147 @@
+// The bit-banged Rsout and Rsin routines: their text by baud, mode, pace and
+// oscillator, the whole text through both assemblers, and the time-out of the
+// receive in the simulator (the pin-level frames wait for the pin model).
+#include <string>
+
+#include "library_test_support.h"
+
+namespace {
+
+using namespace libtest;
+
+class RsoutRsin : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        DeclareSettings.RSOUT_PIN = {"PORTB", 0};
+        DeclareSettings.RSIN_PIN = {"PORTB", 1};
+    }
+    void Write_Serial(double xtal)
+    {
+        DeclareSettings.XTAL = xtal;
+        Compute_Library_Entry_Values();
+        HeaderLines.clear();
+        Write_Rsout_Rsin_Routines();
+    }
+    static size_t Count(const TLineList& lines, const std::string& line)
+    {
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+};
+
+TEST_F(RsoutRsin, SendWithNothingDeclared)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    LibraryRequests.rsout = 1;
+    Write_Serial(32);
+    EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__rsout", "rsout__loop", "rsout__bitover", "rsout__skip",
+                                                         "__sr__dly_"}));
+    EXPECT_EQ(Routine_Body("__rsout"), (TLineList{"    push.w w0", "    push.d w4", "    push.d w2", "    mov.w w0,w4",
+                                                   "    bclr.b trisb,#0", "    mov.w #8,w5", "    bset.b latb,#0",
+                                                   "    rcall __sr__dly_"}));
+    EXPECT_EQ(Routine_Body("rsout__skip"),
+              (TLineList{"    dec.b wreg5", "    bra nz,rsout__loop", "    bclr.b latb,#0", "    rcall __sr__dly_",
+                         "    pop.d w2", "    pop.d w4", "    pop.w w0", "    return"}));
+    EXPECT_EQ(Routine_Body("__sr__dly_"), (TLineList{"    repeat #1662", "    nop", "    return"}));
+    EXPECT_EQ(LibraryRequests.send__byte, 1);
+    EXPECT_EQ(LibraryRequests.sr__dly, 1);
+}
+
+TEST_F(RsoutRsin, OwnBaudPaceAndTrueLevels)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    LibraryRequests.rsout = 1;
+    DeclareSettings.RSOUT_BAUD = 19200;
+    DeclareSettings.RSOUT_MODE = 0;
+    DeclareSettings.RSOUT_PACE = 100;
+    DeclareSettings.RSOUT_PIN = {"PORTB", 12};
+    Write_Serial(32);
+    EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__rsout", "rsout__loop", "rsout__bitover", "rsout__skip",
+                                                         "rsout_sr__dly"}));
+    EXPECT_EQ(Routine_Body("rsout_sr__dly"), (TLineList{"    repeat #830", "    nop", "    return"}));   // 52 us
+    const TLineList skip = Routine_Body("rsout__skip");
+    EXPECT_EQ(TLineList(skip.begin() + 2, skip.begin() + 6),
+              (TLineList{"    bset.b latbh,#4", "    rcall rsout_sr__dly", "    repeat #1598", "    nop"}));
+    EXPECT_EQ(Routine_Body("rsout__bitover"),
+              (TLineList{"    nop", "    bset.b latbh,#4", "    rcall rsout_sr__dly"}));
+    EXPECT_EQ(LibraryRequests.sr__dly, 0);
+}
+
+TEST_F(RsoutRsin, ReceiveTextByMode)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    LibraryRequests.rsin = 1;
+    Write_Serial(32);
+    EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__rsin", "__rsin__getbyte", "rx__l", "__sr__dly_"}));
+    EXPECT_EQ(Routine_Body("__rsin"), (TLineList{"    bset.b trisb,#1", "    btss.b portb,#1", "    bra $ - 2"}));
+    EXPECT_EQ(Routine_Body("__rsin__getbyte"), (TLineList{"    push.d w4", "    repeat #414", "    nop", "    mov.w #8,w5"}));
+    EXPECT_EQ(Routine_Body("rx__l"), (TLineList{"    rcall __sr__dly_", "    bclr.w sr,#0", "    btss.b portb,#1",
+                                                 "    bset.w sr,#0", "    rrc.b wreg4", "    dec.b wreg5",
+                                                 "    bra nz,rx__l", "    rcall __sr__dly_", "    mov.b wreg4,wreg",
+                                                 "    pop.d w4", "    return"}));
+    // True levels test with btsc; the time-out form sets the carry at the end.
+    LibraryRequests.rsin__to = 1;
+    DeclareSettings.RSIN_MODE = 0;
+    DeclareSettings.RSIN_TIMEOUT = 10000;
+    Write_Serial(8);
+    EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__rsin__to", "__rsinto_loop_", "__rsin", "__rsin__getbyte",
+                                                         "rx__l", "__sr__dly_"}));
+    EXPECT_EQ(Routine_Body("__rsin__to"),
+              (TLineList{"    push.d w2", "    mov.w #10000,w2", "    clr.w w3", "    bset.b trisb,#1"}));
+    const TLineList loop = Routine_Body("__rsinto_loop_");
+    EXPECT_EQ(loop[1], "    btsc.b portb,#1");
+    EXPECT_EQ(Count(loop, "    mov.w #575,w3"), 1u);
+    EXPECT_EQ(Count(Routine_Body("rx__l"), "    bset.w sr,#0"), 2u);
+}
+
+TEST_F(RsoutRsin, BitTimesBeyondTheRepeatLimitCallTheMicrosecondDelay)
+{
+    ASSERT_TRUE(Load_Device("33FJ64MC802"));
+    LibraryRequests.rsin = 1;
+    DeclareSettings.SERIAL_BAUD = 300;
+    Write_Serial(80);
+    EXPECT_EQ(Routine_Body("__sr__dly_"), (TLineList{"    mov.w #3333,w0", "    goto __delay__us_"}));
+    const TLineList head = Routine_Body("__rsin__getbyte");   // a quarter bit of 833 us: 33318 cycles
+    EXPECT_EQ(TLineList(head.begin() + 1, head.begin() + 3), (TLineList{"    mov.w #833,w0", "    call __delay__us_"}));
+    EXPECT_EQ(LibraryRequests.delay__us, 1);
+}
+
+// ---- Through the assemblers and in the simulator ----------------------------------
+
+TEST_F(RsoutRsin, ReceiveGivesUpWithTheCarryClear)
+{
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802"})
+        for (double xtal : {4.0, 32.0}) {
+            Reset_Library_State();
+            ASSERT_TRUE(Load_Device(device));
+            DeclareSettings.XTAL = xtal;
+            DeclareSettings.RSIN_PIN = {"PORTB", 9};
+            DeclareSettings.RSOUT_PIN = {"PORTA", 1};
+            DeclareSettings.RSIN_TIMEOUT = 2;
+            DeclareSettings.STACK_START_ADDRESS = 0x1000;
+            LibraryRequests.rsin__to = 1;
+            LibraryRequests.rsin = 1;
+            LibraryRequests.rsout = 1;
+            Write_Runtime_Library();
+            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+            sim24::Machine machine = Assemble_Library(".section .bss\n__osm: .space 2\n");
+            machine.set_w(15, 0x1000);
+            machine.set_w(0, 0x12FF);
+            machine.set_w(2, 0x2222);
+            machine.set_w(3, 0x3333);
+            machine.set_sr(1);
+            // The pin reads low: in inverted mode no start bit comes.
+            const sim24::RunResult& result = machine.call("__rsin__to", 2000000);
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << result.report();
+            EXPECT_FALSE(machine.c());
+            EXPECT_EQ(machine.w(2), 0x2222);
+            EXPECT_EQ(machine.w(3), 0x3333);
+            EXPECT_EQ(machine.w(15), 0x1000);
+            const uint64_t r = static_cast<uint64_t>(144 * xtal * 0.5 - 1);
+            EXPECT_GE(result.cycles, 2 * 7 * (r + 1));
+            EXPECT_LE(result.cycles, 2 * 7 * (r + 1) + 7 * (r + 1) / 50 + 40) << device << " " << xtal;
+        }
+}
+
+} // namespace
