@@ -160,14 +160,10 @@ protected:
                                       &TLibraryRequests::reservedin1})
             Request_Library_Byte(b);
         LibraryRequests.rsin__to = static_cast<uint8_t>(GetParam());
+        DeclareSettings.RSIN_PIN = {"PORTB", 1};
         Write_Runtime_Library();
-        std::string standIn;
-        if (GetParam() == 1) {
-            ASSERT_EQ(Joined(MessageLines), "Unable to Create Library: the routine __rsin__to is not available\n");
-            standIn = "__rsin__to:\n    return\n";
-        } else {
-            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-        }
+        const std::string standIn;
+        ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
         // A reserved input that gives the bytes at in__ptr, changes W1 to W5,
         // and times out (carry clear, nothing read) once in__left is 0.
         const std::string data = "    .bss\n__ism: .space 2\nin__ptr: .space 2\nin__left: .space 2\n    .text\n"
