@@ -13,6 +13,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/commands/uart_baud.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/commands/user_macros.h"
@@ -145,8 +146,6 @@ const TCommandRow CommandRows[] = {
     {tokHRSIN4, "HRSIN4"}, {tokHSERIN, "HSERIN"}, {tokHSERIN2, "HSERIN2"}, {tokHSERIN3, "HSERIN3"},
     {tokHSERIN4, "HSERIN4"}, {tokINRESERVE1, "INRESERVE1"},
     {tokINRESERVE2, "INRESERVE2"}, {tokINRESERVE3, "INRESERVE3"}, {tokINRESERVE4, "INRESERVE4"},
-    {tokHSERIAL_CHANGEBAUD, "HSERIAL_CHANGEBAUD"}, {tokHSERIAL2_CHANGEBAUD, "HSERIAL2_CHANGEBAUD"},
-    {tokHSERIAL3_CHANGEBAUD, "HSERIAL3_CHANGEBAUD"}, {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD"},
     // Serial output commands
     {tokRSOUT, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(0); }},
     {tokRSOUTLN, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(1); }},
@@ -170,6 +169,13 @@ const TCommandRow CommandRows[] = {
     {tokOUTRESERVE2, "OUTRESERVE2", [](const std::string&, const std::string&) { Compile_OutReserve(2); }},
     {tokOUTRESERVE3, "OUTRESERVE3", [](const std::string&, const std::string&) { Compile_OutReserve(3); }},
     {tokOUTRESERVE4, "OUTRESERVE4", [](const std::string&, const std::string&) { Compile_OutReserve(4); }},
+    {tokHSERIAL_CHANGEBAUD, "HSERIAL_CHANGEBAUD", [](const std::string&, const std::string&) { Compile_ChangeBaud(1); }},
+    {tokHSERIAL2_CHANGEBAUD, "HSERIAL2_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(2); }},
+    {tokHSERIAL3_CHANGEBAUD, "HSERIAL3_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(3); }},
+    {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(4); }},
     // Bus and display commands
     {tokPRINT, "PRINT"}, {tokCLS, "CLS"}, {tokCURSOR, "CURSOR"}, {tokLCDWRITE, "LCDWRITE"}, {tokPLOT, "PLOT"},
     {tokUNPLOT, "UNPLOT"}, {tokCIRCLE, "CIRCLE"}, {tokBOX, "BOX"}, {tokLINE, "LINE"}, {tokLINETO, "LINETO"},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/uart_baud.h"
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -186,6 +188,54 @@ TEST_F(SerialOutput, LineEndsAndDeviceChecks)
     EXPECT_TRUE(Run_Basic({"Dim F As Float", "OutReserve1 ~F"}).Has_Message("Cannot complement a Float type value or variable"));
     EXPECT_TRUE(Run_Basic({"Dim B As Byte", "HSerOut B"}).Has_Message("Square opening bracket '[' missing"));
     EXPECT_TRUE(Run_Basic({"Dim B As Byte", "OutReserve2 Hex9 B"}).Has_Message("Invalid Hex modifier"));
+}
+
+// ---- Baud rates --------------------------------------------------------------
+
+TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
+{
+    struct TBaudCase {
+        double Xtal;
+        int32_t Baud;
+        int32_t Brg;
+        int32_t Mode;
+        const char* Actual;
+        const char* Error;
+    };
+    for (const TBaudCase& c : {TBaudCase{8, 9600, 25, 0x8800, "9615.38", ".16"},
+                               TBaudCase{32, 115200, 34, 0x8808, "114285.71", ".79"},
+                               TBaudCase{4, 300, 416, 0x8800, "299.76", ".33"},
+                               TBaudCase{7.3728, 9600, 23, 0x8800, "9600", ""}}) {
+        DeclareSettings.XTAL = c.Xtal;
+        Calc_UART_Baud(1, c.Baud);
+        EXPECT_EQ(UartBaud[0].Brg, c.Brg) << c.Baud;
+        EXPECT_EQ(UartBaud[0].Mode, c.Mode) << c.Baud;
+        EXPECT_EQ(Format_Two_Decimals(UartBaud[0].ActualBaud), c.Actual);
+        EXPECT_EQ(Format_Two_Decimals(UartBaud[0].ErrorPercent), c.Error);
+    }
+    EXPECT_EQ(Format_Two_Decimals(0.794), ".79");
+    EXPECT_EQ(Format_Two_Decimals(2.0), "2");
+    EXPECT_EQ(Format_Two_Decimals(3.5495), "3.55");
+    // A computation that is not finite: Brg 34, nothing else.
+    DeclareSettings.XTAL = std::nan("");
+    EXPECT_EQ(Calc_Baud_Divisor(9600, 16), 0.0);
+    EXPECT_EQ(BaudDivisorResult.Brg, 34);
+    EXPECT_EQ(BaudDivisorResult.ErrorPercent, 0.0);
+    DeclareSettings = TDeclareSettings{};
+
+    // XTAL 8, 9600 declared (divide by 16), then 115200 (divide by 4): Brg 8
+    // and BRGH set, so that the UART runs at 111111 baud.
+    const TLineList l = Lines({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600", "HSerial1_ChangeBaud 115200",
+                               "HSerial1_ChangeBaud(9600)"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #8,w0", "mov.w w0,u1brg", "bset.w u1mode,#3", "mov.w #25,w0",
+                                   "mov.w w0,u1brg"}))
+        << Lines_Text(l);
+    const TBasicResult hint = Run_Basic({"Declare XTAL = 32", "HSerial1_ChangeBaud(115200, 1)"});
+    EXPECT_TRUE(hint.Has_Message("Hserial1 Actual Baud is 114285.71, Baud Error Ratio is .79%")) << hint.Report();
+    EXPECT_TRUE(Run_Basic({"Declare XTAL = 4", "HSerial2_ChangeBaud 115200"})
+                    .Has_Message("Baud rate for Hserial2 is not achievable with the oscillator used. The error rate is 8.51%"));
+    EXPECT_TRUE(Run_Basic({"Dim B As Word", "HSerial1_ChangeBaud B"}).Has_Message("The Baud value must be a constant"));
+    EXPECT_TRUE(Run_Basic({"HSerial3_ChangeBaud 9600"}).Has_Message("No 3rd USART on this microcontroller"));
 }
 
 } // namespace
