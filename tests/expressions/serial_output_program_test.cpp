@@ -230,6 +230,13 @@ TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
     EXPECT_TRUE(Lines_In_Order(l, {"mov.w #8,w0", "mov.w w0,u1brg", "bset.w u1mode,#3", "mov.w #25,w0",
                                    "mov.w w0,u1brg"}))
         << Lines_Text(l);
+    // Run: after ChangeBaud the UART holds the new divisor and its BRGH (the
+    // start-up's UART set-up comes with the UART routines).
+    const TBasicResult run = Run_Basic({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600",
+                                        "HSerial1_ChangeBaud 115200"});
+    ASSERT_TRUE(run.Ran()) << run.Report();
+    EXPECT_EQ(run.Machine->read16(static_cast<uint16_t>(run.Machine->symbol("u1brg"))), 8);
+    EXPECT_EQ(run.Machine->read16(static_cast<uint16_t>(run.Machine->symbol("u1mode"))) & 8, 8);
     const TBasicResult hint = Run_Basic({"Declare XTAL = 32", "HSerial1_ChangeBaud(115200, 1)"});
     EXPECT_TRUE(hint.Has_Message("Hserial1 Actual Baud is 114285.71, Baud Error Ratio is .79%")) << hint.Report();
     EXPECT_TRUE(Run_Basic({"Declare XTAL = 4", "HSerial2_ChangeBaud 115200"})
