@@ -129,6 +129,15 @@ void Call_Double_Routine(const TNumberJob& job)
 }
 
 void Load_Integer_Count(const TNumberJob& job) { Load_Byte_Constant(job.Count_Or_Zero(), "WREG8"); }
+
+// The whole part of a float or double printed with the count 0: as many
+// digits as it needs, so W8 is cleared rather than left as an earlier item
+// set it.
+void Call_Whole_Part(const TNumberJob& job)
+{
+    Load_Byte_Constant("0", "WREG8");
+    Call_Integer_Routine(job, "__out__sdec32");
+}
 void Load_Float_Count(const TNumberJob& job) { Load_Word_Constant(job.Float_Count(), "WREG8"); }
 
 // The sign on a register that holds the value already.
@@ -220,7 +229,7 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         Run_Sign_Generator(job.Sign, vkConstant, vkDword, {part, 0, "WREG2", 0});
     else
         Load_Dword_Value_High_First(part, "WREG2");
-    Call_Integer_Routine(job, "__out__sdec32");
+    Call_Whole_Part(job);
     return true;
 }
 
@@ -247,12 +256,12 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         } else if (job.Signed) {
             Read_Float_Array_Element(1, tcDword, "WREG2", 0);
             Sign_In_Place(job, vkDword, "WREG2");
-            Call_Integer_Routine(job, "__out__sdec32");
+            Call_Whole_Part(job);
         } else {
             Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
             if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG2", 0, "WREG2", 0}))
                 Convert_Float_To_Signed_Dword("WREG2", "WREG2");
-            Call_Integer_Routine(job, "__out__sdec32");
+            Call_Whole_Part(job);
         }
         return true;
     }
@@ -267,7 +276,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         } else {
             if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {o.AsmText, 0, "WREG2", 0}))
                 Convert_Float_To_Signed_Dword(o.AsmText, "WREG2");
-            Call_Integer_Routine(job, "__out__sdec32");
+            Call_Whole_Part(job);
         }
         return true;
     }
@@ -285,7 +294,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
     }
     Convert_Double_To_Signed_Dword(o.AsmText, "WREG2");
     Sign_In_Place(job, vkDword, "WREG2");
-    Call_Integer_Routine(job, "__out__sdec32");
+    Call_Whole_Part(job);
     return true;
 }
 
@@ -372,7 +381,7 @@ bool Output_Expression(const TNumberJob& job)
             Call_Integer_Routine(job, job.R(32));
         } else if (job.Count_Zero()) {
             Compile_Expression(tcDword, "WREG2", 0);
-            Call_Integer_Routine(job, "__out__sdec32");
+            Call_Whole_Part(job);
         } else {
             Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
             Load_Float_Count(job);
@@ -433,7 +442,7 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
             if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG0", 0, "WREG2", 0}))
                 Convert_Float_To_Signed_Dword("WREG0", "WREG2");
         }
-        Call_Integer_Routine(job, "__out__sdec32");
+        Call_Whole_Part(job);
         return true;
     }
     const int width = Function_Width(job);

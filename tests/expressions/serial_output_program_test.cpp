@@ -153,6 +153,18 @@ TEST_F(SerialOutput, RawItemsSendTheirBytes)
     EXPECT_EQ(sent, expected);
 }
 
+// A float printed with Dec0 after an item that left a digit count in W8:
+// as many digits as its integer part needs.
+TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim F As Float", "Dim W As Word", "F = -1234.7", "W = 0xAB",
+                                         "OutReserve1 Hex2 W, 10, Dec0 F, 10, SDec0 F, 10, Dec F"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
+}
+
 // ---- Assembler text ----------------------------------------------------------
 
 TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
@@ -169,7 +181,7 @@ TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
     EXPECT_EQ(loads, 5) << Lines_Text(l);
     EXPECT_TRUE(Lines_In_Order(l, {"mov.b #65,w0", "call __reserved__out1", "call __reserved__out1"}));
     EXPECT_TRUE(Lines_In_Order(l, {"mov.b #4,w8", "mov.w _w,w2", "call __out__hex16"})) << Lines_Text(l);
-    EXPECT_TRUE(Lines_In_Order(l, {"call ___fixsfsi", "mov.d w0,w2", "call __out__sdec32", "mov.b #10,w3", "mov.b #42,w0",
+    EXPECT_TRUE(Lines_In_Order(l, {"call ___fixsfsi", "mov.d w0,w2", "clr.b wreg8", "call __out__sdec32", "mov.b #10,w3", "mov.b #42,w0",
                                    "call __rep"}))
         << Lines_Text(l);
 }
