@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -41,11 +42,7 @@ const char* const UartOrdinals[] = {"", "", "2nd USART", "3rd USART", "4th USART
 // The constant operand of ChangeBaud; false after its report.
 bool Read_Baud_Constant(const std::string& notConstant, int64_t& value)
 {
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(34)) return false;
     if (Count_Operands() > 1) {
         Report_Error_Pass3(12);
         return false;

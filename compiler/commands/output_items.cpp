@@ -347,23 +347,12 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         ++Column;
         return Output_Number_Item(0, "", channel);
     }
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(59, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(59)) return false;
     if (first == '{') {
         ++Column;
-        Peek_Item();
-        const std::string name = ItemText;
-        if (Is_Macro_Name(1, name)) {
-            Read_Item();
-            Compile_Macro_Call(0, name, tcByte, "WREG0", 0);
-            if (Next_Char() != '}') {
-                Report_Error_Pass3(58);
-                return false;
-            }
-            ++Column;
+        const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
+        if (macro < 0) return false;
+        if (macro == 1) {
             Select_Output_Channel(channel);
             Emit_Call(routine);
             return true;

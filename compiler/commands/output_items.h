@@ -41,6 +41,15 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t chann
 bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord);
 bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
 
+// ---- Shared item steps -------------------------------------------------------
+// Peeks the next item; a user macro name there is reported with the message
+// number and gives true.
+bool Refuse_Macro_Name(int32_t number);
+// The scan position after "{": a user macro's result into the destination
+// and its "}". 1: compiled; 0: no macro name follows (the brace stays
+// skipped); -1: an error was reported.
+int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
+
 // ---- Item compiler -----------------------------------------------------------
 // One item of RSOut, HRSOut, HSerOut or OutReserve: channel number and byte
 // routine of the command. False after an error that ends the item list.

@@ -460,11 +460,7 @@ bool Output_Number(TNumberJob job)
     if (Next_Char() == ',') ++Column;
     const char sign = Skip_Unary_Sign();
     job.Sign = sign == '-' || sign == '~' ? sign : 0;
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(59, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(59)) return false;
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
         Report_Error_Pass3_Text(14, ItemText);
         return false;

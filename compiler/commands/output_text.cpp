@@ -87,14 +87,33 @@ void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count)
 
 } // namespace
 
+bool Refuse_Macro_Name(int32_t number)
+{
+    Peek_Item();
+    if (ItemText.empty() || !Is_Macro_Name(0, ItemText)) return false;
+    Report_Error_Pass3_Text(number, ItemText);
+    return true;
+}
+
+int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination)
+{
+    Peek_Item();
+    const std::string name = ItemText;
+    if (!Is_Macro_Name(1, name)) return 0;
+    Read_Item();
+    Compile_Macro_Call(0, name, destinationType, destination, 0);
+    if (Next_Char() != '}') {
+        Report_Error_Pass3(58);
+        return -1;
+    }
+    ++Column;
+    return 1;
+}
+
 bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
 {
     Read_Word();
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(34)) return false;
     const std::string item = ItemText;
     if (!Resolve_Output_Operand()) return false;
     const TOperand o = CurrentOperand;
@@ -172,11 +191,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
 {
     Declare_System_Var("BPF");
     LibraryRequests.rep = 1;
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(34)) return false;
     Read_Item();   // REP
 
     // The character: an expression compiled after the count, a quoted
@@ -218,11 +233,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
     ++Column;
 
     // The count into W3.
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(34)) return false;
     if (Count_Operands() > 1) {
         Compile_Expression(tcByte, "WREG3", 0);
     } else {
@@ -280,11 +291,7 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
         LibraryRequests.code_string__out = 1;
     }
     if (skipWord == 1) Read_Item();
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(59, ItemText);
-        return false;
-    }
+    if (Refuse_Macro_Name(59)) return false;
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
         Report_Error_Pass3_Text(14, ItemText);
         return false;
@@ -297,18 +304,9 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
         bool done = false;
         if (Next_Char() == '{') {
             ++Column;
-            Peek_Item();
-            const std::string name = ItemText;
-            if (Is_Macro_Name(1, name)) {
-                Read_Item();
-                Compile_Macro_Call(0, name, width, "WREG0", 0);
-                if (Next_Char() != '}') {
-                    Report_Error_Pass3(58);
-                    return false;
-                }
-                ++Column;
-                done = true;
-            }
+            const int32_t macro = Output_Braced_Macro(width, "WREG0");
+            if (macro < 0) return false;
+            done = macro == 1;
         }
         if (!done && Count_Operands() > 1) {
             Compile_Expression(width, "WREG0", 0);
