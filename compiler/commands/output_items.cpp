@@ -377,11 +377,7 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         ++Column;
     }
     Peek_Item();
-    if (ItemText == "_CPROC_") {
-        if (!Compile_Procedure_Result_Call(0)) return false;
-        return Send_Operand(t, CurrentOperand, sign);
-    }
-    if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
+    if (ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
         if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
@@ -392,12 +388,6 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
         return false;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Resolve_Output_Operand()) return false;
     return Send_Operand(t, CurrentOperand, sign);
 }

@@ -42,6 +42,9 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
 bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
 
 // ---- Shared item steps -------------------------------------------------------
+// The operand at the scan position into CurrentOperand: a procedure's result
+// or a looked-up item; false after an error (an empty item: message 15).
+bool Resolve_Output_Operand();
 // Peeks the next item; a user macro name there is reported with the message
 // number and gives true.
 bool Refuse_Macro_Name(int32_t number);

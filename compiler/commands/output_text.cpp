@@ -40,21 +40,6 @@ void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
     if (branchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, label);
 }
 
-// The operand of Str or of the Rep count: a procedure's result or a looked
-// up item, in CurrentOperand; false after an error.
-bool Resolve_Output_Operand()
-{
-    Peek_Item();
-    if (ItemText == "_CPROC_") return Compile_Procedure_Result_Call(0);
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    return !LineHasError;
-}
-
 // The loop bound: the count minus 1, or 0 for a count of 0.
 std::string Loop_Bound(uint32_t count) { return std::to_string(count == 0 ? 0 : count - 1); }
 
@@ -86,6 +71,19 @@ void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count)
 }
 
 } // namespace
+
+bool Resolve_Output_Operand()
+{
+    Peek_Item();
+    if (ItemText == "_CPROC_") return Compile_Procedure_Result_Call(0);
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return !LineHasError;
+}
 
 bool Refuse_Macro_Name(int32_t number)
 {
