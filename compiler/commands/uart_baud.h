@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct TUartBaud {
     int32_t Brg = 0;            // value for UxBRG
@@ -31,3 +32,10 @@ double Calc_Baud_Divisor(uint32_t baud, uint32_t divisor);
 // is kept unless its error is the larger. Writes UartBaud[n - 1]; reports
 // nothing.
 void Calc_UART_Baud(int32_t uart, int32_t baud);
+
+// A value in the pattern "#.##": at most two decimals, rounded, no trailing
+// zeros and no leading zero ("0.794" gives ".79").
+std::string Format_Two_Decimals(double value);
+// HSERIAL<n>_CHANGEBAUD rate [, hint]: UxBRG for the new rate at run time;
+// the record of UART n stays as the Declare set it.
+void Compile_ChangeBaud(int32_t uart);

@@ -14,6 +14,8 @@
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/pin_commands.h"
 #include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/commands/uart_baud.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
 #include "compiler/commands/user_macros.h"
@@ -153,18 +155,41 @@ const TCommandRow CommandRows[] = {
     {tokCOUNTER, "COUNTER"}, {tokTOUCH_READ, "TOUCH_READ"}, {tokTOUCH_ACTIVE, "TOUCH_ACTIVE"},
     {tokUSBSERVICE, "USBSERVICE"}, {tokXIN, "XIN"}, {tokXOUT, "XOUT"},
     // Serial communication commands
-    {tokSERIN, "SERIN"}, {tokSEROUT, "SEROUT"}, {tokRSOUT, "RSOUT"}, {tokRSOUTLN, "RSOUT"}, {tokRSIN, "RSIN"},
-    {tokHRSOUT, "HRSOUT"}, {tokHRSOUTLN, "HRSOUT"}, {tokHRSOUT2, "HRSOUT2"}, {tokHRSOUT2LN, "HRSOUT2"},
-    {tokHRSOUT3, "HRSOUT3"}, {tokHRSOUT3LN, "HRSOUT3"}, {tokHRSOUT4, "HRSOUT4"}, {tokHRSOUT4LN, "HRSOUT4"},
-    {tokHSEROUT, "HSEROUT"}, {tokHSEROUTLN, "HSEROUT"}, {tokHSEROUT2, "HSEROUT2"}, {tokHSEROUT2LN, "HSEROUT2"},
-    {tokHSEROUT3, "HSEROUT3"}, {tokHSEROUT3LN, "HSEROUT3"}, {tokHSEROUT4, "HSEROUT4"},
-    {tokHSEROUT4LN, "HSEROUT4"}, {tokHRSIN, "HRSIN"}, {tokHRSIN2, "HRSIN2"}, {tokHRSIN3, "HRSIN3"},
+    {tokSERIN, "SERIN"}, {tokSEROUT, "SEROUT"}, {tokRSIN, "RSIN"},
+    {tokHRSIN, "HRSIN"}, {tokHRSIN2, "HRSIN2"}, {tokHRSIN3, "HRSIN3"},
     {tokHRSIN4, "HRSIN4"}, {tokHSERIN, "HSERIN"}, {tokHSERIN2, "HSERIN2"}, {tokHSERIN3, "HSERIN3"},
-    {tokHSERIN4, "HSERIN4"}, {tokOUTRESERVE1, "OUTRESERVE1"}, {tokOUTRESERVE2, "OUTRESERVE2"},
-    {tokOUTRESERVE3, "OUTRESERVE3"}, {tokOUTRESERVE4, "OUTRESERVE4"}, {tokINRESERVE1, "INRESERVE1"},
+    {tokHSERIN4, "HSERIN4"}, {tokINRESERVE1, "INRESERVE1"},
     {tokINRESERVE2, "INRESERVE2"}, {tokINRESERVE3, "INRESERVE3"}, {tokINRESERVE4, "INRESERVE4"},
-    {tokHSERIAL_CHANGEBAUD, "HSERIAL_CHANGEBAUD"}, {tokHSERIAL2_CHANGEBAUD, "HSERIAL2_CHANGEBAUD"},
-    {tokHSERIAL3_CHANGEBAUD, "HSERIAL3_CHANGEBAUD"}, {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD"},
+    // Serial output commands
+    {tokRSOUT, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(0); }},
+    {tokRSOUTLN, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(1); }},
+    {tokHRSOUT, "HRSOUT", [](const std::string&, const std::string&) { Compile_HRSOut(1, 0); }},
+    {tokHRSOUTLN, "HRSOUT", [](const std::string&, const std::string&) { Compile_HRSOut(1, 1); }},
+    {tokHRSOUT2, "HRSOUT2", [](const std::string&, const std::string&) { Compile_HRSOut(2, 0); }},
+    {tokHRSOUT2LN, "HRSOUT2", [](const std::string&, const std::string&) { Compile_HRSOut(2, 1); }},
+    {tokHRSOUT3, "HRSOUT3", [](const std::string&, const std::string&) { Compile_HRSOut(3, 0); }},
+    {tokHRSOUT3LN, "HRSOUT3", [](const std::string&, const std::string&) { Compile_HRSOut(3, 1); }},
+    {tokHRSOUT4, "HRSOUT4", [](const std::string&, const std::string&) { Compile_HRSOut(4, 0); }},
+    {tokHRSOUT4LN, "HRSOUT4", [](const std::string&, const std::string&) { Compile_HRSOut(4, 1); }},
+    {tokHSEROUT, "HSEROUT", [](const std::string&, const std::string&) { Compile_HSerOut(1, 0); }},
+    {tokHSEROUTLN, "HSEROUT", [](const std::string&, const std::string&) { Compile_HSerOut(1, 1); }},
+    {tokHSEROUT2, "HSEROUT2", [](const std::string&, const std::string&) { Compile_HSerOut(2, 0); }},
+    {tokHSEROUT2LN, "HSEROUT2", [](const std::string&, const std::string&) { Compile_HSerOut(2, 1); }},
+    {tokHSEROUT3, "HSEROUT3", [](const std::string&, const std::string&) { Compile_HSerOut(3, 0); }},
+    {tokHSEROUT3LN, "HSEROUT3", [](const std::string&, const std::string&) { Compile_HSerOut(3, 1); }},
+    {tokHSEROUT4, "HSEROUT4", [](const std::string&, const std::string&) { Compile_HSerOut(4, 0); }},
+    {tokHSEROUT4LN, "HSEROUT4", [](const std::string&, const std::string&) { Compile_HSerOut(4, 1); }},
+    {tokOUTRESERVE1, "OUTRESERVE1", [](const std::string&, const std::string&) { Compile_OutReserve(1); }},
+    {tokOUTRESERVE2, "OUTRESERVE2", [](const std::string&, const std::string&) { Compile_OutReserve(2); }},
+    {tokOUTRESERVE3, "OUTRESERVE3", [](const std::string&, const std::string&) { Compile_OutReserve(3); }},
+    {tokOUTRESERVE4, "OUTRESERVE4", [](const std::string&, const std::string&) { Compile_OutReserve(4); }},
+    {tokHSERIAL_CHANGEBAUD, "HSERIAL_CHANGEBAUD", [](const std::string&, const std::string&) { Compile_ChangeBaud(1); }},
+    {tokHSERIAL2_CHANGEBAUD, "HSERIAL2_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(2); }},
+    {tokHSERIAL3_CHANGEBAUD, "HSERIAL3_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(3); }},
+    {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD",
+     [](const std::string&, const std::string&) { Compile_ChangeBaud(4); }},
     // Bus and display commands
     {tokPRINT, "PRINT"}, {tokCLS, "CLS"}, {tokCURSOR, "CURSOR"}, {tokLCDWRITE, "LCDWRITE"}, {tokPLOT, "PLOT"},
     {tokUNPLOT, "UNPLOT"}, {tokCIRCLE, "CIRCLE"}, {tokBOX, "BOX"}, {tokLINE, "LINE"}, {tokLINETO, "LINETO"},

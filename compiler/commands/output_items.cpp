@@ -1,0 +1,393 @@
+// The item compiler of the serial output commands: raw items go byte by
+// byte, least significant first, to the command's own byte routine (the
+// byte in W0; W1 and W4 to W7 survive it); formatted items select the
+// statement's channel and leave the sending to the runtime formatters.
+#include <bit>
+#include <string>
+#include <string_view>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_functions.h"
+#include "compiler/assign/string_literals.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/commands/user_macros.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/branch_writers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// The statement being compiled: its channel and its byte routine.
+struct TOutputTarget {
+    int32_t Channel;
+    std::string Routine;
+};
+
+void Select_Formatted(const TOutputTarget& t)
+{
+    Select_Output_Channel(t.Channel);
+    LibraryRequests.send__byte = 1;
+}
+
+// The byte in a register or variable byte, moved into W0 and sent.
+void Send_Byte_Of(const TOutputTarget& t, const std::string& byteName)
+{
+    Move_Byte_To_Byte(byteName, "WREG0");
+    Emit_Call(t.Routine);
+}
+
+// `count` bytes of a value: the byte names of a variable, or of the working
+// registers from W4 on.
+void Send_Bytes_Of(const TOutputTarget& t, const std::string& name, int count)
+{
+    static constexpr const char* Registers[] = {"WREG4", "WREG4H", "WREG5", "WREG5H",
+                                                "WREG6", "WREG6H", "WREG7", "WREG7H"};
+    for (int k = 0; k < count; ++k)
+        Send_Byte_Of(t, name == "WREG4" ? std::string(Registers[k]) : name + std::string(static_cast<size_t>(k), 'H'));
+}
+
+// Constant bytes, each loaded into W0 and sent.
+void Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        Load_Byte_Constant(std::to_string((value >> (8 * k)) & 0xFFu), "WREG0");
+        Emit_Call(t.Routine);
+    }
+}
+
+int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
+
+// A code-memory text: its address into W0 (and its page into W1) and the
+// code-string sender.
+void Send_Code_String(const TOutputTarget& t, const std::string& label)
+{
+    Select_Formatted(t);
+    if (DeclareSettings.ACCESS_UPPER_64K == 1)
+        Load_Code_Address_To_Dword(label, "WREG0");
+    else
+        Load_Code_Address_To_Word(label, "WREG0");
+    LibraryRequests.code_string__out = 1;
+    Emit_Call("__code_string__out");
+}
+
+// ---- Modifier words ----------------------------------------------------------
+
+using TItemEntry = bool (*)(uint8_t, const std::string&, int32_t);
+
+struct TModifierWord {
+    std::string_view Base;
+    int Lowest;       // the digit counts that make the word a modifier
+    int Highest;
+    char Prefix;      // sent before the number; 0 for none
+    TItemEntry Entry;
+};
+
+// The prefixed words first, so that IHEX is not taken for a name.
+constexpr TModifierWord ModifierWords[] = {
+    {"IBIN", 1, 32, '%', Output_Bin_Item},    {"ISBIN", 1, 32, '%', Output_SBin_Item},
+    {"IHEX", 1, 8, '$', Output_Hex_Item},     {"ISHEX", 1, 8, '$', Output_SHex_Item},
+    {"IDEC", 1, 10, '#', Output_Dec_Item},    {"ISDEC", 1, 10, '#', Output_SDec_Item},
+    {"HEX", 0, 99, 0, Output_Hex_Item},       {"BIN", 0, 99, 0, Output_Bin_Item},
+    {"DEC", 0, 99, 0, Output_Dec_Item},       {"SDEC", 0, 99, 0, Output_SDec_Item},
+    {"SBIN", 0, 99, 0, Output_SBin_Item},     {"SHEX", 0, 99, 0, Output_SHex_Item},
+};
+
+// The modifier that a word is: its base alone or followed by digits (the
+// plain words with any digits, whose entries refuse a bad count).
+const TModifierWord* Find_Modifier(const std::string& word)
+{
+    for (const TModifierWord& m : ModifierWords) {
+        if (word.size() < m.Base.size() || word.compare(0, m.Base.size(), m.Base) != 0) continue;
+        const std::string digits = word.substr(m.Base.size());
+        if (digits.empty()) return &m;
+        if (digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int n = std::stoi(digits);
+        if (n >= m.Lowest && n <= m.Highest) return &m;
+    }
+    return nullptr;
+}
+
+constexpr std::string_view RefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
+
+bool Is_Refused_Modifier(const std::string& word)
+{
+    for (std::string_view r : RefusedModifiers)
+        if (word == r) return true;
+    return false;
+}
+
+// ---- Raw items ---------------------------------------------------------------
+
+// A whole expression: folded constants go as constant bytes, the rest is
+// compiled into W4 and its bytes sent.
+bool Send_Expression(const TOutputTarget& t, char first)
+{
+    if (first == '-' || first == '~') ++Column;
+    if (FloatConstantExpressionFlag == 1) {
+        const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
+        --Column;
+        Send_Constant_Bytes(t, std::bit_cast<uint32_t>(value), 4);
+    } else if (IntegerConstantExpressionFlag == 1) {
+        const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+        --Column;
+        Send_Constant_Bytes(t, value, Constant_Size(value));
+    } else if (DoubleFlag == 1) {
+        Compile_Expression(tcDouble, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 8);
+    } else if (FloatFlag == 1) {
+        Compile_Expression(tcFloat, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 4);
+    } else if (DwordFlag == 1) {
+        Compile_Expression(tcDword, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 4);
+    } else {
+        Compile_Expression(tcWord, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 2);
+    }
+    return true;
+}
+
+// A multi-byte variable: its own bytes, or a negated or complemented copy
+// in W4 and up.
+void Send_Variable(const TOutputTarget& t, const TOperand& o, char sign, TValueKind kind, int bytes)
+{
+    if (sign != 0) {
+        Run_Sign_Generator(sign, kind, kind, {o.AsmText, 0, "WREG4", 0});
+        Send_Bytes_Of(t, "WREG4", bytes);
+    } else {
+        Send_Bytes_Of(t, o.AsmText, bytes);
+    }
+}
+
+bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
+{
+    switch (o.TypeCode) {
+    case tcQuotedString: {
+        if (o.BitOrLength >= 3) {
+            const std::string label = Next_String_Literal_Label();
+            Register_String_Literal(o.AsmText, o.BitOrLength);
+            Send_Code_String(t, label);
+            return true;
+        }
+        int previous = -1;
+        for (const char ch : o.AsmText) {
+            const int code = static_cast<unsigned char>(ch);
+            if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
+            Emit_Call(t.Routine);
+            previous = code;
+        }
+        return true;
+    }
+    case tcString:
+        if (Next_Char() == '[') {
+            Read_Byte_Array_Element(tcByte, "WREG0", 0);
+            Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
+            Emit_Call(t.Routine);
+            return true;
+        }
+        Load_Immediate_To_Word(o.AsmText, "WREG1");
+        Emit_Label("1");
+        Emit_Instruction("Mov.b [W1++], W0");
+        Emit_Instruction("Cp0.b W0");
+        Emit_Bra_Z("2f");
+        Emit_Call(t.Routine);
+        Emit_Bra("1b");
+        Emit_Label("2");
+        return true;
+    case tcFloatConst:
+        Convert_Float_Literal((sign == '-' ? "-" : "") + o.AsmText);
+        Send_Constant_Bytes(t, FloatLiteralParts.Bits, 4);
+        return true;
+    case tcIntConst: {
+        const uint32_t value = Text_To_Value(o.AsmText);
+        const int size = Constant_Size(value);
+        uint32_t sent = value;
+        if (sign == '-') sent = 0u - value;
+        if (sign == '~') sent = ~value;
+        Send_Constant_Bytes(t, sent, size);
+        return true;
+    }
+    case tcByteArray:
+        Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
+        Emit_Call(t.Routine);
+        return true;
+    case tcWordArray:
+        Read_Word_Array_Element(tcWord, "WREG4", 0);
+        Apply_Sign_In_Place(sign, vkWord, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 2);
+        return true;
+    case tcDwordArray:
+        Read_Dword_Array_Element(tcDword, "WREG4", 0);
+        Apply_Sign_In_Place(sign, vkDword, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 4);
+        return true;
+    case tcFloatArray:
+        // Sent as the element's single-precision bytes, as a Float variable.
+        if (sign == '~') {
+            Report_Error_Pass3(74);
+            return true;
+        }
+        Read_Float_Array_Element(1, tcFloat, "WREG4", 0);
+        Apply_Sign_In_Place(sign, vkFloat, "WREG4", 0);
+        Send_Bytes_Of(t, "WREG4", 4);
+        return true;
+    case tcByte:
+        if (sign == 0 || !Run_Sign_Generator(sign, vkByte, vkByte, {o.AsmText, 0, "WREG0", 0}))
+            Move_Byte_To_Byte(o.AsmText, "WREG0");
+        Emit_Call(t.Routine);
+        return true;
+    case tcWord: Send_Variable(t, o, sign, vkWord, 2); return true;
+    case tcDword: Send_Variable(t, o, sign, vkDword, 4); return true;
+    case tcQword: Send_Variable(t, o, sign, vkQword, 8); return true;
+    case tcFloat:
+    case tcDouble:
+        if (sign == '~') {
+            Report_Error_Pass3(74);
+            return true;
+        }
+        Send_Variable(t, o, sign, o.TypeCode == tcFloat ? vkFloat : vkDouble, o.TypeCode == tcFloat ? 4 : 8);
+        return true;
+    case tcBit:
+        Move_Bit_To_Byte(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG0");
+        Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
+        Emit_Call(t.Routine);
+        return true;
+    case tcLabel: Send_Code_String(t, o.AsmText); return true;
+    default: return true;
+    }
+}
+
+// ---- Formatted items ---------------------------------------------------------
+
+bool Output_At_Item(const TOutputTarget& t)
+{
+    Read_Item();
+    Select_Formatted(t);
+    if (!Load_Operand(tcByte, "WREG6", 0)) return false;
+    if (!Expect_Comma()) return false;
+    if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+    LibraryRequests.cursor = 1;
+    Emit_Call("__cursor");
+    return true;
+}
+
+bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool& handled)
+{
+    handled = true;
+    if (const TModifierWord* m = Find_Modifier(word)) {
+        Select_Formatted(t);
+        if (m->Prefix != 0) {
+            Load_Byte_Constant_To_W0(std::to_string(static_cast<int>(m->Prefix)));
+            Emit_Call("__send__byte_");
+            Next_Char();
+            ++Column;
+        }
+        return m->Entry(0, "", t.Channel);
+    }
+    if (word == "CLS") {
+        Read_Item();
+        Request_Library_Routine("__SYSCOM_GEN_CLS_REQ_");
+        Select_Formatted(t);
+        LibraryRequests.gen__cls = 1;
+        Emit_Call("__gen__cls");
+        return true;
+    }
+    if (word == "CSTR" || word == "ESTR" || word == "STR") {
+        Select_Formatted(t);
+        if (word == "CSTR") return Output_Cstr_Item(0, "", 0, 1);
+        if (word == "ESTR") return Output_Estr_Item(0, "", 0);
+        return Output_Str_Item(0, t.Channel, t.Routine);
+    }
+    if (word == "AT") return Output_At_Item(t);
+    if (word == "REP") {
+        Select_Formatted(t);
+        return Output_Rep_Item(0, "", t.Channel);
+    }
+    if (word == "RIGHT$" || word == "LEFT$" || word == "MID$") {
+        Read_Item();
+        Select_Formatted(t);
+        if (word == "RIGHT$") return Compile_Right_String(1);
+        if (word == "LEFT$") return Compile_Left_String(1);
+        return Compile_Mid_String(1);
+    }
+    handled = false;
+    return true;
+}
+
+} // namespace
+
+bool Compile_Output_Item(int32_t channel, const std::string& routine)
+{
+    const TOutputTarget t{channel, routine};
+    const char first = Next_Char();
+    if (first == '@' || first == '#') {
+        Select_Formatted(t);
+        ++Column;
+        return Output_Number_Item(0, "", channel);
+    }
+    if (Refuse_Macro_Name(59)) return false;
+    if (first == '{') {
+        ++Column;
+        const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
+        if (macro < 0) return false;
+        if (macro == 1) {
+            Select_Output_Channel(channel);
+            Emit_Call(routine);
+            return true;
+        }
+    }
+    Peek_Item();
+    const std::string word = ItemText;
+    if (Is_Refused_Modifier(word)) {
+        Read_Item();
+        Report_Error_Pass3_Text(1, ItemOriginalCase + " is an unsupported modifier with this command");
+        return false;
+    }
+    bool handled = false;
+    const bool result = Output_Formatted_Word(t, word, handled);
+    if (handled) return result;
+
+    if (Count_Operands() > 1) return Send_Expression(t, first);
+
+    char sign = 0;
+    if (first == '-' || first == '~') {
+        sign = first;
+        ++Column;
+    }
+    Peek_Item();
+    if (ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
+        const std::string keyword = ItemText;
+        if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
+            Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
+            Emit_Call(routine);
+            return true;
+        }
+        // A word of the language that is no function has no value to send.
+        Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+        return false;
+    }
+    if (!Resolve_Output_Operand()) return false;
+    return Send_Operand(t, CurrentOperand, sign);
+}

@@ -1,0 +1,65 @@
+// The item lists of the output commands: the channel that formatted items go
+// to, the number items (Dec, Hex, Bin and their signed and prefixed forms),
+// the text items (Str, Rep, Cstr) and the item compiler of the serial output
+// commands. Formatted items are sent by runtime routines through the byte
+// sender __send__byte_, which reads the channel from __OSM; raw bytes go
+// straight to the command's own byte routine with the byte in W0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- Channel selection -------------------------------------------------------
+extern uint8_t OutputChannelSelected;   // 1 once the statement has written __OSM
+
+// Loads __OSM with the value of the channel, the first time in a statement.
+void Select_Output_Channel(int32_t channel);
+
+// ---- Number items ------------------------------------------------------------
+// Each is entered with the scan position on the modifier word; the branch
+// flag 1 adds a jump to the label when a routine returns with carry clear.
+bool Output_Hex_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_SHex_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_Bin_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_SBin_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_Dec_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_SDec_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+// A number after "@" or "#", in decimal; the scan position after the prefix.
+bool Output_Number_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+// The formatters behind them: the routine stem ("__out__dec" ...) and the
+// digit count (255: none given); the scan position after the modifier word.
+bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
+                            uint8_t count);
+bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
+                          uint8_t count);
+
+// ---- Text items --------------------------------------------------------------
+bool Output_Str_Item(uint8_t unused, int32_t channel, const std::string& routine);
+void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
+                     const std::string& destination, int32_t destinationType, uint32_t count);
+bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
+bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord);
+bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
+
+// ---- Shared item steps -------------------------------------------------------
+// The operand at the scan position into CurrentOperand: a procedure's result
+// or a looked-up item; false after an error (an empty item: message 15).
+bool Resolve_Output_Operand();
+// Peeks the next item; a user macro name there is reported with the message
+// number and gives true.
+bool Refuse_Macro_Name(int32_t number);
+// The scan position after "{": a user macro's result into the destination
+// and its "}". 1: compiled; 0: no macro name follows (the brace stays
+// skipped); -1: an error was reported.
+int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
+
+// ---- Item compiler -----------------------------------------------------------
+// One item of RSOut, HRSOut, HSerOut or OutReserve: channel number and byte
+// routine of the command. False after an error that ends the item list.
+bool Compile_Output_Item(int32_t channel, const std::string& routine);
+
+// ---- Serial output commands --------------------------------------------------
+void Compile_RSOut(uint8_t lineEnd);
+void Compile_HRSOut(int32_t uart, uint8_t lineEnd);
+void Compile_HSerOut(int32_t uart, uint8_t lineEnd);
+void Compile_OutReserve(int32_t channel);

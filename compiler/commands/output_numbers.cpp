@@ -1,0 +1,551 @@
+// Number items of the output commands: the modifier word with its digit
+// count, the operand after it, the value into the registers that the
+// number-to-text routines take (a byte in W0, 16 and 32 bits and floats in
+// W2/W3, doubles in W2 to W5), the digit count in W8 and the call.
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/branch_writers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+enum class TRadix { Dec, Hex, Bin };
+
+// One modifier word: how many digit characters its count takes, the counts
+// it accepts, the text of its message 75 and its routine stem.
+struct TNumberModifier {
+    const char* Word;
+    uint8_t DigitChars;
+    uint8_t Lowest;
+    uint8_t Highest;
+    const char* Text;
+    const char* Stem;
+    bool Signed;
+};
+
+constexpr TNumberModifier HexModifier{"HEX", 1, 1, 8, "Hex", "__out__hex", false};
+constexpr TNumberModifier SHexModifier{"SHEX", 1, 1, 8, "SHex", "__out__shex", true};
+constexpr TNumberModifier BinModifier{"BIN", 2, 1, 32, "Bin", "__out__bin", false};
+constexpr TNumberModifier SBinModifier{"SBIN", 2, 1, 32, "Sbin", "__out__sbin", true};
+constexpr TNumberModifier DecModifier{"DEC", 2, 0, 10, "Dec", "__out__dec", false};
+constexpr TNumberModifier SDecModifier{"SDEC", 2, 0, 10, "Sdec", "__out__sdec", true};
+
+constexpr const char* FloatFunctions[] = {"FABS", "SQR",  "COS",  "SIN",   "TAN", "ATAN", "ATAN2", "CEIL",
+                                          "FLOOR", "ACOS", "ASIN", "POW", "EXP", "LOG",  "LOG10"};
+constexpr const char* DoubleFunctions[] = {"DSQR", "DABS",   "DCOS",  "DSIN",  "DTAN", "DATAN", "DATAN2", "DCEIL",
+                                           "DFLOOR", "DACOS", "DASIN", "DPOW", "DEXP", "DLOG",  "DLOG10"};
+
+template <size_t N>
+bool Listed(const char* const (&list)[N], const std::string& word)
+{
+    for (const char* entry : list)
+        if (word == entry) return true;
+    return false;
+}
+
+// The formatter at work on one item.
+struct TNumberJob {
+    std::string Stem;
+    bool Signed = false;
+    TRadix Radix = TRadix::Dec;
+    uint8_t Count = 255;
+    uint8_t BranchFlag = 0;
+    std::string Label;
+    char Sign = 0;     // '-', '~' or none
+    std::string Item;  // the operand as written, for messages
+
+    std::string R(int bits) const { return Stem + std::to_string(bits); }
+    bool Radix_Form() const { return Radix != TRadix::Dec; }
+    bool Count_Zero() const { return Count == 0; }
+    std::string Count_Or_Zero() const { return std::to_string(Count == 255 ? 0 : Count); }
+    std::string Float_Count() const { return std::to_string(Count == 255 ? 3 : Count); }
+};
+
+void Set_Request_Byte(const std::string& name)
+{
+    for (const TLibraryRequestField& field : LibraryRequestFields)
+        if (field.Name == name) LibraryRequests.*field.Byte = 1;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void Finish_Call(const TNumberJob& job, const std::string& routine)
+{
+    Emit_Call(routine);
+    if (job.BranchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, job.Label);
+}
+
+// An integer routine: its request constant, its request byte and the call.
+void Call_Integer_Routine(const TNumberJob& job, const std::string& routine)
+{
+    Request_Library_Routine("__SYSCOM_" + Upper(routine.substr(7)) + "_ASCII_REQ_");
+    Set_Request_Byte(routine.substr(2));
+    Finish_Call(job, routine);
+}
+
+void Call_Float_Routine(const TNumberJob& job)
+{
+    Request_Library_Routine("__SYSCOM_FLOAT_ASCII_REQ_");
+    Declare_System_Var("TQ0");
+    LibraryRequests.out__float = 1;
+    Finish_Call(job, "__out__float");
+}
+
+void Call_Double_Routine(const TNumberJob& job)
+{
+    Request_Library_Routine("__SYSCOM_DOUBLE_ASCII_REQ_");
+    Declare_System_Var("TQ0");
+    LibraryRequests.out__double = 1;
+    Finish_Call(job, "__out__double");
+}
+
+void Load_Integer_Count(const TNumberJob& job) { Load_Byte_Constant(job.Count_Or_Zero(), "WREG8"); }
+
+// The whole part of a float or double printed with the count 0: as many
+// digits as it needs, so W8 is cleared rather than left as an earlier item
+// set it.
+void Call_Whole_Part(const TNumberJob& job)
+{
+    Load_Byte_Constant("0", "WREG8");
+    Call_Integer_Routine(job, "__out__sdec32");
+}
+void Load_Float_Count(const TNumberJob& job) { Load_Word_Constant(job.Float_Count(), "WREG8"); }
+
+// The sign on a register that holds the value already.
+void Sign_In_Place(const TNumberJob& job, TValueKind kind, const std::string& reg)
+{
+    Apply_Sign_In_Place(job.Sign, kind, reg, 0);
+}
+
+// The value moved from a source into a register, with the sign on the way
+// when there is one.
+void Signed_Move(const TNumberJob& job, TValueKind from, TValueKind to, const std::string& source,
+                 const std::string& destination, uint8_t sourceBit = 0)
+{
+    const TMoveOperands operands{source, sourceBit, destination, 0};
+    if (job.Sign != 0 && Run_Sign_Generator(job.Sign, from, to, operands)) return;
+    Run_Typed_Move(from, to, operands);
+}
+
+std::string Double_Message(const TNumberJob& job)
+{
+    return job.Radix == TRadix::Hex ? "Cannot output a Double variable as Hex" : "Cannot output a Double variable as Bin";
+}
+
+// ---- Integer operands --------------------------------------------------------
+
+void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
+{
+    const uint32_t value = Text_To_Value(text);
+    const std::string v = std::to_string(value);
+    Load_Integer_Count(job);
+    if (value <= 255) {
+        if (job.Sign != 0)
+            Run_Sign_Generator(job.Sign, vkConstant, vkAccumulator, {v, 0, "", 0});
+        else
+            Load_Byte_Constant_To_W0(v);
+        Call_Integer_Routine(job, job.R(8));
+    } else if (value <= 65535) {
+        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkWord, {v, 0, "WREG2", 0}))
+            Load_Word_Constant(v, "WREG2");
+        Call_Integer_Routine(job, job.R(16));
+    } else {
+        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkDword, {v, 0, "WREG2", 0}))
+            Load_Dword_Constant(v, "WREG2");
+        Call_Integer_Routine(job, job.R(32));
+    }
+}
+
+// ---- Float and double operands -----------------------------------------------
+
+bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
+{
+    const std::string signedLiteral = (job.Sign == '-' ? "-" : "") + literal;
+    if (job.Radix_Form()) {
+        Convert_Float_Literal(signedLiteral);
+        const std::string bits = std::to_string(FloatLiteralParts.Bits);
+        if (job.Signed) {
+            Request_Library_Routine(job.Radix == TRadix::Hex ? "__SYSCOM_SHEX16_ASCII_REQ_" : "__SYSCOM_SBIN16_ASCII_REQ_");
+            Set_Request_Byte(job.R(32).substr(2));
+            Load_Byte_Constant(job.Count_Or_Zero(), "WREG8");
+        } else {
+            Load_Word_Constant(job.Count_Or_Zero(), "WREG8");
+        }
+        if (job.Sign == '~')
+            Run_Sign_Generator('~', vkConstant, vkDword, {bits, 0, "WREG2", 0});
+        else
+            Load_Dword_Constant(bits, "WREG2");
+        if (job.Signed)
+            Finish_Call(job, job.R(32));
+        else
+            Call_Integer_Routine(job, job.R(32));
+        return true;
+    }
+    if (job.Sign == '~' && !(job.Count_Zero() && !job.Signed)) {
+        Report_Error_Pass3(74);
+        return false;
+    }
+    if (!job.Count_Zero()) {
+        Load_Float_Constant(signedLiteral, "WREG2");
+        Load_Float_Count(job);
+        Call_Float_Routine(job);
+        return true;
+    }
+    // The integer part of the literal, as a signed dword.
+    const double whole = std::trunc(std::strtod(literal.c_str(), nullptr));
+    const std::string part = std::to_string(static_cast<int64_t>(whole));
+    if (job.Sign == '-' && job.Signed)
+        Load_Dword_Value_High_First("-" + part, "WREG2");
+    else if (job.Sign != 0)
+        Run_Sign_Generator(job.Sign, vkConstant, vkDword, {part, 0, "WREG2", 0});
+    else
+        Load_Dword_Value_High_First(part, "WREG2");
+    Call_Whole_Part(job);
+    return true;
+}
+
+// A float value already in W2 (or, for the count-0 form, in `source`).
+void Output_Float_In_W2(const TNumberJob& job)
+{
+    if (job.Radix_Form()) {
+        Sign_In_Place(job, vkFloat, "WREG2");
+        Load_Integer_Count(job);
+        Call_Integer_Routine(job, job.R(32));
+        return;
+    }
+    Sign_In_Place(job, vkFloat, "WREG2");
+    Load_Float_Count(job);
+    Call_Float_Routine(job);
+}
+
+bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
+{
+    if (o.TypeCode == tcFloatArray) {
+        if (job.Radix_Form() || !job.Count_Zero()) {
+            Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
+            Output_Float_In_W2(job);
+        } else if (job.Signed) {
+            Read_Float_Array_Element(1, tcDword, "WREG2", 0);
+            Sign_In_Place(job, vkDword, "WREG2");
+            Call_Whole_Part(job);
+        } else {
+            Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
+            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG2", 0, "WREG2", 0}))
+                Convert_Float_To_Signed_Dword("WREG2", "WREG2");
+            Call_Whole_Part(job);
+        }
+        return true;
+    }
+    if (job.Sign == '~') {
+        Report_Error_Pass3(74);
+        return false;
+    }
+    if (o.TypeCode == tcFloat) {
+        if (job.Radix_Form() || !job.Count_Zero()) {
+            Move_Float_To_Float(o.AsmText, "WREG2");
+            Output_Float_In_W2(job);
+        } else {
+            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {o.AsmText, 0, "WREG2", 0}))
+                Convert_Float_To_Signed_Dword(o.AsmText, "WREG2");
+            Call_Whole_Part(job);
+        }
+        return true;
+    }
+    // A double variable.
+    if (job.Radix_Form()) {
+        Report_Error_Pass3_Text(1, Double_Message(job));
+        return true;
+    }
+    if (!job.Count_Zero() || job.Signed) {
+        Move_Double_To_Double(o.AsmText, "WREG2");
+        Sign_In_Place(job, vkDouble, "WREG2");
+        Load_Word_Constant(job.Count_Zero() ? "0" : job.Float_Count(), "WREG8");
+        Call_Double_Routine(job);
+        return true;
+    }
+    Convert_Double_To_Signed_Dword(o.AsmText, "WREG2");
+    Sign_In_Place(job, vkDword, "WREG2");
+    Call_Whole_Part(job);
+    return true;
+}
+
+// ---- Operands by type --------------------------------------------------------
+
+bool Output_Operand(const TNumberJob& job, const TOperand& o)
+{
+    switch (o.TypeCode) {
+    case tcString: Report_Error_Pass3_Text(21, job.Item); return false;
+    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcIntConst: Output_Integer_Constant(job, o.AsmText); return true;
+    case tcFloatConst: return Output_Float_Constant(job, o.AsmText);
+    case tcFloat:
+    case tcFloatArray:
+    case tcDouble: return Output_Float_Operand(job, o);
+    case tcByteArray:
+        Load_Integer_Count(job);
+        Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Sign_In_Place(job, vkByte, "WREG0");
+        Call_Integer_Routine(job, job.R(8));
+        return true;
+    case tcWordArray:
+        Load_Integer_Count(job);
+        Read_Word_Array_Element(tcWord, "WREG2", 0);
+        Sign_In_Place(job, vkWord, "WREG2");
+        Call_Integer_Routine(job, job.R(16));
+        return true;
+    case tcDwordArray:
+        Load_Integer_Count(job);
+        Read_Dword_Array_Element(tcDword, "WREG2", 0);
+        Sign_In_Place(job, vkDword, "WREG2");
+        Call_Integer_Routine(job, job.R(32));
+        return true;
+    case tcByte:
+        Load_Integer_Count(job);
+        Signed_Move(job, vkByte, vkByte, o.AsmText, "WREG0");
+        Call_Integer_Routine(job, job.R(8));
+        return true;
+    case tcWord:
+        Load_Integer_Count(job);
+        if (job.Signed) {
+            Signed_Move(job, vkWord, vkWord, o.AsmText, "WREG2");
+        } else {
+            Move_Word_To_Word(o.AsmText, "WREG2");
+            Sign_In_Place(job, vkWord, "WREG2");
+        }
+        Call_Integer_Routine(job, job.R(16));
+        return true;
+    case tcDword:
+        Load_Integer_Count(job);
+        Signed_Move(job, vkDword, vkDword, o.AsmText, "WREG2");
+        Call_Integer_Routine(job, job.R(32));
+        return true;
+    case tcLabel:
+        Load_Integer_Count(job);
+        Load_Code_Address_To_Dword(o.AsmText, "WREG2");
+        Sign_In_Place(job, vkDword, "WREG2");
+        Call_Integer_Routine(job, job.R(32));
+        return true;
+    case tcBit:
+        Load_Integer_Count(job);
+        if (job.Sign == 0 ||
+            !Run_Sign_Generator(job.Sign, vkBit, vkAccumulator, {o.AsmText, static_cast<uint8_t>(o.BitOrLength), "", 0}))
+            Load_Bit_To_W0(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
+        Call_Integer_Routine(job, job.R(8));
+        return true;
+    default: return true;
+    }
+}
+
+// ---- Expressions and function results ----------------------------------------
+
+bool Output_Expression(const TNumberJob& job)
+{
+    if (DoubleFlag == 1 || FloatFlag == 1) {
+        const bool isDouble = DoubleFlag == 1;
+        if (isDouble && job.Radix_Form()) {
+            Report_Error_Pass3_Text(1, Double_Message(job));
+            return true;
+        }
+        if (job.Radix_Form()) {
+            Load_Integer_Count(job);
+            Compile_Expression(tcFloat, "WREG2", 0);
+            Call_Integer_Routine(job, job.R(32));
+        } else if (job.Count_Zero()) {
+            Compile_Expression(tcDword, "WREG2", 0);
+            Call_Whole_Part(job);
+        } else {
+            Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
+            Load_Float_Count(job);
+            if (isDouble)
+                Call_Double_Routine(job);
+            else
+                Call_Float_Routine(job);
+        }
+        return true;
+    }
+    const bool wide = DwordFlag == 1;
+    if (!(wide && job.Signed)) Load_Integer_Count(job);
+    Compile_Expression(wide ? tcDword : tcWord, "WREG2", 0);
+    if (wide && job.Signed) Load_Integer_Count(job);
+    Call_Integer_Routine(job, job.R(wide ? 32 : 16));
+    return true;
+}
+
+// The width that the digit count chooses for a function result: 8, 16 or 32.
+int Function_Width(const TNumberJob& job)
+{
+    if (job.Count == 255) return 16;
+    const int c = job.Count;
+    switch (job.Radix) {
+    case TRadix::Dec: return c <= 2 ? 8 : c <= 5 ? 16 : 32;
+    case TRadix::Hex: return c <= 2 ? 8 : c <= 4 ? 16 : 32;
+    default: return c <= 8 ? 8 : c <= 16 ? 16 : 32;
+    }
+}
+
+bool Output_Function(const TNumberJob& job, const std::string& word)
+{
+    const bool isFloat = Listed(FloatFunctions, word);
+    const bool isDouble = !job.Radix_Form() && Listed(DoubleFunctions, word);
+    if (isFloat && job.Radix_Form()) {
+        Call_Builtin_Function(word, tcFloat, "WREG2", 0);
+        Load_Integer_Count(job);
+        Sign_In_Place(job, vkFloat, "WREG2");
+        Call_Integer_Routine(job, job.R(32));
+        return true;
+    }
+    if ((isFloat || isDouble) && !job.Count_Zero()) {
+        Call_Builtin_Function(word, isDouble ? tcDouble : tcFloat, "WREG2", 0);
+        Load_Float_Count(job);
+        Sign_In_Place(job, isDouble ? vkDouble : vkFloat, "WREG2");
+        if (isDouble)
+            Call_Double_Routine(job);
+        else
+            Call_Float_Routine(job);
+        return true;
+    }
+    if (isFloat || isDouble) {
+        if (job.Signed) {
+            Dispatch_Builtin_Function(word, 1, tcDword, "WREG2", 0);
+            Sign_In_Place(job, vkDword, "WREG2");
+        } else {
+            Call_Builtin_Function(word, tcFloat, "WREG0", 0);
+            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG0", 0, "WREG2", 0}))
+                Convert_Float_To_Signed_Dword("WREG0", "WREG2");
+        }
+        Call_Whole_Part(job);
+        return true;
+    }
+    const int width = Function_Width(job);
+    Load_Integer_Count(job);
+    if (width == 8)
+        Call_Builtin_Function(word, tcByte, "WREG0", 0);
+    else
+        Call_Builtin_Function(word, width == 16 ? tcWord : tcDword, "WREG2", 0);
+    Call_Integer_Routine(job, job.R(width));
+    return true;
+}
+
+bool Output_Number(TNumberJob job)
+{
+    if (Next_Char() == ',') ++Column;
+    const char sign = Skip_Unary_Sign();
+    job.Sign = sign == '-' || sign == '~' ? sign : 0;
+    if (Refuse_Macro_Name(59)) return false;
+    if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
+        Report_Error_Pass3_Text(14, ItemText);
+        return false;
+    }
+    if (Count_Operands() > 1) {
+        if (job.Sign != 0) --Column;
+        return Output_Expression(job);
+    }
+    Peek_Item();
+    job.Item = ItemText;
+    if (ItemText == "_CPROC_") {
+        if (!Compile_Procedure_Result_Call(0)) return false;
+        return Output_Operand(job, CurrentOperand);
+    }
+    if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) return Output_Function(job, ItemText);
+    Read_Dotted_Item();
+    job.Item = ItemText;
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    return Output_Operand(job, CurrentOperand);
+}
+
+bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, const std::string& label, uint8_t count)
+{
+    TNumberJob job;
+    job.Stem = stem;
+    job.Signed = isSigned;
+    job.Radix = stem.find("hex") != std::string::npos   ? TRadix::Hex
+                : stem.find("bin") != std::string::npos ? TRadix::Bin
+                                                        : TRadix::Dec;
+    job.Count = count;
+    job.BranchFlag = branchFlag;
+    job.Label = label;
+    return Output_Number(job);
+}
+
+bool Output_Modifier_Item(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
+{
+    Declare_System_Var("BPF");
+    const bool decimal = m.Stem == std::string("__out__dec") || m.Stem == std::string("__out__sdec");
+    if (decimal && DeclareSettings.LCD_TYPE == 2) Declare_System_Var("TQ3");
+    Next_Char();
+    const uint32_t after = Column + static_cast<uint32_t>(std::string(m.Word).size());
+    uint8_t count = 255;
+    if (Is_Literal_Start(static_cast<unsigned char>(Scan_Char_At(after)))) {
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < m.DigitChars; ++i) {
+            const char c = Scan_Char_At(after + i);
+            if (c < '0' || c > '9') break;
+            value = value * 10 + static_cast<uint32_t>(c - '0');
+        }
+        if (value < m.Lowest || value > m.Highest) {
+            Report_Error_Pass3_Text(75, m.Text);
+            return false;
+        }
+        count = static_cast<uint8_t>(value);
+    }
+    Read_Item();
+    return m.Signed ? Output_Number_Signed(m.Stem, branchFlag, label, channel, count)
+                    : Output_Number_Unsigned(m.Stem, branchFlag, label, channel, count);
+}
+
+} // namespace
+
+bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+                            uint8_t count)
+{
+    return Run_Formatter(stem, false, branchFlag, label, count);
+}
+
+bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+                          uint8_t count)
+{
+    return Run_Formatter(stem, true, branchFlag, label, count);
+}
+
+bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(HexModifier, f, l, c); }
+bool Output_SHex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(SHexModifier, f, l, c); }
+bool Output_Bin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(BinModifier, f, l, c); }
+bool Output_SBin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(SBinModifier, f, l, c); }
+bool Output_Dec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(DecModifier, f, l, c); }
+bool Output_SDec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Modifier_Item(SDecModifier, f, l, c); }
+
+bool Output_Number_Item(uint8_t branchFlag, const std::string& label, int32_t channel)
+{
+    Declare_System_Var("BPF");
+    return Output_Number_Unsigned("__out__dec", branchFlag, label, channel, 255);
+}

@@ -1,0 +1,360 @@
+// Text items of the output commands: Str (bytes of a string, an array or
+// the memory a pointer names, through the command's own byte routine), the
+// byte loop of the bus outputs, Rep (one character a number of times) and
+// Cstr (a zero-terminated text in code memory); Estr is refused.
+#include <string>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/arrays/element_loads.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/commands/user_macros.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/branch_writers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
+{
+    if (branchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, label);
+}
+
+// The loop bound: the count minus 1, or 0 for a count of 0.
+std::string Loop_Bound(uint32_t count) { return std::to_string(count == 0 ? 0 : count - 1); }
+
+// Index in W3, start address in W1: each byte of [W1 + W3] to the routine,
+// up to the bound; a string stops at its zero byte.
+void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count)
+{
+    Load_Word_Constant("0", "WREG3");
+    Emit_Label("1");
+    if (zeroEnds) {
+        Emit_Instruction("Mov.b [W1 + W3],W0");
+        Emit_Instruction("Cp0.b W0");
+        Emit_Bra_Z("2f");
+        Emit_Instruction("Push W3");
+        Emit_Instruction("Push W1");
+    } else {
+        Emit_Instruction("Push W3");
+        Emit_Instruction("Push W1");
+        Emit_Instruction("Mov.b [W1 + W3],W0");
+    }
+    Emit_Call(routine);
+    Emit_Instruction("Pop W1");
+    Emit_Instruction("Pop W3");
+    Emit_Instruction("Inc.w W3,W3");
+    Load_Word_Constant(Loop_Bound(count), "WREG0");
+    Emit_Instruction("Sub.w W3,W0,[W15]");
+    Emit_Instruction("Bra LEU,1b");
+    if (zeroEnds) Emit_Label("2");
+}
+
+} // namespace
+
+bool Resolve_Output_Operand()
+{
+    Peek_Item();
+    if (ItemText == "_CPROC_") return Compile_Procedure_Result_Call(0);
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return !LineHasError;
+}
+
+bool Refuse_Macro_Name(int32_t number)
+{
+    Peek_Item();
+    if (ItemText.empty() || !Is_Macro_Name(0, ItemText)) return false;
+    Report_Error_Pass3_Text(number, ItemText);
+    return true;
+}
+
+int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination)
+{
+    Peek_Item();
+    const std::string name = ItemText;
+    if (!Is_Macro_Name(1, name)) return 0;
+    Read_Item();
+    Compile_Macro_Call(0, name, destinationType, destination, 0);
+    if (Next_Char() != '}') {
+        Report_Error_Pass3(58);
+        return -1;
+    }
+    ++Column;
+    return 1;
+}
+
+bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
+{
+    Read_Word();
+    if (Refuse_Macro_Name(34)) return false;
+    const std::string item = ItemText;
+    if (!Resolve_Output_Operand()) return false;
+    const TOperand o = CurrentOperand;
+    switch (o.TypeCode) {
+    case tcString:
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: Load_Immediate_To_Word(o.AsmText, "WREG1"); break;
+    case tcByte: Move_Byte_To_Word(o.AsmText, "WREG1"); break;
+    case tcWord: Move_Word_To_Word(o.AsmText, "WREG1"); break;
+    case tcDword: Move_Dword_To_Word(o.AsmText, "WREG1"); break;
+    case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG1"); break;
+    case tcDouble: Convert_Double_To_Word(o.AsmText, "WREG1"); break;
+    case tcLabel: Load_Code_Address_To_Word(o.AsmText, "WREG1"); break;
+    default: Report_Error_Pass3_Text(21, item); return false;
+    }
+    uint32_t count = o.BitOrLength;
+    if (Next_Char() == '\\') {
+        ++Column;
+        Read_Dotted_Item();
+        if (ItemText.empty()) {
+            Report_Error_Pass3(15);
+            return false;
+        }
+        Lookup_Operand(1, ItemText);
+        if (LineHasError) return false;
+        if (CurrentOperand.TypeCode != tcIntConst) {
+            Report_Error_Pass3(27);
+            return false;
+        }
+        count = Text_To_Value(CurrentOperand.AsmText);
+    }
+    Emit_Str_Bytes(o.TypeCode == tcString, routine, count);
+    return true;
+}
+
+void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
+                     const std::string& destination, int32_t destinationType, uint32_t count)
+{
+    if (codeString == 1) {
+        Load_Immediate_To_Word(source, "WREG1");
+        Emit_Label("1");
+        Emit_Instruction("Mov.b [W1++],W0");
+        Emit_Instruction("Cp0.b W0");
+        Emit_Bra_Z("2f");
+        Emit_Instruction("Push W1");
+        Emit_Call(routine);
+        Emit_Instruction("Pop W1");
+        Emit_Bra("1b");
+        Emit_Label("2");
+        return;
+    }
+    Load_Word_Constant("0", "WREG3");
+    Emit_Label("1");
+    Emit_Instruction("Push W3");
+    Get_Array_Element(eaByte, eiWord, eoByte, {source, "WREG3", 0, "WREG0", 0, 0});
+    switch (destinationType) {
+    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
+    case tcWord: Move_Byte_To_Word("WREG0", destination); break;
+    case tcDword: Move_Byte_To_Dword("WREG0", destination); break;
+    case tcFloat: Convert_Byte_To_Float("WREG0", destination); break;
+    case tcDouble: Convert_Byte_To_Double("WREG0", destination); break;
+    default: break;
+    }
+    Emit_Call(routine);
+    Emit_Instruction("Pop W3");
+    Emit_Instruction("Inc.w W3,W3");
+    Load_Word_Constant(Loop_Bound(count), "WREG1");
+    Emit_Instruction("Sub.w W3,W1,[W15]");
+    Emit_Instruction("Bra LEU,1b");
+}
+
+bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
+{
+    Declare_System_Var("BPF");
+    LibraryRequests.rep = 1;
+    if (Refuse_Macro_Name(34)) return false;
+    Read_Item();   // REP
+
+    // The character: an expression compiled after the count, a quoted
+    // character as typed, or an operand.
+    enum { kConstant, kExpression, kOperand } kind = kOperand;
+    std::string character;
+    uint32_t expressionStart = 0;
+    TOperand charOperand;
+    if (Count_Operands() > 1) {
+        kind = kExpression;
+        Next_Char();
+        expressionStart = Column;
+        Count_Operands_From_Here();
+        --Column;
+    } else if (Next_Char() == '"') {
+        ++Column;
+        character = std::to_string(static_cast<unsigned char>(Source_Char_At(Column)));
+        ++Column;
+        if (Scan_Char_At(Column) != '"') {
+            Report_Error_Pass3_Text(1, "Missing Quote");
+            return false;
+        }
+        ++Column;
+        kind = kConstant;
+    } else {
+        Read_Dotted_Item();
+        Lookup_Operand(1, ItemText);
+        if (LineHasError) return false;
+        charOperand = CurrentOperand;
+        if (charOperand.TypeCode == tcIntConst) {
+            kind = kConstant;
+            character = charOperand.AsmText;
+        }
+    }
+    if (Next_Char() != '\\') {
+        Report_Error_Pass3_Text(75, "Rep");
+        return false;
+    }
+    ++Column;
+
+    // The count into W3.
+    if (Refuse_Macro_Name(34)) return false;
+    if (Count_Operands() > 1) {
+        Compile_Expression(tcByte, "WREG3", 0);
+    } else {
+        const std::string item = ItemText;
+        if (!Resolve_Output_Operand()) return false;
+        const TOperand& c = CurrentOperand;
+        switch (c.TypeCode) {
+        case tcString:
+        case tcByteArray:
+        case tcWordArray:
+        case tcDwordArray:
+        case tcFloatArray:
+            Report_Error_Pass3_Text(1, "Array or String variables not supported by Rep");
+            return false;
+        case tcFloatConst: Load_Byte_Value(c.AsmText, "WREG3"); break;
+        case tcIntConst: Load_Byte_Constant(std::to_string(Text_To_Value(c.AsmText)), "WREG3"); break;
+        case tcByte: Move_Byte_To_Byte(c.AsmText, "WREG3"); break;
+        case tcWord: Move_Byte_Indirect(c.AsmText, "WREG3"); break;
+        case tcDword: Move_Dword_To_Byte(c.AsmText, "WREG3"); break;
+        case tcFloat: Convert_Float_To_Byte(c.AsmText, "WREG3"); break;
+        case tcDouble: Convert_Double_To_Byte(c.AsmText, "WREG3"); break;
+        case tcLabel: Load_Code_Address_To_Byte(c.AsmText, "WREG3"); break;
+        case tcBit: Move_Bit_To_Byte(c.AsmText, static_cast<uint8_t>(c.BitOrLength), "WREG3"); break;
+        default: Report_Error_Pass3_Text(21, item); break;
+        }
+    }
+
+    // The character into W0.
+    if (kind == kConstant) {
+        Load_Byte_Constant_To_W0(character);
+    } else if (kind == kExpression) {
+        const uint32_t after = Column;
+        Column = expressionStart;
+        Compile_Expression(tcByte, "WREG0", 0);
+        Column = after;
+    } else {
+        Load_Byte_To_W0(charOperand.AsmText);
+    }
+    Emit_Call("__rep");
+    Branch_On_Timeout(branchFlag, label);
+    return true;
+}
+
+bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord)
+{
+    if (DeviceInfo.FlashCapable == 0) {
+        Report_Error_Pass3_Text(1, "Cstr not supported with this device");
+        return false;
+    }
+    std::string routine = "__code_string__out";
+    if (toRam == 1) {
+        LibraryRequests.code_string__to_RAM_string = 1;
+        routine = "__code_string__to_RAM_string";
+    } else {
+        LibraryRequests.code_string__out = 1;
+    }
+    if (skipWord == 1) Read_Item();
+    if (Refuse_Macro_Name(59)) return false;
+    if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
+        Report_Error_Pass3_Text(14, ItemText);
+        return false;
+    }
+    const bool far = DeclareSettings.ACCESS_UPPER_64K == 1;
+    const int32_t width = far ? tcDword : tcWord;
+    if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
+        if (!Call_Builtin_Function(ItemText, width, "WREG0", 0)) return false;
+    } else {
+        bool done = false;
+        if (Next_Char() == '{') {
+            ++Column;
+            const int32_t macro = Output_Braced_Macro(width, "WREG0");
+            if (macro < 0) return false;
+            done = macro == 1;
+        }
+        if (!done && Count_Operands() > 1) {
+            Compile_Expression(width, "WREG0", 0);
+        } else if (!done) {
+            Read_Dotted_Item();
+            const std::string item = ItemText;
+            Lookup_Operand(1, item);
+            if (LineHasError) return false;
+            const TOperand o = CurrentOperand;
+            switch (o.TypeCode) {
+            case tcString: Report_Error_Pass3_Text(21, item); return false;
+            case tcQuotedString: Report_Error_Pass3(47); return false;
+            case tcIntConst: Load_Word_Constant(std::to_string(Text_To_Value(o.AsmText)), "WREG0"); break;
+            case tcFloatConst:
+                Convert_Float_Literal(o.AsmText);
+                Load_Word_Constant(std::to_string(static_cast<uint32_t>(std::strtod(o.AsmText.c_str(), nullptr)) & 0xFFFFu),
+                                   "WREG0");
+                break;
+            case tcByteArray: Read_Byte_Array_Element(width, "WREG0", 0); break;
+            case tcWordArray: Read_Word_Array_Element(width, "WREG0", 0); break;
+            case tcDwordArray: Read_Dword_Array_Element(width, "WREG0", 0); break;
+            case tcFloatArray: Read_Float_Array_Element(0, width, "WREG0", 0); break;
+            case tcByte: far ? Move_Byte_To_Dword(o.AsmText, "WREG0") : Move_Byte_To_Word(o.AsmText, "WREG0"); break;
+            case tcWord: far ? Move_Word_To_Dword(o.AsmText, "WREG0") : Move_Word_To_Word(o.AsmText, "WREG0"); break;
+            case tcDword: far ? Move_Dword_To_Dword(o.AsmText, "WREG0") : Move_Word_To_Word(o.AsmText, "WREG0"); break;
+            case tcFloat:
+                far ? Convert_Float_To_Dword(o.AsmText, "WREG0") : Convert_Float_To_Word(o.AsmText, "WREG0");
+                break;
+            case tcDouble:
+                far ? Convert_Double_To_Dword(o.AsmText, "WREG0") : Convert_Double_To_Word(o.AsmText, "WREG0");
+                break;
+            case tcLabel:
+                far ? Load_Code_Address_To_Dword(o.AsmText, "WREG0") : Load_Code_Address_To_Word(o.AsmText, "WREG0");
+                break;
+            case tcBit: {
+                const auto bit = static_cast<uint8_t>(o.BitOrLength);
+                far ? Move_Bit_To_Dword(o.AsmText, bit, "WREG0") : Move_Bit_To_Word(o.AsmText, bit, "WREG0");
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    Emit_Call(routine);
+    Branch_On_Timeout(branchFlag, label);
+    return true;
+}
+
+bool Output_Estr_Item(uint8_t, const std::string&, uint8_t)
+{
+    Report_Error_Pass3_Text(1, "The Estr modifier is not supported with " + ProductName + " yet");
+    return false;
+}

@@ -1,0 +1,260 @@
+// The serial output commands: the lines their items write, and the bytes
+// that OutReserve sends when run in the simulator, caught by a reserved
+// output routine of the program's own, against host formatting.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/commands/uart_baud.h"
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+// The program's reserved output: each byte into LogBuf at LogN, LogN
+// counted up; W1 and W2 kept.
+const std::vector<std::string> SoutRecordingRoutine = {
+    "Dim LogBuf[400] As Byte", "Dim LogN As Word", "LogN = 0", "Goto Begin", "Asm", "__reserved__out1:",
+    "    push w1", "    push w2", "    mov #LogBuf, w2", "    mov LogN, w1", "    add w1, w2, w2",
+    "    mov.b w0, [w2]", "    inc LogN", "    pop w2", "    pop w1", "    return", "EndAsm", "Begin:",
+};
+
+class SerialOutput : public BasicRun {
+protected:
+    // The program with the recording routine in front; the bytes it sent.
+    TBasicResult Run_Recorded(const std::vector<std::string>& lines, std::string& sent)
+    {
+        std::vector<std::string> program = SoutRecordingRoutine;
+        program.insert(program.end(), lines.begin(), lines.end());
+        TBasicResult r = Run_Basic(program, 20'000'000);
+        sent.clear();
+        if (r.Ran()) {
+            const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("LogBuf")));
+            for (uint16_t i = 0; i < r.Word("LogN"); ++i) sent += static_cast<char>(r.Machine->read8(base + i));
+        }
+        return r;
+    }
+    TLineList Lines(const std::vector<std::string>& lines)
+    {
+        TLineList out;
+        for (const std::string& l : Compile_Basic(lines)) {
+            const size_t first = l.find_first_not_of(' ');
+            out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
+        }
+        return out;
+    }
+};
+
+// ---- Host formatting ---------------------------------------------------------
+
+struct TSoutModifier {
+    const char* Word;   // as written, digits included
+    unsigned Base;
+    bool Signed;
+    int Count;          // -1: none given
+    char Prefix;        // the I forms
+};
+
+// The positions that the routine for a value of `bits` bits can print (0: any).
+unsigned Sout_Most_Positions(unsigned base, unsigned bits)
+{
+    if (base == 2) return bits == 32 ? 32 : 16;
+    if (base == 16) return bits == 32 ? 8 : 4;
+    return bits == 32 ? 0 : 5;
+}
+
+std::string Sout_Host_Text(const TSoutModifier& m, uint32_t value, unsigned bits)
+{
+    const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+    value &= mask;
+    const bool negative = m.Signed && ((value >> (bits - 1)) & 1u) != 0;
+    uint32_t magnitude = value;
+    if (negative) magnitude = (0u - (value | ~mask)) & (bits == 32 ? 0xFFFFFFFFu : 0xFFFFu);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % m.Base]);
+        magnitude /= m.Base;
+    } while (magnitude != 0);
+    const unsigned count = m.Count < 0 ? 0 : static_cast<unsigned>(m.Count);
+    if (count != 0) {
+        const unsigned most = Sout_Most_Positions(m.Base, bits);
+        const unsigned positions = most != 0 && count > most ? most : count;
+        if (digits.size() < positions) digits.insert(0, positions - digits.size(), '0');
+        digits = digits.substr(digits.size() - positions);
+    }
+    std::string text;
+    if (m.Prefix != 0) text += m.Prefix;
+    return text + (negative ? "-" : "") + digits;
+}
+
+const TSoutModifier SoutModifiers[] = {
+    {"Dec", 10, false, -1, 0},  {"Dec0", 10, false, 0, 0},  {"Dec1", 10, false, 1, 0},  {"Dec3", 10, false, 3, 0},
+    {"Dec10", 10, false, 10, 0}, {"SDec", 10, true, -1, 0}, {"SDec2", 10, true, 2, 0},  {"Hex", 16, false, -1, 0},
+    {"Hex1", 16, false, 1, 0},  {"Hex4", 16, false, 4, 0},  {"Hex8", 16, false, 8, 0},  {"SHex", 16, true, -1, 0},
+    {"SHex3", 16, true, 3, 0},  {"Bin", 2, false, -1, 0},   {"Bin1", 2, false, 1, 0},   {"Bin16", 2, false, 16, 0},
+    {"Bin32", 2, false, 32, 0}, {"SBin", 2, true, -1, 0},   {"IHex2", 16, false, 2, '$'}, {"IDec", 10, false, -1, '#'},
+    {"ISBin4", 2, true, 4, '%'}, {"ISHex", 16, true, -1, '$'},
+};
+
+struct TSoutKind {
+    const char* Type;
+    unsigned Bits;
+};
+
+// Each modifier and width over the values at the edges of each integer kind.
+TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
+{
+    const uint32_t values[] = {0, 1, 255, 256, 65535, 0xFFFFFFFFu, 0x8000u, 0x80000000u};
+    for (const TSoutKind kind : {TSoutKind{"Byte", 8}, TSoutKind{"Word", 16}, TSoutKind{"Dword", 32}}) {
+        std::vector<std::string> program = {std::string("Dim V As ") + kind.Type};
+        std::string expected;
+        for (const uint32_t v : values) {
+            const uint32_t stored = kind.Bits == 32 ? v : v & ((1u << kind.Bits) - 1u);
+            program.push_back("V = " + std::to_string(stored));
+            for (const TSoutModifier& m : SoutModifiers) {
+                program.push_back(std::string("OutReserve1 ") + m.Word + " V, 10");
+                expected += Sout_Host_Text(m, stored, kind.Bits) + "\n";
+            }
+        }
+        std::string sent;
+        const TBasicResult r = Run_Recorded(program, sent);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(sent, expected) << kind.Type;
+    }
+}
+
+// Raw items: their bytes, least significant first; formatted and raw mixed.
+TEST_F(SerialOutput, RawItemsSendTheirBytes)
+{
+    // The library's __rep is not written yet: a stand-in of the program's
+    // own sends W0 W3 times through the byte sender.
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Goto Items", "Asm", "__rep:", "    cp0.b w3", "    bra z, 2f", "1:",
+                                         "    push w0", "    push w3", "    call __send__byte_", "    pop w3",
+                                         "    pop w0", "    dec.b w3, w3", "    bra nz, 1b", "2:", "    return",
+                                         "EndAsm", "Items:", "Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
+                                         "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF",
+                                         "B = 7", "F = 1.5", "A[2] = 99", "S = \"xyz\"",
+                                         "OutReserve1 65, 300, 70000, -1, ~0, -256",
+                                         "OutReserve1 W, D, B, -W, ~B, F, A[2], S, S[1]",
+                                         "OutReserve1 \"AA\", \"Hello\", Dec W, 33, W + 1, Rep \"*\"\\3, Str A\\3"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::string expected;
+    for (const int b : {65, 44, 1, 0x70, 0x11, 0x01, 0x00, 255, 255, 0, 255}) expected += static_cast<char>(b);
+    for (const int b : {0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 7, 0xCC, 0xED, 0xF8}) expected += static_cast<char>(b);
+    for (const int b : {0x00, 0x00, 0xC0, 0x3F}) expected += static_cast<char>(b);   // 1.5 as a single
+    expected += std::string(1, 99) + "xyz" + "y";
+    expected += "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
+    EXPECT_EQ(sent, expected);
+}
+
+// A float printed with Dec0 after an item that left a digit count in W8:
+// as many digits as its integer part needs.
+TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim F As Float", "Dim W As Word", "F = -1234.7", "W = 0xAB",
+                                         "OutReserve1 Hex2 W, 10, Dec0 F, 10, SDec0 F, 10, Dec F"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
+}
+
+// ---- Assembler text ----------------------------------------------------------
+
+TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
+{
+    const TLineList l = Lines({"Dim B As Byte", "Dim W As Word", "Dim F As Float", "OutReserve3 Dec W, Dec B, B",
+                               "HRSOut2 Dec W", "OutReserve1 \"AA\"", "OutReserve1 Hex4 W", "OutReserve1 Dec0 F",
+                               "OutReserve1 Rep \"*\"\\10"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #18,w0", "mov.w w0,__osm", "call __out__dec16", "call __out__dec8",
+                                   "call __reserved__out3", "mov.w #8,w0", "mov.w w0,__osm"}))
+        << Lines_Text(l);
+    // __OSM once per statement.
+    int loads = 0;
+    for (const std::string& s : l) loads += s == "mov.w w0,__osm";
+    EXPECT_EQ(loads, 5) << Lines_Text(l);
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.b #65,w0", "call __reserved__out1", "call __reserved__out1"}));
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.b #4,w8", "mov.w _w,w2", "call __out__hex16"})) << Lines_Text(l);
+    EXPECT_TRUE(Lines_In_Order(l, {"call ___fixsfsi", "mov.d w0,w2", "clr.b wreg8", "call __out__sdec32", "mov.b #10,w3", "mov.b #42,w0",
+                                   "call __rep"}))
+        << Lines_Text(l);
+}
+
+TEST_F(SerialOutput, LineEndsAndDeviceChecks)
+{
+    const TLineList l = Lines({"Declare HSERIAL1_TERMINATOR = CRLF", "HRSOut1Ln 65", "RSOutLn 66"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.b #65,w0", "call __hrsout1", "mov.b #13,w0", "call __hrsout1",
+                                   "mov.b #10,w0", "call __hrsout1", "mov.b #66,w0", "call __rsout", "mov.b #13,w0",
+                                   "call __rsout"}))
+        << Lines_Text(l);
+    const TBasicResult r = Run_Basic({"HRSOut3 65"});
+    EXPECT_TRUE(r.Has_Message("No 3rd USART on this microcontroller"));
+    EXPECT_TRUE(Run_Basic({"Dim B As Byte", "HSerOut [B, Ink]"})
+                    .Has_Message("Ink is an unsupported modifier with this command"));
+    EXPECT_TRUE(Run_Basic({"Dim F As Float", "OutReserve1 ~F"}).Has_Message("Cannot complement a Float type value or variable"));
+    EXPECT_TRUE(Run_Basic({"Dim B As Byte", "HSerOut B"}).Has_Message("Square opening bracket '[' missing"));
+    EXPECT_TRUE(Run_Basic({"Dim B As Byte", "OutReserve2 Hex9 B"}).Has_Message("Invalid Hex modifier"));
+}
+
+// ---- Baud rates --------------------------------------------------------------
+
+TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
+{
+    struct TBaudCase {
+        double Xtal;
+        int32_t Baud;
+        int32_t Brg;
+        int32_t Mode;
+        const char* Actual;
+        const char* Error;
+    };
+    for (const TBaudCase& c : {TBaudCase{8, 9600, 25, 0x8800, "9615.38", ".16"},
+                               TBaudCase{32, 115200, 34, 0x8808, "114285.71", ".79"},
+                               TBaudCase{4, 300, 416, 0x8800, "299.76", ".33"},
+                               TBaudCase{7.3728, 9600, 23, 0x8800, "9600", ""}}) {
+        DeclareSettings.XTAL = c.Xtal;
+        Calc_UART_Baud(1, c.Baud);
+        EXPECT_EQ(UartBaud[0].Brg, c.Brg) << c.Baud;
+        EXPECT_EQ(UartBaud[0].Mode, c.Mode) << c.Baud;
+        EXPECT_EQ(Format_Two_Decimals(UartBaud[0].ActualBaud), c.Actual);
+        EXPECT_EQ(Format_Two_Decimals(UartBaud[0].ErrorPercent), c.Error);
+    }
+    EXPECT_EQ(Format_Two_Decimals(0.794), ".79");
+    EXPECT_EQ(Format_Two_Decimals(2.0), "2");
+    EXPECT_EQ(Format_Two_Decimals(3.5495), "3.55");
+    // A computation that is not finite: Brg 34, nothing else.
+    DeclareSettings.XTAL = std::nan("");
+    EXPECT_EQ(Calc_Baud_Divisor(9600, 16), 0.0);
+    EXPECT_EQ(BaudDivisorResult.Brg, 34);
+    EXPECT_EQ(BaudDivisorResult.ErrorPercent, 0.0);
+    DeclareSettings = TDeclareSettings{};
+
+    // XTAL 8, 9600 declared (divide by 16), then 115200 (divide by 4): Brg 8
+    // and BRGH set, so that the UART runs at 111111 baud.
+    const TLineList l = Lines({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600", "HSerial1_ChangeBaud 115200",
+                               "HSerial1_ChangeBaud(9600)"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #8,w0", "mov.w w0,u1brg", "bset.w u1mode,#3", "mov.w #25,w0",
+                                   "mov.w w0,u1brg"}))
+        << Lines_Text(l);
+    // Run: after ChangeBaud the UART holds the new divisor and its BRGH (the
+    // start-up's UART set-up comes with the UART routines).
+    const TBasicResult run = Run_Basic({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600",
+                                        "HSerial1_ChangeBaud 115200"});
+    ASSERT_TRUE(run.Ran()) << run.Report();
+    EXPECT_EQ(run.Machine->read16(static_cast<uint16_t>(run.Machine->symbol("u1brg"))), 8);
+    EXPECT_EQ(run.Machine->read16(static_cast<uint16_t>(run.Machine->symbol("u1mode"))) & 8, 8);
+    const TBasicResult hint = Run_Basic({"Declare XTAL = 32", "HSerial1_ChangeBaud(115200, 1)"});
+    EXPECT_TRUE(hint.Has_Message("Hserial1 Actual Baud is 114285.71, Baud Error Ratio is .79%")) << hint.Report();
+    EXPECT_TRUE(Run_Basic({"Declare XTAL = 4", "HSerial2_ChangeBaud 115200"})
+                    .Has_Message("Baud rate for Hserial2 is not achievable with the oscillator used. The error rate is 8.51%"));
+    EXPECT_TRUE(Run_Basic({"Dim B As Word", "HSerial1_ChangeBaud B"}).Has_Message("The Baud value must be a constant"));
+    EXPECT_TRUE(Run_Basic({"HSerial3_ChangeBaud 9600"}).Has_Message("No 3rd USART on this microcontroller"));
+}
+
+} // namespace
