@@ -161,8 +161,12 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::pulseout, "__pulseout_"},
       {&TLibraryRequests::rcin, "__rcin_"},
       {&TLibraryRequests::state_count, "__state_count_"}}},
-    {"EEPROM, code-memory strings, flash write and erase, ADC", Write_Eeprom_Routines,
-     {{&TLibraryRequests::read_adc, "__read_adc_"}}},
+    {"EEPROM, code-memory strings, flash write and erase, ADC",
+     [] {
+         Write_Eeprom_Routines();
+         Write_Adc_Routine();
+     },
+     {}},
     {"Sound and random numbers", nullptr,
      {{&TLibraryRequests::sound, "_sound__"},
       {&TLibraryRequests::rand_16, "__rand_16_"}}},
