@@ -195,8 +195,7 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::pin_output, "__pin_output"}}},
     {"String load, length and comparison", Write_String_Copy_Routines, {}},
     {"Fixed-point, float and double routines", Write_Float_Routines, {}},
-    {"Sony remote input", nullptr,
-     {{&TLibraryRequests::sonyin, "__sonyin_"}}},
+    {"Sony remote input", Write_Sonyin_Routine, {}},
     };
     return order;
 }
