@@ -118,16 +118,15 @@ void Copy_Last_Destination_Into_Target()
     }
 }
 
-int32_t Signed_Or(int32_t plain, int32_t sign) { return SignedOperationFlag == 1 ? sign : plain; }
-
 // The end of an operator: its right operand is parsed, the left taken back,
-// and the operation emitted.
-void Finish_Operation(void (*right)(), const char* name, int32_t code)
+// and the operation emitted. An operator with a signed form takes it when a
+// signed operand has been read by then, its own right operand included.
+void Finish_Operation(void (*right)(), const char* name, int32_t code, int32_t signedCode = -1)
 {
     right();
     Pop_Temporary();
     OperationName = name;
-    OperatorCode = code;
+    OperatorCode = signedCode >= 0 && SignedOperationFlag == 1 ? signedCode : code;
     Emit_Next_Operation();
 }
 
@@ -620,14 +619,14 @@ void Compile_Term()
             Finish_Operation(Compile_Primary, "mm", opMulMiddle);
         } else if (op == '*') {
             Skip_Expression_Blanks();
-            Finish_Operation(Compile_Primary, "m", Signed_Or(opMultiply, opSignedMultiply));
+            Finish_Operation(Compile_Primary, "m", opMultiply, opSignedMultiply);
         } else if (ExpressionChar == '/') {
             Expect_Char('/');
             Skip_Expression_Blanks();
-            Finish_Operation(Compile_Primary, "r", Signed_Or(opModulus, opSignedModulus));
+            Finish_Operation(Compile_Primary, "r", opModulus, opSignedModulus);
         } else {
             Skip_Expression_Blanks();
-            Finish_Operation(Compile_Primary, "d", Signed_Or(opDivide, opSignedDivide));
+            Finish_Operation(Compile_Primary, "d", opDivide, opSignedDivide);
         }
     }
 }
@@ -641,8 +640,8 @@ void Compile_Sum()
         Save_Left_Operand();
         Expect_Char(op);
         switch (op) {
-        case '+': Finish_Operation(Compile_Term, "a", Signed_Or(opAdd, opSignedAdd)); break;
-        case '-': Finish_Operation(Compile_Term, "s", Signed_Or(opSubtract, opSignedSubtract)); break;
+        case '+': Finish_Operation(Compile_Term, "a", opAdd, opSignedAdd); break;
+        case '-': Finish_Operation(Compile_Term, "s", opSubtract, opSignedSubtract); break;
         case '^': Finish_Operation(Compile_Term, "x", opXor); break;
         case '|': Finish_Operation(Compile_Term, "o", opOr); break;
         case '?':
@@ -670,9 +669,9 @@ void Compile_Shift()
         Read_Expression_Char();
         Expect_Char(op);
         if (op == '<')
-            Finish_Operation(Compile_Sum, "sl", Signed_Or(opShiftLeft, opSignedShiftLeft));
+            Finish_Operation(Compile_Sum, "sl", opShiftLeft, opSignedShiftLeft);
         else
-            Finish_Operation(Compile_Sum, "sr", Signed_Or(opShiftRight, opSignedShiftRight));
+            Finish_Operation(Compile_Sum, "sr", opShiftRight, opSignedShiftRight);
     }
 }
 

@@ -27,6 +27,12 @@ void Write_Number_Reader_Routines();
 void Write_Float_Text_Routines();
 // __eread16_ to __cerase_: the data EEPROM, code-memory text, flash stubs.
 void Write_Eeprom_Routines();
+// __button_: one push-button, debounced and repeated.
+void Write_Button_Routine();
+// __sonyin_: one Sony remote-control frame.
+void Write_Sonyin_Routine();
+// __read_adc_: one conversion of the channel in W0, for the device's family.
+void Write_Adc_Routine();
 // __snooze__, __sleep__, __delay__ms_, __delay__us_ and __delay__cycles_.
 void Write_Delay_Routines();
 // __read_RAM__by_address__, the pin-mask creators, __Get_Pin__ and the

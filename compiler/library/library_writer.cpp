@@ -116,8 +116,7 @@ const std::vector<TLibraryFamily>& Library_Order()
      {{&TLibraryRequests::i2cin__with_stop, "i2cin__with_stop"},
       {&TLibraryRequests::i2cout__with_no_start, "i2cout__with_no_start"},
       {&TLibraryRequests::i2cout__with_stop, "i2cout__with_stop"}}},
-    {"Button", nullptr,
-     {{&TLibraryRequests::button, "__button_"}}},
+    {"Button", Write_Button_Routine, {}},
     {"PWM", nullptr,
      {{&TLibraryRequests::pwm, "__pwm_"}}},
     {"Pot, pulse input and output, RC input, state count", nullptr,
@@ -126,8 +125,12 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::pulseout, "__pulseout_"},
       {&TLibraryRequests::rcin, "__rcin_"},
       {&TLibraryRequests::state_count, "__state_count_"}}},
-    {"EEPROM, code-memory strings, flash write and erase, ADC", Write_Eeprom_Routines,
-     {{&TLibraryRequests::read_adc, "__read_adc_"}}},
+    {"EEPROM, code-memory strings, flash write and erase, ADC",
+     [] {
+         Write_Eeprom_Routines();
+         Write_Adc_Routine();
+     },
+     {}},
     {"Sound and random numbers", Write_Random_Routine,
      {{&TLibraryRequests::sound, "_sound__"}}},
     {"Shift in and out", Write_Shift_Routines, {}},
@@ -137,8 +140,7 @@ const std::vector<TLibraryFamily>& Library_Order()
     {"Pin operations by run-time pin number", Write_Pin_Operation_Routines, {}},
     {"String load, length and comparison", Write_String_Copy_Routines, {}},
     {"Fixed-point, float and double routines", Write_Float_Routines, {}},
-    {"Sony remote input", nullptr,
-     {{&TLibraryRequests::sonyin, "__sonyin_"}}},
+    {"Sony remote input", Write_Sonyin_Routine, {}},
     };
     return order;
 }

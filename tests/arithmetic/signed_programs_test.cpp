@@ -3,6 +3,7 @@
 // against the host's signed arithmetic. (SB is a keyword of the assembler:
 // the signed byte is SBV.)
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "tests/expressions/basic_run.h"
@@ -159,6 +160,29 @@ TEST_F(SignedPrograms, UnsignedVariablesKeepTheirValues)
     EXPECT_EQ(static_cast<int16_t>(r.Word("U3")), 197);
     EXPECT_EQ(static_cast<int32_t>(r.Dword("U4")), -120000);
     EXPECT_EQ(static_cast<int32_t>(r.Dword("U5")), -40003);
+}
+
+// An unsigned word times a signed byte, in either order, into a signed
+// dword and a float: the byte keeps its sign, the word its full range.
+TEST_F(SignedPrograms, UnsignedWordTimesSignedByte)
+{
+    struct TCase {
+        uint16_t Word;
+        int8_t Byte;
+    };
+    const TCase cases[] = {{40000, -2}, {65535, -128}, {1, -1}, {300, 127}, {0, -5}};
+    for (const TCase& c : cases) {
+        const exprtest::TBasicResult r = Run_Basic(With_Signed_Declarations({
+            "Dim W As Word", "Dim P1 As SDword", "Dim P2 As SDword", "Dim F As Float",
+            "W = " + std::to_string(c.Word), "SBV = " + std::to_string(c.Byte),
+            "P1 = W * SBV", "P2 = SBV * W", "F = W * SBV",
+        }));
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const int32_t product = static_cast<int32_t>(c.Word) * c.Byte;
+        EXPECT_EQ(static_cast<int32_t>(r.Dword("P1")), product) << c.Word << " * " << int(c.Byte);
+        EXPECT_EQ(static_cast<int32_t>(r.Dword("P2")), product) << int(c.Byte) << " * " << c.Word;
+        EXPECT_EQ(std::bit_cast<float>(r.Dword("F")), static_cast<float>(product)) << "float " << c.Word << " * " << int(c.Byte);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// __sonyin_: one 12-bit Sony remote-control frame from a demodulating
+// receiver on the SONYIN_PIN (low while the carrier is on). The start pulse
+// is found among up to 13 low pulses, eleven data pulses are measured with
+// __pulsein_; W0 returns the command in its low byte and the address in
+// bits 8 to 11, or 65535 when no frame was read.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+
+namespace {
+
+constexpr std::string_view SonyinText = R"(
+.global __sonyin_
+__sonyin_:
+    Push.d W6
+    Push.d W4
+    Bset.b {tris},#{bit}
+    Mov.w #65535,W4
+    Btsc.b {port},#{bit}
+    Bra __sonyin__exit_
+    Mov.w #13,W5
+1:
+    Mov.w #{portName},W0
+    Mov.w W0,PRTA1
+    Mov.w #{mask},W0
+    Mov.w W0,PINM1
+    Mov.w #0,W2
+    Call __pulsein_
+    Mov.w W0,W2
+    Mov.w #{start},W1
+    Sub.w W2,W1,[W15]
+    Bra GTU,__sonyin__headerfound_
+    Dec.w WREG5
+    Bra NZ,1b
+    Bra __sonyin__exit_
+__sonyin__headerfound_:
+    Mov.w #11,W7
+1:
+    Mov.w #0,W2
+    Call __pulsein_
+    Bclr WREG6,#11
+    Mov.w #{bitLength},W1
+    Sub.w W0,W1,[W15]
+    Bra LEU,2f
+    Bset WREG6,#11
+2:
+    Lsr.w WREG6
+    Dec.w WREG7
+    Bra NZ,1b
+    Mov.b #127,W1
+    And.b W6,W1,W4
+    Sl.w WREG6
+    Mov.b WREG6H,WREG
+    And.b W0,#31,W0
+    Mov.b WREG,WREG4H
+__sonyin__exit_:
+    Mov.w W4,W0
+    Pop.d W4
+    Pop.d W6
+    Return
+)";
+
+} // namespace
+
+void Write_Sonyin_Routine()
+{
+    if (!Library_Requested(&TLibraryRequests::sonyin) || Library_Disabled(&TLibraryDisables::SONYIN)) return;
+    const TPinSetting& pin = DeclareSettings.SONYIN_PIN;
+    const uint32_t bit = static_cast<uint32_t>(pin.Pin) & 15u;
+    // The 2380 us start pulse in passes of the pulse counter (0.05 x XTAL
+    // per microsecond), and half of it for a 1 bit.
+    const long double passes = 0.05L * static_cast<long double>(DeclareSettings.XTAL) * 2380.0L;
+    const uint32_t start = passes > 0 ? static_cast<uint32_t>(passes) : 0u;
+    // A byte instruction reaches bits 0 to 7 only: a pin of the high byte is
+    // named through the register's high byte.
+    const std::string high = bit >= 8 ? "+1" : "";
+    Emit_Library_Text(SonyinText, {{"tris", Map_Port_To_Tris(pin.Port) + high},
+                                   {"port", pin.Port + high},
+                                   {"bit", std::to_string(bit & 7u)},
+                                   {"portName", pin.Port},
+                                   {"mask", std::to_string(1u << bit)},
+                                   {"start", std::to_string(start)},
+                                   {"bitLength", std::to_string(start >> 1)}});
+}
