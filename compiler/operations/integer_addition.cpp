@@ -340,8 +340,16 @@ void Form_CTW(const TRow&, const TOps& o)
 }
 
 // TWW: the bit added to the word's low byte, the carry into its high byte.
+// Into W0 itself (the float and double sums) the byte steps would load the
+// high byte over the low one: the sum is formed as a word there.
 void Form_TWW(const TRow&, const TOps& o)
 {
+    if (Address_Of(o.Destination) == 0) {
+        Move_Word_To_Word(o.Right, "WREG1");
+        Move_Bit_To_Word(o.Left, o.LeftBit, "WREG0");
+        Add_Words_Into("W0", "W1", o);
+        return;
+    }
     Name_High_Byte_1(o.Destination);
     const std::string destinationHigh = PartNameSlots[0];
     const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, 1);
