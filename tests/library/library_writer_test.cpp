@@ -193,14 +193,14 @@ TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
 TEST_F(LibraryWriter, RoutineWithoutWriterIsReportedByName)
 {
     LibraryRequests.dtmfout = 1;
-    LibraryRequests.sonyin = 1;
+    LibraryRequests.counter = 1;
     LibraryRequests.hpwm = 1;
     LibraryDisables.HPWM = 1;           // kept out: the program brings its own
     LibraryRequests.delay__ms = 2;      // not a request
     Write_Runtime_Library();
     EXPECT_EQ(ErrorCount, 2u);
     EXPECT_EQ(MessageLines, (TLineList{"Unable to Create Library: the routine __dtmfout_ is not available",
-                                       "Unable to Create Library: the routine __sonyin_ is not available"}));
+                                       "Unable to Create Library: the routine __counter_ is not available"}));
     EXPECT_FALSE(Has_Line("__delay__ms_:"));
 }
 
