@@ -192,12 +192,14 @@ long double Evaluate_Float_Term(int32_t pass)
         const bool remainder = second == '/';
         if (remainder) Read_Expression_Char();
         Expect_Char_In_Pass(pass, '/');
-        const uint32_t divisor = Trunc32(Evaluate_Float_Unary(pass));
-        if (divisor == 0) {
+        const long double operand = Evaluate_Float_Unary(pass);
+        // A division by the divisor's whole value, as the run-time code
+        // divides; the remainder keeps its whole-number divisor.
+        const long double d = remainder ? static_cast<long double>(Trunc32(operand)) : operand;
+        if (d == 0) {
             Report_Error(pass, 64, "");
             value = 0;
         } else {
-            const auto d = static_cast<long double>(divisor);
             value = remainder ? std::fmod(value, d) : value / d;
         }
     }

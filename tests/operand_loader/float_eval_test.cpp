@@ -61,7 +61,10 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
     const std::vector<TCase> cases = {
         {"1.5 + 2", "3.5"},
         {"1 / 3", "0.333333333333333"},
-        {"7.5 / 2.5", "3.75"},           // the divisor truncated to 2
+        {"7.5 / 2.5", "3"},              // by the whole divisor, as the run-time code
+        {"1.5 / 1.5", "1"},
+        {"6 / -2", "-3"},
+        {"1 / 0.5", "2"},
         {"10.5 // 4", "2.5"},
         {"-10.5 // 4", "-2.5"},          // the remainder takes the sign of the dividend
         {"-(2)", "-2"},
@@ -136,7 +139,8 @@ TEST_F(FloatEval, RefusalsReportAndGiveZero)
         {"1.5 @ 2", "Floating point not supported with Reverse", 0},
         {"3 */ 2", "Floating point not supported with */", 0},
         {"3 ** 2", "Floating point not supported with **", 0},
-        {"1 / 0.5", "Division by Zero error", 0},
+        {"1 / 0", "Division by Zero error", 0},
+        {"1 // 0.5", "Division by Zero error", 0},   // the remainder keeps its whole-number divisor
         {"1 // 0", "Division by Zero error", 0},
         {"START + 1.5", "Labels not allowed within a constant expression", 0},   // the rest of the line is skipped
         {"WA * 1.5", "General Syntax Error", 0},
