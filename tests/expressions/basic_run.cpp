@@ -138,6 +138,7 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
         return result;
     }
     result.Machine->set_watchdog_wakes(WatchdogWakes);
+    if (Prepare) Prepare(*result.Machine);
     result.Machine->run(maxSteps);
     if (result.Machine->result().reason != sim24::Stop::EndLoop) result.Failure = result.Machine->result().report();
     return result;

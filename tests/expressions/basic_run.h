@@ -16,6 +16,7 @@
 // reports errors is not run: Messages holds the reports.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ protected:
     std::string Device = "24FJ64GA002";
     // PWRSAV #0 woken at once, as by the watchdog (else a sleep stops the run).
     bool WatchdogWakes = false;
+    // Called after the program is loaded and before it runs (each run):
+    // attach devices, set input levels, attach UARTs.
+    std::function<void(sim24::Machine&)> Prepare;
     // The lines of a program (without its Device line, which is added).
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
     void TearDown() override;

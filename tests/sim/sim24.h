@@ -23,6 +23,8 @@
 
 namespace sim24 {
 
+class Device;
+
 // Core family: F (PIC24F), H (PIC24H and dsPIC33F), E (PIC24E and dsPIC33E).
 // It chooses the core register addresses (TBLPAG, PSVPAG or DSRPAG/DSWPAG,
 // INTCON1), the PSV window, the start of RAM and the literal ranges that
@@ -198,6 +200,12 @@ class Machine {
   // PWRSAV #0 (sleep) as woken by the watchdog at once: the run goes on
   // after it instead of stopping with Stop::Sleep. Counted per run.
   void set_watchdog_wakes(bool wakes);
+  // Devices on the registers or the pins (see sim24_device.h). attach resets
+  // the device; the machine does not own it. detach_all forgets them all.
+  void attach(Device& device);
+  void detach_all();
+  // Instruction cycles of the current (or last) run so far.
+  uint64_t cycles() const;
   uint64_t watchdog_wakeups() const;
   // The UART register model (n 1 to 4; see sim24_uart.h): attaching a UART
   // at its UxSTA address gives it an empty log and script. A scripted byte

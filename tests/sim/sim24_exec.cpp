@@ -10,6 +10,7 @@
 
 #include "tests/sim/sim24_program.h"
 #include "tests/sim/sim24_real.h"
+#include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_uart.h"
 
 namespace sim24 {
@@ -80,7 +81,7 @@ std::optional<Type> parse_type(std::string_view name) {
   return std::nullopt;
 }
 
-struct Machine::Impl {
+struct Machine::Impl : PinView {
   Options opt;
   Program prog;
   bool loaded = false;
@@ -124,7 +125,59 @@ struct Machine::Impl {
   }
   uint16_t pins(const Port& p) const {
     const uint16_t tris = get16(p.tris);
-    return static_cast<uint16_t>((get16(p.lat) & ~tris) | (input_levels[static_cast<size_t>(p.letter - 'A')] & tris));
+    uint16_t inputs = input_levels[static_cast<size_t>(p.letter - 'A')];
+    if (!devices.empty() && tris != 0) {
+      for (int bit = 0; bit < 16; ++bit) {
+        if (!(tris & (1u << bit))) continue;
+        bool driven = false, level = true;
+        for (const Device* d : devices) {
+          bool l = true;
+          if (d->drives(p.letter, bit, cycles, l)) {
+            level = driven ? (level && l) : l;   // low wins
+            driven = true;
+          }
+        }
+        if (driven) inputs = static_cast<uint16_t>(level ? (inputs | (1u << bit)) : (inputs & ~(1u << bit)));
+      }
+    }
+    return static_cast<uint16_t>((get16(p.lat) & ~tris) | (inputs & tris));
+  }
+  // ---- devices a test attached (sim24_device.h)
+  std::vector<Device*> devices;
+  const Port* port_named(char port) const {
+    for (const Port& p : ports)
+      if (p.letter == port) return &p;
+    return nullptr;
+  }
+  bool level(char port, int bit) const override {
+    const Port* p = port_named(port);
+    return p != nullptr && ((pins(*p) >> bit) & 1) != 0;
+  }
+  bool output(char port, int bit) const override {
+    const Port* p = port_named(port);
+    return p != nullptr && ((get16(p->tris) >> bit) & 1) == 0;
+  }
+  bool latch(char port, int bit) const override {
+    const Port* p = port_named(port);
+    return p != nullptr && ((get16(p->lat) >> bit) & 1) != 0;
+  }
+  uint64_t now() const override { return cycles; }
+  // True for the PORTx, LATx and TRISx addresses of a known port.
+  bool pin_register(uint16_t a) const {
+    if (a >= 0x800) return false;
+    a &= 0xFFFE;
+    for (const Port& p : ports)
+      if (a == p.port || a == p.lat || a == p.tris) return true;
+    return false;
+  }
+  void notify_pins(uint16_t a) {
+    if (devices.empty() || !pin_register(a)) return;
+    for (Device* d : devices) d->pins_changed(*this, cycles);
+  }
+  Device* device_at(uint16_t a) const {
+    for (Device* d : devices)
+      if (d->claims(a)) return d;
+    return nullptr;
   }
   void find_ports() {
     ports.clear();
@@ -195,6 +248,8 @@ struct Machine::Impl {
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return static_cast<uint8_t>(psv_value(pa & ~1LL, upper) >> (8 * (a & 1)));
     if (uint8_t v; uart.read8(a, cycles, v)) return v;
+    if (!devices.empty())
+      if (Device* d = device_at(a)) return d->read8(a, cycles);
     return mem[a];
   }
   uint16_t rd16(uint16_t a) const {
@@ -204,6 +259,8 @@ struct Machine::Impl {
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return psv_value(pa, upper);
     if (uart.claims(a)) return static_cast<uint16_t>(rd8(a) | (rd8(static_cast<uint16_t>(a + 1)) << 8));
+    if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1))))
+      return static_cast<uint16_t>(rd8(a) | (rd8(static_cast<uint16_t>(a + 1)) << 8));
     return get16(a);
   }
   void sfr_write8(uint16_t a, uint8_t v) {
@@ -248,9 +305,13 @@ struct Machine::Impl {
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
     if (uart.write8(a, v)) return;
+    if (!devices.empty())
+      if (Device* d = device_at(a)) return d->write8(a, v, cycles);
     if (a < 0x60) return sfr_write8(a, v);
+    const uint16_t written = a;
     if (const Port* p = port_at(a)) a = static_cast<uint16_t>(p->lat + (a & 1));
     mem[a] = v;
+    notify_pins(written);
   }
   void wr16(uint16_t a, uint16_t v) {
     if (a & 1) trap(Trap::AddressError, "word write at odd address " + hex(a, 4));
@@ -259,14 +320,21 @@ struct Machine::Impl {
       uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
       return;
     }
+    if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1)))) {
+      wr8(a, static_cast<uint8_t>(v));
+      wr8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+      return;
+    }
     if (a < 0x60) {
       sfr_write8(a, static_cast<uint8_t>(v));
       sfr_write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
       return;
     }
     if (nvm_register(a)) return nvm_write(a, v);
+    const uint16_t written = a;
     if (const Port* p = port_at(a)) a = p->lat;
     put16(a, v);
+    notify_pins(written);
   }
 
   void stack_check(uint16_t e) const {
@@ -879,6 +947,7 @@ struct Machine::Impl {
     find_ports();
     for (const Port& p : ports) put16(p.tris, 0xFFFF);   // every pin an input after a reset
     wakeups = 0;
+    for (Device* d : devices) d->reset();
   }
 
   uint16_t address_of(const std::string& name) const {
@@ -954,6 +1023,13 @@ uint16_t Machine::pin_levels(char port) const {
     if (p.letter == port) return impl_->pins(p);
   return 0;
 }
+void Machine::attach(Device& device) {
+  impl_->devices.push_back(&device);
+  device.reset();
+  device.pins_changed(*impl_, impl_->cycles);
+}
+void Machine::detach_all() { impl_->devices.clear(); }
+uint64_t Machine::cycles() const { return impl_->cycles; }
 void Machine::set_watchdog_wakes(bool wakes) { impl_->watchdog_wakes = wakes; }
 uint64_t Machine::watchdog_wakeups() const { return impl_->wakeups; }
 const RunResult& Machine::run(uint64_t max_steps) { return impl_->run(max_steps); }
