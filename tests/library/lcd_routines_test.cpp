@@ -57,7 +57,7 @@ protected:
     }
 };
 
-bool Contains(const TLineList& lines, const std::string& line)
+bool Lines_Contain(const TLineList& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -82,7 +82,7 @@ TEST_F(LcdRoutines, WaitsAndStrobeByOscillator)
     TLineList lines = Print_Lines(4);
     EXPECT_EQ(Section_After(lines, "__print__skip1")[6], "    rcall __print__send_data");
     EXPECT_EQ(Section_After(lines, "__print__skip1")[7], "    repeat #3998");
-    EXPECT_TRUE(Contains(lines, "    bra $ + 2"));
+    EXPECT_TRUE(Lines_Contain(lines, "    bra $ + 2"));
     EXPECT_EQ(LibraryRequests.delay__us, 1);
     EXPECT_EQ(LibraryRequests.send__byte, 1);
     // XTAL 80: beyond the repeat limit, a call of the microsecond delay.
@@ -122,38 +122,38 @@ TEST_F(LcdRoutines, PinLinesOfEachWiring)
               (TLineList{"    push.w w4", "    push.d w2", "    mov.b wreg,wreg4h", "    bclr.b latb,#2",
                          "    bclr.b latb,#3", "    bclr.b trisb,#2", "    bclr.b trisb,#3", "    mov.b #15,w0",
                          "    and.b trisb", "    mov.b wreg4h,wreg"}));
-    EXPECT_FALSE(Contains(lines, "    swap.b w4") && Section_After(lines, "__print__send_data").front() == "    swap.b w4");
+    EXPECT_FALSE(Lines_Contain(lines, "    swap.b w4") && Section_After(lines, "__print__send_data").front() == "    swap.b w4");
     // The prefix 254 is compared in W2, which the routine saves.
-    EXPECT_TRUE(Contains(lines, "    mov.b #254,w2"));
-    EXPECT_FALSE(Contains(lines, "    mov.b #254,w1"));
+    EXPECT_TRUE(Lines_Contain(lines, "    mov.b #254,w2"));
+    EXPECT_FALSE(Lines_Contain(lines, "    mov.b #254,w1"));
     // A first data pin of 8 to 15 names the high byte of the port.
     DeclareSettings.LCD_DTPIN = {"PORTB", 8};
     lines = Print_Lines(4);
-    EXPECT_TRUE(Contains(lines, "    and.b trisbh"));
-    EXPECT_TRUE(Contains(lines, "    ior.b portbh"));
+    EXPECT_TRUE(Lines_Contain(lines, "    and.b trisbh"));
+    EXPECT_TRUE(Lines_Contain(lines, "    ior.b portbh"));
     EXPECT_EQ(Section_After(lines, "__print__send_data").front(), "    swap.b w4");
     // Single pins: the high ones through the high byte register.
     DeclareSettings.LcdDataPinsGiven = true;
     DeclareSettings.LCD_DATA4_PIN = {"PORTB", 12};
     DeclareSettings.LCD_DATA5_PIN = {"PORTA", 1};
     lines = Print_Lines(4);
-    EXPECT_TRUE(Contains(lines, "    bclr.b trisbh,#4"));
-    EXPECT_TRUE(Contains(lines, "    bset.b latbh,#4"));
-    EXPECT_TRUE(Contains(lines, "    btss.w wreg4,#4"));
-    EXPECT_TRUE(Contains(lines, "    bclr.b trisa,#1"));
+    EXPECT_TRUE(Lines_Contain(lines, "    bclr.b trisbh,#4"));
+    EXPECT_TRUE(Lines_Contain(lines, "    bset.b latbh,#4"));
+    EXPECT_TRUE(Lines_Contain(lines, "    btss.w wreg4,#4"));
+    EXPECT_TRUE(Lines_Contain(lines, "    bclr.b trisa,#1"));
     // Four single pins send bits 4 to 7 of W4: no swap whatever LCD_DTPIN.
-    EXPECT_FALSE(Contains(lines, "    swap.b w4") && Section_After(lines, "__print__send_data").front() == "    swap.b w4");
+    EXPECT_FALSE(Lines_Contain(lines, "    swap.b w4") && Section_After(lines, "__print__send_data").front() == "    swap.b w4");
     // Eight lines on the port.
     DeclareSettings.LcdDataPinsGiven = false;
     DeclareSettings.LCD_INTERFACE = 8;
     DeclareSettings.LCD_DTPIN = {"PORTB", 0};
     lines = Print_Lines(4);
-    EXPECT_TRUE(Contains(lines, "    clr.b trisb"));
-    EXPECT_TRUE(Contains(lines, "    mov.b wreg,latb"));
-    EXPECT_TRUE(Contains(lines, "    mov.b #56,w0"));
+    EXPECT_TRUE(Lines_Contain(lines, "    clr.b trisb"));
+    EXPECT_TRUE(Lines_Contain(lines, "    mov.b wreg,latb"));
+    EXPECT_TRUE(Lines_Contain(lines, "    mov.b #56,w0"));
     DeclareSettings.LCD_LINES = 1;
     lines = Print_Lines(4);
-    EXPECT_TRUE(Contains(lines, "    mov.b #48,w0"));
+    EXPECT_TRUE(Lines_Contain(lines, "    mov.b #48,w0"));
     // Disabled: not written, its routines still requested.
     LibraryDisables.PRINT = 1;
     LibraryRequests.delay__us = 0;
@@ -353,7 +353,7 @@ struct TWiring {
     int DataPin;   // first data pin of the port, or of the single pins
 };
 
-sim24::Hd44780Pins Model_Pins(const TWiring& wiring)
+sim24::Hd44780Pins Hd_Model_Pins(const TWiring& wiring)
 {
     sim24::Hd44780Pins pins;
     pins.eight_lines = wiring.Interface == 8;
@@ -404,7 +404,7 @@ TEST_F(LcdRun, TextInPlaceOnEachWiring)
                 DeclareSettings.LCD_RSPIN = {"PORTA", 1};
                 if (wiring.SinglePins)
                     Lcd_Single_Pins();
-                sim24::Hd44780Pins pins = Model_Pins(wiring);
+                sim24::Hd44780Pins pins = Hd_Model_Pins(wiring);
                 pins.e = {'A', 0};
                 pins.rs = {'A', 1};
                 const std::string where = std::string(device) + " lines " + std::to_string(wiring.Interface) +
