@@ -524,73 +524,21 @@ const TGlcdCodeBlock GlcdCodeBlocks[] = {
     {&TReq::glcd__code_udg_write, "__glcd__code_udg_write", "__T6963C_hWriteDisplayData", true},
 };
 
-constexpr std::string_view CodeStringUpperText = R"(
-    Mov.w #0,W2
-1:
-{step}
-    Tblrdl.b [W0++],W3
-    Cp0.b W3
-    Bra Z,2f
-    Push.d W0
-    Push.w W2
-    Mov.w W3,W0
-    Call {target}
-    Pop.w W2
-    Pop.d W0
-    Inc.w W2,W2
-    Bra NZ,1b
-2:
-    Return
-)";
-
-constexpr std::string_view CodeStringText = R"(
-1:
-    Tblrdl.b [W0++],W3
-    Cp0.b W3
-    Bra Z,2f
-    Push.d W0
-    Push.w W2
-    Mov.w W3,W0
-    Call {target}
-    Pop.w W2
-    Pop.d W0
-    Bra 1b
-2:
-    Return
-)";
-
-constexpr std::string_view CodeWriteUpperText = R"(
-    Push.d W4
-    Mov.w W0,W5
-    Mov.w #0,W4
-1:
-{step}
-    Tblrdl.b [W2++],W0
-    Push.d W2
-    Push.d W4
-    Call {target}
-    Pop.d W4
-    Pop.d W2
-    Inc.w WREG4
-    Sub.w W4,W5,[W15]
-    Bra NZ,1b
-    Pop.d W4
-    Return
-)";
-
+// The counted copy; the ACCESS_UPPER_64K form counts up in W4 to the count
+// in W5 for its page step, the other counts W4 down.
 constexpr std::string_view CodeWriteText = R"(
-    Push.w W4
-    Mov.w W0,W4
+{save}
 1:
+{step}
     Tblrdl.b [W2++],W0
     Push.d W2
-    Push.w W4
+{push}
     Call {target}
-    Pop.w W4
+{pop}
     Pop.d W2
-    Dec.w WREG4
+{count}
     Bra NZ,1b
-    Pop.w W4
+{pop}
     Return
 )";
 
@@ -623,10 +571,16 @@ void Write_Glcd_Code_Routines()
             LibraryRequests.Glcd__WriteByte = 1;
         Emit_Library_Line(std::string(".global ") + block.Label);
         Emit_Library_Label(block.Label);
-        const std::string_view text = block.Counted ? (upper ? CodeWriteUpperText : CodeWriteText)
-                                                    : (upper ? CodeStringUpperText : CodeStringText);
-        Emit_String_Routine(text, {{"target", block.Target},
-                                   {"step", block.Counted ? String_Page_Step("W2", "W3", "W4")
-                                                          : String_Page_Step("W0", "W1", "W2")}});
+        if (!block.Counted) {
+            Emit_Code_String_Loop("1", "1b", "2", "2f", block.Target);
+            continue;
+        }
+        Emit_String_Routine(CodeWriteText,
+                            {{"target", block.Target},
+                             {"step", String_Page_Step("W2", "W3", "W4")},
+                             {"save", upper ? "Push.d W4\nMov.w W0,W5\nMov.w #0,W4" : "Push.w W4\nMov.w W0,W4"},
+                             {"push", upper ? "Push.d W4" : "Push.w W4"},
+                             {"pop", upper ? "Pop.d W4" : "Pop.w W4"},
+                             {"count", upper ? "Inc.w WREG4\nSub.w W4,W5,[W15]" : "Dec.w WREG4"}});
     }
 }

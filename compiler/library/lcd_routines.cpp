@@ -201,29 +201,9 @@ __rep:
 
 void Write_Print_Code_String()
 {
-    const bool upper = Access_Upper_64K_Form();
-    Emit_String_Routine(R"(
-.global __print__code_string
-__print__code_string:
-{start}
-__print__mstrlp1:
-{step}
-    Tblrdl.b [W0++],W3
-    Cp0.b W3
-    Bra Z,__print__mstr__ret
-    Push.d W0
-    Push.w W2
-    Mov.w W3,W0
-    Call __print
-    Pop.w W2
-    Pop.d W0
-{next}
-__print__mstr__ret:
-    Return
-)",
-                        {{"start", upper ? "Mov.w #0,W2" : ""},
-                         {"step", String_Page_Step("W0", "W1", "W2")},
-                         {"next", upper ? "Inc.w W2,W2\nBra NZ,__print__mstrlp1" : "Bra __print__mstrlp1"}});
+    Emit_Library_Line(".global __print__code_string");
+    Emit_Library_Label("__print__code_string");
+    Emit_Code_String_Loop("__print__mstrlp1", "__print__mstrlp1", "__print__mstr__ret", "__print__mstr__ret", "__print");
 }
 
 // The data lines as outputs, at the head of every __print call.
@@ -389,6 +369,36 @@ void Write_Alcd_Print()
 }
 
 } // namespace
+
+void Emit_Code_String_Loop(const std::string& loop, const std::string& loopRef, const std::string& exit,
+                           const std::string& exitRef, const std::string& target)
+{
+    const bool upper = Access_Upper_64K_Form();
+    Emit_String_Routine(R"(
+{start}
+{loop}:
+{step}
+    Tblrdl.b [W0++],W3
+    Cp0.b W3
+    Bra Z,{exitRef}
+    Push.d W0
+    Push.w W2
+    Mov.w W3,W0
+    Call {target}
+    Pop.w W2
+    Pop.d W0
+{next}
+{exit}:
+    Return
+)",
+                        {{"start", upper ? "Mov.w #0,W2" : ""},
+                         {"step", String_Page_Step("W0", "W1", "W2")},
+                         {"next", upper ? "Inc.w W2,W2\nBra NZ," + loopRef : "Bra " + loopRef},
+                         {"loop", loop},
+                         {"exitRef", exitRef},
+                         {"exit", exit},
+                         {"target", target}});
+}
 
 void Write_Lcd_Clear_Cursor_Routines()
 {

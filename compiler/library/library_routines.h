@@ -78,6 +78,12 @@ void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&)
 void Write_Lcd_Clear_Cursor_Routines();
 // __rep, __print__code_string and the character LCD's __print.
 void Write_Lcd_Print_Routines();
+// The loop of the code-memory string writers: from the offset in W0 (and
+// the page in W1 in the ACCESS_UPPER_64K form, W2 counting the bytes) each
+// byte up to a zero byte goes in W0 to a call of `target`; `loop` and `exit`
+// are its two labels, reached as `loopRef` and `exitRef`.
+void Emit_Code_String_Loop(const std::string& loop, const std::string& loopRef, const std::string& exit,
+                           const std::string& exitRef, const std::string& target);
 // The graphic LCD's __print and drawing routines (LCD_TYPE 1).
 void Write_Glcd_Routines();
 // The KS0108 driver routines, __KS0108_hCheckPage_ to __KS0108_hInitialise_.

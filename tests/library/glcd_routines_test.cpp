@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display_test_support.h"
 #include "library_test_support.h"
 #include "tests/sim/sim24_lcd.h"
 
@@ -45,23 +46,9 @@ sim24::Ks0108Pins Ks0108_Model_Pins(int busFirst)
     return pins;
 }
 
-uint8_t Font_Byte(int code, int column)
-{
-    return static_cast<uint8_t>((code * 7 + column * 13 + 1) & 0xFF);
-}
-
 std::string Glcd_Program_Text()
 {
-    std::string text = "    .bss\nbpf: .space 2\n__osm: .space 2\n_glcd_xpos: .space 2\n_glcd_ypos: .space 2\n"
-                       "_glcd_flag: .space 2\n_glcd_xpos_start_: .space 2\n_glcd_ypos_start_: .space 2\n"
-                       "_glcd_xpos_end_: .space 2\n_glcd_ypos_end_: .space 2\n    .text\n"
-                       "__t6963c_hwritedisplaydata:\n    return\nfont_table:\n";
-    for (int code = 0; code < 256; ++code) {
-        text += "    .byte ";
-        for (int column = 0; column < 6; ++column)
-            text += std::to_string(Font_Byte(code, column)) + (column < 5 ? "," : "\n");
-    }
-    return text + "    .align 2\nct__bytes:\n    .byte 0x81,0x42,0,0x24\n    .align 2\n";
+    return Display_Program_Text() + "ct__bytes:\n    .byte 0x81,0x42,0,0x24\n    .align 2\n";
 }
 
 // ---- Host model of the drawing routines --------------------------------------------
@@ -174,7 +161,7 @@ struct THostGlcd {
                 Ypos = 0;
         }
         for (int column = 0; column < 6; ++column) {
-            uint8_t b = Font_Byte(code, column);
+            uint8_t b = Display_Font_Byte(code, column);
             if (Flag & 1)
                 b = static_cast<uint8_t>(~b);
             if (Flag & 2)
@@ -298,7 +285,8 @@ protected:
 
     // The library with every graphic routine, the script as lcd__script,
     // the model attached; the script runs in one run.
-    void Run(const std::string& script, int busFirst, double xtal, const std::string& device = "24FJ64GA002")
+    void Run(const std::string& script, int busFirst, double xtal, const std::string& device = "24FJ64GA002",
+             double busyUs = 2.0)
     {
         Reset_Library_State();
         ASSERT_TRUE(Load_Device(device));
@@ -309,7 +297,7 @@ protected:
         ASSERT_EQ(Joined(MessageLines), "");
         Machine = std::make_unique<sim24::Machine>(
             Assemble_Library(Glcd_Program_Text() + "lcd__script:\n    mov.w #1,w0\n    mov.w w0,__osm\n" + script + "    return\n"));
-        Display = std::make_unique<sim24::Ks0108Pair>(Ks0108_Model_Pins(busFirst), xtal);
+        Display = std::make_unique<sim24::Ks0108Pair>(Ks0108_Model_Pins(busFirst), xtal, busyUs);
         Machine->attach(*Display);
         Machine->set_w(15, 0x1000);
         const sim24::RunResult& result = Machine->call("lcd__script", 400000000);
@@ -467,8 +455,8 @@ TEST_F(GlcdRoutines, DrawingAgainstTheHost)
     s.Circle(64, 32, 40);
     const std::string script = s.Text;
     for (int busFirst : {0, 8})
-        for (double xtal : {4.0, 32.0}) {
-            Run(script, busFirst, xtal);
+        for (double xtal : {4.0, 20.0, 32.0, 80.0}) {
+            Run(script, busFirst, xtal, busFirst == 0 ? "24FJ64GA002" : "33FJ64MC802");
             if (HasFatalFailure())
                 return;
             EXPECT_EQ(Differences(s.Host), "") << busFirst << " " << xtal;
@@ -480,6 +468,19 @@ TEST_F(GlcdRoutines, DrawingAgainstTheHost)
     EXPECT_TRUE(s.Host.Ram[127][7] & 0x80);
     EXPECT_EQ(s.Host.Ram[3][1], 0x00);
     EXPECT_EQ(s.Host.Ram[4][1], 0x20);
+}
+
+// A slow controller: the busy waits poll its status until it is ready.
+TEST_F(GlcdRoutines, BusyWaitsForASlowController)
+{
+    TScript s;
+    s.Colour(true);
+    s.Line(0, 0, 100, 40);
+    s.Print("Ok");
+    Run(s.Text, 0, 32, "24FJ64GA002", 60.0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Differences(s.Host), "");
+    EXPECT_EQ(Display->violations(), 0);
 }
 
 TEST_F(GlcdRoutines, SmallFiguresPixelByPixel)

@@ -6,37 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "display_test_support.h"
 #include "library_test_support.h"
+#include "compiler/driver/compile_defaults.h"
 #include "tests/sim/sim24_lcd.h"
 
 namespace {
 
 using namespace libtest;
 
-// The display settings as a compile starts with them.
+// The settings as a compile starts with them.
 void Lcd_Declare_Defaults()
 {
-    TDeclareSettings& d = DeclareSettings;
-    d.LCD_TYPE = 0;
-    d.LCD_INTERFACE = 4;
-    d.LCD_LINES = 2;
-    d.LCD_COMMANDUS = 2000;
-    d.LCD_DATAUS = 50;
-    d.LCD_DTPIN = {"PORTB", 4};
-    d.LCD_DTPORT = "PORTB";
-    d.LCD_RSPIN = {"PORTB", 3};
-    d.LCD_ENPIN = {"PORTB", 2};
-    TPinSetting TDeclareSettings::* const data[8] = {
-        &TDeclareSettings::LCD_DATA0_PIN, &TDeclareSettings::LCD_DATA1_PIN, &TDeclareSettings::LCD_DATA2_PIN,
-        &TDeclareSettings::LCD_DATA3_PIN, &TDeclareSettings::LCD_DATA4_PIN, &TDeclareSettings::LCD_DATA5_PIN,
-        &TDeclareSettings::LCD_DATA6_PIN, &TDeclareSettings::LCD_DATA7_PIN};
-    for (int n = 0; n < 8; ++n)
-        d.*data[n] = {"PORTB", n};
-    d.LcdDataPinsGiven = false;
-    d.LCD_RWPIN = {"PORTA", 0};
-    d.LCD_CS1PIN = {"PORTA", 1};
-    d.LCD_CS2PIN = {"PORTA", 2};
-    d.STACK_START_ADDRESS = 0x1000;
+    Set_Compile_Defaults();
+    DeclareSettings.STACK_START_ADDRESS = 0x1000;
 }
 
 class LcdRoutines : public LibraryTest {
@@ -213,23 +196,6 @@ TEST_F(LcdRoutines, CursorClsRepAndCodeStringText)
 }
 
 // ---- Through the assembler --------------------------------------------------------
-
-// The program's side of the display routines: their system variables, a
-// font of six bytes per code and a stand-in for the Toshiba data writer.
-std::string Display_Program_Text()
-{
-    std::string text = "    .bss\nbpf: .space 2\n__osm: .space 2\n_glcd_xpos: .space 2\n_glcd_ypos: .space 2\n"
-                       "_glcd_flag: .space 2\n_glcd_xpos_start_: .space 2\n_glcd_ypos_start_: .space 2\n"
-                       "_glcd_xpos_end_: .space 2\n_glcd_ypos_end_: .space 2\n    .text\n"
-                       "__t6963c_hwritedisplaydata:\n    return\nfont_table:\n";
-    for (int code = 0; code < 256; ++code) {
-        text += "    .byte ";
-        for (int column = 0; column < 6; ++column)
-            text += std::to_string((code * 7 + column * 13 + 1) & 0xFF) + (column < 5 ? "," : "\n");
-    }
-    text += "    .align 2\n";
-    return text;
-}
 
 struct TLcdForm {
     int LcdType;
@@ -428,7 +394,7 @@ TEST_F(LcdRun, TextInPlaceOnEachWiring)
 TEST_F(LcdRun, LinesClsCursorRepAndCodeStrings)
 {
     for (int lines : {1, 2, 4})
-        for (double xtal : {4.0, 32.0}) {
+        for (double xtal : {4.0, 20.0, 32.0, 80.0}) {
             Reset_Library_State();
             ASSERT_TRUE(Load_Device("24FJ64GA002"));
             Lcd_Declare_Defaults();
@@ -502,6 +468,20 @@ TEST_F(LcdRun, PrefixAndCommandWaits)
         EXPECT_EQ(Machine->w(4), 0x4444);
         EXPECT_EQ(Display->violations(), 0);
     }
+}
+
+// Without the waits the model sees the transfers come while it is busy: a
+// check that the counts of zero above mean something.
+TEST_F(LcdRun, DisplayDrivenTooFastIsSeen)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    Lcd_Declare_Defaults();
+    DeclareSettings.XTAL = 32;
+    DeclareSettings.LCD_DATAUS = 0;
+    DeclareSettings.LCD_COMMANDUS = 0;
+    Run(Print_Text("Hello"), sim24::Hd44780Pins{});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(Display->violations(), 3);
 }
 
 } // namespace
