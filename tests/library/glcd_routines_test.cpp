@@ -477,10 +477,13 @@ TEST_F(GlcdRoutines, BusyWaitsForASlowController)
     s.Colour(true);
     s.Line(0, 0, 100, 40);
     s.Print("Ok");
-    Run(s.Text, 0, 32, "24FJ64GA002", 60.0);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Differences(s.Host), "");
-    EXPECT_EQ(Display->violations(), 0);
+    // The bus on the low byte of its port, and on the high byte.
+    for (int busFirst : {0, 8}) {
+        Run(s.Text, busFirst, 32, "24FJ64GA002", 60.0);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Differences(s.Host), "") << busFirst;
+        EXPECT_EQ(Display->violations(), 0) << busFirst;
+    }
 }
 
 TEST_F(GlcdRoutines, SmallFiguresPixelByPixel)
