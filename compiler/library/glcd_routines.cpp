@@ -342,55 +342,74 @@ _Glcd__Line_:
     Mov.w W4,W0
     Sub.w W1,W0,[W15]
     Bra LEU,2f
-    Sub.w W4,W5,W7
-_Glcd__Line_loop1_:
-    Mov.w _glcd_xpos_start_,W1
-    Mov.w _glcd_xpos_end_,W0
-    Sub.w W1,W0,[W15]
-    Bra Z,_Glcd__Line_exit_
-    Btsc W7,#15
-    Bra 1f
-    Mov.w W8,W0
-    Add.w _glcd_ypos_start_,WREG
-    Mov.w W0,_glcd_ypos_start_
-    Sub.w W7,W5,W7
-1:
-    Mov.w W9,W0
-    Add.w _glcd_xpos_start_,WREG
-    Mov.w W0,_glcd_xpos_start_
-    Add.w W7,W4,W7
-    Mov.w _glcd_ypos_start_,W6
-    Mov.w _glcd_xpos_start_,W0
-    Rcall __KS0108_hSetPixel
-    Bra _Glcd__Line_loop1_
-2:
-    Sub.w W5,W4,W7
-_Glcd__Line_loop2_:
-    Mov.w _glcd_ypos_start_,W1
-    Mov.w _glcd_ypos_end_,W0
-    Sub.w W1,W0,[W15]
-    Bra Z,_Glcd__Line_exit_
-    Btsc W7,#15
-    Bra 1f
-    Mov.w W9,W0
-    Add.w _glcd_xpos_start_,WREG
-    Mov.w W0,_glcd_xpos_start_
-    Sub.w W7,W4,W7
-1:
-    Mov.w W8,W0
-    Add.w _glcd_ypos_start_,WREG
-    Mov.w W0,_glcd_ypos_start_
-    Add.w W7,W5,W7
-    Mov.w _glcd_ypos_start_,W6
-    Mov.w _glcd_xpos_start_,W0
-    Rcall __KS0108_hSetPixel
-    Bra _Glcd__Line_loop2_
+{loops}
 _Glcd__Line_exit_:
     pop.d W8
     pop.w W7
     pop.d W4
     Return
 )";
+
+// One stepping loop of the line: along the major axis `a` to its end, the
+// minor axis `b` stepped while the error in W7 is not negative.
+constexpr std::string_view GlcdLineLoopText = R"(
+{label}
+    Sub.w {minorDelta},{majorDelta},W7
+_Glcd__Line_loop{n}_:
+    Mov.w _glcd_{a}pos_start_,W1
+    Mov.w _glcd_{a}pos_end_,W0
+    Sub.w W1,W0,[W15]
+    Bra Z,_Glcd__Line_exit_
+    Btsc W7,#15
+    Bra 1f
+    Mov.w {minorStep},W0
+    Add.w _glcd_{b}pos_start_,WREG
+    Mov.w W0,_glcd_{b}pos_start_
+    Sub.w W7,{majorDelta},W7
+1:
+    Mov.w {majorStep},W0
+    Add.w _glcd_{a}pos_start_,WREG
+    Mov.w W0,_glcd_{a}pos_start_
+    Add.w W7,{minorDelta},W7
+    Mov.w _glcd_ypos_start_,W6
+    Mov.w _glcd_xpos_start_,W0
+    Rcall __KS0108_hSetPixel
+    Bra _Glcd__Line_loop{n}_
+)";
+
+// The two loops: x-major (|dx| in W5, x step in W9), then, at label 2,
+// y-major (|dy| in W4, y step in W8).
+struct TLineLoop {
+    const char* N;
+    const char* Label;
+    const char* Major;
+    const char* Minor;
+    const char* MajorDelta;
+    const char* MinorDelta;
+    const char* MajorStep;
+    const char* MinorStep;
+};
+
+constexpr TLineLoop LineLoops[] = {
+    {"1", "", "x", "y", "W5", "W4", "W9", "W8"},
+    {"2", "2:", "y", "x", "W4", "W5", "W8", "W9"},
+};
+
+void Write_Glcd_Line()
+{
+    const std::size_t split = GlcdLineText.find("{loops}");
+    Emit_Library_Text(GlcdLineText.substr(0, split));
+    for (const TLineLoop& loop : LineLoops)
+        Emit_String_Routine(GlcdLineLoopText, {{"n", loop.N},
+                                               {"label", loop.Label},
+                                               {"a", loop.Major},
+                                               {"b", loop.Minor},
+                                               {"majorDelta", loop.MajorDelta},
+                                               {"minorDelta", loop.MinorDelta},
+                                               {"majorStep", loop.MajorStep},
+                                               {"minorStep", loop.MinorStep}});
+    Emit_Library_Text(GlcdLineText.substr(split + 7));
+}
 
 constexpr std::string_view GlcdPlotText = R"(
 .global _glcd__plot_
@@ -503,7 +522,7 @@ const TGlcdBlock GlcdBlocks[] = {
     {&TReq::glcd__square, &TDis::GLCD_BOX, GlcdSquareText, nullptr, &TReq::Glcd__Line},
     {&TReq::Glcd__Circle, &TDis::GLCD_CIRCLE, {}, Write_Glcd_Circle, &TReq::glcd__plot},
     {&TReq::Glcd__LineTo, &TDis::GLCD_LINETO, {}, Write_Glcd_LineTo, &TReq::Glcd__Line},
-    {&TReq::Glcd__Line, &TDis::GLCD_LINE, GlcdLineText, nullptr, &TReq::glcd__plot},
+    {&TReq::Glcd__Line, &TDis::GLCD_LINE, {}, Write_Glcd_Line, &TReq::glcd__plot},
     {&TReq::glcd__plot, &TDis::GLCD_PLOT, GlcdPlotText, nullptr, nullptr},
     {&TReq::glcd__readpixel, &TDis::GLCD_PIXEL, GlcdReadPixelText, nullptr, &TReq::Glcd__ReadByte},
     {&TReq::Glcd__WriteByte, &TDis::GLCD_WRITE, GlcdWriteByteText, nullptr, nullptr},
