@@ -3,6 +3,7 @@
 #include "compiler/assign/pointer_access.h"
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/code_reads.h"
+#include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/emit/statement_markers.h"
@@ -121,7 +122,9 @@ const TFunctionRow FunctionRows[] = {
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
     {tokDNEAREST, nullptr},
     // The rows whose generators come later: "not available yet".
-    {tokVAL, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokPIXEL, [](const TFunctionCall& c) { Compile_Pixel(c.DestinationType, c.Destination, c.Bit); }},
+    {tokLCDREAD, [](const TFunctionCall& c) { Compile_LcdRead(c.DestinationType, c.Destination, c.Bit); }},
+    {tokVAL, nullptr},
     {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
     {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
     {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},

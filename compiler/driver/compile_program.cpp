@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/macro_table.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/driver/closing_sections.h"
@@ -81,6 +82,11 @@ void Write_Assembler_File()
 {
     Write_Runtime_Library();
     if (Insert_Header_Lines()) {
+        // Display routines called but defined nowhere: errors, not a link failure.
+        if (!Check_Supplied_Display_Routines()) {
+            AsmLines.clear();
+            return;
+        }
         if (DeclareSettings.OPTIMISER_LEVEL > 0) {
             Set_Caption("Optimising. Please wait...");
             Optimise_Call_Return();
@@ -218,6 +224,7 @@ bool Run_Sequence()
         return Write_Final_Report();
     }
 
+    Reset_Display_Routine_Uses();
     YRamVarsPresent = false;
     DmaRamVarsPresent = false;
     Set_Compile_Defaults();

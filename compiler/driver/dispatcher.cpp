@@ -9,6 +9,7 @@
 #include "compiler/commands/data_statements.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/inline_assembler.h"
+#include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
@@ -191,9 +192,19 @@ const TCommandRow CommandRows[] = {
     {tokHSERIAL4_CHANGEBAUD, "HSERIAL4_CHANGEBAUD",
      [](const std::string&, const std::string&) { Compile_ChangeBaud(4); }},
     // Bus and display commands
-    {tokPRINT, "PRINT"}, {tokCLS, "CLS"}, {tokCURSOR, "CURSOR"}, {tokLCDWRITE, "LCDWRITE"}, {tokPLOT, "PLOT"},
-    {tokUNPLOT, "UNPLOT"}, {tokCIRCLE, "CIRCLE"}, {tokBOX, "BOX"}, {tokLINE, "LINE"}, {tokLINETO, "LINETO"},
-    {tokTOSHIBA_COMMAND, "TOSHIBA_COMMAND"}, {tokTOSHIBA_UDG, "TOSHIBA_UDG"}, {tokI2CIN, "I2CIN"},
+    {tokPRINT, "PRINT", [](const std::string&, const std::string&) { Compile_Print(); }},
+    {tokCLS, "CLS", [](const std::string&, const std::string&) { Compile_Cls(); }},
+    {tokCURSOR, "CURSOR", [](const std::string&, const std::string&) { Compile_Cursor(); }},
+    {tokLCDWRITE, "LCDWRITE", [](const std::string&, const std::string&) { Compile_LcdWrite(); }},
+    {tokPLOT, "PLOT", [](const std::string&, const std::string&) { Compile_Plot(1); }},
+    {tokUNPLOT, "UNPLOT", [](const std::string&, const std::string&) { Compile_Plot(0); }},
+    {tokCIRCLE, "CIRCLE", [](const std::string&, const std::string&) { Compile_Circle(); }},
+    {tokBOX, "BOX", [](const std::string&, const std::string&) { Compile_Box(); }},
+    {tokLINE, "LINE", [](const std::string&, const std::string&) { Compile_Line(); }},
+    {tokLINETO, "LINETO", [](const std::string&, const std::string&) { Compile_LineTo(); }},
+    {tokTOSHIBA_COMMAND, "TOSHIBA_COMMAND", [](const std::string&, const std::string&) { Compile_Toshiba_Command(); }},
+    {tokTOSHIBA_UDG, "TOSHIBA_UDG", [](const std::string&, const std::string&) { Compile_Toshiba_UDG(); }},
+    {tokI2CIN, "I2CIN"},
     {tokI2COUT, "I2COUT"}, {tokBUSIN, "BUSIN"}, {tokBUSOUT, "BUSOUT"}, {tokHBUSIN, "HBUSIN"},
     {tokHBUSOUT, "HBUSOUT"},
 };

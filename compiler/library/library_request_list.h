@@ -121,6 +121,8 @@
     X(glcd__code_string, 0, "CSTR_LCD") \
     X(glcd__code_write, 1, "CODE_LCD") \
     X(glcd__code_udg_write, 0, "CSTR_UDG") \
+    X(glcd__text_cls, 0, "") \
+    X(glcd__graphic_cls, 0, "") \
     X(serin_flow, 0, "") \
     X(serin, 0, "") \
     X(serin_getbyte, 0, "") \

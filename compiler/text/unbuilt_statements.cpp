@@ -19,8 +19,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "INRESERVE1", "INRESERVE2", "INRESERVE3",
     "INRESERVE4",
     // Bus and display commands
-    "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
-    "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
+    "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
     // Statements the dispatcher compiles with writers not built yet
     "DJZ", "IJZ",
 };
