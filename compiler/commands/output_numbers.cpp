@@ -169,10 +169,11 @@ void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
     const std::string v = std::to_string(value);
     Load_Integer_Count(job);
     if (value <= 255) {
-        if (job.Sign != 0)
-            Run_Sign_Generator(job.Sign, vkConstant, vkAccumulator, {v, 0, "", 0});
-        else
-            Load_Byte_Constant_To_W0(v);
+        // A sign on a byte constant is folded: the 8-bit routine takes W0.
+        uint32_t byte = value;
+        if (job.Sign == '-') byte = 0u - value;
+        if (job.Sign == '~') byte = ~value;
+        Load_Byte_Constant_To_W0(std::to_string(byte & 0xFFu));
         Call_Integer_Routine(job, job.R(8));
     } else if (value <= 65535) {
         if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkWord, {v, 0, "WREG2", 0}))
