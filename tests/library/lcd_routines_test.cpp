@@ -470,6 +470,21 @@ TEST_F(LcdRun, PrefixAndCommandWaits)
     }
 }
 
+// The paged form reads a string across a 64K boundary of code memory from
+// the next page on.
+TEST_F(LcdRun, PagedCodeStringAcrossAPageBoundary)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    Lcd_Declare_Defaults();
+    DeclareSettings.ACCESS_UPPER_64K = 1;
+    Run("    mov.w #tbloffset(ct__cross),w0\n    mov.w #tblpage(ct__cross),w1\n    call __print__code_string\n",
+        sim24::Hd44780Pins{},
+        "    .section cross__page,code,address(0x1FFFE)\nct__cross:\n    .byte 65,66,67,68,69,0\n    .text\n");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Machine->symbol("ct__cross"), 0x1FFFE);
+    EXPECT_EQ(Display->line(1, 6), "ABCDE ");
+}
+
 // Without the waits the model sees the transfers come while it is busy: a
 // check that the counts of zero above mean something.
 TEST_F(LcdRun, DisplayDrivenTooFastIsSeen)
