@@ -217,9 +217,12 @@ void Write_Pot()
 
 void Write_State_Count()
 {
+    // The start 1 - maximum in signed decimal; below -32768 the assembler
+    // takes no word literal, so the same word is written unsigned.
     const int32_t maximum = DeclareSettings.PULSIN_MAXIMUM;
-    Emit_Library_Text(StateCountText,
-                      {{"start", maximum > 0 ? std::to_string(1 - static_cast<int64_t>(maximum)) : "1"}});
+    int64_t start = maximum > 0 ? 1 - static_cast<int64_t>(maximum) : 1;
+    if (start < -32768) start += 65536;
+    Emit_Library_Text(StateCountText, {{"start", std::to_string(start)}});
     if (maximum > 0) {
         Emit_Library_Instruction("Mov.w #" + std::to_string(maximum) + ",W0");
         Emit_Library_Instruction("Add.w WREG2");

@@ -178,6 +178,24 @@ TEST_F(PulseRuns, PulsinAndRcin)
     machine.set_w(2, 0);
     machine.call("__pulsein_");
     EXPECT_NEAR(machine.w(0), 99, 1);
+    // Maxima above 32769 start from a word the assembler takes: the same
+    // 16 bits as 1 - maximum.
+    for (int32_t maximum : {40000, 65535}) {
+        sim24::Machine wide = Pulse_Machine(20, maximum);
+        script.clear();
+        script.set(PulsePin, 0, false);
+        Prepare(wide, script);
+        wide.set_w(2, 0);
+        ASSERT_EQ(wide.call("__pulsein_").reason, sim24::Stop::Returned);
+        EXPECT_EQ(wide.w(0), maximum);
+        script.set(PulsePin, 1000, true);
+        script.set(PulsePin, 2000, false);
+        script.set(PulsePin, 3000, true);
+        Prepare(wide, script);
+        wide.set_w(2, 0);
+        wide.call("__pulsein_");
+        EXPECT_NEAR(wide.w(0), 99, 1) << maximum;
+    }
 }
 
 TEST_F(PulseRuns, PulsoutLengthAndLevel)

@@ -163,3 +163,46 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace libtest;
+
+// Every routine of the tones, keypad, pulse, PWM and Sound families in one
+// library, with the settings that change their lines, on each device: the
+// simulator loads it and the real assembler takes it.
+class TimedRoutinesLibrary : public LibraryTest {};
+
+TEST_F(TimedRoutinesLibrary, AssemblesOnEachDevice)
+{
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        for (int variant = 0; variant < 2; ++variant) {
+            Reset_Library_State();
+            ASSERT_TRUE(Load_Device(device));
+            DeclareSettings.XTAL = variant == 0 ? 7.3728 : 40;
+            DeclareSettings.WATCHDOG = variant;
+            DeclareSettings.ACCESS_UPPER_64K = variant;
+            DeclareSettings.PULSIN_MAXIMUM = variant == 0 ? 65535 : 1;
+            DeclareSettings.KEYPAD_PORT = variant == 0 ? "PORTB" : "PORTA";
+            DeclareSettings.CCP1_PIN = {"PORTB", 15};
+            DeclareGiven.CCP1_PIN = true;
+            DeclareSettings.CCP4_PIN = {"PORTB", 0};
+            DeclareGiven.CCP4_PIN = true;
+            for (TLibraryRequestByte byte :
+                 {&TLibraryRequests::dtmfout, &TLibraryRequests::freqout1, &TLibraryRequests::icos8,
+                  &TLibraryRequests::inkey, &TLibraryRequests::counter, &TLibraryRequests::hpwm,
+                  &TLibraryRequests::pwm, &TLibraryRequests::pot, &TLibraryRequests::pulsein,
+                  &TLibraryRequests::pulseout, &TLibraryRequests::rcin, &TLibraryRequests::sound})
+                Request_Library_Byte(byte);
+            Write_Runtime_Library();
+            EXPECT_EQ(Joined(MessageLines), "") << device;
+            // 1 - 65535 as the word the assembler takes.
+            EXPECT_TRUE(Has_Line(variant == 0 ? "    mov.w #2,w2" : "    mov.w #0,w2")) << device;
+            EXPECT_NO_THROW(Assemble_Library(
+                "    .bss\nprta1: .space 2\npinm1: .space 2\ntq__rnd: .space 1\ntq__rndh: .space 1\n"))
+                << device << " " << variant;
+        }
+    }
+}
+
+}  // namespace
