@@ -12,47 +12,45 @@
 
 namespace {
 
-constexpr std::string_view InkeyText = R"(
+constexpr std::string_view InkeyHeadText = R"(
 .global __inkey__
 __inkey__:
     Mov.w #0xF0,W0
     Mov.b WREG,{tris}
     Clr.w W1
-    Mov.w #0x0E,W0
+)";
+
+// {pattern}: the row driven low, the others high.
+constexpr std::string_view InkeyRowText = R"(
+    Mov.w #{pattern},W0
     Rcall __scan__row_
-    Bra C,__inkey__exit_
-    Mov.w #0x0D,W0
-    Rcall __scan__row_
-    Bra C,__inkey__exit_
-    Mov.w #0x0B,W0
-    Rcall __scan__row_
-    Bra C,__inkey__exit_
-    Mov.w #0x07,W0
-    Rcall __scan__row_
+)";
+
+constexpr std::string_view ScanRowText = R"(
 __inkey__exit_:
     Mov.w W1,W0
     Return
 __scan__row_:
     Mov.b WREG, {lat}
 {settle}
-    Btss.b {port},#4
+)";
+
+// W1 counts the keys passed; a column read low ends the scan.
+constexpr std::string_view ScanColumnText = R"(
+    Btss.b {port},#{bit}
     Bra __setc__ret_
     Add.w W1,#1,W1
-    Btss.b {port},#5
-    Bra __setc__ret_
-    Add.w W1,#1,W1
-    Btss.b {port},#6
-    Bra __setc__ret_
-    Add.w W1,#1,W1
-    Btss.b {port},#7
-    Bra __setc__ret_
-    Add.w W1,#1,W1
+)";
+
+constexpr std::string_view ScanEndText = R"(
     Bclr.w SR,#0
     Return
 __setc__ret_:
     Bset.w SR,#0
     Return
 )";
+
+constexpr const char* RowPatterns[] = {"0x0E", "0x0D", "0x0B", "0x07"};
 
 // The register of the port's family named by the prefix: the mappers know
 // the ports A to H and J; another PORTx gets TRISx and LATx by its letter.
@@ -70,8 +68,14 @@ void Write_Keypad_Routine()
     if (!Library_Requested(&TLibraryRequests::inkey) || Library_Disabled(&TLibraryDisables::INKEY)) return;
     const std::string& port = DeclareSettings.KEYPAD_PORT;
     const bool settle = std::trunc(DeclareSettings.XTAL) >= 32;
-    Emit_Library_Text(InkeyText, {{"tris", Keypad_Register(Map_Port_To_Tris(port), port, "TRIS")},
-                                  {"lat", Keypad_Register(Map_Port_To_Lat(port), port, "LAT")},
-                                  {"port", port},
-                                  {"settle", settle ? "Bra $ + 2" : ""}});
+    Emit_Library_Text(InkeyHeadText, {{"tris", Keypad_Register(Map_Port_To_Tris(port), port, "TRIS")}});
+    for (const char* pattern : RowPatterns) {
+        Emit_Library_Text(InkeyRowText, {{"pattern", pattern}});
+        if (pattern != RowPatterns[3]) Emit_Library_Instruction("Bra C,__inkey__exit_");
+    }
+    Emit_Library_Text(ScanRowText, {{"lat", Keypad_Register(Map_Port_To_Lat(port), port, "LAT")},
+                                    {"settle", settle ? "Bra $ + 2" : ""}});
+    for (int bit = 4; bit <= 7; ++bit)
+        Emit_Library_Text(ScanColumnText, {{"port", port}, {"bit", std::to_string(bit)}});
+    Emit_Library_Text(ScanEndText);
 }
