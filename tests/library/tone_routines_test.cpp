@@ -129,11 +129,12 @@ TPinSignal Signal_Of(const sim24::PinLog& log, sim24::Pin pin, uint64_t end)
 constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
 
 // The whole library for the tones at an oscillator, assembled.
-sim24::Machine Tone_Machine(double xtal)
+sim24::Machine Tone_Machine(double xtal, bool upper64k = false)
 {
     Reset_Library_State();
     EXPECT_TRUE(Load_Device("24FJ64GA002"));
     DeclareSettings.XTAL = xtal;
+    DeclareSettings.ACCESS_UPPER_64K = upper64k ? 1 : 0;
     LibraryRequests.dtmfout = 1;
     Write_Runtime_Library();
     EXPECT_EQ(Joined(MessageLines), "");
@@ -149,8 +150,11 @@ void Set_Tone_Pin(sim24::Machine& machine, int bit)
 
 TEST_F(ToneRoutines, FreqoutPitchAndLength)
 {
-    for (double xtal : {4.0, 8.0, 20.0, 32.0, 40.0, 80.0, 10.0}) {
-        sim24::Machine machine = Tone_Machine(xtal);
+    // The last run with the sine reads that clear TBLPAG.
+    for (double xtal : {4.0, 8.0, 20.0, 32.0, 40.0, 80.0, 10.0, -20.0}) {
+        const bool upper64k = xtal < 0;
+        xtal = std::fabs(xtal);
+        sim24::Machine machine = Tone_Machine(xtal, upper64k);
         const uint32_t passesPerMs = static_cast<uint32_t>(xtal * 250.0L * (1.0L / 76.0L)) + 1;
         for (double hz : {440.0, 1000.0, 2500.0}) {
             sim24::PinLog log({{'B', 5}});
