@@ -141,6 +141,7 @@ _glcd__cursor_:
     Return
 )";
 
+// Each edge after the first starts where the last one ended ({advance}).
 constexpr std::string_view GlcdSquareText = R"(
 .global _glcd__square_
 _glcd__square_:
@@ -155,27 +156,18 @@ _glcd__square_:
     Mov.w W0,W6
     Mov.w _glcd_ypos_start_,W0
     Rcall _Glcd__Line_
-    Mov.w _glcd_ypos_end_,W0
-    Mov.w W0,_glcd_ypos_start_
-    Mov.w _glcd_xpos_end_,W0
-    Mov.w W0,_glcd_xpos_start_
+{advance}
     Mov.w _glcd_xpos_end_,W6
     Mov.w W12,W0
     Add.w _glcd_ypos_end_,WREG
     Rcall _Glcd__Line_
-    Mov.w _glcd_ypos_end_,W0
-    Mov.w W0,_glcd_ypos_start_
-    Mov.w _glcd_xpos_end_,W0
-    Mov.w W0,_glcd_xpos_start_
+{advance}
     Mov.w W12,W0
     Sub.w _glcd_xpos_end_,WREG
     Mov.w W0,W6
     Mov.w _glcd_ypos_end_,W0
     Rcall _Glcd__Line_
-    Mov.w _glcd_ypos_end_,W0
-    Mov.w W0,_glcd_ypos_start_
-    Mov.w _glcd_xpos_end_,W0
-    Mov.w W0,_glcd_xpos_start_
+{advance}
     Mov.w _glcd_xpos_end_,W6
     Mov.w W12,W0
     Sub.w _glcd_ypos_end_,WREG
@@ -183,6 +175,12 @@ _glcd__square_:
     pop.w W12
     Return
 )";
+
+void Write_Glcd_Square()
+{
+    Emit_String_Routine(GlcdSquareText, {{"advance", "Mov.w _glcd_ypos_end_,W0\nMov.w W0,_glcd_ypos_start_\n"
+                                                     "Mov.w _glcd_xpos_end_,W0\nMov.w W0,_glcd_xpos_start_"}});
+}
 
 constexpr std::string_view GlcdCircleHeadText = R"(
 .global _Glcd__Circle_
@@ -519,7 +517,7 @@ const TGlcdBlock GlcdBlocks[] = {
     {&TReq::print, &TDis::PRINT, {}, Write_Glcd_Print, nullptr},
     {&TReq::glcd__cls, &TDis::GLCD_CLS, {}, Write_Glcd_Cls, nullptr},
     {&TReq::glcd__cursor, &TDis::GLCD_CURSOR, GlcdCursorText, nullptr, nullptr},
-    {&TReq::glcd__square, &TDis::GLCD_BOX, GlcdSquareText, nullptr, &TReq::Glcd__Line},
+    {&TReq::glcd__square, &TDis::GLCD_BOX, {}, Write_Glcd_Square, &TReq::Glcd__Line},
     {&TReq::Glcd__Circle, &TDis::GLCD_CIRCLE, {}, Write_Glcd_Circle, &TReq::glcd__plot},
     {&TReq::Glcd__LineTo, &TDis::GLCD_LINETO, {}, Write_Glcd_LineTo, &TReq::Glcd__Line},
     {&TReq::Glcd__Line, &TDis::GLCD_LINE, {}, Write_Glcd_Line, &TReq::glcd__plot},

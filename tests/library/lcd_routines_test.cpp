@@ -470,6 +470,47 @@ TEST_F(LcdRun, PrefixAndCommandWaits)
     }
 }
 
+// The paged form reads a string across a 64K boundary of code memory from
+// the next page on.
+TEST_F(LcdRun, PagedCodeStringAcrossAPageBoundary)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    Lcd_Declare_Defaults();
+    DeclareSettings.ACCESS_UPPER_64K = 1;
+    Run("    mov.w #tbloffset(ct__cross),w0\n    mov.w #tblpage(ct__cross),w1\n    call __print__code_string\n",
+        sim24::Hd44780Pins{},
+        "    .section cross__page,code,address(0x1FFFE)\nct__cross:\n    .byte 65,66,67,68,69,0\n    .text\n");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Machine->symbol("ct__cross"), 0x1FFFE);
+    EXPECT_EQ(Display->line(1, 6), "ABCDE ");
+}
+
+// The model's wiring from the program's equates: pin numbers as constants,
+// a port as a register address (its high byte for bits 8 to 15).
+TEST_F(LcdRun, ModelPinsFromTheEquates)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    Lcd_Declare_Defaults();
+    LibraryRequests.print = 1;
+    Write_Runtime_Library();
+    sim24::Machine plain = Assemble_Library(Display_Program_Text());
+    const sim24::Hd44780Pins defaults = sim24::Hd44780Pins::from_machine(plain);
+    EXPECT_EQ(defaults.rs, (sim24::Pin{'B', 3}));
+    EXPECT_EQ(defaults.e, (sim24::Pin{'B', 2}));
+    EXPECT_FALSE(defaults.eight_lines);
+    EXPECT_EQ(defaults.data[4], (sim24::Pin{'B', 4}));
+    EXPECT_EQ(defaults.data[7], (sim24::Pin{'B', 7}));
+    sim24::Machine declared = Assemble_Library(Display_Program_Text() +
+                                               ".set __lcd_interface, 8\n.set __lcd_dtpin, 8\n.set __lcd_rspin, 6\n"
+                                               ".set __lcd_rsport, lata\n.set __lcd_enpin, 1\n.set __lcd_enport, latb+1\n");
+    const sim24::Hd44780Pins pins = sim24::Hd44780Pins::from_machine(declared);
+    EXPECT_EQ(pins.rs, (sim24::Pin{'A', 6}));
+    EXPECT_EQ(pins.e, (sim24::Pin{'B', 9}));
+    EXPECT_TRUE(pins.eight_lines);
+    EXPECT_EQ(pins.data[0], (sim24::Pin{'B', 8}));
+    EXPECT_EQ(pins.data[7], (sim24::Pin{'B', 15}));
+}
+
 // Without the waits the model sees the transfers come while it is busy: a
 // check that the counts of zero above mean something.
 TEST_F(LcdRun, DisplayDrivenTooFastIsSeen)

@@ -19,34 +19,54 @@
 // bus at the rising edge of E stays driven while R/W stays high.
 //
 // Both models take the oscillator in MHz to turn microseconds into cycles.
+// Hd44780Pins::from_machine reads the wiring from the program's __LCD_
+// equates after assembly.
 #pragma once
 
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/sim/sim24.h"
 #include "tests/sim/sim24_device.h"
 
 namespace sim24 {
 
-// A pin from a port name ("PORTB", "LATB", "TRISB", "PORTBH") and a bit.
-inline Pin Pin_Of(const std::string& port, int bit)
+// The program's equates as the library writes them (lower case), or as
+// given.
+inline bool Lcd_Has_Equate(const Machine& m, const std::string& name)
 {
-  std::string p;
-  for (char c : port) p += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  bool high = false;
-  for (const char* prefix : {"PORT", "LAT", "TRIS"}) {
-    const std::string pre(prefix);
-    if (p.rfind(pre, 0) == 0 && p.size() > pre.size()) {
-      high = p.size() == pre.size() + 2 && p.back() == 'H';
-      return Pin{p[pre.size()], bit + (high && bit < 8 ? 8 : 0)};
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return m.has_symbol(lower) || m.has_symbol(name);
+}
+
+inline int64_t Lcd_Equate(const Machine& m, const std::string& name, int64_t fallback)
+{
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return m.has_symbol(lower) ? m.symbol(lower) : m.has_symbol(name) ? m.symbol(name) : fallback;
+}
+
+// A pin from the equates of its port (a register address) and its number.
+inline Pin Lcd_Equate_Pin(const Machine& m, const std::string& portName, const std::string& pinName, Pin fallback)
+{
+  Pin pin = fallback;
+  pin.bit = static_cast<int>(Lcd_Equate(m, pinName, fallback.bit));
+  const int64_t address = Lcd_Equate(m, portName, -1);
+  for (char letter = 'a'; address >= 0 && letter <= 'k'; ++letter)
+    for (const char* reg : {"port", "lat", "tris"}) {
+      const std::string name = reg + std::string(1, letter);
+      if (!m.has_symbol(name)) continue;
+      const int64_t at = m.symbol(name);
+      if (address == at || address == at + 1) {
+        pin.port = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        if (address == at + 1 && pin.bit < 8) pin.bit += 8;
+      }
     }
-  }
-  return Pin{'B', bit};
+  return pin;
 }
 
 // The pins of a character LCD. The defaults are those of the Declare
@@ -65,43 +85,29 @@ struct Hd44780Pins {
     for (int n = 0; n < 8; ++n) data[static_cast<size_t>(n)] = Pin{port, eight_lines ? first + n : first + n - 4};
   }
 
-  // The pins named by the __LCD_ equates of an assembler text ("NAME = V",
-  // ".equ NAME, V" or ".set NAME, V"), the defaults where none is given.
-  static Hd44780Pins from_equates(const std::string& text)
+  // The pins that the program's __LCD_ equates name (the pin numbers as
+  // constants, a port as the address of its PORTx, LATx or TRISx register),
+  // the defaults where one is missing.
+  static Hd44780Pins from_machine(const Machine& m)
   {
-    std::map<std::string, std::string> eq;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      std::string s;
-      for (char c : line) s += (c == ',' || c == '=' || c == '\t') ? ' ' : c;
-      std::istringstream words(s);
-      std::string a, b, c;
-      words >> a >> b >> c;
-      std::string name = a, value = b;
-      if (a == ".equ" || a == ".set" || a == ".EQU" || a == ".SET") name = b, value = c;
-      std::string upper;
-      for (char ch : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (upper.rfind("__LCD_", 0) == 0 && !value.empty()) eq[upper] = value;
-    }
-    auto num = [&](const std::string& k, int def) { return eq.count(k) ? std::stoi(eq[k], nullptr, 0) : def; };
-    auto str = [&](const std::string& k, const std::string& def) { return eq.count(k) ? eq[k] : def; };
     Hd44780Pins p;
-    p.eight_lines = num("__LCD_INTERFACE", 4) == 8;
-    p.rs = Pin_Of(str("__LCD_RSPORT", "PORTB"), num("__LCD_RSPIN", 3));
-    p.e = Pin_Of(str("__LCD_ENPORT", "PORTB"), num("__LCD_ENPIN", 2));
+    p.eight_lines = Lcd_Equate(m, "__LCD_INTERFACE", 4) == 8;
+    p.rs = Lcd_Equate_Pin(m, "__LCD_RSPORT", "__LCD_RSPIN", Pin{'B', 3});
+    p.e = Lcd_Equate_Pin(m, "__LCD_ENPORT", "__LCD_ENPIN", Pin{'B', 2});
     bool single = false;
-    for (int n = 0; n < 8; ++n) single = single || eq.count("__LCD_DATA" + std::to_string(n) + "_PIN");
+    for (int n = 0; n < 8; ++n) single = single || Lcd_Has_Equate(m, "__LCD_DATA" + std::to_string(n) + "_PIN");
     if (single) {
-      for (int n = 0; n < 8; ++n)
-        p.data[static_cast<size_t>(n)] =
-            Pin_Of(str("__LCD_DATA" + std::to_string(n) + "_PORT", "PORTB"), num("__LCD_DATA" + std::to_string(n) + "_PIN", n));
-    } else {
-      const Pin first = Pin_Of(str("__LCD_DTPORT", "PORTB"), num("__LCD_DTPIN", 4));
-      // Four lines take the low nibble of the port byte from pin 0 or 8,
-      // else its high nibble.
-      const int base = p.eight_lines ? first.bit : (first.bit == 0 || first.bit == 8 ? first.bit : (first.bit & 8) + 4);
-      p.set_data_port(first.port, base);
+      for (int n = 0; n < 8; ++n) {
+        const std::string key = "__LCD_DATA" + std::to_string(n);
+        p.data[static_cast<size_t>(n)] = Lcd_Equate_Pin(m, key + "_PORT", key + "_PIN", Pin{'B', n});
+      }
+      return p;
     }
+    const Pin first = Lcd_Equate_Pin(m, "__LCD_DTPORT", "__LCD_DTPIN", Pin{'B', 4});
+    // Four lines take the low nibble of the port byte from pin 0 or 8,
+    // else its high nibble.
+    const int base = p.eight_lines ? first.bit : (first.bit == 0 || first.bit == 8 ? first.bit : (first.bit & 8) + 4);
+    p.set_data_port(first.port, base);
     return p;
   }
 };
