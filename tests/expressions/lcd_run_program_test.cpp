@@ -23,7 +23,7 @@ protected:
     TBasicResult Run_Character(const std::vector<std::string>& lines, double xtal)
     {
         Prepare = [this, xtal](sim24::Machine& m) {
-            Display = std::make_unique<sim24::Hd44780>(sim24::Hd44780Pins::from_equates(""), xtal);
+            Display = std::make_unique<sim24::Hd44780>(sim24::Hd44780Pins::from_machine(m), xtal);
             m.attach(*Display);
         };
         std::vector<std::string> program = {"Declare XTAL " + std::to_string(static_cast<int>(xtal))};
@@ -77,6 +77,96 @@ TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
             EXPECT_EQ(Display->violations(), 0) << "XTAL " << xtal;
         }
     }
+}
+
+// The KS0108 pair: bus on PORTB.0-7, E and D/I on PORTB.10 and 11, R/W and
+// CS1 on PORTA.0 and 1, CS2 on PORTB.9.
+const std::vector<std::string> Ks0108Declares = {
+    "Declare LCD_TYPE KS0108", "Declare LCD_INTERFACE 8", "Declare LCD_DTPORT PORTB", "Declare LCD_DTPIN PORTB.0",
+    "Declare LCD_ENPIN PORTB.10", "Declare LCD_RSPIN PORTB.11", "Declare LCD_RWPIN PORTA.0",
+    "Declare LCD_CS1PIN PORTA.1", "Declare LCD_CS2PIN PORTB.9",
+};
+
+class GlcdRun : public BasicRun {
+protected:
+    TBasicResult Run_Graphic(const std::vector<std::string>& lines, double xtal)
+    {
+        Prepare = [this, xtal](sim24::Machine& m) {
+            sim24::Ks0108Pins pins;
+            pins.e = {'B', 10};
+            pins.di = {'B', 11};
+            pins.rw = {'A', 0};
+            pins.cs1 = {'A', 1};
+            pins.cs2 = {'B', 9};
+            pins.bus_port = 'B';
+            pins.bus_first = 0;
+            Display = std::make_unique<sim24::Ks0108Pair>(pins, xtal);
+            m.attach(*Display);
+        };
+        std::vector<std::string> program = {"Declare XTAL " + std::to_string(static_cast<int>(xtal))};
+        program.insert(program.end(), Ks0108Declares.begin(), Ks0108Declares.end());
+        program.insert(program.end(), lines.begin(), lines.end());
+        return Run_Basic(program, 60'000'000);
+    }
+    int Pixels_Set() const
+    {
+        int n = 0;
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 64; ++y) n += Display->pixel(x, y);
+        return n;
+    }
+    std::unique_ptr<sim24::Ks0108Pair> Display;
+};
+
+// Drawing sets the pixels the host expects; Pixel reads them back.
+TEST_F(GlcdRun, DrawingAndPixelReads)
+{
+    for (const double xtal : {4.0, 32.0}) {
+        const TBasicResult r = Run_Graphic(
+            {"Dim P1 As Byte", "Dim P2 As Word", "Dim P3 As Bit", "Dim P4 As Float", "Dim P5 As Byte",
+             "Dim Y As Word", "Dim X As Word", "Dim E[3] As Byte", "Dim I As Byte", "Cls",
+             "Plot 10, 20", "Plot 63, 127", "UnPlot 63, 127", "Line 1, 0, 40, 30, 40", "Y = 10", "X = 20",
+             "P1 = Pixel Y, X", "P2 = Pixel 40, 15", "P3 = Pixel 40, 31", "P4 = Pixel 10, 20", "P5 = Pixel 63, 127",
+             "I = 1", "E[I] = Pixel 40, 30", "E[2] = Pixel Y, X"},
+            xtal);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_TRUE(Display->pixel(20, 10));
+        EXPECT_FALSE(Display->pixel(127, 63));
+        for (int x = 0; x <= 30; ++x) EXPECT_TRUE(Display->pixel(x, 40)) << x;
+        EXPECT_EQ(Pixels_Set(), 32) << "XTAL " << xtal;
+        EXPECT_EQ(r.Byte("P1"), 1);
+        EXPECT_EQ(r.Word("P2"), 1);
+        EXPECT_FALSE(r.Bit("P3"));
+        EXPECT_EQ(r.Dword("P4"), 0x3F800000u);   // 1.0
+        EXPECT_EQ(r.Byte("P5"), 0);
+        const uint16_t e = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("E")));
+        EXPECT_EQ(r.Machine->read8(e + 0), 0);
+        EXPECT_EQ(r.Machine->read8(e + 1), 1);
+        EXPECT_EQ(r.Machine->read8(e + 2), 1);
+    }
+}
+
+// LcdWrite's items land as bytes from the position on; LcdRead reads them
+// into each destination kind.
+TEST_F(GlcdRun, LcdWriteItemsAndLcdReads)
+{
+    const TBasicResult r = Run_Graphic(
+        {"Dim W As Word", "Dim D As Dword", "Dim A[3] As Byte", "Dim S As String * 4", "Dim B As Bit",
+         "Dim R1 As Byte", "Dim R2 As Word", "Dim R3 As Float", "Dim R4 As Bit", "Dim R5 As Dword",
+         "W = $1234", "D = $89ABCDEF", "A[0] = 7", "A[1] = 8", "A[2] = 9", "S = \"ab\"", "B = 1", "Cls",
+         "LcdWrite 2, 5, [65536, W, D, Str A\\2, S, B, \"xyz\", 3 + 4, A[2]]",
+         "R1 = LcdRead 2, 7", "R2 = LcdRead 2, 9", "R3 = LcdRead 2, 10", "R4 = LcdRead 2, 19", "R5 = LcdRead 2, 12"},
+        32);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::vector<int> expected = {0, 0, 1, 0, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 7, 8, 'a', 'b', 1,
+                                       'x', 'y', 'z', 7, 9};
+    for (size_t n = 0; n < expected.size(); ++n)
+        EXPECT_EQ(Display->byte_at(5 + static_cast<int>(n), 2), expected[n]) << "byte " << n;
+    EXPECT_EQ(r.Byte("R1"), 1);
+    EXPECT_EQ(r.Word("R2"), 0x34);
+    EXPECT_EQ(r.Dword("R3"), 0x41900000u);   // 18.0
+    EXPECT_TRUE(r.Bit("R4"));
+    EXPECT_EQ(r.Dword("R5"), 0xCDu);
 }
 
 } // namespace
