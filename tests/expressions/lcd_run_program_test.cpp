@@ -169,4 +169,143 @@ TEST_F(GlcdRun, LcdWriteItemsAndLcdReads)
     EXPECT_EQ(r.Dword("R5"), 0xCDu);
 }
 
+// ---- Graphic types with the program's own routines ------------------------------
+
+// Each display routine records (its number, W0, W6, W7) in CallLog and
+// returns; the read routines give back W0 + W6. W1 to W7 are kept.
+const char* const SuppliedRoutines[] = {
+    "_glcd__cls_", "_glcd__cursor_", "_glcd__plot_", "_glcd__unplot_", "_glcd__line_", "_glcd__lineto_",
+    "_glcd__square_", "_glcd__circle_", "_glcd__readpixel_", "_glcd__readbyte_", "_glcd__writebyte_", "__print",
+    "_glcd__text_cls_", "send_toshiba__command_", "send_toshiba__param_", "send_toshiba__params_",
+    "__T6963C_CalcUDGAddress", "__T6963C_hWriteDisplayData", "_glcd__readtext_",
+};
+constexpr int ReadPixelTag = 8, ReadByteTag = 9, ReadTextTag = 18;
+
+std::vector<std::string> Recording_Routines()
+{
+    std::vector<std::string> lines = {"Dim CallLog[200] As Word", "Dim LogN As Word", "LogN = 0", "Goto Main", "Asm",
+                                      "log__call:", "    push w2", "    push w3", "    mov #CallLog, w2",
+                                      "    mov LogN, w3", "    sl w3, #1, w3", "    add w2, w3, w2",
+                                      "    mov w1, [w2++]", "    mov w0, [w2++]", "    mov w6, [w2++]",
+                                      "    mov w7, [w2++]", "    mov LogN, w3", "    add w3, #4, w3",
+                                      "    mov w3, LogN", "    pop w3", "    pop w2", "    return"};
+    for (int n = 0; n < static_cast<int>(std::size(SuppliedRoutines)); ++n) {
+        lines.push_back(std::string(SuppliedRoutines[n]) + ":");
+        lines.push_back("    push w1");
+        lines.push_back("    mov #" + std::to_string(n) + ", w1");
+        lines.push_back("    call log__call");
+        lines.push_back("    pop w1");
+        if (n == ReadPixelTag || n == ReadByteTag || n == ReadTextTag) lines.push_back("    add w0, w6, w0");
+        lines.push_back("    return");
+    }
+    lines.push_back("EndAsm");
+    lines.push_back("Main:");
+    return lines;
+}
+
+struct TCall {
+    int Tag;
+    int W0;   // -1: not compared; byte routines compare the low byte
+    int W6;
+    int W7;
+};
+
+class SuppliedRun : public BasicRun {
+protected:
+    std::vector<TCall> Calls(const TBasicResult& r)
+    {
+        std::vector<TCall> out;
+        const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("CallLog")));
+        for (uint16_t i = 0; i + 3 < r.Word("LogN"); i = static_cast<uint16_t>(i + 4)) {
+            auto w = [&](int k) { return static_cast<int>(r.Machine->read16(static_cast<uint16_t>(base + 2 * (i + k)))); };
+            out.push_back({w(0), w(1), w(2), w(3)});
+        }
+        return out;
+    }
+    // Differences between the calls made and the calls expected.
+    std::string Compare(const std::vector<TCall>& made, const std::vector<TCall>& expected)
+    {
+        std::string out;
+        for (size_t n = 0; n < std::max(made.size(), expected.size()); ++n) {
+            const TCall m = n < made.size() ? made[n] : TCall{-1, 0, 0, 0};
+            const TCall e = n < expected.size() ? expected[n] : TCall{-1, 0, 0, 0};
+            const bool byteW0 = e.Tag == 10 || e.Tag == 11 || e.Tag == 14 || e.Tag == 16 || e.Tag == 17;
+            const bool same = m.Tag == e.Tag && (e.W0 < 0 || (byteW0 ? (m.W0 & 0xFF) == e.W0 : m.W0 == e.W0)) &&
+                              (e.W6 < 0 || m.W6 == e.W6) && (e.W7 < 0 || m.W7 == e.W7);
+            if (!same)
+                out += "call " + std::to_string(n) + ": made " + std::to_string(m.Tag) + " " + std::to_string(m.W0) +
+                       " " + std::to_string(m.W6) + " " + std::to_string(m.W7) + ", expected " +
+                       std::to_string(e.Tag) + " " + std::to_string(e.W0) + " " + std::to_string(e.W6) + " " +
+                       std::to_string(e.W7) + "\n";
+        }
+        return out;
+    }
+    TBasicResult Run_Supplied(const std::string& type, const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> program = {"Declare LCD_TYPE " + type};
+        const std::vector<std::string> routines = Recording_Routines();
+        program.insert(program.end(), routines.begin(), routines.end());
+        program.insert(program.end(), lines.begin(), lines.end());
+        return Run_Basic(program, 5'000'000);
+    }
+};
+
+// SED (3) and colour (5) types: the registers of each drawing, cursor,
+// memory and print call; Circle's y arrives as a whole word after a Box with
+// a y above 255.
+TEST_F(SuppliedRun, GraphicTypesReceiveTheirRegisters)
+{
+    for (const char* type : {"SED", "COLOUR"}) {
+        const bool colour = std::string(type) == "COLOUR";
+        const TBasicResult r = Run_Supplied(
+            type, {"Dim B As Byte", "Dim V As Word", "Dim Ink As Word", "Ink = 3", colour ? "Cls 9" : "Cls",
+                   "Cursor 3, 200", "Plot 5, 6", "Box 1, 0, 300, 5", "Circle Ink, 10, 20, 5", "Line 1, 1, 2, 3, 4",
+                   "LineTo Ink, 7, 8", "UnPlot 9, 10", "LcdWrite 1, 2, [300]", "B = Pixel 11, 12",
+                   "V = LcdRead 40, 2", "Print At 2, 3, \"A\", Dec 42"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        // Cls on the SED type is the character form: the library's clear
+        // sends 254, 1 through the program's __print.
+        std::vector<TCall> expected = {{11, 254, -1, -1}, {11, 1, -1, -1}};
+        if (colour) expected = {{0, 9, -1, -1}};
+        const std::vector<TCall> rest = {
+            {1, 200, 3, -1}, {2, 6, 5, -1}, {6, 5, 0, 300}, {7, 5, 10, 20},
+            {4, 4, 3, -1}, {5, 8, 7, -1}, {3, 10, 9, -1}, {10, 44, -1, -1}, {10, 1, -1, -1},
+            {ReadPixelTag, 12, 11, -1}, {ReadByteTag, 2, 40, -1}, {1, 3, 2, -1}, {11, 65, -1, -1},
+            {11, '4', -1, -1}, {11, '2', -1, -1},
+        };
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(Compare(Calls(r), expected), "") << type;
+        EXPECT_EQ(r.Byte("B"), 23);
+        EXPECT_EQ(r.Word("V"), 42);
+        EXPECT_EQ(r.Word("_GLCD_XPOS_START_"), 1u);
+        if (colour) {
+            EXPECT_EQ(r.Word("_GLCD_INK_"), 3u);   // LineTo's colour, the last one
+        }
+    }
+}
+
+// Toshiba (2): Cls of both areas, the command forms, the UDG bytes and the
+// text read.
+TEST_F(SuppliedRun, ToshibaCallsReceiveTheirRegisters)
+{
+    const TBasicResult r = Run_Supplied(
+        "T6963", {"Dim W As Word", "Dim A[3] As Byte", "Dim T As Byte", "W = $1234", "A[0] = 5", "A[1] = 6",
+                  "A[2] = 7", "Cls", "Cls Graphic", "Toshiba_Command $98", "Toshiba_Command $21, 10",
+                  "Toshiba_Command $24, 300", "Toshiba_Command $24, W", "Toshiba_Command $24, Word W",
+                  "Toshiba_UDG 3, [$FF, 300, W, Str A\\2]", "T = LcdRead Text 1, 2"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::vector<TCall> expected = {
+        {0, -1, -1, -1}, {12, -1, -1, -1}, {0, -1, -1, -1}, {13, -1, 0x98, -1}, {14, 10, 0x21, -1},
+        {15, -1, 0x24, -1}, {14, 0x34, 0x24, -1}, {15, -1, 0x24, -1},
+        {16, 3, -1, -1}, {17, 0xFF, -1, -1}, {17, 44, -1, -1}, {17, 1, -1, -1}, {17, 0x34, -1, -1},
+        {17, 0x12, -1, -1}, {17, 5, -1, -1}, {17, 6, -1, -1}, {ReadTextTag, 2, 1, -1},
+    };
+    EXPECT_EQ(Compare(Calls(r), expected), "");
+    const std::vector<TCall> made = Calls(r);
+    ASSERT_GE(made.size(), 8u);
+    EXPECT_EQ(made[5].W0, 300);
+    EXPECT_EQ(made[7].W0, 0x1234);
+    EXPECT_EQ(r.Byte("T"), 3);
+}
+
 } // namespace
