@@ -196,6 +196,8 @@ std::vector<std::string> Recording_Routines()
         lines.push_back("    call log__call");
         lines.push_back("    pop w1");
         if (n == ReadPixelTag || n == ReadByteTag || n == ReadTextTag) lines.push_back("    add w0, w6, w0");
+        // This __print changes W1: a String is still printed whole.
+        if (std::string(SuppliedRoutines[n]) == "__print") lines.push_back("    mov #254, w1");
         lines.push_back("    return");
     }
     lines.push_back("EndAsm");
@@ -258,10 +260,10 @@ TEST_F(SuppliedRun, GraphicTypesReceiveTheirRegisters)
     for (const char* type : {"SED", "COLOUR"}) {
         const bool colour = std::string(type) == "COLOUR";
         const TBasicResult r = Run_Supplied(
-            type, {"Dim B As Byte", "Dim V As Word", "Dim Ink As Word", "Ink = 3", colour ? "Cls 9" : "Cls",
+            type, {"Dim B As Byte", "Dim V As Word", "Dim Ink As Word", "Dim S As String * 4", "S = \"xy\"", "Ink = 3", colour ? "Cls 9" : "Cls",
                    "Cursor 3, 200", "Plot 5, 6", "Box 1, 0, 300, 5", "Circle Ink, 10, 20, 5", "Line 1, 1, 2, 3, 4",
                    "LineTo Ink, 7, 8", "UnPlot 9, 10", "LcdWrite 1, 2, [300]", "B = Pixel 11, 12",
-                   "V = LcdRead 40, 2", "Print At 2, 3, \"A\", Dec 42"});
+                   "V = LcdRead 40, 2", "Print At 2, 3, \"A\", Dec 42, S"});
         ASSERT_TRUE(r.Ran()) << r.Report();
         // Cls on the SED type is the character form: the library's clear
         // sends 254, 1 through the program's __print.
@@ -271,7 +273,7 @@ TEST_F(SuppliedRun, GraphicTypesReceiveTheirRegisters)
             {1, 200, 3, -1}, {2, 6, 5, -1}, {6, 5, 0, 300}, {7, 5, 10, 20},
             {4, 4, 3, -1}, {5, 8, 7, -1}, {3, 10, 9, -1}, {10, 44, -1, -1}, {10, 1, -1, -1},
             {ReadPixelTag, 12, 11, -1}, {ReadByteTag, 2, 40, -1}, {1, 3, 2, -1}, {11, 65, -1, -1},
-            {11, '4', -1, -1}, {11, '2', -1, -1},
+            {11, '4', -1, -1}, {11, '2', -1, -1}, {11, 'x', -1, -1}, {11, 'y', -1, -1},
         };
         expected.insert(expected.end(), rest.begin(), rest.end());
         EXPECT_EQ(Compare(Calls(r), expected), "") << type;
