@@ -114,22 +114,6 @@ struct TDestination {
     uint8_t Flag;
 };
 
-// The store member's index kind and text for the destination index (an
-// expression's value is in W13); false for a kind that no member takes.
-bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& text)
-{
-    text = index.Name;
-    switch (index.TypeCode) {
-    case tcByte: kind = eiByte; return true;
-    case tcWord:
-    case tcDword: kind = eiWord; return true;
-    case tcBit: kind = eiBit; return true;
-    case tcIntConst: kind = eiNum; return true;
-    case tcVarIndex: kind = eiWord; text = "WREG13"; return true;
-    default: return false;
-    }
-}
-
 void Store(const TDestination& d, TElementSource source, const std::string& text, uint8_t bit, uint8_t flag)
 {
     TElementIndex kind = eiWord;
@@ -249,6 +233,22 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
 }
 
 }  // namespace
+
+// The store member's index kind and text for the destination index (an
+// expression's value is in W13); false for a kind that no member takes.
+bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& text)
+{
+    text = index.Name;
+    switch (index.TypeCode) {
+    case tcByte: kind = eiByte; return true;
+    case tcWord:
+    case tcDword: kind = eiWord; return true;
+    case tcBit: kind = eiBit; return true;
+    case tcIntConst: kind = eiNum; return true;
+    case tcVarIndex: kind = eiWord; text = "WREG13"; return true;
+    default: return false;
+    }
+}
 
 bool Float_Variable_Index_Ahead(const std::string& array)
 {

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/arrays/element_loads.h"
+#include "compiler/symbols/variables.h"
+
 uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
 uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
 uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
@@ -25,3 +28,7 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
 // variable (which no member takes); the scan position stays. An index that
 // calls a procedure is not looked at.
 bool Float_Variable_Index_Ahead(const std::string& array);
+
+// The store member's index kind and text for a destination index (an
+// expression's value is in W13); false for a kind that no member takes.
+bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& text);

@@ -3,6 +3,7 @@
 // statement (position in _GLCD_YPOS and _GLCD_XPOS, then raw bytes).
 #include <string>
 
+#include "compiler/arrays/element_assign.h"
 #include "compiler/arrays/element_stores.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/function_frame.h"
@@ -44,28 +45,12 @@ bool Is_Element_Type(int32_t type)
     return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
 }
 
-// The element destination's index as its store member takes it; false for
-// an index kind none takes.
-bool Element_Index(const TIndexOperand& index, TElementIndex& kind, std::string& text)
-{
-    text = index.Name;
-    switch (index.TypeCode) {
-    case tcByte: kind = eiByte; return true;
-    case tcWord:
-    case tcDword: kind = eiWord; return true;
-    case tcBit: kind = eiBit; return true;
-    case tcIntConst: kind = eiNum; return true;
-    case tcVarIndex: kind = eiWord; text = "WREG13"; return true;
-    default: return false;
-    }
-}
-
 // The word in W0 into an array element whose index the caller has read.
 void Store_Element(int32_t type, const std::string& array, const TIndexOperand& index)
 {
     TElementIndex kind = eiWord;
     std::string indexText;
-    if (!Element_Index(index, kind, indexText)) {
+    if (!Store_Index(index, kind, indexText)) {
         Report_Error_Pass3_Text(21, index.Name);
         return;
     }

@@ -81,21 +81,7 @@ bool Raw_Str_Item(const TRawByteList& list)
         return false;
     }
     uint32_t count = array.BitOrLength;
-    if (Next_Char() == '\\') {
-        ++Column;
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error_Pass3(27);
-            return false;
-        }
-        count = Text_To_Value(CurrentOperand.AsmText);
-    }
+    if (!Read_Str_Count(count)) return false;
     // The counted loop runs at least once: a count of 0 has no form.
     if (count == 0) {
         Report_Error_Pass3_Text(1, "Cannot have an Str count of 0");

@@ -127,7 +127,7 @@ TEST_F(GlcdRun, DrawingAndPixelReads)
              "Dim Y As Word", "Dim X As Word", "Dim E[3] As Byte", "Dim I As Byte", "Cls",
              "Plot 10, 20", "Plot 63, 127", "UnPlot 63, 127", "Line 1, 0, 40, 30, 40", "Y = 10", "X = 20",
              "P1 = Pixel Y, X", "P2 = Pixel 40, 15", "P3 = Pixel 40, 31", "P4 = Pixel 10, 20", "P5 = Pixel 63, 127",
-             "I = 1", "E[I] = Pixel 40, 30", "E[2] = Pixel Y, X"},
+             "I = 1", "E[I] = Pixel 40, 30", "E[I + 1] = Pixel Y, X"},
             xtal);
         ASSERT_TRUE(r.Ran()) << r.Report();
         EXPECT_TRUE(Display->pixel(20, 10));
