@@ -332,22 +332,8 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
 bool Compile_Print_Items(int32_t lcdType)
 {
     Declare_System_Var("BPF");
-    const char first = Next_Char();
-    if (first == '@' || first == '#') {
-        Select_Output_Channel(LcdChannel);
-        ++Column;
-        return Output_Number_Item(0, "", LcdChannel);
-    }
-    if (Refuse_Macro_Name(59)) return false;
-    if (first == '{') {
-        ++Column;
-        const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
-        if (macro < 0) return false;
-        if (macro == 1) {
-            Print_Char();
-            return true;
-        }
-    }
+    const int32_t head = Compile_Output_Item_Head(LcdChannel, "__print");
+    if (head != 0) return head > 0;
     Peek_Item();
     const std::string word = ItemText;
     bool handled = false;

@@ -338,26 +338,34 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
 
 } // namespace
 
+int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
+{
+    const char first = Next_Char();
+    if (first == '@' || first == '#') {
+        Select_Formatted({channel, routine});
+        ++Column;
+        return Output_Number_Item(0, "", channel) ? 1 : -1;
+    }
+    if (Refuse_Macro_Name(59)) return -1;
+    if (first == '{') {
+        ++Column;
+        const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
+        if (macro < 0) return -1;
+        if (macro == 1) {
+            Select_Output_Channel(channel);
+            Emit_Call(routine);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 bool Compile_Output_Item(int32_t channel, const std::string& routine)
 {
     const TOutputTarget t{channel, routine};
     const char first = Next_Char();
-    if (first == '@' || first == '#') {
-        Select_Formatted(t);
-        ++Column;
-        return Output_Number_Item(0, "", channel);
-    }
-    if (Refuse_Macro_Name(59)) return false;
-    if (first == '{') {
-        ++Column;
-        const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
-        if (macro < 0) return false;
-        if (macro == 1) {
-            Select_Output_Channel(channel);
-            Emit_Call(routine);
-            return true;
-        }
-    }
+    const int32_t head = Compile_Output_Item_Head(channel, routine);
+    if (head != 0) return head > 0;
     Peek_Item();
     const std::string word = ItemText;
     if (Is_Refused_Modifier(word)) {

@@ -57,6 +57,11 @@ bool Refuse_Macro_Name(int32_t number);
 int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
 
 // ---- Item compiler -----------------------------------------------------------
+// The head of an item: "@" or "#" and a decimal number, a user macro name
+// without braces (message 59), a braced macro's byte result sent to the
+// routine. 1: compiled; -1: an error was reported; 0: none of them (after
+// "{" and no macro name the brace stays skipped).
+int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine);
 // One item of RSOut, HRSOut, HSerOut or OutReserve: channel number and byte
 // routine of the command. False after an error that ends the item list.
 bool Compile_Output_Item(int32_t channel, const std::string& routine);

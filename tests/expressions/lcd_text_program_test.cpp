@@ -204,6 +204,10 @@ TEST_F(LcdText, RoutinesThatTheProgramMustSupply)
     const TBasicResult t = Run_Basic({"Declare LCD_TYPE T6963", "Toshiba_Command $98, 300"});
     EXPECT_TRUE(t.Has_Message("'send_toshiba__params_'")) << t.Report();
 
+    // The KS0108 print reads the program's font.
+    const TBasicResult f = Run_Basic({"Declare LCD_TYPE KS0108", "Print \"A\""});
+    EXPECT_TRUE(f.Has_Message("'Font_Table' is not written by the library: the program must supply it")) << f.Report();
+
     // Supplied by an Asm block: no error.
     const TBasicResult s = Run_Basic({"Declare LCD_TYPE SED", "Goto Main", "Asm", "_glcd__plot_:", "    return",
                                       "EndAsm", "Main:", "Plot 1, 2"});

@@ -18,7 +18,7 @@ class LibraryRecords : public ::testing::Test {
 
 TEST_F(LibraryRecords, HoldOneByteForEachRoutineAndKeyword)
 {
-    EXPECT_EQ(LibraryRequestCount, 370u);
+    EXPECT_EQ(LibraryRequestCount, 372u);
     EXPECT_EQ(LibraryDisableCount, 182u);
     std::set<std::string_view> names;
     for (const TLibraryRequestField& f : LibraryRequestFields)
