@@ -271,13 +271,7 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
             Call_Display_Routine("__print__code_string");
             return true;
         }
-        int previous = -1;
-        for (const char ch : o.AsmText) {
-            const int code = static_cast<unsigned char>(ch);
-            if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
-            Print_Char();
-            previous = code;
-        }
+        Output_Short_String(o.AsmText, "__print");
         return true;
     }
     case tcString:

@@ -125,13 +125,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
 bool Raw_Quoted_String(const TRawByteList& list, const TOperand& o)
 {
     if (o.BitOrLength < 3) {
-        int previous = -1;
-        for (const char ch : o.AsmText) {
-            const int code = static_cast<unsigned char>(ch);
-            if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
-            Call_Display_Routine(list.Routine);
-            previous = code;
-        }
+        Output_Short_String(o.AsmText, list.Routine);
         return true;
     }
     Request_Library_Routine("__SYSCOM_GLCD_WRITEBYTESTR_REQ_");
@@ -246,6 +240,7 @@ bool Raw_Item(const TRawByteList& list)
 
 void Compile_Raw_Byte_List(const TRawByteList& list)
 {
+    Note_Display_Routine(list.Routine);
     SeparatorCount = 0;
     char kept = '\0';
     while (true) {

@@ -190,13 +190,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
             Send_Code_String(t, label);
             return true;
         }
-        int previous = -1;
-        for (const char ch : o.AsmText) {
-            const int code = static_cast<unsigned char>(ch);
-            if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
-            Emit_Call(t.Routine);
-            previous = code;
-        }
+        Output_Short_String(o.AsmText, t.Routine);
         return true;
     }
     case tcString:
@@ -337,6 +331,17 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
 }
 
 } // namespace
+
+void Output_Short_String(const std::string& text, const std::string& routine)
+{
+    int previous = -1;
+    for (const char ch : text) {
+        const int code = static_cast<unsigned char>(ch);
+        if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
+        Emit_Call(routine);
+        previous = code;
+    }
+}
 
 int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
 {

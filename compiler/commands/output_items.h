@@ -57,6 +57,9 @@ bool Refuse_Macro_Name(int32_t number);
 int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
 
 // ---- Item compiler -----------------------------------------------------------
+// A short quoted string: each character into W0 (not loaded again when it
+// repeats the one before) and a call of the routine.
+void Output_Short_String(const std::string& text, const std::string& routine);
 // The head of an item: "@" or "#" and a decimal number, a user macro name
 // without braces (message 59), a braced macro's byte result sent to the
 // routine. 1: compiled; -1: an error was reported; 0: none of them (after
