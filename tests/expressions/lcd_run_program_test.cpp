@@ -79,6 +79,18 @@ TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
     }
 }
 
+// A run-time Cursor after a statement that left __OSM on another channel
+// still moves the display's cursor.
+TEST_F(LcdRun, RunTimeCursorAfterAnotherChannel)
+{
+    const TBasicResult r = Run_Character({"Dim L As Byte", "L = 2", "Goto Main", "Asm", "__reserved__out1:",
+                                          "    return", "EndAsm", "Main:", "Cls", "OutReserve1 Dec L",
+                                          "Cursor L, 5", "Print \"Z\""},
+                                         4);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Display->line(2, 5), "    Z");
+}
+
 // The KS0108 pair: bus on PORTB.0-7, E and D/I on PORTB.10 and 11, R/W and
 // CS1 on PORTA.0 and 1, CS2 on PORTB.9.
 const std::vector<std::string> Ks0108Declares = {
