@@ -20,7 +20,6 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
-#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
@@ -336,15 +335,16 @@ int32_t Type_Bits(int32_t type) { return type == tcByte ? 8 : type == tcWord ? 1
 
 // ---- 64-bit integer values ---------------------------------------------------
 
-// An integer constant at 64 bits with its prefix: -v, or ~v as -(v+1).
+// An integer constant at 64 bits with its prefix, -v or ~v, written as the
+// signed number with the same bits.
 void Load_Qword_Constant_With_Sign(const std::string& text, char sign, const std::string& destination)
 {
     if (sign == 0) {
         Load_Qword_Constant(text, destination);
         return;
     }
-    const int64_t v = Constant_Text_Value(text, true);
-    Load_Qword_Constant(sign == '-' ? "-" + std::to_string(v) : "-" + std::to_string(v + 1), destination);
+    const auto v = static_cast<uint64_t>(Constant_Text_Value(text, true));
+    Load_Qword_Constant(std::to_string(static_cast<int64_t>(sign == '-' ? 0 - v : ~v)), destination);
 }
 
 // The array element at the scan position (its name read and looked up)
@@ -375,7 +375,7 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
     const char sign = Skip_Unary_Sign();
     const char prefix = sign == '-' || sign == '~' ? sign : 0;
     Peek_Item();
-    if (Lookup_Keyword(ItemText) >= 0) {
+    if (ItemText != "_CPROC_" && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
         if (!Call_Builtin_Function(keyword, tcQword, destination, 0)) {
             Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
@@ -384,16 +384,7 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
         Apply_Sign_In_Place(prefix, vkQword, destination, 0);
         return true;
     }
-    if (ItemText == "_CPROC_") {
-        if (!Compile_Procedure_Result_Call(0)) return false;
-    } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-    }
+    if (!Read_Single_Operand()) return false;
     const std::string s = CurrentOperand.AsmText;
     const TValueKind kind = Value_Kind_Of_Type(CurrentOperand.TypeCode);
     switch (CurrentOperand.TypeCode) {

@@ -47,6 +47,8 @@ const TValueRow ValueRows[] = {
     {"65535", [](uint32_t w) -> uint64_t { return 65535 & Mask(w); }},
     {"65536", [](uint32_t w) -> uint64_t { return 65536 & Mask(w); }},
     {"4294967295", [](uint32_t w) -> uint64_t { return 4294967295ull & Mask(w); }},
+    {"-65536", [](uint32_t w) -> uint64_t { return (0ull - 65536) & Mask(w); }},
+    {"~255", [](uint32_t w) -> uint64_t { return ~255ull & Mask(w); }},
     {"B", [](uint32_t w) -> uint64_t { return ByteValue & Mask(w); }},
     {"W", [](uint32_t w) -> uint64_t { return WordValue & Mask(w); }},
     {"D", [](uint32_t w) -> uint64_t { return DwordValue & Mask(w); }},
@@ -90,20 +92,22 @@ constexpr uint32_t Base = 0x0A00, Slot = 26;
 
 class PointerStores : public PointerProgram, public ::testing::WithParamInterface<uint32_t> {};
 
+// One program for the register forms and one for the variable forms, so
+// that the slots stay below the pointers' final values.
 TEST_P(PointerStores, EveryValueThroughEveryForm)
 {
     const uint32_t width = GetParam(), bytes = width / 8;
     constexpr uint32_t Finals = 0x2500;   // past the last slot
-    std::vector<std::string> lines = Declarations;
-    lines.push_back("Q = " + std::to_string(Finals));
     struct TCase {
         uint32_t Address;
         uint64_t Value;
         uint32_t Final;
         std::string Statement;
     };
-    std::vector<TCase> cases;
     for (const bool reg : {true, false}) {
+        std::vector<std::string> lines = Declarations;
+        lines.push_back("Q = " + std::to_string(Finals));
+        std::vector<TCase> cases;
         for (const TFormRow& form : FormRows) {
             if (form.RegisterOnly && !reg) continue;
             for (const TValueRow& value : ValueRows) {
@@ -118,25 +122,26 @@ TEST_P(PointerStores, EveryValueThroughEveryForm)
                 lines.push_back("Ptr16(Q++) = " + pointer);
                 const int32_t offset = form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset;
                 const std::string t = value.Text;
-                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 64;   // a Dword at 64 bits is prefixed as a Qword
+                // A Dword at 64 bits is prefixed as a Qword.
+                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 64;
                 const uint64_t expected = reg || own >= width ? value.Value(width) : value.Value(own);
+                const int32_t step = form.Step * static_cast<int32_t>(bytes);
                 cases.push_back({static_cast<uint32_t>(static_cast<int32_t>(first) + offset), expected,
-                                 static_cast<uint32_t>(static_cast<int32_t>(first) + form.Step * static_cast<int32_t>(bytes)),
-                                 statement});
+                                 static_cast<uint32_t>(static_cast<int32_t>(first) + step), statement});
             }
         }
-    }
-    const TBasicResult r = Run_Basic(lines, 4'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t j = 0; j < cases.size(); ++j) {
-        const TCase& c = cases[j];
-        uint64_t stored = 0;
-        for (uint32_t i = 0; i < bytes; ++i)
-            stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
-        EXPECT_EQ(stored, c.Value) << c.Statement;
-        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
-        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
-        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
+        const TBasicResult r = Run_Basic(lines, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t j = 0; j < cases.size(); ++j) {
+            const TCase& c = cases[j];
+            uint64_t stored = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
+            EXPECT_EQ(stored, c.Value) << c.Statement;
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
+            EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
+        }
     }
 }
 
@@ -175,6 +180,23 @@ const TErrorRow ErrorRows[] = {
     {"Ptr8(WREG1) 0", "Pointer Assignment '=' missing"},
     {"Ptr16(WREG1+B) = 0", "WREGn must be on a 16-bit boundary"},
 };
+
+// A code label at 64 bits: its address in the low words, the high words
+// zero, as at 32 bits.
+TEST_F(PointerProgram, CodeLabelAtSixtyFourBits)
+{
+    const TBasicResult r = Run_Basic({"Dim P As Word", "P = 6144", "Ptr32(P) = Here", "P = 6152", "Ptr64(P) = Here",
+                                      "WREG5 = 6160", "Ptr64(WREG5++) = Here", "GoTo There", "Here:", "There:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint16_t low = r.Machine->read16(6144), high = r.Machine->read16(6146);
+    EXPECT_NE(low, 0);
+    for (const uint16_t at : {6152, 6160}) {
+        EXPECT_EQ(r.Machine->read16(at), low) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 2)), high) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 4)), 0) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 6)), 0) << at;
+    }
+}
 
 TEST_F(PointerProgram, RefusedForms)
 {
@@ -350,6 +372,9 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         {"P = 6272", "Ptr64(P++) = F * 2.5 + F", "P", 6272, 8, d35, 6280},
         {"P = 6288", "Ptr64(P++) = FA[1]", "P", 6288, 8, 200, 6296},
         {"P = 6304", "Ptr16(P) = WREG2", "P", 6304, 2, 4, 6304},
+        // A function's value: the word that the first case stored, widened.
+        {"WREG5 = 6320: WREG6 = 6144", "Ptr64(WREG5) = Ptr16(WREG6)", "WREG6", 6320, 8, 35, 6144},
+        {"P = 6336", "Ptr64(P) = -Ptr8(WREG6++)", "WREG6", 6336, 8, 0ull - 35, 6145},
     };
     std::vector<std::string> lines = Declarations;
     lines.insert(lines.end(), {"Dim F As Float", "F = 10.0", "Q = 8448"});
