@@ -375,9 +375,13 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         // A function's value: the word that the first case stored, widened.
         {"WREG5 = 6320: WREG6 = 6144", "Ptr64(WREG5) = Ptr16(WREG6)", "WREG6", 6320, 8, 35, 6144},
         {"P = 6336", "Ptr64(P) = -Ptr8(WREG6++)", "WREG6", 6336, 8, 0ull - 35, 6145},
+        // Conversions of a Double through the library routines.
+        {"P = 6352", "Ptr32(P) = X", "P", 6352, 4, 0x40400000, 6352},
+        {"P = 6368", "Ptr16(P++) = X", "P", 6368, 2, 3, 6370},
+        {"WREG1 = 6384", "Ptr8(WREG1) = X", "WREG1", 6384, 1, 3, 6384},
     };
     std::vector<std::string> lines = Declarations;
-    lines.insert(lines.end(), {"Dim F As Float", "F = 10.0", "Q = 8448"});
+    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "F = 10.0", "X = 3.0", "Q = 8448"});
     for (const TCase& c : cases) {
         lines.push_back("WREG2 = 4");
         lines.push_back(c.Setup);
