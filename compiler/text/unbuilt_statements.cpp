@@ -21,8 +21,6 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Bus and display commands
     "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
     "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
-    // Statements the dispatcher compiles with writers not built yet
-    "DJZ", "IJZ",
 };
 
 // Steps Column over the statement: up to a colon, apostrophe or semicolon
