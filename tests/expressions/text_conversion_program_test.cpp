@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/host_number_text.h"
 
 using namespace exprtest;
 
@@ -32,46 +33,14 @@ protected:
 
 // ---- STR$ against the host ------------------------------------------------------
 
-struct TStrWord {
-    const char* Word;   // as written, a digit count included
-    unsigned Base;
-    bool Signed;
-    int Count;          // -1: none
-    char Prefix;
-};
-
-const TStrWord StrWords[] = {
+// The twelve conversion words and a few digit counts.
+const THostNumberForm StrWords[] = {
     {"DEC", 10, false, -1, 0},   {"SDEC", 10, true, -1, 0},   {"IDEC", 10, false, -1, '#'},
     {"ISDEC", 10, true, -1, '#'}, {"HEX", 16, false, -1, 0},  {"SHEX", 16, true, -1, 0},
     {"IHEX", 16, false, -1, '$'}, {"ISHEX", 16, true, -1, '$'}, {"BIN", 2, false, -1, 0},
     {"SBIN", 2, true, -1, 0},    {"IBIN", 2, false, -1, '%'}, {"ISBIN", 2, true, -1, '%'},
     {"DEC3", 10, false, 3, 0},   {"IHEX2", 16, false, 2, '$'}, {"SBIN4", 2, true, 4, 0},
 };
-
-// The text of the output routines: a value of `bits` bits, a signed one
-// printed as its magnitude behind "-", a count keeping the lowest digits
-// (filled with zeros), the prefix first.
-std::string Host_Text(const TStrWord& w, uint32_t value, unsigned bits)
-{
-    const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
-    value &= mask;
-    const bool negative = w.Signed && ((value >> (bits - 1)) & 1u) != 0;
-    uint32_t magnitude = value;
-    if (negative) magnitude = (0u - (value | ~mask)) & (bits == 32 ? 0xFFFFFFFFu : 0xFFFFu);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % w.Base]);
-        magnitude /= w.Base;
-    } while (magnitude != 0);
-    if (w.Count > 0) {
-        const auto count = static_cast<size_t>(w.Count);
-        if (digits.size() < count) digits.insert(0, count - digits.size(), '0');
-        digits = digits.substr(digits.size() - count);
-    }
-    std::string text;
-    if (w.Prefix != 0) text += w.Prefix;
-    return text + (negative ? "-" : "") + digits;
-}
 
 struct TIntKind {
     const char* Type;
@@ -97,7 +66,7 @@ TEST_F(TextConversion, StrEveryWordAgainstTheHost)
             std::string text;
             for (size_t k = 0; k < std::size(StrWords); ++k) {
                 joined += std::string(k == 0 ? "" : " + \",\" + ") + "STR$(" + StrWords[k].Word + " V)";
-                text += (k == 0 ? "" : ",") + Host_Text(StrWords[k], stored, kind.Bits);
+                text += (k == 0 ? "" : ",") + Host_Number_Text(StrWords[k], stored, kind.Bits);
             }
             program.push_back(joined);
             expected.push_back(text);
@@ -114,7 +83,7 @@ TEST_F(TextConversion, StrEveryWordAgainstTheHost)
             EXPECT_EQ(Text(r, "J" + std::to_string(i)), expected[i]) << kind.Type << " " << StrValues[i];
         const uint32_t last = kind.Bits == 8 ? 200u : kind.Bits == 16 ? 40000u : 3000000000u;
         for (size_t k = 0; k < std::size(StrWords); ++k)
-            EXPECT_EQ(Text(r, "C" + std::to_string(k)), Host_Text(StrWords[k], last, kind.Bits))
+            EXPECT_EQ(Text(r, "C" + std::to_string(k)), Host_Number_Text(StrWords[k], last, kind.Bits))
                 << kind.Type << " " << StrWords[k].Word;
     }
 }
@@ -241,12 +210,14 @@ TEST_F(TextConversion, ValOfTextsInEachBaseIntoEachKind)
             program.insert(program.begin(), {"Dim B" + n + " As Byte", "Dim U" + n + " As Word",
                                              "Dim D" + n + " As Dword", "Dim T" + n + " As Bit",
                                              "Dim F" + n + " As Float", "Dim G" + n + " As Double",
-                                             "Dim E" + n + " As Word", "Dim X" + n + " As Dword"});
+                                             "Dim E" + n + " As Word", "Dim X" + n + " As Dword",
+                                             "Dim Y" + n + " As Word", "Dim Z" + n + " As Float"});
             program.insert(program.end(), {"S = \"" + texts[i] + "\"", "B" + n + " = VAL(S" + w,
                                            "U" + n + " = VAL(S" + w, "D" + n + " = VAL(S" + w,
                                            "T" + n + " = VAL(S" + w, "F" + n + " = VAL(S" + w,
                                            "G" + n + " = VAL(S" + w, "I = 1", "WA[I] = VAL(S" + w,
-                                           "E" + n + " = WA[1]", "X" + n + " = VAL(S" + w + " * 2 + 1"});
+                                           "E" + n + " = WA[1]", "X" + n + " = VAL(S" + w + " * 2 + 1",
+                                           "Y" + n + " = 3 - VAL(S" + w, "Z" + n + " = VAL(S" + w + " + 0.5"});
         }
         const TBasicResult r = Run_Basic(program, 20'000'000);
         ASSERT_TRUE(r.Ran()) << b.Word << r.Report();
@@ -262,6 +233,8 @@ TEST_F(TextConversion, ValOfTextsInEachBaseIntoEachKind)
             EXPECT_EQ(r.Machine->float64(r.Symbol("G" + n)), static_cast<double>(v)) << what;
             EXPECT_EQ(r.Word("E" + n), v & 0xFFFFu) << what;
             EXPECT_EQ(r.Dword("X" + n), v * 2u + 1u) << what;
+            EXPECT_EQ(r.Word("Y" + n), (3u - v) & 0xFFFFu) << what;
+            EXPECT_EQ(r.Machine->float32(r.Symbol("Z" + n)), static_cast<float>(v) + 0.5f) << what;
         }
     }
 }
