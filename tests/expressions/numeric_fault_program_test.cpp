@@ -119,8 +119,9 @@ TEST_F(NumericFault, WideWholeNumbersIntoDouble)
     EXPECT_EQ(r.Dword("W"), 1u);
 }
 
-// FNEAREST on the run: nearest whole number, ties to even, sign kept (as its
-// fold); FROUND rounds halves away from zero and nothing else.
+// FNEAREST and DNEAREST on the run: nearest whole number, ties to even, sign
+// kept (as the fold); FROUND and DROUND round halves away from zero and
+// nothing else.
 TEST_F(NumericFault, NearestAndRoundOnTheRun)
 {
     const float nearest[] = {2.5f, -2.5f, 3.5f, -3.7f, 0.49999997f, -0.5f, 8388609.0f, 1.5f};
@@ -141,8 +142,22 @@ TEST_F(NumericFault, NearestAndRoundOnTheRun)
         program.insert(program.begin(), {"Dim R" + n + " As Float"});
         program.insert(program.end(), {std::string("X = ") + text, "R" + n + " = FROUND(X)"});
     }
+    const double wide[] = {2.5, -2.5, 3.5, -3.7, 0.49999999999999994, 4503599627370497.0};
+    program.push_back("Dim DX As Double");
+    for (size_t i = 0; i < std::size(wide); ++i) {
+        const std::string n = std::to_string(i);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", wide[i]);
+        program.insert(program.begin(), {"Dim DN" + n + " As Double", "Dim DR" + n + " As Double"});
+        program.insert(program.end(), {std::string("DX = ") + text, "DN" + n + " = DNEAREST(DX)",
+                                       "DR" + n + " = DROUND(DX)"});
+    }
     const TBasicResult r = Run_Basic(program, 5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(wide); ++i) {
+        EXPECT_EQ(Double(r, "DN" + std::to_string(i)), std::nearbyint(wide[i])) << wide[i];
+        EXPECT_EQ(Double(r, "DR" + std::to_string(i)), std::round(wide[i])) << wide[i];
+    }
     for (size_t i = 0; i < std::size(nearest); ++i) {
         const std::string n = std::to_string(i);
         EXPECT_EQ(Float(r, "N" + n), std::nearbyint(nearest[i])) << nearest[i];

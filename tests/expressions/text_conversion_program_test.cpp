@@ -96,12 +96,16 @@ TEST_F(TextConversion, StrJoinedAndStrN)
                                       "Dim N As String * 20", "Dim A[12] As Byte", "Dim W As Word",
                                       "Dim X As SWord", "W = 1234", "X = -567", "T = \"xy\"",
                                       "S = STR$(DEC W) + T", "U = \"<\" + STR$(IHEX W) + \">\" + STR$(SDEC X)",
-                                      "N = \"abcdefghijklmnop\"", "StrN N = STR$(BIN W)", "Str A = STR$(ISDEC X)"});
+                                      "N = \"abcdefghijklmnop\"", "StrN N = STR$(BIN W)", "Str A = STR$(ISDEC X)",
+                                      "Dim P As String * 20", "Dim Q As String * 20", "Dim G As Float", "G = 3.14159",
+                                      "P = STR$(DEC W * 2 + 1)", "Q = STR$ DEC2 G"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Text(r, "S"), "1234xy");
     EXPECT_EQ(Text(r, "U"), "<$4D2>-567");
     EXPECT_EQ(Text(r, "N"), "10011010010");
     EXPECT_EQ(Text(r, "A"), "#-567");
+    EXPECT_EQ(Text(r, "P"), "2469");
+    EXPECT_EQ(Text(r, "Q"), "3.14");
 }
 
 // The lines around the conversion: the output selection saved and
