@@ -104,14 +104,25 @@ TEST_F(NumericFault, NegativeFloatingAnglesTruncateAsSigned)
     EXPECT_NE(r.Byte("SF0"), 0u);
 }
 
-// Whole numbers of 33 to 64 bits keep all their digits in a Double; an
-// integer destination still takes the low 32 bits.
+// Whole numbers of 33 to 64 bits keep all their digits in a Double (and a
+// Float); integer destinations, comparisons and sums still take the low 32
+// bits.
 TEST_F(NumericFault, WideWholeNumbersIntoDouble)
 {
     const TBasicResult r = Run_Basic({"Dim D1 As Double", "Dim D2 As Double", "Dim D3 As Double", "Dim D4 As Double",
                                       "Dim W As Dword", "D1 = 4294967296", "D2 = 1099511627777",
-                                      "D3 = -9007199254740992", "D4 = 18446744073709551615", "W = 4294967297"});
+                                      "D3 = -9007199254740992", "D4 = 18446744073709551615", "W = 4294967297",
+                                      "Dim V As Word", "Dim B As Byte", "Dim F As Float", "Dim K As Word",
+                                      "Dim S As Dword", "V = 4294967301", "B = 4294967553", "F = 4294967296",
+                                      "K = 0", "If V = 4294967301 Then K = 1", "S = V + 4294967301",
+                                      "Dim E As Double", "E = 4294967296 + 1"});
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("V"), 5u);
+    EXPECT_EQ(r.Byte("B"), 1u);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("F")), 4294967296.0f);
+    EXPECT_EQ(r.Word("K"), 1u);
+    EXPECT_EQ(r.Dword("S"), 10u);
+    EXPECT_EQ(Double(r, "E"), 4294967297.0);
     EXPECT_EQ(Double(r, "D1"), 4294967296.0);
     EXPECT_EQ(Double(r, "D2"), 1099511627777.0);
     EXPECT_EQ(Double(r, "D3"), -9007199254740992.0);
