@@ -95,7 +95,7 @@ TEST_F(TextConversion, StrJoinedAndStrN)
     const TBasicResult r = Run_Basic({"Dim S As String * 30", "Dim T As String * 10", "Dim U As String * 30",
                                       "Dim N As String * 20", "Dim A[12] As Byte", "Dim W As Word",
                                       "Dim X As SWord", "W = 1234", "X = -567", "T = \"xy\"",
-                                      "S = STR$(DEC W) + T", "U = \"<\" + STR$(IHEX W) + \">\" + STR$(SDEC X)",
+                                      "S = STR$(DEC W) + T", "U = \"<\" + str$(IHex w) + \">\" + STR$(SDEC X)",
                                       "N = \"abcdefghijklmnop\"", "StrN N = STR$(BIN W)", "Str A = STR$(ISDEC X)",
                                       "Dim P As String * 20", "Dim Q As String * 20", "Dim G As Float", "G = 3.14159",
                                       "P = STR$(DEC W * 2 + 1)", "Q = STR$ DEC2 G"});
