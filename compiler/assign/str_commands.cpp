@@ -126,8 +126,8 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
     return TStrItem::Done;
 }
 
-// STR$: the number's text at W12 with its terminator; StrN has W12 loaded
-// once more by the conversion, as its own statement form.
+// STR$: the number's text at W12 with its terminator. Str's conversion
+// writes at the command's W12; StrN's loads W12 with the destination itself.
 TStrItem Conversion_Item(const TStrCommand& c)
 {
     Read_Word();
