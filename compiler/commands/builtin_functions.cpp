@@ -120,8 +120,9 @@ const TFunctionRow FunctionRows[] = {
     {tokDTAN, nullptr}, {tokDATAN, nullptr}, {tokDASIN, nullptr}, {tokDACOS, nullptr}, {tokDEXP, nullptr},
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
     {tokDNEAREST, nullptr},
+    {tokVAL, [](const TFunctionCall& c) { Compile_Val_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     // The rows whose generators come later: "not available yet".
-    {tokVAL, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
     {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
     {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
     {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
