@@ -312,14 +312,24 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
 
 TEST_F(PointerProgram, ReadErrors)
 {
-    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "Dim WA[3] As Word", "B = Ptr8(B)",
-                                      "W = Ptr16(WREG5", "WA[1] = Ptr16(W)"});
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim W As Word", "B = Ptr8(B)", "W = Ptr16(WREG5"});
     std::string all;
     for (const std::string& m : r.Messages) all += m + "\n";
     EXPECT_NE(all.find("Variable used as the pointer address must be a Word type"), std::string::npos) << all;
     EXPECT_NE(all.find("Closing parenthasis missing"), std::string::npos) << all;
-    // A destination type that the read has no move for: error 21.
-    EXPECT_NE(all.find("WA is an unsupported variable type/value at this position"), std::string::npos) << all;
+}
+
+// An array element as the destination of a read takes the value through W0
+// and the element store, as every function value into an element does.
+TEST_F(PointerProgram, ReadIntoAnArrayElement)
+{
+    const TBasicResult r = Run_Basic({"Dim V As Word", "Dim P As Word", "Dim WA[3] As Word", "V = 4660",
+                                      "P = VarPtr(V)", "WA[1] = Ptr16(P)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint16_t wa = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("WA")));
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(wa + 2)), 4660);
+    EXPECT_EQ(r.Machine->read16(wa), 0);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(wa + 4)), 0);
 }
 
 // Reads through a Word variable go straight into the destination: a byte
