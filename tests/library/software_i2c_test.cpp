@@ -335,3 +335,63 @@ TEST_F(BusRun, PeripheralEntriesAgainstTheI2c1Model)
 }
 
 } // namespace
+
+namespace {
+
+// Numbers sent to the bus with run-time pins through the output dispatcher:
+// the I2C channel loads its pins into W8 to W11, while the decimal routines
+// count their digits in W8.
+TEST_F(BusRun, DecimalNumbersThroughTheI2cChannel)
+{
+    for (const TBusRig& rig : {BusRigs[0], BusRigs[3]}) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device(rig.Device));
+        DeclareSettings.XTAL = rig.Xtal;
+        DeclareSettings.STACK_START_ADDRESS = BusStack;
+        for (TLibraryRequestByte b : {&TLibraryRequests::out__sdec32, &TLibraryRequests::out__sdec16,
+                                      &TLibraryRequests::send__byte, &TLibraryRequests::i2cout__with_stop})
+            Request_Library_Byte(b);
+        Write_Runtime_Library();
+        ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+        Machine = std::make_unique<sim24::Machine>(Assemble_Library(BusRamText + "__osm: .space 2\n"));
+        Machine->reset();
+        Machine->set_word("bpf", 0);
+        Machine->set_word("__osm", 1u << 12);
+        Machine->set_input_levels('B', 0xFFFF);
+        const uint16_t portb = static_cast<uint16_t>(Machine->symbol("portb"));
+        Machine->set_word("prta1", portb);
+        Machine->set_word("pinm1", 1u << 5);
+        Machine->set_word("prta2", portb);
+        Machine->set_word("pinm2", 1u << 6);
+        sim24::I2cBus bus({'B', 5}, {'B', 6});
+        Machine->attach(bus);
+        struct Case {
+            const char* Entry;
+            uint32_t Value;
+            std::string Text;
+        };
+        uint16_t at = 0x20;
+        for (const Case& c : {Case{"__out__dec32", 12345678u, "12345678"}, Case{"__out__sdec32", 0xFFFFFB2Eu, "-1234"},
+                              Case{"__out__sdec16", 0xFEBFu, "-321"}}) {
+            const std::string what = rig.Device + " " + c.Entry;
+            for (uint16_t b : {0xA0, 0x00, static_cast<int>(at)})
+                Call("i2cout__no_stop", b);
+            Machine->set_w(15, BusStack);
+            Machine->set_w(2, static_cast<uint16_t>(c.Value));
+            Machine->set_w(3, static_cast<uint16_t>(c.Value >> 16));
+            Machine->set_w(8, 0);
+            const sim24::RunResult& result = Machine->call(c.Entry, 5000000);
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << what << " " << result.report();
+            Call("_i2cx__send_stop");
+            std::string written;
+            for (size_t i = 0; i < c.Text.size(); ++i)
+                written += static_cast<char>(bus.slaves.memory[at + i]);
+            EXPECT_EQ(written, c.Text) << what;
+            EXPECT_EQ(bus.slaves.memory[at + c.Text.size()], 255) << what;
+            at = static_cast<uint16_t>(at + 0x10);
+        }
+        Machine->detach_all();
+    }
+}
+
+} // namespace
