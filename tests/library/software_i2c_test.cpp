@@ -64,7 +64,9 @@ TEST_F(SoftwareI2c, DelaysFollowTheOscillator)
 TEST_F(SoftwareI2c, PinLinesAndBlocks)
 {
     ASSERT_TRUE(Load_Device("24FJ64GA002"));
-    // Only Busout: the pin lines from its block, the defaults RB0 and RB1.
+    // Only Busout: the pin lines from its block (the compile's defaults RB0 and RB1).
+    DeclareSettings.SDA_PIN = {"PORTB", 0};
+    DeclareSettings.SCL_PIN = {"PORTB", 1};
     LibraryRequests.busout__with_no_start = 1;
     Write_Bus(8);
     const auto pinLines = std::find(HeaderLines.begin(), HeaderLines.end(), "sda_port = portb");
@@ -123,13 +125,13 @@ constexpr uint16_t BusStack = 0x1000;
 struct TBusRig {
     std::string Device;
     double Xtal;
-    TPinSetting Sda, Scl;   // empty: the defaults RB0 and RB1
+    TPinSetting Sda, Scl;
 };
 
-const TBusRig BusRigs[] = {{"24FJ64GA002", 4, {}, {}},
+const TBusRig BusRigs[] = {{"24FJ64GA002", 4, {"PORTB", 0}, {"PORTB", 1}},
                            {"24FJ64GA002", 32, {"PORTB", 9}, {"PORTB", 8}},
                            {"33FJ64MC802", 4, {"PORTB", 9}, {"PORTB", 8}},
-                           {"33FJ64MC802", 32, {}, {}}};
+                           {"33FJ64MC802", 32, {"PORTB", 0}, {"PORTB", 1}}};
 
 // The entries of one family in the order the Busout and Busin commands use.
 struct TBusEntries {
@@ -196,7 +198,7 @@ TEST_F(BusRun, WriteReadBackAndMissingAcknowledge)
             const std::string what = rig.Device + " " + std::to_string(rig.Xtal) + " " + family->Key;
             const bool declared = family == &DeclaredPins;
             sim24::Pin sda{'B', 0}, scl{'B', 1};
-            if (declared && !rig.Sda.Port.empty())
+            if (declared)
                 sda = {'B', rig.Sda.Pin}, scl = {'B', rig.Scl.Pin};
             if (!declared && rig.Xtal > 10)
                 sda = {'B', 7}, scl = {'A', 1};   // the two lines on two ports
@@ -255,9 +257,7 @@ TEST_F(BusRun, RawReadsWithTheAcknowledgeBetween)
     for (const TBusRig& rig : BusRigs) {
         Build(rig);
         const std::string what = rig.Device + " " + std::to_string(rig.Xtal);
-        sim24::Pin sda{'B', 0}, scl{'B', 1};
-        if (!rig.Sda.Port.empty())
-            sda = {'B', rig.Sda.Pin}, scl = {'B', rig.Scl.Pin};
+        const sim24::Pin sda{'B', rig.Sda.Pin}, scl{'B', rig.Scl.Pin};
         sim24::I2cBus bus(sda, scl);
         bus.slaves.memory[0x0100] = 0x5A;
         bus.slaves.memory[0x0101] = 0xC3;
