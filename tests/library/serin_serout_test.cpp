@@ -76,6 +76,12 @@ TEST_F(SerinSerout, OnlySeroutLeavesOutTheShortDelay)
     Write_Serin_Serout_Routines();
     EXPECT_EQ(Routine_Body("__serout_getflow_")[0], "    clrwdt");
     EXPECT_EQ(Routine_Body("__serin_")[6], "    clrwdt");
+    // Every idle instruction of these routines follows the watchdog.
+    const TLineList putbyte = Routine_Body("__serout_putbyte_");
+    const auto repeat = std::find(putbyte.begin(), putbyte.end(), "    repeat #4");
+    ASSERT_NE(repeat, putbyte.end());
+    EXPECT_EQ(*(repeat + 1), "    clrwdt");
+    EXPECT_EQ(std::count(putbyte.begin(), putbyte.end(), "    nop"), 0);
     DeclareSettings.WATCHDOG = 0;
     // Disabling SEROUT keeps out the shared delay for Serin too.
     Clear_Library_Records();
