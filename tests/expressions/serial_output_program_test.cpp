@@ -93,13 +93,8 @@ TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
 // Raw items: their bytes, least significant first; formatted and raw mixed.
 TEST_F(SerialOutput, RawItemsSendTheirBytes)
 {
-    // The library's __rep is not written yet: a stand-in of the program's
-    // own sends W0 W3 times through the byte sender.
     std::string sent;
-    const TBasicResult r = Run_Recorded({"Goto Items", "Asm", "__rep:", "    cp0.b w3", "    bra z, 2f", "1:",
-                                         "    push w0", "    push w3", "    call __send__byte_", "    pop w3",
-                                         "    pop w0", "    dec.b w3, w3", "    bra nz, 1b", "2:", "    return",
-                                         "EndAsm", "Items:", "Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
+    const TBasicResult r = Run_Recorded({"Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
                                          "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF",
                                          "B = 7", "F = 1.5", "A[2] = 99", "S = \"xyz\"",
                                          "OutReserve1 65, 300, 70000, -1, ~0, -256",
