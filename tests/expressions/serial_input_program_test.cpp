@@ -140,20 +140,74 @@ TEST_F(SerialInput, EveryItemKindThroughTheReserveRoutine)
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Every_Kind(r);
 }
+// The bytes scripted into UART 1's receive register, all there at the start.
+std::function<void(sim24::Machine&)> Feed_Uart(const std::string& bytes)
+{
+    return [bytes](sim24::Machine& m) {
+        m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
+        for (const char c : bytes) m.uart_receive(1, static_cast<uint8_t>(c), 0);
+    };
+}
+
+TEST_F(SerialInput, EveryItemKindThroughTheUart)
+{
+    for (const char* head : {"Hrsin", "Hrsin {500, Late},", "Hserin ["}) {
+        std::vector<std::string> program = EveryKindDeclarations;
+        program.push_back("I = 4");
+        program.push_back(std::string(head) + EveryKindItems + (std::string(head) == "Hserin [" ? "]" : ""));
+        program.insert(program.end(), {"Late:"});
+        Prepare = Feed_Uart(Every_Kind_Bytes());
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << head << r.Report();
+        SCOPED_TRACE(head);
+        Expect_Every_Kind(r);
+    }
+}
+
+// The timeout label is taken when the bytes stop, and not while they come;
+// the functions receive their bytes low first, also inside an expression.
+TEST_F(SerialInput, TimeoutsAndFunctions)
+{
+    const std::vector<std::string> program = {
+        "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim T As Byte", "Dim WA[3] As Word", "Dim C As Byte",
+        "T = 0", "Hserin 2, Late, [B, W]", "D = Hrsin", "C = Hrsin + 1", "B = Hrsin, {2, Gone}",
+        "T = 1", "Goto Done", "Gone:", "T = 3", "Goto Done", "Late:", "T = 2", "Done:"};
+    Prepare = Feed_Uart(std::string("\x01\x02\x03", 3) + "\x10\x20\x30\x40" + "\x41");
+    TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 1);
+    EXPECT_EQ(r.Word("W"), 0x0302);
+    EXPECT_EQ(r.Dword("D"), 0x40302010u);
+    EXPECT_EQ(r.Byte("C"), 0x42);
+    EXPECT_EQ(r.Byte("T"), 3);   // the last function found no byte
+    Prepare = Feed_Uart("\x07");
+    r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 7);
+    EXPECT_EQ(r.Byte("T"), 2);
+}
+
+// With a parity label a flipped parity bit jumps to it; the Skip counter
+// and an element's gathered bytes survive the parity result in W4.
+TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
+{
+    const std::vector<std::string> program = {
+        "Declare HSERIAL_PARITY = EVEN", "Dim B As Byte", "Dim P As Byte", "Dim WA[3] As Word", "Dim BA[4] As Byte",
+        "P = 0", "Hrsin {PErr}, Skip 2, B, WA[1], Str BA\\2", "Goto Done", "PErr:", "P = 1", "Done:"};
+    // Even parity over eight bits: 0x41, 0x42, 0x11, 0x22, 0x03, 0x05 carry none.
+    Prepare = Feed_Uart(std::string("\x41\x41\x42\x11\x22\x03\x05", 7));
+    TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 0);
+    EXPECT_EQ(r.Byte("B"), 0x42);
+    EXPECT_EQ(Read_At(r, "BA", 0, 2), 0x0503u);
+    EXPECT_EQ(Read_At(r, "WA", 2, 2), 0x2211u);
+    Prepare = Feed_Uart(std::string("\x41\xC1\x42", 3));
+    r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 1);
+    EXPECT_EQ(r.Byte("B"), 0);
+}
+
 
 } // namespace
-namespace {
-TEST_F(SerialInput, DebugItems)
-{
-    const char* items = std::getenv("ITEMS");
-    const char* bytes = std::getenv("BYTES");
-    if (items == nullptr) GTEST_SKIP();
-    std::vector<std::string> program = ReserveRoutine;
-    program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
-    program.push_back("I = 4");
-    program.push_back(std::string("InReserve1 ") + items);
-    Prepare = Feed_Reserve(bytes);
-    const TBasicResult r = Run_Basic(program, 500'000);
-    std::cout << r.Failure << "\n" << "B=" << int(r.Byte("B")) << " W=" << r.Word("W") << " H=" << r.Word("H") << " DW=" << r.Dword("DW") << " S=" << Text_At(r, "S") << "\n";
-}
-}
