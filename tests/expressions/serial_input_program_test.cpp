@@ -210,4 +210,74 @@ TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
 }
 
 
+
+// ---- The lines of the items and commands ------------------------------------
+
+TEST_F(SerialInput, TheLinesOfTheItems)
+{
+    TLineList l = Lines({"Dim B As Byte", "Dim W As Word", "Hrsin Skip 3, Wait(321), Hex4 W, B", "Hrsin Hex5 W"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #3,w4", "1:", "cp0.w wreg4", "bra z,2f", "call __hrsin1", "dec.w wreg4",
+                                   "bra 1b", "2:", "1:", "call __hrsin1", "sub.b #65,w0", "bra nz,1b",
+                                   "mov.w #4,w0", "mov.w w0,__ism", "mov.w #4,w4", "call __in__hex_", "mov.w w2,_w",
+                                   "call __hrsin1", "mov.b wreg,_b", "mov.w #5,w4", "call __in__hex_32"}))
+        << Lines_Text(l);
+    // The function: a word in two receive steps, each with both tests.
+    l = Lines({"Dim W As Word", "W = Hrsin, {100, Tmo, PEr}", "Tmo:", "PEr:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #100,w0", "mov.w w0,prta1", "call __hrsin1__to",
+                                   "nop;__use__tgoto 0,status,0,tmo", "nop;__use__tgoto 1,wreg4,0,per", "mov.b wreg,_w",
+                                   "call __hrsin1__to", "nop;__use__tgoto 0,status,0,tmo",
+                                   "nop;__use__tgoto 1,wreg4,0,per", "mov.b wreg,_wh"}))
+        << Lines_Text(l);
+}
+
+TEST_F(SerialInput, TheLinesOfSerinOneWireAndShift)
+{
+    TLineList l = Lines({"Dim A As Byte", "Dim B As Word", "Serin PORTB.0\\PORTB.1, 84, 100, Tmo, [A, Dec B]", "Tmo:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,prta1", "mov.w w0,pinm1", "mov.w w0,prta2", "mov.w w0,pinm2",
+                                   "mov.w #84,w0", "mov.w w0,tq0", "mov.w #100,w0", "mov.w w0,tq1",
+                                   "call __serin_flow_timeout_", "nop;__use__tgoto 0,status,0,tmo", "mov.b wreg,_a",
+                                   "mov.w #7,w0", "mov.w w0,__ism", "call __in__decimal_"}))
+        << Lines_Text(l);
+    l = Lines({"Dim A As Byte", "Oread PORTB.0, 1, [A]"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,prta1", "mov.w w0,pinm1", "mov.w #1,w3", "call __owreset2_",
+                                   "call __oread_", "mov.b wreg,_a"}))
+        << Lines_Text(l);
+    EXPECT_EQ(Lines_Text(l).find("__owreset1_"), std::string::npos);
+    l = Lines({"Dim A As Byte", "Dim B As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [A, B\\4]"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,pinm2", "clr.b gprh", "call __shiftin__8", "mov.b wreg,_a",
+                                   "mov.b #4,w0", "mov.b wreg,gpr", "call __shiftin", "mov.b wreg,_b"}))
+        << Lines_Text(l);
+}
+
+TEST_F(SerialInput, Errors)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Message;
+    } cases[] = {
+        {{"Dim A[4] As Byte", "Hrsin Wait(A)"}, "Arrays or Strings are not supported with the Wait modifier"},
+        {{"Dim A[4] As Byte", "Hrsin Str A\\1"}, "Cannot have an Str parameter of 1 or less"},
+        {{"Dim B As Byte", "Hrsin {10, Tmo, 5}, B", "Tmo:"}, "Must be a label for Parity error to jump to"},
+        {{"Dim B As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [B\\17]"},
+         "Maximum amount of shift bits is 16, you may need to split the variable"},
+        {{"Dim B As Byte", "Hrsin 5"}, "General Syntax Error"},
+        {{"Dim B As Byte", "Hrsin Hex9 B"}, "Invalid Hex modifier"},
+        {{"Dim B As Byte", "Hrsin Dec 5"}, "General Syntax Error"},
+        {{"Dim S As String * 4", "Hrsin Left$ S"}, "LEFT$ modifier is not supported with this command"},
+        {{"Dim B As Byte", "Hrsin3 B"}, "No 3rd USART on this microcontroller"},
+        {{"Dim B As Byte", "Oread PORTB.0, 0, [5]"}, "5 is an unsupported variable type/value at this position"},
+        {{"Dim B As Byte", "Owrite PORTB.0, 0, [\"AB\"]"}, "is an unsupported variable type/value at this position"},
+        {{"Dim B As Byte", "Oread B, 0, [B]"}, "Must be a port.bit combination"},
+        {{"Dim B As Byte", "Oread PORTB.0, B, [B]"}, "Must be a constant declaration for Oread mode"},
+        {{"Dim D[2] As Dword", "Dim B As Byte", "Shout D, PORTB.1, 0, [B]"},
+         "Arrays or Strings not allowed as a Pin declaration"},
+        {{"Dim B As Byte", "B = InReserve1, {10, Tmo, PEr}", "Tmo:", "PEr:"}, "Parity not supported with this command"},
+        {{"Dim B As Byte", "B = Rsin, Dec"}, "Cannot use a modifier with inline version of Rsin"},
+    };
+    for (const auto& c : cases) {
+        const TBasicResult r = Run_Basic(c.Program);
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Program.back() << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
 } // namespace
