@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_device.h"
 
 using namespace exprtest;
 
@@ -278,6 +279,109 @@ TEST_F(SerialInput, Errors)
         const TBasicResult r = Run_Basic(c.Program);
         EXPECT_TRUE(r.Has_Message(c.Message)) << c.Program.back() << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
     }
+}
+
+
+// ---- Rsin by frames on the pin; Serin through a routine of the program ------
+
+// Serial frames on a pin: a start bit, eight data bits low first and a stop
+// bit, each `bitCycles` long, frames `gapBits` apart, from `start` on. True
+// mode idles high with a low start bit; inverted mode is the mirror image.
+void Script_Frames(sim24::LevelScript& script, sim24::Pin pin, const std::string& bytes, bool inverted,
+                   uint64_t bitCycles, uint64_t start)
+{
+    const bool idle = !inverted;
+    script.set(pin, 0, idle);
+    uint64_t at = start;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<uint8_t>(ch);
+        script.set(pin, at, !idle);
+        for (int k = 0; k < 8; ++k) script.set(pin, at + bitCycles * (1 + k), (((byte >> k) & 1) != 0) == idle);
+        script.set(pin, at + bitCycles * 9, idle);
+        at += bitCycles * 12;
+    }
+}
+
+TEST_F(SerialInput, RsinFramesInBothModesAndItsTimeout)
+{
+    const sim24::Pin pin{'B', 3};
+    for (const int mode : {0, 1}) {
+        // Every kind in true mode; the inverted mode with the first items.
+        const std::string bytes = mode == 0 ? Every_Kind_Bytes() : Every_Kind_Bytes().substr(0, 15);
+        sim24::LevelScript script;
+        Script_Frames(script, pin, bytes, mode == 1, 16 * 104, 60'000);
+        Prepare = [&](sim24::Machine& m) { m.attach(script); };
+        std::vector<std::string> program = {"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3",
+                                            "Declare RSIN_MODE = " + std::to_string(mode)};
+        program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
+        program.push_back("I = 4");
+        program.push_back(mode == 0 ? std::string("Rsin") + EveryKindItems : "Rsin B, W, D, F");
+        const TBasicResult r = Run_Basic(program, 20'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        SCOPED_TRACE(mode);
+        if (mode == 0) Expect_Every_Kind(r);
+        EXPECT_EQ(r.Dword("D"), 0x04030201u);
+        EXPECT_EQ(r.Dword("F"), Bits_Of_Float(1.5f));
+    }
+    // One byte, then silence: the second receive gives up.
+    sim24::LevelScript script;
+    Script_Frames(script, pin, "\x2A", false, 16 * 104, 60'000);
+    Prepare = [&](sim24::Machine& m) { m.attach(script); };
+    const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3", "Declare RSIN_MODE = 0",
+                                      "Declare RSIN_TIMEOUT = 20", "Dim A As Byte", "Dim B As Byte", "Dim T As Byte",
+                                      "T = 0", "Rsin {Late}, A, B", "T = 1", "Late:"},
+                                     20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("A"), 0x2A);
+    EXPECT_EQ(r.Byte("T"), 0);
+}
+
+// The library's Serin routines are the program's own here: one hands out
+// InBuf's bytes and flags the byte 0xEE with a parity error in TQ4 bit 0.
+TEST_F(SerialInput, SerinItemsAndItsParityLabel)
+{
+    std::vector<std::string> program = {
+        "#Disable SERIN", "Dim InBuf[40] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
+        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    mov #0xEE, w1",
+        "    cp.b w0, w1", "    bra nz, 1f", "    bset TQ4, #0", "1:", "    pop w2", "    pop w1",
+        "    bset sr, #0", "    return", "EndAsm", "Begin:"};
+    program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
+    program.insert(program.end(), {"Dim P As Byte", "P = 0", "Serin PORTB.0, 84, Bad, [B, W, Skip 2, Dec H, Str A\\3, S]",
+                                   "Serin PORTB.0, 84, Bad, [D]", "Goto Done", "Bad:", "P = 1", "Done:"});
+    Prepare = Feed_Reserve(std::string("\x12\x34\x56xy99,\x05\x06\x07OK\r\x01\xEE", 17));
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0x12);
+    EXPECT_EQ(r.Word("W"), 0x5634);
+    EXPECT_EQ(r.Word("H"), 99);
+    EXPECT_EQ(Read_At(r, "A", 0, 3), 0x070605u);
+    EXPECT_EQ(Text_At(r, "S"), "OK");
+    EXPECT_EQ(r.Byte("P"), 1);
+    EXPECT_EQ(r.Dword("D"), 1u);   // the second byte jumped before its store
+}
+
+
+// A Str block longer than 255 bytes: the index counts in a word.
+TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
+{
+    std::vector<std::string> program = {
+        "#Disable SERIN", "Dim InBuf[310] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
+        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    pop w2", "    pop w1",
+        "    bset sr, #0", "    return", "EndAsm", "Begin:", "Dim Big[300] As Byte", "Dim After As Byte",
+        "Serin PORTB.0, 84, [Str Big\\300, After]"};
+    std::string bytes;
+    for (int i = 0; i < 301; ++i) bytes += static_cast<char>((i * 7 + 3) & 0xFF);
+    Prepare = [bytes](sim24::Machine& m) {
+        const auto base = static_cast<uint16_t>(m.symbol("inbuf"));
+        for (size_t i = 0; i < bytes.size(); ++i) m.write8(static_cast<uint16_t>(base + i), static_cast<uint8_t>(bytes[i]));
+    };
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (int i : {0, 1, 255, 256, 299}) EXPECT_EQ(Read_At(r, "Big", i, 1), static_cast<uint32_t>((i * 7 + 3) & 0xFF)) << i;
+    EXPECT_EQ(r.Byte("After"), (300 * 7 + 3) & 0xFF);
+    EXPECT_EQ(r.Word("InN"), 301);
 }
 
 } // namespace
