@@ -2,11 +2,13 @@
 // the input selector for the number receivers, and one item of the list
 // (Str, Skip, Wait, Hex/Dec/Bin, the refused string modifiers and the plain
 // variable, element and string items).
+#include <functional>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/commands/port_pin_operand.h"
 #include "compiler/commands/serial_input.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_writers.h"
@@ -74,14 +76,8 @@ bool Compile_Wait_Item(const TReceiveContext& context)
     ++Column;
     SeparatorCount = 0;
     while (true) {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        const std::string item = ItemText;
-        Lookup_Operand(1, item);
-        if (LineHasError) return false;
+        std::string item;
+        if (!Read_Looked_Up_Item(item)) return false;
         const TOperand o = CurrentOperand;
         switch (o.TypeCode) {
         case tcQuotedString:
@@ -131,27 +127,8 @@ bool Compile_Wait_Item(const TReceiveContext& context)
 
 bool Compile_Plain_Item(const TReceiveContext& context)
 {
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
-    if (!ItemText.empty() && Lookup_Keyword(ItemText) != -1) {
-        Report_Error_Pass3(68);
-        return false;
-    }
-    if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
-        return false;
-    }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string item = ItemText;
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Single_Operand(1, item)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcIntConst:
@@ -245,6 +222,50 @@ void Setup_Input_Modifier(int32_t inputSelectCode, uint8_t flowPinGiven, uint8_t
     OutputChannelSelected = 1;
 }
 
+bool Read_Constant_Count(int32_t message, uint32_t& count)
+{
+    Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3(message);
+        return false;
+    }
+    count = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
+
+bool Peeked_String_Variable(TOperand& operand)
+{
+    Peek_Item();
+    if (ItemText.empty()) return false;
+    const TOperand saved = CurrentOperand;
+    Lookup_Operand(0, ItemText);
+    operand = CurrentOperand;
+    CurrentOperand = saved;
+    return operand.TypeCode == tcString;
+}
+
+void Compile_Bracketed_Items(const std::function<bool()>& item)
+{
+    SeparatorCount = 0;
+    char c = '\0';
+    while (true) {
+        if (!item()) break;
+        c = Next_Char();
+        if (!Next_Index_Item() || c == ']' || Is_Statement_End(static_cast<unsigned char>(c))) break;
+        if (Column >= LineLength) break;
+    }
+    if (Check_Close_Square(c)) {
+        ++Column;
+        Check_Statement_Rest();
+    }
+}
+
 bool Read_Str_Operand(std::string& arrayText, uint32_t& count)
 {
     Read_Item();
@@ -263,18 +284,7 @@ bool Read_Str_Operand(std::string& arrayText, uint32_t& count)
     count = CurrentOperand.BitOrLength;
     if (Next_Char() == '\\') {
         ++Column;
-        Read_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error_Pass3(27);
-            return false;
-        }
-        count = Text_To_Value(CurrentOperand.AsmText);
+        if (!Read_Constant_Count(27, count)) return false;
     }
     return true;
 }
@@ -286,14 +296,8 @@ bool Read_Skip_Count()
         Compile_Expression(tcWord, "WREG4", 0);
         return !LineHasError;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string item = ItemText;
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcIntConst: Load_Word_Constant(o.AsmText, "WREG4"); break;
@@ -338,26 +342,33 @@ void Receive_String_Loop(const std::string& stringText, uint32_t length, const T
     Emit_Label("3");
 }
 
+int32_t Compile_Str_Or_Skip_Item(const TReceiveContext& context, bool skipAllowed)
+{
+    if (Next_Char() != 'S') return -1;
+    Peek_Item();
+    if (ItemText == "STR") {
+        std::string arrayText;
+        uint32_t count = 0;
+        if (!Read_Str_Operand(arrayText, count)) return 0;
+        Input_Str_Item(arrayText, context, count);
+        return 1;
+    }
+    if (skipAllowed && ItemText == "SKIP") {
+        if (!Read_Skip_Count()) return 0;
+        Emit_Receive_Loop(context);
+        return 1;
+    }
+    return -1;
+}
+
 bool Compile_Input_Items(const TReceiveContext& context)
 {
     Declare_System_Var("__ISM");
     OutputChannelSelected = 0;
+    const int32_t block = Compile_Str_Or_Skip_Item(context, true);
+    if (block >= 0) return block == 1;
     const char c = Next_Char();
-    if (c == 'S') {
-        Peek_Item();
-        if (ItemText == "STR") {
-            std::string arrayText;
-            uint32_t count = 0;
-            if (!Read_Str_Operand(arrayText, count)) return false;
-            Input_Str_Item(arrayText, context, count);
-            return true;
-        }
-        if (ItemText == "SKIP") {
-            if (!Read_Skip_Count()) return false;
-            Emit_Receive_Loop(context);
-            return true;
-        }
-    } else if (c == 'W') {
+    if (c == 'W') {
         Peek_Item();
         if (ItemText == "WAIT") return Compile_Wait_Item(context);
     } else if (c == 'H' || c == 'D' || c == 'B') {

@@ -2,6 +2,7 @@
 // pin goes into PRTA1/PINM1, the mode into W3 (bit 0 reset before, bit 1
 // reset after, bit 2 single bits); a presence label makes both resets test
 // for a device and jump when none answered.
+#include <functional>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
@@ -94,18 +95,8 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
     TPinOperandRules pin;
     pin.PortBitOnly = "Must be a port.bit combination";
     if (!Read_Port_Pin_Operand(pin) || !Expect_Comma()) return false;
-    if (Refuse_Macro_At_Scan()) return false;
-    if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
-        return false;
-    }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    std::string modeItem;
+    if (!Read_Single_Operand(0, modeItem)) return false;
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error_Pass3_Text(1, form == TOneWireForm::Write ? "Must be a constant declaration for Owrite mode"
                                                                 : "Must be a constant declaration for Oread mode");
@@ -171,46 +162,22 @@ bool Store_Read_Value(const TOperand& o, const std::string& item)
 
 bool Compile_Oread_Item(const TReceiveContext& context)
 {
-    const char c = Next_Char();
-    Peek_Item();
-    if (c == 'S' && ItemText == "STR") {
-        std::string arrayText;
-        uint32_t count = 0;
-        if (!Read_Str_Operand(arrayText, count)) return false;
-        Input_Str_Item(arrayText, context, count);
-        return true;
-    }
-    if (c == 'S' && ItemText == "SKIP") {
-        if (!Read_Skip_Count()) return false;
-        Emit_Receive_Loop(context);
-        return true;
-    }
-    if (!ItemText.empty()) {
-        const TOperand saved = CurrentOperand;
-        Lookup_Operand(0, ItemText);
-        const bool isString = CurrentOperand.TypeCode == tcString;
-        const TOperand s = CurrentOperand;
-        CurrentOperand = saved;
-        if (isString) {
-            Read_Item();
-            if (Next_Char() == '[') {
-                Emit_Call("__oread_");
-                Write_Byte_Array_Element(tcByte, "WREG0", 0);
-            } else {
-                Receive_String_Loop(s.AsmText, s.BitOrLength, context);
-            }
-            return true;
+    const int32_t block = Compile_Str_Or_Skip_Item(context, true);
+    if (block >= 0) return block == 1;
+    TOperand s;
+    if (Peeked_String_Variable(s)) {
+        Read_Item();
+        if (Next_Char() == '[') {
+            Emit_Call("__oread_");
+            Write_Byte_Array_Element(tcByte, "WREG0", 0);
+        } else {
+            Receive_String_Loop(s.AsmText, s.BitOrLength, context);
         }
+        return true;
     }
     Emit_Call("__oread_");
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string item = ItemText;
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     return Store_Read_Value(CurrentOperand, item);
 }
 
@@ -300,26 +267,14 @@ bool Compile_Owrite_Item()
     return true;
 }
 
-template <typename TItem>
-void Compile_One_Wire_List(TItem item)
+void Compile_One_Wire_List(const std::function<bool()>& item)
 {
     if (!Expect_Open_Square()) return;
-    SeparatorCount = 0;
-    char c = '\0';
     if (Next_Char() == ']') {
         Report_Error_Pass3(15);
         return;
     }
-    while (true) {
-        if (!item()) break;
-        c = Next_Char();
-        if (!Next_Index_Item() || c == ']' || Is_Statement_End(static_cast<unsigned char>(c))) break;
-        if (Column >= LineLength) break;
-    }
-    if (Check_Close_Square(c)) {
-        ++Column;
-        Check_Statement_Rest();
-    }
+    Compile_Bracketed_Items(item);
 }
 
 } // namespace

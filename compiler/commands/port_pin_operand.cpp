@@ -15,29 +15,45 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/port_names.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
-bool Read_Port_Pin_Operand(const TPinOperandRules& rules)
+bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item)
 {
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
+    if (refuseKeyword == 1 && !ItemText.empty() && Lookup_Keyword(ItemText) != -1) {
+        Report_Error_Pass3(68);
+        return false;
+    }
     if (Count_Operands() > 1) {
         Report_Error_Pass3(12);
         return false;
     }
+    return Read_Looked_Up_Item(item);
+}
+
+bool Read_Looked_Up_Item(std::string& item)
+{
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(15);
         return false;
     }
-    const std::string item = ItemText;
+    item = ItemText;
     Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    return !LineHasError;
+}
+
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules)
+{
+    std::string item;
+    if (!Read_Single_Operand(0, item)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     // Every array kind is refused: a dword or float array would load nothing.

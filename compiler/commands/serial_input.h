@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compiler/library/library_requests.h"
@@ -39,6 +40,19 @@ bool Compile_Input_Items(const TReceiveContext& context);
 // ---- Shared item pieces ------------------------------------------------------
 // The Str item from its word on: the array's text and the count.
 bool Read_Str_Operand(std::string& arrayText, uint32_t& count);
+// The integer constant item at the scan position (a count after "\");
+// empty: 15; not an integer constant: the message given.
+bool Read_Constant_Count(int32_t message, uint32_t& count);
+// True when the item at the scan position is a string variable (looked up
+// silently into `operand`; CurrentOperand is kept).
+struct TOperand;
+bool Peeked_String_Variable(TOperand& operand);
+// The items of a bracketed list, each by `item`, to the closing "]" and the
+// statement's end.
+void Compile_Bracketed_Items(const std::function<bool()>& item);
+// A Str item (and, when allowed, a Skip item) at the scan position: 1
+// compiled, 0 after an error, -1 when the item is neither.
+int32_t Compile_Str_Or_Skip_Item(const TReceiveContext& context, bool skipAllowed);
 // The Skip item from its word on: the count into W4.
 bool Read_Skip_Count();
 // A string variable filled up to a carriage return, a zero byte or its
@@ -96,7 +110,6 @@ extern const TInputChannel ReserveChannels[4];
 bool Input_Channel_Present(const TInputChannel& channel);
 
 // ---- Option readers of the serial input commands and functions --------------
-struct TOperand;
 // The timeout value operand into PRTA1 as a word.
 void Timeout_Value_Into_Prta1(const TOperand& operand);
 // A label item: checked and resolved; false after an error (empty: 15).

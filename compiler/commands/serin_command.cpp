@@ -93,16 +93,5 @@ void Compile_Serin()
         context.ReceiveRoutine = row.Routine;
         context.InputSelectCode = row.InputSelectCode;
     }
-    SeparatorCount = 0;
-    char c = '\0';
-    while (true) {
-        if (!Compile_Input_Items(context)) break;
-        c = Next_Char();
-        if (!Next_Index_Item() || c == ']') break;
-        if (Column >= LineLength) break;
-    }
-    if (Check_Close_Square(c)) {
-        ++Column;
-        Check_Statement_Rest();
-    }
+    Compile_Bracketed_Items([&] { return Compile_Input_Items(context); });
 }

@@ -3,6 +3,7 @@
 // count (8 unless "\n" follows the item), in the order and clock phase of
 // the mode byte in GPRH. The shifted-in value returns in W0, the value to
 // shift out goes in W2.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -88,18 +89,7 @@ bool Compile_Shift_Head(bool input, bool statement, const TShiftMode (&modes)[N]
 // The bit count at the scan position (after the backslash).
 bool Read_Shift_Count(uint32_t& count)
 {
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(84);
-        return false;
-    }
-    count = Text_To_Value(CurrentOperand.AsmText);
+    if (!Read_Constant_Count(84, count)) return false;
     if (count > 16) Report_Warning_Pass3(88, "Maximum amount of shift bits is 16, you may need to split the variable");
     return true;
 }
@@ -153,40 +143,21 @@ void Store_Shifted_In(const TOperand& o, uint32_t count)
 
 bool Compile_Shin_Item(const TReceiveContext& context)
 {
-    const char c = Next_Char();
-    Peek_Item();
-    if (c == 'S' && ItemText == "STR") {
-        std::string arrayText;
-        uint32_t count = 0;
-        if (!Read_Str_Operand(arrayText, count)) return false;
-        Input_Str_Item(arrayText, context, count);
-        return true;
-    }
+    const int32_t block = Compile_Str_Or_Skip_Item(context, false);
+    if (block >= 0) return block == 1;
     uint32_t count = 8;
     uint32_t after = 0;
     if (!Read_Item_Count(count, after)) return false;
-    Peek_Item();
-    if (!ItemText.empty()) {
-        const TOperand saved = CurrentOperand;
-        Lookup_Operand(0, ItemText);
-        const TOperand s = CurrentOperand;
-        CurrentOperand = saved;
-        if (s.TypeCode == tcString) {
-            Read_Dotted_Item();
-            Receive_String_Loop(s.AsmText, s.BitOrLength, context);
-            if (after != 0) Column = after;
-            return true;
-        }
+    TOperand s;
+    if (Peeked_String_Variable(s)) {
+        Read_Dotted_Item();
+        Receive_String_Loop(s.AsmText, s.BitOrLength, context);
+        if (after != 0) Column = after;
+        return true;
     }
     Emit_Shift_Call(true, count);
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string item = ItemText;
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcQuotedString: Report_Error_Pass3(47); return false;
@@ -219,14 +190,8 @@ bool Compile_Shout_Item()
         Compile_Expression(wide ? tcWord : tcByte, "WREG2", 0);
         if (LineHasError) return false;
     } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        const std::string item = ItemText;
-        Lookup_Operand(1, item);
-        if (LineHasError) return false;
+        std::string item;
+        if (!Read_Looked_Up_Item(item)) return false;
         const TOperand o = CurrentOperand;
         switch (o.TypeCode) {
         case tcString:
@@ -258,22 +223,10 @@ bool Compile_Shout_Item()
     return true;
 }
 
-template <typename TItem>
-void Compile_Shift_List(TItem item)
+void Compile_Shift_List(const std::function<bool()>& item)
 {
     if (!Expect_Open_Square()) return;
-    SeparatorCount = 0;
-    char c = '\0';
-    while (true) {
-        if (!item()) break;
-        c = Next_Char();
-        if (!Next_Index_Item() || c == ']' || Is_Statement_End(static_cast<unsigned char>(c))) break;
-        if (Column >= LineLength) break;
-    }
-    if (Check_Close_Square(c)) {
-        ++Column;
-        Check_Statement_Rest();
-    }
+    Compile_Bracketed_Items(item);
 }
 
 } // namespace
@@ -283,15 +236,8 @@ void Compile_Shin_Function(int32_t destinationType, const std::string& destinati
     const uint8_t saved = CurrentOperand.TypeCode;
     if (!Compile_Shift_Head(true, false, ShinModes)) return;
     if (Peek_Char() == '[') ++Column;
-    Read_Item();
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(84);
-        return;
-    }
-    const uint32_t count = Text_To_Value(CurrentOperand.AsmText);
-    if (count > 16) Report_Warning_Pass3(88, "Maximum amount of shift bits is 16, you may need to split the variable");
+    uint32_t count = 8;
+    if (!Read_Shift_Count(count)) return;
     Emit_Shift_Call(true, count);
     if (Next_Char() == ']') ++Column;
     const bool wide = count > 8;
