@@ -61,6 +61,35 @@ TEST_F(OneWireShift, OreadReadsBytesBitsAndTheFunction)
     EXPECT_EQ(slave.unread(), 0u);
 }
 
+// A Str block, a Skip and a string in one read keep the mode in W3; a Str
+// block and a string are written byte by byte.
+TEST_F(OneWireShift, OneWireBlocksAndStrings)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    for (const uint8_t b : {0x11, 0x22, 0x33, 0x99, 0x98, 0x44, 0x48, 0x69, 13}) slave.script_byte(b);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    TBasicResult r = Run({"Dim A[4] As Byte", "Dim B As Byte", "Dim S As String * 6",
+                          "Oread PORTB.2, 3, [Str A\\3, Skip 2, B, S]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 2);
+    const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+    EXPECT_EQ(r.Machine->read8(a), 0x11);
+    EXPECT_EQ(r.Machine->read8(a + 1), 0x22);
+    EXPECT_EQ(r.Machine->read8(a + 2), 0x33);
+    EXPECT_EQ(r.Byte("B"), 0x44);
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("S")))), 'H');
+    EXPECT_EQ(slave.unread(), 0u);
+    sim24::OneWireSlave writer(OneWirePin, CyclesPerUs);
+    Prepare = [&](sim24::Machine& m) { m.attach(writer); };
+    // W3 keeps the mode through the block: an index there would turn the
+    // fifth byte into single bits.
+    r = Run({"Dim A[6] As Byte", "Dim S As String * 6", "A[0] = 1", "A[1] = 2", "A[2] = 3", "A[3] = 4", "A[4] = 5",
+             "S = \"ok\"", "Owrite PORTB.2, 2, [Str A\\5, S, 7]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(writer.resets(), 1);
+    EXPECT_EQ(writer.written_bytes(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 'o', 'k', 7}));
+}
+
 TEST_F(OneWireShift, PresenceLabelWithAndWithoutADevice)
 {
     const std::vector<std::string> program = {"Dim P As Byte", "P = 0", "Owrite PORTB.2, 3, None, [0x33]",
