@@ -24,33 +24,33 @@ using R = TLibraryRequests;
 using D = TLibraryDisables;
 
 const TInputChannel RsinChannel = {"__rsin", 1, 2, "__SYSCOM_RSIN_REQ_", "__SYSCOM_RSIN_TO_REQ_", nullptr,
-                                   &R::rsin, &R::rsin__to, nullptr, 0, nullptr, nullptr,
+                                   &R::rsin, &R::rsin__to, nullptr, 0, nullptr,
                                    "Cannot use a modifier with inline version of Rsin"};
 
 const TInputChannel UartChannels[4] = {
     {"__hrsin1", 4, 8, "__SYSCOM_HRSIN1_REQ_", "__SYSCOM_HRSIN1_TO_REQ_", "__SYSCOM_HRSIN1_PARITY_REQ_", &R::hrsin1,
-     &R::hrsin1__to, &R::hserial1_calc_parity, 1, &D::HRSIN, &D::HRSIN_RCREG_READ,
+     &R::hrsin1__to, &R::hserial1_calc_parity, 1, &D::HRSIN,
      "Cannot use a Modifier with inline version of Hrsin"},
     {"__hrsin2", 16, 32, "__SYSCOM_HRSIN2_REQ_", "__SYSCOM_HRSIN2_TO_REQ_", "__SYSCOM_HRSIN2_PARITY_REQ_", &R::hrsin2,
-     &R::hrsin2__to, &R::hserial2_calc_parity, 2, &D::HRSIN2, &D::HRSIN2_RCREG_READ,
+     &R::hrsin2__to, &R::hserial2_calc_parity, 2, &D::HRSIN2,
      "Cannot use a Modifier with inline version of Hrsin2"},
     {"__hrsin3", 64, 128, "__SYSCOM_HRSIN3_REQ_", "__SYSCOM_HRSIN3_TO_REQ_", "__SYSCOM_HRSIN3_PARITY_REQ_", &R::hrsin3,
-     &R::hrsin3__to, &R::hserial3_calc_parity, 3, &D::HRSIN3, &D::HRSIN3_RCREG_READ,
+     &R::hrsin3__to, &R::hserial3_calc_parity, 3, &D::HRSIN3,
      "Cannot use a Modifier with inline version of Hrsin3"},
     {"__hrsin4", 256, 512, "__SYSCOM_HRSIN4_REQ_", "__SYSCOM_HRSIN4_TO_REQ_", "__SYSCOM_HRSIN4_PARITY_REQ_", &R::hrsin4,
-     &R::hrsin4__to, &R::hserial4_calc_parity, 4, &D::HRSIN4, &D::HRSIN4_RCREG_READ,
+     &R::hrsin4__to, &R::hserial4_calc_parity, 4, &D::HRSIN4,
      "Cannot use a Modifier with inline version of Hrsin4"},
 };
 
 const TInputChannel ReserveChannels[4] = {
     {"__reserved__in1", 31, 655, "__SYSCOM_INRESERVE1_REQ_", "__SYSCOM_INRESERVE1_TO_REQ_", nullptr, &R::reservedin1,
-     &R::reservedin1__to, nullptr, 0, nullptr, nullptr, "Cannot use a Modifier with inline version of this command"},
+     &R::reservedin1__to, nullptr, 0, nullptr, "Cannot use a Modifier with inline version of this command"},
     {"__reserved__in2", 47, 1679, "__SYSCOM_INRESERVE2_REQ_", "__SYSCOM_INRESERVE2_TO_REQ_", nullptr, &R::reservedin2,
-     &R::reservedin2__to, nullptr, 0, nullptr, nullptr, "Cannot use a Modifier with inline version of this command"},
+     &R::reservedin2__to, nullptr, 0, nullptr, "Cannot use a Modifier with inline version of this command"},
     {"__reserved__in3", 79, 3727, "__SYSCOM_INRESERVE3_REQ_", "__SYSCOM_INRESERVE3_TO_REQ_", nullptr, &R::reservedin3,
-     &R::reservedin3__to, nullptr, 0, nullptr, nullptr, "Cannot use a Modifier with inline version of this command"},
+     &R::reservedin3__to, nullptr, 0, nullptr, "Cannot use a Modifier with inline version of this command"},
     {"__reserved__in4", 143, 7823, "__SYSCOM_INRESERVE4_REQ_", "__SYSCOM_INRESERVE4_TO_REQ_", nullptr, &R::reservedin4,
-     &R::reservedin4__to, nullptr, 0, nullptr, nullptr, "Cannot use a Modifier with inline version of this command"},
+     &R::reservedin4__to, nullptr, 0, nullptr, "Cannot use a Modifier with inline version of this command"},
 };
 
 bool Input_Channel_Present(const TInputChannel& channel)
@@ -220,14 +220,6 @@ void Compile_InReserve(int32_t channel)
     Compile_Item_List(context);
 }
 
-// The receive register of a byte-array element: the UART's register unless
-// the program disabled its read.
-std::string Uart_Receive_Register(const TInputChannel& row)
-{
-    if (LibraryDisables.*row.RcregDisable == 1) return "WREG0";
-    return "U" + std::to_string(row.Uart) + "RXREG";
-}
-
 void Compile_Hrsin(int32_t uart)
 {
     const TInputChannel& row = UartChannels[uart - 1];
@@ -239,7 +231,6 @@ void Compile_Hrsin(int32_t uart)
         if (!Read_Uart_Braces(row, context) || !Expect_Comma()) return;
     }
     Select_Channel_Routine(row, context);
-    context.ReceiveRegister = Uart_Receive_Register(row);
     Compile_Item_List(context);
 }
 
@@ -259,7 +250,6 @@ void Compile_Hserin(int32_t uart)
     LibraryRequests.*row.PlainByte = 1;
     context.ReceiveRoutine = row.Routine;
     context.InputSelectCode = row.PlainCode;
-    context.ReceiveRegister = Uart_Receive_Register(row);
     bool open = Next_Char() == '[';
     if (!open) {
         Peek_Item();

@@ -13,6 +13,8 @@
 #include "compiler/library/library_requests.h"
 
 // ---- Receive context ---------------------------------------------------------
+// Every receive routine returns its byte in W0, and the items store it from
+// there (a UART's receive register, read again, would give the next byte).
 struct TReceiveContext {
     uint8_t TimeoutGiven = 0;
     std::string TimeoutLabel;
@@ -20,7 +22,6 @@ struct TReceiveContext {
     std::string ParityLabel;
     int32_t InputSelectCode = 0;
     std::string ReceiveRoutine;
-    std::string ReceiveRegister = "WREG0";
     std::string ParityRegister = "WREG4";   // where the routine leaves its parity flag (bit 0)
     uint8_t FlowPinGiven = 0;
     uint8_t RoutineUsesW1 = 0;              // 1: W1 is saved around each call
@@ -99,7 +100,6 @@ struct TInputChannel {
     TLibraryRequestByte ParityByte;
     int32_t Uart;                 // 0: no device check
     TLibraryDisableByte Disable;  // the #DISABLE byte that lets a program supply the routine
-    TLibraryDisableByte RcregDisable;
     const char* ModifierText;     // the function form's refusal of a modifier
 };
 extern const TInputChannel RsinChannel;
