@@ -244,6 +244,12 @@ TEST_F(SerialInput, TheLinesOfSerinOneWireAndShift)
                                    "call __oread_", "mov.b wreg,_a"}))
         << Lines_Text(l);
     EXPECT_EQ(Lines_Text(l).find("__owreset1_"), std::string::npos);
+    l = Lines({"Dim B As Byte", "Dim W As Word", "Dim F As Float", "B = Inkey", "F = Inkey", "DebugIn B",
+               "Hserin W + 2, Gone, [B]", "Serin2 PORTB.0, 84, [B]", "Gone:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"call __inkey__", "mov.b wreg,_b", "call __inkey__", "call __rsin",
+                                   "mov.b wreg,_b", "mov.w w0,prta1", "call __hrsin1__to",
+                                   "nop;__use__tgoto 0,status,0,gone", "call __serin_", "mov.b wreg,_b"}))
+        << Lines_Text(l);
     l = Lines({"Dim A As Byte", "Dim B As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [A, B\\4]"});
     EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,pinm2", "clr.b gprh", "call __shiftin__8", "mov.b wreg,_a",
                                    "mov.b #4,w0", "mov.b wreg,gpr", "call __shiftin", "mov.b wreg,_b"}))
