@@ -139,13 +139,15 @@ struct TReceiverRow {
     uint32_t Widest16;          // digit counts above this take the 32-bit receiver
     TLibraryRequestByte Byte16;
     TLibraryRequestByte Byte32;
-    uint8_t Signed;             // 1: the value may carry a sign (Hex, Bin)
+    uint8_t Signed;             // 1: a float destination takes the value as signed
 };
 
+// Decimal text may carry a minus sign, which the receiver applies: its float
+// destinations take the value as signed, so -7 stays -7.0.
 constexpr TReceiverRow ReceiverRows[] = {
-    {"__in__hex_", 4, &TLibraryRequests::in__hex, &TLibraryRequests::in__hex_32, 1},
-    {"__in__decimal_", 5, &TLibraryRequests::in__decimal, &TLibraryRequests::in__decimal_32, 0},
-    {"__in__binary_", 16, &TLibraryRequests::in__binary, &TLibraryRequests::in__binary_32, 1},
+    {"__in__hex_", 4, &TLibraryRequests::in__hex, &TLibraryRequests::in__hex_32, 0},
+    {"__in__decimal_", 5, &TLibraryRequests::in__decimal, &TLibraryRequests::in__decimal_32, 1},
+    {"__in__binary_", 16, &TLibraryRequests::in__binary, &TLibraryRequests::in__binary_32, 0},
 };
 
 } // namespace
@@ -233,18 +235,18 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     case tcFloatArray:
         Report_Warning_Pass3(1, wide ? rounded : "Value entered will be rounded down to the nearest integer");
         // The integer is converted, not stored as the float's bits.
-        Write_Float_Array_Element(row->Signed, wide ? tcDword : tcWord, "WREG2", 0);
+        Write_Float_Array_Element(1, wide ? tcDword : tcWord, "WREG2", 0);
         break;
     case tcByte: Move_Byte_To_Byte("WREG2", o.AsmText); break;
     case tcWord: Move_Word_To_Word("WREG2", o.AsmText); break;
     case tcDword: Move_Dword_To_Dword("WREG2", o.AsmText); break;
     case tcFloat:
         Report_Warning_Pass3(1, rounded);
-        Convert_Dword_To_Float("WREG2", o.AsmText);
+        (row->Signed == 1 ? Convert_Signed_Dword_To_Float : Convert_Dword_To_Float)("WREG2", o.AsmText);
         break;
     case tcDouble:
         Report_Warning_Pass3(1, rounded);
-        Convert_Dword_To_Double("WREG2", o.AsmText);
+        (row->Signed == 1 ? Convert_Signed_Dword_To_Double : Convert_Dword_To_Double)("WREG2", o.AsmText);
         break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG2", o.AsmText, static_cast<uint8_t>(o.BitOrLength)); break;
     default: break;

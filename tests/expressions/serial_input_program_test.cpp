@@ -390,4 +390,24 @@ TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
     EXPECT_EQ(r.Word("InN"), 301);
 }
 
+
+// Numbers into elements: a Dword element after the 16-bit receiver gets the
+// word (not W3 beside it), a Float element the converted integer; a
+// decimal number keeps its minus sign in a float or double.
+TEST_F(SerialInput, NumberItemsIntoElements)
+{
+    std::vector<std::string> program = ReserveRoutine;
+    program.insert(program.end(), {"Dim DA[2] As Dword", "Dim FA[2] As Float", "Dim FD As Float", "Dim DD As Double",
+                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD"});
+    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r");
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "DA", 4, 4), 0xABCDu);
+    EXPECT_EQ(Read_At(r, "FA", 4, 4), Bits_Of_Float(-1234.0f));
+    EXPECT_EQ(Read_At(r, "FA", 0, 4), Bits_Of_Float(5.0f));
+    EXPECT_EQ(r.Dword("FD"), Bits_Of_Float(-7.0f));   // the minus kept
+    EXPECT_EQ(Read_At(r, "DD", 4, 4), 0xC0080000u);   // -3.0 as a double, its high half
+    EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
+}
+
 } // namespace
