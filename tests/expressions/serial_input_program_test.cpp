@@ -11,6 +11,7 @@
 
 #include "tests/expressions/basic_run.h"
 #include "tests/sim/sim24_device.h"
+#include "tests/sim/sim24_keypad.h"
 
 using namespace exprtest;
 
@@ -408,6 +409,27 @@ TEST_F(SerialInput, NumberItemsIntoElements)
     EXPECT_EQ(r.Dword("FD"), Bits_Of_Float(-7.0f));   // the minus kept
     EXPECT_EQ(Read_At(r, "DD", 4, 4), 0xC0080000u);   // -3.0 as a double, its high half
     EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
+}
+
+
+// Inkey: the key's number into each destination type, also in an expression.
+TEST_F(SerialInput, InkeyAsAFunction)
+{
+    sim24::Keypad keypad('B');
+    for (const int key : {9, 16}) {
+        keypad.release_all();
+        if (key < 16) keypad.press(key);
+        Prepare = [&](sim24::Machine& m) {
+            m.attach(keypad);
+            m.set_input_levels('B', 0xFFFF);
+        };
+        const TBasicResult r = Run_Basic({"Declare KEYPAD_PORT = PORTB", "Dim B As Byte", "Dim F As Float",
+                                          "Dim W As Word", "B = Inkey", "F = Inkey", "W = Inkey + 100"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("B"), key);
+        EXPECT_EQ(r.Dword("F"), Bits_Of_Float(static_cast<float>(key)));
+        EXPECT_EQ(r.Word("W"), key + 100);
+    }
 }
 
 } // namespace
