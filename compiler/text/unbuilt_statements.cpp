@@ -11,17 +11,12 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
     // Pin, timing and peripheral commands
     "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
-    "HPWM", "SERVO", "OREAD", "OWRITE", "SHIN", "SHOUT", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
+    "HPWM", "SERVO", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
     "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
     // Serial communication commands
-    "SERIN", "SEROUT", "RSIN",
-    "HRSIN", "HRSIN2", "HRSIN3", "HRSIN4", "HSERIN", "HSERIN2", "HSERIN3", "HSERIN4",
-    "INRESERVE1", "INRESERVE2", "INRESERVE3",
-    "INRESERVE4",
+    "SEROUT",
     // Bus and display commands
     "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
-    // Statements the dispatcher compiles with writers not built yet
-    "DJZ", "IJZ",
 };
 
 // Steps Column over the statement: up to a colon, apostrophe or semicolon

@@ -190,17 +190,13 @@ TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
     EXPECT_FALSE(Has_Line(".set print_at__req,1"));
 }
 
-TEST_F(LibraryWriter, RoutineWithoutWriterIsReportedByName)
+TEST_F(LibraryWriter, DisabledRoutineAndNonRequestAreNotWritten)
 {
-    LibraryRequests.serin_flow = 1;
-    LibraryRequests.i2cin__with_stop = 1;
     LibraryRequests.hpwm = 1;
     LibraryDisables.HPWM = 1;           // kept out: the program brings its own
     LibraryRequests.delay__ms = 2;      // not a request
     Write_Runtime_Library();
-    EXPECT_EQ(ErrorCount, 2u);
-    EXPECT_EQ(MessageLines, (TLineList{"Unable to Create Library: the routine __serin_flow_ is not available",
-                                       "Unable to Create Library: the routine i2cin__with_stop is not available"}));
+    EXPECT_EQ(ErrorCount, 0u);
     EXPECT_FALSE(Has_Line("__hpwm_:"));
     EXPECT_FALSE(Has_Line("__delay__ms_:"));
 }

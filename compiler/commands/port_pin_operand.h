@@ -1,0 +1,26 @@
+// The pin operand of the commands that hand a pin to the runtime routines
+// through PRTA1/PINM1 (or PRTA2/PINM2): a port bit is resolved at compile
+// time; any other number, where the command accepts one, is a pin number
+// converted at run time by the mask-creator routine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct TPinOperandRules {
+    uint8_t Set = 1;                    // 1: PRTA1/PINM1; 2: PRTA2/PINM2
+    const char* PortBitOnly = nullptr;  // message 1 text for anything but PORTx.n/LATx.n; nullptr: pin numbers accepted
+    int32_t LabelMessage = 13;          // the message for a label (21 names the item)
+};
+
+// One operand item at the scan position, looked up into CurrentOperand: a
+// macro name (34), with refuseKeyword a keyword (68), an expression (12) and
+// an empty item (15) are refused. The item's text goes to `item`.
+bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item);
+
+// The item at the scan position read and looked up; empty: message 15.
+bool Read_Looked_Up_Item(std::string& item);
+
+// Reads the pin at the scan position and writes its loads; false after an
+// error (macro name 34, expression 12, empty 15, array or string 13).
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules);
