@@ -69,6 +69,7 @@ struct TRawByteList {
     const char* LabelRequest;         // routine constant of the label item; nullptr: none
     TLibraryRequestByte LabelByte;
     const char* LabelRoutine;         // the label\length item's routine (address in W2, length in W0)
+    const char* DataRequest;          // routine constant of each data item; nullptr: none
 };
 // The bracketed list at the scan position (after "["), with its closing
 // bracket and the rest of the statement checked.

@@ -140,6 +140,6 @@ void Compile_LcdWrite()
         return;
     static const TRawByteList WriteList{"_glcd__writebyte_", "WREG0", tcByte, true, true, false,
                                         "__SYSCOM_GLCD_WRITEBYTECOD_REQ_", &TLibraryRequests::glcd__code_write,
-                                        "__glcd__code_write"};
+                                        "__glcd__code_write", nullptr};
     Compile_Raw_Byte_List(WriteList);
 }

@@ -141,6 +141,7 @@ bool Raw_Quoted_String(const TRawByteList& list, const TOperand& o)
 bool Raw_Data_Item(const TRawByteList& list)
 {
     const std::string staging = list.Staging;
+    if (list.DataRequest != nullptr) Request_Library_Routine(list.DataRequest);
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(15);

@@ -117,6 +117,7 @@ void Compile_Toshiba_UDG()
     Call_Display_Routine("__T6963C_CalcUDGAddress");
     if (!Expect_Comma() || !Expect_Open_Square()) return;
     static const TRawByteList UdgList{"__T6963C_hWriteDisplayData", "WREG2", tcWord, false, false, true,
-                                      nullptr, &TLibraryRequests::glcd__code_udg_write, "__glcd__code_udg_write"};
+                                      nullptr, &TLibraryRequests::glcd__code_udg_write, "__glcd__code_udg_write",
+                                      "__SYSCOM_GLCD_PARAM_REQ_"};
     Compile_Raw_Byte_List(UdgList);
 }
