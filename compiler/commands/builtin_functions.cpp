@@ -2,6 +2,7 @@
 
 #include "compiler/assign/pointer_access.h"
 #include "compiler/assign/string_functions.h"
+#include "compiler/commands/bus_commands.h"
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/control/table_functions.h"
@@ -112,6 +113,9 @@ const TFunctionRow FunctionRows[] = {
      [](const TFunctionCall& c) {
          Compile_ModD_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
      }},
+    {tokBUSIN, [](const TFunctionCall& c) { Compile_Busin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokI2CIN, [](const TFunctionCall& c) { Compile_I2Cin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokHBUSIN, [](const TFunctionCall& c) { Compile_Hbusin_Function(c.DestinationType, c.Destination, c.Bit); }},
     // The functions of one float or double argument: compiled through
     // MathRows below.
     {tokSIN, nullptr}, {tokCOS, nullptr}, {tokTAN, nullptr}, {tokATAN, nullptr}, {tokASIN, nullptr},
@@ -122,7 +126,7 @@ const TFunctionRow FunctionRows[] = {
     {tokDNEAREST, nullptr},
     // The rows whose generators come later: "not available yet".
     {tokVAL, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
-    {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
+    {tokRSIN, nullptr}, {tokHRSIN, nullptr},
     {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
     {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
     {tokOREAD, nullptr}, {tokEREAD, nullptr}, {tokADIN, nullptr}, {tokPULSIN, nullptr}, {tokPOT, nullptr},

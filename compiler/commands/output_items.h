@@ -53,6 +53,11 @@ bool Refuse_Macro_Name(int32_t number);
 // skipped); -1: an error was reported.
 int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
 
+// A number item when the word is a modifier (Dec, Hex, Bin, their signed
+// and prefixed forms): the prefix character, then the item; handled false
+// when the word is none.
+bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled);
+
 // ---- Item compiler -----------------------------------------------------------
 // One item of RSOut, HRSOut, HSerOut or OutReserve: channel number and byte
 // routine of the command. False after an error that ends the item list.

@@ -20,7 +20,7 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "INRESERVE4",
     // Bus and display commands
     "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
-    "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
+    "TOSHIBA_UDG",
     // Statements the dispatcher compiles with writers not built yet
     "DJZ", "IJZ",
 };
