@@ -200,7 +200,8 @@ bool Read_Bus_Item(const TBusFamily& f)
         Report_Error_Pass3_Text(62, ItemText);
         return false;
     }
-    const uint32_t operands = Count_Operands();
+    const char next = Next_Char();
+    const uint32_t operands = next == ']' || next == ',' ? 0 : Count_Operands();
     if (operands == 0) {
         Report_Error_Pass3(15);
         return false;

@@ -180,7 +180,7 @@ bool Read_Bus_Pin(int which, bool output)
         return true;
     }
     bool known = true;
-    switch (o.TypeCode) {
+    switch (output && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray) ? tcLabel : o.TypeCode) {
     case tcByteArray: request(); Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
     case tcWordArray: request(); Read_Word_Array_Element(tcWord, "WREG0", 0); break;
     case tcDwordArray: request(); Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
