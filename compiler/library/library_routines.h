@@ -76,9 +76,19 @@ void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&)
 // __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and
 // __sr__dly_.
 void Write_Rsout_Rsin_Routines();
+// __serin_flow_ to __serinout_bitdelay_: Serin and Serout on run-time pins
+// with the mode word in TQ0.
+void Write_Serin_Serout_Routines();
 // hbusin__no_stop_ack, hbusout__with_no_start and __hbusx__wait_for_idle_
 // with their entries: the first I2C peripheral as bus master.
 void Write_Hardware_I2c_Routines();
+// busin__no_stop_ack (with busout__send_ack), busin__with_stop,
+// busout__with_no_start, busout__with_stop and busout__send_nack: the I2C
+// bus on the declared SDA and SCL pins.
+void Write_Software_I2c_Routines();
+// i2cin__with_stop, i2cout__with_no_start and i2cout__with_stop: the I2C bus
+// on the pins in PRTA1/PINM1 (data) and PRTA2/PINM2 (clock).
+void Write_I2c_Routines();
 // __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
 void Write_One_Wire_Routines();
 // __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and

@@ -90,10 +90,13 @@ struct SerialFrame {
 };
 
 // Decodes the level changes of one pin (PinLog::of) as frames. The first
-// change is taken as the pin's level from then on.
-inline std::vector<SerialFrame> decode_serial(const std::vector<PinLog::Change>& changes, const SerialFormat& f) {
+// change is taken as the pin's level from the start of the run.
+inline std::vector<SerialFrame> decode_serial(std::vector<PinLog::Change> changes, const SerialFormat& f) {
   std::vector<SerialFrame> frames;
   if (changes.empty()) return frames;
+  // The level seen at the attach holds from the start of the run (an attach
+  // between runs notes the cycle count of the run before).
+  changes.front().cycle = 0;
   auto mark_at = [&](double cycle) {
     bool level = changes.front().level;
     for (const PinLog::Change& c : changes) {
