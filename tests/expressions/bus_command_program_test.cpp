@@ -7,6 +7,7 @@
 
 #include "compiler/symbols/device.h"
 #include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_i2c1.h"
 
 using namespace exprtest;
 
@@ -66,6 +67,24 @@ struct TTextCase {
     const char* Statement;
     std::vector<std::string> Run;   // lines that stand together in the code
 };
+
+TEST_F(BusCommands, Scratch)
+{
+    const char* env = std::getenv("BUS_SCRATCH");
+    if (env == nullptr) GTEST_SKIP();
+    std::vector<std::string> lines;
+    std::string text = env;
+    size_t at = 0;
+    while (true) {
+        const size_t bar = text.find('|', at);
+        lines.push_back(text.substr(at, bar - at));
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+    }
+    const TBasicResult r = Run_Basic(lines);
+    for (const std::string& m : r.ReportLines) std::cout << m << "\n";
+    std::cout << r.Report() << "\n";
+}
 
 TEST_F(BusCommands, TheLinesOfEachForm)
 {
@@ -138,7 +157,7 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         {"BUSIN B", {"call busin__no_stop_ack", "mov.b wreg,_b"}},
         {"BUSIN W", {"call busin__no_stop", "mov.b wreg,_wh", "call busin__no_stop_ack", "mov.b wreg,_w"}},
         {"HBUSIN W", {"call hbusin__no_stop", "mov.b wreg,_wh", "call hbusin__no_stop_ack", "mov.b wreg,_w"}},
-        // Str reads: the software routines keep W4 and W5 across each read.
+        // Str reads: the software routines keep WD and W5 across each read.
         {"BUSIN $A0, [STR buf\\4]",
          {"mov.w #buf,w4", "mov.w #3,w5", "1:", "push.d w4", "call busin__no_stop", "pop.d w4",
           "mov.b w0,[w4++]", "dec.w w5,w5", "bra nz,1b", "push.d w4", "call busin__with_stop", "pop.d w4",
@@ -216,6 +235,81 @@ TEST_F(BusCommands, ADeviceWithoutTheI2cModule)
     // The software buses need no module.
     EXPECT_TRUE(Messages_Of("BUSOUT $A0, [B]", true).empty() ||
                 Messages_Of("BUSOUT $A0, [B]", true)[0].find("peripheral") == std::string::npos);
+}
+
+// The peripheral's bus in the simulator: each value kind written to the
+// memory at $A0 and read back, on both devices at XTAL 4 and 32; the trace
+// of each transfer.
+class HbusRuns : public BusCommands {
+protected:
+    sim24::I2cSlaves Slaves;
+    sim24::I2c1 Module{Slaves};
+    void SetUp() override
+    {
+        BusCommands::SetUp();
+        Prepare = [this](sim24::Machine& m) {
+            Slaves.reset_contents();
+            m.attach(Module);
+        };
+    }
+};
+
+TEST_F(HbusRuns, WriteAndReadBackEveryKind)
+{
+    const std::vector<std::string> program = {
+        "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
+        "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
+        "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
+        "Dim B3 As Byte", "Dim WD As Word", "Dim T As Bit",
+        "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
+        "HBusOut $A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
+        "HBusIn $A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
+        // The function and the short forms within a transfer the bus conditions open.
+        "WC = HBusIn $A0, 301",
+        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBusOut B", "HBusOut W", "HBStop",
+        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBRestart", "HBusOut $A1", "HBusIn WD", "HBStop",
+        "T = HBusIn $A0, 307",
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
+        for (const char* xtal : {"4", "32"}) {
+            Device = device;
+            std::vector<std::string> lines = {std::string("Declare XTAL ") + xtal};
+            lines.insert(lines.end(), program.begin(), program.end());
+            const TBasicResult r = Run_Basic(lines, 20'000'000);
+            ASSERT_TRUE(r.Ran()) << device << " " << xtal << r.Report() << Lines_Text(TLineList(r.Messages.begin(), r.Messages.end()));
+            const std::string where = std::string(device) + " XTAL " + xtal;
+            const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F, 0xC0, 0x00, 0x00,
+                                                  0xC3, 0xBE, 0xEF, 'A',  'B',  'H',  'i',  '1',  '3',  '3',  '9',
+                                                  '8',  7};
+            EXPECT_EQ(std::vector<uint8_t>(Slaves.memory.begin() + 300, Slaves.memory.begin() + 324), written)
+                << where;
+            EXPECT_EQ(r.Byte("B2"), 0x12) << where;
+            EXPECT_EQ(r.Word("WB"), 0x3456) << where;
+            EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
+            EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
+            EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
+            EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
+            EXPECT_EQ(r.Byte("B3"), '1') << where;
+            EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+            EXPECT_EQ(Slaves.memory[356], 0x12) << where;
+            // The short form sends the low byte of W only.
+            EXPECT_EQ(Slaves.memory[357], 0x56) << where;
+            EXPECT_EQ(Slaves.memory[358], 0xFF) << where;
+            EXPECT_EQ(r.Word("WD"), 0x1256) << where;
+            EXPECT_TRUE(r.Bit("T")) << where;   // $3F at 307
+            const std::string trace = Slaves.trace_text();
+            // Each transfer: S, control, address and data most significant first;
+            // a read after Sr, each byte acknowledged but the last, then N and P.
+            EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
+            EXPECT_NE(trace.find("P S A0 A 01 A 64 A Sr A1 A 12 A 56 P"), std::string::npos) << where << "\n" << trace;
+            EXPECT_NE(trace.find("S A0 A 01 A 33 A Sr A1 A 3F N P"), std::string::npos) << where << "\n" << trace;
+            EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where;
+            EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where;
+            EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
+        }
+    }
 }
 
 } // namespace
