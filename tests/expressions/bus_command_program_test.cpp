@@ -8,6 +8,7 @@
 #include "compiler/symbols/device.h"
 #include "tests/expressions/basic_run.h"
 #include "tests/sim/sim24_i2c1.h"
+#include "tests/sim/sim24_i2c_bus.h"
 
 using namespace exprtest;
 
@@ -67,24 +68,6 @@ struct TTextCase {
     const char* Statement;
     std::vector<std::string> Run;   // lines that stand together in the code
 };
-
-TEST_F(BusCommands, Scratch)
-{
-    const char* env = std::getenv("BUS_SCRATCH");
-    if (env == nullptr) GTEST_SKIP();
-    std::vector<std::string> lines;
-    std::string text = env;
-    size_t at = 0;
-    while (true) {
-        const size_t bar = text.find('|', at);
-        lines.push_back(text.substr(at, bar - at));
-        if (bar == std::string::npos) break;
-        at = bar + 1;
-    }
-    const TBasicResult r = Run_Basic(lines);
-    for (const std::string& m : r.ReportLines) std::cout << m << "\n";
-    std::cout << r.Report() << "\n";
-}
 
 TEST_F(BusCommands, TheLinesOfEachForm)
 {
@@ -157,7 +140,7 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         {"BUSIN B", {"call busin__no_stop_ack", "mov.b wreg,_b"}},
         {"BUSIN W", {"call busin__no_stop", "mov.b wreg,_wh", "call busin__no_stop_ack", "mov.b wreg,_w"}},
         {"HBUSIN W", {"call hbusin__no_stop", "mov.b wreg,_wh", "call hbusin__no_stop_ack", "mov.b wreg,_w"}},
-        // Str reads: the software routines keep WD and W5 across each read.
+        // Str reads: the software routines keep GotA and W5 across each read.
         {"BUSIN $A0, [STR buf\\4]",
          {"mov.w #buf,w4", "mov.w #3,w5", "1:", "push.d w4", "call busin__no_stop", "pop.d w4",
           "mov.b w0,[w4++]", "dec.w w5,w5", "bra nz,1b", "push.d w4", "call busin__with_stop", "pop.d w4",
@@ -260,14 +243,14 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
         "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
         "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
         "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
-        "Dim B3 As Byte", "Dim WD As Word", "Dim T As Bit",
+        "Dim B3 As Byte", "Dim GotA As Word", "Dim T As Bit",
         "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
         "HBusOut $A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
         "HBusIn $A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
         // The function and the short forms within a transfer the bus conditions open.
         "WC = HBusIn $A0, 301",
         "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBusOut B", "HBusOut W", "HBStop",
-        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBRestart", "HBusOut $A1", "HBusIn WD", "HBStop",
+        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBRestart", "HBusOut $A1", "HBusIn GotA", "HBStop",
         "T = HBusIn $A0, 307",
     };
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
@@ -297,7 +280,7 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
             // The short form sends the low byte of W only.
             EXPECT_EQ(Slaves.memory[357], 0x56) << where;
             EXPECT_EQ(Slaves.memory[358], 0xFF) << where;
-            EXPECT_EQ(r.Word("WD"), 0x1256) << where;
+            EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
             EXPECT_TRUE(r.Bit("T")) << where;   // $3F at 307
             const std::string trace = Slaves.trace_text();
             // Each transfer: S, control, address and data most significant first;
@@ -308,6 +291,109 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
             EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where;
             EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where;
             EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
+        }
+    }
+}
+
+// The software buses on pins in the simulator: Busout/Busin on the
+// declared pins (PORTB.0 data, PORTB.1 clock), I2Cout/I2Cin on PORTB.2 and
+// PORTB.3 given as Port.Pin and as pin numbers in variables.
+class SoftBusRuns : public BusCommands {
+protected:
+    sim24::I2cBus Declared{{'B', 0}, {'B', 1}};
+    sim24::I2cBus Named{{'B', 2}, {'B', 3}};
+    void SetUp() override
+    {
+        BusCommands::SetUp();
+        Prepare = [this](sim24::Machine& m) {
+            Declared.slaves.reset_contents();
+            Named.slaves.reset_contents();
+            m.attach(Declared);
+            m.attach(Named);
+        };
+    }
+};
+
+TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
+{
+    struct TFamily {
+        const char* Out;
+        const char* In;
+        bool Declared;
+    };
+    const TFamily families[] = {{"BusOut ", "BusIn ", true},
+                                {"I2COut PORTB.2, PORTB.3, ", "I2CIn PD, PC, ", false}};
+    for (const TFamily& fam : families) {
+        const std::string out = fam.Out;
+        const std::string in = fam.In;
+        const std::vector<std::string> program = {
+            "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
+            "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
+            "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
+            "Dim B3 As Byte", "Dim Q As Double", "Dim Q2 As Double", "Dim PD As Byte", "Dim PC As Word",
+            "Dim GotA As Word", "Dim GotB As Word", "PD = 18", "PC = 19",
+            "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
+            "Q = 2.5",
+            out + "$A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
+            in + "$A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
+            "WC = " + in + "$A0, 301",
+            out + "$A0, 400, [Q]",
+            in + "$A0, 400, [Q2]",
+        };
+        std::vector<std::string> shortForms;
+        if (fam.Declared)
+            shortForms = {"BStart", "BusOut $A0", "BusOut 1", "BusOut 100", "BusOut B", "BusOut W", "BusOut 7",
+                          "BusOut 8", "BusOut (9)", "BusOut 10", "BusOut 11", "BStop",
+                          "BStart", "BusOut $A0", "BusOut 1", "BusOut 100", "BRestart", "BusOut $A1", "BusIn GotA",
+                          "BusAck", "GotB = BusIn", "BusAck", "BusIn STR A\\3", "BusNack", "BStop"};
+
+        for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
+            for (const char* xtal : {"4", "32"}) {
+                Device = device;
+                std::vector<std::string> lines = {std::string("Declare XTAL ") + xtal};
+                lines.insert(lines.end(), program.begin(), program.end());
+                lines.insert(lines.end(), shortForms.begin(), shortForms.end());
+                const TBasicResult r = Run_Basic(lines, 40'000'000);
+                const std::string where = std::string(fam.Out) + device + " XTAL " + xtal;
+                ASSERT_TRUE(r.Ran()) << where << r.Report();
+                const sim24::I2cSlaves& slaves = fam.Declared ? Declared.slaves : Named.slaves;
+                const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F,
+                                                      0xC0, 0x00, 0x00, 0xC3, 0xBE, 0xEF, 'A',  'B',
+                                                      'H',  'i',  '1',  '3',  '3',  '9',  '8',  7};
+                EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 300, slaves.memory.begin() + 324), written)
+                    << where << "\n" << slaves.trace_text();
+                EXPECT_EQ(r.Byte("B2"), 0x12) << where;
+                EXPECT_EQ(r.Word("WB"), 0x3456) << where;
+                EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
+                EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
+                EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
+                EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
+                EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
+                EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
+                EXPECT_EQ(r.Byte("B3"), '1') << where;
+                EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+                EXPECT_EQ(r.Dword("Q2"), r.Dword("Q")) << where;
+                const std::string trace = slaves.trace_text();
+                EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where << "\n" << trace;
+                EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos)
+                    << where << "\n" << trace;
+                EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
+                EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos)
+                    << where << "\n" << trace;
+                if (!fam.Declared) continue;
+                // The short forms continue the transfers that the bus conditions open.
+                EXPECT_NE(trace.find("S A0 A 01 A 64 A 12 A 56 A 07 A 08 A 09 A 0A A 0B A P"), std::string::npos)
+                    << where << "\n" << trace;
+                EXPECT_NE(trace.find("S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N"),
+                          std::string::npos)
+                    << where << "\n" << trace;
+                EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
+                EXPECT_EQ(r.Word("GotB"), 0x0708) << where;
+                const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+                EXPECT_EQ(r.Machine->read8(a), 9) << where;
+                EXPECT_EQ(r.Machine->read8(a + 1), 10) << where;
+                EXPECT_EQ(r.Machine->read8(a + 2), 11) << where;
+            }
         }
     }
 }
