@@ -150,14 +150,17 @@ bool Read_Bus_Pin(int which, bool output)
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
+    // The write statements load the pin number as a word, the read
+    // statements its low byte; the mask routine takes the low byte.
+    const int32_t size = output ? tcWord : tcByte;
+    const std::string w0 = "WREG0";
     if (Count_Operands() > 1) {
         if (output) {
             Report_Error_Pass3(12);
             return false;
         }
-        // The mask routine takes the pin number as a word.
         request();
-        Compile_Expression(tcWord, "WREG0", 0);
+        Compile_Expression(size, w0, 0);
         Emit_Call(creator);
         return true;
     }
@@ -180,21 +183,36 @@ bool Read_Bus_Pin(int which, bool output)
         return true;
     }
     bool known = true;
-    switch (output && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray) ? tcLabel : o.TypeCode) {
-    case tcByteArray: request(); Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
-    case tcWordArray: request(); Read_Word_Array_Element(tcWord, "WREG0", 0); break;
-    case tcDwordArray: request(); Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
-    case tcFloatArray: request(); Read_Float_Array_Element(0, tcWord, "WREG0", 0); break;
-    case tcByte: request(); Move_Byte_To_Word(o.AsmText, "WREG0"); break;
+    switch (output && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray) ? static_cast<uint8_t>(tcLabel) : o.TypeCode) {
+    case tcByteArray: request(); Read_Byte_Array_Element(size, w0, 0); break;
+    case tcWordArray: request(); Read_Word_Array_Element(size, w0, 0); break;
+    case tcDwordArray: request(); Read_Dword_Array_Element(size, w0, 0); break;
+    case tcFloatArray: request(); Read_Float_Array_Element(0, size, w0, 0); break;
+    case tcByte:
+        request();
+        (output ? Move_Byte_To_Word : Move_Byte_To_Byte)(o.AsmText, w0);
+        break;
     case tcWord:
-    case tcDword: request(); Move_Word_To_Word(o.AsmText, "WREG0"); break;
-    case tcFloat: request(); Convert_Float_To_Word(o.AsmText, "WREG0"); break;
-    case tcIntConst: request(); Load_Word_Constant(o.AsmText, "WREG0"); break;
-    case tcFloatConst: request(); Load_Word_Value(o.AsmText, "WREG0"); break;
+    case tcDword:
+        request();
+        (output ? Move_Word_To_Word : Move_Byte_To_Byte)(o.AsmText, w0);
+        break;
+    case tcFloat:
+        request();
+        (output ? Convert_Float_To_Word : Convert_Float_To_Byte)(o.AsmText, w0);
+        break;
+    case tcIntConst:
+        request();
+        (output ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, w0);
+        break;
+    case tcFloatConst:
+        request();
+        (output ? Load_Word_Value : Load_Byte_Value)(o.AsmText, w0);
+        break;
     case tcDouble:
         if (output) {
             request();
-            Convert_Double_To_Word(o.AsmText, "WREG0");
+            Convert_Double_To_Word(o.AsmText, w0);
             break;
         }
         known = false;

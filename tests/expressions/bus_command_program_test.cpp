@@ -114,6 +114,7 @@ TEST_F(BusCommands, TheLinesOfEachForm)
          {"mov.b tq7h,wreg", "call i2cout__no_stop", "mov.b tq7,wreg", "call i2cout__no_stop"}},
         {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"push w1", "call i2cout__no_stop", "pop w1"}},
         {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"2:", "call _i2cx__send_stop"}},
+        {"I2CIN P, PORTB.1, $A0, [B]", {"mov.b _p,wreg", "call __port_pin__mask_creator1", "mov.w #714,w0"}},
         // The reads.
         {"W = BUSIN", {"call busin__no_stop_ack", "mov.b wreg,_wh", "call busout__send_ack", "call busin__no_stop_ack",
                        "mov.b wreg,_w"}},
@@ -243,7 +244,7 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
         "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
         "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
         "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
-        "Dim B3 As Byte", "Dim GotA As Word", "Dim T As Bit",
+        "Dim B3 As Byte", "Dim GotA As Word", "Dim T As Bit", "Dim Q As Double",
         "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
         "HBusOut $A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
         "HBusIn $A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
@@ -252,6 +253,9 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
         "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBusOut B", "HBusOut W", "HBStop",
         "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBRestart", "HBusOut $A1", "HBusIn GotA", "HBStop",
         "T = HBusIn $A0, 307",
+        // A double address: the control byte kept across the expression; a
+        // Str item first: the control byte kept until the first read.
+        "Q = 0", "HBusOut $A0, Q + Q, [B]", "HBusIn $A0, 300, [STR R\\2]",
     };
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
         for (const char* xtal : {"4", "32"}) {
@@ -289,6 +293,12 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
             EXPECT_NE(trace.find("P S A0 A 01 A 64 A Sr A1 A 12 A 56 P"), std::string::npos) << where << "\n" << trace;
             EXPECT_NE(trace.find("S A0 A 01 A 33 A Sr A1 A 3F N P"), std::string::npos) << where << "\n" << trace;
             EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where;
+            EXPECT_NE(trace.find("S A0 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 12 A P"), std::string::npos)
+                << where << "\n" << trace;
+            EXPECT_NE(trace.find("S A0 A 01 A 2C A Sr A1 A 12 A 34 N P"), std::string::npos) << where << "\n" << trace;
+            const auto rAddress = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")));
+            EXPECT_EQ(r.Machine->read8(rAddress), 0x12) << where;
+            EXPECT_EQ(r.Machine->read8(rAddress + 1), 0x34) << where;
             EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where;
             EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
         }
@@ -335,7 +345,8 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
             "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
             "Q = 2.5",
             out + "$A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
-            in + "$A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
+            // W0 left at $FF00 before the pins are loaded from variables.
+            "W = $FF00", in + "$A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]", "W = $3456",
             "WC = " + in + "$A0, 301",
             out + "$A0, 400, [Q]",
             in + "$A0, 400, [Q2]",
