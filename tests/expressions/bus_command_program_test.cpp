@@ -337,7 +337,7 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
         const std::string out = fam.Out;
         const std::string in = fam.In;
         const std::vector<std::string> program = {
-            "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
+            "Dim Addr As Word", "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
             "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
             "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
             "Dim B3 As Byte", "Dim Q As Double", "Dim Q2 As Double", "Dim PD As Byte", "Dim PC As Word",
@@ -347,7 +347,9 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
             out + "$A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
             // W0 left at $FF00 before the pins are loaded from variables.
             "W = $FF00", in + "$A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]", "W = $3456",
-            "WC = " + in + "$A0, 301",
+            // Word and dword address expressions.
+            "Addr = 499", "WC = " + in + "$A0, Addr - 198",
+            out + "$A0, Addr + 1, [D]", out + "$A0, D - D + 600, [B]",
             out + "$A0, 400, [Q]",
             in + "$A0, 400, [Q2]",
         };
@@ -384,6 +386,10 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
                 EXPECT_EQ(r.Byte("B3"), '1') << where;
                 EXPECT_EQ(r.Word("WC"), 0x3456) << where;
                 EXPECT_EQ(r.Dword("Q2"), r.Dword("Q")) << where;
+                EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 500, slaves.memory.begin() + 504),
+                          (std::vector<uint8_t>{0x78, 0x9A, 0xBC, 0xDE}))
+                    << where;
+                EXPECT_NE(slaves.trace_text().find("S A0 A 00 A 00 A 02 A 58 A 12 A P"), std::string::npos) << where;
                 const std::string trace = slaves.trace_text();
                 EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where << "\n" << trace;
                 EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos)
