@@ -90,7 +90,7 @@ void Write_Serin_Timeout()
         Mov.w TQ1,W10
         Mov.w #0,W11
     1:
-        Nop
+        {idle}
         Rcall __serin_getbit_
         Btsc.w WREG9,#0
         Bra 2f
@@ -297,7 +297,7 @@ void Write_Serout_Putbyte()
     2:
         Rcall __serout_putbit_
         Repeat #4
-        Nop
+        {idle}
         Bset.b WREG9,#0
         Rcall __serout_putbit_
         Cp0.w TQ1
@@ -338,7 +338,7 @@ void Write_Serout_Putbyte()
         Bra __serinout_bitdelay_
     )",
                       {{"bits", std::to_string(Serial_Bits())},
-                       {"odd", DeclareSettings.SERIAL_PARITY == 1 ? "Inc.b WREG9H" : "Nop"}});
+                       {"odd", DeclareSettings.SERIAL_PARITY == 1 ? "Inc.b WREG9H" : "{idle}"}});
 }
 
 void Write_Serout_Getflow()

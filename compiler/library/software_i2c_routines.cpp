@@ -156,12 +156,8 @@ constexpr std::string_view NoStartText = R"(
 
 // ---- the family on the declared pins ----------------------------------------
 
-TPinSetting Declared_Pin(const TPinSetting& pin, int32_t defaultPin)
-{
-    return pin.Port.empty() ? TPinSetting{"PORTB", defaultPin} : pin;
-}
-TPinSetting Sda_Pin() { return Declared_Pin(DeclareSettings.SDA_PIN, 0); }
-TPinSetting Scl_Pin() { return Declared_Pin(DeclareSettings.SCL_PIN, 1); }
+const TPinSetting& Sda_Pin() { return DeclareSettings.SDA_PIN; }
+const TPinSetting& Scl_Pin() { return DeclareSettings.SCL_PIN; }
 
 using TBitWriter = void (*)(const std::string&, const std::string&);
 
@@ -184,7 +180,7 @@ void Write_Bus_Delay()
 
 void Write_Bus_Pin_Lines()
 {
-    const TPinSetting sda = Sda_Pin(), scl = Scl_Pin();
+    const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
     Emit_Library_Line("SDA_PORT = " + sda.Port);
     Emit_Library_Line("SDA_PIN = " + std::to_string(sda.Pin));
     Emit_Library_Line("SCL_PORT = " + scl.Port);
@@ -204,7 +200,7 @@ void Write_Bus_Clock_High_Lines()
 
 void Write_Bus_Pin_Routines()
 {
-    const TPinSetting sda = Sda_Pin(), scl = Scl_Pin();
+    const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
     Emit_Library_Label("_busx__getbit");
     Emit_Library_Text("Rcall _busx__clock_high\nRepeat #4\nNop\nBclr.b SR,#0");
     Pin_Line(Emit_Library_Btsc, nullptr, sda);
@@ -232,7 +228,7 @@ void Write_Bus_Pin_Routines()
 // One clock pulse with the data line released, the clock left released.
 void Write_Bus_Send_Nack()
 {
-    const TPinSetting sda = Sda_Pin(), scl = Scl_Pin();
+    const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
     Emit_Library_Line(".global busout__send_nack");
     Emit_Library_Label("busout__send_nack");
     Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, sda);

@@ -60,6 +60,29 @@ TEST_F(SerinSerout, OnlySeroutLeavesOutTheShortDelay)
     // __serout_ runs on into the byte sender.
     EXPECT_EQ(Labels_From(0)[0], "__serout_");
     EXPECT_EQ(Labels_From(0)[1], "__serout_putbyte_");
+    // The optional Clrwdt of the flow poll, with the watchdog only.
+    Clear_Library_Records();
+    HeaderLines.clear();
+    LibraryRequests.serout_flow = 1;
+    LibraryRequests.serin = 1;
+    Write_Serin_Serout_Routines();
+    EXPECT_EQ(Routine_Body("__serout_getflow_")[0], "    dec2.w w4,w4");
+    EXPECT_EQ(Routine_Body("__serin_")[6], "    rcall __serin_getbit_");
+    Clear_Library_Records();
+    HeaderLines.clear();
+    DeclareSettings.WATCHDOG = 1;
+    LibraryRequests.serout_flow = 1;
+    LibraryRequests.serin = 1;
+    Write_Serin_Serout_Routines();
+    EXPECT_EQ(Routine_Body("__serout_getflow_")[0], "    clrwdt");
+    EXPECT_EQ(Routine_Body("__serin_")[6], "    clrwdt");
+    // Every idle instruction of these routines follows the watchdog.
+    const TLineList putbyte = Routine_Body("__serout_putbyte_");
+    const auto repeat = std::find(putbyte.begin(), putbyte.end(), "    repeat #4");
+    ASSERT_NE(repeat, putbyte.end());
+    EXPECT_EQ(*(repeat + 1), "    clrwdt");
+    EXPECT_EQ(std::count(putbyte.begin(), putbyte.end(), "    nop"), 0);
+    DeclareSettings.WATCHDOG = 0;
     // Disabling SEROUT keeps out the shared delay for Serin too.
     Clear_Library_Records();
     HeaderLines.clear();
