@@ -210,14 +210,8 @@ bool Read_Bus_Item(const TBusFamily& f)
         Report_Error_Pass3_Text(1, "Expressions cannot be used in this Position");
         return false;
     }
-    Read_Dotted_Item();
+    if (!Read_Looked_Up_Item()) return false;
     const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
     const TOperand o = CurrentOperand;
     const char* lastRead = Next_Char() == ']' ? f.ReadStop : f.ReadNoStop;
     if (o.TypeCode == tcIntConst) return Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, lastRead);
@@ -361,25 +355,11 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
     const auto type = static_cast<uint8_t>(destinationType);
     if (!Bus_Device_Check(f, row.FunctionNoPeripheralText)) return;
     Start_Bus_Input(row);
-    if (Next_Char() == ',') {
-        if (!f.Peripheral) {
-            Report_Error_Pass3(6);
-            return;
-        }
-        const uint32_t comma = Column;
-        ++Column;
-        Peek_Item();
-        Column = comma;
-        if (ItemText.empty()) {
-            Report_Error_Pass3(6);
-            return;
-        }
-        Lookup_Keyword(ItemText);
-        if (TokenKind == tkModifier) {
-            Report_Error_Pass3_Text(1, "Cannot use a Modifier with inline version of Hbusin");
-            return;
-        }
+    if (Next_Char() == ',' && !f.Peripheral) {
+        Report_Error_Pass3(6);
+        return;
     }
+    if (!Refuse_Comma_Form("Cannot use a Modifier with inline version of Hbusin")) return;
     if (f.ReadNoStopAck != nullptr) {
         Peek_Item();
         if (ItemText.empty()) {

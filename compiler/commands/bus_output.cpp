@@ -101,18 +101,7 @@ bool Send_Raw_Item(const TBusFamily& f)
         Send_Expression_Bytes(f, true, false);
         return true;
     }
-    Peek_Item();
-    if (ItemText == "_CPROC_") {
-        if (!Compile_Procedure_Result_Call(0)) return false;
-    } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-    }
+    if (!Resolve_Output_Operand()) return false;
     const std::string item = ItemText;
     const TOperand o = CurrentOperand;
     if (o.TypeCode == tcQuotedString) {
@@ -192,21 +181,7 @@ void Compile_Bus_Output(const TBusOutput& row)
         Output_Str_Loop(0, array, f.NoStart, "WREG0", 0, count);
         return;
     }
-    if (Next_Char() == ',') {
-        const uint32_t comma = Column;
-        ++Column;
-        Peek_Item();
-        Column = comma;
-        if (ItemText.empty()) {
-            Report_Error_Pass3(6);
-            return;
-        }
-        Lookup_Keyword(ItemText);
-        if (TokenKind == tkModifier) {
-            Report_Error_Pass3_Text(1, row.ModifierText);
-            return;
-        }
-    }
+    if (!Refuse_Comma_Form(row.ModifierText)) return;
     if (!Load_Operand(tcByte, "WREG0", 0)) return;
     if (Next_Char() == ')') ++Column;
     if (Next_Char() != ',') {

@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/bus_frame.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
@@ -22,6 +23,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -164,14 +166,8 @@ bool Read_Bus_Pin(int which, bool output)
         Emit_Call(creator);
         return true;
     }
-    Read_Dotted_Item();
+    if (!Read_Looked_Up_Item()) return false;
     const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
     const TOperand o = CurrentOperand;
     if (output && (Is_Pin_Array_Kind(o.TypeCode) ||
                    (which == 1 && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray)))) {
@@ -338,18 +334,7 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
         }
         return true;
     }
-    Peek_Item();
-    if (ItemText == "_CPROC_") {
-        if (!Compile_Procedure_Result_Call(0)) return false;
-    } else {
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-    }
+    if (!Resolve_Output_Operand()) return false;
     const std::string item = ItemOriginalCase.empty() ? ItemText : ItemOriginalCase;
     const TOperand o = CurrentOperand;
     if (cast != 0) {
@@ -392,21 +377,7 @@ bool Read_Str_Array(std::string& array, uint32_t& count)
     }
     array = CurrentOperand.AsmText;
     count = CurrentOperand.BitOrLength;
-    if (Next_Char() != '\\') return true;
-    ++Column;
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(27);
-        return false;
-    }
-    count = Text_To_Value(CurrentOperand.AsmText);
-    return true;
+    return Read_Str_Count(count);
 }
 
 void Bus_Item_List(const std::function<bool()>& item)
@@ -423,4 +394,34 @@ void Bus_Item_List(const std::function<bool()>& item)
         ++Column;
         Check_Statement_Rest();
     }
+}
+
+bool Read_Looked_Up_Item()
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return !LineHasError;
+}
+
+bool Refuse_Comma_Form(const char* modifierText)
+{
+    if (Next_Char() != ',') return true;
+    const uint32_t comma = Column;
+    ++Column;
+    Peek_Item();
+    Column = comma;
+    if (ItemText.empty()) {
+        Report_Error_Pass3(6);
+        return false;
+    }
+    Lookup_Keyword(ItemText);
+    if (TokenKind == tkModifier) {
+        Report_Error_Pass3_Text(1, modifierText);
+        return false;
+    }
+    return true;
 }

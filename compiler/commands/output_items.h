@@ -35,6 +35,9 @@ bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std
 
 // ---- Text items --------------------------------------------------------------
 bool Output_Str_Item(uint8_t unused, int32_t channel, const std::string& routine);
+// After a Str item's array: a "\" and the constant count replace the
+// count, if they stand there; false after the report (15, 27).
+bool Read_Str_Count(uint32_t& count);
 void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
                      const std::string& destination, int32_t destinationType, uint32_t count);
 bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t channel);

@@ -108,6 +108,25 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
     return 1;
 }
 
+bool Read_Str_Count(uint32_t& count)
+{
+    if (Next_Char() != '\\') return true;
+    ++Column;
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3(27);
+        return false;
+    }
+    count = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
+
 bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
 {
     Read_Word();
@@ -130,21 +149,7 @@ bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
     default: Report_Error_Pass3_Text(21, item); return false;
     }
     uint32_t count = o.BitOrLength;
-    if (Next_Char() == '\\') {
-        ++Column;
-        Read_Dotted_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-        if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error_Pass3(27);
-            return false;
-        }
-        count = Text_To_Value(CurrentOperand.AsmText);
-    }
+    if (!Read_Str_Count(count)) return false;
     Emit_Str_Bytes(o.TypeCode == tcString, routine, count);
     return true;
 }
