@@ -86,10 +86,6 @@ std::vector<std::string> Byte_Names_High_First(const std::string& name, int n);
 // separator; then the closing "]" and the rest of the statement.
 void Bus_Item_List(const std::function<bool()>& item);
 
-// Read_Dotted_Item and Lookup_Operand: false after a report (an empty item:
-// 15); the item in ItemText, the operand in CurrentOperand.
-bool Read_Looked_Up_Item();
-
 // A comma right after the keyword: nothing after it is error 6, a modifier
 // word the text given (error 1); false after either. Otherwise true, the
 // scan position unchanged.

@@ -10,6 +10,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
@@ -251,16 +252,12 @@ void Short_Request(const TBusInput& row)
 
 // The short form: one variable read within an open transfer, the last byte
 // without acknowledge.
-void Read_Short_Form(const TBusInput& row, const std::string& item)
+void Read_Short_Form(const TBusInput& row)
 {
     const TBusFamily& f = row.F;
     Short_Request(row);
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return;
+    if (!Read_Looked_Up_Item()) return;
+    const std::string item = ItemText;
     const TOperand o = CurrentOperand;
     if (o.TypeCode == tcQuotedString) {
         Report_Error_Pass3(47);
@@ -289,11 +286,12 @@ void Compile_Bus_Input(const TBusInput& row)
         }
         const uint32_t start = Column;
         Read_Dotted_Item();
-        if (Is_Statement_End(static_cast<unsigned char>(Next_Char()))) {
-            Read_Short_Form(row, ItemText);
+        const bool alone = Is_Statement_End(static_cast<unsigned char>(Next_Char()));
+        Column = start;
+        if (alone) {
+            Read_Short_Form(row);
             return;
         }
-        Column = start;
     }
     if (f.Pins && !Read_Bus_Pins(false)) return;
     if (!Send_Control_Byte(f)) return;

@@ -396,17 +396,6 @@ void Bus_Item_List(const std::function<bool()>& item)
     }
 }
 
-bool Read_Looked_Up_Item()
-{
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    return !LineHasError;
-}
-
 bool Refuse_Comma_Form(const char* modifierText)
 {
     if (Next_Char() != ',') return true;
