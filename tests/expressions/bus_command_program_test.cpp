@@ -221,6 +221,36 @@ TEST_F(BusCommands, ADeviceWithoutTheI2cModule)
                 Messages_Of("BUSOUT $A0, [B]", true)[0].find("peripheral") == std::string::npos);
 }
 
+// The checks that every family's write and read-back program shares: the
+// bytes written from 300 on (Byte, Word, Dword, Float, elements, a quoted
+// string, a String, a Dec item, a constant), the values read back into
+// B2, WB, D2, F2, R[2], RW[0], buf (Str) and B3, the function's word from
+// 301, and the transfers' start, the read's end and the function's read.
+void Expect_Written_And_Read_Back(const TBasicResult& r, const sim24::I2cSlaves& slaves, const std::string& where)
+{
+    const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F, 0xC0, 0x00, 0x00, 0xC3,
+                                          0xBE, 0xEF, 'A',  'B',  'H',  'i',  '1',  '3',  '3',  '9',  '8',  7};
+    const std::string trace = slaves.trace_text();
+    EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 300, slaves.memory.begin() + 324), written)
+        << where << "\n" << trace;
+    EXPECT_EQ(r.Byte("B2"), 0x12) << where;
+    EXPECT_EQ(r.Word("WB"), 0x3456) << where;
+    EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
+    EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
+    EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
+    EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
+    EXPECT_EQ(r.Byte("B3"), '1') << where;
+    EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+    // Each transfer: S, control, address and data most significant first;
+    // a read after Sr, each byte acknowledged but the last, then N and P.
+    EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where << "\n" << trace;
+    EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where << "\n" << trace;
+    EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
+    EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
+}
+
 // The peripheral's bus in the simulator: each value kind written to the
 // memory at $A0 and read back, on both devices at XTAL 4 and 32; the trace
 // of each transfer.
@@ -265,21 +295,7 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
             const TBasicResult r = Run_Basic(lines, 20'000'000);
             ASSERT_TRUE(r.Ran()) << device << " " << xtal << r.Report() << Lines_Text(TLineList(r.Messages.begin(), r.Messages.end()));
             const std::string where = std::string(device) + " XTAL " + xtal;
-            const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F, 0xC0, 0x00, 0x00,
-                                                  0xC3, 0xBE, 0xEF, 'A',  'B',  'H',  'i',  '1',  '3',  '3',  '9',
-                                                  '8',  7};
-            EXPECT_EQ(std::vector<uint8_t>(Slaves.memory.begin() + 300, Slaves.memory.begin() + 324), written)
-                << where;
-            EXPECT_EQ(r.Byte("B2"), 0x12) << where;
-            EXPECT_EQ(r.Word("WB"), 0x3456) << where;
-            EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
-            EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
-            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
-            EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
-            EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
-            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
-            EXPECT_EQ(r.Byte("B3"), '1') << where;
-            EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+            Expect_Written_And_Read_Back(r, Slaves, where);
             EXPECT_EQ(Slaves.memory[356], 0x12) << where;
             // The short form sends the low byte of W only.
             EXPECT_EQ(Slaves.memory[357], 0x56) << where;
@@ -287,20 +303,14 @@ TEST_F(HbusRuns, WriteAndReadBackEveryKind)
             EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
             EXPECT_TRUE(r.Bit("T")) << where;   // $3F at 307
             const std::string trace = Slaves.trace_text();
-            // Each transfer: S, control, address and data most significant first;
-            // a read after Sr, each byte acknowledged but the last, then N and P.
-            EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
             EXPECT_NE(trace.find("P S A0 A 01 A 64 A Sr A1 A 12 A 56 P"), std::string::npos) << where << "\n" << trace;
             EXPECT_NE(trace.find("S A0 A 01 A 33 A Sr A1 A 3F N P"), std::string::npos) << where << "\n" << trace;
-            EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where;
             EXPECT_NE(trace.find("S A0 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 12 A P"), std::string::npos)
                 << where << "\n" << trace;
             EXPECT_NE(trace.find("S A0 A 01 A 2C A Sr A1 A 12 A 34 N P"), std::string::npos) << where << "\n" << trace;
             const auto rAddress = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")));
             EXPECT_EQ(r.Machine->read8(rAddress), 0x12) << where;
             EXPECT_EQ(r.Machine->read8(rAddress + 1), 0x34) << where;
-            EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where;
-            EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
         }
     }
 }
@@ -370,33 +380,13 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
                 const std::string where = std::string(fam.Out) + device + " XTAL " + xtal;
                 ASSERT_TRUE(r.Ran()) << where << r.Report();
                 const sim24::I2cSlaves& slaves = fam.Declared ? Declared.slaves : Named.slaves;
-                const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F,
-                                                      0xC0, 0x00, 0x00, 0xC3, 0xBE, 0xEF, 'A',  'B',
-                                                      'H',  'i',  '1',  '3',  '3',  '9',  '8',  7};
-                EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 300, slaves.memory.begin() + 324), written)
-                    << where << "\n" << slaves.trace_text();
-                EXPECT_EQ(r.Byte("B2"), 0x12) << where;
-                EXPECT_EQ(r.Word("WB"), 0x3456) << where;
-                EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
-                EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
-                EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
-                EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
-                EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
-                EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
-                EXPECT_EQ(r.Byte("B3"), '1') << where;
-                EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+                Expect_Written_And_Read_Back(r, slaves, where);
                 EXPECT_EQ(r.Dword("Q2"), r.Dword("Q")) << where;
                 EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 500, slaves.memory.begin() + 504),
                           (std::vector<uint8_t>{0x78, 0x9A, 0xBC, 0xDE}))
                     << where;
                 EXPECT_NE(slaves.trace_text().find("S A0 A 00 A 00 A 02 A 58 A 12 A P"), std::string::npos) << where;
                 const std::string trace = slaves.trace_text();
-                EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where << "\n" << trace;
-                EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos)
-                    << where << "\n" << trace;
-                EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
-                EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos)
-                    << where << "\n" << trace;
                 if (!fam.Declared) continue;
                 // The short forms continue the transfers that the bus conditions open.
                 EXPECT_NE(trace.find("S A0 A 01 A 64 A 12 A 56 A 07 A 08 A 09 A 0A A 0B A P"), std::string::npos)
