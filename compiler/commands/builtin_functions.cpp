@@ -2,6 +2,7 @@
 
 #include "compiler/assign/pointer_access.h"
 #include "compiler/assign/string_functions.h"
+#include "compiler/commands/bus_commands.h"
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/numeric_functions.h"
@@ -131,6 +132,9 @@ const TFunctionRow FunctionRows[] = {
     {tokINKEY, [](const TFunctionCall& c) { Compile_Inkey_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokOREAD, [](const TFunctionCall& c) { Compile_Oread_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokSHIN, [](const TFunctionCall& c) { Compile_Shin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokBUSIN, [](const TFunctionCall& c) { Compile_Busin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokI2CIN, [](const TFunctionCall& c) { Compile_I2Cin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokHBUSIN, [](const TFunctionCall& c) { Compile_Hbusin_Function(c.DestinationType, c.Destination, c.Bit); }},
     // The functions of one float or double argument: compiled through
     // MathRows below.
     {tokSIN, nullptr}, {tokCOS, nullptr}, {tokTAN, nullptr}, {tokATAN, nullptr}, {tokASIN, nullptr},
@@ -143,7 +147,6 @@ const TFunctionRow FunctionRows[] = {
     // The rows whose generators come later: "not available yet".
     {tokPIXEL, [](const TFunctionCall& c) { Compile_Pixel(c.DestinationType, c.Destination, c.Bit); }},
     {tokLCDREAD, [](const TFunctionCall& c) { Compile_LcdRead(c.DestinationType, c.Destination, c.Bit); }},
-    {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr},
     {tokEREAD, nullptr}, {tokADIN, nullptr}, {tokPULSIN, nullptr}, {tokPOT, nullptr},
     {tokRCIN, nullptr}, {tokCOUNTER, nullptr}, {tokTOUCH_ACTIVE, nullptr}, {tokTOUCH_READ, nullptr},
     {tokTOUCH_HOTSPOT, nullptr}, {tokTOUCH_HOTSPOTTABLE, nullptr}, {tokKEYBOARD_IN, nullptr},

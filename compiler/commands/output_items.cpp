@@ -289,17 +289,9 @@ bool Output_At_Item(const TOutputTarget& t)
 
 bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool& handled)
 {
+    const bool result = Output_Modifier_Item(t.Channel, word, handled);
+    if (handled) return result;
     handled = true;
-    if (const TModifierWord* m = Find_Modifier(word)) {
-        Select_Formatted(t);
-        if (m->Prefix != 0) {
-            Load_Byte_Constant_To_W0(std::to_string(static_cast<int>(m->Prefix)));
-            Emit_Call("__send__byte_");
-            Next_Char();
-            ++Column;
-        }
-        return m->Entry(0, "", t.Channel);
-    }
     if (word == "CLS") {
         Read_Item();
         Request_Library_Routine("__SYSCOM_GEN_CLS_REQ_");
@@ -363,6 +355,21 @@ int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
         }
     }
     return 0;
+}
+
+bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled)
+{
+    const TModifierWord* m = Find_Modifier(word);
+    handled = m != nullptr;
+    if (m == nullptr) return true;
+    Select_Formatted({channel, ""});
+    if (m->Prefix != 0) {
+        Load_Byte_Constant_To_W0(std::to_string(static_cast<int>(m->Prefix)));
+        Emit_Call("__send__byte_");
+        Next_Char();
+        ++Column;
+    }
+    return m->Entry(0, "", channel);
 }
 
 bool Compile_Output_Item(int32_t channel, const std::string& routine)

@@ -48,6 +48,9 @@ bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
 // The operand at the scan position into CurrentOperand: a procedure's result
 // or a looked-up item; false after an error (an empty item: message 15).
 bool Resolve_Output_Operand();
+// The item at the scan position read and looked up: false after a report
+// (an empty item: 15); the item in ItemText, the operand in CurrentOperand.
+bool Read_Looked_Up_Item();
 // Peeks the next item; a user macro name there is reported with the message
 // number and gives true.
 bool Refuse_Macro_Name(int32_t number);
@@ -55,6 +58,11 @@ bool Refuse_Macro_Name(int32_t number);
 // and its "}". 1: compiled; 0: no macro name follows (the brace stays
 // skipped); -1: an error was reported.
 int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destination);
+
+// A number item when the word is a modifier (Dec, Hex, Bin, their signed
+// and prefixed forms): the prefix character, then the item; handled false
+// when the word is none.
+bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled);
 
 // ---- Item compiler -----------------------------------------------------------
 // A short quoted string: each character into W0 (not loaded again when it

@@ -76,6 +76,11 @@ bool Resolve_Output_Operand()
 {
     Peek_Item();
     if (ItemText == "_CPROC_") return Compile_Procedure_Result_Call(0);
+    return Read_Looked_Up_Item();
+}
+
+bool Read_Looked_Up_Item()
+{
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(15);

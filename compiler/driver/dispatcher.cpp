@@ -39,6 +39,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/device.h"
+#include "compiler/commands/bus_commands.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -219,9 +220,12 @@ const TCommandRow CommandRows[] = {
     {tokLINETO, "LINETO", [](const std::string&, const std::string&) { Compile_LineTo(); }},
     {tokTOSHIBA_COMMAND, "TOSHIBA_COMMAND", [](const std::string&, const std::string&) { Compile_Toshiba_Command(); }},
     {tokTOSHIBA_UDG, "TOSHIBA_UDG", [](const std::string&, const std::string&) { Compile_Toshiba_UDG(); }},
-    {tokI2CIN, "I2CIN"},
-    {tokI2COUT, "I2COUT"}, {tokBUSIN, "BUSIN"}, {tokBUSOUT, "BUSOUT"}, {tokHBUSIN, "HBUSIN"},
-    {tokHBUSOUT, "HBUSOUT"},
+    {tokI2CIN, "I2CIN", [](const std::string&, const std::string&) { Compile_I2Cin(); }},
+    {tokI2COUT, "I2COUT", [](const std::string&, const std::string&) { Compile_I2Cout(); }},
+    {tokBUSIN, "BUSIN", [](const std::string&, const std::string&) { Compile_Busin(); }},
+    {tokBUSOUT, "BUSOUT", [](const std::string&, const std::string&) { Compile_Busout(); }},
+    {tokHBUSIN, "HBUSIN", [](const std::string&, const std::string&) { Compile_Hbusin(); }},
+    {tokHBUSOUT, "HBUSOUT", [](const std::string&, const std::string&) { Compile_Hbusout(); }},
 };
 
 // The directives of conditional compilation and the library switches, by

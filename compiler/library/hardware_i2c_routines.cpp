@@ -1,6 +1,8 @@
 // The routines of the first I2C peripheral as bus master: the byte reader,
 // the byte writer and the single bus conditions, each waiting for the
-// peripheral with a bounded poll of its transmit status.
+// peripheral with a bounded poll of its transmit status. The last byte of a
+// read is not acknowledged before the stop, so that the slave releases the
+// data line.
 #include <cmath>
 #include <string>
 
@@ -57,6 +59,7 @@ _hbusin__with_optional_ack:
     Bra 1f
     Btss.b BPF,#4
     Bra 2f
+    Rcall _hbusx__send_nack
     Rcall _hbusx__send_stop
     Bra 1f
 2:

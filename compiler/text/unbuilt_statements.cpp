@@ -15,8 +15,6 @@ constexpr std::string_view UnbuiltStatementNames[] = {
     "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
     // Serial communication commands
     "SEROUT",
-    // Bus and display commands
-    "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
 };
 
 // Steps Column over the statement: up to a colon, apostrophe or semicolon

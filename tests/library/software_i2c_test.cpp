@@ -321,7 +321,8 @@ TEST_F(BusRun, PeripheralEntriesAgainstTheI2c1Model)
         EXPECT_FALSE(call("hbusin__with_stop", 0)) << what;
         EXPECT_EQ(Machine->w(0), 0xFF) << what;
         EXPECT_EQ(Machine->byte("tq4") & 1, 0) << what;
-        EXPECT_EQ(slaves.trace_text(), "S A0 A 00 A 40 A Sr A1 A 99 A FF P") << what;
+        // The last byte read is not acknowledged before the stop.
+        EXPECT_EQ(slaves.trace_text(), "S A0 A 00 A 40 A Sr A1 A 99 A FF N P") << what;
 
         slaves.trace.clear();
         i2c1.stall = sim24::I2c1::Stall::Transfers;

@@ -1,0 +1,20 @@
+// The I2C bus commands: reads and writes on a bus driven in software on the
+// two pins of the Declare settings (Busin, Busout), on two pins given in the
+// statement (I2Cin, I2Cout), and through the first I2C peripheral (Hbusin,
+// Hbusout); the reads also as functions with the caller's destination.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void Compile_Busout();
+void Compile_I2Cout();
+void Compile_Hbusout();
+
+void Compile_Busin();
+void Compile_I2Cin();
+void Compile_Hbusin();
+
+void Compile_Busin_Function(int32_t destinationType, const std::string& destination, uint8_t bit);
+void Compile_I2Cin_Function(int32_t destinationType, const std::string& destination, uint8_t bit);
+void Compile_Hbusin_Function(int32_t destinationType, const std::string& destination, uint8_t bit);

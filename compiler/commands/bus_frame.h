@@ -1,0 +1,92 @@
+// What the three bus families share: one row per family with its routine
+// names, pins, registers and output channel, and the steps that all six
+// statements and the three functions take (the pins, the control byte, the
+// address, the bytes of an operand, the last-item test, the Str array).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiler/symbols/variables.h"
+
+struct TBusFamily {
+    const char* Key;               // "BUS", "I2C", "HBUS"
+    bool Pins;                     // the data and clock pins come first
+    bool Peripheral;               // the device's I2C module: the device must have one
+    const char* Send;              // control byte, address and every byte but the final one
+    const char* StopSend;          // the final byte of a raw item that ends the list
+    const char* NoStart;           // the short output forms
+    const char* Stop;              // after a formatted, Str or string item that ends the list
+    int32_t Channel;               // of the formatted items
+    const char* ReadNoStop;        // a read acknowledged, no stop
+    const char* ReadStop;          // the last read: no acknowledge, then a stop
+    const char* ReadNoStopAck;     // a read within an open transfer: no acknowledge, no stop
+    const char* Ack;               // one acknowledge between two such reads
+    const char* StrLast;           // the Str key of an input Str item that ends the list
+    const char* Register;          // expressions and multi-byte elements; nullptr: TQ7 and temporaries
+    bool ConstantShortRead;        // the input short form reads and drops a constant's bytes
+    bool DoubleFunctionRead;       // the function reads into a Double destination
+    bool DwordArrayFunctionRead;   // the function reads a Dword/Float array destination (last byte in W0)
+    bool DwordArrayOperand;        // a Dword/Float array element is an address or output item
+};
+
+extern const TBusFamily BusFamily;    // Busin, Busout
+extern const TBusFamily I2cFamily;    // I2Cin, I2Cout
+extern const TBusFamily HbusFamily;   // Hbusin, Hbusout
+
+// True when the device has the I2C module; otherwise the text is reported.
+bool Bus_Device_Check(const TBusFamily& f, const char* text);
+
+// The data pin (1) or clock pin (2): PRTA/PINM loaded. Output statements
+// refuse expressions (12) and arrays (13). False after an error that ends
+// the statement.
+bool Read_Bus_Pin(int which, bool output);
+bool Read_Bus_Pins(bool output);
+
+// The control byte into W0 and the send routine; false after an error.
+bool Send_Control_Byte(const TBusFamily& f);
+
+// The address at the scan position (after its comma), bytes most
+// significant first through the send routine. castAllowed: the I2CIN
+// function's cast words; allowReal: float and double expressions (Hbusout). False after an error that ends the statement; an
+// unsupported kind is reported (21, or 47 when quoted47) and gives true.
+bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal);
+
+// The bytes of the operand in CurrentOperand (just read), most significant
+// first: every byte but the final with the send routine, the final one with
+// the stop-send routine when listItem and "]" follows the whole item. False
+// when the kind has no row (nothing written).
+bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem);
+
+// An expression at the scan position into the family's register, its bytes
+// sent as Send_Operand_Bytes does. allowReal: the Hbusout address's float
+// and double forms.
+void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal);
+
+// The routine for the final byte of an item: the stop-send routine when the
+// item is in a list and the next character is "]".
+const char* Final_Send(const TBusFamily& f, bool listItem);
+
+// The scan position moved over a bracketed index, if one stands there.
+void Skip_Bracketed_Index();
+
+// After the word STR: the array (a byte array or String) and the count
+// (declared length, or the constant after "\"). False after the report.
+bool Read_Str_Array(std::string& array, uint32_t& count);
+
+// True when the next word is STR (the next character "S").
+bool At_Str_Word();
+
+// The byte names of a value of n bytes, most significant first.
+std::vector<std::string> Byte_Names_High_First(const std::string& name, int n);
+
+// The item list after "[": each item (false ends the list), then its
+// separator; then the closing "]" and the rest of the statement.
+void Bus_Item_List(const std::function<bool()>& item);
+
+// A comma right after the keyword: nothing after it is error 6, a modifier
+// word the text given (error 1); false after either. Otherwise true, the
+// scan position unchanged.
+bool Refuse_Comma_Form(const char* modifierText);

@@ -1,0 +1,416 @@
+// The steps that the bus statements and functions share, and the rows of
+// the three bus families.
+#include <string>
+#include <vector>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/bus_frame.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
+#include "compiler/emit/pointer_pins.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/device.h"
+#include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+const TBusFamily BusFamily{"BUS", false, false,
+                           "busout__with_start_and_stop", "busout__with_stop", "busout__with_no_start",
+                           "busx__send_stop", 7,
+                           "busin__no_stop", "busin__with_stop", "busin__no_stop_ack", "busout__send_ack", "businl",
+                           "WREG1", true, true, false, true};
+const TBusFamily I2cFamily{"I2C", true, false,
+                           "i2cout__no_stop", "i2cout__with_stop", "i2cout__with_no_start", "_i2cx__send_stop", 12,
+                           "i2cin__no_stop", "i2cin__with_stop", nullptr, nullptr, "i2cinl",
+                           nullptr, false, false, true, true};
+const TBusFamily HbusFamily{"HBUS", false, true,
+                            "hbusout__with_start_or_stop", "hbusout__with_stop", "hbusout__with_no_start",
+                            "_hbusx__send_stop", 6,
+                            "hbusin__no_stop", "hbusin__with_stop", "hbusin__no_stop_ack", "_hbusx__send_ack",
+                            "hbusin__with_stop", "WREG2", false, true, false, false};
+
+namespace {
+
+// A value's bytes from a register pair (or TQ7), most significant first:
+// the high word is the register after the named one.
+std::vector<std::string> Register_Bytes(const std::string& reg, int n)
+{
+    if (reg.rfind("WREG", 0) != 0) return Byte_Names_High_First(reg, n);
+    const int low = std::stoi(reg.substr(4));
+    std::vector<std::string> names;
+    for (int word = (n + 1) / 2 - 1; word >= 0; --word) {
+        const std::string r = "WREG" + std::to_string(low + word);
+        names.push_back(r + "H");
+        names.push_back(r);
+    }
+    if (n == 1) names.erase(names.begin());
+    return names;
+}
+
+void Send_Byte_Names(const TBusFamily& f, const std::vector<std::string>& names, bool listItem)
+{
+    for (size_t k = 0; k < names.size(); ++k) {
+        Move_Byte_To_Byte(names[k], "WREG0");
+        Emit_Call(k + 1 == names.size() ? Final_Send(f, listItem) : f.Send);
+    }
+}
+
+void Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listItem)
+{
+    for (int k = n - 1; k >= 0; --k) {
+        Load_Byte_Constant_To_W0(std::to_string((value >> (8 * k)) & 0xFFu));
+        Emit_Call(k == 0 ? Final_Send(f, listItem) : f.Send);
+    }
+}
+
+int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
+
+// A multi-byte element read into the family's register, or into a
+// variable-stack temporary given back once it is read; its byte names.
+std::vector<std::string> Read_Element(const TBusFamily& f, uint8_t typeCode)
+{
+    const bool word = typeCode == tcWordArray;
+    const int32_t type = word ? tcWord : tcDword;
+    std::string target = f.Register != nullptr ? f.Register : Declare_Var_Stack_Var(static_cast<uint8_t>(type));
+    if (typeCode == tcWordArray)
+        Read_Word_Array_Element(type, target, 0);
+    else if (typeCode == tcFloatArray)
+        Read_Float_Array_Element(1, tcFloat, target, 0);
+    else
+        Read_Dword_Array_Element(type, target, 0);
+    if (f.Register == nullptr) {
+        Release_Var_Stack_Var();
+        return Byte_Names_High_First(target, word ? 2 : 4);
+    }
+    return Register_Bytes(target, word ? 2 : 4);
+}
+
+bool Is_Pin_Array_Kind(uint8_t t)
+{
+    return t == tcByteArray || t == tcWordArray || t == tcString || t == tcQuotedString || t == tcLabel;
+}
+
+} // namespace
+
+std::vector<std::string> Byte_Names_High_First(const std::string& name, int n)
+{
+    std::vector<std::string> names;
+    for (int k = n - 1; k >= 0; --k) names.push_back(name + std::string(static_cast<size_t>(k), 'H'));
+    return names;
+}
+
+bool Bus_Device_Check(const TBusFamily& f, const char* text)
+{
+    if (!f.Peripheral || DeviceInfo.I2C != 0) return true;
+    Report_Error_Pass3_Text(1, text);
+    return false;
+}
+
+const char* Final_Send(const TBusFamily& f, bool listItem)
+{
+    return listItem && Next_Char() == ']' ? f.StopSend : f.Send;
+}
+
+void Skip_Bracketed_Index()
+{
+    if (Next_Char() != '[') return;
+    int depth = 0;
+    bool quoted = false;
+    while (Column < LineLength) {
+        const char c = Scan_Char_At(Column++);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '[') ++depth;
+        if (c == ']' && --depth == 0) return;
+    }
+}
+
+// ---- Pins ----------------------------------------------------------------------
+
+bool Read_Bus_Pin(int which, bool output)
+{
+    const std::string creator = "__port_pin__mask_creator" + std::to_string(which);
+    auto request = [which] {
+        (which == 1 ? LibraryRequests.port_pin__mask_creator1 : LibraryRequests.port_pin__mask_creator2) = 1;
+    };
+    Peek_Item();
+    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(34, ItemText);
+        return false;
+    }
+    // The write statements load the pin number as a word, the read
+    // statements its low byte; the mask routine takes the low byte.
+    const int32_t size = output ? tcWord : tcByte;
+    const std::string w0 = "WREG0";
+    if (Count_Operands() > 1) {
+        if (output) {
+            Report_Error_Pass3(12);
+            return false;
+        }
+        request();
+        Compile_Expression(size, w0, 0);
+        Emit_Call(creator);
+        return true;
+    }
+    if (!Read_Looked_Up_Item()) return false;
+    const std::string item = ItemText;
+    const TOperand o = CurrentOperand;
+    if (output && (Is_Pin_Array_Kind(o.TypeCode) ||
+                   (which == 1 && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray)))) {
+        Report_Error_Pass3(13);
+        return false;
+    }
+    if (o.TypeCode == tcBit) {
+        (which == 1 ? Load_Pin_Registers_1 : Load_Pin_Registers_2)(o.AsmText, static_cast<int32_t>(o.BitOrLength));
+        return true;
+    }
+    bool known = true;
+    switch (output && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray) ? static_cast<uint8_t>(tcLabel) : o.TypeCode) {
+    case tcByteArray: request(); Read_Byte_Array_Element(size, w0, 0); break;
+    case tcWordArray: request(); Read_Word_Array_Element(size, w0, 0); break;
+    case tcDwordArray: request(); Read_Dword_Array_Element(size, w0, 0); break;
+    case tcFloatArray: request(); Read_Float_Array_Element(0, size, w0, 0); break;
+    case tcByte:
+        request();
+        (output ? Move_Byte_To_Word : Move_Byte_To_Byte)(o.AsmText, w0);
+        break;
+    case tcWord:
+    case tcDword:
+        request();
+        (output ? Move_Word_To_Word : Move_Byte_To_Byte)(o.AsmText, w0);
+        break;
+    case tcFloat:
+        request();
+        (output ? Convert_Float_To_Word : Convert_Float_To_Byte)(o.AsmText, w0);
+        break;
+    case tcIntConst:
+        request();
+        (output ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, w0);
+        break;
+    case tcFloatConst:
+        request();
+        (output ? Load_Word_Value : Load_Byte_Value)(o.AsmText, w0);
+        break;
+    case tcDouble:
+        if (output) {
+            request();
+            Convert_Double_To_Word(o.AsmText, w0);
+            break;
+        }
+        known = false;
+        break;
+    default: known = false; break;
+    }
+    if (!known) {
+        Report_Error_Pass3_Text(21, item);
+        if (!output) return false;
+        request();
+    }
+    Emit_Call(creator);
+    return true;
+}
+
+bool Read_Bus_Pins(bool output)
+{
+    return Read_Bus_Pin(1, output) && Expect_Comma() && Read_Bus_Pin(2, output) && Expect_Comma();
+}
+
+// ---- Control byte and address --------------------------------------------------
+
+bool Send_Control_Byte(const TBusFamily& f)
+{
+    if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+    Emit_Call(f.Send);
+    return true;
+}
+
+void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
+{
+    const std::string reg = f.Register != nullptr ? f.Register : "TQ7";
+    if (f.Register == nullptr) Declare_System_Var("TQ7");
+    if (DwordFlag == 1 || (allowReal && FloatFlag == 1)) {
+        if (f.Register == nullptr) Declare_System_Var("TQ7HH");
+        Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
+        Send_Byte_Names(f, Register_Bytes(reg, 4), listItem);
+    } else if (allowReal && DoubleFlag == 1) {
+        // The peripheral's routines keep the control byte in W5 until the
+        // first byte goes out: W5 is kept, the high word sent from W6.
+        Emit_Instruction("Push.w W5");
+        Compile_Expression(tcDouble, reg, 0);
+        Emit_Instruction("Mov.w W5,W6");
+        Emit_Instruction("Pop.w W5");
+        std::vector<std::string> names = {"WREG6H", "WREG6"};
+        for (const std::string& n : Register_Bytes("WREG2", 6)) names.push_back(n);
+        Send_Byte_Names(f, names, listItem);
+    } else {
+        Compile_Expression(tcWord, reg, 0);
+        Send_Byte_Names(f, Register_Bytes(reg, 2), listItem);
+    }
+}
+
+bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
+{
+    switch (o.TypeCode) {
+    case tcIntConst: {
+        const uint32_t v = Text_To_Value(o.AsmText);
+        Send_Constant_Bytes(f, v, Constant_Size(v), listItem);
+        return true;
+    }
+    case tcFloatConst:
+        Convert_Float_Literal(o.AsmText);
+        Send_Constant_Bytes(f, FloatLiteralParts.Bits, 4, listItem);
+        return true;
+    case tcByte: Send_Byte_Names(f, {o.AsmText}, listItem); return true;
+    case tcWord: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 2), listItem); return true;
+    case tcDword:
+    case tcFloat: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 4), listItem); return true;
+    case tcQword:
+    case tcDouble: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 8), listItem); return true;
+    case tcBit:
+        Load_Bit_To_W0(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
+        Emit_Call(Final_Send(f, listItem));
+        return true;
+    case tcString:
+        if (Next_Char() != '[') return false;
+        [[fallthrough]];
+    case tcByteArray:
+        if (Next_Char() != '[') return false;
+        Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Emit_Call(Final_Send(f, listItem));
+        return true;
+    case tcWordArray:
+        if (Next_Char() != '[') return false;
+        Send_Byte_Names(f, Read_Element(f, o.TypeCode), listItem);
+        return true;
+    case tcDwordArray:
+    case tcFloatArray:
+        if (!f.DwordArrayOperand || Next_Char() != '[') return false;
+        Send_Byte_Names(f, Read_Element(f, o.TypeCode), listItem);
+        return true;
+    default: return false;
+    }
+}
+
+bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal)
+{
+    int cast = 0;
+    if (castAllowed) {
+        Peek_Item();
+        const std::string word = ItemText;
+        if (word == "BYTE" || word == "SBYTE") cast = 8;
+        if (word == "WORD" || word == "SWORD") cast = 16;
+        if (word == "DWORD" || word == "SDWORD") cast = 32;
+        if (word == "BIT" || word == "FLOAT") {
+            Report_Error_Pass3_Text(1, "Unrecognised address cast");
+            return false;
+        }
+        if (cast != 0) Read_Item();
+    }
+    if (Count_Operands() > 1) {
+        if (cast == 8) {
+            Compile_Expression(tcByte, "WREG0", 0);
+            Emit_Call(f.Send);
+        } else if (cast != 0) {
+            const uint8_t keep = DwordFlag;
+            DwordFlag = cast == 32 ? 1 : 0;
+            Send_Expression_Bytes(f, false, false);
+            DwordFlag = keep;
+        } else {
+            Send_Expression_Bytes(f, false, allowReal);
+        }
+        return true;
+    }
+    if (!Resolve_Output_Operand()) return false;
+    const std::string item = ItemOriginalCase.empty() ? ItemText : ItemOriginalCase;
+    const TOperand o = CurrentOperand;
+    if (cast != 0) {
+        if (o.TypeCode != tcIntConst) {
+            Report_Error_Pass3_Text(1, "Address casting only supported with constants");
+            return false;
+        }
+        Send_Constant_Bytes(f, Text_To_Value(o.AsmText), cast / 8, false);
+        return true;
+    }
+    if (o.TypeCode == tcQuotedString && quoted47) {
+        Report_Error_Pass3(47);
+        return true;
+    }
+    if (!Send_Operand_Bytes(f, o, false)) Report_Error_Pass3_Text(21, item);
+    return true;
+}
+
+// ---- Str -------------------------------------------------------------------------
+
+bool At_Str_Word()
+{
+    if (Next_Char() != 'S' && Next_Char() != 's') return false;
+    Peek_Item();
+    return ItemText == "STR";
+}
+
+bool Read_Str_Array(std::string& array, uint32_t& count)
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(22);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3(26);
+        return false;
+    }
+    array = CurrentOperand.AsmText;
+    count = CurrentOperand.BitOrLength;
+    return Read_Str_Count(count);
+}
+
+void Bus_Item_List(const std::function<bool()>& item)
+{
+    SeparatorCount = 0;
+    char kept = '\0';
+    while (true) {
+        if (!item()) break;
+        kept = Next_Char();
+        if (!Next_Index_Item()) break;
+        if (kept == ']' || Is_Statement_End(static_cast<unsigned char>(kept)) || Column >= LineLength) break;
+    }
+    if (Check_Close_Square(kept)) {
+        ++Column;
+        Check_Statement_Rest();
+    }
+}
+
+bool Refuse_Comma_Form(const char* modifierText)
+{
+    if (Next_Char() != ',') return true;
+    const uint32_t comma = Column;
+    ++Column;
+    Peek_Item();
+    Column = comma;
+    if (ItemText.empty()) {
+        Report_Error_Pass3(6);
+        return false;
+    }
+    Lookup_Keyword(ItemText);
+    if (TokenKind == tkModifier) {
+        Report_Error_Pass3_Text(1, modifierText);
+        return false;
+    }
+    return true;
+}

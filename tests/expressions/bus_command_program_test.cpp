@@ -1,0 +1,408 @@
+// The I2C bus commands: the lines that Busout, I2Cout, Hbusout, Busin,
+// I2Cin and Hbusin write, as statements and as functions, and their errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/symbols/device.h"
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_i2c1.h"
+#include "tests/sim/sim24_i2c_bus.h"
+
+using namespace exprtest;
+
+namespace {
+
+const std::vector<std::string> BusVars = {"Dim B As Byte",      "Dim C As Byte",        "Dim W As Word",
+                                          "Dim D As Dword",     "Dim F As Float",       "Dim Q As Double",
+                                          "Dim A[8] As Byte",   "Dim AW[4] As Word",    "Dim S As String * 10",
+                                          "Dim buf[8] As Byte", "Dim P As Byte",        "Dim T As Bit",
+                                          "Dim AD[4] As Dword", "Dim Addr As Word"};
+
+std::vector<std::string> With_Vars(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> program = BusVars;
+    program.insert(program.end(), lines.begin(), lines.end());
+    return program;
+}
+
+// True when the expected lines stand one after the other in `lines`.
+bool Has_Run(const TLineList& lines, const std::vector<std::string>& expected)
+{
+    for (size_t start = 0; start + expected.size() <= lines.size(); ++start) {
+        size_t k = 0;
+        while (k < expected.size() && lines[start + k] == expected[k]) ++k;
+        if (k == expected.size()) return true;
+    }
+    return false;
+}
+
+class BusCommands : public BasicRun {
+protected:
+    // The code lines of one statement after the variables, lower case,
+    // without indentation.
+    TLineList Lines(const std::string& statement)
+    {
+        TLineList out;
+        for (const std::string& l : Compile_Basic(With_Vars({statement}))) {
+            const size_t first = l.find_first_not_of(' ');
+            out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
+        }
+        return out;
+    }
+    // The messages of a statement's compile.
+    std::vector<std::string> Messages_Of(const std::string& statement, bool withoutI2c = false)
+    {
+        PassTest::SetUp();
+        DeviceName = Device;
+        Load(Merged_Program(With_Vars({statement})));
+        Run_Passes({.Arrange = true, .Settings = [withoutI2c] {
+                        if (withoutI2c) DeviceInfo.I2C = 0;
+                    }});
+        return Messages();
+    }
+};
+
+struct TTextCase {
+    const char* Statement;
+    std::vector<std::string> Run;   // lines that stand together in the code
+};
+
+TEST_F(BusCommands, TheLinesOfEachForm)
+{
+    const TTextCase cases[] = {
+        // Control byte and address with the send routine, the last byte with the stop-send routine.
+        {"BUSOUT $A0, 5, [B]",
+         {"mov.b #160,w0", "call busout__with_start_and_stop", "mov.b #5,w0", "call busout__with_start_and_stop",
+          "mov.b _b,wreg", "call busout__with_stop"}},
+        {"BUSOUT $A0, 70000, [B, A[1]]",
+         {"mov.b #0,w0", "call busout__with_start_and_stop", "mov.b #1,w0", "call busout__with_start_and_stop",
+          "mov.b #17,w0", "call busout__with_start_and_stop", "mov.b #112,w0", "call busout__with_start_and_stop",
+          "mov.b _b,wreg", "call busout__with_start_and_stop", "mov.b _a_1,wreg", "call busout__with_stop"}},
+        {"BUSOUT $A0, [A[1], B]", {"mov.b _a_1,wreg", "call busout__with_start_and_stop", "mov.b _b,wreg",
+                                   "call busout__with_stop"}},
+        {"BUSOUT $A0, 300, [1.5]",
+         {"mov.b #1,w0", "call busout__with_start_and_stop", "mov.b #44,w0", "call busout__with_start_and_stop",
+          "mov.b #63,w0", "call busout__with_start_and_stop", "mov.b #192,w0", "call busout__with_start_and_stop",
+          "mov.b #0,w0", "call busout__with_start_and_stop", "mov.b #0,w0", "call busout__with_stop"}},
+        {"BUSOUT $A0, [W]", {"mov.b _wh,wreg", "call busout__with_start_and_stop", "mov.b _w,wreg",
+                             "call busout__with_stop"}},
+        {"BUSOUT $A0, [\"AB\"]", {"mov.b #65,w0", "call busout__with_start_and_stop", "mov.b #66,w0",
+                                  "call busout__with_stop"}},
+        // Formatted items: __OSM loaded once by channel, the stop routine after the last.
+        {"BUSOUT $A0, [DEC W]", {"mov.w #128,w0", "mov.w w0,__osm"}},
+        {"BUSOUT $A0, [DEC W]", {"call __out__dec16", "call busx__send_stop"}},
+        {"BUSOUT $A0, [DEC W, 13]", {"call __out__dec16", "mov.b #13,w0", "call busout__with_stop"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [DEC W]", {"mov.w #4096,w0", "mov.w w0,__osm"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [DEC W]", {"call __out__dec16", "call _i2cx__send_stop"}},
+        {"HBUSOUT $A0, 0, [DEC W]", {"mov.w #64,w0", "mov.w w0,__osm"}},
+        {"HBUSOUT $A0, 0, [DEC W]", {"call __out__dec16", "call _hbusx__send_stop"}},
+        {"BUSOUT $A0, [IHEX B]", {"mov.b #36,w0", "call __send__byte_"}},
+        // The short forms.
+        {"BUSOUT B", {"mov.b _b,wreg", "call busout__with_no_start"}},
+        {"BUSOUT (B)", {"mov.b _b,wreg", "call busout__with_no_start"}},
+        {"HBUSOUT B", {"mov.b _b,wreg", "call hbusout__with_no_start"}},
+        {"BUSOUT STR buf\\4", {"call busout__with_no_start"}},
+        // The pins of I2COUT: constants for a Port.Pin, the mask routine for a variable.
+        {"I2COUT PORTB.0, PORTB.1, $A0, [B]",
+         {"mov.w #714,w0", "mov.w w0,prta1", "mov.w #1,w0", "mov.w w0,pinm1", "mov.w #714,w0", "mov.w w0,prta2",
+          "mov.w #2,w0", "mov.w w0,pinm2", "mov.b #160,w0", "call i2cout__no_stop", "mov.b _b,wreg",
+          "call i2cout__with_stop"}},
+        {"I2COUT P, PORTB.1, $A0, [B]", {"call __port_pin__mask_creator1"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, Addr + 1, [B]",
+         {"mov.b tq7h,wreg", "call i2cout__no_stop", "mov.b tq7,wreg", "call i2cout__no_stop"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"push w1", "call i2cout__no_stop", "pop w1"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"2:", "call _i2cx__send_stop"}},
+        {"I2CIN P, PORTB.1, $A0, [B]", {"mov.b _p,wreg", "call __port_pin__mask_creator1", "mov.w #714,w0"}},
+        // The reads.
+        {"W = BUSIN", {"call busin__no_stop_ack", "mov.b wreg,_wh", "call busout__send_ack", "call busin__no_stop_ack",
+                       "mov.b wreg,_w"}},
+        {"W = BUSIN $A0, 7", {"mov.b #7,w0", "call busout__with_start_and_stop", "call busin__no_stop",
+                              "mov.b wreg,_wh", "call busin__with_stop", "mov.b wreg,_w"}},
+        {"B = I2CIN PORTB.0, PORTB.1, $A0, $1234",
+         {"call i2cout__no_stop", "mov.b #18,w0", "call i2cout__no_stop", "mov.b #52,w0", "call i2cout__no_stop",
+          "call i2cin__with_stop"}},
+        {"B = I2CIN PORTB.0, PORTB.1, $A0, BYTE $1234",
+         {"call i2cout__no_stop", "mov.b #52,w0", "call i2cout__no_stop", "call i2cin__with_stop"}},
+        {"B = I2CIN PORTB.0, PORTB.1, $A0, DWORD $1234",
+         {"mov.b #0,w0", "call i2cout__no_stop", "mov.b #0,w0", "call i2cout__no_stop", "mov.b #18,w0",
+          "call i2cout__no_stop", "mov.b #52,w0", "call i2cout__no_stop", "call i2cin__with_stop"}},
+        {"W = HBUSIN", {"call hbusin__no_stop_ack", "mov.b wreg,_wh", "call _hbusx__send_ack", "call hbusin__no_stop_ack",
+                        "mov.b wreg,_w"}},
+        {"W = HBUSIN $A1, 2", {"call hbusout__with_start_or_stop", "call hbusin__no_stop", "mov.b wreg,_wh",
+                               "call hbusin__with_stop", "mov.b wreg,_w"}},
+        {"BUSIN $A0, 5, [B, W]", {"call busin__no_stop", "mov.b wreg,_b", "call busin__no_stop", "mov.b wreg,_wh",
+                                  "call busin__with_stop", "mov.b wreg,_w"}},
+        {"BUSIN $A0, [B, 7, C]", {"call busin__no_stop", "mov.b wreg,_b", "call busin__no_stop",
+                                  "call busin__with_stop", "mov.b wreg,_c"}},
+        {"HBUSIN $A1, 0, [A[0], A[1]]", {"call hbusin__no_stop", "mov.b wreg,_a_0", "call hbusin__with_stop",
+                                         "mov.b wreg,_a_1"}},
+        {"BUSIN B", {"call busin__no_stop_ack", "mov.b wreg,_b"}},
+        {"BUSIN W", {"call busin__no_stop", "mov.b wreg,_wh", "call busin__no_stop_ack", "mov.b wreg,_w"}},
+        {"HBUSIN W", {"call hbusin__no_stop", "mov.b wreg,_wh", "call hbusin__no_stop_ack", "mov.b wreg,_w"}},
+        // Str reads: the software routines keep GotA and W5 across each read.
+        {"BUSIN $A0, [STR buf\\4]",
+         {"mov.w #buf,w4", "mov.w #3,w5", "1:", "push.d w4", "call busin__no_stop", "pop.d w4",
+          "mov.b w0,[w4++]", "dec.w w5,w5", "bra nz,1b", "push.d w4", "call busin__with_stop", "pop.d w4",
+          "mov.b w0,[w4++]"}},
+        {"BUSIN STR buf\\4", {"push.d w4", "call busin__no_stop_ack", "pop.d w4", "mov.b w0,[w4++]", "push.d w4",
+                              "call busout__send_ack", "pop.d w4", "dec.w w5,w5"}},
+        // The peripheral's routines keep the control byte in W5: the count is in W6.
+        {"HBUSIN $A1, 0, [STR buf\\4, B]",
+         {"mov.w #buf,w4", "mov.w #3,w6", "1:", "call hbusin__no_stop", "mov.b w0,[w4++]", "dec.w w6,w6"}},
+        {"HBUSOUT $A0, Q * 2, [B]", {"push.w w5"}},
+        {"HBUSOUT $A0, Q * 2, [B]", {"mov.w w5,w6", "pop.w w5", "mov.b wreg6h,wreg", "call hbusout__with_start_or_stop",
+                                     "mov.b wreg6,wreg"}},
+    };
+    for (const TTextCase& c : cases) {
+        const TLineList l = Lines(c.Statement);
+        EXPECT_TRUE(Has_Run(l, c.Run)) << c.Statement << "\n" << Lines_Text(l);
+    }
+}
+
+struct TErrorCase {
+    const char* Statement;
+    const char* Message;
+};
+
+TEST_F(BusCommands, Errors)
+{
+    const TErrorCase cases[] = {
+        {"BUSOUT , DEC B", "Cannot use a Modifier with single Busout command"},
+        {"I2COUT PORTB.0, PORTB.1, , DEC B", "Cannot use a Modifier with single Busout command"},
+        {"HBUSOUT , DEC B", "Cannot use a Modifier with single Hbusout command"},
+        {"BUSOUT ,", "Wavy opening bracket '{' missing"},
+        {"B = BUSIN, $A0", "Wavy opening bracket '{' missing"},
+        {"B = HBUSIN , DEC", "Cannot use a Modifier with inline version of Hbusin"},
+        {"BUSIN $A0, [B, 70000]", "Address out of range"},
+        {"HBUSIN $A0, 0, [70000]", "Address out of range"},
+        {"B = I2CIN PORTB.0, PORTB.1, $A0, WORD W", "Address casting only supported with constants"},
+        {"B = I2CIN PORTB.0, PORTB.1, $A0, BIT 5", "Unrecognised address cast"},
+        {"BUSIN $A0, [STR buf\\1]", "Cannot have an Str parameter of 1 or less"},
+        {"HBUSIN STR buf\\1", "Cannot have an Str parameter of 1 or less"},
+        {"BUSIN $A0, [B + 1]", "Expressions cannot be used in this Position"},
+        {"BUSIN $A0, [HEX B]", "HEX modifier is not supported with this command"},
+        {"HBUSIN $A1, 0, [DEC4 W]", "DEC modifier is not supported with this command"},
+        {"BUSIN $A0, []", "Item is Missing"},
+        {"BUSOUT $A0, [B, ]", "Extra Comma found"},
+        {"BUSOUT $A0, [Ink 3]", "Ink is an unsupported modifier with this command"},
+        {"BUSOUT $A0, [TrimLeft S]", "TrimLeft is an unsupported modifier with this command"},
+        {"BUSOUT STR W", "Must be a Byte Array or a String variable for Str"},
+        {"BUSOUT STR", "Array name is Missing"},
+        {"BUSOUT STR buf\\W", "Must be a constant value for Str length"},
+        {"BUSOUT $A0, 5, B", "Square opening bracket '[' missing"},
+        {"BUSOUT $A0, [B", "Square closing bracket ']' missing"},
+        {"BUSIN $A0 [B]", "Comma missing, or command terminated incorrectly"},
+        {"I2COUT B + 1, PORTB.1, $A0, [B]", "Expressions not supported at this position"},
+        {"I2COUT A, PORTB.1, $A0, [B]", "Arrays or Strings not allowed as a Pin declaration"},
+        {"I2COUT PORTB.0, AD, $A0, [B]", "AD is an unsupported variable type/value at this position"},
+        {"HBUSIN $A1, [S]", "S is an unsupported variable type/value at this position"},
+        {"HBUSIN 5", "5 is an unsupported variable type/value at this position"},
+        {"BUSIN A", "A is an unsupported variable type/value at this position"},
+        {"HBUSIN \"AB\"", "A Quoted character string is not supported at this position"},
+        {"BUSIN $A0, \"AB\", [B]", "A Quoted character string is not supported at this position"},
+        {"Q = I2CIN PORTB.0, PORTB.1, $A0", "is an unsupported variable type/value at this position"},
+    };
+    for (const TErrorCase& c : cases) {
+        const std::vector<std::string> m = Messages_Of(c.Statement);
+        ASSERT_FALSE(m.empty()) << c.Statement;
+        EXPECT_NE(m[0].find(c.Message), std::string::npos) << c.Statement << ": " << m[0];
+    }
+}
+
+TEST_F(BusCommands, ADeviceWithoutTheI2cModule)
+{
+    EXPECT_EQ(Messages_Of("HBUSOUT $A0, [B]", true), std::vector<std::string>{"Device does not contain an I2C peripheral"});
+    EXPECT_EQ(Messages_Of("HBUSIN $A0, [B]", true), std::vector<std::string>{"Device does not contain an I2C peripheral"});
+    EXPECT_EQ(Messages_Of("B = HBUSIN $A0", true), std::vector<std::string>{"Device does not contain an I2C peripharal"});
+    // The software buses need no module.
+    EXPECT_TRUE(Messages_Of("BUSOUT $A0, [B]", true).empty() ||
+                Messages_Of("BUSOUT $A0, [B]", true)[0].find("peripheral") == std::string::npos);
+}
+
+// The checks that every family's write and read-back program shares: the
+// bytes written from 300 on (Byte, Word, Dword, Float, elements, a quoted
+// string, a String, a Dec item, a constant), the values read back into
+// B2, WB, D2, F2, R[2], RW[0], buf (Str) and B3, the function's word from
+// 301, and the transfers' start, the read's end and the function's read.
+void Expect_Written_And_Read_Back(const TBasicResult& r, const sim24::I2cSlaves& slaves, const std::string& where)
+{
+    const std::vector<uint8_t> written = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x3F, 0xC0, 0x00, 0x00, 0xC3,
+                                          0xBE, 0xEF, 'A',  'B',  'H',  'i',  '1',  '3',  '3',  '9',  '8',  7};
+    const std::string trace = slaves.trace_text();
+    EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 300, slaves.memory.begin() + 324), written)
+        << where << "\n" << trace;
+    EXPECT_EQ(r.Byte("B2"), 0x12) << where;
+    EXPECT_EQ(r.Word("WB"), 0x3456) << where;
+    EXPECT_EQ(r.Dword("D2"), 0x789ABCDEu) << where;
+    EXPECT_EQ(r.Dword("F2"), 0x3FC00000u) << where;
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")) + 2)), 0xC3) << where;
+    EXPECT_EQ(r.Machine->word(r.Symbol("RW")), 0xBEEF) << where;
+    EXPECT_EQ(r.Machine->byte(r.Symbol("buf")), 'A') << where;
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("buf")) + 3)), 'i') << where;
+    EXPECT_EQ(r.Byte("B3"), '1') << where;
+    EXPECT_EQ(r.Word("WC"), 0x3456) << where;
+    // Each transfer: S, control, address and data most significant first;
+    // a read after Sr, each byte acknowledged but the last, then N and P.
+    EXPECT_EQ(trace.substr(0, 35), "S A0 A 01 A 2C A 12 A 34 A 56 A 78 ") << where << "\n" << trace;
+    EXPECT_NE(trace.find("07 A P S A0 A 01 A 2C A Sr A1 A 12 A 34 A 56 A"), std::string::npos) << where << "\n" << trace;
+    EXPECT_NE(trace.find("48 A 69 A 31 N P"), std::string::npos) << where << "\n" << trace;
+    EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
+}
+
+// The peripheral's bus in the simulator: each value kind written to the
+// memory at $A0 and read back, on both devices at XTAL 4 and 32; the trace
+// of each transfer.
+class HbusRuns : public BusCommands {
+protected:
+    sim24::I2cSlaves Slaves;
+    sim24::I2c1 Module{Slaves};
+    void SetUp() override
+    {
+        BusCommands::SetUp();
+        Prepare = [this](sim24::Machine& m) {
+            Slaves.reset_contents();
+            m.attach(Module);
+        };
+    }
+};
+
+TEST_F(HbusRuns, WriteAndReadBackEveryKind)
+{
+    const std::vector<std::string> program = {
+        "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
+        "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
+        "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
+        "Dim B3 As Byte", "Dim GotA As Word", "Dim T As Bit", "Dim Q As Double",
+        "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
+        "HBusOut $A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
+        "HBusIn $A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]",
+        // The function and the short forms within a transfer the bus conditions open.
+        "WC = HBusIn $A0, 301",
+        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBusOut B", "HBusOut W", "HBStop",
+        "HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 100", "HBRestart", "HBusOut $A1", "HBusIn GotA", "HBStop",
+        "T = HBusIn $A0, 307",
+        // A double address: the control byte kept across the expression; a
+        // Str item first: the control byte kept until the first read.
+        "Q = 0", "HBusOut $A0, Q + Q, [B]", "HBusIn $A0, 300, [STR R\\2]",
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
+        for (const char* xtal : {"4", "32"}) {
+            Device = device;
+            std::vector<std::string> lines = {std::string("Declare XTAL ") + xtal};
+            lines.insert(lines.end(), program.begin(), program.end());
+            const TBasicResult r = Run_Basic(lines, 20'000'000);
+            ASSERT_TRUE(r.Ran()) << device << " " << xtal << r.Report() << Lines_Text(TLineList(r.Messages.begin(), r.Messages.end()));
+            const std::string where = std::string(device) + " XTAL " + xtal;
+            Expect_Written_And_Read_Back(r, Slaves, where);
+            EXPECT_EQ(Slaves.memory[356], 0x12) << where;
+            // The short form sends the low byte of W only.
+            EXPECT_EQ(Slaves.memory[357], 0x56) << where;
+            EXPECT_EQ(Slaves.memory[358], 0xFF) << where;
+            EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
+            EXPECT_TRUE(r.Bit("T")) << where;   // $3F at 307
+            const std::string trace = Slaves.trace_text();
+            EXPECT_NE(trace.find("P S A0 A 01 A 64 A Sr A1 A 12 A 56 P"), std::string::npos) << where << "\n" << trace;
+            EXPECT_NE(trace.find("S A0 A 01 A 33 A Sr A1 A 3F N P"), std::string::npos) << where << "\n" << trace;
+            EXPECT_NE(trace.find("S A0 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 00 A 12 A P"), std::string::npos)
+                << where << "\n" << trace;
+            EXPECT_NE(trace.find("S A0 A 01 A 2C A Sr A1 A 12 A 34 N P"), std::string::npos) << where << "\n" << trace;
+            const auto rAddress = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R")));
+            EXPECT_EQ(r.Machine->read8(rAddress), 0x12) << where;
+            EXPECT_EQ(r.Machine->read8(rAddress + 1), 0x34) << where;
+        }
+    }
+}
+
+// The software buses on pins in the simulator: Busout/Busin on the
+// declared pins (PORTB.0 data, PORTB.1 clock), I2Cout/I2Cin on PORTB.2 and
+// PORTB.3 given as Port.Pin and as pin numbers in variables.
+class SoftBusRuns : public BusCommands {
+protected:
+    sim24::I2cBus Declared{{'B', 0}, {'B', 1}};
+    sim24::I2cBus Named{{'B', 2}, {'B', 3}};
+    void SetUp() override
+    {
+        BusCommands::SetUp();
+        Prepare = [this](sim24::Machine& m) {
+            Declared.slaves.reset_contents();
+            Named.slaves.reset_contents();
+            m.attach(Declared);
+            m.attach(Named);
+        };
+    }
+};
+
+TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
+{
+    struct TFamily {
+        const char* Out;
+        const char* In;
+        bool Declared;
+    };
+    const TFamily families[] = {{"BusOut ", "BusIn ", true},
+                                {"I2COut PORTB.2, PORTB.3, ", "I2CIn PD, PC, ", false}};
+    for (const TFamily& fam : families) {
+        const std::string out = fam.Out;
+        const std::string in = fam.In;
+        const std::vector<std::string> program = {
+            "Dim Addr As Word", "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
+            "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
+            "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
+            "Dim B3 As Byte", "Dim Q As Double", "Dim Q2 As Double", "Dim PD As Byte", "Dim PC As Word",
+            "Dim GotA As Word", "Dim GotB As Word", "PD = 18", "PC = 19",
+            "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
+            "Q = 2.5",
+            out + "$A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
+            // W0 left at $FF00 before the pins are loaded from variables.
+            "W = $FF00", in + "$A0, 300, [B2, WB, D2, F2, R[2], RW[0], STR buf\\4, B3]", "W = $3456",
+            // Word and dword address expressions.
+            "Addr = 499", "WC = " + in + "$A0, Addr - 198",
+            out + "$A0, Addr + 1, [D]", out + "$A0, D - D + 600, [B]",
+            out + "$A0, 400, [Q]",
+            in + "$A0, 400, [Q2]",
+        };
+        std::vector<std::string> shortForms;
+        if (fam.Declared)
+            shortForms = {"BStart", "BusOut $A0", "BusOut 1", "BusOut 100", "BusOut B", "BusOut W", "BusOut 7",
+                          "BusOut 8", "BusOut (9)", "BusOut 10", "BusOut 11", "BStop",
+                          "BStart", "BusOut $A0", "BusOut 1", "BusOut 100", "BRestart", "BusOut $A1", "BusIn GotA",
+                          "BusAck", "GotB = BusIn", "BusAck", "BusIn STR A\\3", "BusNack", "BStop"};
+
+        for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
+            for (const char* xtal : {"4", "32"}) {
+                Device = device;
+                std::vector<std::string> lines = {std::string("Declare XTAL ") + xtal};
+                lines.insert(lines.end(), program.begin(), program.end());
+                lines.insert(lines.end(), shortForms.begin(), shortForms.end());
+                const TBasicResult r = Run_Basic(lines, 40'000'000);
+                const std::string where = std::string(fam.Out) + device + " XTAL " + xtal;
+                ASSERT_TRUE(r.Ran()) << where << r.Report();
+                const sim24::I2cSlaves& slaves = fam.Declared ? Declared.slaves : Named.slaves;
+                Expect_Written_And_Read_Back(r, slaves, where);
+                EXPECT_EQ(r.Dword("Q2"), r.Dword("Q")) << where;
+                EXPECT_EQ(std::vector<uint8_t>(slaves.memory.begin() + 500, slaves.memory.begin() + 504),
+                          (std::vector<uint8_t>{0x78, 0x9A, 0xBC, 0xDE}))
+                    << where;
+                EXPECT_NE(slaves.trace_text().find("S A0 A 00 A 00 A 02 A 58 A 12 A P"), std::string::npos) << where;
+                const std::string trace = slaves.trace_text();
+                if (!fam.Declared) continue;
+                // The short forms continue the transfers that the bus conditions open.
+                EXPECT_NE(trace.find("S A0 A 01 A 64 A 12 A 56 A 07 A 08 A 09 A 0A A 0B A P"), std::string::npos)
+                    << where << "\n" << trace;
+                EXPECT_NE(trace.find("S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N"),
+                          std::string::npos)
+                    << where << "\n" << trace;
+                EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
+                EXPECT_EQ(r.Word("GotB"), 0x0708) << where;
+                const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+                EXPECT_EQ(r.Machine->read8(a), 9) << where;
+                EXPECT_EQ(r.Machine->read8(a + 1), 10) << where;
+                EXPECT_EQ(r.Machine->read8(a + 2), 11) << where;
+            }
+        }
+    }
+}
+
+} // namespace
