@@ -10,9 +10,7 @@ namespace {
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
     // Pin, timing and peripheral commands
-    "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
-    "HPWM", "SERVO", "OREAD", "OWRITE", "SHIN", "SHOUT", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
-    "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
+    "OREAD", "OWRITE", "SHIN", "SHOUT",
     // Serial communication commands
     "SERIN", "SEROUT", "RSIN",
     "HRSIN", "HRSIN2", "HRSIN3", "HRSIN4", "HSERIN", "HSERIN2", "HSERIN3", "HSERIN4",
