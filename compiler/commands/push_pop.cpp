@@ -420,7 +420,8 @@ TPopResult Pop_Item()
         // At most the string's length in characters, then its terminator.
         Emit_Pop_Word("WREG1");
         Load_Immediate_To_Word(o.AsmText, "WREG2");
-        const uint32_t length = o.BitOrLength;
+        // BitOrLength counts the terminator's byte.
+        const uint32_t length = o.BitOrLength > 0 ? o.BitOrLength - 1 : 0;
         if (length > 0) {
             Emit_Instruction("Mov.w #" + std::to_string(length) + ",W3");
             Emit_Label("1");

@@ -160,7 +160,8 @@ void Compile_Button()
     }
     const std::string workspace = CurrentOperand.AsmText;
     if (!Expect_Comma() || !Load_Operand(tcByte, "TQ1H", 0) || !Expect_Comma()) return;
-    if (Count_Operands() > 1) {
+    Peek_Item();
+    if (!ItemText.empty() && Count_Operands() > 1) {
         Report_Error_Pass3_Text(1, "User label for Button cannot be an expression");
         return;
     }

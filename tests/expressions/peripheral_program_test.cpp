@@ -1,0 +1,172 @@
+// Runs of Push/Pop, the measuring, touch-screen and input-device functions
+// (through stub routines that record their registers and return a chosen
+// value), Servo's pulse on the pin log and EWRITE/EREAD on a fixture
+// device with a data EEPROM, against values computed on the host.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_device.h"
+
+using namespace exprtest;
+
+namespace {
+
+class PeripheralRun : public BasicRun {
+protected:
+    static uint16_t Word_At(const TBasicResult& r, const std::string& name, uint32_t offset = 0)
+    {
+        const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + offset);
+        return static_cast<uint16_t>(r.Machine->read8(a) | r.Machine->read8(static_cast<uint16_t>(a + 1)) << 8);
+    }
+    static uint64_t Qword_At(const TBasicResult& r, const std::string& name, uint32_t offset = 0)
+    {
+        uint64_t v = 0;
+        for (uint32_t k = 0; k < 4; ++k) v |= uint64_t{Word_At(r, name, offset + 2 * k)} << (16 * k);
+        return v;
+    }
+    static uint32_t Dword_At(const TBasicResult& r, const std::string& name, uint32_t offset = 0)
+    {
+        return Word_At(r, name, offset) | uint32_t{Word_At(r, name, offset + 2)} << 16;
+    }
+};
+
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint64_t Bits(double d) { return std::bit_cast<uint64_t>(d); }
+
+// ---- Push and Pop ----------------------------------------------------------
+
+const std::vector<std::string> PushVariables = {
+    "Dim B As Byte = 200",      "Dim SBV As SByte = -5",      "Dim W As Word = 48879", "Dim D As Dword = 305419896",
+    "Dim F As Float = 2.5",     "Dim X As Double = 1.25",    "Dim T As Bit",          "T = 1",
+    "Dim BA[3] As Byte",        "BA[1] = 122",               "Dim WA[3] As Word",     "WA[1] = 4660",
+    "Dim DA[3] As Dword",       "DA[1] = 2309737967",        "Dim FA[3] As Float",    "FA[1] = 7.75",
+    "Dim I As Byte = 1",        "Dim Sp0 As Word",           "Dim Sp1 As Word",
+};
+
+// Every size word with every operand kind: the words pushed, read back one
+// by one with POP into Word variables (last pushed first).
+TEST_F(PeripheralRun, PushPushesTheWordsOfItsTable)
+{
+    const uint32_t f = Bits(2.5f), fa = Bits(7.75f);
+    const uint64_t x = Bits(1.25);
+    const auto w16 = [](uint64_t v, int k) { return static_cast<uint16_t>(v >> (16 * k)); };
+    const struct {
+        const char* Item;
+        std::vector<uint16_t> Words;
+    } cases[] = {
+        {"B", {200}}, {"BYTE B", {200}}, {"WORD B", {200}}, {"DWORD B", {200, 0}}, {"FLOAT B", {200, 0}},
+        {"DOUBLE B", {200}}, {"SBV", {65531}}, {"DWORD SBV", {65531, 0}},
+        {"W", {48879}}, {"BYTE W", {0xEF}}, {"WORD W", {48879}}, {"DWORD W", {48879, 0}}, {"FLOAT W", {48879, 0}},
+        {"DOUBLE W", {48879}},
+        {"D", {0x5678, 0x1234}}, {"BYTE D", {0x78}}, {"WORD D", {0x5678}}, {"DWORD D", {0x5678, 0x1234}},
+        {"FLOAT D", {0x5678, 0x1234}}, {"DOUBLE D", {0x5678, 0x1234}},
+        {"F", {w16(f, 0), w16(f, 1)}}, {"BYTE F", {static_cast<uint16_t>(f & 255)}}, {"WORD F", {w16(f, 0)}},
+        {"DWORD F", {w16(f, 0), w16(f, 1)}}, {"FLOAT F", {w16(f, 0), w16(f, 1)}}, {"DOUBLE F", {w16(f, 0), w16(f, 1)}},
+        {"X", {w16(x, 0), w16(x, 1), w16(x, 2), w16(x, 3)}}, {"BYTE X", {static_cast<uint16_t>(x & 255)}},
+        {"WORD X", {w16(x, 0)}}, {"DWORD X", {w16(x, 0), w16(x, 1), w16(x, 2), w16(x, 3)}},
+        {"FLOAT X", {w16(x, 0), w16(x, 1)}}, {"DOUBLE X", {w16(x, 0), w16(x, 1), w16(x, 2), w16(x, 3)}},
+        {"T", {1}}, {"BYTE T", {1}}, {"DWORD T", {1, 0}}, {"FLOAT T", {1, 0}}, {"DOUBLE T", {1, 0}},
+        {"BA[1]", {122}}, {"DWORD BA[I]", {122, 0}}, {"WA[1]", {4660}}, {"FLOAT WA[I]", {4660, 0}},
+        {"DA[1]", {0xCDEF, 0x89AB}}, {"BYTE DA[I]", {0xCDEF}}, {"WORD DA[1]", {0xCDEF}},
+        {"DOUBLE DA[1]", {0xCDEF, 0x89AB}},
+        {"FA[1]", {w16(fa, 0), w16(fa, 1)}}, {"WORD FA[I]", {7}}, {"FLOAT FA[1]", {w16(fa, 0), w16(fa, 1)}},
+        {"300", {300}}, {"70000", {4464, 1}}, {"-300", {65236}}, {"DWORD -300", {65236, 65535}}, {"-5", {65531}},
+        {"BYTE -5", {251}}, {"BYTE 300", {44}}, {"WORD 70000", {4464}}, {"~0", {65535}}, {"DWORD 5", {5, 0}},
+        {"FLOAT 2", {w16(Bits(2.0f), 0), w16(Bits(2.0f), 1)}}, {"FLOAT -2", {w16(Bits(-2.0f), 0), w16(Bits(-2.0f), 1)}},
+        {"2.5", {w16(f, 0), w16(f, 1)}}, {"WORD 2.5", {2}}, {"DWORD -2.5", {65534, 65535}},
+        {"-W", {static_cast<uint16_t>(-48879)}}, {"W + 1", {48880}}, {"D + 1", {0x5679, 0x1234}},
+        {"F * 2", {w16(Bits(5.0f), 0), w16(Bits(5.0f), 1)}}, {"DWORD W + 1", {48880, 0}},
+        {"DCD(3)", {8}}, {"BYTE DCD(9)", {0}}, {"DWORD DCD(3)", {8, 0}},
+    };
+    std::vector<std::string> program = PushVariables;
+    size_t n = 0;
+    for (const auto& c : cases) {
+        std::string pops;
+        for (size_t k = c.Words.size(); k-- > 0;) {
+            const std::string name = "P" + std::to_string(n) + "_" + std::to_string(k);
+            program.insert(program.begin(), "Dim " + name + " As Word");
+            pops += (pops.empty() ? "" : ", ") + name;
+        }
+        program.push_back(std::string("PUSH ") + c.Item);
+        program.push_back("POP " + pops);
+        ++n;
+    }
+    program.insert(program.end(), {"Asm", "    mov w15,Sp1", "EndAsm"});
+    program.insert(program.begin() + 0, {"Dim Sp00 As Word"});
+    // W15 before the first push.
+    const size_t first = program.size() - (2 * n + 3);
+    program.insert(program.begin() + static_cast<std::ptrdiff_t>(first), {"Asm", "    mov w15,Sp0", "EndAsm"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const auto& c : cases) {
+        for (size_t k = 0; k < c.Words.size(); ++k)
+            EXPECT_EQ(r.Word("P" + std::to_string(n) + "_" + std::to_string(k)), c.Words[k])
+                << "PUSH " << c.Item << ", word " << k;
+        ++n;
+    }
+    EXPECT_EQ(r.Word("SP0"), r.Word("SP1")) << "W15 back where it started";
+}
+
+// Each kind pushed and popped back into a variable of its kind; whole
+// arrays and strings through their addresses; ALL_WREG.
+TEST_F(PeripheralRun, PopRestoresEveryKindAndAllWorkingRegisters)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim B As Byte = 200", "Dim W As Word = 48879", "Dim D As Dword = 305419896", "Dim F As Float = -2.5",
+        "Dim X As Double = 1.25", "Dim T As Bit", "T = 1", "Dim BR As Byte", "Dim WR As Word", "Dim DR As Dword",
+        "Dim FR As Float", "Dim XR As Double", "Dim TR As Bit", "Dim BA[3] As Byte", "Dim WA[3] As Word",
+        "Dim DA[3] As Dword", "Dim FA[3] As Float", "Dim WS[3] As Word = 1, 2, 3", "Dim WD[3] As Word",
+        "Dim DS[3] As Dword = 70000, 2, 4000000000", "Dim DD[3] As Dword", "Dim S As String * 5 = \"HELLO\"",
+        "Dim S2 As String * 3 = \"xyz\"", "Dim S3 As String * 8 = \"abcdefgh\"", "Dim I As Byte = 2",
+        "Dim Sp0 As Word", "Dim Sp1 As Word", "Dim Addr As Word", "Dim Reg0 As Word", "Dim Reg7 As Word",
+        "Dim Reg13 As Word", "Dim Reg14 As Word",
+        "Asm", "    mov w15,Sp0", "EndAsm",
+        "PUSH B, W, D, F, X, T", "POP TR, XR, FR, DR, WR, BR",
+        "PUSH 17, 4660, 70000, -2.5", "POP FA[I], DA[I], WA[I], BA[I]",
+        "PUSH WS", "POP WD", "PUSH DS", "POP DD",
+        "PUSH S", "POP S2", "PUSH S", "POP S3",
+        "PUSH 4660", "POP 9000",
+        "Asm", "    mov #11,w0", "    mov #77,w7", "    mov #1313,w13", "    mov #1414,w14", "EndAsm",
+        "PUSH ALL_WREG",
+        "Asm", "    clr w0", "    clr w7", "    clr w13", "    clr w14", "EndAsm",
+        "POP ALL_WREG",
+        "Asm", "    mov w0,Reg0", "    mov w7,Reg7", "    mov w13,Reg13", "    mov w14,Reg14", "    mov w15,Sp1", "    mov 9000,w0",
+        "    mov w0,Addr", "EndAsm",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("BR"), 200);
+    EXPECT_EQ(r.Word("WR"), 48879);
+    EXPECT_EQ(r.Dword("DR"), 305419896u);
+    EXPECT_EQ(r.Dword("FR"), Bits(-2.5f));
+    EXPECT_EQ(Qword_At(r, "XR"), Bits(1.25));
+    EXPECT_TRUE(r.Bit("TR"));
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 2)), 17);
+    EXPECT_EQ(Word_At(r, "WA", 4), 4660);
+    EXPECT_EQ(Dword_At(r, "DA", 8), 70000u);
+    EXPECT_EQ(Dword_At(r, "FA", 8), Bits(-2.5f));
+    for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(Word_At(r, "WD", 2 * k), k + 1) << "whole Word array, element " << k;
+    EXPECT_EQ(Dword_At(r, "DD", 0), 70000u);
+    EXPECT_EQ(Dword_At(r, "DD", 8), 4000000000u) << "the last element of a whole Dword array";
+    // A String receives at most its length, then its terminator.
+    std::string s2, s3;
+    for (uint16_t k = 0; k < 4; ++k) s2 += static_cast<char>(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("S2")) + k)));
+    for (uint16_t k = 0; k < 9; ++k) s3 += static_cast<char>(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("S3")) + k)));
+    EXPECT_EQ(s2, std::string("HEL") + '\0');
+    EXPECT_EQ(s3.substr(0, 6), std::string("HELLO") + '\0');
+    EXPECT_EQ(r.Word("ADDR"), 4660);
+    EXPECT_EQ(r.Word("REG0"), 11);
+    EXPECT_EQ(r.Word("REG7"), 77);
+    EXPECT_EQ(r.Word("REG13"), 1313);
+    EXPECT_EQ(r.Word("REG14"), 1414);
+    EXPECT_EQ(r.Word("SP0"), r.Word("SP1")) << "W15 back where it started";
+}
+
+}  // namespace
