@@ -20,6 +20,9 @@ uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destination
 // register and stored into the element: W0 as a word for byte and word
 // arrays, W2:W3 for dword arrays, W0:W1 as a float for float arrays.
 void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
+// The value a function left in W0 (W0:W1 for dword and float arrays, of the
+// element's type) stored into the element.
+void Assign_W0_To_Element(int32_t arrayType, const std::string& array);
 
 // True when the element index at the scan position is a Float or Double
 // variable (which no member takes); the scan position stays. An index that

@@ -83,12 +83,26 @@ std::string Read_State(const TMeasureMember& m)
     return Text_To_Value(CurrentOperand.AsmText) != 0 ? "1" : "0";
 }
 
-void Compile_Measure(const TMeasureMember& m, int32_t destinationType, const std::string& destination, uint8_t bit)
+// The function form's arguments may stand in parentheses.
+bool Open_Arguments(uint8_t functionFlag) { return functionFlag == 1 && Skip_Open_Paren(); }
+
+bool Close_Arguments(bool opened)
+{
+    if (opened && !Skip_Close_Paren()) {
+        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        return false;
+    }
+    return true;
+}
+
+void Compile_Measure(const TMeasureMember& m, uint8_t functionFlag, int32_t destinationType,
+                     const std::string& destination, uint8_t bit)
 {
     Request_Library_Routine(m.Request);
     Emit_Statement_Marker();
     Declare_System_Var("PRTA1");
     Declare_System_Var("PINM1");
+    const bool opened = Open_Arguments(functionFlag);
     TPortPinRules rules;
     TPortPin pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
@@ -101,6 +115,7 @@ void Compile_Measure(const TMeasureMember& m, int32_t destinationType, const std
     } else if (!Load_Operand(tcWord, m.ArgumentRegister, 0)) {
         return;
     }
+    if (!Close_Arguments(opened)) return;
     Emit_Call(m.Routine);
     if (!destination.empty()) Store_Function_Result(m.Width, destinationType, destination, bit);
 }
@@ -175,24 +190,24 @@ void Store_Adin_Statement_Result()
 
 }  // namespace
 
-void Compile_PulsIn(uint8_t, int32_t destinationType, const std::string& destination, uint8_t bit)
+void Compile_PulsIn(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
-    Compile_Measure(PulsInMember, destinationType, destination, bit);
+    Compile_Measure(PulsInMember, functionFlag, destinationType, destination, bit);
 }
 
-void Compile_RCIn(uint8_t, int32_t destinationType, const std::string& destination, uint8_t bit)
+void Compile_RCIn(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
-    Compile_Measure(RCInMember, destinationType, destination, bit);
+    Compile_Measure(RCInMember, functionFlag, destinationType, destination, bit);
 }
 
-void Compile_Pot(uint8_t, int32_t destinationType, const std::string& destination, uint8_t bit)
+void Compile_Pot(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
-    Compile_Measure(PotMember, destinationType, destination, bit);
+    Compile_Measure(PotMember, functionFlag, destinationType, destination, bit);
 }
 
-void Compile_Counter(uint8_t, int32_t destinationType, const std::string& destination, uint8_t bit)
+void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
-    Compile_Measure(CounterMember, destinationType, destination, bit);
+    Compile_Measure(CounterMember, functionFlag, destinationType, destination, bit);
 }
 
 void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
@@ -209,7 +224,12 @@ void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::stri
         return;
     }
     LibraryRequests.read_adc = 1;
+    const bool opened = Open_Arguments(functionFlag);
     Load_Adin_Channel();
+    if (!Close_Arguments(opened)) {
+        CurrentOperand.TypeCode = savedType;
+        return;
+    }
     Emit_Call("__read_adc_");
     if (functionFlag == 0) {
         if (Expect_Comma()) Store_Adin_Statement_Result();

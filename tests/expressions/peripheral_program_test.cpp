@@ -169,4 +169,138 @@ TEST_F(PeripheralRun, PopRestoresEveryKindAndAllWorkingRegisters)
     EXPECT_EQ(r.Word("SP0"), r.Word("SP1")) << "W15 back where it started";
 }
 
+
+// ---- Functions through stub routines ----------------------------------------
+
+// One stub for every routine: it records the registers of the contracts
+// and returns the word in Ret.
+std::vector<std::string> Stub_Program(bool pinRegisters)
+{
+    std::vector<std::string> lines = {
+        "#DISABLE PULSIN", "#DISABLE RCIN", "#DISABLE POT", "#DISABLE COUNTER", "#DISABLE ADIN", "#DISABLE SONYIN",
+        "#DISABLE RC5IN", "Dim RetVal As Word", "Dim RegW0 As Word", "Dim RegW2 As Word", "Dim RegW5 As Word",
+        "Dim RegW6 As Word", "Dim RegW7 As Word", "Dim RegW12 As Word", "Dim RegP As Word", "Dim RegM As Word",
+        "Goto Begin", "Asm"};
+    for (const char* label : {"__pulsein_", "__rcin_", "__pot_", "__counter_", "__read_adc_", "_touch__active_",
+                              "_touch__read_", "_touch__hotspot_", "_touch__hotspot_table_", "kb__in", "mse__in",
+                              "ir__in", "__sonyin_", "__rc5in_"})
+        lines.push_back(std::string(label) + ":");
+    lines.insert(lines.end(), {"    mov w0,RegW0", "    mov w2,RegW2", "    mov w5,RegW5", "    mov w6,RegW6",
+                               "    mov w7,RegW7", "    mov w12,RegW12"});
+    if (pinRegisters) lines.insert(lines.end(), {"    mov prta1,w1", "    mov w1,RegP", "    mov pinm1,w1", "    mov w1,RegM"});
+    lines.insert(lines.end(), {"    mov RetVal,w0", "    return", "EndAsm", "Begin:"});
+    return lines;
+}
+
+enum class TWidth { Byte, Word };
+
+// Every destination kind of the store tables: the value each receives
+// from the result r (a byte result: its low byte).
+struct TDestination {
+    const char* Dim;
+    const char* Target;
+};
+
+constexpr TDestination Destinations[] = {
+    {"Dim DB As Byte", "DB"},         {"Dim DW As Word", "DW"},       {"Dim DD As Dword", "DD"},
+    {"Dim DT As Bit", "DT"},          {"Dim DF As Float", "DF"},      {"Dim DX As Double", "DX"},
+    {"Dim WA[3] As Word", "WA[1]"},   {"Dim DA[3] As Dword", "DA[2]"}, {"Dim FA[3] As Float", "FA[1]"},
+    {"Dim BA[3] As Byte", "BA[1]"},
+};
+
+TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
+{
+    const struct {
+        const char* Form;   // {D}: the destination
+        TWidth Width;
+        bool Pin;
+        std::vector<std::pair<const char*, uint16_t>> Registers;
+    } members[] = {
+        {"{D} = PulsIn PORTB.3, HIGH", TWidth::Word, true, {{"REGW2", 1}}},
+        {"{D} = PulsIn(LATB.3, 0)", TWidth::Word, true, {{"REGW2", 0}}},
+        {"{D} = RCIn PORTB.3, 7", TWidth::Word, true, {{"REGW0", 1}}},
+        {"{D} = Pot PORTB.3, 300", TWidth::Byte, true, {{"REGW0", 300}}},
+        {"{D} = Counter PORTB.3, 1000", TWidth::Word, true, {{"REGW2", 1000}}},
+        {"{D} = Adin 5", TWidth::Word, false, {}},
+        {"ADIN 5, {D}", TWidth::Word, false, {}},
+        {"{D} = TOUCH_ACTIVE", TWidth::Word, false, {}},
+        {"{D} = TOUCH_READ()", TWidth::Word, false, {}},
+        {"{D} = TOUCH_HOTSPOT(10, 20, 100, 80)", TWidth::Word, false,
+         {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
+        {"{D} = TOUCH_HOTSPOTTABLE(1234)", TWidth::Word, false, {{"REGW12", 1234}}},
+        {"{D} = KEYBOARD_IN", TWidth::Byte, false, {}},
+        {"{D} = MOUSE_IN", TWidth::Byte, false, {}},
+        {"{D} = IRIN", TWidth::Word, false, {}},
+        {"{D} = SONYIN", TWidth::Word, true, {}},
+        {"{D} = RC5IN", TWidth::Word, true, {}},
+    };
+    for (const uint16_t ret : {uint16_t{0x8123}, uint16_t{0x00FE}}) {
+        for (const auto& m : members) {
+            std::vector<std::string> program = Stub_Program(m.Pin);
+            for (const TDestination& d : Destinations) program.insert(program.begin(), d.Dim);
+            program.push_back("RetVal = " + std::to_string(ret));
+            for (const TDestination& d : Destinations) {
+                std::string line = m.Form;
+                line.replace(line.find("{D}"), 3, d.Target);
+                program.push_back(line);
+            }
+            const TBasicResult r = Run_Basic(program);
+            ASSERT_TRUE(r.Ran()) << m.Form << "\n" << r.Report();
+            const uint16_t v = m.Width == TWidth::Byte ? ret & 0xFF : ret;
+            const std::string form = m.Form + std::string(" with ") + std::to_string(ret);
+            if (std::string(m.Form).rfind("ADIN 5", 0) != 0 && std::string(m.Form).find("Adin") == std::string::npos) {
+                // Adin's channel is checked below.
+            }
+            EXPECT_EQ(r.Byte("DB"), v & 0xFF) << form;
+            EXPECT_EQ(r.Word("DW"), v) << form;
+            EXPECT_EQ(r.Dword("DD"), v) << form;
+            EXPECT_EQ(r.Bit("DT"), (v & 1) != 0) << form;
+            EXPECT_EQ(r.Dword("DF"), Bits(static_cast<float>(v))) << form;
+            EXPECT_EQ(Qword_At(r, "DX"), Bits(static_cast<double>(v))) << form;
+            EXPECT_EQ(Word_At(r, "WA", 2), v) << form;
+            EXPECT_EQ(Dword_At(r, "DA", 8), v) << form;
+            // The assignment hands a Float element over as a signed
+            // destination: the touch functions convert the word signed.
+            const bool signedFloat = std::string(m.Form).find("TOUCH") != std::string::npos;
+            EXPECT_EQ(Dword_At(r, "FA", 4),
+                      Bits(signedFloat ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v)))
+                << form;
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 1)), v & 0xFF) << form;
+            for (const auto& [reg, value] : m.Registers) EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;
+            if (std::string(m.Form).find("din 5") != std::string::npos || std::string(m.Form).find("DIN 5") != std::string::npos)
+                EXPECT_EQ(r.Word("REGW0") & 0xFF, 5) << form << ": the channel in W0";
+            if (m.Pin && std::string(m.Form).find("B.3") != std::string::npos) {
+                EXPECT_EQ(r.Word("REGP"), r.Machine->symbol("portb")) << form;
+                EXPECT_EQ(r.Word("REGM"), 8) << form;
+            }
+        }
+    }
+}
+
+// A signed destination of a touch function receives the word sign-extended.
+TEST_F(PeripheralRun, TouchIntoSignedDestinationsSignExtends)
+{
+    std::vector<std::string> program = Stub_Program(false);
+    program.insert(program.begin(), {"Dim SD As SDword", "Dim SF As Float", "Dim UD As Dword"});
+    program.insert(program.end(), {"RetVal = 65531", "SD = TOUCH_READ", "UD = TOUCH_READ"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-5));
+    EXPECT_EQ(r.Dword("UD"), 65531u);
+}
+
+// The measuring functions inside expressions: Pot a byte, the others words.
+TEST_F(PeripheralRun, MeasuringFunctionsInsideExpressions)
+{
+    std::vector<std::string> program = Stub_Program(true);
+    program.insert(program.begin(), {"Dim X As Dword", "Dim Y As Dword", "Dim Z As Word"});
+    program.insert(program.end(), {"RetVal = 65535", "X = PulsIn(PORTB.3, 1) + 1", "Y = Pot(PORTB.3, 9) + 1",
+                                   "Z = Adin(2) * 2"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Dword("X"), 65536u);
+    EXPECT_EQ(r.Dword("Y"), 256u);
+    EXPECT_EQ(r.Word("Z"), 65534u);
+}
+
 }  // namespace
