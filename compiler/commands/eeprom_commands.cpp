@@ -202,11 +202,14 @@ bool Write_Item()
         Write_Word("WREG0");
         break;
     case tcLabel:
-        // The write routine sets TBLPAG to the EEPROM's page: the table's
-        // page is set again before every read.
+        // The table's page in TBLPAG (kept around the loop), its offset in
+        // W2; the write routine keeps both.
+        Emit_Instruction("Push TBLPAG");
+        Emit_Instruction("Mov.w #tblpage(" + o.AsmText + "),W0");
+        Emit_Instruction("Mov.w W0,TBLPAG");
         Emit_Instruction("Mov.w #tbloffset(" + o.AsmText + "),W2");
-        Write_Character_Loop(
-            {"Mov.w #tblpage(" + o.AsmText + "),W0", "Mov.w W0,TBLPAG", "Tblrdl.b [W2++],W0"});
+        Write_Character_Loop({"Tblrdl.b [W2++],W0"});
+        Emit_Instruction("Pop TBLPAG");
         break;
     default: Report_Error_Pass3_Text(21, item); return false;
     }
@@ -229,7 +232,13 @@ void Compile_Eread_Function(int32_t destinationType, const std::string& destinat
     Emit_Statement_Marker();
     if (!Eeprom_Present()) return;
     LibraryRequests.eread16 = 1;
+    // Inside an expression the address stands in parentheses.
+    const bool opened = Next_Char() == '(' && Skip_Open_Paren();
     if (!Load_Eeprom_Address(true)) return;
+    if (opened && !Skip_Close_Paren()) {
+        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        return;
+    }
     Next_Char();
     // A value of several words bound for W0 is gathered from W2 on, so that
     // the next read does not overwrite its first word.
@@ -255,10 +264,12 @@ void Compile_Eread_Function(int32_t destinationType, const std::string& destinat
         const std::string target = inW0 ? "WREG2" : destination;
         Read_Word_Into(target);
         std::string parts[3];
-        if (words == 2) {
-            (destinationType == tcDword || destinationType == tcDwordArray ? Name_Dword_Parts_2
-                                                                            : Name_Dword_Parts_4)(target);
+        if (words == 2 && (destinationType == tcDword || destinationType == tcDwordArray)) {
+            Name_Dword_Parts_2(target);
             parts[0] = PartNameSlots[6];
+        } else if (words == 2) {
+            Name_Dword_Parts_4(target);
+            parts[0] = PartNameSlots[18];
         } else {
             Name_Qword_Parts_4(target);
             parts[0] = PartNameSlots[20];

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,107 @@ TEST_F(PeripheralRun, MeasuringFunctionsInsideExpressions)
     EXPECT_EQ(r.Dword("X"), 65536u);
     EXPECT_EQ(r.Dword("Y"), 256u);
     EXPECT_EQ(r.Word("Z"), 65534u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The fixture device with a data EEPROM --------------------------------
+
+// An includes folder with the installation's files and the fixture devices:
+// P24FEEPROM (a data EEPROM of 512 bytes at 0x7FFE00) and P24FNOPWM (the
+// same without PWM channels).
+class EepromRun : public PeripheralRun {
+protected:
+    void SetUp() override
+    {
+        PeripheralRun::SetUp();
+        namespace fs = std::filesystem;
+        char folder[] = "/tmp/ostra_eeprom_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        Root = folder;
+        const fs::path includes = fs::path(Root) / "includes";
+        const fs::path dist = fs::path(OSTRA_DIST_DIR) / "includes";
+        fs::create_directories(includes / "qdi");
+        for (const auto& entry : fs::directory_iterator(dist))
+            if (entry.path().filename() != "qdi") fs::create_directory_symlink(entry.path(), includes / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dist / "qdi"))
+            fs::create_symlink(entry.path(), includes / "qdi" / entry.path().filename());
+        const fs::path fixture = fs::path(OSTRA_SOURCE_DIR) / "tests" / "qdi_fixtures" / "P24FEEPROM.qdi";
+        fs::copy_file(fixture, includes / "qdi" / "P24FEEPROM.qdi");
+        std::ifstream in(fixture);
+        std::ofstream out(includes / "qdi" / "P24FNOPWM.qdi");
+        for (std::string line; std::getline(in, line);) out << (line.rfind("HPWM=", 0) == 0 ? "HPWM=0" : line) << "\n";
+        CompileIncludes = (includes / "").string();
+        Device = "24FEEPROM";
+        MachineOptions.eeprom_start = 0x7FFE00;
+        MachineOptions.eeprom_bytes = 512;
+        MachineOptions.nvmcon_address = 0x0760;
+        MachineOptions.nvmkey_address = 0x0766;
+    }
+    void TearDown() override
+    {
+        PeripheralRun::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(Root, error);
+    }
+    std::string Root;
+};
+
+// EWRITE of every item kind, then EREAD of the words back into every kind.
+TEST_F(EepromRun, EwriteThenEreadOfEveryItemKind)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim B As Byte = 200", "Dim W As Word = 48879", "Dim D As Dword = 305419896", "Dim F As Float = -2.5",
+        "Dim X As Double = 1.25", "Dim T As Bit", "T = 1", "Dim S As String * 4 = \"Hi\"", "Dim BA[3] As Byte",
+        "BA[1] = 7", "Dim WA[3] As Word", "WA[1] = 4660", "Dim DA[3] As Dword", "DA[1] = 70000",
+        "Dim FA[3] As Float", "FA[1] = 0.5", "Dim I As Byte = 1", "Dim Adr As Word = 2",
+        "Dim RB As Byte", "Dim RW As Word", "Dim RD As Dword", "Dim RF As Float", "Dim RX As Double", "Dim RT As Bit",
+        "Dim RC[3] As Word", "Dim RDA[3] As Dword", "Dim RFA[3] As Float", "Dim RBA[3] As Byte", "Dim RK As Word",
+        "Dim Last As Word",
+        "Goto Start", "Tbl: CData \"XYZ\", 0", "Start:",
+        "EWRITE 0, [B, W, D, F, X, T, \"AB\", S, 70000, 2.5, BA[I], WA[1], DA[I], FA[1], W + 1, D + 1, F * 2, Tbl]",
+        "RB = EREAD 0", "RW = EREAD 1", "RD = EREAD Adr", "RF = EREAD 4", "RX = EREAD 6", "RT = EREAD 10",
+        "RC[0] = EREAD 11", "RC[1] = EREAD 12", "RC[2] = EREAD 13", "RDA[I] = EREAD 15", "RFA[2] = EREAD 17",
+        "RBA[I] = EREAD 19", "RK = EREAD(Adr + 18) + 1", "Last = EREAD 32",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::vector<uint16_t> words;
+    const auto eeprom = [&](uint32_t k) { return r.Machine->program_word(0x7FFE00 + 2 * k) & 0xFFFF; };
+    const uint32_t f = Bits(-2.5f), f25 = Bits(2.5f), fa = Bits(0.5f), f5 = Bits(-5.0f);
+    const uint64_t x = Bits(1.25);
+    const std::vector<uint32_t> expected = {
+        200, 48879, 0x5678, 0x1234, f & 0xFFFF, f >> 16, static_cast<uint32_t>(x & 0xFFFF),
+        static_cast<uint32_t>((x >> 16) & 0xFFFF), static_cast<uint32_t>((x >> 32) & 0xFFFF),
+        static_cast<uint32_t>(x >> 48), 1, 'A', 'B', 'H', 'i', 4464, 1, f25 & 0xFFFF, f25 >> 16, 7, 4660, 4464, 1,
+        fa & 0xFFFF, fa >> 16, 48880, 0x5679, 0x1234, f5 & 0xFFFF, f5 >> 16, 'X', 'Y', 'Z'};
+    for (uint32_t k = 0; k < expected.size(); ++k) EXPECT_EQ(eeprom(k), expected[k]) << "EEPROM word " << k;
+    EXPECT_EQ(eeprom(static_cast<uint32_t>(expected.size())), 0xFFFFu) << "nothing written after the table's zero";
+    EXPECT_EQ(r.Byte("RB"), 200);
+    EXPECT_EQ(r.Word("RW"), 48879);
+    EXPECT_EQ(r.Dword("RD"), 305419896u);
+    EXPECT_EQ(r.Dword("RF"), f);
+    EXPECT_EQ(Qword_At(r, "RX"), x);
+    EXPECT_TRUE(r.Bit("RT"));
+    EXPECT_EQ(Word_At(r, "RC", 0), 'A');
+    EXPECT_EQ(Word_At(r, "RC", 2), 'B');
+    EXPECT_EQ(Word_At(r, "RC", 4), 'H');
+    EXPECT_EQ(Dword_At(r, "RDA", 4), 70000u);
+    EXPECT_EQ(Dword_At(r, "RFA", 8), f25);
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("RBA")) + 1)), 7);
+    EXPECT_EQ(r.Word("RK"), 0x34 + 1) << "EREAD inside an expression: the low byte of the word (4660)";
+    EXPECT_EQ(r.Word("LAST"), 'Z');
+}
+
+TEST_F(EepromRun, HpwmOnADeviceWithoutPwmChannels)
+{
+    Device = "24FNOPWM";
+    const TBasicResult r = Run_Basic({"HPWM 1, 2, 3"});
+    EXPECT_TRUE(r.Has_Message("Device does not contain a PWM peripheral")) << r.Report().substr(0, 400);
+    Device = "24FEEPROM";
+    const TBasicResult s = Run_Basic({"HPWM 1, 2, 3"});
+    EXPECT_TRUE(s.Has_Message("Device is not suitable for the compiler's HPWM command")) << s.Report().substr(0, 400);
 }
 
 }  // namespace
