@@ -406,3 +406,62 @@ TEST_F(EepromRun, HpwmOnADeviceWithoutPwmChannels)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Pulses on the pin log ---------------------------------------------------
+
+class PulseRun : public PeripheralRun {};
+
+// Servo's pulse lasts the width in microseconds at XTAL x 0.5 cycles each,
+// plus the load of the width and the call.
+TEST_F(PulseRun, ServoPulseWidthsFromThePinLog)
+{
+    for (const uint32_t xtal : {8u, 32u}) {
+        sim24::PinLog log({{'B', 1}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic({"Declare XTAL " + std::to_string(xtal), "Dim W As Word = 700",
+                                          "Dim F As Float = 2000.9", "SERVO PORTB.1, 1500.7", "SERVO PORTB.1, W",
+                                          "SERVO PORTB.1, F", "SERVO PORTB.1, W + 300"},
+                                         4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        std::vector<sim24::PinLog::Change> changes = log.of({'B', 1});
+        // The first entry is the pin's level when the log starts.
+        if (!changes.empty() && !changes.front().level) changes.erase(changes.begin());
+        ASSERT_EQ(changes.size(), 8u);
+        const uint32_t widths[] = {1500, 700, 2000, 1000};
+        for (size_t k = 0; k < 4; ++k) {
+            ASSERT_TRUE(changes[2 * k].level && !changes[2 * k + 1].level);
+            const uint64_t cycles = changes[2 * k + 1].cycle - changes[2 * k].cycle;
+            const uint64_t wanted = uint64_t{widths[k]} * xtal / 2;
+            EXPECT_GE(cycles, wanted) << "XTAL " << xtal << ", pulse " << k;
+            EXPECT_LE(cycles, wanted + wanted / 100 + 60) << "XTAL " << xtal << ", pulse " << k;
+        }
+    }
+}
+
+// PulsOut: the latch is driven to the pulse's idle level before the call,
+// and the routine gets the length in W2 (a stub that makes a pulse of W2
+// cycles).
+TEST_F(PulseRun, PulsOutInitialStateAndLengthThroughAStub)
+{
+    sim24::PinLog log({{'B', 2}});
+    Prepare = [&](sim24::Machine& m) { m.attach(log); };
+    const TBasicResult r = Run_Basic({"#DISABLE PULSOUT", "Dim W As Word = 300", "Goto Begin", "Asm", "__pulseout_:",
+                                      "    bclr trisb,#2", "    btg latb,#2", "    repeat w2", "    nop",
+                                      "    btg latb,#2", "    return", "EndAsm", "Begin:", "Output PORTB.2",
+                                      "PULSOUT PORTB.2, 100, HIGH", "PULSOUT PORTB.2, W, LOW"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::vector<sim24::PinLog::Change> changes = log.of({'B', 2});
+    ASSERT_GE(changes.size(), 5u);
+    const size_t n = changes.size();
+    // HIGH: the latch cleared (already low), a high pulse of 100; LOW: the
+    // latch set, a low pulse of 300.
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(changes[n - 5 + k].level, k % 2 == 0) << "change " << k;
+    const uint64_t high = changes[n - 4].cycle - changes[n - 5].cycle;
+    const uint64_t low = changes[n - 1].cycle - changes[n - 2].cycle;
+    EXPECT_EQ(low - high, 200u) << high << " and " << low << " cycles";
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol("latb"))) & 4, 4) << "LOW leaves the pin high";
+}
+
+}  // namespace
