@@ -171,6 +171,19 @@ TEST_F(PeripheralRun, PopRestoresEveryKindAndAllWorkingRegisters)
 }
 
 
+// A whole array larger than one Repeat can copy goes through a counted loop.
+TEST_F(PeripheralRun, PopOfALargeWholeArrayCopiesEveryByte)
+{
+    Device = "33EP512MU810";
+    // The array copied one byte down onto itself from its own address + 1.
+    const TBasicResult r = Run_Basic({"Dim Dst[16400] As Byte", "Dim Adr As Word", "Dst[1] = 11",
+                                      "Dst[16399] = 77", "Adr = VarPtr(Dst) + 1", "PUSH Adr", "POP Dst"},
+                                     2'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Word_At(r, "DST", 0) & 255, 11);
+    EXPECT_EQ(Word_At(r, "DST", 16398) & 255, 77) << "the byte past the Repeat limit";
+}
+
 // ---- Functions through stub routines ----------------------------------------
 
 // One stub for every routine: it records the registers of the contracts
