@@ -57,25 +57,16 @@ bool Load_Eeprom_Address(bool functions)
     }
     Lookup_Operand(1, item);
     if (LineHasError) return false;
-    const TOperand o = CurrentOperand;
-    switch (o.TypeCode) {
-    case tcIntConst: Load_Word_Constant(o.AsmText, "WREG6"); break;
-    case tcFloatConst: Load_Word_Constant(std::to_string(Convert_Float_Literal(o.AsmText)), "WREG6"); break;
-    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG6", 0); break;
-    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG6", 0); break;
-    case tcDwordArray: Read_Dword_Array_Element(tcWord, "WREG6", 0); break;
-    case tcFloatArray: Read_Float_Array_Element(0, tcWord, "WREG6", 0); break;
-    case tcByte: Move_Byte_To_Word(o.AsmText, "WREG6"); break;
-    case tcWord: Move_Word_To_Word(o.AsmText, "WREG6"); break;
-    case tcDword: Move_Dword_To_Word(o.AsmText, "WREG6"); break;
-    case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG6"); break;
-    case tcDouble: Convert_Double_To_Word(o.AsmText, "WREG6"); break;
-    case tcBit: Move_Bit_To_Word(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG6"); break;
+    switch (CurrentOperand.TypeCode) {
     case tcQuotedString: Report_Error_Pass3(47); return false;
     case tcLabel: Report_Error_Pass3(87); return false;
-    default: Report_Error_Pass3_Text(21, item); return false;
+    default:
+        if (!Load_Value_Operand(CurrentOperand, true, "WREG6")) {
+            Report_Error_Pass3_Text(21, item);
+            return false;
+        }
+        return !LineHasError;
     }
-    return !LineHasError;
 }
 
 bool Eeprom_Present()

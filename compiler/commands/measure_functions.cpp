@@ -139,23 +139,10 @@ void Load_Adin_Channel()
         return;
     }
     Lookup_Operand(1, item);
-    const TOperand o = CurrentOperand;
-    switch (o.TypeCode) {
-    case tcByte: Move_Byte_To_Byte(o.AsmText, "WREG0"); break;
-    case tcWord: Move_Byte_Indirect(o.AsmText, "WREG0"); break;
-    case tcDword: Move_Dword_To_Byte(o.AsmText, "WREG0"); break;
-    case tcFloat: Convert_Float_To_Byte(o.AsmText, "WREG0"); break;
-    case tcDouble: Convert_Double_To_Byte(o.AsmText, "WREG0"); break;
-    case tcBit: Move_Bit_To_Byte(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG0"); break;
-    case tcIntConst: Load_Byte_Constant(o.AsmText, "WREG0"); break;
-    case tcFloatConst: Load_Byte_Value(o.AsmText, "WREG0"); break;
-    case tcByteArray: Read_Byte_Array_Element(tcByte, "WREG0", 0); break;
-    case tcWordArray: Read_Word_Array_Element(tcByte, "WREG0", 0); break;
-    case tcDwordArray: Read_Dword_Array_Element(tcByte, "WREG0", 0); break;
-    case tcFloatArray: Read_Float_Array_Element(0, tcByte, "WREG0", 0); break;
-    case tcQuotedString: Report_Error_Pass3(47); break;
-    default: Report_Error_Pass3_Text(21, item); break;
-    }
+    if (CurrentOperand.TypeCode == tcQuotedString)
+        Report_Error_Pass3(47);
+    else if (!Load_Value_Operand(CurrentOperand, false, "WREG0"))
+        Report_Error_Pass3_Text(21, item);
 }
 
 // The statement form's destination: a variable, or an array element

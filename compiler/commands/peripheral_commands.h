@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "compiler/symbols/variables.h"
+
 // Tones and Button.
 void Compile_FreqOut();
 void Compile_DtmfOut();
@@ -63,6 +65,11 @@ void Compile_Eread_Function(int32_t destinationType, const std::string& destinat
 void Compile_Ewrite();
 void Compile_CErase();
 void Compile_CWrite();
+
+// A value operand already looked up (CurrentOperand) into a register as a
+// byte (wordLoad false) or a word: constants, variables, bits and array
+// elements. False, with nothing written, for any other kind.
+bool Load_Value_Operand(const TOperand& o, bool wordLoad, const std::string& reg);
 
 // The list of a bracketed item list ("[a, b, ...]", the "[" passed): each
 // item compiled by the callback (false ends the list); then the "]" checked

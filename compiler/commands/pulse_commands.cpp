@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/arrays/element_loads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
@@ -36,30 +37,6 @@ void Start_Pin_Routine(const char* request)
     Declare_System_Var("PINM1");
 }
 
-// One value of HPWM or Servo's width, already looked up, into a register:
-// a byte (wordLoad false) or a word. False for a kind without a load.
-bool Load_Value_Operand(const TOperand& o, bool wordLoad, const std::string& reg)
-{
-    const int32_t elementType = wordLoad ? tcWord : tcByte;
-    switch (o.TypeCode) {
-    case tcIntConst: (wordLoad ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, reg); return true;
-    case tcFloatConst: (wordLoad ? Load_Word_Value : Load_Byte_Value)(o.AsmText, reg); return true;
-    case tcByteArray: Read_Byte_Array_Element(elementType, reg, 0); return true;
-    case tcWordArray: Read_Word_Array_Element(elementType, reg, 0); return true;
-    case tcDwordArray: Read_Dword_Array_Element(elementType, reg, 0); return true;
-    case tcFloatArray: Read_Float_Array_Element(0, elementType, reg, 0); return true;
-    case tcByte: (wordLoad ? Move_Byte_To_Word : Move_Byte_To_Byte)(o.AsmText, reg); return true;
-    case tcWord:
-    case tcDword: (wordLoad ? Move_Word_To_Word : Move_Byte_To_Byte)(o.AsmText, reg); return true;
-    case tcFloat: (wordLoad ? Convert_Float_To_Word : Convert_Float_To_Byte)(o.AsmText, reg); return true;
-    case tcDouble: (wordLoad ? Convert_Double_To_Word : Convert_Double_To_Byte)(o.AsmText, reg); return true;
-    case tcBit:
-        (wordLoad ? Move_Bit_To_Word : Move_Bit_To_Byte)(o.AsmText, static_cast<uint8_t>(o.BitOrLength), reg);
-        return true;
-    default: return false;
-    }
-}
-
 // One HPWM operand: false ends the statement.
 bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
 {
@@ -89,6 +66,28 @@ bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
 }
 
 }  // namespace
+
+bool Load_Value_Operand(const TOperand& o, bool wordLoad, const std::string& reg)
+{
+    const int32_t elementType = wordLoad ? tcWord : tcByte;
+    switch (o.TypeCode) {
+    case tcIntConst: (wordLoad ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, reg); return true;
+    case tcFloatConst: (wordLoad ? Load_Word_Value : Load_Byte_Value)(o.AsmText, reg); return true;
+    case tcByteArray: Read_Byte_Array_Element(elementType, reg, 0); return true;
+    case tcWordArray: Read_Word_Array_Element(elementType, reg, 0); return true;
+    case tcDwordArray: Read_Dword_Array_Element(elementType, reg, 0); return true;
+    case tcFloatArray: Read_Float_Array_Element(0, elementType, reg, 0); return true;
+    case tcByte: (wordLoad ? Move_Byte_To_Word : Move_Byte_To_Byte)(o.AsmText, reg); return true;
+    case tcWord: (wordLoad ? Move_Word_To_Word : Move_Byte_Indirect)(o.AsmText, reg); return true;
+    case tcDword: (wordLoad ? Move_Dword_To_Word : Move_Dword_To_Byte)(o.AsmText, reg); return true;
+    case tcFloat: (wordLoad ? Convert_Float_To_Word : Convert_Float_To_Byte)(o.AsmText, reg); return true;
+    case tcDouble: (wordLoad ? Convert_Double_To_Word : Convert_Double_To_Byte)(o.AsmText, reg); return true;
+    case tcBit:
+        (wordLoad ? Move_Bit_To_Word : Move_Bit_To_Byte)(o.AsmText, static_cast<uint8_t>(o.BitOrLength), reg);
+        return true;
+    default: return false;
+    }
+}
 
 void Compile_PulsOut()
 {
