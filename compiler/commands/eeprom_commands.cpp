@@ -148,6 +148,13 @@ bool Write_Item()
     Lookup_Operand(1, item);
     if (LineHasError) return false;
     const TOperand o = CurrentOperand;
+    const bool wholeArray = (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
+                             o.TypeCode == tcFloatArray) &&
+                            Next_Char() != '[';
+    if (wholeArray) {
+        Report_Error_Pass3_Text(21, item);
+        return false;
+    }
     switch (o.TypeCode) {
     case tcQuotedString:
         for (const char c : o.AsmText) Write_Constant_Word(static_cast<unsigned char>(c));

@@ -70,13 +70,21 @@ bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
 bool Load_Value_Operand(const TOperand& o, bool wordLoad, const std::string& reg)
 {
     const int32_t elementType = wordLoad ? tcWord : tcByte;
+    const bool element = Next_Char() == '[';
     switch (o.TypeCode) {
     case tcIntConst: (wordLoad ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, reg); return true;
     case tcFloatConst: (wordLoad ? Load_Word_Value : Load_Byte_Value)(o.AsmText, reg); return true;
-    case tcByteArray: Read_Byte_Array_Element(elementType, reg, 0); return true;
-    case tcWordArray: Read_Word_Array_Element(elementType, reg, 0); return true;
-    case tcDwordArray: Read_Dword_Array_Element(elementType, reg, 0); return true;
-    case tcFloatArray: Read_Float_Array_Element(0, elementType, reg, 0); return true;
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray:
+        // A whole array holds no value.
+        if (!element) return false;
+        if (o.TypeCode == tcByteArray) Read_Byte_Array_Element(elementType, reg, 0);
+        if (o.TypeCode == tcWordArray) Read_Word_Array_Element(elementType, reg, 0);
+        if (o.TypeCode == tcDwordArray) Read_Dword_Array_Element(elementType, reg, 0);
+        if (o.TypeCode == tcFloatArray) Read_Float_Array_Element(0, elementType, reg, 0);
+        return true;
     case tcByte: (wordLoad ? Move_Byte_To_Word : Move_Byte_To_Byte)(o.AsmText, reg); return true;
     case tcWord: (wordLoad ? Move_Word_To_Word : Move_Byte_Indirect)(o.AsmText, reg); return true;
     case tcDword: (wordLoad ? Move_Dword_To_Word : Move_Dword_To_Byte)(o.AsmText, reg); return true;

@@ -156,6 +156,10 @@ TEST_F(PeripheralText, Refusals)
         {"ADIN \"AB\", W", "A Quoted character string is not supported at this position"},
         {"ADIN 3", "Comma missing"},
         {"ADIN 3, S", "is an unsupported variable type/value"},
+        {"ADIN A, W", "is an unsupported variable type/value"},
+        {"HPWM A, 1, 2", "is an unsupported variable type/value"},
+        {"HPWM 1, ADIN 3, 2", "Inline Commands not supported at this position"},
+        {"FreqOut T, 100, 200", "Unknown Port"},
     };
     for (const auto& e : errors) {
         Expect_Message(With_Variables({e.Line, "Lbl:"}), e.Message, e.Line);
