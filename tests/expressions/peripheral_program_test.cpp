@@ -478,3 +478,47 @@ TEST_F(PulseRun, PulsOutInitialStateAndLengthThroughAStub)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Button against a host model of its work variable ----------------------
+
+class ButtonRun : public PeripheralRun {};
+
+TEST_F(ButtonRun, JumpsFollowTheHostModelOfDebounceAndRepeat)
+{
+    const struct {
+        int Delay, Rate, Target;
+        bool Pressed;
+    } cases[] = {{3, 2, 1, true}, {0, 2, 1, true}, {3, 2, 0, true}, {3, 2, 1, false}, {1, 1, 1, true}};
+    for (const auto& c : cases) {
+        Prepare = [&](sim24::Machine& m) { m.set_input_levels('B', c.Pressed ? 0x0000 : 0xFFFF); };
+        const TBasicResult r = Run_Basic({
+            "Declare BUTTON_DELAY 1", "Dim Ws As Word", "Dim K As Byte", "Dim Hits[12] As Byte", "Ws = 0",
+            "For K = 0 To 9",
+            "Button PORTB.0, 0, " + std::to_string(c.Delay) + ", " + std::to_string(c.Rate) + ", Ws, " +
+                std::to_string(c.Target) + ", GotHit",
+            "Goto NoHit", "GotHit:", "Hits[K] = 1", "NoHit:", "Next"}, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        unsigned counter = 0;
+        for (uint16_t k = 0; k < 10; ++k) {
+            bool counts = false;
+            if (!c.Pressed) {
+                counter = 0;
+            } else if (counter == 0) {
+                counter = c.Delay == 0 ? 255 : static_cast<unsigned>(c.Delay);
+                counts = true;
+            } else if (counter != 255 && --counter == 0) {
+                counter = static_cast<unsigned>(c.Rate);
+                counts = true;
+            }
+            const bool jumps = counts == (c.Target == 1);
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("HITS")) + k)), jumps ? 1 : 0)
+                << "delay " << c.Delay << ", rate " << c.Rate << ", target " << c.Target << ", pressed " << c.Pressed
+                << ", call " << k;
+        }
+        EXPECT_EQ(r.Byte("WS"), counter) << "the work variable's low byte";
+    }
+}
+
+}  // namespace
