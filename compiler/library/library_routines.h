@@ -7,10 +7,24 @@
 #include <cstdint>
 #include <string>
 
+// __dtmfout_ with its tables, then __freqout1_ and __freqout_.
+void Write_Tone_Routines();
 // __icos8_ and __isin8_ with its quarter-wave table.
 void Write_Integer_Sine_Routines();
 // __rand_16_.
 void Write_Random_Routine();
+// __inkey__: the 4 x 4 key matrix on the KEYPAD_PORT.
+void Write_Keypad_Routine();
+// __counter_: rising edges counted for a number of milliseconds.
+void Write_Counter_Routine();
+// __pot_, __pulsein_, __pulseout_, __rcin_ and __state_count_, in that order.
+void Write_Pulse_Routines();
+// __pwm_: software PWM on one pin.
+void Write_Pwm_Routine();
+// __hpwm_: output-compare PWM on Timer 2, a block per declared channel.
+void Write_Hpwm_Routine();
+// _sound__: one note, rest or noise.
+void Write_Sound_Routine();
 // t__eb, t__ew, t__e, t__ge, t__gt, t__le, t__lt, t__ne and t__st.
 void Write_Comparison_Routines();
 // __send__byte_ and __receive__byte_.

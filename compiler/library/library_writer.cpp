@@ -50,14 +50,15 @@ struct TLibraryFamily {
 const std::vector<TLibraryFamily>& Library_Order()
 {
     static const std::vector<TLibraryFamily> order = {
-    {"DTMF and frequency output, integer sine and cosine", Write_Integer_Sine_Routines,
-     {{&TLibraryRequests::dtmfout, "__dtmfout_"},
-      {&TLibraryRequests::freqout1, "__freqout1_"}}},
-    {"Keypad scan", nullptr,
-     {{&TLibraryRequests::inkey, "__inkey__"}}},
+    {"DTMF and frequency output, integer sine and cosine",
+     [] {
+         Write_Tone_Routines();
+         Write_Integer_Sine_Routines();
+     },
+     {}},
+    {"Keypad scan", Write_Keypad_Routine, {}},
     {"Comparison helpers", Write_Comparison_Routines, {}},
-    {"Counter", nullptr,
-     {{&TLibraryRequests::counter, "__counter_"}}},
+    {"Counter", Write_Counter_Routine, {}},
     {"Trims, substrings and case conversion", Write_String_Function_Routines, {}},
     {"Alphanumeric LCD clear and cursor", nullptr,
      {{&TLibraryRequests::gen__cls, "_alcd__cls_"},
@@ -102,8 +103,7 @@ const std::vector<TLibraryFamily>& Library_Order()
     {"Rsout and Rsin", Write_Rsout_Rsin_Routines, {}},
     {"Hardware serial", Write_Hardware_Serial_Routines, {}},
     {"Output and input channel dispatchers", Write_Channel_Routines, {}},
-    {"Hardware PWM", nullptr,
-     {{&TLibraryRequests::hpwm, "__hpwm_"}}},
+    {"Hardware PWM", Write_Hpwm_Routine, {}},
     {"1-Wire", Write_One_Wire_Routines, {}},
     {"Hardware I2C", Write_Hardware_I2c_Routines, {}},
     {"Software I2C with fixed pins", nullptr,
@@ -117,22 +117,20 @@ const std::vector<TLibraryFamily>& Library_Order()
       {&TLibraryRequests::i2cout__with_no_start, "i2cout__with_no_start"},
       {&TLibraryRequests::i2cout__with_stop, "i2cout__with_stop"}}},
     {"Button", Write_Button_Routine, {}},
-    {"PWM", nullptr,
-     {{&TLibraryRequests::pwm, "__pwm_"}}},
-    {"Pot, pulse input and output, RC input, state count", nullptr,
-     {{&TLibraryRequests::pot, "__pot_"},
-      {&TLibraryRequests::pulsein, "__pulsein_"},
-      {&TLibraryRequests::pulseout, "__pulseout_"},
-      {&TLibraryRequests::rcin, "__rcin_"},
-      {&TLibraryRequests::state_count, "__state_count_"}}},
+    {"PWM", Write_Pwm_Routine, {}},
+    {"Pot, pulse input and output, RC input, state count", Write_Pulse_Routines, {}},
     {"EEPROM, code-memory strings, flash write and erase, ADC",
      [] {
          Write_Eeprom_Routines();
          Write_Adc_Routine();
      },
      {}},
-    {"Sound and random numbers", Write_Random_Routine,
-     {{&TLibraryRequests::sound, "_sound__"}}},
+    {"Sound and random numbers",
+     [] {
+         Write_Sound_Routine();
+         Write_Random_Routine();
+     },
+     {}},
     {"Shift in and out", Write_Shift_Routines, {}},
     {"Snooze, sleep and delays", Write_Delay_Routines, {}},
     {"Read RAM by address and pin-number conversion", Write_Pin_Number_Routines, {}},

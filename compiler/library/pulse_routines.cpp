@@ -1,0 +1,260 @@
+// Software timing on the pin PRTA1/PINM1: __counter_ counts rising edges for
+// W2 milliseconds; __pot_ reads a resistor-capacitor network; __pulsein_
+// and __rcin_ measure how long the pin holds a level through the counting
+// loop __state_count_; __pulseout_ inverts the pin for W2 loop passes.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+
+namespace {
+
+// {k}: loop passes per millisecond.
+constexpr std::string_view CounterText = R"(
+.global __counter_
+__counter_:
+    Push.w W3
+    Push.d W4
+    Push.d W6
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Dec2.w W4,W4
+    Ior.w W5,[W4],[W4]
+    Inc2.w W4,W4
+    Mov.w #{k},W0
+    mul.uu W0,W2,W6
+    Mov.w #0,W2
+    And.w W5,[W4],W3
+1:
+    Repeat #6
+    {idle}
+    And.w W5,[W4],W0
+    Xor.w W0,W5,W0
+    Ior.w W0,W3,W3
+    Btsc.w SR,#1
+    Inc.b WREG2
+    Btsc.w SR,#1
+    Inc.b WREG2H
+    Xor.w W0,W5,W3
+    Sub.w W6,#1,W6
+    Subb.w W7,#0,W7
+    Bra C,1b
+    Mov.w W2,W0
+    Pop.d W6
+    Pop.d W4
+    Pop.w W3
+    Return
+)";
+
+constexpr std::string_view PotHeadText = R"(
+.global __pot_
+__pot_:
+    push.d W2
+    push.d W4
+    push.w W6
+    Mov.w W0,W6
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Ior.w W5,[W4],[W4]
+    Dec2.w WREG4
+    Com.w W5,W1
+    And.w W1,[W4],[W4]
+    Mov.w #10,W1
+    call __delay__ms_
+    Ior.w W5,[W4],[W4]
+    Inc2.w W4,W3
+    Xor.w W5,[W3],[W3]
+    Mov.w #0,W2
+1:
+    Xor.w W5,[W4],[W4]
+    {idle}
+)";
+
+constexpr std::string_view PotTailText = R"(
+    Xor.w W5,[W4],[W4]
+    And.w W5,[W3],W0
+    Cp0.w WREG0
+    Bra Z,2f
+    Add.w W2,W6,W2
+    Btss.w SR,#0
+    Bra 1b
+2:
+    Mov.b WREG2H,WREG
+    Ze W0,W0
+    Dec.w W0,W0
+    Pop.w W6
+    Pop.d W4
+    Pop.d W2
+    Return
+)";
+
+// The lines that lengthen a pass of the Pot loop with the oscillator; each
+// row whose condition holds on the truncated XTAL is written, in order.
+struct TPotDelayRow {
+    int64_t From;          // XTAL at least this
+    bool Exact;            // XTAL equal to From only
+    std::string_view Lines;
+};
+
+constexpr TPotDelayRow PotDelayRows[] = {
+    {5, false, "Bra $ + 2"},
+    {10, true, "{idle}"},
+    {12, false, "Bra $ + 2"},
+    {16, false, "Bra $ + 2"},
+    {19, false, "Bra $ + 2"},
+    {25, false, "Bra $ + 2"},
+    {32, false, "Bra $ + 2\nBra $ + 2"},
+    {40, false, "Bra $ + 2\nBra $ + 2"},
+    {48, false, "Repeat #8\nNop"},
+};
+
+constexpr std::string_view PulseinText = R"(
+.global __pulsein_
+__pulsein_:
+    Push.d W4
+    Push.w W3
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Dec2.w W4,W1
+    Ior.w W5,[W1],[W1]
+    Clr.w W3
+    Btss.w W2,#0
+    Mov.w W5,W3
+    Rcall __state_count_
+    Bra Z,1f
+    Rcall __state_count_
+    Btss.w SR,#1
+    Rcall __state_count_
+1:
+    Mov.w W2,W0
+    Pop.w W3
+    Pop.d W4
+    Return
+)";
+
+constexpr std::string_view PulseoutText = R"(
+.global __pulseout_
+__pulseout_:
+    Push.d W4
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Dec2.w W4,W1
+    Com.w W5,W0
+    And.w W0,[W1],[W1]
+    Cp0.w W2
+    Bra Z,2f
+    Neg.w W2,W2
+    Xor.w W5,[W4],[W4]
+1:
+    {idle}
+    Inc.w W2,W2
+    Bra NZ,1b
+    Xor.w W5,[W4],[W4]
+2:
+    Pop.d W4
+    Return
+)";
+
+constexpr std::string_view RcinText = R"(
+.global __rcin_
+__rcin_:
+    Push.d W2
+    Push.d W4
+    Push.w W6
+    Mov.w W0,W6
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Dec2.w WREG4
+    Ior.w W5,[W4],[W4]
+    Inc2.w WREG4
+    Mov.w #0,W3
+    Cp0.w WREG6
+    Bra NZ,1f
+    Mov.w W5,W3
+1:
+    Rcall __state_count_
+    Mov.w W2,W0
+    Pop.w W6
+    Pop.d W4
+    Pop.d W2
+    Return
+)";
+
+// {start}: the first count. With a maximum the count is brought back to it
+// after label 2.
+constexpr std::string_view StateCountText = R"(
+.global __state_count_
+__state_count_:
+    Xor.w W5,W3,W3
+    Mov.w #{start},W2
+1:
+    Mov.w [W4],W0
+    And.w W5,W0,W0
+    Xor.w W0,W3,W0
+    Bra NZ,2f
+    Bra $ + 2
+    {idle}
+    Inc.w WREG2
+    Bra NZ,1b
+2:
+)";
+
+void Write_Pot()
+{
+    Request_Library_Byte(&TLibraryRequests::delay__ms);
+    Emit_Library_Text(PotHeadText);
+    const double truncated = std::trunc(DeclareSettings.XTAL);
+    for (const TPotDelayRow& row : PotDelayRows)
+        if (row.Exact ? truncated == static_cast<double>(row.From) : truncated >= static_cast<double>(row.From))
+            Emit_Library_Text(row.Lines);
+    Emit_Library_Text(PotTailText);
+}
+
+void Write_State_Count()
+{
+    // The start 1 - maximum in signed decimal; below -32768 the assembler
+    // takes no word literal, so the same word is written unsigned.
+    const int32_t maximum = DeclareSettings.PULSIN_MAXIMUM;
+    int64_t start = maximum > 0 ? 1 - static_cast<int64_t>(maximum) : 1;
+    if (start < -32768) start += 65536;
+    Emit_Library_Text(StateCountText, {{"start", std::to_string(start)}});
+    if (maximum > 0) {
+        Emit_Library_Instruction("Mov.w #" + std::to_string(maximum) + ",W0");
+        Emit_Library_Instruction("Add.w WREG2");
+        Emit_Library_Instruction("Bclr.w SR,#1");
+    }
+    Emit_Library_Instruction("Return");
+}
+
+} // namespace
+
+void Write_Counter_Routine()
+{
+    if (!Library_Requested(&TLibraryRequests::counter) || Library_Disabled(&TLibraryDisables::COUNTER)) return;
+    const long double k = static_cast<long double>(DeclareSettings.XTAL) * 50.0L * 0.5L;
+    const uint32_t passes = k >= 1.0L && k < 65536.0L ? static_cast<uint32_t>(k) : 0u;
+    Emit_Library_Text(CounterText, {{"k", std::to_string(passes)}});
+}
+
+void Write_Pulse_Routines()
+{
+    if (!Library_Disabled(&TLibraryDisables::POT) && Library_Requested(&TLibraryRequests::pot))
+        Write_Pot();
+    if (Library_Requested(&TLibraryRequests::pulsein) && !Library_Disabled(&TLibraryDisables::PULSIN)) {
+        Request_Library_Byte(&TLibraryRequests::state_count);
+        Emit_Library_Text(PulseinText);
+    }
+    if (Library_Requested(&TLibraryRequests::pulseout) && !Library_Disabled(&TLibraryDisables::PULSOUT))
+        Emit_Library_Text(PulseoutText);
+    if (!Library_Disabled(&TLibraryDisables::RCIN) && Library_Requested(&TLibraryRequests::rcin)) {
+        Request_Library_Byte(&TLibraryRequests::state_count);
+        Emit_Library_Text(RcinText);
+    }
+    if (Library_Requested(&TLibraryRequests::state_count))
+        Write_State_Count();
+}

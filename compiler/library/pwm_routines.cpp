@@ -1,0 +1,183 @@
+// __pwm_: a software pulse-width signal on the pin PRTA1/PINM1, W3's low
+// byte high in every 256 steps, for W2 cycles of 256 steps. __hpwm_: the
+// hardware PWM of output-compare channel W6 (1 to 5) on Timer 2 for the
+// frequency W0 in Hz and the duty W7 in 256ths; the carry is clear when no
+// prescaler gives a period of 2 to 512.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+#include "compiler/symbols/variables.h"
+
+namespace {
+
+constexpr std::string_view PwmText = R"(
+.global __pwm_
+__pwm_:
+    Push.d W4
+    Push.d W6
+    Cp0.w W2
+    Bra Z,2f
+    Neg.w W2,W2
+    Clr.b W7
+    Clr.w W6
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Dec2.w W4,W1
+    Com.w W5,W0
+    And.w W0,[W1],[W1]
+1:
+    Repeat #25
+    {idle}
+    Mov.b W3,W0
+    Add.b W0,W7,W7
+    Mov.w [W4],W0
+    Ior.w W5,W0,W0
+    Btss.w SR,#0
+    Xor.w W5,W0,W0
+    Mov.w W0,[W4]
+    Inc.b W6,W6
+    Btsc.w SR,#1
+    Inc.w W2,W2
+    Bra NZ,1b
+    Dec2.w W4,W1
+    Ior.w W5,[W1],[W1]
+2:
+    Pop.d W6
+    Pop.d W4
+    Return
+)";
+
+// The timer counts per period are kept in 32 bits (W3:W9): a prescaler
+// whose quotient does not fit in 16 bits is passed over.
+constexpr std::string_view HpwmText = R"(
+.global __hpwm_
+__hpwm_:
+    Push.w W9
+    Push.d W10
+    Ze W6,W6
+    Ze W7,W7
+    mul.uu W0,#1,W2
+    Mov.w #{low},W0
+    Mov.w #{high},W1
+    Rcall __unsigned__divide32_
+    Lsr.w W1,W3
+    Rrc.w W0,W9
+    Mov.w #1,W11
+    Mov.w #1,W10
+    Clr.w T2CON
+    Mov.w #255,W0
+    Sub.w W7,W0,[W15]
+    Bra NZ,$ + 4
+    Mov.w #254,W7
+_hpwm_psc__loop_:
+    Sub.w W3,W10,[W15]
+    Bra GEU,_hpwm_test__prc8_
+    Mov.w W9,W2
+    Repeat #17
+    div.ud W2,W10
+    Mov.w W0,W2
+    Dec.w WREG2
+    Mov.w #512,W1
+    Sub.w W2,W1,[W15]
+    Bra gtu,_hpwm_test__prc8_
+    Sub.w W2,#1,[W15]
+    Bra LEU,_hpwm_test__prc8_
+    Mov.w W2,PR2
+    Mov.w PR2,W0
+    mul.uu W7,W0,W0
+    Sl.w W1,#8,W2
+    Lsr.w W0,#8,W0
+    Ior.w W2,W0,W0
+    Mov.w W0,W1
+    bset T2CON,#15
+    Bra _hpwm_chse__chan_
+_hpwm_test__prc8_:
+    Btss.w W11,#0
+    Bra _hpwm_test__prc64_
+    Mov.w #8,W10
+    Mov.w #16,W2
+    Bra _hpwm_load__t2con_
+_hpwm_test__prc64_:
+    Btss.w W11,#1
+    Bra _hpwm_sel__prc256_
+    Mov.w #64,W10
+    Mov.w #32,W2
+    Bra _hpwm_load__t2con_
+_hpwm_sel__prc256_:
+    Mov.w #256,W10
+    Mov.w #48,W2
+_hpwm_load__t2con_:
+    Mov.w W2,T2CON
+    Sl.w W11,#1,W11
+    Btss.w W11,#4
+    Bra _hpwm_psc__loop_
+    Bclr.w SR,#0
+    Bra _hpwm__exit_
+_hpwm_chse__chan_:
+)";
+
+constexpr std::string_view HpwmExitText = R"(
+_hpwm_ret__ok_:
+    Bset.w SR,#0
+_hpwm__exit_:
+    Pop.d W10
+    Pop.w W9
+    Return
+)";
+
+// {n}: the channel; {next}: where another channel goes on.
+constexpr std::string_view HpwmChannelText = R"(
+    Sub.w W6,#{n},[W15]
+    Bra NZ,{next}
+    Mov.w W1,OC{n}RS
+    Mov.w #6,W0
+    Mov.w W0,{control}
+)";
+
+const TPinSetting TDeclareSettings::* const HpwmPins[] = {
+    &TDeclareSettings::CCP1_PIN, &TDeclareSettings::CCP2_PIN, &TDeclareSettings::CCP3_PIN,
+    &TDeclareSettings::CCP4_PIN, &TDeclareSettings::CCP5_PIN,
+};
+bool TDeclareGiven::* const HpwmPinsGiven[] = {
+    &TDeclareGiven::CCP1_PIN, &TDeclareGiven::CCP2_PIN, &TDeclareGiven::CCP3_PIN,
+    &TDeclareGiven::CCP4_PIN, &TDeclareGiven::CCP5_PIN,
+};
+
+void Write_Hpwm_Channel(int channel)
+{
+    const std::string n = std::to_string(channel);
+    const std::string control = Is_Var_Name("OC" + n + "CON") ? "OC" + n + "CON" : "OC" + n + "CON1";
+    if (channel > 1) Emit_Library_Label("_hpwm_test__ch" + n + "_");
+    const bool given = DeclareGiven.*HpwmPinsGiven[channel - 1];
+    if (!given || (channel > 1 && !Is_Var_Name("OC" + n + "CON") && !Is_Var_Name("OC" + n + "CON1"))) return;
+    const std::string next = channel < 5 ? "_hpwm_test__ch" + std::to_string(channel + 1) + "_" : "_hpwm_ret__ok_";
+    Emit_Library_Text(HpwmChannelText, {{"n", n}, {"next", next}, {"control", control}});
+    const TPinSetting& pin = DeclareSettings.*HpwmPins[channel - 1];
+    Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Tris(pin.Port), pin.Pin);
+    if (channel < 5) Emit_Library_Instruction("Bra _hpwm_ret__ok_");
+}
+
+} // namespace
+
+void Write_Hpwm_Routine()
+{
+    if (!Library_Requested(&TLibraryRequests::hpwm) || Library_Disabled(&TLibraryDisables::HPWM)) return;
+    Request_Library_Byte(&TLibraryRequests::unsigned__divide32);
+    const long double hz = static_cast<long double>(DeclareSettings.XTAL) * 1000000.0L;
+    const uint32_t k = hz >= 0 && hz < 4294967296.0L ? static_cast<uint32_t>(hz) : 0u;
+    Emit_Library_Text(HpwmText, {{"low", std::to_string(k & 0xFFFFu)}, {"high", std::to_string(k >> 16)}});
+    for (int channel = 1; channel <= 5; ++channel)
+        Write_Hpwm_Channel(channel);
+    Emit_Library_Text(HpwmExitText);
+}
+
+void Write_Pwm_Routine()
+{
+    if (Library_Disabled(&TLibraryDisables::PWM) || !Library_Requested(&TLibraryRequests::pwm)) return;
+    Emit_Library_Text(PwmText);
+}

@@ -1,0 +1,259 @@
+// __dtmfout_, __DTMF_GetFreq_ and __freqout1_/__freqout_: their text by
+// oscillator, and tones played in the simulator, their pitch found from the
+// pin's changes (a Fourier sum over the pin's level) within 1 % of the
+// requested one and their length in cycles as the loop counts it.
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "library_test_support.h"
+#include "tests/sim/sim24_device.h"
+
+namespace {
+
+using namespace libtest;
+
+class ToneRoutines : public LibraryTest {
+protected:
+    void Write_Tones(double xtal, bool upper64k = false)
+    {
+        DeclareSettings.XTAL = xtal;
+        DeclareSettings.ACCESS_UPPER_64K = upper64k ? 1 : 0;
+        LibraryRequests.dtmfout = 1;
+        HeaderLines.clear();
+        Write_Tone_Routines();
+    }
+    // The lines between the two 255/256 steps and "clr.w wreg3".
+    TLineList Scaling_Lines()
+    {
+        const TLineList body = Routine_Body("__freqout_");
+        TLineList lines;
+        bool in = false;
+        for (const std::string& line : body) {
+            if (line == "    clr.w wreg3") break;
+            if (in) lines.push_back(line);
+            if (line == "    dec.b wreg2h") in = true;
+        }
+        return lines;
+    }
+};
+
+TEST_F(ToneRoutines, TextByOscillator)
+{
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
+    Write_Tones(20);
+    EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__dtmfout_", "__dtmf_getfreq_", "__dtmf_latttable_",
+                                                        "__dtmf_freqtable_", "__freqout1_", "__freqout_"}));
+    EXPECT_TRUE(Has_Line("    mov.w #65,w0"));
+    EXPECT_TRUE(Scaling_Lines().empty());
+    EXPECT_TRUE(Has_Line(".word 697,770,852,941,1209,1336"));
+    EXPECT_TRUE(Has_Line(".byte 224,226,228,230"));
+    EXPECT_EQ(LibraryRequests.freqout1, 1);
+    EXPECT_EQ(LibraryRequests.isin8, 1);
+    EXPECT_EQ(LibraryRequests.delay__ms, 1);
+    EXPECT_EQ(Routine_Body("__freqout1_"), (TLineList{"    mov.w #0,w2"}));
+
+    Write_Tones(4);
+    EXPECT_EQ(Scaling_Lines(), (TLineList{"    mul.uu w7,#5,w0", "    mov.w w0,w7", "    mul.uu w2,#5,w2"}));
+    EXPECT_TRUE(Has_Line("    mov.w #13,w0"));
+    Write_Tones(80);
+    EXPECT_EQ(Scaling_Lines().size(), 4u);
+    EXPECT_TRUE(Has_Line("    mov.w #263,w0"));
+    // An oscillator without lines of its own: times 20 / XTAL through a
+    // product shifted by 12 (4096 x 20 / 32 = 2560).
+    Write_Tones(32);
+    const TLineList scaling = Scaling_Lines();
+    ASSERT_FALSE(scaling.empty());
+    EXPECT_EQ(scaling[0], "    mov.w #2560,w0");
+    EXPECT_TRUE(Has_Line("    mov.w #105,w0"));
+    // Every pass of the loop is 152 cycles: two fewer idle cycles when each
+    // sine read clears TBLPAG.
+    EXPECT_TRUE(Has_Line("    repeat #88"));
+    Write_Tones(32, true);
+    EXPECT_TRUE(Has_Line("    repeat #86"));
+
+    LibraryDisables.DTMFOUT = 1;
+    LibraryRequests.freqout1 = 0;
+    Write_Tones(20);
+    EXPECT_TRUE(HeaderLines.empty());
+}
+
+// The pin's level (+1 high, -1 low) as a step function of the cycle, and
+// the magnitude of its Fourier sum at a frequency (cycles of the
+// instruction clock at XTAL / 2 MHz).
+struct TPinSignal {
+    std::vector<uint64_t> Times;   // change cycles
+    std::vector<int> Levels;       // level from that change on
+    uint64_t End = 0;
+};
+
+double Signal_Magnitude(const TPinSignal& signal, double hz, double xtal)
+{
+    const double omega = 2 * M_PI * hz * 2 / (xtal * 1e6);
+    std::complex<double> sum = 0;
+    for (size_t i = 0; i < signal.Times.size(); ++i) {
+        const double from = static_cast<double>(signal.Times[i]);
+        const double to = static_cast<double>(i + 1 < signal.Times.size() ? signal.Times[i + 1] : signal.End);
+        sum += static_cast<double>(signal.Levels[i]) *
+               (std::polar(1.0, -omega * to) - std::polar(1.0, -omega * from)) / std::complex<double>(0, -omega);
+    }
+    return std::abs(sum);
+}
+
+// The frequency of the strongest component within 5 % of `near`.
+double Peak_Frequency(const TPinSignal& signal, double near, double xtal)
+{
+    double best = near, bestMagnitude = -1;
+    for (double f = near * 0.95; f <= near * 1.05; f += near * 0.0005) {
+        const double magnitude = Signal_Magnitude(signal, f, xtal);
+        if (magnitude > bestMagnitude) {
+            bestMagnitude = magnitude;
+            best = f;
+        }
+    }
+    return best;
+}
+
+TPinSignal Signal_Of(const sim24::PinLog& log, sim24::Pin pin, uint64_t end)
+{
+    TPinSignal signal;
+    for (const sim24::PinLog::Change& change : log.of(pin)) {
+        signal.Times.push_back(change.cycle);
+        signal.Levels.push_back(change.level ? 1 : -1);
+    }
+    signal.End = end;
+    return signal;
+}
+
+constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
+
+// The whole library for the tones at an oscillator, assembled.
+sim24::Machine Tone_Machine(double xtal, bool upper64k = false)
+{
+    Reset_Library_State();
+    EXPECT_TRUE(Load_Device("24FJ64GA002"));
+    DeclareSettings.XTAL = xtal;
+    DeclareSettings.ACCESS_UPPER_64K = upper64k ? 1 : 0;
+    LibraryRequests.dtmfout = 1;
+    Write_Runtime_Library();
+    EXPECT_EQ(Joined(MessageLines), "");
+    return Assemble_Library(TonePinRam);
+}
+
+void Set_Tone_Pin(sim24::Machine& machine, int bit)
+{
+    machine.set_word("prta1", static_cast<uint16_t>(machine.symbol("portb")));
+    machine.set_word("pinm1", static_cast<uint16_t>(1u << bit));
+    machine.set_w(15, 0x1800);
+}
+
+TEST_F(ToneRoutines, FreqoutPitchAndLength)
+{
+    // The last run with the sine reads that clear TBLPAG.
+    for (double xtal : {4.0, 8.0, 20.0, 32.0, 40.0, 80.0, 10.0, -20.0}) {
+        const bool upper64k = xtal < 0;
+        xtal = std::fabs(xtal);
+        sim24::Machine machine = Tone_Machine(xtal, upper64k);
+        const uint32_t passesPerMs = static_cast<uint32_t>(xtal * 250.0L * (1.0L / 76.0L)) + 1;
+        for (double hz : {440.0, 1000.0, 2500.0}) {
+            sim24::PinLog log({{'B', 5}});
+            machine.detach_all();
+            machine.attach(log);
+            Set_Tone_Pin(machine, 5);
+            const uint16_t ms = 100;
+            machine.set_w(6, ms);
+            machine.set_w(7, static_cast<uint16_t>(hz));
+            machine.set_w(3, 0x3333);
+            machine.set_w(8, 0x8888);
+            const sim24::RunResult& result = machine.call("__freqout1_", 50000000);
+            const std::string where = "xtal " + std::to_string(xtal) + " hz " + std::to_string(hz);
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
+            const uint64_t passes = uint64_t(ms) * passesPerMs + 1;
+            EXPECT_GE(result.cycles, passes * 152) << where;
+            EXPECT_LT(result.cycles, passes * 152 + 100) << where;
+            EXPECT_EQ(machine.w(3), 0x3333) << where;
+            EXPECT_EQ(machine.w(8), 0x8888) << where;
+            EXPECT_EQ(machine.word("trisb") & (1u << 5), 0u) << where;
+            const double peak = Peak_Frequency(Signal_Of(log, {'B', 5}, result.cycles), hz, xtal);
+            EXPECT_NEAR(peak / hz, 1.0, 0.01) << where << " peak " << peak;
+        }
+    }
+}
+
+TEST_F(ToneRoutines, DtmfoutKeysAndPause)
+{
+    const double rows[] = {697, 770, 852, 941}, columns[] = {1209, 1336, 1477, 1633};
+    // Key code -> (row, column).
+    const int keyRow[16] = {3, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 0, 1, 2, 3};
+    const int keyColumn[16] = {1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 2, 3, 3, 3, 3};
+    for (double xtal : {20.0, 32.0}) {
+        sim24::Machine machine = Tone_Machine(xtal);
+        for (int key : {0, 1, 5, 11, 15, 16 + 9}) {
+            sim24::PinLog log({{'B', 3}});
+            machine.detach_all();
+            machine.attach(log);
+            Set_Tone_Pin(machine, 3);
+            machine.set_w(0, static_cast<uint16_t>(key));
+            machine.set_w(6, 60);
+            machine.set_w(7, 0);
+            machine.set_w(10, 0xAAAA);
+            machine.set_w(11, 0xBBBB);
+            const sim24::RunResult& result = machine.call("__dtmfout_", 50000000);
+            const std::string where = "xtal " + std::to_string(xtal) + " key " + std::to_string(key);
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
+            EXPECT_EQ(machine.w(6), 60) << where;
+            EXPECT_EQ(machine.w(7), 0) << where;
+            EXPECT_EQ(machine.w(10), 0xAAAA) << where;
+            EXPECT_EQ(machine.w(11), 0xBBBB) << where;
+            const TPinSignal signal = Signal_Of(log, {'B', 3}, result.cycles);
+            const double row = rows[keyRow[key & 15]], column = columns[keyColumn[key & 15]];
+            EXPECT_NEAR(Peak_Frequency(signal, row, xtal) / row, 1.0, 0.01) << where;
+            EXPECT_NEAR(Peak_Frequency(signal, column, xtal) / column, 1.0, 0.01) << where;
+        }
+        // The pause after the tone: W7 milliseconds, none for 0.
+        machine.detach_all();
+        Set_Tone_Pin(machine, 3);
+        machine.set_w(0, 1);
+        machine.set_w(6, 5);
+        machine.set_w(7, 0);
+        const uint64_t without = machine.call("__dtmfout_", 50000000).cycles;
+        Set_Tone_Pin(machine, 3);
+        machine.set_w(0, 1);
+        machine.set_w(6, 5);
+        machine.set_w(7, 20);
+        const uint64_t with = machine.call("__dtmfout_", 50000000).cycles;
+        EXPECT_NEAR(static_cast<double>(with - without) / (20 * xtal * 500), 1.0, 0.01) << xtal;
+    }
+}
+
+// The frequency table read across a 256-byte boundary of its address: the
+// offset is added to the whole address.
+TEST_F(ToneRoutines, FrequencyTableAcrossAPageOfAddresses)
+{
+    for (int pad = 0; pad < 2; ++pad) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device("24FJ64GA002"));
+        LibraryRequests.dtmfout = 1;
+        Write_Runtime_Library();
+        // Nops after the code-start label move the table; first find where it
+        // lies, then place it at 0x..F8 so that offsets 8 to 14 carry.
+        const auto at = std::find(HeaderLines.begin(), HeaderLines.end(), "galvex_code_start_:");
+        ASSERT_NE(at, HeaderLines.end());
+        sim24::Machine probe = Assemble_Library(TonePinRam);
+        const uint32_t table = static_cast<uint32_t>(probe.symbol("__DTMF_FreqTable_"));
+        const uint32_t words = ((0xF8 - (table & 0xFF)) & 0xFF) / 2 + 128 * static_cast<uint32_t>(pad);
+        HeaderLines.insert(at + 1, words, "    nop");
+        sim24::Machine machine = Assemble_Library(TonePinRam);
+        ASSERT_EQ(machine.symbol("__DTMF_FreqTable_") & 0xFF, 0xF8) << pad;
+        const uint16_t expected[] = {697, 770, 852, 941, 1209, 1336, 1477, 1633};
+        for (uint16_t offset = 0; offset < 16; offset += 2) {
+            machine.set_w(0, static_cast<uint16_t>(0xA500 | offset));
+            machine.set_w(15, 0x1800);
+            ASSERT_EQ(machine.call("__DTMF_GetFreq_").reason, sim24::Stop::Returned);
+            EXPECT_EQ(machine.w(0), expected[offset / 2]) << offset;
+        }
+    }
+}
+
+}  // namespace
