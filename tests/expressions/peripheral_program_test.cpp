@@ -453,6 +453,28 @@ TEST_F(PulseRun, ServoPulseWidthsFromThePinLog)
     }
 }
 
+// PulsOut through the library's routine: a high pulse (HIGH) and a low
+// pulse (LOW), their widths in proportion to the lengths.
+TEST_F(PulseRun, PulsOutWidthsFromThePinLog)
+{
+    for (const uint32_t xtal : {8u, 32u}) {
+        sim24::PinLog log({{'B', 2}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic({"Declare XTAL " + std::to_string(xtal), "Dim W As Word = 300",
+                                          "PULSOUT PORTB.2, 100, HIGH", "PULSOUT PORTB.2, W, LOW"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const std::vector<sim24::PinLog::Change> changes = log.of({'B', 2});
+        ASSERT_GE(changes.size(), 5u) << "XTAL " << xtal;
+        const size_t n = changes.size();
+        // ... high pulse: up, down; the latch set for LOW: up; low pulse: down, up.
+        for (size_t k = 0; k < 5; ++k) EXPECT_EQ(changes[n - 5 + k].level, k % 2 == 0) << "change " << k;
+        const uint64_t high = changes[n - 4].cycle - changes[n - 5].cycle;
+        const uint64_t low = changes[n - 1].cycle - changes[n - 2].cycle;
+        EXPECT_EQ(high % 100, 0u) << high;
+        EXPECT_EQ(low, 3 * high) << "XTAL " << xtal;
+    }
+}
+
 // PulsOut: the latch is driven to the pulse's idle level before the call,
 // and the routine gets the length in W2 (a stub that makes a pulse of W2
 // cycles).
