@@ -3,6 +3,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/array_operands.h"
 #include "compiler/arrays/element_stores.h"
+#include "compiler/commands/builtin_functions.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
@@ -313,4 +314,25 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array)
         Store(d, esFloat, "WREG0", 0, 1);
         break;
     }
+}
+
+bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned, char prefix,
+                                const std::string& keyword)
+{
+    const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
+    const TDestination d{a, array, IndexOperand, 1};
+    // The element's value kind in W0 and the store of W0: byte and word
+    // elements take a word, as from an expression.
+    const TValueKind kind = a == eaDword ? vkDword : a == eaFloat ? vkFloat : vkWord;
+    const TElementSource source = a == eaDword ? esDword : a == eaFloat ? esFloat : esWREG0;
+    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : tcWord;
+    // An index expression's value waits in W13 while the function runs.
+    const bool keep = d.Index.TypeCode == tcVarIndex;
+    if (keep) Emit_Instruction("Push W13");
+    const bool compiled = Dispatch_Builtin_Function(keyword, destinationSigned, type, "WREG0", 0);
+    if (keep) Emit_Instruction("Pop W13");
+    if (!compiled) return false;
+    Apply_Sign_In_Place(prefix, kind, "WREG0", 0);
+    Store(d, source, "WREG0", 0, destinationSigned);
+    return true;
 }

@@ -24,6 +24,15 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
 // element's type) stored into the element.
 void Assign_W0_To_Element(int32_t arrayType, const std::string& array);
 
+// A built-in function (its keyword at the scan position) as the right side:
+// its value is made in W0 at the element's width (a word for byte and word
+// arrays, a float for float arrays), the "-" or "~" before it applied there,
+// and stored into the element; an index expression's value in W13 is kept
+// across the function. False when the keyword is no function (nothing
+// stored).
+bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned, char prefix,
+                                const std::string& keyword);
+
 // True when the element index at the scan position is a Float or Double
 // variable (which no member takes); the scan position stays. An index that
 // calls a procedure is not looked at.

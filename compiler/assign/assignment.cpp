@@ -162,6 +162,13 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
+        if (Is_Array_Type(d.Type)) {
+            if (!Assign_Function_To_Element(d.Type, d.Name, d.IsSigned, prefix, item))
+                Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            else
+                Check_Statement_Rest();
+            return;
+        }
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit)) {
             Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
             return;

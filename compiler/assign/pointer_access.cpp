@@ -1,6 +1,17 @@
 #include "compiler/assign/pointer_access.h"
 
+#include <string>
+#include <vector>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/builtin_functions.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/operand_class.h"
+#include "compiler/emit/push_pop.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/pointer_pins.h"
@@ -306,25 +317,6 @@ TValueLook Look_At_Value()
     return v;
 }
 
-// A 64-bit integer element: the constants and variables that the loader
-// has no Qword destination for.
-bool Store_Qword_Value(const TValueLook& v, const std::string& destination)
-{
-    if (v.Signed || !v.Plain || v.Type == tcBit || v.Type == tcLabel) {
-        Report_Error_Pass3_Text(1, "'PTR64' is not available yet");
-        return false;
-    }
-    Skip_Unary_Sign();
-    Read_Dotted_Item();
-    switch (v.Type) {
-    case tcIntConst: Load_Qword_Constant(v.Text, destination); break;
-    case tcByte: Move_Byte_To_Qword(v.Text, destination); break;
-    case tcWord: Move_Word_To_Qword(v.Text, destination); break;
-    default: Move_Dword_To_Qword(v.Text, destination); break;
-    }
-    return true;
-}
-
 // A prefixed Byte, Word or Dword stored through a variable pointer is
 // computed in W0 at the narrower of its own and the element's type and
 // widened by the move into the element.
@@ -334,30 +326,149 @@ struct TWidenRow {
 };
 
 constexpr TWidenRow WidenRows[] = {
-    {tcByte, tcByte, Move_Byte_To_Byte},   {tcByte, tcWord, Move_Byte_To_Word},
-    {tcByte, tcDword, Move_Byte_To_Dword}, {tcWord, tcWord, Move_Word_To_Word},
-    {tcWord, tcDword, Move_Word_To_Dword}, {tcDword, tcDword, Move_Dword_To_Dword},
+    {tcByte, tcWord, Move_Byte_To_Word},
+    {tcByte, tcDword, Move_Byte_To_Dword},
+    {tcWord, tcDword, Move_Word_To_Dword},
 };
 
 int32_t Type_Bits(int32_t type) { return type == tcByte ? 8 : type == tcWord ? 16 : 32; }
 
-void Store_Prefixed_Value(const TPointer& p, const TValueLook& v, int32_t type, const std::string& destination)
+// ---- 64-bit integer values ---------------------------------------------------
+
+// An integer constant at 64 bits with its prefix, -v or ~v, written as the
+// signed number with the same bits.
+void Load_Qword_Constant_With_Sign(const std::string& text, char sign, const std::string& destination)
 {
-    const int32_t computed = Type_Bits(v.Type) < Type_Bits(type) ? v.Type : type;
-    Pre_Step(p, Type_Bits(type));
-    if (!Load_Operand(computed, "WREG0", 0)) return;
-    Move_Word_To_Word(p.Name, "WREG2");
-    for (const TWidenRow& row : WidenRows)
-        if (row.From == computed && row.To == type) row.Move("WREG0", destination);
-    Post_Step(p, Type_Bits(type));
-    Check_Statement_Rest();
+    if (sign == 0) {
+        Load_Qword_Constant(text, destination);
+        return;
+    }
+    const auto v = static_cast<uint64_t>(Constant_Text_Value(text, true));
+    Load_Qword_Constant(std::to_string(static_cast<int64_t>(sign == '-' ? 0 - v : ~v)), destination);
 }
 
-bool Store_Value(const TValueLook& v, int32_t type, const std::string& destination)
+// The array element at the scan position (its name read and looked up)
+// into W0 at its own type, the prefix applied there, then widened into the
+// destination; a Float element converted.
+void Load_Qword_Element(char sign, const std::string& destination)
 {
-    if (type == tcQword) return Store_Qword_Value(v, destination);
-    return Load_Operand(type, destination, 0);
+    const uint8_t arrayType = CurrentOperand.TypeCode;
+    int32_t type = tcByte;
+    switch (arrayType) {
+    case tcByteArray: Read_Byte_Array_Element(tcByte, "WREG0", 0); break;
+    case tcWordArray: Read_Word_Array_Element(type = tcWord, "WREG0", 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(type = tcDword, "WREG0", 0); break;
+    default: Read_Float_Array_Element(0, type = tcFloat, "WREG0", 0); break;
+    }
+    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), "WREG0", 0);
+    if (type == tcFloat)
+        Convert_Float_To_Qword("WREG0", destination);
+    else
+        Run_Typed_Move(Value_Kind_Of_Type(type), vkQword, {"WREG0", 0, destination, 0});
 }
+
+// An integer value at 64 bits into a register group (WREGn: Wn to Wn+3).
+// A prefixed Byte or Word is computed at its own width and widened when
+// `ownWidth`, else at 64 bits. False after an error.
+bool Load_Qword_Value(bool ownWidth, const std::string& destination)
+{
+    const char sign = Skip_Unary_Sign();
+    const char prefix = sign == '-' || sign == '~' ? sign : 0;
+    Peek_Item();
+    if (ItemText != "_CPROC_" && Lookup_Keyword(ItemText) >= 0) {
+        const std::string keyword = ItemText;
+        if (!Call_Builtin_Function(keyword, tcQword, destination, 0)) {
+            Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+            return false;
+        }
+        Apply_Sign_In_Place(prefix, vkQword, destination, 0);
+        return true;
+    }
+    if (!Read_Single_Operand()) return false;
+    const std::string s = CurrentOperand.AsmText;
+    const TValueKind kind = Value_Kind_Of_Type(CurrentOperand.TypeCode);
+    switch (CurrentOperand.TypeCode) {
+    case tcIntConst: Load_Qword_Constant_With_Sign(s, prefix, destination); return true;
+    case tcByteArray:
+    case tcWordArray:
+    case tcDwordArray:
+    case tcFloatArray: Load_Qword_Element(prefix, destination); return true;
+    case tcBit: Move_Bit_To_Qword(s, static_cast<uint8_t>(CurrentOperand.BitOrLength), destination); return true;
+    case tcLabel: Load_Code_Address_To_Qword(s, destination); return true;
+    case tcByte:
+    case tcWord:
+    case tcDword:
+        if (prefix != 0 && ownWidth && kind != vkDword) {
+            Run_Sign_Generator(prefix, kind, kind, {s, 0, destination, 0});
+            Run_Typed_Move(kind, vkQword, {destination, 0, destination, 0});
+        } else {
+            Run_Typed_Move(kind, vkQword, {s, 0, destination, 0});
+            Apply_Sign_In_Place(prefix, vkQword, destination, 0);
+        }
+        return true;
+    default:
+        Report_Error_Pass3_Text(1, "Unknown or unsupported variable type");
+        return false;
+    }
+}
+
+// ---- Making and storing the value ---------------------------------------------
+
+// The value made in a register group: at the element type, a prefixed Byte,
+// Word or Dword of a variable pointer at the narrower of its own and the
+// element's type (step widths of the prefix table). Gives the type made, or
+// tcEmpty after an error.
+int32_t Load_Value_Into(const TValueLook& v, int32_t type, bool variablePointer, const std::string& reg)
+{
+    if (type == tcQword) return Load_Qword_Value(variablePointer, reg) ? tcQword : tcEmpty;
+    int32_t made = type;
+    if (variablePointer && v.Signed && (v.Type == tcByte || v.Type == tcWord || v.Type == tcDword))
+        made = Type_Bits(v.Type) < Type_Bits(type) ? v.Type : type;
+    return Load_Operand(made, reg, 0) ? made : tcEmpty;
+}
+
+// The value of `made` type in the register group into the element: the
+// same-type move, or the widening of a prefixed Byte or Word.
+void Store_Made_Value(int32_t made, int32_t type, const std::string& reg, const std::string& destination)
+{
+    if (made == type) {
+        Move_Element(type, reg, destination);
+        return;
+    }
+    for (const TWidenRow& row : WidenRows)
+        if (row.From == made && row.To == type) row.Move(reg, destination);
+}
+
+// Values written straight to the element through the pointer: constants,
+// integer variables, bits and labels, and floating values that are moved
+// or loaded without a conversion. Everything else (element reads,
+// functions, procedures, expressions, conversions, 64-bit integers) is made
+// in working registers first.
+bool Is_Direct_Value(const TValueLook& v, int32_t width)
+{
+    if (!v.Single || width > 32) return false;
+    if (v.Plain) return true;
+    if (v.Type == tcFloatConst) return true;
+    return v.Type == tcFloat && width == 32 && !v.Signed;
+}
+
+int32_t Register_Number(const std::string& shortName) { return std::stoi(shortName.substr(1)); }
+
+// The first of W0, W4 and W8 whose group of `words` registers leaves the
+// pointer's registers alone (two registers can take at most two groups).
+int32_t Free_Value_Registers(const TPointer& p, int32_t words)
+{
+    std::vector<int32_t> used = {Register_Number(p.Name)};
+    if (!p.OffsetRegister.empty()) used.push_back(Register_Number(p.OffsetRegister));
+    for (const int32_t base : {0, 4}) {
+        bool clear = true;
+        for (const int32_t r : used) clear = clear && (r < base || r >= base + words);
+        if (clear) return base;
+    }
+    return 8;
+}
+
+int32_t Words_Of(int32_t width) { return width <= 16 ? 1 : width / 16; }
 
 }  // namespace
 
@@ -372,92 +483,65 @@ void Compile_Ptr_Assignment(int32_t width)
     }
     ++Column;
     const TValueLook v = Look_At_Value();
-    const int32_t type = Element_Type(width, v.Floating && v.Single);
+    // Expressions at 64 bits are compiled as doubles.
+    const int32_t type = width == 64 && !v.Single ? tcDouble : Element_Type(width, v.Floating && v.Single);
     if (v.Single && v.Floating && v.Sign == '~') {
         Report_Error_Pass3(74);
         return;
     }
-    const std::string wide = width >= 32 ? "[W2++]" : "[W2]";
-    bool stored = false;
+    // Through a variable pointer, a prefixed variable and a working
+    // register (which the pointer's load would overwrite) are made in W0.
+    const bool workingRegister = (v.Type == tcByte || v.Type == tcWord || v.Type == tcDword) &&
+                                 Classify_Operand(v.Text).Is_Register();
+    const bool direct = Is_Direct_Value(v, width) &&
+                        (p.Register || !((v.Signed && v.Type != tcIntConst) || workingRegister));
+    int32_t made = type;
     if (p.Register) {
-        const std::string operand = Open_Register_Access(p, width);
-        stored = Store_Value(v, type, operand);
-        Close_Register_Access(p, width);
-    } else if (v.Signed && (v.Type == tcByte || v.Type == tcWord || v.Type == tcDword) && width <= 32) {
-        Store_Prefixed_Value(p, v, type, wide);
-        return;
-    } else if (v.Plain || (v.Floating && v.Single && !v.Signed)) {
-        Pre_Step(p, width);
-        Move_Word_To_Word(p.Name, "WREG2");
-        stored = Store_Value(v, type, wide);
-        Post_Step(p, width);
+        const bool lowRegisters = Register_Number(p.Name) < 4 ||
+                                  (!p.OffsetRegister.empty() && Register_Number(p.OffsetRegister) < 4);
+        if (direct && !lowRegisters) {
+            const std::string operand = Open_Register_Access(p, width);
+            if (!Load_Operand(type, operand, 0)) made = tcEmpty;
+            Close_Register_Access(p, width);
+        } else {
+            // Made in registers clear of the pointer's, which are kept on
+            // the stack meanwhile: library routines use them.
+            const std::string reg = "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width)));
+            Emit_Push_Word(p.Name);
+            if (!p.OffsetRegister.empty()) Emit_Push_Word(p.OffsetRegister);
+            made = Load_Value_Into(v, type, false, reg);
+            if (!p.OffsetRegister.empty()) Emit_Pop_Word(p.OffsetRegister);
+            Emit_Pop_Word(p.Name);
+            if (made != tcEmpty) {
+                const std::string operand = Open_Register_Access(p, width);
+                Move_Element(type, reg, operand);
+                Close_Register_Access(p, width);
+            }
+        }
     } else {
-        // Element reads, functions and expressions use W2 themselves: the
-        // value is made in W0 first.
+        // The pointer goes into W2, or into W4 past a 64-bit value in W0-W3.
+        const std::string pointer = width == 64 && !direct ? "WREG4" : "WREG2";
+        const std::string element =
+            "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
         Pre_Step(p, width);
-        stored = Store_Value(v, type, "WREG0");
-        Move_Word_To_Word(p.Name, "WREG2");
-        Move_Element(type, "WREG0", wide);
+        if (direct) {
+            Move_Word_To_Word(p.Name, pointer);
+            if (!Load_Operand(type, element, 0)) made = tcEmpty;
+        } else {
+            made = Load_Value_Into(v, type, true, "WREG0");
+            Move_Word_To_Word(p.Name, pointer);
+            if (made != tcEmpty) Store_Made_Value(made, type, "WREG0", element);
+        }
         Post_Step(p, width);
     }
-    if (stored) Check_Statement_Rest();
+    if (made != tcEmpty) Check_Statement_Rest();
 }
 
-void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
-                          uint8_t destinationBit)
-{
-    Emit_Statement_Marker();
-    const uint8_t savedType = CurrentOperand.TypeCode;
-    TPointer p;
-    if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
-    if (Refuse_Read_Destination(destinationType)) return;
-    // The element is read into W0 (and the following registers), then
-    // moved into the destination.
-    const int32_t element = Element_Type(width, false);
-    if (p.Register) {
-        Move_Element(element, Open_Register_Access(p, width), "WREG0");
-        Close_Register_Access(p, width);
-    } else {
-        Pre_Step(p, width);
-        Move_Word_To_Word(p.Name, "WREG2");
-        Move_Element(element, width >= 32 ? "[W2++]" : "[W2]", "WREG0");
-    }
-    switch (destinationType) {
-    case tcByte: Move_Byte_To_Byte("WREG0", destination); break;
-    case tcWord: (width == 8 ? Move_Byte_To_Word : Move_Word_To_Word)("WREG0", destination); break;
-    case tcDword:
-    case tcFloat:
-        (width == 8 ? Move_Byte_To_Dword : width == 16 ? Move_Word_To_Dword : Move_Dword_To_Dword)("WREG0",
-                                                                                                  destination);
-        break;
-    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
-    default: Report_Error_Pass3_Text(21, destination); break;
-    }
-    Post_Step(p, width);
-    CurrentOperand.TypeCode = savedType;
-    Expect_Close_Paren(1);
-}
-
-// ---- Reads of program memory -------------------------------------------------
+// ---- Reads of RAM -------------------------------------------------------------
 
 namespace {
 
 bool Is_Four_Word_Type(int32_t type) { return type == tcQword || type == tcDouble; }
-
-// The table reads of an element of the width from the source operand into
-// W0 (and the following registers); words beyond the destination's go to
-// [W15].
-void Emit_Table_Reads(int32_t width, int32_t destinationType, const std::string& source)
-{
-    if (width == 8) {
-        Emit_Instruction("Tblrdl.b " + source + ",W0");
-        return;
-    }
-    const int32_t words = width / 16;
-    const int32_t kept = Is_Four_Word_Type(destinationType) ? 4 : 2;
-    for (int32_t k = 0; k < words; ++k)
-        Emit_Instruction("Tblrdl.w " + source + "," + (k < kept ? "W" + std::to_string(k) : std::string("[W15]")));
-}
 
 // The value in W0 (W0:W1, W0-W3) into the destination, widened from the
 // width read.
@@ -495,6 +579,123 @@ void Store_Read_Value(int32_t width, int32_t destinationType, const std::string&
         break;
     default: break;
     }
+}
+
+bool Is_Ptr_Destination(int32_t type)
+{
+    return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcBit ||
+           Is_Four_Word_Type(type);
+}
+
+// Words read past the ones a destination takes: moved from the pointer
+// register to [W15], the last without a step.
+void Discard_Words(const std::string& reg, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k) Move_Word_To_Word("[" + reg + (k + 1 < count ? "++]" : "]"), "[W15]");
+}
+
+// A read through a Word variable, straight into the destination.
+void Read_Through_Variable(const TPointer& p, int32_t width, int32_t type, const std::string& destination,
+                           uint8_t bit)
+{
+    using TMove = void (*)(const std::string&, const std::string&);
+    const int32_t words = width / 16;
+    if (type == tcByte) {
+        Move_Word_To_Word(p.Name, "WREG0");
+        Move_Byte_To_Byte("[W0]", destination);
+        return;
+    }
+    // W2 holds the pointer, or W4 when the destination is a register
+    // group that takes W2.
+    const TOperandInfo to = Classify_Operand(destination);
+    const bool takesW2 =
+        to.Is_Register() && to.Register() <= 2 && to.Register() + (Is_Four_Word_Type(type) ? 4u : 2u) > 2;
+    const std::string reg = takesW2 ? "W4" : "W2";
+    Move_Word_To_Word(p.Name, "WREG" + reg.substr(1));
+    const std::string plain = "[" + reg + "]", stepping = "[" + reg + "++]";
+    switch (type) {
+    case tcWord:
+        if (width == 8) Move_Byte_To_Word(plain, destination);
+        if (width == 16) Move_Word_To_Word(plain, destination);
+        if (width >= 32) {
+            Move_Word_To_Word(stepping, destination);
+            Discard_Words(reg, words - 1);
+        }
+        break;
+    case tcDword:
+    case tcFloat:
+        if (width == 8) Move_Byte_To_Dword(plain, destination);
+        if (width == 16) Move_Word_To_Dword(plain, destination);
+        if (width >= 32) Move_Dword_To_Dword(stepping, destination);
+        if (width == 64) Move_Dword_To_Dword(stepping, "[W15]");
+        break;
+    case tcBit:
+        if (width == 8) {
+            Move_Byte_To_Byte(plain, "WREG0");
+        } else {
+            Move_Word_To_Word(width == 16 ? plain : stepping, "WREG0");
+            Discard_Words(reg, words - 1);
+        }
+        Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+        break;
+    default: {
+        const TMove move = width == 8    ? Move_Byte_To_Qword
+                           : width == 16 ? Move_Word_To_Qword
+                           : width == 32 ? Move_Dword_To_Qword
+                                         : Move_Qword_To_Qword;
+        move(width >= 32 ? stepping : plain, destination);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
+                          uint8_t destinationBit)
+{
+    Emit_Statement_Marker();
+    const uint8_t savedType = CurrentOperand.TypeCode;
+    TPointer p;
+    if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
+    if (Refuse_Read_Destination(destinationType)) return;
+    if (!Is_Ptr_Destination(destinationType)) {
+        Report_Error_Pass3_Text(21, destination);
+        return;
+    }
+    if (p.Register) {
+        // The whole element is read into W0 (and the following registers),
+        // so that a stepping form leaves the register past it, then moved
+        // into the destination.
+        Move_Element(Element_Type(width, false), Open_Register_Access(p, width), "WREG0");
+        Close_Register_Access(p, width);
+        Store_Read_Value(width, destinationType, destination, destinationBit);
+    } else {
+        Pre_Step(p, width);
+        Read_Through_Variable(p, width, destinationType, destination, destinationBit);
+        Post_Step(p, width);
+    }
+    CurrentOperand.TypeCode = savedType;
+    Expect_Close_Paren(1);
+}
+
+// ---- Reads of program memory -------------------------------------------------
+
+namespace {
+
+// The table reads of an element of the width from the source operand into
+// W0 (and the following registers); words beyond the destination's go to
+// [W15].
+void Emit_Table_Reads(int32_t width, int32_t destinationType, const std::string& source)
+{
+    if (width == 8) {
+        Emit_Instruction("Tblrdl.b " + source + ",W0");
+        return;
+    }
+    const int32_t words = width / 16;
+    const int32_t kept = Is_Four_Word_Type(destinationType) ? 4 : 2;
+    for (int32_t k = 0; k < words; ++k)
+        Emit_Instruction("Tblrdl.w " + source + "," + (k < kept ? "W" + std::to_string(k) : std::string("[W15]")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/commands/numeric_functions.h"
 #include "compiler/assign/string_assignment.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
@@ -24,6 +25,7 @@ namespace {
 struct TStrCommand {
     bool TerminatorFollows = false;
     std::string Destination;
+    std::string Name;      // the destination as the program writes it
     uint32_t Length = 0;   // bytes of the destination
     uint32_t Stored = 0;   // bytes stored by value items
 };
@@ -124,12 +126,13 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
     return TStrItem::Done;
 }
 
-// STR$ needs the number conversions, which come with the numeric functions.
-TStrItem Conversion_Item()
+// STR$: the number's text at W12 with its terminator. Str's conversion
+// writes at the command's W12; StrN's loads W12 with the destination itself.
+TStrItem Conversion_Item(const TStrCommand& c)
 {
     Read_Word();
-    Report_Error_Pass3_Text(1, "'STR$' is not available yet");
-    return TStrItem::Stop;
+    const uint8_t pointer = c.TerminatorFollows ? 1 : 0;
+    return Compile_Str_Function(c.Name, 1, pointer, 1) ? TStrItem::Done : TStrItem::Stop;
 }
 
 // The destination and "="; false when the command ends here.
@@ -142,6 +145,7 @@ bool Start_Command(TStrCommand& c)
         Report_Error_Pass3_Text(1, "Assignment variable must be a Byte Array or a String");
         return false;
     }
+    c.Name = ItemText;
     c.Destination = CurrentOperand.AsmText;
     c.Length = CurrentOperand.BitOrLength;
     if (Next_Char() != '=') {
@@ -163,7 +167,7 @@ TStrItem Compile_Str_Item(TStrCommand& c, uint8_t report, bool& conversion)
         if (ItemText == "STRN") return StrN_Copy(c);
         if (ItemText == "STR$") {
             conversion = true;
-            return Conversion_Item();
+            return Conversion_Item(c);
         }
     }
     SeparatorCount = 0;

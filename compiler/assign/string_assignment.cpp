@@ -6,6 +6,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
@@ -195,7 +196,12 @@ TItemResult Whole_Item(TStringBuild& b, void (*compile)(const std::string&), boo
 const TWordItem WordItems[] = {
     {"CSTR", [](TStringBuild&) { return Not_Available_Item("CSTR"); }},
     {"ESTR", [](TStringBuild&) { return Not_Available_Item("ESTR"); }},
-    {"STR$", [](TStringBuild&) { return Not_Available_Item("STR$"); }},
+    {"STR$",
+     [](TStringBuild& b) {
+         b.Known = false;
+         Read_Word();
+         return Compile_Str_Function(b.Destination, 0, 0, 0) ? TItemResult::Next : TItemResult::Stop;
+     }},
     {"MID$", [](TStringBuild& b) { return Part_Item(Compile_Mid_String, b); }},
     {"LEFT$", [](TStringBuild& b) { return Part_Item(Compile_Left_String, b); }},
     {"RIGHT$", [](TStringBuild& b) { return Part_Item(Compile_Right_String, b); }},

@@ -5,6 +5,7 @@
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/peripheral_commands.h"
+#include "compiler/commands/serial_input.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/fixed_point.h"
@@ -113,6 +114,23 @@ const TFunctionRow FunctionRows[] = {
      [](const TFunctionCall& c) {
          Compile_ModD_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
      }},
+    // The serial input functions, 1-Wire and shift in.
+    {tokRSIN, [](const TFunctionCall& c) { Compile_Rsin_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokHRSIN, [](const TFunctionCall& c) { Compile_Hrsin_Function(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokHRSIN2, [](const TFunctionCall& c) { Compile_Hrsin_Function(2, c.DestinationType, c.Destination, c.Bit); }},
+    {tokHRSIN3, [](const TFunctionCall& c) { Compile_Hrsin_Function(3, c.DestinationType, c.Destination, c.Bit); }},
+    {tokHRSIN4, [](const TFunctionCall& c) { Compile_Hrsin_Function(4, c.DestinationType, c.Destination, c.Bit); }},
+    {tokINRESERVE1,
+     [](const TFunctionCall& c) { Compile_InReserve_Function(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokINRESERVE2,
+     [](const TFunctionCall& c) { Compile_InReserve_Function(2, c.DestinationType, c.Destination, c.Bit); }},
+    {tokINRESERVE3,
+     [](const TFunctionCall& c) { Compile_InReserve_Function(3, c.DestinationType, c.Destination, c.Bit); }},
+    {tokINRESERVE4,
+     [](const TFunctionCall& c) { Compile_InReserve_Function(4, c.DestinationType, c.Destination, c.Bit); }},
+    {tokINKEY, [](const TFunctionCall& c) { Compile_Inkey_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokOREAD, [](const TFunctionCall& c) { Compile_Oread_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokSHIN, [](const TFunctionCall& c) { Compile_Shin_Function(c.DestinationType, c.Destination, c.Bit); }},
     // The functions of one float or double argument: compiled through
     // MathRows below.
     {tokSIN, nullptr}, {tokCOS, nullptr}, {tokTAN, nullptr}, {tokATAN, nullptr}, {tokASIN, nullptr},
@@ -121,12 +139,10 @@ const TFunctionRow FunctionRows[] = {
     {tokDTAN, nullptr}, {tokDATAN, nullptr}, {tokDASIN, nullptr}, {tokDACOS, nullptr}, {tokDEXP, nullptr},
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
     {tokDNEAREST, nullptr},
+    {tokVAL, [](const TFunctionCall& c) { Compile_Val_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
     // The rows whose generators come later: "not available yet".
-    {tokVAL, nullptr}, {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
-    {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr}, {tokRSIN, nullptr}, {tokHRSIN, nullptr},
-    {tokHRSIN2, nullptr}, {tokHRSIN3, nullptr}, {tokHRSIN4, nullptr}, {tokINRESERVE1, nullptr},
-    {tokINRESERVE2, nullptr}, {tokINRESERVE3, nullptr}, {tokINRESERVE4, nullptr}, {tokINKEY, nullptr},
-    {tokOREAD, nullptr}, {tokSHIN, nullptr},
+    {tokPIXEL, nullptr}, {tokLCDREAD, nullptr},
+    {tokBUSIN, nullptr}, {tokI2CIN, nullptr}, {tokHBUSIN, nullptr},
     // Measuring, EEPROM, touch-screen and input-device functions.
     {tokEREAD, [](const TFunctionCall& c) { Compile_Eread_Function(c.DestinationType, c.Destination, c.Bit); }},
     {tokADIN, [](const TFunctionCall& c) { Compile_Adin(1, c.DestinationType, c.Destination, c.Bit); }},

@@ -504,12 +504,26 @@ struct TAngleLoad {
     TPrefixed Forms;
 };
 
+// A floating-point angle is truncated as a signed number: -1 is the angle
+// 255 (an unsigned conversion would make every negative angle 0).
+void Negate_Float_Angle(const std::string& source, const std::string& destination)
+{
+    Negate_Float_To_Float(source, "WREG0");
+    Convert_Float_To_Signed_Byte("WREG0", destination);
+}
+
+void Negate_Double_Angle(const std::string& source, const std::string& destination)
+{
+    Negate_Double_To_Double(source, "WREG0");
+    Convert_Double_To_Signed_Byte("WREG0", destination);
+}
+
 constexpr TAngleLoad AngleLoads[] = {
     {tcByte, ByteForms},
     {tcWord, {Negate_Word_To_Byte, Complement_Word_To_Byte, Move_Byte_Indirect}},
     {tcDword, {Negate_Dword_To_Byte, Complement_Dword_To_Byte, Move_Dword_To_Byte}},
-    {tcFloat, {Negate_Float_To_Byte, Complement_Float_To_Byte, Convert_Float_To_Byte}},
-    {tcDouble, {Negate_Double_To_Byte, Complement_Double_To_Byte, Convert_Double_To_Byte}},
+    {tcFloat, {Negate_Float_Angle, Complement_Float_To_Byte, Convert_Float_To_Signed_Byte}},
+    {tcDouble, {Negate_Double_Angle, Complement_Double_To_Byte, Convert_Double_To_Signed_Byte}},
     {tcIntConst, ByteConstantForms},
 };
 
@@ -535,7 +549,7 @@ bool Load_Angle(const TOperand& op, char sign, bool cosine)
     case tcByteArray: Read_Byte_Array_Element(tcByte, "WREG0", 0); break;
     case tcWordArray: Read_Word_Array_Element(tcByte, "WREG0", 0); break;
     case tcDwordArray: Read_Dword_Array_Element(tcByte, "WREG0", 0); break;
-    case tcFloatArray: Read_Float_Array_Element(0, tcByte, "WREG0", 0); break;
+    case tcFloatArray: Read_Float_Array_Element(1, tcByte, "WREG0", 0); break;
     default:
         if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(21, ItemText);
         return false;

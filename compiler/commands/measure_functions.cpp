@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr const char* PortBitText = "Must be a port.bit combination";
+
 // What the four pin members differ in.
 struct TMeasureMember {
     const char* Request;
@@ -103,9 +105,9 @@ void Compile_Measure(const TMeasureMember& m, uint8_t functionFlag, int32_t dest
     Declare_System_Var("PRTA1");
     Declare_System_Var("PINM1");
     const bool opened = Open_Arguments(functionFlag);
-    TPortPinRules rules;
-    TPortPin pin;
-    if (!Read_Port_Pin_Operand(rules, pin)) return;
+    TPinOperandRules rules;
+    rules.PortBitOnly = PortBitText;
+    if (!Read_Port_Pin_Operand(rules)) return;
     LibraryRequests.*m.Byte = 1;
     if (!Expect_Comma()) return;
     if (m.StateOperand) {

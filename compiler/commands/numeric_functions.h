@@ -20,6 +20,14 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
 void Compile_ISin_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 void Compile_ICos_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
+// STR$ at the scan position behind its keyword: the conversion's text
+// written at W12 into the destination (its name as the program writes it
+// where the pointer or reminder flag is 1). terminateFlag 1 writes the zero
+// byte behind the text, pointerFlag 1 loads W12 with the destination's
+// address, reminderFlag 1 allows the reminder of a too short destination.
+// False after an error.
+bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag, uint8_t pointerFlag,
+                          uint8_t reminderFlag);
 
 // The functions of one float (double) argument, by their code.
 enum TMathFunction : uint8_t {

@@ -58,6 +58,9 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
 // routine of the command. False after an error that ends the item list.
 bool Compile_Output_Item(int32_t channel, const std::string& routine);
 
+// False, after message 23 or 91, when the device has fewer UARTs than `uart`.
+bool Device_Has_Uart(int32_t uart);
+
 // ---- Serial output commands --------------------------------------------------
 void Compile_RSOut(uint8_t lineEnd);
 void Compile_HRSOut(int32_t uart, uint8_t lineEnd);

@@ -1,37 +1,32 @@
-// The pin operand of the commands that hand one pin to a runtime routine
-// through PRTA1/PINM1 (or PRTA2/PINM2 for a second pin): tones, Button,
-// the measuring functions, PulsOut, PWM, 1-Wire, shifting and Serin. One
-// reader serves them all; what differs between the commands is in the rules.
+// The pin operand of the commands that hand a pin to the runtime routines
+// through PRTA1/PINM1 (or PRTA2/PINM2): a port bit is resolved at compile
+// time; any other number, where the command accepts one, is a pin number
+// converted at run time by the mask-creator routine.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-struct TPortPinRules {
-    // false: only a bit of a PORTx or LATx register (else "Must be a
-    // port.bit combination"); true: any bit (its port found by its name) or
-    // a pin number, converted at run time by the mask creator.
-    bool PinNumbers = false;
-    uint8_t Pair = 1;           // 1: PRTA1/PINM1; 2: PRTA2/PINM2
-    int32_t LabelMessage = 13;  // a label: 13, or 21 with the item
-    bool NotBitMessage21 = false;  // port bits only: an operand that is no bit at all is 21 with the item
-    bool LoadNow = true;        // false: the caller loads the registers (Load_Port_Pin) later
+#include "compiler/symbols/variables.h"
+
+struct TPinOperandRules {
+    uint8_t Set = 1;                    // 1: PRTA1/PINM1; 2: PRTA2/PINM2
+    const char* PortBitOnly = nullptr;  // message 1 text for anything but PORTx.n/LATx.n; nullptr: pin numbers accepted
+    int32_t LabelMessage = 13;          // the message for a label (21 names the item)
+    bool NotBitMessage21 = false;       // with PortBitOnly: an operand that is no bit at all is 21 with the item
+    bool LoadNow = true;                // false: a port bit's registers are loaded by the caller later
 };
 
-// The pin as read: a bit (its register and bit number) or a pin number
-// already converted at run time.
-struct TPortPin {
-    std::string Register;
-    uint8_t Bit = 0;
-    bool Number = false;
-};
+// One operand item at the scan position, looked up into CurrentOperand: a
+// macro name (34), with refuseKeyword a keyword (68), an expression (12) and
+// an empty item (15) are refused. The item's text goes to `item`.
+bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item);
 
-// Reads the pin at the scan position: a macro name (34), an expression
-// (12), no item (15), an array, string or quoted string (13), a label
-// (rules), then by the rules. A bit is loaded into the pin registers as
-// constants (unless LoadNow is false); a pin number is loaded into W0 as a
-// byte and converted by "__port_pin__mask_creator1" (2). False after a
-// report.
-bool Read_Port_Pin_Operand(const TPortPinRules& rules, TPortPin& pin);
-// The pin registers of the pair from a bit read earlier (the PORTx word).
-void Load_Port_Pin(const TPortPin& pin, uint8_t pair);
+// The item at the scan position read and looked up; empty: message 15.
+bool Read_Looked_Up_Item(std::string& item);
+
+// Reads the pin at the scan position and writes its loads; false after an
+// error (macro name 34, expression 12, empty 15, array or string 13).
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules);
+// The same, the operand read given back (a port bit's register and bit).
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin);

@@ -11,6 +11,7 @@
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
+#include "compiler/emit/pointer_pins.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
@@ -28,6 +29,8 @@
 #include "compiler/text/scanner.h"
 
 namespace {
+
+constexpr const char* PortBitText = "Must be a port.bit combination";
 
 void Start_Pin_Routine(const char* request)
 {
@@ -100,8 +103,9 @@ bool Load_Value_Operand(const TOperand& o, bool wordLoad, const std::string& reg
 void Compile_PulsOut()
 {
     Start_Pin_Routine("__SYSCOM_PULSEOUT_REQ_");
-    TPortPinRules rules;
-    TPortPin pin;
+    TPinOperandRules rules;
+    rules.PortBitOnly = PortBitText;
+    TOperand pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     LibraryRequests.pulseout = 1;
     if (!Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0)) return;
@@ -113,7 +117,7 @@ void Compile_PulsOut()
             return;
         }
         if (ItemText == "HIGH" || ItemText == "LOW")
-            Load_Bit_Constant(ItemText == "HIGH" ? "0" : "1", Lat_Name_Of(pin.Register), pin.Bit);
+            Load_Bit_Constant(ItemText == "HIGH" ? "0" : "1", Lat_Name_Of(pin.AsmText), static_cast<uint8_t>(pin.BitOrLength));
         else
             Report_Error_Pass3_Text(1, "Invalid initial state condition. High or Low only");
     }
@@ -124,16 +128,17 @@ void Compile_PulsOut()
 void Compile_PWM()
 {
     Start_Pin_Routine("__SYSCOM_PWM_REQ_");
-    TPortPinRules rules;
+    TPinOperandRules rules;
+    rules.PortBitOnly = PortBitText;
     rules.NotBitMessage21 = true;
     rules.LoadNow = false;
-    TPortPin pin;
+    TOperand pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
-    pin.Register = Port_Name_Of(pin.Register);
+    const std::string port = Port_Name_Of(pin.AsmText);
     LibraryRequests.pwm = 1;
     if (!Expect_Comma() || !Load_Operand(tcWord, "WREG3", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0))
         return;
-    Load_Port_Pin(pin, 1);
+    Load_Pin_Registers_1(port, static_cast<int32_t>(pin.BitOrLength));
     Emit_Call("__pwm_");
     Check_Statement_Rest();
 }

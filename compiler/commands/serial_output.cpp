@@ -15,6 +15,8 @@
 
 namespace {
 
+const char* const UartNames[] = {"", "", "2nd USART", "3rd USART", "4th USART"};
+
 struct TSerialOutput {
     int32_t Channel;
     const char* Routine;
@@ -46,19 +48,6 @@ const TSerialOutput ReserveRows[] = {
     {18, "__reserved__out3", "__SYSCOM_OUTRESERVE3_REQ_", nullptr, &TLibraryRequests::reservedout3, 0, nullptr, nullptr},
     {19, "__reserved__out4", "__SYSCOM_OUTRESERVE4_REQ_", nullptr, &TLibraryRequests::reservedout4, 0, nullptr, nullptr},
 };
-
-const char* const UartNames[] = {"", "", "2nd USART", "3rd USART", "4th USART"};
-
-// False, after the report, when the device lacks the UART.
-bool Device_Has_Uart(int32_t uart)
-{
-    if (DeviceInfo.UART >= uart) return true;
-    if (uart <= 1 || DeviceInfo.UART <= 0)
-        Report_Error_Pass3(23);
-    else
-        Report_Error_Pass3_Text(91, UartNames[uart]);
-    return false;
-}
 
 void Send_Line_End(const TSerialOutput& row)
 {
@@ -101,6 +90,16 @@ void Compile_Serial_Output(const TSerialOutput& row, bool bracketed, uint8_t lin
 }
 
 } // namespace
+
+bool Device_Has_Uart(int32_t uart)
+{
+    if (DeviceInfo.UART >= uart) return true;
+    if (uart <= 1 || DeviceInfo.UART <= 0)
+        Report_Error_Pass3(23);
+    else
+        Report_Error_Pass3_Text(91, UartNames[uart]);
+    return false;
+}
 
 void Compile_RSOut(uint8_t lineEnd) { Compile_Serial_Output(RSOutRow, false, lineEnd); }
 

@@ -27,11 +27,9 @@ namespace {
 // number converted at run time; a label is refused with labelMessage.
 bool Read_Routine_Pin(int32_t labelMessage)
 {
-    TPortPinRules rules;
-    rules.PinNumbers = true;
+    TPinOperandRules rules;
     rules.LabelMessage = labelMessage;
-    TPortPin pin;
-    return Read_Port_Pin_Operand(rules, pin);
+    return Read_Port_Pin_Operand(rules);
 }
 
 void Start_Tone(const char* request, uint8_t TLibraryRequests::*byte)

@@ -16,6 +16,7 @@
 #include "compiler/commands/pin_commands.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/commands/serial_input.h"
 #include "compiler/commands/uart_baud.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/commands/symbol_statement.h"
@@ -160,7 +161,10 @@ const TCommandRow CommandRows[] = {
     {tokPWM, "PWM", [](const std::string&, const std::string&) { Compile_PWM(); }},
     {tokHPWM, "HPWM", [](const std::string&, const std::string&) { Compile_HPWM(); }},
     {tokSERVO, "SERVO", [](const std::string&, const std::string&) { Compile_Servo(); }},
-    {tokOREAD, "OREAD"}, {tokOWRITE, "OWRITE"}, {tokSHIN, "SHIN"}, {tokSHOUT, "SHOUT"},
+    {tokOREAD, "OREAD", [](const std::string&, const std::string&) { Compile_Oread(); }},
+    {tokOWRITE, "OWRITE", [](const std::string&, const std::string&) { Compile_Owrite(); }},
+    {tokSHIN, "SHIN", [](const std::string&, const std::string&) { Compile_Shin(); }},
+    {tokSHOUT, "SHOUT", [](const std::string&, const std::string&) { Compile_Shout(); }},
     {tokADIN, "ADIN", [](const std::string&, const std::string&) { Compile_Adin(0, tcByte, "", 0); }},
     {tokPULSIN, "PULSIN", [](const std::string&, const std::string&) { Compile_PulsIn(0, tcByte, "", 0); }},
     {tokPOT, "POT", [](const std::string&, const std::string&) { Compile_Pot(0, tcByte, "", 0); }},
@@ -174,11 +178,22 @@ const TCommandRow CommandRows[] = {
     {tokXIN, "XIN", [](const std::string&, const std::string&) { Compile_Xin_Refused(); }},
     {tokXOUT, "XOUT", [](const std::string&, const std::string&) { Compile_Xout_Refused(); }},
     // Serial communication commands
-    {tokSERIN, "SERIN"}, {tokSEROUT, "SEROUT"}, {tokRSIN, "RSIN"},
-    {tokHRSIN, "HRSIN"}, {tokHRSIN2, "HRSIN2"}, {tokHRSIN3, "HRSIN3"},
-    {tokHRSIN4, "HRSIN4"}, {tokHSERIN, "HSERIN"}, {tokHSERIN2, "HSERIN2"}, {tokHSERIN3, "HSERIN3"},
-    {tokHSERIN4, "HSERIN4"}, {tokINRESERVE1, "INRESERVE1"},
-    {tokINRESERVE2, "INRESERVE2"}, {tokINRESERVE3, "INRESERVE3"}, {tokINRESERVE4, "INRESERVE4"},
+    {tokSEROUT, "SEROUT"},
+    // Serial input commands
+    {tokSERIN, "SERIN", [](const std::string&, const std::string&) { Compile_Serin(); }},
+    {tokRSIN, "RSIN", [](const std::string&, const std::string&) { Compile_Rsin(); }},
+    {tokHRSIN, "HRSIN", [](const std::string&, const std::string&) { Compile_Hrsin(1); }},
+    {tokHRSIN2, "HRSIN2", [](const std::string&, const std::string&) { Compile_Hrsin(2); }},
+    {tokHRSIN3, "HRSIN3", [](const std::string&, const std::string&) { Compile_Hrsin(3); }},
+    {tokHRSIN4, "HRSIN4", [](const std::string&, const std::string&) { Compile_Hrsin(4); }},
+    {tokHSERIN, "HSERIN", [](const std::string&, const std::string&) { Compile_Hserin(1); }},
+    {tokHSERIN2, "HSERIN2", [](const std::string&, const std::string&) { Compile_Hserin(2); }},
+    {tokHSERIN3, "HSERIN3", [](const std::string&, const std::string&) { Compile_Hserin(3); }},
+    {tokHSERIN4, "HSERIN4", [](const std::string&, const std::string&) { Compile_Hserin(4); }},
+    {tokINRESERVE1, "INRESERVE1", [](const std::string&, const std::string&) { Compile_InReserve(1); }},
+    {tokINRESERVE2, "INRESERVE2", [](const std::string&, const std::string&) { Compile_InReserve(2); }},
+    {tokINRESERVE3, "INRESERVE3", [](const std::string&, const std::string&) { Compile_InReserve(3); }},
+    {tokINRESERVE4, "INRESERVE4", [](const std::string&, const std::string&) { Compile_InReserve(4); }},
     // Serial output commands
     {tokRSOUT, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(0); }},
     {tokRSOUTLN, "RSOUT", [](const std::string&, const std::string&) { Compile_RSOut(1); }},

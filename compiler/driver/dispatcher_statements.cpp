@@ -16,6 +16,7 @@
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/macro_helpers.h"
+#include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/interrupt_save.h"
@@ -393,12 +394,6 @@ constexpr TDecrementJump DecrementJumps[] = {
 
 void Compile_Decrement_Jump_Row(const TDecrementJump& row)
 {
-    // The byte-and-constant arithmetic of DJZ and IJZ comes with the integer
-    // arithmetic generators.
-    if (row.Step == TByteStep::Arithmetic) {
-        Compile_Unbuilt_Statement(row.Name);
-        return;
-    }
     Emit_Statement_Marker();
     Read_Dotted_Item();
     if (ItemText.empty()) {
@@ -418,6 +413,10 @@ void Compile_Decrement_Jump_Row(const TDecrementJump& row)
         else
             Emit_Addwf(variable, 1);
     }
+    // DJZ subtracts 1, IJZ adds 1, through the byte-and-constant generators.
+    if (row.Step == TByteStep::Arithmetic)
+        Call_Generator(row.Token == tokDJZ ? "Integer_subtraction_BCB" : "Integer_addition_BCB", variable, "1",
+                       variable);
     if (!Expect_Comma())
         return;
     Read_Item();

@@ -271,6 +271,19 @@ bool Load_Function(const TLoad& d, bool parenthesised)
 
 }  // namespace
 
+bool Read_Single_Operand()
+{
+    Peek_Item();
+    if (ItemText == "_CPROC_") return Call_Procedure_For_Result();
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    return true;
+}
+
 bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit)
 {
     TLoad d{destinationType, Value_Kind_Of_Type(destinationType), destinationName, destinationBit, 0};
@@ -289,18 +302,8 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);
     } else {
         Peek_Item();
-        if (ItemText == "_CPROC_") {
-            if (!Call_Procedure_For_Result()) return false;
-        } else if (Lookup_Keyword(ItemText) >= 0) {
-            return Load_Function(d, parenthesised);
-        } else {
-            Read_Dotted_Item();
-            if (ItemText.empty()) {
-                Report_Error_Pass3(15);
-                return false;
-            }
-            Lookup_Operand(1, ItemText);
-        }
+        if (ItemText != "_CPROC_" && Lookup_Keyword(ItemText) >= 0) return Load_Function(d, parenthesised);
+        if (!Read_Single_Operand()) return false;
         if (!Load_Source(d)) return false;
     }
     if (parenthesised) Expect_Close_Paren(1);

@@ -18,3 +18,8 @@
 // tcAccumulator, tcFloat, tcDouble. False after an error that ended the
 // argument.
 bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit);
+
+// The single operand at the scan position that is no function: a user
+// procedure's result, or an item read and looked up with report; its
+// description in CurrentOperand. False after an error.
+bool Read_Single_Operand();

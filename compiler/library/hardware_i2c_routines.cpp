@@ -12,6 +12,7 @@
 
 namespace {
 
+// The byte read is zero-extended before the carry is cleared: Ze sets it.
 constexpr std::string_view ReadText = R"(
 .global hbusin__with_stop
 hbusin__with_stop:
@@ -61,8 +62,8 @@ _hbusin__with_optional_ack:
 2:
     Rcall _hbusx__send_ack
 1:
-    bclr.b SR,#0
     Ze W6,W0
+    bclr.b SR,#0
 _hbusin__exit_:
     bset.b TQ4,#0
     Btss.w SR,#0

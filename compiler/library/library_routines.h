@@ -87,12 +87,39 @@ void Write_Hardware_Serial_Routines();
 // a register are bits 0 to 7 of its high byte (the name with "H").
 void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&), const std::string& reg,
                           int32_t bit);
+// _alcd__cls_ with __gen__cls, __cursor, __lcd__const_cursor with
+// __const_cursor: clear and cursor of the character LCD.
+void Write_Lcd_Clear_Cursor_Routines();
+// __rep, __print__code_string and the character LCD's __print.
+void Write_Lcd_Print_Routines();
+// The loop of the code-memory string writers: from the offset in W0 (and
+// the page in W1 in the ACCESS_UPPER_64K form, W2 counting the bytes) each
+// byte up to a zero byte goes in W0 to a call of `target`; `loop` and `exit`
+// are its two labels, reached as `loopRef` and `exitRef`.
+void Emit_Code_String_Loop(const std::string& loop, const std::string& loopRef, const std::string& exit,
+                           const std::string& exitRef, const std::string& target);
+// The graphic LCD's __print and drawing routines (LCD_TYPE 1).
+void Write_Glcd_Routines();
+// The KS0108 driver routines, __KS0108_hCheckPage_ to __KS0108_hInitialise_.
+void Write_Ks0108_Routines();
+// __glcd__code_string, __glcd__code_write and __glcd__code_udg_write.
+void Write_Glcd_Code_Routines();
 // __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and
 // __sr__dly_.
 void Write_Rsout_Rsin_Routines();
+// __serin_flow_ to __serinout_bitdelay_: Serin and Serout on run-time pins
+// with the mode word in TQ0.
+void Write_Serin_Serout_Routines();
 // hbusin__no_stop_ack, hbusout__with_no_start and __hbusx__wait_for_idle_
 // with their entries: the first I2C peripheral as bus master.
 void Write_Hardware_I2c_Routines();
+// busin__no_stop_ack (with busout__send_ack), busin__with_stop,
+// busout__with_no_start, busout__with_stop and busout__send_nack: the I2C
+// bus on the declared SDA and SCL pins.
+void Write_Software_I2c_Routines();
+// i2cin__with_stop, i2cout__with_no_start and i2cout__with_stop: the I2C bus
+// on the pins in PRTA1/PINM1 (data) and PRTA2/PINM2 (clock).
+void Write_I2c_Routines();
 // __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
 void Write_One_Wire_Routines();
 // __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and

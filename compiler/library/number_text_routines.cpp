@@ -219,7 +219,9 @@ _send__it:
 )";
 
 // The sign routines keep W4:W5 over the dispatcher too: the entries that
-// call them promise to keep them, and a channel may change them.
+// call them promise to keep them, and a channel may change them. W8, the
+// digit count here and in __out__dec32, is kept over each send as in
+// _send__it: the I2C channel loads its pins into W8 to W11.
 constexpr std::string_view Sign16Text = R"(
 __out__sign16:
     Btss.b WREG2H,#7
@@ -228,7 +230,9 @@ __out__sign16:
     Mov.w #45,W0
     Push.w W2
     Push.d W4
+    Push.w W8
     Call __send__byte_
+    Pop.w W8
     Pop.d W4
     Pop.w W2
 {flowTest}
@@ -247,7 +251,9 @@ __out__sign32:
     Mov.w #45,W0
     Push.d W2
     Push.d W4
+    Push.w W8
     Call __send__byte_
+    Pop.w W8
     Pop.d W4
     Pop.d W2
 {flowTest}
@@ -276,7 +282,9 @@ __out__dec32:
 __outdec32__digloop1_:
     Mov.b #48,W0
     Push.d W2
+    Push.w W8
     Call __send__byte_
+    Pop.w W8
     Pop.d W2
 {flowZero}
     Dec.b WREG8
@@ -312,7 +320,9 @@ __outdec32__digloop2_:
     Add.b #48,W4
     Mov.b W4,W0
     Push.d W2
+    Push.w W8
     Call __send__byte_
+    Pop.w W8
     Pop.d W2
 {flowDigit}
 4:

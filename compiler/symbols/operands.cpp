@@ -361,6 +361,20 @@ bool Is_Exponent_Literal(const std::string& text)
     return digits_from(exponent) == text.size();
 }
 
+// Decimal digits only, of a value from 2^32 to 2^64 - 1.
+bool Is_Wide_Decimal(const std::string& text)
+{
+    if (text.size() < 10 || text.size() > 20) return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10u) return false;
+        value = value * 10u + digit;
+    }
+    return value > UINT32_MAX;
+}
+
 // The part of Resolve_Operand after the indirect form, with ItemText kept by
 // the caller.
 void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::string& text)
@@ -437,7 +451,13 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
         return;
     }
 
-    if (Is_Literal_Start(baseFirst)) {
+    if (Is_Literal_Start(baseFirst) && prefix == '\0' && !numericSuffix && Is_Wide_Decimal(base)) {
+        // A whole number above 32 bits keeps its digits, so that a Double or
+        // Qword receives all of it; integer consumers read it modulo 2^32.
+        op.TypeCode = tcIntConst;
+        op.AsmText = base;
+        op.BitOrLength = 0;
+    } else if (Is_Literal_Start(baseFirst)) {
         Set_Int_Constant(Apply_Constant_Prefix(prefix, base));
     } else if (Is_Alpha(baseFirst)) {
         if (!Load_Named_Var(reportFlag, errorPass, base)) {

@@ -10,17 +10,11 @@ namespace {
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
     // Pin, timing and peripheral commands
-    "OREAD", "OWRITE", "SHIN", "SHOUT",
     // Serial communication commands
-    "SERIN", "SEROUT", "RSIN",
-    "HRSIN", "HRSIN2", "HRSIN3", "HRSIN4", "HSERIN", "HSERIN2", "HSERIN3", "HSERIN4",
-    "INRESERVE1", "INRESERVE2", "INRESERVE3",
-    "INRESERVE4",
+    "SEROUT",
     // Bus and display commands
     "PRINT", "CLS", "CURSOR", "LCDWRITE", "PLOT", "UNPLOT", "CIRCLE", "BOX", "LINE", "LINETO", "TOSHIBA_COMMAND",
     "TOSHIBA_UDG", "I2CIN", "I2COUT", "BUSIN", "BUSOUT", "HBUSIN", "HBUSOUT",
-    // Statements the dispatcher compiles with writers not built yet
-    "DJZ", "IJZ",
 };
 
 // Steps Column over the statement: up to a colon, apostrophe or semicolon

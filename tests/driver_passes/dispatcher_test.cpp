@@ -295,7 +295,8 @@ TEST_F(DispatcherTest, DecrementAndJumpOnByteVariables)
              {"Djnz Cnt Again", "Comma missing, or command terminated incorrectly"},
              {"Djnz", "Item is Missing"},
              {"Djnz Cnt,", "label Missing"},
-             {"Djz Cnt, Again", "'DJZ' is not available yet"},
+             {"Djz W, Again", "DJZ mnemonic only operates on Byte variables"},
+             {"Ijz Cnt Again", "Comma missing, or command terminated incorrectly"},
          }) {
         MessageLines.clear();
         Load(Merged_Program({"Again:", line}));

@@ -174,7 +174,7 @@ TEST_F(DigAddressProgram, CodeAddressesOfLiteralsAndTables)
 // named, a keyword without a row is no function to it.
 TEST_F(DigAddressProgram, RowsNotBuiltYetAndKeywordsWithoutRows)
 {
-    for (const char* word : {"Pixel", "LcdRead", "BusIn", "HRsin2", "HBusIn"}) {
+    for (const char* word : {"Pixel", "LcdRead", "BusIn", "I2CIn", "HBusIn"}) {
         const TBasicResult r = Run_Basic({"Dim W As Word", std::string("High ") + word + "(1)"});
         EXPECT_TRUE(r.Has_Message("is not available yet"))
             << word << ": " << (r.Messages.empty() ? "" : r.Messages[0]);

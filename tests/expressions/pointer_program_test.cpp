@@ -2,6 +2,7 @@
 // through working registers, run in the simulator and compared with the
 // values computed here, and the lines the stores are written with.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,24 @@ constexpr uint32_t ByteValue = 200, WordValue = 0xA5C3, DwordValue = 0x89ABCDEF;
 
 const std::vector<std::string> Declarations = {
     "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F1 As Bit", "Dim P As Word", "Dim Q As Word",
-    "B = 200",       "W = $A5C3",     "D = $89ABCDEF",  "F1 = 1",
+    "Dim WA[3] As Word", "Dim FA[3] As Float",
+    "B = 200",       "W = $A5C3",     "D = $89ABCDEF",  "F1 = 1", "WA[1] = $5AA5", "FA[1] = 200.0",
 };
 
 // A value as the program writes it and the value it stands for, computed
-// at `width` bits.
+// at `width` bits. At 64 bits an expression is computed as a double: its
+// bits are stored.
 struct TValueRow {
     const char* Text;
     uint64_t (*Value)(uint32_t width);
 };
+
+uint64_t Double_Bits(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 uint64_t Mask(uint32_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
 
@@ -37,19 +47,29 @@ const TValueRow ValueRows[] = {
     {"65535", [](uint32_t w) -> uint64_t { return 65535 & Mask(w); }},
     {"65536", [](uint32_t w) -> uint64_t { return 65536 & Mask(w); }},
     {"4294967295", [](uint32_t w) -> uint64_t { return 4294967295ull & Mask(w); }},
+    {"-65536", [](uint32_t w) -> uint64_t { return (0ull - 65536) & Mask(w); }},
+    {"~255", [](uint32_t w) -> uint64_t { return ~255ull & Mask(w); }},
     {"B", [](uint32_t w) -> uint64_t { return ByteValue & Mask(w); }},
     {"W", [](uint32_t w) -> uint64_t { return WordValue & Mask(w); }},
     {"D", [](uint32_t w) -> uint64_t { return DwordValue & Mask(w); }},
     {"F1", [](uint32_t) -> uint64_t { return 1; }},
-    {"-D", [](uint32_t w) -> uint64_t { return (0ull - DwordValue) & Mask(w) & 0xFFFFFFFFull; }},
-    {"~D", [](uint32_t w) -> uint64_t { return ~uint64_t{DwordValue} & Mask(w) & 0xFFFFFFFFull; }},
+    {"-D", [](uint32_t w) -> uint64_t { return (0ull - DwordValue) & Mask(w); }},
+    {"~D", [](uint32_t w) -> uint64_t { return ~uint64_t{DwordValue} & Mask(w); }},
     // A prefixed value is computed at the element's width through a
     // register and at the narrower of its own and the element's width
     // through a variable (then zero-extended); rows below give both.
     {"-W", [](uint32_t w) -> uint64_t { return (0ull - WordValue) & Mask(w); }},
     {"~B", [](uint32_t w) -> uint64_t { return ~uint64_t{ByteValue} & Mask(w); }},
-    {"W + B", [](uint32_t w) -> uint64_t { return (WordValue + ByteValue) & Mask(w); }},
-    {"D + 1", [](uint32_t w) -> uint64_t { return (DwordValue + 1ull) & Mask(w) & 0xFFFFFFFFull; }},
+    {"W + B",
+     [](uint32_t w) -> uint64_t {
+         return w == 64 ? Double_Bits(WordValue + ByteValue) : (WordValue + ByteValue) & Mask(w);
+     }},
+    {"D + 1",
+     [](uint32_t w) -> uint64_t { return w == 64 ? Double_Bits(DwordValue + 1.0) : (DwordValue + 1ull) & Mask(w); }},
+    // Array elements are read at their own type; a Float element is
+    // converted to an integer.
+    {"WA[1]", [](uint32_t w) -> uint64_t { return 0x5AA5 & Mask(w); }},
+    {"FA[1]", [](uint32_t) -> uint64_t { return 200; }},
 };
 
 // A pointer form, the offset of the element from the pointer's first value
@@ -72,26 +92,25 @@ constexpr uint32_t Base = 0x0A00, Slot = 26;
 
 class PointerStores : public PointerProgram, public ::testing::WithParamInterface<uint32_t> {};
 
+// One program for the register forms and one for the variable forms, so
+// that the slots stay below the pointers' final values.
 TEST_P(PointerStores, EveryValueThroughEveryForm)
 {
     const uint32_t width = GetParam(), bytes = width / 8;
-    constexpr uint32_t Finals = 0x2100;
-    std::vector<std::string> lines = Declarations;
-    lines.push_back("Q = " + std::to_string(Finals));
+    constexpr uint32_t Finals = 0x2500;   // past the last slot
     struct TCase {
         uint32_t Address;
         uint64_t Value;
         uint32_t Final;
         std::string Statement;
     };
-    std::vector<TCase> cases;
     for (const bool reg : {true, false}) {
+        std::vector<std::string> lines = Declarations;
+        lines.push_back("Q = " + std::to_string(Finals));
+        std::vector<TCase> cases;
         for (const TFormRow& form : FormRows) {
             if (form.RegisterOnly && !reg) continue;
             for (const TValueRow& value : ValueRows) {
-                if (width == 64 && (value.Text[0] == '-' || value.Text[0] == '~' || std::string(value.Text) == "F1" ||
-                                    std::string(value.Text).find(' ') != std::string::npos))
-                    continue;
                 const uint32_t first = Base + Slot * static_cast<uint32_t>(cases.size()) + 10;
                 const std::string pointer = reg ? "WREG5" : "P";
                 std::string text = form.Text;
@@ -103,25 +122,26 @@ TEST_P(PointerStores, EveryValueThroughEveryForm)
                 lines.push_back("Ptr16(Q++) = " + pointer);
                 const int32_t offset = form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset;
                 const std::string t = value.Text;
-                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 32;
+                // A Dword at 64 bits is prefixed as a Qword.
+                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 64;
                 const uint64_t expected = reg || own >= width ? value.Value(width) : value.Value(own);
+                const int32_t step = form.Step * static_cast<int32_t>(bytes);
                 cases.push_back({static_cast<uint32_t>(static_cast<int32_t>(first) + offset), expected,
-                                 static_cast<uint32_t>(static_cast<int32_t>(first) + form.Step * static_cast<int32_t>(bytes)),
-                                 statement});
+                                 static_cast<uint32_t>(static_cast<int32_t>(first) + step), statement});
             }
         }
-    }
-    const TBasicResult r = Run_Basic(lines, 4'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t j = 0; j < cases.size(); ++j) {
-        const TCase& c = cases[j];
-        uint64_t stored = 0;
-        for (uint32_t i = 0; i < bytes; ++i)
-            stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
-        EXPECT_EQ(stored, c.Value) << c.Statement;
-        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
-        EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
-        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
+        const TBasicResult r = Run_Basic(lines, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t j = 0; j < cases.size(); ++j) {
+            const TCase& c = cases[j];
+            uint64_t stored = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
+            EXPECT_EQ(stored, c.Value) << c.Statement;
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
+            EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
+        }
     }
 }
 
@@ -161,6 +181,23 @@ const TErrorRow ErrorRows[] = {
     {"Ptr16(WREG1+B) = 0", "WREGn must be on a 16-bit boundary"},
 };
 
+// A code label at 64 bits: its address in the low words, the high words
+// zero, as at 32 bits.
+TEST_F(PointerProgram, CodeLabelAtSixtyFourBits)
+{
+    const TBasicResult r = Run_Basic({"Dim P As Word", "P = 6144", "Ptr32(P) = Here", "P = 6152", "Ptr64(P) = Here",
+                                      "WREG5 = 6160", "Ptr64(WREG5++) = Here", "GoTo There", "Here:", "There:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint16_t low = r.Machine->read16(6144), high = r.Machine->read16(6146);
+    EXPECT_NE(low, 0);
+    for (const uint16_t at : {6152, 6160}) {
+        EXPECT_EQ(r.Machine->read16(at), low) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 2)), high) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 4)), 0) << at;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(at + 6)), 0) << at;
+    }
+}
+
 TEST_F(PointerProgram, RefusedForms)
 {
     for (const TErrorRow& row : ErrorRows) {
@@ -180,7 +217,7 @@ namespace pointer_program {
 const struct {
     const char* Type;
     uint32_t Bits;
-} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}};
+} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}, {"Double", 64}};
 
 struct TCase {
     std::string Name, Statement;
@@ -189,11 +226,21 @@ struct TCase {
     int32_t Final;
 };
 
-// A result variable of 1, 8, 16 or 32 bits.
+// A result variable of 1, 8, 16, 32 or 64 bits (a Double's bits as read).
 uint64_t Result_Of(const TBasicResult& r, const std::string& name, uint32_t bits)
 {
+    if (bits == 64) {
+        const auto at = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
+        uint64_t v = 0;
+        for (uint16_t k = 0; k < 4; ++k)
+            v |= uint64_t{r.Machine->read16(static_cast<uint16_t>(at + 2 * k))} << (16 * k);
+        return v;
+    }
     return bits == 1 ? uint64_t{r.Bit(name)} : bits == 8 ? r.Byte(name) : bits == 16 ? r.Word(name) : r.Dword(name);
 }
+
+// The bits of a read value that a destination of `bits` keeps.
+uint64_t Kept(uint64_t value, uint32_t bits) { return bits >= 64 ? value : value & ((1ull << bits) - 1); }
 
 // Each read's value, and the pointer's final value stored from 0x2100 on.
 void Expect_Reads(const TBasicResult& r, const std::vector<TCase>& cases)
@@ -206,11 +253,17 @@ void Expect_Reads(const TBasicResult& r, const std::vector<TCase>& cases)
     }
 }
 
-// Reads through every form into each destination type: the bytes
-// EF CD AB 89 67 45 23 01 stand at 0x0A00.
+// The bytes that the read tests find in RAM from 0x0A00 on and in the
+// program-memory table.
+constexpr uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01,
+                              0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+
+// Reads through every form into each destination type; Memory stands at
+// RamTable, above the variables of the program.
+constexpr uint32_t RamTable = 0x1800;
+
 TEST_F(PointerProgram, ReadsIntoEachDestination)
 {
-    const uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
     struct TForm {
         const char* Text;
         bool Register;
@@ -220,15 +273,19 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
         int32_t Step;      // elements
     };
     const TForm Forms[] = {
-        {"WREG5", true, 0x0A00, 0, false, 0},    {"WREG5+2", true, 0x0A00, 2, false, 0},
-        {"WREG5++", true, 0x0A00, 0, false, 1},  {"--WREG5", true, 0x0A04, -1, true, -1},
-        {"WREG5+WREG6", true, 0x0A00, 2, false, 0}, {"P", false, 0x0A00, 0, false, 0},
-        {"P++", false, 0x0A02, 0, false, 1},     {"--P", false, 0x0A04, -1, true, -1},
+        {"WREG5", true, RamTable, 0, false, 0},    {"WREG5+2", true, RamTable, 2, false, 0},
+        {"WREG5++", true, RamTable, 0, false, 1},  {"--WREG5", true, RamTable + 8, -1, true, -1},
+        {"WREG5+WREG6", true, RamTable, 2, false, 0}, {"P", false, RamTable, 0, false, 0},
+        {"P++", false, RamTable + 2, 0, false, 1},     {"--P", false, RamTable + 8, -1, true, -1},
     };
-    std::vector<std::string> lines = {"Dim P As Word", "Dim Q As Word", "WREG5 = 2560", "Ptr32(WREG5++) = $89ABCDEF",
-                                      "Ptr32(WREG5++) = $01234567", "Q = 8448"};
+    std::vector<std::string> lines = {"Dim P As Word",
+                                      "Dim Q As Word",
+                                      "WREG5 = " + std::to_string(RamTable),
+                                      "Ptr32(WREG5++) = $89ABCDEF",
+                                      "Ptr32(WREG5++) = $01234567", "Ptr32(WREG5++) = $76543210",
+                                      "Ptr32(WREG5++) = $FEDCBA98", "Q = 8448"};
     std::vector<TCase> cases;
-    for (const uint32_t width : {8u, 16u, 32u}) {
+    for (const uint32_t width : {8u, 16u, 32u, 64u}) {
         for (const TForm& f : Forms) {
             for (const auto& d : Destinations) {
                 const std::string name = "R" + std::to_string(cases.size());
@@ -239,10 +296,10 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
                 lines.push_back(statement);
                 lines.push_back(std::string("Ptr16(Q++) = ") + (f.Register ? "WREG5" : "P"));
                 const int32_t offset = f.PerElement ? f.Offset * static_cast<int32_t>(width / 8) : f.Offset;
-                const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(f.Start) + offset) - 0x0A00;
+                const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(f.Start) + offset) - RamTable;
                 uint64_t v = 0;
                 for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
-                v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
+                v = Kept(v, d.Bits);
                 cases.push_back(
                     {name, statement, d.Bits, v, static_cast<int32_t>(f.Start) + f.Step * static_cast<int32_t>(width / 8)});
             }
@@ -262,15 +319,105 @@ TEST_F(PointerProgram, ReadErrors)
     EXPECT_NE(all.find("Closing parenthasis missing"), std::string::npos) << all;
 }
 
+// An array element as the destination of a read takes the value through W0
+// and the element store, as every function value into an element does.
+TEST_F(PointerProgram, ReadIntoAnArrayElement)
+{
+    const TBasicResult r = Run_Basic({"Dim V As Word", "Dim P As Word", "Dim WA[3] As Word", "V = 4660",
+                                      "P = VarPtr(V)", "WA[1] = Ptr16(P)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint16_t wa = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("WA")));
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(wa + 2)), 4660);
+    EXPECT_EQ(r.Machine->read16(wa), 0);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(wa + 4)), 0);
+}
+
+// Reads through a Word variable go straight into the destination: a byte
+// through W0, wider ones through W2 with the words past the destination's
+// read to [W15]; a 64-bit value through W2 into a Double.
+TEST_F(PointerProgram, ReadsThroughAWordVariable)
+{
+    const TLineList lines = Compile_Basic({"Dim P As Word", "Dim B As Byte", "Dim W As Word", "Dim X As Double",
+                                           "B = Ptr32(P++)", "W = Ptr64(--P)", "X = Ptr64(P)", "X = Ptr8(P)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w _p,w0", "    mov.b [w0],w0", "    mov.b wreg,_b", "    mov.w #4,w0",
+                                       "    add.w _p",
+                                       // W = Ptr64(--P)
+                                       "    mov.w #8,w0", "    sub.w _p", "    mov.w _p,w2", "    mov.w [w2++],w0",
+                                       "    mov.w w0,_w", "    mov.w [w2++],[w15]", "    mov.w [w2++],[w15]",
+                                       "    mov.w [w2],[w15]",
+                                       // X = Ptr64(P)
+                                       "    mov.w _p,w2", "    mov.w [w2++],w0", "    mov.w w0,_x", "    mov.w [w2++],w0",
+                                       "    mov.w w0,_xhh", "    mov.w [w2++],w0", "    mov.w w0,_xhhhh",
+                                       "    mov.w [w2++],w0", "    mov.w w0,_xhhhhhh",
+                                       // X = Ptr8(P): the byte widened into all four words
+                                       "    mov.w _p,w2", "    mov.b [w2],w0", "    ze w0,w0", "    mov.w w0,_x",
+                                       "    clr.w _xhh", "    clr.w _xhhhh", "    clr.w _xhhhhhh"}))
+        << Lines_Text(lines);
+}
+
+// Values that call library routines (the float routines use W0 to W7) or
+// need W0 to W3 are made in working registers clear of the pointer's, which
+// are kept on the stack meanwhile; a 64-bit value made in W0 to W3 is
+// stored through a variable pointer in W4.
+TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
+{
+    struct TCase {
+        const char* Setup;
+        const char* Statement;
+        const char* Pointer;
+        uint32_t Address, Bytes;
+        uint64_t Value;
+        uint32_t Final;
+    };
+    const uint64_t d35 = Double_Bits(35.0);
+    const TCase cases[] = {
+        {"WREG5 = 6144", "Ptr32(WREG5) = F * 2.5 + F", "WREG5", 6144, 4, 35, 6144},
+        {"WREG5 = 6160", "Ptr64(WREG5++) = F * 2.5 + F", "WREG5", 6160, 8, d35, 6168},
+        {"WREG1 = 6176", "Ptr16(WREG1+WREG2) = F * 2.5 + F", "WREG1", 6180, 2, 35, 6176},
+        {"WREG2 = 6192", "Ptr64(WREG2++) = -D", "WREG2", 6192, 8, 0ull - DwordValue, 6200},
+        {"WREG0 = 6208", "Ptr32(WREG0++) = D", "WREG0", 6208, 4, DwordValue, 6212},
+        {"WREG1 = 6224", "Ptr16(WREG1) = B", "WREG1", 6224, 2, ByteValue, 6224},
+        {"WREG3 = 6240", "Ptr64(--WREG3) = F", "WREG3", 6232, 8, Double_Bits(10.0), 6232},
+        {"P = 6256", "Ptr32(P) = F * 2.5 + F", "P", 6256, 4, 35, 6256},
+        {"P = 6272", "Ptr64(P++) = F * 2.5 + F", "P", 6272, 8, d35, 6280},
+        {"P = 6288", "Ptr64(P++) = FA[1]", "P", 6288, 8, 200, 6296},
+        {"P = 6304", "Ptr16(P) = WREG2", "P", 6304, 2, 4, 6304},
+        // A function's value: the word that the first case stored, widened.
+        {"WREG5 = 6320: WREG6 = 6144", "Ptr64(WREG5) = Ptr16(WREG6)", "WREG6", 6320, 8, 35, 6144},
+        {"P = 6336", "Ptr64(P) = -Ptr8(WREG6++)", "WREG6", 6336, 8, 0ull - 35, 6145},
+        // Conversions of a Double through the library routines.
+        {"P = 6352", "Ptr32(P) = X", "P", 6352, 4, 0x40400000, 6352},
+        {"P = 6368", "Ptr16(P++) = X", "P", 6368, 2, 3, 6370},
+        {"WREG1 = 6384", "Ptr8(WREG1) = X", "WREG1", 6384, 1, 3, 6384},
+    };
+    std::vector<std::string> lines = Declarations;
+    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "F = 10.0", "X = 3.0", "Q = 8448"});
+    for (const TCase& c : cases) {
+        lines.push_back("WREG2 = 4");
+        lines.push_back(c.Setup);
+        lines.push_back(c.Statement);
+        lines.push_back(std::string("Ptr16(Q++) = ") + c.Pointer);
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        const TCase& c = cases[j];
+        uint64_t stored = 0;
+        for (uint32_t i = 0; i < c.Bytes; ++i)
+            stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
+        EXPECT_EQ(stored, c.Value) << c.Statement;
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
+    }
+}
+
 }  // namespace pointer_program
 
 namespace pointer_program {
 
 // Reads of program memory through every pointer kind into each destination:
-// the table's low program words hold the bytes EF CD AB 89 67 45 23 01.
+// the table's low program words hold the bytes of Memory.
 TEST_F(PointerProgram, CodeReadsIntoEachDestination)
 {
-    const uint8_t Memory[] = {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01};
     struct TForm {
         const char* Text;
         const char* Pointer;
@@ -304,14 +451,15 @@ TEST_F(PointerProgram, CodeReadsIntoEachDestination)
                 const int32_t offset = f.PerElement ? f.Offset * static_cast<int32_t>(width / 8) : f.Offset;
                 const uint32_t at = static_cast<uint32_t>(f.Start + offset);
                 uint64_t v = 0;
-                for (uint32_t i = 0; i < width / 8 && at + i < 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
-                v &= d.Bits >= 32 ? 0xFFFFFFFFull : (1ull << d.Bits) - 1;
+                for (uint32_t i = 0; i < width / 8 && at + i < sizeof Memory; ++i)
+                    v |= uint64_t{Memory[at + i]} << (8 * i);
+                v = Kept(v, d.Bits);
                 cases.push_back({name, statement, d.Bits, v, f.Start + f.Step * static_cast<int32_t>(width / 8)});
             }
         }
     }
     lines.insert(lines.end(), {"WREG5 = 0", "P = 0", "DP = 0", "End"});
-    lines.push_back("Tbl: CData As Word $CDEF, $89AB, $4567, $0123");
+    lines.push_back("Tbl: CData As Word $CDEF, $89AB, $4567, $0123, $3210, $7654, $BA98, $FEDC");
     const TBasicResult r = Run_Basic(lines, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Reads(r, cases);

@@ -10,6 +10,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/uart_baud.h"
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/host_number_text.h"
 
 using namespace exprtest;
 
@@ -51,45 +52,7 @@ protected:
 
 // ---- Host formatting ---------------------------------------------------------
 
-struct TSoutModifier {
-    const char* Word;   // as written, digits included
-    unsigned Base;
-    bool Signed;
-    int Count;          // -1: none given
-    char Prefix;        // the I forms
-};
-
-// The positions that the routine for a value of `bits` bits can print (0: any).
-unsigned Sout_Most_Positions(unsigned base, unsigned bits)
-{
-    if (base == 2) return bits == 32 ? 32 : 16;
-    if (base == 16) return bits == 32 ? 8 : 4;
-    return bits == 32 ? 0 : 5;
-}
-
-std::string Sout_Host_Text(const TSoutModifier& m, uint32_t value, unsigned bits)
-{
-    const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
-    value &= mask;
-    const bool negative = m.Signed && ((value >> (bits - 1)) & 1u) != 0;
-    uint32_t magnitude = value;
-    if (negative) magnitude = (0u - (value | ~mask)) & (bits == 32 ? 0xFFFFFFFFu : 0xFFFFu);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % m.Base]);
-        magnitude /= m.Base;
-    } while (magnitude != 0);
-    const unsigned count = m.Count < 0 ? 0 : static_cast<unsigned>(m.Count);
-    if (count != 0) {
-        const unsigned most = Sout_Most_Positions(m.Base, bits);
-        const unsigned positions = most != 0 && count > most ? most : count;
-        if (digits.size() < positions) digits.insert(0, positions - digits.size(), '0');
-        digits = digits.substr(digits.size() - positions);
-    }
-    std::string text;
-    if (m.Prefix != 0) text += m.Prefix;
-    return text + (negative ? "-" : "") + digits;
-}
+using TSoutModifier = THostNumberForm;
 
 const TSoutModifier SoutModifiers[] = {
     {"Dec", 10, false, -1, 0},  {"Dec0", 10, false, 0, 0},  {"Dec1", 10, false, 1, 0},  {"Dec3", 10, false, 3, 0},
@@ -117,7 +80,7 @@ TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
             program.push_back("V = " + std::to_string(stored));
             for (const TSoutModifier& m : SoutModifiers) {
                 program.push_back(std::string("OutReserve1 ") + m.Word + " V, 10");
-                expected += Sout_Host_Text(m, stored, kind.Bits) + "\n";
+                expected += Host_Number_Text(m, stored, kind.Bits) + "\n";
             }
         }
         std::string sent;
@@ -130,13 +93,8 @@ TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
 // Raw items: their bytes, least significant first; formatted and raw mixed.
 TEST_F(SerialOutput, RawItemsSendTheirBytes)
 {
-    // The library's __rep is not written yet: a stand-in of the program's
-    // own sends W0 W3 times through the byte sender.
     std::string sent;
-    const TBasicResult r = Run_Recorded({"Goto Items", "Asm", "__rep:", "    cp0.b w3", "    bra z, 2f", "1:",
-                                         "    push w0", "    push w3", "    call __send__byte_", "    pop w3",
-                                         "    pop w0", "    dec.b w3, w3", "    bra nz, 1b", "2:", "    return",
-                                         "EndAsm", "Items:", "Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
+    const TBasicResult r = Run_Recorded({"Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
                                          "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF",
                                          "B = 7", "F = 1.5", "A[2] = 99", "S = \"xyz\"",
                                          "OutReserve1 65, 300, 70000, -1, ~0, -256",

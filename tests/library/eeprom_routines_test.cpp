@@ -333,10 +333,10 @@ TEST_P(EepromRun, CodeStringOutStopsAtATimeOut)
                                   &TLibraryRequests::reservedout1})
         Request_Library_Byte(b);
     Write_Runtime_Library();
-    // The software serial routine of that mode is not written yet.
-    ASSERT_EQ(Joined(MessageLines), "Unable to Create Library: the routine __serout_flow_timeout_ is not available\n");
-    const std::string data = "    .bss\n__osm: .space 2\nout__ptr: .space 2\nout__left: .space 2\n    .text\n"
-                             "__serout_flow_timeout_:\n    return\n__reserved__out1:\n    mov.w out__ptr,w1\n"
+    ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+    const std::string data = SerialSystemVarsText +
+                             "    .bss\n__osm: .space 2\nout__ptr: .space 2\nout__left: .space 2\n    .text\n"
+                             "__reserved__out1:\n    mov.w out__ptr,w1\n"
                              "    mov.b w0,[w1++]\n    mov.w w1,out__ptr\n    mov.w #0xbad4,w4\n    mov.w #0xbad5,w5\n"
                              "    dec out__left\n    bset.w sr,#0\n    btsc.w sr,#1\n    bclr.w sr,#0\n    return\n"
                              "ct__hello:\n    .byte 72,69,76,76,79,0\n";

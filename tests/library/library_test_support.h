@@ -205,6 +205,11 @@ inline const std::string ReservedOutputText =
     "    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n    mov.w #0xbad4,w4\n"
     "    mov.w #0xbad5,w5\n    return\n";
 
+// The RAM of the system variables that the Serin and Serout routines read.
+inline const std::string SerialSystemVarsText =
+    "    .bss\nprta1: .space 2\npinm1: .space 2\nprta2: .space 2\npinm2: .space 2\n"
+    "tq0: .space 1\ntq0h: .space 1\ntq1: .space 2\ntq2: .space 2\ntq4: .space 1\ntq4h: .space 1\n";
+
 class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset_Library_State(); }

@@ -192,15 +192,15 @@ TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
 
 TEST_F(LibraryWriter, RoutineWithoutWriterIsReportedByName)
 {
-    LibraryRequests.serin_flow = 1;
-    LibraryRequests.i2cin__with_stop = 1;
+    LibraryRequests.rep = 1;
+    LibraryRequests.KS0108_hCheckPage = 1;
     LibraryRequests.hpwm = 1;
     LibraryDisables.HPWM = 1;           // kept out: the program brings its own
     LibraryRequests.delay__ms = 2;      // not a request
     Write_Runtime_Library();
     EXPECT_EQ(ErrorCount, 2u);
-    EXPECT_EQ(MessageLines, (TLineList{"Unable to Create Library: the routine __serin_flow_ is not available",
-                                       "Unable to Create Library: the routine i2cin__with_stop is not available"}));
+    EXPECT_EQ(MessageLines, (TLineList{"Unable to Create Library: the routine __rep is not available",
+                                       "Unable to Create Library: the routine __KS0108_hCheckPage_ is not available"}));
     EXPECT_FALSE(Has_Line("__hpwm_:"));
     EXPECT_FALSE(Has_Line("__delay__ms_:"));
 }

@@ -112,23 +112,16 @@ protected:
             Request_Library_Byte(b);
         LibraryRequests.serout_flow_timeout = static_cast<uint8_t>(GetParam());
         Write_Runtime_Library();
-        // The flow-timeout mode names the software serial routine of that
-        // mode, which is not written yet: a stand-in takes its label.
-        std::string standIn;
-        if (GetParam() == 1) {
-            ASSERT_EQ(Joined(MessageLines),
-                      "Unable to Create Library: the routine __serout_flow_timeout_ is not available\n");
-            standIn = "__serout_flow_timeout_:\n    return\n";
-        } else {
-            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-        }
+        ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+        // The flow-timeout mode brings in the software serial routines.
+        const std::string serialVars = GetParam() == 1 ? SerialSystemVarsText : std::string();
         // A reserved output that stores each character at out__ptr, changes
         // W1 to W5, and times out (carry clear) when out__left reaches 0.
         const std::string data = "    .bss\n__osm: .space 2\nout__ptr: .space 2\nout__left: .space 2\n    .text\n"
                                  "__reserved__out1:\n    mov.w out__ptr,w1\n    mov.b w0,[w1++]\n"
                                  "    mov.w w1,out__ptr\n    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n"
                                  "    mov.w #0xbad4,w4\n    mov.w #0xbad5,w5\n    dec out__left\n"
-                                 "    bset.w sr,#0\n    btsc.w sr,#1\n    bclr.w sr,#0\n    return\n" + standIn;
+                                 "    bset.w sr,#0\n    btsc.w sr,#1\n    bclr.w sr,#0\n    return\n" + serialVars;
         Machine = std::make_unique<sim24::Machine>(Assemble_Library(data));
     }
 

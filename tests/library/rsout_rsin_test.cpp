@@ -1,9 +1,11 @@
 // The bit-banged Rsout and Rsin routines: their text by baud, mode, pace and
-// oscillator, the whole text through both assemblers, and the time-out of the
-// receive in the simulator (the pin-level frames wait for the pin model).
+// oscillator, the whole text through both assemblers, the time-out of the
+// receive in the simulator, and frames on the pins in both modes.
+#include <cmath>
 #include <string>
 
 #include "library_test_support.h"
+#include "tests/sim/sim24_serial_pins.h"
 
 namespace {
 
@@ -141,6 +143,69 @@ TEST_F(RsoutRsin, ReceiveGivesUpWithTheCarryClear)
             const uint64_t r = static_cast<uint64_t>(144 * xtal * 0.5 - 1);
             EXPECT_GE(result.cycles, 2 * 7 * (r + 1));
             EXPECT_LE(result.cycles, 2 * 7 * (r + 1) + 7 * (r + 1) / 50 + 40) << device << " " << xtal;
+        }
+}
+
+// Frames on the pins, true and inverted, on both devices: Rsout's frame
+// decoded from its pin with its bit time within 2 % of the baud rate's, and
+// Rsin's byte from a frame on its pin, also through the time-out entry.
+TEST_F(RsoutRsin, FramesOnThePins)
+{
+    struct Rig {
+        const char* Device;
+        double Xtal;
+        uint32_t Baud;
+    };
+    for (const Rig& rig : {Rig{"24FJ64GA002", 4, 2400}, Rig{"24FJ64GA002", 32, 9600}, Rig{"33FJ64MC802", 4, 2400},
+                           Rig{"33FJ64MC802", 32, 9600}})
+        for (int32_t mode : {0, 1}) {
+            Reset_Library_State();
+            ASSERT_TRUE(Load_Device(rig.Device));
+            const std::string what = std::string(rig.Device) + " " + std::to_string(rig.Xtal) + " mode " +
+                                     std::to_string(mode);
+            DeclareSettings.XTAL = rig.Xtal;
+            DeclareSettings.SERIAL_BAUD = rig.Baud;
+            DeclareSettings.RSOUT_MODE = mode;
+            DeclareSettings.RSIN_MODE = mode;
+            DeclareSettings.RSOUT_PIN = {"PORTB", 10};
+            DeclareSettings.RSIN_PIN = {"PORTB", 3};
+            DeclareSettings.RSIN_TIMEOUT = 50;
+            DeclareSettings.STACK_START_ADDRESS = 0x1000;
+            LibraryRequests.rsin__to = 1;
+            LibraryRequests.rsin = 1;
+            LibraryRequests.rsout = 1;
+            Write_Runtime_Library();
+            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+            sim24::Machine machine = Assemble_Library(".section .bss\n__osm: .space 2\n");
+            machine.set_input_levels('B', mode == 1 ? 0 : 0xFFFF);
+            sim24::SerialFormat f;
+            f.inverted = mode == 1;
+            f.bit_cycles = 1e6 / rig.Baud * rig.Xtal * 0.5;
+            sim24::PinLog log({{'B', 10}});
+            machine.attach(log);
+            machine.set_w(15, 0x1000);
+            machine.set_w(0, 0x55);
+            ASSERT_EQ(machine.call("__rsout", 2000000).reason, sim24::Stop::Returned) << what;
+            const std::vector<sim24::SerialFrame> frames = sim24::decode_serial(log.of({'B', 10}), f);
+            ASSERT_EQ(frames.size(), 1u) << what;
+            EXPECT_EQ(frames[0].value, 0x55) << what;
+            EXPECT_TRUE(frames[0].stop_ok) << what;
+            const double span = static_cast<double>(frames[0].edges.back() - frames[0].edges.front());
+            EXPECT_NEAR(span / std::round(span / f.bit_cycles), f.bit_cycles, 0.02 * f.bit_cycles) << what;
+            machine.detach_all();
+            for (const char* entry : {"__rsin", "__rsin__to"}) {
+                sim24::SerialSource source({'B', 3}, f);
+                source.send(0xC9, 3000);
+                machine.attach(source);
+                machine.set_w(15, 0x1000);
+                machine.set_sr(0);
+                ASSERT_EQ(machine.call(entry, 2000000).reason, sim24::Stop::Returned) << what << entry;
+                EXPECT_EQ(machine.w(0) & 0xFF, 0xC9) << what << entry;
+                if (std::string(entry) == "__rsin__to") {
+                    EXPECT_TRUE(machine.c()) << what;
+                }
+                machine.detach_all();
+            }
         }
 }
 

@@ -1,0 +1,392 @@
+// The item list of the receiving commands: the receive step, the Skip loop,
+// the input selector for the number receivers, and one item of the list
+// (Str, Skip, Wait, Hex/Dec/Bin, the refused string modifiers and the plain
+// variable, element and string items).
+#include <functional>
+#include <string>
+
+#include "compiler/arrays/array_elements.h"
+#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/commands/port_pin_operand.h"
+#include "compiler/commands/serial_input.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/bit_writers.h"
+#include "compiler/emit/branch_writers.h"
+#include "compiler/emit/byte_helpers.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/bit_moves.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+// The stored __ISM values by input-select code: both codes of a row select it.
+struct TInputSelectRow {
+    int32_t Plain;
+    int32_t Timeout;
+};
+
+constexpr TInputSelectRow InputSelectRows[] = {
+    {1, 2}, {4, 8}, {16, 32}, {64, 128}, {256, 512}, {31, 655}, {47, 1679}, {79, 3727}, {143, 7823},
+};
+
+// The routine returns a byte; the plain item stores it into byte k of the
+// variable, each further byte after its own receive step.
+void Receive_Bytes_Into(const std::string& name, int bytes, const TReceiveContext& context)
+{
+    std::string target = name;
+    for (int k = 0; k < bytes; ++k) {
+        if (k > 0) Emit_Receive_Step(context);
+        Move_Byte_To_Byte("WREG0", target);
+        target += "H";
+    }
+}
+
+// The bytes of an array element value gathered in W4 (and W5): each receive
+// after the first keeps the partial value in W4 alive.
+void Receive_Element_Bytes(int bytes, const TReceiveContext& context)
+{
+    const char* const parts[] = {"WREG4", "WREG4H", "WREG5", "WREG5H"};
+    for (int k = 0; k < bytes; ++k) {
+        if (k > 0) Emit_Receive_Step(context, 1);
+        Move_Byte_To_Byte("WREG0", parts[k]);
+    }
+}
+
+bool Compile_Wait_Item(const TReceiveContext& context)
+{
+    Emit_Label("1");
+    Read_Item();
+    if (Next_Char() != '(') {
+        Report_Error_Pass3(18);
+        return false;
+    }
+    ++Column;
+    SeparatorCount = 0;
+    while (true) {
+        std::string item;
+        if (!Read_Looked_Up_Item(item)) return false;
+        const TOperand o = CurrentOperand;
+        switch (o.TypeCode) {
+        case tcQuotedString:
+            for (const char ch : o.AsmText) {
+                Emit_Receive_Step(context);
+                Emit_Instruction("Sub.b #" + std::to_string(static_cast<unsigned char>(ch)) + ",W0");
+                Emit_Instruction("Bra NZ,1b");
+            }
+            break;
+        case tcIntConst:
+            Emit_Receive_Step(context);
+            Emit_Instruction("Sub.b #" + std::to_string(Text_To_Value(o.AsmText) & 255u) + ",W0");
+            Emit_Instruction("Bra NZ,1b");
+            break;
+        case tcByte:
+        case tcWord:
+        case tcDword:
+            Emit_Receive_Step(context);
+            Emit_Subwf(o.AsmText, 0);
+            Emit_Instruction("Bra NZ,1b");
+            break;
+        case tcBit:
+            Emit_Receive_Step(context);
+            Emit_Btsc(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
+            Emit_Sublw("1");
+            Emit_Iorlw("0");
+            Emit_Instruction("Bra NZ,1b");
+            break;
+        case tcByteArray:
+        case tcWordArray:
+        case tcDwordArray:
+        case tcFloatArray: Report_Error_Pass3(60); return false;
+        default: Report_Error_Pass3_Text(21, item); return false;
+        }
+        if (!Next_Paren_Item()) return false;
+        const char c = Next_Char();
+        if (c == ')' || Column >= LineLength) break;
+    }
+    if (Next_Char() != ')') {
+        Report_Error_Pass3(19);
+        return false;
+    }
+    ++Column;
+    Next_Char();
+    return true;
+}
+
+bool Compile_Plain_Item(const TReceiveContext& context)
+{
+    std::string item;
+    if (!Read_Single_Operand(1, item)) return false;
+    const TOperand o = CurrentOperand;
+    switch (o.TypeCode) {
+    case tcIntConst:
+    case tcFloatConst:
+    case tcQuotedString:
+    case tcLabel: Report_Error_Pass3(2); return false;
+    case tcString: Receive_String_Loop(o.AsmText, o.BitOrLength, context); return true;
+    default: break;
+    }
+    Emit_Receive_Step(context);
+    switch (o.TypeCode) {
+    // The routine has read the byte from the UART already: it is stored
+    // from W0, where every receive routine returns it.
+    case tcByteArray: Write_Byte_Array_Element(tcByte, "WREG0", 0); break;
+    case tcWordArray:
+        Receive_Element_Bytes(2, context);
+        Write_Word_Array_Element(tcWord, "WREG4", 0);
+        break;
+    case tcDwordArray:
+        Receive_Element_Bytes(4, context);
+        Write_Dword_Array_Element(tcDword, "WREG4", 0);
+        break;
+    case tcFloatArray:
+        Receive_Element_Bytes(4, context);
+        Write_Float_Array_Element(1, tcFloat, "WREG4", 0);
+        break;
+    case tcByte: Receive_Bytes_Into(o.AsmText, 1, context); break;
+    case tcWord: Receive_Bytes_Into(o.AsmText, 2, context); break;
+    case tcDword:
+    case tcFloat: Receive_Bytes_Into(o.AsmText, 4, context); break;
+    case tcQword:
+    case tcDouble: Receive_Bytes_Into(o.AsmText, 8, context); break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG0", o.AsmText, static_cast<uint8_t>(o.BitOrLength)); break;
+    default: break;
+    }
+    return true;
+}
+
+} // namespace
+
+void Emit_Receive_Step(const TReceiveContext& context, uint8_t wordLive)
+{
+    // A routine that returns its parity flag in W4 would overwrite a live
+    // word there: it is kept in W6 over the call and the flag tested in W7.
+    // The program's own reserve routines may use W4 and W5, as the Str item
+    // allows them: a live W4:W5 is pushed around their call.
+    const bool keepW4 = context.ParityLabelGiven == 1 && wordLive == 1 && context.ParityRegister == "WREG4";
+    const bool reserve = wordLive == 1 && context.ReceiveRoutine.rfind("__reserved__in", 0) == 0;
+    if (keepW4) Emit_Instruction("Mov.w W4,W6");
+    if (context.RoutineUsesW1 == 1) Emit_Instruction("Push.w W1");
+    if (reserve) Emit_Instruction("Push.d W4");
+    Emit_Call(context.ReceiveRoutine);
+    if (reserve) Emit_Instruction("Pop.d W4");
+    if (context.RoutineUsesW1 == 1) Emit_Instruction("Pop.w W1");
+    if (keepW4) {
+        Emit_Instruction("Mov.w W4,W7");
+        Emit_Instruction("Mov.w W6,W4");
+    }
+    if (context.TimeoutGiven == 1) Emit_Jump_On_Bit(0, "STATUS", 0, context.TimeoutLabel);
+    if (context.ParityLabelGiven == 1)
+        Emit_Jump_On_Bit(1, keepW4 ? "WREG7" : context.ParityRegister, 0, context.ParityLabel);
+}
+
+void Emit_Receive_Loop(const TReceiveContext& context)
+{
+    Emit_Label("1");
+    Emit_Instruction("Cp0.w WREG4");
+    if (context.TimeoutGiven == 1) Emit_Set_Carry();
+    Emit_Instruction("Bra Z,2f");
+    Emit_Receive_Step(context, 1);
+    Emit_Instruction("Dec.w WREG4");
+    Emit_Instruction("Bra 1b");
+    Emit_Label("2");
+}
+
+void Setup_Input_Modifier(int32_t inputSelectCode, uint8_t flowPinGiven, uint8_t timeoutGiven, uint8_t)
+{
+    if (OutputChannelSelected == 1) return;
+    Declare_System_Var("__ISM");
+    int32_t value = -1;
+    if (inputSelectCode == 7 || inputSelectCode == 15 || inputSelectCode == 1024 || inputSelectCode == 2048) {
+        if (flowPinGiven == 1)
+            value = timeoutGiven == 1 ? 7 : 15;
+        else
+            value = timeoutGiven == 1 ? 2048 : 1024;
+    }
+    for (const TInputSelectRow& row : InputSelectRows)
+        if (inputSelectCode == row.Plain || inputSelectCode == row.Timeout)
+            value = timeoutGiven == 1 ? row.Timeout : row.Plain;
+    if (value >= 0) Load_Word_Constant(std::to_string(value), "__ISM");
+    OutputChannelSelected = 1;
+}
+
+bool Read_Constant_Count(int32_t message, uint32_t& count)
+{
+    Read_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        Report_Error_Pass3(message);
+        return false;
+    }
+    count = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
+
+bool Peeked_String_Variable(TOperand& operand)
+{
+    Peek_Item();
+    if (ItemText.empty()) return false;
+    const TOperand saved = CurrentOperand;
+    Lookup_Operand(0, ItemText);
+    operand = CurrentOperand;
+    CurrentOperand = saved;
+    return operand.TypeCode == tcString;
+}
+
+void Compile_Bracketed_Items(const std::function<bool()>& item)
+{
+    SeparatorCount = 0;
+    char c = '\0';
+    while (true) {
+        if (!item()) break;
+        c = Next_Char();
+        if (!Next_Index_Item() || c == ']' || Is_Statement_End(static_cast<unsigned char>(c))) break;
+        if (Column >= LineLength) break;
+    }
+    if (Check_Close_Square(c)) {
+        ++Column;
+        Check_Statement_Rest();
+    }
+}
+
+bool Read_Str_Operand(std::string& arrayText, uint32_t& count)
+{
+    Read_Item();
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(22);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3(26);
+        return false;
+    }
+    arrayText = CurrentOperand.AsmText;
+    count = CurrentOperand.BitOrLength;
+    if (Next_Char() == '\\') {
+        ++Column;
+        if (!Read_Constant_Count(27, count)) return false;
+    }
+    return true;
+}
+
+bool Read_Skip_Count()
+{
+    Read_Item();
+    if (Count_Operands() > 1) {
+        Compile_Expression(tcWord, "WREG4", 0);
+        return !LineHasError;
+    }
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
+    const TOperand o = CurrentOperand;
+    switch (o.TypeCode) {
+    case tcIntConst: Load_Word_Constant(o.AsmText, "WREG4"); break;
+    case tcFloatConst: Load_Word_Value(o.AsmText, "WREG4"); break;
+    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG4", 0); break;
+    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG4", 0); break;
+    case tcDwordArray: Read_Dword_Array_Element(tcWord, "WREG4", 0); break;
+    case tcFloatArray: Read_Float_Array_Element(0, tcWord, "WREG4", 0); break;
+    case tcByte: Move_Byte_To_Word(o.AsmText, "WREG4"); break;
+    case tcWord:
+    case tcDword: Move_Word_To_Word(o.AsmText, "WREG4"); break;
+    case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG4"); break;
+    case tcDouble: Convert_Double_To_Word(o.AsmText, "WREG4"); break;
+    case tcBit: Move_Bit_To_Word(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG4"); break;
+    default: Report_Error_Pass3_Text(21, item); return false;
+    }
+    return true;
+}
+
+// The string's characters up to a carriage return (stored as the terminator)
+// or a zero byte; the loop also ends when the string's declared length is
+// filled, and the terminator is written behind the last character.
+void Receive_String_Loop(const std::string& stringText, uint32_t length, const TReceiveContext& context)
+{
+    Load_Immediate_To_Word(stringText, "WREG1");
+    Emit_Label("1");
+    Emit_Receive_Step(context);
+    Emit_Instruction("Mov.b WREG,WREG2");
+    Emit_Sublw("13");
+    Emit_Instruction("Cp0.b W0");
+    Emit_Instruction("Bra NZ,2f");
+    Emit_Instruction("Clr.b [W1]");
+    Emit_Instruction("Bra 3f");
+    Emit_Label("2");
+    Emit_Instruction("Mov.b WREG2,WREG");
+    Emit_Instruction("Mov.b W0,[W1++]");
+    Emit_Instruction("Bra Z,3f");
+    Emit_Instruction("Mov.w #" + stringText + "+" + std::to_string(length > 0 ? length - 1 : 0) + ",W0");
+    Emit_Instruction("Cp.w W1,W0");
+    Emit_Instruction("Bra LTU,1b");
+    Emit_Instruction("Clr.b [W1]");
+    Emit_Label("3");
+}
+
+int32_t Compile_Str_Or_Skip_Item(const TReceiveContext& context, bool skipAllowed)
+{
+    if (Next_Char() != 'S') return -1;
+    Peek_Item();
+    if (ItemText == "STR") {
+        std::string arrayText;
+        uint32_t count = 0;
+        if (!Read_Str_Operand(arrayText, count)) return 0;
+        Input_Str_Item(arrayText, context, count);
+        return 1;
+    }
+    if (skipAllowed && ItemText == "SKIP") {
+        if (!Read_Skip_Count()) return 0;
+        Emit_Receive_Loop(context);
+        return 1;
+    }
+    return -1;
+}
+
+bool Compile_Input_Items(const TReceiveContext& context)
+{
+    Declare_System_Var("__ISM");
+    OutputChannelSelected = 0;
+    const int32_t block = Compile_Str_Or_Skip_Item(context, true);
+    if (block >= 0) return block == 1;
+    const char c = Next_Char();
+    if (c == 'W') {
+        Peek_Item();
+        if (ItemText == "WAIT") return Compile_Wait_Item(context);
+    } else if (c == 'H' || c == 'D' || c == 'B') {
+        Peek_Name();
+        if (ItemText == "HEX" || ItemText == "DEC" || ItemText == "BIN") {
+            Setup_Input_Modifier(context.InputSelectCode, context.FlowPinGiven, context.TimeoutGiven,
+                                 context.ParityLabelGiven);
+            if (ItemText == "HEX") return Input_Hex_Item(context);
+            if (ItemText == "DEC") return Input_Dec_Item(context);
+            return Input_Bin_Item(context);
+        }
+    } else if (c == 'L' || c == 'R' || c == 'M' || c == 'T') {
+        Peek_Name();
+        if (ItemText == "LEFT$" || ItemText == "RIGHT$" || ItemText == "MID$" || ItemText == "TRIM" ||
+            ItemText == "TRIMLEFT" || ItemText == "TRIMRIGHT") {
+            Report_Error_Pass3_Text(62, ItemText);
+            return false;
+        }
+    }
+    return Compile_Plain_Item(context);
+}

@@ -1,0 +1,174 @@
+// STR$ and VAL: a number written into a RAM string as text, and the number
+// read back from one. STR$ sends the characters of an output number item
+// through __send__byte_ with the output selection switched to the string
+// (channel 10: each byte stored at [W12++]); VAL points W12 at the text and
+// calls a 32-bit reader, which takes its characters from the string through
+// __receive__byte_ and leaves the value in W2:W3.
+#include <string>
+
+#include "compiler/commands/function_frame.h"
+#include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/output_items.h"
+#include "compiler/emit/address_loads.h"
+#include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/size_moves.h"
+#include "compiler/emit/statement_markers.h"
+#include "compiler/emit/typed_moves.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
+
+namespace {
+
+using TItemWriter = bool (*)(uint8_t, const std::string&, int32_t);
+
+// One conversion word of STR$: the output item that writes it, the
+// character sent before it (0: none) and the destination length below which
+// the reminder of a possibly short string is given.
+struct TStrConversion {
+    const char* Word;
+    TItemWriter Writer;
+    uint8_t Prefix;
+    uint32_t ReminderBelow;
+    int32_t Reminder;
+};
+
+constexpr TStrConversion StrConversions[] = {
+    {"DEC", Output_Dec_Item, 0, 11, 36},     {"SDEC", Output_SDec_Item, 0, 12, 36},
+    {"IDEC", Output_Dec_Item, '#', 12, 36},  {"ISDEC", Output_SDec_Item, '#', 13, 36},
+    {"HEX", Output_Hex_Item, 0, 9, 38},      {"SHEX", Output_SHex_Item, 0, 10, 38},
+    {"IHEX", Output_Hex_Item, '$', 10, 38},  {"ISHEX", Output_SHex_Item, '$', 11, 38},
+    {"BIN", Output_Bin_Item, 0, 34, 37},     {"SBIN", Output_SBin_Item, 0, 34, 37},
+    {"IBIN", Output_Bin_Item, '%', 34, 37},  {"ISBIN", Output_SBin_Item, '%', 34, 37},
+};
+
+const TStrConversion* Find_Str_Conversion()
+{
+    const char c = Next_Char();
+    if (c != 'S' && c != 'I' && c != 'H' && c != 'B' && c != 'D') return nullptr;
+    Peek_Name();
+    for (const TStrConversion& row : StrConversions)
+        if (ItemText == row.Word) return &row;
+    return nullptr;
+}
+
+// The conversion itself; false after an error.
+bool Str_Conversion(const std::string& destination, uint32_t length, uint8_t reminderFlag)
+{
+    const TStrConversion* row = Find_Str_Conversion();
+    if (row == nullptr) {
+        Report_Error_Pass3_Text(1, "Unknown Conversion type in Str$");
+        return false;
+    }
+    if (reminderFlag == 1 && length < row->ReminderBelow) Report_Reminder(row->Reminder, destination);
+    if (row->Prefix != 0) {
+        Request_Library_Byte(&TLibraryRequests::send__byte);
+        Load_Byte_Constant(std::to_string(row->Prefix), "WREG0");
+        Emit_Call("__send__byte_");
+        ++Column;   // the item writer reads the word without its I
+    }
+    return row->Writer(0, "", 10);
+}
+
+// VAL's conversion words and their readers.
+struct TValReader {
+    const char* Word;
+    TLibraryRequestByte Byte;
+    const char* Routine;
+};
+
+constexpr TValReader ValReaders[] = {
+    {"DEC", &TLibraryRequests::valdec__32, "valdec__32"},
+    {"HEX", &TLibraryRequests::valhex__32, "valhex__32"},
+    {"BIN", &TLibraryRequests::valbin__32, "valbin__32"},
+};
+
+// The 32-bit value in W2:W3 into the destination by its type.
+void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
+{
+    switch (type) {
+    case tcByte:
+    case tcByteArray:
+    case 12: Move_Byte_To_Byte("WREG2", destination); break;
+    case tcWord:
+    case tcWordArray: Move_Word_To_Word("WREG2", destination); break;
+    case tcDword:
+    case tcDwordArray: Move_Dword_To_Dword("WREG2", destination); break;
+    case tcFloat:
+    case tcFloatArray:
+    case tcDouble:
+        (type == tcDouble ? Convert_Dword_To_Double : Convert_Dword_To_Float)("WREG2", destination);
+        Report_Reminder(1, "Value converted in " + destination + " will be rounded down to a whole number");
+        break;
+    case tcBit: Move_Byte_Bit0_To_Bit("WREG2", destination, bit); break;
+    default: Report_Error_Pass3_Text(21, ItemText); break;
+    }
+}
+
+} // namespace
+
+bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag, uint8_t pointerFlag,
+                          uint8_t reminderFlag)
+{
+    Emit_Statement_Marker();
+    Declare_System_Var("__OSM");
+    OutputChannelSelected = 0;
+    Emit_Instruction("Push __OSM");
+    Select_Output_Channel(10);
+    Request_Library_Byte(&TLibraryRequests::send__byte__to_string);
+    // The destination's address and length are looked up only where they
+    // are used: the String assignment passes the assembler name.
+    uint32_t length = 0;
+    if (pointerFlag == 1 || reminderFlag == 1) {
+        Lookup_Operand(1, destination);
+        length = CurrentOperand.BitOrLength;
+        if (pointerFlag == 1) Load_Immediate_To_Word(CurrentOperand.AsmText, "WREG12");
+    }
+    const bool paren = Skip_Open_Paren();
+    const bool result = Str_Conversion(destination, length, reminderFlag);
+    if (terminateFlag == 1) Load_Byte_Constant("0", "[W12++]");
+    if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    Emit_Instruction("Pop __OSM");
+    return result;
+}
+
+void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
+{
+    TFunctionFrame frame;
+    frame.SavedType = CurrentOperand.TypeCode;
+    Emit_Statement_Marker();
+    Declare_System_Var("__ISM");
+    Emit_Instruction("Push __ISM");
+    frame.Paren = Skip_Open_Paren();
+    if (!Read_Function_Operand(contextFlag, false)) return;
+    const uint8_t kind = CurrentOperand.TypeCode;
+    if (kind == tcQuotedString) {
+        Report_Error_Pass3(47);
+    } else if (kind == tcIntConst || kind == tcFloatConst || kind == tcLabel) {
+        // A number or a label is no text in RAM: its value taken as an
+        // address would read whatever lies there.
+        Report_Error_Pass3_Text(21, ItemText);
+    } else {
+        Load_Immediate_To_Word(CurrentOperand.AsmText, "WREG12");
+        if (!Expect_Comma()) return;
+        Read_Word();
+        const TValReader* reader = nullptr;
+        for (const TValReader& row : ValReaders)
+            if (ItemText == row.Word) reader = &row;
+        if (reader == nullptr) {
+            Report_Error_Pass3_Text(1, "Unknown Conversion type in Val. Dec, Hex or Bin expected");
+            return;
+        }
+        Request_Library_Byte(reader->Byte);
+        Emit_Call(reader->Routine);
+        Store_Val_Result(destinationType, destination, bit);
+    }
+    Close_Function_Frame(frame, false);
+    End_Function_Frame(frame);
+    Emit_Instruction("Pop __ISM");
+}

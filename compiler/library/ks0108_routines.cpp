@@ -1,0 +1,180 @@
+// The driver of a graphic LCD on two KS0108 controllers, one for each half
+// of 64 columns: half selection by the column, the enable strobe, the busy
+// wait, command, data and read transfers over the eight-line bus, address
+// setting and initialisation. Chip selects are active low.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_lines.h"
+#include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
+
+namespace {
+
+using TBitWriter = void (*)(const std::string&, const std::string&);
+
+void Lat_Line(TBitWriter writer, const TPinSetting& pin)
+{
+    Emit_Library_Pin_Bit(writer, Map_Port_To_Lat(pin.Port), pin.Pin);
+}
+
+void Tris_Line(TBitWriter writer, const TPinSetting& pin)
+{
+    Emit_Library_Pin_Bit(writer, Map_Port_To_Tris(pin.Port), pin.Pin);
+}
+
+std::string Bus_Lat()
+{
+    return Map_Port_To_Lat(DeclareSettings.LCD_DTPIN.Port);
+}
+
+std::string Bus_Tris()
+{
+    return Map_Port_To_Tris(DeclareSettings.LCD_DTPIN.Port);
+}
+
+void Start(const std::string& label)
+{
+    Emit_Library_Line(".global " + label);
+    Emit_Library_Label(label);
+}
+
+void Write_Check_Page()
+{
+    const TDeclareSettings& d = DeclareSettings;
+    Start("__KS0108_hCheckPage_");
+    Emit_Library_Text("Btss.w _Glcd_Xpos,#6\nBra 1f");
+    Lat_Line(Emit_Library_Bset, d.LCD_CS1PIN);
+    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Library_Text("Bra 2f\n1:");
+    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
+    Lat_Line(Emit_Library_Bset, d.LCD_CS2PIN);
+    Emit_Library_Text("2:\nReturn");
+}
+
+// The enable-high time by the strobe setting, else by the oscillator.
+void Write_Strobe()
+{
+    const TDeclareSettings& d = DeclareSettings;
+    Start("__KS0108_hStrobeEN_");
+    Lat_Line(Emit_Library_Bset, d.LCD_ENPIN);
+    const double xtal = std::trunc(d.XTAL);
+    const int32_t count = d.GLCD_STROBE_DELAY > 0 ? d.GLCD_STROBE_DELAY
+                          : xtal > 40             ? 19
+                          : xtal > 16             ? 9
+                          : xtal > 8              ? 4
+                                                  : 0;
+    if (count > 0)
+        Emit_Library_Instruction("Repeat #" + std::to_string(count));
+    Emit_Library_Clrwdt_Or_Nop();
+    Lat_Line(Emit_Library_Bclr, d.LCD_ENPIN);
+    Emit_Library_Clrwdt_Or_Nop();
+    Emit_Library_Instruction("Return");
+}
+
+void Write_Wait_For_Idle()
+{
+    const TDeclareSettings& d = DeclareSettings;
+    Start("__KS0108_hWaitForIdle_");
+    Emit_Library_Text("push.w W0\npush.w W9");
+    Lat_Line(Emit_Library_Bclr, d.LCD_RSPIN);
+    Emit_Library_Instruction("setm.b " + Bus_Tris());
+    Lat_Line(Emit_Library_Bset, d.LCD_RWPIN);
+    Emit_Library_Text("Mov.w #65535,W9\n1:\nRcall __KS0108_hStrobeEN_");
+    Emit_Library_Instruction("btss " + DeclareSettings.LCD_DTPIN.Port + ",#7");
+    Emit_Library_Text("Bra 2f\nDec.w WREG9\nBra NZ,1b\n2:");
+    Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
+    Emit_Library_Instruction("clr.b " + Bus_Tris());
+    Lat_Line(Emit_Library_Bset, d.LCD_RSPIN);
+    Emit_Library_Text("pop.w W9\npop.w W0\nReturn");
+}
+
+void Write_Transfers()
+{
+    const TDeclareSettings& d = DeclareSettings;
+    Start("__KS0108_hSendLCD_");
+    Emit_Library_Movb_To(Bus_Lat());
+    Emit_Library_Bra("__KS0108_hStrobeEN_");
+
+    Start("__KS0108_hSendCommand_");
+    Emit_Library_Rcall("__KS0108_hWaitForIdle_");
+    Lat_Line(Emit_Library_Bclr, d.LCD_RSPIN);
+    Emit_Library_Bra("__KS0108_hSendLCD_");
+
+    Start("__KS0108_hSendData_");
+    Emit_Library_Rcall("__KS0108_hWaitForIdle_");
+    Emit_Library_Bra("__KS0108_hSendLCD_");
+
+    // The first read after an address change gives the controller's old
+    // output byte: a dummy read comes first.
+    Start("__KS0108_hGetData_");
+    for (int read = 0; read < 2; ++read) {
+        Emit_Library_Rcall("__KS0108_hWaitForIdle_");
+        Lat_Line(Emit_Library_Bset, d.LCD_RWPIN);
+        Emit_Library_Instruction("setm.b " + Bus_Tris());
+        Emit_Library_Rcall("__KS0108_hStrobeEN_");
+    }
+    Emit_Library_Instruction("Mov.b " + d.LCD_DTPIN.Port + ",WREG");
+    Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
+    Emit_Library_Instruction("clr.b " + Bus_Tris());
+    Emit_Library_Instruction("Return");
+}
+
+void Write_Set_Position()
+{
+    Start("__KS0108_hSetPosition_");
+    Emit_Library_Text(R"(
+    push.w W0
+    Rcall __KS0108_hCheckPage_
+    Mov.b #64,W0
+    ior.b _Glcd_Xpos,WREG
+    Rcall __KS0108_hSendCommand_
+    Mov.b #184,W0
+    ior.b _Glcd_Ypos,WREG
+    Rcall __KS0108_hSendCommand_
+    pop.w W0
+    Return
+)");
+}
+
+void Write_Initialise()
+{
+    const TDeclareSettings& d = DeclareSettings;
+    Start("__KS0108_hInitialise_");
+    Emit_Library_Instruction("push.w W0");
+    Tris_Line(Emit_Library_Bclr, d.LCD_ENPIN);
+    Lat_Line(Emit_Library_Bclr, d.LCD_ENPIN);
+    Tris_Line(Emit_Library_Bclr, d.LCD_RSPIN);
+    Tris_Line(Emit_Library_Bclr, d.LCD_RWPIN);
+    Tris_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
+    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
+    Tris_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Library_Instruction("clr.b " + Bus_Tris());
+    Emit_Library_Instruction("clr.b " + Bus_Lat());
+    Emit_Library_Text(R"(
+    Mov.b #192,W0
+    Rcall __KS0108_hSendCommand_
+    Mov.b #63,W0
+    Rcall __KS0108_hSendCommand_
+    bset.b BPF,#1
+    pop.w W0
+    Return
+)");
+}
+
+} // namespace
+
+void Write_Ks0108_Routines()
+{
+    if (LibraryRequests.KS0108_hCheckPage != 1 || LibraryDisables.GLCD_LOW_LEVEL != 0)
+        return;
+    Write_Check_Page();
+    Write_Strobe();
+    Write_Wait_For_Idle();
+    Write_Transfers();
+    Write_Set_Position();
+    Write_Initialise();
+}

@@ -1,0 +1,37 @@
+// The single bus conditions of a whole program on the software I2C bus of the
+// default pins (RB0 data, RB1 clock), run against the bus model: the library
+// writes the bus routines they call, the conditions appear on the bus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_i2c_bus.h"
+
+using namespace exprtest;
+
+namespace {
+
+class BusConditionProgram : public BasicRun {};
+
+TEST_F(BusConditionProgram, StartsAndStopsOnTheBus)
+{
+    sim24::I2cBus bus({'B', 0}, {'B', 1});
+    Prepare = [&](sim24::Machine& m) {
+        bus.slaves.trace.clear();
+        m.set_input_levels('B', 0xFFFF);
+        m.attach(bus);
+    };
+    // The bus commands declare the flags word and the control byte; the
+    // single conditions alone do not, so the program does.
+    const TBasicResult r =
+        Run_Basic({"Dim BPF As Word", "Dim GPR As Word", "BPF = 0", "BStart", "BStop", "BRestart", "BusNack", "BStop"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_FALSE(r.Has_Message("Unable to Create Library"));
+    // The not-acknowledge clock leaves the clock high: the stop's falling
+    // data line is a restart before it.
+    EXPECT_EQ(bus.slaves.trace_text(), "S P S Sr P");
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The text that the library's number-to-text routines write, computed on
+// the host: the output number items and STR$ are checked against it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace exprtest {
+
+struct THostNumberForm {
+    const char* Word;   // as written, digits included
+    unsigned Base;
+    bool Signed;
+    int Count;          // -1: none given
+    char Prefix;        // the I forms: "#", "$" or "%"
+};
+
+// The positions that the routine for a value of `bits` bits can print (0: any).
+inline unsigned Host_Most_Positions(unsigned base, unsigned bits)
+{
+    if (base == 2) return bits == 32 ? 32 : 16;
+    if (base == 16) return bits == 32 ? 8 : 4;
+    return bits == 32 ? 0 : 5;
+}
+
+// A value of `bits` bits: a signed one as its magnitude behind "-", a count
+// keeping the lowest digits (filled with zeros, at most the routine's
+// positions), the prefix first.
+inline std::string Host_Number_Text(const THostNumberForm& m, uint32_t value, unsigned bits)
+{
+    const uint32_t mask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+    value &= mask;
+    const bool negative = m.Signed && ((value >> (bits - 1)) & 1u) != 0;
+    uint32_t magnitude = value;
+    if (negative) magnitude = (0u - (value | ~mask)) & (bits == 32 ? 0xFFFFFFFFu : 0xFFFFu);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[magnitude % m.Base]);
+        magnitude /= m.Base;
+    } while (magnitude != 0);
+    const unsigned count = m.Count < 0 ? 0 : static_cast<unsigned>(m.Count);
+    if (count != 0) {
+        const unsigned most = Host_Most_Positions(m.Base, bits);
+        const unsigned positions = most != 0 && count > most ? most : count;
+        if (digits.size() < positions) digits.insert(0, positions - digits.size(), '0');
+        digits = digits.substr(digits.size() - positions);
+    }
+    std::string text;
+    if (m.Prefix != 0) text += m.Prefix;
+    return text + (negative ? "-" : "") + digits;
+}
+
+}  // namespace exprtest

@@ -1,0 +1,206 @@
+// Oread/Owrite against a 1-Wire slave on the pin, and Shin/Shout against a
+// clocked shift partner, in the simulator; values compared with the host's.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_one_wire.h"
+#include "tests/sim/sim24_shift.h"
+
+using namespace exprtest;
+
+namespace {
+
+constexpr uint64_t CyclesPerUs = 16;   // XTAL 32
+const sim24::Pin OneWirePin{'B', 2};
+
+class OneWireShift : public BasicRun {
+protected:
+    TBasicResult Run(std::vector<std::string> lines)
+    {
+        lines.insert(lines.begin(), "Declare XTAL = 32");
+        return Run_Basic(lines, 20'000'000);
+    }
+};
+
+TEST_F(OneWireShift, OwriteSendsBytesAndBitsAfterOneReset)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    TBasicResult r = Run({"Dim B As Byte", "Dim W As Word", "B = 0x44", "W = 0x1234",
+                          "Owrite PORTB.2, 1, [0xCC, B, W, \"Z\" + 1]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 1);
+    EXPECT_EQ(slave.written_bytes(), (std::vector<uint8_t>{0xCC, 0x44, 0x34, 0x5B}));
+    // Bit mode (4) and a reset after (2): one bit per item, no reset before.
+    r = Run({"Dim T As Bit", "T = 1", "Owrite PORTB.2, 6, [1, 0, T]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 1);
+    EXPECT_EQ(slave.written_bits(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(OneWireShift, OreadReadsBytesBitsAndTheFunction)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    slave.script_byte(0xA5);
+    slave.script_byte(0x3C);
+    slave.script_byte(0x81);
+    slave.script_bit(true);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    TBasicResult r = Run({"Dim A As Byte", "Dim W As Word", "Dim C As Byte", "Dim T As Byte",
+                          "Oread PORTB.2, 1, [A, W]", "C = Oread PORTB.2, 0", "T = Oread PORTB.2, 4"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 1);
+    EXPECT_EQ(r.Byte("A"), 0xA5);
+    EXPECT_EQ(r.Word("W"), 0x3C);   // one byte per item, zero-extended
+    EXPECT_EQ(r.Byte("C"), 0x81);
+    EXPECT_EQ(r.Byte("T"), 1);
+    EXPECT_EQ(slave.unread(), 0u);
+}
+
+// A Str block, a Skip and a string in one read keep the mode in W3; a Str
+// block and a string are written byte by byte.
+TEST_F(OneWireShift, OneWireBlocksAndStrings)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    for (const uint8_t b : {0x11, 0x22, 0x33, 0x99, 0x98, 0x44, 0x48, 0x69, 13}) slave.script_byte(b);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    TBasicResult r = Run({"Dim A[4] As Byte", "Dim B As Byte", "Dim S As String * 6",
+                          "Oread PORTB.2, 3, [Str A\\3, Skip 2, B, S]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 2);
+    const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+    EXPECT_EQ(r.Machine->read8(a), 0x11);
+    EXPECT_EQ(r.Machine->read8(a + 1), 0x22);
+    EXPECT_EQ(r.Machine->read8(a + 2), 0x33);
+    EXPECT_EQ(r.Byte("B"), 0x44);
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("S")))), 'H');
+    EXPECT_EQ(slave.unread(), 0u);
+    sim24::OneWireSlave writer(OneWirePin, CyclesPerUs);
+    Prepare = [&](sim24::Machine& m) { m.attach(writer); };
+    // W3 keeps the mode through the block: an index there would turn the
+    // fifth byte into single bits.
+    r = Run({"Dim A[6] As Byte", "Dim S As String * 6", "A[0] = 1", "A[1] = 2", "A[2] = 3", "A[3] = 4", "A[4] = 5",
+             "S = \"ok\"", "Owrite PORTB.2, 2, [Str A\\5, S, 7]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(writer.resets(), 1);
+    EXPECT_EQ(writer.written_bytes(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 'o', 'k', 7}));
+}
+
+TEST_F(OneWireShift, PresenceLabelWithAndWithoutADevice)
+{
+    const std::vector<std::string> program = {"Dim P As Byte", "P = 0", "Owrite PORTB.2, 3, None, [0x33]",
+                                              "P = 1", "Goto Done", "None:", "P = 2", "Done:"};
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 1);
+    EXPECT_EQ(slave.resets(), 2);
+    EXPECT_EQ(slave.written_bytes(), (std::vector<uint8_t>{0x33}));
+    slave.absent();
+    r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 2);
+    EXPECT_TRUE(slave.written_bits().empty());
+}
+
+// ---- Shift ------------------------------------------------------------------
+
+struct TShinMode {
+    const char* Name;
+    bool MsbFirst;
+    bool Post;
+};
+
+std::vector<bool> Bits_Of(uint32_t value, unsigned count, bool msbFirst)
+{
+    std::vector<bool> bits;
+    for (unsigned k = 0; k < count; ++k) bits.push_back(((value >> (msbFirst ? count - 1 - k : k)) & 1u) != 0);
+    return bits;
+}
+
+TEST_F(OneWireShift, ShinInEveryModeAndCount)
+{
+    const TShinMode modes[] = {{"MSBPRE", true, false},   {"LSBPRE", false, false},  {"MSBPOST", true, true},
+                               {"LSBPOST", false, true},  {"MSBPRE_H", true, false}, {"LSBPRE_H", false, false},
+                               {"MSBPOST_H", true, true}, {"LSBPOST_H", false, true}};
+    const sim24::Pin data{'B', 0};
+    const sim24::Pin clock{'B', 1};
+    for (const TShinMode& mode : modes) {
+        for (const unsigned count : {1u, 5u, 8u, 12u, 16u}) {
+            const uint32_t value = 0xB5A3u & ((1u << count) - 1u);
+            sim24::ShiftPartner partner(data, clock, mode.Post);
+            partner.script(Bits_Of(value, count, mode.MsbFirst));
+            Prepare = [&](sim24::Machine& m) { m.attach(partner); };
+            const TBasicResult r = Run({"Dim W As Word", std::string("Shin PORTB.0, PORTB.1, ") + mode.Name +
+                                                             ", [W\\" + std::to_string(count) + "]"});
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_EQ(r.Word("W"), value) << mode.Name << " " << count;
+            EXPECT_EQ(partner.edges(), count) << mode.Name << " " << count;
+        }
+    }
+}
+
+TEST_F(OneWireShift, ShoutInEveryModeAndCount)
+{
+    const struct {
+        const char* Name;
+        bool MsbFirst;
+    } modes[] = {{"LSBFIRST", false}, {"MSBFIRST", true}, {"LSBFIRST_H", false}, {"MSBFIRST_H", true}};
+    const sim24::Pin data{'B', 0};
+    const sim24::Pin clock{'B', 1};
+    for (const auto& mode : modes) {
+        for (const unsigned count : {1u, 3u, 8u, 9u, 16u}) {
+            const uint32_t value = 0x5AC3u & ((1u << count) - 1u);
+            sim24::ShiftPartner partner(data, clock, false);
+            Prepare = [&](sim24::Machine& m) { m.attach(partner); };
+            const TBasicResult r = Run({"Dim W As Word", "W = " + std::to_string(value),
+                                        std::string("Shout PORTB.0, PORTB.1, ") + mode.Name + ", [W\\" +
+                                            std::to_string(count) + "]"});
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_EQ(partner.sampled(), Bits_Of(value, count, mode.MsbFirst)) << mode.Name << " " << count;
+        }
+    }
+}
+
+// Several items in one statement, a Str block, and the function form.
+TEST_F(OneWireShift, ShiftListsStrAndTheFunction)
+{
+    const sim24::Pin data{'B', 0};
+    const sim24::Pin clock{'B', 1};
+    sim24::ShiftPartner out(data, clock, false);
+    Prepare = [&](sim24::Machine& m) { m.attach(out); };
+    TBasicResult r = Run({"Dim A[3] As Byte", "A[0] = 0x81", "A[1] = 0x42", "A[2] = 0x24", "Dim B As Byte", "B = 0x0F",
+                          "Shout PORTB.0, PORTB.1, MSBFIRST, [Str A\\3, B\\4, 0x3\\2]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::vector<bool> expected;
+    for (const uint32_t v : {0x81u, 0x42u, 0x24u}) {
+        const std::vector<bool> b = Bits_Of(v, 8, true);
+        expected.insert(expected.end(), b.begin(), b.end());
+    }
+    for (const bool b : Bits_Of(0xF, 4, true)) expected.push_back(b);
+    for (const bool b : Bits_Of(0x3, 2, true)) expected.push_back(b);
+    EXPECT_EQ(out.sampled(), expected);
+
+    sim24::ShiftPartner in(data, clock, false);
+    std::vector<bool> script;
+    for (const uint32_t v : {0x12u, 0x34u, 0x56u, 0x0Bu}) {
+        const std::vector<bool> b = Bits_Of(v, v == 0x0Bu ? 4 : 8, true);
+        script.insert(script.end(), b.begin(), b.end());
+    }
+    in.script(script);
+    Prepare = [&](sim24::Machine& m) { m.attach(in); };
+    r = Run({"Dim A[3] As Byte", "Dim C As Byte", "Dim D As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [Str A\\2]",
+             "C = Shin PORTB.0, PORTB.1, MSBPRE, 8", "D = Shin PORTB.0, PORTB.1, MSBPRE, [4]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")))), 0x12);
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")) + 1)), 0x34);
+    EXPECT_EQ(r.Byte("C"), 0x56);
+    EXPECT_EQ(r.Byte("D"), 0x0B);
+}
+
+}  // namespace

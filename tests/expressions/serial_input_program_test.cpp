@@ -1,0 +1,435 @@
+// The receiving commands: the lines their items write, and runs in the
+// simulator that feed bytes through the program's own reserved input
+// routine and through the UART model, compared with the host's values.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_device.h"
+#include "tests/sim/sim24_keypad.h"
+
+using namespace exprtest;
+
+namespace {
+
+class SerialInput : public BasicRun {
+protected:
+    TLineList Lines(const std::vector<std::string>& lines)
+    {
+        TLineList out;
+        for (const std::string& l : Compile_Basic(lines)) {
+            const size_t first = l.find_first_not_of(' ');
+            out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
+        }
+        return out;
+    }
+};
+
+// The program's reserved input: InReserve1 takes the bytes of InBuf in turn;
+// its timeout form gives up (carry clear) when InLen bytes are used. It
+// spoils W4 and W5, as a routine of the program may.
+const std::vector<std::string> ReserveRoutine = {
+    "Dim InBuf[120] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm",
+    "__reserved__in1__to:", "    push w1", "    mov InN, w1", "    mov InLen, w0", "    cp w1, w0", "    pop w1",
+    "    bra ltu, __reserved__in1", "    bclr sr, #0", "    return",
+    "__reserved__in1:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+    "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    pop w2", "    pop w1",
+    "    mov #0xDEAD, w4", "    mov #0xBEEF, w5", "    bset sr, #0", "    return", "EndAsm", "Begin:",
+};
+
+// The bytes into InBuf and the length into InLen before the run.
+std::function<void(sim24::Machine&)> Feed_Reserve(const std::string& bytes)
+{
+    return [bytes](sim24::Machine& m) {
+        const auto base = static_cast<uint16_t>(m.symbol("inbuf"));
+        for (size_t i = 0; i < bytes.size(); ++i) m.write8(static_cast<uint16_t>(base + i), static_cast<uint8_t>(bytes[i]));
+        m.write8(static_cast<uint16_t>(m.symbol("inlen")), static_cast<uint8_t>(bytes.size()));
+    };
+}
+
+std::string Bytes_Of_Float(float f)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    std::string s;
+    for (int k = 0; k < 4; ++k) s += static_cast<char>((bits >> (8 * k)) & 0xFF);
+    return s;
+}
+
+uint32_t Bits_Of_Float(float f)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+std::string Text_At(const TBasicResult& r, const std::string& name)
+{
+    std::string text;
+    const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
+    for (uint16_t i = 0; i < 40; ++i) {
+        const uint8_t c = r.Machine->read8(static_cast<uint16_t>(base + i));
+        if (c == 0) break;
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+// The bytes of a variable from an offset on, low byte first.
+uint32_t Read_At(const TBasicResult& r, const std::string& name, int offset, int bytes)
+{
+    const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + offset);
+    uint32_t value = 0;
+    for (int k = bytes - 1; k >= 0; --k) value = (value << 8) | r.Machine->read8(static_cast<uint16_t>(base + k));
+    return value;
+}
+
+const std::vector<std::string> EveryKindDeclarations = {
+    "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim Bt As Bit", "Dim A[6] As Byte",
+    "Dim WA[3] As Word", "Dim DA[3] As Dword", "Dim FA[2] As Float", "Dim S As String * 5", "Dim S2 As String * 3",
+    "Dim H As Word", "Dim DW As Dword", "Dim BW As Word", "Dim SD As Word", "Dim HB As Byte", "Dim I As Byte",
+};
+
+// One list with every item kind; the bytes that feed it; the values they give.
+const char* const EveryKindItems =
+    " B, W, D, F, Bt, A[I], WA[2], DA[1], FA[1], S, Str A\\3, Skip 2, Wait(\"OK\", 33), Hex4 H, Dec DW, Bin BW,"
+    " Dec SD, Hex2 HB, S2";
+
+std::string Every_Kind_Bytes()
+{
+    return std::string("\x12\x34\x56\x01\x02\x03\x04", 7) + Bytes_Of_Float(1.5f) + "\x03\x77\x9A\xBC\x11\x22\x33\x44" +
+           Bytes_Of_Float(-2.25f) + "Hi\r" + "\x05\x06\x07" + "xy" + "OxOOOK!" + "1AF," + "123456\r" + "1011 " +
+           "-42\r" + "3C7" + "abcdef";
+}
+
+void Expect_Every_Kind(const TBasicResult& r)
+{
+    EXPECT_EQ(r.Byte("B"), 0x12);
+    EXPECT_EQ(r.Word("W"), 0x5634);
+    EXPECT_EQ(r.Dword("D"), 0x04030201u);
+    EXPECT_EQ(r.Dword("F"), Bits_Of_Float(1.5f));
+    EXPECT_TRUE(r.Bit("BT"));
+    const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+    EXPECT_EQ(r.Machine->read8(a + 0), 5);
+    EXPECT_EQ(r.Machine->read8(a + 1), 6);
+    EXPECT_EQ(r.Machine->read8(a + 2), 7);
+    EXPECT_EQ(r.Machine->read8(a + 4), 0x77);   // A[I] with I = 4
+    EXPECT_EQ(Read_At(r, "WA", 4, 2), 0xBC9Au);
+    EXPECT_EQ(Read_At(r, "DA", 4, 4), 0x44332211u);
+    EXPECT_EQ(Read_At(r, "FA", 4, 4), Bits_Of_Float(-2.25f));
+    EXPECT_EQ(Text_At(r, "S"), "Hi");
+    EXPECT_EQ(r.Word("H"), 0x1AF);
+    EXPECT_EQ(r.Dword("DW"), 123456u);
+    EXPECT_EQ(r.Word("BW"), 11);
+    EXPECT_EQ(r.Word("SD"), static_cast<uint16_t>(-42));
+    EXPECT_EQ(r.Byte("HB"), 0x3C);
+    EXPECT_EQ(Text_At(r, "S2"), "7ab");   // after Hex2 took "3C"; the string's length bounds it
+}
+
+TEST_F(SerialInput, EveryItemKindThroughTheReserveRoutine)
+{
+    std::vector<std::string> program = ReserveRoutine;
+    program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
+    program.push_back("I = 4");
+    program.push_back(std::string("InReserve1") + EveryKindItems);
+    Prepare = Feed_Reserve(Every_Kind_Bytes());
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Every_Kind(r);
+}
+// The bytes scripted into UART 1's receive register, all there at the start.
+std::function<void(sim24::Machine&)> Feed_Uart(const std::string& bytes)
+{
+    return [bytes](sim24::Machine& m) {
+        m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
+        for (const char c : bytes) m.uart_receive(1, static_cast<uint8_t>(c), 0);
+    };
+}
+
+TEST_F(SerialInput, EveryItemKindThroughTheUart)
+{
+    for (const char* head : {"Hrsin", "Hrsin {500, Late},", "Hserin ["}) {
+        std::vector<std::string> program = EveryKindDeclarations;
+        program.push_back("I = 4");
+        program.push_back(std::string(head) + EveryKindItems + (std::string(head) == "Hserin [" ? "]" : ""));
+        program.insert(program.end(), {"Late:"});
+        Prepare = Feed_Uart(Every_Kind_Bytes());
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << head << r.Report();
+        SCOPED_TRACE(head);
+        Expect_Every_Kind(r);
+    }
+}
+
+// The timeout label is taken when the bytes stop, and not while they come;
+// the functions receive their bytes low first, also inside an expression.
+TEST_F(SerialInput, TimeoutsAndFunctions)
+{
+    const std::vector<std::string> program = {
+        "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim T As Byte", "Dim WA[3] As Word", "Dim C As Byte",
+        "T = 0", "Hserin 2, Late, [B, W]", "D = Hrsin", "C = Hrsin + 1", "B = Hrsin, {2, Gone}",
+        "T = 1", "Goto Done", "Gone:", "T = 3", "Goto Done", "Late:", "T = 2", "Done:"};
+    Prepare = Feed_Uart(std::string("\x01\x02\x03", 3) + "\x10\x20\x30\x40" + "\x41");
+    TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 1);
+    EXPECT_EQ(r.Word("W"), 0x0302);
+    EXPECT_EQ(r.Dword("D"), 0x40302010u);
+    EXPECT_EQ(r.Byte("C"), 0x42);
+    EXPECT_EQ(r.Byte("T"), 3);   // the last function found no byte
+    Prepare = Feed_Uart("\x07");
+    r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 7);
+    EXPECT_EQ(r.Byte("T"), 2);
+}
+
+// With a parity label a flipped parity bit jumps to it; the Skip counter
+// and an element's gathered bytes survive the parity result in W4.
+TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
+{
+    const std::vector<std::string> program = {
+        "Declare HSERIAL_PARITY = EVEN", "Dim B As Byte", "Dim P As Byte", "Dim WA[3] As Word", "Dim BA[4] As Byte",
+        "P = 0", "Hrsin {PErr}, Skip 2, B, WA[1], Str BA\\2", "Goto Done", "PErr:", "P = 1", "Done:"};
+    // Even parity over eight bits: 0x41, 0x42, 0x11, 0x22, 0x03, 0x05 carry none.
+    Prepare = Feed_Uart(std::string("\x41\x41\x42\x11\x22\x03\x05", 7));
+    TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 0);
+    EXPECT_EQ(r.Byte("B"), 0x42);
+    EXPECT_EQ(Read_At(r, "BA", 0, 2), 0x0503u);
+    EXPECT_EQ(Read_At(r, "WA", 2, 2), 0x2211u);
+    Prepare = Feed_Uart(std::string("\x41\xC1\x42", 3));
+    r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("P"), 1);
+    EXPECT_EQ(r.Byte("B"), 0);
+}
+
+
+
+// ---- The lines of the items and commands ------------------------------------
+
+TEST_F(SerialInput, TheLinesOfTheItems)
+{
+    TLineList l = Lines({"Dim B As Byte", "Dim W As Word", "Hrsin Skip 3, Wait(321), Hex4 W, B", "Hrsin Hex5 W"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #3,w4", "1:", "cp0.w wreg4", "bra z,2f", "call __hrsin1", "dec.w wreg4",
+                                   "bra 1b", "2:", "1:", "call __hrsin1", "sub.b #65,w0", "bra nz,1b",
+                                   "mov.w #4,w0", "mov.w w0,__ism", "mov.w #4,w4", "call __in__hex_", "mov.w w2,_w",
+                                   "call __hrsin1", "mov.b wreg,_b", "mov.w #5,w4", "call __in__hex_32"}))
+        << Lines_Text(l);
+    // The function: a word in two receive steps, each with both tests.
+    l = Lines({"Dim W As Word", "W = Hrsin, {100, Tmo, PEr}", "Tmo:", "PEr:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w #100,w0", "mov.w w0,prta1", "call __hrsin1__to",
+                                   "nop;__use__tgoto 0,status,0,tmo", "nop;__use__tgoto 1,wreg4,0,per", "mov.b wreg,_w",
+                                   "call __hrsin1__to", "nop;__use__tgoto 0,status,0,tmo",
+                                   "nop;__use__tgoto 1,wreg4,0,per", "mov.b wreg,_wh"}))
+        << Lines_Text(l);
+}
+
+TEST_F(SerialInput, TheLinesOfSerinOneWireAndShift)
+{
+    TLineList l = Lines({"Dim A As Byte", "Dim B As Word", "Serin PORTB.0\\PORTB.1, 84, 100, Tmo, [A, Dec B]", "Tmo:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,prta1", "mov.w w0,pinm1", "mov.w w0,prta2", "mov.w w0,pinm2",
+                                   "mov.w #84,w0", "mov.w w0,tq0", "mov.w #100,w0", "mov.w w0,tq1",
+                                   "call __serin_flow_timeout_", "nop;__use__tgoto 0,status,0,tmo", "mov.b wreg,_a",
+                                   "mov.w #7,w0", "mov.w w0,__ism", "call __in__decimal_"}))
+        << Lines_Text(l);
+    l = Lines({"Dim A As Byte", "Oread PORTB.0, 1, [A]"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,prta1", "mov.w w0,pinm1", "mov.w #1,w3", "call __owreset2_",
+                                   "call __oread_", "mov.b wreg,_a"}))
+        << Lines_Text(l);
+    EXPECT_EQ(Lines_Text(l).find("__owreset1_"), std::string::npos);
+    l = Lines({"Dim B As Byte", "Dim W As Word", "Dim F As Float", "B = Inkey", "F = Inkey", "DebugIn B",
+               "Hserin W + 2, Gone, [B]", "Serin2 PORTB.0, 84, [B]", "Gone:"});
+    EXPECT_TRUE(Lines_In_Order(l, {"call __inkey__", "mov.b wreg,_b", "call __inkey__", "call __rsin",
+                                   "mov.b wreg,_b", "mov.w w0,prta1", "call __hrsin1__to",
+                                   "nop;__use__tgoto 0,status,0,gone", "call __serin_", "mov.b wreg,_b"}))
+        << Lines_Text(l);
+    l = Lines({"Dim A As Byte", "Dim B As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [A, B\\4]"});
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w w0,pinm2", "clr.b gprh", "call __shiftin__8", "mov.b wreg,_a",
+                                   "mov.b #4,w0", "mov.b wreg,gpr", "call __shiftin", "mov.b wreg,_b"}))
+        << Lines_Text(l);
+}
+
+TEST_F(SerialInput, Errors)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Message;
+    } cases[] = {
+        {{"Dim A[4] As Byte", "Hrsin Wait(A)"}, "Arrays or Strings are not supported with the Wait modifier"},
+        {{"Dim A[4] As Byte", "Hrsin Str A\\1"}, "Cannot have an Str parameter of 1 or less"},
+        {{"Dim B As Byte", "Hrsin {10, Tmo, 5}, B", "Tmo:"}, "Must be a label for Parity error to jump to"},
+        {{"Dim B As Byte", "Shin PORTB.0, PORTB.1, MSBPRE, [B\\17]"},
+         "Maximum amount of shift bits is 16, you may need to split the variable"},
+        {{"Dim B As Byte", "Hrsin 5"}, "General Syntax Error"},
+        {{"Dim B As Byte", "Hrsin Hex9 B"}, "Invalid Hex modifier"},
+        {{"Dim B As Byte", "Hrsin Dec 5"}, "General Syntax Error"},
+        {{"Dim S As String * 4", "Hrsin Left$ S"}, "LEFT$ modifier is not supported with this command"},
+        {{"Dim B As Byte", "Hrsin3 B"}, "No 3rd USART on this microcontroller"},
+        {{"Dim B As Byte", "Oread PORTB.0, 0, [5]"}, "5 is an unsupported variable type/value at this position"},
+        {{"Dim B As Byte", "Owrite PORTB.0, 0, [\"AB\"]"}, "is an unsupported variable type/value at this position"},
+        {{"Dim B As Byte", "Oread B, 0, [B]"}, "Must be a port.bit combination"},
+        {{"Dim B As Byte", "Oread PORTB.0, B, [B]"}, "Must be a constant declaration for Oread mode"},
+        {{"Dim D[2] As Dword", "Dim B As Byte", "Shout D, PORTB.1, 0, [B]"},
+         "Arrays or Strings not allowed as a Pin declaration"},
+        {{"Dim B As Byte", "B = InReserve1, {10, Tmo, PEr}", "Tmo:", "PEr:"}, "Parity not supported with this command"},
+        {{"Dim B As Byte", "B = Rsin, Dec"}, "Cannot use a modifier with inline version of Rsin"},
+    };
+    for (const auto& c : cases) {
+        const TBasicResult r = Run_Basic(c.Program);
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Program.back() << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+    }
+}
+
+
+// ---- Rsin by frames on the pin; Serin through a routine of the program ------
+
+// Serial frames on a pin: a start bit, eight data bits low first and a stop
+// bit, each `bitCycles` long, frames `gapBits` apart, from `start` on. True
+// mode idles high with a low start bit; inverted mode is the mirror image.
+void Script_Frames(sim24::LevelScript& script, sim24::Pin pin, const std::string& bytes, bool inverted,
+                   uint64_t bitCycles, uint64_t start)
+{
+    const bool idle = !inverted;
+    script.set(pin, 0, idle);
+    uint64_t at = start;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<uint8_t>(ch);
+        script.set(pin, at, !idle);
+        for (int k = 0; k < 8; ++k) script.set(pin, at + bitCycles * (1 + k), (((byte >> k) & 1) != 0) == idle);
+        script.set(pin, at + bitCycles * 9, idle);
+        at += bitCycles * 12;
+    }
+}
+
+TEST_F(SerialInput, RsinFramesInBothModesAndItsTimeout)
+{
+    const sim24::Pin pin{'B', 3};
+    for (const int mode : {0, 1}) {
+        // Every kind in true mode; the inverted mode with the first items.
+        const std::string bytes = mode == 0 ? Every_Kind_Bytes() : Every_Kind_Bytes().substr(0, 15);
+        sim24::LevelScript script;
+        Script_Frames(script, pin, bytes, mode == 1, 16 * 104, 60'000);
+        Prepare = [&](sim24::Machine& m) { m.attach(script); };
+        std::vector<std::string> program = {"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3",
+                                            "Declare RSIN_MODE = " + std::to_string(mode)};
+        program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
+        program.push_back("I = 4");
+        program.push_back(mode == 0 ? std::string("Rsin") + EveryKindItems : "Rsin B, W, D, F");
+        const TBasicResult r = Run_Basic(program, 20'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        SCOPED_TRACE(mode);
+        if (mode == 0) Expect_Every_Kind(r);
+        EXPECT_EQ(r.Dword("D"), 0x04030201u);
+        EXPECT_EQ(r.Dword("F"), Bits_Of_Float(1.5f));
+    }
+    // One byte, then silence: the second receive gives up.
+    sim24::LevelScript script;
+    Script_Frames(script, pin, "\x2A", false, 16 * 104, 60'000);
+    Prepare = [&](sim24::Machine& m) { m.attach(script); };
+    const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3", "Declare RSIN_MODE = 0",
+                                      "Declare RSIN_TIMEOUT = 20", "Dim A As Byte", "Dim B As Byte", "Dim T As Byte",
+                                      "T = 0", "Rsin {Late}, A, B", "T = 1", "Late:"},
+                                     20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("A"), 0x2A);
+    EXPECT_EQ(r.Byte("T"), 0);
+}
+
+// The library's Serin routines are the program's own here: one hands out
+// InBuf's bytes and flags the byte 0xEE with a parity error in TQ4 bit 0.
+TEST_F(SerialInput, SerinItemsAndItsParityLabel)
+{
+    std::vector<std::string> program = {
+        "#Disable SERIN", "Dim InBuf[40] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
+        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    mov #0xEE, w1",
+        "    cp.b w0, w1", "    bra nz, 1f", "    bset TQ4, #0", "1:", "    pop w2", "    pop w1",
+        "    bset sr, #0", "    return", "EndAsm", "Begin:"};
+    program.insert(program.end(), EveryKindDeclarations.begin(), EveryKindDeclarations.end());
+    program.insert(program.end(), {"Dim P As Byte", "P = 0", "Serin PORTB.0, 84, Bad, [B, W, Skip 2, Dec H, Str A\\3, S]",
+                                   "Serin PORTB.0, 84, Bad, [D]", "Goto Done", "Bad:", "P = 1", "Done:"});
+    Prepare = Feed_Reserve(std::string("\x12\x34\x56xy99,\x05\x06\x07OK\r\x01\xEE", 17));
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 0x12);
+    EXPECT_EQ(r.Word("W"), 0x5634);
+    EXPECT_EQ(r.Word("H"), 99);
+    EXPECT_EQ(Read_At(r, "A", 0, 3), 0x070605u);
+    EXPECT_EQ(Text_At(r, "S"), "OK");
+    EXPECT_EQ(r.Byte("P"), 1);
+    EXPECT_EQ(r.Dword("D"), 1u);   // the second byte jumped before its store
+}
+
+
+// A Str block longer than 255 bytes: the index counts in a word.
+TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
+{
+    std::vector<std::string> program = {
+        "#Disable SERIN", "Dim InBuf[310] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
+        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    pop w2", "    pop w1",
+        "    bset sr, #0", "    return", "EndAsm", "Begin:", "Dim Big[300] As Byte", "Dim After As Byte",
+        "Serin PORTB.0, 84, [Str Big\\300, After]"};
+    std::string bytes;
+    for (int i = 0; i < 301; ++i) bytes += static_cast<char>((i * 7 + 3) & 0xFF);
+    Prepare = [bytes](sim24::Machine& m) {
+        const auto base = static_cast<uint16_t>(m.symbol("inbuf"));
+        for (size_t i = 0; i < bytes.size(); ++i) m.write8(static_cast<uint16_t>(base + i), static_cast<uint8_t>(bytes[i]));
+    };
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (int i : {0, 1, 255, 256, 299}) EXPECT_EQ(Read_At(r, "Big", i, 1), static_cast<uint32_t>((i * 7 + 3) & 0xFF)) << i;
+    EXPECT_EQ(r.Byte("After"), (300 * 7 + 3) & 0xFF);
+    EXPECT_EQ(r.Word("InN"), 301);
+}
+
+
+// Numbers into elements: a Dword element after the 16-bit receiver gets the
+// word (not W3 beside it), a Float element the converted integer; a
+// decimal number keeps its minus sign in a float or double.
+TEST_F(SerialInput, NumberItemsIntoElements)
+{
+    std::vector<std::string> program = ReserveRoutine;
+    program.insert(program.end(), {"Dim DA[2] As Dword", "Dim FA[2] As Float", "Dim FD As Float", "Dim DD As Double",
+                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD"});
+    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r");
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "DA", 4, 4), 0xABCDu);
+    EXPECT_EQ(Read_At(r, "FA", 4, 4), Bits_Of_Float(-1234.0f));
+    EXPECT_EQ(Read_At(r, "FA", 0, 4), Bits_Of_Float(5.0f));
+    EXPECT_EQ(r.Dword("FD"), Bits_Of_Float(-7.0f));   // the minus kept
+    EXPECT_EQ(Read_At(r, "DD", 4, 4), 0xC0080000u);   // -3.0 as a double, its high half
+    EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
+}
+
+
+// Inkey: the key's number into each destination type, also in an expression.
+TEST_F(SerialInput, InkeyAsAFunction)
+{
+    sim24::Keypad keypad('B');
+    for (const int key : {9, 16}) {
+        keypad.release_all();
+        if (key < 16) keypad.press(key);
+        Prepare = [&](sim24::Machine& m) {
+            m.attach(keypad);
+            m.set_input_levels('B', 0xFFFF);
+        };
+        const TBasicResult r = Run_Basic({"Declare KEYPAD_PORT = PORTB", "Dim B As Byte", "Dim F As Float",
+                                          "Dim W As Word", "B = Inkey", "F = Inkey", "W = Inkey + 100"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("B"), key);
+        EXPECT_EQ(r.Dword("F"), Bits_Of_Float(static_cast<float>(key)));
+        EXPECT_EQ(r.Word("W"), key + 100);
+    }
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The first I2C peripheral as bus master, at its registers: I2C1RCV (base),
+// I2C1TRN (+2), I2C1BRG (+4), I2C1CON (+6), I2C1STAT (+8); the base is
+// 0x200 on the 24FJ64GA002 and the 33FJ64MC802. It talks to the slaves of
+// an I2cSlaves (sim24_i2c_bus.h), which may be those of a pin-level bus.
+//
+// Setting SEN, RSEN, PEN, RCEN or ACKEN in I2C1CON starts that step; writing
+// I2C1TRN starts a byte: TBF reads 1 for one half bit, TRSTAT 1 until the
+// byte and its acknowledge are done, and then ACKSTAT holds the slave's
+// answer (1 = not acknowledged). A received byte sets RBF and reads from
+// I2C1RCV, which clears RBF. A half bit lasts I2C1BRG + 2 cycles: a start,
+// restart, stop or acknowledge takes two, a byte eighteen. Each step clears
+// its bit when it ends; with `stall` set to Transfers the bytes never end
+// (TRSTAT stays 1), with All no step ends.
+#pragma once
+
+#include <cstdint>
+
+#include "tests/sim/sim24_device.h"
+#include "tests/sim/sim24_i2c_bus.h"
+
+namespace sim24 {
+
+class I2c1 : public Device {
+ public:
+  enum class Stall { None, Transfers, All };
+  enum : uint16_t { SEN = 1, RSEN = 2, PEN = 4, RCEN = 8, ACKEN = 16, ACKDT = 32 };
+  enum : uint16_t { TBF = 1, RBF = 2, TRSTAT = 0x4000, ACKSTAT = 0x8000 };
+
+  explicit I2c1(I2cSlaves& slaves, uint16_t base = 0x200) : slaves_(slaves), base_(base) {}
+  Stall stall = Stall::None;
+
+  bool claims(uint16_t a) const override { return a >= base_ && a < base_ + 10; }
+
+  uint8_t read8(uint16_t a, uint64_t cycle) override {
+    update(cycle);
+    const unsigned off = static_cast<unsigned>(a - base_);
+    uint16_t word = 0;
+    switch (off / 2) {
+      case 0: word = rcv_; if (!(off & 1)) stat_ &= static_cast<uint16_t>(~RBF); break;
+      case 1: word = trn_; break;
+      case 2: word = brg_; break;
+      case 3: word = con_; break;
+      default: word = stat_; break;
+    }
+    return static_cast<uint8_t>((off & 1) ? word >> 8 : word);
+  }
+
+  void write8(uint16_t a, uint8_t v, uint64_t cycle) override {
+    update(cycle);
+    const unsigned off = static_cast<unsigned>(a - base_);
+    auto set_byte = [&](uint16_t& word) {
+      word = (off & 1) ? static_cast<uint16_t>((word & 0x00FF) | (v << 8)) : static_cast<uint16_t>((word & 0xFF00) | v);
+    };
+    switch (off / 2) {
+      case 1:
+        set_byte(trn_);
+        if (!(off & 1)) {
+          stat_ |= TBF | TRSTAT;
+          begin(Step::Transmit, cycle, 18);
+          tbf_end_ = cycle + half();
+        }
+        break;
+      case 2: set_byte(brg_); break;
+      case 3: {
+        const uint16_t before = con_;
+        set_byte(con_);
+        const uint16_t started = static_cast<uint16_t>(con_ & ~before);
+        if (started & SEN) begin(Step::Start, cycle, 2);
+        else if (started & RSEN) begin(Step::Restart, cycle, 2);
+        else if (started & PEN) begin(Step::Stop, cycle, 2);
+        else if (started & RCEN) begin(Step::Receive, cycle, 16);
+        else if (started & ACKEN) begin(Step::Ack, cycle, 2);
+        break;
+      }
+      default: break;   // I2C1RCV and I2C1STAT are not written
+    }
+  }
+
+  void reset() override {
+    rcv_ = trn_ = brg_ = con_ = stat_ = 0;
+    step_ = Step::None;
+    tbf_end_ = 0;
+  }
+
+ private:
+  enum class Step { None, Start, Restart, Stop, Ack, Transmit, Receive };
+  uint64_t half() const { return static_cast<uint64_t>(brg_) + 2; }
+  void begin(Step step, uint64_t cycle, unsigned halves) {
+    step_ = step;
+    end_ = cycle + halves * half();
+  }
+  bool stalled() const {
+    return stall == Stall::All || (stall == Stall::Transfers && (step_ == Step::Transmit || step_ == Step::Receive));
+  }
+  void update(uint64_t cycle) {
+    if ((stat_ & TBF) && cycle >= tbf_end_ && stall != Stall::All) stat_ &= static_cast<uint16_t>(~TBF);
+    if (step_ == Step::None || stalled() || cycle < end_) return;
+    switch (step_) {
+      case Step::Start: slaves_.start(end_); con_ &= static_cast<uint16_t>(~SEN); break;
+      case Step::Restart: slaves_.start(end_); con_ &= static_cast<uint16_t>(~RSEN); break;
+      case Step::Stop: slaves_.stop(end_); con_ &= static_cast<uint16_t>(~PEN); break;
+      case Step::Ack: slaves_.master_ack(!(con_ & ACKDT), end_); con_ &= static_cast<uint16_t>(~ACKEN); break;
+      case Step::Transmit: {
+        const bool ack = slaves_.write(static_cast<uint8_t>(trn_), end_);
+        stat_ = static_cast<uint16_t>((stat_ & ~(TRSTAT | ACKSTAT)) | (ack ? 0 : ACKSTAT));
+        break;
+      }
+      case Step::Receive:
+        rcv_ = slaves_.read(end_);
+        stat_ |= RBF;
+        con_ &= static_cast<uint16_t>(~RCEN);
+        break;
+      default: break;
+    }
+    step_ = Step::None;
+  }
+
+  I2cSlaves& slaves_;
+  uint16_t base_;
+  uint16_t rcv_ = 0, trn_ = 0, brg_ = 0, con_ = 0, stat_ = 0;
+  Step step_ = Step::None;
+  uint64_t end_ = 0;
+  uint64_t tbf_end_ = 0;
+};
+
+}  // namespace sim24
