@@ -280,21 +280,6 @@ uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destination
     return Assign_Element_Value(eaFloat, array, destinationSigned, sourceSigned, prefix);
 }
 
-void Assign_W0_To_Element(int32_t arrayType, const std::string& array)
-{
-    const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
-    const TDestination d{a, array, IndexOperand, 1};
-    switch (a) {
-    case eaByte:
-    case eaWord: Store(d, esWREG0, "WREG0", 0, 1); break;
-    case eaDword:
-        Emit_Instruction("Mov.d W0,W2");
-        Store(d, esDword, "WREG2", 0, 1);
-        break;
-    case eaFloat: Store(d, esFloat, "WREG0", 0, 1); break;
-    }
-}
-
 void Assign_Expression_To_Element(int32_t arrayType, const std::string& array)
 {
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));

@@ -20,9 +20,6 @@ uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destination
 // register and stored into the element: W0 as a word for byte and word
 // arrays, W2:W3 for dword arrays, W0:W1 as a float for float arrays.
 void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
-// The value a function left in W0 (W0:W1 for dword and float arrays, of the
-// element's type) stored into the element.
-void Assign_W0_To_Element(int32_t arrayType, const std::string& array);
 
 // A built-in function (its keyword at the scan position) as the right side:
 // its value is made in W0 at the element's width (a word for byte and word

@@ -17,7 +17,6 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
 #include "compiler/commands/user_macros.h"
-#include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
@@ -109,29 +108,6 @@ void Apply_Prefix(char prefix, const TDestination& d)
         if (row.Type == d.Type) (prefix == '-' ? row.Negate : row.Complement)(d.Name, d.Name);
 }
 
-// A function into an array element: its value made in W0 (W0:W1) at the
-// element's type, then stored into the element, whose index register is
-// kept across the function.
-void Function_Into_Element(const std::string& item, char prefix, const TDestination& d)
-{
-    const TIndexOperand index = IndexOperand;
-    const bool indexRegister = index.TypeCode == tcVarIndex;
-    if (indexRegister) Emit_Instruction("Push.w W13");
-    if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, "WREG0", 0)) {
-        Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
-        return;
-    }
-    if (indexRegister) Emit_Instruction("Pop.w W13");
-    IndexOperand = index;
-    if (prefix == '-' || prefix == '~') {
-        const uint8_t scalar = d.Type == tcByteArray ? tcByte : d.Type == tcWordArray ? tcWord
-                              : d.Type == tcDwordArray ? tcDword : tcFloat;
-        Apply_Prefix(prefix, {"WREG0", scalar, 0, d.IsSigned});
-    }
-    Assign_W0_To_Element(d.Type, d.Name);
-    Check_Statement_Rest();
-}
-
 // The right side of the statement, at the scan position after "=" and the
 // prefix.
 void Compile_Right_Side(char prefix, const TDestination& d)
@@ -155,10 +131,6 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         else
             Compile_Expression(d.Type, d.Name, d.Bit);
         Check_Statement_Rest();
-        return;
-    }
-    if (!item.empty() && Lookup_Keyword(item) >= 0 && Is_Array_Type(d.Type)) {
-        Function_Into_Element(item, prefix, d);
         return;
     }
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
