@@ -32,21 +32,12 @@ void Report_Library_Failure(const std::string& text)
 
 namespace {
 
-// A routine of a family whose writer is not there yet.
-struct TPendingRoutine {
-    TLibraryRequestByte Byte;
-    const char* Label;
-};
-
 struct TLibraryFamily {
     const char* Name;
-    void (*Writer)();                       // nullptr: the family's writer is not there yet
-    std::vector<TPendingRoutine> Pending;   // the routines that no writer writes yet, in order
+    void (*Writer)();
 };
 
-// The fixed order of the routine families. A later family that gets its
-// writer replaces nullptr by the writer and drops from its list the routines
-// that the writer writes.
+// The fixed order of the routine families.
 const std::vector<TLibraryFamily>& Library_Order()
 {
     static const std::vector<TLibraryFamily> order = {
@@ -54,67 +45,54 @@ const std::vector<TLibraryFamily>& Library_Order()
      [] {
          Write_Tone_Routines();
          Write_Integer_Sine_Routines();
-     },
-     {}},
-    {"Keypad scan", Write_Keypad_Routine, {}},
-    {"Comparison helpers", Write_Comparison_Routines, {}},
-    {"Counter", Write_Counter_Routine, {}},
-    {"Trims, substrings and case conversion", Write_String_Function_Routines, {}},
-    {"Alphanumeric LCD clear and cursor", Write_Lcd_Clear_Cursor_Routines, {}},
-    {"Text to number", Write_Number_Reader_Routines, {}},
-    {"Float and double to text", Write_Float_Text_Routines, {}},
-    {"Integer to text", Write_Number_Text_Routines, {}},
-    {"Repeated output, code-memory text print, LCD print", Write_Lcd_Print_Routines, {}},
-    {"Graphic LCD print and drawing", Write_Glcd_Routines, {}},
-    {"KS0108 driver", Write_Ks0108_Routines, {}},
-    {"Graphic LCD text from code memory", Write_Glcd_Code_Routines, {}},
-    {"Software serial", Write_Serin_Serout_Routines, {}},
-    {"Rsout and Rsin", Write_Rsout_Rsin_Routines, {}},
-    {"Hardware serial", Write_Hardware_Serial_Routines, {}},
-    {"Output and input channel dispatchers", Write_Channel_Routines, {}},
-    {"Hardware PWM", Write_Hpwm_Routine, {}},
-    {"1-Wire", Write_One_Wire_Routines, {}},
-    {"Hardware I2C", Write_Hardware_I2c_Routines, {}},
-    {"Software I2C with fixed pins", Write_Software_I2c_Routines, {}},
-    {"I2C with run-time pins", Write_I2c_Routines, {}},
-    {"Button", Write_Button_Routine, {}},
-    {"PWM", Write_Pwm_Routine, {}},
-    {"Pot, pulse input and output, RC input, state count", Write_Pulse_Routines, {}},
+     }},
+    {"Keypad scan", Write_Keypad_Routine},
+    {"Comparison helpers", Write_Comparison_Routines},
+    {"Counter", Write_Counter_Routine},
+    {"Trims, substrings and case conversion", Write_String_Function_Routines},
+    {"Alphanumeric LCD clear and cursor", Write_Lcd_Clear_Cursor_Routines},
+    {"Text to number", Write_Number_Reader_Routines},
+    {"Float and double to text", Write_Float_Text_Routines},
+    {"Integer to text", Write_Number_Text_Routines},
+    {"Repeated output, code-memory text print, LCD print", Write_Lcd_Print_Routines},
+    {"Graphic LCD print and drawing", Write_Glcd_Routines},
+    {"KS0108 driver", Write_Ks0108_Routines},
+    {"Graphic LCD text from code memory", Write_Glcd_Code_Routines},
+    {"Software serial", Write_Serin_Serout_Routines},
+    {"Rsout and Rsin", Write_Rsout_Rsin_Routines},
+    {"Hardware serial", Write_Hardware_Serial_Routines},
+    {"Output and input channel dispatchers", Write_Channel_Routines},
+    {"Hardware PWM", Write_Hpwm_Routine},
+    {"1-Wire", Write_One_Wire_Routines},
+    {"Hardware I2C", Write_Hardware_I2c_Routines},
+    {"Software I2C with fixed pins", Write_Software_I2c_Routines},
+    {"I2C with run-time pins", Write_I2c_Routines},
+    {"Button", Write_Button_Routine},
+    {"PWM", Write_Pwm_Routine},
+    {"Pot, pulse input and output, RC input, state count", Write_Pulse_Routines},
     {"EEPROM, code-memory strings, flash write and erase, ADC",
      [] {
          Write_Eeprom_Routines();
          Write_Adc_Routine();
-     },
-     {}},
+     }},
     {"Sound and random numbers",
      [] {
          Write_Sound_Routine();
          Write_Random_Routine();
-     },
-     {}},
-    {"Shift in and out", Write_Shift_Routines, {}},
-    {"Snooze, sleep and delays", Write_Delay_Routines, {}},
-    {"Read RAM by address and pin-number conversion", Write_Pin_Number_Routines, {}},
-    {"Integer math", Write_Integer_Math_Routines, {}},
-    {"Pin operations by run-time pin number", Write_Pin_Operation_Routines, {}},
-    {"String load, length and comparison", Write_String_Copy_Routines, {}},
-    {"Fixed-point, float and double routines", Write_Float_Routines, {}},
-    {"Sony remote input", Write_Sonyin_Routine, {}},
+     }},
+    {"Shift in and out", Write_Shift_Routines},
+    {"Snooze, sleep and delays", Write_Delay_Routines},
+    {"Read RAM by address and pin-number conversion", Write_Pin_Number_Routines},
+    {"Integer math", Write_Integer_Math_Routines},
+    {"Pin operations by run-time pin number", Write_Pin_Operation_Routines},
+    {"String load, length and comparison", Write_String_Copy_Routines},
+    {"Fixed-point, float and double routines", Write_Float_Routines},
+    {"Sony remote input", Write_Sonyin_Routine},
     };
     return order;
 }
 
-// A family without a writer: every routine that is requested, and not kept
-// out by a disable byte, is one error naming it.
-void Report_Pending_Family(const TLibraryFamily& family)
-{
-    for (const TPendingRoutine& routine : family.Pending)
-        if (Library_Requested(routine.Byte) && !Library_Kept_Out(routine.Byte))
-            Report_Library_Failure("Unable to Create Library: the routine " + std::string(routine.Label) +
-                                   " is not available");
-}
-
-// A count of the Parts' extended arithmetic, truncated toward zero into the
+// A count computed in extended precision, truncated toward zero into the
 // 32-bit range (values outside it, and a NaN, give the nearer end or 0).
 int64_t Truncate_Count(long double value)
 {
@@ -263,13 +241,7 @@ void Write_Library_Data_Tables()
 
 void Write_Library_Routines()
 {
-    for (const TLibraryFamily& family : Library_Order()) {
-        // A family whose writer writes only some of its routines lists the
-        // others as pending.
-        if (family.Writer)
-            family.Writer();
-        Report_Pending_Family(family);
-    }
+    for (const TLibraryFamily& family : Library_Order()) family.Writer();
 }
 
 void Write_Runtime_Library()

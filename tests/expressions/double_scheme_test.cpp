@@ -192,7 +192,7 @@ TEST_F(DoubleScheme, NeutralZerosAndZeroFactors)
     EXPECT_EQ(Member("Double_multiply_CXX", Ops("0", "X1", "X")), Lines_Of([] { Load_Double_Constant("0", "X"); }));
     EXPECT_EQ(Member("Double_multiply_XCF", Ops("X1", "0", "F")), Lines_Of([] { Load_Float_Constant("0", "F"); }));
     EXPECT_EQ(Requests(), 0);
-    // Tested only where the Part tests: 0 - X, X - 0 into a float, 0 * X into a word.
+    // Tested only where the generator's own cases test: 0 - X, X - 0 into a float, 0 * X into a word.
     for (const auto& [name, ops] : {std::pair{"Double_subtraction_CXX", Ops("0", "X1", "X")},
                                     {"Double_subtraction_XCF", Ops("X1", "0", "F")},
                                     {"Double_multiply_CXW", Ops("0", "X1", "W")}})

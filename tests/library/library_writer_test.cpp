@@ -190,17 +190,13 @@ TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
     EXPECT_FALSE(Has_Line(".set print_at__req,1"));
 }
 
-TEST_F(LibraryWriter, RoutineWithoutWriterIsReportedByName)
+TEST_F(LibraryWriter, DisabledRoutineAndNonRequestAreNotWritten)
 {
-    LibraryRequests.rep = 1;
-    LibraryRequests.KS0108_hCheckPage = 1;
     LibraryRequests.hpwm = 1;
     LibraryDisables.HPWM = 1;           // kept out: the program brings its own
     LibraryRequests.delay__ms = 2;      // not a request
     Write_Runtime_Library();
-    EXPECT_EQ(ErrorCount, 2u);
-    EXPECT_EQ(MessageLines, (TLineList{"Unable to Create Library: the routine __rep is not available",
-                                       "Unable to Create Library: the routine __KS0108_hCheckPage_ is not available"}));
+    EXPECT_EQ(ErrorCount, 0u);
     EXPECT_FALSE(Has_Line("__hpwm_:"));
     EXPECT_FALSE(Has_Line("__delay__ms_:"));
 }

@@ -1,4 +1,4 @@
-// Complement and negate generators: the lines the Parts' edge cases name,
+// Complement and negate generators: the lines of the generators' edge cases,
 // the refusals, the mended forms, and in the simulator the value every
 // integer member leaves for sources and destinations of every form.
 #include <functional>

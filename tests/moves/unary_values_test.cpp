@@ -307,7 +307,7 @@ TEST_F(UnaryValues, FoldedConstants)
     }
 }
 
-// The Parts' own cases: a byte 200 negated into a word is 65336 and into a
+// The generators' own cases: a byte 200 negated into a word is 65336 and into a
 // dword the 32-bit negative of 200; a word 1 into a dword 4294967295; the
 // word 40000 negated into a dword is its 32-bit negative 4294927296 (the
 // 16-bit negative sign-extended gave 25536); a signed byte or word is
