@@ -7,6 +7,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
+#include "compiler/commands/port_pin_operand.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -49,14 +50,8 @@ bool Load_Eeprom_Address(bool functions)
         Compile_Expression(tcWord, "WREG6", 0);
         return !LineHasError;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     switch (CurrentOperand.TypeCode) {
     case tcQuotedString: Report_Error_Pass3(47); return false;
     case tcLabel: Report_Error_Pass3(87); return false;
@@ -139,14 +134,8 @@ bool Write_Item()
         }
         return !LineHasError;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
     const bool wholeArray = (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
                              o.TypeCode == tcFloatArray) &&

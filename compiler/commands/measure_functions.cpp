@@ -134,13 +134,8 @@ void Load_Adin_Channel()
         Compile_Expression(tcByte, "WREG0", 0);
         return;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return;
     if (CurrentOperand.TypeCode == tcQuotedString)
         Report_Error_Pass3(47);
     else if (!Load_Value_Operand(CurrentOperand, false, "WREG0"))
@@ -151,14 +146,8 @@ void Load_Adin_Channel()
 // written from W0.
 void Store_Adin_Statement_Result()
 {
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcByteArray: Write_Byte_Array_Element(tcWord, "WREG0", 0); return;

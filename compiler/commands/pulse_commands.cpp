@@ -57,13 +57,8 @@ bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
         Compile_Expression(wordLoad ? tcWord : tcByte, reg, 0);
         return !LineHasError;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     if (!Load_Value_Operand(CurrentOperand, wordLoad, reg)) Report_Error_Pass3_Text(21, item);
     return true;
 }
@@ -201,13 +196,8 @@ void Compile_Servo()
     if (Count_Operands() > 1) {
         Compile_Expression(tcWord, "WREG0", 0);
     } else {
-        Read_Dotted_Item();
-        const std::string item = ItemText;
-        if (item.empty()) {
-            Report_Error_Pass3(15);
-            return;
-        }
-        Lookup_Operand(1, item);
+        std::string item;
+        if (!Read_Looked_Up_Item(item)) return;
         const TOperand o = CurrentOperand;
         if (o.TypeCode == tcQuotedString) {
             Report_Error_Pass3(47);

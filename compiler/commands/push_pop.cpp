@@ -9,6 +9,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
+#include "compiler/commands/port_pin_operand.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -289,14 +290,8 @@ bool Push_Item()
     }
     const char prefix = Skip_Unary_Sign();
     const char sign = prefix == '-' || prefix == '~' ? prefix : '\0';
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return false;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
     if (o.TypeCode == tcIntConst) {
         Push_Integer_Constant(size, Text_To_Value(o.AsmText), sign);
@@ -375,14 +370,8 @@ TPopResult Pop_Item()
         Report_Error_Pass3(2);
         return TPopResult::EndList;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return TPopResult::EndStatement;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return TPopResult::EndStatement;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return TPopResult::EndStatement;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcQuotedString: Report_Error_Pass3(47); return TPopResult::EndStatement;

@@ -142,14 +142,8 @@ void Compile_Button()
         Report_Error_Pass3_Text(1, "User variable in Button cannot be an expression");
         return;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return;
     switch (CurrentOperand.TypeCode) {
     case tcByte:
     case tcWord:
