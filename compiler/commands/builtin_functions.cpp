@@ -6,6 +6,7 @@
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/serial_input.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/emit/statement_markers.h"
@@ -144,13 +145,35 @@ const TFunctionRow FunctionRows[] = {
     {tokDSQR, nullptr}, {tokDLOG, nullptr}, {tokDLOG10, nullptr}, {tokDFLOOR, nullptr}, {tokDCEIL, nullptr},
     {tokDNEAREST, nullptr},
     {tokVAL, [](const TFunctionCall& c) { Compile_Val_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
-    // The rows whose generators come later: "not available yet".
     {tokPIXEL, [](const TFunctionCall& c) { Compile_Pixel(c.DestinationType, c.Destination, c.Bit); }},
     {tokLCDREAD, [](const TFunctionCall& c) { Compile_LcdRead(c.DestinationType, c.Destination, c.Bit); }},
-    {tokEREAD, nullptr}, {tokADIN, nullptr}, {tokPULSIN, nullptr}, {tokPOT, nullptr},
-    {tokRCIN, nullptr}, {tokCOUNTER, nullptr}, {tokTOUCH_ACTIVE, nullptr}, {tokTOUCH_READ, nullptr},
-    {tokTOUCH_HOTSPOT, nullptr}, {tokTOUCH_HOTSPOTTABLE, nullptr}, {tokKEYBOARD_IN, nullptr},
-    {tokMOUSE_IN, nullptr}, {tokIRIN, nullptr}, {tokRC5IN, nullptr}, {tokSONYIN, nullptr},
+    // Measuring, EEPROM, touch-screen and input-device functions.
+    {tokEREAD, [](const TFunctionCall& c) { Compile_Eread_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokADIN, [](const TFunctionCall& c) { Compile_Adin(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPULSIN, [](const TFunctionCall& c) { Compile_PulsIn(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPOT, [](const TFunctionCall& c) { Compile_Pot(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokRCIN, [](const TFunctionCall& c) { Compile_RCIn(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokCOUNTER, [](const TFunctionCall& c) { Compile_Counter(1, c.DestinationType, c.Destination, c.Bit); }},
+    {tokTOUCH_ACTIVE,
+     [](const TFunctionCall& c) {
+         Compile_Touch_Active(c.DestinationType, c.SignedDestination, c.Destination, c.Bit);
+     }},
+    {tokTOUCH_READ,
+     [](const TFunctionCall& c) { Compile_Touch_Read(c.DestinationType, c.SignedDestination, c.Destination, c.Bit); }},
+    {tokTOUCH_HOTSPOT,
+     [](const TFunctionCall& c) {
+         Compile_Touch_HotSpot(c.DestinationType, c.SignedDestination, c.Destination, c.Bit);
+     }},
+    {tokTOUCH_HOTSPOTTABLE,
+     [](const TFunctionCall& c) {
+         Compile_Touch_HotSpotTable(c.DestinationType, c.SignedDestination, c.Destination, c.Bit);
+     }},
+    {tokKEYBOARD_IN,
+     [](const TFunctionCall& c) { Compile_Keyboard_In_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokMOUSE_IN, [](const TFunctionCall& c) { Compile_Mouse_In_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokIRIN, [](const TFunctionCall& c) { Compile_IRIn_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokRC5IN, [](const TFunctionCall& c) { Compile_RC5In_Function(c.DestinationType, c.Destination, c.Bit); }},
+    {tokSONYIN, [](const TFunctionCall& c) { Compile_SonyIn_Function(c.DestinationType, c.Destination, c.Bit); }},
 };
 
 const TFunctionRow* Find_Function_Row(const std::string& keyword)

@@ -89,26 +89,42 @@ void Extend_Signed_Byte_To_Dword(const std::string& source, const std::string& d
     Move_Dword_To_Dword("WREG0", destination);
 }
 
+// The signed word in W0 sign-extended into a dword.
+void Extend_Signed_Word_To_Dword(const std::string& source, const std::string& destination)
+{
+    Move_Word_To_Word(source, "WREG0");
+    Emit_Instruction("Asr.w W0,#15,W1");
+    Move_Dword_To_Dword("WREG0", destination);
+}
+
 // One destination type: its mover for each result width (byte, word,
-// dword, signed byte).
+// dword, signed byte, signed word).
 struct TResultStore {
     uint8_t Type;
     bool ArrayRow;   // an element type, stored only where the table names it
-    TMover ByWidth[4];
+    TMover ByWidth[5];
 };
 
 constexpr TResultStore ResultStores[] = {
-    {tcByte, false, {Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte}},
-    {tcWord, false, {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word}},
-    {tcWordArray, true, {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word}},
-    {tcDword, false, {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword}},
-    {tcDwordArray, true, {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword}},
+    {tcByte, false, {Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte}},
+    {tcWord, false,
+     {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word, Move_Word_To_Word}},
+    {tcWordArray, true,
+     {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word, Move_Word_To_Word}},
+    {tcDword, false,
+     {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword,
+      Extend_Signed_Word_To_Dword}},
+    {tcDwordArray, true,
+     {Move_Byte_To_Dword, Move_Word_To_Dword, Move_Dword_To_Dword, Extend_Signed_Byte_To_Dword, Move_Word_To_Dword}},
     {tcFloat, false,
-     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float}},
+     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float,
+      Convert_Signed_Word_To_Float}},
     {tcFloatArray, true,
-     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float}},
+     {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float, Convert_Signed_Byte_To_Float,
+      Convert_Signed_Word_To_Float}},
     {tcDouble, false,
-     {Convert_Byte_To_Double, Convert_Word_To_Double, Convert_Dword_To_Double, Convert_Signed_Byte_To_Double}},
+     {Convert_Byte_To_Double, Convert_Word_To_Double, Convert_Dword_To_Double, Convert_Signed_Byte_To_Double,
+      Convert_Signed_Word_To_Double}},
 };
 
 } // namespace

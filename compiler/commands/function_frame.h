@@ -33,7 +33,7 @@ void Close_Function_Frame(const TFunctionFrame& frame, bool expect);
 void End_Function_Frame(const TFunctionFrame& frame);
 
 // The width of an integer result in W0 (W0:W1).
-enum TResultWidth : uint8_t { rwByte, rwWord, rwDword, rwSignedByte };
+enum TResultWidth : uint8_t { rwByte, rwWord, rwDword, rwSignedByte, rwSignedWord };
 // The result into the destination by its type: the mover of the width; a
 // bit receives bit 0, a float or double the converted value. withArrays:
 // the word, dword and float element types as their scalar ones (the tables

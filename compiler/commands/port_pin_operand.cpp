@@ -52,9 +52,16 @@ bool Read_Looked_Up_Item(std::string& item)
 
 bool Read_Port_Pin_Operand(const TPinOperandRules& rules)
 {
+    TOperand pin;
+    return Read_Port_Pin_Operand(rules, pin);
+}
+
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin)
+{
     std::string item;
     if (!Read_Single_Operand(0, item)) return false;
     const TOperand o = CurrentOperand;
+    pin = o;
     switch (o.TypeCode) {
     // Every array kind is refused: a dword or float array would load nothing.
     case tcByteArray:
@@ -71,11 +78,16 @@ bool Read_Port_Pin_Operand(const TPinOperandRules& rules)
         return false;
     default: break;
     }
+    if (rules.PortBitOnly != nullptr && rules.NotBitMessage21 && o.TypeCode != tcBit) {
+        Report_Error_Pass3_Text(21, item);
+        return false;
+    }
     if (rules.PortBitOnly != nullptr && (o.TypeCode != tcBit || !Is_Port_Or_Lat_Name(o.AsmText))) {
         Report_Error_Pass3_Text(1, rules.PortBitOnly);
         return false;
     }
     if (o.TypeCode == tcBit) {
+        if (!rules.LoadNow) return true;
         (rules.Set == 1 ? Load_Pin_Registers_1 : Load_Pin_Registers_2)(o.AsmText, static_cast<int32_t>(o.BitOrLength));
         return true;
     }

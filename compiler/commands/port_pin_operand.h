@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/symbols/variables.h"
+
 struct TPinOperandRules {
     uint8_t Set = 1;                    // 1: PRTA1/PINM1; 2: PRTA2/PINM2
     const char* PortBitOnly = nullptr;  // message 1 text for anything but PORTx.n/LATx.n; nullptr: pin numbers accepted
     int32_t LabelMessage = 13;          // the message for a label (21 names the item)
+    bool NotBitMessage21 = false;       // with PortBitOnly: an operand that is no bit at all is 21 with the item
+    bool LoadNow = true;                // false: a port bit's registers are loaded by the caller later
 };
 
 // One operand item at the scan position, looked up into CurrentOperand: a
@@ -24,3 +28,5 @@ bool Read_Looked_Up_Item(std::string& item);
 // Reads the pin at the scan position and writes its loads; false after an
 // error (macro name 34, expression 12, empty 15, array or string 13).
 bool Read_Port_Pin_Operand(const TPinOperandRules& rules);
+// The same, the operand read given back (a port bit's register and bit).
+bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin);

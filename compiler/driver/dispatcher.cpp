@@ -13,6 +13,7 @@
 #include "compiler/commands/library_directives.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
+#include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/pin_commands.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/output_items.h"
@@ -150,16 +151,34 @@ const TCommandRow CommandRows[] = {
     {tokDELAYCS, "DELAYCS", [](const std::string&, const std::string&) { Compile_DelayCs(); }},
     {tokSLEEP, "SLEEP", [](const std::string&, const std::string&) { Compile_Sleep(); }},
     {tokSNOOZE, "SNOOZE", [](const std::string&, const std::string&) { Compile_Snooze(); }},
-    {tokBUTTON, "BUTTON"},
-    {tokCWRITE, "CWRITE"}, {tokCERASE, "CERASE"}, {tokEWRITE, "EWRITE"}, {tokFREQOUT, "FREQOUT"},
-    {tokDTMFOUT, "DTMFOUT"}, {tokSOUND, "SOUND"}, {tokSOUND2, "SOUND2"}, {tokPULSOUT, "PULSOUT"}, {tokPWM, "PWM"},
-    {tokHPWM, "HPWM"}, {tokSERVO, "SERVO"}, 
+    {tokBUTTON, "BUTTON", [](const std::string&, const std::string&) { Compile_Button(); }},
+    {tokCWRITE, "CWRITE", [](const std::string&, const std::string&) { Compile_CWrite(); }},
+    {tokCERASE, "CERASE", [](const std::string&, const std::string&) { Compile_CErase(); }},
+    {tokEWRITE, "EWRITE", [](const std::string&, const std::string&) { Compile_Ewrite(); }},
+    {tokFREQOUT, "FREQOUT", [](const std::string&, const std::string&) { Compile_FreqOut(); }},
+    {tokDTMFOUT, "DTMFOUT", [](const std::string&, const std::string&) { Compile_DtmfOut(); }},
+    {tokSOUND, "SOUND", [](const std::string&, const std::string&) { Compile_Sound(); }},
+    {tokSOUND2, "SOUND2", [](const std::string&, const std::string&) { Compile_Sound2(); }},
+    {tokPULSOUT, "PULSOUT", [](const std::string&, const std::string&) { Compile_PulsOut(); }},
+    {tokPWM, "PWM", [](const std::string&, const std::string&) { Compile_PWM(); }},
+    {tokHPWM, "HPWM", [](const std::string&, const std::string&) { Compile_HPWM(); }},
+    {tokSERVO, "SERVO", [](const std::string&, const std::string&) { Compile_Servo(); }},
     {tokOREAD, "OREAD", [](const std::string&, const std::string&) { Compile_Oread(); }},
     {tokOWRITE, "OWRITE", [](const std::string&, const std::string&) { Compile_Owrite(); }},
     {tokSHIN, "SHIN", [](const std::string&, const std::string&) { Compile_Shin(); }},
-    {tokSHOUT, "SHOUT", [](const std::string&, const std::string&) { Compile_Shout(); }}, {tokADIN, "ADIN"}, {tokPULSIN, "PULSIN"}, {tokPOT, "POT"}, {tokRCIN, "RCIN"},
-    {tokCOUNTER, "COUNTER"}, {tokTOUCH_READ, "TOUCH_READ"}, {tokTOUCH_ACTIVE, "TOUCH_ACTIVE"},
-    {tokUSBSERVICE, "USBSERVICE"}, {tokXIN, "XIN"}, {tokXOUT, "XOUT"},
+    {tokSHOUT, "SHOUT", [](const std::string&, const std::string&) { Compile_Shout(); }},
+    {tokADIN, "ADIN", [](const std::string&, const std::string&) { Compile_Adin(0, tcByte, "", 0); }},
+    {tokPULSIN, "PULSIN", [](const std::string&, const std::string&) { Compile_PulsIn(0, tcByte, "", 0); }},
+    {tokPOT, "POT", [](const std::string&, const std::string&) { Compile_Pot(0, tcByte, "", 0); }},
+    {tokRCIN, "RCIN", [](const std::string&, const std::string&) { Compile_RCIn(0, tcByte, "", 0); }},
+    {tokCOUNTER, "COUNTER", [](const std::string&, const std::string&) { Compile_Counter(0, tcByte, "", 0); }},
+    {tokTOUCH_READ, "TOUCH_READ",
+     [](const std::string&, const std::string&) { Compile_Touch_Read(tcWord, 0, "WREG0", 0); }},
+    {tokTOUCH_ACTIVE, "TOUCH_ACTIVE",
+     [](const std::string&, const std::string&) { Compile_Touch_Active(tcWord, 0, "WREG0", 0); }},
+    {tokUSBSERVICE, "USBSERVICE", [](const std::string&, const std::string&) { Compile_USBService_Refused(); }},
+    {tokXIN, "XIN", [](const std::string&, const std::string&) { Compile_Xin_Refused(); }},
+    {tokXOUT, "XOUT", [](const std::string&, const std::string&) { Compile_Xout_Refused(); }},
     // Serial communication commands
     {tokSEROUT, "SEROUT"},
     // Serial input commands
@@ -415,8 +434,12 @@ bool Compile_By_Token(int token, const std::string& breakLabel, const std::strin
     case tokUSBINIT:
         if (DeviceInfo.USB != 1)
             Report_Error_Pass3(24);
+        else if (token == tokUSBIN)
+            Compile_USBIn_Refused();
+        else if (token == tokUSBOUT)
+            Compile_USBOut_Refused();
         else
-            Compile_Unbuilt_Statement(CommandWord);
+            Compile_USB_Refused();
         return true;
     case tokCONTEXT:
         Report_Reminder(1, "Context Save or Restore are not required by " + ProductName +

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/peripheral_commands.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
@@ -100,8 +101,8 @@ void Compile_Sized_Push_Pop()
     Emit_Instruction((push ? "Push " : "Pop ") + Read_Rest());
 }
 
-void Compile_Push_Command() { Compile_Unbuilt_Statement("PUSH"); }
-void Compile_Pop_Command() { Compile_Unbuilt_Statement("POP"); }
+void Compile_Push_Command() { Compile_Push(0); }
+void Compile_Pop_Command() { Compile_Pop(); }
 
 // The words without operands report whatever follows them in the statement,
 // so that a second statement written without its colon is not lost.

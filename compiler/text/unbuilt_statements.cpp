@@ -10,9 +10,6 @@ namespace {
 constexpr std::string_view UnbuiltStatementNames[] = {
     // Numeric and bit commands
     // Pin, timing and peripheral commands
-    "BUTTON", "CWRITE", "CERASE", "EWRITE", "FREQOUT", "DTMFOUT", "SOUND", "SOUND2", "PULSOUT", "PWM",
-    "HPWM", "SERVO", "ADIN", "PULSIN", "POT", "RCIN", "COUNTER", "TOUCH_READ",
-    "TOUCH_ACTIVE", "USBIN", "USBOUT", "USBINIT", "USBSERVICE", "XIN", "XOUT", "PUSH", "POP",
     // Serial communication commands
     "SEROUT",
 };

@@ -78,7 +78,7 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
     std::remove((Folder + "program.asm").c_str());
     Create_Global_Lists();
     Save_Lines(Folder + "program.bin", merged);
-    Form2.FormCreate({Folder + "program.bin", "-I" + std::string(OSTRA_DIST_DIR) + "/includes/", "-P" + Device});
+    Form2.FormCreate({Folder + "program.bin", "-I" + (CompileIncludes.empty() ? std::string(OSTRA_DIST_DIR) + "/includes/" : CompileIncludes), "-P" + Device});
     {
         // The tool chain is not installed for the tests: its complaint on
         // stderr is kept out of the test output.
@@ -126,7 +126,7 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
     }
     // The core family of the device chooses the addresses of the core
     // registers (TBLPAG and the PSV page among them).
-    sim24::Options options;
+    sim24::Options options = MachineOptions;
     if (Device.rfind("24F", 0) != 0) options.family = Device.rfind("33EP", 0) == 0 || Device.rfind("24EP", 0) == 0
                                                           ? sim24::Family::E
                                                           : sim24::Family::H;

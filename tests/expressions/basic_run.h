@@ -82,6 +82,10 @@ protected:
     // Called after the program is loaded and before it runs (each run):
     // attach devices, set input levels, attach UARTs.
     std::function<void(sim24::Machine&)> Prepare;
+    // The includes folder of the compile (empty: the installation tree's)
+    // and the simulator's options (the family is set from the device).
+    std::string CompileIncludes;
+    sim24::Options MachineOptions;
     // The lines of a program (without its Device line, which is added).
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
     void TearDown() override;

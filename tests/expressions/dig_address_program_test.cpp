@@ -170,15 +170,9 @@ TEST_F(DigAddressProgram, CodeAddressesOfLiteralsAndTables)
     EXPECT_EQ(r.Machine->program_word(at) & 0xFFFFu, static_cast<uint32_t>('A' | ('B' << 8)));
 }
 
-// Every row of the dispatcher: a function whose generator comes later is
-// named, a keyword without a row is no function to it.
-TEST_F(DigAddressProgram, RowsNotBuiltYetAndKeywordsWithoutRows)
+// A keyword without a row of the dispatcher is no function to it.
+TEST_F(DigAddressProgram, KeywordsWithoutRows)
 {
-    for (const char* word : {"Pot", "ADin", "Eread", "Pulsin", "Touch_HotSpotTable"}) {
-        const TBasicResult r = Run_Basic({"Dim W As Word", std::string("High ") + word + "(1)"});
-        EXPECT_TRUE(r.Has_Message("is not available yet"))
-            << word << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
-    }
     const TBasicResult r = Run_Basic({"Dim W As Word", "W = GetPin(Mid$)"});
     EXPECT_TRUE(r.Has_Message("Incorrect use of command MID$")) << (r.Messages.empty() ? "" : r.Messages[0]);
 }

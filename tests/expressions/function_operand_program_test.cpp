@@ -105,8 +105,8 @@ TEST_F(FunctionOperands, SizeOfIsAConstantWithoutCode)
 TEST_F(FunctionOperands, UnbuiltFunctionsAndSizeOfErrors)
 {
     const TBasicResult r =
-        Run_Basic({"Dim W As Word", "Dim X As Word", "X = Adin(W) + 1", "X = SizeOf() + 1", "X = SizeOf(W + 1"});
-    EXPECT_TRUE(r.Has_Message("'ADIN' is not available yet")) << r.Report().substr(0, 600);
+        Run_Basic({"Dim W As Word", "Dim X As Word", "X = Pixel(W) + 1", "X = SizeOf() + 1", "X = SizeOf(W + 1"});
+    EXPECT_TRUE(r.Has_Message("'PIXEL' is not available yet")) << r.Report().substr(0, 600);
     EXPECT_TRUE(r.Has_Message("Item is Missing")) << r.Report().substr(0, 600);
 }
 
