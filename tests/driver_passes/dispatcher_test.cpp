@@ -398,10 +398,10 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
 
 TEST_F(DispatcherTest, AnUnbuiltStatementStepsOverItsTextWithQuotedColons)
 {
-    Compile_In_Pass({"UsbService \"a:b\", \"c\\\":\" : SetC : BusOut \"x;y\" ; comment"}, 4);
+    Compile_In_Pass({"Serout \"a:b\", \"c\\\":\" : SetC : Serout \"x;y\" ; comment"}, 4);
     EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});
-    Compile_In_Pass({"UsbService \"a:b\" : SetC"}, 3);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"'USBSERVICE' is not available yet"});
+    Compile_In_Pass({"Serout \"a:b\" : SetC"}, 3);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"'SEROUT' is not available yet"});
 }
 
 } // namespace

@@ -102,11 +102,12 @@ TEST_F(FunctionOperands, SizeOfIsAConstantWithoutCode)
     EXPECT_EQ(instructions, 2u) << Lines_Text(lines);
 }
 
-TEST_F(FunctionOperands, UnbuiltFunctionsAndSizeOfErrors)
+// A function's own checks are reached inside an expression too.
+TEST_F(FunctionOperands, FunctionChecksAndSizeOfErrors)
 {
     const TBasicResult r =
         Run_Basic({"Dim W As Word", "Dim X As Word", "X = Pixel(W) + 1", "X = SizeOf() + 1", "X = SizeOf(W + 1"});
-    EXPECT_TRUE(r.Has_Message("'PIXEL' is not available yet")) << r.Report().substr(0, 600);
+    EXPECT_TRUE(r.Has_Message("Graphic LCD not Declared")) << r.Report().substr(0, 600);
     EXPECT_TRUE(r.Has_Message("Item is Missing")) << r.Report().substr(0, 600);
 }
 

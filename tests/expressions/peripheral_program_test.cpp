@@ -280,9 +280,12 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
                       Bits(signedFloat ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v)))
                 << form;
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 1)), v & 0xFF) << form;
-            for (const auto& [reg, value] : m.Registers) EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;
-            if (std::string(m.Form).find("din 5") != std::string::npos || std::string(m.Form).find("DIN 5") != std::string::npos)
+            for (const auto& [reg, value] : m.Registers) {
+                EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;
+            }
+            if (std::string(m.Form).find("din 5") != std::string::npos || std::string(m.Form).find("DIN 5") != std::string::npos) {
                 EXPECT_EQ(r.Word("REGW0") & 0xFF, 5) << form << ": the channel in W0";
+            }
             if (m.Pin && std::string(m.Form).find("B.3") != std::string::npos) {
                 EXPECT_EQ(r.Word("REGP"), r.Machine->symbol("portb")) << form;
                 EXPECT_EQ(r.Word("REGM"), 8) << form;

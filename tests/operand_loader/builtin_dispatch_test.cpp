@@ -25,7 +25,7 @@ TEST_F(BuiltinDispatch, KeywordsReachTheirGeneratorAndTheCallersStateStays)
     } cases[] = {
         {"LookUp WA, [1, 2]", "LOOKUP", true, {}, true},
         {"LookDownL WA, <> [1, 2]", "LOOKDOWNL", true, {}, true},
-        {"Pixel(WA) + 1", "PIXEL", true, {"'PIXEL' is not available yet"}, false},
+        {"Pixel(WA) + 1", "PIXEL", true, {"Graphic LCD not Declared"}, false},
         {"WA + 1", "WA", false, {}, false},
     };
     for (const auto& c : cases) {

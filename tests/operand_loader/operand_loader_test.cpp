@@ -272,7 +272,7 @@ TEST_F(OperandLoader, FunctionsOfTheLanguage)
     EXPECT_NE(MessageLines[0].find("Command ABS used at this Position may overwrite the original command's System "
                                    "variables. Use with caution"),
               std::string::npos);
-    EXPECT_EQ(Errors_Of("PIXEL(WA)", tcWord, "WB"), std::vector<std::string>{"'PIXEL' is not available yet"});
+    EXPECT_EQ(Errors_Of("PIXEL(WA)", tcWord, "WB"), std::vector<std::string>{"Graphic LCD not Declared"});
 }
 
 TEST_F(OperandLoader, ProcedureResults)
