@@ -377,7 +377,8 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         ++Column;
     }
     Peek_Item();
-    if (ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
+    // A quoted text is sent as it stands, even when it spells a keyword.
+    if (Next_Char() != '"' && ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
         if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);

@@ -23,6 +23,8 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
@@ -163,24 +165,39 @@ std::string Double_Message(const TNumberJob& job)
 
 // ---- Integer operands --------------------------------------------------------
 
+// The constant's members for one width: with a "-", with a "~", and plain.
+struct TConstantForms {
+    void (*Negate)(const std::string&, const std::string&);
+    void (*Complement)(const std::string&, const std::string&);
+    void (*Plain)(const std::string&, const std::string&);
+};
+
+void Load_Signed_Constant(char sign, const TConstantForms& forms, const std::string& v, const std::string& reg)
+{
+    (sign == '-' ? forms.Negate : sign == '~' ? forms.Complement : forms.Plain)(v, reg);
+}
+
 void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
 {
+    static constexpr TConstantForms WordForms{Negate_Constant_To_Word, Complement_Constant_To_Word, Load_Word_Constant};
+    static constexpr TConstantForms DwordForms{Negate_Constant_To_Dword, Complement_Constant_To_Dword,
+                                               Load_Dword_Constant};
     const uint32_t value = Text_To_Value(text);
     const std::string v = std::to_string(value);
     Load_Integer_Count(job);
     if (value <= 255) {
-        if (job.Sign != 0)
-            Run_Sign_Generator(job.Sign, vkConstant, vkAccumulator, {v, 0, "", 0});
+        if (job.Sign == '-')
+            Negate_Constant_To_Accumulator(v);
+        else if (job.Sign == '~')
+            Complement_Constant_To_Accumulator(v);
         else
             Load_Byte_Constant_To_W0(v);
         Call_Integer_Routine(job, job.R(8));
     } else if (value <= 65535) {
-        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkWord, {v, 0, "WREG2", 0}))
-            Load_Word_Constant(v, "WREG2");
+        Load_Signed_Constant(job.Sign, WordForms, v, "WREG2");
         Call_Integer_Routine(job, job.R(16));
     } else {
-        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkDword, {v, 0, "WREG2", 0}))
-            Load_Dword_Constant(v, "WREG2");
+        Load_Signed_Constant(job.Sign, DwordForms, v, "WREG2");
         Call_Integer_Routine(job, job.R(32));
     }
 }

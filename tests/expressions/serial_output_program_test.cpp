@@ -165,6 +165,32 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
     EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
 }
 
+// A constant with a sign: the value is loaded with the sign at the width of
+// its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251.
+TEST_F(SerialOutput, SignedConstantItems)
+{
+    struct TCase {
+        const char* Item;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"SDec -5", "-5"},         {"Dec -5", "251"},          {"SHex -5", "-5"},     {"Hex ~5", "FA"},
+        {"SDec -300", "-300"},     {"Dec ~300", std::to_string(65535 - 300)}, {"SDec -1", "-1"},
+        {"SDec -70000", "-70000"}, {"Dec ~70000", std::to_string(0xFFFFFFFFu - 70000u)},
+        {"SBin -2", "-10"},        {"SDec 5", "5"},
+    };
+    std::vector<std::string> program;
+    std::string expected;
+    for (const TCase& c : cases) {
+        program.push_back(std::string("OutReserve1 ") + c.Item + ", 10");
+        expected += c.Expected + "\n";
+    }
+    std::string sent;
+    const TBasicResult r = Run_Recorded(program, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, expected);
+}
+
 // ---- Assembler text ----------------------------------------------------------
 
 TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
@@ -236,11 +262,12 @@ TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
     DeclareSettings = TDeclareSettings{};
 
     // XTAL 8, 9600 declared (divide by 16), then 115200 (divide by 4): Brg 8
-    // and BRGH set, so that the UART runs at 111111 baud.
+    // and BRGH set, so that the UART runs at 111111 baud; back to 9600, BRGH
+    // is cleared again.
     const TLineList l = Lines({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600", "HSerial1_ChangeBaud 115200",
                                "HSerial1_ChangeBaud(9600)"});
     EXPECT_TRUE(Lines_In_Order(l, {"mov.w #8,w0", "mov.w w0,u1brg", "bset.w u1mode,#3", "mov.w #25,w0",
-                                   "mov.w w0,u1brg"}))
+                                   "mov.w w0,u1brg", "bclr.w u1mode,#3"}))
         << Lines_Text(l);
     // Run: after ChangeBaud the UART holds the new divisor and its BRGH (the
     // start-up's UART set-up comes with the UART routines).
@@ -255,6 +282,35 @@ TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
                     .Has_Message("Baud rate for Hserial2 is not achievable with the oscillator used. The error rate is 8.51%"));
     EXPECT_TRUE(Run_Basic({"Dim B As Word", "HSerial1_ChangeBaud B"}).Has_Message("The Baud value must be a constant"));
     EXPECT_TRUE(Run_Basic({"HSerial3_ChangeBaud 9600"}).Has_Message("No 3rd USART on this microcontroller"));
+}
+
+// A rate below what the 16 bits of UxBRG reach: the slowest setting (65535,
+// divide by 16) when its error is within the limit, else the refusal; the
+// start-up line of such a Declare assembles.
+TEST_F(SerialOutput, BaudRegisterBeyondSixteenBits)
+{
+    const TBasicResult slow = Run_Basic({"Declare XTAL = 32", "Declare HSERIAL_BAUD = 15", "HSerial1_ChangeBaud 9600",
+                                         "HSerial1_ChangeBaud 15", "HRSOut1 65"});
+    ASSERT_TRUE(slow.Ran()) << slow.Report();
+    EXPECT_EQ(slow.Machine->read16(static_cast<uint16_t>(slow.Machine->symbol("u1brg"))), 65535);
+    EXPECT_EQ(slow.Machine->read16(static_cast<uint16_t>(slow.Machine->symbol("u1mode"))), 0x8800);
+    EXPECT_NE(TBasicResult::Lower(slow.Program).find("mov.w #65535,w0"), std::string::npos) << slow.Report();
+    EXPECT_TRUE(Run_Basic({"Declare XTAL = 32", "HSerial1_ChangeBaud 10"})
+                    .Has_Message("Baud rate for Hserial1 is not achievable with the oscillator used. The error rate is 50%"));
+}
+
+// A UART without a baud Declare starts at the default rate: the start-up
+// code switches UART3 on, and HRSOut3 sends through it.
+TEST_F(SerialOutput, UartThreeWithoutABaudDeclare)
+{
+    Device = "33EP512MU810";
+    Prepare = [](sim24::Machine& m) { m.uart_attach(3, static_cast<uint16_t>(m.symbol("u3sta"))); };
+    const TBasicResult r = Run_Basic({"HRSOut3 65, \"BC\""});
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3mode"))), 0x8808);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3brg"))), 1665);
+    EXPECT_EQ(r.Machine->uart_sent(3), (std::vector<uint8_t>{65, 66, 67}));
 }
 
 } // namespace
