@@ -139,11 +139,10 @@ bool Is_Refused_Modifier(const std::string& word)
 
 // ---- Raw items ---------------------------------------------------------------
 
-// A whole expression: folded constants go as constant bytes, the rest is
-// compiled into W4 and its bytes sent.
-bool Send_Expression(const TOutputTarget& t, char first)
+// A whole expression, a sign in front included: folded constants go as
+// constant bytes, the rest is compiled into W4 and its bytes sent.
+bool Send_Expression(const TOutputTarget& t)
 {
-    if (first == '-' || first == '~') ++Column;
     if (FloatConstantExpressionFlag == 1) {
         const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
         --Column;
@@ -369,7 +368,7 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
     const bool result = Output_Formatted_Word(t, word, handled);
     if (handled) return result;
 
-    if (Count_Operands() > 1) return Send_Expression(t, first);
+    if (Count_Operands() > 1) return Send_Expression(t);
 
     char sign = 0;
     if (first == '-' || first == '~') {

@@ -464,10 +464,14 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
     }
     const int width = Function_Width(job);
     Load_Integer_Count(job);
-    if (width == 8)
+    // The sign in front goes on the result at the width it is printed at.
+    if (width == 8) {
         Call_Builtin_Function(word, tcByte, "WREG0", 0);
-    else
+        Sign_In_Place(job, vkByte, "WREG0");
+    } else {
         Call_Builtin_Function(word, width == 16 ? tcWord : tcDword, "WREG2", 0);
+        Sign_In_Place(job, width == 16 ? vkWord : vkDword, "WREG2");
+    }
     Call_Integer_Routine(job, job.R(width));
     return true;
 }

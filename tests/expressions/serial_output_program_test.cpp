@@ -191,6 +191,31 @@ TEST_F(SerialOutput, SignedConstantItems)
     EXPECT_EQ(sent, expected);
 }
 
+// A "-" or "~" in front of an expression item or of an integer function
+// belongs to the value: raw items send the signed value's bytes, number
+// items print it.
+TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
+{
+    struct TCase {
+        const char* Item;
+        std::vector<uint8_t> Expected;
+    };
+    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    const TCase cases[] = {
+        {"-W + 1", {0xFC, 0xFF}},       {"~W + 1", {0xFB, 0xFF}},      {"-(W + 1)", {0xFA, 0xFF}},
+        {"-W * 2", {0xF6, 0xFF}},       {"-2 + 1", {0xFF, 0xFF, 0xFF, 0xFF}}, {"-Abs(W)", {0xFB}},
+        {"Dec -Abs(W)", text("65531")}, {"SDec -Abs(W)", text("-5")},  {"Hex ~Abs(W)", text("FFFA")},
+        {"SDec2 -Abs(W)", text("-05")}, {"SDec6 -Abs(W)", text("-000005")}, {"SDec -Abs(W) + 1", text("-4")},
+        {"Dec Abs(W)", text("5")},
+    };
+    for (const TCase& c : cases) {
+        std::string sent;
+        const TBasicResult r = Run_Recorded({"Dim W As Word", "W = 5", std::string("OutReserve1 ") + c.Item}, sent);
+        ASSERT_TRUE(r.Ran()) << c.Item << r.Report();
+        EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.end()), c.Expected) << c.Item;
+    }
+}
+
 // ---- Assembler text ----------------------------------------------------------
 
 TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
