@@ -128,29 +128,55 @@ TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
 }
 
 // Raw items: their bytes, least significant first; formatted and raw mixed.
-TEST_F(SerialOutput, RawItemsSendTheirBytes)
+// The library's __rep is not written yet: a stand-in of the program's own
+// sends W0 W3 times through the byte sender.
+std::vector<std::string> Raw_Item_Program(const std::string& command)
 {
-    // The library's __rep is not written yet: a stand-in of the program's
-    // own sends W0 W3 times through the byte sender.
-    std::string sent;
-    const TBasicResult r = Run_Recorded({"Goto Items", "Asm", "__rep:", "    cp0.b w3", "    bra z, 2f", "1:",
-                                         "    push w0", "    push w3", "    call __send__byte_", "    pop w3",
-                                         "    pop w0", "    dec.b w3, w3", "    bra nz, 1b", "2:", "    return",
-                                         "EndAsm", "Items:", "Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
-                                         "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF",
-                                         "B = 7", "F = 1.5", "A[2] = 99", "S = \"xyz\"",
-                                         "OutReserve1 65, 300, 70000, -1, ~0, -256",
-                                         "OutReserve1 W, D, B, -W, ~B, F, A[2], S, S[1]",
-                                         "OutReserve1 \"AA\", \"Hello\", Dec W, 33, W + 1, Rep \"*\"\\3, Str A\\3"},
-                                        sent);
-    ASSERT_TRUE(r.Ran()) << r.Report();
+    return {"Goto Items", "Asm", "__rep:", "    cp0.b w3", "    bra z, 2f", "1:", "    push w0", "    push w3",
+            "    call __send__byte_", "    pop w3", "    pop w0", "    dec.b w3, w3", "    bra nz, 1b", "2:",
+            "    return", "EndAsm", "Items:", "Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
+            "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF", "B = 7", "F = 1.5",
+            "A[2] = 99", "S = \"xyz\"", command + " 65, 300, 70000, -1, ~0, -256",
+            command + " W, D, B, -W, ~B, F, A[2], S, S[1]",
+            command + " \"AA\", \"Hello\", Dec W, 33, W + 1, Rep \"*\"\\3, Str A\\3"};
+}
+
+std::string Raw_Item_Bytes()
+{
     std::string expected;
     for (const int b : {65, 44, 1, 0x70, 0x11, 0x01, 0x00, 255, 255, 0, 255}) expected += static_cast<char>(b);
     for (const int b : {0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 7, 0xCC, 0xED, 0xF8}) expected += static_cast<char>(b);
     for (const int b : {0x00, 0x00, 0xC0, 0x3F}) expected += static_cast<char>(b);   // 1.5 as a single
     expected += std::string(1, 99) + "xyz" + "y";
-    expected += "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
-    EXPECT_EQ(sent, expected);
+    return expected + "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
+}
+
+TEST_F(SerialOutput, RawItemsSendTheirBytes)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded(Raw_Item_Program("OutReserve1"), sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, Raw_Item_Bytes());
+}
+
+// The same items through the UART: HRSOut1 and HRSOut2 send every byte into
+// their own UART's transmit register, raw items directly and formatted ones
+// through the byte sender on the UART's channel.
+TEST_F(SerialOutput, HrsoutItemsOnTheUart)
+{
+    for (const int uart : {1, 2}) {
+        const std::string n = std::to_string(uart);
+        Prepare = [&](sim24::Machine& m) { m.uart_attach(uart, static_cast<uint16_t>(m.symbol("u" + n + "sta"))); };
+        std::vector<std::string> program = Raw_Item_Program("HRSOut" + n);
+        program.insert(program.begin(), "Declare HSERIAL" + n + "_TERMINATOR = CRLF");
+        program.push_back("HRSOut" + n + "Ln Hex4 W");
+        const TBasicResult r = Run_Basic(program);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const std::string expected = Raw_Item_Bytes() + "1234\r\n";
+        EXPECT_EQ(r.Machine->uart_sent(uart), std::vector<uint8_t>(expected.begin(), expected.end())) << uart;
+        EXPECT_TRUE(r.Machine->uart_sent(3 - uart).empty());
+    }
 }
 
 // A float printed with Dec0 after an item that left a digit count in W8:
