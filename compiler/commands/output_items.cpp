@@ -347,15 +347,26 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         return Output_Number_Item(0, "", channel);
     }
     if (Refuse_Macro_Name(59)) return false;
-    if (first == '{') {
+    // A macro's byte result, negated or complemented by a sign in front.
+    const uint32_t start = Column;
+    if (first == '-' || first == '~') {
         ++Column;
+        if (Next_Char() != '{') Column = start;
+    }
+    const bool signedBrace = Column != start;
+    if (Next_Char() == '{') {
+        ++Column;
+        // The channel is selected before the call: its load goes through W0.
+        Peek_Item();
+        if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) Select_Output_Channel(channel);
         const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
         if (macro < 0) return false;
         if (macro == 1) {
-            Select_Output_Channel(channel);
+            if (signedBrace) Apply_Sign_In_Place(first, vkByte, "WREG0", 0);
             Emit_Call(routine);
             return true;
         }
+        if (signedBrace) Column = start;
     }
     Peek_Item();
     const std::string word = ItemText;

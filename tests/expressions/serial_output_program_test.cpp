@@ -242,6 +242,19 @@ TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
     }
 }
 
+// A macro in braces sends its byte result; a sign before the braces
+// negates or complements it.
+TEST_F(SerialOutput, BracedMacroResults)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Goto Start", "Twice Macro pVal \\ Byte", "  @ mov.w #\\pVal,w0",
+                                         "  @ add.w w0,w0,w0", "  @ mov.b wreg,Return_Var", "Endm", "Start:",
+                                         "OutReserve1 {Twice 5}, -{Twice 5}, ~ {Twice 6}, 7"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, (std::string{10, static_cast<char>(246), static_cast<char>(243), 7})) << r.Program;
+}
+
 // ---- Assembler text ----------------------------------------------------------
 
 TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
