@@ -10,6 +10,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
@@ -476,6 +477,53 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
     return true;
 }
 
+// A macro's result, read from the register the call leaves it in: a byte in
+// W0, anything else in W2. The sign in front goes on the result.
+bool Output_Macro_Result(const TNumberJob& job)
+{
+    Read_Item();
+    const std::string name = ItemText;
+    const int32_t type = CurrentMacroReturnType;
+    if (type == tcString) {
+        Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a String type variable at this Position");
+        return false;
+    }
+    Compile_Macro_Call(1, name, type, type == tcByte ? "WREG0" : "WREG2", 0);
+    if (Next_Char() != '}') {
+        Report_Error_Pass3(58);
+        return false;
+    }
+    ++Column;
+    switch (type) {
+    case tcByte:
+    case tcWord:
+    case tcDword: {
+        const int bits = type == tcByte ? 8 : type == tcWord ? 16 : 32;
+        Sign_In_Place(job, Value_Kind_Of_Type(type), bits == 8 ? "WREG0" : "WREG2");
+        Load_Integer_Count(job);
+        Call_Integer_Routine(job, job.R(bits));
+        return true;
+    }
+    case tcFloat:
+        if (job.Sign == '~') {
+            Report_Error_Pass3(74);
+            return false;
+        }
+        Output_Float_In_W2(job);
+        return true;
+    case tcDouble:
+        if (job.Radix_Form()) {
+            Report_Error_Pass3_Text(1, Double_Message(job));
+            return true;
+        }
+        Sign_In_Place(job, vkDouble, "WREG2");
+        Load_Word_Constant(job.Count_Zero() ? "0" : job.Float_Count(), "WREG8");
+        Call_Double_Routine(job);
+        return true;
+    default: return true;
+    }
+}
+
 bool Output_Number(TNumberJob job)
 {
     if (Next_Char() == ',') ++Column;
@@ -485,6 +533,11 @@ bool Output_Number(TNumberJob job)
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
         Report_Error_Pass3_Text(14, ItemText);
         return false;
+    }
+    if (Next_Char() == '{') {
+        ++Column;
+        Peek_Item();
+        if (!ItemText.empty() && Is_Macro_Name(1, ItemText)) return Output_Macro_Result(job);
     }
     if (Count_Operands() > 1) {
         if (job.Sign != 0) --Column;

@@ -253,6 +253,17 @@ TEST_F(SerialOutput, BracedMacroResults)
                                         sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(sent, (std::string{10, static_cast<char>(246), static_cast<char>(243), 7})) << r.Program;
+
+    // Number items print the result at the macro's own width.
+    const TBasicResult n = Run_Recorded({"Goto Start", "Twice Macro pVal \\ Byte", "  @ mov.w #\\pVal,w0",
+                                         "  @ add.w w0,w0,w0", "  @ mov.b wreg,Return_Var", "Endm",
+                                         "Wide Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0",
+                                         "  @ mov.w w0,Return_Var", "Endm", "Start:",
+                                         "OutReserve1 Dec {Twice 5}, 32, SDec -{Twice 5}, 32, Hex4 {Wide 300}, 32, "
+                                         "Dec ~{Wide 300}, 32, SDec {Wide 30000}"},
+                                        sent);
+    ASSERT_TRUE(n.Ran()) << n.Report();
+    EXPECT_EQ(sent, "10 -10 0258 64935 -5536") << n.Program;
 }
 
 // ---- Assembler text ----------------------------------------------------------
