@@ -10,6 +10,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/uart_baud.h"
 #include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_device.h"
 
 using namespace exprtest;
 
@@ -264,6 +265,54 @@ TEST_F(SerialOutput, BracedMacroResults)
                                         sent);
     ASSERT_TRUE(n.Ran()) << n.Report();
     EXPECT_EQ(sent, "10 -10 0258 64935 -5536") << n.Program;
+}
+
+// The bytes of asynchronous frames on one pin's log: a start bit of the
+// other level than the idle one, 8 data bits low first (a 1 at the idle
+// level), each sampled in the middle of its bit time (in cycles).
+std::vector<uint8_t> Decode_Frames(const std::vector<sim24::PinLog::Change>& changes, bool idle, double bitCycles)
+{
+    std::vector<uint8_t> bytes;
+    auto level_at = [&](double cycle) {
+        bool level = idle;
+        for (const auto& c : changes)
+            if (static_cast<double>(c.cycle) <= cycle) level = c.level;
+        return level;
+    };
+    double after = 0;
+    for (const auto& c : changes) {
+        if (static_cast<double>(c.cycle) < after || c.level == idle) continue;
+        const auto start = static_cast<double>(c.cycle);
+        uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (level_at(start + (bit + 1.5) * bitCycles) == idle) byte = static_cast<uint8_t>(byte | (1u << bit));
+        bytes.push_back(byte);
+        after = start + 9.5 * bitCycles;   // into the stop bit
+    }
+    return bytes;
+}
+
+// RSOut bit-bangs its items on the pin at the declared rate: raw bytes,
+// texts and formatted numbers, and the line end of RSOutLn.
+TEST_F(SerialOutput, RsoutFramesOnThePin)
+{
+    for (const int mode : {0, 1}) {
+        sim24::PinLog log({sim24::Pin{'B', 3}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Declare RSOUT_PIN = PORTB.3",
+                                          "Declare SERIAL_BAUD = 9600", "Declare RSOUT_MODE = " + std::to_string(mode),
+                                          "Dim W As Word", "W = 0x1234", "RSOut 65, \"Hi\", W, Dec 300",
+                                          "RSOutLn Hex W"});
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        // Idle high, unless inverted. (In the true mode the pin is not raised
+        // before the first frame: it leaves reset low, and the first start bit
+        // begins at the first entry of the log.)
+        const std::string expected = std::string("AHi") + "\x34\x12" + "300" + "1234\r";
+        EXPECT_EQ(Decode_Frames(log.of({'B', 3}), mode == 0, 16e6 / 9600),
+                  std::vector<uint8_t>(expected.begin(), expected.end()))
+            << mode;
+    }
 }
 
 // ---- Assembler text ----------------------------------------------------------
