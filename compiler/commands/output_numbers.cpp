@@ -185,8 +185,13 @@ void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
                                                Load_Dword_Constant};
     const uint32_t value = Text_To_Value(text);
     const std::string v = std::to_string(value);
+    // The signed routines read their width's top bit as the sign: a constant
+    // goes to the width that holds it as a signed value (-128 to 127, then
+    // 16 bits), so that SDEC 200 prints 200 and SDEC -200 prints -200.
+    const uint32_t limit8 = !job.Signed ? 255u : job.Sign == '-' ? 128u : 127u;
+    const uint32_t limit16 = !job.Signed ? 65535u : job.Sign == '-' ? 32768u : 32767u;
     Load_Integer_Count(job);
-    if (value <= 255) {
+    if (value <= limit8) {
         if (job.Sign == '-')
             Negate_Constant_To_Accumulator(v);
         else if (job.Sign == '~')
@@ -194,7 +199,7 @@ void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
         else
             Load_Byte_Constant_To_W0(v);
         Call_Integer_Routine(job, job.R(8));
-    } else if (value <= 65535) {
+    } else if (value <= limit16) {
         Load_Signed_Constant(job.Sign, WordForms, v, "WREG2");
         Call_Integer_Routine(job, job.R(16));
     } else {

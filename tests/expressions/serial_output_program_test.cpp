@@ -193,7 +193,8 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
 }
 
 // A constant with a sign: the value is loaded with the sign at the width of
-// its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251.
+// its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251; the
+// signed forms take the width that holds the signed value.
 TEST_F(SerialOutput, SignedConstantItems)
 {
     struct TCase {
@@ -205,6 +206,10 @@ TEST_F(SerialOutput, SignedConstantItems)
         {"SDec -300", "-300"},     {"Dec ~300", std::to_string(65535 - 300)}, {"SDec -1", "-1"},
         {"SDec -70000", "-70000"}, {"Dec ~70000", std::to_string(0xFFFFFFFFu - 70000u)},
         {"SBin -2", "-10"},        {"SDec 5", "5"},
+        // The signed forms at the width that holds the signed value.
+        {"SDec 200", "200"},       {"SDec -200", "-200"},      {"SDec 127", "127"},   {"SDec -128", "-128"},
+        {"SDec 128", "128"},       {"SDec 40000", "40000"},    {"SDec -40000", "-40000"},
+        {"SDec -32768", "-32768"}, {"SHex 255", "FF"},         {"SDec ~5", "-6"},
     };
     std::vector<std::string> program;
     std::string expected;
