@@ -101,10 +101,9 @@ void Compile_ChangeBaud(int32_t uart)
         Report_Reminder(1, "Hserial" + n + " Actual Baud is " + Format_Two_Decimals(record.ActualBaud) +
                                ", Baud Error Ratio is " + Format_Two_Decimals(record.ErrorPercent) + "%");
     Load_Word_Constant(std::to_string(record.Brg), "U" + n + "BRG");
-    // The divisor chosen for the new rate: BRGH of UxMODE follows it when it
-    // differs from the start-up's, so that UxBRG gives the rate asked for.
-    if ((record.Mode & 8) != (saved.Mode & 8))
-        Emit_Instruction(std::string((record.Mode & 8) != 0 ? "Bset.w U" : "Bclr.w U") + n + "MODE,#3");
+    // The divisor chosen for the new rate: BRGH of UxMODE follows it, so that
+    // UxBRG gives the rate asked for whatever an earlier change left there.
+    Emit_Instruction(std::string((record.Mode & 8) != 0 ? "Bset.w U" : "Bclr.w U") + n + "MODE,#3");
     if (Next_Char() == ')') ++Column;
     record = saved;
     Check_Statement_Rest();

@@ -139,11 +139,10 @@ bool Is_Refused_Modifier(const std::string& word)
 
 // ---- Raw items ---------------------------------------------------------------
 
-// A whole expression: folded constants go as constant bytes, the rest is
-// compiled into W4 and its bytes sent.
-bool Send_Expression(const TOutputTarget& t, char first)
+// A whole expression, a sign in front included: folded constants go as
+// constant bytes, the rest is compiled into W4 and its bytes sent.
+bool Send_Expression(const TOutputTarget& t)
 {
-    if (first == '-' || first == '~') ++Column;
     if (FloatConstantExpressionFlag == 1) {
         const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
         --Column;
@@ -344,15 +343,26 @@ int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
         return Output_Number_Item(0, "", channel) ? 1 : -1;
     }
     if (Refuse_Macro_Name(59)) return -1;
-    if (first == '{') {
+    // A macro's byte result, negated or complemented by a sign in front.
+    const uint32_t start = Column;
+    if (first == '-' || first == '~') {
         ++Column;
+        if (Next_Char() != '{') Column = start;
+    }
+    const bool signedBrace = Column != start;
+    if (Next_Char() == '{') {
+        ++Column;
+        // The channel is selected before the call: its load goes through W0.
+        Peek_Item();
+        if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) Select_Output_Channel(channel);
         const int32_t macro = Output_Braced_Macro(tcByte, "WREG0");
         if (macro < 0) return -1;
         if (macro == 1) {
-            Select_Output_Channel(channel);
+            if (signedBrace) Apply_Sign_In_Place(first, vkByte, "WREG0", 0);
             Emit_Call(routine);
             return 1;
         }
+        if (signedBrace) Column = start;
     }
     return 0;
 }
@@ -389,7 +399,7 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
     const bool result = Output_Formatted_Word(t, word, handled);
     if (handled) return result;
 
-    if (Count_Operands() > 1) return Send_Expression(t, first);
+    if (Count_Operands() > 1) return Send_Expression(t);
 
     char sign = 0;
     if (first == '-' || first == '~') {
@@ -397,7 +407,8 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
         ++Column;
     }
     Peek_Item();
-    if (ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
+    // A quoted text is sent as it stands, even when it spells a keyword.
+    if (Next_Char() != '"' && ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
         if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);

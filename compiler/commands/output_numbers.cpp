@@ -10,6 +10,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
@@ -23,6 +24,8 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/operations/complement.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
@@ -163,25 +166,44 @@ std::string Double_Message(const TNumberJob& job)
 
 // ---- Integer operands --------------------------------------------------------
 
+// The constant's members for one width: with a "-", with a "~", and plain.
+struct TConstantForms {
+    void (*Negate)(const std::string&, const std::string&);
+    void (*Complement)(const std::string&, const std::string&);
+    void (*Plain)(const std::string&, const std::string&);
+};
+
+void Load_Signed_Constant(char sign, const TConstantForms& forms, const std::string& v, const std::string& reg)
+{
+    (sign == '-' ? forms.Negate : sign == '~' ? forms.Complement : forms.Plain)(v, reg);
+}
+
 void Output_Integer_Constant(const TNumberJob& job, const std::string& text)
 {
+    static constexpr TConstantForms WordForms{Negate_Constant_To_Word, Complement_Constant_To_Word, Load_Word_Constant};
+    static constexpr TConstantForms DwordForms{Negate_Constant_To_Dword, Complement_Constant_To_Dword,
+                                               Load_Dword_Constant};
     const uint32_t value = Text_To_Value(text);
     const std::string v = std::to_string(value);
+    // The signed routines read their width's top bit as the sign: a constant
+    // goes to the width that holds it as a signed value (-128 to 127, then
+    // 16 bits), so that SDEC 200 prints 200 and SDEC -200 prints -200.
+    const uint32_t limit8 = !job.Signed ? 255u : job.Sign == '-' ? 128u : 127u;
+    const uint32_t limit16 = !job.Signed ? 65535u : job.Sign == '-' ? 32768u : 32767u;
     Load_Integer_Count(job);
-    if (value <= 255) {
-        // A sign on a byte constant is folded: the 8-bit routine takes W0.
-        uint32_t byte = value;
-        if (job.Sign == '-') byte = 0u - value;
-        if (job.Sign == '~') byte = ~value;
-        Load_Byte_Constant_To_W0(std::to_string(byte & 0xFFu));
+    if (value <= limit8) {
+        if (job.Sign == '-')
+            Negate_Constant_To_Accumulator(v);
+        else if (job.Sign == '~')
+            Complement_Constant_To_Accumulator(v);
+        else
+            Load_Byte_Constant_To_W0(v);
         Call_Integer_Routine(job, job.R(8));
-    } else if (value <= 65535) {
-        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkWord, {v, 0, "WREG2", 0}))
-            Load_Word_Constant(v, "WREG2");
+    } else if (value <= limit16) {
+        Load_Signed_Constant(job.Sign, WordForms, v, "WREG2");
         Call_Integer_Routine(job, job.R(16));
     } else {
-        if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkConstant, vkDword, {v, 0, "WREG2", 0}))
-            Load_Dword_Constant(v, "WREG2");
+        Load_Signed_Constant(job.Sign, DwordForms, v, "WREG2");
         Call_Integer_Routine(job, job.R(32));
     }
 }
@@ -448,12 +470,63 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
     }
     const int width = Function_Width(job);
     Load_Integer_Count(job);
-    if (width == 8)
+    // The sign in front goes on the result at the width it is printed at.
+    if (width == 8) {
         Call_Builtin_Function(word, tcByte, "WREG0", 0);
-    else
+        Sign_In_Place(job, vkByte, "WREG0");
+    } else {
         Call_Builtin_Function(word, width == 16 ? tcWord : tcDword, "WREG2", 0);
+        Sign_In_Place(job, width == 16 ? vkWord : vkDword, "WREG2");
+    }
     Call_Integer_Routine(job, job.R(width));
     return true;
+}
+
+// A macro's result, read from the register the call leaves it in: a byte in
+// W0, anything else in W2. The sign in front goes on the result.
+bool Output_Macro_Result(const TNumberJob& job)
+{
+    Read_Item();
+    const std::string name = ItemText;
+    const int32_t type = CurrentMacroReturnType;
+    if (type == tcString) {
+        Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a String type variable at this Position");
+        return false;
+    }
+    Compile_Macro_Call(1, name, type, type == tcByte ? "WREG0" : "WREG2", 0);
+    if (Next_Char() != '}') {
+        Report_Error_Pass3(58);
+        return false;
+    }
+    ++Column;
+    switch (type) {
+    case tcByte:
+    case tcWord:
+    case tcDword: {
+        const int bits = type == tcByte ? 8 : type == tcWord ? 16 : 32;
+        Sign_In_Place(job, Value_Kind_Of_Type(type), bits == 8 ? "WREG0" : "WREG2");
+        Load_Integer_Count(job);
+        Call_Integer_Routine(job, job.R(bits));
+        return true;
+    }
+    case tcFloat:
+        if (job.Sign == '~') {
+            Report_Error_Pass3(74);
+            return false;
+        }
+        Output_Float_In_W2(job);
+        return true;
+    case tcDouble:
+        if (job.Radix_Form()) {
+            Report_Error_Pass3_Text(1, Double_Message(job));
+            return true;
+        }
+        Sign_In_Place(job, vkDouble, "WREG2");
+        Load_Word_Constant(job.Count_Zero() ? "0" : job.Float_Count(), "WREG8");
+        Call_Double_Routine(job);
+        return true;
+    default: return true;
+    }
 }
 
 bool Output_Number(TNumberJob job)
@@ -465,6 +538,11 @@ bool Output_Number(TNumberJob job)
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
         Report_Error_Pass3_Text(14, ItemText);
         return false;
+    }
+    if (Next_Char() == '{') {
+        ++Column;
+        Peek_Item();
+        if (!ItemText.empty() && Is_Macro_Name(1, ItemText)) return Output_Macro_Result(job);
     }
     if (Count_Operands() > 1) {
         if (job.Sign != 0) --Column;

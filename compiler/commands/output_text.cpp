@@ -104,7 +104,8 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
     const std::string name = ItemText;
     if (!Is_Macro_Name(1, name)) return 0;
     Read_Item();
-    Compile_Macro_Call(0, name, destinationType, destination, 0);
+    // The call is a value: its result goes to the destination.
+    Compile_Macro_Call(1, name, destinationType, destination, 0);
     if (Next_Char() != '}') {
         Report_Error_Pass3(58);
         return -1;

@@ -39,4 +39,10 @@ void Calc_UART_Baud(int32_t uart, int32_t baud)
         record = {by4.Brg, 0x8808, actual4, by4.ErrorPercent};
     else
         record = {by16.Brg, 0x8800, actual16, by16.ErrorPercent};
+    // UxBRG holds 16 bits: a rate below what it reaches takes the slowest
+    // setting, divide by 16 and 65535, with the error that gives.
+    if (record.Brg > 65535) {
+        const double slowest = DeclareSettings.XTAL * 1000000.0 * 0.5 / (65536.0 * 16.0);
+        record = {65535, 0x8800, slowest, std::fabs(std::trunc(slowest) - rate) / rate * 100.0};
+    }
 }

@@ -29,7 +29,8 @@ extern TBaudDivisorResult BaudDivisorResult;
 // BaudDivisorResult (Brg 34 and no error when the arithmetic fails).
 double Calc_Baud_Divisor(uint32_t baud, uint32_t divisor);
 // Calc_UART<n>_Baud for UART n (1 to 4): a baud of 0 counts as 1; divide-by-16
-// is kept unless its error is the larger. Writes UartBaud[n - 1]; reports
+// is kept unless its error is the larger; a Brg above 65535 becomes 65535 with
+// divide-by-16 and the error of that rate. Writes UartBaud[n - 1]; reports
 // nothing.
 void Calc_UART_Baud(int32_t uart, int32_t baud);
 

@@ -215,9 +215,9 @@ void Reset_Pass_State()
 
     Reset_Library_Records_For_Pass();
 
-    // UART1 and UART2 start each pass at 9600 baud for the default clock;
-    // UART3 and UART4 keep what their last baud calculation gave them.
-    for (size_t uart = 0; uart < 2; ++uart) {
+    // Every UART starts each pass at 9600 baud for the default clock, so
+    // that one without a baud Declare is switched on by the start-up code.
+    for (size_t uart = 0; uart < UartBaud.size(); ++uart) {
         UartBaud[uart].Brg = 1665;
         UartBaud[uart].Mode = 0x8808;
     }

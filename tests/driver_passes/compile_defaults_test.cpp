@@ -119,7 +119,8 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     EXPECT_EQ(EDataLines[1], "");
     EXPECT_EQ(UartBaud[1].Brg, 1665);
     EXPECT_EQ(UartBaud[1].Mode, 0x8808);
-    EXPECT_EQ(UartBaud[2].Brg, 1);   // UART3 and UART4 keep theirs
+    EXPECT_EQ(UartBaud[2].Brg, 1665);   // every UART starts at the default rate
+    EXPECT_EQ(UartBaud[3].Mode, 0x8808);
 }
 
 TEST_F(CompileDefaultsTest, OnlyTheFinalPassReachesTheAssemblerLines)

@@ -11,6 +11,7 @@
 #include "compiler/commands/uart_baud.h"
 #include "tests/expressions/basic_run.h"
 #include "tests/expressions/host_number_text.h"
+#include "tests/sim/sim24_device.h"
 
 using namespace exprtest;
 
@@ -91,24 +92,50 @@ TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
 }
 
 // Raw items: their bytes, least significant first; formatted and raw mixed.
-TEST_F(SerialOutput, RawItemsSendTheirBytes)
+std::vector<std::string> Raw_Item_Program(const std::string& command)
 {
-    std::string sent;
-    const TBasicResult r = Run_Recorded({"Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float",
-                                         "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF",
-                                         "B = 7", "F = 1.5", "A[2] = 99", "S = \"xyz\"",
-                                         "OutReserve1 65, 300, 70000, -1, ~0, -256",
-                                         "OutReserve1 W, D, B, -W, ~B, F, A[2], S, S[1]",
-                                         "OutReserve1 \"AA\", \"Hello\", Dec W, 33, W + 1, Rep \"*\"\\3, Str A\\3"},
-                                        sent);
-    ASSERT_TRUE(r.Ran()) << r.Report();
+    return {"Dim W As Word", "Dim D As Dword", "Dim B As Byte", "Dim F As Float", "Dim A[4] As Byte", "Dim S As String * 10", "W = 0x1234", "D = 0x89ABCDEF", "B = 7", "F = 1.5",
+            "A[2] = 99", "S = \"xyz\"", command + " 65, 300, 70000, -1, ~0, -256",
+            command + " W, D, B, -W, ~B, F, A[2], S, S[1]",
+            command + " \"AA\", \"Hello\", Dec W, 33, W + 1, Rep \"*\"\\3, Str A\\3"};
+}
+
+std::string Raw_Item_Bytes()
+{
     std::string expected;
     for (const int b : {65, 44, 1, 0x70, 0x11, 0x01, 0x00, 255, 255, 0, 255}) expected += static_cast<char>(b);
     for (const int b : {0x34, 0x12, 0xEF, 0xCD, 0xAB, 0x89, 7, 0xCC, 0xED, 0xF8}) expected += static_cast<char>(b);
     for (const int b : {0x00, 0x00, 0xC0, 0x3F}) expected += static_cast<char>(b);   // 1.5 as a single
     expected += std::string(1, 99) + "xyz" + "y";
-    expected += "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
-    EXPECT_EQ(sent, expected);
+    return expected + "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
+}
+
+TEST_F(SerialOutput, RawItemsSendTheirBytes)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded(Raw_Item_Program("OutReserve1"), sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, Raw_Item_Bytes());
+}
+
+// The same items through the UART: HRSOut1 and HRSOut2 send every byte into
+// their own UART's transmit register, raw items directly and formatted ones
+// through the byte sender on the UART's channel.
+TEST_F(SerialOutput, HrsoutItemsOnTheUart)
+{
+    for (const int uart : {1, 2}) {
+        const std::string n = std::to_string(uart);
+        Prepare = [&](sim24::Machine& m) { m.uart_attach(uart, static_cast<uint16_t>(m.symbol("u" + n + "sta"))); };
+        std::vector<std::string> program = Raw_Item_Program("HRSOut" + n);
+        program.insert(program.begin(), "Declare HSERIAL" + n + "_TERMINATOR = CRLF");
+        program.push_back("HRSOut" + n + "Ln Hex4 W");
+        const TBasicResult r = Run_Basic(program);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const std::string expected = Raw_Item_Bytes() + "1234\r\n";
+        EXPECT_EQ(r.Machine->uart_sent(uart), std::vector<uint8_t>(expected.begin(), expected.end())) << uart;
+        EXPECT_TRUE(r.Machine->uart_sent(3 - uart).empty());
+    }
 }
 
 // A float printed with Dec0 after an item that left a digit count in W8:
@@ -121,6 +148,134 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
                                         sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
+}
+
+// A constant with a sign: the value is loaded with the sign at the width of
+// its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251; the
+// signed forms take the width that holds the signed value.
+TEST_F(SerialOutput, SignedConstantItems)
+{
+    struct TCase {
+        const char* Item;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"SDec -5", "-5"},         {"Dec -5", "251"},          {"SHex -5", "-5"},     {"Hex ~5", "FA"},
+        {"SDec -300", "-300"},     {"Dec ~300", std::to_string(65535 - 300)}, {"SDec -1", "-1"},
+        {"SDec -70000", "-70000"}, {"Dec ~70000", std::to_string(0xFFFFFFFFu - 70000u)},
+        {"SBin -2", "-10"},        {"SDec 5", "5"},
+        // The signed forms at the width that holds the signed value.
+        {"SDec 200", "200"},       {"SDec -200", "-200"},      {"SDec 127", "127"},   {"SDec -128", "-128"},
+        {"SDec 128", "128"},       {"SDec 40000", "40000"},    {"SDec -40000", "-40000"},
+        {"SDec -32768", "-32768"}, {"SHex 255", "FF"},         {"SDec ~5", "-6"},
+    };
+    std::vector<std::string> program;
+    std::string expected;
+    for (const TCase& c : cases) {
+        program.push_back(std::string("OutReserve1 ") + c.Item + ", 10");
+        expected += c.Expected + "\n";
+    }
+    std::string sent;
+    const TBasicResult r = Run_Recorded(program, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, expected);
+}
+
+// A "-" or "~" in front of an expression item or of an integer function
+// belongs to the value: raw items send the signed value's bytes, number
+// items print it.
+TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
+{
+    struct TCase {
+        const char* Item;
+        std::vector<uint8_t> Expected;
+    };
+    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    const TCase cases[] = {
+        {"-W + 1", {0xFC, 0xFF}},       {"~W + 1", {0xFB, 0xFF}},      {"-(W + 1)", {0xFA, 0xFF}},
+        {"-W * 2", {0xF6, 0xFF}},       {"-2 + 1", {0xFF, 0xFF, 0xFF, 0xFF}}, {"-Abs(W)", {0xFB}},
+        {"Dec -Abs(W)", text("65531")}, {"SDec -Abs(W)", text("-5")},  {"Hex ~Abs(W)", text("FFFA")},
+        {"SDec2 -Abs(W)", text("-05")}, {"SDec6 -Abs(W)", text("-000005")}, {"SDec -Abs(W) + 1", text("-4")},
+        {"Dec Abs(W)", text("5")},
+    };
+    for (const TCase& c : cases) {
+        std::string sent;
+        const TBasicResult r = Run_Recorded({"Dim W As Word", "W = 5", std::string("OutReserve1 ") + c.Item}, sent);
+        ASSERT_TRUE(r.Ran()) << c.Item << r.Report();
+        EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.end()), c.Expected) << c.Item;
+    }
+}
+
+// A macro in braces sends its byte result; a sign before the braces
+// negates or complements it.
+TEST_F(SerialOutput, BracedMacroResults)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Goto Start", "Twice Macro pVal \\ Byte", "  @ mov.w #\\pVal,w0",
+                                         "  @ add.w w0,w0,w0", "  @ mov.b wreg,Return_Var", "Endm", "Start:",
+                                         "OutReserve1 {Twice 5}, -{Twice 5}, ~ {Twice 6}, 7"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, (std::string{10, static_cast<char>(246), static_cast<char>(243), 7})) << r.Program;
+
+    // Number items print the result at the macro's own width.
+    const TBasicResult n = Run_Recorded({"Goto Start", "Twice Macro pVal \\ Byte", "  @ mov.w #\\pVal,w0",
+                                         "  @ add.w w0,w0,w0", "  @ mov.b wreg,Return_Var", "Endm",
+                                         "Wide Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0",
+                                         "  @ mov.w w0,Return_Var", "Endm", "Start:",
+                                         "OutReserve1 Dec {Twice 5}, 32, SDec -{Twice 5}, 32, Hex4 {Wide 300}, 32, "
+                                         "Dec ~{Wide 300}, 32, SDec {Wide 30000}"},
+                                        sent);
+    ASSERT_TRUE(n.Ran()) << n.Report();
+    EXPECT_EQ(sent, "10 -10 0258 64935 -5536") << n.Program;
+}
+
+// The bytes of asynchronous frames on one pin's log: a start bit of the
+// other level than the idle one, 8 data bits low first (a 1 at the idle
+// level), each sampled in the middle of its bit time (in cycles).
+std::vector<uint8_t> Decode_Frames(const std::vector<sim24::PinLog::Change>& changes, bool idle, double bitCycles)
+{
+    std::vector<uint8_t> bytes;
+    auto level_at = [&](double cycle) {
+        bool level = idle;
+        for (const auto& c : changes)
+            if (static_cast<double>(c.cycle) <= cycle) level = c.level;
+        return level;
+    };
+    double after = 0;
+    for (const auto& c : changes) {
+        if (static_cast<double>(c.cycle) < after || c.level == idle) continue;
+        const auto start = static_cast<double>(c.cycle);
+        uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (level_at(start + (bit + 1.5) * bitCycles) == idle) byte = static_cast<uint8_t>(byte | (1u << bit));
+        bytes.push_back(byte);
+        after = start + 9.5 * bitCycles;   // into the stop bit
+    }
+    return bytes;
+}
+
+// RSOut bit-bangs its items on the pin at the declared rate: raw bytes,
+// texts and formatted numbers, and the line end of RSOutLn.
+TEST_F(SerialOutput, RsoutFramesOnThePin)
+{
+    for (const int mode : {0, 1}) {
+        sim24::PinLog log({sim24::Pin{'B', 3}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Declare RSOUT_PIN = PORTB.3",
+                                          "Declare SERIAL_BAUD = 9600", "Declare RSOUT_MODE = " + std::to_string(mode),
+                                          "Dim W As Word", "W = 0x1234", "RSOut 65, \"Hi\", W, Dec 300",
+                                          "RSOutLn Hex W"});
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        // Idle high, unless inverted. (In the true mode the pin is not raised
+        // before the first frame: it leaves reset low, and the first start bit
+        // begins at the first entry of the log.)
+        const std::string expected = std::string("AHi") + "\x34\x12" + "300" + "1234\r";
+        EXPECT_EQ(Decode_Frames(log.of({'B', 3}), mode == 0, 16e6 / 9600),
+                  std::vector<uint8_t>(expected.begin(), expected.end()))
+            << mode;
+    }
 }
 
 // ---- Assembler text ----------------------------------------------------------
@@ -194,11 +349,12 @@ TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
     DeclareSettings = TDeclareSettings{};
 
     // XTAL 8, 9600 declared (divide by 16), then 115200 (divide by 4): Brg 8
-    // and BRGH set, so that the UART runs at 111111 baud.
+    // and BRGH set, so that the UART runs at 111111 baud; back to 9600, BRGH
+    // is cleared again.
     const TLineList l = Lines({"Declare XTAL = 8", "Declare HSERIAL_BAUD = 9600", "HSerial1_ChangeBaud 115200",
                                "HSerial1_ChangeBaud(9600)"});
     EXPECT_TRUE(Lines_In_Order(l, {"mov.w #8,w0", "mov.w w0,u1brg", "bset.w u1mode,#3", "mov.w #25,w0",
-                                   "mov.w w0,u1brg"}))
+                                   "mov.w w0,u1brg", "bclr.w u1mode,#3"}))
         << Lines_Text(l);
     // Run: after ChangeBaud the UART holds the new divisor and its BRGH (the
     // start-up's UART set-up comes with the UART routines).
@@ -213,6 +369,35 @@ TEST_F(SerialOutput, BaudRatesTheirTextAndChangeBaud)
                     .Has_Message("Baud rate for Hserial2 is not achievable with the oscillator used. The error rate is 8.51%"));
     EXPECT_TRUE(Run_Basic({"Dim B As Word", "HSerial1_ChangeBaud B"}).Has_Message("The Baud value must be a constant"));
     EXPECT_TRUE(Run_Basic({"HSerial3_ChangeBaud 9600"}).Has_Message("No 3rd USART on this microcontroller"));
+}
+
+// A rate below what the 16 bits of UxBRG reach: the slowest setting (65535,
+// divide by 16) when its error is within the limit, else the refusal; the
+// start-up line of such a Declare assembles.
+TEST_F(SerialOutput, BaudRegisterBeyondSixteenBits)
+{
+    const TBasicResult slow = Run_Basic({"Declare XTAL = 32", "Declare HSERIAL_BAUD = 15", "HSerial1_ChangeBaud 9600",
+                                         "HSerial1_ChangeBaud 15", "HRSOut1 65"});
+    ASSERT_TRUE(slow.Ran()) << slow.Report();
+    EXPECT_EQ(slow.Machine->read16(static_cast<uint16_t>(slow.Machine->symbol("u1brg"))), 65535);
+    EXPECT_EQ(slow.Machine->read16(static_cast<uint16_t>(slow.Machine->symbol("u1mode"))), 0x8800);
+    EXPECT_NE(TBasicResult::Lower(slow.Program).find("mov.w #65535,w0"), std::string::npos) << slow.Report();
+    EXPECT_TRUE(Run_Basic({"Declare XTAL = 32", "HSerial1_ChangeBaud 10"})
+                    .Has_Message("Baud rate for Hserial1 is not achievable with the oscillator used. The error rate is 50%"));
+}
+
+// A UART without a baud Declare starts at the default rate: the start-up
+// code switches UART3 on, and HRSOut3 sends through it.
+TEST_F(SerialOutput, UartThreeWithoutABaudDeclare)
+{
+    Device = "33EP512MU810";
+    Prepare = [](sim24::Machine& m) { m.uart_attach(3, static_cast<uint16_t>(m.symbol("u3sta"))); };
+    const TBasicResult r = Run_Basic({"HRSOut3 65, \"BC\""});
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3mode"))), 0x8808);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3brg"))), 1665);
+    EXPECT_EQ(r.Machine->uart_sent(3), (std::vector<uint8_t>{65, 66, 67}));
 }
 
 } // namespace
