@@ -72,10 +72,6 @@ const char* Final_Send(const TBusFamily& f, bool listItem);
 // The scan position moved over a bracketed index, if one stands there.
 void Skip_Bracketed_Index();
 
-// After the word STR: the array (a byte array or String) and the count
-// (declared length, or the constant after "\"). False after the report.
-bool Read_Str_Array(std::string& array, uint32_t& count);
-
 // True when the next word is STR (the next character "S").
 bool At_Str_Word();
 

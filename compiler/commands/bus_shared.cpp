@@ -362,24 +362,6 @@ bool At_Str_Word()
     return ItemText == "STR";
 }
 
-bool Read_Str_Array(std::string& array, uint32_t& count)
-{
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(22);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
-        return false;
-    }
-    array = CurrentOperand.AsmText;
-    count = CurrentOperand.BitOrLength;
-    return Read_Str_Count(count);
-}
-
 void Bus_Item_List(const std::function<bool()>& item)
 {
     SeparatorCount = 0;

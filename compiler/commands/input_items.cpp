@@ -269,24 +269,7 @@ void Compile_Bracketed_Items(const std::function<bool()>& item)
 bool Read_Str_Operand(std::string& arrayText, uint32_t& count)
 {
     Read_Item();
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(22);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
-        return false;
-    }
-    arrayText = CurrentOperand.AsmText;
-    count = CurrentOperand.BitOrLength;
-    if (Next_Char() == '\\') {
-        ++Column;
-        if (!Read_Constant_Count(27, count)) return false;
-    }
-    return true;
+    return Read_Str_Array(arrayText, count);
 }
 
 bool Read_Skip_Count()

@@ -68,26 +68,15 @@ void Send_Constant(const TRawByteList& list, uint32_t value)
 bool Raw_Str_Item(const TRawByteList& list)
 {
     Read_Word();   // STR
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(22);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    const TOperand array = CurrentOperand;
-    if (array.TypeCode != tcByteArray && array.TypeCode != tcString) {
-        Report_Error_Pass3(26);
-        return false;
-    }
-    uint32_t count = array.BitOrLength;
-    if (!Read_Str_Count(count)) return false;
+    std::string array;
+    uint32_t count = 0;
+    if (!Read_Str_Array(array, count)) return false;
     // The counted loop runs at least once: a count of 0 has no form.
     if (count == 0) {
         Report_Error_Pass3_Text(1, "Cannot have an Str count of 0");
         return false;
     }
-    Output_Str_Loop(0, array.AsmText, list.Routine, "WREG0", 12, count);
+    Output_Str_Loop(0, array, list.Routine, "WREG0", 12, count);
     return true;
 }
 

@@ -38,6 +38,10 @@ bool Output_Str_Item(uint8_t unused, int32_t channel, const std::string& routine
 // An optional "\" and constant count after a Str item's array (the count
 // is left as it was without one); false after an error.
 bool Read_Str_Count(uint32_t& count);
+// After the word STR: the array (a byte array or String; 22 when missing, 26
+// for another kind) and the count (its declared length, or the constant
+// after "\"). False after the report.
+bool Read_Str_Array(std::string& array, uint32_t& count);
 void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
                      const std::string& destination, int32_t destinationType, uint32_t count);
 bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t channel);

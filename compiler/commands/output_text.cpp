@@ -133,6 +133,24 @@ bool Read_Str_Count(uint32_t& count)
     return true;
 }
 
+bool Read_Str_Array(std::string& array, uint32_t& count)
+{
+    Read_Dotted_Item();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(22);
+        return false;
+    }
+    Lookup_Operand(1, ItemText);
+    if (LineHasError) return false;
+    if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
+        Report_Error_Pass3(26);
+        return false;
+    }
+    array = CurrentOperand.AsmText;
+    count = CurrentOperand.BitOrLength;
+    return Read_Str_Count(count);
+}
+
 bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
 {
     Read_Word();
