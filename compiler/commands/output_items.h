@@ -54,6 +54,7 @@ bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
 bool Resolve_Output_Operand();
 // The item at the scan position read and looked up: false after a report
 // (an empty item: 15); the item in ItemText, the operand in CurrentOperand.
+bool Read_Looked_Up_Item(std::string& item);
 bool Read_Looked_Up_Item();
 // Peeks the next item; a user macro name there is reported with the message
 // number and gives true.

@@ -79,15 +79,22 @@ bool Resolve_Output_Operand()
     return Read_Looked_Up_Item();
 }
 
-bool Read_Looked_Up_Item()
+bool Read_Looked_Up_Item(std::string& item)
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(15);
         return false;
     }
-    Lookup_Operand(1, ItemText);
+    item = ItemText;
+    Lookup_Operand(1, item);
     return !LineHasError;
+}
+
+bool Read_Looked_Up_Item()
+{
+    std::string item;
+    return Read_Looked_Up_Item(item);
 }
 
 bool Refuse_Macro_Name(int32_t number)

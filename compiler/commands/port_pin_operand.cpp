@@ -38,18 +38,6 @@ bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item)
     return Read_Looked_Up_Item(item);
 }
 
-bool Read_Looked_Up_Item(std::string& item)
-{
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    item = ItemText;
-    Lookup_Operand(1, item);
-    return !LineHasError;
-}
-
 bool Read_Port_Pin_Operand(const TPinOperandRules& rules)
 {
     TOperand pin;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/commands/output_items.h"
 #include "compiler/symbols/variables.h"
 
 struct TPinOperandRules {
@@ -21,9 +22,6 @@ struct TPinOperandRules {
 // macro name (34), with refuseKeyword a keyword (68), an expression (12) and
 // an empty item (15) are refused. The item's text goes to `item`.
 bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item);
-
-// The item at the scan position read and looked up; empty: message 15.
-bool Read_Looked_Up_Item(std::string& item);
 
 // Reads the pin at the scan position and writes its loads; false after an
 // error (macro name 34, expression 12, empty 15, array or string 13).
