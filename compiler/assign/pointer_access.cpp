@@ -470,6 +470,64 @@ int32_t Free_Value_Registers(const TPointer& p, int32_t words)
 
 int32_t Words_Of(int32_t width) { return width <= 16 ? 1 : width / 16; }
 
+// ---- A RAM read as the value of a store through a variable ---------------------
+
+// The register that holds the pointer variable while a Ptr read of `read`
+// bits stores straight through it.
+int32_t Read_Store_Register(int32_t read) { return read <= 16 ? 3 : 4; }
+
+// The number of the working register an item of the pointer names, or -1.
+int32_t Peek_Register(const std::string& item)
+{
+    std::string reg = Get_Short_Register_Name(item);
+    if (reg.empty()) {
+        Lookup_Operand(0, item);
+        if (CurrentOperand.TypeCode == tcEmpty || CurrentOperand.TypeCode == tcIntConst) return -1;
+        if (Get_Operand_Address(CurrentOperand.AsmText) > 30) return -1;
+        reg = Get_Short_Register_Name(CurrentOperand.AsmText);
+    }
+    return reg.empty() ? -1 : Register_Number(reg);
+}
+
+// The width of an unprefixed Ptr read at the scan position that can store
+// straight through the register of Read_Store_Register: its pointer is a
+// Word variable (read through W0 or W2), or working registers other than
+// that register and than the ones the read fills (W0, W0:W1, W0-W3).
+// 0 otherwise: the value is then made in W0 before the pointer is loaded.
+int32_t Read_Storing_Through(const TValueLook& v)
+{
+    if (!v.Single || v.Signed) return 0;
+    const uint32_t start = Column;
+    Peek_Item();
+    const int keyword = Lookup_Keyword(ItemText);
+    const int32_t read = keyword == tokPTR8    ? 8
+                         : keyword == tokPTR16 ? 16
+                         : keyword == tokPTR32 ? 32
+                         : keyword == tokPTR64 ? 64
+                                               : 0;
+    if (read == 0) return 0;
+    Read_Word_Run();
+    bool clear = Next_Char() == '(';
+    if (clear) {
+        ++Column;
+        if (!Take("--")) Take("++");
+        const std::string name = Read_Word_Run();
+        std::vector<int32_t> used;
+        if (const int32_t n = Peek_Register(name); n >= 0) {
+            used.push_back(n);
+            if (!Take("++") && !Take("--") && Next_Char() == '+') {
+                ++Column;
+                if (const int32_t m = Peek_Register(Read_Word_Run()); m >= 0) used.push_back(m);
+            }
+        } else {
+            clear = CurrentOperand.TypeCode == tcWord;
+        }
+        for (const int32_t r : used) clear = clear && r != Read_Store_Register(read) && r >= Words_Of(read);
+    }
+    Column = start;
+    return clear ? read : 0;
+}
+
 }  // namespace
 
 void Compile_Ptr_Assignment(int32_t width)
@@ -524,6 +582,18 @@ void Compile_Ptr_Assignment(int32_t width)
         const std::string element =
             "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
         Pre_Step(p, width);
+        // A Ptr read stores straight through the variable in W3 or W4.
+        if (const int32_t read = Read_Storing_Through(v); read != 0) {
+            const int32_t reg = Read_Store_Register(read);
+            Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
+            Peek_Item();
+            const std::string keyword = ItemText;
+            Call_Builtin_Function(keyword, Element_Type(width, false),
+                                  "[W" + std::to_string(reg) + (width >= 32 ? "++]" : "]"), 0);
+            Post_Step(p, width);
+            Check_Statement_Rest();
+            return;
+        }
         if (direct) {
             Move_Word_To_Word(p.Name, pointer);
             if (!Load_Operand(type, element, 0)) made = tcEmpty;

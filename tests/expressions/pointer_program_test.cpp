@@ -39,6 +39,18 @@ uint64_t Double_Bits(double value)
 
 uint64_t Mask(uint32_t width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
 
+// The `bytes` bytes at `address` hold `value`, the bytes either side zero.
+void Expect_Stored(const TBasicResult& r, uint32_t address, uint32_t bytes, uint64_t value,
+                   const std::string& statement)
+{
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < bytes; ++i)
+        stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(address + i))} << (8 * i);
+    EXPECT_EQ(stored, value) << statement;
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(address + bytes)), 0) << statement << ": byte after";
+    EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(address - 1)), 0) << statement << ": byte before";
+}
+
 const TValueRow ValueRows[] = {
     {"0", [](uint32_t) -> uint64_t { return 0; }},
     {"1", [](uint32_t) -> uint64_t { return 1; }},
@@ -134,12 +146,7 @@ TEST_P(PointerStores, EveryValueThroughEveryForm)
         ASSERT_TRUE(r.Ran()) << r.Report();
         for (size_t j = 0; j < cases.size(); ++j) {
             const TCase& c = cases[j];
-            uint64_t stored = 0;
-            for (uint32_t i = 0; i < bytes; ++i)
-                stored |= uint64_t{r.Machine->read8(static_cast<uint16_t>(c.Address + i))} << (8 * i);
-            EXPECT_EQ(stored, c.Value) << c.Statement;
-            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address + bytes)), 0) << c.Statement << ": byte after";
-            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(c.Address - 1)), 0) << c.Statement << ": byte before";
+            Expect_Stored(r, c.Address, bytes, c.Value, c.Statement);
             EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 2 * j)), c.Final) << c.Statement << ": pointer";
         }
     }
@@ -483,6 +490,113 @@ TEST_F(PointerProgram, CodeReadThroughADwordPointer)
     EXPECT_TRUE(Lines_In_Order(lines, {"    mov.w dp,w2", "    mov.w dphh,w3", "    mov.w w3,tblpag",
                                        "    tblrdl.w [w2],w0", "    clr.w tblpag", "    mov.w w0,_w"}))
         << Lines_Text(lines);
+}
+
+}  // namespace pointer_program
+
+namespace pointer_program {
+
+// A Ptr read as the value of a store through a Word variable: the variable
+// is loaded into W3 (reads of 8 and 16 bits) or W4 (32 and 64) and the read
+// stores straight through it, unless the read's pointer uses that register
+// (then the value is made in W0 and stored through W2, or W4 at 64 bits).
+TEST_F(PointerProgram, ReadValueStoredThroughTheScratchRegister)
+{
+    const TLineList lines = Compile_Basic({"Dim P As Word", "Dim R As Word", "Ptr16(P) = Ptr8(WREG5)",
+                                           "Ptr64(P++) = Ptr32(R)", "Ptr32(P) = Ptr16(WREG3)"});
+    EXPECT_TRUE(Lines_In_Order(lines, {// Ptr16(P) = Ptr8(WREG5)
+                                       "    mov.w _p,w3", "    mov.b [w5],w0", "    ze w0,w0", "    mov.w w0,[w3]",
+                                       // Ptr64(P++) = Ptr32(R)
+                                       "    mov.w _p,w4", "    mov.w _r,w2", "    mov.w [w2++],[w4++]",
+                                       "    mov.w [w2++],[w4++]", "    clr.w [w4++]", "    clr.w [w4++]",
+                                       "    mov.w #8,w0", "    add.w _p",
+                                       // Ptr32(P) = Ptr16(WREG3): W3 is the read's pointer
+                                       "    mov.w [w3],w0", "    mov.w _p,w2", "    mov.d w0,[w2++]"}))
+        << Lines_Text(lines);
+}
+
+// Every read width through register and Word-variable pointers, stored at
+// every width through a Word variable in each of its forms: the stored
+// bytes, their neighbours and both pointers' final values.
+TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
+{
+    constexpr uint32_t Source = 0x1C00, Start = Source + 16, Dest = 0x1000, Slot = 24, Finals = 0x1E00;
+    const auto source_byte = [](uint32_t address) { return static_cast<uint8_t>((address - Source) * 37 + 11); };
+    struct TInner {
+        const char* Text;   // % stands for the pointer
+        bool Register;
+        int32_t Offset;     // bytes, or elements when PerElement
+        bool PerElement;
+        int32_t Step;       // elements
+        uint32_t MaxRead;
+        uint32_t MaxWidth;
+    };
+    // WREG3 read at 8 and 16 bits takes the route through W0; a 64-bit
+    // value made there takes W0 to W3, so W3 is not kept at that width.
+    const TInner inners[] = {
+        {"%", true, 0, false, 0, 64, 64},     {"%++", true, 0, false, 1, 64, 64},
+        {"--%", true, -1, true, -1, 64, 64},  {"%+2", true, 2, false, 0, 64, 64},
+        {"%+WREG6", true, 4, false, 0, 64, 64}, {"WREG3", true, 0, false, 0, 32, 32},
+        {"%", false, 0, false, 0, 64, 64},    {"%++", false, 0, false, 1, 64, 64},
+        {"--%", false, -1, true, -1, 64, 64},
+    };
+    const TFormRow outers[] = {{"%", 0, false, 0, false}, {"%++", 0, false, 1, false}, {"--%", -1, true, -1, false}};
+    for (const uint32_t width : {8u, 16u, 32u, 64u}) {
+        const uint32_t bytes = width / 8;
+        std::vector<std::string> lines = {"Dim P As Word", "Dim RP As Word", "Dim Q As Word",
+                                          "Q = " + std::to_string(Finals), "WREG7 = " + std::to_string(Source)};
+        for (uint32_t a = Source; a < Source + 48; a += 2)
+            lines.push_back("Ptr16(WREG7++) = " + std::to_string(source_byte(a) | source_byte(a + 1) << 8));
+        struct TCase {
+            uint32_t Address, Final, InnerFinal;
+            uint64_t Value;
+            std::string Statement;
+        };
+        std::vector<TCase> cases;
+        for (const uint32_t read : {8u, 16u, 32u, 64u}) {
+            for (const TInner& inner : inners) {
+                if (read > inner.MaxRead || width > inner.MaxWidth) continue;
+                for (const TFormRow& outer : outers) {
+                    const uint32_t first = Dest + Slot * static_cast<uint32_t>(cases.size()) + 10;
+                    const std::string pointer = std::string(inner.Text) == "WREG3" ? "WREG3"
+                                                : inner.Register                  ? "WREG5"
+                                                                                  : "RP";
+                    std::string in = inner.Text, out = outer.Text;
+                    if (in.find('%') != std::string::npos) in.replace(in.find('%'), 1, pointer);
+                    out.replace(out.find('%'), 1, "P");
+                    lines.push_back("P = " + std::to_string(first));
+                    lines.push_back(pointer + " = " + std::to_string(Start));
+                    lines.push_back("WREG6 = 4");
+                    const std::string statement = "Ptr" + std::to_string(width) + "(" + out + ") = Ptr" +
+                                                  std::to_string(read) + "(" + in + ")";
+                    lines.push_back(statement);
+                    lines.push_back("Ptr16(Q++) = P");
+                    lines.push_back("Ptr16(Q++) = " + pointer);
+                    const int32_t at = static_cast<int32_t>(Start) +
+                                       (inner.PerElement ? inner.Offset * static_cast<int32_t>(read / 8) : inner.Offset);
+                    uint64_t value = 0;
+                    for (uint32_t i = 0; i < read / 8; ++i)
+                        value |= uint64_t{source_byte(static_cast<uint32_t>(at) + i)} << (8 * i);
+                    const int32_t offset = outer.PerElement ? outer.Offset * static_cast<int32_t>(bytes) : 0;
+                    cases.push_back({static_cast<uint32_t>(static_cast<int32_t>(first) + offset),
+                                     static_cast<uint32_t>(static_cast<int32_t>(first) +
+                                                           outer.Step * static_cast<int32_t>(bytes)),
+                                     static_cast<uint32_t>(static_cast<int32_t>(Start) +
+                                                           inner.Step * static_cast<int32_t>(read / 8)),
+                                     value & Mask(width), statement});
+                }
+            }
+        }
+        const TBasicResult r = Run_Basic(lines, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t j = 0; j < cases.size(); ++j) {
+            const TCase& c = cases[j];
+            Expect_Stored(r, c.Address, bytes, c.Value, c.Statement);
+            EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 4 * j)), c.Final) << c.Statement << ": P";
+            EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 4 * j + 2)), c.InnerFinal)
+                << c.Statement << ": read's pointer";
+        }
+    }
 }
 
 }  // namespace pointer_program
