@@ -64,4 +64,26 @@ TEST_F(VarPlacementProgram, FarVariablesBehindAnOddEndOfGeneralRamStayEven)
     }
 }
 
+// A variable named like a further byte of a wider variable declared after
+// it (CNTH before the Word CNT) is a duplicate: without the report the
+// Word lacked its high byte, took the next variable's entry in its place
+// and moved a Word to an odd address or defined a byte array twice.
+TEST_F(VarPlacementProgram, AByteNameOfALaterVariableThatExistsIsADuplicate)
+{
+    const std::vector<std::vector<std::string>> Programs = {
+        {"Dim CntH As Byte", "Dim Cnt As Word", "Dim GotBytes[3] As Byte"},
+        {"Dim CntH As Byte", "Dim Cnt As Word", "Dim Total As Word", "Total = Total - 1"},
+        {"Dim SumHH As Byte", "Dim Sum As Dword", "Dim Total As Word"},
+        {"Dim RateHHH As Word", "Dim Rate As Float", "Dim Total As Word"},
+    };
+    for (const std::vector<std::string>& program : Programs) {
+        const TBasicResult r = Run_Basic(program);
+        const std::string taken = program[0].substr(4, program[0].find(' ', 4) - 4);
+        EXPECT_TRUE(r.Has_Message("Duplicate Variable '" + taken + "'")) << program[1] << "\n" << r.Report();
+    }
+    // Declared the other way round, the byte name was refused already.
+    const TBasicResult r = Run_Basic({"Dim Cnt As Word", "Dim CntH As Byte"});
+    EXPECT_TRUE(r.Has_Message("Duplicate Variable 'CntH'")) << r.Report();
+}
+
 } // namespace var_placement_program
