@@ -194,10 +194,11 @@ bool Arrange_Variables()
         TAreaWalk(maYRam, start, true).All_Classes(false);
     }
 
-    // General RAM, then the FAR variables behind it.
+    // General RAM, then the FAR variables behind it, from an even address:
+    // general RAM may end on the odd byte of a String or byte array.
     TAreaWalk general(maNormal, normal, true);
     general.All_Classes(false);
-    TAreaWalk far(maFar, general.Cursor_Now(), true);
+    TAreaWalk far(maFar, Align_Even(general.Cursor_Now()), true);
     far.All_Classes(false);
     normal = far.Cursor_Now();
 

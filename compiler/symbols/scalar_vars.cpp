@@ -149,6 +149,23 @@ bool Dim_Scalar_Shared(const TScalarMember& member, uint8_t isLocal, const std::
     return true;
 }
 
+// A further byte name (NAMEH ...) that already names a variable (not a
+// device register) is reported
+// as a duplicate in pass 1: left alone, the variable would lack that byte
+// and the RAM arrangement, which takes the entries after a head as its
+// bytes, would give the next variable's entry in its place.
+bool Byte_Name_Taken(const TScalarMember& member, const std::string& name, const std::string& spelling)
+{
+    if (PassNumber != 1)
+        return false;
+    for (uint32_t k = 1; k < member.Bytes; ++k) {
+        const std::string byteName = Byte_Name(name, k);
+        if (Get_Var_Kind(byteName) != ekRegister && Check_Duplicate_Var(byteName, Byte_Name(spelling, k)))
+            return true;
+    }
+    return false;
+}
+
 // No attribute word, or FAR; false when the statement stops.
 bool Dim_Scalar_Plain(const TScalarMember& member, uint8_t isLocal, const std::string& name,
                       const std::string& spelling, uint8_t isSigned, uint8_t byRef, int32_t area)
@@ -157,7 +174,7 @@ bool Dim_Scalar_Plain(const TScalarMember& member, uint8_t isLocal, const std::s
         Report_Not_Word_System_Var(name);
         return false;
     }
-    if (!Check_Duplicate_Var(name, spelling))
+    if (!Check_Duplicate_Var(name, spelling) && !Byte_Name_Taken(member, name, spelling))
         Make_Plain_Entries(member, isLocal, area, name, isSigned, byRef);
     return true;
 }
