@@ -1,27 +1,37 @@
 // sim24: runs an assembler file of the target in the simulator.
 //
 //   sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]
-//                  [--print NAME[:TYPE]]... [--regs]
+//                  [--print NAME[:TYPE]]... [--regs] [--lcd] [--i2c] [--xtal MHZ]
 //
 // Prints NAME=value for each --print (TYPE: byte, sbyte, word, sword, dword,
 // sdword, float, double, string; without a type the size of the variable's
 // ".space" chooses byte, word or dword), the registers with --regs, and last
-// the reason the run stopped.  Exit code 0 when the program reached its END
+// the reason the run stopped.  --lcd runs a character LCD on the pins of the
+// program's __LCD_ equates (else the Declare defaults) and prints its four
+// lines and every transfer; --i2c puts a memory at $A0 and a register slave
+// at $D0 on the software bus of the SDA_/SCL_ equates (else PORTB.0 and
+// PORTB.1) and on the I2C1 registers, and prints the bus trace with the
+// cycle of each event.  --xtal gives the oscillator for the LCD's waits
+// (default 4 MHz).  Exit code 0 when the program reached its END
 // loop, 1 for any other stop, 2 for an assembler error or bad arguments.
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/sim/sim24.h"
+#include "tests/sim/sim24_i2c1.h"
+#include "tests/sim/sim24_i2c_bus.h"
+#include "tests/sim/sim24_lcd.h"
 
 namespace {
 
 int usage(const char* why) {
   std::cerr << "sim24: " << why << "\n"
             << "usage: sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]\n"
-            << "             [--print NAME[:TYPE]]... [--regs]\n";
+            << "             [--print NAME[:TYPE]]... [--regs] [--lcd] [--i2c] [--xtal MHZ]\n";
   return 2;
 }
 
@@ -33,6 +43,9 @@ int main(int argc, char** argv) {
   uint64_t steps = sim24::kDefaultSteps;
   std::vector<std::string> prints;
   bool regs = false;
+  bool lcd = false;
+  bool i2c = false;
+  double xtal = 4.0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -62,6 +75,14 @@ int main(int argc, char** argv) {
       prints.push_back(v);
     } else if (a == "--regs") {
       regs = true;
+    } else if (a == "--lcd") {
+      lcd = true;
+    } else if (a == "--i2c") {
+      i2c = true;
+    } else if (a == "--xtal") {
+      std::string v = next();
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), xtal);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size() || !(xtal > 0)) return usage("--xtal needs MHz");
     } else if (!a.empty() && a[0] == '-') {
       return usage(("unknown option " + a).c_str());
     } else if (file.empty()) {
@@ -78,6 +99,21 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return 2;
+  }
+  std::unique_ptr<sim24::Hd44780> display;
+  std::unique_ptr<sim24::I2cBus> bus;
+  std::unique_ptr<sim24::I2c1> i2c1;
+  if (lcd) {
+    display = std::make_unique<sim24::Hd44780>(sim24::Hd44780Pins::from_machine(m), xtal);
+    m.attach(*display);
+  }
+  if (i2c) {
+    bus = std::make_unique<sim24::I2cBus>(sim24::Lcd_Equate_Pin(m, "SDA_PORT", "SDA_PIN", {'B', 0}),
+                                          sim24::Lcd_Equate_Pin(m, "SCL_PORT", "SCL_PIN", {'B', 1}));
+    m.attach(*bus);
+    const int64_t base = sim24::Lcd_Equate(m, "I2C1RCV", 0x200);
+    i2c1 = std::make_unique<sim24::I2c1>(bus->slaves, static_cast<uint16_t>(base));
+    m.attach(*i2c1);
   }
   const sim24::RunResult& r = m.run(steps);
   int status = r.reason == sim24::Stop::EndLoop ? 0 : 1;
@@ -109,6 +145,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 16; ++i) std::cout << "w" << i << "=" << m.w(i) << "\n";
     std::cout << "sr=" << m.sr() << " (c=" << m.c() << " z=" << m.z() << " ov=" << m.ov()
               << " n=" << m.n() << " dc=" << m.dc() << ")\n";
+  }
+  if (display) {
+    for (int line = 1; line <= 4; ++line) std::cout << "lcd" << line << "=|" << display->line(line, 20) << "|\n";
+    for (const sim24::Hd44780::Transfer& t : display->transfers())
+      std::cout << "lcd " << t.cycle << (t.rs ? " data " : " command ") << static_cast<int>(t.byte) << "\n";
+    if (display->violations() != 0) std::cout << "lcd busy violations=" << display->violations() << "\n";
+  }
+  if (bus) {
+    std::cout << "i2c=" << bus->slaves.trace_text() << "\n";
+    for (const auto& e : bus->slaves.trace) std::cout << "i2c " << e.cycle << " " << e.text << "\n";
   }
   std::cout << r.report() << "\n";
   return status;

@@ -203,4 +203,39 @@ TEST(SimRunner, CommandLineTool) {
   fs::remove(file);
 }
 
+// The front end's device options: a character LCD on the default pins
+// shows what the program wrote, the I2C trace shows a start and a stop.
+TEST(SimRunner, CommandLineToolDevices) {
+  namespace fs = std::filesystem;
+  const std::string ports =
+      "    .equ PORTB, 0x2CA\n"
+      "    .equ LATB, 0x2CC\n"
+      "    .equ TRISB, 0x2C8\n"
+      "    .text\n"
+      "__reset:\n"
+      "    clr.w LATB\n";
+  const std::string pulse = "    bset.b LATB,#2\n    bclr.b LATB,#2\n";
+  const std::string wait = "    repeat #200\n    nop\n";
+  const std::string lcd = ports + "    mov.w #0xFF03,w0\n    mov.w w0,TRISB\n" +
+                          "    mov.w #0x0020,w0\n    mov.w w0,LATB\n" + pulse + wait +   // four-bit function set
+                          "    mov.w #0x0048,w0\n    mov.w w0,LATB\n" + pulse +         // 'A', high nibble
+                          "    mov.w #0x0018,w0\n    mov.w w0,LATB\n" + pulse + wait +  // low nibble
+                          "1:\n    bra 1b\n";
+  const std::string i2c = ports + "    bclr.b TRISB,#0\n    nop\n    bset.b TRISB,#0\n1:\n    bra 1b\n";
+  fs::path file = fs::temp_directory_path() / ("sim24_dev_" + std::to_string(::getpid()) + ".asm");
+  std::ofstream(file) << lcd;
+  std::string out;
+  EXPECT_EQ(run_tool({SIM24_TOOL, file.string(), "--lcd", "--xtal", "4"}, out), 0) << out;
+  EXPECT_NE(out.find("lcd1=|A                   |\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" data 65\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("violations"), std::string::npos) << out;
+  std::ofstream(file) << i2c;
+  out.clear();
+  EXPECT_EQ(run_tool({SIM24_TOOL, file.string(), "--i2c"}, out), 0) << out;
+  EXPECT_NE(out.find("i2c=S P\n"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(run_tool({SIM24_TOOL, file.string(), "--xtal", "x"}, out), 2);
+  fs::remove(file);
+}
+
 }  // namespace
