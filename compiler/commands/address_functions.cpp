@@ -4,6 +4,7 @@
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
@@ -91,18 +92,7 @@ void Compile_Address_Function(void (*result)(const TOperand& item, int32_t type,
     Emit_Statement_Marker();
     const uint8_t savedType = CurrentOperand.TypeCode;
     const bool bracket = Skip_Open_Paren();
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return;
-    }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return;
+    if (Refuse_Macro_Name(34) || !Read_Looked_Up_Item()) return;
     const TOperand item = CurrentOperand;
     result(item, type, dest, bit);
     if (LineHasError) return;

@@ -4,6 +4,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_loads.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
 #include "compiler/emit/bit_moves.h"
@@ -165,18 +166,7 @@ void Compile_Servo()
     Request_Library_Routine("__SYSCOM_SERVO_REQ_");
     Emit_Statement_Marker();
     LibraryRequests.delay__us = 1;
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return;
-    }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return;
+    if (Refuse_Macro_Name(34) || !Read_Looked_Up_Item()) return;
     if (CurrentOperand.TypeCode != tcBit) {
         Report_Error_Pass3_Text(1, "Must be a Port.Bit declaration for the Servo pin");
         return;
