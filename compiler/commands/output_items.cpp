@@ -10,17 +10,20 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
+#include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
@@ -38,11 +41,10 @@
 
 namespace {
 
-// The statement being compiled: its channel and its byte routine.
-struct TOutputTarget {
-    int32_t Channel;
-    std::string Routine;
-};
+void Time_Out_Test(const TOutputTarget& t)
+{
+    if (t.BranchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, t.Label);
+}
 
 void Select_Formatted(const TOutputTarget& t)
 {
@@ -54,7 +56,7 @@ void Select_Formatted(const TOutputTarget& t)
 void Send_Byte_Of(const TOutputTarget& t, const std::string& byteName)
 {
     Move_Byte_To_Byte(byteName, "WREG0");
-    Emit_Call(t.Routine);
+    Output_Send_Step(t);
 }
 
 // `count` bytes of a value: the byte names of a variable, or of the working
@@ -72,7 +74,7 @@ void Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
 {
     for (int k = 0; k < count; ++k) {
         Load_Byte_Constant(std::to_string((value >> (8 * k)) & 0xFFu), "WREG0");
-        Emit_Call(t.Routine);
+        Output_Send_Step(t);
     }
 }
 
@@ -89,6 +91,7 @@ void Send_Code_String(const TOutputTarget& t, const std::string& label)
         Load_Code_Address_To_Word(label, "WREG0");
     LibraryRequests.code_string__out = 1;
     Emit_Call("__code_string__out");
+    Time_Out_Test(t);
 }
 
 // ---- Modifier words ----------------------------------------------------------
@@ -183,28 +186,28 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
 {
     switch (o.TypeCode) {
     case tcQuotedString: {
-        if (o.BitOrLength >= 3) {
+        if (o.BitOrLength >= t.CodeStringFrom) {
             const std::string label = Next_String_Literal_Label();
             Register_String_Literal(o.AsmText, o.BitOrLength);
             Send_Code_String(t, label);
             return true;
         }
-        Output_Short_String(o.AsmText, t.Routine);
+        Output_Short_String(o.AsmText, t);
         return true;
     }
     case tcString:
         if (Next_Char() == '[') {
             Read_Byte_Array_Element(tcByte, "WREG0", 0);
             Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
-            Emit_Call(t.Routine);
+            Output_Send_Step(t);
             return true;
         }
-        Load_Immediate_To_Word(o.AsmText, "WREG1");
+        Load_Immediate_To_Word(o.AsmText, t.StringPointer);
         Emit_Label("1");
-        Emit_Instruction("Mov.b [W1++], W0");
+        Emit_Instruction(t.StringByteLoad);
         Emit_Instruction("Cp0.b W0");
         Emit_Bra_Z("2f");
-        Emit_Call(t.Routine);
+        Output_Send_Step(t);
         Emit_Bra("1b");
         Emit_Label("2");
         return true;
@@ -224,7 +227,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcByteArray:
         Read_Byte_Array_Element(tcByte, "WREG0", 0);
         Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
-        Emit_Call(t.Routine);
+        Output_Send_Step(t);
         return true;
     case tcWordArray:
         Read_Word_Array_Element(tcWord, "WREG4", 0);
@@ -249,7 +252,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcByte:
         if (sign == 0 || !Run_Sign_Generator(sign, vkByte, vkByte, {o.AsmText, 0, "WREG0", 0}))
             Move_Byte_To_Byte(o.AsmText, "WREG0");
-        Emit_Call(t.Routine);
+        Output_Send_Step(t);
         return true;
     case tcWord: Send_Variable(t, o, sign, vkWord, 2); return true;
     case tcDword: Send_Variable(t, o, sign, vkDword, 4); return true;
@@ -265,7 +268,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcBit:
         Move_Bit_To_Byte(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG0");
         Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
-        Emit_Call(t.Routine);
+        Output_Send_Step(t);
         return true;
     case tcLabel: Send_Code_String(t, o.AsmText); return true;
     default: return true;
@@ -278,6 +281,8 @@ bool Output_At_Item(const TOutputTarget& t)
 {
     Read_Item();
     Select_Formatted(t);
+    if (LibraryDisables.CURSOR == 0 && Lcd_At_Constant("__const_cursor")) return !LineHasError;
+    Declare_System_Var("BPF");
     if (!Load_Operand(tcByte, "WREG6", 0)) return false;
     if (!Expect_Comma()) return false;
     if (!Load_Operand(tcByte, "WREG0", 0)) return false;
@@ -288,7 +293,7 @@ bool Output_At_Item(const TOutputTarget& t)
 
 bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool& handled)
 {
-    const bool result = Output_Modifier_Item(t.Channel, word, handled);
+    const bool result = Output_Modifier_Item(t.Channel, word, handled, t.BranchFlag, t.Label);
     if (handled) return result;
     handled = true;
     if (word == "CLS") {
@@ -301,21 +306,24 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
     }
     if (word == "CSTR" || word == "ESTR" || word == "STR") {
         Select_Formatted(t);
-        if (word == "CSTR") return Output_Cstr_Item(0, "", 0, 1);
-        if (word == "ESTR") return Output_Estr_Item(0, "", 0);
+        if (word == "CSTR") return Output_Cstr_Item(t.BranchFlag, t.Label, 0, 1);
+        if (word == "ESTR") return Output_Estr_Item(t.BranchFlag, t.Label, 0);
+        if (t.StrArraysOnly == 1) return Output_Str_Array_Item(t.BranchFlag, t.Label, t.Routine);
         return Output_Str_Item(0, t.Channel, t.Routine);
     }
     if (word == "AT") return Output_At_Item(t);
     if (word == "REP") {
         Select_Formatted(t);
-        return Output_Rep_Item(0, "", t.Channel);
+        return Output_Rep_Item(t.BranchFlag, t.Label, t.Channel);
     }
     if (word == "RIGHT$" || word == "LEFT$" || word == "MID$") {
         Read_Item();
         Select_Formatted(t);
-        if (word == "RIGHT$") return Compile_Right_String(1);
-        if (word == "LEFT$") return Compile_Left_String(1);
-        return Compile_Mid_String(1);
+        const bool sent = word == "RIGHT$" ? Compile_Right_String(1)
+                          : word == "LEFT$" ? Compile_Left_String(1)
+                                            : Compile_Mid_String(1);
+        if (sent) Time_Out_Test(t);
+        return sent;
     }
     handled = false;
     return true;
@@ -323,26 +331,53 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
 
 } // namespace
 
-void Output_Short_String(const std::string& text, const std::string& routine)
+void Output_Send_Step(const TOutputTarget& t)
+{
+    Emit_Call(t.Routine);
+    Time_Out_Test(t);
+}
+
+void Output_Short_String(const std::string& text, const TOutputTarget& t)
 {
     int previous = -1;
     for (const char ch : text) {
         const int code = static_cast<unsigned char>(ch);
-        if (code != previous) Load_Byte_Constant(std::to_string(code), "WREG0");
-        Emit_Call(routine);
+        if (t.LoadEachCharacter == 1) {
+            if (code == 0) continue;
+            Emit_Movlw(std::to_string(code));
+        } else if (code != previous) {
+            Load_Byte_Constant(std::to_string(code), "WREG0");
+        }
+        Output_Send_Step(t);
         previous = code;
     }
 }
 
+void Output_Short_String(const std::string& text, const std::string& routine)
+{
+    TOutputTarget t;
+    t.Routine = routine;
+    Output_Short_String(text, t);
+}
+
 int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
 {
+    TOutputTarget t;
+    t.Channel = channel;
+    t.Routine = routine;
+    return Compile_Output_Item_Head(t);
+}
+
+int32_t Compile_Output_Item_Head(const TOutputTarget& t)
+{
+    const int32_t channel = t.Channel;
     const char first = Next_Char();
     if (first == '@' || first == '#') {
-        Select_Formatted({channel, routine});
+        Select_Formatted(t);
         ++Column;
-        return Output_Number_Item(0, "", channel) ? 1 : -1;
+        return Output_Number_Item(t.BranchFlag, t.Label, channel) ? 1 : -1;
     }
-    if (Refuse_Macro_Name(59)) return -1;
+    if (Refuse_Macro_Name(t.MacroMessage)) return -1;
     // A macro's byte result, negated or complemented by a sign in front.
     const uint32_t start = Column;
     if (first == '-' || first == '~') {
@@ -359,7 +394,7 @@ int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
         if (macro < 0) return -1;
         if (macro == 1) {
             if (signedBrace) Apply_Sign_In_Place(first, vkByte, "WREG0", 0);
-            Emit_Call(routine);
+            Output_Send_Step(t);
             return 1;
         }
         if (signedBrace) Column = start;
@@ -367,26 +402,39 @@ int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine)
     return 0;
 }
 
-bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled)
+bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled, uint8_t branchFlag,
+                          const std::string& label)
 {
     const TModifierWord* m = Find_Modifier(word);
     handled = m != nullptr;
     if (m == nullptr) return true;
-    Select_Formatted({channel, ""});
+    TOutputTarget t;
+    t.Channel = channel;
+    t.Routine = "__send__byte_";
+    t.BranchFlag = branchFlag;
+    t.Label = label;
+    Select_Formatted(t);
     if (m->Prefix != 0) {
         Load_Byte_Constant_To_W0(std::to_string(static_cast<int>(m->Prefix)));
-        Emit_Call("__send__byte_");
+        Output_Send_Step(t);
         Next_Char();
         ++Column;
     }
-    return m->Entry(0, "", channel);
+    return m->Entry(branchFlag, label, channel);
 }
 
 bool Compile_Output_Item(int32_t channel, const std::string& routine)
 {
-    const TOutputTarget t{channel, routine};
+    TOutputTarget t;
+    t.Channel = channel;
+    t.Routine = routine;
+    return Compile_Output_Item(t);
+}
+
+bool Compile_Output_Item(const TOutputTarget& t)
+{
     const char first = Next_Char();
-    const int32_t head = Compile_Output_Item_Head(channel, routine);
+    const int32_t head = Compile_Output_Item_Head(t);
     if (head != 0) return head > 0;
     Peek_Item();
     const std::string word = ItemText;
@@ -410,9 +458,20 @@ bool Compile_Output_Item(int32_t channel, const std::string& routine)
     // A quoted text is sent as it stands, even when it spells a keyword.
     if (Next_Char() != '"' && ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
-        if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
+        if (t.WordFunctions == 1) {
+            // The word result, low byte first.
+            Declare_System_Var("TQ7");
+            if (Call_Builtin_Function(keyword, tcWord, "TQ7", 0)) {
+                Apply_Sign_In_Place(sign, vkWord, "TQ7", 0);
+                Load_Byte_To_W0("TQ7");
+                Output_Send_Step(t);
+                Load_Byte_To_W0("TQ7H");
+                Output_Send_Step(t);
+                return true;
+            }
+        } else if (Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
-            Emit_Call(routine);
+            Output_Send_Step(t);
             return true;
         }
         // A word of the language that is no function has no value to send.

@@ -41,9 +41,12 @@ bool Read_Str_Count(uint32_t& count);
 // After the word STR: the array (a byte array or String; 22 when missing, 26
 // for another kind) and the count (its declared length, or the constant
 // after "\"). False after the report.
-bool Read_Str_Array(std::string& array, uint32_t& count);
+bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode = nullptr);
 void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
                      const std::string& destination, int32_t destinationType, uint32_t count);
+// Str on a byte array or String with an optional constant count, each byte
+// through the routine and the time-out test; false after a report.
+bool Output_Str_Array_Item(uint8_t branchFlag, const std::string& label, const std::string& routine);
 bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
 bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord);
 bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
@@ -67,20 +70,43 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
 // A number item when the word is a modifier (Dec, Hex, Bin, their signed
 // and prefixed forms): the prefix character, then the item; handled false
 // when the word is none.
-bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled);
+bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled, uint8_t branchFlag = 0,
+                          const std::string& label = "");
 
 // ---- Item compiler -----------------------------------------------------------
+// The command that an item list feeds. RSOut, HRSOut, HSerOut and OutReserve
+// take the defaults; Serout tests its time-out after every call and has its
+// own rules for short texts, functions, macro names and Str.
+struct TOutputTarget {
+    int32_t Channel = 0;
+    std::string Routine;               // the byte routine: the byte in W0
+    uint8_t BranchFlag = 0;            // 1: jump to Label when a call returns with carry clear
+    std::string Label;
+    uint32_t CodeStringFrom = 3;       // quoted texts this long are sent from code memory
+    uint8_t LoadEachCharacter = 0;     // 1: each character of a short text loaded, zero codes skipped
+    uint8_t WordFunctions = 0;         // 1: a function's word result (through TQ7), else its byte
+    int32_t MacroMessage = 59;         // a user macro name without braces
+    const char* StringPointer = "WREG1";             // a String variable's byte loop: its pointer
+    const char* StringByteLoad = "Mov.b [W1++], W0";  // and the byte read through it
+    uint8_t StrArraysOnly = 0;         // 1: Str takes a byte array or String and a constant count
+};
+
+// The routine's call and, for a target with a time-out, its jump.
+void Output_Send_Step(const TOutputTarget& t);
 // A short quoted string: each character into W0 (not loaded again when it
 // repeats the one before) and a call of the routine.
 void Output_Short_String(const std::string& text, const std::string& routine);
+void Output_Short_String(const std::string& text, const TOutputTarget& t);
 // The head of an item: "@" or "#" and a decimal number, a user macro name
 // without braces (message 59), a braced macro's byte result sent to the
 // routine. 1: compiled; -1: an error was reported; 0: none of them (after
 // "{" and no macro name the brace stays skipped).
 int32_t Compile_Output_Item_Head(int32_t channel, const std::string& routine);
+int32_t Compile_Output_Item_Head(const TOutputTarget& t);
 // One item of RSOut, HRSOut, HSerOut or OutReserve: channel number and byte
 // routine of the command. False after an error that ends the item list.
 bool Compile_Output_Item(int32_t channel, const std::string& routine);
+bool Compile_Output_Item(const TOutputTarget& t);
 
 // False, after message 23 or 91, when the device has fewer UARTs than `uart`.
 bool Device_Has_Uart(int32_t uart);
@@ -90,3 +116,4 @@ void Compile_RSOut(uint8_t lineEnd);
 void Compile_HRSOut(int32_t uart, uint8_t lineEnd);
 void Compile_HSerOut(int32_t uart, uint8_t lineEnd);
 void Compile_OutReserve(int32_t channel);
+void Compile_Serout();

@@ -44,8 +44,11 @@ void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
 std::string Loop_Bound(uint32_t count) { return std::to_string(count == 0 ? 0 : count - 1); }
 
 // Index in W3, start address in W1: each byte of [W1 + W3] to the routine,
-// up to the bound; a string stops at its zero byte.
-void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count)
+// up to the bound; a string stops at its zero byte. With the branch flag a
+// call that returns with the carry clear jumps to the label (the stack
+// balanced first).
+void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count, uint8_t branchFlag = 0,
+                    const std::string& label = "")
 {
     Load_Word_Constant("0", "WREG3");
     Emit_Label("1");
@@ -63,6 +66,7 @@ void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count)
     Emit_Call(routine);
     Emit_Instruction("Pop W1");
     Emit_Instruction("Pop W3");
+    Branch_On_Timeout(branchFlag, label);
     Emit_Instruction("Inc.w W3,W3");
     Load_Word_Constant(Loop_Bound(count), "WREG0");
     Emit_Instruction("Sub.w W3,W0,[W15]");
@@ -140,7 +144,7 @@ bool Read_Str_Count(uint32_t& count)
     return true;
 }
 
-bool Read_Str_Array(std::string& array, uint32_t& count)
+bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode)
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
@@ -155,6 +159,7 @@ bool Read_Str_Array(std::string& array, uint32_t& count)
     }
     array = CurrentOperand.AsmText;
     count = CurrentOperand.BitOrLength;
+    if (typeCode != nullptr) *typeCode = CurrentOperand.TypeCode;
     return Read_Str_Count(count);
 }
 
@@ -182,6 +187,18 @@ bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
     uint32_t count = o.BitOrLength;
     if (!Read_Str_Count(count)) return false;
     Emit_Str_Bytes(o.TypeCode == tcString, routine, count);
+    return true;
+}
+
+bool Output_Str_Array_Item(uint8_t branchFlag, const std::string& label, const std::string& routine)
+{
+    Read_Item();   // STR
+    std::string array;
+    uint32_t count = 0;
+    int32_t type = 0;
+    if (!Read_Str_Array(array, count, &type)) return false;
+    Load_Immediate_To_Word(array, "WREG1");
+    Emit_Str_Bytes(type == tcString, routine, count, branchFlag, label);
     return true;
 }
 

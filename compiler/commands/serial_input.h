@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "compiler/library/library_requests.h"
@@ -72,6 +73,24 @@ void Compile_Rsin();
 void Compile_InReserve(int32_t channel);
 void Compile_Hrsin(int32_t uart);
 void Compile_Hserin(int32_t uart);
+// A routine of the software serial port, by whether a flow pin and a
+// time-out are given: its name, the request constants it needs, its request
+// byte and its selection code (input select for Serin, channel for Serout).
+struct TSoftSerialRoutine {
+    uint8_t FlowPin;
+    uint8_t Timeout;
+    const char* Routine;
+    const char* Requests[2];
+    TLibraryRequestByte Byte;
+    int32_t Code;
+};
+// The row for the flags, its requests made and its request byte set.
+const TSoftSerialRoutine& Request_Soft_Serial_Routine(std::span<const TSoftSerialRoutine> rows, uint8_t flowPin,
+                                                      uint8_t timeout);
+
+// The data pin, an optional "\" and flow pin, a comma, the mode word into TQ0
+// and a comma: the head of Serin and Serout. False after a report.
+bool Read_Serial_Pins_And_Mode(uint8_t& flowPinGiven);
 void Compile_Serin();
 void Compile_Oread();
 void Compile_Owrite();

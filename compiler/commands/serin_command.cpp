@@ -1,7 +1,8 @@
 // Serin (and SERIN2): bytes received on any pin by the software routines,
 // which read the pins from PRTA1/PINM1 (PRTA2/PINM2 for the flow pin), the
 // mode word from TQ0 and the timeout count from TQ1, and flag a parity error
-// in bit 0 of TQ4. The items go through the shared item compiler.
+// in bit 0 of TQ4. The items go through the shared item compiler. The head
+// of pins and mode is shared with Serout.
 #include <string>
 
 #include "compiler/commands/output_items.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-struct TSerinRoutine {
-    uint8_t FlowPin;
-    uint8_t Timeout;
-    const char* Routine;
-    const char* Requests[2];
-    TLibraryRequestByte Byte;
-    int32_t InputSelectCode;
-};
-
-const TSerinRoutine SerinRoutines[] = {
+const TSoftSerialRoutine SerinRoutines[] = {
     {0, 0, "__serin_", {"__SYSCOM_SERIN_REQ_", nullptr}, &TLibraryRequests::serin, 1024},
     {0, 1, "__serin_timeout_", {"__SYSCOM_SERIN_T_REQ_", nullptr}, &TLibraryRequests::serin_timeout, 2048},
     {1, 0, "__serin_flow_", {"__SYSCOM_SERIN_F_REQ_", "__SYSCOM_SERIN_REQ_"}, &TLibraryRequests::serin_flow, 15},
@@ -36,6 +28,37 @@ const TSerinRoutine SerinRoutines[] = {
 };
 
 } // namespace
+
+const TSoftSerialRoutine& Request_Soft_Serial_Routine(std::span<const TSoftSerialRoutine> rows, uint8_t flowPin,
+                                                      uint8_t timeout)
+{
+    const TSoftSerialRoutine* chosen = &rows.front();
+    for (const TSoftSerialRoutine& row : rows)
+        if (row.FlowPin == flowPin && row.Timeout == timeout) chosen = &row;
+    for (const char* request : chosen->Requests)
+        if (request != nullptr) Request_Library_Routine(request);
+    LibraryRequests.*chosen->Byte = 1;
+    return *chosen;
+}
+
+bool Read_Serial_Pins_And_Mode(uint8_t& flowPinGiven)
+{
+    flowPinGiven = 0;
+    TPinOperandRules pin;
+    pin.LabelMessage = 21;
+    if (!Read_Port_Pin_Operand(pin)) return false;
+    if (Next_Char() == '\\') {
+        Declare_System_Var("PRTA2");
+        Declare_System_Var("PINM2");
+        ++Column;
+        pin.Set = 2;
+        if (!Read_Port_Pin_Operand(pin)) return false;
+        flowPinGiven = 1;
+    }
+    if (!Expect_Comma()) return false;
+    Declare_System_Var("TQ0");
+    return Load_Operand(tcWord, "TQ0", 0) && Expect_Comma();
+}
 
 void Compile_Serin()
 {
@@ -48,20 +71,7 @@ void Compile_Serin()
     Declare_System_Var("PINM1");
     Declare_System_Var("TQ4");
     OutputChannelSelected = 0;
-    TPinOperandRules pin;
-    pin.LabelMessage = 21;
-    if (!Read_Port_Pin_Operand(pin)) return;
-    if (Next_Char() == '\\') {
-        Declare_System_Var("PRTA2");
-        Declare_System_Var("PINM2");
-        ++Column;
-        pin.Set = 2;
-        if (!Read_Port_Pin_Operand(pin)) return;
-        context.FlowPinGiven = 1;
-    }
-    if (!Expect_Comma()) return;
-    Declare_System_Var("TQ0");
-    if (!Load_Operand(tcWord, "TQ0", 0) || !Expect_Comma()) return;
+    if (!Read_Serial_Pins_And_Mode(context.FlowPinGiven)) return;
     bool open = Next_Char() == '[';
     if (!open) {
         Peek_Item();
@@ -85,13 +95,9 @@ void Compile_Serin()
         context.TimeoutLabel = Resolve_Label_Name(label);
         if (!Expect_Comma() || !Expect_Open_Square()) return;
     }
-    for (const TSerinRoutine& row : SerinRoutines) {
-        if (row.FlowPin != context.FlowPinGiven || row.Timeout != context.TimeoutGiven) continue;
-        for (const char* request : row.Requests)
-            if (request != nullptr) Request_Library_Routine(request);
-        LibraryRequests.*row.Byte = 1;
-        context.ReceiveRoutine = row.Routine;
-        context.InputSelectCode = row.InputSelectCode;
-    }
+    const TSoftSerialRoutine& row = Request_Soft_Serial_Routine(SerinRoutines, context.FlowPinGiven,
+                                                                 context.TimeoutGiven);
+    context.ReceiveRoutine = row.Routine;
+    context.InputSelectCode = row.Code;
     Compile_Bracketed_Items([&] { return Compile_Input_Items(context); });
 }

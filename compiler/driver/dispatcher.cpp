@@ -180,7 +180,7 @@ const TCommandRow CommandRows[] = {
     {tokXIN, "XIN", [](const std::string&, const std::string&) { Compile_Xin_Refused(); }},
     {tokXOUT, "XOUT", [](const std::string&, const std::string&) { Compile_Xout_Refused(); }},
     // Serial communication commands
-    {tokSEROUT, "SEROUT"},
+    {tokSEROUT, "SEROUT", [](const std::string&, const std::string&) { Compile_Serout(); }},
     // Serial input commands
     {tokSERIN, "SERIN", [](const std::string&, const std::string&) { Compile_Serin(); }},
     {tokRSIN, "RSIN", [](const std::string&, const std::string&) { Compile_Rsin(); }},

@@ -1,6 +1,7 @@
 #include "compiler/symbols/procedure_calls.h"
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
@@ -21,7 +22,6 @@
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
-#include "compiler/text/unbuilt_statements.h"
 
 namespace {
 
@@ -182,6 +182,28 @@ TArgument Code_Label(const TParam& p, const std::string label)
     case tcBit: Load_Code_Address_To_Bit(label, p.Operand, static_cast<uint8_t>(p.Length)); break;
     case tcFloat: Refuse_Code_Address_Float(label, p.Operand); break;
     case tcDouble: Refuse_Code_Address_Double(label, p.Operand); break;
+    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    }
+    return TArgument::Next;
+}
+
+// Table B2: a quoted string (read): its literal in code memory, copied into
+// a String or byte-array parameter, or its address in the PSV window.
+TArgument Quoted_String(const TParam& p, const std::string& text, uint32_t length)
+{
+    const std::string label = Next_String_Literal_Label();
+    Register_String_Literal(text, length);
+    if (p.Type == tcString || p.Type == tcByteArray) {
+        Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); });
+        return TArgument::Next;
+    }
+    switch (p.Type) {
+    case tcByte: Load_Psv_Address_To_Byte(label, p.Operand); break;
+    case tcWord: Load_Psv_Address_To_Word(label, p.Operand); break;
+    case tcDword: Load_Psv_Address_To_Dword(label, p.Operand); break;
+    case tcBit: Load_Psv_Address_To_Bit(label, p.Operand, static_cast<uint8_t>(p.Length)); break;
+    case tcFloat: Refuse_Psv_Address_Float(label, p.Operand); break;
+    case tcDouble: Refuse_Psv_Address_Double(label, p.Operand); break;
     default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
     }
     return TArgument::Next;
@@ -391,9 +413,10 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
         return Code_Label(p, CurrentOperand.AsmText);
     }
     if (type == tcQuotedString) {
+        const std::string text = CurrentOperand.AsmText;
+        const uint32_t length = CurrentOperand.BitOrLength;
         Read_Dotted_Item();
-        Report_Unbuilt_Statement("quoted string argument");
-        return TArgument::End;
+        return Quoted_String(p, text, length);
     }
     if (type == tcString) {
         if (!isResult)

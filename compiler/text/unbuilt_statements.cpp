@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr std::string_view UnbuiltStatementNames[] = {
-    // Numeric and bit commands
-    // Pin, timing and peripheral commands
-    // Serial communication commands
-    "SEROUT",
-};
-
 // Steps Column over the statement: up to a colon, apostrophe or semicolon
 // outside quotes, or the end of the line.
 void Skip_Statement_Text()
@@ -36,16 +29,6 @@ void Skip_Statement_Text()
 }
 
 } // namespace
-
-std::span<const std::string_view> Unbuilt_Statement_Names() { return UnbuiltStatementNames; }
-
-bool Is_Unbuilt_Statement(std::string_view name)
-{
-    for (std::string_view entry : UnbuiltStatementNames)
-        if (entry == name)
-            return true;
-    return false;
-}
 
 void Compile_Unbuilt_Statement(std::string_view name)
 {

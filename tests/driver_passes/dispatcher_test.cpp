@@ -339,7 +339,7 @@ TEST_F(DispatcherTest, ElseIfLetAndTheBlockWords)
     EXPECT_EQ(CommandWord, "CASE");
 }
 
-TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
+TEST_F(DispatcherTest, EveryStatementHasItsGenerator)
 {
     // Every word of the keyword table as a statement, and the statements that
     // no single word reaches.
@@ -355,7 +355,6 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
         programs.push_back({line});
     programs.push_back({"Dim A As Word", "A = WREG0 + 1"});
     programs.push_back({"MyCall 1, 2"});   // a name in the macro table
-    std::set<std::string> reported;
     const std::string suffix = "' is not available yet";
     for (const std::vector<std::string>& program : programs) {
         SetUp();
@@ -367,11 +366,7 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
         MessageLines.clear();
         Run_Pass(3);
         for (const std::string& message : Messages()) {
-            if (message.ends_with(suffix)) {
-                const std::string name = message.substr(1, message.size() - 1 - suffix.size());
-                EXPECT_TRUE(Is_Unbuilt_Statement(name)) << program.back() << ": " << name;
-                reported.insert(name);
-            }
+            EXPECT_FALSE(message.ends_with(suffix)) << program.back() << ": " << message;
         }
     }
     MacroTable[0].clear();
@@ -385,23 +380,23 @@ TEST_F(DispatcherTest, TheUnbuiltListNamesExactlyTheStatementsThatReportIt)
     EXPECT_EQ(Messages(), std::vector<std::string>{});
     EXPECT_EQ(Code_Lines(), TLineList{"    return"});
     EXPECT_EQ(InProcedure, 0);
-
-    std::set<std::string> listed;
-    for (std::string_view name : Unbuilt_Statement_Names())
-        listed.insert(std::string(name));
-    std::vector<std::string> unreported;
-    for (const std::string& name : listed)
-        if (!reported.contains(name))
-            unreported.push_back(name);
-    EXPECT_EQ(unreported, std::vector<std::string>{});
 }
 
 TEST_F(DispatcherTest, AnUnbuiltStatementStepsOverItsTextWithQuotedColons)
 {
-    Compile_In_Pass({"Serout \"a:b\", \"c\\\":\" : SetC : Serout \"x;y\" ; comment"}, 4);
-    EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});
-    Compile_In_Pass({"Serout \"a:b\" : SetC"}, 3);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"'SEROUT' is not available yet"});
+    // Outside pass 3 the scan goes on after the statement.
+    Load({"[1,0]X \"a:b\", \"c\\\":\" : SetC"});
+    PassNumber = 4;
+    LineIndex = 0;
+    ASSERT_TRUE(Read_Program_Line());
+    Column = 2;
+    Compile_Unbuilt_Statement("X");
+    EXPECT_EQ(Next_Char(), ':');
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    PassNumber = 3;
+    Column = 2;
+    Compile_Unbuilt_Statement("X");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"'X' is not available yet"});
 }
 
 } // namespace

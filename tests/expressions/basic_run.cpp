@@ -162,4 +162,28 @@ TBasicResult BasicRun::Run_Basic(const std::vector<std::string>& lines, uint64_t
     return result;
 }
 
+TLineList BasicRun::Lower_Lines(const std::vector<std::string>& lines)
+{
+    TLineList out;
+    for (const std::string& l : Compile_Basic(lines)) {
+        const size_t first = l.find_first_not_of(' ');
+        out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
+    }
+    return out;
+}
+
+TBasicResult BasicRun::Run_Logged(const std::vector<std::string>& prefix, const std::vector<std::string>& lines,
+                                  std::string& logged)
+{
+    std::vector<std::string> program = prefix;
+    program.insert(program.end(), lines.begin(), lines.end());
+    TBasicResult r = Run_Basic(program, 20'000'000);
+    logged.clear();
+    if (r.Ran()) {
+        const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("LogBuf")));
+        for (uint16_t i = 0; i < r.Word("LogN"); ++i) logged += static_cast<char>(r.Machine->read8(base + i));
+    }
+    return r;
+}
+
 }  // namespace exprtest

@@ -91,6 +91,12 @@ protected:
     void TearDown() override;
     // The pass-4 lines of a program, statement markers left out.
     TLineList Compile_Basic(const std::vector<std::string>& lines);
+    // The same lines without their indent, in lower case.
+    TLineList Lower_Lines(const std::vector<std::string>& lines);
+    // Runs `prefix` (which declares LogBuf and LogN and has a routine that
+    // logs bytes there) followed by the lines; `logged` gets the bytes.
+    TBasicResult Run_Logged(const std::vector<std::string>& prefix, const std::vector<std::string>& lines,
+                            std::string& logged);
 
 private:
     // One compile and run; Run_Basic also runs the program at optimiser

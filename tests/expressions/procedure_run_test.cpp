@@ -192,6 +192,28 @@ TEST_F(ProcedureRun, StringArgumentsShorterEqualAndLongerThanTheParameter)
     }
 }
 
+// A quoted string given to a String or byte-array parameter is copied from
+// its literal (bounded as any string argument); a Word parameter gets the
+// literal's address in the PSV window, which reads its characters.
+TEST_F(ProcedureRun, QuotedStringArguments)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim First As Byte", "Dim Second As Byte", "Dim Got As String * 10",
+        "Proc TakeS(Txt As String * 4)", "Got = Txt", "EndProc", "Proc TakeB(Arr[3] As Byte)", "EndProc",
+        "Proc TakeW(Adr As Word)", "First = Ptr8(Adr)", "Adr = Adr + 1", "Second = Ptr8(Adr)", "EndProc",
+        "Proc TakeF(X As Float)", "EndProc",
+        "TakeS(\"Hi\")", "TakeB(\"abcdef\")", "TakeW(\"Qz\")", "TakeS(\"Longer\")",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    EXPECT_EQ(m.string("got", 10), "Long");
+    const auto arr = static_cast<uint16_t>(m.symbol("takeb_arr"));
+    for (uint16_t k = 0; k < 3; ++k) EXPECT_EQ(m.read8(static_cast<uint16_t>(arr + k)), 'a' + k);
+    EXPECT_EQ(r.Byte("First"), 'Q');
+    EXPECT_EQ(r.Byte("Second"), 'z');
+    EXPECT_TRUE(Run_Basic({"Proc TakeF(X As Float)", "EndProc", "TakeF(\"Hi\")"}).Messages.size() == 1u);
+}
+
 // A data table in code memory given to an array parameter: its bytes are
 // read by table reads into the parameter, W12 kept around the copy.
 TEST_F(ProcedureRun, ADataTableForAnArrayParameter)

@@ -19,15 +19,7 @@ namespace {
 
 class SerialInput : public BasicRun {
 protected:
-    TLineList Lines(const std::vector<std::string>& lines)
-    {
-        TLineList out;
-        for (const std::string& l : Compile_Basic(lines)) {
-            const size_t first = l.find_first_not_of(' ');
-            out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
-        }
-        return out;
-    }
+    TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
 };
 
 // The program's reserved input: InReserve1 takes the bytes of InBuf in turn;

@@ -30,25 +30,9 @@ protected:
     // The program with the recording routine in front; the bytes it sent.
     TBasicResult Run_Recorded(const std::vector<std::string>& lines, std::string& sent)
     {
-        std::vector<std::string> program = SoutRecordingRoutine;
-        program.insert(program.end(), lines.begin(), lines.end());
-        TBasicResult r = Run_Basic(program, 20'000'000);
-        sent.clear();
-        if (r.Ran()) {
-            const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("LogBuf")));
-            for (uint16_t i = 0; i < r.Word("LogN"); ++i) sent += static_cast<char>(r.Machine->read8(base + i));
-        }
-        return r;
+        return Run_Logged(SoutRecordingRoutine, lines, sent);
     }
-    TLineList Lines(const std::vector<std::string>& lines)
-    {
-        TLineList out;
-        for (const std::string& l : Compile_Basic(lines)) {
-            const size_t first = l.find_first_not_of(' ');
-            out.push_back(TBasicResult::Lower(first == std::string::npos ? l : l.substr(first)));
-        }
-        return out;
-    }
+    TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
 };
 
 // ---- Host formatting ---------------------------------------------------------
@@ -204,6 +188,18 @@ TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
         ASSERT_TRUE(r.Ran()) << c.Item << r.Report();
         EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.end()), c.Expected) << c.Item;
     }
+}
+
+// At sends the display's cursor command: a constant line and column as one
+// ready command byte, others computed at run time; both after the 254.
+TEST_F(SerialOutput, AtItemsSendTheCursorCommand)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim L As Byte", "L = 2", "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1"}, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, (std::string{static_cast<char>(254), static_cast<char>(194), 'x', static_cast<char>(254),
+                                 static_cast<char>(194), static_cast<char>(254), static_cast<char>(212)}));
+    EXPECT_TRUE(Run_Basic({"OutReserve1 At 5, 1"}).Has_Message("No such line on LCD"));
 }
 
 // A macro in braces sends its byte result; a sign before the braces
