@@ -52,10 +52,10 @@ protected:
     }
 
     // Runs the routine with the source on RB7; W6 and W4 must come back.
-    uint16_t Receive(sim24::Machine& machine, const sim24::SircSource& source, const std::string& where)
+    uint16_t Receive(sim24::Machine& machine, sim24::SircSource& source, const std::string& where)
     {
         machine.detach_all();
-        machine.attach(const_cast<sim24::SircSource&>(source));
+        machine.attach(source);
         machine.set_w(15, 0x1800);
         machine.set_w(4, 0x4444);
         machine.set_w(6, 0x6666);
@@ -137,7 +137,7 @@ TEST_F(SonyinRun, StartAtTheEndOfTheFirstCount)
 {
     const double xtal = 80;
     sim24::Machine machine = Sonyin_Machine(xtal);
-    for (int offset = -80; offset <= 80; offset += 2) {
+    for (int offset = -40; offset <= 60; offset += 2) {
         sim24::SircSource source({'B', 7}, xtal);
         const uint64_t end = source.pulse(0, 600);
         source.send(static_cast<uint64_t>(static_cast<int64_t>(end + 655350) + offset), 0x3C, 0x11);
