@@ -3,11 +3,14 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/arrays/array_elements.h"
+#include "compiler/assign/string_literals.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/variables.h"
@@ -200,8 +203,12 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     case tcString:
         if (kind == vkQword) return 1;
         if (kind == vkWord || kind == vkDword) {
-            Report_Error_Pass3_Text(1, "'String value' is not available yet");
-            return 0;
+            // The string is copied into the block whose address the target
+            // holds (a Dword's low word), and ended there.
+            Move_Word_To_Word(target, "WREG12");
+            Emit_Load_String_Block(source);
+            Emit_Instruction("Clr.b [W12]");
+            return 1;
         }
         return Refuse(kind == vkBit ? target : source);
     case tcIntConst: return Load_Integer_Constant(prefix, t, source);

@@ -37,11 +37,11 @@ bool Is_Assignment_Function(const std::string& item)
     return !item.empty() && Assignment_Functions.find(" " + item + " ") != std::string_view::npos;
 }
 
-// Right sides and destinations whose compilers come with later units: one
-// error naming them, and the statement ends.
-void Not_Available(const std::string& what)
+// A function word that gives no value of the destination's kind (a string
+// function into a number): one error naming it, and the statement ends.
+void Refuse_Function_Value(const std::string& word)
 {
-    Report_Error_Pass3_Text(1, "'" + what + "' is not available yet");
+    Report_Error_Pass3_Text(21, word);
     Read_Rest_Of_Statement();
 }
 
@@ -116,7 +116,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     const std::string item = ItemText;
     if (Is_Assignment_Function(item)) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
-            Not_Available(item);
+            Refuse_Function_Value(item);
         return;
     }
     if (Is_Macro_Name(0, item)) {

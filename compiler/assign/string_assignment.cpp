@@ -7,6 +7,7 @@
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
@@ -171,12 +172,6 @@ struct TWordItem {
     TItemResult (*Compile)(TStringBuild& b);
 };
 
-TItemResult Not_Available_Item(std::string_view word)
-{
-    Report_Error_Pass3_Text(1, "'" + std::string(word) + "' is not available yet");
-    return TItemResult::Stop;
-}
-
 TItemResult Part_Item(bool (*compile)(uint8_t), TStringBuild& b)
 {
     b.Known = false;
@@ -194,8 +189,18 @@ TItemResult Whole_Item(TStringBuild& b, void (*compile)(const std::string&), boo
 }
 
 const TWordItem WordItems[] = {
-    {"CSTR", [](TStringBuild&) { return Not_Available_Item("CSTR"); }},
-    {"ESTR", [](TStringBuild&) { return Not_Available_Item("ESTR"); }},
+    {"CSTR",
+     [](TStringBuild& b) {
+         b.Known = false;
+         Read_Word();
+         const std::string end = b.Destination + "+" + std::to_string(b.Length == 0 ? 0 : b.Length - 1);
+         return Output_Cstr_Item(0, "", 1, 0, end) ? TItemResult::Next : TItemResult::Stop;
+     }},
+    {"ESTR",
+     [](TStringBuild&) {
+         Output_Estr_Item(0, "", 1);
+         return TItemResult::Stop;
+     }},
     {"STR$",
      [](TStringBuild& b) {
          b.Known = false;

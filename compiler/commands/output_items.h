@@ -51,7 +51,10 @@ void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::s
 // through the routine and the time-out test; false after a report.
 bool Output_Str_Array_Item(uint8_t branchFlag, const std::string& label, const std::string& routine);
 bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t channel);
-bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord);
+// With toRam 1 the text is appended at W12 up to ramEnd (an address
+// expression: the destination's last character).
+bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord,
+                      const std::string& ramEnd = "");
 bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
 
 // ---- Shared item steps -------------------------------------------------------

@@ -333,7 +333,8 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
     return true;
 }
 
-bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord)
+bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam, uint8_t skipWord,
+                      const std::string& ramEnd)
 {
     if (DeviceInfo.FlashCapable == 0) {
         Report_Error_Pass3_Text(1, "Cstr not supported with this device");
@@ -364,7 +365,9 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
             if (macro < 0) return false;
             done = macro == 1;
         }
-        if (!done && Count_Operands() > 1) {
+        // In a String assignment a "+" after the operand starts the next
+        // item: the address is a single operand there.
+        if (!done && toRam == 0 && Count_Operands() > 1) {
             Compile_Expression(width, "WREG0", 0);
         } else if (!done) {
             Read_Dotted_Item();
@@ -406,6 +409,8 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
             }
         }
     }
+    // The copy into RAM stops at the address in W4.
+    if (toRam == 1) Load_Immediate_To_Word(ramEnd, "WREG4");
     Emit_Call(routine);
     Branch_On_Timeout(branchFlag, label);
     return true;

@@ -151,6 +151,37 @@ TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "SH", 3), std::string("\xFF\x80\0", 3));
 }
 
+// A Cstr item appends a code-memory text, never past the destination;
+// Estr is refused.
+TEST_F(StringProgram, CstrItemsAppendCodeMemoryText)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim S As String * 20", "Dim T As String * 6", "Dim U As String * 20", "Dim A As Word",
+        "S = \"ab\" + Cstr Txt + \"z\"", "T = \"ab\" + Cstr Txt", "A = Txt", "U = Cstr A", "Goto Past",
+        "Txt: Cdata \"Hello World\", 0", "Past:",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "S", 15), std::string("abHello Worldz\0", 15));
+    EXPECT_EQ(Memory_Bytes(r, "T", 7), std::string("abHell\0", 7));
+    EXPECT_EQ(r.Machine->string(r.Symbol("U")), "Hello World");
+    EXPECT_TRUE(Run_Basic({"Dim S As String * 9", "S = Estr 0"})
+                    .Has_Message("The Estr modifier is not supported with"));
+}
+
+// A String assigned to a Word or Dword is copied, ended, into the block
+// whose address the variable holds.
+TEST_F(StringProgram, StringIntoTheBlockAWordPointsAt)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Buf As String * 10", "Dim Buf2 As String * 10", "Dim S As String * 10", "Dim W As Word",
+        "Dim D As Dword", "Buf = \"xxxxxxxx\"", "S = \"hey\"", "W = VarPtr(Buf)", "W = S", "D = VarPtr(Buf2)",
+        "D = S",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "Buf", 6), std::string("hey\0xx", 6));
+    EXPECT_EQ(r.Machine->string(r.Symbol("Buf2")), "hey");
+}
+
 TEST_F(StringProgram, ErrorsOfTheStringAssignment)
 {
     const std::string tooMany = "Too many characters for the length of the assignment String";
@@ -171,6 +202,8 @@ TEST_F(StringProgram, ErrorsOfTheStringAssignment)
         {{"Dim S As String * 9", "S = \"AB\" + Print"}, "Inline Commands not supported at this position"},
         {{"Dim S As String * 9", "Dim A[4] As Word", "S = A"}, "A is an unsupported variable type/value at this position"},
         {{"Dim S As String * 9", "S \"AB\""}, "Assignment operator '=' missing"},
+        {{"Dim S As String * 9", "Dim W As Word", "W = Mid$(S, 1, 2)"},
+         "MID$ is an unsupported variable type/value at this position"},
     };
     Expect_First_Messages(cases);
 }
