@@ -77,13 +77,11 @@ void Remind_Older_Spelling()
 
 // ---- The command table ------------------------------------------------------
 
-// A statement compiled by a generator of its own, chosen by token. While the
-// generator is not built, Compile is empty and the statement reports its Name
-// as not available.
+// A statement compiled by a generator of its own, chosen by token.
 struct TCommandRow {
     int Token;
     std::string_view Name;
-    void (*Compile)(const std::string& breakLabel, const std::string& continueLabel) = nullptr;
+    void (*Compile)(const std::string& breakLabel, const std::string& continueLabel);
 };
 
 const TCommandRow CommandRows[] = {
@@ -419,10 +417,7 @@ bool Compile_By_Token(int token, const std::string& breakLabel, const std::strin
         if (row.Token != token)
             continue;
         Remind_Older_Spelling();
-        if (row.Compile != nullptr)
-            row.Compile(breakLabel, continueLabel);
-        else
-            Compile_Unbuilt_Statement(row.Name);
+        row.Compile(breakLabel, continueLabel);
         return true;
     }
     switch (token) {
