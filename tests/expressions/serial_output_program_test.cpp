@@ -122,6 +122,41 @@ TEST_F(SerialOutput, HrsoutItemsOnTheUart)
     }
 }
 
+// On a UART that takes its frame time: after the shift register and the
+// four-deep FIFO are full, HRSOut waits one frame per byte at the rate of
+// UxBRG and BRGH, from the start-up Declare and after ChangeBaud; nothing
+// is lost.
+TEST_F(SerialOutput, HrsoutWaitsForTheFifoAtTheUartRate)
+{
+    Prepare = [](sim24::Machine& m) {
+        m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
+        m.uart_time_frames(1);
+    };
+    const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Declare HSERIAL_BAUD = 115200",
+                                      "HRSOut \"0123456789\"", "HSerial1_ChangeBaud 9600", "HRSOut \"abcdefghij\""},
+                                     5'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->uart_lost(1), 0);
+    const std::vector<uint8_t>& sent = r.Machine->uart_sent(1);
+    EXPECT_EQ(std::string(sent.begin(), sent.end()), "0123456789abcdefghij");
+    const std::vector<uint64_t>& at = r.Machine->uart_sent_cycles(1);
+    ASSERT_EQ(at.size(), 20u);
+    // 115200 at XTAL 32: BRG 34 with BRGH, 10 bits of 4 x 35 cycles.
+    const uint64_t fast = 10 * 4 * 35;
+    for (size_t k = 6; k < 10; ++k) {
+        EXPECT_GE(at[k] - at[k - 1], fast - 20) << k;
+        EXPECT_LE(at[k] - at[k - 1], fast + 80) << k;
+    }
+    // 9600: BRG 103 without BRGH, 10 bits of 16 x 104 cycles; the first
+    // bytes still wait for the fast frames before them.
+    const uint64_t slow = 10 * 16 * 104;
+    for (size_t k = 16; k < 20; ++k) {
+        EXPECT_GE(at[k] - at[k - 1], slow - 20) << k;
+        EXPECT_LE(at[k] - at[k - 1], slow + 80) << k;
+    }
+}
+
 // A float printed with Dec0 after an item that left a digit count in W8:
 // as many digits as its integer part needs.
 TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)

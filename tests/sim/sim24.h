@@ -212,6 +212,12 @@ class Machine {
   // arrives in UxRXREG from the given cycle of the current run on.
   void uart_attach(int n, uint16_t sta_address);
   void uart_receive(int n, uint8_t byte, uint64_t at_cycle = 0);
+  // After uart_attach: frames take their time at the rate of UxMODE and
+  // UxBRG, the FIFO fills (see sim24_uart.h); the write cycle of each byte
+  // sent and the bytes lost to a full FIFO.
+  void uart_time_frames(int n);
+  const std::vector<uint64_t>& uart_sent_cycles(int n) const;
+  int uart_lost(int n) const;
   const std::vector<uint8_t>& uart_sent(int n) const;
   void uart_set_overrun(int n, bool on);
   bool uart_overrun(int n) const;

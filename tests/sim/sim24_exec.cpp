@@ -304,7 +304,7 @@ struct Machine::Impl : PinView {
       return nvm_write(word, (a & 1) ? static_cast<uint16_t>((old & 0x00FF) | (v << 8))
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
-    if (uart.write8(a, v)) return;
+    if (uart.write8(a, v, cycles, [this](uint16_t w) { return get16(w); })) return;
     if (!devices.empty())
       if (Device* d = device_at(a)) return d->write8(a, v, cycles);
     if (a < 0x60) return sfr_write8(a, v);
@@ -316,8 +316,9 @@ struct Machine::Impl : PinView {
   void wr16(uint16_t a, uint16_t v) {
     if (a & 1) trap(Trap::AddressError, "word write at odd address " + hex(a, 4));
     if (uart.claims(a)) {
-      uart.write8(a, static_cast<uint8_t>(v));
-      uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+      const auto peek = [this](uint16_t w) { return get16(w); };
+      uart.write8(a, static_cast<uint8_t>(v), cycles, peek);
+      uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8), cycles, peek);
       return;
     }
     if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1)))) {
@@ -1161,6 +1162,11 @@ void Machine::uart_attach(int n, uint16_t sta_address) {
   p.attached = true;
   p.sta = sta_address;
 }
+void Machine::uart_time_frames(int n) { impl_->uart.ports.at(static_cast<size_t>(n - 1)).timed = true; }
+const std::vector<uint64_t>& Machine::uart_sent_cycles(int n) const {
+  return impl_->uart.ports.at(static_cast<size_t>(n - 1)).tx_cycles;
+}
+int Machine::uart_lost(int n) const { return impl_->uart.ports.at(static_cast<size_t>(n - 1)).tx_lost; }
 void Machine::uart_receive(int n, uint8_t byte, uint64_t at_cycle) {
   impl_->uart.ports.at(static_cast<size_t>(n - 1)).rx.emplace_back(at_cycle, byte);
 }

@@ -7,6 +7,12 @@
 // (bit 9) show the transmit buffer full for the one status read after each
 // byte written. Other bits keep what was written. A UART not attached
 // leaves its addresses as plain memory.
+//
+// A timed UART sends each byte in a frame of the length that UxMODE (at
+// UxSTA - 2: BRGH, parity and data bits, stop bits) and UxBRG (UxSTA + 6)
+// give when the byte is written: one byte in the shift register, four in
+// the FIFO behind it. UTXBF shows the FIFO full, TRMT all sent; a byte
+// written to a full FIFO is lost (counted, not logged).
 #pragma once
 
 #include <array>
@@ -26,7 +32,22 @@ struct UartModel {
     int full_reads = 0;     // status reads that still show UTXBF
     std::deque<std::pair<uint64_t, uint8_t>> rx;   // (arrival cycle, byte)
     std::vector<uint8_t> tx;
+    bool timed = false;
+    std::deque<uint64_t> tx_ends;       // end cycles of the frames not sent yet
+    std::vector<uint64_t> tx_cycles;    // the cycle of each byte logged in tx
+    int tx_lost = 0;
+
+    void drain(uint64_t now) {
+      while (!tx_ends.empty() && tx_ends.front() <= now) tx_ends.pop_front();
+    }
   };
+
+  // Instruction cycles of one frame for a UxMODE and UxBRG.
+  static uint64_t frame_cycles(uint16_t mode, uint16_t brg) {
+    const unsigned pdsel = (mode >> 1) & 3;
+    const unsigned bits = 1 + (pdsel == 3 ? 9 : 8) + (pdsel == 1 || pdsel == 2 ? 1 : 0) + ((mode & 1) ? 2 : 1);
+    return static_cast<uint64_t>(bits) * ((mode & 8) ? 4u : 16u) * (static_cast<uint64_t>(brg) + 1);
+  }
   std::array<Port, 4> ports;
 
   // The port and the byte offset (0 to 5) of an address, or nullptr.
@@ -53,6 +74,12 @@ struct UartModel {
         v = static_cast<uint8_t>((p->written & 0xEC) | 0x10 | (p->overrun ? 0x02 : 0) | (arrived ? 0x01 : 0));
         break;
       case 1:
+        if (p->timed) {
+          p->drain(now);
+          v = static_cast<uint8_t>(((p->written >> 8) & 0xFC) | (p->tx_ends.size() > 4 ? 0x02 : 0) |
+                                   (p->tx_ends.empty() ? 0x01 : 0));
+          break;
+        }
         v = static_cast<uint8_t>(((p->written >> 8) & 0xFC) | (p->full_reads > 0 ? 0x02 : 0x01));
         if (p->full_reads > 0) --p->full_reads;
         break;
@@ -68,7 +95,9 @@ struct UartModel {
     return true;
   }
 
-  bool write8(uint16_t a, uint8_t v) {
+  // `peek` reads a data word (UxMODE and UxBRG of a timed UART).
+  template <typename Peek>
+  bool write8(uint16_t a, uint8_t v, uint64_t now, Peek peek) {
     unsigned offset;
     Port* p = at(a, offset);
     if (!p) return false;
@@ -78,7 +107,18 @@ struct UartModel {
     } else if (offset == 1) {
       p->written = static_cast<uint16_t>((p->written & 0x00FF) | (v << 8));
     } else if (offset == 2) {
+      if (p->timed) {
+        p->drain(now);
+        if (p->tx_ends.size() > 4) {
+          ++p->tx_lost;
+          return true;
+        }
+        const uint64_t start = p->tx_ends.empty() ? now : p->tx_ends.back();
+        p->tx_ends.push_back(start + frame_cycles(peek(static_cast<uint16_t>(p->sta - 2)),
+                                                  peek(static_cast<uint16_t>(p->sta + 6))));
+      }
       p->tx.push_back(v);
+      p->tx_cycles.push_back(now);
       p->full_reads = 1;
     }
     return true;
