@@ -1,5 +1,6 @@
 #include "compiler/assign/pointer_access.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -454,15 +455,15 @@ bool Is_Direct_Value(const TValueLook& v, int32_t width)
 
 int32_t Register_Number(const std::string& shortName) { return std::stoi(shortName.substr(1)); }
 
-// The first of W0, W4 and W8 whose group of `words` registers leaves the
-// pointer's registers alone (two registers can take at most two groups).
-int32_t Free_Value_Registers(const TPointer& p, int32_t words)
+// The first of W0, W4 and W8 (then W2, W6 and W10) whose group of `words`
+// registers leaves the pointer's registers and `kept` alone.
+int32_t Free_Value_Registers(const TPointer& p, int32_t words, std::vector<int32_t> kept)
 {
-    std::vector<int32_t> used = {Register_Number(p.Name)};
-    if (!p.OffsetRegister.empty()) used.push_back(Register_Number(p.OffsetRegister));
-    for (const int32_t base : {0, 4}) {
+    kept.push_back(Register_Number(p.Name));
+    if (!p.OffsetRegister.empty()) kept.push_back(Register_Number(p.OffsetRegister));
+    for (const int32_t base : {0, 4, 8, 2, 6, 10}) {
         bool clear = true;
-        for (const int32_t r : used) clear = clear && (r < base || r >= base + words);
+        for (const int32_t r : kept) clear = clear && (r < base || r >= base + words);
         if (clear) return base;
     }
     return 8;
@@ -489,43 +490,75 @@ int32_t Peek_Register(const std::string& item)
     return reg.empty() ? -1 : Register_Number(reg);
 }
 
-// The width of an unprefixed Ptr read at the scan position that can store
-// straight through the register of Read_Store_Register: its pointer is a
-// Word variable (read through W0 or W2), or working registers other than
-// that register and than the ones the read fills (W0, W0:W1, W0-W3).
-// 0 otherwise: the value is then made in W0 before the pointer is loaded.
-int32_t Read_Storing_Through(const TValueLook& v)
+// An unprefixed Ptr read at the scan position, looked at without reading it.
+struct TReadLook {
+    int32_t Read = 0;                 // its width; 0: no such read
+    bool Clear = false;               // a register pointer, or a Word variable
+    std::vector<int32_t> Registers;   // the working registers of its pointer
+};
+
+TReadLook Look_At_Read(const TValueLook& v)
 {
-    if (!v.Single || v.Signed) return 0;
+    TReadLook r;
+    if (!v.Single || v.Signed) return r;
     const uint32_t start = Column;
     Peek_Item();
     const int keyword = Lookup_Keyword(ItemText);
-    const int32_t read = keyword == tokPTR8    ? 8
-                         : keyword == tokPTR16 ? 16
-                         : keyword == tokPTR32 ? 32
-                         : keyword == tokPTR64 ? 64
-                                               : 0;
-    if (read == 0) return 0;
+    r.Read = keyword == tokPTR8    ? 8
+             : keyword == tokPTR16 ? 16
+             : keyword == tokPTR32 ? 32
+             : keyword == tokPTR64 ? 64
+                                   : 0;
+    if (r.Read == 0) return r;
     Read_Word_Run();
-    bool clear = Next_Char() == '(';
-    if (clear) {
+    r.Clear = Next_Char() == '(';
+    if (r.Clear) {
         ++Column;
         if (!Take("--")) Take("++");
         const std::string name = Read_Word_Run();
-        std::vector<int32_t> used;
         if (const int32_t n = Peek_Register(name); n >= 0) {
-            used.push_back(n);
+            r.Registers.push_back(n);
             if (!Take("++") && !Take("--") && Next_Char() == '+') {
                 ++Column;
-                if (const int32_t m = Peek_Register(Read_Word_Run()); m >= 0) used.push_back(m);
+                if (const int32_t m = Peek_Register(Read_Word_Run()); m >= 0) r.Registers.push_back(m);
             }
         } else {
-            clear = CurrentOperand.TypeCode == tcWord;
+            r.Clear = CurrentOperand.TypeCode == tcWord;
         }
-        for (const int32_t r : used) clear = clear && r != Read_Store_Register(read) && r >= Words_Of(read);
     }
     Column = start;
-    return clear ? read : 0;
+    return r;
+}
+
+// Such a read as the value of a store through a variable stores straight
+// through a register: the read's width, and the register.
+struct TReadStore {
+    int32_t Read = 0;       // 0: the value is made in W0 before the pointer is loaded
+    int32_t Register = 0;
+};
+
+// The read stores through the register of Read_Store_Register when its
+// pointer is a Word variable (read through W0 or W2) or working registers
+// other than that register (the read keeps its own pointer registers). A
+// read through that register takes the route through W0, which stores the
+// value of `width` bits from W0 (W0:W1, W0-W3) through W2, or W4 at 64
+// bits; where that route would overwrite a pointer register of the read,
+// the read stores through the first register from W4 up that its pointer
+// leaves free.
+TReadStore Read_Storing_Through(const TValueLook& v, int32_t width)
+{
+    const TReadLook look = Look_At_Read(v);
+    if (look.Read == 0 || !look.Clear) return {};
+    const std::vector<int32_t>& used = look.Registers;
+    const auto uses = [&used](int32_t r) { return std::find(used.begin(), used.end(), r) != used.end(); };
+    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read)};
+    const int32_t made = std::max(Words_Of(width), Words_Of(look.Read));
+    bool routeClear = !uses(width == 64 ? 4 : 2);
+    for (const int32_t r : used) routeClear = routeClear && r >= made;
+    if (routeClear) return {};
+    int32_t reg = 4;
+    while (uses(reg)) ++reg;
+    return {look.Read, reg};
 }
 
 }  // namespace
@@ -563,8 +596,10 @@ void Compile_Ptr_Assignment(int32_t width)
             Close_Register_Access(p, width);
         } else {
             // Made in registers clear of the pointer's, which are kept on
-            // the stack meanwhile: library routines use them.
-            const std::string reg = "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width)));
+            // the stack meanwhile: library routines use them. A Ptr read's
+            // value also leaves the read's pointer registers alone.
+            const std::string reg =
+                "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width), Look_At_Read(v).Registers));
             Emit_Push_Word(p.Name);
             if (!p.OffsetRegister.empty()) Emit_Push_Word(p.OffsetRegister);
             made = Load_Value_Into(v, type, false, reg);
@@ -583,8 +618,8 @@ void Compile_Ptr_Assignment(int32_t width)
             "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
         Pre_Step(p, width);
         // A Ptr read stores straight through the variable in W3 or W4.
-        if (const int32_t read = Read_Storing_Through(v); read != 0) {
-            const int32_t reg = Read_Store_Register(read);
+        if (const TReadStore through = Read_Storing_Through(v, width); through.Read != 0) {
+            const int32_t reg = through.Register;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();
             const std::string keyword = ItemText;
@@ -719,6 +754,63 @@ void Read_Through_Variable(const TPointer& p, int32_t width, int32_t type, const
     }
 }
 
+// True when the destination is a group of working registers that takes
+// register `r`.
+bool Destination_Takes(const std::string& destination, int32_t type, int32_t r)
+{
+    const TOperandInfo to = Classify_Operand(destination);
+    if (!to.Is_Register()) return false;
+    const auto first = static_cast<int32_t>(to.Register());
+    const int32_t count = Is_Four_Word_Type(type) ? 4 : type == tcDword || type == tcFloat ? 2 : 1;
+    return r >= first && r < first + count;
+}
+
+// True when the pointer register, or the register added to it, is among
+// the registers that the read fills (W0, W0:W1, W0 to W3).
+bool Read_Fills_Pointer(const TPointer& p, int32_t width)
+{
+    const int32_t words = Words_Of(width);
+    return Register_Number(p.Name) < words ||
+           (!p.OffsetRegister.empty() && Register_Number(p.OffsetRegister) < words);
+}
+
+// A read through a register pointer whose registers the read fills. The
+// pointer registers, save those that the destination takes (there the value
+// read wins), are kept on the stack; the pointer is moved to the element's
+// first byte and the words are read by their offsets from it, the word that
+// lands in the pointer register last. After the store the pointer is set
+// where its form leaves it.
+void Read_Keeping_Pointer(const TPointer& p, int32_t width, int32_t destinationType,
+                          const std::string& destination, uint8_t destinationBit)
+{
+    const int32_t words = Words_Of(width);
+    const int32_t n = Register_Number(p.Name);
+    const int32_t m = p.OffsetRegister.empty() ? -1 : Register_Number(p.OffsetRegister);
+    const bool keepPointer = !Destination_Takes(destination, destinationType, n);
+    const bool keepOffset = m >= 0 && m != n && m < words && !Destination_Takes(destination, destinationType, m);
+    const TWordSteps s = Word_Steps(p, width / 8);
+    if (keepPointer) Emit_Push_Word(p.Name);
+    if (keepOffset) Emit_Push_Word(p.OffsetRegister);
+    if (m >= 0) Emit_Instruction("Add.w " + p.Name + "," + p.OffsetRegister + "," + p.Name);
+    Emit_Register_Step(p.Name, s.Before);
+    if (width == 8) {
+        Move_Byte_To_Byte("[" + p.Name + "]", "WREG0");
+    } else {
+        for (int32_t j = 0; j < words; ++j) {
+            // The pointer's own word, when it is one of them, comes last.
+            const int32_t k = n < words ? (n + 1 + j) % words : j;
+            Move_Word_To_Word("[" + p.Name + (k == 0 ? "" : "+" + std::to_string(2 * k)) + "]",
+                              "WREG" + std::to_string(k));
+        }
+    }
+    Store_Read_Value(width, destinationType, destination, destinationBit);
+    if (keepOffset) Emit_Pop_Word(p.OffsetRegister);
+    if (keepPointer) {
+        Emit_Pop_Word(p.Name);
+        Emit_Register_Step(p.Name, s.After);
+    }
+}
+
 }  // namespace
 
 void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
@@ -733,7 +825,9 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
         Report_Error_Pass3_Text(21, destination);
         return;
     }
-    if (p.Register) {
+    if (p.Register && Read_Fills_Pointer(p, width)) {
+        Read_Keeping_Pointer(p, width, destinationType, destination, destinationBit);
+    } else if (p.Register) {
         // The whole element is read into W0 (and the following registers),
         // so that a stepping form leaves the register past it, then moved
         // into the destination.

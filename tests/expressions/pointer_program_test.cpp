@@ -600,3 +600,150 @@ TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
 }
 
 }  // namespace pointer_program
+namespace pointer_program {
+
+// Reads through a pointer register that the read itself fills (W0, W0:W1,
+// W0 to W3), or whose added register it fills: the value comes from the
+// element the form names, and afterwards the pointer register holds where
+// the form leaves it and the added register its value, unless the
+// destination is that register (then it holds the value read).
+constexpr uint32_t OwnSource = 0x1C00, OwnStart = OwnSource + 24;
+
+uint8_t Own_Source_Byte(uint32_t address) { return static_cast<uint8_t>((address - OwnSource) * 29 + 7); }
+
+// The pattern of Own_Source_Byte over 64 bytes, written through W7.
+std::vector<std::string> Own_Source_Lines()
+{
+    std::vector<std::string> lines = {"WREG7 = " + std::to_string(OwnSource)};
+    for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
+        lines.push_back("Ptr16(WREG7++) = " + std::to_string(Own_Source_Byte(a) | Own_Source_Byte(a + 1) << 8));
+    return lines;
+}
+
+uint64_t Own_Source_Value(int32_t at, uint32_t bytes)
+{
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < bytes; ++i) v |= uint64_t{Own_Source_Byte(static_cast<uint32_t>(at) + i)} << (8 * i);
+    return v;
+}
+
+// A pointer form of a register Wn (%), with Wm (#) added: m is a register
+// of W0 to W3 other than n, holding 4.
+struct TOwnForm {
+    const char* Text;
+    int32_t Offset;     // bytes, or elements when PerElement
+    bool PerElement;
+    int32_t Step;       // elements
+    bool Added;
+};
+
+const TOwnForm OwnForms[] = {
+    {"%", 0, false, 0, false},   {"%++", 0, false, 1, false}, {"%--", 0, false, -1, false},
+    {"--%", -1, true, -1, false}, {"++%", 1, true, 1, false},  {"%+6", 6, false, 0, false},
+    {"%+#", 4, false, 0, true},
+};
+
+int32_t Added_Register(int32_t n) { return n < 3 ? n + 1 : n - 3; }
+
+std::string Own_Form_Text(const TOwnForm& form, int32_t n)
+{
+    std::string text = form.Text;
+    text.replace(text.find('%'), 1, "WREG" + std::to_string(n));
+    if (const size_t at = text.find('#'); at != std::string::npos)
+        text.replace(at, 1, "WREG" + std::to_string(Added_Register(n)));
+    return text;
+}
+
+int32_t Own_Element(const TOwnForm& form, uint32_t bytes)
+{
+    return static_cast<int32_t>(OwnStart) +
+           (form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset);
+}
+
+TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
+{
+    struct TDestination {
+        const char* Type;
+        uint32_t Bits;
+    };
+    struct TWidthRow {
+        uint32_t Width;
+        std::vector<TDestination> Destinations;
+    };
+    const TWidthRow widths[] = {{8, {{"Byte", 8}, {"Word", 16}}},
+                                {16, {{"Word", 16}, {"Dword", 32}}},
+                                {32, {{"Dword", 32}, {"Float", 32}, {"Word", 16}}},
+                                {64, {{"Double", 64}, {"Dword", 32}}}};
+    struct TCase {
+        std::string Statement, Result;
+        uint32_t Bits;
+        uint64_t Value;
+        uint16_t Pointer;
+        int32_t Added;   // -1: the form adds no register
+    };
+    for (const TWidthRow& row : widths) {
+        const uint32_t bytes = row.Width / 8;
+        std::vector<std::string> lines = Own_Source_Lines();
+        std::vector<std::string> dims;
+        std::vector<TCase> cases;
+        for (int32_t n = 0; n <= 4; ++n) {
+            for (const TOwnForm& form : OwnForms) {
+                for (const TDestination& d : row.Destinations) {
+                    const std::string k = std::to_string(cases.size());
+                    dims.insert(dims.end(), {"Dim R" + k + " As " + d.Type, "Dim A" + k + " As Word",
+                                             "Dim M" + k + " As Word"});
+                    const int32_t m = Added_Register(n);
+                    lines.push_back("WREG" + std::to_string(m) + " = 4");
+                    lines.push_back("WREG" + std::to_string(n) + " = " + std::to_string(OwnStart));
+                    const std::string statement =
+                        "R" + k + " = Ptr" + std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
+                    lines.push_back(statement);
+                    lines.push_back("A" + k + " = WREG" + std::to_string(n));
+                    lines.push_back("M" + k + " = WREG" + std::to_string(m));
+                    const uint64_t value = Kept(Own_Source_Value(Own_Element(form, bytes), bytes), d.Bits);
+                    cases.push_back({statement, "R" + k, d.Bits, value,
+                                     static_cast<uint16_t>(static_cast<int32_t>(OwnStart) +
+                                                           form.Step * static_cast<int32_t>(bytes)),
+                                     form.Added ? 4 : -1});
+                }
+            }
+        }
+        // The destination is the pointer register, or the added one: the
+        // value read wins there.
+        for (const TOwnForm& form : {OwnForms[1], OwnForms[6]}) {
+            for (const int32_t n : {0, 1, 3}) {
+                const int32_t m = Added_Register(n);
+                const std::string k = std::to_string(cases.size());
+                dims.insert(dims.end(), {"Dim A" + k + " As Word", "Dim M" + k + " As Word"});
+                const int32_t target = form.Added ? m : n;
+                lines.push_back("WREG" + std::to_string(m) + " = 4");
+                lines.push_back("WREG" + std::to_string(n) + " = " + std::to_string(OwnStart));
+                const std::string statement = "WREG" + std::to_string(target) + " = Ptr" +
+                                              std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
+                lines.push_back(statement);
+                lines.push_back("A" + k + " = WREG" + std::to_string(n));
+                lines.push_back("M" + k + " = WREG" + std::to_string(m));
+                const auto value = static_cast<uint16_t>(Own_Source_Value(Own_Element(form, bytes), bytes == 1 ? 1 : 2));
+                const auto pointer = static_cast<uint16_t>(static_cast<int32_t>(OwnStart) +
+                                                            form.Step * static_cast<int32_t>(bytes));
+                cases.push_back({statement, "", 0, 0, form.Added ? pointer : value, form.Added ? int32_t{value} : -1});
+            }
+        }
+        lines.insert(lines.begin(), dims.begin(), dims.end());
+        const TBasicResult r = Run_Basic(lines, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t j = 0; j < cases.size(); ++j) {
+            const TCase& c = cases[j];
+            const std::string k = std::to_string(j);
+            if (!c.Result.empty()) {
+                EXPECT_EQ(Result_Of(r, c.Result, c.Bits), c.Value) << c.Statement;
+            }
+            EXPECT_EQ(r.Word("A" + k), c.Pointer) << c.Statement << ": pointer register";
+            if (c.Added >= 0) {
+                EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
+            }
+        }
+    }
+}
+
+}  // namespace pointer_program
