@@ -234,18 +234,28 @@ void Close_Register_Access(const TPointer& p, int32_t width)
 
 // ---- Stepping a variable pointer -------------------------------------------
 
-void Pre_Step(const TPointer& p, int32_t width)
+// A step of 4 or 8 bytes goes through W0; with `keepW0` (W0 holds a
+// pointer register of the value) W0 is kept on the stack meanwhile.
+void Step_Variable_Pointer(const TPointer& p, int32_t width, int32_t direction, bool keepW0)
 {
-    if (p.Register) return;
-    if (p.PreIncrement) Step_Pointer(p.Name, width, 1);
-    if (p.PreDecrement) Step_Pointer(p.Name, width, 2);
+    const bool kept = keepW0 && width >= 32;
+    if (kept) Emit_Push_Word("W0");
+    Step_Pointer(p.Name, width, direction);
+    if (kept) Emit_Pop_Word("W0");
 }
 
-void Post_Step(const TPointer& p, int32_t width)
+void Pre_Step(const TPointer& p, int32_t width, bool keepW0 = false)
 {
     if (p.Register) return;
-    if (p.PostIncrement) Step_Pointer(p.Name, width, 1);
-    if (p.PostDecrement) Step_Pointer(p.Name, width, 2);
+    if (p.PreIncrement) Step_Variable_Pointer(p, width, 1, keepW0);
+    if (p.PreDecrement) Step_Variable_Pointer(p, width, 2, keepW0);
+}
+
+void Post_Step(const TPointer& p, int32_t width, bool keepW0 = false)
+{
+    if (p.Register) return;
+    if (p.PostIncrement) Step_Variable_Pointer(p, width, 1, keepW0);
+    if (p.PostDecrement) Step_Variable_Pointer(p, width, 2, keepW0);
 }
 
 // ---- The value of an assignment --------------------------------------------
@@ -535,6 +545,7 @@ TReadLook Look_At_Read(const TValueLook& v)
 struct TReadStore {
     int32_t Read = 0;       // 0: the value is made in W0 before the pointer is loaded
     int32_t Register = 0;
+    bool KeepW0 = false;    // W0 is a register of the read's pointer
 };
 
 // The read stores through the register of Read_Store_Register when its
@@ -551,14 +562,14 @@ TReadStore Read_Storing_Through(const TValueLook& v, int32_t width)
     if (look.Read == 0 || !look.Clear) return {};
     const std::vector<int32_t>& used = look.Registers;
     const auto uses = [&used](int32_t r) { return std::find(used.begin(), used.end(), r) != used.end(); };
-    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read)};
+    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read), uses(0)};
     const int32_t made = std::max(Words_Of(width), Words_Of(look.Read));
     bool routeClear = !uses(width == 64 ? 4 : 2);
     for (const int32_t r : used) routeClear = routeClear && r >= made;
     if (routeClear) return {};
     int32_t reg = 4;
     while (uses(reg)) ++reg;
-    return {look.Read, reg};
+    return {look.Read, reg, uses(0)};
 }
 
 }  // namespace
@@ -616,16 +627,19 @@ void Compile_Ptr_Assignment(int32_t width)
         const std::string pointer = width == 64 && !direct ? "WREG4" : "WREG2";
         const std::string element =
             "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
-        Pre_Step(p, width);
-        // A Ptr read stores straight through the variable in W3 or W4.
-        if (const TReadStore through = Read_Storing_Through(v, width); through.Read != 0) {
+        // A Ptr read stores straight through the variable in W3 or W4; the
+        // variable's steps keep W0 when the read's pointer uses it, and the
+        // step before the value keeps W0 when W0 is the value.
+        const TReadStore through = Read_Storing_Through(v, width);
+        Pre_Step(p, width, through.KeepW0 || (workingRegister && Classify_Operand(v.Text).Register() == 0));
+        if (through.Read != 0) {
             const int32_t reg = through.Register;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();
             const std::string keyword = ItemText;
             Call_Builtin_Function(keyword, Element_Type(width, false),
                                   "[W" + std::to_string(reg) + (width >= 32 ? "++]" : "]"), 0);
-            Post_Step(p, width);
+            Post_Step(p, width, through.KeepW0);
             Check_Statement_Rest();
             return;
         }
