@@ -534,12 +534,12 @@ TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
         uint32_t MaxRead;
         uint32_t MaxWidth;
     };
-    // WREG3 read at 8 and 16 bits takes the route through W0; a 64-bit
-    // value made there takes W0 to W3, so W3 is not kept at that width.
+    // WREG3 read at 8 and 16 bits takes the route through W0, and at 64
+    // bits (whose value made there would take W0 to W3) stores through W4.
     const TInner inners[] = {
         {"%", true, 0, false, 0, 64, 64},     {"%++", true, 0, false, 1, 64, 64},
         {"--%", true, -1, true, -1, 64, 64},  {"%+2", true, 2, false, 0, 64, 64},
-        {"%+WREG6", true, 4, false, 0, 64, 64}, {"WREG3", true, 0, false, 0, 32, 32},
+        {"%+WREG6", true, 4, false, 0, 64, 64}, {"WREG3", true, 0, false, 0, 64, 64},
         {"%", false, 0, false, 0, 64, 64},    {"%++", false, 0, false, 1, 64, 64},
         {"--%", false, -1, true, -1, 64, 64},
     };
