@@ -768,10 +768,12 @@ void Read_Through_Variable(const TPointer& p, int32_t width, int32_t type, const
     }
 }
 
-// True when the destination is a group of working registers that takes
-// register `r`.
+// True when the destination takes working register `r`: a group of
+// registers, or an element being written, whose value is left in W0 (W0:W1).
 bool Destination_Takes(const std::string& destination, int32_t type, int32_t r)
 {
+    if (type == tcByteArray || type == tcWordArray) return r == 0;
+    if (type == tcDwordArray || type == tcFloatArray) return r <= 1;
     const TOperandInfo to = Classify_Operand(destination);
     if (!to.Is_Register()) return false;
     const auto first = static_cast<int32_t>(to.Register());
@@ -780,43 +782,75 @@ bool Destination_Takes(const std::string& destination, int32_t type, int32_t r)
 }
 
 // True when the pointer register, or the register added to it, is among
-// the registers that the read fills (W0, W0:W1, W0 to W3).
-bool Read_Fills_Pointer(const TPointer& p, int32_t width)
+// the `filled` registers from W0 up that the read fills.
+bool Read_Fills_Pointer(const TPointer& p, int32_t filled)
 {
-    const int32_t words = Words_Of(width);
-    return Register_Number(p.Name) < words ||
-           (!p.OffsetRegister.empty() && Register_Number(p.OffsetRegister) < words);
+    return Register_Number(p.Name) < filled ||
+           (!p.OffsetRegister.empty() && Register_Number(p.OffsetRegister) < filled);
 }
+
+// The reads of RAM and of program memory through a register pointer that
+// they fill differ in the registers filled and in the read of one word:
+// word k of the element (the byte for width 8) into its register, the
+// pointer standing `at` bytes past the element's first byte.
+struct TKeptRead {
+    int32_t (*Filled)(int32_t width, int32_t destinationType);
+    void (*Read_Word)(const std::string& pointer, int32_t width, int32_t destinationType, int32_t k, int32_t& at);
+};
+
+// By its offset from the pointer.
+void Read_Ram_Word(const std::string& pointer, int32_t width, int32_t, int32_t k, int32_t&)
+{
+    if (width == 8)
+        Move_Byte_To_Byte("[" + pointer + "]", "WREG0");
+    else
+        Move_Word_To_Word("[" + pointer + (k == 0 ? "" : "+" + std::to_string(2 * k)) + "]", "WREG" + std::to_string(k));
+}
+
+// Table reads take no offset: the pointer is stepped to the word. Words
+// past the ones the destination takes go to [W15].
+int32_t Table_Words_Kept(int32_t destinationType) { return Is_Four_Word_Type(destinationType) ? 4 : 2; }
+
+void Read_Table_Word(const std::string& pointer, int32_t width, int32_t destinationType, int32_t k, int32_t& at)
+{
+    Emit_Register_Step(pointer, 2 * k - at);
+    at = 2 * k;
+    if (width == 8) {
+        Emit_Instruction("Tblrdl.b [" + pointer + "],W0");
+        return;
+    }
+    Emit_Instruction("Tblrdl.w [" + pointer + "]," +
+                     (k < Table_Words_Kept(destinationType) ? "W" + std::to_string(k) : std::string("[W15]")));
+}
+
+constexpr TKeptRead RamRead = {[](int32_t width, int32_t) { return Words_Of(width); }, Read_Ram_Word};
+constexpr TKeptRead TableRead = {
+    [](int32_t width, int32_t destinationType) { return std::min(Words_Of(width), Table_Words_Kept(destinationType)); },
+    Read_Table_Word};
 
 // A read through a register pointer whose registers the read fills. The
 // pointer registers, save those that the destination takes (there the value
 // read wins), are kept on the stack; the pointer is moved to the element's
-// first byte and the words are read by their offsets from it, the word that
-// lands in the pointer register last. After the store the pointer is set
-// where its form leaves it.
-void Read_Keeping_Pointer(const TPointer& p, int32_t width, int32_t destinationType,
+// first byte and the words are read from it, the word that lands in the
+// pointer register last. After the store the pointer is set where its form
+// leaves it.
+void Read_Keeping_Pointer(const TKeptRead& kind, const TPointer& p, int32_t width, int32_t destinationType,
                           const std::string& destination, uint8_t destinationBit)
 {
     const int32_t words = Words_Of(width);
+    const int32_t filled = kind.Filled(width, destinationType);
     const int32_t n = Register_Number(p.Name);
     const int32_t m = p.OffsetRegister.empty() ? -1 : Register_Number(p.OffsetRegister);
     const bool keepPointer = !Destination_Takes(destination, destinationType, n);
-    const bool keepOffset = m >= 0 && m != n && m < words && !Destination_Takes(destination, destinationType, m);
+    const bool keepOffset = m >= 0 && m != n && m < filled && !Destination_Takes(destination, destinationType, m);
     const TWordSteps s = Word_Steps(p, width / 8);
     if (keepPointer) Emit_Push_Word(p.Name);
     if (keepOffset) Emit_Push_Word(p.OffsetRegister);
     if (m >= 0) Emit_Instruction("Add.w " + p.Name + "," + p.OffsetRegister + "," + p.Name);
     Emit_Register_Step(p.Name, s.Before);
-    if (width == 8) {
-        Move_Byte_To_Byte("[" + p.Name + "]", "WREG0");
-    } else {
-        for (int32_t j = 0; j < words; ++j) {
-            // The pointer's own word, when it is one of them, comes last.
-            const int32_t k = n < words ? (n + 1 + j) % words : j;
-            Move_Word_To_Word("[" + p.Name + (k == 0 ? "" : "+" + std::to_string(2 * k)) + "]",
-                              "WREG" + std::to_string(k));
-        }
-    }
+    int32_t at = 0;
+    for (int32_t j = 0; j < words; ++j)
+        kind.Read_Word(p.Name, width, destinationType, n < filled ? (n + 1 + j) % words : j, at);
     Store_Read_Value(width, destinationType, destination, destinationBit);
     if (keepOffset) Emit_Pop_Word(p.OffsetRegister);
     if (keepPointer) {
@@ -839,8 +873,8 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
         Report_Error_Pass3_Text(21, destination);
         return;
     }
-    if (p.Register && Read_Fills_Pointer(p, width)) {
-        Read_Keeping_Pointer(p, width, destinationType, destination, destinationBit);
+    if (p.Register && Read_Fills_Pointer(p, RamRead.Filled(width, destinationType))) {
+        Read_Keeping_Pointer(RamRead, p, width, destinationType, destination, destinationBit);
     } else if (p.Register) {
         // The whole element is read into W0 (and the following registers),
         // so that a stepping form leaves the register past it, then moved
@@ -871,7 +905,7 @@ void Emit_Table_Reads(int32_t width, int32_t destinationType, const std::string&
         return;
     }
     const int32_t words = width / 16;
-    const int32_t kept = Is_Four_Word_Type(destinationType) ? 4 : 2;
+    const int32_t kept = Table_Words_Kept(destinationType);
     for (int32_t k = 0; k < words; ++k)
         Emit_Instruction("Tblrdl.w " + source + "," + (k < kept ? "W" + std::to_string(k) : std::string("[W15]")));
 }
@@ -887,27 +921,31 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
     if (!Read_Pointer(p, "Variable used as the CPtr pointer must be a Word or Dword type", true, false)) return;
     if (Refuse_Read_Destination(destinationType)) return;
     const bool paged = !p.Register && p.Type == tcDword;
-    if (p.Register) {
-        Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
-        Close_Register_Access(p, width);
+    if (p.Register && Read_Fills_Pointer(p, TableRead.Filled(width, destinationType))) {
+        Read_Keeping_Pointer(TableRead, p, width, destinationType, destination, destinationBit);
     } else {
-        // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
-        // four words; a Dword pointer's high word is the table page.
-        const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
-        const std::string wreg = "WREG" + std::to_string(reg);
-        Pre_Step(p, width);
-        if (paged) {
-            Move_Dword_To_Dword(p.Name, wreg);
-            Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
+        if (p.Register) {
+            Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
+            Close_Register_Access(p, width);
         } else {
-            Move_Word_To_Word(p.Name, wreg);
+            // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
+            // four words; a Dword pointer's high word is the table page.
+            const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
+            const std::string wreg = "WREG" + std::to_string(reg);
+            Pre_Step(p, width);
+            if (paged) {
+                Move_Dword_To_Dword(p.Name, wreg);
+                Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
+            } else {
+                Move_Word_To_Word(p.Name, wreg);
+            }
+            const std::string w = "W" + std::to_string(reg);
+            Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
+            if (paged) Load_Word_Constant("0", "TBLPAG");
         }
-        const std::string w = "W" + std::to_string(reg);
-        Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
-        if (paged) Load_Word_Constant("0", "TBLPAG");
+        Store_Read_Value(width, destinationType, destination, destinationBit);
+        Post_Step(p, width);
     }
-    Store_Read_Value(width, destinationType, destination, destinationBit);
-    Post_Step(p, width);
     CurrentOperand.TypeCode = savedType;
     Expect_Close_Paren(1);
 }

@@ -663,6 +663,27 @@ int32_t Own_Element(const TOwnForm& form, uint32_t bytes)
            (form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset);
 }
 
+// The element's source, in RAM for Ptr and in a program-memory table for
+// CPtr, holds the bytes of Own_Source_Byte; T is the pointers' start, 24
+// bytes in.
+std::vector<std::string> Own_Read_Source(bool code)
+{
+    if (!code) {
+        std::vector<std::string> lines = Own_Source_Lines();
+        lines.push_back("T = " + std::to_string(OwnStart));
+        return lines;
+    }
+    return {"T = Tbl + " + std::to_string(OwnStart - OwnSource)};
+}
+
+std::string Own_Code_Table()
+{
+    std::string line = "Tbl: CData As Word ";
+    for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
+        line += (a == OwnSource ? "" : ", ") + std::to_string(Own_Source_Byte(a) | Own_Source_Byte(a + 1) << 8);
+    return line;
+}
+
 TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
 {
     struct TDestination {
@@ -681,69 +702,75 @@ TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
         std::string Statement, Result;
         uint32_t Bits;
         uint64_t Value;
-        uint16_t Pointer;
-        int32_t Added;   // -1: the form adds no register
+        int32_t Pointer;    // bytes from T, or the value read when Wins
+        bool Wins;
+        int32_t Added;      // -1: the form adds no register
     };
-    for (const TWidthRow& row : widths) {
-        const uint32_t bytes = row.Width / 8;
-        std::vector<std::string> lines = Own_Source_Lines();
-        std::vector<std::string> dims;
-        std::vector<TCase> cases;
-        for (int32_t n = 0; n <= 4; ++n) {
-            for (const TOwnForm& form : OwnForms) {
-                for (const TDestination& d : row.Destinations) {
-                    const std::string k = std::to_string(cases.size());
-                    dims.insert(dims.end(), {"Dim R" + k + " As " + d.Type, "Dim A" + k + " As Word",
-                                             "Dim M" + k + " As Word"});
-                    const int32_t m = Added_Register(n);
-                    lines.push_back("WREG" + std::to_string(m) + " = 4");
-                    lines.push_back("WREG" + std::to_string(n) + " = " + std::to_string(OwnStart));
-                    const std::string statement =
-                        "R" + k + " = Ptr" + std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
-                    lines.push_back(statement);
-                    lines.push_back("A" + k + " = WREG" + std::to_string(n));
-                    lines.push_back("M" + k + " = WREG" + std::to_string(m));
-                    const uint64_t value = Kept(Own_Source_Value(Own_Element(form, bytes), bytes), d.Bits);
-                    cases.push_back({statement, "R" + k, d.Bits, value,
-                                     static_cast<uint16_t>(static_cast<int32_t>(OwnStart) +
-                                                           form.Step * static_cast<int32_t>(bytes)),
-                                     form.Added ? 4 : -1});
-                }
-            }
-        }
-        // The destination is the pointer register, or the added one: the
-        // value read wins there.
-        for (const TOwnForm& form : {OwnForms[1], OwnForms[6]}) {
-            for (const int32_t n : {0, 1, 3}) {
-                const int32_t m = Added_Register(n);
+    for (const bool code : {false, true}) {
+        const std::string function = code ? "CPtr" : "Ptr";
+        for (const TWidthRow& row : widths) {
+            const auto bytes = static_cast<int32_t>(row.Width / 8);
+            std::vector<std::string> lines = Own_Read_Source(code);
+            std::vector<std::string> dims = {"Dim T As Word"};
+            std::vector<TCase> cases;
+            // `target` names the destination register, or is empty.
+            const auto add_case = [&](int32_t n, const TOwnForm& form, const std::string& target, const char* type) {
                 const std::string k = std::to_string(cases.size());
+                const int32_t m = Added_Register(n);
+                if (target.empty()) dims.push_back("Dim R" + k + " As " + type);
                 dims.insert(dims.end(), {"Dim A" + k + " As Word", "Dim M" + k + " As Word"});
-                const int32_t target = form.Added ? m : n;
                 lines.push_back("WREG" + std::to_string(m) + " = 4");
-                lines.push_back("WREG" + std::to_string(n) + " = " + std::to_string(OwnStart));
-                const std::string statement = "WREG" + std::to_string(target) + " = Ptr" +
+                lines.push_back("WREG" + std::to_string(n) + " = T");
+                const std::string statement = (target.empty() ? "R" + k : target) + " = " + function +
                                               std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
                 lines.push_back(statement);
                 lines.push_back("A" + k + " = WREG" + std::to_string(n));
                 lines.push_back("M" + k + " = WREG" + std::to_string(m));
-                const auto value = static_cast<uint16_t>(Own_Source_Value(Own_Element(form, bytes), bytes == 1 ? 1 : 2));
-                const auto pointer = static_cast<uint16_t>(static_cast<int32_t>(OwnStart) +
-                                                            form.Step * static_cast<int32_t>(bytes));
-                cases.push_back({statement, "", 0, 0, form.Added ? pointer : value, form.Added ? int32_t{value} : -1});
+                cases.push_back({statement, target.empty() ? "R" + k : "", 0, 0, form.Step * bytes, false,
+                                 form.Added ? 4 : -1});
+                return &cases.back();
+            };
+            for (int32_t n = 0; n <= 4; ++n) {
+                for (const TOwnForm& form : OwnForms) {
+                    for (const TDestination& d : row.Destinations) {
+                        TCase* c = add_case(n, form, "", d.Type);
+                        c->Bits = d.Bits;
+                        c->Value = Kept(Own_Source_Value(Own_Element(form, static_cast<uint32_t>(bytes)),
+                                                         static_cast<uint32_t>(bytes)),
+                                        d.Bits);
+                    }
+                }
             }
-        }
-        lines.insert(lines.begin(), dims.begin(), dims.end());
-        const TBasicResult r = Run_Basic(lines, 4'000'000);
-        ASSERT_TRUE(r.Ran()) << r.Report();
-        for (size_t j = 0; j < cases.size(); ++j) {
-            const TCase& c = cases[j];
-            const std::string k = std::to_string(j);
-            if (!c.Result.empty()) {
-                EXPECT_EQ(Result_Of(r, c.Result, c.Bits), c.Value) << c.Statement;
+            // The destination is the pointer register, or the added one: the
+            // value read wins there.
+            for (const TOwnForm& form : {OwnForms[1], OwnForms[6]}) {
+                for (const int32_t n : {0, 1, 3}) {
+                    const int32_t target = form.Added ? Added_Register(n) : n;
+                    TCase* c = add_case(n, form, "WREG" + std::to_string(target), nullptr);
+                    const auto value = static_cast<int32_t>(Own_Source_Value(
+                        Own_Element(form, static_cast<uint32_t>(bytes)), bytes == 1 ? 1 : 2));
+                    if (form.Added)
+                        c->Added = value;
+                    else
+                        c->Pointer = value, c->Wins = true;
+                }
             }
-            EXPECT_EQ(r.Word("A" + k), c.Pointer) << c.Statement << ": pointer register";
-            if (c.Added >= 0) {
-                EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
+            lines.insert(lines.begin(), dims.begin(), dims.end());
+            if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
+            const TBasicResult r = Run_Basic(lines, 4'000'000);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            const uint16_t start = r.Word("T");
+            for (size_t j = 0; j < cases.size(); ++j) {
+                const TCase& c = cases[j];
+                const std::string k = std::to_string(j);
+                if (!c.Result.empty()) {
+                    EXPECT_EQ(Result_Of(r, c.Result, c.Bits), c.Value) << c.Statement;
+                }
+                EXPECT_EQ(r.Word("A" + k), static_cast<uint16_t>(c.Wins ? c.Pointer : start + c.Pointer))
+                    << c.Statement << ": pointer register";
+                if (c.Added >= 0) {
+                    EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
+                }
             }
         }
     }
