@@ -465,18 +465,30 @@ bool Is_Direct_Value(const TValueLook& v, int32_t width)
 
 int32_t Register_Number(const std::string& shortName) { return std::stoi(shortName.substr(1)); }
 
-// The first of W0, W4 and W8 (then W2, W6 and W10) whose group of `words`
-// registers leaves the pointer's registers and `kept` alone.
-int32_t Free_Value_Registers(const TPointer& p, int32_t words, std::vector<int32_t> kept)
+bool Contains(const std::vector<int32_t>& registers, int32_t r)
 {
-    kept.push_back(Register_Number(p.Name));
-    if (!p.OffsetRegister.empty()) kept.push_back(Register_Number(p.OffsetRegister));
+    return std::find(registers.begin(), registers.end(), r) != registers.end();
+}
+
+// The first of W0, W4 and W8 (then W2, W6 and W10) whose group of `words`
+// registers leaves the registers `kept` alone.
+int32_t Free_Register_Group(int32_t words, const std::vector<int32_t>& kept)
+{
     for (const int32_t base : {0, 4, 8, 2, 6, 10}) {
         bool clear = true;
         for (const int32_t r : kept) clear = clear && (r < base || r >= base + words);
         if (clear) return base;
     }
     return 8;
+}
+
+// The group for a value stored through a register pointer: clear of the
+// pointer's registers and of `kept`.
+int32_t Free_Value_Registers(const TPointer& p, int32_t words, std::vector<int32_t> kept)
+{
+    kept.push_back(Register_Number(p.Name));
+    if (!p.OffsetRegister.empty()) kept.push_back(Register_Number(p.OffsetRegister));
+    return Free_Register_Group(words, kept);
 }
 
 int32_t Words_Of(int32_t width) { return width <= 16 ? 1 : width / 16; }
@@ -500,26 +512,40 @@ int32_t Peek_Register(const std::string& item)
     return reg.empty() ? -1 : Register_Number(reg);
 }
 
-// An unprefixed Ptr read at the scan position, looked at without reading it.
+// A Ptr or CPtr read at the scan position (a prefix passed over), looked
+// at without reading it.
 struct TReadLook {
     int32_t Read = 0;                 // its width; 0: no such read
+    bool Code = false;                // CPtr
     bool Clear = false;               // a register pointer, or a Word variable
     std::vector<int32_t> Registers;   // the working registers of its pointer
+};
+
+struct TReadKeyword {
+    int Token;
+    int32_t Read;
+    bool Code;
+};
+
+constexpr TReadKeyword ReadKeywords[] = {
+    {tokPTR8, 8, false},   {tokPTR16, 16, false},   {tokPTR32, 32, false},   {tokPTR64, 64, false},
+    {tokCPTR8, 8, true},   {tokCPTR16, 16, true},   {tokCPTR32, 32, true},   {tokCPTR64, 64, true},
 };
 
 TReadLook Look_At_Read(const TValueLook& v)
 {
     TReadLook r;
-    if (!v.Single || v.Signed) return r;
+    if (!v.Single) return r;
     const uint32_t start = Column;
+    Skip_Unary_Sign();
     Peek_Item();
     const int keyword = Lookup_Keyword(ItemText);
-    r.Read = keyword == tokPTR8    ? 8
-             : keyword == tokPTR16 ? 16
-             : keyword == tokPTR32 ? 32
-             : keyword == tokPTR64 ? 64
-                                   : 0;
-    if (r.Read == 0) return r;
+    for (const TReadKeyword& row : ReadKeywords)
+        if (row.Token == keyword) r.Read = row.Read, r.Code = row.Code;
+    if (r.Read == 0) {
+        Column = start;
+        return r;
+    }
     Read_Word_Run();
     r.Clear = Next_Char() == '(';
     if (r.Clear) {
@@ -540,12 +566,11 @@ TReadLook Look_At_Read(const TValueLook& v)
     return r;
 }
 
-// Such a read as the value of a store through a variable stores straight
-// through a register: the read's width, and the register.
+// An unprefixed Ptr read as the value of a store through a variable stores
+// straight through a register: the read's width, and the register.
 struct TReadStore {
     int32_t Read = 0;       // 0: the value is made in W0 before the pointer is loaded
     int32_t Register = 0;
-    bool KeepW0 = false;    // W0 is a register of the read's pointer
 };
 
 // The read stores through the register of Read_Store_Register when its
@@ -556,20 +581,19 @@ struct TReadStore {
 // bits; where that route would overwrite a pointer register of the read,
 // the read stores through the first register from W4 up that its pointer
 // leaves free.
-TReadStore Read_Storing_Through(const TValueLook& v, int32_t width)
+TReadStore Read_Storing_Through(const TValueLook& v, const TReadLook& look, int32_t width)
 {
-    const TReadLook look = Look_At_Read(v);
-    if (look.Read == 0 || !look.Clear) return {};
+    if (look.Read == 0 || look.Code || v.Signed || !look.Clear) return {};
     const std::vector<int32_t>& used = look.Registers;
-    const auto uses = [&used](int32_t r) { return std::find(used.begin(), used.end(), r) != used.end(); };
-    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read), uses(0)};
+    const auto uses = [&used](int32_t r) { return Contains(used, r); };
+    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read)};
     const int32_t made = std::max(Words_Of(width), Words_Of(look.Read));
     bool routeClear = !uses(width == 64 ? 4 : 2);
     for (const int32_t r : used) routeClear = routeClear && r >= made;
     if (routeClear) return {};
     int32_t reg = 4;
     while (uses(reg)) ++reg;
-    return {look.Read, reg, uses(0)};
+    return {look.Read, reg};
 }
 
 }  // namespace
@@ -627,31 +651,45 @@ void Compile_Ptr_Assignment(int32_t width)
         const std::string pointer = width == 64 && !direct ? "WREG4" : "WREG2";
         const std::string element =
             "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
-        // A Ptr read stores straight through the variable in W3 or W4; the
-        // variable's steps keep W0 when the read's pointer uses it, and the
-        // step before the value keeps W0 when W0 is the value.
-        const TReadStore through = Read_Storing_Through(v, width);
-        Pre_Step(p, width, through.KeepW0 || (workingRegister && Classify_Operand(v.Text).Register() == 0));
-        if (through.Read != 0) {
+        // The variable's steps keep W0 when a read's pointer uses it, and
+        // the step before the value keeps W0 when W0 is the value.
+        const TReadLook look = Look_At_Read(v);
+        const bool readKeepsW0 = Contains(look.Registers, 0);
+        Pre_Step(p, width, readKeepsW0 || (workingRegister && Classify_Operand(v.Text).Register() == 0));
+        // A Ptr read stores straight through the variable in W3 or W4.
+        if (const TReadStore through = Read_Storing_Through(v, look, width); through.Read != 0) {
             const int32_t reg = through.Register;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();
             const std::string keyword = ItemText;
             Call_Builtin_Function(keyword, Element_Type(width, false),
                                   "[W" + std::to_string(reg) + (width >= 32 ? "++]" : "]"), 0);
-            Post_Step(p, width, through.KeepW0);
+            Post_Step(p, width, readKeepsW0);
             Check_Statement_Rest();
             return;
         }
         if (direct) {
             Move_Word_To_Word(p.Name, pointer);
             if (!Load_Operand(type, element, 0)) made = tcEmpty;
-        } else {
+        } else if (look.Registers.empty()) {
             made = Load_Value_Into(v, type, true, "WREG0");
             Move_Word_To_Word(p.Name, pointer);
             if (made != tcEmpty) Store_Made_Value(made, type, "WREG0", element);
+        } else {
+            // A read through working registers: the variable goes into the
+            // first register from W2 (W4) up that the read's pointer leaves
+            // free, the value into W0 or a group clear of both.
+            int32_t store = Register_Number(Get_Short_Register_Name(pointer));
+            while (Contains(look.Registers, store)) ++store;
+            std::vector<int32_t> kept = look.Registers;
+            if (Free_Register_Group(Words_Of(width), kept) != 0) kept.push_back(store);
+            const std::string reg = "WREG" + std::to_string(Free_Register_Group(Words_Of(width), kept));
+            made = Load_Value_Into(v, type, true, reg);
+            Move_Word_To_Word(p.Name, "WREG" + std::to_string(store));
+            if (made != tcEmpty)
+                Store_Made_Value(made, type, reg, "[W" + std::to_string(store) + (width >= 32 ? "++]" : "]"));
         }
-        Post_Step(p, width);
+        Post_Step(p, width, readKeepsW0);
     }
     if (made != tcEmpty) Check_Statement_Rest();
 }

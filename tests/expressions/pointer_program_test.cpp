@@ -392,6 +392,11 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         // W0 as the value outlives the step of the pointer before the store.
         {"P = 6404: WREG0 = 4660", "Ptr32(--P) = WREG0", "P", 6400, 4, 4660, 6400},
         {"P = 6424: WREG0 = 4661", "Ptr64(--P) = WREG0", "P", 6416, 8, 4661, 6416},
+        // A prefixed read whose pointer W0 to W3 would take: the value is
+        // made clear of it.
+        {"P = 6448: WREG1 = 6144", "Ptr64(P) = -Ptr16(WREG1++)", "WREG1", 6448, 8, 0ull - 35, 6146},
+        {"P = 6464: WREG2 = 6144", "Ptr64(P) = -Ptr32(WREG2++)", "WREG2", 6464, 8, 0ull - 35, 6148},
+        {"P = 6480: WREG3 = 6144", "Ptr32(P) = ~Ptr16(WREG3)", "WREG3", 6480, 4, 0xFFFFFFDCull, 6144},
         // A function's value: the word that the first case stored, widened.
         {"WREG5 = 6320: WREG6 = 6144", "Ptr64(WREG5) = Ptr16(WREG6)", "WREG6", 6320, 8, 35, 6144},
         {"P = 6336", "Ptr64(P) = -Ptr8(WREG6++)", "WREG6", 6336, 8, 0ull - 35, 6145},
@@ -781,10 +786,12 @@ TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
 namespace pointer_program {
 
 // The same reads as the value of a store at every width, through a Word
-// variable (its route through W0, or straight through W3, W4 or the first
-// register from W4 up that the read leaves free) and through a register
-// pointer (the value made in registers clear of both pointers): the bytes
-// stored, the store's pointer, and the read's pointer and added registers.
+// variable (a Ptr read stores straight through W3, W4 or the first register
+// from W4 up that it leaves free, or takes the route through W0; a CPtr
+// read's value is made in W0, or in registers clear of its pointer) and
+// through a register pointer (the value made in registers clear of both
+// pointers): the bytes stored, the store's pointer, and the read's pointer
+// and added registers.
 TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
 {
     constexpr uint32_t Dest = 0x1000, Slot = 24;
@@ -799,52 +806,60 @@ TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
         std::string Statement;
         uint32_t Address;
         uint64_t Value;
-        uint16_t Outer, Pointer;
-        int32_t Added;   // -1: the form adds no register
+        uint16_t Outer;
+        int32_t Pointer;   // bytes from T
+        int32_t Added;     // -1: the form adds no register
     };
-    for (const uint32_t width : {8u, 16u, 32u, 64u}) {
-        for (const uint32_t read : {8u, 16u, 32u, 64u}) {
-            const auto bytes = static_cast<int32_t>(width / 8);
-            std::vector<std::string> lines = Own_Source_Lines();
-            std::vector<std::string> dims = {"Dim P As Word"};
-            std::vector<TCase> cases;
-            for (int32_t n = 0; n <= 4; ++n) {
-                for (const TOwnForm* form : forms) {
-                    for (const TOuter& outer : outers) {
-                        const std::string k = std::to_string(cases.size());
-                        dims.insert(dims.end(), {"Dim O" + k + " As Word", "Dim A" + k + " As Word",
-                                                 "Dim M" + k + " As Word"});
-                        const auto first = static_cast<int32_t>(Dest + Slot * static_cast<uint32_t>(cases.size()) + 12);
-                        const int32_t m = Added_Register(n);
-                        lines.push_back(std::string(outer.Pointer) + " = " + std::to_string(first));
-                        lines.push_back("WREG" + std::to_string(m) + " = 4");
-                        lines.push_back("WREG" + std::to_string(n) + " = " + std::to_string(OwnStart));
-                        const std::string statement = "Ptr" + std::to_string(width) + "(" + outer.Text + ") = Ptr" +
-                                                      std::to_string(read) + "(" + Own_Form_Text(*form, n) + ")";
-                        lines.push_back(statement);
-                        lines.push_back("A" + k + " = WREG" + std::to_string(n));
-                        lines.push_back("M" + k + " = WREG" + std::to_string(m));
-                        lines.push_back("O" + k + " = " + outer.Pointer);
-                        const uint64_t value = Own_Source_Value(Own_Element(*form, read / 8), read / 8) & Mask(width);
-                        cases.push_back({statement, static_cast<uint32_t>(outer.Step < 0 ? first - bytes : first),
-                                         value, static_cast<uint16_t>(first + outer.Step * bytes),
-                                         static_cast<uint16_t>(static_cast<int32_t>(OwnStart) +
-                                                               form->Step * static_cast<int32_t>(read / 8)),
-                                         form->Added ? 4 : -1});
+    for (const bool code : {false, true}) {
+        const std::string function = code ? "CPtr" : "Ptr";
+        for (const uint32_t width : {8u, 16u, 32u, 64u}) {
+            for (const uint32_t read : {8u, 16u, 32u, 64u}) {
+                const auto bytes = static_cast<int32_t>(width / 8);
+                std::vector<std::string> lines = Own_Read_Source(code);
+                std::vector<std::string> dims = {"Dim P As Word", "Dim T As Word"};
+                std::vector<TCase> cases;
+                for (int32_t n = 0; n <= 4; ++n) {
+                    for (const TOwnForm* form : forms) {
+                        for (const TOuter& outer : outers) {
+                            const std::string k = std::to_string(cases.size());
+                            dims.insert(dims.end(), {"Dim O" + k + " As Word", "Dim A" + k + " As Word",
+                                                     "Dim M" + k + " As Word"});
+                            const auto first =
+                                static_cast<int32_t>(Dest + Slot * static_cast<uint32_t>(cases.size()) + 12);
+                            const int32_t m = Added_Register(n);
+                            lines.push_back(std::string(outer.Pointer) + " = " + std::to_string(first));
+                            lines.push_back("WREG" + std::to_string(m) + " = 4");
+                            lines.push_back("WREG" + std::to_string(n) + " = T");
+                            const std::string statement = "Ptr" + std::to_string(width) + "(" + outer.Text + ") = " +
+                                                          function + std::to_string(read) + "(" +
+                                                          Own_Form_Text(*form, n) + ")";
+                            lines.push_back(statement);
+                            lines.push_back("A" + k + " = WREG" + std::to_string(n));
+                            lines.push_back("M" + k + " = WREG" + std::to_string(m));
+                            lines.push_back("O" + k + " = " + outer.Pointer);
+                            const uint64_t value =
+                                Own_Source_Value(Own_Element(*form, read / 8), read / 8) & Mask(width);
+                            cases.push_back({statement, static_cast<uint32_t>(outer.Step < 0 ? first - bytes : first),
+                                             value, static_cast<uint16_t>(first + outer.Step * bytes),
+                                             form->Step * static_cast<int32_t>(read / 8), form->Added ? 4 : -1});
+                        }
                     }
                 }
-            }
-            lines.insert(lines.begin(), dims.begin(), dims.end());
-            const TBasicResult r = Run_Basic(lines, 4'000'000);
-            ASSERT_TRUE(r.Ran()) << r.Report();
-            for (size_t j = 0; j < cases.size(); ++j) {
-                const TCase& c = cases[j];
-                const std::string k = std::to_string(j);
-                Expect_Stored(r, c.Address, static_cast<uint32_t>(bytes), c.Value, c.Statement);
-                EXPECT_EQ(r.Word("O" + k), c.Outer) << c.Statement << ": store's pointer";
-                EXPECT_EQ(r.Word("A" + k), c.Pointer) << c.Statement << ": read's pointer register";
-                if (c.Added >= 0) {
-                    EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
+                lines.insert(lines.begin(), dims.begin(), dims.end());
+                if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
+                const TBasicResult r = Run_Basic(lines, 4'000'000);
+                ASSERT_TRUE(r.Ran()) << r.Report();
+                const uint16_t start = r.Word("T");
+                for (size_t j = 0; j < cases.size(); ++j) {
+                    const TCase& c = cases[j];
+                    const std::string k = std::to_string(j);
+                    Expect_Stored(r, c.Address, static_cast<uint32_t>(bytes), c.Value, c.Statement);
+                    EXPECT_EQ(r.Word("O" + k), c.Outer) << c.Statement << ": store's pointer";
+                    EXPECT_EQ(r.Word("A" + k), static_cast<uint16_t>(start + c.Pointer))
+                        << c.Statement << ": read's pointer register";
+                    if (c.Added >= 0) {
+                        EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
+                    }
                 }
             }
         }
