@@ -619,12 +619,18 @@ constexpr uint32_t OwnSource = 0x1C00, OwnStart = OwnSource + 24;
 
 uint8_t Own_Source_Byte(uint32_t address) { return static_cast<uint8_t>((address - OwnSource) * 29 + 7); }
 
+// The word at an even address.
+std::string Own_Source_Word(uint32_t address)
+{
+    return std::to_string(Own_Source_Byte(address) | Own_Source_Byte(address + 1) << 8);
+}
+
 // The pattern of Own_Source_Byte over 64 bytes, written through W7.
 std::vector<std::string> Own_Source_Lines()
 {
     std::vector<std::string> lines = {"WREG7 = " + std::to_string(OwnSource)};
     for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
-        lines.push_back("Ptr16(WREG7++) = " + std::to_string(Own_Source_Byte(a) | Own_Source_Byte(a + 1) << 8));
+        lines.push_back("Ptr16(WREG7++) = " + Own_Source_Word(a));
     return lines;
 }
 
@@ -635,25 +641,19 @@ uint64_t Own_Source_Value(int32_t at, uint32_t bytes)
     return v;
 }
 
-// A pointer form of a register Wn (%), with Wm (#) added: m is a register
-// of W0 to W3 other than n, holding 4.
-struct TOwnForm {
-    const char* Text;
-    int32_t Offset;     // bytes, or elements when PerElement
-    bool PerElement;
-    int32_t Step;       // elements
-    bool Added;
-};
-
-const TOwnForm OwnForms[] = {
-    {"%", 0, false, 0, false},   {"%++", 0, false, 1, false}, {"%--", 0, false, -1, false},
-    {"--%", -1, true, -1, false}, {"++%", 1, true, 1, false},  {"%+6", 6, false, 0, false},
+// The pointer forms of a register Wn (%), with Wm (#) added: m is a
+// register of W0 to W3 other than n, holding 4.
+const TFormRow OwnForms[] = {
+    {"%", 0, false, 0, true},   {"%++", 0, false, 1, true}, {"%--", 0, false, -1, true},
+    {"--%", -1, true, -1, true}, {"++%", 1, true, 1, true},  {"%+6", 6, false, 0, true},
     {"%+#", 4, false, 0, true},
 };
 
+bool Adds_Register(const TFormRow& form) { return std::strchr(form.Text, '#') != nullptr; }
+
 int32_t Added_Register(int32_t n) { return n < 3 ? n + 1 : n - 3; }
 
-std::string Own_Form_Text(const TOwnForm& form, int32_t n)
+std::string Own_Form_Text(const TFormRow& form, int32_t n)
 {
     std::string text = form.Text;
     text.replace(text.find('%'), 1, "WREG" + std::to_string(n));
@@ -662,7 +662,7 @@ std::string Own_Form_Text(const TOwnForm& form, int32_t n)
     return text;
 }
 
-int32_t Own_Element(const TOwnForm& form, uint32_t bytes)
+int32_t Own_Element(const TFormRow& form, uint32_t bytes)
 {
     return static_cast<int32_t>(OwnStart) +
            (form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset);
@@ -685,8 +685,42 @@ std::string Own_Code_Table()
 {
     std::string line = "Tbl: CData As Word ";
     for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
-        line += (a == OwnSource ? "" : ", ") + std::to_string(Own_Source_Byte(a) | Own_Source_Byte(a + 1) << 8);
+        line += (a == OwnSource ? "" : ", ") + Own_Source_Word(a);
     return line;
+}
+
+// One case of a read through registers: Wm set to 4 and Wn to T, the
+// statement, then Wn and Wm saved in Ak and Mk.
+void Add_Own_Case(std::vector<std::string>& lines, std::vector<std::string>& dims, const std::string& k, int32_t n,
+                  const std::string& statement)
+{
+    const std::string wn = "WREG" + std::to_string(n), wm = "WREG" + std::to_string(Added_Register(n));
+    dims.insert(dims.end(), {"Dim A" + k + " As Word", "Dim M" + k + " As Word"});
+    lines.insert(lines.end(), {wm + " = 4", wn + " = T", statement, "A" + k + " = " + wn, "M" + k + " = " + wm});
+}
+
+// The program: its variables, the source and the cases, and the table for
+// CPtr after the end.
+std::vector<std::string> Own_Program(const std::vector<std::string>& dims, const std::vector<std::string>& cases,
+                                     bool code)
+{
+    std::vector<std::string> lines = dims;
+    const std::vector<std::string> source = Own_Read_Source(code);
+    lines.insert(lines.end(), source.begin(), source.end());
+    lines.insert(lines.end(), cases.begin(), cases.end());
+    if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
+    return lines;
+}
+
+// Case k's pointer register and, when the form adds one (added >= 0), its
+// added register after the statement.
+void Expect_Own_Registers(const TBasicResult& r, size_t k, const std::string& statement, uint16_t pointer,
+                          int32_t added)
+{
+    EXPECT_EQ(r.Word("A" + std::to_string(k)), pointer) << statement << ": pointer register";
+    if (added >= 0) {
+        EXPECT_EQ(r.Word("M" + std::to_string(k)), added) << statement << ": added register";
+    }
 }
 
 TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
@@ -715,28 +749,22 @@ TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
         const std::string function = code ? "CPtr" : "Ptr";
         for (const TWidthRow& row : widths) {
             const auto bytes = static_cast<int32_t>(row.Width / 8);
-            std::vector<std::string> lines = Own_Read_Source(code);
+            std::vector<std::string> lines;
             std::vector<std::string> dims = {"Dim T As Word"};
             std::vector<TCase> cases;
             // `target` names the destination register, or is empty.
-            const auto add_case = [&](int32_t n, const TOwnForm& form, const std::string& target, const char* type) {
+            const auto add_case = [&](int32_t n, const TFormRow& form, const std::string& target, const char* type) {
                 const std::string k = std::to_string(cases.size());
-                const int32_t m = Added_Register(n);
                 if (target.empty()) dims.push_back("Dim R" + k + " As " + type);
-                dims.insert(dims.end(), {"Dim A" + k + " As Word", "Dim M" + k + " As Word"});
-                lines.push_back("WREG" + std::to_string(m) + " = 4");
-                lines.push_back("WREG" + std::to_string(n) + " = T");
                 const std::string statement = (target.empty() ? "R" + k : target) + " = " + function +
                                               std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
-                lines.push_back(statement);
-                lines.push_back("A" + k + " = WREG" + std::to_string(n));
-                lines.push_back("M" + k + " = WREG" + std::to_string(m));
+                Add_Own_Case(lines, dims, k, n, statement);
                 cases.push_back({statement, target.empty() ? "R" + k : "", 0, 0, form.Step * bytes, false,
-                                 form.Added ? 4 : -1});
+                                 Adds_Register(form) ? 4 : -1});
                 return &cases.back();
             };
             for (int32_t n = 0; n <= 4; ++n) {
-                for (const TOwnForm& form : OwnForms) {
+                for (const TFormRow& form : OwnForms) {
                     for (const TDestination& d : row.Destinations) {
                         TCase* c = add_case(n, form, "", d.Type);
                         c->Bits = d.Bits;
@@ -748,34 +776,28 @@ TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
             }
             // The destination is the pointer register, or the added one: the
             // value read wins there.
-            for (const TOwnForm& form : {OwnForms[1], OwnForms[6]}) {
+            for (const TFormRow& form : {OwnForms[1], OwnForms[6]}) {
                 for (const int32_t n : {0, 1, 3}) {
-                    const int32_t target = form.Added ? Added_Register(n) : n;
+                    const int32_t target = Adds_Register(form) ? Added_Register(n) : n;
                     TCase* c = add_case(n, form, "WREG" + std::to_string(target), nullptr);
                     const auto value = static_cast<int32_t>(Own_Source_Value(
                         Own_Element(form, static_cast<uint32_t>(bytes)), bytes == 1 ? 1 : 2));
-                    if (form.Added)
+                    if (Adds_Register(form))
                         c->Added = value;
                     else
                         c->Pointer = value, c->Wins = true;
                 }
             }
-            lines.insert(lines.begin(), dims.begin(), dims.end());
-            if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
-            const TBasicResult r = Run_Basic(lines, 4'000'000);
+            const TBasicResult r = Run_Basic(Own_Program(dims, lines, code), 4'000'000);
             ASSERT_TRUE(r.Ran()) << r.Report();
             const uint16_t start = r.Word("T");
             for (size_t j = 0; j < cases.size(); ++j) {
                 const TCase& c = cases[j];
-                const std::string k = std::to_string(j);
                 if (!c.Result.empty()) {
                     EXPECT_EQ(Result_Of(r, c.Result, c.Bits), c.Value) << c.Statement;
                 }
-                EXPECT_EQ(r.Word("A" + k), static_cast<uint16_t>(c.Wins ? c.Pointer : start + c.Pointer))
-                    << c.Statement << ": pointer register";
-                if (c.Added >= 0) {
-                    EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
-                }
+                Expect_Own_Registers(r, j, c.Statement, static_cast<uint16_t>(c.Wins ? c.Pointer : start + c.Pointer),
+                                     c.Added);
             }
         }
     }
@@ -795,7 +817,7 @@ namespace pointer_program {
 TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
 {
     constexpr uint32_t Dest = 0x1000, Slot = 24;
-    const TOwnForm* forms[] = {&OwnForms[0], &OwnForms[1], &OwnForms[3], &OwnForms[6]};
+    const TFormRow* forms[] = {&OwnForms[0], &OwnForms[1], &OwnForms[3], &OwnForms[6]};
     struct TOuter {
         const char* Text;
         const char* Pointer;
@@ -815,51 +837,38 @@ TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
         for (const uint32_t width : {8u, 16u, 32u, 64u}) {
             for (const uint32_t read : {8u, 16u, 32u, 64u}) {
                 const auto bytes = static_cast<int32_t>(width / 8);
-                std::vector<std::string> lines = Own_Read_Source(code);
+                std::vector<std::string> lines;
                 std::vector<std::string> dims = {"Dim P As Word", "Dim T As Word"};
                 std::vector<TCase> cases;
                 for (int32_t n = 0; n <= 4; ++n) {
-                    for (const TOwnForm* form : forms) {
+                    for (const TFormRow* form : forms) {
                         for (const TOuter& outer : outers) {
                             const std::string k = std::to_string(cases.size());
-                            dims.insert(dims.end(), {"Dim O" + k + " As Word", "Dim A" + k + " As Word",
-                                                     "Dim M" + k + " As Word"});
+                            dims.push_back("Dim O" + k + " As Word");
                             const auto first =
                                 static_cast<int32_t>(Dest + Slot * static_cast<uint32_t>(cases.size()) + 12);
-                            const int32_t m = Added_Register(n);
                             lines.push_back(std::string(outer.Pointer) + " = " + std::to_string(first));
-                            lines.push_back("WREG" + std::to_string(m) + " = 4");
-                            lines.push_back("WREG" + std::to_string(n) + " = T");
                             const std::string statement = "Ptr" + std::to_string(width) + "(" + outer.Text + ") = " +
                                                           function + std::to_string(read) + "(" +
                                                           Own_Form_Text(*form, n) + ")";
-                            lines.push_back(statement);
-                            lines.push_back("A" + k + " = WREG" + std::to_string(n));
-                            lines.push_back("M" + k + " = WREG" + std::to_string(m));
+                            Add_Own_Case(lines, dims, k, n, statement);
                             lines.push_back("O" + k + " = " + outer.Pointer);
                             const uint64_t value =
                                 Own_Source_Value(Own_Element(*form, read / 8), read / 8) & Mask(width);
                             cases.push_back({statement, static_cast<uint32_t>(outer.Step < 0 ? first - bytes : first),
                                              value, static_cast<uint16_t>(first + outer.Step * bytes),
-                                             form->Step * static_cast<int32_t>(read / 8), form->Added ? 4 : -1});
+                                             form->Step * static_cast<int32_t>(read / 8), Adds_Register(*form) ? 4 : -1});
                         }
                     }
                 }
-                lines.insert(lines.begin(), dims.begin(), dims.end());
-                if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
-                const TBasicResult r = Run_Basic(lines, 4'000'000);
+                const TBasicResult r = Run_Basic(Own_Program(dims, lines, code), 4'000'000);
                 ASSERT_TRUE(r.Ran()) << r.Report();
                 const uint16_t start = r.Word("T");
                 for (size_t j = 0; j < cases.size(); ++j) {
                     const TCase& c = cases[j];
-                    const std::string k = std::to_string(j);
                     Expect_Stored(r, c.Address, static_cast<uint32_t>(bytes), c.Value, c.Statement);
-                    EXPECT_EQ(r.Word("O" + k), c.Outer) << c.Statement << ": store's pointer";
-                    EXPECT_EQ(r.Word("A" + k), static_cast<uint16_t>(start + c.Pointer))
-                        << c.Statement << ": read's pointer register";
-                    if (c.Added >= 0) {
-                        EXPECT_EQ(r.Word("M" + k), c.Added) << c.Statement << ": added register";
-                    }
+                    EXPECT_EQ(r.Word("O" + std::to_string(j)), c.Outer) << c.Statement << ": store's pointer";
+                    Expect_Own_Registers(r, j, c.Statement, static_cast<uint16_t>(start + c.Pointer), c.Added);
                 }
             }
         }
