@@ -569,31 +569,19 @@ TReadLook Look_At_Read(const TValueLook& v)
 // An unprefixed Ptr read as the value of a store through a variable stores
 // straight through a register: the read's width, and the register.
 struct TReadStore {
-    int32_t Read = 0;       // 0: the value is made in W0 before the pointer is loaded
+    int32_t Read = 0;       // 0: the value is made before the variable is loaded
     int32_t Register = 0;
 };
 
 // The read stores through the register of Read_Store_Register when its
 // pointer is a Word variable (read through W0 or W2) or working registers
-// other than that register (the read keeps its own pointer registers). A
-// read through that register takes the route through W0, which stores the
-// value of `width` bits from W0 (W0:W1, W0-W3) through W2, or W4 at 64
-// bits; where that route would overwrite a pointer register of the read,
-// the read stores through the first register from W4 up that its pointer
-// leaves free.
-TReadStore Read_Storing_Through(const TValueLook& v, const TReadLook& look, int32_t width)
+// other than that register (the read keeps its own pointer registers).
+// Otherwise the value is made before the variable is loaded.
+TReadStore Read_Storing_Through(const TValueLook& v, const TReadLook& look)
 {
     if (look.Read == 0 || look.Code || v.Signed || !look.Clear) return {};
-    const std::vector<int32_t>& used = look.Registers;
-    const auto uses = [&used](int32_t r) { return Contains(used, r); };
-    if (!uses(Read_Store_Register(look.Read))) return {look.Read, Read_Store_Register(look.Read)};
-    const int32_t made = std::max(Words_Of(width), Words_Of(look.Read));
-    bool routeClear = !uses(width == 64 ? 4 : 2);
-    for (const int32_t r : used) routeClear = routeClear && r >= made;
-    if (routeClear) return {};
-    int32_t reg = 4;
-    while (uses(reg)) ++reg;
-    return {look.Read, reg};
+    if (Contains(look.Registers, Read_Store_Register(look.Read))) return {};
+    return {look.Read, Read_Store_Register(look.Read)};
 }
 
 }  // namespace
@@ -657,7 +645,7 @@ void Compile_Ptr_Assignment(int32_t width)
         const bool readKeepsW0 = Contains(look.Registers, 0);
         Pre_Step(p, width, readKeepsW0 || (workingRegister && Classify_Operand(v.Text).Register() == 0));
         // A Ptr read stores straight through the variable in W3 or W4.
-        if (const TReadStore through = Read_Storing_Through(v, look, width); through.Read != 0) {
+        if (const TReadStore through = Read_Storing_Through(v, look); through.Read != 0) {
             const int32_t reg = through.Register;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();

@@ -539,8 +539,8 @@ TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
         uint32_t MaxRead;
         uint32_t MaxWidth;
     };
-    // WREG3 read at 8 and 16 bits takes the route through W0, and at 64
-    // bits (whose value made there would take W0 to W3) stores through W4.
+    // WREG3 read at 8 and 16 bits takes the route through W0; at 64 bits,
+    // whose value would take W0 to W3, its value is made clear of W3.
     const TInner inners[] = {
         {"%", true, 0, false, 0, 64, 64},     {"%++", true, 0, false, 1, 64, 64},
         {"--%", true, -1, true, -1, 64, 64},  {"%+2", true, 2, false, 0, 64, 64},
@@ -808,12 +808,12 @@ TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
 namespace pointer_program {
 
 // The same reads as the value of a store at every width, through a Word
-// variable (a Ptr read stores straight through W3, W4 or the first register
-// from W4 up that it leaves free, or takes the route through W0; a CPtr
-// read's value is made in W0, or in registers clear of its pointer) and
-// through a register pointer (the value made in registers clear of both
-// pointers): the bytes stored, the store's pointer, and the read's pointer
-// and added registers.
+// variable (a Ptr read stores straight through W3 or W4 unless its pointer
+// uses that register; otherwise the value is made in W0, or in registers
+// clear of the read's pointer, and the variable loaded into a register the
+// read leaves free) and through a register pointer (the value made in
+// registers clear of both pointers): the bytes stored, the store's pointer,
+// and the read's pointer and added registers.
 TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
 {
     constexpr uint32_t Dest = 0x1000, Slot = 24;
