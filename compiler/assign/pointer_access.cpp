@@ -1,5 +1,6 @@
 #include "compiler/assign/pointer_access.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,18 +234,28 @@ void Close_Register_Access(const TPointer& p, int32_t width)
 
 // ---- Stepping a variable pointer -------------------------------------------
 
-void Pre_Step(const TPointer& p, int32_t width)
+// A step of 4 or 8 bytes goes through W0; with `keepW0` (W0 holds a
+// pointer register of the value) W0 is kept on the stack meanwhile.
+void Step_Variable_Pointer(const TPointer& p, int32_t width, int32_t direction, bool keepW0)
 {
-    if (p.Register) return;
-    if (p.PreIncrement) Step_Pointer(p.Name, width, 1);
-    if (p.PreDecrement) Step_Pointer(p.Name, width, 2);
+    const bool kept = keepW0 && width >= 32;
+    if (kept) Emit_Push_Word("W0");
+    Step_Pointer(p.Name, width, direction);
+    if (kept) Emit_Pop_Word("W0");
 }
 
-void Post_Step(const TPointer& p, int32_t width)
+void Pre_Step(const TPointer& p, int32_t width, bool keepW0 = false)
 {
     if (p.Register) return;
-    if (p.PostIncrement) Step_Pointer(p.Name, width, 1);
-    if (p.PostDecrement) Step_Pointer(p.Name, width, 2);
+    if (p.PreIncrement) Step_Variable_Pointer(p, width, 1, keepW0);
+    if (p.PreDecrement) Step_Variable_Pointer(p, width, 2, keepW0);
+}
+
+void Post_Step(const TPointer& p, int32_t width, bool keepW0 = false)
+{
+    if (p.Register) return;
+    if (p.PostIncrement) Step_Variable_Pointer(p, width, 1, keepW0);
+    if (p.PostDecrement) Step_Variable_Pointer(p, width, 2, keepW0);
 }
 
 // ---- The value of an assignment --------------------------------------------
@@ -454,18 +465,30 @@ bool Is_Direct_Value(const TValueLook& v, int32_t width)
 
 int32_t Register_Number(const std::string& shortName) { return std::stoi(shortName.substr(1)); }
 
-// The first of W0, W4 and W8 whose group of `words` registers leaves the
-// pointer's registers alone (two registers can take at most two groups).
-int32_t Free_Value_Registers(const TPointer& p, int32_t words)
+bool Contains(const std::vector<int32_t>& registers, int32_t r)
 {
-    std::vector<int32_t> used = {Register_Number(p.Name)};
-    if (!p.OffsetRegister.empty()) used.push_back(Register_Number(p.OffsetRegister));
-    for (const int32_t base : {0, 4}) {
+    return std::find(registers.begin(), registers.end(), r) != registers.end();
+}
+
+// The first of W0, W4 and W8 (then W2, W6 and W10) whose group of `words`
+// registers leaves the registers `kept` alone.
+int32_t Free_Register_Group(int32_t words, const std::vector<int32_t>& kept)
+{
+    for (const int32_t base : {0, 4, 8, 2, 6, 10}) {
         bool clear = true;
-        for (const int32_t r : used) clear = clear && (r < base || r >= base + words);
+        for (const int32_t r : kept) clear = clear && (r < base || r >= base + words);
         if (clear) return base;
     }
     return 8;
+}
+
+// The group for a value stored through a register pointer: clear of the
+// pointer's registers and of `kept`.
+int32_t Free_Value_Registers(const TPointer& p, int32_t words, std::vector<int32_t> kept)
+{
+    kept.push_back(Register_Number(p.Name));
+    if (!p.OffsetRegister.empty()) kept.push_back(Register_Number(p.OffsetRegister));
+    return Free_Register_Group(words, kept);
 }
 
 int32_t Words_Of(int32_t width) { return width <= 16 ? 1 : width / 16; }
@@ -489,43 +512,76 @@ int32_t Peek_Register(const std::string& item)
     return reg.empty() ? -1 : Register_Number(reg);
 }
 
-// The width of an unprefixed Ptr read at the scan position that can store
-// straight through the register of Read_Store_Register: its pointer is a
-// Word variable (read through W0 or W2), or working registers other than
-// that register and than the ones the read fills (W0, W0:W1, W0-W3).
-// 0 otherwise: the value is then made in W0 before the pointer is loaded.
-int32_t Read_Storing_Through(const TValueLook& v)
+// A Ptr or CPtr read at the scan position (a prefix passed over), looked
+// at without reading it.
+struct TReadLook {
+    int32_t Read = 0;                 // its width; 0: no such read
+    bool Code = false;                // CPtr
+    bool Clear = false;               // a register pointer, or a Word variable
+    std::vector<int32_t> Registers;   // the working registers of its pointer
+};
+
+struct TReadKeyword {
+    int Token;
+    int32_t Read;
+    bool Code;
+};
+
+constexpr TReadKeyword ReadKeywords[] = {
+    {tokPTR8, 8, false},   {tokPTR16, 16, false},   {tokPTR32, 32, false},   {tokPTR64, 64, false},
+    {tokCPTR8, 8, true},   {tokCPTR16, 16, true},   {tokCPTR32, 32, true},   {tokCPTR64, 64, true},
+};
+
+TReadLook Look_At_Read(const TValueLook& v)
 {
-    if (!v.Single || v.Signed) return 0;
+    TReadLook r;
+    if (!v.Single) return r;
     const uint32_t start = Column;
+    Skip_Unary_Sign();
     Peek_Item();
     const int keyword = Lookup_Keyword(ItemText);
-    const int32_t read = keyword == tokPTR8    ? 8
-                         : keyword == tokPTR16 ? 16
-                         : keyword == tokPTR32 ? 32
-                         : keyword == tokPTR64 ? 64
-                                               : 0;
-    if (read == 0) return 0;
+    for (const TReadKeyword& row : ReadKeywords)
+        if (row.Token == keyword) r.Read = row.Read, r.Code = row.Code;
+    if (r.Read == 0) {
+        Column = start;
+        return r;
+    }
     Read_Word_Run();
-    bool clear = Next_Char() == '(';
-    if (clear) {
+    r.Clear = Next_Char() == '(';
+    if (r.Clear) {
         ++Column;
         if (!Take("--")) Take("++");
         const std::string name = Read_Word_Run();
-        std::vector<int32_t> used;
         if (const int32_t n = Peek_Register(name); n >= 0) {
-            used.push_back(n);
+            r.Registers.push_back(n);
             if (!Take("++") && !Take("--") && Next_Char() == '+') {
                 ++Column;
-                if (const int32_t m = Peek_Register(Read_Word_Run()); m >= 0) used.push_back(m);
+                if (const int32_t m = Peek_Register(Read_Word_Run()); m >= 0) r.Registers.push_back(m);
             }
         } else {
-            clear = CurrentOperand.TypeCode == tcWord;
+            r.Clear = CurrentOperand.TypeCode == tcWord;
         }
-        for (const int32_t r : used) clear = clear && r != Read_Store_Register(read) && r >= Words_Of(read);
     }
     Column = start;
-    return clear ? read : 0;
+    return r;
+}
+
+// An unprefixed Ptr read as the value of a store through a variable stores
+// straight through a register: the read's width, and the register.
+struct TReadStore {
+    int32_t Read = 0;       // 0: the value is made before the variable is loaded
+    int32_t Register = 0;
+};
+
+// The read stores through the register of Read_Store_Register when its
+// pointer is a Word variable (read through W0 or W2) or working registers
+// other than that register (the read keeps its own pointer registers).
+// Otherwise the value is made before the variable is loaded.
+TReadStore Read_Storing_Through(const TValueLook& v, const TReadLook& look)
+{
+    if (look.Read == 0 || look.Code || v.Signed || !look.Clear) return {};
+    if (Contains(look.Registers, Read_Store_Register(look.Read))) return {};
+    return {look.Read, Read_Store_Register(look.Read)};
 }
 
 }  // namespace
@@ -563,8 +619,10 @@ void Compile_Ptr_Assignment(int32_t width)
             Close_Register_Access(p, width);
         } else {
             // Made in registers clear of the pointer's, which are kept on
-            // the stack meanwhile: library routines use them.
-            const std::string reg = "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width)));
+            // the stack meanwhile: library routines use them. A Ptr read's
+            // value also leaves the read's pointer registers alone.
+            const std::string reg =
+                "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width), Look_At_Read(v).Registers));
             Emit_Push_Word(p.Name);
             if (!p.OffsetRegister.empty()) Emit_Push_Word(p.OffsetRegister);
             made = Load_Value_Into(v, type, false, reg);
@@ -581,28 +639,45 @@ void Compile_Ptr_Assignment(int32_t width)
         const std::string pointer = width == 64 && !direct ? "WREG4" : "WREG2";
         const std::string element =
             "[" + Get_Short_Register_Name(pointer) + (width >= 32 ? "++]" : "]");
-        Pre_Step(p, width);
+        // The variable's steps keep W0 when a read's pointer uses it, and
+        // the step before the value keeps W0 when W0 is the value.
+        const TReadLook look = Look_At_Read(v);
+        const bool readKeepsW0 = Contains(look.Registers, 0);
+        Pre_Step(p, width, readKeepsW0 || (workingRegister && Classify_Operand(v.Text).Register() == 0));
         // A Ptr read stores straight through the variable in W3 or W4.
-        if (const int32_t read = Read_Storing_Through(v); read != 0) {
-            const int32_t reg = Read_Store_Register(read);
+        if (const TReadStore through = Read_Storing_Through(v, look); through.Read != 0) {
+            const int32_t reg = through.Register;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();
             const std::string keyword = ItemText;
             Call_Builtin_Function(keyword, Element_Type(width, false),
                                   "[W" + std::to_string(reg) + (width >= 32 ? "++]" : "]"), 0);
-            Post_Step(p, width);
+            Post_Step(p, width, readKeepsW0);
             Check_Statement_Rest();
             return;
         }
         if (direct) {
             Move_Word_To_Word(p.Name, pointer);
             if (!Load_Operand(type, element, 0)) made = tcEmpty;
-        } else {
+        } else if (look.Registers.empty()) {
             made = Load_Value_Into(v, type, true, "WREG0");
             Move_Word_To_Word(p.Name, pointer);
             if (made != tcEmpty) Store_Made_Value(made, type, "WREG0", element);
+        } else {
+            // A read through working registers: the variable goes into the
+            // first register from W2 (W4) up that the read's pointer leaves
+            // free, the value into W0 or a group clear of both.
+            int32_t store = Register_Number(Get_Short_Register_Name(pointer));
+            while (Contains(look.Registers, store)) ++store;
+            std::vector<int32_t> kept = look.Registers;
+            if (Free_Register_Group(Words_Of(width), kept) != 0) kept.push_back(store);
+            const std::string reg = "WREG" + std::to_string(Free_Register_Group(Words_Of(width), kept));
+            made = Load_Value_Into(v, type, true, reg);
+            Move_Word_To_Word(p.Name, "WREG" + std::to_string(store));
+            if (made != tcEmpty)
+                Store_Made_Value(made, type, reg, "[W" + std::to_string(store) + (width >= 32 ? "++]" : "]"));
         }
-        Post_Step(p, width);
+        Post_Step(p, width, readKeepsW0);
     }
     if (made != tcEmpty) Check_Statement_Rest();
 }
@@ -719,6 +794,97 @@ void Read_Through_Variable(const TPointer& p, int32_t width, int32_t type, const
     }
 }
 
+// True when the destination takes working register `r`: a group of
+// registers, or an element being written, whose value is left in W0 (W0:W1).
+bool Destination_Takes(const std::string& destination, int32_t type, int32_t r)
+{
+    if (type == tcByteArray || type == tcWordArray) return r == 0;
+    if (type == tcDwordArray || type == tcFloatArray) return r <= 1;
+    const TOperandInfo to = Classify_Operand(destination);
+    if (!to.Is_Register()) return false;
+    const auto first = static_cast<int32_t>(to.Register());
+    const int32_t count = Is_Four_Word_Type(type) ? 4 : type == tcDword || type == tcFloat ? 2 : 1;
+    return r >= first && r < first + count;
+}
+
+// True when the pointer register, or the register added to it, is among
+// the `filled` registers from W0 up that the read fills.
+bool Read_Fills_Pointer(const TPointer& p, int32_t filled)
+{
+    return Register_Number(p.Name) < filled ||
+           (!p.OffsetRegister.empty() && Register_Number(p.OffsetRegister) < filled);
+}
+
+// The reads of RAM and of program memory through a register pointer that
+// they fill differ in the registers filled and in the read of one word:
+// word k of the element (the byte for width 8) into its register, the
+// pointer standing `at` bytes past the element's first byte.
+struct TKeptRead {
+    int32_t (*Filled)(int32_t width, int32_t destinationType);
+    void (*Read_Word)(const std::string& pointer, int32_t width, int32_t destinationType, int32_t k, int32_t& at);
+};
+
+// By its offset from the pointer.
+void Read_Ram_Word(const std::string& pointer, int32_t width, int32_t, int32_t k, int32_t&)
+{
+    if (width == 8)
+        Move_Byte_To_Byte("[" + pointer + "]", "WREG0");
+    else
+        Move_Word_To_Word("[" + pointer + (k == 0 ? "" : "+" + std::to_string(2 * k)) + "]", "WREG" + std::to_string(k));
+}
+
+// Table reads take no offset: the pointer is stepped to the word. Words
+// past the ones the destination takes go to [W15].
+int32_t Table_Words_Kept(int32_t destinationType) { return Is_Four_Word_Type(destinationType) ? 4 : 2; }
+
+void Read_Table_Word(const std::string& pointer, int32_t width, int32_t destinationType, int32_t k, int32_t& at)
+{
+    Emit_Register_Step(pointer, 2 * k - at);
+    at = 2 * k;
+    if (width == 8) {
+        Emit_Instruction("Tblrdl.b [" + pointer + "],W0");
+        return;
+    }
+    Emit_Instruction("Tblrdl.w [" + pointer + "]," +
+                     (k < Table_Words_Kept(destinationType) ? "W" + std::to_string(k) : std::string("[W15]")));
+}
+
+constexpr TKeptRead RamRead = {[](int32_t width, int32_t) { return Words_Of(width); }, Read_Ram_Word};
+constexpr TKeptRead TableRead = {
+    [](int32_t width, int32_t destinationType) { return std::min(Words_Of(width), Table_Words_Kept(destinationType)); },
+    Read_Table_Word};
+
+// A read through a register pointer whose registers the read fills. The
+// pointer registers, save those that the destination takes (there the value
+// read wins), are kept on the stack; the pointer is moved to the element's
+// first byte and the words are read from it, the word that lands in the
+// pointer register last. After the store the pointer is set where its form
+// leaves it.
+void Read_Keeping_Pointer(const TKeptRead& kind, const TPointer& p, int32_t width, int32_t destinationType,
+                          const std::string& destination, uint8_t destinationBit)
+{
+    const int32_t words = Words_Of(width);
+    const int32_t filled = kind.Filled(width, destinationType);
+    const int32_t n = Register_Number(p.Name);
+    const int32_t m = p.OffsetRegister.empty() ? -1 : Register_Number(p.OffsetRegister);
+    const bool keepPointer = !Destination_Takes(destination, destinationType, n);
+    const bool keepOffset = m >= 0 && m != n && m < filled && !Destination_Takes(destination, destinationType, m);
+    const TWordSteps s = Word_Steps(p, width / 8);
+    if (keepPointer) Emit_Push_Word(p.Name);
+    if (keepOffset) Emit_Push_Word(p.OffsetRegister);
+    if (m >= 0) Emit_Instruction("Add.w " + p.Name + "," + p.OffsetRegister + "," + p.Name);
+    Emit_Register_Step(p.Name, s.Before);
+    int32_t at = 0;
+    for (int32_t j = 0; j < words; ++j)
+        kind.Read_Word(p.Name, width, destinationType, n < filled ? (n + 1 + j) % words : j, at);
+    Store_Read_Value(width, destinationType, destination, destinationBit);
+    if (keepOffset) Emit_Pop_Word(p.OffsetRegister);
+    if (keepPointer) {
+        Emit_Pop_Word(p.Name);
+        Emit_Register_Step(p.Name, s.After);
+    }
+}
+
 }  // namespace
 
 void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
@@ -733,7 +899,9 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
         Report_Error_Pass3_Text(21, destination);
         return;
     }
-    if (p.Register) {
+    if (p.Register && Read_Fills_Pointer(p, RamRead.Filled(width, destinationType))) {
+        Read_Keeping_Pointer(RamRead, p, width, destinationType, destination, destinationBit);
+    } else if (p.Register) {
         // The whole element is read into W0 (and the following registers),
         // so that a stepping form leaves the register past it, then moved
         // into the destination.
@@ -763,7 +931,7 @@ void Emit_Table_Reads(int32_t width, int32_t destinationType, const std::string&
         return;
     }
     const int32_t words = width / 16;
-    const int32_t kept = Is_Four_Word_Type(destinationType) ? 4 : 2;
+    const int32_t kept = Table_Words_Kept(destinationType);
     for (int32_t k = 0; k < words; ++k)
         Emit_Instruction("Tblrdl.w " + source + "," + (k < kept ? "W" + std::to_string(k) : std::string("[W15]")));
 }
@@ -779,27 +947,31 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
     if (!Read_Pointer(p, "Variable used as the CPtr pointer must be a Word or Dword type", true, false)) return;
     if (Refuse_Read_Destination(destinationType)) return;
     const bool paged = !p.Register && p.Type == tcDword;
-    if (p.Register) {
-        Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
-        Close_Register_Access(p, width);
+    if (p.Register && Read_Fills_Pointer(p, TableRead.Filled(width, destinationType))) {
+        Read_Keeping_Pointer(TableRead, p, width, destinationType, destination, destinationBit);
     } else {
-        // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
-        // four words; a Dword pointer's high word is the table page.
-        const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
-        const std::string wreg = "WREG" + std::to_string(reg);
-        Pre_Step(p, width);
-        if (paged) {
-            Move_Dword_To_Dword(p.Name, wreg);
-            Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
+        if (p.Register) {
+            Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
+            Close_Register_Access(p, width);
         } else {
-            Move_Word_To_Word(p.Name, wreg);
+            // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
+            // four words; a Dword pointer's high word is the table page.
+            const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
+            const std::string wreg = "WREG" + std::to_string(reg);
+            Pre_Step(p, width);
+            if (paged) {
+                Move_Dword_To_Dword(p.Name, wreg);
+                Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
+            } else {
+                Move_Word_To_Word(p.Name, wreg);
+            }
+            const std::string w = "W" + std::to_string(reg);
+            Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
+            if (paged) Load_Word_Constant("0", "TBLPAG");
         }
-        const std::string w = "W" + std::to_string(reg);
-        Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
-        if (paged) Load_Word_Constant("0", "TBLPAG");
+        Store_Read_Value(width, destinationType, destination, destinationBit);
+        Post_Step(p, width);
     }
-    Store_Read_Value(width, destinationType, destination, destinationBit);
-    Post_Step(p, width);
     CurrentOperand.TypeCode = savedType;
     Expect_Close_Paren(1);
 }

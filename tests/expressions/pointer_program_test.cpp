@@ -389,6 +389,14 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         {"P = 6272", "Ptr64(P++) = F * 2.5 + F", "P", 6272, 8, d35, 6280},
         {"P = 6288", "Ptr64(P++) = FA[1]", "P", 6288, 8, 200, 6296},
         {"P = 6304", "Ptr16(P) = WREG2", "P", 6304, 2, 4, 6304},
+        // W0 as the value outlives the step of the pointer before the store.
+        {"P = 6404: WREG0 = 4660", "Ptr32(--P) = WREG0", "P", 6400, 4, 4660, 6400},
+        {"P = 6424: WREG0 = 4661", "Ptr64(--P) = WREG0", "P", 6416, 8, 4661, 6416},
+        // A prefixed read whose pointer W0 to W3 would take: the value is
+        // made clear of it.
+        {"P = 6448: WREG1 = 6144", "Ptr64(P) = -Ptr16(WREG1++)", "WREG1", 6448, 8, 0ull - 35, 6146},
+        {"P = 6464: WREG2 = 6144", "Ptr64(P) = -Ptr32(WREG2++)", "WREG2", 6464, 8, 0ull - 35, 6148},
+        {"P = 6480: WREG3 = 6144", "Ptr32(P) = ~Ptr16(WREG3)", "WREG3", 6480, 4, 0xFFFFFFDCull, 6144},
         // A function's value: the word that the first case stored, widened.
         {"WREG5 = 6320: WREG6 = 6144", "Ptr64(WREG5) = Ptr16(WREG6)", "WREG6", 6320, 8, 35, 6144},
         {"P = 6336", "Ptr64(P) = -Ptr8(WREG6++)", "WREG6", 6336, 8, 0ull - 35, 6145},
@@ -531,12 +539,12 @@ TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
         uint32_t MaxRead;
         uint32_t MaxWidth;
     };
-    // WREG3 read at 8 and 16 bits takes the route through W0; a 64-bit
-    // value made there takes W0 to W3, so W3 is not kept at that width.
+    // WREG3 read at 8 and 16 bits takes the route through W0; at 64 bits,
+    // whose value would take W0 to W3, its value is made clear of W3.
     const TInner inners[] = {
         {"%", true, 0, false, 0, 64, 64},     {"%++", true, 0, false, 1, 64, 64},
         {"--%", true, -1, true, -1, 64, 64},  {"%+2", true, 2, false, 0, 64, 64},
-        {"%+WREG6", true, 4, false, 0, 64, 64}, {"WREG3", true, 0, false, 0, 32, 32},
+        {"%+WREG6", true, 4, false, 0, 64, 64}, {"WREG3", true, 0, false, 0, 64, 64},
         {"%", false, 0, false, 0, 64, 64},    {"%++", false, 0, false, 1, 64, 64},
         {"--%", false, -1, true, -1, 64, 64},
     };
@@ -595,6 +603,274 @@ TEST_F(PointerProgram, ReadValuesThroughAWordVariable)
             EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 4 * j)), c.Final) << c.Statement << ": P";
             EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(Finals + 4 * j + 2)), c.InnerFinal)
                 << c.Statement << ": read's pointer";
+        }
+    }
+}
+
+}  // namespace pointer_program
+namespace pointer_program {
+
+// Reads through a pointer register that the read itself fills (W0, W0:W1,
+// W0 to W3), or whose added register it fills: the value comes from the
+// element the form names, and afterwards the pointer register holds where
+// the form leaves it and the added register its value, unless the
+// destination is that register (then it holds the value read).
+constexpr uint32_t OwnSource = 0x1C00, OwnStart = OwnSource + 24;
+
+uint8_t Own_Source_Byte(uint32_t address) { return static_cast<uint8_t>((address - OwnSource) * 29 + 7); }
+
+// The word at an even address.
+std::string Own_Source_Word(uint32_t address)
+{
+    return std::to_string(Own_Source_Byte(address) | Own_Source_Byte(address + 1) << 8);
+}
+
+// The pattern of Own_Source_Byte over 64 bytes, written through W7.
+std::vector<std::string> Own_Source_Lines()
+{
+    std::vector<std::string> lines = {"WREG7 = " + std::to_string(OwnSource)};
+    for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
+        lines.push_back("Ptr16(WREG7++) = " + Own_Source_Word(a));
+    return lines;
+}
+
+uint64_t Own_Source_Value(int32_t at, uint32_t bytes)
+{
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < bytes; ++i) v |= uint64_t{Own_Source_Byte(static_cast<uint32_t>(at) + i)} << (8 * i);
+    return v;
+}
+
+// The pointer forms of a register Wn (%), with Wm (#) added: m is a
+// register of W0 to W3 other than n, holding 4.
+const TFormRow OwnForms[] = {
+    {"%", 0, false, 0, true},   {"%++", 0, false, 1, true}, {"%--", 0, false, -1, true},
+    {"--%", -1, true, -1, true}, {"++%", 1, true, 1, true},  {"%+6", 6, false, 0, true},
+    {"%+#", 4, false, 0, true},
+};
+
+bool Adds_Register(const TFormRow& form) { return std::strchr(form.Text, '#') != nullptr; }
+
+int32_t Added_Register(int32_t n) { return n < 3 ? n + 1 : n - 3; }
+
+std::string Own_Form_Text(const TFormRow& form, int32_t n)
+{
+    std::string text = form.Text;
+    text.replace(text.find('%'), 1, "WREG" + std::to_string(n));
+    if (const size_t at = text.find('#'); at != std::string::npos)
+        text.replace(at, 1, "WREG" + std::to_string(Added_Register(n)));
+    return text;
+}
+
+int32_t Own_Element(const TFormRow& form, uint32_t bytes)
+{
+    return static_cast<int32_t>(OwnStart) +
+           (form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset);
+}
+
+// The element's source, in RAM for Ptr and in a program-memory table for
+// CPtr, holds the bytes of Own_Source_Byte; T is the pointers' start, 24
+// bytes in.
+std::vector<std::string> Own_Read_Source(bool code)
+{
+    if (!code) {
+        std::vector<std::string> lines = Own_Source_Lines();
+        lines.push_back("T = " + std::to_string(OwnStart));
+        return lines;
+    }
+    return {"T = Tbl + " + std::to_string(OwnStart - OwnSource)};
+}
+
+std::string Own_Code_Table()
+{
+    std::string line = "Tbl: CData As Word ";
+    for (uint32_t a = OwnSource; a < OwnSource + 64; a += 2)
+        line += (a == OwnSource ? "" : ", ") + Own_Source_Word(a);
+    return line;
+}
+
+// One case of a read through registers: Wm set to 4 and Wn to T, the
+// statement, then Wn and Wm saved in Ak and Mk.
+void Add_Own_Case(std::vector<std::string>& lines, std::vector<std::string>& dims, const std::string& k, int32_t n,
+                  const std::string& statement)
+{
+    const std::string wn = "WREG" + std::to_string(n), wm = "WREG" + std::to_string(Added_Register(n));
+    dims.insert(dims.end(), {"Dim A" + k + " As Word", "Dim M" + k + " As Word"});
+    lines.insert(lines.end(), {wm + " = 4", wn + " = T", statement, "A" + k + " = " + wn, "M" + k + " = " + wm});
+}
+
+// The program: its variables, the source and the cases, and the table for
+// CPtr after the end.
+std::vector<std::string> Own_Program(const std::vector<std::string>& dims, const std::vector<std::string>& cases,
+                                     bool code)
+{
+    std::vector<std::string> lines = dims;
+    const std::vector<std::string> source = Own_Read_Source(code);
+    lines.insert(lines.end(), source.begin(), source.end());
+    lines.insert(lines.end(), cases.begin(), cases.end());
+    if (code) lines.insert(lines.end(), {"End", Own_Code_Table()});
+    return lines;
+}
+
+// Case k's pointer register and, when the form adds one (added >= 0), its
+// added register after the statement.
+void Expect_Own_Registers(const TBasicResult& r, size_t k, const std::string& statement, uint16_t pointer,
+                          int32_t added)
+{
+    EXPECT_EQ(r.Word("A" + std::to_string(k)), pointer) << statement << ": pointer register";
+    if (added >= 0) {
+        EXPECT_EQ(r.Word("M" + std::to_string(k)), added) << statement << ": added register";
+    }
+}
+
+TEST_F(PointerProgram, ReadsThroughTheirOwnResultRegisters)
+{
+    struct TDestination {
+        const char* Type;
+        uint32_t Bits;
+    };
+    struct TWidthRow {
+        uint32_t Width;
+        std::vector<TDestination> Destinations;
+    };
+    const TWidthRow widths[] = {{8, {{"Byte", 8}, {"Word", 16}}},
+                                {16, {{"Word", 16}, {"Dword", 32}}},
+                                {32, {{"Dword", 32}, {"Float", 32}, {"Word", 16}}},
+                                {64, {{"Double", 64}, {"Dword", 32}}}};
+    struct TCase {
+        std::string Statement, Result;
+        uint32_t Bits;
+        uint64_t Value;
+        int32_t Pointer;    // bytes from T, or the value read when Wins
+        bool Wins;
+        int32_t Added;      // -1: the form adds no register
+    };
+    for (const bool code : {false, true}) {
+        const std::string function = code ? "CPtr" : "Ptr";
+        for (const TWidthRow& row : widths) {
+            const auto bytes = static_cast<int32_t>(row.Width / 8);
+            std::vector<std::string> lines;
+            std::vector<std::string> dims = {"Dim T As Word"};
+            std::vector<TCase> cases;
+            // `target` names the destination register, or is empty.
+            const auto add_case = [&](int32_t n, const TFormRow& form, const std::string& target, const char* type) {
+                const std::string k = std::to_string(cases.size());
+                if (target.empty()) dims.push_back("Dim R" + k + " As " + type);
+                const std::string statement = (target.empty() ? "R" + k : target) + " = " + function +
+                                              std::to_string(row.Width) + "(" + Own_Form_Text(form, n) + ")";
+                Add_Own_Case(lines, dims, k, n, statement);
+                cases.push_back({statement, target.empty() ? "R" + k : "", 0, 0, form.Step * bytes, false,
+                                 Adds_Register(form) ? 4 : -1});
+                return &cases.back();
+            };
+            for (int32_t n = 0; n <= 4; ++n) {
+                for (const TFormRow& form : OwnForms) {
+                    for (const TDestination& d : row.Destinations) {
+                        TCase* c = add_case(n, form, "", d.Type);
+                        c->Bits = d.Bits;
+                        c->Value = Kept(Own_Source_Value(Own_Element(form, static_cast<uint32_t>(bytes)),
+                                                         static_cast<uint32_t>(bytes)),
+                                        d.Bits);
+                    }
+                }
+            }
+            // The destination is the pointer register, or the added one: the
+            // value read wins there.
+            for (const TFormRow& form : {OwnForms[1], OwnForms[6]}) {
+                for (const int32_t n : {0, 1, 3}) {
+                    const int32_t target = Adds_Register(form) ? Added_Register(n) : n;
+                    TCase* c = add_case(n, form, "WREG" + std::to_string(target), nullptr);
+                    const auto value = static_cast<int32_t>(Own_Source_Value(
+                        Own_Element(form, static_cast<uint32_t>(bytes)), bytes == 1 ? 1 : 2));
+                    if (Adds_Register(form))
+                        c->Added = value;
+                    else
+                        c->Pointer = value, c->Wins = true;
+                }
+            }
+            const TBasicResult r = Run_Basic(Own_Program(dims, lines, code), 4'000'000);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            const uint16_t start = r.Word("T");
+            for (size_t j = 0; j < cases.size(); ++j) {
+                const TCase& c = cases[j];
+                if (!c.Result.empty()) {
+                    EXPECT_EQ(Result_Of(r, c.Result, c.Bits), c.Value) << c.Statement;
+                }
+                Expect_Own_Registers(r, j, c.Statement, static_cast<uint16_t>(c.Wins ? c.Pointer : start + c.Pointer),
+                                     c.Added);
+            }
+        }
+    }
+}
+
+}  // namespace pointer_program
+
+namespace pointer_program {
+
+// The same reads as the value of a store at every width, through a Word
+// variable (a Ptr read stores straight through W3 or W4 unless its pointer
+// uses that register; otherwise the value is made in W0, or in registers
+// clear of the read's pointer, and the variable loaded into a register the
+// read leaves free) and through a register pointer (the value made in
+// registers clear of both pointers): the bytes stored, the store's pointer,
+// and the read's pointer and added registers.
+TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
+{
+    constexpr uint32_t Dest = 0x1000, Slot = 24;
+    const TFormRow* forms[] = {&OwnForms[0], &OwnForms[1], &OwnForms[3], &OwnForms[6]};
+    struct TOuter {
+        const char* Text;
+        const char* Pointer;
+        int32_t Step;   // elements, before the store when negative
+    };
+    const TOuter outers[] = {{"P++", "P", 1}, {"--P", "P", -1}, {"WREG9++", "WREG9", 1}};
+    struct TCase {
+        std::string Statement;
+        uint32_t Address;
+        uint64_t Value;
+        uint16_t Outer;
+        int32_t Pointer;   // bytes from T
+        int32_t Added;     // -1: the form adds no register
+    };
+    for (const bool code : {false, true}) {
+        const std::string function = code ? "CPtr" : "Ptr";
+        for (const uint32_t width : {8u, 16u, 32u, 64u}) {
+            for (const uint32_t read : {8u, 16u, 32u, 64u}) {
+                const auto bytes = static_cast<int32_t>(width / 8);
+                std::vector<std::string> lines;
+                std::vector<std::string> dims = {"Dim P As Word", "Dim T As Word"};
+                std::vector<TCase> cases;
+                for (int32_t n = 0; n <= 4; ++n) {
+                    for (const TFormRow* form : forms) {
+                        for (const TOuter& outer : outers) {
+                            const std::string k = std::to_string(cases.size());
+                            dims.push_back("Dim O" + k + " As Word");
+                            const auto first =
+                                static_cast<int32_t>(Dest + Slot * static_cast<uint32_t>(cases.size()) + 12);
+                            lines.push_back(std::string(outer.Pointer) + " = " + std::to_string(first));
+                            const std::string statement = "Ptr" + std::to_string(width) + "(" + outer.Text + ") = " +
+                                                          function + std::to_string(read) + "(" +
+                                                          Own_Form_Text(*form, n) + ")";
+                            Add_Own_Case(lines, dims, k, n, statement);
+                            lines.push_back("O" + k + " = " + outer.Pointer);
+                            const uint64_t value =
+                                Own_Source_Value(Own_Element(*form, read / 8), read / 8) & Mask(width);
+                            cases.push_back({statement, static_cast<uint32_t>(outer.Step < 0 ? first - bytes : first),
+                                             value, static_cast<uint16_t>(first + outer.Step * bytes),
+                                             form->Step * static_cast<int32_t>(read / 8), Adds_Register(*form) ? 4 : -1});
+                        }
+                    }
+                }
+                const TBasicResult r = Run_Basic(Own_Program(dims, lines, code), 4'000'000);
+                ASSERT_TRUE(r.Ran()) << r.Report();
+                const uint16_t start = r.Word("T");
+                for (size_t j = 0; j < cases.size(); ++j) {
+                    const TCase& c = cases[j];
+                    Expect_Stored(r, c.Address, static_cast<uint32_t>(bytes), c.Value, c.Statement);
+                    EXPECT_EQ(r.Word("O" + std::to_string(j)), c.Outer) << c.Statement << ": store's pointer";
+                    Expect_Own_Registers(r, j, c.Statement, static_cast<uint16_t>(start + c.Pointer), c.Added);
+                }
+            }
         }
     }
 }
