@@ -147,7 +147,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
     if (PassNumber == 1) {
         // A name declared before is reported here: left alone, the later
         // passes would move the earlier declaration's names to this address.
-        if (!Check_Duplicate_Var(d.Name, d.Spelling))
+        if (!Check_Duplicate_Var(d.Name, d.Spelling) && !Byte_Name_Taken(d.Name, d.Spelling, d.Member->ElementSize))
             Make_Array_Entries(d, maNormal, d.Member->At, true, base);
         return TAttributeResult::GoOn;
     }
@@ -159,7 +159,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
 
 TAttributeResult Dim_Array_Plain(const TDeclaration& d, int32_t area)
 {
-    if (Check_Duplicate_Var(d.Name, d.Spelling))
+    if (Check_Duplicate_Var(d.Name, d.Spelling) || Byte_Name_Taken(d.Name, d.Spelling, d.Member->ElementSize))
         return TAttributeResult::GoOn;
     if (Is_Label(d.Name))
         return TAttributeResult::Refused;
@@ -188,7 +188,7 @@ TAttributeResult Dispatch_Attribute(const TDeclaration& d, const std::string& wo
         return Dim_Array_At(d);
     if (word == "SHARED") {
         Read_Item();
-        if (Lookup_Named_Var(0, d.Name))
+        if (Lookup_Named_Var(0, d.Name) || Byte_Name_Taken(d.Name, d.Spelling, d.Member->ElementSize))
             return TAttributeResult::Done;
         Make_Array_Entries(d, maNormal, d.Member->Plain, false, 0);
         return TAttributeResult::GoOn;
