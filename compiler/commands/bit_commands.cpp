@@ -6,6 +6,7 @@
 #include "compiler/commands/function_operands.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/size_moves.h"
@@ -61,13 +62,7 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
         Report_Error_Pass3(68);
         return false;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Looked_Up_Item()) return false;
     variable = CurrentOperand;
     element = false;
     switch (variable.TypeCode) {

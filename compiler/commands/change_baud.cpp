@@ -47,13 +47,7 @@ bool Read_Baud_Constant(const std::string& notConstant, int64_t& value)
         Report_Error_Pass3(12);
         return false;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Looked_Up_Item()) return false;
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error_Pass3_Text(1, notConstant);
         return false;

@@ -222,23 +222,6 @@ void Setup_Input_Modifier(int32_t inputSelectCode, uint8_t flowPinGiven, uint8_t
     OutputChannelSelected = 1;
 }
 
-bool Read_Constant_Count(int32_t message, uint32_t& count)
-{
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(message);
-        return false;
-    }
-    count = Text_To_Value(CurrentOperand.AsmText);
-    return true;
-}
-
 bool Peeked_String_Variable(TOperand& operand)
 {
     Peek_Item();

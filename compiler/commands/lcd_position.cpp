@@ -40,22 +40,28 @@ bool Constant_Operand(int32_t& value)
 }
 
 // Cls followed by TEXT or GRAPHIC on the Toshiba LCD.
+struct TToshibaClsPart {
+    const char* Word;
+    TLibraryRequestByte Byte;
+    const char* Request;
+    const char* Routine;
+};
+
+const TToshibaClsPart ToshibaClsParts[] = {
+    {"TEXT", &TLibraryRequests::glcd__text_cls, "__SYSCOM_GLCD_CLSTEXT_REQ_", "_glcd__text_cls_"},
+    {"GRAPHIC", &TLibraryRequests::glcd__graphic_cls, "__SYSCOM_GLCD_CLS_REQ_", "_glcd__cls_"},
+};
+
 void Compile_Toshiba_Cls_Part()
 {
     Declare_Glcd_Position();
     Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
     Read_Item();
-    if (ItemText == "TEXT") {
-        LibraryRequests.glcd__text_cls = 1;
-        Request_Library_Routine("__SYSCOM_GLCD_CLSTEXT_REQ_");
-        Call_Display_Routine("_glcd__text_cls_");
-        Check_Statement_Rest();
-        return;
-    }
-    if (ItemText == "GRAPHIC") {
-        LibraryRequests.glcd__graphic_cls = 1;
-        Request_Library_Routine("__SYSCOM_GLCD_CLS_REQ_");
-        Call_Display_Routine("_glcd__cls_");
+    for (const TToshibaClsPart& part : ToshibaClsParts) {
+        if (ItemText != part.Word) continue;
+        LibraryRequests.*part.Byte = 1;
+        Request_Library_Routine(part.Request);
+        Call_Display_Routine(part.Routine);
         Check_Statement_Rest();
         return;
     }

@@ -35,6 +35,9 @@ bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std
 
 // ---- Text items --------------------------------------------------------------
 bool Output_Str_Item(uint8_t unused, int32_t channel, const std::string& routine);
+// The integer constant item at the scan position (a count after "\");
+// empty: 15; not an integer constant: the message given.
+bool Read_Constant_Count(int32_t message, uint32_t& count);
 // An optional "\" and constant count after a Str item's array (the count
 // is left as it was without one); false after an error.
 bool Read_Str_Count(uint32_t& count);

@@ -125,11 +125,9 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
     return 1;
 }
 
-bool Read_Str_Count(uint32_t& count)
+bool Read_Constant_Count(int32_t message, uint32_t& count)
 {
-    if (Next_Char() != '\\') return true;
-    ++Column;
-    Read_Dotted_Item();
+    Read_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(15);
         return false;
@@ -137,11 +135,18 @@ bool Read_Str_Count(uint32_t& count)
     Lookup_Operand(1, ItemText);
     if (LineHasError) return false;
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(27);
+        Report_Error_Pass3(message);
         return false;
     }
     count = Text_To_Value(CurrentOperand.AsmText);
     return true;
+}
+
+bool Read_Str_Count(uint32_t& count)
+{
+    if (Next_Char() != '\\') return true;
+    ++Column;
+    return Read_Constant_Count(27, count);
 }
 
 bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode)

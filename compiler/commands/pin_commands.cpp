@@ -8,6 +8,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/function_operands.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/pin_numbers.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -183,23 +184,13 @@ void Compile_ClearPin() { Compile_Pin_Command(ClearPinCommand); }
 void Compile_Toggle()
 {
     Emit_Statement_Marker();
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return;
-    }
+    if (Refuse_Macro_Name(34)) return;
     if (Count_Operands() > 1) {
         Report_Error_Pass3_Text(1, "Cannot Toggle an expression");
         return;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcQuotedString: Report_Error_Pass3(47); return;

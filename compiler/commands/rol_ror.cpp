@@ -3,6 +3,7 @@
 
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
@@ -115,23 +116,13 @@ bool Read_Carry_Operand(const TRotate& r, bool& shift)
 void Compile_Rotate(const TRotate& r)
 {
     Emit_Statement_Marker();
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return;
-    }
+    if (Refuse_Macro_Name(34)) return;
     if (Count_Operands() > 1) {
         Report_Error_Pass3(12);
         return;
     }
-    Read_Dotted_Item();
-    const std::string item = ItemText;
-    if (item.empty()) {
-        Report_Error_Pass3(15);
-        return;
-    }
-    Lookup_Operand(1, item);
-    if (LineHasError) return;
+    std::string item;
+    if (!Read_Looked_Up_Item(item)) return;
     const TOperand v = CurrentOperand;
     if (!Is_Rotatable(v.TypeCode)) {
         Refuse_Type(r, item);

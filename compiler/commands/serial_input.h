@@ -42,9 +42,6 @@ bool Compile_Input_Items(const TReceiveContext& context);
 // ---- Shared item pieces ------------------------------------------------------
 // The Str item from its word on: the array's text and the count.
 bool Read_Str_Operand(std::string& arrayText, uint32_t& count);
-// The integer constant item at the scan position (a count after "\");
-// empty: 15; not an integer constant: the message given.
-bool Read_Constant_Count(int32_t message, uint32_t& count);
 // True when the item at the scan position is a string variable (looked up
 // silently into `operand`; CurrentOperand is kept).
 struct TOperand;

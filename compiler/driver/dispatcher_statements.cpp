@@ -350,6 +350,9 @@ void Request_Bus_Routines(const TBusCondition& row)
 void Compile_Software_Bus_Condition(const TBusCondition& row)
 {
     Check_Statement_Rest();
+    // The bus routines keep their flags in BPF and the control byte in GPR.
+    Declare_System_Var("BPF");
+    Declare_System_Var("GPR");
     Request_Bus_Routines(row);
     for (TLibraryRequestByte byte : row.Bytes)
         if (byte != nullptr)

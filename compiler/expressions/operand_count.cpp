@@ -32,6 +32,7 @@ enum TArguments : uint8_t {
     arRest,          // the rest, counted as one sub-expression
     arNone,          // no arguments
     arStop,          // the count stops at the argument list
+    arShiftList,     // pins and mode with their commas, then the bit count, "[n]" or n
 };
 
 struct TCountedFunction {
@@ -58,7 +59,7 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"PTR16 CPTR16", tcWord, 0, arGroup},
     {"PTR32 CPTR32", tcDword, 0, arGroup},
     {"PTR64 CPTR64", tcQword, 0, arGroup},
-    {"SHIN SHIFTIN", tcByte, 0, arExpressions},
+    {"SHIN SHIFTIN", tcByte, 0, arShiftList},
     {"OREAD DIG GETBIT POT PIXEL LCDREAD", tcByte, 0, arExpressions},
     {"EREAD LREAD CREAD GETPIN", tcByte, 0, arExpressions},
     {"LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL", tcByte, 'F', arRest},
@@ -113,6 +114,29 @@ bool Pass_Arguments(bool names)
     return true;
 }
 
+// The arguments of a shift input written without parentheses: the three
+// items before the bit count are passed with their commas, then the count,
+// in square brackets or alone, so that an operator after it is counted.
+void Pass_Shift_Arguments()
+{
+    if (ExpressionChar == '(') {
+        Pass_Arguments(false);
+        return;
+    }
+    auto at_end = [] { return ExpressionChar == '\0' || Is_Statement_End(static_cast<unsigned char>(ExpressionChar)); };
+    for (int commas = 0; commas < 3 && !at_end(); Read_Expression_Char())
+        if (ExpressionChar == ',') ++commas;
+    Skip_Expression_Blanks();
+    if (ExpressionChar == '[') {
+        while (ExpressionChar != ']' && !at_end()) Read_Expression_Char();
+        if (ExpressionChar == ']') Read_Expression_Char();
+    } else {
+        while (Is_Alpha(static_cast<unsigned char>(ExpressionChar)) || (ExpressionChar >= '0' && ExpressionChar <= '9'))
+            Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+}
+
 void Count_Procedure(const std::string& name)
 {
     ExpressionFunctionFlag = 1;
@@ -146,6 +170,7 @@ void Count_Function(const TCountedFunction& f)
         if (Column == before) Read_Expression_Char();
         break;
     }
+    case arShiftList: Pass_Shift_Arguments(); break;
     case arNone:
     case arStop: break;
     }

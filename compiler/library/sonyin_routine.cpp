@@ -1,8 +1,10 @@
 // __sonyin_: one 12-bit Sony remote-control frame from a demodulating
 // receiver on the SONYIN_PIN (low while the carrier is on). The start pulse
-// is found among up to 13 low pulses, eleven data pulses are measured with
-// __pulsein_; W0 returns the command in its low byte and the address in
-// bits 8 to 11, or 65535 when no frame was read.
+// is found among up to 13 low pulses, the twelve data pulses (seven command
+// bits, then five address bits) are measured with __pulsein_; W0 returns the
+// command in its low byte and the address in bits 8 to 12, or 65535 when no
+// frame was read.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +33,39 @@ __sonyin_:
     Mov.w W0,PINM1
     Mov.w #0,W2
     Call __pulsein_
+)";
+
+// A time-out of __pulsein_ (0) in the start search: the pin may stay high
+// between two frames for longer than one count of __state_count_ lasts at a
+// fast oscillator. The wait goes on for {rounds} more counts and the low pulse
+// that ends it is measured from its start (a time-out with the pin low
+// measures the rest of that pulse).
+constexpr std::string_view SonyinGapText = R"(
+    Cp0.w W0
+    Bra NZ,3f
+    Push.d W4
+    Push.w W3
+    Mov.w PRTA1,W4
+    Mov.w PINM1,W5
+    Mov.w #{rounds},W1
+4:
+    Clr.w W3
+    Call __state_count_
+    Bra NZ,5f
+    Dec.w W1,W1
+    Bra NZ,4b
+    Bra 6f
+5:
+    Mov.w W5,W3
+    Call __state_count_
+6:
+    Mov.w W2,W0
+    Pop.w W3
+    Pop.d W4
+3:
+)";
+
+constexpr std::string_view SonyinTailText = R"(
     Mov.w W0,W2
     Mov.w #{start},W1
     Sub.w W2,W1,[W15]
@@ -39,15 +74,15 @@ __sonyin_:
     Bra NZ,1b
     Bra __sonyin__exit_
 __sonyin__headerfound_:
-    Mov.w #11,W7
+    Mov.w #12,W7
 1:
     Mov.w #0,W2
     Call __pulsein_
-    Bclr WREG6,#11
+    Bclr WREG6,#12
     Mov.w #{bitLength},W1
     Sub.w W0,W1,[W15]
     Bra LEU,2f
-    Bset WREG6,#11
+    Bset WREG6,#12
 2:
     Lsr.w WREG6
     Dec.w WREG7
@@ -65,6 +100,21 @@ __sonyin__exit_:
     Return
 )";
 
+// The longest time the pin stays high between two frames of a held key: a
+// frame starts every 45 ms and the shortest one (every bit 0) lasts 16.8 ms.
+constexpr long double SircGapMicroseconds = 45000.0L - 16800.0L;
+
+// The counts of __state_count_ (65535 passes each) beyond the one of
+// __pulsein_ that the wait through the gap between frames needs; 0 where
+// one count covers it.
+uint32_t Sonyin_Gap_Rounds()
+{
+    const long double passes = 0.05L * static_cast<long double>(DeclareSettings.XTAL) * SircGapMicroseconds;
+    if (!(passes > 65535.0L)) return 0;
+    const long double rounds = std::ceil(passes / 65535.0L) - 1.0L;
+    return rounds < 65535.0L ? static_cast<uint32_t>(rounds) : 65535u;
+}
+
 } // namespace
 
 void Write_Sonyin_Routine()
@@ -79,11 +129,19 @@ void Write_Sonyin_Routine()
     // A byte instruction reaches bits 0 to 7 only: a pin of the high byte is
     // named through the register's high byte.
     const std::string high = bit >= 8 ? "+1" : "";
-    Emit_Library_Text(SonyinText, {{"tris", Map_Port_To_Tris(pin.Port) + high},
-                                   {"port", pin.Port + high},
-                                   {"bit", std::to_string(bit & 7u)},
-                                   {"portName", pin.Port},
-                                   {"mask", std::to_string(1u << bit)},
-                                   {"start", std::to_string(start)},
-                                   {"bitLength", std::to_string(start >> 1)}});
+    const TLibrarySubstitutions substitutions = {{"tris", Map_Port_To_Tris(pin.Port) + high},
+                                                 {"port", pin.Port + high},
+                                                 {"bit", std::to_string(bit & 7u)},
+                                                 {"portName", pin.Port},
+                                                 {"mask", std::to_string(1u << bit)},
+                                                 {"start", std::to_string(start)},
+                                                 {"bitLength", std::to_string(start >> 1)}};
+    Emit_Library_Text(SonyinText, substitutions);
+    // The longer wait calls __state_count_, written with the library's own
+    // __pulsein_; with a PULSIN_MAXIMUM a time-out returns that maximum.
+    const uint32_t rounds = Sonyin_Gap_Rounds();
+    if (rounds > 0 && DeclareSettings.PULSIN_MAXIMUM == 0 && Library_Requested(&TLibraryRequests::pulsein) &&
+        !Library_Disabled(&TLibraryDisables::PULSIN))
+        Emit_Library_Text(SonyinGapText, {{"rounds", std::to_string(rounds)}});
+    Emit_Library_Text(SonyinTailText, substitutions);
 }

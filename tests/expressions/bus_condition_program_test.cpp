@@ -23,15 +23,16 @@ TEST_F(BusConditionProgram, StartsAndStopsOnTheBus)
         m.set_input_levels('B', 0xFFFF);
         m.attach(bus);
     };
-    // The bus commands declare the flags word and the control byte; the
-    // single conditions alone do not, so the program does.
-    const TBasicResult r =
-        Run_Basic({"Dim BPF As Word", "Dim GPR As Word", "BPF = 0", "BStart", "BStop", "BRestart", "BusNack", "BStop"});
+    // The conditions alone declare the flags and the control byte that
+    // their routines use.
+    const TBasicResult r = Run_Basic({"BStart", "BStop", "BRestart", "BusNack", "BStop"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_FALSE(r.Has_Message("Unable to Create Library"));
     // The not-acknowledge clock leaves the clock high: the stop's falling
     // data line is a restart before it.
     EXPECT_EQ(bus.slaves.trace_text(), "S P S Sr P");
+    for (const char* alone : {"BStart", "BStop", "BRestart", "BusAck", "BusNack"})
+        EXPECT_TRUE(Run_Basic({alone}).Ran()) << alone;
 }
 
 } // namespace

@@ -201,6 +201,20 @@ TEST_F(OneWireShift, ShiftListsStrAndTheFunction)
     EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")) + 1)), 0x34);
     EXPECT_EQ(r.Byte("C"), 0x56);
     EXPECT_EQ(r.Byte("D"), 0x0B);
+
+    // Inside an expression, with an operator after the bit count.
+    script.clear();
+    for (const uint32_t v : {0x9u, 0x5u, 0x3u}) {
+        const std::vector<bool> b = Bits_Of(v, 4, true);
+        script.insert(script.end(), b.begin(), b.end());
+    }
+    in.script(script);
+    r = Run({"Dim E As Word", "Dim G As Word", "Dim H As Word", "E = Shin PORTB.0, PORTB.1, MSBPRE, [4] + 1",
+             "G = Shin PORTB.0, PORTB.1, MSBPRE, 4 * 3", "H = 100 - Shin PORTB.0, PORTB.1, MSBPRE, [4] * 2"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("E"), 0x9 + 1);
+    EXPECT_EQ(r.Word("G"), 0x5 * 3);
+    EXPECT_EQ(r.Word("H"), 100 - 0x3 * 2);
 }
 
 }  // namespace

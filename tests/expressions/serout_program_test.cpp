@@ -217,6 +217,22 @@ TEST_F(Serout, FramesOnThePinAndTheFlowPin)
         }
         EXPECT_EQ(got, std::string("AHi\x34\x12") + "300Hello!");
     }
+    // Inverted (mode bit 14) with a pace of 3 ms after each byte.
+    {
+        sim24::PinLog log({sim24::Pin{'B', 3}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic({"Declare XTAL = 32", "Low PORTB.3", "Serout PORTB.3, 16468, 3, [\"AB\"]"},
+                                         20'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        sim24::SerialFormat inverted = f;
+        inverted.inverted = true;
+        const std::vector<sim24::SerialFrame> frames = sim24::decode_serial(log.of({'B', 3}), inverted);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].value, 'A');
+        EXPECT_EQ(frames[1].value, 'B');
+        EXPECT_GE(frames[1].start - frames[0].start, static_cast<uint64_t>(9.5 * f.bit_cycles + 3 * 16000));
+    }
     // The flow pin reads high until cycle 200000: the first frame after it;
     // held high, the time-out and nothing sent.
     struct TFlowCase {

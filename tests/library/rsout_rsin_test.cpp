@@ -26,6 +26,37 @@ protected:
         HeaderLines.clear();
         Write_Rsout_Rsin_Routines();
     }
+    // The whole library with the send, receive and timed receive routines,
+    // assembled for the device: the settings made before the library is
+    // written.
+    struct TSerialRig {
+        const char* Device;
+        double Xtal;
+        TPinSetting In;
+        TPinSetting Out;
+        int32_t Timeout;
+        int32_t Mode = 1;
+        uint32_t Baud = 9600;
+    };
+    sim24::Machine Assemble_Serial(const TSerialRig& rig)
+    {
+        Reset_Library_State();
+        EXPECT_TRUE(Load_Device(rig.Device));
+        DeclareSettings.XTAL = rig.Xtal;
+        DeclareSettings.SERIAL_BAUD = rig.Baud;
+        DeclareSettings.RSOUT_MODE = rig.Mode;
+        DeclareSettings.RSIN_MODE = rig.Mode;
+        DeclareSettings.RSIN_PIN = rig.In;
+        DeclareSettings.RSOUT_PIN = rig.Out;
+        DeclareSettings.RSIN_TIMEOUT = rig.Timeout;
+        DeclareSettings.STACK_START_ADDRESS = 0x1000;
+        LibraryRequests.rsin__to = 1;
+        LibraryRequests.rsin = 1;
+        LibraryRequests.rsout = 1;
+        Write_Runtime_Library();
+        EXPECT_EQ(ErrorCount, 0u) << Joined(MessageLines);
+        return Assemble_Library(".section .bss\n__osm: .space 2\n");
+    }
     static size_t Count(const TLineList& lines, const std::string& line)
     {
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
@@ -115,19 +146,8 @@ TEST_F(RsoutRsin, ReceiveGivesUpWithTheCarryClear)
 {
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"})
         for (double xtal : {4.0, 32.0}) {
-            Reset_Library_State();
-            ASSERT_TRUE(Load_Device(device));
-            DeclareSettings.XTAL = xtal;
-            DeclareSettings.RSIN_PIN = {"PORTB", 9};
-            DeclareSettings.RSOUT_PIN = {"PORTA", 1};
-            DeclareSettings.RSIN_TIMEOUT = 2;
-            DeclareSettings.STACK_START_ADDRESS = 0x1000;
-            LibraryRequests.rsin__to = 1;
-            LibraryRequests.rsin = 1;
-            LibraryRequests.rsout = 1;
-            Write_Runtime_Library();
-            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-            sim24::Machine machine = Assemble_Library(".section .bss\n__osm: .space 2\n");
+            sim24::Machine machine = Assemble_Serial({device, xtal, {"PORTB", 9}, {"PORTA", 1}, 2});
+            ASSERT_EQ(ErrorCount, 0u);
             machine.set_w(15, 0x1000);
             machine.set_w(0, 0x12FF);
             machine.set_w(2, 0x2222);
@@ -159,24 +179,11 @@ TEST_F(RsoutRsin, FramesOnThePins)
     for (const Rig& rig : {Rig{"24FJ64GA002", 4, 2400}, Rig{"24FJ64GA002", 32, 9600}, Rig{"33FJ64MC802", 4, 2400},
                            Rig{"33FJ64MC802", 32, 9600}})
         for (int32_t mode : {0, 1}) {
-            Reset_Library_State();
-            ASSERT_TRUE(Load_Device(rig.Device));
             const std::string what = std::string(rig.Device) + " " + std::to_string(rig.Xtal) + " mode " +
                                      std::to_string(mode);
-            DeclareSettings.XTAL = rig.Xtal;
-            DeclareSettings.SERIAL_BAUD = rig.Baud;
-            DeclareSettings.RSOUT_MODE = mode;
-            DeclareSettings.RSIN_MODE = mode;
-            DeclareSettings.RSOUT_PIN = {"PORTB", 10};
-            DeclareSettings.RSIN_PIN = {"PORTB", 3};
-            DeclareSettings.RSIN_TIMEOUT = 50;
-            DeclareSettings.STACK_START_ADDRESS = 0x1000;
-            LibraryRequests.rsin__to = 1;
-            LibraryRequests.rsin = 1;
-            LibraryRequests.rsout = 1;
-            Write_Runtime_Library();
-            ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
-            sim24::Machine machine = Assemble_Library(".section .bss\n__osm: .space 2\n");
+            sim24::Machine machine =
+                Assemble_Serial({rig.Device, rig.Xtal, {"PORTB", 3}, {"PORTB", 10}, 50, mode, rig.Baud});
+            ASSERT_EQ(ErrorCount, 0u);
             machine.set_input_levels('B', mode == 1 ? 0 : 0xFFFF);
             sim24::SerialFormat f;
             f.inverted = mode == 1;

@@ -20,19 +20,18 @@ class SircSource : public Device {
   // A frame of the 7-bit command and 5-bit address from the cycle on.
   void send(uint64_t from_cycle, int command, int address) {
     const uint32_t bits = static_cast<uint32_t>((command & 0x7F) | ((address & 0x1F) << 7));
-    uint64_t t = from_cycle;
-    auto burst = [&](double us) {
-      const uint64_t length = static_cast<uint64_t>(us * per_us_);
-      bursts_.push_back({t, t + length});
-      t += length;
-    };
-    burst(2400);
-    for (int i = 0; i < 12; ++i) {
-      t += static_cast<uint64_t>(600 * per_us_);
-      burst((bits >> i) & 1 ? 1200 : 600);
-    }
+    uint64_t t = pulse(from_cycle, 2400);
+    for (int i = 0; i < 12; ++i) t = pulse(t + static_cast<uint64_t>(600 * per_us_), (bits >> i) & 1 ? 1200 : 600);
+  }
+  // One low burst of the microseconds from the cycle on; returns its end.
+  uint64_t pulse(uint64_t from_cycle, double us) {
+    const uint64_t to = from_cycle + static_cast<uint64_t>(us * per_us_);
+    bursts_.push_back({from_cycle, to});
+    return to;
   }
   void clear() { bursts_.clear(); }
+  // The low bursts sent, as [from, to) cycles in the order sent.
+  const std::vector<std::pair<uint64_t, uint64_t>>& bursts() const { return bursts_; }
 
   bool drives(char port, int bit, uint64_t cycle, bool& level) const override {
     if (port != pin_.port || bit != pin_.bit) return false;

@@ -1,0 +1,39 @@
+// SonyIn in a program: the receiver's pin and the oscillator from the
+// Declares, the frames from the SIRC source model. The program calls SonyIn
+// until a call comes while the pin is low (during the first frame), which
+// then reads the frame that follows the pause.
+#include <cstdint>
+#include <string>
+
+#include "basic_run.h"
+#include "tests/sim/sim24_sirc.h"
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::TBasicResult;
+
+class SonyinProgram : public BasicRun {};
+
+TEST_F(SonyinProgram, ReadsTheFrameAfterThePause)
+{
+    for (const char* xtal : {"8", "80"}) {
+        const double mhz = std::stod(xtal);
+        const uint64_t repeat = static_cast<uint64_t>(45000 * mhz / 2);
+        sim24::SircSource source({'B', 7}, mhz);
+        source.send(1000, 0, 0);
+        source.send(1000 + repeat, 0x5A, 0x13);
+        source.send(1000 + 2 * repeat, 0x5A, 0x13);
+        Prepare = [&](sim24::Machine& m) { m.attach(source); };
+        const TBasicResult r = Run_Basic({std::string("Declare XTAL = ") + xtal, "Declare SONYIN_PIN = PORTB.7",
+                                          "Dim Code As Word", "Dim Tries As Word", "Tries = 0",
+                                          "Repeat", "Code = SonyIn", "Inc Tries", "Until Code <> 65535"},
+                                         20'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << xtal << "\n" << r.Report();
+        EXPECT_EQ(r.Word("Code"), 0x135A) << xtal;
+        EXPECT_GE(r.Word("Tries"), 1) << xtal;
+    }
+}
+
+}  // namespace
