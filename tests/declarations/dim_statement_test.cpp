@@ -50,10 +50,11 @@ TEST_F(DimStatementTest, ADuplicateIsReportedInPassOneForEveryForm)
     EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
 }
 
-// A further byte name of a new variable or array head (NAMEH, NAMEHH ...)
-// that already names a variable or a device register is a duplicate at the
-// Dim line in every form: left alone, the byte aliased the other name (the
-// register PCH as the high byte of a Word PC).
+// A further byte name of a new variable or array head (NAMEH, NAMEHH ...),
+// or an element name of an array or String, that already names a variable
+// or a device register is a duplicate at the Dim line in every form: left
+// alone, the byte aliased the other name (the register PCH as the high byte
+// of a Word PC, the Byte Tbl_0 as element 0 of Tbl).
 TEST_F(DimStatementTest, AFurtherByteNameThatNamesAnEntryIsADuplicateInEveryForm)
 {
     struct TCase {
@@ -80,6 +81,11 @@ TEST_F(DimStatementTest, AFurtherByteNameThatNamesAnEntryIsADuplicateInEveryForm
         {{"Dim TblHH As Byte", "Dim Tbl[2] As Float Shared"}, "Duplicate Variable 'TblHH' "},
         {{"Dim TblH As Word", "Dim Tbl[3] As SDword DMA"}, "Duplicate Variable 'TblH' ", "33EP512MU810"},
         {{"Dim TblHHH As Byte", "Dim Tbl[3] As Float YRAM"}, "Duplicate Variable 'TblHHH' ", "33EP512MU810"},
+        // An element name or its further byte names taken.
+        {{"Dim Tbl_0 As Byte", "Dim Tbl[4] As Byte"}, "Duplicate Variable 'Tbl_0' "},
+        {{"Dim Tbl_1H As Byte", "Dim Tbl[2] As Word At $900"}, "Duplicate Variable 'Tbl_1H' "},
+        {{"Dim Tbl_2HHH As Byte", "Dim Tbl[3] As Float Shared"}, "Duplicate Variable 'Tbl_2HHH' "},
+        {{"Dim Msg_4 As Word", "Dim Msg As String * 4"}, "Duplicate Variable 'Msg_4' "},
         // Taken by a device register (PCL and PCH are registers, PC is none).
         {{"Dim PC As Word"}, "Duplicate Variable 'PCH' "},
         {{"Dim Pc As Dword At $900"}, "Duplicate Variable 'PcH' "},
@@ -99,6 +105,8 @@ TEST_F(DimStatementTest, AFurtherByteNameThatNamesAnEntryIsADuplicateInEveryForm
         {{"Dim BigHHHHHHHH As Byte", "Dim Big As Double"}, ""},
         {{"Dim TblHH As Byte", "Dim Tbl[2] As Word At $900"}, ""},
         {{"Dim PCX As Dword"}, ""},
+        {{"Dim Tbl_4 As Byte", "Dim Tbl_1HH As Byte", "Dim Tbl[4] As Word"}, ""},
+        {{"Dim Msg_5 As Byte", "Dim Msg As String * 4"}, ""},
         // One-letter names are keyed "_" + the letter: X's bytes are _X and _XH.
         {{"Dim XH As Byte", "Dim X As Word At $900"}, ""},
         {{"Dim A As Byte", "Dim AH[4] As Byte"}, ""},
