@@ -138,6 +138,27 @@ void Set_Array_Addresses(const TDeclaration& d, int32_t base)
     }
 }
 
+// Pass 1: true, after the duplicate message, when a name the declaration
+// makes besides its head (the head's further byte names, an element name
+// NAME_i or its further byte names) already names an entry. Left alone, that
+// byte would be the other entry (a constant index reaches it by name) while
+// the array's own RAM byte stays where a computed index reaches it.
+bool Further_Names_Taken(const TDeclaration& d)
+{
+    if (PassNumber != 1)
+        return false;
+    const uint32_t size = d.Member->ElementSize;
+    if (Byte_Name_Taken(d.Name, d.Spelling, size))
+        return true;
+    for (uint32_t i = 0; i < d.Count; ++i) {
+        const std::string element = Element_Name(d.Name, i);
+        const std::string spelling = Element_Name(d.Spelling, i);
+        if (Check_Duplicate_Var(element, spelling) || Byte_Name_Taken(element, spelling, size))
+            return true;
+    }
+    return false;
+}
+
 enum class TAttributeResult { GoOn, Done, Refused };
 
 TAttributeResult Dim_Array_At(const TDeclaration& d)
@@ -147,7 +168,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
     if (PassNumber == 1) {
         // A name declared before is reported here: left alone, the later
         // passes would move the earlier declaration's names to this address.
-        if (!Check_Duplicate_Var(d.Name, d.Spelling))
+        if (!Check_Duplicate_Var(d.Name, d.Spelling) && !Further_Names_Taken(d))
             Make_Array_Entries(d, maNormal, d.Member->At, true, base);
         return TAttributeResult::GoOn;
     }
@@ -159,7 +180,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
 
 TAttributeResult Dim_Array_Plain(const TDeclaration& d, int32_t area)
 {
-    if (Check_Duplicate_Var(d.Name, d.Spelling))
+    if (Check_Duplicate_Var(d.Name, d.Spelling) || Further_Names_Taken(d))
         return TAttributeResult::GoOn;
     if (Is_Label(d.Name))
         return TAttributeResult::Refused;
@@ -188,7 +209,7 @@ TAttributeResult Dispatch_Attribute(const TDeclaration& d, const std::string& wo
         return Dim_Array_At(d);
     if (word == "SHARED") {
         Read_Item();
-        if (Lookup_Named_Var(0, d.Name))
+        if (Lookup_Named_Var(0, d.Name) || Further_Names_Taken(d))
             return TAttributeResult::Done;
         Make_Array_Entries(d, maNormal, d.Member->Plain, false, 0);
         return TAttributeResult::GoOn;

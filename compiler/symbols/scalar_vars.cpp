@@ -91,7 +91,7 @@ bool Dim_Scalar_At(const TScalarMember& member, uint8_t isLocal, const std::stri
     Read_Item();
     const int32_t address = Read_At_Address();
     if (PassNumber == 1) {
-        if (Check_Duplicate_Var(name, spelling))
+        if (Check_Duplicate_Var(name, spelling) || Byte_Name_Taken(name, spelling, member.Bytes))
             return false;
         Make_Scalar_Entries(member, isLocal, maNormal, name, ekScalarAt, isSigned, byRef, true, address);
         return true;
@@ -122,7 +122,7 @@ bool Dim_Scalar_In_Area(const TScalarMember& member, uint8_t isLocal, const std:
                                              : " is a compiler system variable and cannot be created in DMA RAM"));
         return false;
     }
-    if (Check_Duplicate_Var(name, spelling))
+    if (Check_Duplicate_Var(name, spelling) || Byte_Name_Taken(name, spelling, member.Bytes))
         return true;
     int32_t area = maNormal;
     if (present) {
@@ -135,8 +135,8 @@ bool Dim_Scalar_In_Area(const TScalarMember& member, uint8_t isLocal, const std:
 
 // SHARED (and SYSTEM, HEAP where they act as it); false when the statement
 // stops.
-bool Dim_Scalar_Shared(const TScalarMember& member, uint8_t isLocal, const std::string& name, uint8_t isSigned,
-                       uint8_t byRef)
+bool Dim_Scalar_Shared(const TScalarMember& member, uint8_t isLocal, const std::string& name,
+                       const std::string& spelling, uint8_t isSigned, uint8_t byRef)
 {
     Read_Item();
     if (Is_System_Var_Name(name) && !member.DeclaresSystemVar) {
@@ -145,25 +145,10 @@ bool Dim_Scalar_Shared(const TScalarMember& member, uint8_t isLocal, const std::
     }
     if (Is_Var_Name(name))
         return !member.StopsWhenSharedExists;
+    if (Byte_Name_Taken(name, spelling, member.Bytes))
+        return false;
     Make_Plain_Entries(member, isLocal, maNormal, name, isSigned, byRef);
     return true;
-}
-
-// A further byte name (NAMEH ...) that already names a variable (not a
-// device register) is reported
-// as a duplicate in pass 1: left alone, the variable would lack that byte
-// and the RAM arrangement, which takes the entries after a head as its
-// bytes, would give the next variable's entry in its place.
-bool Byte_Name_Taken(const TScalarMember& member, const std::string& name, const std::string& spelling)
-{
-    if (PassNumber != 1)
-        return false;
-    for (uint32_t k = 1; k < member.Bytes; ++k) {
-        const std::string byteName = Byte_Name(name, k);
-        if (Get_Var_Kind(byteName) != ekRegister && Check_Duplicate_Var(byteName, Byte_Name(spelling, k)))
-            return true;
-    }
-    return false;
 }
 
 // No attribute word, or FAR; false when the statement stops.
@@ -174,7 +159,7 @@ bool Dim_Scalar_Plain(const TScalarMember& member, uint8_t isLocal, const std::s
         Report_Not_Word_System_Var(name);
         return false;
     }
-    if (!Check_Duplicate_Var(name, spelling) && !Byte_Name_Taken(member, name, spelling))
+    if (!Check_Duplicate_Var(name, spelling) && !Byte_Name_Taken(name, spelling, member.Bytes))
         Make_Plain_Entries(member, isLocal, area, name, isSigned, byRef);
     return true;
 }
@@ -195,7 +180,7 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
     if (word == "AT")
         goOn = Dim_Scalar_At(member, isLocal, name, spelling, isSigned, byRef);
     else if (word == "SHARED" || ((word == "SYSTEM" || word == "HEAP") && member.SystemHeapAsShared))
-        goOn = Dim_Scalar_Shared(member, isLocal, name, isSigned, byRef);
+        goOn = Dim_Scalar_Shared(member, isLocal, name, spelling, isSigned, byRef);
     else if (word == "YRAM" || word == "DMA")
         goOn = Dim_Scalar_In_Area(member, isLocal, name, spelling, isSigned, byRef, word == "YRAM");
     else {
@@ -210,6 +195,32 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
 } // namespace
 
 // ---- Shared by the Dim handlers ----------------------------------------------
+
+// A further byte name (NAMEH ...) that already names an entry (a variable, a
+// device register such as PCH, a declared system variable, a constant) or
+// that is a system-variable name of its own is reported as a duplicate in
+// pass 1: left alone, the new variable would lack that byte (the entry
+// exists, so none is added), its byte would alias the other name, and the
+// RAM arrangement, which takes the entries after a head as its bytes, would
+// give the next variable's entry in its place. A head that is itself a
+// system-variable name is left to the rules of its form.
+bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint32_t bytes)
+{
+    if (PassNumber != 1)
+        return false;
+    const bool systemHead = Is_System_Var_Name(name);
+    for (uint32_t k = 1; k < bytes; ++k) {
+        const std::string byteName = Byte_Name(name, k);
+        const std::string byteSpelling = Byte_Name(spelling, k);
+        if (Check_Duplicate_Var(byteName, byteSpelling))
+            return true;
+        if (!systemHead && Is_System_Var_Name(byteName)) {
+            Report_Error(1, 1, "Duplicate Variable '" + byteSpelling + "' ");
+            return true;
+        }
+    }
+    return false;
+}
 
 void Compile_Dim_Initial_Value(const std::string& name)
 {

@@ -44,6 +44,13 @@ void Dim_Double_Entry(uint8_t isLocal, const std::string& name, const std::strin
 void Dim_Bit_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling);
 
 // ---- Shared by the Dim handlers ----------------------------------------------
+// Pass 1: true, after "Duplicate Variable '" + its spelling + "' ", when a
+// further byte name of a new variable or array head of `bytes` bytes (NAMEH,
+// NAMEHH ...) already names an entry (a variable, a device register, a
+// constant ...) or is a system-variable name while NAME is none; false in
+// the other passes. Every Dim form calls it beside its duplicate check of
+// NAME.
+bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint32_t bytes);
 // The initial value of a declaration (passes 2 to 4): an "=" makes the rest
 // of the statement the assignment name = expression; anything else is left
 // for the statement-end check.

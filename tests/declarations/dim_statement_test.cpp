@@ -50,6 +50,88 @@ TEST_F(DimStatementTest, ADuplicateIsReportedInPassOneForEveryForm)
     EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
 }
 
+// A further byte name of a new variable or array head (NAMEH, NAMEHH ...),
+// or an element name of an array or String, that already names a variable
+// or a device register is a duplicate at the Dim line in every form: left
+// alone, the byte aliased the other name (the register PCH as the high byte
+// of a Word PC, the Byte Tbl_0 as element 0 of Tbl).
+TEST_F(DimStatementTest, AFurtherByteNameThatNamesAnEntryIsADuplicateInEveryForm)
+{
+    struct TCase {
+        std::vector<std::string> Lines;     // the last one is the Dim under test
+        const char* Message;                // "" when it is accepted
+        const char* Device = "24FJ64GA002";
+    };
+    const TCase cases[] = {
+        // Taken by a variable declared before, each width and form.
+        {{"Dim CntH As Byte", "Dim Cnt As Word"}, "Duplicate Variable 'CntH' "},
+        {{"Dim CntH As Byte", "Dim Cnt As SWord At $900"}, "Duplicate Variable 'CntH' "},
+        {{"Dim CntH As Byte", "Dim Cnt As Word Shared"}, "Duplicate Variable 'CntH' "},
+        {{"Dim CntH As Byte", "Dim Cnt As Word System"}, "Duplicate Variable 'CntH' "},
+        {{"Dim SumHH As Byte", "Dim Sum As Dword Far"}, "Duplicate Variable 'SumHH' "},
+        {{"Dim SumHHH As Word", "Dim Sum As SDword DMA"}, "Duplicate Variable 'SumHHH' ", "33EP512MU810"},
+        {{"Dim RateHH As Byte", "Dim Rate As Float YRAM"}, "Duplicate Variable 'RateHH' ", "33EP512MU810"},
+        {{"Dim RateH As Byte", "Dim Rate As Float Heap"}, "Duplicate Variable 'RateH' "},
+        {{"Dim BigHHHHHHH As Byte", "Dim Big As Double"}, "Duplicate Variable 'BigHHHHHHH' "},
+        {{"Dim BigHHHH As Dword", "Dim Big As Double At $900"}, "Duplicate Variable 'BigHHHH' "},
+        {{"Dim BigHHHHH As Byte", "Dim Big As Double Shared"}, "Duplicate Variable 'BigHHHHH' "},
+        {{"Dim TblH As Byte", "Dim Tbl[4] As Word"}, "Duplicate Variable 'TblH' "},
+        {{"Dim TblH As Byte", "Dim Tbl[4] As SWord Far"}, "Duplicate Variable 'TblH' "},
+        {{"Dim TblHHH As Byte", "Dim Tbl[2] As Dword At $900"}, "Duplicate Variable 'TblHHH' "},
+        {{"Dim TblHH As Byte", "Dim Tbl[2] As Float Shared"}, "Duplicate Variable 'TblHH' "},
+        {{"Dim TblH As Word", "Dim Tbl[3] As SDword DMA"}, "Duplicate Variable 'TblH' ", "33EP512MU810"},
+        {{"Dim TblHHH As Byte", "Dim Tbl[3] As Float YRAM"}, "Duplicate Variable 'TblHHH' ", "33EP512MU810"},
+        // An element name or its further byte names taken.
+        {{"Dim Tbl_0 As Byte", "Dim Tbl[4] As Byte"}, "Duplicate Variable 'Tbl_0' "},
+        {{"Dim Tbl_1H As Byte", "Dim Tbl[2] As Word At $900"}, "Duplicate Variable 'Tbl_1H' "},
+        {{"Dim Tbl_2HHH As Byte", "Dim Tbl[3] As Float Shared"}, "Duplicate Variable 'Tbl_2HHH' "},
+        {{"Dim Msg_4 As Word", "Dim Msg As String * 4"}, "Duplicate Variable 'Msg_4' "},
+        // Taken by a device register (PCL and PCH are registers, PC is none).
+        {{"Dim PC As Word"}, "Duplicate Variable 'PCH' "},
+        {{"Dim Pc As Dword At $900"}, "Duplicate Variable 'PcH' "},
+        {{"Dim PC As Float Shared"}, "Duplicate Variable 'PCH' "},
+        {{"Dim PC As Double"}, "Duplicate Variable 'PCH' "},
+        {{"Dim PC As Word YRAM"}, "Duplicate Variable 'PCH' ", "33EP512MU810"},
+        {{"Dim PC[2] As Word"}, "Duplicate Variable 'PCH' "},
+        {{"Dim PC[2] As Dword At $900"}, "Duplicate Variable 'PCH' "},
+        {{"Dim Acca As Word"}, "Duplicate Variable 'AccaH' ", "33EP512MU810"},
+        {{"Dim DMA0STA[2] As Float DMA"}, "Duplicate Variable 'DMA0STAH' ", "33EP512MU810"},
+        // Accepted: no further byte of the new variable is taken.
+        {{"Dim CntHH As Byte", "Dim Cnt As Word"}, ""},
+        {{"Dim CntH As Byte", "Dim Cnt As Byte"}, ""},
+        {{"Dim CntH As Byte", "Dim Cnt[4] As Byte"}, ""},
+        {{"Dim CntH As Word", "Dim Cnt As String * 4"}, ""},
+        {{"Dim Cnt As Word Shared", "Dim Cnt As Double Shared"}, ""},
+        {{"Dim BigHHHHHHHH As Byte", "Dim Big As Double"}, ""},
+        {{"Dim TblHH As Byte", "Dim Tbl[2] As Word At $900"}, ""},
+        {{"Dim PCX As Dword"}, ""},
+        {{"Dim Tbl_4 As Byte", "Dim Tbl_1HH As Byte", "Dim Tbl[4] As Word"}, ""},
+        {{"Dim Msg_5 As Byte", "Dim Msg As String * 4"}, ""},
+        // One-letter names are keyed "_" + the letter: X's bytes are _X and _XH.
+        {{"Dim XH As Byte", "Dim X As Word At $900"}, ""},
+        {{"Dim A As Byte", "Dim AH[4] As Byte"}, ""},
+        {{"Dim AH As Byte", "Dim A[4] As Word"}, ""},
+        // A system variable's own high byte.
+        {{"Dim GEN3 As Word"}, ""},
+        {{"Dim BPF As Word Shared"}, ""},
+        {{"Dim GPR As Word", "Dim TQ__RND As Word"}, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.back() + " on " + c.Device);
+        SetUp();
+        const uint32_t passes = Compile(c.Lines, c.Device);
+        if (*c.Message == '\0') {
+            EXPECT_EQ(Messages(), std::vector<std::string>{});
+            EXPECT_EQ(passes, 4u);
+            continue;
+        }
+        EXPECT_EQ(passes, 1u);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.Message});
+        const std::string first = MessageLines.empty() ? std::string() : MessageLines[0];
+        EXPECT_EQ(first.rfind("Error at Line [" + std::to_string(c.Lines.size()) + "]\t", 0), 0u) << first;
+    }
+}
+
 TEST_F(DimStatementTest, SharedDeclarationsAcceptASecondOneSilently)
 {
     ASSERT_EQ(Compile({"Dim X As Word SHARED", "Dim X As Dword SHARED", "Dim Y As Byte SHARED = 5"}), 4u);

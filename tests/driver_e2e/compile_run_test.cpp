@@ -334,4 +334,20 @@ TEST_F(CompileRun, VariablesNamedAsStatusBitsAreRefusedAtTheirDimLine)
     EXPECT_NE(result[1].find("Item ' OV ' not found!"), std::string::npos) << result[1];
 }
 
+// A variable whose further byte name is a device register's name: the
+// Dword PC at $900 took the registers PCH and PCHH as its bytes, so its
+// store wrote a word to the odd address of PCHH and the assembler refused
+// the program. It is refused at its Dim line instead, before any tool runs.
+TEST_F(CompileRun, AVariableWhoseByteNameIsARegisterIsRefusedAtItsDimLine)
+{
+    const TProgramRun run =
+        Compile("pc.bas", "Device 24FJ64GA002\r\nDim PC As Dword At $900\r\nPC = 70000\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("pc.mxe")),
+              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("pc.bas") +
+                                      "]\t*** Duplicate Variable 'PCH' ! ***"}));
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"pc.bas", "pc.mxe"}));
+    EXPECT_EQ(Install.Tool_Runs(), std::vector<std::vector<std::string>>{});
+}
+
 }  // namespace

@@ -342,7 +342,7 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
         bool Declared;
     };
     const TFamily families[] = {{"BusOut ", "BusIn ", true},
-                                {"I2COut PORTB.2, PORTB.3, ", "I2CIn PD, PC, ", false}};
+                                {"I2COut PORTB.2, PORTB.3, ", "I2CIn PD, PK, ", false}};
     for (const TFamily& fam : families) {
         const std::string out = fam.Out;
         const std::string in = fam.In;
@@ -350,8 +350,8 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
             "Dim Addr As Word", "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F As Float", "Dim A[4] As Byte",
             "Dim AW[2] As Word", "Dim S As String * 6", "Dim B2 As Byte", "Dim WB As Word", "Dim D2 As Dword",
             "Dim F2 As Float", "Dim R[4] As Byte", "Dim RW[2] As Word", "Dim buf[6] As Byte", "Dim WC As Word",
-            "Dim B3 As Byte", "Dim Q As Double", "Dim Q2 As Double", "Dim PD As Byte", "Dim PC As Word",
-            "Dim GotA As Word", "Dim GotB As Word", "PD = 18", "PC = 19",
+            "Dim B3 As Byte", "Dim Q As Double", "Dim Q2 As Double", "Dim PD As Byte", "Dim PK As Word",
+            "Dim GotA As Word", "Dim GotB As Word", "PD = 18", "PK = 19",
             "B = $12", "W = $3456", "D = $789ABCDE", "F = 1.5", "A[1] = $C3", "AW[1] = $BEEF", "S = \"Hi\"",
             "Q = 2.5",
             out + "$A0, 300, [B, W, D, F, A[1], AW[1], \"AB\", S, Dec W, 7]",
