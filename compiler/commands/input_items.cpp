@@ -187,7 +187,7 @@ void Emit_Receive_Step(const TReceiveContext& context, uint8_t wordLive)
         Emit_Instruction("Mov.w W4,W7");
         Emit_Instruction("Mov.w W6,W4");
     }
-    if (context.TimeoutGiven == 1) Emit_Jump_On_Bit(0, "STATUS", 0, context.TimeoutLabel);
+    Branch_On_Timeout(context.TimeoutGiven, context.TimeoutLabel);
     if (context.ParityLabelGiven == 1)
         Emit_Jump_On_Bit(1, keepW4 ? "WREG7" : context.ParityRegister, 0, context.ParityLabel);
 }

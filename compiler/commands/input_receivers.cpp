@@ -6,6 +6,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_stores.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/serial_input.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/commands/inline_assembler.h"
@@ -191,7 +192,7 @@ void Input_Str_Item(const std::string& arrayText, const TReceiveContext& context
         Emit_Call(context.ReceiveRoutine);
         Emit_Instruction("Pop.d W4");
         TReceiveContext tests = context;
-        if (tests.TimeoutGiven == 1) Emit_Jump_On_Bit(0, "STATUS", 0, tests.TimeoutLabel);
+        Branch_On_Timeout(tests.TimeoutGiven, tests.TimeoutLabel);
         if (tests.ParityLabelGiven == 1) Emit_Jump_On_Bit(1, tests.ParityRegister, 0, tests.ParityLabel);
         Store_And_Count();
         break;
@@ -220,7 +221,7 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
                       o.TypeCode == tcDouble;
     LibraryRequests.*(wide ? row->Byte32 : row->Byte16) = 1;
     Emit_Call(stem + (wide ? "32" : ""));
-    if (context.TimeoutGiven == 1) Emit_Jump_On_Bit(0, "STATUS", 0, context.TimeoutLabel);
+    Branch_On_Timeout(context.TimeoutGiven, context.TimeoutLabel);
     const std::string rounded = "Value received into " + item + " will be rounded down to the nearest integer";
     switch (o.TypeCode) {
     case tcString:

@@ -41,11 +41,6 @@
 
 namespace {
 
-void Time_Out_Test(const TOutputTarget& t)
-{
-    if (t.BranchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, t.Label);
-}
-
 void Select_Formatted(const TOutputTarget& t)
 {
     Select_Output_Channel(t.Channel);
@@ -91,7 +86,7 @@ void Send_Code_String(const TOutputTarget& t, const std::string& label)
         Load_Code_Address_To_Word(label, "WREG0");
     LibraryRequests.code_string__out = 1;
     Emit_Call("__code_string__out");
-    Time_Out_Test(t);
+    Branch_On_Timeout(t.BranchFlag, t.Label);
 }
 
 // ---- Modifier words ----------------------------------------------------------
@@ -322,7 +317,7 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
         const bool sent = word == "RIGHT$" ? Compile_Right_String(1)
                           : word == "LEFT$" ? Compile_Left_String(1)
                                             : Compile_Mid_String(1);
-        if (sent) Time_Out_Test(t);
+        if (sent) Branch_On_Timeout(t.BranchFlag, t.Label);
         return sent;
     }
     handled = false;
@@ -334,7 +329,7 @@ bool Output_Formatted_Word(const TOutputTarget& t, const std::string& word, bool
 void Output_Send_Step(const TOutputTarget& t)
 {
     Emit_Call(t.Routine);
-    Time_Out_Test(t);
+    Branch_On_Timeout(t.BranchFlag, t.Label);
 }
 
 void Output_Short_String(const std::string& text, const TOutputTarget& t)

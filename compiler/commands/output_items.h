@@ -58,6 +58,9 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
 bool Output_Estr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRam);
 
 // ---- Shared item steps -------------------------------------------------------
+// With the branch flag 1, the jump to the label when the routine just called
+// returned with the carry clear (a time-out).
+void Branch_On_Timeout(uint8_t branchFlag, const std::string& label);
 // The operand at the scan position into CurrentOperand: a procedure's result
 // or a looked-up item; false after an error (an empty item: message 15).
 bool Resolve_Output_Operand();

@@ -104,7 +104,7 @@ std::string Upper(std::string text)
 void Finish_Call(const TNumberJob& job, const std::string& routine)
 {
     Emit_Call(routine);
-    if (job.BranchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, job.Label);
+    Branch_On_Timeout(job.BranchFlag, job.Label);
 }
 
 // An integer routine: its request constant, its request byte and the call.

@@ -35,11 +35,6 @@
 
 namespace {
 
-void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
-{
-    if (branchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, label);
-}
-
 // The loop bound: the count minus 1, or 0 for a count of 0.
 std::string Loop_Bound(uint32_t count) { return std::to_string(count == 0 ? 0 : count - 1); }
 
@@ -75,6 +70,11 @@ void Emit_Str_Bytes(bool zeroEnds, const std::string& routine, uint32_t count, u
 }
 
 } // namespace
+
+void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
+{
+    if (branchFlag == 1) Emit_Jump_On_Bit(0, "STATUS", 0, label);
+}
 
 bool Resolve_Output_Operand()
 {
