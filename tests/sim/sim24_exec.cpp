@@ -956,19 +956,24 @@ struct Machine::Impl : PinView {
     if (v < 0 || v > 0xFFFF) throw std::out_of_range("sim24: '" + name + "' is not a data address");
     return static_cast<uint16_t>(v);
   }
+  // The program's symbols by their lower-case spelling, made at the first
+  // look-up that needs it (each load clears it): a name is looked up as
+  // written, then in lower case, then in any case.
+  mutable std::unordered_map<std::string, const int64_t*> symbols_any_case;
+  static std::string lower_case(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
   const int64_t* find_symbol(const std::string& name) const {
     auto it = prog.symbols.find(name);
     if (it != prog.symbols.end()) return &it->second;
-    auto low = [](std::string s) {
-      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return s;
-    };
-    std::string l = low(name);
+    const std::string l = lower_case(name);
     it = prog.symbols.find(l);
     if (it != prog.symbols.end()) return &it->second;
-    for (const auto& [k, v] : prog.symbols)
-      if (low(k) == l) return &v;
-    return nullptr;
+    if (symbols_any_case.empty())
+      for (const auto& [k, v] : prog.symbols) symbols_any_case.try_emplace(lower_case(k), &v);
+    auto any = symbols_any_case.find(l);
+    return any == symbols_any_case.end() ? nullptr : any->second;
   }
   int64_t symbol(const std::string& name) const {
     const int64_t* v = find_symbol(name);
@@ -999,6 +1004,7 @@ Machine& Machine::operator=(Machine&&) noexcept = default;
 
 void Machine::load_text(std::string_view text, const std::string& file_name) {
   impl_->prog = assemble(text, file_name, impl_->opt);
+  impl_->symbols_any_case.clear();
   real::note_loaded(text, file_name, impl_->opt);
   impl_->loaded = true;
   reset();
