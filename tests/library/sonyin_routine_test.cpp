@@ -97,7 +97,9 @@ TEST_F(SonyinRoutine, GapWaitAtFastOscillators)
                                : c.Maximum > 0     ? "    btsc.w sr,#1"
                                                    : "    mov.w w0,w2")
             << where;
-        if (c.Maximum > 0) EXPECT_EQ(*(call + 2), "    clr.w w0") << where;
+        if (c.Maximum > 0) {
+            EXPECT_EQ(*(call + 2), "    clr.w w0") << where;
+        }
     }
 }
 
