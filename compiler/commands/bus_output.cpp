@@ -71,10 +71,41 @@ void Short_Form_Requests(const TBusOutput& row)
 }
 
 // The stop routine after an item that is not raw, when it ends the list.
+// The run-time-pin family's stop works on the pins in W8 to W11, which its
+// send routines load at every call but a number item leaves holding its
+// digit count (and an item that sends nothing never loads): they are loaded
+// for the stop here.
 bool Stop_If_Last(const TBusFamily& f, bool compiled)
 {
-    if (compiled && Next_Char() == ']') Emit_Call(f.Stop);
+    if (!compiled || Next_Char() != ']') return compiled;
+    if (f.Pins) {
+        Emit_Instruction("Mov.w PRTA1,W8");
+        Emit_Instruction("Mov.w PINM1,W9");
+        Emit_Instruction("Mov.w PRTA2,W10");
+        Emit_Instruction("Mov.w PINM2,W11");
+    }
+    Emit_Call(f.Stop);
     return compiled;
+}
+
+// True in the item list of the peripheral's statement with no address: the
+// routines hold the control byte in W5 until the first byte goes out.
+bool BusControlPending = false;
+
+// Before an item that goes through the output channel: while no byte has
+// gone out (BPF bit 7 clear), the pending control byte goes out now, after
+// a start, as a byte of a transfer taken as addressed. A number routine or
+// the loads of its operand may change W5 before the item's first character
+// reaches the bus routine.
+void Send_Pending_Control(const TBusFamily& f)
+{
+    if (!BusControlPending) return;
+    Emit_Instruction("Btsc.b BPF,#7");
+    Emit_Bra("1f");
+    Emit_Call("_hbusx__send_start");
+    Emit_Instruction("Mov.w W5,W0");
+    Emit_Call(f.NoStart);
+    Emit_Label("1");
 }
 
 // A String variable: its characters up to the zero byte.
@@ -123,6 +154,7 @@ bool Send_Bus_Item(const TBusFamily& f)
 {
     const char first = Next_Char();
     if (first == '@' || first == '#') {
+        Send_Pending_Control(f);
         Select_Output_Channel(f.Channel);
         ++Column;
         return Stop_If_Last(f, Output_Number_Item(0, "", f.Channel));
@@ -143,6 +175,8 @@ bool Send_Bus_Item(const TBusFamily& f)
         Output_Str_Loop(0, array, f.Send, "WREG0", 0, count);
         return Stop_If_Last(f, true);
     }
+    if (word == "REP" || word == "LEFT$" || word == "RIGHT$" || word == "MID$" || Is_Output_Modifier(word))
+        Send_Pending_Control(f);
     bool handled = false;
     const bool result = Output_Modifier_Item(f.Channel, word, handled);
     if (handled) return Stop_If_Last(f, result);
@@ -191,12 +225,15 @@ void Compile_Bus_Output(const TBusOutput& row)
     }
     Emit_Call(f.Send);
     if (!Expect_Comma()) return;
-    if (Next_Char() != '[') {
+    const bool addressed = Next_Char() != '[';
+    if (addressed) {
         if (!Send_Bus_Address(f, false, false, f.Peripheral)) return;
         if (!Expect_Comma()) return;
     }
     if (!Expect_Open_Square()) return;
+    BusControlPending = f.Peripheral && !addressed;
     Bus_Item_List([&f] { return Send_Bus_Item(f); });
+    BusControlPending = false;
 }
 
 } // namespace

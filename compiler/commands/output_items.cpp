@@ -397,6 +397,8 @@ int32_t Compile_Output_Item_Head(const TOutputTarget& t)
     return 0;
 }
 
+bool Is_Output_Modifier(const std::string& word) { return Find_Modifier(word) != nullptr; }
+
 bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled, uint8_t branchFlag,
                           const std::string& label)
 {

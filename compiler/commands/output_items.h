@@ -81,6 +81,8 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
 // when the word is none.
 bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled, uint8_t branchFlag = 0,
                           const std::string& label = "");
+// True when the word is such a modifier.
+bool Is_Output_Modifier(const std::string& word);
 
 // ---- Item compiler -----------------------------------------------------------
 // The command that an item list feeds. RSOut, HRSOut, HSerOut and OutReserve

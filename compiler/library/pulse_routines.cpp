@@ -201,7 +201,6 @@ __state_count_:
     {idle}
     Inc.w WREG2
     Bra NZ,1b
-2:
 )";
 
 void Write_Pot()
@@ -223,6 +222,16 @@ void Write_State_Count()
     int64_t start = maximum > 0 ? 1 - static_cast<int64_t>(maximum) : 1;
     if (start < -32768) start += 65536;
     Emit_Library_Text(StateCountText, {{"start", std::to_string(start)}});
+    // A time-out with a maximum returns the maximum with the zero flag still
+    // set from the count's wrap (a move of a literal changes no flag), as
+    // the time-out without one returns 0 with it: __pulsein_ then ends at a
+    // time-out of its first or second phase, instead of running on into a
+    // count of a pulse that never came.
+    if (maximum > 0) {
+        Emit_Library_Instruction("Mov.w #" + std::to_string(maximum) + ",W2");
+        Emit_Library_Instruction("Return");
+    }
+    Emit_Library_Label("2");
     if (maximum > 0) {
         Emit_Library_Instruction("Mov.w #" + std::to_string(maximum) + ",W0");
         Emit_Library_Instruction("Add.w WREG2");

@@ -137,6 +137,13 @@ void Write_Sonyin_Routine()
                                                  {"start", std::to_string(start)},
                                                  {"bitLength", std::to_string(start >> 1)}};
     Emit_Library_Text(SonyinText, substitutions);
+    // With a PULSIN_MAXIMUM a time-out of the search's pulse returns that
+    // maximum (the zero flag set), which is no start pulse: it reads as 0.
+    if (DeclareSettings.PULSIN_MAXIMUM > 0 && Library_Requested(&TLibraryRequests::pulsein) &&
+        !Library_Disabled(&TLibraryDisables::PULSIN)) {
+        Emit_Library_Instruction("Btsc.w SR,#1");
+        Emit_Library_Instruction("Clr.w W0");
+    }
     // The longer wait calls __state_count_, written with the library's own
     // __pulsein_; with a PULSIN_MAXIMUM a time-out returns that maximum.
     const uint32_t rounds = Sonyin_Gap_Rounds();

@@ -95,9 +95,20 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         {"BUSOUT $A0, [DEC W]", {"call __out__dec16", "call busx__send_stop"}},
         {"BUSOUT $A0, [DEC W, 13]", {"call __out__dec16", "mov.b #13,w0", "call busout__with_stop"}},
         {"I2COUT PORTB.0, PORTB.1, $A0, [DEC W]", {"mov.w #4096,w0", "mov.w w0,__osm"}},
-        {"I2COUT PORTB.0, PORTB.1, $A0, [DEC W]", {"call __out__dec16", "call _i2cx__send_stop"}},
+        // The run-time-pin family loads its pins for the stop: the number
+        // routine leaves its digit count in W8.
+        {"I2COUT PORTB.0, PORTB.1, $A0, [DEC W]",
+         {"call __out__dec16", "mov.w prta1,w8", "mov.w pinm1,w9", "mov.w prta2,w10", "mov.w pinm2,w11",
+          "call _i2cx__send_stop"}},
         {"HBUSOUT $A0, 0, [DEC W]", {"mov.w #64,w0", "mov.w w0,__osm"}},
         {"HBUSOUT $A0, 0, [DEC W]", {"call __out__dec16", "call _hbusx__send_stop"}},
+        // With no address the peripheral's control byte, held in W5, goes out
+        // before a channel item, whose routine may change W5.
+        {"HBUSOUT $A0, [DEC W]",
+         {"mov.b #160,w0", "call hbusout__with_start_or_stop", "btsc.b bpf,#7", "bra 1f", "call _hbusx__send_start",
+          "mov.w w5,w0", "call hbusout__with_no_start", "1:"}},
+        {"HBUSOUT $A0, [B, DEC W]", {"call hbusout__with_start_or_stop", "btsc.b bpf,#7", "bra 1f",
+                                     "call _hbusx__send_start"}},
         {"BUSOUT $A0, [IHEX B]", {"mov.b #36,w0", "call __send__byte_"}},
         // The short forms.
         {"BUSOUT B", {"mov.b _b,wreg", "call busout__with_no_start"}},
@@ -113,7 +124,8 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         {"I2COUT PORTB.0, PORTB.1, $A0, Addr + 1, [B]",
          {"mov.b tq7h,wreg", "call i2cout__no_stop", "mov.b tq7,wreg", "call i2cout__no_stop"}},
         {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"push w1", "call i2cout__no_stop", "pop w1"}},
-        {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"2:", "call _i2cx__send_stop"}},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [S]", {"2:", "mov.w prta1,w8", "mov.w pinm1,w9", "mov.w prta2,w10",
+                                               "mov.w pinm2,w11", "call _i2cx__send_stop"}},
         {"I2CIN P, PORTB.1, $A0, [B]", {"mov.b _p,wreg", "call __port_pin__mask_creator1", "mov.w #714,w0"}},
         // The reads.
         {"W = BUSIN", {"call busin__no_stop_ack", "mov.b wreg,_wh", "call busout__send_ack", "call busin__no_stop_ack",

@@ -36,4 +36,33 @@ TEST_F(SonyinProgram, ReadsTheFrameAfterThePause)
     }
 }
 
+// With a PULSIN_MAXIMUM: a maximum longer than the pause between frames
+// still reads the next frame; a time-out of the start search (no frame
+// follows) is no start pulse, and the call gives 65535 rather than a frame
+// made of time-outs.
+TEST_F(SonyinProgram, WithAPulsinMaximum)
+{
+    const double mhz = 8;
+    const uint64_t repeat = static_cast<uint64_t>(45000 * mhz / 2);
+    const struct {
+        const char* Maximum;
+        bool SecondFrame;
+        uint16_t Code;
+    } cases[] = {{"20000", true, 0x135A}, {"2000", false, 0xFFFF}, {"20000", false, 0xFFFF}};
+    for (const auto& c : cases) {
+        sim24::SircSource source({'B', 7}, mhz);
+        source.send(1000, 0x25, 0x0C);
+        if (c.SecondFrame) source.send(1000 + repeat, 0x5A, 0x13);
+        Prepare = [&](sim24::Machine& m) { m.attach(source); };
+        const TBasicResult r = Run_Basic({"Declare XTAL = 8", "Declare SONYIN_PIN = PORTB.7",
+                                          std::string("Declare PULSIN_MAXIMUM = ") + c.Maximum, "Dim Code As Word",
+                                          "While PORTB.7 = 1 : Wend", "Code = SonyIn"},
+                                         20'000'000);
+        Prepare = nullptr;
+        const std::string where = std::string("maximum ") + c.Maximum + (c.SecondFrame ? ", two frames" : ", one frame");
+        ASSERT_TRUE(r.Ran()) << where << "\n" << r.Report();
+        EXPECT_EQ(r.Word("Code"), c.Code) << where;
+    }
+}
+
 }  // namespace

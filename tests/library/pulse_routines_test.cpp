@@ -29,6 +29,10 @@ TEST_F(PulseRoutines, TextByMaximumAndOscillator)
     EXPECT_EQ(body[1], "    mov.w #-999,w2");
     EXPECT_EQ(TLineList(body.end() - 4, body.end()),
               (TLineList{"    mov.w #1000,w0", "    add.w wreg2", "    bclr.w sr,#1", "    return"}));
+    // A time-out leaves with the maximum before label 2, the zero flag set.
+    const auto timeout = std::find(body.begin(), body.end(), "    bra nz,1b");
+    ASSERT_NE(timeout, body.end());
+    EXPECT_EQ(TLineList(timeout + 1, timeout + 4), (TLineList{"    mov.w #1000,w2", "    return", "2:"}));
 
     LibraryRequests = {};
     LibraryRequests.rcin = 1;
@@ -155,9 +159,10 @@ TEST_F(PulseRuns, PulsinAndRcin)
         machine.call("__rcin_");
         EXPECT_EQ(machine.w(0), 1) << xtal;   // it is not low: one count
     }
-    // With a maximum, a pin stuck at the measured level gives the maximum;
-    // stuck at the other level, the three phases all run and the last finds
-    // no pulse: 1. A pulse gives its count.
+    // With a maximum, a pin stuck at either level gives the maximum, the
+    // zero flag set as at a time-out without one: a time-out of the second
+    // phase (the pin never came to the measured level) ends the routine
+    // rather than counting a pulse that never came. A pulse gives its count.
     sim24::Machine machine = Pulse_Machine(20, 1000);
     sim24::LevelScript script;
     script.set(PulsePin, 0, false);
@@ -165,13 +170,14 @@ TEST_F(PulseRuns, PulsinAndRcin)
     machine.set_w(2, 0);
     machine.call("__pulsein_");
     EXPECT_EQ(machine.w(0), 1000);
-    EXPECT_FALSE(machine.z());
+    EXPECT_TRUE(machine.z());
     script.clear();
     script.set(PulsePin, 0, true);
     Prepare(machine, script);
     machine.set_w(2, 0);
     machine.call("__pulsein_");
-    EXPECT_EQ(machine.w(0), 1);
+    EXPECT_EQ(machine.w(0), 1000);
+    EXPECT_TRUE(machine.z());
     script.set(PulsePin, 1000, false);
     script.set(PulsePin, 2000, true);
     Prepare(machine, script);

@@ -89,10 +89,17 @@ TEST_F(SonyinRoutine, GapWaitAtFastOscillators)
         if (c.Rounds != nullptr) {
             EXPECT_TRUE(Has_Line(std::string("    mov.w #") + c.Rounds + ",w1")) << where;
         }
-        // The search's time-out test comes right after its pulse call.
+        // The search's time-out test comes right after its pulse call; with
+        // a maximum, a time-out (the zero flag) reads as 0.
         const auto call = std::find(body.begin(), body.end(), "    call __pulsein_");
         ASSERT_NE(call, body.end()) << where;
-        EXPECT_EQ(*(call + 1), c.Rounds != nullptr ? "    cp0.w w0" : "    mov.w w0,w2") << where;
+        EXPECT_EQ(*(call + 1), c.Rounds != nullptr ? "    cp0.w w0"
+                               : c.Maximum > 0     ? "    btsc.w sr,#1"
+                                                   : "    mov.w w0,w2")
+            << where;
+        if (c.Maximum > 0) {
+            EXPECT_EQ(*(call + 2), "    clr.w w0") << where;
+        }
     }
 }
 

@@ -3,12 +3,12 @@
 // pin's changes (a Fourier sum over the pin's level) within 1 % of the
 // requested one and their length in cycles as the loop counts it.
 #include <cmath>
-#include <complex>
 #include <string>
 #include <vector>
 
 #include "library_test_support.h"
 #include "tests/sim/sim24_device.h"
+#include "tests/sim/sim24_pin_signal.h"
 
 namespace {
 
@@ -79,52 +79,9 @@ TEST_F(ToneRoutines, TextByOscillator)
     EXPECT_TRUE(HeaderLines.empty());
 }
 
-// The pin's level (+1 high, -1 low) as a step function of the cycle, and
-// the magnitude of its Fourier sum at a frequency (cycles of the
-// instruction clock at XTAL / 2 MHz).
-struct TPinSignal {
-    std::vector<uint64_t> Times;   // change cycles
-    std::vector<int> Levels;       // level from that change on
-    uint64_t End = 0;
-};
-
-double Signal_Magnitude(const TPinSignal& signal, double hz, double xtal)
-{
-    const double omega = 2 * M_PI * hz * 2 / (xtal * 1e6);
-    std::complex<double> sum = 0;
-    for (size_t i = 0; i < signal.Times.size(); ++i) {
-        const double from = static_cast<double>(signal.Times[i]);
-        const double to = static_cast<double>(i + 1 < signal.Times.size() ? signal.Times[i + 1] : signal.End);
-        sum += static_cast<double>(signal.Levels[i]) *
-               (std::polar(1.0, -omega * to) - std::polar(1.0, -omega * from)) / std::complex<double>(0, -omega);
-    }
-    return std::abs(sum);
-}
-
-// The frequency of the strongest component within 5 % of `near`.
-double Peak_Frequency(const TPinSignal& signal, double near, double xtal)
-{
-    double best = near, bestMagnitude = -1;
-    for (double f = near * 0.95; f <= near * 1.05; f += near * 0.0005) {
-        const double magnitude = Signal_Magnitude(signal, f, xtal);
-        if (magnitude > bestMagnitude) {
-            bestMagnitude = magnitude;
-            best = f;
-        }
-    }
-    return best;
-}
-
-TPinSignal Signal_Of(const sim24::PinLog& log, sim24::Pin pin, uint64_t end)
-{
-    TPinSignal signal;
-    for (const sim24::PinLog::Change& change : log.of(pin)) {
-        signal.Times.push_back(change.cycle);
-        signal.Levels.push_back(change.level ? 1 : -1);
-    }
-    signal.End = end;
-    return signal;
-}
+using sim24::Peak_Frequency;
+using sim24::Signal_Of;
+using TPinSignal = sim24::PinSignal;
 
 constexpr const char* TonePinRam = "    .bss\nprta1: .space 2\npinm1: .space 2\n";
 
