@@ -225,7 +225,7 @@ TEST_F(CodeReads, PsvTablesReadAsCodeTables)
 }
 
 // The same on the E core (its page register is DSRPAG), with and without the
-// upper 64K, and CREAD at a PSV table's label.
+// upper 64K, and CREAD at a PSV table's label or an expression of it.
 TEST_F(CodeReads, PsvTablesOnTheECoreAndByCRead)
 {
     Device = "33EP512MU810";
@@ -244,11 +244,21 @@ TEST_F(CodeReads, PsvTablesOnTheECoreAndByCRead)
         EXPECT_EQ(r.Word("Wb"), 3000);
     }
     Device = "24FJ64GA002";
-    const TBasicResult r = Run({"W = CRead TabW", "D = CRead TabD"},
-                               {"Dim TabW As PSV = As Word 1000, 2000", "Dim TabD As PSV = As Dword 70000"});
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Word("W"), 1000);
-    EXPECT_EQ(r.Dword("D"), 70000u);
+    // CREAD at the label, and at an expression of it (which also writes a
+    // table declared As Code or As PSV, as the label alone does).
+    for (const char* kind : {"PSV", "Code"}) {
+        SCOPED_TRACE(kind);
+        const TBasicResult r = Run({"W = CRead TabW", "D = CRead TabD", "J = 2", "Wa = CRead TabW + 2",
+                                    "B = CRead TabW + J", "Wb = 1 + CRead(TabW + J + 2)"},
+                                   {std::string("Dim TabW As ") + kind + " = As Word 1000, 2000, 3000",
+                                    std::string("Dim TabD As ") + kind + " = As Dword 70000"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("W"), 1000);
+        EXPECT_EQ(r.Dword("D"), 70000u);
+        EXPECT_EQ(r.Word("Wa"), 2000);
+        EXPECT_EQ(r.Byte("B"), 2000 & 0xFF);
+        EXPECT_EQ(r.Word("Wb"), 3001);
+    }
 }
 
 TEST_F(CodeReads, SizedReadLines)
