@@ -618,10 +618,11 @@ std::vector<TFloatRoutineStack> Float_Routine_Stack_Table()
         TFloatRoutineStack row{block.Request, FloatStackUse[i].Bytes, {}};
         if (block.Entry != nullptr) {
             const std::string_view text = block.Entry->Text;
+            // The entry's label: the line of the first ":".
             const std::size_t colon = text.find(':');
-            const std::size_t from = text.rfind('\n', colon);
-            row.Labels.emplace_back(text.substr(from == std::string_view::npos ? 0 : from + 1,
-                                                colon - (from == std::string_view::npos ? 0 : from + 1)));
+            const std::size_t line = text.rfind('\n', colon);
+            const std::size_t from = line == std::string_view::npos ? 0 : line + 1;
+            row.Labels.emplace_back(text.substr(from, colon - from));
         }
         if (block.Routine != NoRoutine)
             row.Labels.emplace_back(FloatEmitters[block.Routine].Label);
