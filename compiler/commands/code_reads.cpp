@@ -110,8 +110,9 @@ bool Load_Read_Operand(TLoadUse use)
         if (address && upper) Move_W1_To_Tblpag();
         return true;
     case tcByte:
+        // A byte index with the upper 64K fills the whole W0:W1 pair.
         if (!address && upper)
-            Move_Byte_To_Three_Bytes(var, "WREG0");
+            Move_Byte_To_Dword(var, "WREG0");
         else
             Move_Byte_To_Word(var, "WREG0");
         return true;
@@ -148,11 +149,12 @@ bool Load_Read_Operand(TLoadUse use)
             (upper ? Load_Code_Address_To_Dword : Load_Code_Address_To_Word)(var, "WREG0");
             return true;
         }
+        // The address of a table read: a table As PSV is read so too.
         if (upper) {
             Emit_Instruction("Mov.w #tblpage(" + var + "),W0");
             Move_Word_To_Word("WREG0", "TBLPAG");
         }
-        Load_Code_Address_To_Word(var, "WREG0");
+        Load_Table_Read_Address_To_Word(var, "WREG0");
         return true;
     case tcString: Report_Error_Pass3_Text(21, ItemOriginalCase); return false;
     case tcQuotedString:
@@ -301,7 +303,9 @@ std::string Sized_Index(int32_t n)
 }
 
 // The index in bytes, plus the table's address: the element's address in W2
-// (its page in TBLPAG with the upper 64K).
+// (its page in TBLPAG with the upper 64K). A table As PSV is read with table
+// reads as well: its PSV window address is no table-read address, and the
+// window's page load would take W0, where the index stands.
 void Element_Address(int32_t n, const std::string& table)
 {
     const bool upper = Upper_64K();
@@ -319,12 +323,12 @@ void Element_Address(int32_t n, const std::string& table)
         Emit_Instruction(std::string("Sl.w W0,") + shift + ",W0");
     }
     if (upper) {
-        Load_Code_Address_To_Dword(table, "WREG2");
+        Load_Table_Read_Address_To_Dword(table, "WREG2");
         Emit_Instruction("Add.w W0,W2,W2");
         Emit_Instruction("Addc.w W1,W3,W3");
         Move_Word_To_Word("WREG3", "TBLPAG");
     } else {
-        Load_Code_Address_To_Word(table, "WREG1");
+        Load_Table_Read_Address_To_Word(table, "WREG1");
         Emit_Instruction("Add.w W0,W1,W2");
     }
 }

@@ -3,6 +3,7 @@
 
 #include "compiler/driver/lcd_layout.h"
 #include "compiler/expressions/float_eval.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
@@ -80,8 +81,10 @@ bool Hook_Stack_Size(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
     if (stage == THookStage::AfterRead)
         value.Number = static_cast<int32_t>(static_cast<uint32_t>(value.Number) * 2u);
-    if (stage == THookStage::AfterStore)
+    if (stage == THookStage::AfterStore) {
         DeclareSettings.StackSizeDeclared = static_cast<uint32_t>(value.Number);
+        Check_Declared_Stack_Size(DeclareSettings.StackSizeDeclared);
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/math_error_handler.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
 
@@ -153,6 +154,7 @@ void Set_Declare_Pass_Defaults()
 void Set_Compile_Defaults()
 {
     Set_Declare_Compile_Defaults();
+    Clear_Routine_Stack_Room();
     // The single-precision floating-point core starts unrequested; the double
     // core is unrequested from the start of the program. Neither is cleared by
     // a pass.
@@ -195,7 +197,10 @@ void Reset_Pass_State()
     BitVarCounter = 0;
     BitHolderNumber = 1;
     FirstBitPending = 1;
+    Take_Back_Routine_Stack_Room();
     Reset_Interrupt_Pass_State();
+    if (PassNumber == 4)
+        Restore_Routine_Stack_Room();
 
     MacroDefined = false;
     CurrentMacroName.clear();

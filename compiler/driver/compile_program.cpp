@@ -23,6 +23,7 @@
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/procedure_placing.h"
 #include "compiler/symbols/ram_arrangement.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/variables.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -181,6 +182,7 @@ TPassesEnd Run_Passes()
         if (step.CancelBeforeArrange && CompileCancelled)
             return peSkipToLibrary;
         if (step.Arrange) {
+            Raise_Stack_For_Routines();
             Arrange_Variables();
             if (ErrorCount > 0 || CompileCancelled)
                 return peSkipToLibrary;

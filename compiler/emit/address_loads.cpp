@@ -157,12 +157,26 @@ void Load_Code_Address_To_Byte(const std::string& label, const std::string& dest
 void Load_Code_Address_To_Word(const std::string& label, const std::string& destination)
 {
     if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Word(label, destination); })) return;
-    Load_Literal_Word(Part_Of("tbloffset", label), destination, Classify_Operand(destination).Is_Register());
+    Load_Table_Read_Address_To_Word(label, destination);
 }
 
 void Load_Code_Address_To_Dword(const std::string& label, const std::string& destination)
 {
     if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Dword(label, destination); })) return;
+    Load_Table_Read_Address_To_Dword(label, destination);
+}
+
+void Load_Table_Read_Address_To_Word(const std::string& label, const std::string& destination)
+{
+    if (PassNumber != 4) return;
+    Set_Label_Referenced(label, 1);
+    Load_Literal_Word(Part_Of("tbloffset", label), destination, Classify_Operand(destination).Is_Register());
+}
+
+void Load_Table_Read_Address_To_Dword(const std::string& label, const std::string& destination)
+{
+    if (PassNumber != 4) return;
+    Set_Label_Referenced(label, 1);
     const TOperandInfo to = Classify_Operand(destination);
     if (to.Is_Indirect()) {
         Load_Literal_Word(Part_Of("tbloffset", label), destination, false);
@@ -170,7 +184,7 @@ void Load_Code_Address_To_Dword(const std::string& label, const std::string& des
         return;
     }
     const std::string high = Next_Word(destination, 1);
-    Load_Code_Address_To_Word(label, destination);
+    Load_Table_Read_Address_To_Word(label, destination);
     Load_Literal_Word(Part_Of("tblpage", label), high, to.Is_Register());
 }
 

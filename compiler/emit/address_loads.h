@@ -31,6 +31,11 @@ void Load_Code_Address_To_Byte(const std::string& label, const std::string& dest
 void Load_Code_Address_To_Word(const std::string& label, const std::string& destination);
 void Load_Code_Address_To_Dword(const std::string& label, const std::string& destination);
 void Load_Code_Address_To_Qword(const std::string& label, const std::string& destination);
+// The label's table-read address (tbloffset, with tblpage in the high word of
+// the Dword form) for any table, As PSV too: the code-memory reads read every
+// table with table reads.
+void Load_Table_Read_Address_To_Word(const std::string& label, const std::string& destination);
+void Load_Table_Read_Address_To_Dword(const std::string& label, const std::string& destination);
 void Load_Code_Address_To_Bit(const std::string& label, const std::string& destination, uint8_t bit);
 void Refuse_Code_Address_Float(const std::string& label, const std::string& destination);
 void Refuse_Code_Address_Double(const std::string& label, const std::string& destination);

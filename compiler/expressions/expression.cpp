@@ -249,8 +249,11 @@ void Compile_Name()
         return;
     }
     if (type == tcLabel) {
+        // The label's table-read address (a data table is then written).
         const std::string temporary = Declare_Var_Stack_Var(tcWord);
-        Emit_Instruction("Mov #tbloffset(" + Resolve_Label_Name(CurrentOperand.AsmText) + "),W0");
+        const std::string label = Resolve_Label_Name(CurrentOperand.AsmText);
+        Set_Label_Referenced(label, 1);
+        Emit_Instruction("Mov #tbloffset(" + label + "),W0");
         Move_Word_To_Word("WREG0", temporary);
         CurrentOperand.TypeCode = tcWord;
         ParsedOperandType = tcWord;

@@ -5,7 +5,9 @@
 // own, a routine of the floating-point emitters, or the entry followed by the
 // routine it runs into. Every byte a block sets belongs to a later block, so
 // one pass over the table writes every routine a written routine calls.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "compiler/library/float_emitters.h"
 #include "compiler/library/library_lines.h"
@@ -502,6 +504,54 @@ static_assert(FloatBlockCount == 102);
 static_assert(Sets_Lie_Later(), "a block sets a request byte of an earlier block");
 static_assert(Emitters_Called_Once_In_Order(), "the blocks call the emitters out of their order");
 
+// ---- Stack use -------------------------------------------------------------------
+
+// The deepest stack, in bytes, that one call of a block's entries takes: the
+// return address of the call, the routine's own pushes and frame, and those of
+// every routine it calls along its deepest chain (the path a call of the entry
+// takes, so a row is not the sum of the rows of the blocks it requests). A row
+// of 0 is a helper with a record convention of its own, called only by the
+// routines that request it, whose rows count it. The library's tests measure
+// every other entry in the simulator against its row.
+struct TFloatStackRow {
+    TLibraryRequestByte Request;
+    uint16_t Bytes;
+};
+
+constexpr TFloatStackRow FloatStackUse[] = {
+    {&R::fix8__mult, 4}, {&R::fix8__div, 4}, {&R::powf, 78}, {&R::log10f, 52}, {&R::logf, 48}, {&R::acosf, 48},
+    {&R::asinacosf, 48}, {&R::atan2f, 68}, {&R::atanf, 48}, {&R::tanf, 60}, {&R::cosf, 48}, {&R::sinf, 48},
+    {&R::sincosf, 48}, {&R::sqrtf, 18}, {&R::expf, 44}, {&R::float__rounding, 36}, {&R::floorf, 32},
+    {&R::ceilf, 32}, {&R::nearestf, 34}, {&R::bnesf2, 26}, {&R::beqsf2, 26}, {&R::bgesf2, 26}, {&R::blesf2, 26},
+    {&R::bgtsf2, 26}, {&R::bltsf2, 26}, {&R::nesf2, 22}, {&R::eqsf2, 22}, {&R::gesf2, 22}, {&R::lesf2, 22},
+    {&R::gtsf2, 22}, {&R::ltsf2, 22}, {&R::fcompare, 22}, {&R::fmodrem, 48}, {&R::modff, 28}, {&R::floatuisf, 28},
+    {&R::subsf3, 28}, {&R::addsf3, 28}, {&R::divsf3, 28}, {&R::mulsf3, 28}, {&R::fixsfsi, 12}, {&R::fixunssfsi, 12},
+    {&R::s08_Float32, 20}, {&R::s16_Float32, 20}, {&R::u08_Float32, 20}, {&R::u16_Float32, 20}, {&R::floatsisf, 20},
+    {&R::truncdfsf2, 50}, {&R::extendsfdf2, 16}, {&R::frexpf, 8}, {&R::fchop, 16}, {&R::ldexpf, 8},
+    {&R::funpack2, 0}, {&R::funpack, 0}, {&R::fpack, 0}, {&R::fPropagateNaN, 0}, {&R::sinl, 98}, {&R::cosl, 98},
+    {&R::sincosfl, 98}, {&R::acosl, 100}, {&R::asinl, 100}, {&R::asinacosfl, 100}, {&R::tanl, 98},
+    {&R::atan2l, 118}, {&R::atanl, 100}, {&R::powl, 148}, {&R::expl, 100}, {&R::log10l, 104}, {&R::logl, 100},
+    {&R::sqrtl, 42}, {&R::double__rounding, 78}, {&R::nearestl, 72}, {&R::ceill, 70}, {&R::floorl, 70},
+    {&R::fmodl, 72}, {&R::moddf, 66}, {&R::dmodrem, 130}, {&R::divdf3, 66}, {&R::muldf3, 66}, {&R::subdf3, 66},
+    {&R::adddf3, 66}, {&R::fixdfsi, 50}, {&R::fixunsdfsi, 50}, {&R::s08_Double, 34}, {&R::s16_Double, 34},
+    {&R::floatsidf, 34}, {&R::floatdidf, 34}, {&R::u08_Double, 20}, {&R::u16_Double, 20}, {&R::u32_Double, 20},
+    {&R::floatundidf, 20}, {&R::nedf2, 38}, {&R::gtdf2, 38}, {&R::eqdf2, 38}, {&R::dcompare, 32}, {&R::dchop, 42},
+    {&R::frexpl, 42}, {&R::ldexpl, 42}, {&R::dunpack2, 0}, {&R::dunpack, 0}, {&R::dpack, 0}, {&R::dtype, 8},
+    {&R::dPropagateNaN, 0},
+};
+
+constexpr bool Stack_Rows_Follow_The_Blocks()
+{
+    if (std::size(FloatStackUse) != FloatBlockCount)
+        return false;
+    for (std::size_t i = 0; i < FloatBlockCount; ++i)
+        if (FloatStackUse[i].Request != FloatBlocks[i].Request)
+            return false;
+    return true;
+}
+
+static_assert(Stack_Rows_Follow_The_Blocks(), "the stack table has a row per block, in the blocks' order");
+
 void Write_Float_Entry(const TFloatEntry& entry)
 {
     Emit_Library_Text(entry.Text);
@@ -549,4 +599,34 @@ void Write_Float_Routines()
 {
     for (const TFloatBlock& block : FloatBlocks)
         Write_Float_Block(block);
+}
+
+uint32_t Float_Routines_Stack_Need()
+{
+    uint32_t deepest = 0;
+    for (std::size_t i = 0; i < FloatBlockCount; ++i)
+        if (Library_Requested(FloatBlocks[i].Request))
+            deepest = std::max<uint32_t>(deepest, FloatStackUse[i].Bytes);
+    return deepest;
+}
+
+std::vector<TFloatRoutineStack> Float_Routine_Stack_Table()
+{
+    std::vector<TFloatRoutineStack> rows;
+    for (std::size_t i = 0; i < FloatBlockCount; ++i) {
+        const TFloatBlock& block = FloatBlocks[i];
+        TFloatRoutineStack row{block.Request, FloatStackUse[i].Bytes, {}};
+        if (block.Entry != nullptr) {
+            const std::string_view text = block.Entry->Text;
+            // The entry's label: the line of the first ":".
+            const std::size_t colon = text.find(':');
+            const std::size_t line = text.rfind('\n', colon);
+            const std::size_t from = line == std::string_view::npos ? 0 : line + 1;
+            row.Labels.emplace_back(text.substr(from, colon - from));
+        }
+        if (block.Routine != NoRoutine)
+            row.Labels.emplace_back(FloatEmitters[block.Routine].Label);
+        rows.push_back(row);
+    }
+    return rows;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "compiler/library/library_requests.h"
 
 // __dtmfout_ with its tables, then __freqout1_ and __freqout_.
 void Write_Tone_Routines();
@@ -61,6 +64,18 @@ void Write_Integer_Math_Routines();
 // The fixed-point stubs, then the float and the double routines, each block
 // with its request and disable tests and the requests of the routines it calls.
 void Write_Float_Routines();
+// The deepest stack, in bytes, that a call of the requested float and double
+// routines takes (their return address and every routine they call included);
+// 0 when none is requested.
+uint32_t Float_Routines_Stack_Need();
+// Each block of the floating-point section: its request byte, its stack row
+// and its entry labels (the entry that the program's code calls first).
+struct TFloatRoutineStack {
+    TLibraryRequestByte Request;
+    uint16_t Bytes;
+    std::vector<std::string> Labels;
+};
+std::vector<TFloatRoutineStack> Float_Routine_Stack_Table();
 // The math-error trap handler, the LookUp tables and the code from reset to
 // the program's own code.
 void Write_Startup_Code();

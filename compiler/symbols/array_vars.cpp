@@ -8,6 +8,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/text/system_names.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/text/text_functions.h"
 #include "compiler/emit/line_writers.h"
@@ -159,6 +160,17 @@ bool Further_Names_Taken(const TDeclaration& d)
     return false;
 }
 
+// A compiler system variable's name (TQ0, GEN4 ...) cannot name an array or a
+// String: the library's own uses of the name would meet the array, and no
+// RAM would be set aside for the system variable. True after the report.
+bool Refused_System_Var_Array(const std::string& name)
+{
+    if (!Is_System_Var_Name(name))
+        return false;
+    Report_Not_Word_System_Var(name, 1);
+    return true;
+}
+
 enum class TAttributeResult { GoOn, Done, Refused };
 
 TAttributeResult Dim_Array_At(const TDeclaration& d)
@@ -291,6 +303,8 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
                    uint8_t byRef)
 {
     TDeclaration d{&m, isLocal, name, spelling, byRef, 0, 0};
+    if (Refused_System_Var_Array(name))
+        return false;
     if (!Read_Array_Length(spelling, m.ElementSize, d.Count))
         return false;
     if (Next_Char() != ']') {
@@ -339,6 +353,8 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
                     uint8_t byRef)
 {
     TDeclaration d{&StringMember, isLocal, name, spelling, byRef, 0, 0};
+    if (Refused_System_Var_Array(name))
+        return false;
     const char c = Next_Char();
     if (c == '=') {
         ++Column;

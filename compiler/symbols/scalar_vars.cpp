@@ -50,11 +50,6 @@ constexpr TScalarMember DoubleMember{tcDouble, 8, true, false, false,
 
 std::string Scalar_Vars_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
 
-void Report_Not_Word_System_Var(const std::string& name)
-{
-    Report_Error(3, 1, name + " is a compiler system variable and must be declared as an unsigned word variable");
-}
-
 // Makes the byte names of the variable: at placeholder addresses (the one
 // in CurrentOperand, raised after each), or from a fixed address.
 void Make_Scalar_Entries(const TScalarMember& member, uint8_t isLocal, int32_t area, const std::string& name,
@@ -193,6 +188,11 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
 }
 
 } // namespace
+
+void Report_Not_Word_System_Var(const std::string& name, int32_t pass)
+{
+    Report_Error(pass, 1, name + " is a compiler system variable and must be declared as an unsigned word variable");
+}
 
 // ---- Shared by the Dim handlers ----------------------------------------------
 

@@ -34,6 +34,10 @@ void Dim_Double_Var(uint8_t isLocal, const std::string& name, const std::string&
 int32_t Dim_Bit_Var(uint8_t isLocal, const std::string& name, const std::string& spelling, uint8_t noInitialValue,
                     uint8_t byRef);
 
+// Refuses a compiler system variable's name declared as anything but an
+// unsigned Word (scalars report it in pass 3, arrays and strings in pass 1).
+void Report_Not_Word_System_Var(const std::string& name, int32_t pass = 3);
+
 // ---- Entry wrappers of the Dim statement (no initial-value suppression, not
 // by reference) ---------------------------------------------------------------
 void Dim_Byte_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling, uint8_t isSigned);

@@ -206,6 +206,28 @@ TEST_F(DimStatementTest, SystemVariableNames)
     EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot create a compiler system variable in YRAM"});
 }
 
+// A system variable's name never names an array or a String, in any form:
+// the Dim line is refused in pass 1 and no entry is made (the library's own
+// uses of TQ0 would otherwise meet an array the assembler file never gives).
+TEST_F(DimStatementTest, ASystemVariableNameIsNoArrayOrString)
+{
+    const char* const lines[] = {"Dim TQ0[4] As Byte",         "Dim TQ1[4] As Word",        "Dim TQ2H[2] As Dword",
+                                 "Dim TQ3[2] As Float",        "Dim TQ4[2] As SByte",       "Dim GPR[2] As Byte At $900",
+                                 "Dim GEN4[2] As Byte Shared", "Dim TQ5[2] As Word = 1, 2", "Dim KRM_VAR0 As String * 4",
+                                 "Dim CSTR_CT As String = \"AB\"", "Dim _FP_FLAGS[3] As Byte YRAM"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        SetUp();
+        EXPECT_EQ(Compile({line}, "33EP512MU810"), 1u);
+        std::string name = std::string(line).substr(4);
+        name = name.substr(0, name.find_first_of("[ "));
+        EXPECT_EQ(Messages(), std::vector<std::string>{name + " is a compiler system variable and must be declared as "
+                                                              "an unsigned word variable"});
+        EXPECT_EQ(Entry(name.c_str()), nullptr);
+        EXPECT_EQ(Entry((name + "_0").c_str()), nullptr);
+    }
+}
+
 TEST_F(DimStatementTest, AtOnALabelOrASystemVariableIsRefused)
 {
     ASSERT_EQ(Compile({"Dim GPR As Word", "Dim X As Word AT GPR"}), 2u);

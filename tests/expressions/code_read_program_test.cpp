@@ -161,6 +161,106 @@ TEST_F(CodeReads, UpperPagesOnALargeDevice)
     EXPECT_EQ(TLineList(at + 1, at + 4), (TLineList{"    sl.w w1,#3,w3", "    ior.w w3,w2,w1", "    sl.w w0,#3,w0"}));
 }
 
+// A table As PSV holds the same values as a table As Code and the sized
+// reads give the same element from each, for every width and every kind of
+// index (the PSV table was read at its window address with table reads,
+// after the page load had taken the index in W0).
+TEST_F(CodeReads, PsvTablesReadAsCodeTables)
+{
+    struct TWidth {
+        const char* Read;
+        const char* Cast;
+        const char* Items;
+        const char* Type;   // of the destinations
+    };
+    const TWidth widths[] = {
+        {"CRead8", "Byte", "11, 22, 33, 44, 255", "Byte"},
+        {"CRead16", "Word", "1000, 2000, 3000, 4000, 65535", "Word"},
+        {"CRead32", "Dword", "70000, 4000000000, 3, 4, 5", "Dword"},
+        {"CReadF", "Float", "1.5, -2.25, 3.0, 4.5, 65536.5", "Float"},
+        {"CRead64", "Double", "1.5, -2.25, 3.0, 4.5, 123456.75", "Double"},
+    };
+    // Each index kind, all naming element 2 (the last read names 3).
+    const char* const indexes[] = {"2", "Ib", "Iw", "Id", "Fi", "Ab[1]", "Aw[2]", "Ib + 0", "Iw - 1 + It", "It + Ib"};
+    for (const TWidth& w : widths) {
+        std::vector<std::string> lines = {"Dim Ib As Byte = 2", "Dim Iw As Word = 2", "Dim Id As Dword = 2",
+                                          "Dim Fi As Float = 2", "Dim It As Bit = 1", "Dim Ab[3] As Byte",
+                                          "Dim Aw[3] As Word", "Ab[1] = 2", "Aw[2] = 2"};
+        const size_t count = std::size(indexes);
+        for (size_t k = 0; k < count; ++k) {
+            const std::string n = std::to_string(k);
+            lines.push_back(std::string("Dim P") + n + " As " + w.Type);
+            lines.push_back(std::string("Dim C") + n + " As " + w.Type);
+            lines.push_back("P" + n + " = " + w.Read + " TabP[" + indexes[k] + "]");
+            lines.push_back("C" + n + " = " + w.Read + " TabC[" + indexes[k] + "]");
+        }
+        lines.push_back("End");
+        lines.push_back(std::string("Dim TabP As PSV = As ") + w.Cast + " " + w.Items);
+        lines.push_back(std::string("Dim TabC As Code = As ") + w.Cast + " " + w.Items);
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << w.Read << "\n" << r.Report();
+        for (size_t k = 0; k < count; ++k) {
+            const std::string n = std::to_string(k);
+            const size_t element = k + 1 == count ? 3 : 2;
+            SCOPED_TRACE(std::string(w.Read) + " [" + indexes[k] + "]");
+            const std::string type = w.Type;
+            if (type == "Byte") {
+                EXPECT_EQ(r.Byte("P" + n), element == 2 ? 33 : 44);
+                EXPECT_EQ(r.Byte("C" + n), r.Byte("P" + n));
+            } else if (type == "Word") {
+                EXPECT_EQ(r.Word("P" + n), element == 2 ? 3000 : 4000);
+                EXPECT_EQ(r.Word("C" + n), r.Word("P" + n));
+            } else if (type == "Dword") {
+                EXPECT_EQ(r.Dword("P" + n), element == 2 ? 3u : 4u);
+                EXPECT_EQ(r.Dword("C" + n), r.Dword("P" + n));
+            } else if (type == "Float") {
+                EXPECT_EQ(r.Machine->float32(r.Symbol("P" + n)), element == 2 ? 3.0f : 4.5f);
+                EXPECT_EQ(r.Machine->float32(r.Symbol("C" + n)), r.Machine->float32(r.Symbol("P" + n)));
+            } else {
+                EXPECT_EQ(r.Machine->float64(r.Symbol("P" + n)), element == 2 ? 3.0 : 4.5);
+                EXPECT_EQ(r.Machine->float64(r.Symbol("C" + n)), r.Machine->float64(r.Symbol("P" + n)));
+            }
+        }
+    }
+}
+
+// The same on the E core (its page register is DSRPAG), with and without the
+// upper 64K, and CREAD at a PSV table's label or an expression of it.
+TEST_F(CodeReads, PsvTablesOnTheECoreAndByCRead)
+{
+    Device = "33EP512MU810";
+    for (const char* upper : {"Off", "On"}) {
+        SCOPED_TRACE(upper);
+        const TBasicResult r = Run({std::string("Declare ACCESS_UPPER_64K = ") + upper, "I = 2", "K = 1",
+                                    "B = CRead8 TabP[I]", "W = CRead16 TabW[0]", "D = CRead32 TabD[K]",
+                                    "Wa = CRead TabW", "Wb = CRead16 TabW[I]"},
+                                   {"Dim TabP As PSV = 11, 22, 33, 44", "Dim TabW As PSV = As Word 1000, 2000, 3000",
+                                    "Dim TabD As PSV = As Dword 70000, 4000000000"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("B"), 33);
+        EXPECT_EQ(r.Word("W"), 1000);
+        EXPECT_EQ(r.Dword("D"), 4000000000u);
+        EXPECT_EQ(r.Word("Wa"), 1000);
+        EXPECT_EQ(r.Word("Wb"), 3000);
+    }
+    Device = "24FJ64GA002";
+    // CREAD at the label, and at an expression of it (which also writes a
+    // table declared As Code or As PSV, as the label alone does).
+    for (const char* kind : {"PSV", "Code"}) {
+        SCOPED_TRACE(kind);
+        const TBasicResult r = Run({"W = CRead TabW", "D = CRead TabD", "J = 2", "Wa = CRead TabW + 2",
+                                    "B = CRead TabW + J", "Wb = 1 + CRead(TabW + J + 2)"},
+                                   {std::string("Dim TabW As ") + kind + " = As Word 1000, 2000, 3000",
+                                    std::string("Dim TabD As ") + kind + " = As Dword 70000"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("W"), 1000);
+        EXPECT_EQ(r.Dword("D"), 70000u);
+        EXPECT_EQ(r.Word("Wa"), 2000);
+        EXPECT_EQ(r.Byte("B"), 2000 & 0xFF);
+        EXPECT_EQ(r.Word("Wb"), 3001);
+    }
+}
+
 TEST_F(CodeReads, SizedReadLines)
 {
     const TBasicResult r = Run({"J = 1", "W = CRead16 Tbl[J]"}, {"Tbl: CData As Word 1, 2"});

@@ -719,18 +719,17 @@ TEST_F(DoubleCore, CompareGrid)
 }
 
 // The deepest stack each entry uses, its return address included, over a
-// grid where every path is taken.
+// grid where every path is taken: within the row of the library's stack table
+// that sizes the program's stack.
 TEST_F(DoubleCore, StackUse)
 {
     struct TLimit {
         const char* Label;
-        uint16_t Bytes;
     };
-    const TLimit limits[] = {{"___adddf3", 66}, {"___subdf3", 66}, {"___muldf3", 66}, {"___divdf3", 66},
-                             {"___moddf3", 130}, {"__fmodl", 72}, {"___fixdfsi", 50}, {"___fixunsdfsi", 50},
-                             {"___truncdfsf2", 50}, {"___floatsidf", 34}, {"___floatdidf", 34},
-                             {"___floatundidf", 20}, {"___extendsfdf2", 16}, {"___nedf2", 38}, {"___gtdf2", 38},
-                             {"___eqdf2", 38}, {"__dchop", 42}, {"__moddf", 66}};
+    const TLimit limits[] = {{"___adddf3"}, {"___subdf3"}, {"___muldf3"}, {"___divdf3"}, {"___moddf3"},
+                             {"__fmodl"}, {"___fixdfsi"}, {"___fixunsdfsi"}, {"___truncdfsf2"}, {"___floatsidf"},
+                             {"___floatdidf"}, {"___floatundidf"}, {"___extendsfdf2"}, {"___nedf2"}, {"___gtdf2"},
+                             {"___eqdf2"}, {"__dchop"}, {"__moddf"}};
     const std::vector<uint64_t> values = {0, Bits(1.0), Bits(-3.5), 1, 0x7FF0000000000000u, 0x7FF8000000000001u,
                                           Bits(1e300), Bits(0.1)};
     for (const TLimit& limit : limits) {
@@ -745,7 +744,7 @@ TEST_F(DoubleCore, StackUse)
                                     0x7F00, limit.Label);
                 deepest = std::max(deepest, r.stack);
             }
-        EXPECT_LE(deepest, limit.Bytes) << limit.Label;
+        EXPECT_LE(deepest, float_core_test::Stack_Row_Of(limit.Label)) << limit.Label;
         EXPECT_GT(deepest, 4) << limit.Label;
     }
 }

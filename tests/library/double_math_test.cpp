@@ -422,16 +422,15 @@ TEST_F(DoubleMath, PowerBeyondTheIntegerPart)
 }
 
 // The deepest stack each function uses, its return address included, over
-// arguments that take its long paths.
+// arguments that take its long paths: within the row of the library's stack
+// table that sizes the program's stack.
 TEST_F(DoubleMath, StackUse)
 {
     struct TLimit {
         const char* Label;
-        uint16_t Bytes;
     };
-    const TLimit limits[] = {{"__sinl", 98},  {"__cosl", 98},   {"__tanl", 98},  {"__asinl", 100},
-                             {"__acosl", 100}, {"__atanl", 100}, {"__atan2l", 118}, {"__expl", 100},
-                             {"__logl", 100},  {"__log10l", 104}, {"__powl", 148}};
+    const TLimit limits[] = {{"__sinl"}, {"__cosl"}, {"__tanl"}, {"__asinl"}, {"__acosl"}, {"__atanl"},
+                             {"__atan2l"}, {"__expl"}, {"__logl"}, {"__log10l"}, {"__powl"}};
     const double values[] = {0.3, -0.9, 1.5, 1e9, 700.0, -740.0, 1e-320};
     sim24::Machine& m = Machine();
     for (const TLimit& limit : limits) {
@@ -447,7 +446,7 @@ TEST_F(DoubleMath, StackUse)
                 deepest = std::max(deepest, run.Stack);
             }
         std::printf("%-8s %u bytes of stack\n", limit.Label, deepest);
-        EXPECT_LE(deepest, limit.Bytes) << limit.Label;
+        EXPECT_LE(deepest, float_core_test::Stack_Row_Of(limit.Label)) << limit.Label;
     }
 }
 

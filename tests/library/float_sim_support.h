@@ -161,6 +161,16 @@ inline void Print_Cycles(std::map<std::string, TCycles>& table, const char* head
     table.clear();
 }
 
+// The row of the library's stack table for the block whose entry this is.
+inline uint16_t Stack_Row_Of(const std::string& label)
+{
+    for (const TFloatRoutineStack& row : Float_Routine_Stack_Table())
+        if (std::find(row.Labels.begin(), row.Labels.end(), label) != row.Labels.end())
+            return row.Bytes;
+    ADD_FAILURE() << label << " has no row in the stack table";
+    return 0;
+}
+
 struct TEntryRun {
     bool Returned = false;
     uint16_t W[16] = {};     // the registers after the call

@@ -1,0 +1,48 @@
+// A compiler system variable's name (TQ0, GEN4 ...) declared as an array or
+// a String in a whole program: refused at its Dim line, as a protected word
+// is, while the same name inside a procedure is the procedure's own.
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace systemnametest {
+
+class SystemNamePrograms : public BasicRun {
+protected:
+    // The number in "Error at Line [n]" of a report line.
+    static std::string Line_Of(const std::string& report)
+    {
+        const size_t open = report.find('[');
+        return report.substr(open + 1, report.find(']') - open - 1);
+    }
+};
+
+TEST_F(SystemNamePrograms, AnArrayOrStringOfASystemNameIsRefusedAtItsDimLine)
+{
+    const char* const dims[] = {"Dim TQ0[4] As Byte", "Dim TQ1[4] As Word", "Dim TQ2[2] As Dword",
+                                "Dim TQ3[2] As Float", "Dim GEN4 As String * 6"};
+    // The line of a protected word at the same place, for comparison.
+    const TBasicResult keyword = Run_Basic({"Dim Ww As Word", "Dim Print As Byte", "Ww = 1"});
+    ASSERT_EQ(keyword.ReportLines.size(), 1u) << keyword.Report();
+    for (const char* dim : dims) {
+        const std::string name = std::string(dim).substr(4, std::string(dim).find_first_of("[ ", 4) - 4);
+        const std::string use = name == "GEN4" ? "GEN4 = \"AB\"" : name + "[1] = 3";
+        const TBasicResult r = Run_Basic({"Dim Ww As Word", dim, use, "Ww = 1"});
+        EXPECT_FALSE(r.Ran()) << dim;
+        ASSERT_EQ(r.ReportLines.size(), 1u) << dim << "\n" << Lines_Text(r.ReportLines);
+        EXPECT_EQ(Line_Of(r.ReportLines[0]), Line_Of(keyword.ReportLines[0])) << dim;
+        EXPECT_EQ(r.Messages[0], name + " is a compiler system variable and must be declared as an unsigned word variable");
+    }
+}
+
+// Inside a procedure the name is the procedure's own array.
+TEST_F(SystemNamePrograms, AProcedureOwnsItsArrayOfThatName)
+{
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Proc Filler(V As Byte), Word", "  Dim TQ0[4] As Byte", "  TQ0[2] = V",
+                                      "  TQ0[3] = V + 1", "  Filler_Result = TQ0[2] + TQ0[3]", "EndProc",
+                                      "Ww = Filler(20)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 41);
+}
+
+}  // namespace systemnametest
