@@ -125,12 +125,13 @@ void Run_Steps()
   LoaderFileTable.push_back(";}");
   Process_Messages();
   const bool tableSaved = Save_Lines(FileTableName, LoaderFileTable);
+  const int tableError = errno;
   LoaderFileTable.clear();
   Process_Messages();
   if (!tableSaved) {
     Delete_Work_Files();
     Show_Failure("Error!");
-    Add_Loader_Message("Unable to write the file " + FileTableName + ": " + std::strerror(errno));
+    Add_Loader_Message("Unable to write the file " + FileTableName + ": " + std::strerror(tableError));
     Write_Error_Result_File();
     return;
   }

@@ -209,6 +209,11 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
     const std::string& line = MergedLines[j];
     const int including = Number_At(line, 1);
     const TMergedFile file = Identify_File(path, including);
+    if (path.find_first_of("\r\n") != std::string::npos) {
+      LoaderErrorText = Merged_Line_Error(line, "The file name " + Shown_Path(path) +
+                                                    " holds a line break: rename the file or its folder!");
+      return false;
+    }
     if (Is_Open_Around(including, file)) {
       LoaderErrorText = Merged_Line_Error(line, "Include file " + Shown_Path(path) + " includes itself!");
       return false;

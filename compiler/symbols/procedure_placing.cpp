@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "compiler/symbols/procedure_table.h"
 #include "compiler/text/globals.h"
@@ -45,17 +45,40 @@ bool Is_Plain_Call_Name(const std::string& name)
     return true;
 }
 
-// The words of a line that a call could be: the texts between delimiters,
-// outside quotes, up to a remark. Every call that Find_Procedure_Calls finds
-// of a plain name is one of them.
-void Collect_Call_Words(const std::string& text, std::unordered_set<std::string_view>& words)
+// The procedure names by their places in the sorted name list: the plain
+// ones by name, the others (always looked for) by place.
+struct TCallNames {
+    std::unordered_map<std::string_view, size_t> Plain;
+    std::vector<size_t> Others;
+};
+
+TCallNames Index_Call_Names(const TLineList& names)
 {
-    words.clear();
+    TCallNames index;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (Is_Plain_Call_Name(names[i]))
+            index.Plain.emplace(names[i], i);
+        else
+            index.Others.push_back(i);
+    }
+    return index;
+}
+
+// The places of the names that a line may call, in the list's order: the
+// plain names that are words of the line (the texts between delimiters,
+// outside quotes, up to a remark: every call of a plain name that
+// Find_Procedure_Calls finds is one of them) and all the others.
+void Collect_Call_Candidates(const std::string& text, const TCallNames& index, std::vector<size_t>& candidates)
+{
+    candidates = index.Others;
     bool quoted = false;
     size_t start = std::string::npos;
     const auto close = [&](size_t end) {
-        if (start != std::string::npos)
-            words.insert(std::string_view(text).substr(start, end - start));
+        if (start != std::string::npos) {
+            const auto found = index.Plain.find(std::string_view(text).substr(start, end - start));
+            if (found != index.Plain.end())
+                candidates.push_back(found->second);
+        }
         start = std::string::npos;
     };
     size_t i = 0;
@@ -76,6 +99,8 @@ void Collect_Call_Words(const std::string& text, std::unordered_set<std::string_
             start = i;
     }
     close(i);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 }
 
 // Places the procedure at index when it is needed (PlaceState 1): its body
@@ -169,7 +194,8 @@ bool Scan_Procedure_Calls()
     Progress_Set_Caption("Scanning Procedure Calls");
     Progress_Set_Max(LineCount);
     TLineList lines;
-    std::unordered_set<std::string_view> words;
+    const TCallNames index = Index_Call_Names(names);
+    std::vector<size_t> candidates;
     for (LineIndex = 0; LineIndex < LineCount; ++LineIndex) {
         if (LineIndex % 40 == 0) {
             Progress_Set_Position(LineIndex);
@@ -183,10 +209,10 @@ bool Scan_Procedure_Calls()
             continue;
         std::string line = ProgramLines[LineIndex];
         if (First_Word() != "PROC") {
-            Collect_Call_Words(ScanLine, words);
-            for (const std::string& name : names)
-                if ((!Is_Plain_Call_Name(name) || words.count(name) != 0) && Find_Procedure_Calls(ScanLine, name) > 0)
-                    line = Mark_Procedure_Calls(line, name, "_CPROC_ " + name);
+            Collect_Call_Candidates(ScanLine, index, candidates);
+            for (const size_t candidate : candidates)
+                if (Find_Procedure_Calls(ScanLine, names[candidate]) > 0)
+                    line = Mark_Procedure_Calls(line, names[candidate], "_CPROC_ " + names[candidate]);
         }
         lines.push_back(std::move(line));
     }
