@@ -411,4 +411,18 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
     }
 }
 
+// A folder of the result file's name: the compiler says which file it could
+// not write and why, and the exit code tells the failure.
+TEST_F(CompileRun, TheCompilerNamesAResultFileItCannotWrite)
+{
+    Write_Text(Work("prog.bin"), "[1,0]_TQ_FRF S 1," + Work("prog.bas") + "\r\n[1,0]Device 24FJ64GA002\r\n[1,1]End\r\n" +
+                                     "[1,1]_TQ_FRF E 1," + Work("prog.bas") + "\r\n");
+    ASSERT_EQ(mkdir(Work("prog.mxe").c_str(), 0755), 0);
+    const TProgramRun run = Install.Ostra24({Work("prog.bin"), "-I" + Install.Inst + "includes/", "-P24FJ64GA002"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find("Ostra24: cannot write the result file " + Work("prog.mxe") + ": Is a directory"),
+              std::string::npos)
+        << run.Stderr;
+}
+
 }  // namespace
