@@ -72,9 +72,7 @@ void Stop_At_Block_Depth()
 {
     if (!BlockDepthPassed) {
         BlockDepthPassed = true;
-        BlockDepthError = "Error at Line [" + std::to_string(static_cast<uint64_t>(SourceLineNumber) + 1) +
-                          "]\tIn file [" + FileName + "]\t*** Blocks are nested more than " +
-                          std::to_string(MaxBlockNesting) + " deep! ***";
+        BlockDepthError = Format_Error_Line("Blocks are nested more than " + std::to_string(MaxBlockNesting) + " deep");
         BlockDepthMessageCount = MessageLines.size();
         BlockDepthErrorCount = ErrorCount;
     }
