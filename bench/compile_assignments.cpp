@@ -45,17 +45,11 @@ TLineList Generated_Program(int64_t lines, int64_t variables, const std::string&
     return merged;
 }
 
-void BM_CompileAssignments(benchmark::State& state)
+// Compiles the generated merged program (its main file is work + "program.bas")
+// once per iteration; gives the number of lines of the saved assembler file.
+size_t Time_Compiles(benchmark::State& state, const TLineList& program, const std::string& work)
 {
-    const int64_t lines = state.range(0);
-    char folder[] = "/tmp/ostra_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string work = std::string(folder) + "/";
     const std::string merged = work + "program.bin";
-    const TLineList program = Generated_Program(lines, state.range(1), work + "program.bas");
     const std::vector<std::string> args = {merged, "-I" + std::string(OSTRA_DIST_DIR) + "/includes/",
                                            "-P24FJ64GA002"};
     size_t asmLines = 0;
@@ -72,15 +66,69 @@ void BM_CompileAssignments(benchmark::State& state)
         state.ResumeTiming();
     }
     if (asmLines == 0) state.SkipWithError("no assembler file was saved");
+    for (const char* leftover : {"program.bin", "program.asm", "program.mxe", "program.bas"})
+        std::remove((work + leftover).c_str());
+    return asmLines;
+}
+
+void BM_CompileAssignments(benchmark::State& state)
+{
+    const int64_t lines = state.range(0);
+    char folder[] = "/tmp/ostra_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string work = std::string(folder) + "/";
+    const TLineList program = Generated_Program(lines, state.range(1), work + "program.bas");
+    const size_t asmLines = Time_Compiles(state, program, work);
     state.counters["asm_lines"] = static_cast<double>(asmLines);
     state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
                                                     benchmark::Counter::kIsIterationInvariantRate |
                                                         benchmark::Counter::kInvert);
-    for (const char* leftover : {"program.bin", "program.asm", "program.mxe", "program.bas"})
-        std::remove((work + leftover).c_str());
     rmdir(folder);
 }
 
 BENCHMARK(BM_CompileAssignments)->Args({10000, 900})->Args({100000, 900})->Args({10000, 100})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A chain of procedures, each calling the next, the main program calling the
+// first: the procedure placing takes one cycle per procedure, so the whole
+// compile should grow no faster than n log n with the length of the chain.
+TLineList Procedure_Chain(int64_t procedures, const std::string& path)
+{
+    TLineList merged{"[1,0]_TQ_FRF S 1," + path, "[1,0]Device 24FJ64GA002", "[1,1]Dim W As Word"};
+    int64_t n = 2;
+    const auto add = [&](const std::string& text) { merged.push_back("[1," + std::to_string(n++) + "]" + text); };
+    for (int64_t p = 0; p < procedures; ++p) {
+        add("Proc P" + std::to_string(p) + "()");
+        add(p + 1 < procedures ? "  P" + std::to_string(p + 1) + "()" : "  W = W + 1");
+        add("EndProc");
+    }
+    add("P0()");
+    add("End");
+    merged.push_back("[1," + std::to_string(n) + "]_TQ_FRF E 1," + path);
+    return merged;
+}
+
+void BM_CompileProcedureChain(benchmark::State& state)
+{
+    char folder[] = "/tmp/ostra_bench_XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string work = std::string(folder) + "/";
+    const size_t asmLines = Time_Compiles(state, Procedure_Chain(state.range(0), work + "program.bas"), work);
+    state.counters["asm_lines"] = static_cast<double>(asmLines);
+    state.SetComplexityN(state.range(0));
+    rmdir(folder);
+}
+
+BENCHMARK(BM_CompileProcedureChain)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace

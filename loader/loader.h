@@ -89,7 +89,15 @@ std::string Loader_Alnum_Word_At(const std::string& text, size_t position);
 
 // ---- Merge ------------------------------------------------------------------
 
+// Merges the program and its include files into MergedLines; false with
+// LoaderErrorText set when it stops (a file that cannot be read, a file name
+// with a line break, a NUL byte, an include inside itself, more include
+// files than the limit, a cancel).
 bool Merge_Program_Files();
+// Reads an include file and puts its marked lines right after the Include
+// line being merged (position, the index after that line, is where they
+// land).  False when the file cannot be read (errno tells why), or with
+// LoaderErrorText set when it is refused.
 bool Insert_Include_File(size_t position, const std::string& path, const std::string& marker);
 
 // ---- Preprocessor and compiler selection ------------------------------------

@@ -1,7 +1,9 @@
 // The loader's run: checks, merge, preprocessor, compiler start and result.
 #include "loader/loader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -123,12 +125,13 @@ void Run_Steps()
   LoaderFileTable.push_back(";}");
   Process_Messages();
   const bool tableSaved = Save_Lines(FileTableName, LoaderFileTable);
+  const int tableError = errno;
   LoaderFileTable.clear();
   Process_Messages();
   if (!tableSaved) {
     Delete_Work_Files();
     Show_Failure("Error!");
-    Add_Loader_Message("Unable to write the file " + FileTableName);
+    Add_Loader_Message("Unable to write the file " + FileTableName + ": " + std::strerror(tableError));
     Write_Error_Result_File();
     return;
   }
@@ -170,14 +173,20 @@ bool Run_Compiler()
   CompilerEnded = false;
   const std::string program = LoaderExeDir + "/" + CompilerExeName;
   if (!File_Exists(program)) {
+    if (!DeviceLineFound) {
+      // Without a Device line the default compiler is looked for.
+      Show_Message("No Device line found in the program " + LoaderProgramFile + ", so no compiler for its device was chosen");
+    }
     Add_Loader_Message("Unable to Find the Compiler's executable. Make sure the installation is correct.");
     return false;
   }
   // The result file of an earlier compile must not pass for this one's.
   Make_Writable(LoaderResultFile);
   Delete_File(LoaderResultFile);
-  if (File_Exists(LoaderResultFile)) {
-    Add_Loader_Message("Cannot replace the result file " + LoaderResultFile);
+  const int cause = errno;
+  if (File_Exists(LoaderResultFile) || Folder_Exists(LoaderResultFile)) {
+    Add_Loader_Message("Cannot replace the result file " + LoaderResultFile + ": " +
+                       std::strerror(Folder_Exists(LoaderResultFile) ? EISDIR : cause));
     return false;
   }
 
@@ -253,10 +262,9 @@ void Write_Error_Result_File()
     list.push_back(message);
     Write_Stdout_Line(message);
   }
-  Make_Writable(LoaderResultFile);
-  if (!Save_Lines(LoaderResultFile, list)) {
-    // A result file that could not be written whole must not remain.
-    Delete_File(LoaderResultFile);
+  if (!Save_Result_Lines(LoaderResultFile, list)) {
+    Show_Message("Unable to write the result file " + LoaderResultFile + ": " + std::strerror(errno) +
+                 (File_Exists(LoaderResultFile) ? "; the file there is from an earlier run" : ""));
   }
 }
 

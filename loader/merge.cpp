@@ -1,6 +1,9 @@
 // Merging the program and its include files into one list of marked lines.
 #include "loader/loader.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include "platform/console.h"
@@ -18,6 +21,22 @@ struct TMergedFile {
   int Parent = 0; // the number of the including file, 0 for the program
 };
 std::vector<TMergedFile> MergedFiles; // indexed by file number; entry 0 unused
+
+// The most include files one merge reads: a file included again and again
+// (a chain of files that each include the next twice) would otherwise grow
+// the merged program beyond any bound.
+constexpr int MaxIncludeFiles = 1000;
+int IncludeFilesRead = 0;
+
+// A file whose marked lines are being copied into the merged program; an
+// Include puts the included file on top, so its lines follow the Include
+// line and the rest of the including file follows them.
+struct TMergeFile {
+  TLineList Lines;
+  size_t Next = 0;
+};
+std::vector<TMergeFile> MergeStack;
+size_t MergeLinesWaiting = 0; // lines on the stack not yet copied
 
 TMergedFile Identify_File(const std::string& path, int parent)
 {
@@ -79,6 +98,61 @@ std::string Name_Without_Folder_And_Ext(const std::string& path)
   return Lower_Ascii(Change_File_Ext(Extract_File_Name(path), ""));
 }
 
+// A path as it may stand inside a message line: line breaks shown as \r and \n.
+std::string Shown_Path(const std::string& path)
+{
+  std::string shown;
+  for (const char c : path) {
+    shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return shown;
+}
+
+// The error at the file and line of a merged line.
+std::string Merged_Line_Error(const std::string& line, const std::string& text)
+{
+  const int including = Number_At(line, 1);
+  const size_t comma = line.find(',');
+  const int index = comma == std::string::npos ? 0 : Number_At(line, comma + 1);
+  const std::string path =
+      static_cast<size_t>(including) < MergedFiles.size() ? MergedFiles[static_cast<size_t>(including)].Path : "";
+  return "Error at Line [" + std::to_string(index + 1) + "] In file [" + Shown_Path(path) + "] *** " + text + " ***";
+}
+
+// Reads a program or include file for the merge.  Its path goes into the
+// marker lines, so a line break in it would start a line of program text;
+// a NUL byte in a line would end that line's text early.  Both are refused
+// with LoaderErrorText set; a file that cannot be read gives false with
+// errno telling why and LoaderErrorText left as it was.
+bool Load_Merge_File(const std::string& path, TLineList& lines)
+{
+  if (path.find_first_of("\r\n") != std::string::npos) {
+    lines.clear();
+    LoaderErrorText = "The file name " + Shown_Path(path) +
+                      " holds a line break: rename the file or its folder";
+    return false;
+  }
+  if (!Load_Lines(path, lines)) {
+    return false;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\0') != std::string::npos) {
+      LoaderErrorText = "Error at Line [" + std::to_string(i + 1) + "] In file [" + path +
+                        "] *** NUL character in the program text! ***";
+      lines.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts a file's marked lines on the merge stack: they are copied next.
+void Push_Merge_File(TLineList lines)
+{
+  MergeLinesWaiting += lines.size();
+  MergeStack.push_back(TMergeFile{std::move(lines), 0});
+}
+
 // The include file's path: the first candidate that exists, as written or
 // by a case-insensitive match of its name; "" when none does.  Candidate
 // gives its number (1 to 8).
@@ -135,24 +209,34 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
     const std::string& line = MergedLines[j];
     const int including = Number_At(line, 1);
     const TMergedFile file = Identify_File(path, including);
-    if (Is_Open_Around(including, file)) {
-      const size_t comma = line.find(',');
-      const int index = comma == std::string::npos ? 0 : Number_At(line, comma + 1);
-      const std::string includingPath =
-          static_cast<size_t>(including) < MergedFiles.size() ? MergedFiles[static_cast<size_t>(including)].Path : "";
-      LoaderErrorText = "Error at Line [" + std::to_string(index + 1) + "] In file [" + includingPath +
-                        "] *** Include file " + path + " includes itself! ***";
+    if (path.find_first_of("\r\n") != std::string::npos) {
+      LoaderErrorText = Merged_Line_Error(line, "The file name " + Shown_Path(path) +
+                                                    " holds a line break: rename the file or its folder!");
       return false;
     }
+    if (Is_Open_Around(including, file)) {
+      LoaderErrorText = Merged_Line_Error(line, "Include file " + Shown_Path(path) + " includes itself!");
+      return false;
+    }
+    if (IncludeFilesRead == MaxIncludeFiles) {
+      LoaderErrorText = Merged_Line_Error(line, "More than " + std::to_string(MaxIncludeFiles) +
+                                                    " Include files are read: " + Shown_Path(path) + " is one too many!");
+      return false;
+    }
+    ++IncludeFilesRead;
     const int countBefore = MergedFileCount;
+    LoaderErrorText.clear();
     if (!Insert_Include_File(j + 1, path, FileMarkerWord)) {
-      LoaderErrorText = "\tInclude file " + path + " Cannot be opened!";
+      if (LoaderErrorText.empty()) {
+        Show_Message("Include file " + Shown_Path(path) + ": " + std::strerror(errno));
+        LoaderErrorText = "\tInclude file " + Shown_Path(path) + " Cannot be opened!";
+      }
       return false;
     }
     if (MergedFileCount != countBefore) {
       Record_Merged_File(MergedFileCount, file);
     }
-    Progress_Set_Max(static_cast<int64_t>(MergedLines.size()));
+    Progress_Set_Max(static_cast<int64_t>(MergedLines.size() + MergeLinesWaiting));
   }
   Progress_Set_Caption("Scanning " + Name_Without_Folder_And_Ext(LoaderProgramFile));
   return true;
@@ -162,7 +246,10 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
 
 bool Insert_Include_File(size_t position, const std::string& path, const std::string& marker)
 {
-  if (!Load_Lines(path, IncludeLines)) {
+  // The lines go onto the merge stack, which copies them right after the
+  // Include line: position is always the index after that line.
+  (void)position;
+  if (!Load_Merge_File(path, IncludeLines)) {
     IncludeLines.clear();
     return false;
   }
@@ -185,7 +272,7 @@ bool Insert_Include_File(size_t position, const std::string& path, const std::st
   }
   IncludeLines.clear();
   block.push_back(Marker_Line(f, m + 1, marker, 'E', path));
-  MergedLines.insert(MergedLines.begin() + static_cast<std::ptrdiff_t>(position), block.begin(), block.end());
+  Push_Merge_File(std::move(block));
   MergedFileCount = f;
   LoaderFileTable.push_back(";FILE F" + std::to_string(f) + " = " + path);
   return true;
@@ -196,8 +283,15 @@ bool Merge_Program_Files()
   MergedLines.clear();
   IncludeLines.clear();
   MergedFiles.clear();
+  MergeStack.clear();
+  MergeLinesWaiting = 0;
+  IncludeFilesRead = 0;
   MergedFileCount = 0;
-  if (!Load_Lines(LoaderProgramFile, IncludeLines)) {
+  LoaderErrorText.clear();
+  if (!Load_Merge_File(LoaderProgramFile, IncludeLines)) {
+    if (LoaderErrorText.empty()) {
+      LoaderErrorText = "File " + LoaderProgramFile + " cannot be read: " + std::strerror(errno);
+    }
     return false;
   }
   const size_t n = IncludeLines.size();
@@ -205,18 +299,29 @@ bool Merge_Program_Files()
   Progress_Set_Max(static_cast<int64_t>(n + 1));
   Progress_Set_Caption("Scanning Program...");
 
-  MergedLines.push_back(Marker_Line(1, 0, FileMarkerWord, 'S', LoaderProgramFile));
+  TLineList program;
+  program.reserve(n + 2);
+  program.push_back(Marker_Line(1, 0, FileMarkerWord, 'S', LoaderProgramFile));
   for (size_t i = 0; i <= n; ++i) {
-    MergedLines.push_back(Marked_Line(1, i, Trim_Text_Right(IncludeLines[i])));
+    program.push_back(Marked_Line(1, i, Trim_Text_Right(IncludeLines[i])));
   }
   IncludeLines.clear();
+  Push_Merge_File(std::move(program));
   MergedFileCount = 1;
   Record_Merged_File(1, Identify_File(LoaderProgramFile, 0));
   LoaderFileTable.push_back(";FILE F1 = " + LoaderProgramFile);
 
   LoaderCancelled = false;
   bool result = true;
-  for (size_t j = 0; j < MergedLines.size(); ++j) {
+  while (!MergeStack.empty()) {
+    TMergeFile& file = MergeStack.back();
+    if (file.Next == file.Lines.size()) {
+      MergeStack.pop_back();
+      continue;
+    }
+    MergedLines.push_back(std::move(file.Lines[file.Next++]));
+    --MergeLinesWaiting;
+    const size_t j = MergedLines.size() - 1;
     if (LoaderCancelled) {
       LoaderErrorText = "\tCompilation Cancelled";
       result = false;
@@ -241,6 +346,8 @@ bool Merge_Program_Files()
     }
     Process_Messages();
   }
+  MergeStack.clear();
+  MergeLinesWaiting = 0;
   MergedLines.push_back(Marker_Line(1, 0, FileMarkerWord, 'E', LoaderProgramFile));
   return result;
 }

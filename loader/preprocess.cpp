@@ -2,7 +2,9 @@
 // the compiler from the program's device line.
 #include "loader/loader.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -165,10 +167,12 @@ bool Preprocess_Merged_File(TLineList& lines)
 {
   bool result = true;
   if (!Save_Lines(MergedFileName, lines)) {
+    Add_Loader_Message("Unable to write the file " + MergedFileName + ": " + std::strerror(errno));
     result = false;
   } else if (!Run_Preprocessor(MergedFileName)) {
     result = false;
   } else if (!Load_Lines(MergedFileName, lines)) {
+    Add_Loader_Message("Unable to read the file " + MergedFileName + ": " + std::strerror(errno));
     result = false;
   } else {
     Progress_Set_Max(static_cast<int64_t>(lines.size()));
@@ -195,6 +199,9 @@ bool Preprocess_Merged_File(TLineList& lines)
   Make_Writable(MergedFileName);
   Delete_File(MergedFileName);
   if (!Save_Lines(MergedFileName, lines)) {
+    if (result) {
+      Add_Loader_Message("Unable to write the file " + MergedFileName + ": " + std::strerror(errno));
+    }
     result = false;
   }
   lines.clear();

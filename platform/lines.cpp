@@ -1,10 +1,10 @@
 #include "platform/lines.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,18 +33,31 @@ TLineList Split_Text_Lines(std::string_view text)
 bool Load_Lines(const std::string& path, TLineList& lines)
 {
   lines.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Read with the system calls, so that errno tells the cause of a failure
+  // (a missing file, no permission, a folder of that name).
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    return false;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      const int cause = errno;
+      close(fd);
+      errno = cause;
+      return false;
+    }
+    if (got == 0) {
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
   }
-  const size_t nul = text.find('\0');
-  if (nul != std::string::npos) {
-    text.resize(nul);
-  }
+  close(fd);
   lines = Split_Text_Lines(text);
   return true;
 }
@@ -59,6 +72,7 @@ bool Save_Lines(const std::string& path, const TLineList& lines)
   if (fd < 0) {
     return false;
   }
+  int cause = 0;
   struct stat old {};
   if (stat(path.c_str(), &old) == 0) {
     fchmod(fd, old.st_mode & 07777);
@@ -69,30 +83,83 @@ bool Save_Lines(const std::string& path, const TLineList& lines)
   }
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
+    cause = errno;
     close(fd);
     unlink(temporary.c_str());
+    errno = cause;
     return false;
   }
   bool ok = true;
   for (const std::string& line : lines) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fwrite("\r\n", 1, 2, file) != 2) {
       ok = false;
+      cause = errno;
       break;
     }
   }
   if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+    cause = ok ? errno : cause;
     ok = false;
   }
   if (std::fclose(file) != 0) {
+    cause = ok ? errno : cause;
     ok = false;
   }
   if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    cause = errno;
     ok = false;
   }
   if (!ok) {
     unlink(temporary.c_str());
+    errno = cause;
   }
   return ok;
+}
+
+static bool Overwrite_Lines(const std::string& path, const TLineList& lines)
+{
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      const int cause = wrote < 0 ? errno : EIO;
+      close(fd);
+      errno = cause;
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  return close(fd) == 0;
+}
+
+bool Save_Result_Lines(const std::string& path, const TLineList& lines)
+{
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    chmod(path.c_str(), info.st_mode | S_IWUSR);
+  }
+  if (Save_Lines(path, lines)) {
+    return true;
+  }
+  const int cause = errno;
+  if (Overwrite_Lines(path, lines)) {
+    return true;
+  }
+  unlink(path.c_str());
+  errno = cause;
+  return false;
 }
 
 static bool Is_Trim_Char(char c)

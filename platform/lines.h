@@ -13,15 +13,22 @@ using TLineList = std::vector<std::string>;
 // end is kept.
 TLineList Split_Text_Lines(std::string_view text);
 
-// Reads a text file into lines (CR, LF or CRLF; a NUL byte ends the text).
-// False when the file cannot be read; the list is then left empty.
+// Reads a text file into lines (CR, LF or CRLF); every other byte, NUL
+// included, stays in its line.  False when the file cannot be read (errno
+// tells why); the list is then left empty.
 bool Load_Lines(const std::string& path, TLineList& lines);
 
 // Writes every line followed by CR LF, replacing the file: the lines go into
 // a new file in the same folder, renamed over the old one once all of them
 // are written.  False when the file cannot be written completely; the old
-// file is then left as it was.
+// file is then left as it was, and errno tells why.
 bool Save_Lines(const std::string& path, const TLineList& lines);
+
+// Writes a result file, which must never keep an earlier run's text: it is
+// replaced as Save_Lines does; when its folder forbids that, the old file is
+// written over in place; when that fails too, it is deleted if it can be.
+// False when the lines were not written (errno tells why Save_Lines failed).
+bool Save_Result_Lines(const std::string& path, const TLineList& lines);
 
 // Removes characters up to and including the blank (blanks, tabs and other
 // control characters) from both ends, or from the right end only.

@@ -67,7 +67,9 @@ void Fail_Device_File(const std::string& line)
 // and the lines collected in ExtraErrorLines (one error for all of them).
 void Report_Collected_Errors()
 {
-    if (MisplacedBlockEnd)
+    if (BlockDepthPassed)
+        Report_Block_Depth();
+    else if (MisplacedBlockEnd)
         Report_Misplaced_Block_End();
     if (ExtraErrorCount > 0) {
         AsmLines.clear();
@@ -214,8 +216,7 @@ bool Run_Sequence()
     MacroTable.fill(std::string());
     MacroReturnType.fill(0);
     MacroUsed.fill(0);
-    for (size_t i = 0; i < 50; ++i)
-        FileNames[i].clear();
+    FileNames.fill({});
 
     if (!Load_Program_File()) {
         ++ErrorCount;
@@ -296,7 +297,9 @@ bool Compile_Program()
         const bool result = Run_Sequence();
         Remove_Tool_Work_Folder();
         return result;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        // The one way the compile ends without its result file: say why.
+        Show_Message(failure.what());
         Remove_Tool_Work_Folder();
         Wait_Milliseconds(500);
         return false;

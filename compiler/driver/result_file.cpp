@@ -1,6 +1,8 @@
 #include "compiler/driver/result_file.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -32,11 +34,9 @@ std::string Whole_Number_Text(double value)
 // must not remain, and the compile ends as an unexpected failure.
 void Save_Result_File(const std::string& name, const TLineList& lines)
 {
-    Make_Writable(name);
-    if (!Save_Lines(name, lines)) {
-        Delete_File(name);
-        throw std::runtime_error("cannot write the result file " + name);
-    }
+    if (!Save_Result_Lines(name, lines))
+        throw std::runtime_error("cannot write the result file " + name + ": " + std::strerror(errno) +
+                                 (File_Exists(name) ? "; the file there is from an earlier run" : ""));
 }
 
 } // namespace

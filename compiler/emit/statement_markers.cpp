@@ -25,7 +25,7 @@ std::string Six_Digits(uint64_t value)
 
 // The file number with the leading zeros that the debug table gives its file
 // entries: "00" before 0 to 8, "0" before 9 to 98, nothing from 99 on.
-std::string File_Field(uint8_t fileIndex)
+std::string File_Field(uint32_t fileIndex)
 {
     const std::string digits = std::to_string(fileIndex);
     if (fileIndex <= 8)
@@ -63,7 +63,7 @@ std::string Line_Marker_Text()
 
 } // namespace
 
-std::string Format_Statement_Marker(uint32_t counter, uint8_t fileIndex, uint32_t lineNumber,
+std::string Format_Statement_Marker(uint32_t counter, uint32_t fileIndex, uint32_t lineNumber,
                                     const std::string& path, const std::string& text)
 {
     return "; RD_I" + Six_Digits(counter) + "_F" + File_Field(fileIndex) + "_" +

@@ -22,7 +22,7 @@ void Emit_Statement_Marker_Text(const std::string& text);
 // The marker line itself, for the given counter, file number, line number
 // (0-based), file path and text: "; RD_I<counter>_F<file>_<line+1>_P000016,0
 // mkr$ in [<file name>] <text>" before it is lower-cased.
-std::string Format_Statement_Marker(uint32_t counter, uint8_t fileIndex, uint32_t lineNumber,
+std::string Format_Statement_Marker(uint32_t counter, uint32_t fileIndex, uint32_t lineNumber,
                                     const std::string& path, const std::string& text);
 
 // A label line "name:" in the final pass (nothing for a blank name).

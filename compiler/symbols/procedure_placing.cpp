@@ -1,7 +1,12 @@
 #include "compiler/symbols/procedure_placing.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
 #include "compiler/symbols/procedure_table.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/line_list.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -19,6 +24,100 @@ bool Is_Empty_Text(const std::string& text)
     for (char c : text)
         if (static_cast<unsigned char>(c) > ' ')
             return false;
+    return true;
+}
+
+// The characters that may stand right before or after a procedure call, and
+// the quote: a call is a whole text between two of them.
+constexpr std::string_view CallWordDelimiters = " &(*+,-/:<=>[^|~\"";
+
+bool Is_Call_Word_Delimiter(char c) { return CallWordDelimiters.find(c) != std::string_view::npos; }
+
+// A name that only a whole call word can match: it holds none of the
+// delimiters and no remark character.
+bool Is_Plain_Call_Name(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (const char c : name)
+        if (Is_Call_Word_Delimiter(c) || c == '\'' || c == ';')
+            return false;
+    return true;
+}
+
+// The procedure names by their places in the sorted name list: the plain
+// ones by name, the others (always looked for) by place.
+struct TCallNames {
+    std::unordered_map<std::string_view, size_t> Plain;
+    std::vector<size_t> Others;
+};
+
+TCallNames Index_Call_Names(const TLineList& names)
+{
+    TCallNames index;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (Is_Plain_Call_Name(names[i]))
+            index.Plain.emplace(names[i], i);
+        else
+            index.Others.push_back(i);
+    }
+    return index;
+}
+
+// The places of the names that a line may call, in the list's order: the
+// plain names that are words of the line (the texts between delimiters,
+// outside quotes, up to a remark: every call of a plain name that
+// Find_Procedure_Calls finds is one of them) and all the others.
+void Collect_Call_Candidates(const std::string& text, const TCallNames& index, std::vector<size_t>& candidates)
+{
+    candidates = index.Others;
+    bool quoted = false;
+    size_t start = std::string::npos;
+    const auto close = [&](size_t end) {
+        if (start != std::string::npos) {
+            const auto found = index.Plain.find(std::string_view(text).substr(start, end - start));
+            if (found != index.Plain.end())
+                candidates.push_back(found->second);
+        }
+        start = std::string::npos;
+    };
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            close(i);
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == '\'' || c == ';')
+            break;
+        if (Is_Call_Word_Delimiter(c))
+            close(i);
+        else if (start == std::string::npos)
+            start = i;
+    }
+    close(i);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+}
+
+// Places the procedure at index when it is needed (PlaceState 1): its body
+// goes to the end of the program, the names it calls into CalledProcNames;
+// the names new there are added to newNames.
+bool Place_Needed_At(int32_t index, TLineList& newNames)
+{
+    if (Get_Place_State_At(index) != 1)
+        return false;
+    Mark_Procedure_Needed_At(index);
+    Load_Body_Lines_At(index);
+    for (const std::string& line : ProcBodyLines)
+        ProgramLines.push_back(line);
+    Load_Called_Procs_At(index);
+    for (const std::string& name : ProcCalleeNames)
+        if (Add_Sorted_Line(CalledProcNames, name))
+            newNames.push_back(name);
     return true;
 }
 
@@ -95,6 +194,8 @@ bool Scan_Procedure_Calls()
     Progress_Set_Caption("Scanning Procedure Calls");
     Progress_Set_Max(LineCount);
     TLineList lines;
+    const TCallNames index = Index_Call_Names(names);
+    std::vector<size_t> candidates;
     for (LineIndex = 0; LineIndex < LineCount; ++LineIndex) {
         if (LineIndex % 40 == 0) {
             Progress_Set_Position(LineIndex);
@@ -107,10 +208,12 @@ bool Scan_Procedure_Calls()
         if (LineLength == 0)
             continue;
         std::string line = ProgramLines[LineIndex];
-        if (First_Word() != "PROC")
-            for (const std::string& name : names)
-                if (Find_Procedure_Calls(ScanLine, name) > 0)
-                    line = Mark_Procedure_Calls(line, name, "_CPROC_ " + name);
+        if (First_Word() != "PROC") {
+            Collect_Call_Candidates(ScanLine, index, candidates);
+            for (const size_t candidate : candidates)
+                if (Find_Procedure_Calls(ScanLine, names[candidate]) > 0)
+                    line = Mark_Procedure_Calls(line, names[candidate], "_CPROC_ " + names[candidate]);
+        }
         lines.push_back(std::move(line));
     }
     ProgramLines = std::move(lines);
@@ -156,19 +259,10 @@ bool Scan_Proc_Templates()
 bool Place_Needed_Procedures()
 {
     bool placed = false;
+    TLineList newNames;
     const auto count = static_cast<int32_t>(ProcedureTable.size());
-    for (int32_t index = 0; index == 0 || index < count; ++index) {
-        if (Get_Place_State_At(index) != 1)
-            continue;
-        Mark_Procedure_Needed_At(index);
-        Load_Body_Lines_At(index);
-        for (const std::string& line : ProcBodyLines)
-            ProgramLines.push_back(line);
-        Load_Called_Procs_At(index);
-        for (const std::string& name : ProcCalleeNames)
-            Add_Sorted_Line(CalledProcNames, name);
-        placed = true;
-    }
+    for (int32_t index = 0; index == 0 || index < count; ++index)
+        placed = Place_Needed_At(index, newNames) || placed;
     return placed;
 }
 
@@ -186,14 +280,30 @@ bool Place_Procedures()
     Progress_Set_Caption("Placing Procedures");
     Process_Messages();
     if (ProcTemplateCount != 0) {
-        for (uint32_t cycle = 0; cycle < MaxPlacingCycles; ++cycle) {
-            for (const std::string& name : CalledProcNames) {
+        // A cycle marks the called names and places the procedures that
+        // became needed. A name marked in an earlier cycle is placed already,
+        // and a mark leaves a placed procedure as it is: so a cycle marks
+        // only the names that the cycle before added, and places only the
+        // procedures that it marked, in the table's order.
+        TLineList marking = CalledProcNames;
+        std::vector<int32_t> needed;
+        for (uint32_t cycle = 0; cycle < MaxPlacingCycles && !marking.empty(); ++cycle) {
+            std::sort(marking.begin(), marking.end(),
+                      [](const std::string& a, const std::string& b) { return Compare_Text_No_Case(a, b) < 0; });
+            needed.clear();
+            for (const std::string& name : marking) {
                 const int32_t index = Find_Procedure_Index(name);
-                if (index >= 0)
-                    Mark_Procedure_Needed_At(index);
+                if (index >= 0 && Mark_Procedure_Needed_At(index) && Get_Place_State_At(index) == 1)
+                    needed.push_back(index);
             }
-            if (!Place_Needed_Procedures())
+            std::sort(needed.begin(), needed.end());
+            TLineList added;
+            bool placed = false;
+            for (const int32_t index : needed)
+                placed = Place_Needed_At(index, added) || placed;
+            if (!placed)
                 break;
+            marking = std::move(added);
         }
     }
     ProgramLines.push_back(lastLine);

@@ -1,9 +1,13 @@
 #include "compiler/symbols/procedure_table.h"
 
+#include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 
 namespace {
+
+// Procedure placing looks every called name up once a cycle.
+TNameIndex<ProcTable> ProcedureNameIndex;
 
 ProcTable* Record_At(int32_t index)
 {
@@ -42,13 +46,7 @@ bool Add_Procedure_Record(const std::string& name, const std::string& asmName, u
     return true;
 }
 
-int32_t Find_Procedure_Index(const std::string& name)
-{
-    for (size_t i = 0; i < ProcedureTable.size(); ++i)
-        if (ProcedureTable[i].Name == name)
-            return static_cast<int32_t>(i);
-    return -1;
-}
+int32_t Find_Procedure_Index(const std::string& name) { return ProcedureNameIndex.Find(ProcedureTable, name); }
 
 bool Is_Procedure_Name(const std::string& name) { return Find_Procedure_Index(name) >= 0; }
 

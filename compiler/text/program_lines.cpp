@@ -8,16 +8,17 @@
 
 std::string RawLine;
 std::string LineTail;
-uint8_t FileIndex = 0;
-std::array<std::string, FileNameSlots> FileNames;
+uint32_t FileIndex = 0;
+TFileNameTable FileNames;
 
 const char* const FileMarkerWord = "_TQ_FRF";
 
 namespace {
 
 // The file number of a marker: leading blanks, an optional sign, then digits
-// up to the first other character; no digits give 0. Kept modulo 256.
-uint8_t Marker_File_Number(const std::string& text)
+// up to the first other character; no digits give 0. A negative number, or
+// one above MaxSourceFileNumber, gives a number that names no file.
+uint32_t Marker_File_Number(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -29,10 +30,10 @@ uint8_t Marker_File_Number(const std::string& text)
     }
     uint32_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + static_cast<uint32_t>(text[i] - '0')) & 0xFFu;
-    if (negative)
-        value = (0u - value) & 0xFFu;
-    return static_cast<uint8_t>(value);
+        value = value > MaxSourceFileNumber ? value : value * 10 + static_cast<uint32_t>(text[i] - '0');
+    if ((negative && value != 0) || value > MaxSourceFileNumber)
+        return MaxSourceFileNumber + 1;
+    return value;
 }
 
 // Reads the marker at the start of the line into FileIndex, FileName and
@@ -44,7 +45,7 @@ size_t Read_Line_Marker(const std::string& line)
     const size_t comma = line.find(',', 1);
     const size_t numberEnd = comma == std::string::npos ? line.size() : comma;
     FileIndex = Marker_File_Number(line.substr(1, numberEnd - 1));
-    FileName = FileIndex < FileNameSlots ? FileNames[FileIndex] : std::string();
+    FileName = FileNames.Name_Of(FileIndex);
     if (comma == std::string::npos)
         return line.size();
     // The line number: literal characters after the comma, and the one
@@ -66,7 +67,10 @@ bool Read_Program_Line()
         return false;
     RawLine = ProgramLines[LineIndex];
     if (RawLine.size() >= MaxProgramLineLength + 1) {
-        ++SourceLineNumber;
+        // The error names the line's own file and line; only a line without
+        // a marker is taken to follow the one before.
+        if (Read_Line_Marker(RawLine) == 0)
+            ++SourceLineNumber;
         LineLength = MaxProgramLineLength + 1;
         Report_Error_Pass3_Text(1, "Line longer than 999 characters");
         return false;
@@ -86,13 +90,12 @@ void Handle_File_Marker()
     // The kind: "E" ends a file, anything else starts one.
     const bool isEnd = Next_Char() == 'E';
     ++Column;
-    // One or two digits of the file number, then the comma.
+    // The digits of the file number, then the comma.
     Next_Char();
     std::string number(1, Scan_Char_At(Column));
     ++Column;
-    const char second = Next_Char();
-    if (Is_Literal_Start(static_cast<unsigned char>(second))) {
-        number += second;
+    for (char next = Next_Char(); Is_Literal_Start(static_cast<unsigned char>(next)); next = Next_Char()) {
+        number += next;
         ++Column;
     }
     ++Column;
@@ -109,7 +112,7 @@ void Handle_File_Marker()
     }
     if (PassNumber != 1 || isEnd)
         return;
-    const uint8_t file = Marker_File_Number(number);
-    if (file < FileNameSlots)
+    const uint32_t file = Marker_File_Number(number);
+    if (file <= MaxSourceFileNumber)
         FileNames[file] = ItemText;
 }

@@ -3,17 +3,41 @@
 // built from the file-marker statements, and the reader of those statements.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-constexpr int FileNameSlots = 100;   // source files numbered 0 to 99
 constexpr uint32_t MaxProgramLineLength = 998;
+// File numbers above this name no file (the loader numbers far fewer).
+constexpr uint32_t MaxSourceFileNumber = 1000000;
+
+// The path of each source file by its number: as many as the merged program
+// numbers. A number that no start marker named has the empty path.
+class TFileNameTable {
+public:
+    // The entry of a number up to MaxSourceFileNumber (it is made when missing).
+    std::string& operator[](uint32_t number)
+    {
+        if (number >= Names.size())
+            Names.resize(static_cast<size_t>(number) + 1);
+        return Names[number];
+    }
+    // The path of a number, "" for one without.
+    std::string Name_Of(uint32_t number) const { return number < Names.size() ? Names[number] : std::string(); }
+    void fill(const std::string& text)
+    {
+        for (std::string& name : Names)
+            name = text;
+    }
+
+private:
+    std::vector<std::string> Names;
+};
 
 extern std::string RawLine;     // the current line exactly as stored, marker included
 extern std::string LineTail;    // the current line after its marker, not trimmed
-extern uint8_t FileIndex;       // number of the current line's source file (main program: 1)
-extern std::array<std::string, FileNameSlots> FileNames;   // path of each source file by number
+extern uint32_t FileIndex;      // number of the current line's source file (main program: 1)
+extern TFileNameTable FileNames;
 
 // The word that opens a file-marker statement in the merged program.
 extern const char* const FileMarkerWord;
@@ -23,8 +47,9 @@ extern const char* const FileMarkerWord;
 // of it, the text in SourceLine (trimmed) and ScanLine (upper case), LineTail.
 // A line without a marker keeps the file and line number of the line before.
 // False, with nothing loaded, when LineIndex is past the last line; false for
-// a line of 999 characters or more, which is reported in pass 3 and counts as
-// the line after the previous one. Column is left alone.
+// a line of 999 characters or more, which is reported in pass 3 at the file
+// and line of its own marker (without one, as the line after the previous
+// one). Column is left alone.
 bool Read_Program_Line();
 
 // Compiles one file-marker statement ("_TQ_FRF S n,path" or "_TQ_FRF E

@@ -1,6 +1,8 @@
 #include "compiler/text/text_functions.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
@@ -17,8 +19,10 @@ bool Load_Program_File()
         LoadErrorText = "    BASIC File Cannot be Found!";
         return false;
     }
-    if (!Load_Lines(ProgramFileName, ProgramLines))
+    if (!Load_Lines(ProgramFileName, ProgramLines)) {
+        LoadErrorText = "    BASIC File " + ProgramFileName + " Cannot be Read: " + std::strerror(errno);
         return false;
+    }
     // The merged program is consumed by the compile.
     Make_Writable(ProgramFileName);
     Delete_File(ProgramFileName);

@@ -2,6 +2,8 @@
 // folder, with the stand-in tool chain of the target in the installation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -348,6 +350,79 @@ TEST_F(CompileRun, AVariableWhoseByteNameIsARegisterIsRefusedAtItsDimLine)
                                       "]\t*** Duplicate Variable 'PCH' ! ***"}));
     EXPECT_EQ(Work_Files(), (std::vector<std::string>{"pc.bas", "pc.mxe"}));
     EXPECT_EQ(Install.Tool_Runs(), std::vector<std::vector<std::string>>{});
+}
+
+// Every error names the file and line where it stands: in any of more than
+// 256 include files, on the first line of the program or of an include file,
+// in a folder whose name holds a tab or a closing bracket, and at the block
+// that nests one level too deep.
+TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
+{
+    const std::string longLine = "' " + std::string(1000, 'x');
+    std::string program = "Device 24FJ64GA002\r\nDim A as Word\r\n";
+    for (int i = 1; i <= 300; ++i) {
+        program += "Include \"f" + std::to_string(i) + ".inc\"\r\n";
+        Write_Text(Work("f" + std::to_string(i) + ".inc"),
+                   i == 150 || i == 300 ? "A = 1\r\nA =\r\n" : "A = " + std::to_string(i) + "\r\n");
+    }
+    Compile("prog.bas", program);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")),
+              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("f150.inc") + "]\t*** Value Expected! ***",
+                         "Error at Line [2]\tIn file [" + Work("f300.inc") + "]\t*** Value Expected! ***"}));
+
+    struct TCase {
+        const char* Name;
+        std::string Folder;    // below the work folder, "" for none
+        std::string Program;
+        std::string Include;   // the text of inc.inc beside the program
+        std::string Message;   // the error line; FILE stands for the path of inc.inc, PROG for the program's
+    };
+    std::string deep;
+    for (int i = 0; i < 101; ++i)
+        deep += "If A = 1 Then\r\n";
+    deep += "A = 2\r\n";
+    for (int i = 0; i < 101; ++i)
+        deep += "EndIf\r\n";
+    const std::vector<TCase> cases = {
+        {"a line too long first in the program", "", longLine + "\r\nDevice 24FJ64GA002\r\n", "",
+         "Error at Line [1]\tIn file [PROG]\t*** Line longer than 999 characters! ***"},
+        {"a line too long first in an include file", "",
+         "Device 24FJ64GA002\r\nInclude \"inc.inc\"\r\nEnd\r\n", longLine + "\r\n",
+         "Error at Line [1]\tIn file [FILE]\t*** Line longer than 999 characters! ***"},
+        {"a folder name with a tab and a bracket", "t\tab]x/",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\n", "A = 1\r\nA =\r\n",
+         "Error at Line [2]\tIn file [FILE]\t*** Value Expected! ***"},
+        {"blocks nested one level too deep", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", deep,
+         "Error at Line [101]\tIn file [FILE]\t*** Blocks are nested more than 100 deep! ***"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Folder.empty()) {
+            ASSERT_EQ(mkdir(Work(c.Folder).c_str(), 0755), 0);
+        }
+        Write_Text(Work(c.Folder + "inc.inc"), c.Include);
+        const TProgramRun run = Compile(c.Folder + "prog.bas", c.Program);
+        EXPECT_EQ(run.ExitCode, 1);
+        std::string message = c.Message;
+        const size_t at = message.find("[FILE]") != std::string::npos ? message.find("[FILE]") : message.find("[PROG]");
+        message.replace(at + 1, 4, Work(c.Folder + (message.compare(at, 6, "[FILE]") == 0 ? "inc.inc" : "prog.bas")));
+        EXPECT_EQ(Read_Lines(Work(c.Folder + "prog.mxe")), (TLineList{"ERROR", message}));
+    }
+}
+
+// A folder of the result file's name: the compiler says which file it could
+// not write and why, and the exit code tells the failure.
+TEST_F(CompileRun, TheCompilerNamesAResultFileItCannotWrite)
+{
+    Write_Text(Work("prog.bin"), "[1,0]_TQ_FRF S 1," + Work("prog.bas") + "\r\n[1,0]Device 24FJ64GA002\r\n[1,1]End\r\n" +
+                                     "[1,1]_TQ_FRF E 1," + Work("prog.bas") + "\r\n");
+    ASSERT_EQ(mkdir(Work("prog.mxe").c_str(), 0755), 0);
+    const TProgramRun run = Install.Ostra24({Work("prog.bin"), "-I" + Install.Inst + "includes/", "-P24FJ64GA002"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Stderr.find("Ostra24: cannot write the result file " + Work("prog.mxe") + ": Is a directory"),
+              std::string::npos)
+        << run.Stderr;
 }
 
 }  // namespace

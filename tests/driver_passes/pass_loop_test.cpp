@@ -58,6 +58,61 @@ TEST_F(PassLoopTest, AStrayNextEndsTheCompileWithTheMisplacedBlockEnd)
     EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});
 }
 
+// Blocks nested `depth` deep around an assignment: each kind opens and
+// closes its own way.
+TLineList Nested_Blocks(const std::string& open, const std::string& close, uint32_t depth)
+{
+    TLineList lines{"Dim B as Byte", "Dim I as Byte"};
+    for (uint32_t d = 0; d < depth; ++d)
+        lines.push_back(open);
+    lines.push_back("B = 2");
+    for (uint32_t d = 0; d < depth; ++d)
+        lines.push_back(close);
+    lines.push_back("B = 3");
+    return lines;
+}
+
+TEST_F(PassLoopTest, BlocksNestUpToAHundredDeepAndOneMoreStopsAtItsOpeningLine)
+{
+    // Each level of nesting is a run of the pass loop on the native stack:
+    // a hundred levels compile, the hundred-and-first is an error at its own
+    // line (the 103rd program line, after two Dims), and the compile stops
+    // there without errors of the blocks left open around it.
+    const struct {
+        const char* Open;
+        const char* Close;
+    } kinds[] = {{"If B = 1 Then", "EndIf"}, {"While B = 1", "Wend"},        {"Repeat", "Until B = 1"},
+                 {"Do", "Loop"},             {"For I = 0 To 3", "Next"},     {"Select B\r\nCase 1", "EndSelect"}};
+    for (const auto& kind : kinds) {
+        for (const uint32_t depth : {100u, 101u, 3000u}) {
+            SetUp();
+            TLineList lines;
+            for (const std::string& line : Nested_Blocks(kind.Open, kind.Close, depth)) {
+                const size_t split = line.find("\r\n");
+                lines.push_back(line.substr(0, split));
+                if (split != std::string::npos)
+                    lines.push_back(line.substr(split + 2));
+            }
+            Load(Merged_Program(lines));
+            const uint32_t passes = Run_Passes({.Arrange = true});
+            if (depth == 100) {
+                EXPECT_EQ(passes, 4u) << kind.Open;
+                EXPECT_EQ(MessageLines, TLineList{}) << kind.Open;
+                EXPECT_FALSE(BlockDepthPassed) << kind.Open;
+                continue;
+            }
+            // The opening line of the 101st level, counted from 1.
+            const uint32_t line = std::string(kind.Open).find("\r\n") == std::string::npos ? 103 : 203;
+            EXPECT_TRUE(BlockDepthPassed) << kind.Open;
+            EXPECT_EQ(MessageLines, TLineList{"Error at Line [" + std::to_string(line) + "]\tIn file [" + TestProgram +
+                                              "]\t*** Blocks are nested more than 100 deep! ***"})
+                << kind.Open << " " << depth;
+            EXPECT_EQ(ErrorCount, 1u) << kind.Open;
+            EXPECT_TRUE(AsmLines.empty()) << kind.Open;
+        }
+    }
+}
+
 TEST_F(PassLoopTest, EachBlockEndNamesItsOpeningWord)
 {
     const struct {

@@ -36,28 +36,44 @@ TEST_F(ProgramLinesTest, MarkerGivesFileAndLineAndTheTextIsTrimmedAndUpperCased)
     EXPECT_EQ(SourceLine, "y");
 }
 
-TEST_F(ProgramLinesTest, FileNumbersOutsideTheTableGiveNoFileName)
+TEST_F(ProgramLinesTest, FileNumbersOfAnySizeNameTheirFiles)
 {
+    // The loader numbers its files without a bound below its include limit:
+    // no number is folded onto another file's.
     FileNames[44] = "/x/forty-four.inc";
-    Load({"[300,2]a", "[150,2]b", "[-1,2]c"});
-    ASSERT_TRUE(Read_Program_Line());
-    EXPECT_EQ(FileIndex, 44);   // taken modulo 256
-    EXPECT_EQ(FileName, "/x/forty-four.inc");
-    LineIndex = 1;
-    ASSERT_TRUE(Read_Program_Line());
-    EXPECT_EQ(FileIndex, 150);
-    EXPECT_EQ(FileName, "");
-    LineIndex = 2;
-    ASSERT_TRUE(Read_Program_Line());
-    EXPECT_EQ(FileIndex, 255);
-    EXPECT_EQ(FileName, "");
+    FileNames[150] = "/x/one-fifty.inc";
+    FileNames[300] = "/x/three-hundred.inc";
+    struct TCase {
+        std::string Line;
+        uint32_t File;
+        std::string Name;
+    };
+    const TCase cases[] = {
+        {"[300,2]a", 300, "/x/three-hundred.inc"},
+        {"[150,2]b", 150, "/x/one-fifty.inc"},
+        {"[44,2]c", 44, "/x/forty-four.inc"},
+        {"[256,2]d", 256, ""},
+        {"[-1,2]e", MaxSourceFileNumber + 1, ""},
+        {"[99999999999,2]f", MaxSourceFileNumber + 1, ""},
+    };
+    TLineList lines;
+    for (const TCase& c : cases)
+        lines.push_back(c.Line);
+    Load(lines);
+    for (uint32_t i = 0; i < lines.size(); ++i) {
+        LineIndex = i;
+        ASSERT_TRUE(Read_Program_Line()) << lines[i];
+        EXPECT_EQ(FileIndex, cases[i].File) << lines[i];
+        EXPECT_EQ(FileName, cases[i].Name) << lines[i];
+        EXPECT_EQ(SourceLineNumber, 2u) << lines[i];
+    }
 }
 
 TEST_F(ProgramLinesTest, LinesOf999CharactersAreRefusedWithTheErrorInPassThreeOnly)
 {
     const std::string marker = "[1,4]";
     const std::string fits = marker + std::string(998 - marker.size(), 'A');
-    const std::string tooLong = marker + std::string(999 - marker.size(), 'A');
+    const std::string tooLong = "[1,5]" + std::string(999 - marker.size(), 'A');
     for (uint32_t pass : {2u, 3u}) {
         SetUp();
         FileNames[1] = TestProgram;
@@ -68,7 +84,7 @@ TEST_F(ProgramLinesTest, LinesOf999CharactersAreRefusedWithTheErrorInPassThreeOn
         EXPECT_EQ(LineLength, 998u - marker.size());
         LineIndex = 1;
         EXPECT_FALSE(Read_Program_Line());
-        EXPECT_EQ(SourceLineNumber, 5u);   // taken to follow the line before
+        EXPECT_EQ(SourceLineNumber, 5u);   // its own marker
         EXPECT_EQ(LineLength, 999u);
         if (pass == 3)
             EXPECT_EQ(Messages(), std::vector<std::string>{"Line longer than 999 characters"});
@@ -77,6 +93,38 @@ TEST_F(ProgramLinesTest, LinesOf999CharactersAreRefusedWithTheErrorInPassThreeOn
     }
     EXPECT_EQ(MessageLines[0], "Error at Line [6]\tIn file [" + TestProgram +
                                    "]\t*** Line longer than 999 characters! ***");
+}
+
+TEST_F(ProgramLinesTest, ALineTooLongIsReportedAtItsOwnFileAndLine)
+{
+    // The first line of the program, the first line of an include file after
+    // the Include line, and a line without a marker (taken to follow the line
+    // before it).
+    const std::string text(1000, 'A');
+    FileNames[1] = TestProgram;
+    FileNames[2] = "/x/lib.inc";
+    struct TCase {
+        TLineList Lines;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {{"[1,0]_TQ_FRF S 1," + TestProgram, "[1,0]" + text}, "Error at Line [1]\tIn file [" + TestProgram + "]"},
+        {{"[1,6]Include \"lib.inc\"", "[2,0]_TQ_FRF S 2,/x/lib.inc", "[2,0]" + text},
+         "Error at Line [1]\tIn file [/x/lib.inc]"},
+        {{"[2,6]A = 1", text}, "Error at Line [8]\tIn file [/x/lib.inc]"},
+    };
+    for (const TCase& c : cases) {
+        MessageLines.clear();
+        ErrorCount = 0;
+        LineHasError = false;
+        PassNumber = 3;
+        Load(c.Lines);
+        for (LineIndex = 0; LineIndex + 1 < c.Lines.size(); ++LineIndex)
+            ASSERT_TRUE(Read_Program_Line());
+        EXPECT_FALSE(Read_Program_Line());
+        ASSERT_EQ(MessageLines.size(), 1u);
+        EXPECT_EQ(MessageLines[0], c.Message + "\t*** Line longer than 999 characters! ***");
+    }
 }
 
 TEST_F(ProgramLinesTest, NoLineIsReadPastTheEnd)
@@ -95,8 +143,9 @@ TEST_F(ProgramLinesTest, NoLineIsReadPastTheEnd)
 TEST_F(ProgramLinesTest, StartMarkersRecordTheirPathInPassOneOnly)
 {
     Load({"[1,0]_TQ_FRF S 3,/home/User/Inc File.inc", "[3,0]_TQ_FRF E 3,/other/path.inc",
-          "[1,1]_TQ_FRF S 12,/home/user/twelve.inc", "[1,2]_TQ_FRF S 4,/home/user/semi;colon.inc"});
-    for (uint32_t line = 0; line < 4; ++line) {
+          "[1,1]_TQ_FRF S 12,/home/user/twelve.inc", "[1,2]_TQ_FRF S 4,/home/user/semi;colon.inc",
+          "[1,3]_TQ_FRF S 300,/home/user/three hundred.inc"});
+    for (uint32_t line = 0; line < 5; ++line) {
         LineIndex = line;
         ASSERT_TRUE(Read_Program_Line());
         Column = 7;   // behind the word
@@ -105,6 +154,8 @@ TEST_F(ProgramLinesTest, StartMarkersRecordTheirPathInPassOneOnly)
     EXPECT_EQ(FileNames[3], "/home/User/Inc File.inc");
     EXPECT_EQ(FileNames[12], "/home/user/twelve.inc");
     EXPECT_EQ(FileNames[4], "/home/user/semi");   // cut at the semicolon
+    EXPECT_EQ(FileNames[300], "/home/user/three hundred.inc");
+    EXPECT_EQ(FileNames[30], "");
 
     FileNames.fill({});
     PassNumber = 2;

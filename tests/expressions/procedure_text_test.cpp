@@ -320,4 +320,55 @@ TEST_F(ProcedureText, TheStackGrowsByTheHandlersWordsOnce)
     EXPECT_EQ(DeclareSettings.STACK_SIZE, afterPass3);
 }
 
+TEST_F(ProcedureText, CallsAreMarkedWhereverTheNameStandsAsAWholeCall)
+{
+    // Each line is looked at for the names that stand in it as whole words:
+    // a call after any operator, several calls on a line, none in a string,
+    // a remark or inside a longer name. A marked line gets a blank after its
+    // prefix.
+    const TLineList placed = Placed({
+        "Dim W As Word",                       // 0
+        "Proc PV(A As Word), Word",            // 1
+        "  W = A",                             // 2
+        "EndProc",                             // 3
+        "Proc QR()",                           // 4
+        "EndProc",                             // 5
+        "W = pv(1) + Qr()*PV(2)-PV(3)",        // 6
+        "W = (PV(4)):W=W&PV(5)|PV(6)^PV(7)",   // 7
+        "Print \"PV(1)\", PVX(1), XPV(1), A.PV(1)", // 8
+        "W = 1 ' PV(1) QR()",                  // 9
+        "If W<PV(1) Then QR",                  // 10
+    });
+    ASSERT_TRUE(PlaceResult) << testing::PrintToString(Messages());
+    EXPECT_EQ(TLineList(placed.begin() + 2, placed.begin() + 7),
+              (TLineList{"[1,6] W = _CPROC_ PV(1) + _CPROC_ QR()*_CPROC_ PV(2)-_CPROC_ PV(3)",
+                         "[1,7] W = (_CPROC_ PV(4)):W=W&_CPROC_ PV(5)|_CPROC_ PV(6)^_CPROC_ PV(7)",
+                         "[1,8]Print \"PV(1)\", PVX(1), XPV(1), A.PV(1)",
+                         "[1,9]W = 1 ' PV(1) QR()",
+                         "[1,10] If W<_CPROC_ PV(1) Then _CPROC_ QR"}));
+}
+
+TEST_F(ProcedureText, ALongChainIsPlacedOneProcedureACycleInCallOrder)
+{
+    // The procedures are written last first; each cycle places the one that
+    // the procedure placed before calls.
+    const int count = 300;
+    std::vector<std::string> lines = {"Dim W As Word"};
+    for (int p = count - 1; p >= 0; --p) {
+        lines.push_back("Proc C" + std::to_string(p) + "()");
+        lines.push_back(p + 1 < count ? "  C" + std::to_string(p + 1) + "()" : "  W = 1");
+        lines.push_back("EndProc");
+    }
+    lines.push_back("C0()");
+    const TLineList placed = Placed(lines);
+    ASSERT_TRUE(PlaceResult);
+    std::vector<std::string> order;
+    for (const std::string& line : placed)
+        if (line.find("]Proc C") != std::string::npos)
+            order.push_back(line.substr(line.find("]Proc ") + 6));
+    ASSERT_EQ(order.size(), static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p)
+        EXPECT_EQ(order[static_cast<size_t>(p)], "C" + std::to_string(p) + "()");
+}
+
 }  // namespace

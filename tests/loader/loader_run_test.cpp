@@ -394,4 +394,162 @@ TEST_F(DranikTest, InterruptIsPassedOnToTheCompiler)
   EXPECT_EQ(run.Stdout, "    Compilation Cancelled!\n");
 }
 
+// Hostile programs: each stops with a message that names its cause and the
+// file (and line) where it is, and nothing reaches the compiler.
+TEST_F(DranikTest, IncludesAreLimitedToAThousandWithTheErrorAtTheIncludeLinePassingIt)
+{
+  const std::string& w = Install.Work;
+  Write_Text(w + "x.inc", "A = 1\n");
+  const auto includes = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += "Include \"x.inc\"\n";
+    }
+    return text;
+  };
+  std::string prog = Program("prog.bas", includes(1000));
+  TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+  EXPECT_EQ(Read_Lines(w + "prog.fil").size(), 1000u + 4u);
+
+  prog = Program("prog.bas", includes(1001));
+  const std::string message = "Error at Line [1001] In file [" + prog + "] *** More than 1000 Include files are read: " +
+                              w + "x.inc is one too many! ***";
+  run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, message + "\n");
+  EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", message}));
+  EXPECT_FALSE(File_Exists(w + "prog.bin"));
+  EXPECT_EQ(Install.Compiler_Runs().size(), 1u); // the first run only
+
+  // A chain of 20 files, each including the next twice, would merge 2^20
+  // files: it stops at the thousand-and-first, in one of its own files.
+  for (int i = 1; i <= 20; ++i) {
+    const std::string next = "c" + std::to_string(i + 1) + ".inc";
+    Write_Text(w + "c" + std::to_string(i) + ".inc", "A = 1\nInclude \"" + next + "\"\nInclude \"" + next + "\"\n");
+  }
+  Write_Text(w + "c21.inc", "B = 1\n");
+  prog = Program("prog.bas", "Include \"c1.inc\"\n");
+  run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout.rfind("Error at Line [", 0), 0u) << run.Stdout;
+  EXPECT_NE(run.Stdout.find(".inc] *** More than 1000 Include files are read: " + w + "c"), std::string::npos)
+      << run.Stdout;
+  EXPECT_EQ(Install.Compiler_Runs().size(), 1u);
+}
+
+TEST_F(DranikTest, ANulByteIsRefusedAtItsLineInTheProgramAndInIncludeFiles)
+{
+  const std::string& w = Install.Work;
+  struct TCase {
+    std::string Program;
+    std::string Include;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {std::string("Device 24FJ64GA002\nA = 1\nA = 2\0 ' hidden\nA = 3\n", 43), "",
+       "Error at Line [3] In file [" + w + "prog.bas] *** NUL character in the program text! ***"},
+      {"Device 24FJ64GA002\nInclude \"n.inc\"\nA = 3\n", std::string("A = 1\n\0\nA = 2\n", 14),
+       "Error at Line [2] In file [" + w + "n.inc] *** NUL character in the program text! ***"},
+  };
+  for (const TCase& c : cases) {
+    const std::string prog = Program("prog.bas", c.Program);
+    Write_Text(w + "n.inc", c.Include);
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, c.Message + "\n");
+    EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", c.Message}));
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+}
+
+TEST_F(DranikTest, ALineBreakInAFolderNameIsRefusedAndOtherCharactersStayInTheName)
+{
+  // A line break followed by a marked statement would become program text.
+  for (const char* breakText : {"\n", "\r", "\r\n"}) {
+    const std::string folder = Install.Work + "a" + breakText + "[1,1]HRSOut \"x\" '/";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string shown = folder;
+    for (size_t at = shown.find_first_of("\r\n"); at != std::string::npos; at = shown.find_first_of("\r\n", at)) {
+      shown.replace(at, 1, shown[at] == '\r' ? "\\r" : "\\n");
+    }
+    Write_Text(folder + "prog.bas", "Device 24FJ64GA002\n");
+    TDranikRun run = Install.Run({folder + "prog.bas"});
+    const std::string message = "The file name " + shown + "prog.bas holds a line break: rename the file or its folder";
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, message + "\n");
+    EXPECT_EQ(Read_Lines(folder + "prog.mxe"), (TLineList{"ERROR", message}));
+    EXPECT_FALSE(File_Exists(folder + "prog.bin"));
+
+    // An include folder given with -I.
+    const std::string prog = Program("prog.bas", "Device 24FJ64GA002\nInclude \"lib.inc\"\n");
+    Write_Text(folder + "lib.inc", "A = 1\n");
+    run = Install.Run({prog, "-I" + folder.substr(0, folder.size() - 1)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, "Error at Line [2] In file [" + prog + "] *** The file name " + shown +
+                              "lib.inc holds a line break: rename the file or its folder! ***\n");
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+  // A tab and a closing bracket are parts of the name like any other.
+  const std::string folder = Install.Work + "t\tab]x/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  Write_Text(folder + "prog.bas", "Device 24FJ64GA002\nInclude \"lib.inc\"\n");
+  Write_Text(folder + "lib.inc", "A = 1\n");
+  const TDranikRun run = Install.Run({folder + "prog.bas"});
+  EXPECT_EQ(run.ExitCode, 0);
+  const TLineList merged = Read_Lines(folder + "prog.bin");
+  ASSERT_GE(merged.size(), 4u);
+  EXPECT_EQ(merged[0], "[1,0]_TQ_FRF S 1," + folder + "prog.bas");
+  EXPECT_EQ(merged[3], "[2,0]_TQ_FRF S 2," + folder + "lib.inc");
+}
+
+TEST_F(DranikTest, FoldersNamedLikeTheWorkAndResultFilesNameTheFileAndTheCause)
+{
+  const std::string& w = Install.Work;
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  struct TCase {
+    const char* Folder;  // made beside the program
+    std::string Stdout;
+    std::string Stderr;  // a part of standard error
+    TLineList Result;    // the result file, empty when none can be written
+  };
+  const TCase cases[] = {
+      {"prog.bin", "Unable to write the file " + w + "prog.bin: Is a directory\n", "",
+       {"ERROR", "Unable to write the file " + w + "prog.bin: Is a directory"}},
+      {"prog.fil", "Unable to write the file " + w + "prog.fil: Is a directory\n", "",
+       {"ERROR", "Unable to write the file " + w + "prog.fil: Is a directory"}},
+      {"prog.mxe", "Cannot replace the result file " + w + "prog.mxe: Is a directory\n",
+       "Dranik: Unable to write the result file " + w + "prog.mxe: Is a directory", {}},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_EQ(mkdir((w + c.Folder).c_str(), 0755), 0);
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << c.Folder;
+    EXPECT_EQ(run.Stdout, c.Stdout) << c.Folder;
+    EXPECT_NE(run.Stderr.find(c.Stderr), std::string::npos) << run.Stderr;
+    if (!c.Result.empty()) {
+      EXPECT_EQ(Read_Lines(w + "prog.mxe"), c.Result) << c.Folder;
+    }
+    EXPECT_TRUE(Install.Compiler_Runs().empty()) << c.Folder;
+    rmdir((w + c.Folder).c_str());
+    Delete_File(w + "prog.mxe");
+  }
+}
+
+TEST_F(DranikTest, AProgramWithoutADeviceLineSaysSoWhenNoCompilerIsFound)
+{
+  const std::string prog = Program("prog.bas", "Dim A as Byte\n");
+  Delete_File(Install.Inst + "Ostra");
+  TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
+  EXPECT_NE(run.Stderr.find("Dranik: No Device line found in the program " + prog), std::string::npos) << run.Stderr;
+
+  // With a Device line the installation is to blame, and nothing more is said.
+  Delete_File(Install.Inst + "Ostra24");
+  run = Install.Run({Program("prog.bas", "Device 24FJ64GA002\n")});
+  EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
+  EXPECT_EQ(run.Stderr.find("No Device line"), std::string::npos) << run.Stderr;
+}
+
 } // namespace

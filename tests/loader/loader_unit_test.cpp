@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "loader/loader.h"
 #include "platform/files.h"
 
@@ -184,6 +186,19 @@ TEST(ResultStatus, SuccessIsTheDeviceAndThreeNumbers)
                              "24FJ 64,1,2,3"}) {
     EXPECT_FALSE(Result_Status_Is_Success(status)) << status;
   }
+}
+
+// A program that cannot be read names itself and the cause (here a folder
+// of its name, which no permission lets anyone read as a file).
+TEST_F(LoaderTest, AProgramThatCannotBeReadNamesTheCause)
+{
+  TWorkFolder folder("ostra-loader-");
+  ASSERT_FALSE(folder.Folder().empty());
+  LoaderProgramFile = folder.Folder() + "prog.bas";
+  ASSERT_TRUE(Folder_Exists(folder.Folder()));
+  ASSERT_EQ(mkdir(LoaderProgramFile.c_str(), 0755), 0);
+  EXPECT_FALSE(Merge_Program_Files());
+  EXPECT_EQ(LoaderErrorText, "File " + LoaderProgramFile + " cannot be read: Is a directory");
 }
 
 } // namespace

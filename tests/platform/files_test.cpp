@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -157,7 +159,8 @@ TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
       {"a\n\nb\n", {"a", "", "b"}},
       {"", {}},
       {"\r\n", {""}},
-      {std::string("a\nb\0c\nd", 7), {"a", "b"}},
+      // A NUL byte is a byte of its line like any other: no line is lost.
+      {std::string("a\nb\0c\nd", 7), {"a", std::string("b\0c", 3), "d"}},
   };
   for (const TCase& c : cases) {
     Write_File(Dir + "in.txt", c.Text);
@@ -165,13 +168,18 @@ TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
     ASSERT_TRUE(Load_Lines(Dir + "in.txt", lines));
     EXPECT_EQ(lines, c.Lines);
   }
+  // A failure leaves errno telling why.
   TLineList lines{"stale"};
+  errno = 0;
   EXPECT_FALSE(Load_Lines(Dir + "missing.txt", lines));
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_TRUE(lines.empty());
 
   ASSERT_TRUE(Save_Lines(Dir + "out.txt", {"x", "", "y"}));
   EXPECT_EQ(Read_File(Dir + "out.txt"), "x\r\n\r\ny\r\n");
+  errno = 0;
   EXPECT_FALSE(Save_Lines(Dir + "nofolder/out.txt", {"x"}));
+  EXPECT_EQ(errno, ENOENT);
 
   // A save replaces the whole file through a new one renamed over it: the
   // file keeps its permissions and nothing else is left in the folder.
@@ -184,11 +192,57 @@ TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
   // A save that cannot be finished (a folder stands where the file should
   // go) fails and leaves no half file behind.
   ASSERT_EQ(mkdir((Dir + "taken").c_str(), 0755), 0);
+  errno = 0;
   EXPECT_FALSE(Save_Lines(Dir + "taken", {"x"}));
+  EXPECT_EQ(errno, EISDIR);
+  errno = 0;
+  EXPECT_FALSE(Load_Lines(Dir + "taken", lines));
+  EXPECT_EQ(errno, EISDIR);
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::directory_iterator(Dir)) entries.push_back(entry.path().filename().string());
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"in.txt", "out.txt", "taken"}));
+}
+
+// The result file of an earlier run never stays in place of this run's: in a
+// folder that takes no new file it is written over; a folder named like it
+// fails with the cause. The folder is made read-only for a child process
+// that runs as an ordinary user (root would pass the permission check).
+TEST_F(FilesTest, ResultFilesAreReplacedOrWrittenOverButNeverLeftStale)
+{
+  ASSERT_TRUE(Save_Result_Lines(Dir + "r.mxe", {"24FJ64GA002,10,2,4", "OK"}));
+  ASSERT_TRUE(Save_Result_Lines(Dir + "r.mxe", {"ERROR", "why"}));
+  EXPECT_EQ(Read_File(Dir + "r.mxe"), "ERROR\r\nwhy\r\n");
+  ASSERT_EQ(mkdir((Dir + "d.mxe").c_str(), 0755), 0);
+  errno = 0;
+  EXPECT_FALSE(Save_Result_Lines(Dir + "d.mxe", {"ERROR"}));
+  EXPECT_EQ(errno, EISDIR);
+
+  const std::string folder = Dir + "locked/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+  Write_File(folder + "old.mxe", "24FJ64GA002,10,2,4\r\n    Program Compiled OK.\r\n");
+  Write_File(folder + "kept.mxe", "24FJ64GA002,10,2,4\r\n");
+  ASSERT_EQ(chmod((folder + "old.mxe").c_str(), 0666), 0);
+  ASSERT_EQ(chmod((folder + "kept.mxe").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (!Save_Result_Lines(folder + "old.mxe", {"ERROR", "no folder"})) _exit(11);
+    errno = 0;
+    if (Save_Result_Lines(folder + "kept.mxe", {"ERROR"}) || errno != EACCES) _exit(12);
+    if (Save_Result_Lines(folder + "new.mxe", {"ERROR"}) || errno != EACCES) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read_File(folder + "old.mxe"), "ERROR\r\nno folder\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "new.mxe"));
 }
 
 TEST(TextHelpers, TrimAndAsciiCase)

@@ -153,7 +153,10 @@ protected:
             if (pass > 1)
                 Start_Pass(pass);
             if (!walk()) {
-                Report_Misplaced_Block_End();
+                if (BlockDepthPassed)
+                    Report_Block_Depth();
+                else
+                    Report_Misplaced_Block_End();
                 Collect_Extra_Errors();
                 return pass;
             }
