@@ -76,7 +76,7 @@ bool Declared_Unsigned(const std::string& text)
 {
     for (const std::string& temp : UnsignedTemporaries)
         if (temp == text) return true;
-    return Is_Var_Name(text) && Get_Var_Kind(text) == ekScalar && !Is_Signed_Var(text);
+    return Is_Declared_Unsigned_Var(text);
 }
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }

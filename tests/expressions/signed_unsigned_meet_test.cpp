@@ -154,4 +154,93 @@ TEST_F(SignedUnsignedMeet, SignedTemporariesKeepTheirSignIn32BitSums)
     });
 }
 
+
+// Dword / 256 into an SDword: the top byte of the quotient is 0.
+TEST_F(SignedUnsignedMeet, DwordDividedBy256IntoASignedDword)
+{
+    const std::vector<std::string> decls = {"Dim D As Dword", "Dim Sd As SDword", "Dim Dq As Dword", "Dim Sw As SWord"};
+    const auto with = [&](const std::vector<std::string>& body) { return Joined(decls, body); };
+    Run_Meet_Cases({
+        {with({"D = 4294967190", "Sd = D / 256"}), "Sd", 16777215, 4},
+        {with({"D = 2147483648", "Sd = D / 256"}), "Sd", 8388608, 4},
+        {with({"D = 305419896", "Sd = D / 256"}), "Sd", 1193046, 4},
+        {with({"D = 4294967190", "Dq = D / 256"}), "Dq", 16777215, 4},
+        {with({"D = 4294967190", "Sd = D / 65536"}), "Sd", 65535, 4},
+        {with({"Sd = -256", "Sd = Sd / 256"}), "Sd", -1, 4},
+        {with({"D = 4294967190", "Sw = D / 256"}), "Sw", 65535, 2},
+    });
+}
+
+// An unsigned Byte into an SWord or SDword keeps its value, whatever form
+// brings it there; a signed byte's sign still reaches the destination.
+TEST_F(SignedUnsignedMeet, AnUnsignedByteIntoASignedWord)
+{
+    const std::vector<std::string> decls = {"Dim B As Byte", "Dim B1 As Byte", "Dim B2 As Byte", "Dim Sg As SByte",
+                                            "Dim W As Word", "Dim R As SWord", "Dim Sd As SDword",
+                                            "Dim Arb[2] As Byte", "Dim Sab[2] As SByte"};
+    const auto with = [&](const std::vector<std::string>& body) { return Joined(decls, body); };
+    Run_Meet_Cases({
+        {with({"B = 200", "R = B"}), "R", 200, 2},
+        {with({"B1 = 192", "B2 = 8", "R = B1 | B2"}), "R", 200, 2},
+        {with({"B = 200", "R = B // 256"}), "R", 200, 2},
+        {with({"B = 200", "R = B * 1"}), "R", 200, 2},
+        {with({"B = 200", "R = B + 0"}), "R", 200, 2},
+        {with({"B = 255", "Sd = B"}), "Sd", 255, 4},
+        {with({"W = 50000", "Sd = W"}), "Sd", 50000, 4},
+        {with({"Arb[1] = 200", "R = Arb[1]"}), "R", 200, 2},
+        {with({"B1 = 192", "B2 = 8", "Sd = B1 | B2"}), "Sd", 200, 4},
+        {with({"B1 = 200", "B2 = 255", "R = B1 & B2"}), "R", 200, 2},
+        {with({"Sab[1] = -7", "R = Sab[1]"}), "R", -7, 2},
+        {with({"Sg = -56", "R = Sg"}), "R", -56, 2},
+        {with({"Sg = -56", "Sd = Sg"}), "Sd", -56, 4},
+        {with({"Sg = -100", "R = Sg + 1"}), "R", -99, 2},
+        {with({"Sg = 100", "B = 100", "R = Sg - B"}), "R", 0, 2},
+    });
+}
+
+
+// Array-element expressions are formed in W0: the members that work byte by
+// byte keep the low byte they formed when W0 is their destination.
+TEST_F(SignedUnsignedMeet, ByteWiseFormsIntoW0KeepTheLowByte)
+{
+    const std::vector<std::string> decls = {"Dim Wa As Word", "Dim Tb As Bit", "Dim Wv As Word", "Dim Bv As Byte",
+                                            "Dim I As Byte", "Dim Arb[3] As Byte", "Dim Arw[3] As Word", "I = 1"};
+    const auto with = [&](const std::vector<std::string>& body) { return Joined(decls, body); };
+    Run_Meet_Cases({
+        {with({"Wa = 1000", "Tb = 1", "Arb[0] = Wa * Tb"}), "Arb", 232, 1},
+        {with({"Wa = 1000", "Tb = 1", "Arw[0] = Wa * Tb"}), "Arw", 1000, 2},
+        {with({"Wa = 1000", "Tb = 1", "Arw[I] = Wa * Tb", "Arw[0] = Arw[1]"}), "Arw", 1000, 2},
+        {with({"Wa = 1000", "Tb = 0", "Arw[0] = 7", "Arw[0] = Wa * Tb"}), "Arw", 0, 2},
+        {with({"Wa = 1000", "Tb = 1", "Arw[0] = Tb * Wa"}), "Arw", 1000, 2},
+        {with({"Wv = 13949", "Arw[0] = Wv // 4096"}), "Arw", 1661, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv // 4096", "Arw[0] = Arw[1]"}), "Arw", 1661, 2},
+        {with({"Wv = 65535", "Arw[0] = Wv // 512"}), "Arw", 511, 2},
+        {with({"Wv = 13949", "Arw[0] = Wv // 16"}), "Arw", 13949 % 16, 2},
+        {with({"Wv = 13949", "Arw[0] = Wv // 256"}), "Arw", 13949 % 256, 2},
+        {with({"Wv = 13949", "Arw[0] = Wv & 4095"}), "Arw", 13949 & 4095, 2},
+        {with({"Wv = 13949", "Arw[0] = Wv | 4096"}), "Arw", 13949 | 4096, 2},
+        {with({"Wv = 13949", "Bv = 3", "Arw[0] = Bv ^ Wv"}), "Arw", 13949 ^ 3, 2},
+        {with({"Wv = 13949", "Bv = 200", "Arw[0] = Wv + Bv"}), "Arw", 13949 + 200, 2},
+    });
+}
+
+
+// A constant above 65535 that leads (or stands left in) an expression of
+// four or more operands keeps its whole value in its temporary.
+TEST_F(SignedUnsignedMeet, AWideConstantLeadingALongExpression)
+{
+    const std::vector<std::string> decls = {"Dim B As Byte", "Dim C As Byte", "Dim R As Word", "Dim Rb As Byte",
+                                            "Dim Rd As Dword"};
+    const auto with = [&](const std::vector<std::string>& body) { return Joined(decls, body); };
+    Run_Meet_Cases({
+        {with({"B = 0", "R = 66654 / ((B - 5) // 255)"}), "R", 265, 2},
+        {with({"B = 6", "R = 66654 / ((B - 5) // 255)"}), "R", 66654 & 0xFFFF, 2},
+        {with({"B = 0", "Rd = 66654 / ((B - 5) // 255)"}), "Rd", 265, 4},
+        {with({"B = 2", "C = 3", "R = 200000 / (B * C) + 1"}), "R", 200000 / 6 + 1, 2},
+        {with({"B = 2", "C = 3", "R = 70000 - B - C + 1"}), "R", (70000 - 2 - 3 + 1) & 0xFFFF, 2},
+        {with({"B = 2", "C = 3", "Rb = 131072 / (B * C) - 1"}), "Rb", (131072 / 6 - 1) & 0xFF, 1},
+        {with({"B = 2", "C = 3", "R = 60000 / (B * C) + 1"}), "R", 10001, 2},
+    });
+}
+
 }  // namespace
