@@ -177,7 +177,8 @@ TEST_F(SignedUnsignedMeet, AnUnsignedByteIntoASignedWord)
 {
     const std::vector<std::string> decls = {"Dim B As Byte", "Dim B1 As Byte", "Dim B2 As Byte", "Dim Sg As SByte",
                                             "Dim W As Word", "Dim R As SWord", "Dim Sd As SDword",
-                                            "Dim Arb[2] As Byte", "Dim Sab[2] As SByte"};
+                                            "Dim Arb[2] As Byte", "Dim Sab[2] As SByte",
+                                            "Dim Arw[2] As Word", "Dim Iw As Word", "Dim Ib As Byte"};
     const auto with = [&](const std::vector<std::string>& body) { return Joined(decls, body); };
     Run_Meet_Cases({
         {with({"B = 200", "R = B"}), "R", 200, 2},
@@ -191,6 +192,10 @@ TEST_F(SignedUnsignedMeet, AnUnsignedByteIntoASignedWord)
         {with({"B1 = 192", "B2 = 8", "Sd = B1 | B2"}), "Sd", 200, 4},
         {with({"B1 = 200", "B2 = 255", "R = B1 & B2"}), "R", 200, 2},
         {with({"Sab[1] = -7", "R = Sab[1]"}), "R", -7, 2},
+        {with({"Iw = 1", "Arb[1] = 200", "R = Arb[Iw]"}), "R", 200, 2},
+        {with({"Iw = 1", "Arw[1] = 50000", "Sd = Arw[Iw]"}), "Sd", 50000, 4},
+        {with({"Ib = 1", "Arw[1] = 50000", "Sd = Arw[Ib]"}), "Sd", 50000, 4},
+        {with({"Iw = 1", "Sab[1] = -7", "R = Sab[Iw]"}), "R", -7, 2},
         {with({"Sg = -56", "R = Sg"}), "R", -56, 2},
         {with({"Sg = -56", "Sd = Sg"}), "Sd", -56, 4},
         {with({"Sg = -100", "R = Sg + 1"}), "R", -99, 2},
