@@ -226,6 +226,15 @@ TEST_F(SignedUnsignedMeet, ByteWiseFormsIntoW0KeepTheLowByte)
         {with({"Wv = 13949", "Arw[0] = Wv | 4096"}), "Arw", 13949 | 4096, 2},
         {with({"Wv = 13949", "Bv = 3", "Arw[0] = Bv ^ Wv"}), "Arw", 13949 ^ 3, 2},
         {with({"Wv = 13949", "Bv = 200", "Arw[0] = Wv + Bv"}), "Arw", 13949 + 200, 2},
+        {with({"Wv = 13949", "Bv = 200", "Arw[I] = Wv & Bv", "Arw[0] = Arw[1]"}), "Arw", 13949 & 200, 2},
+        {with({"Wv = 13949", "Bv = 200", "Arw[I] = Bv | Wv", "Arw[0] = Arw[1]"}), "Arw", 13949 | 200, 2},
+        {with({"Wv = 13949", "Bv = 200", "Arw[I] = Wv - Bv", "Arw[0] = Arw[1]"}), "Arw", 13949 - 200, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv >> 8", "Arw[0] = Arw[1]"}), "Arw", 13949 >> 8, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv << 8", "Arw[0] = Arw[1]"}), "Arw", (13949 << 8) & 0xFFFF, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv * 256", "Arw[0] = Arw[1]"}), "Arw", (13949 * 256) & 0xFFFF, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv / 256", "Arw[0] = Arw[1]"}), "Arw", 13949 / 256, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv ^ 4660", "Arw[0] = Arw[1]"}), "Arw", 13949 ^ 4660, 2},
+        {with({"Wv = 13949", "Arw[I] = Wv // 256", "Arw[0] = Arw[1]"}), "Arw", 13949 % 256, 2},
     });
 }
 
