@@ -356,10 +356,12 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     return name;
 }
 
+// An element is widened by its array's sign: an array of the program
+// declared without a sign keeps its value whatever the destination.
 bool Widening_Signed(const TLoadFamily& family, const TLoadRow& row, const TElementLoad& load)
 {
     const bool array = Is_Signed_Var(load.Array);
-    if (family.Array == eaByte && row.Index != eiWord) return array;
+    if ((family.Array == eaByte && row.Index != eiWord) || Is_Var_Name(load.Array)) return array;
     return array || Is_Signed_Var(load.Destination);
 }
 

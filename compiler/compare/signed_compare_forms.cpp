@@ -49,6 +49,8 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
 
+std::vector<std::string> UnsignedTemporaries;
+
 namespace {
 
 using Signed_Compare_Forms_TRow = TCompareMember;
@@ -68,10 +70,13 @@ Signed_Compare_Forms_TSide Signed_Compare_Forms_Side_Of(const Signed_Compare_For
 }
 
 // A variable of the program declared without a sign (a register or a
-// temporary of the compiler counts as signed).
+// temporary of the compiler counts as signed, except a temporary that holds
+// an unsigned element).
 bool Declared_Unsigned(const std::string& text)
 {
-    return Is_Var_Name(text) && Get_Var_Kind(text) == ekScalar && !Is_Signed_Var(text);
+    for (const std::string& temp : UnsignedTemporaries)
+        if (temp == text) return true;
+    return Is_Declared_Unsigned_Var(text);
 }
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
@@ -201,11 +206,13 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 bool Write_Mixed_Sign_Comparison(const Signed_Compare_Forms_TRow& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
-    const auto narrow = [](char kind) { return kind == 'B' || kind == 'W'; };
-    if (!narrow(lk) || !narrow(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
+    if (!integer(lk) || !integer(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
     const auto load = [](char kind, const std::string& text, const std::string& reg) {
         const bool zeros = Declared_Unsigned(text);
-        if (kind == 'B')
+        if (kind == 'D')
+            Move_Dword_To_Dword(text, reg);
+        else if (kind == 'B')
             zeros ? Move_Byte_To_Dword(text, reg) : Move_Signed_Byte_To_Dword(text, reg);
         else
             zeros ? Move_Word_To_Dword(text, reg) : Move_Signed_Word_To_Dword(text, reg);
@@ -214,8 +221,23 @@ bool Write_Mixed_Sign_Comparison(const Signed_Compare_Forms_TRow& row, const TOp
     const bool truth = Is_Truth_Value(row);
     load(lk, o.Left, "WREG2");
     load(rk, o.Right, "WREG0");
+    const bool wide = lk == 'D' || rk == 'D';
+    if (wide) {
+        // A dword of 2^31 and above reaches past a signed dword: both
+        // operands get a third word (0 by declaration, else the sign) and
+        // the subtraction goes on through it.
+        const auto extend = [](const std::string& text, const char* high, const char* reg) {
+            if (Declared_Unsigned(text))
+                Emit_Instruction(std::string("Clr.w ") + reg);
+            else
+                Emit_Instruction(std::string("Asr.w ") + high + ",#15," + reg);
+        };
+        extend(o.Left, "W3", "W4");
+        extend(o.Right, "W1", "W5");
+    }
     Emit_Instruction("Sub.w W2,W0,[W15]");
     Emit_Instruction("Subb.w W3,W1,[W15]");
+    if (wide) Emit_Instruction("Subb.w W4,W5,[W15]");
     Emit_Bra_Cond(conditions[Relation_Of(row)], truth ? std::string("1f") : o.Label);
     if (truth) Bool_Result_Tail();
     return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compiler/compare/compare_frame.h"
 
@@ -17,10 +18,16 @@ int64_t Signed_Compare_Constant(const std::string& text);
 // ordered relation, warning 1 reported. False when the constant is within.
 bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operands);
 
-// Two bytes or words of which one was declared without a sign: both
-// widened to dwords by their declarations and compared over 32 bits (the
-// jump, or the truth value through "1f"). False for any other pair.
+// Two bytes, words or dwords of which one was declared without a sign (or
+// is a temporary of UnsignedTemporaries): both widened by their
+// declarations and compared over 32 bits, over 48 when a dword takes part
+// (the jump, or the truth value through "1f"). False for any other pair.
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TCompareOperands& operands);
+
+// The temporaries of the comparison being compiled that hold an element of
+// an array declared without a sign: they compare as unsigned variables.
+// Emptied after each comparison.
+extern std::vector<std::string> UnsignedTemporaries;
 
 // The row's script, then (jump form) its branch.
 bool Form_Script(const TCompareMember& row, const TCompareOperands& operands);

@@ -1,4 +1,5 @@
 #include "compiler/control/block_statements.h"
+#include "compiler/compare/signed_compare_forms.h"
 
 #include "compiler/control/condition_grammar.h"
 #include "compiler/control/condition_scanner.h"
@@ -35,6 +36,7 @@ void Reset_Comparison()
 {
     SignedComparison = 0;
     SignedOperationFlag = 0;
+    UnsignedTemporaries.clear();
     Reset_Operands();
 }
 

@@ -1,5 +1,6 @@
 #include "compiler/control/condition_grammar.h"
 
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/comparison_dispatch.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
@@ -224,6 +225,7 @@ void Compile_Relation(const std::string& relation, const std::string& label)
     SignedComparison = 0;
     SignedOperationFlag = 0;
     OperandSignChar = ' ';
+    UnsignedTemporaries.clear();
 }
 
 void Push_Condition_Result(const std::string& operand)

@@ -2,6 +2,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/arrays/array_elements.h"
@@ -88,8 +89,12 @@ void Store_Operand(const std::string& text)
 
 void Read_Array_Element(const TArrayOperand& row, char sign)
 {
+    // An element of an array declared without a sign compares by its
+    // declared value beside a signed operand.
+    const bool unsignedElement = CurrentOperand.IsSigned == 0 && sign != '-' && sign != '~' && row.ElementType != tcFloat;
     Read_Word();
     const std::string temp = Make_Temp_Var(row.TempType);
+    if (unsignedElement) UnsignedTemporaries.push_back(temp);
     switch (row.TypeCode) {
     case tcByteArray: Read_Byte_Array_Element(0, temp, 0); break;
     case tcWordArray: Read_Word_Array_Element(1, temp, 0); break;

@@ -18,11 +18,18 @@
 #include "compiler/expressions/part_names.h"
 #include "compiler/symbols/variables.h"
 
+uint8_t UnsignedOperationMoves = 0;
+
 namespace {
 
+// A signed source is widened with its sign; so is a register's or a
+// temporary's value bound for a signed destination, unless an unsigned
+// operation formed it. A variable declared without a sign keeps its value
+// whatever the destination.
 bool Either_Signed(const std::string& source, const std::string& destination)
 {
-    return Is_Signed_Var(source) || Is_Signed_Var(destination);
+    return Is_Signed_Var(source) ||
+           (Is_Signed_Var(destination) && UnsignedOperationMoves == 0 && !Is_Declared_Unsigned_Var(source));
 }
 
 void Zero_Word(const std::string& destination) { Load_Word_Constant("0", destination); }

@@ -15,6 +15,11 @@
 
 #include "compiler/emit/value_kinds.h"
 
+// 1 while the code of an unsigned operation is written: the value of a
+// register or temporary that it widens is then unsigned, even into a signed
+// destination. 0 otherwise.
+extern uint8_t UnsignedOperationMoves;
+
 // ---- Widening ---------------------------------------------------------------
 void Move_Byte_To_Word(const std::string& source, const std::string& destination);
 void Move_Byte_To_Dword(const std::string& source, const std::string& destination);

@@ -415,6 +415,14 @@ void Restore_Expression_State(const TExpressionState& s)
     }
 }
 
+// A temporary that holds a signed value (a procedure's result, an element
+// of a signed array) is widened with its sign by the operations that read
+// it, as a signed variable is.
+void Mark_Signed_Temporary(const std::string& temporary, bool isSigned)
+{
+    if (isSigned) Set_Var_Sign(temporary, -1);
+}
+
 // "_CPROC_" and a procedure's name: the call (W12 kept around it), then its
 // result moved into a temporary of its size, which becomes the operand.
 bool Compile_Procedure_In_Expression()
@@ -444,7 +452,7 @@ bool Compile_Procedure_In_Expression()
     case tcWord:
     case tcBit:
         temporary = Declare_Var_Stack_Var(tcWord);
-        if (type == tcByte) Move_Byte_To_Word(source, temporary);
+        if (type == tcByte) (result.ResultSigned == 1 ? Move_Signed_Byte_To_Word : Move_Byte_To_Word)(source, temporary);
         else if (type == tcWord) Move_Word_To_Word(source, temporary);
         else Move_Bit_To_Word(source, static_cast<uint8_t>(result.ResultLength), temporary);
         type = tcWord;
@@ -461,6 +469,7 @@ bool Compile_Procedure_In_Expression()
         Report_Error_Pass3_Text(21, source);
         return false;
     }
+    Mark_Signed_Temporary(temporary, result.ResultSigned == 1);
     CurrentOperand.TypeCode = static_cast<uint8_t>(type);
     ParsedOperandText = temporary;
     ParsedOperandType = type;
@@ -572,6 +581,7 @@ void Load_Array_Element_Operand()
     }
     Restore_Expression_State(state);
     IndexOperand = savedIndex;
+    Mark_Signed_Temporary(temporary, isSigned == 1 && type != tcFloatArray);
     CurrentOperand.AsmText = temporary;
     CurrentOperand.TypeCode = elementType;
     CurrentOperand.BitOrLength = 0;

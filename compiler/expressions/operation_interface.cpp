@@ -15,6 +15,7 @@
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
 
 std::string OperationSignature;
 int32_t OperatorCode = opAdd;
@@ -226,18 +227,22 @@ void Save_Left_Operand()
         OperandStackBits[slot] = ParsedOperandBit;
     } else {
         const int32_t working = Working_Type();
+        // A constant above a word goes into a temporary as wide as its value.
+        const bool wideConstant =
+            working == tcWord && ParsedOperandType == tcIntConst && Text_To_Value(ParsedOperandText) > 0xFFFFu;
+        const int32_t type = wideConstant ? int32_t{tcDword} : working;
         const std::string temporary = Temporary_Name(TemporaryDepth);
         LeftOperandText = temporary;
         OperandStackTexts[slot] = temporary;
-        OperandStackTypes[slot] = working;
+        OperandStackTypes[slot] = type;
         OperandStackBits[slot] = 0;
         if (working == tcWord && TargetType != tcByte && TargetType != tcWord) {
             Report_Error_Pass3_Text(1, "Unknown or Illegal Assignment variable type");
         } else {
             std::string name;
-            Allocate_Temporary(name, working);
+            Allocate_Temporary(name, type);
         }
-        Move_Into_Temporary(working, temporary);
+        Move_Into_Temporary(type, temporary);
     }
     ++TemporaryDepth;
 }
@@ -348,5 +353,7 @@ void Emit_Operation()
         Emit_Raw_Line(std::string(SignedOperationFlag == 1 ? "; s" : "; ") + OperationName + "_" + OperationSignature +
                       " " + LeftOperandText + "," + RightOperandText + "," + DestinationText);
     ++OperationsEmitted;
+    UnsignedOperationMoves = SignedOperationFlag == 1 ? 0 : 1;
     Dispatch_Binary_Operation();
+    UnsignedOperationMoves = 0;
 }

@@ -314,6 +314,14 @@ void Integer_Modulus_Form_WCW(const Integer_Modulus_TRow& row, const TOps& o)
             Emit_And(osByte, destinationHigh);
             return;
         }
+        if (Address_Of(o.Destination) == 0) {
+            // W0 itself: the mask's byte load would overwrite the low byte,
+            // so the word is masked whole.
+            Move_Word_To_Word(o.Left, "WREG0");
+            Load_Word_Constant(Decimal(v - 1), "WREG1");
+            Emit_Instruction("And.w W0,W1,W0");
+            return;
+        }
         Move_Byte_To_Byte(o.Left, o.Destination);
         Load_Byte_Constant(h, "WREG0");
         Emit_And_To(osByte, leftHigh, "WREG");

@@ -313,6 +313,14 @@ void Form_WTW(const Integer_Multiply_TRow&, const TOps& o)
     Name_High_Byte_2(o.Left);
     const std::string leftHigh = PartNameSlots[1];
     const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    if (Address_Of(o.Destination) == 0) {
+        // W0 itself: the byte-wise steps would load the high byte over the
+        // low byte's result, so the word is kept or cleared whole.
+        Move_Word_To_Word(o.Left, "WREG0");
+        Emit_Btfss(bit.Text, bit.Bit);
+        Emit_Instruction("Clr.w W0");
+        return;
+    }
     const auto one_byte = [&](const std::string& from, const std::string& to) {
         Load_Byte_To_W0(from);
         Emit_Btfss(bit.Text, bit.Bit);

@@ -154,6 +154,8 @@ void Set_Int_Constant(uint32_t value)
 {
     CurrentOperand.TypeCode = tcIntConst;
     CurrentOperand.AsmText = std::to_string(value);
+    // A constant has no declared sign: none of the operand before it stays.
+    CurrentOperand.IsSigned = 0;
 }
 
 // What an operand whose name is unknown resolves to: an empty operand that
@@ -405,6 +407,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
         op.TypeCode = tcFloatConst;
         op.AsmText = text;
         op.BitOrLength = 0;
+        op.IsSigned = 0;
         return;
     }
     if ((Is_Literal_Start(first) || first == '.') && dot != std::string::npos) {
@@ -413,6 +416,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             op.TypeCode = tcFloatConst;
             op.AsmText = text;
             op.BitOrLength = 0;
+            op.IsSigned = 0;
             return;
         }
     }
@@ -457,6 +461,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
         op.TypeCode = tcIntConst;
         op.AsmText = base;
         op.BitOrLength = 0;
+        op.IsSigned = 0;
     } else if (Is_Literal_Start(baseFirst)) {
         Set_Int_Constant(Apply_Constant_Prefix(prefix, base));
     } else if (Is_Alpha(baseFirst)) {

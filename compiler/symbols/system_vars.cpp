@@ -78,6 +78,8 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
     TempVarName = prefix + std::to_string(depth);
     const std::string& base = TempVarName;
     Note_Or_Add_Word(base);
+    // A new value: none of the sign that the temporary's last value had.
+    Set_Var_Sign(base, 0);
     if (typeCode == tcDword || typeCode == tcFloat)
         Note_Or_Add_Word(base + "HH");
     if (eightBytes && (typeCode == tcQword || typeCode == tcDouble)) {

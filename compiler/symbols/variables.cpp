@@ -176,6 +176,13 @@ bool Is_Signed_Var(const std::string& name)
     return entry->IsSigned == 1;
 }
 
+bool Is_Declared_Unsigned_Var(const std::string& name)
+{
+    if (!Is_Var_Name(name) || Is_Signed_Var(name)) return false;
+    const int32_t kind = Get_Var_Kind(name);
+    return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement;
+}
+
 int32_t Is_Local_Var(const std::string& text)
 {
     const int32_t index = Find_Var_Index(text);

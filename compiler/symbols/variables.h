@@ -164,6 +164,9 @@ bool Set_Var_Address(const std::string& name, int32_t address);
 bool Set_Var_Used(const std::string& name, uint8_t value);
 void Set_Var_Sign(const std::string& name, int32_t sign);
 bool Is_Signed_Var(const std::string& name);
+// A variable of the program, or an element of its array, declared without
+// a sign (a register or a temporary of the compiler is none).
+bool Is_Declared_Unsigned_Var(const std::string& name);
 int32_t Is_Local_Var(const std::string& text);
 int32_t Get_Var_Kind(const std::string& text);
 

@@ -65,13 +65,9 @@ uint32_t Sign_Extend(uint32_t value, int bits)
 uint32_t Expected(const TFixtureArray& a, TElementIndex index, const TDestination& d, uint32_t element)
 {
     const int bits = a.Size * 8;
-    // Which widenings are signed: by the array, and by the destination for the
-    // byte array's word index and for every word-array load.
-    bool widenSigned = a.Signed;
-    if (d.Signed && (a.Family == eaWord || index == eiWord)) widenSigned = true;
-    // A constant index reads through the plain moves: the byte-to-word move
-    // looks at the destination's sign too, the moves into a dword do not.
-    if (index == eiNum) widenSigned = a.Signed || (d.Signed && a.Family == eaByte && d.Out == eoWord);
+    // The widenings are signed by the array alone: an unsigned element keeps
+    // its value in a signed destination.
+    const bool widenSigned = a.Signed;
     const uint32_t wide = widenSigned ? Sign_Extend(element, bits) : element;
     switch (d.Out) {
     case eoByte: return element & 0xFFu;
