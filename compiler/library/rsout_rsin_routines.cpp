@@ -15,13 +15,6 @@ namespace {
 
 using TBitWriter = void (*)(const std::string&, const std::string&);
 
-// A pin line of the bit writer on the register that the mapper gives for the
-// pin's port.
-void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
-{
-    Emit_Library_Pin_Bit(writer, mapper(pin.Port), pin.Pin);
-}
-
 // The bit delay as a subroutine under its label: the timed wait and
 // "Return", or a jump to the microsecond delay, which returns for it.
 void Write_Delay_Subroutine(const std::string& label, uint32_t microseconds)

@@ -161,11 +161,6 @@ const TPinSetting& Scl_Pin() { return DeclareSettings.SCL_PIN; }
 
 using TBitWriter = void (*)(const std::string&, const std::string&);
 
-void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
-{
-    Emit_Library_Pin_Bit(writer, mapper ? mapper(pin.Port) : pin.Port, pin.Pin);
-}
-
 // The bus delay: 12 repetitions below 32 MHz (truncated), 24 from there on,
 // written twice on a slow bus.
 void Write_Bus_Delay()
