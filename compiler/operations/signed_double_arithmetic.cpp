@@ -37,36 +37,36 @@ constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD
 
 constexpr auto AdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},
-    {"BCX", fsRightFirst, dzRightNeutral, frWholeText},
-    {"CTX CWX CDX", fsExchanged, dzLeftNeutral, frWholeText},
-    {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, dzLeftNeutral, frWholeText},
-    {IntegerOperands, fsInteger, dzNone, frPrefix, IntegerTargets},
+    {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
+    {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
+    {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, fzLeftNeutral, frWholeText},
+    {IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
     {Mirrors, fsForward},
 });
 
 constexpr auto SubtractionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightNeutral},
+    {"XCX FCX", fsRightFirst, fzRightNeutral},
 });
 
 constexpr auto MultiplyMembers = Double_Rows<109>(Members109, {
-    {"DFX", fsRightFirst, dzNone, frPrefix, {}, true},
+    {"DFX", fsRightFirst, fzNone, frPrefix, {}, true},
     {"CTX CWX CDX CFX", fsExchanged},
-    {"CXX CXF", fsRightFirst, dzLeftClears},
+    {"CXX CXF", fsRightFirst, fzLeftClears},
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsFar},
-    {IntegerOperands, fsInteger, dzNone, frPrefix, IntegerTargets},
-    {"BFX", fsInteger, dzNone, frPrefix, "BFF"},
+    {IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
+    {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
     {Mirrors, fsForward},
 });
 
 constexpr auto DivisionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightClears},
+    {"XCX FCX", fsRightFirst, fzRightClears},
 });
 
 constexpr auto RemainderMembers = Double_Rows<114>(Members114, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightClears},
+    {"XCX FCX", fsRightFirst, fzRightClears},
     {"CCX", fsFold},
 });
 
