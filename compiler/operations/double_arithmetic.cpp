@@ -20,7 +20,7 @@ constexpr std::string_view Mirrors =
 constexpr std::string_view IntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
 
 constexpr auto AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
-    {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX", fsExchanged},
+    {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX XFB XFW XFD XFF", fsExchanged},
     {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
     {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, fzLeftNeutral, frWholeText},
