@@ -79,39 +79,23 @@ void Fold_Constants(const TDoubleUnit& unit, const TRealOperand& left, const TRe
     Load_Double_Constant_High_First(Double_Fold_Text(result), destination.Text);
 }
 
-// The narrower member (integer, or the single product of a byte and a
-// float) into WREG0, then widened into the destination by its result kind.
-void Narrow_Then_Widen(const TDoubleUnit& unit, std::string_view target, const TGeneratorOperands& operands,
-                       const TRealOperand& destination)
-{
-    TGeneratorOperands narrow = operands;
-    narrow.Texts[2] = WReg0;
-    const bool single = target.find('F') != std::string_view::npos;
-    Call_Generator(std::string(single ? unit.SingleUnit : unit.IntegerUnit) + "_" + std::string(target), narrow);
-    const TRealOperand result{target[2] == 'A' ? 'B' : target[2], WReg0, 0};
-    Real_Load_Operand(DoublePrecision, unit.Signed, result, destination.Text);
-}
-
 }  // namespace
 
 bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, const TGeneratorOperands& operands)
 {
     const TDoubleMember* row = Find_Double_Row(unit.Members, signature);
     if (row == nullptr) return false;
-    const auto bit = [&](std::size_t k) { return static_cast<uint8_t>(operands.Bits[k]); };
-    const TRealOperand left{signature[0], operands.Texts[0], bit(0)};
-    const TRealOperand right{signature[1], operands.Texts[1], bit(1)};
-    const TRealOperand destination{signature[2], operands.Texts[2], bit(2)};
-
+    const auto [left, right, destination] = Real_Operands(signature, operands);
     switch (row->Shape) {
-    case fsForward: {
-        TGeneratorOperands exchanged = operands;
-        std::swap(exchanged.Texts[0], exchanged.Texts[1]);
-        std::swap(exchanged.Bits[0], exchanged.Bits[1]);
-        return Run_Double_Member(unit, row->Target, exchanged);
-    }
+    case fsForward: return Run_Double_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Fold_Constants(unit, left, right, destination); return true;
-    case fsInteger: Narrow_Then_Widen(unit, row->Target, operands, destination); return true;
+    case fsInteger: {
+        // The narrower member: integer, or the single product of a byte and a float.
+        const bool single = row->Target.find('F') != std::string_view::npos;
+        Real_Narrow_Then_Widen(DoublePrecision, unit.Signed, single ? unit.SingleUnit : unit.IntegerUnit, row->Target,
+                               operands, destination.Text);
+        return true;
+    }
     default: break;
     }
     const bool alone[2] = {unit.Signed, unit.Signed};

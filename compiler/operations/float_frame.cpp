@@ -28,8 +28,6 @@ double Float_Prefix_Value(const std::string& text) { return static_cast<double>(
 
 namespace {
 
-const std::string WReg0 = "WREG0";
-
 // An integer operand that a signed unit converts as signed: as the signed
 // integer units read it, a variable by the sign it is declared with (an
 // unsigned Byte keeps its 200), a working register or a pointer as signed.
@@ -90,36 +88,19 @@ void Fold_Constants(const TFloatUnit& unit, const TRealOperand& left, const TRea
     Load_Float_Constant_High_First(Format_Float_Value(result), destination.Text);
 }
 
-void Integer_Into_Float(const TFloatUnit& unit, std::string_view target, const TGeneratorOperands& operands,
-                        const TRealOperand& destination)
-{
-    TGeneratorOperands integer = operands;
-    integer.Texts[2] = WReg0;
-    Call_Generator(std::string(unit.IntegerUnit) + "_" + std::string(target), integer);
-    const TRealOperand result{target[2] == 'W' || target[2] == 'D' ? target[2] : 'B', WReg0, 0};
-    Real_Load_Operand(SinglePrecision, unit.Signed, result, destination.Text);
-}
-
 }  // namespace
 
 bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const TGeneratorOperands& operands)
 {
     const TFloatMember* row = Find_Float_Row(unit.Members, signature);
     if (row == nullptr) return false;
-    const auto bit = [&](std::size_t k) { return static_cast<uint8_t>(operands.Bits[k]); };
-    const TRealOperand left{signature[0], operands.Texts[0], bit(0)};
-    const TRealOperand right{signature[1], operands.Texts[1], bit(1)};
-    const TRealOperand destination{signature[2], operands.Texts[2], bit(2)};
-
+    const auto [left, right, destination] = Real_Operands(signature, operands);
     switch (row->Shape) {
-    case fsForward: {
-        TGeneratorOperands exchanged = operands;
-        std::swap(exchanged.Texts[0], exchanged.Texts[1]);
-        std::swap(exchanged.Bits[0], exchanged.Bits[1]);
-        return Run_Float_Member(unit, row->Target, exchanged);
-    }
+    case fsForward: return Run_Float_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Fold_Constants(unit, left, right, destination); return true;
-    case fsInteger: Integer_Into_Float(unit, row->Target, operands, destination); return true;
+    case fsInteger:
+        Real_Narrow_Then_Widen(SinglePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
+        return true;
     case fsError:
         if (unit.MessageText.empty())
             Report_Error_Pass3(row->Message);

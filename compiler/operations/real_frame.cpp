@@ -1,5 +1,7 @@
 #include "compiler/operations/real_frame.h"
 
+#include <utility>
+
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/push_pop.h"
 #include "compiler/symbols/operands.h"
@@ -10,6 +12,22 @@ namespace {
 const std::string RealFrameW0 = "WREG0";
 
 }  // namespace
+
+TRealOperands Real_Operands(std::string_view signature, const TGeneratorOperands& operands)
+{
+    const auto bit = [&](std::size_t k) { return static_cast<uint8_t>(operands.Bits[k]); };
+    return {{signature[0], operands.Texts[0], bit(0)},
+            {signature[1], operands.Texts[1], bit(1)},
+            {signature[2], operands.Texts[2], bit(2)}};
+}
+
+TGeneratorOperands Real_Exchanged(const TGeneratorOperands& operands)
+{
+    TGeneratorOperands exchanged = operands;
+    std::swap(exchanged.Texts[0], exchanged.Texts[1]);
+    std::swap(exchanged.Bits[0], exchanged.Bits[1]);
+    return exchanged;
+}
 
 double Real_Constant_Value(TFloatReader reader, const std::string& text)
 {
@@ -114,4 +132,15 @@ void Real_Routine_Call(const TRealPrecision& precision, TFloatShape shape, const
     }
     Emit_Call(std::string(routine));
     Real_Store_Result(precision, storeSigned, RealFrameW0, destination);
+}
+
+void Real_Narrow_Then_Widen(const TRealPrecision& precision, bool signedLoad, std::string_view narrowUnit,
+                            std::string_view target, const TGeneratorOperands& operands,
+                            const std::string& destination)
+{
+    TGeneratorOperands narrow = operands;
+    narrow.Texts[2] = RealFrameW0;
+    Call_Generator(std::string(narrowUnit) + "_" + std::string(target), narrow);
+    const char kind = std::string_view("WDF").find(target[2]) != std::string_view::npos ? target[2] : 'B';
+    Real_Load_Operand(precision, signedLoad, {kind, RealFrameW0, 0}, destination);
 }

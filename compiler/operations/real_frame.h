@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/expressions/generator_registry.h"
 #include "compiler/operations/float_frame.h"
 
 // One operand of a call: its kind letter, text and bit number.
@@ -17,6 +18,16 @@ struct TRealOperand {
     const std::string& Text;
     uint8_t Bit;
 };
+
+// The left, right and destination operands of a member's signature.
+struct TRealOperands {
+    TRealOperand Left;
+    TRealOperand Right;
+    TRealOperand Destination;
+};
+TRealOperands Real_Operands(std::string_view signature, const TGeneratorOperands& operands);
+// The operands with left and right exchanged (the twin of a forward row).
+TGeneratorOperands Real_Exchanged(const TGeneratorOperands& operands);
 
 using TRealConvert = void (*)(const std::string& source, const std::string& destination);
 
@@ -65,3 +76,9 @@ bool Real_Zero_Shortcut(const TRealPrecision& precision, TFloatZero zero, TFloat
 void Real_Routine_Call(const TRealPrecision& precision, TFloatShape shape, const bool loadSigned[2],
                        bool storeSigned, std::string_view routine, const TRealOperand& left,
                        const TRealOperand& right, const TRealOperand& destination);
+// The narrower unit's member ("Integer_addition" and the target signature)
+// into WREG0, then widened into the destination by its result kind (a word,
+// a dword or a float as such, any other as a byte).
+void Real_Narrow_Then_Widen(const TRealPrecision& precision, bool signedLoad, std::string_view narrowUnit,
+                            std::string_view target, const TGeneratorOperands& operands,
+                            const std::string& destination);
