@@ -2,6 +2,7 @@
 
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
@@ -31,17 +32,7 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
         const char c = Skip_Unary_Sign();
         if (c == '-' || c == '~') frame.Sign = c;
     }
-    return !macroCheck || Refuse_Macro_Argument();
-}
-
-bool Refuse_Macro_Argument()
-{
-    Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return false;
-    }
-    return true;
+    return !macroCheck || !Refuse_Macro_Name(34);
 }
 
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
@@ -77,7 +68,7 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
 
 TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
 {
-    if (!Refuse_Macro_Argument()) return TValueRead::Failed;
+    if (Refuse_Macro_Name(34)) return TValueRead::Failed;
     const std::string item = ItemText;
     if (Count_Operands() > 1) {
         computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType

@@ -24,9 +24,6 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
 // Column moved back over the sign (and over the parenthesis when asked), so
 // that the expression compiler reads them.
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren);
-// A macro name as the argument at the scan position is reported (false: the
-// generator stops).
-bool Refuse_Macro_Argument();
 // The single operand into CurrentOperand: a procedure's result (called
 // between "Push.d W10" and "Pop.d W10" with frameW10) or the item read
 // (dotted or plain) and looked up. False after a report (stop).
