@@ -13,43 +13,43 @@ constexpr std::string_view Members115 =
 
 // The mirror members of the commutative units (their twins have the
 // operands exchanged).
-constexpr std::string_view Mirrors =
+constexpr std::string_view Double_Arithmetic_Mirrors =
     "XBA XCA XTA XWA XDA CBX TBX TCX WBX WCX WTX DCX XBB XBT XBW XBD XBF XCB XCT XCW XCD XCF XWB XWT XWW XWD "
     "XWF XDB XDT XDW XDD XDF XBX XCX XWX XTX XDX FBX FCX FWX FDX XTB XTT XTW XTD";
 
-constexpr std::string_view IntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
+constexpr std::string_view Double_Arithmetic_IntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
 
-constexpr auto AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
+constexpr auto Double_Arithmetic_AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
     {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX XFB XFW XFD XFF", fsExchanged},
     {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
     {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, fzLeftNeutral, frWholeText},
     {"CXX", fsRightFirst, fzLeftNeutral, frPrefix},
     {"CCX", fsFold},
-    {IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
-    {Mirrors, fsForward},
+    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {Double_Arithmetic_Mirrors, fsForward},
     {"XFX", fsForward},
 });
 
-constexpr auto SubtractionMembers = Double_Rows<115>(Members115, {
+constexpr auto Double_Arithmetic_SubtractionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightNeutral},
     {"CCX", fsFold},
 });
 
-constexpr auto MultiplyMembers = Double_Rows<121>(Double_Signature_Order, {
+constexpr auto Double_Arithmetic_MultiplyMembers = Double_Rows<121>(Double_Signature_Order, {
     {"CTX CWX CDX CFX DFX XFB XFW XFD XFF", fsExchanged},
     {"XXB XXW XXT XXD XXF XXX FXB FXW FXT FXD FXF FXX", fsFar},
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"CCX", fsFold},
     {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
-    {IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
-    {Mirrors, fsForward},
+    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {Double_Arithmetic_Mirrors, fsForward},
 });
 
 // Division and remainder: a constant divisor 0 of a double or float
 // dividend gives 0.
-constexpr auto DivisionMembers = Double_Rows<115>(Members115, {
+constexpr auto Double_Arithmetic_DivisionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightClears},
     {"CCX", fsFold},
@@ -57,13 +57,13 @@ constexpr auto DivisionMembers = Double_Rows<115>(Members115, {
 
 }  // namespace
 
-DEFINE_DOUBLE_UNIT(Double_addition, AdditionMembers, 121, "___adddf3", &TLibraryRequests::adddf3, &Double_Sum,
+DEFINE_DOUBLE_UNIT(Double_addition, Double_Arithmetic_AdditionMembers, 121, "___adddf3", &TLibraryRequests::adddf3, &Double_Sum,
                    "Integer_addition")
-DEFINE_DOUBLE_UNIT(Double_subtraction, SubtractionMembers, 115, "___subdf3", &TLibraryRequests::subdf3, &Double_Difference,
+DEFINE_DOUBLE_UNIT(Double_subtraction, Double_Arithmetic_SubtractionMembers, 115, "___subdf3", &TLibraryRequests::subdf3, &Double_Difference,
                    "Integer_subtraction")
-DEFINE_DOUBLE_UNIT(Double_multiply, MultiplyMembers, 121, "___muldf3", &TLibraryRequests::muldf3, &Double_Product,
+DEFINE_DOUBLE_UNIT(Double_multiply, Double_Arithmetic_MultiplyMembers, 121, "___muldf3", &TLibraryRequests::muldf3, &Double_Product,
                    "Integer_multiply", "Float_multiply")
-DEFINE_DOUBLE_UNIT(Double_divide, DivisionMembers, 115, "___divdf3", &TLibraryRequests::divdf3, &Double_Quotient,
+DEFINE_DOUBLE_UNIT(Double_divide, Double_Arithmetic_DivisionMembers, 115, "___divdf3", &TLibraryRequests::divdf3, &Double_Quotient,
                    "Integer_divide")
-DEFINE_DOUBLE_UNIT(Double_modulus, DivisionMembers, 115, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
+DEFINE_DOUBLE_UNIT(Double_modulus, Double_Arithmetic_DivisionMembers, 115, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
                    "Integer_modulus", {}, false, true)
