@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "compiler/arrays/array_operands.h"
-#include "compiler/commands/function_operands.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/output_items.h"

@@ -47,13 +47,7 @@ bool Read_Baud_Constant(const std::string& notConstant, int64_t& value)
         Report_Error_Pass3(12);
         return false;
     }
-    if (!Read_Looked_Up_Item()) return false;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(1, notConstant);
-        return false;
-    }
-    value = Text_To_Value(CurrentOperand.AsmText);
-    return true;
+    return Read_Integer_Constant(1, notConstant, true, value);
 }
 
 } // namespace

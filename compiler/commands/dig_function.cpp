@@ -3,7 +3,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
-#include "compiler/commands/function_operands.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -92,6 +92,6 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
     if (bracket && !Expect_Close_Paren(1)) return;
     Request_Library_Routine(wide ? "__SYSCOM_DIG32_REQ_" : "__SYSCOM_DIG16_REQ_");
     Emit_Call(wide ? "_dig__32_" : "_dig__16_");
-    Store_W0_Word(destinationType, destination, destinationBit);
+    Store_Function_Result(rwWord, destinationType, destination, destinationBit);
     CurrentOperand.TypeCode = savedType;
 }

@@ -1,14 +1,19 @@
 #include "compiler/commands/function_frame.h"
 
+#include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -27,14 +32,7 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
         const char c = Skip_Unary_Sign();
         if (c == '-' || c == '~') frame.Sign = c;
     }
-    if (macroCheck) {
-        Peek_Item();
-        if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-            Report_Error_Pass3_Text(34, ItemText);
-            return false;
-        }
-    }
-    return true;
+    return !macroCheck || !Refuse_Macro_Name(34);
 }
 
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
@@ -43,7 +41,7 @@ void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
     if (paren && frame.Paren) --Column;
 }
 
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted)
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
 {
     Peek_Item();
     if (ItemText == "_CPROC_") {
@@ -51,7 +49,10 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted)
             Report_Error_Pass3_Text(1, "Procedures not supported within an inline command when inside an expression");
             return false;
         }
-        return Compile_Procedure_Result_Call(contextFlag);
+        if (frameW10) Emit_Instruction("Push.d W10");
+        const bool called = Compile_Procedure_Result_Call(contextFlag);
+        if (frameW10) Emit_Instruction("Pop.d W10");
+        return called;
     }
     if (dotted)
         Read_Dotted_Item();
@@ -63,6 +64,66 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted)
     }
     Lookup_Operand(1, ItemText);
     return true;
+}
+
+TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
+{
+    if (Refuse_Macro_Name(34)) return TValueRead::Failed;
+    const std::string item = ItemText;
+    if (Count_Operands() > 1) {
+        computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType
+                                                                        : rules.ExpressionType;
+        if (computedType == tcDword && rules.Register == "WREG1") {
+            // A dword result is made in W0:W1 and moved up into W1:W2.
+            Compile_Expression(tcDword, "WREG0", 0);
+            Emit_Instruction("Mov.w W1,W2");
+            Emit_Instruction("Mov.w W0,W1");
+        } else {
+            Compile_Expression(computedType, rules.Register, 0);
+        }
+        return LineHasError ? TValueRead::Failed : TValueRead::Computed;
+    }
+    if (rules.Functions && item != "_CPROC_" && !QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
+        if (rules.InExpression == 1) {
+            Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+            return TValueRead::Failed;
+        }
+        if (rules.FrameW10) Emit_Instruction("Push.d W10");
+        if (!Call_Builtin_Function(item, tcWord, rules.Register, 0)) {
+            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            return TValueRead::Failed;
+        }
+        if (rules.FrameW10) Emit_Instruction("Pop.d W10");
+        computedType = tcWord;
+        return LineHasError ? TValueRead::Failed : TValueRead::Computed;
+    }
+    // A procedure's result is called as from a statement (context 0).
+    if (!Read_Function_Operand(rules.InExpression == 1 ? 1 : 0, true, rules.FrameW10)) return TValueRead::Failed;
+    return LineHasError ? TValueRead::Failed : TValueRead::Operand;
+}
+
+bool Operand_Uses_Only_W0()
+{
+    const uint32_t start = Column;
+    Peek_Item();
+    if (Count_Operands() > 1 || ItemText.empty() || ItemText == "_CPROC_" || Is_Function_Word(ItemText)) {
+        Column = start;
+        return false;
+    }
+    Read_Dotted_Item();
+    const bool indexed = Next_Char() == '[';
+    Column = start;
+    Lookup_Operand(0, ItemText);
+    switch (CurrentOperand.TypeCode) {
+    case tcIntConst:
+    case tcFloatConst: return true;
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcBit:
+        return !indexed && !Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText)));
+    default: return false;
+    }
 }
 
 void Close_Function_Frame(const TFunctionFrame& frame, bool expect)
@@ -107,6 +168,8 @@ struct TResultStore {
 
 constexpr TResultStore ResultStores[] = {
     {tcByte, false, {Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte}},
+    {tcByteArray, true,
+     {Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte, Move_Byte_To_Byte}},
     {tcWord, false,
      {Move_Byte_To_Word, Move_Word_To_Word, Move_Word_To_Word, Move_Signed_Byte_To_Word, Move_Word_To_Word}},
     {tcWordArray, true,

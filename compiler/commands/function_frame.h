@@ -1,8 +1,9 @@
-// The steps that the integer-result functions (Abs, NCD, DCD, ISqr, ISin,
-// ICos, Val) share: the opening parenthesis, the sign in front of the
-// argument, the macro check, the single operand (a procedure's result
-// included), the refusals of the kinds none of them takes, the closing
-// parenthesis and the store of the integer result into the destination.
+// The steps that the functions and the bit and pin commands share: the
+// opening parenthesis, the sign in front of the argument, the macro check,
+// the reading of the argument (a procedure's result included; for Dig,
+// GetPin and the pin commands also an expression or a function computed into
+// a register), the closing parenthesis and the store of the integer result
+// in W0 into a destination of any type.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,39 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
 // Column moved back over the sign (and over the parenthesis when asked), so
 // that the expression compiler reads them.
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren);
-// The single operand into CurrentOperand: a procedure's result or the item
-// read (dotted or plain) and looked up. False after a report (stop).
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted);
+// The single operand into CurrentOperand: a procedure's result (called
+// between "Push.d W10" and "Pop.d W10" with frameW10) or the item read
+// (dotted or plain) and looked up. False after a report (stop).
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10 = false);
+
+// How the argument of Dig, GetPin and the pin commands is read.
+struct TValueOperand {
+    int32_t InExpression = 0;        // 1 from the expression compiler: no procedure or function operands
+    std::string Register;            // where an expression or a function goes ("WREG0", "WREG1", ...)
+    int32_t ExpressionType = 0;      // the type of an expression (a word unless said)
+    int32_t WideExpressionType = -1; // the type of an expression that holds a dword operand; -1: as ExpressionType
+    bool Functions = false;          // a built-in function is accepted
+    bool FrameW10 = false;           // W10:W11 hold a value: procedure and function calls are framed
+};
+
+enum class TValueRead : uint8_t {
+    Failed,     // a message was reported
+    Computed,   // an expression or a function is in the register (ComputedType)
+    Operand,    // CurrentOperand describes the operand for the generator's table
+};
+
+// Peeks the argument: a macro name is refused; an expression is compiled
+// into the register; a function (when accepted) is compiled into the
+// register as a word; anything else (a procedure call included) is read as
+// Read_Function_Operand reads it.
+TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType);
+
+// True when reading the operand at the scan position writes nothing but
+// W0: a constant, or a Byte, Word, Dword or Bit variable in the near data
+// space. Anything else (an expression, an element, a function, a procedure,
+// a conversion, a far variable) may use the other working registers. The
+// scan position is left unchanged.
+bool Operand_Uses_Only_W0();
 // The closing parenthesis when one was taken (expect: the counted form's
 // Expect_Close_Paren; else Skip_Close_Paren and the message).
 void Close_Function_Frame(const TFunctionFrame& frame, bool expect);
@@ -36,7 +67,7 @@ void End_Function_Frame(const TFunctionFrame& frame);
 enum TResultWidth : uint8_t { rwByte, rwWord, rwDword, rwSignedByte, rwSignedWord };
 // The result into the destination by its type: the mover of the width; a
 // bit receives bit 0, a float or double the converted value. withArrays:
-// the word, dword and float element types as their scalar ones (the tables
-// that name them); a type no row names receives nothing.
+// the byte, word, dword and float element types as their scalar ones (the
+// tables that name them); a type no row names receives nothing.
 void Store_Function_Result(TResultWidth width, int32_t destinationType, const std::string& destination, uint8_t bit,
                            bool withArrays = true);

@@ -3,7 +3,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
-#include "compiler/commands/function_operands.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -135,6 +135,6 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
             Load_Word_Constant("0", "WREG0");
         }
     }
-    if (destinationType != tcBit) Store_W0_Word(destinationType, destination, destinationBit);
+    if (destinationType != tcBit) Store_Function_Result(rwWord, destinationType, destination, destinationBit);
     CurrentOperand.TypeCode = savedType;
 }

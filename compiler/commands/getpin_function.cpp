@@ -4,7 +4,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
-#include "compiler/commands/function_operands.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/pin_numbers.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -83,6 +83,6 @@ void Compile_GetPin_Function(int32_t inExpression, int32_t destinationType, cons
     }
     if (bracket && !Expect_Close_Paren(1)) return;
     Emit_Call("__Get_Pin__");
-    Store_W0_Word(destinationType, destination, destinationBit);
+    Store_Function_Result(rwWord, destinationType, destination, destinationBit);
     CurrentOperand.TypeCode = savedType;
 }

@@ -35,8 +35,11 @@ bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std
 
 // ---- Text items --------------------------------------------------------------
 bool Output_Str_Item(uint8_t unused, int32_t channel, const std::string& routine);
-// The integer constant item at the scan position (a count after "\");
-// empty: 15; not an integer constant: the message given.
+// The integer constant item at the scan position, read as one item (dotted:
+// with its dotted part); empty: 15; not an integer constant: the message
+// given (with its text when one is given).
+bool Read_Integer_Constant(int32_t message, const std::string& messageText, bool dotted, int64_t& value);
+// The same for a count after "\".
 bool Read_Constant_Count(int32_t message, uint32_t& count);
 // An optional "\" and constant count after a Str item's array (the count
 // is left as it was without one); false after an error.

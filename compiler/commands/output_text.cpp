@@ -125,20 +125,35 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
     return 1;
 }
 
+bool Read_Integer_Constant(int32_t message, const std::string& messageText, bool dotted, int64_t& value)
+{
+    if (dotted) {
+        if (!Read_Looked_Up_Item()) return false;
+    } else {
+        Read_Item();
+        if (ItemText.empty()) {
+            Report_Error_Pass3(15);
+            return false;
+        }
+        Lookup_Operand(1, ItemText);
+        if (LineHasError) return false;
+    }
+    if (CurrentOperand.TypeCode != tcIntConst) {
+        if (messageText.empty())
+            Report_Error_Pass3(message);
+        else
+            Report_Error_Pass3_Text(message, messageText);
+        return false;
+    }
+    value = Text_To_Value(CurrentOperand.AsmText);
+    return true;
+}
+
 bool Read_Constant_Count(int32_t message, uint32_t& count)
 {
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(message);
-        return false;
-    }
-    count = Text_To_Value(CurrentOperand.AsmText);
+    int64_t value = 0;
+    if (!Read_Integer_Constant(message, "", false, value)) return false;
+    count = static_cast<uint32_t>(value);
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/declare_settings.h"
-#include "compiler/commands/function_operands.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/pin_numbers.h"

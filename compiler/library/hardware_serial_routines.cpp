@@ -227,6 +227,12 @@ void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&)
         writer(reg, std::to_string(bit));
 }
 
+void Pin_Line(void (*writer)(const std::string&, const std::string&), std::string (*mapper)(const std::string&),
+              const TPinSetting& pin)
+{
+    Emit_Library_Pin_Bit(writer, mapper ? mapper(pin.Port) : pin.Port, pin.Pin);
+}
+
 long double Timed_Wait_Count(uint32_t microseconds)
 {
     return std::fabs(std::trunc(static_cast<long double>(microseconds) * DeclareSettings.XTAL * 0.5L) - 2.0L);

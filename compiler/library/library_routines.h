@@ -102,6 +102,11 @@ void Write_Hardware_Serial_Routines();
 // a register are bits 0 to 7 of its high byte (the name with "H").
 void Emit_Library_Pin_Bit(void (*writer)(const std::string&, const std::string&), const std::string& reg,
                           int32_t bit);
+struct TPinSetting;
+// The same line on the register that the mapper (Map_Port_To_Tris, ...)
+// gives for a declared pin's port; without a mapper, on the port itself.
+void Pin_Line(void (*writer)(const std::string&, const std::string&), std::string (*mapper)(const std::string&),
+              const TPinSetting& pin);
 // _alcd__cls_ with __gen__cls, __cursor, __lcd__const_cursor with
 // __const_cursor: clear and cursor of the character LCD.
 void Write_Lcd_Clear_Cursor_Routines();

@@ -20,30 +20,30 @@ constexpr std::string_view Double_Arithmetic_Mirrors =
 constexpr std::string_view Double_Arithmetic_IntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
 
 constexpr auto Double_Arithmetic_AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
-    {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX", fsExchanged},
-    {"BCX", fsRightFirst, dzRightNeutral, frWholeText},
-    {"CTX CWX CDX", fsExchanged, dzLeftNeutral, frWholeText},
-    {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, dzLeftNeutral, frWholeText},
-    {"CXX", fsRightFirst, dzLeftNeutral, frPrefix},
+    {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX XFB XFW XFD XFF", fsExchanged},
+    {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
+    {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
+    {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, fzLeftNeutral, frWholeText},
+    {"CXX", fsRightFirst, fzLeftNeutral, frPrefix},
     {"CCX", fsFold},
-    {Double_Arithmetic_IntegerOperands, fsInteger, dzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
     {Double_Arithmetic_Mirrors, fsForward},
     {"XFX", fsForward},
 });
 
 constexpr auto Double_Arithmetic_SubtractionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightNeutral},
+    {"XCX FCX", fsRightFirst, fzRightNeutral},
     {"CCX", fsFold},
 });
 
 constexpr auto Double_Arithmetic_MultiplyMembers = Double_Rows<121>(Double_Signature_Order, {
     {"CTX CWX CDX CFX DFX XFB XFW XFD XFF", fsExchanged},
     {"XXB XXW XXT XXD XXF XXX FXB FXW FXT FXD FXF FXX", fsFar},
-    {"CXX CXF", fsRightFirst, dzLeftClears},
+    {"CXX CXF", fsRightFirst, fzLeftClears},
     {"CCX", fsFold},
-    {"BFX", fsInteger, dzNone, frPrefix, "BFF"},
-    {Double_Arithmetic_IntegerOperands, fsInteger, dzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
+    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
     {Double_Arithmetic_Mirrors, fsForward},
 });
 
@@ -51,7 +51,7 @@ constexpr auto Double_Arithmetic_MultiplyMembers = Double_Rows<121>(Double_Signa
 // dividend gives 0.
 constexpr auto Double_Arithmetic_DivisionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightClears},
+    {"XCX FCX", fsRightFirst, fzRightClears},
     {"CCX", fsFold},
 });
 

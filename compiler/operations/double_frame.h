@@ -7,9 +7,9 @@
 //   constexpr auto Members = Double_Rows<121>({
 //       {"BXA TXA WXA ..."},                                  // right into WREG4, left into WREG0
 //       {"XXB XXW ...", fsExchanged},                         // left into WREG4, right into WREG0
-//       {"BCX", fsRightFirst, dzRightNeutral, frWholeText},   // a right constant 0 drops the addition
-//       {"BBX ...", fsInteger, dzNone, frPrefix, "BBW ..."},  // the integer unit's member into WREG0, widened
-//       {"XBA ...", fsForward, dzNone, frPrefix, "BXA ..."},  // the twin with the operands exchanged
+//       {"BCX", fsRightFirst, fzRightNeutral, frWholeText},   // a right constant 0 drops the addition
+//       {"BBX ...", fsInteger, fzNone, frPrefix, "BBW ..."},  // the integer unit's member into WREG0, widened
+//       {"XBA ...", fsForward, fzNone, frPrefix, "BXA ..."},  // the twin with the operands exchanged
 //   });
 //   DEFINE_DOUBLE_UNIT(Double_addition, Members, 121, "___adddf3", &TLibraryRequests::adddf3, ...)
 //
@@ -34,19 +34,10 @@
 #include "compiler/library/library_requests.h"
 #include "compiler/operations/float_frame.h"
 
-// What a constant 0 does, tested before the routine path.
-enum TDoubleZero : uint8_t {
-    dzNone,
-    dzRightNeutral,   // a right constant 0: the left operand alone into the destination
-    dzLeftNeutral,    // a left constant 0: the right operand alone into the destination
-    dzLeftClears,     // a left constant 0 (a factor): the destination receives 0
-    dzRightClears,    // a right constant 0 (a divisor): the destination receives 0
-};
-
 struct TDoubleMember {
     std::string_view Signature;
     TFloatShape Shape = fsRightFirst;
-    TDoubleZero Zero = dzNone;
+    TFloatZero Zero = fzNone;
     TFloatReader Reader = frPrefix;   // the reader of the zero test
     // fsInteger: the narrower member's signature (an F in it names the
     // single-precision unit, else the integer unit); fsForward: the twin.
@@ -116,8 +107,8 @@ constexpr int First_Bad_Double_Row(std::span<const TDoubleMember> members, std::
         if (!Is_Double_Signature(s)) return static_cast<int>(i);
         for (std::size_t j = 0; j < i; ++j)
             if (members[j].Signature == s) return static_cast<int>(i);
-        const bool leftTest = row.Zero == dzLeftNeutral || row.Zero == dzLeftClears;
-        const bool rightTest = row.Zero == dzRightNeutral || row.Zero == dzRightClears;
+        const bool leftTest = row.Zero == fzLeftNeutral || row.Zero == fzLeftClears;
+        const bool rightTest = row.Zero == fzRightNeutral || row.Zero == fzRightClears;
         if ((leftTest && s[0] != 'C') || (rightTest && s[1] != 'C')) return static_cast<int>(i);
         switch (row.Shape) {
         case fsForward: {
@@ -164,7 +155,7 @@ inline constexpr std::size_t Double_Signature_Count = (Double_Signature_Order.si
 struct TDoubleRule {
     std::string_view Signatures;
     TFloatShape Shape = fsRightFirst;
-    TDoubleZero Zero = dzNone;
+    TFloatZero Zero = fzNone;
     TFloatReader Reader = frPrefix;
     std::string_view Targets{};
     bool DeclaredLeft = false;

@@ -10,6 +10,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/operations/integer_frame.h"
+#include "compiler/operations/real_frame.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
@@ -27,16 +28,6 @@ double Float_Prefix_Value(const std::string& text) { return static_cast<double>(
 
 namespace {
 
-const std::string Float_Frame_WReg0 = "WREG0";
-const std::string WReg2 = "WREG2";
-
-// One operand of a call: its kind letter, text and bit number.
-struct TFloatOperand {
-    char Kind;
-    const std::string& Text;
-    uint8_t Bit;
-};
-
 // An integer operand that a signed unit converts as signed: as the signed
 // integer units read it, a variable by the sign it is declared with (an
 // unsigned Byte keeps its 200), a working register or a pointer as signed.
@@ -46,51 +37,34 @@ bool Converted_As_Signed(const TFloatUnit& unit, const std::string& text)
     return unit.Signed && (Is_Register(text) || Is_Indirect(text) || Is_Signed_Var(text));
 }
 
-// The loader of an operand's kind into a register pair (or a float variable).
-void Float_Frame_Load_Operand(const TFloatUnit& unit, const TFloatOperand& operand, const std::string& reg)
-{
-    const std::string& text = operand.Text;
-    const bool signedLoad = Converted_As_Signed(unit, text);
-    switch (operand.Kind) {
-    case 'B': signedLoad ? Convert_Signed_Byte_To_Float(text, reg) : Convert_Byte_To_Float(text, reg); break;
-    case 'W': signedLoad ? Convert_Signed_Word_To_Float(text, reg) : Convert_Word_To_Float(text, reg); break;
-    case 'D': signedLoad ? Convert_Signed_Dword_To_Float(text, reg) : Convert_Dword_To_Float(text, reg); break;
-    case 'T': Convert_Bit_To_Float(text, operand.Bit, reg); break;
-    case 'C': Load_Float_Constant(text, reg); break;
-    default: Move_Float_To_Float(text, reg); break;
-    }
-}
+// The single precision: W0:W1 and W2:W3.
+const TRealPrecision SinglePrecision = {
+    'F',
+    "WREG2",
+    {Convert_Byte_To_Float, Convert_Signed_Byte_To_Float},
+    {Convert_Word_To_Float, Convert_Signed_Word_To_Float},
+    {Convert_Dword_To_Float, Convert_Signed_Dword_To_Float},
+    Convert_Bit_To_Float,
+    Load_Float_Constant,
+    nullptr,
+    Move_Float_To_Float,
+    {Convert_Float_To_Byte, Convert_Float_To_Signed_Byte},
+    {Convert_Float_To_Word, Convert_Float_To_Signed_Word},
+    {Convert_Float_To_Dword, Convert_Float_To_Signed_Dword},
+    Convert_Float_To_Bit,
+    nullptr,
+    [](bool, const std::string& source) { Convert_Float_To_Int32_In_W0(source); },
+    [](bool left, const TRealOperand& destination) {
+        if (left)
+            Load_Dword_Constant("0", destination.Text);
+        else
+            Load_Float_Constant("0", destination.Text);
+    },
+    true,
+};
 
-// The store of a float (in a register pair or a variable) by the destination's kind.
-void Float_Frame_Store_Result(const TFloatUnit& unit, const std::string& source, const TFloatOperand& destination)
-{
-    const std::string& text = destination.Text;
-    switch (destination.Kind) {
-    case 'A': Convert_Float_To_Int32_In_W0(source); break;
-    case 'B': unit.Signed ? Convert_Float_To_Signed_Byte(source, text) : Convert_Float_To_Byte(source, text); break;
-    case 'W': unit.Signed ? Convert_Float_To_Signed_Word(source, text) : Convert_Float_To_Word(source, text); break;
-    case 'D': unit.Signed ? Convert_Float_To_Signed_Dword(source, text) : Convert_Float_To_Dword(source, text); break;
-    case 'T': Convert_Float_To_Bit(source, text, destination.Bit); break;
-    default: Move_Float_To_Float(source, text); break;
-    }
-}
-
-// One operand written alone into the destination (a neutral 0 dropped).
-void Float_Frame_Operand_Alone(const TFloatUnit& unit, const TFloatOperand& operand, const TFloatOperand& destination)
-{
-    if (destination.Kind == 'F')
-        Float_Frame_Load_Operand(unit, operand, destination.Text);
-    else
-        Float_Frame_Store_Result(unit, operand.Text, destination);
-}
-
-double Float_Frame_Read_Constant(const TFloatUnit& unit, const std::string& text)
-{
-    return unit.Reader == frWholeText ? Float_Whole_Text_Value(text) : Float_Prefix_Value(text);
-}
-
-void Float_Frame_Fold_Constants(const TFloatUnit& unit, const TFloatOperand& left, const TFloatOperand& right,
-                    const TFloatOperand& destination)
+void Float_Frame_Fold_Constants(const TFloatUnit& unit, const TRealOperand& left, const TRealOperand& right,
+                    const TRealOperand& destination)
 {
     double l = Float_Prefix_Value(left.Text), r = Float_Prefix_Value(right.Text);
     if (unit.SingleOperands) {
@@ -114,46 +88,19 @@ void Float_Frame_Fold_Constants(const TFloatUnit& unit, const TFloatOperand& lef
     Load_Float_Constant_High_First(Format_Float_Value(result), destination.Text);
 }
 
-void Integer_Into_Float(const TFloatUnit& unit, std::string_view target, const TGeneratorOperands& operands,
-                        const TFloatOperand& destination)
-{
-    TGeneratorOperands integer = operands;
-    integer.Texts[2] = Float_Frame_WReg0;
-    Call_Generator(std::string(unit.IntegerUnit) + "_" + std::string(target), integer);
-    switch (target[2]) {
-    case 'W':
-        unit.Signed ? Convert_Signed_Word_To_Float(Float_Frame_WReg0, destination.Text) : Convert_Word_To_Float(Float_Frame_WReg0, destination.Text);
-        break;
-    case 'D':
-        unit.Signed ? Convert_Signed_Dword_To_Float(Float_Frame_WReg0, destination.Text)
-                    : Convert_Dword_To_Float(Float_Frame_WReg0, destination.Text);
-        break;
-    default:
-        unit.Signed ? Convert_Signed_Byte_To_Float(Float_Frame_WReg0, destination.Text) : Convert_Byte_To_Float(Float_Frame_WReg0, destination.Text);
-        break;
-    }
-}
-
 }  // namespace
 
 bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const TGeneratorOperands& operands)
 {
     const TFloatMember* row = Find_Float_Row(unit.Members, signature);
     if (row == nullptr) return false;
-    const auto bit = [&](std::size_t k) { return static_cast<uint8_t>(operands.Bits[k]); };
-    const TFloatOperand left{signature[0], operands.Texts[0], bit(0)};
-    const TFloatOperand right{signature[1], operands.Texts[1], bit(1)};
-    const TFloatOperand destination{signature[2], operands.Texts[2], bit(2)};
-
+    const auto [left, right, destination] = Real_Operands(signature, operands);
     switch (row->Shape) {
-    case fsForward: {
-        TGeneratorOperands exchanged = operands;
-        std::swap(exchanged.Texts[0], exchanged.Texts[1]);
-        std::swap(exchanged.Bits[0], exchanged.Bits[1]);
-        return Run_Float_Member(unit, row->Target, exchanged);
-    }
+    case fsForward: return Run_Float_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Float_Frame_Fold_Constants(unit, left, right, destination); return true;
-    case fsInteger: Integer_Into_Float(unit, row->Target, operands, destination); return true;
+    case fsInteger:
+        Real_Narrow_Then_Widen(SinglePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
+        return true;
     case fsError:
         if (unit.MessageText.empty())
             Report_Error_Pass3(row->Message);
@@ -163,62 +110,12 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     default: break;
     }
 
-    switch (row->Zero) {
-    case fzRightNeutral:
-        if (Float_Frame_Read_Constant(unit, right.Text) == 0) {
-            Float_Frame_Operand_Alone(unit, left, destination);
-            return true;
-        }
-        break;
-    case fzLeftNeutral:
-        if (Float_Frame_Read_Constant(unit, left.Text) == 0) {
-            Float_Frame_Operand_Alone(unit, right, destination);
-            return true;
-        }
-        break;
-    case fzLeftClears:
-        if (Float_Frame_Read_Constant(unit, left.Text) == 0) {
-            Load_Dword_Constant("0", destination.Text);
-            return true;
-        }
-        break;
-    case fzRightClears:
-        if (Float_Frame_Read_Constant(unit, right.Text) == 0) {
-            Load_Float_Constant("0", destination.Text);
-            return true;
-        }
-        break;
-    case fzNone: break;
-    }
-
+    const bool operandSigned[2] = {Converted_As_Signed(unit, left.Text), Converted_As_Signed(unit, right.Text)};
+    if (Real_Zero_Shortcut(SinglePrecision, row->Zero, unit.Reader, operandSigned, unit.Signed, left, right,
+                           destination))
+        return true;
     if (!unit.SystemVariable.empty()) Declare_System_Var(std::string(unit.SystemVariable));
     LibraryRequests.*unit.Request = 1;
-    TFloatShape shape = row->Shape;
-    if (shape == fsFar)
-        shape = Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(left.Text))) ? fsRightFirst : fsLeftFirst;
-    // The operand for WREG0 and the one for WREG2, in the order of the loads.
-    const bool exchanged = shape == fsExchanged;
-    const TFloatOperand& intoW0 = exchanged ? right : left;
-    const TFloatOperand& intoW2 = exchanged ? left : right;
-    bool w0First = shape == fsLeftFirst;
-    // The unsigned dword conversion uses W2:W3 for a value of 2^31 or more,
-    // so an unsigned dword goes into WREG0 before the other operand is
-    // loaded into WREG2; when that operand is converted through W0:W1 too,
-    // it goes first and waits on the stack while the dword is converted.
-    const bool unsignedDword = intoW0.Kind == 'D' && !Converted_As_Signed(unit, intoW0.Text);
-    const bool convertedThroughW0 = std::string_view("BTWD").find(intoW2.Kind) != std::string_view::npos;
-    if (unsignedDword && !convertedThroughW0) w0First = true;
-    if (w0First) {
-        Float_Frame_Load_Operand(unit, intoW0, Float_Frame_WReg0);
-        Float_Frame_Load_Operand(unit, intoW2, WReg2);
-    } else {
-        Float_Frame_Load_Operand(unit, intoW2, WReg2);
-        const bool kept = unsignedDword && convertedThroughW0;
-        if (kept) Emit_Push_Float(WReg2);
-        Float_Frame_Load_Operand(unit, intoW0, Float_Frame_WReg0);
-        if (kept) Emit_Pop_Float(WReg2);
-    }
-    Emit_Call(std::string(unit.Routine));
-    Float_Frame_Store_Result(unit, Float_Frame_WReg0, destination);
+    Real_Routine_Call(SinglePrecision, row->Shape, operandSigned, unit.Signed, unit.Routine, left, right, destination);
     return true;
 }

@@ -37,36 +37,36 @@ constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD
 
 constexpr auto Signed_Double_Arithmetic_AdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},
-    {"BCX", fsRightFirst, dzRightNeutral, frWholeText},
-    {"CTX CWX CDX", fsExchanged, dzLeftNeutral, frWholeText},
-    {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, dzLeftNeutral, frWholeText},
-    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, dzNone, frPrefix, IntegerTargets},
+    {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
+    {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
+    {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, fzLeftNeutral, frWholeText},
+    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
     {Signed_Double_Arithmetic_Mirrors, fsForward},
 });
 
 constexpr auto Signed_Double_Arithmetic_SubtractionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightNeutral},
+    {"XCX FCX", fsRightFirst, fzRightNeutral},
 });
 
 constexpr auto Signed_Double_Arithmetic_MultiplyMembers = Double_Rows<109>(Members109, {
-    {"DFX", fsRightFirst, dzNone, frPrefix, {}, true},
+    {"DFX", fsRightFirst, fzNone, frPrefix, {}, true},
     {"CTX CWX CDX CFX", fsExchanged},
-    {"CXX CXF", fsRightFirst, dzLeftClears},
+    {"CXX CXF", fsRightFirst, fzLeftClears},
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsFar},
-    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, dzNone, frPrefix, IntegerTargets},
-    {"BFX", fsInteger, dzNone, frPrefix, "BFF"},
+    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
+    {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
     {Signed_Double_Arithmetic_Mirrors, fsForward},
 });
 
 constexpr auto Signed_Double_Arithmetic_DivisionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightClears},
+    {"XCX FCX", fsRightFirst, fzRightClears},
 });
 
 constexpr auto RemainderMembers = Double_Rows<114>(Members114, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
-    {"XCX FCX", fsRightFirst, dzRightClears},
+    {"XCX FCX", fsRightFirst, fzRightClears},
     {"CCX", fsFold},
 });
 

@@ -81,6 +81,30 @@ TEST_F(DoubleArithmetic, FarLeftDoubleLoadedAfterTheRightOne)
     EXPECT_EQ(r.Machine->float64(r.Symbol("X1")), 3.75);
 }
 
+// A double plus a float into a byte, word, dword or float: the double goes
+// into W4..W7 first, then the float is widened into W0..W3; the sums are
+// those of the host.
+TEST_F(DoubleArithmetic, DoublePlusFloatLoadsTheDoubleFirst)
+{
+    for (const char* destination : {"B", "W", "D", "X1"}) {
+        const std::string statement = std::string(destination == std::string("X1") ? "F" : destination) + " = X + F";
+        const std::string text = Text({statement});
+        const std::size_t doubleLoad = text.find("mov.w _x,w4\nmov.w _xhh,w5\nmov.w _xhhhh,w6\nmov.w _xhhhhhh,w7\n");
+        const std::size_t widen = text.find("call ___extendsfdf2");
+        ASSERT_NE(doubleLoad, std::string::npos) << statement << "\n" << text;
+        EXPECT_LT(doubleLoad, widen) << statement << "\n" << text;
+        EXPECT_LT(widen, text.find("call ___adddf3")) << statement << "\n" << text;
+    }
+    const TBasicResult r = Run_Basic(Program({"Dim F2 As Float", "X = 1000.5", "F = 2.25", "B = X + F", "W = X + F",
+                                              "D = X + F", "F2 = X + F", "X = -0.75", "F = 0.125", "F = X + F"}));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("B"), 1002 & 0xFF);
+    EXPECT_EQ(r.Word("W"), 1002);
+    EXPECT_EQ(r.Dword("D"), 1002u);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("F2")), 1002.75f);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("F")), -0.625f);
+}
+
 }  // namespace
 
 namespace {

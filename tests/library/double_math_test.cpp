@@ -63,23 +63,21 @@ protected:
     // that W8 to W15 come back as they went in.
     static TOut Call(const std::string& label, uint64_t x, const uint64_t* y = nullptr, uint16_t flags = 0)
     {
-        sim24::Machine& m = Machine();
-        m.set_word("_fp_flags", flags);
         const std::string what = Hex(x) + (y ? "," + Hex(*y) : std::string());
         const uint64_t second = y ? *y : 0;
-        const float_core_test::TEntryRun run =
-            y ? float_core_test::Run_Entry(m, Cycle_Table(), label,
-                                           {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)},
-                                            {4, Word(second, 0)}, {5, Word(second, 1)}, {6, Word(second, 2)},
-                                            {7, Word(second, 3)}},
-                                           0x7F00, what)
-              : float_core_test::Run_Entry(m, Cycle_Table(), label,
-                                           {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}},
-                                           0x7F00, what);
+        const float_core_test::TResult r =
+            y ? float_core_test::Call_Routine(Machine(), Cycle_Table(), label,
+                                              {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)},
+                                               {4, Word(second, 0)}, {5, Word(second, 1)}, {6, Word(second, 2)},
+                                               {7, Word(second, 3)}},
+                                              0x7F00, what, flags)
+              : float_core_test::Call_Routine(Machine(), Cycle_Table(), label,
+                                              {{0, Word(x, 0)}, {1, Word(x, 1)}, {2, Word(x, 2)}, {3, Word(x, 3)}},
+                                              0x7F00, what, flags);
         TOut out;
-        out.Value = run.W[0] | (static_cast<uint64_t>(run.W[1]) << 16) | (static_cast<uint64_t>(run.W[2]) << 32) |
-                    (static_cast<uint64_t>(run.W[3]) << 48);
-        out.Flags = m.word("_fp_flags");
+        out.Value = r.W[0] | (static_cast<uint64_t>(r.W[1]) << 16) | (static_cast<uint64_t>(r.W[2]) << 32) |
+                    (static_cast<uint64_t>(r.W[3]) << 48);
+        out.Flags = r.Flags;
         return out;
     }
 
