@@ -26,7 +26,8 @@ constexpr auto AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
     {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, dzLeftNeutral, frWholeText},
     {"CXX", fsRightFirst, dzLeftNeutral, frPrefix},
     {"CCX", fsFold},
-    {IntegerOperands, fsInteger, dzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
+    // (A sum at the width that holds it: a bit and a word as a dword.)
+    {IntegerOperands, fsInteger, dzNone, frPrefix, "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD"},
     {Mirrors, fsForward},
     {"XFX", fsForward},
 });

@@ -34,13 +34,15 @@ constexpr std::string_view Mirrors =
 
 constexpr std::string_view IntegerOperands = "BBX BTX TWX BWX BDX TDX WWX WDX DBX DTX DWX DDX";
 constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD DTD DWD DDD";
+// A sum at the width that holds it: a bit and a word as a dword.
+constexpr std::string_view SignedDoubleSumTargets = "BBW BTW TWD BWD BDD TDD WWD WDD DBD DTD DWD DDD";
 
 constexpr auto AdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},
     {"BCX", fsRightFirst, dzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, dzLeftNeutral, frWholeText},
     {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, dzLeftNeutral, frWholeText},
-    {IntegerOperands, fsInteger, dzNone, frPrefix, IntegerTargets},
+    {IntegerOperands, fsInteger, dzNone, frPrefix, SignedDoubleSumTargets},
     {Mirrors, fsForward},
 });
 
