@@ -230,7 +230,12 @@ void Parse_Condition_Operand(const std::string&)
         procedureResult = true;
     }
     // The target's register names are keywords too, and operands here.
-    if (!procedureResult && !quoted && Lookup_Keyword(ConditionToken) >= 0 && TokenKind != tkAsmName) {
+    const bool keyword = !procedureResult && !quoted && Lookup_Keyword(ConditionToken) >= 0 && TokenKind != tkAsmName;
+    if (keyword && (TokenKind == tkCommand || TokenKind == tkFunction) && OperandTermCount > 1) {
+        // A function that further terms follow (Abs(W) + 5): the whole
+        // operand is an expression.
+        Read_Expression_Operand();
+    } else if (keyword) {
         if (TokenKind == tkCommand || TokenKind == tkFunction) {
             Compile_Condition_Function_Operand();
         } else {
