@@ -238,3 +238,5 @@ VALUE_LOADER(Load_Value_To_Qword, vkQword)
 VALUE_LOADER(Load_Value_To_Float, vkFloat)
 VALUE_LOADER(Load_Value_To_Double, vkDouble)
 VALUE_LOADER(Load_Value_To_Bit, vkBit)
+
+#undef VALUE_LOADER

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t Repeat_Limit = 16384;
+constexpr uint32_t Array_Assignment_Repeat_Limit = 16384;
 
 // One whole-array assignment.
 struct TArrayBuild {
@@ -54,7 +54,7 @@ void Load_Source_Address(const std::string& source) { Load_Immediate_To_Word(sou
 void Copy_Block(uint32_t moves, uint32_t bytes, bool words)
 {
     if (moves == 0) return;
-    if (moves <= Repeat_Limit) {
+    if (moves <= Array_Assignment_Repeat_Limit) {
         Emit_Instruction("Repeat #" + std::to_string(moves - 1));
         Emit_Instruction(words ? "Mov.w [W0++],[W12++]" : "Mov.b [W0++],[W12++]");
         return;

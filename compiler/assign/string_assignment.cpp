@@ -29,7 +29,7 @@
 namespace {
 
 // A Repeat count has 14 bits: at most 16384 moves.
-constexpr uint32_t Repeat_Limit = 16384;
+constexpr uint32_t String_Assignment_Repeat_Limit = 16384;
 
 // The state of one String assignment.
 struct TStringBuild {
@@ -282,7 +282,7 @@ bool At_Statement_End()
 void Emit_Byte_Copy(uint32_t count)
 {
     if (count == 0) return;
-    if (count <= Repeat_Limit) {
+    if (count <= String_Assignment_Repeat_Limit) {
         Emit_Instruction("Repeat #" + std::to_string(count - 1));
         Move_Byte_To_Byte("[W0++]", "[W12++]");
         return;

@@ -105,7 +105,7 @@ bool Read_Bit_Word(const std::string& destination, bool element)
     return read && !LineHasError;
 }
 
-bool Is_Element(const TOperand& o)
+bool Bit_Commands_Is_Element(const TOperand& o)
 {
     return o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
            o.TypeCode == tcFloatArray;
@@ -194,7 +194,7 @@ void Compile_LoadBit()
     const std::string item = ItemText;
     if (element && Count_Operands() <= 1) {
         Lookup_Operand(0, item);
-        if (Is_Element(CurrentOperand)) {
+        if (Bit_Commands_Is_Element(CurrentOperand)) {
             Report_Error_Pass3_Text(1, "Variable and Index cannot both be arrays");
             return;
         }

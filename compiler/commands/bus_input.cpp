@@ -179,7 +179,7 @@ bool Read_Dropped(uint32_t value, const char* read, const char* lastRead)
     return true;
 }
 
-bool Is_Element(const TOperand& o)
+bool Bus_Input_Is_Element(const TOperand& o)
 {
     return (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcString) && Next_Char() == '[';
 }
@@ -216,7 +216,7 @@ bool Read_Bus_Item(const TBusFamily& f)
     const TOperand o = CurrentOperand;
     const char* lastRead = Next_Char() == ']' ? f.ReadStop : f.ReadNoStop;
     if (o.TypeCode == tcIntConst) return Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, lastRead);
-    if (Is_Element(o)) {
+    if (Bus_Input_Is_Element(o)) {
         // The last-item test looks past the element's index.
         const uint32_t index = Column;
         Skip_Bracketed_Index();

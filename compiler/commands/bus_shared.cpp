@@ -69,7 +69,7 @@ void Send_Byte_Names(const TBusFamily& f, const std::vector<std::string>& names,
     }
 }
 
-void Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listItem)
+void Bus_Shared_Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listItem)
 {
     for (int k = n - 1; k >= 0; --k) {
         Load_Byte_Constant_To_W0(std::to_string((value >> (8 * k)) & 0xFFu));
@@ -77,7 +77,7 @@ void Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listIt
     }
 }
 
-int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
+int Bus_Shared_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
 
 // A multi-byte element read into the family's register, or into a
 // variable-stack temporary given back once it is read; its byte names.
@@ -267,12 +267,12 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
     switch (o.TypeCode) {
     case tcIntConst: {
         const uint32_t v = Text_To_Value(o.AsmText);
-        Send_Constant_Bytes(f, v, Constant_Size(v), listItem);
+        Bus_Shared_Send_Constant_Bytes(f, v, Bus_Shared_Constant_Size(v), listItem);
         return true;
     }
     case tcFloatConst:
         Convert_Float_Literal(o.AsmText);
-        Send_Constant_Bytes(f, FloatLiteralParts.Bits, 4, listItem);
+        Bus_Shared_Send_Constant_Bytes(f, FloatLiteralParts.Bits, 4, listItem);
         return true;
     case tcByte: Send_Byte_Names(f, {o.AsmText}, listItem); return true;
     case tcWord: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 2), listItem); return true;
@@ -342,7 +342,7 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
             Report_Error_Pass3_Text(1, "Address casting only supported with constants");
             return false;
         }
-        Send_Constant_Bytes(f, Text_To_Value(o.AsmText), cast / 8, false);
+        Bus_Shared_Send_Constant_Bytes(f, Text_To_Value(o.AsmText), cast / 8, false);
         return true;
     }
     if (o.TypeCode == tcQuotedString && quoted47) {

@@ -65,7 +65,7 @@ void Send_Bytes_Of(const TOutputTarget& t, const std::string& name, int count)
 }
 
 // Constant bytes, each loaded into W0 and sent.
-void Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
+void Output_Items_Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
 {
     for (int k = 0; k < count; ++k) {
         Load_Byte_Constant(std::to_string((value >> (8 * k)) & 0xFFu), "WREG0");
@@ -73,7 +73,7 @@ void Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
     }
 }
 
-int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
+int Output_Items_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
 
 // A code-memory text: its address into W0 (and its page into W1) and the
 // code-string sender.
@@ -126,11 +126,11 @@ const TModifierWord* Find_Modifier(const std::string& word)
     return nullptr;
 }
 
-constexpr std::string_view RefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
+constexpr std::string_view Output_Items_RefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
 
 bool Is_Refused_Modifier(const std::string& word)
 {
-    for (std::string_view r : RefusedModifiers)
+    for (std::string_view r : Output_Items_RefusedModifiers)
         if (word == r) return true;
     return false;
 }
@@ -144,11 +144,11 @@ bool Send_Expression(const TOutputTarget& t)
     if (FloatConstantExpressionFlag == 1) {
         const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
         --Column;
-        Send_Constant_Bytes(t, std::bit_cast<uint32_t>(value), 4);
+        Output_Items_Send_Constant_Bytes(t, std::bit_cast<uint32_t>(value), 4);
     } else if (IntegerConstantExpressionFlag == 1) {
         const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
-        Send_Constant_Bytes(t, value, Constant_Size(value));
+        Output_Items_Send_Constant_Bytes(t, value, Output_Items_Constant_Size(value));
     } else if (DoubleFlag == 1) {
         Compile_Expression(tcDouble, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 8);
@@ -208,15 +208,15 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         return true;
     case tcFloatConst:
         Convert_Float_Literal((sign == '-' ? "-" : "") + o.AsmText);
-        Send_Constant_Bytes(t, FloatLiteralParts.Bits, 4);
+        Output_Items_Send_Constant_Bytes(t, FloatLiteralParts.Bits, 4);
         return true;
     case tcIntConst: {
         const uint32_t value = Text_To_Value(o.AsmText);
-        const int size = Constant_Size(value);
+        const int size = Output_Items_Constant_Size(value);
         uint32_t sent = value;
         if (sign == '-') sent = 0u - value;
         if (sign == '~') sent = ~value;
-        Send_Constant_Bytes(t, sent, size);
+        Output_Items_Send_Constant_Bytes(t, sent, size);
         return true;
     }
     case tcByteArray:

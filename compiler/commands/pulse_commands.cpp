@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char* PortBitText = "Must be a port.bit combination";
+constexpr const char* Pulse_Commands_PortBitText = "Must be a port.bit combination";
 
 void Start_Pin_Routine(const char* request)
 {
@@ -100,7 +100,7 @@ void Compile_PulsOut()
 {
     Start_Pin_Routine("__SYSCOM_PULSEOUT_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = PortBitText;
+    rules.PortBitOnly = Pulse_Commands_PortBitText;
     TOperand pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     LibraryRequests.pulseout = 1;
@@ -125,7 +125,7 @@ void Compile_PWM()
 {
     Start_Pin_Routine("__SYSCOM_PWM_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = PortBitText;
+    rules.PortBitOnly = Pulse_Commands_PortBitText;
     rules.NotBitMessage21 = true;
     rules.LoadNow = false;
     TOperand pin;

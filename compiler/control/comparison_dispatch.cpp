@@ -40,12 +40,12 @@ constexpr TRelationCode Relation_Codes[] = {
 };
 
 // The name part of each kind letter in the integer, double and string families.
-struct TKindLetter {
+struct Comparison_Dispatch_TKindLetter {
     char Letter;
     std::string_view Integer, Double, String;
 };
 
-constexpr TKindLetter Kind_Letters[] = {
+constexpr Comparison_Dispatch_TKindLetter Comparison_Dispatch_Kind_Letters[] = {
     {'B', "BT", "byte", ""},  {'C', "NM", "num", "num"}, {'T', "BI", "bit", ""},   {'W', "WD", "word", ""},
     {'D', "DW", "dword", ""}, {'F', "FL", "float", ""},  {'X', "", "double", ""},  {'Z', "", "", "string"},
     {'Q', "", "", "code"},    {'L', "", "", "label"},
@@ -58,13 +58,13 @@ constexpr std::string_view Numeric_Letters = "BCTWDFX";
 
 struct TParsedCode {
     const TRelationCode* Relation = nullptr;
-    const TKindLetter* Left = nullptr;
-    const TKindLetter* Right = nullptr;
+    const Comparison_Dispatch_TKindLetter* Left = nullptr;
+    const Comparison_Dispatch_TKindLetter* Right = nullptr;
 };
 
-const TKindLetter* Kind_Of(char letter)
+const Comparison_Dispatch_TKindLetter* Kind_Of(char letter)
 {
-    for (const TKindLetter& k : Kind_Letters)
+    for (const Comparison_Dispatch_TKindLetter& k : Comparison_Dispatch_Kind_Letters)
         if (k.Letter == letter) return &k;
     return nullptr;
 }

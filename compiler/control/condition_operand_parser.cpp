@@ -67,7 +67,7 @@ const TSignedOperand* Signed_Row(uint32_t typeCode)
     return nullptr;
 }
 
-void Lookup_Quietly(const std::string& text)
+void Condition_Operand_Parser_Lookup_Quietly(const std::string& text)
 {
     const uint32_t saved = Column;
     Lookup_Operand(0, text);
@@ -109,7 +109,7 @@ void Read_Array_Element(const TArrayOperand& row, char sign)
 }
 
 // A variable, register or constant, read again with the statement scanner.
-void Read_Single_Operand(char sign, bool procedureResult)
+void Condition_Operand_Parser_Read_Single_Operand(char sign, bool procedureResult)
 {
     if (!procedureResult) {
         Read_Dotted_Item();
@@ -198,7 +198,7 @@ void Parse_Condition_Operand(const std::string&)
     if (ConditionToken.empty()) {
         CurrentOperand.TypeCode = tcWord;
     } else {
-        Lookup_Quietly(ConditionToken);
+        Condition_Operand_Parser_Lookup_Quietly(ConditionToken);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
         if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
     }
@@ -251,7 +251,7 @@ void Parse_Condition_Operand(const std::string&)
         Read_Condition_Token();
     } else if (procedureResult) {
         ConditionOperandType = CurrentOperand.TypeCode;
-        Read_Single_Operand(' ', true);
+        Condition_Operand_Parser_Read_Single_Operand(' ', true);
     } else if (OperandTermCount > 1) {
         Read_Expression_Operand();
     } else {
@@ -264,7 +264,7 @@ void Parse_Condition_Operand(const std::string&)
                 array = true;
                 break;
             }
-        if (!array) Read_Single_Operand(sign, false);
+        if (!array) Condition_Operand_Parser_Read_Single_Operand(sign, false);
     }
     if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
 }

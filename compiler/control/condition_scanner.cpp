@@ -41,7 +41,7 @@ bool Is_Combining_Word(const std::string& token)
 }
 
 // Looks a token up without reporting, the scan position kept.
-void Lookup_Quietly(const std::string& text)
+void Condition_Scanner_Lookup_Quietly(const std::string& text)
 {
     const uint32_t saved = Column;
     Lookup_Operand(0, text);
@@ -83,7 +83,7 @@ void Read_Condition_Token()
             ConditionToken = "TQ0";
             Report_Error_Pass3_Text(1, "Value Expected");
         }
-        Lookup_Quietly(ItemText);
+        Condition_Scanner_Lookup_Quietly(ItemText);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
         if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
     } else if (c != 0 && (Is_Literal_Start(c) || c == '-' || c == '.')) {
@@ -170,7 +170,7 @@ void Read_Condition_Value()
         ItemText += ConditionChar;
         Next_Condition_Char();
     }
-    Lookup_Quietly(ItemText);
+    Condition_Scanner_Lookup_Quietly(ItemText);
     if (CurrentOperand.TypeCode == tcFloatConst) {
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
@@ -184,7 +184,7 @@ void Read_Condition_Value()
         CurrentOperand.BitOrLength = 0;
     } else {
         ConditionToken = std::to_string(Text_To_Value(ItemText));
-        Lookup_Quietly(ItemText);
+        Condition_Scanner_Lookup_Quietly(ItemText);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
     }
 }

@@ -116,7 +116,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
 
 // LookDownL's relation between the comma and "[": its code, -1 after the
 // message.
-int32_t Read_Relation()
+int32_t Table_Functions_Read_Relation()
 {
     if (Next_Char() == '[') return 0;
     const char c1 = Scan_Char_At(Column);
@@ -287,7 +287,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     TTableOperand operand;
     if (!Read_Table_Operand(f, operand) || !Expect_Comma()) return;
     if (f.Core == tfLookDownL) {
-        call.OperatorCode = Read_Relation();
+        call.OperatorCode = Table_Functions_Read_Relation();
         if (call.OperatorCode < 0) return;
     }
     if (!Expect_Open_Square()) return;

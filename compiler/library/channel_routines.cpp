@@ -78,15 +78,15 @@ constexpr TBitCase InputBitCases[] = {
 };
 
 // The input routines that report a time-out in the carry.
-constexpr TLibraryRequestByte InputTimeoutBytes[] = {
+constexpr TLibraryRequestByte Channel_Routines_InputTimeoutBytes[] = {
     &TLibraryRequests::serin_timeout, &TLibraryRequests::hrsin1__to, &TLibraryRequests::hrsin2__to,
     &TLibraryRequests::hrsin3__to,    &TLibraryRequests::hrsin4__to, &TLibraryRequests::rsin__to,
 };
 
-constexpr TLibraryRequestByte ValBytes[] = {
+constexpr TLibraryRequestByte Channel_Routines_ValBytes[] = {
     &TLibraryRequests::valbin__32, &TLibraryRequests::valhex__32, &TLibraryRequests::valdec__32};
 
-template <std::size_t N> bool Any_Requested(const TLibraryRequestByte (&bytes)[N])
+template <std::size_t N> bool Channel_Routines_Any_Requested(const TLibraryRequestByte (&bytes)[N])
 {
     for (TLibraryRequestByte byte : bytes)
         if (Library_Requested(byte))
@@ -158,8 +158,8 @@ void Write_Receive_Byte()
     for (const TBitCase& c : InputBitCases)
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);
-    if (Any_Requested(ValBytes)) {
-        if (Any_Requested(InputTimeoutBytes))
+    if (Channel_Routines_Any_Requested(Channel_Routines_ValBytes)) {
+        if (Channel_Routines_Any_Requested(Channel_Routines_InputTimeoutBytes))
             Emit_Library_Bset("SR", "0");
         Emit_Library_Text(R"(
             Btss.w __ISM,#13

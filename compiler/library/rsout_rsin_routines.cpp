@@ -17,7 +17,7 @@ using TBitWriter = void (*)(const std::string&, const std::string&);
 
 // A pin line of the bit writer on the register that the mapper gives for the
 // pin's port.
-void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
+void Rsout_Rsin_Routines_Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
 {
     Emit_Library_Pin_Bit(writer, mapper(pin.Port), pin.Pin);
 }
@@ -53,24 +53,24 @@ void Write_Rsout()
     Emit_Library_Line(".global __rsout");
     Emit_Library_Label("__rsout");
     Emit_Library_Text("Push.w W0\nPush.d W4\nPush.d W2\nMov.w W0,W4");
-    Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, pin);
+    Rsout_Rsin_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, pin);
     Emit_Library_Instruction("Mov.w #8,W5");
-    Pin_Line(space, Map_Port_To_Lat, pin);
+    Rsout_Rsin_Routines_Pin_Line(space, Map_Port_To_Lat, pin);
     bitDelay();
     Emit_Library_Label("rsout__loop");
     Emit_Library_Instruction("Rrc.b WREG4");
     Emit_Library_Bra_C("rsout__bitover");
-    Pin_Line(space, Map_Port_To_Lat, pin);
+    Rsout_Rsin_Routines_Pin_Line(space, Map_Port_To_Lat, pin);
     bitDelay();
     Emit_Library_Bra("rsout__skip");
     Emit_Library_Label("rsout__bitover");
     Emit_Library_Clrwdt_Or_Nop();
-    Pin_Line(mark, Map_Port_To_Lat, pin);
+    Rsout_Rsin_Routines_Pin_Line(mark, Map_Port_To_Lat, pin);
     bitDelay();
     Emit_Library_Label("rsout__skip");
     Emit_Library_Instruction("Dec.b WREG5");
     Emit_Library_Bra_NZ("rsout__loop");
-    Pin_Line(mark, Map_Port_To_Lat, pin);
+    Rsout_Rsin_Routines_Pin_Line(mark, Map_Port_To_Lat, pin);
     bitDelay();
     if (DeclareSettings.RSOUT_PACE > 0)
         Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
@@ -83,7 +83,7 @@ void Write_Rsout()
 // mode, high in inverted mode): the same test reads a 0 data bit.
 void Write_Start_Test()
 {
-    Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
+    Rsout_Rsin_Routines_Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
              DeclareSettings.RSIN_PIN);
 }
 
@@ -92,7 +92,7 @@ void Write_Rsin_Timeout()
     Emit_Library_Line(".global __rsin__to");
     Emit_Library_Label("__rsin__to");
     Emit_Library_Text("Push.d W2\nMov.w #{t},W2\nClr.w W3", {{"t", std::to_string(DeclareSettings.RSIN_TIMEOUT)}});
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
+    Rsout_Rsin_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
     Emit_Library_Label("__rsinto_loop_");
     Emit_Library_Clrwdt_Or_Nop();
     Write_Start_Test();
@@ -118,7 +118,7 @@ void Write_Rsin_Timeout()
 void Write_Rsin()
 {
     Emit_Library_Label("__rsin");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
+    Rsout_Rsin_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, DeclareSettings.RSIN_PIN);
     Emit_Library_Clrwdt();
     Write_Start_Test();
     Emit_Library_Bra("$ - 2");
@@ -133,7 +133,7 @@ void Write_Rsin_Getbyte()
     Emit_Library_Label("rx__l");
     Emit_Library_Rcall("__sr__dly_");
     Emit_Library_Bclr("SR", "0");
-    Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
+    Rsout_Rsin_Routines_Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
              DeclareSettings.RSIN_PIN);
     Emit_Library_Text("Bset.w SR,#0\nRrc.b WREG4\nDec.b WREG5\nBra NZ,rx__l\nRcall __sr__dly_\nMov.b WREG4,WREG");
     if (LibraryRequests.rsin__to == 1)

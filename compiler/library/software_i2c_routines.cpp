@@ -161,7 +161,7 @@ const TPinSetting& Scl_Pin() { return DeclareSettings.SCL_PIN; }
 
 using TBitWriter = void (*)(const std::string&, const std::string&);
 
-void Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
+void Software_I2c_Routines_Pin_Line(TBitWriter writer, std::string (*mapper)(const std::string&), const TPinSetting& pin)
 {
     Emit_Library_Pin_Bit(writer, mapper ? mapper(pin.Port) : pin.Port, pin.Pin);
 }
@@ -191,10 +191,10 @@ void Write_Bus_Pin_Lines()
 void Write_Bus_Clock_High_Lines()
 {
     if (DeclareSettings.BUS_SCL != 0) {
-        Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, Scl_Pin());
-        Pin_Line(Emit_Library_Bset, Map_Port_To_Lat, Scl_Pin());
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, Scl_Pin());
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Lat, Scl_Pin());
     } else {
-        Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, Scl_Pin());
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, Scl_Pin());
     }
 }
 
@@ -203,23 +203,23 @@ void Write_Bus_Pin_Routines()
     const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
     Emit_Library_Label("_busx__getbit");
     Emit_Library_Text("Rcall _busx__clock_high\nRepeat #4\nNop\nBclr.b SR,#0");
-    Pin_Line(Emit_Library_Btsc, nullptr, sda);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Btsc, nullptr, sda);
     Emit_Library_Text("Bset.b SR,#0\nRcall _busx__clock_low\nReturn");
     Emit_Library_Label("busx__send_start");
     Emit_Library_Text("Rcall _busx__data_high\nRcall _busx__clock_high\nRcall _busx__data_low");
     Emit_Library_Label("_busx__clock_low");
-    Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
-    Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
     Emit_Library_Bra("_busx__return");
     Emit_Library_Label("_busx__clock_high");
     Write_Bus_Clock_High_Lines();
     Emit_Library_Bra("_busx__return");
     Emit_Library_Label("_busx__data_high");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, sda);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, sda);
     Emit_Library_Bra("_busx__return");
     Emit_Library_Label("_busx__data_low");
-    Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, sda);
-    Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, sda);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, sda);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, sda);
     Emit_Library_Label("_busx__return");
     Write_Bus_Delay();
     Emit_Library_Instruction("Return");
@@ -231,20 +231,20 @@ void Write_Bus_Send_Nack()
     const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
     Emit_Library_Line(".global busout__send_nack");
     Emit_Library_Label("busout__send_nack");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, sda);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, sda);
     if (DeclareSettings.BUS_SCL != 0) {
-        Pin_Line(Emit_Library_Bset, Map_Port_To_Lat, scl);
-        Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Lat, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
         Write_Bus_Delay();
-        Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
     } else {
-        Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
         Write_Bus_Delay();
-        Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
-        Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, scl);
+        Software_I2c_Routines_Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
     }
     Emit_Library_Bra("$ + 2");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
+    Software_I2c_Routines_Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
     Emit_Library_Instruction("Return");
 }
 

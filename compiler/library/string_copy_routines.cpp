@@ -268,7 +268,7 @@ const TCompareRoutine CompareRoutines[] = {
     {&TLibraryRequests::code_code_comparison, "__code_code_comparison", CodeCode, EndFlag},
 };
 
-void Write_Compare_Routine(const TCompareRoutine& routine)
+void String_Copy_Routines_Write_Compare_Routine(const TCompareRoutine& routine)
 {
     const bool upper = Access_Upper_64K_Form();
     // The flag routine of a code and a RAM string counts on W2 and reads the
@@ -313,5 +313,5 @@ void Write_String_Copy_Routines()
         Emit_Library_Text(RamLengthText);
     for (const TCompareRoutine& routine : CompareRoutines)
         if (Library_Requested(routine.Byte))
-            Write_Compare_Routine(routine);
+            String_Copy_Routines_Write_Compare_Routine(routine);
 }

@@ -34,7 +34,7 @@ std::string Double_Fold_Text(double value)
 
 namespace {
 
-const std::string WReg0 = "WREG0";
+const std::string Double_Frame_WReg0 = "WREG0";
 const std::string WReg4 = "WREG4";
 
 // One operand of a call: its kind letter, text and bit number.
@@ -46,7 +46,7 @@ struct TDoubleOperand {
 
 // The loader of an operand's kind: widens it to a double in a register
 // quadruple (or a double variable).
-void Load_Operand(bool signedColumn, const TDoubleOperand& operand, const std::string& reg)
+void Double_Frame_Load_Operand(bool signedColumn, const TDoubleOperand& operand, const std::string& reg)
 {
     const std::string& text = operand.Text;
     switch (operand.Kind) {
@@ -62,9 +62,9 @@ void Load_Operand(bool signedColumn, const TDoubleOperand& operand, const std::s
 
 // The store of a double (in WREG0 or a variable) by the destination's kind;
 // the accumulator takes the 32-bit truncation in W0:W1.
-void Store_Result(bool signedColumn, const std::string& source, const TDoubleOperand& destination)
+void Double_Frame_Store_Result(bool signedColumn, const std::string& source, const TDoubleOperand& destination)
 {
-    const std::string& text = destination.Kind == 'A' ? WReg0 : destination.Text;
+    const std::string& text = destination.Kind == 'A' ? Double_Frame_WReg0 : destination.Text;
     switch (destination.Kind) {
     case 'A':
     case 'B': signedColumn ? Convert_Double_To_Signed_Byte(source, text) : Convert_Double_To_Byte(source, text); break;
@@ -79,12 +79,12 @@ void Store_Result(bool signedColumn, const std::string& source, const TDoubleOpe
 }
 
 // One operand written alone into the destination (a neutral 0 dropped).
-void Operand_Alone(bool signedColumn, const TDoubleOperand& operand, const TDoubleOperand& destination)
+void Double_Frame_Operand_Alone(bool signedColumn, const TDoubleOperand& operand, const TDoubleOperand& destination)
 {
     if (destination.Kind == 'X')
-        Load_Operand(signedColumn, operand, destination.Text);
+        Double_Frame_Load_Operand(signedColumn, operand, destination.Text);
     else
-        Store_Result(signedColumn, operand.Text, destination);
+        Double_Frame_Store_Result(signedColumn, operand.Text, destination);
 }
 
 // A zero result: the constant 0 of the destination's kind.
@@ -96,7 +96,7 @@ void Zero_Into(const TDoubleOperand& destination)
         Load_Double_Constant("0", destination.Text);
 }
 
-double Read_Constant(TFloatReader reader, const std::string& text)
+double Double_Frame_Read_Constant(TFloatReader reader, const std::string& text)
 {
     return reader == frWholeText ? Float_Whole_Text_Value(text) : Float_Prefix_Value(text);
 }
@@ -106,16 +106,16 @@ bool Constant_Shortcut(const TDoubleUnit& unit, const TDoubleMember& row, const 
                        const TDoubleOperand& right, const TDoubleOperand& destination)
 {
     const bool leftSide = row.Zero == dzLeftNeutral || row.Zero == dzLeftClears;
-    if (row.Zero == dzNone || Read_Constant(row.Reader, leftSide ? left.Text : right.Text) != 0) return false;
+    if (row.Zero == dzNone || Double_Frame_Read_Constant(row.Reader, leftSide ? left.Text : right.Text) != 0) return false;
     switch (row.Zero) {
-    case dzRightNeutral: Operand_Alone(unit.Signed, left, destination); break;
-    case dzLeftNeutral: Operand_Alone(unit.Signed, right, destination); break;
+    case dzRightNeutral: Double_Frame_Operand_Alone(unit.Signed, left, destination); break;
+    case dzLeftNeutral: Double_Frame_Operand_Alone(unit.Signed, right, destination); break;
     default: Zero_Into(destination); break;
     }
     return true;
 }
 
-void Fold_Constants(const TDoubleUnit& unit, const TDoubleOperand& left, const TDoubleOperand& right,
+void Double_Frame_Fold_Constants(const TDoubleUnit& unit, const TDoubleOperand& left, const TDoubleOperand& right,
                     const TDoubleOperand& destination)
 {
     const double result = unit.Fold(Float_Prefix_Value(left.Text), Float_Prefix_Value(right.Text));
@@ -134,11 +134,11 @@ void Narrow_Then_Widen(const TDoubleUnit& unit, std::string_view target, const T
                        const TDoubleOperand& destination)
 {
     TGeneratorOperands narrow = operands;
-    narrow.Texts[2] = WReg0;
+    narrow.Texts[2] = Double_Frame_WReg0;
     const bool single = target.find('F') != std::string_view::npos;
     Call_Generator(std::string(single ? unit.SingleUnit : unit.IntegerUnit) + "_" + std::string(target), narrow);
-    const TDoubleOperand result{target[2] == 'A' ? 'B' : target[2], WReg0, 0};
-    Load_Operand(unit.Signed, result, destination.Text);
+    const TDoubleOperand result{target[2] == 'A' ? 'B' : target[2], Double_Frame_WReg0, 0};
+    Double_Frame_Load_Operand(unit.Signed, result, destination.Text);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, cons
         std::swap(exchanged.Bits[0], exchanged.Bits[1]);
         return Run_Double_Member(unit, row->Target, exchanged);
     }
-    case fsFold: Fold_Constants(unit, left, right, destination); return true;
+    case fsFold: Double_Frame_Fold_Constants(unit, left, right, destination); return true;
     case fsInteger: Narrow_Then_Widen(unit, row->Target, operands, destination); return true;
     default: break;
     }
@@ -176,13 +176,13 @@ bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, cons
     const TDoubleOperand& intoW4 = exchanged ? left : right;
     const bool w0Signed = unit.Signed && !(row->DeclaredLeft && !exchanged);
     if (shape == fsLeftFirst) {
-        Load_Operand(w0Signed, intoW0, WReg0);
-        Load_Operand(unit.Signed, intoW4, WReg4);
+        Double_Frame_Load_Operand(w0Signed, intoW0, Double_Frame_WReg0);
+        Double_Frame_Load_Operand(unit.Signed, intoW4, WReg4);
     } else {
-        Load_Operand(unit.Signed, intoW4, WReg4);
-        Load_Operand(w0Signed, intoW0, WReg0);
+        Double_Frame_Load_Operand(unit.Signed, intoW4, WReg4);
+        Double_Frame_Load_Operand(w0Signed, intoW0, Double_Frame_WReg0);
     }
     Emit_Call(std::string(unit.Routine));
-    Store_Result(unit.Signed, WReg0, destination);
+    Double_Frame_Store_Result(unit.Signed, Double_Frame_WReg0, destination);
     return true;
 }

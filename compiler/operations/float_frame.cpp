@@ -27,7 +27,7 @@ double Float_Prefix_Value(const std::string& text) { return static_cast<double>(
 
 namespace {
 
-const std::string WReg0 = "WREG0";
+const std::string Float_Frame_WReg0 = "WREG0";
 const std::string WReg2 = "WREG2";
 
 // One operand of a call: its kind letter, text and bit number.
@@ -47,7 +47,7 @@ bool Converted_As_Signed(const TFloatUnit& unit, const std::string& text)
 }
 
 // The loader of an operand's kind into a register pair (or a float variable).
-void Load_Operand(const TFloatUnit& unit, const TFloatOperand& operand, const std::string& reg)
+void Float_Frame_Load_Operand(const TFloatUnit& unit, const TFloatOperand& operand, const std::string& reg)
 {
     const std::string& text = operand.Text;
     const bool signedLoad = Converted_As_Signed(unit, text);
@@ -62,7 +62,7 @@ void Load_Operand(const TFloatUnit& unit, const TFloatOperand& operand, const st
 }
 
 // The store of a float (in a register pair or a variable) by the destination's kind.
-void Store_Result(const TFloatUnit& unit, const std::string& source, const TFloatOperand& destination)
+void Float_Frame_Store_Result(const TFloatUnit& unit, const std::string& source, const TFloatOperand& destination)
 {
     const std::string& text = destination.Text;
     switch (destination.Kind) {
@@ -76,20 +76,20 @@ void Store_Result(const TFloatUnit& unit, const std::string& source, const TFloa
 }
 
 // One operand written alone into the destination (a neutral 0 dropped).
-void Operand_Alone(const TFloatUnit& unit, const TFloatOperand& operand, const TFloatOperand& destination)
+void Float_Frame_Operand_Alone(const TFloatUnit& unit, const TFloatOperand& operand, const TFloatOperand& destination)
 {
     if (destination.Kind == 'F')
-        Load_Operand(unit, operand, destination.Text);
+        Float_Frame_Load_Operand(unit, operand, destination.Text);
     else
-        Store_Result(unit, operand.Text, destination);
+        Float_Frame_Store_Result(unit, operand.Text, destination);
 }
 
-double Read_Constant(const TFloatUnit& unit, const std::string& text)
+double Float_Frame_Read_Constant(const TFloatUnit& unit, const std::string& text)
 {
     return unit.Reader == frWholeText ? Float_Whole_Text_Value(text) : Float_Prefix_Value(text);
 }
 
-void Fold_Constants(const TFloatUnit& unit, const TFloatOperand& left, const TFloatOperand& right,
+void Float_Frame_Fold_Constants(const TFloatUnit& unit, const TFloatOperand& left, const TFloatOperand& right,
                     const TFloatOperand& destination)
 {
     double l = Float_Prefix_Value(left.Text), r = Float_Prefix_Value(right.Text);
@@ -118,18 +118,18 @@ void Integer_Into_Float(const TFloatUnit& unit, std::string_view target, const T
                         const TFloatOperand& destination)
 {
     TGeneratorOperands integer = operands;
-    integer.Texts[2] = WReg0;
+    integer.Texts[2] = Float_Frame_WReg0;
     Call_Generator(std::string(unit.IntegerUnit) + "_" + std::string(target), integer);
     switch (target[2]) {
     case 'W':
-        unit.Signed ? Convert_Signed_Word_To_Float(WReg0, destination.Text) : Convert_Word_To_Float(WReg0, destination.Text);
+        unit.Signed ? Convert_Signed_Word_To_Float(Float_Frame_WReg0, destination.Text) : Convert_Word_To_Float(Float_Frame_WReg0, destination.Text);
         break;
     case 'D':
-        unit.Signed ? Convert_Signed_Dword_To_Float(WReg0, destination.Text)
-                    : Convert_Dword_To_Float(WReg0, destination.Text);
+        unit.Signed ? Convert_Signed_Dword_To_Float(Float_Frame_WReg0, destination.Text)
+                    : Convert_Dword_To_Float(Float_Frame_WReg0, destination.Text);
         break;
     default:
-        unit.Signed ? Convert_Signed_Byte_To_Float(WReg0, destination.Text) : Convert_Byte_To_Float(WReg0, destination.Text);
+        unit.Signed ? Convert_Signed_Byte_To_Float(Float_Frame_WReg0, destination.Text) : Convert_Byte_To_Float(Float_Frame_WReg0, destination.Text);
         break;
     }
 }
@@ -152,7 +152,7 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
         std::swap(exchanged.Bits[0], exchanged.Bits[1]);
         return Run_Float_Member(unit, row->Target, exchanged);
     }
-    case fsFold: Fold_Constants(unit, left, right, destination); return true;
+    case fsFold: Float_Frame_Fold_Constants(unit, left, right, destination); return true;
     case fsInteger: Integer_Into_Float(unit, row->Target, operands, destination); return true;
     case fsError:
         if (unit.MessageText.empty())
@@ -165,25 +165,25 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
 
     switch (row->Zero) {
     case fzRightNeutral:
-        if (Read_Constant(unit, right.Text) == 0) {
-            Operand_Alone(unit, left, destination);
+        if (Float_Frame_Read_Constant(unit, right.Text) == 0) {
+            Float_Frame_Operand_Alone(unit, left, destination);
             return true;
         }
         break;
     case fzLeftNeutral:
-        if (Read_Constant(unit, left.Text) == 0) {
-            Operand_Alone(unit, right, destination);
+        if (Float_Frame_Read_Constant(unit, left.Text) == 0) {
+            Float_Frame_Operand_Alone(unit, right, destination);
             return true;
         }
         break;
     case fzLeftClears:
-        if (Read_Constant(unit, left.Text) == 0) {
+        if (Float_Frame_Read_Constant(unit, left.Text) == 0) {
             Load_Dword_Constant("0", destination.Text);
             return true;
         }
         break;
     case fzRightClears:
-        if (Read_Constant(unit, right.Text) == 0) {
+        if (Float_Frame_Read_Constant(unit, right.Text) == 0) {
             Load_Float_Constant("0", destination.Text);
             return true;
         }
@@ -209,16 +209,16 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     const bool convertedThroughW0 = std::string_view("BTWD").find(intoW2.Kind) != std::string_view::npos;
     if (unsignedDword && !convertedThroughW0) w0First = true;
     if (w0First) {
-        Load_Operand(unit, intoW0, WReg0);
-        Load_Operand(unit, intoW2, WReg2);
+        Float_Frame_Load_Operand(unit, intoW0, Float_Frame_WReg0);
+        Float_Frame_Load_Operand(unit, intoW2, WReg2);
     } else {
-        Load_Operand(unit, intoW2, WReg2);
+        Float_Frame_Load_Operand(unit, intoW2, WReg2);
         const bool kept = unsignedDword && convertedThroughW0;
         if (kept) Emit_Push_Float(WReg2);
-        Load_Operand(unit, intoW0, WReg0);
+        Float_Frame_Load_Operand(unit, intoW0, Float_Frame_WReg0);
         if (kept) Emit_Pop_Float(WReg2);
     }
     Emit_Call(std::string(unit.Routine));
-    Store_Result(unit, WReg0, destination);
+    Float_Frame_Store_Result(unit, Float_Frame_WReg0, destination);
     return true;
 }

@@ -32,3 +32,5 @@ INTEGER_INTO_FLOAT(Signed_float_shiftleft, 22, "Signed_integer_shiftleft",
     "BBW BCW BTW --- --- CBW CCD CTW CWW CDD e55 e55 --- e55 e55 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true)
 INTEGER_INTO_FLOAT(Signed_float_shiftright, 22, "Signed_integer_shiftright",
     "BBW BCW BTW --- --- CBW CCD CTW CWW CDD e56 e56 --- e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true)
+
+#undef INTEGER_INTO_FLOAT

@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Members = Left_Shift_Rows(sdLeft);
+constexpr auto Integer_Shiftleft_Members = Left_Shift_Rows(sdLeft);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_shiftleft, Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_shiftleft, Integer_Shiftleft_Members, isFull125)

@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Members = Right_Shift_Rows(sdRight);
+constexpr auto Integer_Shiftright_Members = Right_Shift_Rows(sdRight);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_shiftright, Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_shiftright, Integer_Shiftright_Members, isFull125)

@@ -33,33 +33,33 @@ uint32_t Constant_Product_Bits(const TIntegerOperands& o, unsigned from)
 namespace {
 
 using TOps = TIntegerOperands;
-using TRow = TIntegerMember;
+using Multiply_High_TRow = TIntegerMember;
 
 // The 36 members of byte, constant and word operands (not two constants):
 // the high word of the product in W3, stored by the destination's kind.
-void Form_High_Word(const TRow& row, const TOps& o)
+void Form_High_Word(const Multiply_High_TRow& row, const TOps& o)
 {
     Multiply_Factors_Into_W2(row, o, true);
     Store_Word_Result(row.Signature[2], "WREG3", o.Destination, o.DestinationBit);
 }
 
 // CCA CCB CCT CCW: bits 16 to 31 of the two constants' product.
-void Form_Fold(const TRow& row, const TOps& o)
+void Multiply_High_Form_Fold(const Multiply_High_TRow& row, const TOps& o)
 {
     Load_Folded_Constant(row.Signature[2], Constant_Product_Bits(o, 16), o.Destination, o.DestinationBit);
 }
 
 // Every member with a bit operand.
-void Form_Refused(const TRow&, const TOps&) { Report_Error_Pass3(53); }
+void Multiply_High_Form_Refused(const Multiply_High_TRow&, const TOps&) { Report_Error_Pass3(53); }
 
 #define HIGH_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 
-constexpr TRow Members[] = {
-    HIGH_ROWS("BB", Form_High_Word), HIGH_ROWS("BC", Form_High_Word), HIGH_ROWS("BT", Form_Refused),
-    HIGH_ROWS("BW", Form_High_Word), HIGH_ROWS("CB", Form_High_Word), HIGH_ROWS("CC", Form_Fold),
-    HIGH_ROWS("CT", Form_Refused),   HIGH_ROWS("CW", Form_High_Word), HIGH_ROWS("TB", Form_Refused),
-    HIGH_ROWS("TC", Form_Refused),   HIGH_ROWS("TT", Form_Refused),   HIGH_ROWS("TW", Form_Refused),
-    HIGH_ROWS("WB", Form_High_Word), HIGH_ROWS("WC", Form_High_Word), HIGH_ROWS("WT", Form_Refused),
+constexpr Multiply_High_TRow Multiply_High_Members[] = {
+    HIGH_ROWS("BB", Form_High_Word), HIGH_ROWS("BC", Form_High_Word), HIGH_ROWS("BT", Multiply_High_Form_Refused),
+    HIGH_ROWS("BW", Form_High_Word), HIGH_ROWS("CB", Form_High_Word), HIGH_ROWS("CC", Multiply_High_Form_Fold),
+    HIGH_ROWS("CT", Multiply_High_Form_Refused),   HIGH_ROWS("CW", Form_High_Word), HIGH_ROWS("TB", Multiply_High_Form_Refused),
+    HIGH_ROWS("TC", Multiply_High_Form_Refused),   HIGH_ROWS("TT", Multiply_High_Form_Refused),   HIGH_ROWS("TW", Multiply_High_Form_Refused),
+    HIGH_ROWS("WB", Form_High_Word), HIGH_ROWS("WC", Form_High_Word), HIGH_ROWS("WT", Multiply_High_Form_Refused),
     HIGH_ROWS("WW", Form_High_Word),
 };
 
@@ -67,4 +67,4 @@ constexpr TRow Members[] = {
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_mulhigh, Members, isNarrow64)
+DEFINE_INTEGER_UNIT(Integer_mulhigh, Multiply_High_Members, isNarrow64)

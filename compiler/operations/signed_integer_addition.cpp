@@ -12,11 +12,11 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using TRow = TIntegerMember;
+using Signed_Integer_Addition_TRow = TIntegerMember;
 
 // ---- Word destinations -------------------------------------------------------------
 
-void Form_BBW(const TRow&, const TOps& o)
+void Signed_Integer_Addition_Form_BBW(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     if (Same_Operand_As(o.Left, o.Right)) {
         Widen_Byte_To_Word(o.Left, "WREG0");
@@ -30,7 +30,7 @@ void Form_BBW(const TRow&, const TOps& o)
 
 // The word is read into W1 before the byte into W0: a far word is reached
 // through an address in W0.
-void Form_BWW(const TRow&, const TOps& o)
+void Signed_Integer_Addition_Form_BWW(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     if (Same_Operand_As(o.Destination, o.Right)) {
         Widen_Byte_To_Word(o.Left, "WREG0");
@@ -44,7 +44,7 @@ void Form_BWW(const TRow&, const TOps& o)
 
 // BCW: the short forms of the constants 1 and 2, the 5-bit literal into a
 // register destination, the 10-bit literal into W0, else the constant in W1.
-void Form_BCW(const TRow&, const TOps& o)
+void Signed_Integer_Addition_Form_BCW(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Right);
     const std::string literal = "#" + Decimal(k);
@@ -81,7 +81,7 @@ void Form_BCW(const TRow&, const TOps& o)
 
 // ---- Dword destinations ------------------------------------------------------------
 
-void Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const std::string& destination)
+void Signed_Integer_Addition_Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const std::string& destination)
 {
     Emit_Add3(osWord, a, b, a);
     Emit_Addc3(osWord, a1, b1, a1);
@@ -89,31 +89,31 @@ void Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1
 }
 
 // BBD BTD BWD BDD TWD WWD: the left widened into W2:W3, the right into W0:W1.
-void Form_Dword_Sum(const TRow& row, const TOps& o)
+void Signed_Integer_Addition_Form_Dword_Sum(const Signed_Integer_Addition_TRow& row, const TOps& o)
 {
     Load_Signed_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG2");
     Load_Signed_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
-    Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
 // TDD: the bit into W0:W1, the dword into W2:W3.
-void Form_TDD(const TRow&, const TOps& o)
+void Form_TDD(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     Move_Bit_To_Dword(o.Left, o.LeftBit, "WREG0");
     Move_Dword_To_Dword(o.Right, "WREG2");
-    Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
 // WDD: the word sign-extended by its signed product with 1.
-void Form_WDD(const TRow&, const TOps& o)
+void Signed_Integer_Addition_Form_WDD(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG0");
     Emit_Instruction("Mul.su W0,#1,W2");
     Move_Dword_To_Dword(o.Right, "WREG0");
-    Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-void Form_BCD(const TRow&, const TOps& o)
+void Signed_Integer_Addition_Form_BCD(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     if (n == 0) {
@@ -122,10 +122,10 @@ void Form_BCD(const TRow&, const TOps& o)
     }
     Widen_Byte_To_Dword(o.Left, "WREG2");
     Load_Dword_Constant(Decimal(n), "WREG0");
-    Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-void Form_CTD(const TRow&, const TOps& o)
+void Form_CTD(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -135,10 +135,10 @@ void Form_CTD(const TRow&, const TOps& o)
     }
     Move_Bit_To_Dword(o.Right, o.RightBit, "WREG0");
     Load_Dword_Constant(Decimal(n), "WREG2");
-    Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
-void Form_CWD(const TRow&, const TOps& o)
+void Form_CWD(const Signed_Integer_Addition_TRow&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -148,17 +148,17 @@ void Form_CWD(const TRow&, const TOps& o)
     }
     Widen_Word_To_Dword(o.Right, "WREG0");
     if (n <= 31) {
-        Add_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
+        Signed_Integer_Addition_Add_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
         return;
     }
     Load_Dword_Constant(Decimal(n), "WREG2");
-    Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
 // ---- The unit ------------------------------------------------------------------------
 
 // CDD writes the unsigned member's code: a constant added to a dword.
-constexpr auto Members = Integer_Rows({
+constexpr auto Signed_Integer_Addition_Members = Integer_Rows({
     {"BBA BBB BBT BCA BCB BCT BTA BTB BTT BTW BWT CCA CCB CCT CCW CTA CTB CTT CTW CWA CWB CWT CWW TTA TTB TTT "
      "TTW TWA TWB TWT TWW WWA WWB WWT WWW BDA WDA CCD TTD DDD CDD",
      nullptr,
@@ -175,17 +175,17 @@ constexpr auto Members = Integer_Rows({
     {"BWA BWB CDA BDB BDT BDW CDB CDT CDW WDB DWB DDB WDT DWT DDT WDW DWW DDW TDA TDB TDT TDW DTA DTB DTT DTW",
      nullptr,
      "BBA BBB CBA BBB BBT BWW CWB CWT CWW WWB WWB WWB WWT WWT WWT WWW WWW WWW TWA TWB TWT TWW WTA WTB WTT WTW"},
-    {"BBW", Form_BBW},
-    {"BCW", Form_BCW},
-    {"BWW", Form_BWW},
-    {"BBD BTD BWD BDD TWD WWD", Form_Dword_Sum},
-    {"BCD", Form_BCD},
+    {"BBW", Signed_Integer_Addition_Form_BBW},
+    {"BCW", Signed_Integer_Addition_Form_BCW},
+    {"BWW", Signed_Integer_Addition_Form_BWW},
+    {"BBD BTD BWD BDD TWD WWD", Signed_Integer_Addition_Form_Dword_Sum},
+    {"BCD", Signed_Integer_Addition_Form_BCD},
     {"CTD", Form_CTD},
     {"CWD", Form_CWD},
     {"TDD", Form_TDD},
-    {"WDD", Form_WDD},
+    {"WDD", Signed_Integer_Addition_Form_WDD},
 });
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Members, isFull125, Integer_addition)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Signed_Integer_Addition_Members, isFull125, Integer_addition)

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Members = signed_division::Division_Rows(sdQuotient);
+constexpr auto Signed_Integer_Divide_Members = signed_division::Division_Rows(sdQuotient);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_divide, Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_divide, Signed_Integer_Divide_Members, isFull125)

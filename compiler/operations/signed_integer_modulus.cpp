@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Members = signed_division::Division_Rows(sdRemainder);
+constexpr auto Signed_Integer_Modulus_Members = signed_division::Division_Rows(sdRemainder);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_modulus, Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_modulus, Signed_Integer_Modulus_Members, isFull125)

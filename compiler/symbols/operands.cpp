@@ -13,8 +13,8 @@
 #include "compiler/symbols/device.h"
 #include "platform/lines.h"
 
-constexpr int32_t msgInvalidCast = 71;       // "Invalid Cast for this type of variable"
-constexpr int32_t msgBitOutOfRange = 72;     // "Bit number out of range for this type of variable"
+constexpr int32_t Operands_msgInvalidCast = 71;       // "Invalid Cast for this type of variable"
+constexpr int32_t Operands_msgBitOutOfRange = 72;     // "Bit number out of range for this type of variable"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool Is_Signed_Suffix(const std::string& suffix)
            suffix == "SDWORD";
 }
 
-bool Is_Type_In(uint8_t type, std::initializer_list<int32_t> types)
+bool Operands_Is_Type_In(uint8_t type, std::initializer_list<int32_t> types)
 {
     return std::find(types.begin(), types.end(), static_cast<int32_t>(type)) != types.end();
 }
@@ -80,17 +80,17 @@ bool Part_Refuses(TPart part, uint8_t type)
 {
     switch (part) {
     case TPart::Tris:
-    case TPart::Latch: return !Is_Type_In(type, {tcByte, tcWord});
+    case TPart::Latch: return !Operands_Is_Type_In(type, {tcByte, tcWord});
     case TPart::Byte:
     case TPart::Byte0: return type == tcBit;
     case TPart::Word:
     case TPart::Dword:
     case TPart::LowWord:
     case TPart::HighByte:
-    case TPart::Byte1: return Is_Type_In(type, {tcBit, tcByte});
-    case TPart::HighWord: return Is_Type_In(type, {tcBit, tcByte, tcWord});
+    case TPart::Byte1: return Operands_Is_Type_In(type, {tcBit, tcByte});
+    case TPart::HighWord: return Operands_Is_Type_In(type, {tcBit, tcByte, tcWord});
     case TPart::Byte2:
-    case TPart::Byte3: return !Is_Type_In(type, {tcIntConst, tcFloatConst, tcDword, tcFloat, tcQword, tcDouble});
+    case TPart::Byte3: return !Operands_Is_Type_In(type, {tcIntConst, tcFloatConst, tcDword, tcFloat, tcQword, tcDouble});
     }
     return true;
 }
@@ -183,7 +183,7 @@ void Apply_Bit_Number(int32_t errorPass, const std::string& bitText)
     uint32_t n = Text_To_Value(bitText);
     TOperand& op = CurrentOperand;
     if (op.TypeCode == tcBit) {
-        Report_Error_In_Pass(errorPass, msgInvalidCast);
+        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
         return;
     }
     if (op.TypeCode == tcIntConst) {
@@ -199,12 +199,12 @@ void Apply_Bit_Number(int32_t errorPass, const std::string& bitText)
         width = 8;
     else if (op.TypeCode == tcWord)
         width = 16;
-    else if (Is_Type_In(op.TypeCode, {tcDword, tcFloat}))
+    else if (Operands_Is_Type_In(op.TypeCode, {tcDword, tcFloat}))
         width = 32;
-    else if (Is_Type_In(op.TypeCode, {tcQword, tcDouble}))
+    else if (Operands_Is_Type_In(op.TypeCode, {tcQword, tcDouble}))
         width = 64;
     if (width != 0 && n >= width) {
-        Report_Error_In_Pass(errorPass, msgBitOutOfRange);
+        Report_Error_In_Pass(errorPass, Operands_msgBitOutOfRange);
         return;
     }
     if (width > 8 && n >= 8) {
@@ -232,7 +232,7 @@ void Resolve_Constant_Part(uint8_t reportFlag, int32_t errorPass, const std::str
     }
     const bool known = Lookup_Named_Var(reportFlag, suffix);
     if (!known || CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_In_Pass(errorPass, msgInvalidCast);
+        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
         if (!known)
             Set_Unresolved_Operand(text);
         return;
@@ -251,8 +251,8 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         Set_Unresolved_Operand(text);
         return;
     }
-    if (Is_Type_In(op.TypeCode, {tcString, tcByteArray, tcWordArray, tcDwordArray, tcFloatArray})) {
-        Report_Error_In_Pass(errorPass, msgInvalidCast);
+    if (Operands_Is_Type_In(op.TypeCode, {tcString, tcByteArray, tcWordArray, tcDwordArray, tcFloatArray})) {
+        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
         return;
     }
     const TPartName* found = Find_Part(suffix);
@@ -264,7 +264,7 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         }
         const bool known = Lookup_Named_Var(reportFlag, suffix);
         if (!known || op.TypeCode != tcIntConst) {
-            Report_Error_In_Pass(errorPass, msgInvalidCast);
+            Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
             if (!known)
                 Set_Unresolved_Operand(text);
             return;
@@ -279,7 +279,7 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
     }
     const TPart part = found->Part;
     if (Part_Refuses(part, op.TypeCode)) {
-        Report_Error_In_Pass(errorPass, msgInvalidCast);
+        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
         return;
     }
     if (op.TypeCode == tcIntConst) {
@@ -325,9 +325,9 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     case TPart::HighByte:
-        if (Is_Type_In(type, {tcDword, tcFloat})) {
+        if (Operands_Is_Type_In(type, {tcDword, tcFloat})) {
             op.AsmText += "HHH";
-        } else if (Is_Type_In(type, {tcQword, tcDouble})) {
+        } else if (Operands_Is_Type_In(type, {tcQword, tcDouble})) {
             op.AsmText += "HHHHHHH";
         } else {
             op.AsmText += "H";

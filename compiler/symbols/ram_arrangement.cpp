@@ -16,7 +16,7 @@ namespace {
 
 uint32_t Align_Even(uint32_t cursor) { return cursor + (cursor & 1u); }
 
-bool Is_In(int32_t value, std::initializer_list<int32_t> values)
+bool Ram_Arrangement_Is_In(int32_t value, std::initializer_list<int32_t> values)
 {
     for (const int32_t v : values)
         if (v == value)
@@ -36,7 +36,7 @@ public:
     {
         for (size_t i = 0; i < VariableTable.size(); ++i) {
             const SymbolTable& entry = VariableTable[i];
-            if (!Taken(entry) || entry.Kind != ekScalar || !Is_In(entry.TypeCode, types))
+            if (!Taken(entry) || entry.Kind != ekScalar || !Ram_Arrangement_Is_In(entry.TypeCode, types))
                 continue;
             for (uint32_t k = 0; k < bytes && i < VariableTable.size(); ++k, ++i)
                 Give(i, Cursor + k);
@@ -52,11 +52,11 @@ public:
     {
         for (size_t i = 0; i < VariableTable.size(); ++i) {
             const SymbolTable& entry = VariableTable[i];
-            if (!Taken(entry) || !Is_In(entry.Kind, kinds))
+            if (!Taken(entry) || !Ram_Arrangement_Is_In(entry.Kind, kinds))
                 continue;
             Give(i, Cursor);
             ++Cursor;
-            if (Is_In(entry.Kind, headEnds))
+            if (Ram_Arrangement_Is_In(entry.Kind, headEnds))
                 Cursor -= back;
         }
     }
@@ -134,7 +134,7 @@ int32_t Report_Pass() { return PassNumber == 1 ? 2 : static_cast<int32_t>(PassNu
 void Place_Aliases(std::initializer_list<int32_t> kinds)
 {
     for (size_t i = 0; i < VariableTable.size(); ++i) {
-        if (!Is_In(VariableTable[i].Kind, kinds))
+        if (!Ram_Arrangement_Is_In(VariableTable[i].Kind, kinds))
             continue;
         const int32_t target = Find_Var_Index(VariableTable[i].AsmName);
         if (target >= 0)
