@@ -17,11 +17,13 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
@@ -108,6 +110,33 @@ void Apply_Prefix(char prefix, const TDestination& d)
         if (row.Type == d.Type) (prefix == '-' ? row.Negate : row.Complement)(d.Name, d.Name);
 }
 
+// A macro's result into an array element: the body stores it through its
+// Return_Var into a variable-stack temporary of the element's kind (the
+// element's address is known only when the program runs), which is then
+// stored into the element named. An index expression's value waits on the
+// stack while the body runs.
+void Macro_Result_Into_Element(const TDestination& d, const std::string& macro)
+{
+    const int32_t depth = VarStackDepth;
+    const TIndexOperand index = IndexOperand;
+    const uint8_t type = d.Type == tcByteArray    ? tcByte
+                         : d.Type == tcWordArray  ? tcWord
+                         : d.Type == tcDwordArray ? tcDword
+                                                  : tcFloat;
+    const std::string temporary = Declare_Var_Stack_Var(type);
+    const bool keep = index.TypeCode == tcVarIndex;
+    if (keep) Emit_Instruction("Push W13");
+    Compile_Macro_Call(1, macro, type, temporary, 0);
+    if (keep) Emit_Instruction("Pop W13");
+    IndexOperand = index;
+    CurrentOperand.AsmText = temporary;
+    CurrentOperand.TypeCode = type;
+    CurrentOperand.BitOrLength = 0;
+    CurrentOperand.IsSigned = 0;
+    Load_Single_Value('\0', d);
+    VarStackDepth = depth;
+}
+
 // The right side of the statement, at the scan position after "=" and the
 // prefix.
 void Compile_Right_Side(char prefix, const TDestination& d)
@@ -121,7 +150,10 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     }
     if (Is_Macro_Name(0, item)) {
         Read_Item();
-        Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
+        if (Is_Array_Type(d.Type))
+            Macro_Result_Into_Element(d, item);
+        else
+            Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
         return;
     }
     if (Count_Operands() > 1) {

@@ -6,8 +6,9 @@
 // A constant is read as a 32-bit number v (a minus sign gives its two's
 // complement) and, where a byte instruction takes it, by its low byte n.
 // A positive constant beyond the byte (or, against a bit, beyond 1) settles
-// the comparison; a negative one is taken by its low byte in the equality
-// forms, as a number above every byte in the ordered ones.
+// the comparison; a negative one is taken by its low byte against a byte
+// (its two's complement at the byte's width, in every relation) and as a
+// number above both values of a bit.
 #include <charconv>
 #include <string>
 

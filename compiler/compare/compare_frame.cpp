@@ -106,7 +106,21 @@ void Write_Settled(const TCompareMember& row, bool holds, const TCompareOperands
 
 uint32_t Constant_Operand_Value(const TCompareMember& row, const TCompareOperands& o)
 {
-    return Compare_Constant(Left_Kind(row) == 'C' ? o.Left : o.Right);
+    const bool left = Left_Kind(row) == 'C';
+    const std::string& text = left ? o.Left : o.Right;
+    const uint32_t value = Compare_Constant(text);
+    // In an unsigned member a constant written with a minus is its two's
+    // complement pattern at the width of the byte or word beside it (W > -5
+    // is W > 65531), in the ordered relations as in equality; against a
+    // dword it already is, and against a bit it stays above both of the
+    // bit's values. (The signed members read it as the number it is.)
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (Is_Signed(row) || first == std::string::npos || text[first] != '-') return value;
+    switch (left ? Right_Kind(row) : Left_Kind(row)) {
+    case 'B': return value & 0xFFu;
+    case 'W': return value & 0xFFFFu;
+    default: return value;
+    }
 }
 
 const std::string& Non_Constant_Operand(const TCompareMember& row, const TCompareOperands& o)

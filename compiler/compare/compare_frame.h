@@ -378,7 +378,9 @@ uint32_t Compare_Constant(const std::string& text);
 // A constant written without a minus sign and above `limit` (below 2^31).
 bool Is_Positive_Beyond(uint32_t value, uint32_t limit);
 
-// The value of a row's constant operand (the left one when both are).
+// The value of a row's constant operand (the left one when both are); in
+// an unsigned member one written with a minus, beside a byte or word, by
+// its low byte or word.
 uint32_t Constant_Operand_Value(const TCompareMember& row, const TCompareOperands& operands);
 // The operand beside the constant.
 const std::string& Non_Constant_Operand(const TCompareMember& row, const TCompareOperands& operands);

@@ -3,6 +3,7 @@
 
 #include "compiler/control/condition_grammar.h"
 #include "compiler/control/condition_scanner.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/driver/pass_loop.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
@@ -72,6 +73,7 @@ void Read_First_Token()
 // the final branch.
 void Compile_Block_Condition(const std::string& label, uint8_t jumpIfTrue)
 {
+    const TRegisterGuardStatement guard;
     JumpIfTrueFlag = jumpIfTrue;
     SavedTempDepth = static_cast<uint8_t>(VarStackDepth);
     Parse_Condition(label);

@@ -3,6 +3,7 @@
 #include "compiler/compare/compare_frame.h"
 #include "compiler/compare/real_compare.h"
 #include "compiler/control/condition_state.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -197,8 +198,13 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     const bool wholeBit = parsed.Relation->Signed && parsed.Left->Letter != 'X' && parsed.Right->Letter != 'X';
     operands.Bits = {static_cast<int32_t>(wholeBit ? leftBit : (leftBit & 0xFFu)),
                      static_cast<int32_t>(wholeBit ? rightBit : (rightBit & 0xFFu)), 0};
-    // The inverse relation's member jumps when the code's relation fails.
-    With_Jump_Sense(mode == cmJumpIfFalse, [&] { Call_Generator(name, operands); });
+    // The inverse relation's member jumps when the code's relation fails. A
+    // working register that the member would overwrite before reading it is
+    // read from a copy.
+    With_Jump_Sense(mode == cmJumpIfFalse, [&] {
+        Write_With_Register_Operands_Kept({{operands.Texts[0], parsed.Left->Letter}, {operands.Texts[1], parsed.Right->Letter}},
+                                          [&] { Call_Generator(name, operands); });
+    });
 }
 
 void Compile_Comparison(const std::string& code, const std::string& label)

@@ -192,6 +192,10 @@ void Read_Expression_Operand()
     Read_Condition_Token();
 }
 
+// True for a built-in function whose value a comparison takes (SizeOf and
+// the string functions excepted).
+bool Condition_Function_Has_Value(const std::string& keyword);
+
 }  // namespace
 
 void Parse_Condition_Operand(const std::string&)
@@ -235,7 +239,13 @@ void Parse_Condition_Operand(const std::string&)
         procedureResult = true;
     }
     // The target's register names are keywords too, and operands here.
-    if (!procedureResult && !quoted && Lookup_Keyword(ConditionToken) >= 0 && TokenKind != tkAsmName) {
+    const bool keyword = !procedureResult && !quoted && Lookup_Keyword(ConditionToken) >= 0 && TokenKind != tkAsmName;
+    if (keyword && (TokenKind == tkCommand || TokenKind == tkFunction) && OperandTermCount > 1 &&
+        Condition_Function_Has_Value(ConditionToken)) {
+        // A function that further terms follow (Abs(W) + 5): the whole
+        // operand is an expression.
+        Read_Expression_Operand();
+    } else if (keyword) {
         if (TokenKind == tkCommand || TokenKind == tkFunction) {
             Compile_Condition_Function_Operand();
         } else {
@@ -301,6 +311,13 @@ constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER 
 bool Listed(std::string_view names, const std::string& word)
 {
     return names.find(" " + word + " ") != std::string_view::npos;
+}
+
+bool Condition_Function_Has_Value(const std::string& keyword)
+{
+    for (const TFunctionSize& row : FunctionSizes)
+        if (Listed(row.Names, keyword)) return true;
+    return false;
 }
 
 }  // namespace

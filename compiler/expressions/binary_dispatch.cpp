@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/text/reports.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
@@ -236,6 +237,17 @@ std::string Fold_Constant_Text(const std::string& text, char kind)
     return std::to_string(static_cast<int32_t>(value));
 }
 
+namespace {
+
+// The left and right operands of an operation with their kind letters.
+std::vector<TGuardedOperand> Guarded_Binary_Operands(TGeneratorOperands& operands)
+{
+    const auto kind = [](std::size_t letter) { return OperationSignature.size() > letter ? OperationSignature[letter] : ' '; };
+    return {{operands.Texts[0], kind(0)}, {operands.Texts[1], kind(1)}};
+}
+
+}  // namespace
+
 void Dispatch_Binary_Operation()
 {
     // Folding: a marked operand becomes a plain constant.
@@ -261,18 +273,25 @@ void Dispatch_Binary_Operation()
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));
         break;
     case dfCall:
-        Call_Generator(entry.Member, operands);
+        // A working register that the member would overwrite before reading
+        // it is read from a copy.
+        Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands),
+                                          [&] { Call_Generator(entry.Member, operands); });
         break;
-    case dfDwordDestination:
+    case dfDwordDestination: {
         // The member writes the low word; the upper word is cleared after it,
         // since the member's own working registers may be the destination's.
-        if (Call_Generator(entry.Member, operands)) {
+        bool called = false;
+        Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands),
+                                          [&] { called = Call_Generator(entry.Member, operands); });
+        if (called) {
             Name_Dword_Parts_2(DestinationText);
             const std::string third = PartNameSlots[6], fourth = PartNameSlots[2];
             Emit_Clrf(third);
             Emit_Clrf(fourth);
         }
         break;
+    }
     case dfSignedDwordToDouble:
         operands.Texts[2] = "WREG0";
         if (Call_Generator(entry.Member, operands)) Convert_Signed_Dword_To_Double("WREG0", DestinationText);

@@ -12,6 +12,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/control/condition_operands.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/emit/constant_loads.h"
@@ -698,6 +699,7 @@ int32_t Compile_Expression(int32_t targetType, const std::string& targetName, in
 int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& targetName, int32_t targetBit)
 {
     if (PassNumber == 3 && !Check_Parentheses()) Report_Error(3, 1, "Unbalanced Parenthasis");
+    const TRegisterGuardStatement guard;
     SignedOperationFlag = 0;
     const int32_t varStackDepth = VarStackDepth;
     const int32_t outerBase = ExpressionBaseDepth;

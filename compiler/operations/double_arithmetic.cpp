@@ -26,7 +26,8 @@ constexpr auto Double_Arithmetic_AdditionMembers = Double_Rows<121>(Double_Signa
     {"CFX CXA CXB CXT CXW CXD CXF", fsRightFirst, fzLeftNeutral, frWholeText},
     {"CXX", fsRightFirst, fzLeftNeutral, frPrefix},
     {"CCX", fsFold},
-    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD"},
+    // (A sum at the width that holds it: a bit and a word as a dword.)
+    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD"},
     {Double_Arithmetic_Mirrors, fsForward},
     {"XFX", fsForward},
 });

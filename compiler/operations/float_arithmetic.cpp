@@ -13,9 +13,11 @@ constexpr double Quotient(double l, double r) { return l / (r == 0 ? 1.0 : r); }
 // nearest integer, halfway cases to the even one.
 double Remainder(double l, double r) { return std::remainder(l, r == 0 ? 1.0 : r); }
 
-// The integer-only signatures and the integer member that computes each.
+// The integer-only signatures and the integer member that computes each:
+// a sum at the width that holds it (a bit and a word as a dword, as a byte
+// and a word are).
 constexpr std::string_view AdditionIntegers = "BBF BTF BWF BDF TTF TWF TDF WWF WDF DBF DTF DWF DDF";
-constexpr std::string_view AdditionIntegerTargets = "BBW BTW BWD BDD TTA TWW TDD WWD WDD DBD DTD DWD DDD";
+constexpr std::string_view AdditionIntegerTargets = "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD";
 constexpr std::string_view MultiplyIntegerTargets = "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD";
 
 // The mirror members of the commutative units and their twins.

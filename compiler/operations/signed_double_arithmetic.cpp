@@ -34,13 +34,15 @@ constexpr std::string_view Signed_Double_Arithmetic_Mirrors =
 
 constexpr std::string_view Signed_Double_Arithmetic_IntegerOperands = "BBX BTX TWX BWX BDX TDX WWX WDX DBX DTX DWX DDX";
 constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD DTD DWD DDD";
+// A sum at the width that holds it: a bit and a word as a dword.
+constexpr std::string_view SignedDoubleSumTargets = "BBW BTW TWD BWD BDD TDD WWD WDD DBD DTD DWD DDD";
 
 constexpr auto Signed_Double_Arithmetic_AdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},
     {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
     {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, fzLeftNeutral, frWholeText},
-    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
+    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, SignedDoubleSumTargets},
     {Signed_Double_Arithmetic_Mirrors, fsForward},
 });
 

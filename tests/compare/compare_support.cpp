@@ -69,12 +69,15 @@ bool Host_Holds(TRelation relation, char lk, uint32_t l, const std::string& lt, 
                 const std::string& rt)
 {
     if (lk == 'C' && rk == 'C') return Relation_Holds(relation, Real_Of(lt), Real_Of(rt));
-    if ((relation == relEQ || relation == relNE) && (lk == 'C' || rk == 'C')) {
+    if (lk == 'C' || rk == 'C') {
         // A constant written negative keeps its pattern in the width of a
-        // byte or word; against a bit it is no 0 or 1.
+        // byte or word, in every relation (in equality so does one from
+        // 2^31 up); against a bit it is no 0 or 1.
         const char other = lk == 'C' ? rk : lk;
         uint32_t& c = lk == 'C' ? l : r;
-        if (c >= 0x80000000u && other != 'T') c &= Width_Mask(other);
+        const bool equality = relation == relEQ || relation == relNE;
+        const bool negative = equality ? c >= 0x80000000u : (lk == 'C' ? lt : rt).starts_with('-');
+        if (negative && other != 'T') c &= Width_Mask(other);
     }
     return Relation_Holds<uint64_t>(relation, l, r);
 }

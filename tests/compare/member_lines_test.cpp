@@ -111,8 +111,10 @@ TEST_F(MemberLines, Words)
     const std::vector<std::string> goes = {"    goto l1"};
     for (const auto& [name, l, r] : {std::tuple{"CMPLE__NM__WD__DS", "0", "NW1"}, {"CMPGE__WD__NM__DS", "NW1", "0"},
                                      {"CMPGT__NM__WD__DS", "70000", "NW1"}, {"CMPLT__WD__NM__DS", "NW1", "70000"},
-                                     {"CMPGE__NM__WD__DS", "-5", "NW1"}})
+                                     {"CMPGE__NM__WD__DS", "-1", "NW1"}})
         EXPECT_EQ(Jump(name, l, r), goes) << name << " " << l << " " << r;
+    // A negative constant is its pattern in the word: -5 >= NW1 is 65531 >= NW1.
+    EXPECT_EQ(Jump("CMPGE__NM__WD__DS", "-5", "NW1"), Asm({"mov.w nw1,w1", "mov.w #65531,w0", "sub.w w1,w0,[w15]", "bra leu,l1"}));
     for (const auto& [name, l, r] : {std::tuple{"CMPLT__WD__NM__DS", "NW1", "0"}, {"CMPGT__NM__WD__DS", "0", "NW1"},
                                      {"CMPGT__WD__NM__DS", "NW1", "70000"}, {"CMPGE__WD__NM__DS", "NW1", "70000"},
                                      {"CMPGT__WD__NM__DS", "NW1", "65535"}})

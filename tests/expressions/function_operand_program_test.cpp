@@ -111,4 +111,42 @@ TEST_F(FunctionOperands, FunctionChecksAndSizeOfErrors)
     EXPECT_TRUE(r.Has_Message("Item is Missing")) << r.Report().substr(0, 600);
 }
 
+// A condition operand that begins with a function and goes on (Abs(Sw) + 5)
+// is computed as an expression, on either side, in an If block, a Then Bra
+// and an And chain; a function alone stays an operand of its own.
+TEST_F(FunctionOperands, ConditionOperandsThatBeginWithAFunction)
+{
+    struct TCase {
+        const char* Condition;
+        bool Holds;
+    };
+    // Sw -3, A 300, F 2.25.
+    const TCase cases[] = {
+        {"Abs(Sw) + 5 > 7", true},       {"Abs(Sw) + 5 > 10", false},   {"10 < Abs(Sw) + 8", true},
+        {"Abs(Sw) * 100 = A", true},     {"A <> Abs(Sw) * 100", false}, {"Abs(Sw) + Abs(Sw) >= 6", true},
+        {"Sqr(F) * 2 > 2.9", true},      {"Sqr(F) + 1 < 2.5", false},   {"Abs(Sw) = 3", true},
+        {"Len(S) + A = 302", true},
+    };
+    std::vector<std::string> program = {"Dim Sw As SWord", "Dim A As Word", "Dim F As Float", "Dim S As String * 8",
+                                        "Dim N As Byte",   "Dim R1 As Word", "Dim R2 As Word", "Dim R3 As Word",
+                                        "Sw = -3",         "A = 300",        "F = 2.25",       "S = \"ab\"",
+                                        "N = 1"};
+    uint32_t want = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string bit = std::to_string(1u << i), skip = "Skip" + std::to_string(i);
+        program.insert(program.end(), {"If " + std::string(cases[i].Condition) + " Then", "R1 = R1 + " + bit, "EndIf",
+                                       "If " + std::string(cases[i].Condition) + " Then Bra " + skip,
+                                       "R2 = R2 + " + bit, skip + ":",
+                                       "If N = 1 And " + std::string(cases[i].Condition) + " Then",
+                                       "R3 = R3 + " + bit, "EndIf"});
+        if (cases[i].Holds) want |= 1u << i;
+    }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint32_t all = (1u << std::size(cases)) - 1;
+    EXPECT_EQ(r.Word("R1"), want) << r.Report();
+    EXPECT_EQ(r.Word("R2"), all & ~want);
+    EXPECT_EQ(r.Word("R3"), want);
+}
+
 }  // namespace function_operands

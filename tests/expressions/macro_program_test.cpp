@@ -214,4 +214,46 @@ TEST_F(Macros, ResultsInStringAssignments)
     EXPECT_EQ(r.Machine->string(r.Symbol("T"), 8), "abcxyz");
 }
 
+// A macro's result stored into an array element lands in the element named,
+// for constant, variable and expression indexes and every element kind
+// (the elements beside it keep their values); a body that uses W13 leaves
+// an index expression's value alone.
+TEST_F(Macros, ResultsIntoArrayElements)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Ar[4] As Word", "Dim Br[4] As Byte", "Dim Dr[4] As Dword", "Dim Fr[3] As Float", "Dim Sw[3] As SWord",
+        "Dim Ix As Byte", "Dim Iw As Word", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w #0,w13", "  @ mov.w w0,Return_Var",
+        "Endm",
+        "Big Macro pVal \\ Dword", "  @ mov.w #\\pVal,w0", "  @ mov.w w0,Return_Var", "  @ mov.w #7,w0",
+        "  @ mov.w w0,Return_Var+2", "Endm",
+        // 1.5 as a float: 0x3FC00000.
+        "OneHalf Macro \\ Float", "  @ clr.w Return_Var", "  @ mov.w #0x3FC0,w0", "  @ mov.w w0,Return_Var+2", "Endm",
+        "Start:", "Ix = 3", "Iw = 1",
+        "Ar[2] = Twice 21", "Ar[Ix] = Twice 50", "Ar[Ix - 2] = Twice 4",
+        "Br[1] = Twice 3", "Br[Ix] = Twice 100", "Br[Iw + 1] = Twice 8",
+        "Dr[1] = Big 5", "Dr[Ix] = Big 6", "Dr[Ix - 1] = Big 9",
+        "Fr[2] = OneHalf", "Fr[Iw] = OneHalf",
+        "Sw[Iw] = Twice 30000", "Sw[2] = Twice 2",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto at = [&](const char* array, int offset) {
+        return static_cast<uint16_t>(r.Machine->symbol(r.Symbol(array)) + offset);
+    };
+    const auto word = [&](const char* array, int i) { return uint32_t{r.Machine->read16(at(array, 2 * i))}; };
+    const auto byte = [&](const char* array, int i) { return uint32_t{r.Machine->read8(at(array, i))}; };
+    const auto dword = [&](const char* array, int i) {
+        return r.Machine->read16(at(array, 4 * i)) | uint32_t{r.Machine->read16(at(array, 4 * i + 2))} << 16;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{word("AR", 0), word("AR", 1), word("AR", 2), word("AR", 3)}),
+              (std::vector<uint32_t>{0, 8, 42, 100}));
+    EXPECT_EQ((std::vector<uint32_t>{byte("BR", 0), byte("BR", 1), byte("BR", 2), byte("BR", 3)}),
+              (std::vector<uint32_t>{0, 6, 16, 200}));
+    EXPECT_EQ((std::vector<uint32_t>{dword("DR", 0), dword("DR", 1), dword("DR", 2), dword("DR", 3)}),
+              (std::vector<uint32_t>{0, 0x70005, 0x70009, 0x70006}));
+    EXPECT_EQ((std::vector<uint32_t>{dword("FR", 0), dword("FR", 1), dword("FR", 2)}),
+              (std::vector<uint32_t>{0, 0x3FC00000u, 0x3FC00000u}));
+    EXPECT_EQ((std::vector<uint32_t>{word("SW", 0), word("SW", 1), word("SW", 2)}), (std::vector<uint32_t>{0, 60000, 4}));
+}
+
 }  // namespace macrotest

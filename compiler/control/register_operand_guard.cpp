@@ -1,0 +1,231 @@
+#include "compiler/control/register_operand_guard.h"
+
+#include <string_view>
+
+#include "compiler/emit/typed_moves.h"
+#include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
+
+namespace {
+
+// The register of a word token: "w5" and "wreg5" (or "wreg5h") give 5,
+// "wreg" alone (a byte instruction's W0) gives 0; -1 for any other token.
+int Guard_Token_Register(std::string_view token)
+{
+    if (token == "wreg") return 0;
+    std::string_view digits;
+    if (token.starts_with("wreg"))
+        digits = token.substr(4);
+    else if (token.starts_with("w"))
+        digits = token.substr(1);
+    else
+        return -1;
+    if (digits.ends_with("h") && token.starts_with("wreg")) digits.remove_suffix(1);
+    if (digits.empty() || digits.size() > 2) return -1;
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 15 ? n : -1;
+}
+
+// The registers (bit n for Wn) that a piece of an instruction names.
+uint32_t Guard_Named_Registers(std::string_view text)
+{
+    uint32_t named = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto word = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+        if (!word(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && word(text[end])) ++end;
+        const int n = Guard_Token_Register(text.substr(i, end - i));
+        if (n >= 0) named |= 1u << n;
+        i = end;
+    }
+    return named;
+}
+
+std::string_view Guard_Trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// What one instruction line reads and writes of W0 to W15. Reads are
+// counted generously (every register the line names, but the destination
+// of a move or a three-operand instruction), so that the guard errs on the
+// side of a copy.
+struct TGuardAccess {
+    uint32_t Reads = 0, Writes = 0;
+};
+
+TGuardAccess Guard_Line_Access(std::string_view line)
+{
+    line = Guard_Trimmed(line);
+    const std::size_t comment = line.find(';');
+    if (comment != std::string_view::npos) line = Guard_Trimmed(line.substr(0, comment));
+    TGuardAccess access;
+    if (line.empty() || line.back() == ':' || line.front() == '.') return access;
+    const std::size_t space = line.find(' ');
+    const std::string_view mnemonic = line.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    std::vector<std::string_view> operands;
+    for (std::string_view r = rest; !r.empty();) {
+        const std::size_t comma = r.find(',');
+        operands.push_back(Guard_Trimmed(r.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        r = r.substr(comma + 1);
+    }
+    access.Reads = Guard_Named_Registers(rest);
+    const auto starts = [&](std::string_view head) { return mnemonic.starts_with(head); };
+    if (starts("call") || starts("rcall")) {
+        access.Writes = 0xFFu;   // a routine may use W0 to W7
+        return access;
+    }
+    if (starts("bra") || starts("goto") || starts("cp") || starts("btsc") || starts("btss") || starts("btst") ||
+        starts("nop") || starts("push") || starts("return") || starts("repeat") || starts("tst"))
+        return access;
+    if (starts("div")) {
+        access.Writes = 0x3u;
+        return access;
+    }
+    if (operands.empty()) return access;
+    const std::string_view last = operands.back();
+    const int lastRegister = Guard_Token_Register(last);
+    if (starts("bset") || starts("bclr") || starts("btg") || starts("bsw")) {
+        const int n = Guard_Token_Register(operands.front());
+        if (n >= 0) access.Writes = 1u << n;
+        return access;
+    }
+    if (starts("exch")) {
+        access.Writes = access.Reads;
+        return access;
+    }
+    if (starts("mul")) {
+        // The product goes into a register pair: the one named last, or W2:W3.
+        access.Writes = lastRegister >= 0 && operands.size() > 1 ? 3u << lastRegister : 0xCu;
+        return access;
+    }
+    if (lastRegister < 0) return access;   // into memory
+    const bool pair = mnemonic.ends_with(".d");
+    access.Writes = (pair ? 3u : 1u) << lastRegister;
+    // A move or a three-operand instruction does not read its destination.
+    if ((starts("mov") && operands.size() == 2) || operands.size() == 3) {
+        const uint32_t others = [&] {
+            uint32_t named = 0;
+            for (std::size_t k = 0; k + 1 < operands.size(); ++k) named |= Guard_Named_Registers(operands[k]);
+            return named;
+        }();
+        access.Reads = others;
+    }
+    return access;
+}
+
+// The working register (0 to 3) of an operand of a kind the guard keeps; -1
+// for none.
+int Guard_Operand_Register(const TGuardedOperand& operand)
+{
+    if (operand.Kind != 'B' && operand.Kind != 'W' && operand.Kind != 'D' && operand.Kind != 'T') return -1;
+    const std::string shortName = Get_Short_Register_Name(operand.Text);
+    if (shortName.empty()) return -1;
+    const int n = Guard_Token_Register("w" + shortName.substr(1));
+    return n >= 0 && n <= 3 ? n : -1;
+}
+
+uint32_t Guard_Registers_Of(const TGuardedOperand& operand)
+{
+    const int n = Guard_Operand_Register(operand);
+    if (n < 0) return 0;
+    return (operand.Kind == 'D' ? 3u : 1u) << n;
+}
+
+// The statement's first line in AsmLines while a TRegisterGuardStatement
+// is open.
+bool GuardStatementOpen = false;
+std::size_t GuardStatementMark = 0;
+
+}  // namespace
+
+TRegisterGuardStatement::TRegisterGuardStatement() : Outermost(!GuardStatementOpen)
+{
+    if (!Outermost) return;
+    GuardStatementOpen = true;
+    GuardStatementMark = AsmLines.size();
+}
+
+TRegisterGuardStatement::~TRegisterGuardStatement()
+{
+    if (Outermost) GuardStatementOpen = false;
+}
+
+bool Lines_Read_Overwritten_Register(const std::vector<std::string>& lines, uint32_t registers)
+{
+    uint32_t overwritten = 0;
+    for (const std::string& line : lines) {
+        const TGuardAccess access = Guard_Line_Access(line);
+        if (access.Reads & overwritten & registers) return true;
+        overwritten |= access.Writes;
+    }
+    return false;
+}
+
+void Write_With_Register_Operands_Kept(const std::vector<TGuardedOperand>& operands, const std::function<void()>& write)
+{
+    uint32_t registers = 0;
+    for (const TGuardedOperand& o : operands) registers |= Guard_Registers_Of(o);
+    if (registers == 0) {
+        write();
+        return;
+    }
+    if (GuardStatementOpen && GuardStatementMark <= AsmLines.size()) {
+        uint32_t lost = 0;
+        for (std::size_t k = GuardStatementMark; k < AsmLines.size(); ++k) lost |= Guard_Line_Access(AsmLines[k]).Writes;
+        for (const TGuardedOperand& o : operands) {
+            if ((Guard_Registers_Of(o) & lost) == 0) continue;
+            Report_Error_Pass4_Text(1, "Working register " + o.Text +
+                                           " is overwritten by this statement before it is read. Copy it into a "
+                                           "variable first");
+            write();
+            return;
+        }
+    }
+    // The temporaries are declared in every pass, so that RAM holds them
+    // whichever way pass 4 goes.
+    const int32_t depth = VarStackDepth;
+    std::vector<std::string> temporaries;
+    for (const TGuardedOperand& o : operands)
+        temporaries.push_back(Guard_Registers_Of(o) == 0 ? std::string()
+                                                         : Declare_Var_Stack_Var(o.Kind == 'B'   ? tcByte
+                                                                                 : o.Kind == 'D' ? tcDword
+                                                                                                 : tcWord));
+    const std::size_t mark = AsmLines.size();
+    write();
+    const std::vector<std::string> written(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end());
+    if (Lines_Read_Overwritten_Register(written, registers)) {
+        AsmLines.resize(mark);
+        // A register is copied as a word or dword, so that no copy passes
+        // through W0 before W0 itself is copied.
+        std::vector<std::string> saved;
+        for (std::size_t k = 0; k < operands.size(); ++k) {
+            saved.push_back(operands[k].Text);
+            if (temporaries[k].empty()) continue;
+            if (operands[k].Kind == 'D')
+                Move_Dword_To_Dword(operands[k].Text, temporaries[k]);
+            else
+                Move_Word_To_Word(operands[k].Text, temporaries[k]);
+            operands[k].Text = temporaries[k];
+        }
+        write();
+        for (std::size_t k = 0; k < operands.size(); ++k) operands[k].Text = saved[k];
+    }
+    VarStackDepth = depth;
+}

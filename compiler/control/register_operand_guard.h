@@ -1,0 +1,48 @@
+// Working registers W0 to W3 as operands of a comparison. The comparison
+// members use W0 to W3 for their own loads, so a member can overwrite a
+// register operand before it reads it (If Ww < WREG1 loaded Ww into W1).
+// The guard writes the member's lines as they are; when a line reads an
+// operand's register after an earlier line of the member wrote it, those
+// lines are taken back, the register is first copied into a compiler
+// temporary of its kind, and the member is written again with the
+// temporary. Members that read their register operands in place keep
+// their text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// An operand of a comparison: its text (replaced by the temporary when the
+// register must be kept) and its kind letter (B, W, D, T; other kinds are
+// never copied).
+struct TGuardedOperand {
+    std::string& Text;
+    char Kind;
+};
+
+// Runs `write` (which writes the member with the operands' current texts)
+// under the guard. A register operand that an earlier line of the
+// statement (since the outermost TRegisterGuardStatement) already
+// overwrote cannot be read any more: the line is refused with an error
+// that names the register.
+void Write_With_Register_Operands_Kept(const std::vector<TGuardedOperand>& operands,
+                                       const std::function<void()>& write);
+
+// The start of a condition's or an expression's code for the guard (the
+// outermost one holds while they nest).
+class TRegisterGuardStatement {
+public:
+    TRegisterGuardStatement();
+    ~TRegisterGuardStatement();
+    TRegisterGuardStatement(const TRegisterGuardStatement&) = delete;
+    TRegisterGuardStatement& operator=(const TRegisterGuardStatement&) = delete;
+
+private:
+    bool Outermost;
+};
+
+// True when the lines read one of the registers (bit n for Wn) after an
+// earlier line wrote it.
+bool Lines_Read_Overwritten_Register(const std::vector<std::string>& lines, uint32_t registers);

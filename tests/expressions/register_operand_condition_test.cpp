@@ -1,0 +1,174 @@
+// Working registers W0 to W3 as operands of a condition: the comparison's
+// own loads use those registers, so a register operand is read from a copy
+// when the comparison would overwrite it before reading it (If Ww < WREG1
+// loaded Ww into W1 first). Every relation with each register on either
+// side of a Word, Byte, Dword, Bit, constant or another register, as an If
+// block, as Then Bra and as a truth value, run in the simulator against the
+// host; and the lines of a comparison that reads its register in place.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace {
+
+class RegisterOperands : public BasicRun {};
+
+TEST_F(RegisterOperands, AreReadBeforeTheComparisonOverwritesThem)
+{
+    struct TOther {
+        std::string Text;
+        uint32_t Value;
+    };
+    // Ww 3, Bb 200, Dd 70000, Tb 1; the registers hold 10 + n.
+    const std::vector<TOther> others = {{"Ww", 3}, {"Bb", 200}, {"Dd", 70000}, {"Tb", 1}, {"7", 7}, {"300", 300}};
+    const char* relations[] = {"=", "<>", "<", ">", "<=", ">="};
+    struct TCase {
+        std::vector<std::string> Setup;   // the registers' loads
+        std::string Condition;
+        bool Holds;
+    };
+    const auto holds = [](const std::string& relation, uint32_t l, uint32_t r) {
+        if (relation == "=") return l == r;
+        if (relation == "<>") return l != r;
+        if (relation == "<") return l < r;
+        if (relation == ">") return l > r;
+        if (relation == "<=") return l <= r;
+        return l >= r;
+    };
+    std::vector<TCase> cases;
+    for (int n = 0; n < 4; ++n) {
+        const std::string reg = "WREG" + std::to_string(n);
+        const uint32_t value = 10 + static_cast<uint32_t>(n);
+        const std::vector<std::string> load = {reg + " = " + std::to_string(value)};
+        for (const char* relation : relations) {
+            for (const TOther& o : others) {
+                cases.push_back({load, o.Text + " " + relation + " " + reg, holds(relation, o.Value, value)});
+                cases.push_back({load, reg + " " + relation + " " + o.Text, holds(relation, value, o.Value)});
+            }
+            for (int k = 0; k < 4; ++k) {
+                if (k == n) continue;
+                const std::string other = "WREG" + std::to_string(k);
+                cases.push_back({{other + " = " + std::to_string(10 + k), load[0]}, reg + " " + relation + " " + other,
+                                 holds(relation, value, 10 + static_cast<uint32_t>(k))});
+            }
+        }
+    }
+    for (std::size_t first = 0; first < cases.size(); first += 32) {
+        // R1: If blocks; R2: Then Bra (the bit when the condition fails);
+        // R3: truth values, the register's comparison first in an And chain.
+        std::vector<std::string> program = {"Dim Ww As Word",   "Dim Bb As Byte",   "Dim Dd As Dword", "Dim Tb As Bit",
+                                            "Dim N As Byte",    "Dim R1 As Dword",  "Dim R2 As Dword", "Dim R3 As Dword",
+                                            "Ww = 3",           "Bb = 200",         "Dd = 70000",      "Tb = 1",
+                                            "N = 1"};
+        uint32_t want = 0, all = 0;
+        for (std::size_t i = first; i < cases.size() && i < first + 32; ++i) {
+            const TCase& c = cases[i];
+            const std::string bit = std::to_string(uint32_t{1} << (i - first));
+            const std::string skip = "Skip" + std::to_string(i);
+            program.insert(program.end(), c.Setup.begin(), c.Setup.end());
+            program.insert(program.end(), {"If " + c.Condition + " Then", "R1 = R1 + " + bit, "EndIf"});
+            program.insert(program.end(), c.Setup.begin(), c.Setup.end());
+            program.insert(program.end(), {"If " + c.Condition + " Then Bra " + skip, "R2 = R2 + " + bit, skip + ":"});
+            program.insert(program.end(), c.Setup.begin(), c.Setup.end());
+            program.insert(program.end(), {"If " + c.Condition + " And N = 1 Then", "R3 = R3 + " + bit, "EndIf"});
+            all |= uint32_t{1} << (i - first);
+            if (c.Holds) want |= uint32_t{1} << (i - first);
+        }
+        const TBasicResult r = Run_Basic(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (std::size_t i = first; i < cases.size() && i < first + 32; ++i) {
+            const uint32_t bit = uint32_t{1} << (i - first);
+            EXPECT_EQ((r.Dword("R1") & bit) != 0, (want & bit) != 0) << "If " << cases[i].Condition;
+            EXPECT_EQ((r.Dword("R2") & bit) != 0, ((all & ~want) & bit) != 0) << "If " << cases[i].Condition << " Then Bra";
+            EXPECT_EQ((r.Dword("R3") & bit) != 0, (want & bit) != 0) << "If " << cases[i].Condition << " And N = 1";
+        }
+    }
+}
+
+// A register that the comparison reads in place keeps the comparison's
+// text; one that it would overwrite is copied first.
+TEST_F(RegisterOperands, AreCopiedOnlyWhenOverwritten)
+{
+    const TLineList inPlace = Compile_Basic({"Dim R As Word", "If WREG1 = 10 Then", "R = 1", "EndIf"});
+    EXPECT_TRUE(Lines_In_Order(inPlace, {"    sub.w w1,#10,[w15]", "    bra nz,_lbl__3"})) << Lines_Text(inPlace);
+    for (const std::string& line : inPlace) EXPECT_EQ(line.find("krm_var"), std::string::npos) << Lines_Text(inPlace);
+    const TLineList copied = Compile_Basic({"Dim Ww As Word", "Dim R As Word", "If Ww < WREG1 Then", "R = 1", "EndIf"});
+    EXPECT_TRUE(Lines_In_Order(copied, {"    mov.w w1,krm_var0", "    mov.w ww,w1", "    mov.w krm_var0,w0",
+                                        "    sub.w w1,w0,[w15]", "    bra geu,_lbl__3"}))
+        << Lines_Text(copied);
+}
+
+// The same in arithmetic: each operation with a register operand on either
+// side of a Word, Byte or Dword, into a Word and a Dword, against the host.
+TEST_F(RegisterOperands, AreReadBeforeAnOperationOverwritesThem)
+{
+    struct TSum {
+        std::string Statement;
+        uint32_t Value;
+    };
+    // Ww 3, Bb 7, Dd 100000; the register holds 10 (2 before a shift).
+    std::vector<std::string> program = {"Dim Ww As Word", "Dim Bb As Byte", "Dim Dd As Dword", "Ww = 3", "Bb = 7",
+                                        "Dd = 100000"};
+    std::vector<TSum> sums;
+    const struct {
+        const char* Name;
+        uint32_t Value;
+    } others[] = {{"Ww", 3}, {"Bb", 7}, {"Dd", 100000}};
+    const char* operators[] = {"+", "-", "*", "/", "//", "&", "|", "^", "<<", ">>"};
+    for (int n = 0; n < 4; ++n) {
+        const std::string reg = "WREG" + std::to_string(n);
+        for (const auto& o : others)
+            for (const std::string op : operators)
+                for (bool regLeft : {true, false})
+                    for (bool dword : {false, true}) {
+                        const bool shift = op == "<<" || op == ">>";
+                        const uint32_t r = shift ? 2 : 10;
+                        const uint64_t l = regLeft ? r : o.Value, m = regLeft ? o.Value : r;
+                        if ((op == "/" || op == "//") && m == 0) continue;
+                        if (shift && m >= 32) continue;
+                        const uint64_t v = op == "+"   ? l + m
+                                           : op == "-" ? l - m
+                                           : op == "*" ? l * m
+                                           : op == "/" ? l / m
+                                           : op == "//" ? l % m
+                                           : op == "&" ? (l & m)
+                                           : op == "|" ? (l | m)
+                                           : op == "^" ? (l ^ m)
+                                           : op == "<<" ? l << m
+                                                        : l >> m;
+                        const std::string name = "R" + std::to_string(sums.size());
+                        const std::string expression =
+                            regLeft ? reg + " " + op + " " + o.Name : std::string(o.Name) + " " + op + " " + reg;
+                        program.insert(program.end(), {"Dim " + name + (dword ? " As Dword" : " As Word"),
+                                                       reg + " = " + std::to_string(r), name + " = " + expression});
+                        sums.push_back({name + " = " + expression,
+                                        static_cast<uint32_t>(v & (dword ? 0xFFFFFFFFu : 0xFFFFu))});
+                    }
+    }
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const std::string name = "R" + std::to_string(i);
+        const bool dword = i % 2 == 1;
+        EXPECT_EQ(dword ? r.Dword(name) : r.Word(name), sums[i].Value) << sums[i].Statement;
+    }
+}
+
+// A register that an earlier part of the statement already overwrote (the
+// truth value of an And chain in W0) cannot be read: the line is refused,
+// naming the register.
+TEST_F(RegisterOperands, OverwrittenByTheStatementAreRefused)
+{
+    const TBasicResult r =
+        Run_Basic({"Dim Ww As Word", "Dim N As Byte", "Dim R As Word", "If N = 1 And Ww < WREG0 Then R = 1"});
+    EXPECT_TRUE(r.Has_Message("Working register WREG0 is overwritten by this statement before it is read. Copy it into "
+                              "a variable first"))
+        << r.Report();
+    EXPECT_FALSE(r.Ran());
+}
+
+}  // namespace
