@@ -88,16 +88,19 @@ struct TCall {
 };
 
 // The "Return_Type=" value for a destination; 0 for one without a result.
-uint32_t Return_Type_Of(int32_t destType, const std::string& dest)
+// A signed destination has the code of its size, which Type_SByte,
+// Type_SWord and Type_SDword also have: the return blocks of a macro body
+// test Type_Byte, Type_Word and Type_Dword, and would store nothing into a
+// code of its own.
+uint32_t Return_Type_Of(int32_t destType)
 {
-    const bool s = Is_Signed_Var(dest);
     switch (destType) {
     case tcByte:
-    case tcByteArray: return s ? 11 : 2;
+    case tcByteArray: return 2;
     case tcWord:
-    case tcWordArray: return s ? 12 : 3;
+    case tcWordArray: return 3;
     case tcDword:
-    case tcDwordArray: return s ? 13 : 4;
+    case tcDwordArray: return 4;
     case tcBit: return 1;
     case tcFloatArray:
     case tcFloat: return 5;
@@ -485,7 +488,7 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
     std::string header;
     if (MacroParamsOn == 1) {
         if (inExpression == 1) {
-            if (const uint32_t type = Return_Type_Of(destType, destName); type != 0) {
+            if (const uint32_t type = Return_Type_Of(destType); type != 0) {
                 header = "Return_Type=" + std::to_string(type) + "\r\nReturn_Var=" + Return_Var_Text(destName);
                 if (destType == tcBit) header += "\r\nReturn_BitNum=" + std::to_string(destBit);
                 header += "\r\n" + name + "_Return=1";

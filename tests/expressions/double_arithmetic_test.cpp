@@ -353,6 +353,39 @@ TEST_F(DoubleArithmetic, SignedUnitsReadUnsignedBytesAsSigned)
     EXPECT_EQ(r.Machine->float64(r.Symbol("Q")), -9.0);
 }
 
+// Each of + - * / and // alone in a program, on doubles and on floats, by
+// the unsigned units (two reals) and the signed ones (a signed word left):
+// the program assembles with nothing else declared and gives the host's
+// value. (Only the remainder routines write the floating-point flags.)
+TEST_F(DoubleArithmetic, EachOperatorAloneInAProgram)
+{
+    struct TCase {
+        const char* Type;     // of the operands and the result
+        bool Signed;          // the left operand a signed word
+        const char* Routine;  // the routine of the operator "+"
+    };
+    const TCase cases[] = {{"Double", false, "___adddf3"}, {"Double", true, "___adddf3"},
+                           {"Float", false, "___addsf3"}, {"Float", true, "___addsf3"}};
+    for (const TCase& c : cases)
+        for (char op : std::string("+-*/%")) {
+            const std::string type = c.Type, left = c.Signed ? "S" : "L";
+            const TBasicResult r = Run_Basic({"Dim L As " + type + " = 7", "Dim S As SWord = -3",
+                                              "Dim R As " + type + " = 2.5", "Dim V As " + type,
+                                              "V = " + left + " " + Operator_Text(op) + " R"});
+            const std::string what = type + (c.Signed ? " signed " : " ") + Operator_Text(op);
+            ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+            const double host = Host(op, c.Signed ? -3.0 : 7.0, 2.5);
+            if (type == "Double") {
+                EXPECT_EQ(r.Machine->float64(r.Symbol("V")), host) << what;
+            } else {
+                EXPECT_EQ(r.Machine->float32(r.Symbol("V")), static_cast<float>(host)) << what;
+            }
+            if (op == '+') {
+                EXPECT_NE(r.Program.find(c.Routine), std::string::npos) << what;
+            }
+        }
+}
+
 // Operators without a double member are refused.
 TEST_F(DoubleArithmetic, OperatorsWithoutADoubleMemberRefused)
 {

@@ -256,4 +256,55 @@ TEST_F(Macros, ResultsIntoArrayElements)
     EXPECT_EQ((std::vector<uint32_t>{word("SW", 0), word("SW", 1), word("SW", 2)}), (std::vector<uint32_t>{0, 60000, 4}));
 }
 
+// The return statements of a macro body store into signed destinations as
+// into unsigned ones of their size: the same bits, the value of the same
+// size whole. An invocation passes a signed destination the code of its
+// size, which the return block tests.
+TEST_F(Macros, ReturnStatementsIntoSignedDestinations)
+{
+    std::vector<std::string> lines = {
+        "Dim Rb As SByte", "Dim Rw As SWord", "Dim Rd As SDword", "Dim Sarr[3] As SWord", "Goto Start",
+        "NegB Macro pVal \\ SByte", "  @ mov.b #\\pVal,w0", "  @ neg.b w0,w0", "  @ mov.b wreg,Rb", "  Return_Byte Rb", "Endm",
+        "NegW Macro pVal \\ SWord", "  @ mov.w #\\pVal,w0", "  @ neg.w w0,w0", "  @ mov.w w0,Rw", "  Return_Word Rw", "Endm",
+        "NegD Macro pVal \\ SDword", "  @ mov.w #\\pVal,w0", "  @ neg.w w0,w0", "  @ mov.w w0,Rd", "  @ setm.w Rd+2",
+        "  Return_Dword Rd", "Endm",
+        "NegR Macro pVal \\ SByte", "  @ mov.w #\\pVal,w0", "  @ neg.w w0,w0", "  Return_Wreg", "Endm",
+    };
+    // Each macro into a signed and an unsigned destination of each size.
+    const char* macros[] = {"NegB", "NegW", "NegD", "NegR"};
+    const char* sizes[] = {"Byte", "Word", "Dword"};
+    for (const char* m : macros)
+        for (const char* size : sizes) {
+            lines.push_back(std::string("Dim S") + m + size + " As S" + size);
+            lines.push_back(std::string("Dim U") + m + size + " As " + size);
+        }
+    lines.push_back("Start:");
+    for (const char* m : macros)
+        for (const char* size : sizes)
+            for (const char* sign : {"S", "U"}) lines.push_back(std::string(sign) + m + size + " = " + m + " 5");
+    lines.insert(lines.end(), {"Sarr[1] = NegW 300", "Sarr[2] = NegD 7"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto value = [&](const std::string& name, const char* size) -> uint32_t {
+        return size[0] == 'B' ? r.Byte(name) : size[0] == 'W' ? r.Word(name) : r.Dword(name);
+    };
+    for (const char* m : macros)
+        for (const char* size : sizes) {
+            const std::string name = r.Lower(std::string(m) + size);
+            EXPECT_EQ(value("S" + name, size), value("U" + name, size)) << m << " into S" << size;
+        }
+    // The value of the destination's own size, whole.
+    EXPECT_EQ(r.Byte("SNEGBBYTE"), 0xFB);
+    EXPECT_EQ(r.Word("SNEGWWORD"), 0xFFFB);
+    EXPECT_EQ(r.Dword("SNEGDDWORD"), 0xFFFFFFFBu);
+    EXPECT_EQ(r.Byte("SNEGRBYTE"), 0xFB);
+    const auto element = [&](int i) { return r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("SARR")) + 2 * i)); };
+    EXPECT_EQ(element(1), 0xFED4);
+    EXPECT_EQ(element(2), 0xFFF9);
+    for (const char* line : {"return_type=2", "return_type=3", "return_type=4"})
+        EXPECT_TRUE(Contains(r.AsmLower, line)) << line;
+    for (const char* line : {"return_type=11", "return_type=12", "return_type=13"})
+        EXPECT_FALSE(Contains(r.AsmLower, line)) << line;
+}
+
 }  // namespace macrotest
