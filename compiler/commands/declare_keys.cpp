@@ -14,7 +14,7 @@ namespace {
 using S = TDeclareSettings;
 using G = TDeclareGiven;
 using Declare_Keys_D = TDeviceInfo;
-using Declare_Keys_R = TDeclareReader;
+using KeyReader = TDeclareReader;
 using enum TOnce;
 
 // ---- Guards ------------------------------------------------------------------
@@ -251,11 +251,11 @@ bool Hook_All_Digital(const TDeclareKey&, THookStage, TDeclareValue&)
 
 // ---- Row makers --------------------------------------------------------------
 
-constexpr TDeclareKey Key(std::string_view name, Declare_Keys_R reader, TOnce once = No, TGivenMark given = nullptr,
+constexpr TDeclareKey Key(std::string_view name, KeyReader reader, TOnce once = No, TGivenMark given = nullptr,
                           TDeclareField field = {})
 {
     TDeclareKey k{name, reader, once, given, field};
-    k.EndCheck = reader != Declare_Keys_R::None;
+    k.EndCheck = reader != KeyReader::None;
     return k;
 }
 
@@ -263,7 +263,7 @@ constexpr TDeclareKey Key(std::string_view name, Declare_Keys_R reader, TOnce on
 constexpr TDeclareKey Pin(std::string_view name, TGivenMark given, TPinSetting S::*field, std::string_view port,
                           std::string_view pin)
 {
-    return Key(name, Declare_Keys_R::Pin, Pass3, given, field).Pin_Equates(port, pin);
+    return Key(name, KeyReader::Pin, Pass3, given, field).Pin_Equates(port, pin);
 }
 
 constexpr TDeclareKey Lcd_Data_Pin(std::string_view name, TGivenMark given, TPinSetting S::*field,
@@ -275,7 +275,7 @@ constexpr TDeclareKey Lcd_Data_Pin(std::string_view name, TGivenMark given, TPin
 // A number key, once in pass 3, with its equate.
 constexpr TDeclareKey Number(std::string_view name, TGivenMark given, TDeclareField field, std::string_view equate)
 {
-    return Key(name, Declare_Keys_R::Number, Pass3, given, field).Equate(equate);
+    return Key(name, KeyReader::Number, Pass3, given, field).Equate(equate);
 }
 
 // A graphic LCD resolution: stored, then 0, a Toshiba value above 256
@@ -292,72 +292,72 @@ constexpr TDeclareKey Resolution(std::string_view name, TGivenMark given, uint32
 
 const TDeclareKey DeclareKeyTable[] = {
     // ---- Compiler behaviour ----
-    Key("OPTIMISER_LEVEL", Declare_Keys_R::Number, No, nullptr, &S::OPTIMISER_LEVEL),
-    Key("WARNINGS", Declare_Keys_R::Switch, No, nullptr, &WarningsEnabled),
-    Key("REMINDERS", Declare_Keys_R::Switch, No, nullptr, &RemindersEnabled).Also("HINTS"),
-    Key("SHOW_EXPRESSION_PARTS", Declare_Keys_R::Switch, No, nullptr, &S::SHOW_EXPRESSION_PARTS),
-    Key("MAX_MACRO_PARAMS", Declare_Keys_R::Number, Pass3, &G::MAX_MACRO_PARAMS, &S::MAX_MACRO_PARAMS)
+    Key("OPTIMISER_LEVEL", KeyReader::Number, No, nullptr, &S::OPTIMISER_LEVEL),
+    Key("WARNINGS", KeyReader::Switch, No, nullptr, &WarningsEnabled),
+    Key("REMINDERS", KeyReader::Switch, No, nullptr, &RemindersEnabled).Also("HINTS"),
+    Key("SHOW_EXPRESSION_PARTS", KeyReader::Switch, No, nullptr, &S::SHOW_EXPRESSION_PARTS),
+    Key("MAX_MACRO_PARAMS", KeyReader::Number, Pass3, &G::MAX_MACRO_PARAMS, &S::MAX_MACRO_PARAMS)
         .With_Hook(Hook_Max_Macro_Params),
-    Key("HIGHLOW_TRIS_REVERSE", Declare_Keys_R::Switch, No, nullptr, &S::HIGHLOW_TRIS_REVERSE),
-    Key("ACCESS_UPPER_64K", Declare_Keys_R::Switch, No, nullptr, &S::ACCESS_UPPER_64K).With_Hook(Hook_Access_Upper_64k),
+    Key("HIGHLOW_TRIS_REVERSE", KeyReader::Switch, No, nullptr, &S::HIGHLOW_TRIS_REVERSE),
+    Key("ACCESS_UPPER_64K", KeyReader::Switch, No, nullptr, &S::ACCESS_UPPER_64K).With_Hook(Hook_Access_Upper_64k),
     // ---- Stack and RAM ----
-    Key("STACK_SIZE", Declare_Keys_R::Number, Pass2, &G::STACK_SIZE, &S::STACK_SIZE)
+    Key("STACK_SIZE", KeyReader::Number, Pass2, &G::STACK_SIZE, &S::STACK_SIZE)
         .Check({Below, 40, 1, 1, "Cannot have a stack less than 20 words", TCheckAction::Corrects, 40})
         .Equate("__STACK_SIZE")
         .With_Hook(Hook_Stack_Size),
-    Key("STACK_START_ADDRESS", Declare_Keys_R::Number, Pass2, &G::STACK_START_ADDRESS, &S::STACK_START_ADDRESS)
+    Key("STACK_START_ADDRESS", KeyReader::Number, Pass2, &G::STACK_START_ADDRESS, &S::STACK_START_ADDRESS)
         .Equate("__STACK_START_ADDRESS")
         .With_Hook(Hook_Stack_Start),
-    Key("STACK_EXPAND", Declare_Keys_R::Switch, Pass2, &G::STACK_EXPAND, &S::STACK_EXPAND),
-    Key("STACK_AT_TOP", Declare_Keys_R::Switch, Pass2, &G::STACK_AT_TOP, &S::STACK_AT_TOP),
-    Key("AVAILABLE_RAM", Declare_Keys_R::Number, Pass3, &G::AVAILABLE_RAM, &Declare_Keys_D::AvailableRam),
-    Key("RESERVE_RAM", Declare_Keys_R::None).Refused("RAM can only be reserved on 18F devices"),
+    Key("STACK_EXPAND", KeyReader::Switch, Pass2, &G::STACK_EXPAND, &S::STACK_EXPAND),
+    Key("STACK_AT_TOP", KeyReader::Switch, Pass2, &G::STACK_AT_TOP, &S::STACK_AT_TOP),
+    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &Declare_Keys_D::AvailableRam),
+    Key("RESERVE_RAM", KeyReader::None).Refused("RAM can only be reserved on 18F devices"),
     // ---- Device facts ----
-    Key("CORE", Declare_Keys_R::Number, Pass3, &G::CORE, &Declare_Keys_D::CORE).With_Hook(Hook_Core),
-    Key("ONBOARD_ADC", Declare_Keys_R::Switch, Pass3, &G::ONBOARD_ADC, &Declare_Keys_D::ADC),
-    Key("ADC_RESOLUTION", Declare_Keys_R::Number, Pass3, &G::ADC_RESOLUTION, &Declare_Keys_D::AdcResolution),
-    Key("EEPROM_SIZE", Declare_Keys_R::Number, Pass3, &G::EEPROM_SIZE, &Declare_Keys_D::EEPROM),
-    Key("ONBOARD_UART", Declare_Keys_R::Switch, Pass3, &G::ONBOARD_UART, &Declare_Keys_D::UART),
-    Key("ONBOARD_USB", Declare_Keys_R::Switch, Pass3, &G::ONBOARD_USB, &Declare_Keys_D::USB),
-    Key("FLASH_CAPABLE", Declare_Keys_R::Switch, Pass3, &G::FLASH_CAPABLE, &Declare_Keys_D::FlashCapable),
-    Key("SPI_AMOUNT", Declare_Keys_R::Number, Pass3, &G::SPI_AMOUNT, &Declare_Keys_D::SPI),
+    Key("CORE", KeyReader::Number, Pass3, &G::CORE, &Declare_Keys_D::CORE).With_Hook(Hook_Core),
+    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &Declare_Keys_D::ADC),
+    Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &Declare_Keys_D::AdcResolution),
+    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &Declare_Keys_D::EEPROM),
+    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &Declare_Keys_D::UART),
+    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &Declare_Keys_D::USB),
+    Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &Declare_Keys_D::FlashCapable),
+    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &Declare_Keys_D::SPI),
     // ---- Oscillator ----
-    Key("XTAL", Declare_Keys_R::Float, Pass3, &G::XTAL, &S::XTAL).With_Hook(Hook_Xtal),
-    Key("PLL_REQ", Declare_Keys_R::Item)
+    Key("XTAL", KeyReader::Float, Pass3, &G::XTAL, &S::XTAL).With_Hook(Hook_Xtal),
+    Key("PLL_REQ", KeyReader::Item)
         .Refused("PLL_Req declare is not supported in {} due to the complex nature of PPL with 24-bit core devices"),
     // ---- Library switches ----
-    Key("WATCHDOG", Declare_Keys_R::Switch, Overrides, &G::WATCHDOG, &S::WATCHDOG),
-    Key("DEBUG_REQUIRED", Declare_Keys_R::Switch, Pass3, &G::DEBUG_REQUIRED, &S::DEBUG_REQUIRED),
-    Key("ICD_REQUIRED", Declare_Keys_R::Switch, Pass3, &G::ICD_REQUIRED, &S::ICD_REQUIRED).Also("ICD_REQ").With_Hook(Hook_Icd),
-    Key("LIBRARY_CORE", Declare_Keys_R::Switch, Pass3, &G::LIBRARY_CORE, &S::LIBRARY_CORE),
-    Key("BOOTLOADER", Declare_Keys_R::Item, Overrides, &G::BOOTLOADER).With_Hook(Hook_Bootloader),
+    Key("WATCHDOG", KeyReader::Switch, Overrides, &G::WATCHDOG, &S::WATCHDOG),
+    Key("DEBUG_REQUIRED", KeyReader::Switch, Pass3, &G::DEBUG_REQUIRED, &S::DEBUG_REQUIRED),
+    Key("ICD_REQUIRED", KeyReader::Switch, Pass3, &G::ICD_REQUIRED, &S::ICD_REQUIRED).Also("ICD_REQ").With_Hook(Hook_Icd),
+    Key("LIBRARY_CORE", KeyReader::Switch, Pass3, &G::LIBRARY_CORE, &S::LIBRARY_CORE),
+    Key("BOOTLOADER", KeyReader::Item, Overrides, &G::BOOTLOADER).With_Hook(Hook_Bootloader),
     // ---- Refused, and accepted without effect ----
-    Key("ALL_DIGITAL", Declare_Keys_R::None).With_Hook(Hook_All_Digital),
-    Key("UNSIGNED_DWORDS", Declare_Keys_R::Switch),
-    Key("HIGH_INT_SUB_START", Declare_Keys_R::None).Also("INT_SUB_START"),
-    Key("HIGH_INT_SUB_END", Declare_Keys_R::None).Also("INT_SUB_END"),
-    Key("FLOAT_ROUNDING", Declare_Keys_R::Switch),
-    Key("DEAD_CODE_REMOVE", Declare_Keys_R::Switch),
-    Key("SMALL_MICRO_MODEL", Declare_Keys_R::Switch),
-    Key("SIGNED_DWORD_TERMS", Declare_Keys_R::Item).No_End_Check(),
-    Key("SINGLE_PAGE_MODEL", Declare_Keys_R::Switch),
-    Key("GALVEX_START_ADDRESS", Declare_Keys_R::Number),
-    Key("LABEL_BANK_RESETS", Declare_Keys_R::Switch),
-    Key("STAMP_COMPATIBLE_SIN", Declare_Keys_R::Switch),
-    Key("STAMP_COMPATIBLE_COS", Declare_Keys_R::Switch),
-    Key("STAMP_COMPATIBLE_SQR", Declare_Keys_R::Switch),
-    Key("OPTIMISE_BIT_TEST", Declare_Keys_R::Item),
-    Key("BYTE_MATH", Declare_Keys_R::Switch),
-    Key("SHOW_SYSTEM_VARIABLES", Declare_Keys_R::Switch, No, nullptr, &S::SHOW_SYSTEM_VARIABLES)
+    Key("ALL_DIGITAL", KeyReader::None).With_Hook(Hook_All_Digital),
+    Key("UNSIGNED_DWORDS", KeyReader::Switch),
+    Key("HIGH_INT_SUB_START", KeyReader::None).Also("INT_SUB_START"),
+    Key("HIGH_INT_SUB_END", KeyReader::None).Also("INT_SUB_END"),
+    Key("FLOAT_ROUNDING", KeyReader::Switch),
+    Key("DEAD_CODE_REMOVE", KeyReader::Switch),
+    Key("SMALL_MICRO_MODEL", KeyReader::Switch),
+    Key("SIGNED_DWORD_TERMS", KeyReader::Item).No_End_Check(),
+    Key("SINGLE_PAGE_MODEL", KeyReader::Switch),
+    Key("GALVEX_START_ADDRESS", KeyReader::Number),
+    Key("LABEL_BANK_RESETS", KeyReader::Switch),
+    Key("STAMP_COMPATIBLE_SIN", KeyReader::Switch),
+    Key("STAMP_COMPATIBLE_COS", KeyReader::Switch),
+    Key("STAMP_COMPATIBLE_SQR", KeyReader::Switch),
+    Key("OPTIMISE_BIT_TEST", KeyReader::Item),
+    Key("BYTE_MATH", KeyReader::Switch),
+    Key("SHOW_SYSTEM_VARIABLES", KeyReader::Switch, No, nullptr, &S::SHOW_SYSTEM_VARIABLES)
         .With_Hook(Hook_Show_System_Variables),
-    Key("XIN_TRANSLATE", Declare_Keys_R::Switch, Pass3, &G::XIN_TRANSLATE),
-    Key("XOUT_TRANSLATE", Declare_Keys_R::Switch, Pass3, &G::XOUT_TRANSLATE),
-    Key("FSR_CONTEXT_SAVE", Declare_Keys_R::Item),
-    Key("AUTO_CONTEXT_SAVE", Declare_Keys_R::Item),
-    Key("FLOAT_DISPLAY_TYPE", Declare_Keys_R::Words),
-    Key("CREATE_COFF", Declare_Keys_R::Switch),
-    Key("REMARKS", Declare_Keys_R::Item),
-    Key("JUMP_TO_MAIN", Declare_Keys_R::Switch),
+    Key("XIN_TRANSLATE", KeyReader::Switch, Pass3, &G::XIN_TRANSLATE),
+    Key("XOUT_TRANSLATE", KeyReader::Switch, Pass3, &G::XOUT_TRANSLATE),
+    Key("FSR_CONTEXT_SAVE", KeyReader::Item),
+    Key("AUTO_CONTEXT_SAVE", KeyReader::Item),
+    Key("FLOAT_DISPLAY_TYPE", KeyReader::Words),
+    Key("CREATE_COFF", KeyReader::Switch),
+    Key("REMARKS", KeyReader::Item),
+    Key("JUMP_TO_MAIN", KeyReader::Switch),
 
     // ---- Software serial port ----
     Pin("RSOUT_PIN", &G::RSOUT_PIN, &S::RSOUT_PIN, "__RSOUT_PORT", "__RSOUT_PIN").Lat(),
@@ -366,47 +366,47 @@ const TDeclareKey DeclareKeyTable[] = {
     Number("RSOUT_BAUD", &G::RSOUT_BAUD, &S::RSOUT_BAUD, "__RSOUT_BAUD")
         .Stored_First()
         .Check(Error(Is_Zero, 0, "RSOUT BAUD value cannot be less than 1")),
-    Key("RSOUT_MODE", Declare_Keys_R::Words, Pass3, &G::RSOUT_MODE, &S::RSOUT_MODE).With_Words(SerialModes).Equate("__RSOUT_MODE"),
-    Key("RSIN_MODE", Declare_Keys_R::Words, Pass3, &G::RSIN_MODE, &S::RSIN_MODE).With_Words(SerialModes).Equate("__RSIN_MODE"),
+    Key("RSOUT_MODE", KeyReader::Words, Pass3, &G::RSOUT_MODE, &S::RSOUT_MODE).With_Words(SerialModes).Equate("__RSOUT_MODE"),
+    Key("RSIN_MODE", KeyReader::Words, Pass3, &G::RSIN_MODE, &S::RSIN_MODE).With_Words(SerialModes).Equate("__RSIN_MODE"),
     Number("RSOUT_PACE", &G::RSOUT_PACE, &S::RSOUT_PACE, "__RSOUT_PACE"),
     Number("RSIN_TIMEOUT", &G::RSIN_TIMEOUT, &S::RSIN_TIMEOUT, "__RSIN_TIMEOUT"),
     Number("SERIAL_DATA", &G::SERIAL_DATA, &S::SERIAL_DATA, "__SERIAL_DATA")
         .Stored_First()
         .Check(Error(Not_One_Of, Values({4, 5, 6, 7, 8, 9}), "Invalid amount of Serial Data bits (4 - 9) only",
                      TCheckAction::GoesOn)),
-    Key("SERIAL_PARITY", Declare_Keys_R::Words, Pass3, &G::SERIAL_PARITY, &S::SERIAL_PARITY)
+    Key("SERIAL_PARITY", KeyReader::Words, Pass3, &G::SERIAL_PARITY, &S::SERIAL_PARITY)
         .With_Words(SoftwareParity, "Unknown Parity type")
         .Equate("__SERIAL_PARITY"),
-    Key("SERIAL_TERMINATOR", Declare_Keys_R::Words, No, nullptr, &S::SERIAL_TERMINATOR)
+    Key("SERIAL_TERMINATOR", KeyReader::Words, No, nullptr, &S::SERIAL_TERMINATOR)
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
 
     // ---- Hardware serial ports ----
-    Key("HSERIAL_PARITY", Declare_Keys_R::Words, Pass3, &G::HSERIAL1_PARITY, &S::HSERIAL1_PARITY)
+    Key("HSERIAL_PARITY", KeyReader::Words, Pass3, &G::HSERIAL1_PARITY, &S::HSERIAL1_PARITY)
         .Also("HSERIAL1_PARITY")
         .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL_PARITY"),
-    Key("HSERIAL2_PARITY", Declare_Keys_R::Words, Pass3, &G::HSERIAL2_PARITY, &S::HSERIAL2_PARITY)
+    Key("HSERIAL2_PARITY", KeyReader::Words, Pass3, &G::HSERIAL2_PARITY, &S::HSERIAL2_PARITY)
         .With_Words(HardwareParity)
         .Equate("__HSERIAL2_PARITY"),
-    Key("HSERIAL3_PARITY", Declare_Keys_R::Words, Pass3, &G::HSERIAL3_PARITY, &S::HSERIAL3_PARITY)
+    Key("HSERIAL3_PARITY", KeyReader::Words, Pass3, &G::HSERIAL3_PARITY, &S::HSERIAL3_PARITY)
         .With_Words(HardwareParity)
         .Equate("__HSERIAL3_PARITY"),
-    Key("HSERIAL4_PARITY", Declare_Keys_R::Words, Pass3, &G::HSERIAL4_PARITY, &S::HSERIAL4_PARITY)
+    Key("HSERIAL4_PARITY", KeyReader::Words, Pass3, &G::HSERIAL4_PARITY, &S::HSERIAL4_PARITY)
         .With_Words(HardwareParity)
         .Equate("__HSERIAL4_PARITY"),
-    Key("HSERIAL_BAUD", Declare_Keys_R::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD).Also("HSERIAL1_BAUD").Baud_Of(1),
-    Key("HSERIAL2_BAUD", Declare_Keys_R::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2),
-    Key("HSERIAL3_BAUD", Declare_Keys_R::Number, Pass3, &G::HSERIAL3_BAUD, &S::HSERIAL3_BAUD).Baud_Of(3),
-    Key("HSERIAL4_BAUD", Declare_Keys_R::Number, Pass3, &G::HSERIAL4_BAUD, &S::HSERIAL4_BAUD).Baud_Of(4),
-    Key("HSERIAL_CLEAR", Declare_Keys_R::Switch, Pass3, &G::HSERIAL_CLEAR, &S::HSERIAL_CLEAR)
+    Key("HSERIAL_BAUD", KeyReader::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD).Also("HSERIAL1_BAUD").Baud_Of(1),
+    Key("HSERIAL2_BAUD", KeyReader::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2),
+    Key("HSERIAL3_BAUD", KeyReader::Number, Pass3, &G::HSERIAL3_BAUD, &S::HSERIAL3_BAUD).Baud_Of(3),
+    Key("HSERIAL4_BAUD", KeyReader::Number, Pass3, &G::HSERIAL4_BAUD, &S::HSERIAL4_BAUD).Baud_Of(4),
+    Key("HSERIAL_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL_CLEAR, &S::HSERIAL_CLEAR)
         .Also("HSERIAL1_CLEAR")
         .Requests("__SYSCOM_HSERIAL1_CLEAR_REQ_"),
-    Key("HSERIAL2_CLEAR", Declare_Keys_R::Switch, Pass3, &G::HSERIAL2_CLEAR, &S::HSERIAL2_CLEAR)
+    Key("HSERIAL2_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL2_CLEAR, &S::HSERIAL2_CLEAR)
         .Requests("__SYSCOM_HSERIAL2_CLEAR_REQ_"),
-    Key("HSERIAL3_CLEAR", Declare_Keys_R::Switch, Pass3, &G::HSERIAL3_CLEAR, &S::HSERIAL3_CLEAR)
+    Key("HSERIAL3_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL3_CLEAR, &S::HSERIAL3_CLEAR)
         .Requests("__SYSCOM_HSERIAL3_CLEAR_REQ_"),
-    Key("HSERIAL4_CLEAR", Declare_Keys_R::Switch, Pass3, &G::HSERIAL4_CLEAR, &S::HSERIAL4_CLEAR)
+    Key("HSERIAL4_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL4_CLEAR, &S::HSERIAL4_CLEAR)
         .Requests("__SYSCOM_HSERIAL4_CLEAR_REQ_"),
     Number("HRSOUT_PACE", &G::HRSOUT_PACE, &S::HRSOUT_PACE, "__HRSOUT_PACE").Also("HRSOUT1_PACE").Equate("__HRSOUT1_PACE"),
     Number("HRSOUT2_PACE", &G::HRSOUT2_PACE, &S::HRSOUT2_PACE, "__HRSOUT2_PACE"),
@@ -420,37 +420,37 @@ const TDeclareKey DeclareKeyTable[] = {
     Pin("HRSIN2_PIN", &G::HRSIN2_PIN, &S::HRSIN2_PIN, "__HRSIN2_PORT", "__HRSIN2_PIN"),
     Pin("HRSIN3_PIN", &G::HRSIN3_PIN, &S::HRSIN3_PIN, "__HRSIN3_PORT", "__HRSIN3_PIN"),
     Pin("HRSIN4_PIN", &G::HRSIN4_PIN, &S::HRSIN4_PIN, "__HRSIN4_PORT", "__HRSIN4_PIN"),
-    Key("HSERIAL_TERMINATOR", Declare_Keys_R::Words, No, nullptr, &S::HSERIAL_TERMINATOR)
+    Key("HSERIAL_TERMINATOR", KeyReader::Words, No, nullptr, &S::HSERIAL_TERMINATOR)
         .Also("HSERIAL1_TERMINATOR")
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
-    Key("HSERIAL2_TERMINATOR", Declare_Keys_R::Words, No, nullptr, &S::HSERIAL2_TERMINATOR)
+    Key("HSERIAL2_TERMINATOR", KeyReader::Words, No, nullptr, &S::HSERIAL2_TERMINATOR)
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
-    Key("HSERIAL3_TERMINATOR", Declare_Keys_R::Words, No, nullptr, &S::HSERIAL3_TERMINATOR)
+    Key("HSERIAL3_TERMINATOR", KeyReader::Words, No, nullptr, &S::HSERIAL3_TERMINATOR)
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
-    Key("HSERIAL4_TERMINATOR", Declare_Keys_R::Words, No, nullptr, &S::HSERIAL4_TERMINATOR)
+    Key("HSERIAL4_TERMINATOR", KeyReader::Words, No, nullptr, &S::HSERIAL4_TERMINATOR)
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
-    Key("HSERIAL_SPBRG", Declare_Keys_R::Number, Pass3, &G::HSERIAL_SPBRG, &S::HSERIAL_SPBRG),
-    Key("HSERIAL2_SPBRG", Declare_Keys_R::Number, Pass3, &G::HSERIAL2_SPBRG, &S::HSERIAL2_SPBRG),
-    Key("HSERIAL3_SPBRG", Declare_Keys_R::Number, Pass3, &G::HSERIAL3_SPBRG, &S::HSERIAL3_SPBRG),
-    Key("HSERIAL4_SPBRG", Declare_Keys_R::Number, Pass3, &G::HSERIAL4_SPBRG, &S::HSERIAL4_SPBRG),
-    Key("HSERIAL_TXSTA", Declare_Keys_R::Number).Refused("Declare Hserial_TXSTA is not supported with {}", true),
-    Key("HSERIAL2_TXSTA", Declare_Keys_R::Number, Pass3, &G::HSERIAL2_TXSTA, &S::HSERIAL2_TXSTA),
-    Key("HSERIAL_RCSTA", Declare_Keys_R::Number).Refused("Declare Hserial_RCSTA is not supported with {}", true),
-    Key("HSERIAL2_RCSTA", Declare_Keys_R::Number),
+    Key("HSERIAL_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL_SPBRG, &S::HSERIAL_SPBRG),
+    Key("HSERIAL2_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL2_SPBRG, &S::HSERIAL2_SPBRG),
+    Key("HSERIAL3_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL3_SPBRG, &S::HSERIAL3_SPBRG),
+    Key("HSERIAL4_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL4_SPBRG, &S::HSERIAL4_SPBRG),
+    Key("HSERIAL_TXSTA", KeyReader::Number).Refused("Declare Hserial_TXSTA is not supported with {}", true),
+    Key("HSERIAL2_TXSTA", KeyReader::Number, Pass3, &G::HSERIAL2_TXSTA, &S::HSERIAL2_TXSTA),
+    Key("HSERIAL_RCSTA", KeyReader::Number).Refused("Declare Hserial_RCSTA is not supported with {}", true),
+    Key("HSERIAL2_RCSTA", KeyReader::Number),
 
     // ---- I2C buses ----
     Pin("SDA_PIN", &G::SDA_PIN, &S::SDA_PIN, "__SDA_PORT", "__SDA_PIN"),
     Pin("SCL_PIN", &G::SCL_PIN, &S::SCL_PIN, "__SCL_PORT", "__SCL_PIN"),
-    Key("BUS_DELAYMS", Declare_Keys_R::Number, Pass3, &G::BUS_DELAYMS),
-    Key("SLOW_BUS", Declare_Keys_R::Switch, Pass3, &G::SLOW_BUS, &S::SLOW_BUS).Equate("__SLOW_BUS"),
-    Key("INTERNAL_BUS", Declare_Keys_R::Item, Pass3, &G::INTERNAL_BUS),
-    Key("BUS_SCL", Declare_Keys_R::Switch, Pass3, &G::BUS_SCL, &S::BUS_SCL).Equate("__BUS_SCL"),
-    Key("I2C_SLOW_BUS", Declare_Keys_R::Switch, Pass3, &G::I2C_SLOW_BUS, &S::I2C_SLOW_BUS).Equate("__I2C_SLOW_BUS"),
-    Key("I2C_BUS_SCL", Declare_Keys_R::Switch, Pass3, &G::I2C_BUS_SCL, &S::I2C_BUS_SCL).Equate("__I2C_BUS_SCL"),
+    Key("BUS_DELAYMS", KeyReader::Number, Pass3, &G::BUS_DELAYMS),
+    Key("SLOW_BUS", KeyReader::Switch, Pass3, &G::SLOW_BUS, &S::SLOW_BUS).Equate("__SLOW_BUS"),
+    Key("INTERNAL_BUS", KeyReader::Item, Pass3, &G::INTERNAL_BUS),
+    Key("BUS_SCL", KeyReader::Switch, Pass3, &G::BUS_SCL, &S::BUS_SCL).Equate("__BUS_SCL"),
+    Key("I2C_SLOW_BUS", KeyReader::Switch, Pass3, &G::I2C_SLOW_BUS, &S::I2C_SLOW_BUS).Equate("__I2C_SLOW_BUS"),
+    Key("I2C_BUS_SCL", KeyReader::Switch, Pass3, &G::I2C_BUS_SCL, &S::I2C_BUS_SCL).Equate("__I2C_BUS_SCL"),
     Number("HBUS_BITRATE", &G::HBUS_BITRATE, &S::HBUS_BITRATE, "__HBUS_BITRATE"),
     Pin("HSDA_PIN", &G::HSDA_PIN, &S::HSDA_PIN, "__HSDA_PORT", "__HSDA_PIN"),
     Pin("HSCL_PIN", &G::HSCL_PIN, &S::HSCL_PIN, "__HSCL_PORT", "__HSCL_PIN"),
@@ -461,10 +461,10 @@ const TDeclareKey DeclareKeyTable[] = {
     Pin("MOUSE_CLK_PIN", &G::MOUSE_CLK_PIN, &S::MOUSE_CLK_PIN, "__MOUSE_CLKPORT", "__MOUSE_CLKPIN").Lat(),
     Pin("MOUSE_DTA_PIN", &G::MOUSE_DTA_PIN, &S::MOUSE_DTA_PIN, "__MOUSE_DTAPORT", "__MOUSE_DTAPIN"),
     Pin("IRIN_PIN", &G::IRIN_PIN, &S::IRIN_PIN, "__IRIN_PORT", "__IRIN_PIN"),
-    Key("RC5IN_EXTENDED", Declare_Keys_R::Switch, Pass3, &G::RC5IN_EXTENDED, &S::RC5IN_EXTENDED).Equate("__RC5IN_EXTENDED"),
+    Key("RC5IN_EXTENDED", KeyReader::Switch, Pass3, &G::RC5IN_EXTENDED, &S::RC5IN_EXTENDED).Equate("__RC5IN_EXTENDED"),
     Pin("RC5IN_PIN", &G::RC5IN_PIN, &S::RC5IN_PIN, "__RC5IN_PORT", "__RC5IN_PIN"),
     Pin("SONYIN_PIN", &G::SONYIN_PIN, &S::SONYIN_PIN, "__SONYIN_PORT", "__SONYIN_PIN"),
-    Key("KEYPAD_PORT", Declare_Keys_R::Port, Pass3, &G::KEYPAD_PORT, &S::KEYPAD_PORT).Port_Equate("__KEYPAD_PORT"),
+    Key("KEYPAD_PORT", KeyReader::Port, Pass3, &G::KEYPAD_PORT, &S::KEYPAD_PORT).Port_Equate("__KEYPAD_PORT"),
 
     // ---- PWM output pins (CCPn and OCn are one setting) ----
     Pin("CCP1_PIN", &G::CCP1_PIN, &S::CCP1_PIN, "__CCP1_PORT", "__CCP1_PIN").Also("OC1_PIN").Pin_Equates("__OC1_PORT", "__OC1_PIN"),
@@ -483,14 +483,14 @@ const TDeclareKey DeclareKeyTable[] = {
         .Stored_First()
         .Check(Error(Not_Positive, 0, "Pulsin maximum count cannot be 0"))
         .Check(Error(Above_Signed, 65535, "Pulsin maximum count cannot be over 65535")),
-    Key("ADIN_TAD", Declare_Keys_R::WordsOrNumber, Pass3, &G::ADIN_TAD, &S::ADIN_TAD).With_Words(AdcClocks).Equate("__ADIN_TAD"),
+    Key("ADIN_TAD", KeyReader::WordsOrNumber, Pass3, &G::ADIN_TAD, &S::ADIN_TAD).With_Words(AdcClocks).Equate("__ADIN_TAD"),
     Number("ADIN_STIME", &G::ADIN_STIME, &S::ADIN_STIME, "__ADIN_DELAY").Also("ADIN_DELAY"),
     Number("ADIN_RES", &G::ADIN_RES, &S::ADIN_RES, "__ADIN_RES")
         .Stored_First()
         .Check(Error(Not_One_Of, Values({10, 12}), "Adin_Res can only choose between 10 or 12 for 24-bit devices")),
 
     // ---- Character LCD ----
-    Key("LCD_TYPE", Declare_Keys_R::Words, Pass3, &G::LCD_TYPE, &S::LCD_TYPE)
+    Key("LCD_TYPE", KeyReader::Words, Pass3, &G::LCD_TYPE, &S::LCD_TYPE)
         .With_Words(LcdTypes, "Invalid or Unrecognised LCD Display Type")
         .Equate("__LCD_TYPE"),
     Number("LCD_INTERFACE", &G::LCD_INTERFACE, &S::LCD_INTERFACE, "__LCD_INTERFACE")
@@ -501,8 +501,8 @@ const TDeclareKey DeclareKeyTable[] = {
         .Check(Error(Above, 65535, "Maximum value for LCD_CommandUs is 65535", TCheckAction::GoesOn)),
     Number("LCD_DATAUS", &G::LCD_DATAUS, &S::LCD_DATAUS, "__LCD_DATAUS")
         .Check(Error(Above, 255, "Maximum value for LCD_DelayUs is 255", TCheckAction::GoesOn)),
-    Key("LCD_DTPORT", Declare_Keys_R::Port, Pass3, &G::LCD_DTPORT, &S::LCD_DTPORT).With_Hook(Hook_Lcd_Dtport),
-    Key("LCD_DTPIN", Declare_Keys_R::Pin, Pass3, &G::LCD_DTPIN, &S::LCD_DTPIN)
+    Key("LCD_DTPORT", KeyReader::Port, Pass3, &G::LCD_DTPORT, &S::LCD_DTPORT).With_Hook(Hook_Lcd_Dtport),
+    Key("LCD_DTPIN", KeyReader::Pin, Pass3, &G::LCD_DTPIN, &S::LCD_DTPIN)
         .Equate("__LCD_DTPIN", TEquateKind::Pin)
         .With_Hook(Hook_Lcd_Dtpin),
     Pin("LCD_RSPIN", &G::LCD_RSPIN, &S::LCD_RSPIN, "__LCD_RSPORT", "__LCD_RSPIN").Lat(),
@@ -544,8 +544,8 @@ const TDeclareKey DeclareKeyTable[] = {
     Pin("LCD_RWPIN", &G::LCD_RWPIN, &S::LCD_RWPIN, "__LCD_RWPORT", "__LCD_RWPIN").Lat(),
     Pin("LCD_CS1PIN", &G::LCD_CS1PIN, &S::LCD_CS1PIN, "__LCD_CS1PORT", "__LCD_CS1PIN").Lat(),
     Pin("LCD_CS2PIN", &G::LCD_CS2PIN, &S::LCD_CS2PIN, "__LCD_CS2PORT", "__LCD_CS2PIN").Lat(),
-    Key("LCD_A0PIN", Declare_Keys_R::Pin, Pass3, &G::LCD_A0PIN).Lat().Pin_Equates("__LCD_A0PORT", "__LCD_A0PIN"),
-    Key("LCD_CSPIN", Declare_Keys_R::Pin, Pass3, &G::LCD_CSPIN).Lat().Pin_Equates("__LCD_CSPORT", "__LCD_CSPIN"),
+    Key("LCD_A0PIN", KeyReader::Pin, Pass3, &G::LCD_A0PIN).Lat().Pin_Equates("__LCD_A0PORT", "__LCD_A0PIN"),
+    Key("LCD_CSPIN", KeyReader::Pin, Pass3, &G::LCD_CSPIN).Lat().Pin_Equates("__LCD_CSPORT", "__LCD_CSPIN"),
     Pin("LCD_CDPIN", &G::LCD_CDPIN, &S::LCD_CDPIN, "__LCD_CDPORT", "__LCD_CDPIN").Lat(),
     Pin("LCD_CEPIN", &G::LCD_CEPIN, &S::LCD_CEPIN, "__LCD_CEPORT", "__LCD_CEPIN").Lat(),
     Pin("LCD_WRPIN", &G::LCD_WRPIN, &S::LCD_WRPIN, "__LCD_WRPORT", "__LCD_WRPIN").Lat(),
@@ -581,21 +581,21 @@ const TDeclareKey DeclareKeyTable[] = {
         .Stored_First()
         .Check(Error(Above, 65535, "Invalid Toshiba Graphic LCD Text Address. (0 to 65535)"))
         .With_Hook(Hook_Lcd_Layout),
-    Key("INTERNAL_FONT", Declare_Keys_R::Switch, Pass3, &G::INTERNAL_FONT, &S::INTERNAL_FONT)
+    Key("INTERNAL_FONT", KeyReader::Switch, Pass3, &G::INTERNAL_FONT, &S::INTERNAL_FONT)
         .Stored_First()
         .Check(Error(Not_Flash_Capable, 0, "Incompatible device for internal font"))
         .Equate("__LCD_INTERNAL_FONT"),
     Number("FONT_ADDR", &G::FONT_ADDR, &S::FONT_ADDR, "__LCD_FONT_ADDR")
         .Stored_First()
         .Check(Error(Above, 7, "Invalid Slave Address for Font eeprom")),
-    Key("GLCD_CS_INVERT", Declare_Keys_R::Switch, Pass3, &G::GLCD_CS_INVERT, &S::GLCD_CS_INVERT).Requests("__GLCD_INVERT_CS"),
+    Key("GLCD_CS_INVERT", KeyReader::Switch, Pass3, &G::GLCD_CS_INVERT, &S::GLCD_CS_INVERT).Requests("__GLCD_INVERT_CS"),
     Number("GLCD_STROBE_DELAY", &G::GLCD_STROBE_DELAY, &S::GLCD_STROBE_DELAY, "__GLCD_STROBE_DELAY")
         .With_Hook(Hook_Strobe_Delay),
-    Key("GLCD_EXTERNAL_PRINT", Declare_Keys_R::Item, Pass3, &G::GLCD_EXTERNAL_PRINT)
+    Key("GLCD_EXTERNAL_PRINT", KeyReader::Item, Pass3, &G::GLCD_EXTERNAL_PRINT)
         .Refused("External Print not supported with {}")
         .With_Hook(Hook_External_Print),
-    Key("GLCD_FAST_STROBE", Declare_Keys_R::None),
-    Key("GLCD_READ_DELAY", Declare_Keys_R::None),
+    Key("GLCD_FAST_STROBE", KeyReader::None),
+    Key("GLCD_READ_DELAY", KeyReader::None),
 
     // ---- Touch screen ----
     Pin("TOUCH_DINPIN", &G::TOUCH_DINPIN, &S::TOUCH_DINPIN, "__TOUCH_DINPORT", "__TOUCH_DINPIN").Lat(),

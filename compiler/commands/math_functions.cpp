@@ -48,37 +48,37 @@ struct TMathRoutine {
     double (*Host)(double);
 };
 
-using Math_Functions_R = TLibraryRequests;
+using MathRequests = TLibraryRequests;
 
 double Nearest(double x) { return std::nearbyint(x); }   // ties to even, the sign kept
 
 const TMathRoutine MathRoutines[] = {
-    {mfSin, "__sinf", "__SYSCOM_FSIN_REQ_", &Math_Functions_R::sinf, "__sinl", "__SYSCOM_FSIN64_REQ_", &Math_Functions_R::sinl,
+    {mfSin, "__sinf", "__SYSCOM_FSIN_REQ_", &MathRequests::sinf, "__sinl", "__SYSCOM_FSIN64_REQ_", &MathRequests::sinl,
      [](double x) { return std::sin(x); }},
-    {mfCos, "__cosf", "__SYSCOM_FCOS_REQ_", &Math_Functions_R::cosf, "__cosl", "__SYSCOM_FCOS64_REQ_", &Math_Functions_R::cosl,
+    {mfCos, "__cosf", "__SYSCOM_FCOS_REQ_", &MathRequests::cosf, "__cosl", "__SYSCOM_FCOS64_REQ_", &MathRequests::cosl,
      [](double x) { return std::cos(x); }},
-    {mfTan, "__tanf", "__SYSCOM_FTAN_REQ_", &Math_Functions_R::tanf, "__tanl", "__SYSCOM_FTAN64_REQ_", &Math_Functions_R::tanl,
+    {mfTan, "__tanf", "__SYSCOM_FTAN_REQ_", &MathRequests::tanf, "__tanl", "__SYSCOM_FTAN64_REQ_", &MathRequests::tanl,
      [](double x) { return std::tan(x); }},
-    {mfLog, "__logf", "__SYSCOM_FLOG_REQ_", &Math_Functions_R::logf, "__logl", "__SYSCOM_FLOG64_REQ_", &Math_Functions_R::logl,
+    {mfLog, "__logf", "__SYSCOM_FLOG_REQ_", &MathRequests::logf, "__logl", "__SYSCOM_FLOG64_REQ_", &MathRequests::logl,
      [](double x) { return std::log(x); }},
-    {mfSqr, "__sqrtf", "__SYSCOM_FSQR_REQ_", &Math_Functions_R::sqrtf, "__sqrtl", "__SYSCOM_FSQR64_REQ_", &Math_Functions_R::sqrtl,
+    {mfSqr, "__sqrtf", "__SYSCOM_FSQR_REQ_", &MathRequests::sqrtf, "__sqrtl", "__SYSCOM_FSQR64_REQ_", &MathRequests::sqrtl,
      [](double x) { return std::sqrt(x); }},
-    {mfLog10, "__log10f", "__SYSCOM_FLOG10_REQ_", &Math_Functions_R::log10f, "__log10l", "__SYSCOM_FLOG1064_REQ_", &Math_Functions_R::log10l,
+    {mfLog10, "__log10f", "__SYSCOM_FLOG10_REQ_", &MathRequests::log10f, "__log10l", "__SYSCOM_FLOG1064_REQ_", &MathRequests::log10l,
      [](double x) { return std::log10(x); }},
-    {mfAtan, "__atanf", "__SYSCOM_FATAN_REQ_", &Math_Functions_R::atanf, "__atanl", "__SYSCOM_FATAN64_REQ_", &Math_Functions_R::atanl,
+    {mfAtan, "__atanf", "__SYSCOM_FATAN_REQ_", &MathRequests::atanf, "__atanl", "__SYSCOM_FATAN64_REQ_", &MathRequests::atanl,
      [](double x) { return std::atan(x); }},
-    {mfAsin, "__asinf", "__SYSCOM_FASIN_REQ_", &Math_Functions_R::asinacosf, "__asinl", "__SYSCOM_FASIN64_REQ_", &Math_Functions_R::asinl,
+    {mfAsin, "__asinf", "__SYSCOM_FASIN_REQ_", &MathRequests::asinacosf, "__asinl", "__SYSCOM_FASIN64_REQ_", &MathRequests::asinl,
      [](double x) { return std::asin(x); }},
-    {mfAcos, "__acosf", "__SYSCOM_FACOS_REQ_", &Math_Functions_R::acosf, "__acosl", "__SYSCOM_FACOS64_REQ_", &Math_Functions_R::acosl,
+    {mfAcos, "__acosf", "__SYSCOM_FACOS_REQ_", &MathRequests::acosf, "__acosl", "__SYSCOM_FACOS64_REQ_", &MathRequests::acosl,
      [](double x) { return std::acos(x); }},
-    {mfExp, "__expf", "__SYSCOM_FEXP_REQ_", &Math_Functions_R::expf, "__expl", "__SYSCOM_FEXP64_REQ_", &Math_Functions_R::expl,
+    {mfExp, "__expf", "__SYSCOM_FEXP_REQ_", &MathRequests::expf, "__expl", "__SYSCOM_FEXP64_REQ_", &MathRequests::expl,
      [](double x) { return std::exp(x); }},
-    {mfFloor, "__floorf", "__SYSCOM_FLOOR_REQ_", &Math_Functions_R::floorf, "__floorl", "__SYSCOM_FLOOR64_REQ_", &Math_Functions_R::floorl,
+    {mfFloor, "__floorf", "__SYSCOM_FLOOR_REQ_", &MathRequests::floorf, "__floorl", "__SYSCOM_FLOOR64_REQ_", &MathRequests::floorl,
      [](double x) { return std::floor(x); }},
-    {mfCeil, "__ceilf", "__SYSCOM_CEIL_REQ_", &Math_Functions_R::ceilf, "__ceill", "__SYSCOM_CEIL64_REQ_", &Math_Functions_R::ceill,
+    {mfCeil, "__ceilf", "__SYSCOM_CEIL_REQ_", &MathRequests::ceilf, "__ceill", "__SYSCOM_CEIL64_REQ_", &MathRequests::ceill,
      [](double x) { return std::ceil(x); }},
-    {mfNearest, "__nearestf", "__SYSCOM_FNEAREST_REQ_", &Math_Functions_R::nearestf, "__nearestl", "__SYSCOM_FNEAREST64_REQ_",
-     &Math_Functions_R::nearestl, Nearest},
+    {mfNearest, "__nearestf", "__SYSCOM_FNEAREST_REQ_", &MathRequests::nearestf, "__nearestl", "__SYSCOM_FNEAREST64_REQ_",
+     &MathRequests::nearestl, Nearest},
 };
 
 // The loads of an operand kind: plain, "-", "~" (nullptr: error 74).
@@ -276,8 +276,8 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
 
 // The rounding functions: no fold, the routine in each precision.
 const TMathRoutine RoundingRoutine = {mfNearest,          "_float__rounding_", "__SYSCOM_FROUND_REQ_",
-                                      &Math_Functions_R::float__rounding, "_double__rounding_", "__SYSCOM_DROUND_REQ_",
-                                      &Math_Functions_R::double__rounding, nullptr};
+                                      &MathRequests::float__rounding, "_double__rounding_", "__SYSCOM_DROUND_REQ_",
+                                      &MathRequests::double__rounding, nullptr};
 
 // A constant argument of a function that does not fold: its text, with a
 // "-" sign, loaded as a constant of the precision; false after error 74.
@@ -357,12 +357,12 @@ struct TBinaryRoutine {
     TLibraryRequestByte Byte;
 };
 
-constexpr TBinaryRoutine PowRoutines[2] = {{"__powf", "__SYSCOM_FPOW_REQ_", &Math_Functions_R::powf},
-                                           {"__powl", "__SYSCOM_FPOW64_REQ_", &Math_Functions_R::powl}};
-constexpr TBinaryRoutine Atan2Routines[2] = {{"__Atan2f", "__SYSCOM_FATAN2_REQ_", &Math_Functions_R::atan2f},
-                                             {"__Atan2l", "__SYSCOM_FATAN264_REQ_", &Math_Functions_R::atan2l}};
-constexpr TBinaryRoutine ModfRoutines[2] = {{"___modff", "__SYSCOM_FMOD_REQ_", &Math_Functions_R::modff},
-                                            {"__moddf", "__SYSCOM_FMOD64_REQ_", &Math_Functions_R::moddf}};
+constexpr TBinaryRoutine PowRoutines[2] = {{"__powf", "__SYSCOM_FPOW_REQ_", &MathRequests::powf},
+                                           {"__powl", "__SYSCOM_FPOW64_REQ_", &MathRequests::powl}};
+constexpr TBinaryRoutine Atan2Routines[2] = {{"__Atan2f", "__SYSCOM_FATAN2_REQ_", &MathRequests::atan2f},
+                                             {"__Atan2l", "__SYSCOM_FATAN264_REQ_", &MathRequests::atan2l}};
+constexpr TBinaryRoutine ModfRoutines[2] = {{"___modff", "__SYSCOM_FMOD_REQ_", &MathRequests::modff},
+                                            {"__moddf", "__SYSCOM_FMOD64_REQ_", &MathRequests::moddf}};
 
 // The first argument into W0:W1 (W0 to W3); false after an error that ends
 // the statement.

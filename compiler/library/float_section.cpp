@@ -18,7 +18,7 @@
 namespace {
 
 using R = TLibraryRequests;
-using Float_Section_D = TLibraryDisables;
+using Disables = TLibraryDisables;
 
 bool Float_Section_Any_Requested(std::initializer_list<TLibraryRequestByte> bytes)
 {
@@ -58,9 +58,9 @@ Return)"};
 // An entry whose core a disable byte keeps out jumps to the program's own
 // routine of that name instead of running into whatever follows.
 constexpr TFloatEntry CosF{".global __cosf\n__cosf:\nSetm.w W2", "Bra __sincosf",
-                           [] { return Library_Requested(&R::sinf) || Library_Disabled(&Float_Section_D::FLOAT_COSIN); }};
+                           [] { return Library_Requested(&R::sinf) || Library_Disabled(&Disables::FLOAT_COSIN); }};
 constexpr TFloatEntry SinF{".global __sinf\n__sinf:\nClr.w W2", "Bra __sincosf",
-                           [] { return Library_Disabled(&Float_Section_D::FLOAT_COSIN); }};
+                           [] { return Library_Disabled(&Disables::FLOAT_COSIN); }};
 // Halves away from zero: the value is chopped, and the whole number next
 // further from zero is taken when the part cut off (exact, whatever the
 // scale) is at least 0.5. Adding 0.5 before chopping would round the sum
@@ -183,10 +183,10 @@ Ior.w W1,W3,W1
 Rcall ___floatsisf
 Mov.d W0,W2)",
                                 "Bra ___addsf3",
-                                [] { return Library_Requested(&R::subsf3) || Library_Disabled(&Float_Section_D::FLOAT_ADD); }};
+                                [] { return Library_Requested(&R::subsf3) || Library_Disabled(&Disables::FLOAT_ADD); }};
 // The subtraction runs into the addition written after it; when #DISABLE
 // keeps that out, it jumps to the program's own.
-constexpr TFloatEntry SubSf3Tail{"", "Bra ___addsf3", [] { return Library_Disabled(&Float_Section_D::FLOAT_ADD); }};
+constexpr TFloatEntry SubSf3Tail{"", "Bra ___addsf3", [] { return Library_Disabled(&Disables::FLOAT_ADD); }};
 constexpr TFloatEntry S08Float{".global __s08_Float32_\n__s08_Float32_:\nSe W0,W0"};
 constexpr TFloatEntry S16Float{".global __s16_Float32_\n__s16_Float32_:\nAsr.w W0,#15,W1", "Bra ___floatsisf",
                                [] { return Float_Section_Any_Requested({&R::u08_Float32, &R::u16_Float32}); }};
@@ -299,20 +299,20 @@ Return)"};
 constexpr TFloatEntry FmodL{".global __fmodl\n__fmodl:\nClr.w [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
 constexpr TFloatEntry ModDf3{".global ___moddf3\n___moddf3:\nSetm [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
 constexpr TFloatEntry SubDf3{".global ___subdf3\n___subdf3:\nBtg.w W7,#15", "Bra ___adddf3",
-                             [] { return Library_Disabled(&Float_Section_D::DOUBLE_ADD); }};
+                             [] { return Library_Disabled(&Disables::DOUBLE_ADD); }};
 // The small-integer chain to double: each runs into the next one, which its
 // block requests, and jumps to it only when a disable byte keeps it from
 // following.
 constexpr TFloatEntry S08Double{".global __s08_Double_\n__s08_Double_:\nSe W0,W0", "Bra __s16_Double_",
-                                [] { return Library_Disabled(&Float_Section_D::SWORD_TO_DOUBLE); }};
+                                [] { return Library_Disabled(&Disables::SWORD_TO_DOUBLE); }};
 constexpr TFloatEntry S16Double{".global __s16_Double_\n__s16_Double_:\nAsr.w W0,#15,W1", "Bra ___floatsidf",
-                                [] { return Library_Disabled(&Float_Section_D::SDWORD_TO_DOUBLE); }};
+                                [] { return Library_Disabled(&Disables::SDWORD_TO_DOUBLE); }};
 constexpr TFloatEntry U08Double{".global __u08_Double_\n__u08_Double_:\nZe W0,W0", "Goto __u16_Double_",
-                                [] { return Library_Disabled(&Float_Section_D::WORD_TO_DOUBLE); }};
+                                [] { return Library_Disabled(&Disables::WORD_TO_DOUBLE); }};
 constexpr TFloatEntry U16Double{".global __u16_Double_\n__u16_Double_:\nClr.w W1", "Goto __u32_Double_",
-                                [] { return Library_Disabled(&Float_Section_D::U32_DOUBLE); }};
+                                [] { return Library_Disabled(&Disables::U32_DOUBLE); }};
 constexpr TFloatEntry U32Double{".global __u32_Double_\n__u32_Double_:\nmul.UU W2,#0,W2", "Goto ___floatundidf",
-                                [] { return Library_Disabled(&Float_Section_D::QWORD_TO_DOUBLE); }};
+                                [] { return Library_Disabled(&Disables::QWORD_TO_DOUBLE); }};
 
 // ---- The blocks ------------------------------------------------------------------
 
@@ -334,62 +334,62 @@ constexpr std::size_t E(std::string_view name) { return Float_Emitter_Index(name
 constexpr TFloatBlock FloatBlocks[] = {
     {&R::fix8__mult, nullptr, false, {}, &Fix8Mult, NoRoutine},
     {&R::fix8__div, nullptr, false, {}, &Fix8Div, NoRoutine},
-    {&R::powf, &Float_Section_D::FLOAT_POW, false,
+    {&R::powf, &Disables::FLOAT_POW, false,
      {&R::frexpf, &R::fchop, &R::funpack2, &R::ldexpf, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf,
       &R::fixsfsi, &R::logf, &R::expf, &R::ltsf2, &R::eqsf2},
      nullptr, E("powf")},
-    {&R::log10f, &Float_Section_D::FLOAT_LOG10, false, {&R::logf, &R::mulsf3}, nullptr, E("log10f")},
-    {&R::logf, &Float_Section_D::FLOAT_LOG, false,
+    {&R::log10f, &Disables::FLOAT_LOG10, false, {&R::logf, &R::mulsf3}, nullptr, E("log10f")},
+    {&R::logf, &Disables::FLOAT_LOG, false,
      {&R::frexpf, &R::funpack, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf, &R::gtsf2},
      nullptr, E("logf")},
-    {&R::acosf, &Float_Section_D::FLOAT_ACOS, false, {&R::asinacosf}, &AcosF, NoRoutine},
-    {&R::asinacosf, &Float_Section_D::FLOAT_ASIN, false,
+    {&R::acosf, &Disables::FLOAT_ACOS, false, {&R::asinacosf}, &AcosF, NoRoutine},
+    {&R::asinacosf, &Disables::FLOAT_ASIN, false,
      {&R::funpack, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::sqrtf, &R::gtsf2, &R::ltsf2},
      &AsinF, E("asinacosf")},
-    {&R::atan2f, &Float_Section_D::FLOAT_ATAN2, false, {&R::funpack2, &R::atanf, &R::subsf3, &R::divsf3}, nullptr, E("atan2f")},
-    {&R::atanf, &Float_Section_D::FLOAT_ATAN, false,
+    {&R::atan2f, &Disables::FLOAT_ATAN2, false, {&R::funpack2, &R::atanf, &R::subsf3, &R::divsf3}, nullptr, E("atan2f")},
+    {&R::atanf, &Disables::FLOAT_ATAN, false,
      {&R::funpack, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::ltsf2, &R::lesf2}, nullptr, E("atanf")},
-    {&R::tanf, &Float_Section_D::FLOAT_TAN, false, {&R::cosf, &R::sinf, &R::divsf3}, &TanF, NoRoutine},
-    {&R::cosf, &Float_Section_D::FLOAT_COS, false, {&R::sincosf}, &CosF, NoRoutine},
-    {&R::sinf, &Float_Section_D::FLOAT_SIN, false, {&R::sincosf}, &SinF, NoRoutine},
-    {&R::sincosf, &Float_Section_D::FLOAT_COSIN, false,
+    {&R::tanf, &Disables::FLOAT_TAN, false, {&R::cosf, &R::sinf, &R::divsf3}, &TanF, NoRoutine},
+    {&R::cosf, &Disables::FLOAT_COS, false, {&R::sincosf}, &CosF, NoRoutine},
+    {&R::sinf, &Disables::FLOAT_SIN, false, {&R::sincosf}, &SinF, NoRoutine},
+    {&R::sincosf, &Disables::FLOAT_COSIN, false,
      {&R::funpack, &R::fixsfsi, &R::floatsisf, &R::subsf3, &R::addsf3, &R::mulsf3, &R::ltsf2, &R::fmodrem},
      nullptr, E("sincosf")},
-    {&R::sqrtf, &Float_Section_D::FLOAT_SQR, false, {&R::funpack, &R::fpack}, nullptr, E("sqrtf")},
-    {&R::expf, &Float_Section_D::FLOAT_EXP, false,
+    {&R::sqrtf, &Disables::FLOAT_SQR, false, {&R::funpack, &R::fpack}, nullptr, E("sqrtf")},
+    {&R::expf, &Disables::FLOAT_EXP, false,
      {&R::funpack, &R::ldexpf, &R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::floatsisf, &R::fixsfsi,
       &R::ltsf2, &R::gtsf2},
      nullptr, E("expf")},
-    {&R::float__rounding, &Float_Section_D::FLOAT_ROUND, false, {&R::fchop, &R::addsf3}, &FloatRounding, NoRoutine},
-    {&R::floorf, &Float_Section_D::FLOAT_FLOOR, false, {&R::subsf3, &R::fchop}, &FloorF, NoRoutine},
-    {&R::ceilf, &Float_Section_D::FLOAT_CEIL, false, {&R::addsf3, &R::fchop}, &CeilF, NoRoutine},
-    {&R::nearestf, &Float_Section_D::FLOAT_NEAREST, false, {&R::subsf3, &R::addsf3}, &NearestF, NoRoutine},
+    {&R::float__rounding, &Disables::FLOAT_ROUND, false, {&R::fchop, &R::addsf3}, &FloatRounding, NoRoutine},
+    {&R::floorf, &Disables::FLOAT_FLOOR, false, {&R::subsf3, &R::fchop}, &FloorF, NoRoutine},
+    {&R::ceilf, &Disables::FLOAT_CEIL, false, {&R::addsf3, &R::fchop}, &CeilF, NoRoutine},
+    {&R::nearestf, &Disables::FLOAT_NEAREST, false, {&R::subsf3, &R::addsf3}, &NearestF, NoRoutine},
     {&R::bnesf2, nullptr, false, {&R::fcompare}, &BneSf2, NoRoutine},
     {&R::beqsf2, nullptr, false, {&R::fcompare}, &BeqSf2, NoRoutine},
     {&R::bgesf2, nullptr, false, {&R::fcompare}, &BgeSf2, NoRoutine},
     {&R::blesf2, nullptr, false, {&R::fcompare}, &BleSf2, NoRoutine},
     {&R::bgtsf2, nullptr, false, {&R::fcompare}, &BgtSf2, NoRoutine},
     {&R::bltsf2, nullptr, false, {&R::fcompare}, &BltSf2, NoRoutine},
-    {&R::nesf2, &Float_Section_D::FLOAT_NE, false, {&R::fcompare}, &NeSf2, NoRoutine},
-    {&R::eqsf2, &Float_Section_D::FLOAT_EQ, false, {&R::fcompare}, &EqSf2, NoRoutine},
-    {&R::gesf2, &Float_Section_D::FLOAT_GE, false, {&R::fcompare}, &GeSf2, NoRoutine},
-    {&R::lesf2, &Float_Section_D::FLOAT_LE, false, {&R::fcompare}, &LeSf2, NoRoutine},
-    {&R::gtsf2, &Float_Section_D::FLOAT_GT, false, {&R::fcompare}, &GtSf2, NoRoutine},
-    {&R::ltsf2, &Float_Section_D::FLOAT_LT, false, {&R::fcompare}, &LtSf2, NoRoutine},
+    {&R::nesf2, &Disables::FLOAT_NE, false, {&R::fcompare}, &NeSf2, NoRoutine},
+    {&R::eqsf2, &Disables::FLOAT_EQ, false, {&R::fcompare}, &EqSf2, NoRoutine},
+    {&R::gesf2, &Disables::FLOAT_GE, false, {&R::fcompare}, &GeSf2, NoRoutine},
+    {&R::lesf2, &Disables::FLOAT_LE, false, {&R::fcompare}, &LeSf2, NoRoutine},
+    {&R::gtsf2, &Disables::FLOAT_GT, false, {&R::fcompare}, &GtSf2, NoRoutine},
+    {&R::ltsf2, &Disables::FLOAT_LT, false, {&R::fcompare}, &LtSf2, NoRoutine},
     {&R::fcompare, nullptr, false, {&R::funpack2}, nullptr, E("fcompare")},
-    {&R::fmodrem, &Float_Section_D::FLOAT_MODREM, false, {&R::addsf3, &R::fPropagateNaN, &R::funpack2, &R::fpack}, &ModSf3, E("fmodrem")},
-    {&R::modff, &Float_Section_D::FLOAT_REMAINDER, false, {&R::subsf3, &R::fchop}, nullptr, E("modff")},
-    {&R::floatuisf, &Float_Section_D::FLOAT_TO_DWORD, false, {&R::floatsisf, &R::addsf3}, &FloatUiSf, NoRoutine},
-    {&R::subsf3, &Float_Section_D::FLOAT_SUB, false, {&R::addsf3}, nullptr, E("subsf3"), &SubSf3Tail},
-    {&R::addsf3, &Float_Section_D::FLOAT_ADD, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("addsf3")},
-    {&R::divsf3, &Float_Section_D::FLOAT_DIVIDE, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("divsf3")},
-    {&R::mulsf3, &Float_Section_D::FLOAT_MULTIPLY, false, {&R::fPropagateNaN, &R::fpack, &R::funpack2}, nullptr, E("mulsf3")},
-    {&R::fixsfsi, &Float_Section_D::FLOAT_TO_SDWORD, false, {&R::funpack}, nullptr, E("fixsfsi")},
-    {&R::fixunssfsi, &Float_Section_D::DWORD_TO_FLOAT, false, {&R::funpack}, nullptr, E("fixunssfsi")},
-    {&R::s08_Float32, &Float_Section_D::BYTE_TO_FLOAT, false, {&R::floatsisf, &R::s16_Float32}, &S08Float, NoRoutine},
-    {&R::s16_Float32, &Float_Section_D::WORD_TO_FLOAT, false, {&R::floatsisf}, &S16Float, NoRoutine},
-    {&R::u08_Float32, &Float_Section_D::BYTE_TO_FLOAT, false, {&R::floatsisf, &R::u16_Float32}, &U08Float, NoRoutine},
-    {&R::u16_Float32, &Float_Section_D::WORD_TO_FLOAT, false, {&R::floatsisf}, &U16Float, NoRoutine},
+    {&R::fmodrem, &Disables::FLOAT_MODREM, false, {&R::addsf3, &R::fPropagateNaN, &R::funpack2, &R::fpack}, &ModSf3, E("fmodrem")},
+    {&R::modff, &Disables::FLOAT_REMAINDER, false, {&R::subsf3, &R::fchop}, nullptr, E("modff")},
+    {&R::floatuisf, &Disables::FLOAT_TO_DWORD, false, {&R::floatsisf, &R::addsf3}, &FloatUiSf, NoRoutine},
+    {&R::subsf3, &Disables::FLOAT_SUB, false, {&R::addsf3}, nullptr, E("subsf3"), &SubSf3Tail},
+    {&R::addsf3, &Disables::FLOAT_ADD, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("addsf3")},
+    {&R::divsf3, &Disables::FLOAT_DIVIDE, false, {&R::fPropagateNaN, &R::funpack2, &R::fpack}, nullptr, E("divsf3")},
+    {&R::mulsf3, &Disables::FLOAT_MULTIPLY, false, {&R::fPropagateNaN, &R::fpack, &R::funpack2}, nullptr, E("mulsf3")},
+    {&R::fixsfsi, &Disables::FLOAT_TO_SDWORD, false, {&R::funpack}, nullptr, E("fixsfsi")},
+    {&R::fixunssfsi, &Disables::DWORD_TO_FLOAT, false, {&R::funpack}, nullptr, E("fixunssfsi")},
+    {&R::s08_Float32, &Disables::BYTE_TO_FLOAT, false, {&R::floatsisf, &R::s16_Float32}, &S08Float, NoRoutine},
+    {&R::s16_Float32, &Disables::WORD_TO_FLOAT, false, {&R::floatsisf}, &S16Float, NoRoutine},
+    {&R::u08_Float32, &Disables::BYTE_TO_FLOAT, false, {&R::floatsisf, &R::u16_Float32}, &U08Float, NoRoutine},
+    {&R::u16_Float32, &Disables::WORD_TO_FLOAT, false, {&R::floatsisf}, &U16Float, NoRoutine},
     {&R::floatsisf, nullptr, false, {&R::fpack}, nullptr, E("floatsisf")},
     {&R::truncdfsf2, nullptr, false, {&R::fpack, &R::dunpack}, nullptr, E("truncdfsf2")},
     {&R::extendsfdf2, nullptr, false, {&R::funpack}, nullptr, E("extendsfdf2")},
@@ -401,62 +401,62 @@ constexpr TFloatBlock FloatBlocks[] = {
     {&R::fpack, nullptr, false, {}, nullptr, E("fpack")},
     {&R::fPropagateNaN, nullptr, false, {}, nullptr, E("fPropagateNaN")},
     // Double precision.
-    {&R::sinl, &Float_Section_D::DOUBLE_SIN, false, {&R::sincosfl}, &SinL, NoRoutine},
-    {&R::cosl, &Float_Section_D::DOUBLE_COS, false, {&R::sincosfl}, &CosL, NoRoutine},
+    {&R::sinl, &Disables::DOUBLE_SIN, false, {&R::sincosfl}, &SinL, NoRoutine},
+    {&R::cosl, &Disables::DOUBLE_COS, false, {&R::sincosfl}, &CosL, NoRoutine},
     {&R::sincosfl, nullptr, false,
      {&R::dtype, &R::muldf3, &R::adddf3, &R::subdf3, &R::eqdf2, &R::fixdfsi, &R::floatsidf, &R::fmodl},
      nullptr, E("sincosfl")},
-    {&R::acosl, &Float_Section_D::DOUBLE_ACOS, false, {&R::asinacosfl}, &AcosL, NoRoutine},
-    {&R::asinl, &Float_Section_D::DOUBLE_ASIN, false, {&R::asinacosfl}, &AsinL, NoRoutine},
+    {&R::acosl, &Disables::DOUBLE_ACOS, false, {&R::asinacosfl}, &AcosL, NoRoutine},
+    {&R::asinl, &Disables::DOUBLE_ASIN, false, {&R::asinacosfl}, &AsinL, NoRoutine},
     {&R::asinacosfl, nullptr, false,
      {&R::dtype, &R::sqrtl, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::eqdf2, &R::gtdf2},
      nullptr, E("asinacosfl")},
-    {&R::tanl, &Float_Section_D::DOUBLE_TAN, true,
+    {&R::tanl, &Disables::DOUBLE_TAN, true,
      {&R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::fmodl, &R::gtdf2, &R::eqdf2,
       &R::fixdfsi, &R::floatsidf},
      nullptr, E("tanl")},
-    {&R::atan2l, &Float_Section_D::DOUBLE_ATAN2, true, {&R::dtype, &R::dunpack2, &R::divdf3, &R::adddf3, &R::atanl}, nullptr,
+    {&R::atan2l, &Disables::DOUBLE_ATAN2, true, {&R::dtype, &R::dunpack2, &R::divdf3, &R::adddf3, &R::atanl}, nullptr,
      E("atan2l")},
-    {&R::atanl, &Float_Section_D::DOUBLE_ATAN, true,
+    {&R::atanl, &Disables::DOUBLE_ATAN, true,
      {&R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::gtdf2, &R::eqdf2},
      nullptr, E("atanl")},
-    {&R::powl, &Float_Section_D::DOUBLE_POW, true,
+    {&R::powl, &Disables::DOUBLE_POW, true,
      {&R::dchop, &R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::expl, &R::logl,
       &R::ldexpl, &R::frexpl, &R::eqdf2, &R::fixdfsi, &R::floatsidf},
      nullptr, E("powl")},
-    {&R::expl, &Float_Section_D::DOUBLE_EXP, true,
+    {&R::expl, &Disables::DOUBLE_EXP, true,
      {&R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::ldexpl, &R::eqdf2, &R::gtdf2,
       &R::fixdfsi, &R::floatsidf},
      nullptr, E("expl")},
-    {&R::log10l, &Float_Section_D::DOUBLE_LOG10, true, {&R::logl, &R::muldf3}, &Log10L, NoRoutine},
-    {&R::logl, &Float_Section_D::DOUBLE_LOG, true,
+    {&R::log10l, &Disables::DOUBLE_LOG10, true, {&R::logl, &R::muldf3}, &Log10L, NoRoutine},
+    {&R::logl, &Disables::DOUBLE_LOG, true,
      {&R::dtype, &R::dunpack2, &R::muldf3, &R::adddf3, &R::subdf3, &R::divdf3, &R::frexpl, &R::gtdf2, &R::floatsidf},
      nullptr, E("logl")},
-    {&R::sqrtl, &Float_Section_D::DOUBLE_SQR, true, {&R::dpack, &R::dunpack, &R::dunpack2}, nullptr, E("sqrtl")},
-    {&R::double__rounding, &Float_Section_D::DOUBLE_ROUND, true, {&R::dchop, &R::adddf3}, &DoubleRounding, NoRoutine},
-    {&R::nearestl, &Float_Section_D::DOUBLE_NEAREST, true, {&R::subdf3, &R::adddf3}, &NearestL, NoRoutine},
-    {&R::ceill, &Float_Section_D::DOUBLE_CEIL, true, {&R::adddf3, &R::dchop}, &CeilL, NoRoutine},
-    {&R::floorl, &Float_Section_D::DOUBLE_FLOOR, true, {&R::subdf3, &R::dchop}, &FloorL, NoRoutine},
-    {&R::fmodl, &Float_Section_D::DOUBLE_REMAINDER, true, {&R::dmodrem}, &FmodL, NoRoutine},
-    {&R::moddf, &Float_Section_D::DOUBLE_MODD, true, {&R::subdf3, &R::dchop}, nullptr, E("moddf")},
-    {&R::dmodrem, &Float_Section_D::DOUBLE_MODREM, true, {&R::adddf3}, &ModDf3, E("dmodrem")},
-    {&R::divdf3, &Float_Section_D::DOUBLE_DIVIDE, true, {&R::dunpack2, &R::dpack}, nullptr, E("divdf3")},
-    {&R::muldf3, &Float_Section_D::DOUBLE_MULTIPLY, true, {&R::dunpack2, &R::dpack}, nullptr, E("muldf3")},
-    {&R::subdf3, &Float_Section_D::DOUBLE_SUB, true, {&R::adddf3}, &SubDf3, NoRoutine},
-    {&R::adddf3, &Float_Section_D::DOUBLE_ADD, true, {&R::dunpack2, &R::dpack}, nullptr, E("adddf3")},
-    {&R::fixdfsi, &Float_Section_D::DOUBLE_TO_SDWORD, true, {&R::dunpack}, nullptr, E("fixdfsi")},
-    {&R::fixunsdfsi, &Float_Section_D::DWORD_TO_DOUBLE, true, {&R::dunpack}, nullptr, E("fixunsdfsi")},
-    {&R::s08_Double, &Float_Section_D::SBYTE_TO_DOUBLE, true, {&R::floatsidf, &R::s16_Double}, &S08Double, NoRoutine},
-    {&R::s16_Double, &Float_Section_D::SWORD_TO_DOUBLE, true, {&R::floatsidf}, &S16Double, NoRoutine},
-    {&R::floatsidf, &Float_Section_D::SDWORD_TO_DOUBLE, true, {&R::dpack, &R::floatdidf}, nullptr, E("floatsidf")},
-    {&R::floatdidf, &Float_Section_D::SQWORD_TO_DOUBLE, true, {&R::floatundidf}, nullptr, E("floatdidf")},
-    {&R::u08_Double, &Float_Section_D::BYTE_TO_DOUBLE, true, {&R::u16_Double}, &U08Double, NoRoutine},
-    {&R::u16_Double, &Float_Section_D::WORD_TO_DOUBLE, true, {&R::u32_Double}, &U16Double, NoRoutine},
-    {&R::u32_Double, &Float_Section_D::U32_DOUBLE, true, {&R::floatundidf}, &U32Double, NoRoutine},
-    {&R::floatundidf, &Float_Section_D::QWORD_TO_DOUBLE, true, {&R::dpack}, nullptr, E("floatundidf")},
-    {&R::nedf2, &Float_Section_D::DOUBLE_NE, true, {&R::dcompare}, nullptr, E("nedf2")},
-    {&R::gtdf2, &Float_Section_D::DOUBLE_GT, true, {&R::dcompare}, nullptr, E("gtdf2")},
-    {&R::eqdf2, &Float_Section_D::DOUBLE_LT, true, {&R::dcompare}, nullptr, E("eqdf2")},
+    {&R::sqrtl, &Disables::DOUBLE_SQR, true, {&R::dpack, &R::dunpack, &R::dunpack2}, nullptr, E("sqrtl")},
+    {&R::double__rounding, &Disables::DOUBLE_ROUND, true, {&R::dchop, &R::adddf3}, &DoubleRounding, NoRoutine},
+    {&R::nearestl, &Disables::DOUBLE_NEAREST, true, {&R::subdf3, &R::adddf3}, &NearestL, NoRoutine},
+    {&R::ceill, &Disables::DOUBLE_CEIL, true, {&R::adddf3, &R::dchop}, &CeilL, NoRoutine},
+    {&R::floorl, &Disables::DOUBLE_FLOOR, true, {&R::subdf3, &R::dchop}, &FloorL, NoRoutine},
+    {&R::fmodl, &Disables::DOUBLE_REMAINDER, true, {&R::dmodrem}, &FmodL, NoRoutine},
+    {&R::moddf, &Disables::DOUBLE_MODD, true, {&R::subdf3, &R::dchop}, nullptr, E("moddf")},
+    {&R::dmodrem, &Disables::DOUBLE_MODREM, true, {&R::adddf3}, &ModDf3, E("dmodrem")},
+    {&R::divdf3, &Disables::DOUBLE_DIVIDE, true, {&R::dunpack2, &R::dpack}, nullptr, E("divdf3")},
+    {&R::muldf3, &Disables::DOUBLE_MULTIPLY, true, {&R::dunpack2, &R::dpack}, nullptr, E("muldf3")},
+    {&R::subdf3, &Disables::DOUBLE_SUB, true, {&R::adddf3}, &SubDf3, NoRoutine},
+    {&R::adddf3, &Disables::DOUBLE_ADD, true, {&R::dunpack2, &R::dpack}, nullptr, E("adddf3")},
+    {&R::fixdfsi, &Disables::DOUBLE_TO_SDWORD, true, {&R::dunpack}, nullptr, E("fixdfsi")},
+    {&R::fixunsdfsi, &Disables::DWORD_TO_DOUBLE, true, {&R::dunpack}, nullptr, E("fixunsdfsi")},
+    {&R::s08_Double, &Disables::SBYTE_TO_DOUBLE, true, {&R::floatsidf, &R::s16_Double}, &S08Double, NoRoutine},
+    {&R::s16_Double, &Disables::SWORD_TO_DOUBLE, true, {&R::floatsidf}, &S16Double, NoRoutine},
+    {&R::floatsidf, &Disables::SDWORD_TO_DOUBLE, true, {&R::dpack, &R::floatdidf}, nullptr, E("floatsidf")},
+    {&R::floatdidf, &Disables::SQWORD_TO_DOUBLE, true, {&R::floatundidf}, nullptr, E("floatdidf")},
+    {&R::u08_Double, &Disables::BYTE_TO_DOUBLE, true, {&R::u16_Double}, &U08Double, NoRoutine},
+    {&R::u16_Double, &Disables::WORD_TO_DOUBLE, true, {&R::u32_Double}, &U16Double, NoRoutine},
+    {&R::u32_Double, &Disables::U32_DOUBLE, true, {&R::floatundidf}, &U32Double, NoRoutine},
+    {&R::floatundidf, &Disables::QWORD_TO_DOUBLE, true, {&R::dpack}, nullptr, E("floatundidf")},
+    {&R::nedf2, &Disables::DOUBLE_NE, true, {&R::dcompare}, nullptr, E("nedf2")},
+    {&R::gtdf2, &Disables::DOUBLE_GT, true, {&R::dcompare}, nullptr, E("gtdf2")},
+    {&R::eqdf2, &Disables::DOUBLE_LT, true, {&R::dcompare}, nullptr, E("eqdf2")},
     {&R::dcompare, nullptr, true, {&R::dtype}, nullptr, E("dcompare")},
     {&R::dchop, nullptr, true, {&R::dunpack, &R::dpack}, nullptr, E("dchop")},
     {&R::frexpl, nullptr, true, {&R::dunpack, &R::dunpack2}, nullptr, E("frexpl")},

@@ -36,22 +36,22 @@ struct TUartRow {
 };
 
 using R = TLibraryRequests;
-using Hardware_Serial_Routines_D = TLibraryDisables;
+using Disables = TLibraryDisables;
 using S = TDeclareSettings;
 using G = TDeclareGiven;
 
 const TUartRow UartRows[] = {
     {"1", &R::hrsin1__to, &R::hrsin1, &R::hrsin1__getbyte, &R::hrsout1, &R::hserial1_calc_parity, &R::uart1_init,
-     &Hardware_Serial_Routines_D::HRSINTO, &Hardware_Serial_Routines_D::HRSIN, &Hardware_Serial_Routines_D::HRSOUT, &S::HSERIAL_CLEAR, &S::HSERIAL1_PARITY, &S::HRSOUT_PACE, &S::HRSIN_PIN,
+     &Disables::HRSINTO, &Disables::HRSIN, &Disables::HRSOUT, &S::HSERIAL_CLEAR, &S::HSERIAL1_PARITY, &S::HRSOUT_PACE, &S::HRSIN_PIN,
      &G::HRSIN_PIN, &S::HRSOUT_PIN, &G::HRSOUT_PIN, "WREG0"},
     {"2", &R::hrsin2__to, &R::hrsin2, &R::hrsin2__getbyte, &R::hrsout2, &R::hserial2_calc_parity, &R::uart2_init,
-     &Hardware_Serial_Routines_D::HRSIN2TO, &Hardware_Serial_Routines_D::HRSIN2, &Hardware_Serial_Routines_D::HRSOUT2, &S::HSERIAL2_CLEAR, &S::HSERIAL2_PARITY, &S::HRSOUT2_PACE,
+     &Disables::HRSIN2TO, &Disables::HRSIN2, &Disables::HRSOUT2, &S::HSERIAL2_CLEAR, &S::HSERIAL2_PARITY, &S::HRSOUT2_PACE,
      &S::HRSIN2_PIN, &G::HRSIN2_PIN, &S::HRSOUT2_PIN, &G::HRSOUT2_PIN, "WREG"},
     {"3", &R::hrsin3__to, &R::hrsin3, &R::hrsin3__getbyte, &R::hrsout3, &R::hserial3_calc_parity, &R::uart3_init,
-     &Hardware_Serial_Routines_D::HRSIN3TO, &Hardware_Serial_Routines_D::HRSIN3, &Hardware_Serial_Routines_D::HRSOUT3, &S::HSERIAL3_CLEAR, &S::HSERIAL3_PARITY, &S::HRSOUT3_PACE,
+     &Disables::HRSIN3TO, &Disables::HRSIN3, &Disables::HRSOUT3, &S::HSERIAL3_CLEAR, &S::HSERIAL3_PARITY, &S::HRSOUT3_PACE,
      &S::HRSIN3_PIN, &G::HRSIN3_PIN, &S::HRSOUT3_PIN, &G::HRSOUT3_PIN, "WREG"},
     {"4", &R::hrsin4__to, &R::hrsin4, &R::hrsin4__getbyte, &R::hrsout4, &R::hserial4_calc_parity, &R::uart4_init,
-     &Hardware_Serial_Routines_D::HRSIN4TO, &Hardware_Serial_Routines_D::HRSIN4, &Hardware_Serial_Routines_D::HRSOUT4, &S::HSERIAL4_CLEAR, &S::HSERIAL4_PARITY, &S::HRSOUT4_PACE,
+     &Disables::HRSIN4TO, &Disables::HRSIN4, &Disables::HRSOUT4, &S::HSERIAL4_CLEAR, &S::HSERIAL4_PARITY, &S::HRSOUT4_PACE,
      &S::HRSIN4_PIN, &G::HRSIN4_PIN, &S::HRSOUT4_PIN, &G::HRSOUT4_PIN, "WREG"},
 };
 
