@@ -45,16 +45,9 @@ __dunpack2_aorbisnan:
     sub.w w15,#4,w15
     bra __dunpack2_restoreexit
 __dunpack2_dreturnnan:
-    setm.w w0
-    setm.w w1
-    setm.w w2
-    mov.w #0x7fff,w3
+    {load64 w0 0x7fffffffffffffff}
 __dunpack2_restoreexit:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13}
 )";
 
 extern const char Float_Routine_dunpack[] = R"(
@@ -164,8 +157,7 @@ __dpack_notsubnormal:
     bra lt,__dpack_nooverflow
     mov.w w7,w6
 __dpack_zerosig:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
 __dpack_nooverflow:
 __dpack_packupandgo:
     and.w #0xf,w3
@@ -238,9 +230,7 @@ extern const char Float_Routine_adddf3[] = R"(
 .global ___adddf3
 ___adddf3:
     lnk #20 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w7,w12
     xor.w w3,w7,w13
     btss.w w13,#15
@@ -407,11 +397,7 @@ extern const char Float_Routine_fixdfsi[] = R"(
 .global ___fixdfsi
 ___fixdfsi:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
-    push.d w4
-    push.d w6
+    {save w8-w13 w4-w7}
     mov.d w0,w8
     mov.d w2,w10
     add.w w14,#4,w4
@@ -447,35 +433,23 @@ ___fixdfsi_setsign:
     addc.w w1,#0,w1
     bra ___fixdfsi_exit
 ___fixdfsi_overflow:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     btss.w w11,#15
     bra ___fixdfsi_exit
-    clr.w w0
-    mov.w #0x8000,w1
+    {load32 w0 0x80000000}
     bra ___fixdfsi_exit
 ___fixdfsi_underflow:
     clr.w w0
     clr.w w1
 ___fixdfsi_exit:
-    pop.d w6
-    pop.d w4
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13 w4-w7}
 )";
 
 extern const char Float_Routine_fixunsdfsi[] = R"(
 .global ___fixunsdfsi
 ___fixunsdfsi:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
-    push.d w4
-    push.d w6
+    {save w8-w13 w4-w7}
     mov.d w0,w8
     mov.d w2,w10
     add.w w14,#4,w4
@@ -506,20 +480,13 @@ ___fixunsdfsi_shiftrightloop:
     bra nz,___fixunsdfsi_shiftrightloop
     bra ___fixunsdfsi_exit
 ___fixunsdfsi_overflow:
-    clr.w w0
-    mov.w #0x8000,w1
+    {load32 w0 0x80000000}
     bra ___fixunsdfsi_exit
 ___fixunsdfsi_underflow:
     clr.w w0
     clr.w w1
 ___fixunsdfsi_exit:
-    pop.d w6
-    pop.d w4
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13 w4-w7}
 )";
 
 extern const char Float_Routine_floatsidf[] = R"(
@@ -533,9 +500,7 @@ ___floatsidf:
 extern const char Float_Routine_floatdidf[] = R"(
 .global ___floatdidf
 ___floatdidf:
-    push.w w8
-    push.d w4
-    push.d w6
+    {save w8 w4-w7}
     mov.w w3,w8
     btss.w w3,#15
     bra ___floatdidf_notspecial
@@ -552,10 +517,7 @@ ___floatdidf_notspecial:
     rcall ___floatundidf
     btsc.w w8,#15
     bset.w w3,#15
-    pop.d w6
-    pop.d w4
-    pop.w w8
-    return
+    {exit w8 w4-w7}
 )";
 
 // Whole words first while the top word is empty, then single places: right
@@ -564,9 +526,7 @@ ___floatdidf_notspecial:
 extern const char Float_Routine_floatundidf[] = R"(
 .global ___floatundidf
 ___floatundidf:
-    push.d w8
-    push.d w4
-    push.d w6
+    {save w8-w9 w4-w7}
     ior.w w0,w1,w4
     ior.w w4,w2,w4
     ior.w w4,w3,w4
@@ -606,10 +566,7 @@ ___floatundidf_shiftleft:
 ___floatundidf_round:
     rcall __dpack
 ___floatundidf_return0:
-    pop.d w6
-    pop.d w4
-    pop.d w8
-    return
+    {exit w8-w9 w4-w7}
 )";
 
 // The 53-bit significand cut to 24 bits: the round bit is bit 28, the
@@ -618,11 +575,7 @@ extern const char Float_Routine_truncdfsf2[] = R"(
 .global ___truncdfsf2
 ___truncdfsf2:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
-    push.d w4
-    push.d w6
+    {save w8-w13 w4-w7}
     mov.d w0,w10
     mov.d w2,w12
     add.w w14,#4,w4
@@ -658,20 +611,12 @@ ___truncdfsf2_signoff:
     btsc.w w13,#15
     bset.w w1,#15
 ___truncdfsf2_exit:
-    pop.d w6
-    pop.d w4
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13 w4-w7}
 ___truncdfsf2_xisnan:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     bra ___truncdfsf2_exit
 ___truncdfsf2_xisinf:
-    clr.w w0
-    mov.w #0x7f80,w1
+    {load32 w0 0x7f800000}
     bra ___truncdfsf2_signoff
 ___truncdfsf2_xiszero:
     clr.w w0
@@ -682,8 +627,7 @@ ___truncdfsf2_xiszero:
 extern const char Float_Routine_extendsfdf2[] = R"(
 .global ___extendsfdf2
 ___extendsfdf2:
-    push.d w4
-    push.d w6
+    {save w4-w7}
     mov.w w1,w7
     rcall __funpack
     btsc.w w4,#7
@@ -713,23 +657,15 @@ ___extendsfdf2_signoff:
     btsc.w w7,#15
     bset.w w3,#15
 ___extendsfdf2_exit:
-    pop.d w6
-    pop.d w4
-    return
+    {exit w4-w7}
 ___extendsfdf2_xisnan:
-    setm.w w0
-    setm.w w1
-    setm.w w2
-    mov.w #0x7fff,w3
+    {load64 w0 0x7fffffffffffffff}
     bra ___extendsfdf2_exit
 ___extendsfdf2_xisinf:
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x7ff0,w3
+    {load64 w0 0x7ff0000000000000}
     bra ___extendsfdf2_signoff
 1:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra ___extendsfdf2_signoff
 )";
 
@@ -782,21 +718,17 @@ ___ledf2:
 extern const char Float_Routine_dcompare[] = R"(
 .global __dcompare
 __dcompare:
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w4,w8
     mov.d w6,w10
-    push.d w0
-    push.d w2
+    {save w0-w3}
     rcall __dtype
     mov.w w4,w12
     mov.d w8,w0
     mov.d w10,w2
     rcall __dtype
     mov.w w4,w13
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     ior.w w12,w13,w0
     btss.w w0,#7
     bra 1f
@@ -827,10 +759,7 @@ __dcompare_adjust:
 __dcompare_returnequal:
     clr.w w0
 __dcompare_exit:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    return
+    {exit w8-w13}
 )";
 
 // ---- Multiplication and division -------------------------------------------------
@@ -842,9 +771,7 @@ extern const char Float_Routine_divdf3[] = R"(
 .global ___divdf3
 ___divdf3:
     lnk #20 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     xor.w w3,w7,w12
     rcall __dunpack2
     btsc.w w0,#2
@@ -866,8 +793,7 @@ ___divdf3_finitenonzero:
     mov.d [w0],w6
     mov.d [w1++],w8
     mov.d [w1],w10
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     mov.w #53 + 2,w13
     bra ___divdf3_diventry
 ___divdf3_divnext:
@@ -939,13 +865,10 @@ ___divdf3_aiszero:
     bra __dunpack2_dreturnnan
 ___divdf3_returnzero:
 ___divdf3_returnzerolo:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra ___divdf3_signoff
 ___divdf3_returninf:
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x7ff0,w3
+    {load64 w0 0x7ff0000000000000}
     bra ___divdf3_signoff
 )";
 
@@ -957,9 +880,7 @@ static const char MuldfHead[] = R"(
 .global ___muldf3
 ___muldf3:
     lnk #20 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     xor.w w3,w7,w12
     rcall __dunpack2
     btsc.w w0,#2
@@ -1071,9 +992,7 @@ extern const char Float_Routine_dchop[] = R"(
 .global __dchop
 __dchop:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w4,w12
     add.w w14,#4,w4
     mov.d w0,[w4++]
@@ -1133,8 +1052,7 @@ __dchop_shiftloop:
     rcall __dpack
     bra __dchop_signit
 3:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
 __dchop_signit:
     mov.w [w14+10],w5
     btsc.w w5,#15
@@ -1149,28 +1067,18 @@ __dchop_returnx:
 __dchop_exit:
     cp0.w w4
     mov.w [w14],w5
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13}
 )";
 
 extern const char Float_Routine_moddf[] = R"(
 .global __moddf
 __moddf:
-    push.d w0
-    push.d w2
-    push.w w4
+    {save w0-w3 w4}
     clr.w w4
     rcall __dchop
     pop.w w6
-    mov.w w0,[w6]
-    mov.w w1,[w6+2]
-    mov.w w2,[w6+4]
-    mov.w w3,[w6+6]
-    pop.d w2
-    pop.d w0
+    {mov64 w0,[w6]}
+    {restore w0-w3}
     bra z,__modfl_notchopped
     mov.w [w6],w4
     mov.w [w6+2],w5
@@ -1197,9 +1105,7 @@ extern const char Float_Routine_dmodrem[] = R"(
 .global __dmodrem
 __dmodrem:
     lnk #20 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.b [w14-8],w12
     and.w #0x80,w12
     rcall __dunpack2
@@ -1232,28 +1138,16 @@ __dmodrem:
     bra c,__dmodrem_returna
     btss.w w12,#7
     bra __dmodrem_returna
-    mov.w [w14+4],w0
-    mov.w [w14+6],w1
-    mov.w [w14+8],w2
-    mov.w [w14+10],w3
-    mov.w [w14+24],w4
-    mov.w [w14+26],w5
-    mov.w [w14+28],w6
-    mov.w [w14+30],w7
+    {mov64 [w14+4],w0}
+    {mov64 [w14+24],w4}
     bclr.w w7,#15
     btss.w w3,#15
     bset.w w7,#15
     rcall ___adddf3
     bra __dunpack2_restoreexit
 1:
-    mov.w [w14+12],w0
-    mov.w [w14+14],w1
-    mov.w [w14+16],w2
-    mov.w [w14+18],w3
-    mov.w [w14+32],w8
-    mov.w [w14+34],w9
-    mov.w [w14+36],w10
-    mov.w [w14+38],w11
+    {mov64 [w14+12],w0}
+    {mov64 [w14+32],w8}
     bra __dmodrem_rementry
 __dmodrem_remloop:
     sl.w w0,w0
@@ -1312,10 +1206,7 @@ __dmodrem_normout:
 __dmodrem_adjustrem:
     btss.w w12,#7
     bra __dmodrem_setsign
-    mov.w [w14+24],w4
-    mov.w [w14+26],w5
-    mov.w [w14+28],w6
-    mov.w [w14+30],w7
+    {mov64 [w14+24],w4}
     bset.w w7,#15
     rcall ___adddf3
 __dmodrem_setsign:
@@ -1324,10 +1215,7 @@ __dmodrem_setsign:
     btg.w w3,#15
     bra __dunpack2_restoreexit
 __dmodrem_returna:
-    mov.w [w14+4],w0
-    mov.w [w14+6],w1
-    mov.w [w14+8],w2
-    mov.w [w14+10],w3
+    {mov64 [w14+4],w0}
     bra __dunpack2_restoreexit
 __dmodrem_domainerr:
     btsc.w w12,#7
@@ -1348,9 +1236,7 @@ extern const char Float_Routine_sqrtl[] = R"(
 .global __sqrtl
 __sqrtl:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w0,w8
     mov.d w2,w10
     add.w w14,#4,w4
@@ -1378,8 +1264,7 @@ __sqrtl:
     rlc.w w2,w2
     rlc.w w3,w3
 __sqrtl_ncanonical:
-    mul.uu w4,#0,w4
-    mul.uu w6,#0,w6
+    {load64 w4 0x0000000000000000}
     mov.w #0x20,w13
     mov.w #22,w12
 __sqrtl_qloop:
@@ -1443,9 +1328,7 @@ extern const char Float_Routine_ldexpl[] = R"(
 .global __ldexpl
 __ldexpl:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w0,w8
     mov.d w2,w10
     mov.w w4,w12
@@ -1486,15 +1369,12 @@ __ldexpl_reduce:
 __ldexpl_overflow:
     mov.w #34,w0
     mov.w w0,_fp_flags
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x7ff0,w3
+    {load64 w0 0x7ff0000000000000}
     bra 2f
 __ldexpl_packupandgozero:
     mov.w #34,w0
     mov.w w0,_fp_flags
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra 2f
 __ldexpl_nounderflow:
 __ldexpl_packupandgo:
@@ -1516,9 +1396,7 @@ extern const char Float_Routine_frexpl[] = R"(
 .global __frexpl
 __frexpl:
     lnk #20
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w0,w8
     mov.d w2,w10
     mov.w w4,w12

@@ -20,9 +20,7 @@ extern const char Float_Routine_sincosfl[] = R"(
 .global __sincosfl
 __sincosfl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w4,w12
     mov.d w0,w8
     mov.d w2,w10
@@ -34,18 +32,12 @@ __sincosfl:
     btsc.w w4,#0
     bra __sincos_xiszero
     bclr.w w3,#15
-    clr.w w4
-    mov.w #0x1a00,w5
-    mov.w #0xc583,w6
-    mov.w #0x41b1,w7
+    {load64 w4 0x41b1c5831a000000}
     rcall ___ltdf2
     mov.d w8,w0
     mov.d w10,w2
     bra lt,__sincos_inrange
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x4019,w7
+    {load64 w4 0x401921fb54442d18}
     rcall __fmodl
 __sincos_inrange:
     clr.w w13
@@ -54,14 +46,9 @@ __sincos_inrange:
     bclr.w w3,#15
     mov.d w0,w8
     mov.d w2,w10
-    mov.w #0xc883,w4
-    mov.w #0x6dc9,w5
-    mov.w #0x5f30,w6
-    mov.w #0x3fd4,w7
+    {load64 w4 0x3fd45f306dc9c883}
     rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     btss.w w12,#0
     mov.w #0x3ff0,w7
     rcall ___adddf3
@@ -71,33 +58,20 @@ __sincos_inrange:
     rcall ___floatsidf
     btsc.w w12,#0
     bra __sincos_common
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     rcall ___subdf3
 __sincos_common:
     btg.w w3,#15
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mul.uu w4,#0,w4
-    mov.w #0x2000,w6
-    mov.w #0x4009,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x4009200000000000}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x846a,w4
-    mov.w #0x42d1,w5
-    mov.w #0xb544,w6
-    mov.w #0x3f4f,w7
+    {mov64 [w14],w0}
+    {load64 w4 0x3f4fb54442d1846a}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
@@ -105,10 +79,7 @@ __sincos_common:
     mov.d w0,w8
     mov.d w2,w10
     bclr.w w3,#15
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3e46,w7
+    {load64 w4 0x3e46a09e667f3bcd}
     rcall ___ltdf2
     mov.d w8,w0
     mov.d w10,w2
@@ -116,84 +87,13 @@ __sincos_common:
     mov.d w0,w4
     mov.d w2,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0xdf95,w4
-    mov.w #0x6993,w5
-    mov.w #0x80ff,w6
-    mov.w #0x3ce8,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x3ce880ff6993df95}
     rcall ___muldf3
-    mov.w #0x499c,w4
-    mov.w #0xdc08,w5
-    mov.w #0xe420,w6
-    mov.w #0xbd6a,w7
+    {load64 w4 0xbd6ae420dc08499c}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xd430,w4
-    mov.w #0x686a,w5
-    mov.w #0x123c,w6
-    mov.w #0x3de6,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xc0ab,w4
-    mov.w #0x4b5d,w5
-    mov.w #0xe645,w6
-    mov.w #0xbe5a,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xf063,w4
-    mov.w #0xa524,w5
-    mov.w #0x1de3,w6
-    mov.w #0x3ec7,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x3e1a,w4
-    mov.w #0x1a01,w5
-    mov.w #0x01a0,w6
-    mov.w #0xbf2a,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x10b0,w4
-    mov.w #0x1111,w5
-    mov.w #0x1111,w6
-    mov.w #0x3f81,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x5555,w4
-    mov.w #0x5555,w5
-    mov.w #0x5555,w6
-    mov.w #0xbfc5,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0x3de6123c686ad430 0xbe5ae6454b5dc0ab 0x3ec71de3a524f063 0xbf2a01a01a013e1a 0x3f811111111110b0 0xbfc5555555555555}
+    {mov64 [w14],w4}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
@@ -205,20 +105,13 @@ __sincos_signresult:
     btsc.w w13,#15
     btg.w w3,#15
 __sincos_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13}
 __sincos_xiszero:
     btss.w w12,#0
     mov.w #0x3ff0,w3
     bra __sincos_return0
 __sincos_xisinf:
-    setm.w w0
-    setm.w w1
-    setm.w w2
-    mov.w #0x7fff,w3
+    {load64 w0 0x7fffffffffffffff}
 __sincos_xisnan:
     bset.w w3,#3
 __sincos_domainerr:
@@ -237,9 +130,7 @@ extern const char Float_Routine_tanl[] = R"(
 .global __tanl
 __tanl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w0,w8
     mov.d w2,w10
     rcall __dtype
@@ -248,30 +139,19 @@ __tanl:
     btsc.w w4,#2
     bra __tanl_xisinf
     bclr.w w3,#15
-    clr.w w4
-    mov.w #0x1a00,w5
-    mov.w #0xc583,w6
-    mov.w #0x41a1,w7
+    {load64 w4 0x41a1c5831a000000}
     rcall ___ltdf2
     mov.d w8,w0
     mov.d w10,w2
     bra lt,__tanl_argreduction
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x4009,w7
+    {load64 w4 0x400921fb54442d18}
     rcall __fmodl
     mov.d w0,w8
     mov.d w2,w10
 __tanl_argreduction:
-    mov.w #0xc883,w4
-    mov.w #0x6dc9,w5
-    mov.w #0x5f30,w6
-    mov.w #0x3fe4,w7
+    {load64 w4 0x3fe45f306dc9c883}
     rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     btsc.w w3,#15
     bset.w w7,#15
     rcall ___adddf3
@@ -279,27 +159,16 @@ __tanl_argreduction:
     push.w w0
     rcall ___floatsidf
     btg.w w3,#15
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mul.uu w4,#0,w4
-    mov.w #0x2000,w6
-    mov.w #0x3ff9,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x3ff9200000000000}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x846a,w4
-    mov.w #0x42d1,w5
-    mov.w #0xb544,w6
-    mov.w #0x3f3f,w7
+    {mov64 [w14],w0}
+    {load64 w4 0x3f3fb54442d1846a}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
@@ -307,50 +176,24 @@ __tanl_argreduction:
     mov.d w0,w8
     mov.d w2,w10
     bclr.w w3,#15
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3e46,w7
+    {load64 w4 0x3e46a09e667f3bcd}
     rcall ___gedf2
     mov.d w8,w0
     mov.d w10,w2
     bra ge,__tanl_inrange
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3ff0,w7
+    {load64 w4 0x3ff0000000000000}
     bra __tanl_determineq
 __tanl_inrange:
     mov.d w0,w4
     mov.d w2,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0xc724,w4
-    mov.w #0x2ea2,w5
-    mov.w #0xbab7,w6
-    mov.w #0xbef2,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0xbef2bab72ea2c724}
     rcall ___muldf3
-    mov.w #0xaadf,w4
-    mov.w #0xa63b,w5
-    mov.w #0x0e82,w6
-    mov.w #0x3f6c,w7
+    {load64 w4 0x3f6c0e82a63baadf}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x0900,w4
-    mov.w #0xe54d,w5
-    mov.w #0x12b5,w6
-    mov.w #0xbfc1,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0xbfc112b5e54d0900}
+    {mov64 [w14],w4}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
@@ -360,49 +203,12 @@ __tanl_inrange:
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x78e9,w4
-    mov.w #0xf076,w5
-    mov.w #0xb774,w6
-    mov.w #0x3ea0,w7
+    {mov64 [w14],w0}
+    {load64 w4 0x3ea0b774f07678e9}
     rcall ___muldf3
-    mov.w #0x4841,w4
-    mov.w #0x9909,w5
-    mov.w #0x6f64,w6
-    mov.w #0xbf34,w7
+    {load64 w4 0xbf346f6499094841}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x2159,w4
-    mov.w #0xa17e,w5
-    mov.w #0x479e,w6
-    mov.w #0x3f9a,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xd9d5,w4
-    mov.w #0x47fb,w5
-    mov.w #0xdeb0,w6
-    mov.w #0xbfdd,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3ff0,w7
-    rcall ___adddf3
+    {horner64 [w14] 0x3f9a479ea17e2159 0xbfdddeb047fbd9d5 0x3ff0000000000000}
     mov.d w0,w4
     mov.d w2,w6
     mov.d w8,w0
@@ -425,10 +231,7 @@ __tanl_ratio:
 __tanl_return0:
     bra __dunpack2_restoreexit
 __tanl_xisinf:
-    setm.w w0
-    setm.w w1
-    setm.w w2
-    mov.w #0x7fff,w3
+    {load64 w0 0x7fffffffffffffff}
 __tanl_xisnan:
     bset.w w3,#3
 __tanl_domainerr:
@@ -447,9 +250,7 @@ extern const char Float_Routine_asinacosfl[] = R"(
 .global __asinacosfl
 __asinacosfl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w4,w13
     btsc.w w3,#15
     bset.w w13,#15
@@ -461,24 +262,17 @@ __asinacosfl:
     bclr.w w3,#15
     mov.d w0,w8
     mov.d w2,w10
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3ff0,w7
+    {load64 w4 0x3ff0000000000000}
     rcall ___gtdf2
     bra gt,__asinacos_returnnan
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3e46,w7
+    {load64 w4 0x3e46a09e667f3bcd}
     rcall ___ltdf2
     mov.d w8,w0
     mov.d w10,w2
     bra lt,__asinacos_translate
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     rcall ___gtdf2
     bra gt,__asinacos_argreduce
     mov.d w8,w0
@@ -486,137 +280,37 @@ __asinacosfl:
     mov.d w8,w4
     mov.d w10,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     bra __asinacos_rapprox
 __asinacos_argreduce:
     btg.w w13,#1
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x3ff0,w3
+    {load64 w0 0x3ff0000000000000}
     mov.d w8,w4
     mov.d w10,w6
     rcall ___subdf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     rcall __sqrtl
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0xc000,w7
+    {load64 w4 0xc000000000000000}
     rcall ___muldf3
     mov.d w0,w8
     mov.d w2,w10
 __asinacos_rapprox:
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x861f,w4
-    mov.w #0x6ef9,w5
-    mov.w #0xd2e8,w6
-    mov.w #0xc037,w7
+    {mov64 [w14],w0}
+    {load64 w4 0xc037d2e86ef9861f}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0x4062de7c96591c70 0xc077ddcefc56a848 0x407a124f101eb843 0xc06486c03e2b87cc}
+    {save w0-w3}
+    {mov64 [w14],w0}
+    {load64 w4 0xbfe64bbdb5e61e65}
     rcall ___muldf3
-    mov.w #0x1c70,w4
-    mov.w #0x9659,w5
-    mov.w #0xde7c,w6
-    mov.w #0x4062,w7
+    {load64 w4 0x40244e1764ec3927}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0xc043d82ca9a6da9f 0x404c9aa7360ad48a 0xc03b5e55a83a0a62}
+    {mov64 [w14],w4}
     rcall ___muldf3
-    mov.w #0xa848,w4
-    mov.w #0xfc56,w5
-    mov.w #0xddce,w6
-    mov.w #0xc077,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xb843,w4
-    mov.w #0x101e,w5
-    mov.w #0x124f,w6
-    mov.w #0x407a,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x87cc,w4
-    mov.w #0x3e2b,w5
-    mov.w #0x86c0,w6
-    mov.w #0xc064,w7
-    rcall ___adddf3
-    push.d w0
-    push.d w2
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x1e65,w4
-    mov.w #0xb5e6,w5
-    mov.w #0x4bbd,w6
-    mov.w #0xbfe6,w7
-    rcall ___muldf3
-    mov.w #0x3927,w4
-    mov.w #0x64ec,w5
-    mov.w #0x4e17,w6
-    mov.w #0x4024,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xda9f,w4
-    mov.w #0xa9a6,w5
-    mov.w #0xd82c,w6
-    mov.w #0xc043,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xd48a,w4
-    mov.w #0x360a,w5
-    mov.w #0x9aa7,w6
-    mov.w #0x404c,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x0a62,w4
-    mov.w #0xa83a,w5
-    mov.w #0x5e55,w6
-    mov.w #0xc03b,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___divdf3
     mov.d w8,w4
     mov.d w10,w6
@@ -629,10 +323,7 @@ __asinacos_translate:
     bra __asinacos_arccosine
     btss.w w13,#1
     bra 1f
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x3ff9,w7
+    {load64 w4 0x3ff921fb54442d18}
     rcall ___adddf3
 1:
     btsc.w w13,#15
@@ -645,31 +336,18 @@ __asinacos_arccosine:
     btss.w w13,#1
     bra __asinacos_return0
 __asinacos_addpiover2:
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x3ff9,w7
+    {load64 w4 0x3ff921fb54442d18}
     bra __asinacos_addandexit
 __asinacos_arccosxneg:
     btsc.w w13,#1
     bra __asinacos_addpiover2
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x4009,w7
+    {load64 w4 0x400921fb54442d18}
 __asinacos_addandexit:
     rcall ___adddf3
 __asinacos_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    ulnk
-    return
+    {leave w8-w13}
 __asinacos_returnnan:
-    setm.w w0
-    setm.w w1
-    setm.w w2
-    mov.w #0x7fff,w3
+    {load64 w0 0x7fffffffffffffff}
 __asinacos_xisnan:
     bset.w w3,#3
 __asinacos_domainerr:
@@ -686,9 +364,7 @@ extern const char Float_Routine_atan2l[] = R"(
 .global __atan2l
 __atan2l:
     lnk #0
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w4,w8
     mov.d w6,w10
     mov.w w3,w13
@@ -719,10 +395,7 @@ __atan2l:
     btss.w w12,#15
     bra __atan2l_checksignv
     btg.w w3,#15
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x4009,w7
+    {load64 w4 0x400921fb54442d18}
     rcall ___adddf3
 __atan2l_checksignv:
     btsc.w w13,#15
@@ -748,9 +421,7 @@ extern const char Float_Routine_atanl[] = R"(
 .global __atanl
 __atanl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w3,w13
     rcall __dtype
     btsc.w w4,#7
@@ -763,16 +434,12 @@ __atanl:
     mov.d w2,w10
     mov.d w0,w4
     mov.d w2,w6
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x3ff0,w3
+    {load64 w0 0x3ff0000000000000}
     rcall ___gedf2
     bra ge,_atanl_reduce1
     mov.d w8,w4
     mov.d w10,w6
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x3ff0,w3
+    {load64 w0 0x3ff0000000000000}
     rcall ___divdf3
     mov.d w0,w8
     mov.d w2,w10
@@ -780,41 +447,24 @@ __atanl:
 _atanl_reduce1:
     mov.d w8,w4
     mov.d w10,w6
-    mov.w #0xcd56,w0
-    mov.w #0x5e9e,w1
-    mov.w #0x2614,w2
-    mov.w #0x3fd1,w3
+    {load64 w0 0x3fd126145e9ecd56}
     rcall ___gedf2
     bra ge,_atanl_reduced
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x4caa,w4
-    mov.w #0xe858,w5
-    mov.w #0xb67a,w6
-    mov.w #0x3ffb,w7
+    {load64 w4 0x3ffbb67ae8584caa}
     rcall ___adddf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x9955,w4
-    mov.w #0xd0b0,w5
-    mov.w #0x6cf5,w6
-    mov.w #0x3fe7,w7
+    {load64 w4 0x3fe76cf5d0b09955}
     rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3ff0,w7
+    {load64 w4 0x3ff0000000000000}
     rcall ___subdf3
     mov.d w8,w4
     mov.d w10,w6
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {mov64 [w14],w4}
     rcall ___divdf3
     mov.d w0,w8
     mov.d w2,w10
@@ -823,10 +473,7 @@ _atanl_reduced:
     mov.d w8,w0
     mov.d w10,w2
     bclr.w w3,#15
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3e46,w7
+    {load64 w4 0x3e46a09e667f3bcd}
     rcall ___ltdf2
     mov.d w8,w0
     mov.d w10,w2
@@ -834,88 +481,20 @@ _atanl_reduced:
     mov.d w8,w4
     mov.d w10,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0xc710,w4
-    mov.w #0xe14a,w5
-    mov.w #0x0c49,w6
-    mov.w #0x402e,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x402e0c49e14ac710}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0x404dca0a320da3d7 0x40558a12040b6da5 0x4044887cbcc495a9}
+    {save w0-w3}
+    {mov64 [w14],w0}
+    {load64 w4 0xbfeacd7ad9b187bd}
     rcall ___muldf3
-    mov.w #0xa3d7,w4
-    mov.w #0x320d,w5
-    mov.w #0xca0a,w6
-    mov.w #0x404d,w7
+    {load64 w4 0xc020fd3f5c8d6a63}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0xc034817fb9e2bccb 0xc02b60a651061ce2}
+    {mov64 [w14],w4}
     rcall ___muldf3
-    mov.w #0x6da5,w4
-    mov.w #0x040b,w5
-    mov.w #0x8a12,w6
-    mov.w #0x4055,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x95a9,w4
-    mov.w #0xbcc4,w5
-    mov.w #0x887c,w6
-    mov.w #0x4044,w7
-    rcall ___adddf3
-    push.d w0
-    push.d w2
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x87bd,w4
-    mov.w #0xd9b1,w5
-    mov.w #0xcd7a,w6
-    mov.w #0xbfea,w7
-    rcall ___muldf3
-    mov.w #0x6a63,w4
-    mov.w #0x5c8d,w5
-    mov.w #0xfd3f,w6
-    mov.w #0xc020,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xbccb,w4
-    mov.w #0xb9e2,w5
-    mov.w #0x817f,w6
-    mov.w #0xc034,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0x1ce2,w4
-    mov.w #0x5106,w5
-    mov.w #0x60a6,w6
-    mov.w #0xc02b,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___divdf3
     mov.d w8,w4
     mov.d w10,w6
@@ -932,18 +511,12 @@ _atanl_translate:
 _atanl_dotranslate:
     cp.w w12,#2
     bra z,1f
-    mov.w #0x7366,w4
-    mov.w #0x382d,w5
-    mov.w #0xc152,w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0c152382d7366}
     btsc.w w12,#1
     mov.w #0x3ff0,w7
     bra 2f
 1:
-    mov.w #0x2d18,w4
-    mov.w #0x5444,w5
-    mov.w #0x21fb,w6
-    mov.w #0x3ff9,w7
+    {load64 w4 0x3ff921fb54442d18}
 2:
     rcall ___adddf3
 _atanl_signresult:
@@ -951,10 +524,7 @@ _atanl_signresult:
     btg.w w3,#15
     bra __dunpack2_restoreexit
 _atanl_xisinf:
-    mov.w #0x2d18,w0
-    mov.w #0x5444,w1
-    mov.w #0x21fb,w2
-    mov.w #0x3ff9,w3
+    {load64 w0 0x3ff921fb54442d18}
     bra _atanl_signresult
 _atanl_xisnan:
     bset.w w3,#3
@@ -988,15 +558,10 @@ extern const char Float_Routine_powl[] = R"(
 .global __powl
 __powl:
     lnk #30
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w4,w8
     mov.d w6,w10
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     rcall __dtype
     mov.w w4,w12
     mov.d w8,w0
@@ -1022,10 +587,7 @@ __powl_endintchk:
     mov.d w10,w6
     rcall __powl_compareone
     bra nz,1f
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     bra __dunpack2_restoreexit
 1:
     btsc.w w11,#15
@@ -1037,10 +599,7 @@ __powl_endintchk:
     bra __powl_returnone
     bclr.w w0,#15
     mov.w w0,[w14+6]
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {mov64 [w14],w4}
     rcall __powl_compareone
     bra gt,__powl_checknan
     bset.w w13,#13
@@ -1061,10 +620,7 @@ __powl_checknan:
     bra __powl_finiteargs
     btss.w w13,#5
     bra __powl_complexpow
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {mov64 [w14],w4}
     rcall __powl_compareone
     bra nz,__powl_finiteargs
     rcall __powl_loadone
@@ -1073,32 +629,17 @@ __powl_finiteargs:
     btss.w w13,#3
     bclr.w w13,#15
     mov.w w13,[w14+12]
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     add.w w14,#10,w4
     rcall __frexpl
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3fe6,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x3fe6a09e667f3bcd}
     rcall ___ltdf2
     bra ge,__powl_finrange
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     mov.w #1,w4
     rcall __ldexpl
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     mov.w [w14+10],w0
     dec.w w0,w0
     mov.w w0,[w14+10]
@@ -1106,10 +647,7 @@ __powl_finrange:
     mov.w [w14+10],w0
     asr.w w0,#15,w1
     rcall ___floatsidf
-    mov.w w0,[w14+14]
-    mov.w w1,[w14+16]
-    mov.w w2,[w14+18]
-    mov.w w3,[w14+20]
+    {mov64 w0,[w14+14]}
     mov.d w8,w4
     mov.d w10,w6
     rcall ___muldf3
@@ -1135,17 +673,13 @@ __powl_mrangeerr:
     rcall __powl_loadinfinity
     bra __powl_signresult
 2:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra __powl_signresult
 __powl_setn:
     mov.w w12,w0
     asr.w w0,#15,w1
     rcall ___floatsidf
-    mov.w w0,[w14+22]
-    mov.w w1,[w14+24]
-    mov.w w2,[w14+26]
-    mov.w w3,[w14+28]
+    {mov64 w0,[w14+22]}
     mov.d w8,w0
     mov.d w10,w2
     rcall ___fixdfsi
@@ -1173,43 +707,24 @@ __powl_common:
     mov.d w8,w0
     mov.d w10,w2
     rcall __dchop
-    push.d w0
-    push.d w2
-    mov.w [w14+14],w4
-    mov.w [w14+16],w5
-    mov.w [w14+18],w6
-    mov.w [w14+20],w7
+    {save w0-w3}
+    {mov64 [w14+14],w4}
     rcall ___muldf3
-    mov.w [w14+22],w4
-    mov.w [w14+24],w5
-    mov.w [w14+26],w6
-    mov.w [w14+28],w7
+    {mov64 [w14+22],w4}
     rcall ___subdf3
-    pop.d w6
-    pop.d w4
-    push.d w0
-    push.d w2
+    {restore w4-w7}
+    {save w0-w3}
     mov.d w8,w0
     mov.d w10,w2
     rcall ___subdf3
-    mov.w [w14+14],w4
-    mov.w [w14+16],w5
-    mov.w [w14+18],w6
-    mov.w [w14+20],w7
+    {mov64 [w14+14],w4}
     rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___adddf3
-    mov.w #0x39ef,w4
-    mov.w #0xfefa,w5
-    mov.w #0x2e42,w6
-    mov.w #0x3fe6,w7
+    {load64 w4 0x3fe62e42fefa39ef}
     rcall ___muldf3
 __powl_setwm:
-    mov.w w0,[w14+14]
-    mov.w w1,[w14+16]
-    mov.w w2,[w14+18]
-    mov.w w3,[w14+20]
+    {mov64 w0,[w14+14]}
     mov.w [w14+8],w0
     neg.w w0,w0
     asr.w w0,#15,w1
@@ -1219,43 +734,24 @@ __powl_setwm:
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     rcall __logl
     mov.d w8,w4
     mov.d w10,w6
     rcall ___muldf3
-    mov.w [w14+14],w4
-    mov.w [w14+16],w5
-    mov.w [w14+18],w6
-    mov.w [w14+20],w7
+    {mov64 [w14+14],w4}
     rcall ___adddf3
     btss.w w13,#6
     bra 3f
-    mov.w w0,[w14+14]
-    mov.w w1,[w14+16]
-    mov.w w2,[w14+18]
-    mov.w w3,[w14+20]
+    {mov64 w0,[w14+14]}
     bclr.w w3,#15
-    mul.uu w4,#0,w4
-    mov.w #0x4000,w6
-    mov.w #0x40cf,w7
+    {load64 w4 0x40cf400000000000}
     rcall ___gtdf2
     bra gt,__powl_powrangeerror
-    mov.w [w14+14],w0
-    mov.w [w14+16],w1
-    mov.w [w14+18],w2
-    mov.w [w14+20],w3
-    mov.w #0x82fe,w4
-    mov.w #0x652b,w5
-    mov.w #0x1547,w6
-    mov.w #0x3ff7,w7
+    {mov64 [w14+14],w0}
+    {load64 w4 0x3ff71547652b82fe}
     rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     btsc.w w3,#15
     bset.w w7,#15
     rcall ___adddf3
@@ -1269,46 +765,25 @@ __powl_setwm:
     neg.w w0,w0
     asr.w w0,#15,w1
     rcall ___floatsidf
-    mov.w w0,[w14+22]
-    mov.w w1,[w14+24]
-    mov.w w2,[w14+26]
-    mov.w w3,[w14+28]
-    mul.uu w4,#0,w4
-    mov.w #0x3000,w6
-    mov.w #0x3fe6,w7
+    {mov64 w0,[w14+22]}
+    {load64 w4 0x3fe6300000000000}
     rcall ___muldf3
-    mov.w [w14+14],w4
-    mov.w [w14+16],w5
-    mov.w [w14+18],w6
-    mov.w [w14+20],w7
+    {mov64 [w14+14],w4}
     rcall ___adddf3
-    push.d w0
-    push.d w2
-    mov.w [w14+22],w0
-    mov.w [w14+24],w1
-    mov.w [w14+26],w2
-    mov.w [w14+28],w3
-    mov.w #0x0ca8,w4
-    mov.w #0x5c61,w5
-    mov.w #0xd010,w6
-    mov.w #0xbf2b,w7
+    {save w0-w3}
+    {mov64 [w14+22],w0}
+    {load64 w4 0xbf2bd0105c610ca8}
     rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___adddf3
 3:
     rcall __expl
 __powl_zcomputed:
-    mov.w w0,[w14+14]
-    mov.w w1,[w14+16]
-    mov.w w2,[w14+18]
-    mov.w w3,[w14+20]
+    {mov64 w0,[w14+14]}
     mov.w [w14+8],w13
     btsc.w w13,#15
     neg.w w13,w13
-    mul.uu w8,#0,w8
-    clr.w w10
-    mov.w #0x3ff0,w11
+    {load64 w8 0x3ff0000000000000}
 __powl_scalebeg:
     cp0.w w13
     bra z,__powl_scalez
@@ -1316,27 +791,18 @@ __powl_scalebeg:
     bra 5f
     mov.d w8,w0
     mov.d w10,w2
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {mov64 [w14],w4}
     rcall ___muldf3
     mov.d w0,w8
     mov.d w2,w10
 5:
     lsr.w w13,w13
     bra z,__powl_scalez
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     mov.d w0,w4
     mov.d w2,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     bra __powl_scalebeg
 __powl_scalez:
     mov.d w8,w0
@@ -1346,15 +812,10 @@ __powl_scalez:
     bra 6f
     mov.d w0,w4
     mov.d w2,w6
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0x3ff0,w3
+    {load64 w0 0x3ff0000000000000}
     rcall ___divdf3
 6:
-    mov.w [w14+14],w4
-    mov.w [w14+16],w5
-    mov.w [w14+18],w6
-    mov.w [w14+20],w7
+    {mov64 [w14+14],w4}
     rcall ___muldf3
     mov.w w12,w4
     rcall __ldexpl
@@ -1371,8 +832,7 @@ __powl_powrangeerror:
     rcall __powl_loadinfinity
     bra __powl_signresult
 7:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra __powl_signresult
 __powl_returnone:
     rcall __powl_loadone
@@ -1385,8 +845,7 @@ __powl_infnegifodd:
     rcall __powl_loadinfinity
     bra __powl_negifodd
 8:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
 __powl_negifodd:
     btss.w w13,#15
     bra __dunpack2_restoreexit
@@ -1396,14 +855,10 @@ __powl_negifodd:
 __powl_xisinfinite:
     btss.w w13,#14
     bra __powl_infnegifodd
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra __powl_negifodd
 __powl_yisinfinite:
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {mov64 [w14],w4}
     rcall __powl_compareone
     bra z,__powl_returnone
     lsr.w w13,#1,w0
@@ -1411,8 +866,7 @@ __powl_yisinfinite:
     btsc.w w0,#13
     bra 9f
 __powl_flessthanone:
-    mul.uu w0,#0,w0
-    mul.uu w2,#0,w2
+    {load64 w0 0x0000000000000000}
     bra __dunpack2_restoreexit
 9:
     rcall __powl_loadinfinity
@@ -1450,9 +904,7 @@ extern const char Float_Routine_expl[] = R"(
 .global __expl
 __expl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.d w0,w8
     mov.d w2,w10
     rcall __dtype
@@ -1460,38 +912,25 @@ __expl:
     bra __dunpack2_restoreexit
     btsc.w w4,#2
     bra __expl_xisinf
-    mov.w #0x39ef,w4
-    mov.w #0xfefa,w5
-    mov.w #0x2e42,w6
-    mov.w #0x4086,w7
+    {load64 w4 0x40862e42fefa39ef}
     rcall ___gtdf2
     bra gt,__expl_overflow
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x71c3,w4
-    mov.w #0x446d,w5
-    mov.w #0x4385,w6
-    mov.w #0xc087,w7
+    {load64 w4 0xc0874385446d71c3}
     rcall ___ltdf2
     bra lt,__expl_underflow
     mov.d w8,w0
     mov.d w10,w2
     bclr.w w3,#15
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3c90,w7
+    {load64 w4 0x3c90000000000000}
     rcall ___ltdf2
     bra lt,__expl_tinyarg
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x82fe,w4
-    mov.w #0x652b,w5
-    mov.w #0x1547,w6
-    mov.w #0x3ff7,w7
+    {load64 w4 0x3ff71547652b82fe}
     rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     btsc.w w3,#15
     bset.w w7,#15
     rcall ___adddf3
@@ -1499,87 +938,40 @@ __expl:
     mov.d w0,w12
     rcall ___floatsidf
     btg.w w3,#15
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mul.uu w4,#0,w4
-    mov.w #0x3000,w6
-    mov.w #0x3fe6,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x3fe6300000000000}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
     rcall ___adddf3
-    push.d w0
-    push.d w2
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x0ca8,w4
-    mov.w #0x5c61,w5
-    mov.w #0xd010,w6
-    mov.w #0xbf2b,w7
+    {save w0-w3}
+    {mov64 [w14],w0}
+    {load64 w4 0xbf2bd0105c610ca8}
     rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
     mov.d w0,w4
     mov.d w2,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0xdc1c,w4
-    mov.w #0x6f58,w5
-    mov.w #0x52a4,w6
-    mov.w #0x3ef1,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0x3ef152a46f58dc1c}
     rcall ___muldf3
-    mov.w #0xf6e0,w4
-    mov.w #0x6fb3,w5
-    mov.w #0x70e4,w6
-    mov.w #0x3f7c,w7
+    {load64 w4 0x3f7c70e46fb3f6e0}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fd0,w7
-    rcall ___adddf3
+    {horner64 [w14] 0x3fd0000000000000}
     mov.d w8,w4
     mov.d w10,w6
     rcall ___muldf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0x3809,w4
-    mov.w #0x6fde,w5
-    mov.w #0x3f99,w6
-    mov.w #0x3f40,w7
+    {mov64 [w14],w0}
+    {load64 w4 0x3f403f996fde3809}
     rcall ___muldf3
-    mov.w #0x51b3,w4
-    mov.w #0x7142,w5
-    mov.w #0x718e,w6
-    mov.w #0x3fac,w7
+    {load64 w4 0x3fac718e714251b3}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
-    rcall ___adddf3
+    {horner64 [w14] 0x3fe0000000000000}
     mov.d w8,w4
     mov.d w10,w6
     rcall ___subdf3
@@ -1588,9 +980,7 @@ __expl:
     mov.d w8,w0
     mov.d w10,w2
     rcall ___divdf3
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     rcall ___adddf3
     add.w w12,#1,w4
     rcall __ldexpl
@@ -1626,9 +1016,7 @@ extern const char Float_Routine_logl[] = R"(
 .global __logl
 __logl:
     lnk #4 * 2
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     rcall __dtype
     btsc.w w4,#7
     bra __dunpack2_restoreexit
@@ -1648,37 +1036,22 @@ __logl_finite:
     mov.d w2,w10
     rcall __logl_loadhalf
     rcall ___subdf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     mov.d w8,w0
     mov.d w10,w2
-    mov.w #0x3bcd,w4
-    mov.w #0x667f,w5
-    mov.w #0xa09e,w6
-    mov.w #0x3fe6,w7
+    {load64 w4 0x3fe6a09e667f3bcd}
     rcall ___gtdf2
     bra le,__logl_lesqrt_5
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     rcall __logl_loadhalf
     rcall ___subdf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
+    {mov64 w0,[w14]}
     mov.d w8,w0
     mov.d w10,w2
     bra __logl_calczden
 __logl_lesqrt_5:
     dec.w w12,w12
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
 __logl_calczden:
     rcall __logl_loadhalf
     rcall ___muldf3
@@ -1686,78 +1059,27 @@ __logl_calczden:
     rcall ___adddf3
     mov.d w0,w4
     mov.d w2,w6
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
+    {mov64 [w14],w0}
     rcall ___divdf3
     mov.d w0,w8
     mov.d w2,w10
     mov.d w0,w4
     mov.d w2,w6
     rcall ___muldf3
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0xce0f,w4
-    mov.w #0x4b67,w5
-    mov.w #0xd580,w6
-    mov.w #0xc041,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0xc041d5804b67ce0f}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0x40738083fa15267e 0xc0880bfe9c0d9077}
+    {save w0-w3}
+    {mov64 [w14],w0}
+    {load64 w4 0xbfe94415b356bd29}
     rcall ___muldf3
-    mov.w #0x267e,w4
-    mov.w #0xfa15,w5
-    mov.w #0x8083,w6
-    mov.w #0x4073,w7
+    {load64 w4 0x4030624a2016afed}
     rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
+    {horner64 [w14] 0xc05007ff12b3b59a}
+    {mov64 [w14],w4}
     rcall ___muldf3
-    mov.w #0x9077,w4
-    mov.w #0x9c0d,w5
-    mov.w #0x0bfe,w6
-    mov.w #0xc088,w7
-    rcall ___adddf3
-    push.d w0
-    push.d w2
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mov.w #0xbd29,w4
-    mov.w #0xb356,w5
-    mov.w #0x4415,w6
-    mov.w #0xbfe9,w7
-    rcall ___muldf3
-    mov.w #0xafed,w4
-    mov.w #0x2016,w5
-    mov.w #0x624a,w6
-    mov.w #0x4030,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    mov.w #0xb59a,w4
-    mov.w #0x12b3,w5
-    mov.w #0x07ff,w6
-    mov.w #0xc050,w7
-    rcall ___adddf3
-    mov.w [w14],w4
-    mov.w [w14+2],w5
-    mov.w [w14+4],w6
-    mov.w [w14+6],w7
-    rcall ___muldf3
-    pop.d w6
-    pop.d w4
+    {restore w4-w7}
     rcall ___divdf3
     mov.d w8,w4
     mov.d w10,w6
@@ -1770,27 +1092,16 @@ __logl_calczden:
     mov.w w12,w0
     asr.w w0,#15,w1
     rcall ___floatsidf
-    mov.w w0,[w14]
-    mov.w w1,[w14+2]
-    mov.w w2,[w14+4]
-    mov.w w3,[w14+6]
-    mov.w #0x0ca8,w4
-    mov.w #0x5c61,w5
-    mov.w #0xd010,w6
-    mov.w #0xbf2b,w7
+    {mov64 w0,[w14]}
+    {load64 w4 0xbf2bd0105c610ca8}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
     rcall ___adddf3
     mov.d w0,w8
     mov.d w2,w10
-    mov.w [w14],w0
-    mov.w [w14+2],w1
-    mov.w [w14+4],w2
-    mov.w [w14+6],w3
-    mul.uu w4,#0,w4
-    mov.w #0x3000,w6
-    mov.w #0x3fe6,w7
+    {mov64 [w14],w0}
+    {load64 w4 0x3fe6300000000000}
     rcall ___muldf3
     mov.d w8,w4
     mov.d w10,w6
@@ -1798,14 +1109,10 @@ __logl_calczden:
 __logl_exit:
     bra __dunpack2_restoreexit
 __logl_loadhalf:
-    mul.uu w4,#0,w4
-    clr.w w6
-    mov.w #0x3fe0,w7
+    {load64 w4 0x3fe0000000000000}
     return
 __logl_argiszero:
-    mul.uu w0,#0,w0
-    clr.w w2
-    mov.w #0xfff0,w3
+    {load64 w0 0xfff0000000000000}
     bra __logl_exit
 __logl_domainerror:
     mov.w #33,w0

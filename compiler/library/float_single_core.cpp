@@ -125,15 +125,10 @@ __fpropagatenan_return0:
     bset.w w1,#6
 .global __fbopexit
 __fbopexit:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    pop.d w6
-    return
+    {exit w6-w13}
 .global __fbopreturnnan
 __fbopreturnnan:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     bra __fbopexit
 )";
 
@@ -151,10 +146,7 @@ ___subsf3:
 extern const char Float_Routine_addsf3[] = R"(
 .global ___addsf3_
 ___addsf3:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     rcall __funpack2
     bra n,__fpropagatenan
     cp.w w10,#4
@@ -279,10 +271,7 @@ ___addsf3_aisinfinite:
 extern const char Float_Routine_divsf3[] = R"(
 .global ___divsf3
 ___divsf3:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     rcall __funpack2
     bra n,__fpropagatenan
     xor.w w9,w3,w12
@@ -350,8 +339,7 @@ ___divsf3_returnzero:
     clr.w w1
     bra ___divsf3_return0
 ___divsf3_returninf:
-    clr.w w0
-    mov.w #0x7f80,w1
+    {load32 w0 0x7f800000}
 ___divsf3_return0:
     bclr.w w1,#15
     btsc.w w12,#15
@@ -363,10 +351,7 @@ ___divsf3_return0:
 extern const char Float_Routine_mulsf3[] = R"(
 .global ___mulsf3
 ___mulsf3:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     rcall __funpack2
     bra n,__fpropagatenan
     xor.w w9,w3,w12
@@ -433,7 +418,7 @@ ___mulsf3_return0:
 extern const char Float_Routine_fixsfsi[] = R"(
 .global ___fixsfsi
 ___fixsfsi:
-    push.d w2
+    {save w2-w3}
     mov.d w0,w2
     rcall __funpack
     btsc.w w4,#7
@@ -469,22 +454,19 @@ ___fixsfsi_setsign:
     subr.w w0,#0,w0
     subbr.w w1,#0,w1
 ___fixsfsi_exit:
-    pop.d w2
-    return
+    {exit w2-w3}
 ___fixsfsi_saturate:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     btss.w w3,#15
     bra ___fixsfsi_exit
-    clr.w w0
-    mov.w #0x8000,w1
+    {load32 w0 0x80000000}
     bra ___fixsfsi_exit
 )";
 
 extern const char Float_Routine_fixunssfsi[] = R"(
 .global ___fixunssfsi
 ___fixunssfsi:
-    push.d w2
+    {save w2-w3}
     mov.d w0,w2
     rcall __funpack
     btsc.w w4,#7
@@ -514,11 +496,9 @@ ___fixunssfsi_shiftleftloop:
     dec.w w5,w5
     bra nz,___fixunssfsi_shiftleftloop
 ___fixunssfsi_exit:
-    pop.d w2
-    return
+    {exit w2-w3}
 ___fixunssfsi_saturate:
-    clr.w w0
-    mov.w #0x8000,w1
+    {load32 w0 0x80000000}
     bra ___fixunssfsi_exit
 ___fixunssfsi_returnzero:
     clr.w w0
@@ -531,9 +511,7 @@ ___fixunssfsi_returnzero:
 extern const char Float_Routine_floatsisf[] = R"(
 .global ___floatsisf
 ___floatsisf:
-    push.d w2
-    push.d w8
-    push.d w10
+    {save w2-w3 w8-w11}
     mov.w w1,w10
     ior.w w0,w1,w4
     bra z,___floatsisf_return0
@@ -543,8 +521,7 @@ ___floatsisf_negative:
     subr.w w0,#0,w0
     subbr.w w1,#0,w1
     bra nn,___floatsisf_notspecial
-    clr.w w0
-    mov.w #0xcf00,w1
+    {load32 w0 0xcf000000}
     bra ___floatsisf_return0
 ___floatsisf_notspecial:
     mov.d w0,w8
@@ -580,10 +557,7 @@ ___floatsisf_round:
     btsc.w w10,#15
     bset.w w1,#15
 ___floatsisf_return0:
-    pop.d w10
-    pop.d w8
-    pop.d w2
-    return
+    {exit w2-w3 w8-w11}
 )";
 
 // ---- Remainder, chop and modf --------------------------------------------------------
@@ -594,10 +568,7 @@ ___floatsisf_return0:
 extern const char Float_Routine_fmodrem[] = R"(
 .global __fmodrem
 __fmodrem:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     sl.w w4,#15,w12
     rcall __funpack2
     bra n,__fpropagatenan
@@ -700,8 +671,7 @@ __fmodrem_domainerr:
 extern const char Float_Routine_fchop[] = R"(
 .global __fchop
 __fchop:
-    push.d w8
-    push.d w10
+    {save w8-w11}
     mov.d w0,w6
     mov.w w2,w3
     clr.w w2
@@ -747,17 +717,14 @@ __fchop_return6:
     clr.w w2
 __fchop_return0:
     cp0.w w2
-    pop.d w10
-    pop.d w8
-    return
+    {exit w8-w11}
 )";
 
 // W2 points at the two words that receive the integer part.
 extern const char Float_Routine_modff[] = R"(
 .global ___modff
 ___modff:
-    push.d w0
-    push.w w2
+    {save w0-w1 w2}
     clr.w w2
     call __fchop
     pop.w w5
@@ -858,8 +825,7 @@ _ldexpf_packupandgozero:
 _ldexpf_overflow:
     mov.w #34,w3
     mov.w w3,_fp_flags
-    clr.w w0
-    mov.w #0x7f80,w1
+    {load32 w0 0x7f800000}
 _ldexpf_packupandgo:
     btsc.w w7,#15
     bset.w w1,#15
@@ -871,9 +837,7 @@ _ldexpf_packupandgo:
 extern const char Float_Routine_fcompare[] = R"(
 .global __fcompare
 __fcompare:
-    push.d w8
-    push.d w10
-    push.w w4
+    {save w8-w11 w4}
     rcall __funpack2
     pop.w w0
     bra n,__fcompare_exit
@@ -899,8 +863,7 @@ __fcompare_adjust:
 __fcompare_returnequal:
     clr.w w0
 __fcompare_exit:
-    pop.d w10
-    pop.d w8
+    {restore w8-w11}
     cp0.w w0
     return
 )";

@@ -14,9 +14,7 @@
 extern const char Float_Routine_sqrtf[] = R"(
 .global __sqrtf
 __sqrtf:
-    push.d w8
-    push.d w10
-    push.w w12
+    {save w8-w11 w12}
     mov.d w0,w8
     rcall __funpack
     btsc.w w4,#7
@@ -35,8 +33,7 @@ __sqrtf:
 __sqrtf_ncanonical:
     clr.w w8
     clr.w w9
-    clr.w w2
-    mov.w #0x0100,w3
+    {load32 w2 0x01000000}
 __sqrtf_qloop:
     sl.w w0,w0
     rlc.w w1,w1
@@ -72,13 +69,9 @@ __sqrtf_return8:
 __sqrtf_domainerr:
     mov.w #33,w0
     mov.w w0,_fp_flags
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
 __sqrtf_exit:
-    pop.w w12
-    pop.d w10
-    pop.d w8
-    return
+    {exit w8-w11 w12}
 )";
 
 // ---- Sine and cosine -----------------------------------------------------------------
@@ -88,10 +81,7 @@ __sqrtf_exit:
 extern const char Float_Routine_sincosf[] = R"(
 .global __sincosf
 __sincosf:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     mov.w w2,w11
     mov.d w0,w8
     rcall __funpack
@@ -100,8 +90,7 @@ __sincosf:
     bra __sincosf_isnan
     cp.w w4,#4
     bra nz,__sincosf_finite
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     bra __sincosf_isnan
 __sincosf_finite:
     cp.w w4,#1
@@ -111,8 +100,7 @@ __sincosf_finite:
     bra __sincosf_return0
 __sincosf_nonzero:
     bclr.w w1,#15
-    mov.w #0x1000,w2
-    mov.w #0x4649,w3
+    {load32 w2 0x46491000}
     rcall ___ltsf2
     mov.d w8,w0
     bra lt,__sincosf_inrange
@@ -127,11 +115,9 @@ __sincosf_inrange:
     clr.w w10
     bclr.w w9,#15
     mov.d w8,w0
-    mov.w #0xf983,w2
-    mov.w #0x3ea2,w3
+    {load32 w2 0x3ea2f983}
     rcall ___mulsf3
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     btsc.w w11,#0
     mov.w #0x3f80,w3
     rcall ___addsf3
@@ -141,50 +127,35 @@ __sincosf_inrange:
     rcall ___floatsisf
     btss.w w11,#0
     bra __sincosf_common
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     rcall ___subsf3
 __sincosf_common:
     btg.w w1,#15
     mov.d w0,w12
-    clr.w w2
-    mov.w #0x4049,w3
+    {load32 w2 0x40490000}
     rcall ___mulsf3
     mov.d w8,w2
     rcall ___addsf3
     mov.d w0,w8
     mov.d w12,w0
-    mov.w #0xaa22,w2
-    mov.w #0x3a7d,w3
+    {load32 w2 0x3a7daa22}
     rcall ___mulsf3
     mov.d w8,w2
     rcall ___addsf3
     mov.d w0,w8
     bclr.w w1,#15
-    clr.w w2
-    mov.w #0x3980,w3
+    {load32 w2 0x39800000}
     rcall ___ltsf2
     mov.d w8,w0
     bra lt,__sincosf_signresult
     mov.d w8,w2
     rcall ___mulsf3
     mov.d w0,w12
-    mov.w #0x9c5b,w2
-    mov.w #0x362e,w3
+    {load32 w2 0x362e9c5b}
     rcall ___mulsf3
-    mov.w #0xb222,w2
-    mov.w #0xb94f,w3
+    {load32 w2 0xb94fb222}
     rcall ___addsf3
-    mov.d w12,w2
-    rcall ___mulsf3
-    mov.w #0x873e,w2
-    mov.w #0x3c08,w3
-    rcall ___addsf3
-    mov.d w12,w2
-    rcall ___mulsf3
-    mov.w #0xaaa4,w2
-    mov.w #0xbe2a,w3
-    rcall ___addsf3
+    {horner32 w12 0x3c08873e 0xbe2aaaa4}
     mov.d w12,w2
     rcall ___mulsf3
     mov.d w8,w2
@@ -201,11 +172,7 @@ __sincosf_domainerr:
     mov.w #33,w2
     mov.w w2,_fp_flags
 __sincosf_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    pop.d w6
-    return
+    {exit w6-w13}
 )";
 
 // ---- Arcsine and arccosine ----------------------------------------------------------
@@ -215,9 +182,7 @@ __sincosf_return0:
 extern const char Float_Routine_asinacosf[] = R"(
 .global __asinacosf
 __asinacosf:
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w2,w12
     btsc.w w1,#15
     bset.w w12,#15
@@ -231,18 +196,15 @@ __asinacosf:
 __asinacosf_finite:
     bclr.w w9,#15
     mov.d w8,w0
-    clr.w w2
-    mov.w #0x3f80,w3
+    {load32 w2 0x3f800000}
     rcall ___gtsf2
     bra gt,__asinacosf_returnnan
     mov.d w8,w0
-    clr.w w2
-    mov.w #0x3980,w3
+    {load32 w2 0x39800000}
     rcall ___ltsf2
     mov.d w8,w0
     bra lt,__asinacosf_translate
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     rcall ___gtsf2
     bra gt,__asinacosf_argreduce
     mov.d w8,w0
@@ -252,36 +214,26 @@ __asinacosf_finite:
     bra __asinacosf_rapprox
 __asinacosf_argreduce:
     btg.w w12,#1
-    clr.w w0
-    mov.w #0x3f80,w1
+    {load32 w0 0x3f800000}
     mov.d w8,w2
     rcall ___subsf3
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     rcall ___mulsf3
     mov.d w0,w10
     rcall __sqrtf
-    clr.w w2
-    mov.w #0xc000,w3
+    {load32 w2 0xc0000000}
     rcall ___mulsf3
     mov.d w0,w8
 __asinacosf_rapprox:
     mov.d w10,w0
-    mov.w #0x8d0b,w2
-    mov.w #0xc0b1,w3
+    {load32 w2 0xc0b18d0b}
     rcall ___addsf3
-    mov.d w10,w2
-    rcall ___mulsf3
-    mov.w #0x50f0,w2
-    mov.w #0x40b3,w3
-    rcall ___addsf3
+    {horner32 w10 0x40b350f0}
     push.d w0
     mov.d w10,w0
-    mov.w #0x2065,w2
-    mov.w #0xbf01,w3
+    {load32 w2 0xbf012065}
     rcall ___mulsf3
-    mov.w #0x166b,w2
-    mov.w #0x3f6f,w3
+    {load32 w2 0x3f6f166b}
     rcall ___addsf3
     mov.d w10,w2
     rcall ___mulsf3
@@ -294,8 +246,7 @@ __asinacosf_rapprox:
 __asinacosf_translate:
     btsc.w w12,#0
     bra __asinacosf_arccosine
-    mov.w #0x0fdb,w2
-    mov.w #0x3fc9,w3
+    {load32 w2 0x3fc90fdb}
     btsc.w w12,#1
     rcall ___addsf3
     btsc.w w12,#15
@@ -306,32 +257,26 @@ __asinacosf_arccosine:
     bra __asinacosf_arccosxneg
     btg.w w1,#15
 __asinacosf_addpiover2:
-    mov.w #0x0fdb,w2
-    mov.w #0x3fc9,w3
+    {load32 w2 0x3fc90fdb}
     btsc.w w12,#1
     bra __asinacosf_addandexit
     bra __asinacosf_return0
 __asinacosf_arccosxneg:
-    mov.w #0x0fdb,w2
-    mov.w #0x3fc9,w3
+    {load32 w2 0x3fc90fdb}
     btss.w w12,#1
     mov.w #0x4049,w3
 __asinacosf_addandexit:
     rcall ___addsf3
     bra __asinacosf_return0
 __asinacosf_returnnan:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
 __asinacosf_isnan:
     bset.w w1,#6
 __asinacosf_domainerr:
     mov.w #33,w2
     mov.w w2,_fp_flags
 __asinacosf_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    return
+    {exit w8-w13}
 )";
 
 // ---- Arctangent and atan2 -------------------------------------------------------------
@@ -341,10 +286,7 @@ __asinacosf_return0:
 extern const char Float_Routine_atan2f[] = R"(
 .global __atan2f
 __atan2f:
-    push.d w6
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w6-w13}
     rcall __funpack2
     bra nn,__atan2_checkinfinities
     mov.w #33,w0
@@ -368,18 +310,13 @@ __atan2_finitenonzero:
     btss.w w8,#15
     bra __atan2_checksignv
     mov.d w0,w2
-    mov.w #0x0fdb,w0
-    mov.w #0x4049,w1
+    {load32 w0 0x40490fdb}
     rcall ___subsf3
 __atan2_checksignv:
     btsc.w w9,#15
     btg.w w1,#15
 __atan2_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    pop.d w6
-    return
+    {exit w6-w13}
 __atan2_domainerror:
     mov.w #33,w0
     mov.w w0,_fp_flags
@@ -391,9 +328,7 @@ __atan2_domainerror:
 extern const char Float_Routine_atanf[] = R"(
 .global __atanf
 __atanf:
-    push.d w8
-    push.d w10
-    push.d w12
+    {save w8-w13}
     mov.w w1,w13
     mov.d w0,w8
     rcall __funpack
@@ -408,40 +343,33 @@ __atanf_domainerr:
     mov.w w2,_fp_flags
     bra __atanf_return0
 __atanf_isinf:
-    mov.w #0x0fdb,w0
-    mov.w #0x3fc9,w1
+    {load32 w0 0x3fc90fdb}
     bra __atanf_signresult
 __atanf_finite:
     clr.w w12
     bclr.w w9,#15
     mov.d w8,w0
-    clr.w w2
-    mov.w #0x3f80,w3
+    {load32 w2 0x3f800000}
     rcall ___lesf2
     bra le,__atanf_reduce1
-    clr.w w0
-    mov.w #0x3f80,w1
+    {load32 w0 0x3f800000}
     mov.d w8,w2
     rcall ___divsf3
     mov.d w0,w8
     mov.w #2,w12
 __atanf_reduce1:
     mov.d w8,w0
-    mov.w #0x30a3,w2
-    mov.w #0x3e89,w3
+    {load32 w2 0x3e8930a3}
     rcall ___lesf2
     bra le,__atanf_reduced
     mov.d w8,w0
-    mov.w #0xb3d7,w2
-    mov.w #0x3fdd,w3
+    {load32 w2 0x3fddb3d7}
     rcall ___addsf3
     mov.d w0,w10
     mov.d w8,w0
-    mov.w #0x67af,w2
-    mov.w #0x3f3b,w3
+    {load32 w2 0x3f3b67af}
     rcall ___mulsf3
-    clr.w w2
-    mov.w #0x3f80,w3
+    {load32 w2 0x3f800000}
     rcall ___subsf3
     mov.d w8,w2
     rcall ___addsf3
@@ -452,24 +380,20 @@ __atanf_reduce1:
 __atanf_reduced:
     mov.d w8,w0
     bclr.w w1,#15
-    clr.w w2
-    mov.w #0x3980,w3
+    {load32 w2 0x39800000}
     rcall ___ltsf2
     mov.d w8,w0
     bra lt,__atanf_translate
     mov.d w8,w2
     rcall ___mulsf3
     mov.d w0,w10
-    mov.w #0xccd3,w2
-    mov.w #0x3fb4,w3
+    {load32 w2 0x3fb4ccd3}
     rcall ___addsf3
     push.d w0
     mov.d w10,w0
-    mov.w #0x8691,w2
-    mov.w #0xbd50,w3
+    {load32 w2 0xbd508691}
     rcall ___mulsf3
-    mov.w #0x10f6,w2
-    mov.w #0xbef1,w3
+    {load32 w2 0xbef110f6}
     rcall ___addsf3
     mov.d w10,w2
     rcall ___mulsf3
@@ -484,24 +408,19 @@ __atanf_translate:
     bra z,__atanf_signresult
     btsc.w w12,#1
     btg.w w1,#15
-    mov.w #0x0a92,w2
-    mov.w #0x3f06,w3
+    {load32 w2 0x3f060a92}
     cp.w w12,#2
     bra lt,__atanf_dotranslate
     mov.w #0x3f86,w3
     bra gt,__atanf_dotranslate
-    mov.w #0x0fdb,w2
-    mov.w #0x3fc9,w3
+    {load32 w2 0x3fc90fdb}
 __atanf_dotranslate:
     rcall ___addsf3
 __atanf_signresult:
     btsc.w w13,#15
     btg.w w1,#15
 __atanf_return0:
-    pop.d w12
-    pop.d w10
-    pop.d w8
-    return
+    {exit w8-w13}
 )";
 
 // ---- Logarithms ----------------------------------------------------------------------
@@ -510,8 +429,7 @@ extern const char Float_Routine_log10f[] = R"(
 .global __log10f
 __log10f:
     rcall __logf
-    mov.w #0x5bd9,w2
-    mov.w #0x3ede,w3
+    {load32 w2 0x3ede5bd9}
     bra ___mulsf3
 )";
 
@@ -520,9 +438,7 @@ __log10f:
 extern const char Float_Routine_logf[] = R"(
 .global __logf
 __logf:
-    mov.d w8,[w15++]
-    mov.d w10,[w15++]
-    mov.d w12,[w15++]
+    {save-mov w8-w13}
     rcall __frexpf
     mov.w w5,w9
     mov.d w0,w10
@@ -539,20 +455,17 @@ __logf_finite:
     bra __logf_finitenonzero
     mov.w #33,w0
     mov.w w0,_fp_flags
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     bra __logf_exit
 __logf_argiszero:
-    clr.w w0
-    mov.w #0xff80,w1
+    {load32 w0 0xff800000}
     bra __logf_exit
 __logf_finitenonzero:
     rcall __logf_loadhalf
     rcall ___subsf3
     mov.d w0,w12
     mov.d w10,w0
-    mov.w #0x04f3,w2
-    mov.w #0x3f35,w3
+    {load32 w2 0x3f3504f3}
     rcall ___gtsf2
     bra le,__logf_lesqrt_5
     mov.d w12,w0
@@ -576,13 +489,11 @@ __logf_calczden:
     mov.d w0,w2
     rcall ___mulsf3
     mov.d w0,w12
-    mov.w #0x3f3a,w2
-    mov.w #0xc0d4,w3
+    {load32 w2 0xc0d43f3a}
     rcall ___addsf3
     push.d w0
     mov.d w12,w0
-    mov.w #0x7e3d,w2
-    mov.w #0xbf0d,w3
+    {load32 w2 0xbf0d7e3d}
     rcall ___mulsf3
     pop.d w2
     rcall ___divsf3
@@ -595,26 +506,20 @@ __logf_calczden:
     asr.w w0,#15,w1
     rcall ___floatsisf
     mov.d w0,w10
-    mov.w #0x8083,w2
-    mov.w #0xb95e,w3
+    {load32 w2 0xb95e8083}
     rcall ___mulsf3
     mov.d w12,w2
     rcall ___addsf3
     mov.d w0,w12
     mov.d w10,w0
-    mov.w #0x8000,w2
-    mov.w #0x3f31,w3
+    {load32 w2 0x3f318000}
     rcall ___mulsf3
     mov.d w12,w2
     rcall ___addsf3
 __logf_exit:
-    mov.d [--w15],w12
-    mov.d [--w15],w10
-    mov.d [--w15],w8
-    return
+    {exit-mov w8-w13}
 __logf_loadhalf:
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     return
 )";
 
@@ -626,9 +531,7 @@ __logf_loadhalf:
 extern const char Float_Routine_expf[] = R"(
 .global __expf
 __expf:
-    mov.d w8,[w15++]
-    mov.d w10,[w15++]
-    mov.d w12,[w15++]
+    {save-mov w8-w13}
     mov.d w0,w8
     rcall __funpack
     mov.d w8,w0
@@ -636,27 +539,22 @@ __expf:
     bra __expf_return0
     cp.w w4,#4
     bra z,__expf_xisinf
-    mov.w #0x7217,w2
-    mov.w #0x42b1,w3
+    {load32 w2 0x42b17217}
     rcall ___gtsf2
     bra gt,__expf_overflow
     mov.d w8,w0
-    mov.w #0xf1b4,w2
-    mov.w #0xc2cf,w3
+    {load32 w2 0xc2cff1b4}
     rcall ___ltsf2
     bra lt,__expf_underflow
     mov.d w8,w0
     bclr.w w1,#15
-    clr.w w2
-    mov.w #0x3380,w3
+    {load32 w2 0x33800000}
     rcall ___ltsf2
     bra lt,__expf_tinyarg
     mov.d w8,w0
-    mov.w #0xaa3b,w2
-    mov.w #0x3fb8,w3
+    {load32 w2 0x3fb8aa3b}
     rcall ___mulsf3
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     btsc.w w1,#15
     bset.w w3,#15
     rcall ___addsf3
@@ -665,15 +563,13 @@ __expf:
     rcall ___floatsisf
     btg.w w1,#15
     mov.d w0,w12
-    mov.w #0x8000,w2
-    mov.w #0x3f31,w3
+    {load32 w2 0x3f318000}
     rcall ___mulsf3
     mov.d w8,w2
     rcall ___addsf3
     mov.d w0,w8
     mov.d w12,w0
-    mov.w #0x8083,w2
-    mov.w #0xb95e,w3
+    {load32 w2 0xb95e8083}
     rcall ___mulsf3
     mov.d w8,w2
     rcall ___addsf3
@@ -681,29 +577,24 @@ __expf:
     mov.d w0,w2
     rcall ___mulsf3
     mov.d w0,w8
-    mov.w #0x5414,w2
-    mov.w #0x3b88,w3
+    {load32 w2 0x3b885414}
     rcall ___mulsf3
-    clr.w w2
-    mov.w #0x3e80,w3
+    {load32 w2 0x3e800000}
     rcall ___addsf3
     mov.d w12,w2
     rcall ___mulsf3
     mov.d w0,w12
     mov.d w8,w0
-    mov.w #0xbf9f,w2
-    mov.w #0x3d4c,w3
+    {load32 w2 0x3d4cbf9f}
     rcall ___mulsf3
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     rcall ___addsf3
     mov.d w12,w2
     rcall ___subsf3
     mov.d w0,w2
     mov.d w12,w0
     rcall ___divsf3
-    clr.w w2
-    mov.w #0x3f00,w3
+    {load32 w2 0x3f000000}
     rcall ___addsf3
     add.w w10,#1,w2
     rcall __ldexpf
@@ -715,12 +606,10 @@ __expf_xisinf:
     clr.w w1
     bra __expf_return0
 __expf_tinyarg:
-    clr.w w0
-    mov.w #0x3f80,w1
+    {load32 w0 0x3f800000}
     bra __expf_return0
 __expf_overflow:
-    clr.w w0
-    mov.w #0x7f80,w1
+    {load32 w0 0x7f800000}
 __expf_rangeerr:
     mov.w #34,w2
     mov.w w2,_fp_flags
@@ -730,10 +619,7 @@ __expf_underflow:
     clr.w w1
     bra __expf_rangeerr
 __expf_return0:
-    mov.d [--w15],w12
-    mov.d [--w15],w10
-    mov.d [--w15],w8
-    return
+    {exit-mov w8-w13}
 )";
 
 // ---- Power ---------------------------------------------------------------------------
@@ -749,9 +635,7 @@ extern const char Float_Routine_powf[] = R"(
 .global __powf
 __powf:
     lnk #12
-    mov.d w8,[w15++]
-    mov.d w10,[w15++]
-    mov.d w12,[w15++]
+    {save-mov w8-w13}
     rcall __funpack2
     mov.d w2,w12
     mov.w w4,w11
@@ -819,8 +703,7 @@ _fpow_finiteargs_:
     btss.w w11,#3
     bclr.w w11,#15
     mov.w w11,[w14+10]
-    mov.w #0x04f3,w2
-    mov.w #0x3f35,w3
+    {load32 w2 0x3f3504f3}
     rcall ___ltsf2
     bra ge,_fpow_finrange_
     mov.d w8,w0
@@ -882,8 +765,7 @@ _fpow_minrange_:
     rcall ___mulsf3
     mov.d w10,w2
     rcall ___addsf3
-    mov.w #0x7218,w2
-    mov.w #0x3f31,w3
+    {load32 w2 0x3f317218}
     rcall ___mulsf3
     bra _fpow_common_
 _fpow_mrangeerr_:
@@ -917,8 +799,7 @@ _fpow_common_:
     mov.w [w14+4],w10
     btsc.w w10,#15
     neg.w w10,w10
-    clr.w w12
-    mov.w #0x3f80,w13
+    {load32 w12 0x3f800000}
 _fpow_scalebeg_:
     cp0.w w10
     bra z,_fpow_zscaled_
@@ -940,8 +821,7 @@ _fpow_zscaled_:
     mov.w [w14+10],w11
     btss.w w11,#14
     bra _fpow_zcomputed_
-    clr.w w0
-    mov.w #0x3f80,w1
+    {load32 w0 0x3f800000}
     mov.d w12,w2
     rcall ___divsf3
     mov.d w0,w12
@@ -957,11 +837,7 @@ _fpow_signresult_:
     btsc.w w11,#15
     btg.w w1,#15
 _fpow_return0_:
-    mov.d [--w15],w12
-    mov.d [--w15],w10
-    mov.d [--w15],w8
-    ulnk
-    return
+    {leave-mov w8-w13}
 _fpow_xiszero_:
     btss.w w11,#14
     bra _fpow_negifodd_
@@ -993,8 +869,7 @@ _fpow_flessthanone_:
 _fpow_complexpow_:
     rcall _fpow_domainerror_
 _fpow_returnnan_:
-    setm.w w0
-    mov.w #0x7fff,w1
+    {load32 w0 0x7fffffff}
     bra _fpow_return0_
 _fpow_returnone_:
     rcall _fpow_loadone_
@@ -1017,12 +892,10 @@ _fpow_compareone_:
     rcall _fpow_loadone_
     bra ___eqsf2
 _fpow_loadone_:
-    clr.w w0
-    mov.w #0x3f80,w1
+    {load32 w0 0x3f800000}
     return
 _fpow_loadinfinity_:
-    clr.w w0
-    mov.w #0x7f80,w1
+    {load32 w0 0x7f800000}
     return
 _fpow_rangeerror_:
     mov.w #34,w0

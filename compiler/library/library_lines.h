@@ -3,6 +3,7 @@
 // write whenever they are called; the library writer calls them after pass 4.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,12 +65,54 @@ std::string Map_Port_To_Lat(const std::string& name);   // PORTx, LATx -> LATx; 
 std::string Map_Port_To_Tris(const std::string& name);  // PORTx, LATx, TRISx -> TRISx; else the name
 std::string Map_Port_To_Port(const std::string& name);  // PORTx, LATx, TRISx -> PORTx; else ""
 
+// ---- Entry saves, exits and constant loads ------------------------------------------
+// A register list names what a routine keeps on the stack, in the order it
+// pushes them: "w3" is one word (push.w), "w8-w13" the pairs W8:W9, W10:W11
+// and W12:W13 (push.d each; the range starts at an even register and ends at
+// an odd one). The restores pop the same list in the opposite order, so an
+// entry and its exits are written from one list.
+void Emit_Library_Saves(std::string_view registers);
+void Emit_Library_Restores(std::string_view registers);
+// The restores, then "ulnk" when the routine linked a frame, then "return".
+void Emit_Library_Exit(std::string_view registers, bool unlink);
+// A constant of 2 or 4 words loaded into consecutive registers from
+// firstRegister up, low word first, as immediate words: "clr.w" for a zero
+// word, "setm.w" for 0xffff, else "mov.w #0xhhhh". In a 4-word constant a
+// pair of zero words is cleared by one "mul.uu wN,#0,wN".
+void Emit_Library_Constant(uint64_t value, int words, int firstRegister);
+// A 4-word value moved between four consecutive registers from
+// firstRegister up and the words at [base+offset] up, one "mov.w" a word
+// ("[w14]" at offset 0, else "[w14+offset]"): a load when load is true, else
+// a store.
+void Emit_Library_Frame_Move(bool load, int baseRegister, int offset, int firstRegister);
+// Steps of a polynomial by Horner's rule on the running value in W0 up (2
+// words: a float, 4: a double): for each coefficient C, value = value * x +
+// C, through the float runtime's multiply and add. x is a register (the low
+// one of the pair or quad that holds it) or, for a double, a frame slot
+// ("[w14+8]") loaded with Emit_Library_Frame_Move; C is loaded with
+// Emit_Library_Constant.
+void Emit_Library_Horner_Steps(int words, const std::string& x, const std::vector<uint64_t>& coefficients);
+
 // ---- Routine texts ---------------------------------------------------------------
 // Writes a fixed routine text, one line per line of the text:
 //   "name:"          a label line (the name may be a numeric local label);
 //   ".xxx" or ";xxx" a raw line (directive or comment), leading blanks dropped;
 //   "|xxx"           the raw line "xxx", blanks after the bar kept (data lines);
 //   "{idle}"         the line of Emit_Library_Clrwdt_Or_Nop;
+//   "{save LIST}", "{restore LIST}"
+//                    Emit_Library_Saves, Emit_Library_Restores of the list;
+//   "{exit LIST}", "{leave LIST}"
+//                    Emit_Library_Exit of the list, "leave" with "ulnk";
+//                    each of these four with "-mov" after its name
+//                    ("{save-mov LIST}") spells the stack moves as
+//                    "mov.d w8,[w15++]" and "mov.d [--w15],w8";
+//   "{load32 wN VALUE}", "{load64 wN VALUE}"
+//                    Emit_Library_Constant of 2 or 4 words into wN up (the
+//                    value in C notation, e.g. 0x3ff0000000000000);
+//   "{mov64 [w14+8],w4}", "{mov64 w0,[w14]}"
+//                    Emit_Library_Frame_Move, a load or a store;
+//   "{horner32 w12 C1 C2 ...}", "{horner64 [w14] C1 ...}", "{horner64 w8 C1 ...}"
+//                    Emit_Library_Horner_Steps of the coefficients;
 //   anything else    an instruction, leading blanks dropped.
 // Blank lines are skipped. Each "{NAME}" in a line is first replaced by the
 // value of that name in the substitutions.

@@ -19,9 +19,7 @@ namespace {
 constexpr std::string_view DtmfoutText = R"(
 .global __dtmfout_
 __dtmfout_:
-    Push.w W3
-    Push.d W10
-    Push.d W6
+    {save w3 w10-w11 w6-w7}
     And.w #15,W0
     Mov.w #tbloffset(__DTMF_LattTable_),W1
     Add.w W0,W1,W0
@@ -41,9 +39,7 @@ __dtmfout_:
     Bra LEU,1f
     Rcall __delay__ms_
 1:
-    Pop.d W10
-    Pop.w W3
-    Return
+    {exit w3 w10-w11}
 .global __DTMF_GetFreq_
 __DTMF_GetFreq_:
     And.b #15,W0
@@ -71,10 +67,7 @@ __freqout1_:
     Mov.w #0,W2
 .global __freqout_
 __freqout_:
-    Push.w W10
-    Push.d W8
-    Push.d W4
-    Push.w W3
+    {save w10 w8-w9 w4-w5 w3}
     Mov.w W6,W9
     Mov.b WREG7H,WREG
     sub.b WREG7
@@ -125,11 +118,7 @@ constexpr std::string_view FreqoutLoopText = R"(
     Mov.w #0,W0
     Subb.w WREG9
     Bra C,1b
-    Pop.w W3
-    Pop.d W4
-    Pop.d W8
-    Pop.w W10
-    Return
+    {exit w10 w8-w9 w4-w5 w3}
 )";
 
 // The frequency scaling of the oscillators that have their own lines; the

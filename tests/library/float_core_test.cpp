@@ -286,14 +286,18 @@ TEST_F(FloatCoreText, EveryLineLowerCaseAndInItsColumn)
 {
     for (const TLibraryRequestByte byte : {&R::addsf3, &R::subsf3, &R::mulsf3, &R::divsf3, &R::fixsfsi, &R::fixunssfsi,
                                            &R::floatsisf, &R::frexpf, &R::fchop, &R::ldexpf, &R::modff, &R::fcompare,
-                                           &R::powf, &R::log10f, &R::asinacosf, &R::atan2f, &R::sincosf, &R::sqrtf})
+                                           &R::powf, &R::log10f, &R::asinacosf, &R::atan2f, &R::sincosf, &R::sqrtf,
+                                           &R::powl, &R::atan2l, &R::tanl, &R::sinl, &R::asinl, &R::dmodrem})
         Request_Library_Byte(byte);
     Write_Float_Routines();
     ASSERT_GT(HeaderLines.size(), 300u);
     for (const std::string& line : HeaderLines) {
         EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
             << line;
-        const bool instruction = line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ';
+        // A routine-text form ("{save ...}") that was not expanded would
+        // stand here as an instruction beginning with a brace.
+        const bool instruction =
+            line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ' && line.find('{') == std::string::npos;
         const bool left = !line.empty() && line[0] != ' ' && (line.back() == ':' || line.rfind(".global ", 0) == 0);
         EXPECT_TRUE(instruction || left) << line;
     }

@@ -136,4 +136,74 @@ TEST_F(LibraryLines, RoutineTextLinesAndSubstitutions)
                                       "    bra nz,1b", "    .word 42,2"}));
 }
 
+// The shared forms of the runtime routine texts: stack saves and exits from
+// one register list, constants as immediate words, 4-word frame moves and
+// Horner steps. A malformed form is written as it stands, so the assembler
+// refuses it instead of the routine silently losing lines.
+TEST_F(LibraryLines, RoutineTextForms)
+{
+    struct TCase {
+        const char* Text;
+        TLineList Lines;
+    };
+    const TCase cases[] = {
+        {"{save w8-w13}", {"    push.d w8", "    push.d w10", "    push.d w12"}},
+        {"{save w10 w8-w9 w4-w5 w3}", {"    push.w w10", "    push.d w8", "    push.d w4", "    push.w w3"}},
+        {"{restore w8-w13 w4-w7}",
+         {"    pop.d w6", "    pop.d w4", "    pop.d w12", "    pop.d w10", "    pop.d w8"}},
+        {"{exit w3 w10-w11}", {"    pop.d w10", "    pop.w w3", "    return"}},
+        {"{leave w8-w13}", {"    pop.d w12", "    pop.d w10", "    pop.d w8", "    ulnk", "    return"}},
+        {"{save-mov w8-w9 w12}", {"    mov.d w8,[w15++]", "    mov.w w12,[w15++]"}},
+        {"{leave-mov w8-w11}", {"    mov.d [--w15],w10", "    mov.d [--w15],w8", "    ulnk", "    return"}},
+        {"{load32 w2 0x3f800000}", {"    clr.w w2", "    mov.w #0x3f80,w3"}},
+        {"{load32 w0 0x7fffffff}", {"    setm.w w0", "    mov.w #0x7fff,w1"}},
+        {"{load32 w0 0}", {"    clr.w w0", "    clr.w w1"}},
+        {"{load32 w6 305419896}", {"    mov.w #0x5678,w6", "    mov.w #0x1234,w7"}},
+        {"{load64 w4 0x401921fb54442d18}",
+         {"    mov.w #0x2d18,w4", "    mov.w #0x5444,w5", "    mov.w #0x21fb,w6", "    mov.w #0x4019,w7"}},
+        {"{load64 w4 0x3fe0000000000000}", {"    mul.uu w4,#0,w4", "    clr.w w6", "    mov.w #0x3fe0,w7"}},
+        {"{load64 w0 0}", {"    mul.uu w0,#0,w0", "    mul.uu w2,#0,w2"}},
+        {"{load64 w4 0x41b1c5831a000000}",
+         {"    clr.w w4", "    mov.w #0x1a00,w5", "    mov.w #0xc583,w6", "    mov.w #0x41b1,w7"}},
+        {"{load64 w0 0x7fffffffffffffff}",
+         {"    setm.w w0", "    setm.w w1", "    setm.w w2", "    mov.w #0x7fff,w3"}},
+        {"{mov64 [w14],w4}",
+         {"    mov.w [w14],w4", "    mov.w [w14+2],w5", "    mov.w [w14+4],w6", "    mov.w [w14+6],w7"}},
+        {"{mov64 w0,[w14+8]}",
+         {"    mov.w w0,[w14+8]", "    mov.w w1,[w14+10]", "    mov.w w2,[w14+12]", "    mov.w w3,[w14+14]"}},
+        {"{horner32 w12 0x3c08873e 0xbe2aaaa4}",
+         {"    mov.d w12,w2", "    rcall ___mulsf3", "    mov.w #0x873e,w2", "    mov.w #0x3c08,w3", "    rcall ___addsf3",
+          "    mov.d w12,w2", "    rcall ___mulsf3", "    mov.w #0xaaa4,w2", "    mov.w #0xbe2a,w3",
+          "    rcall ___addsf3"}},
+        {"{horner64 w8 0x3ff0000000000000}",
+         {"    mov.d w8,w4", "    mov.d w10,w6", "    rcall ___muldf3", "    mul.uu w4,#0,w4", "    clr.w w6",
+          "    mov.w #0x3ff0,w7", "    rcall ___adddf3"}},
+        {"{horner64 [w14+8] 0}",
+         {"    mov.w [w14+8],w4", "    mov.w [w14+10],w5", "    mov.w [w14+12],w6", "    mov.w [w14+14],w7",
+          "    rcall ___muldf3", "    mul.uu w4,#0,w4", "    mul.uu w6,#0,w6", "    rcall ___adddf3"}},
+        // Malformed: written as they stand.
+        {"{save w9-w12}", {"    {save w9-w12}"}},
+        {"{save}", {"    {save}"}},
+        {"{push w8-w9}", {"    {push w8-w9}"}},
+        {"{restore w8 x}", {"    {restore w8 x}"}},
+        {"{load32 w0 0x100000000}", {"    {load32 w0 0x100000000}"}},
+        {"{load64 w14 1}", {"    {load64 w14 1}"}},
+        {"{load64 w4 0x3fg0}", {"    {load64 w4 0x3fg0}"}},
+        {"{mov64 w4,w5}", {"    {mov64 w4,w5}"}},
+        {"{horner64 w9 1}", {"    {horner64 w9 1}"}},
+        {"{horner32 w12}", {"    {horner32 w12}"}},
+    };
+    for (const TCase& c : cases) {
+        HeaderLines.clear();
+        Emit_Library_Text(c.Text);
+        EXPECT_EQ(HeaderLines, c.Lines) << c.Text;
+    }
+    // The writers behind the forms, called directly.
+    HeaderLines.clear();
+    Emit_Library_Saves("w6-w13");
+    Emit_Library_Exit("w6-w13", false);
+    EXPECT_EQ(HeaderLines, (TLineList{"    push.d w6", "    push.d w8", "    push.d w10", "    push.d w12", "    pop.d w12",
+                                      "    pop.d w10", "    pop.d w8", "    pop.d w6", "    return"}));
+}
+
 }  // namespace
