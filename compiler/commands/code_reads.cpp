@@ -190,12 +190,7 @@ bool Load_Single_Argument(TLoadUse use, uint8_t inExpression)
                                     "Use with caution");
         return true;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
+    if (!Read_Looked_Up_Item()) return false;
     return Load_Read_Operand(use);
 }
 

@@ -24,13 +24,7 @@ namespace {
 // The value into W10 (W10:W11); true for a 32-bit value in `wide`.
 bool Read_GetBit_Value(bool& wide)
 {
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Looked_Up_Item()) return false;
     const TOperand v = CurrentOperand;
     wide = false;
     switch (v.TypeCode) {

@@ -90,13 +90,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
     }
     ++Column;
     Load_Code_Address(label, "WREG2");
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Looked_Up_Item()) return false;
     const TOperand& length = CurrentOperand;
     switch (length.TypeCode) {
     case tcByte: Move_Byte_To_Word(length.AsmText, "WREG0"); break;
@@ -131,14 +125,8 @@ bool Raw_Data_Item(const TRawByteList& list)
 {
     const std::string staging = list.Staging;
     if (list.DataRequest != nullptr) Request_Library_Routine(list.DataRequest);
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    const std::string word = ItemText;
-    Lookup_Operand(1, word);
-    if (LineHasError) return false;
+    std::string word;
+    if (!Read_Looked_Up_Item(word)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcIntConst:

@@ -524,12 +524,7 @@ bool Load_Part_Address(const TPrecision& p)
                                             : "Second parameter must be a 32-bit Float variable's name");
         return true;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
+    if (!Read_Looked_Up_Item()) return false;
     if (CurrentOperand.TypeCode == p.Type) {
         const int32_t address = Get_Operand_Address(CurrentOperand.AsmText);
         Load_Word_Constant(std::to_string(static_cast<uint32_t>(address)), isDouble ? "WREG4" : "WREG2");

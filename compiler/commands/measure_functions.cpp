@@ -71,13 +71,7 @@ std::string Read_State(const TMeasureMember& m)
         Report_Error_Pass3_Text(1, m.ExpressionText);
         return "";
     }
-    Read_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return "";
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return "";
+    if (!Read_Operand_Item(Read_Item)) return "";
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error_Pass3_Text(1, m.ConstantText);
         return "";

@@ -67,10 +67,6 @@ void Branch_On_Timeout(uint8_t branchFlag, const std::string& label);
 // The operand at the scan position into CurrentOperand: a procedure's result
 // or a looked-up item; false after an error (an empty item: message 15).
 bool Resolve_Output_Operand();
-// The item at the scan position read and looked up: false after a report
-// (an empty item: 15); the item in ItemText, the operand in CurrentOperand.
-bool Read_Looked_Up_Item(std::string& item);
-bool Read_Looked_Up_Item();
 // Peeks the next item; a user macro name there is reported with the message
 // number and gives true.
 bool Refuse_Macro_Name(int32_t number);

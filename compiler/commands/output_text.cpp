@@ -83,24 +83,6 @@ bool Resolve_Output_Operand()
     return Read_Looked_Up_Item();
 }
 
-bool Read_Looked_Up_Item(std::string& item)
-{
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    item = ItemText;
-    Lookup_Operand(1, item);
-    return !LineHasError;
-}
-
-bool Read_Looked_Up_Item()
-{
-    std::string item;
-    return Read_Looked_Up_Item(item);
-}
-
 bool Refuse_Macro_Name(int32_t number)
 {
     Peek_Item();
@@ -127,17 +109,7 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
 
 bool Read_Integer_Constant(int32_t message, const std::string& messageText, bool dotted, int64_t& value)
 {
-    if (dotted) {
-        if (!Read_Looked_Up_Item()) return false;
-    } else {
-        Read_Item();
-        if (ItemText.empty()) {
-            Report_Error_Pass3(15);
-            return false;
-        }
-        Lookup_Operand(1, ItemText);
-        if (LineHasError) return false;
-    }
+    if (!Read_Operand_Item(dotted ? Read_Dotted_Item : Read_Item)) return false;
     if (CurrentOperand.TypeCode != tcIntConst) {
         if (messageText.empty())
             Report_Error_Pass3(message);

@@ -87,13 +87,7 @@ bool Read_Carry_Operand(const TRotate& r, bool& shift)
         Refuse_Type(r, item);
         return false;
     }
-    Read_Dotted_Item();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    if (LineHasError) return false;
+    if (!Read_Looked_Up_Item()) return false;
     const TOperand c = CurrentOperand;
     switch (c.TypeCode) {
     case tcString: Report_Error_Pass3_Text(21, ItemText); return false;

@@ -28,17 +28,6 @@ std::string New_Jump_Label(const std::string& prefix)
     return prefix + std::to_string(JumpLabelCounter++);
 }
 
-bool Read_Operand_Item(void (*reader)())
-{
-    reader();
-    if (ItemText.empty()) {
-        Report_Error_Pass3(15);
-        return false;
-    }
-    Lookup_Operand(1, ItemText);
-    return !LineHasError;
-}
-
 namespace {
 
 constexpr uint32_t MaximumLabels = 256;

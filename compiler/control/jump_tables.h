@@ -21,12 +21,6 @@ extern uint32_t JumpLabelCounter;
 // value; the counter is then incremented.
 std::string New_Jump_Label(const std::string& prefix);
 
-// An operand of the jump and table statements read by the reader
-// (Read_Item, Read_Dotted_Item) into ItemText and looked up into
-// CurrentOperand: false after a message ("Item is Missing" for an empty one,
-// or the look-up's).
-bool Read_Operand_Item(void (*reader)());
-
 // The statements, with the scan position after the command word (after ON
 // for Compile_On_Goto).
 void Compile_Branch();

@@ -485,6 +485,24 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
 
 void Lookup_Operand(uint8_t reportFlag, const std::string& text) { Resolve_Operand(reportFlag, 3, text); }
 
+bool Read_Operand_Item(void (*reader)(), std::string* item)
+{
+    reader();
+    if (ItemText.empty()) {
+        Report_Error_Pass3(15);
+        return false;
+    }
+    const std::string text = ItemText;
+    if (item != nullptr)
+        *item = text;
+    Lookup_Operand(1, text);
+    return !LineHasError;
+}
+
+bool Read_Looked_Up_Item(std::string& item) { return Read_Operand_Item(Read_Dotted_Item, &item); }
+
+bool Read_Looked_Up_Item() { return Read_Operand_Item(Read_Dotted_Item); }
+
 void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& text)
 {
     TOperand& op = CurrentOperand;

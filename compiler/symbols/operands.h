@@ -8,6 +8,14 @@
 
 // Resolve_Operand with its errors reported in pass 3: the generators' entry.
 void Lookup_Operand(uint8_t reportFlag, const std::string& text);
+// The operand at the scan position read by the reader (Read_Item,
+// Read_Dotted_Item) into ItemText, its text also into item when one is given,
+// and looked up (Lookup_Operand) into CurrentOperand: false after a message
+// (an empty item: 15, "Item is Missing"; or the look-up's).
+bool Read_Operand_Item(void (*reader)(), std::string* item = nullptr);
+// Read_Operand_Item with Read_Dotted_Item.
+bool Read_Looked_Up_Item(std::string& item);
+bool Read_Looked_Up_Item();
 // Fills CurrentOperand from the operand text. reportFlag 1 reports an
 // unknown name; errorPass is the pass in which this call's errors are shown.
 // An unknown name leaves CurrentOperand as an empty operand (tcEmpty) whose
