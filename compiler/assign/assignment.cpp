@@ -113,9 +113,9 @@ void Apply_Prefix(char prefix, const TDestination& d)
 // A macro's result into an array element: the body stores it through its
 // Return_Var into a variable-stack temporary of the element's kind (the
 // element's address is known only when the program runs), which is then
-// stored into the element named. An index expression's value waits on the
-// stack while the body runs.
-void Macro_Result_Into_Element(const TDestination& d, const std::string& macro)
+// stored into the element named, negated or complemented by the prefix. An
+// index expression's value waits on the stack while the body runs.
+void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::string& macro)
 {
     const int32_t depth = VarStackDepth;
     const TIndexOperand index = IndexOperand;
@@ -133,7 +133,7 @@ void Macro_Result_Into_Element(const TDestination& d, const std::string& macro)
     CurrentOperand.TypeCode = type;
     CurrentOperand.BitOrLength = 0;
     CurrentOperand.IsSigned = 0;
-    Load_Single_Value('\0', d);
+    Load_Single_Value(prefix, d);
     VarStackDepth = depth;
 }
 
@@ -146,14 +146,18 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     if (Is_Assignment_Function(item)) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);
+        else
+            Apply_Prefix(prefix, d);
         return;
     }
     if (Is_Macro_Name(0, item)) {
         Read_Item();
-        if (Is_Array_Type(d.Type))
-            Macro_Result_Into_Element(d, item);
-        else
+        if (Is_Array_Type(d.Type)) {
+            Macro_Result_Into_Element(prefix, d, item);
+        } else {
             Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
+            Apply_Prefix(prefix, d);
+        }
         return;
     }
     if (Count_Operands() > 1) {

@@ -307,4 +307,39 @@ TEST_F(Macros, ReturnStatementsIntoSignedDestinations)
         EXPECT_FALSE(Contains(r.AsmLower, line)) << line;
 }
 
+// A "-" or "~" before a macro invocation or an assignment function applies
+// to the value it gives, in a variable and in an array element alike.
+TEST_F(Macros, SignAndComplementBeforeAResult)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Wv As Word", "Dim Sv As SWord", "Dim Bv As Byte", "Dim Dv As Dword", "Dim Fv As Float", "Dim Tv As Bit",
+        "Dim Ar[3] As Word", "Dim Fr[2] As Float", "Dim Iw As Word", "Dim Lw As Word", "Dim Lc As Word", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Big Macro pVal \\ Dword", "  @ mov.w #\\pVal,w0", "  @ mov.w w0,Return_Var", "  @ mov.w #7,w0",
+        "  @ mov.w w0,Return_Var+2", "Endm",
+        // 1.5 as a float: 0x3FC00000.
+        "OneHalf Macro \\ Float", "  @ clr.w Return_Var", "  @ mov.w #0x3FC0,w0", "  @ mov.w w0,Return_Var+2", "Endm",
+        "One Macro \\ Byte", "  @ mov.b #1,w0", "  @ mov.b wreg,Return_Var", "Endm",
+        "Start:", "Iw = 1",
+        "Wv = -Twice 21", "Sv = -Twice 100", "Bv = ~Twice 3", "Dv = -Big 5", "Fv = -OneHalf", "Tv = ~One",
+        "Ar[2] = -Twice 21", "Ar[Iw] = ~Twice 4", "Fr[Iw] = -OneHalf",
+        "Lw = -LookUp Iw, [10, 20, 30]", "Lc = ~LookUp Iw, [10, 20, 30]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("wv"), 0x10000u - 42);
+    EXPECT_EQ(r.Word("sv"), 0x10000u - 200);
+    EXPECT_EQ(r.Byte("bv"), 0xF9u);
+    EXPECT_EQ(r.Dword("dv"), 0u - 0x70005u);
+    EXPECT_EQ(r.Dword("fv"), 0xBFC00000u);
+    EXPECT_FALSE(r.Bit("TV"));
+    const auto element = [&](const char* array, int offset) {
+        return r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol(r.Symbol(array)) + offset));
+    };
+    EXPECT_EQ(element("AR", 4), 0x10000u - 42);
+    EXPECT_EQ(element("AR", 2), 0xFFF7u);
+    EXPECT_EQ(element("FR", 6), 0xBFC0u);
+    EXPECT_EQ(r.Word("lw"), 0x10000u - 20);
+    EXPECT_EQ(r.Word("lc"), 0xFFEBu);
+}
+
 }  // namespace macrotest
