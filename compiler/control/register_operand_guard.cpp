@@ -130,15 +130,16 @@ TGuardAccess Guard_Line_Access(std::string_view line)
     return access;
 }
 
-// The working register (0 to 3) of an operand of a kind the guard keeps; -1
-// for none.
+// The working register (0 to 7) of an operand of a kind the guard keeps; -1
+// for none. The members load W0 to W3, the double members W4 to W7 too, and
+// the runtime routines they call may use all eight.
 int Guard_Operand_Register(const TGuardedOperand& operand)
 {
     if (operand.Kind != 'B' && operand.Kind != 'W' && operand.Kind != 'D' && operand.Kind != 'T') return -1;
     const std::string shortName = Get_Short_Register_Name(operand.Text);
     if (shortName.empty()) return -1;
     const int n = Guard_Token_Register("w" + shortName.substr(1));
-    return n >= 0 && n <= 3 ? n : -1;
+    return n >= 0 && n <= 7 ? n : -1;
 }
 
 uint32_t Guard_Registers_Of(const TGuardedOperand& operand)

@@ -1,6 +1,7 @@
-// Working registers W0 to W3 as operands of a comparison. The comparison
-// members use W0 to W3 for their own loads, so a member can overwrite a
-// register operand before it reads it (If Ww < WREG1 loaded Ww into W1).
+// Working registers W0 to W7 as operands of a comparison or an operation.
+// The members use W0 to W3 for their own loads (W4 to W7 too for a
+// double), so a member can overwrite a register operand before it reads it
+// (If Ww < WREG1 loaded Ww into W1; Dv = Da + WREG4 loaded Da into W4).
 // The guard writes the member's lines as they are; when a line reads an
 // operand's register after an earlier line of the member wrote it, those
 // lines are taken back, the register is first copied into a compiler

@@ -171,4 +171,53 @@ TEST_F(RegisterOperands, OverwrittenByTheStatementAreRefused)
     EXPECT_FALSE(r.Ran());
 }
 
+// W4 to W7 as operands beside a float or double: the double members load
+// their right operand into W4 to W7 (Dv = Da + WREG4 loaded Da into W4
+// before reading WREG4), and every runtime routine may use W0 to W7. Each
+// of the four operators with the register on either side, and four
+// relations, against the host.
+TEST_F(RegisterOperands, W4ToW7BesideRealOperandsAreReadFirst)
+{
+    const char* operators[] = {"+", "-", "*", "/"};
+    const char* relations[] = {"<", ">", "=", "<>"};
+    for (const char* kind : {"Float", "Double"})
+        for (int n = 4; n < 8; ++n) {
+            SCOPED_TRACE(std::string(kind) + " WREG" + std::to_string(n));
+            const std::string reg = "WREG" + std::to_string(n);
+            const std::string load = reg + " = 3";
+            std::vector<std::string> program = {"Dim Va As " + std::string(kind), "Dim Ok As Word", "Dim Rc As Word",
+                                                "Va = 1.5"};
+            for (int k = 0; k < 8; ++k) program.push_back("Dim R" + std::to_string(k) + " As " + kind);
+            std::vector<double> want;
+            for (int k = 0; k < 8; ++k) {
+                const char* op = operators[k / 2];
+                const bool registerFirst = k % 2 == 1;
+                program.push_back(load);
+                program.push_back("R" + std::to_string(k) + " = " +
+                                  (registerFirst ? reg + " " + op + " Va" : "Va " + std::string(op) + " " + reg));
+                const double x = registerFirst ? 3 : 1.5, y = registerFirst ? 1.5 : 3;
+                want.push_back(op[0] == '+' ? x + y : op[0] == '-' ? x - y : op[0] == '*' ? x * y : x / y);
+            }
+            uint32_t holds = 0;
+            for (int k = 0; k < 8; ++k) {
+                const std::string relation = relations[k / 2];
+                const bool registerFirst = k % 2 == 1;
+                program.push_back(load);
+                program.push_back("If " + (registerFirst ? reg + " " + relation + " Va" : "Va " + relation + " " + reg) +
+                                  " Then Rc = Rc + " + std::to_string(1u << k));
+                const double x = registerFirst ? 3 : 1.5, y = registerFirst ? 1.5 : 3;
+                const bool h = relation == "<" ? x < y : relation == ">" ? x > y : relation == "=" ? x == y : x != y;
+                if (h) holds |= 1u << k;
+            }
+            // Each result against its value: Ok gets bit k when R<k> is right.
+            for (int k = 0; k < 8; ++k)
+                program.push_back("If R" + std::to_string(k) + " = " + std::to_string(want[static_cast<std::size_t>(k)]) +
+                                  " Then Ok = Ok + " + std::to_string(1u << k));
+            const TBasicResult r = Run_Basic(program, 4'000'000);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_EQ(r.Word("OK"), 0xFFu);
+            EXPECT_EQ(r.Word("RC"), holds);
+        }
+}
+
 }  // namespace
