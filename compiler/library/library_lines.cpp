@@ -148,6 +148,23 @@ struct TSavedRegister {
     bool Pair;
 };
 
+std::string Register_Name(int reg) { return "w" + std::to_string(reg); }
+
+// The blank-separated words of a form's operands.
+std::vector<std::string_view> Split_Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 // "w12" -> 12; -1 for anything else.
 int Register_Number(std::string_view name)
 {
@@ -163,17 +180,7 @@ int Register_Number(std::string_view name)
 bool Read_Register_List(std::string_view text, std::vector<TSavedRegister>& list)
 {
     list.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        if (text[start] == ' ') {
-            ++start;
-            continue;
-        }
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view item = text.substr(start, end - start);
-        start = end;
+    for (const std::string_view item : Split_Words(text)) {
         const std::size_t dash = item.find('-');
         if (dash == std::string_view::npos) {
             const int reg = Register_Number(item);
@@ -197,7 +204,7 @@ bool Read_Register_List(std::string_view text, std::vector<TSavedRegister>& list
 void Emit_Stack_Move(bool push, const TSavedRegister& entry, bool moveSpelling)
 {
     const std::string size = entry.Pair ? ".d " : ".w ";
-    const std::string reg = "w" + std::to_string(entry.Register);
+    const std::string reg = Register_Name(entry.Register);
     if (!moveSpelling)
         Emit_Library_Instruction((push ? "push" : "pop") + size + reg);
     else
@@ -230,8 +237,6 @@ std::vector<TSavedRegister> Register_List(std::string_view registers)
     Read_Register_List(registers, list);
     return list;
 }
-
-std::string Register_Name(int reg) { return "w" + std::to_string(reg); }
 
 // "[w14]" or "[w14+8]": the base register and the offset; false for anything
 // else.
@@ -334,15 +339,7 @@ bool Read_Constant(std::string_view digits, int words, uint64_t& value)
 // "{horner64 [w14] C1 C2 ...}", "{horner64 w8 C1 ...}", "{horner32 w12 C1 ...}".
 bool Emit_Horner_Form(int words, std::string_view operands)
 {
-    std::vector<std::string_view> items;
-    for (std::size_t start = 0; start < operands.size();) {
-        std::size_t end = operands.find(' ', start);
-        if (end == std::string_view::npos)
-            end = operands.size();
-        if (end > start)
-            items.push_back(operands.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> items = Split_Words(operands);
     if (items.size() < 2)
         return false;
     int baseRegister = 0;
@@ -395,13 +392,11 @@ bool Emit_Text_Form(const std::string& line)
     if (form == "horner32" || form == "horner64")
         return Emit_Horner_Form(form == "horner32" ? 2 : 4, operands);
     if (form == "load32" || form == "load64") {
-        const std::size_t gap = operands.find(' ');
-        const int reg = Register_Number(operands.substr(0, gap));
-        if (gap == std::string_view::npos || reg < 0)
-            return false;
+        const std::vector<std::string_view> items = Split_Words(operands);
+        const int reg = items.size() == 2 ? Register_Number(items[0]) : -1;
         uint64_t value = 0;
         const int words = form == "load32" ? 2 : 4;
-        if (!Read_Constant(operands.substr(gap + 1), words, value) || reg + words > 16)
+        if (reg < 0 || !Read_Constant(items[1], words, value) || reg + words > 16)
             return false;
         Emit_Library_Constant(value, words, reg);
         return true;
