@@ -347,7 +347,8 @@ TEST_F(Macros, SignAndComplementBeforeAResult)
 // Each return statement of a macro body stores its value, converted, into
 // every kind of destination an invocation gives it: integers of each size,
 // a bit, a float, a double and a float array element; a macro that
-// returns a float leaves its value in a condition's operand. A float
+// returns a float leaves its value in a condition's operand, and a label's
+// address returned as a word reaches a string assignment. A float
 // returned into an integer brings the routine it converts with.
 TEST_F(Macros, EveryReturnKindIntoEveryDestination)
 {
@@ -371,7 +372,7 @@ TEST_F(Macros, EveryReturnKindIntoEveryDestination)
     };
     std::vector<std::string> lines = {"Dim TwTmp As Word", "Dim ByTmp As Byte", "Dim DwTmp As Dword",
                                       "Dim FlTmp As Float", "Dim BiTmp As Byte", "Dim Fr[3] As Float",
-                                      "Dim Iw As Word", "Dim Hit As Word"};
+                                      "Dim Iw As Word", "Dim Hit As Word", "Dim Txt As String * 8"};
     for (const TReturnKind& k : kinds)
         for (const char* type : {"Byte", "Word", "Dword", "Bit", "Float", "Double"})
             lines.push_back(std::string("Dim ") + k.Name + "_" + type + " As " + type);
@@ -382,11 +383,15 @@ TEST_F(Macros, EveryReturnKindIntoEveryDestination)
         lines.push_back("Endm");
     }
     lines.insert(lines.end(), {"Twice Macro pVal \\ Float", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0",
-                               "  @ mov.w w0,TwTmp", "  Return_Word TwTmp", "Endm", "Start:"});
+                               "  @ mov.w w0,TwTmp", "  Return_Word TwTmp", "Endm",
+                               // A label's address returned into a string assignment.
+                               "Greeting Macro \\ Label", "  @ mov #tbloffset(Greet),w1", "  @ mov w1,TwTmp",
+                               "  Return_Word TwTmp", "Endm", "Start:"});
     for (const TReturnKind& k : kinds)
         for (const char* type : {"Byte", "Word", "Dword", "Bit", "Float", "Double"})
             lines.push_back(std::string(k.Name) + "_" + type + " = " + k.Name);
-    lines.insert(lines.end(), {"Iw = 2", "Fr[1] = RWord", "Fr[Iw] = RDword", "If Twice 1234 = 2468 Then Hit = 1"});
+    lines.insert(lines.end(), {"Iw = 2", "Fr[1] = RWord", "Fr[Iw] = RDword", "If Twice 1234 = 2468 Then Hit = 1",
+                               "Txt = \"<\" + Greeting", "Goto Done", "Greet: CData \"Hi\", 0", "Done:"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (const TReturnKind& k : kinds) {
@@ -410,6 +415,7 @@ TEST_F(Macros, EveryReturnKindIntoEveryDestination)
     EXPECT_EQ(element(1), 2468.0f);
     EXPECT_EQ(element(2), -5.0f);
     EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Machine->string(r.Symbol("TXT"), 8), "<Hi");
 }
 
 // A macro whose invocations take its result into integers only writes the
