@@ -100,24 +100,60 @@ void Write_String_Literals()
     CodeDataLines.push_back("");
 }
 
-void Emit_Load_String_Block(const std::string& source)
+TStringRoom String_Room(const std::string& destination, uint32_t length)
 {
-    Load_Immediate_To_Word(source, "WREG0");
-    Emit_Load_String_Block_From_W0();
+    const uint32_t last = length == 0 ? 0 : length - 1;
+    return {last, destination + "+" + std::to_string(last)};
 }
 
-void Emit_Load_String_Block_From_W0()
+bool Copy_Needs_Bound(TStringRoom* room, uint32_t most)
 {
+    if (room == nullptr) return false;
+    if (most != UnknownStringSize && most <= room->Sure) {
+        room->Sure -= most;
+        return false;
+    }
+    room->Sure = 0;
+    return true;
+}
+
+void Load_String_Bound(const TStringRoom& room) { Load_Immediate_To_Word(room.Last, "WREG6"); }
+
+void Emit_Load_String_Block(const std::string& source, TStringRoom* room, uint32_t most)
+{
+    Load_Immediate_To_Word(source, "WREG0");
+    Emit_Load_String_Block_From_W0(room, most);
+}
+
+void Emit_Load_String_Block_From_W0(TStringRoom* room, uint32_t most)
+{
+    if (Copy_Needs_Bound(room, most)) {
+        LibraryRequests.load_SBlock_to_SBlock_bounded = 1;
+        Load_String_Bound(*room);
+        Emit_Call("__load_SBlock_to_SBlock_bounded");
+        return;
+    }
     LibraryRequests.load_SBlock_to_SBlock = 1;
     Emit_Call("__load_SBlock_to_SBlock");
 }
 
-void Emit_Load_String_From_Code(const std::string& label)
+void Emit_Load_String_From_Code(const std::string& label, TStringRoom* room)
 {
-    LibraryRequests.load_String_from_code_memory = 1;
     if (DeclareSettings.ACCESS_UPPER_64K == 1)
         Load_Code_Address_To_Dword(label, "WREG0");
     else
         Load_Code_Address_To_Word(label, "WREG0");
+    Emit_Load_String_From_Code_At_W0(room);
+}
+
+void Emit_Load_String_From_Code_At_W0(TStringRoom* room)
+{
+    if (Copy_Needs_Bound(room, UnknownStringSize)) {
+        LibraryRequests.load_String_from_code_memory_bounded = 1;
+        Load_String_Bound(*room);
+        Emit_Call("__load_String_from_code_memory_bounded");
+        return;
+    }
+    LibraryRequests.load_String_from_code_memory = 1;
     Emit_Call("__load_String_from_code_memory");
 }
