@@ -369,7 +369,6 @@ void Compile_Whole_String(const TWholeRow& row, const std::string& destination, 
         Call_Routine_Within(row.Code, row.CodeBounded, row.CodeName, bound);
         return;
     }
-    if (bound == nullptr) LibraryRequests.*row.Ram = 1;
     Call_Routine_Within(row.Ram, row.RamBounded, row.RamName, bound);
 }
 

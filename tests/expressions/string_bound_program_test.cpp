@@ -174,7 +174,7 @@ TEST_F(StringBound, CopiesIntoStringsLongEnoughKeepTheirCode)
         "Dim I As Byte", "Dim Arr[10] As Byte",
         "D = S2", "D = S2 + \"xyz\" + 65", "D = \"ab\" + S2 + 0", "D = Left$(S2, 3)", "D = Mid$(S2, I, I)",
         "D = Right$(S2, I)", "D = ToUpper(S2)", "D = Trim(S2)", "D = Str Arr", "D = \"ab\" + Str$(Dec W)",
-        "E = Str$(Dec W)", "E = Left$(\"ABCDEFGH\", 4)",
+        "D = Str$(SDec W) + \"ab\" + Str$(Hex I)", "E = Str$(Dec W)", "E = Left$(\"ABCDEFGH\", 4)",
     });
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("_bounded"), std::string::npos) << line;
