@@ -331,10 +331,9 @@ void Emit_Byte_Copy_Within(uint32_t count, TStringRoom* room)
         Emit_Byte_Copy(count);
         return;
     }
-    LibraryRequests.load_RAM_to_RAM_bounded = 1;
     Load_Word_Constant(std::to_string(count), "WREG2");
-    Load_String_Bound(*room);
-    Emit_Call("__load_RAM_to_RAM_bounded");
+    Call_Copy_Routine(&TLibraryRequests::load_RAM_to_RAM, &TLibraryRequests::load_RAM_to_RAM_bounded,
+                      "__load_RAM_to_RAM", room);
 }
 
 void Emit_Copy_To_Terminator(const std::string& source, uint32_t limit, const char* branchBack,

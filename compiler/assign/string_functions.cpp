@@ -257,19 +257,6 @@ bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = n
     return ok;
 }
 
-// Calls the routine of a function's plain form, or with W6 set its bounded
-// twin, whose name has "_bounded" behind.
-void Call_Routine_Within(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
-                         const TStringRoom* room)
-{
-    if (room == nullptr) {
-        Call_Routine(plain, routine);
-        return;
-    }
-    Load_String_Bound(*room);
-    Call_Routine(bounded, routine + "_bounded");
-}
-
 bool Compile_Part_String(const TPartRow& row, uint8_t output, TStringRoom* room)
 {
     const TSource s = Read_String_Source({"[W15++]", true, "", false});
@@ -298,11 +285,11 @@ bool Compile_Part_String(const TPartRow& row, uint8_t output, TStringRoom* room)
     const uint32_t most = inPlace ? count : std::min(count, s.Longest);
     const TStringRoom* bound = Copy_Needs_Bound(room, most) ? room : nullptr;
     if (s.Code) {
-        Call_Routine_Within(row.Code, row.CodeBounded, row.CodeName, bound);
+        Call_Copy_Routine(row.Code, row.CodeBounded, row.CodeName, bound);
         return true;
     }
     if (!inPlace) {
-        Call_Routine_Within(row.Ram, row.RamBounded, row.RamName, bound);
+        Call_Copy_Routine(row.Ram, row.RamBounded, row.RamName, bound);
         return true;
     }
     // Left$ of a RAM string into a string: the copy in place. A count that
@@ -366,10 +353,10 @@ void Compile_Whole_String(const TWholeRow& row, const std::string& destination, 
     }
     const TStringRoom* bound = Copy_Needs_Bound(room, s.Longest) ? room : nullptr;
     if (s.Code) {
-        Call_Routine_Within(row.Code, row.CodeBounded, row.CodeName, bound);
+        Call_Copy_Routine(row.Code, row.CodeBounded, row.CodeName, bound);
         return;
     }
-    Call_Routine_Within(row.Ram, row.RamBounded, row.RamName, bound);
+    Call_Copy_Routine(row.Ram, row.RamBounded, row.RamName, bound);
 }
 
 }  // namespace

@@ -119,6 +119,19 @@ bool Copy_Needs_Bound(TStringRoom* room, uint32_t most)
 
 void Load_String_Bound(const TStringRoom& room) { Load_Immediate_To_Word(room.Last, "WREG6"); }
 
+void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
+                       const TStringRoom* bound)
+{
+    if (bound == nullptr) {
+        Request_Library_Byte(plain);
+        Emit_Call(routine);
+        return;
+    }
+    Request_Library_Byte(bounded);
+    Load_String_Bound(*bound);
+    Emit_Call(routine + "_bounded");
+}
+
 void Emit_Load_String_Block(const std::string& source, TStringRoom* room, uint32_t most)
 {
     Load_Immediate_To_Word(source, "WREG0");
@@ -127,14 +140,8 @@ void Emit_Load_String_Block(const std::string& source, TStringRoom* room, uint32
 
 void Emit_Load_String_Block_From_W0(TStringRoom* room, uint32_t most)
 {
-    if (Copy_Needs_Bound(room, most)) {
-        LibraryRequests.load_SBlock_to_SBlock_bounded = 1;
-        Load_String_Bound(*room);
-        Emit_Call("__load_SBlock_to_SBlock_bounded");
-        return;
-    }
-    LibraryRequests.load_SBlock_to_SBlock = 1;
-    Emit_Call("__load_SBlock_to_SBlock");
+    Call_Copy_Routine(&TLibraryRequests::load_SBlock_to_SBlock, &TLibraryRequests::load_SBlock_to_SBlock_bounded,
+                      "__load_SBlock_to_SBlock", Copy_Needs_Bound(room, most) ? room : nullptr);
 }
 
 void Emit_Load_String_From_Code(const std::string& label, TStringRoom* room)
@@ -148,12 +155,7 @@ void Emit_Load_String_From_Code(const std::string& label, TStringRoom* room)
 
 void Emit_Load_String_From_Code_At_W0(TStringRoom* room)
 {
-    if (Copy_Needs_Bound(room, UnknownStringSize)) {
-        LibraryRequests.load_String_from_code_memory_bounded = 1;
-        Load_String_Bound(*room);
-        Emit_Call("__load_String_from_code_memory_bounded");
-        return;
-    }
-    LibraryRequests.load_String_from_code_memory = 1;
-    Emit_Call("__load_String_from_code_memory");
+    Call_Copy_Routine(&TLibraryRequests::load_String_from_code_memory,
+                      &TLibraryRequests::load_String_from_code_memory_bounded, "__load_String_from_code_memory",
+                      Copy_Needs_Bound(room, UnknownStringSize) ? room : nullptr);
 }

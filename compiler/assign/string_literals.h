@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "compiler/library/library_requests.h"
+
 extern bool StringLiteralsUsed;   // a string constant was registered in the current pass
 
 // Registers a literal under "str__lb" + StringLiteralCounter and advances the
@@ -47,6 +49,10 @@ TStringRoom String_Room(const std::string& destination, uint32_t length);
 bool Copy_Needs_Bound(TStringRoom* room, uint32_t most);
 // Loads W6 with the room's last byte's address, for a bounded copy.
 void Load_String_Bound(const TStringRoom& room);
+// Calls a copy routine: without a bound the plain routine, with one its
+// twin (the name with "_bounded" behind) after loading W6; each requested.
+void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
+                       const TStringRoom* bound);
 
 // Appends the RAM string at the address of a named string or byte array (or
 // at the address already in W0) to the string at W12, without its 0. With a
