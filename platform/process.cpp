@@ -230,3 +230,20 @@ TLineList Output_Lines(const TProcessResult& result)
 {
   return Split_Text_Lines(result.Output);
 }
+
+std::string Process_Ending_Text(const TProcessResult& result)
+{
+  if (result.TimedOut) {
+    return "was stopped at its time limit";
+  }
+  if (result.TermSignal == 0) {
+    return "ended with exit code " + std::to_string(result.ExitCode);
+  }
+  const char* name = sigabbrev_np(result.TermSignal);
+  const char* description = sigdescr_np(result.TermSignal);
+  std::string text = "was ended by signal " + std::to_string(result.TermSignal);
+  if (name != nullptr && description != nullptr) {
+    text += std::string(" (SIG") + name + ", " + description + ")";
+  }
+  return text;
+}

@@ -59,3 +59,8 @@ TProcessResult Run_Process(const std::vector<std::string>& argv, const TRunOptio
 
 // The captured output split into lines at CR, LF or CRLF.
 TLineList Output_Lines(const TProcessResult& result);
+
+// How a child that ran has ended, for a message that follows its name:
+// "ended with exit code 1", "was ended by signal 11 (SIGSEGV, Segmentation
+// fault)" or "was stopped at its time limit".
+std::string Process_Ending_Text(const TProcessResult& result);
