@@ -208,6 +208,12 @@ bool Run_Compiler()
     return false;
   }
   CompilerEnded = run.TermSignal == 0;
+  if (!CompilerEnded) {
+    // Whatever it wrote is not its report: the loader's own says why.
+    const std::string crash = "The compiler " + CompilerExeName + " crashed: it " + Process_Ending_Text(run);
+    Show_Message(crash);
+    Add_Loader_Message(crash);
+  }
   return run.ExitCode == 0;
 }
 

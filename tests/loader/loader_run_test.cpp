@@ -337,14 +337,28 @@ TEST_F(DranikTest, MissingOrKilledCompilerGivesTheLoadersOwnResult)
 {
   const std::string& w = Install.Work;
   const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
-  // A compiler ended by a signal: what it may have written is not its report.
-  Write_Script(Install.Inst + "Ostra24", "#!/bin/sh\nprintf '24FJ64GA002,1,2,4\\r\\nhalf\\r\\n' > \"${1%.bin}.mxe\"\nkill -KILL $$\n");
-  TDranikRun run = Install.Run({prog});
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Stdout, "");
-  EXPECT_EQ(Read_Lines(w + "prog.mxe"), TLineList{"ERROR"});
-  EXPECT_FALSE(File_Exists(w + "prog.bin"));
-  EXPECT_FALSE(File_Exists(w + "prog.fil"));
+  // A compiler ended by a signal: what it may have written is not its
+  // report; the loader's own says that it crashed and by which signal.
+  struct TCase {
+    const char* Signal;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"KILL", "The compiler Ostra24 crashed: it was ended by signal 9 (SIGKILL, Killed)"},
+      {"SEGV", "The compiler Ostra24 crashed: it was ended by signal 11 (SIGSEGV, Segmentation fault)"},
+  };
+  TDranikRun run;
+  for (const TCase& c : cases) {
+    Write_Script(Install.Inst + "Ostra24", std::string("#!/bin/sh\nprintf '24FJ64GA002,1,2,4\\r\\nhalf\\r\\n' > ") +
+                                               "\"${1%.bin}.mxe\"\nkill -" + c.Signal + " $$\n");
+    run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << c.Signal;
+    EXPECT_EQ(run.Stdout, c.Message + "\n");
+    EXPECT_NE(run.Stderr.find("Dranik: " + c.Message + "\n"), std::string::npos) << run.Stderr;
+    EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", c.Message}));
+    EXPECT_FALSE(File_Exists(w + "prog.bin"));
+    EXPECT_FALSE(File_Exists(w + "prog.fil"));
+  }
 
   Delete_File(Install.Inst + "Ostra24");
   run = Install.Run({prog});
