@@ -93,23 +93,39 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
 
 // The assembler file that Dranik and Ostra24 leave runs on the target: the
 // constants assigned to Byte, Word and Dword variables are read back.
+// Editors on other systems start a UTF-8 file with a byte-order mark: the
+// program and its include files at every depth compile as without it, an
+// Include right behind the mark included.
 TEST_F(CompileRun, CompiledProgramRunsToItsEndWithTheAssignedValues)
 {
-    const TProgramRun run = Compile("values.bas", "Device 24FJ64GA002\r\n"
-                                                  "Dim ByteVar As Byte\r\nDim WordVar As Word\r\nDim DwordVar As Dword\r\n"
-                                                  "Dim Other As Byte\r\n"
-                                                  "ByteVar = 200\r\nWordVar = 51234\r\nDwordVar = 3000000001\r\n"
-                                                  "Other = 7\r\nWordVar = WordVar + Other\r\nEnd\r\n");
-    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
+    const std::string mark = "\xEF\xBB\xBF";
+    Write_Text(Work("vars.inc"), mark + "Dim ByteVar As Byte\r\nInclude \"more.inc\"\r\n");
+    Write_Text(Work("more.inc"), mark + "Include \"last.inc\"\r\nDim WordVar As Word\r\n");
+    Write_Text(Work("last.inc"), mark + "Dim DwordVar As Dword\r\n");
+    struct TCase {
+        const char* File;
+        std::string Head; // the Device line and the declarations of the three variables
+    };
+    const TCase cases[] = {
+        {"values.bas", "Device 24FJ64GA002\r\nDim ByteVar As Byte\r\nDim WordVar As Word\r\nDim DwordVar As Dword\r\n"},
+        {"marked.bas", mark + "Device 24FJ64GA002\r\nInclude \"vars.inc\"\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TProgramRun run = Compile(c.File, c.Head + "Dim Other As Byte\r\n"
+                                                         "ByteVar = 200\r\nWordVar = 51234\r\nDwordVar = 3000000001\r\n"
+                                                         "Other = 7\r\nWordVar = WordVar + Other\r\nEnd\r\n");
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
 
-    sim24::Machine machine;
-    ASSERT_NO_THROW(machine.load_file(Work("values.asm")));
-    machine.run(1'000'000);
-    ASSERT_EQ(machine.result().reason, sim24::Stop::EndLoop) << machine.result().report();
-    EXPECT_EQ(machine.byte("bytevar"), 200);
-    EXPECT_EQ(machine.word("wordvar"), 51241);
-    EXPECT_EQ(machine.dword("dwordvar"), 3000000001u);
-    EXPECT_EQ(machine.byte("other"), 7);
+        sim24::Machine machine;
+        ASSERT_NO_THROW(machine.load_file(Work(Change_File_Ext(c.File, ".asm"))));
+        machine.run(1'000'000);
+        ASSERT_EQ(machine.result().reason, sim24::Stop::EndLoop) << machine.result().report();
+        EXPECT_EQ(machine.byte("bytevar"), 200);
+        EXPECT_EQ(machine.word("wordvar"), 51241);
+        EXPECT_EQ(machine.dword("dwordvar"), 3000000001u);
+        EXPECT_EQ(machine.byte("other"), 7);
+    }
 }
 
 TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)

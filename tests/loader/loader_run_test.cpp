@@ -477,6 +477,89 @@ TEST_F(DranikTest, ANulByteIsRefusedAtItsLineInTheProgramAndInIncludeFiles)
   }
 }
 
+// A UTF-8 byte-order mark at the start of the program or of an include file
+// at any depth is passed over: the Device line and an Include line behind it
+// are read as without it, and the mark reaches neither the merged file nor
+// the compiler.  Only at the start of a file is it passed over.
+TEST_F(DranikTest, AByteOrderMarkAtTheStartOfEachFileIsPassedOver)
+{
+  const std::string& w = Install.Work;
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string prog = Program("prog.bas", mark + "Device 24FJ64GA002\r\nInclude \"a.inc\"\r\n");
+  Write_Text(w + "a.inc", mark + "Include \"b.inc\"\r\nA = 1\r\n");
+  Write_Text(w + "b.inc", mark + "B = 2 ' " + mark + "\r\n" + mark + "C = 3\r\n");
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+  const TLineList merged = {
+      "[1,0]_TQ_FRF S 1," + prog,
+      "[1,0]Device 24FJ64GA002",
+      "[1,1]Include \"a.inc\"",
+      "[2,0]_TQ_FRF S 2," + w + "a.inc",
+      "[2,0]Include \"b.inc\"",
+      "[3,0]_TQ_FRF S 3," + w + "b.inc",
+      "[3,0]B = 2 ' " + mark,
+      "[3,1]" + mark + "C = 3",
+      "[3,2]",
+      "[3,3]_TQ_FRF E 3," + w + "b.inc",
+      "[2,1]A = 1",
+      "[2,2]",
+      "[2,3]_TQ_FRF E 2," + w + "a.inc",
+      "[1,2]",
+      "[1,0]_TQ_FRF E 1," + prog,
+  };
+  EXPECT_EQ(Read_Lines(w + "prog.bin"), merged);
+  const auto runs = Install.Compiler_Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0][0], "Ostra24");
+  EXPECT_EQ(runs[0].back(), "-P24fj64ga002");
+}
+
+// A program or include file saved as UTF-16 or UTF-32 (with its byte-order
+// mark, or without one) is refused with one message that names the
+// encoding, at its first line.
+TEST_F(DranikTest, AFileOfTwoOrFourByteCharactersIsRefusedNamingItsEncoding)
+{
+  const std::string& w = Install.Work;
+  const auto widened = [](const std::string& mark, const std::string& text, size_t width, bool bigEndian) {
+    std::string wide = mark;
+    for (const char c : text) {
+      std::string unit(width, '\0');
+      unit[bigEndian ? width - 1 : 0] = c;
+      wide += unit;
+    }
+    return wide;
+  };
+  const std::string text = "Device 24FJ64GA002\r\nA = 1\r\n";
+  struct TCase {
+    std::string Bytes;
+    const char* Encoding;
+  };
+  const TCase cases[] = {
+      {widened("\xFF\xFE", text, 2, false), "UTF-16 (little-endian)"},
+      {widened("\xFE\xFF", text, 2, true), "UTF-16 (big-endian)"},
+      {widened(std::string("\xFF\xFE\0\0", 4), text, 4, false), "UTF-32 (little-endian)"},
+      {widened(std::string("\0\0\xFE\xFF", 4), text, 4, true), "UTF-32 (big-endian)"},
+      {widened("", text, 2, false), "UTF-16 (little-endian)"},
+      {widened("", text, 2, true), "UTF-16 (big-endian)"},
+      {widened("", text, 4, false), "UTF-32 (little-endian)"},
+      {widened("", text, 4, true), "UTF-32 (big-endian)"},
+  };
+  for (const TCase& c : cases) {
+    for (const bool included : {false, true}) {
+      const std::string file = included ? w + "wide.inc" : w + "prog.bas";
+      const std::string prog = Program("prog.bas", "Device 24FJ64GA002\nInclude \"wide.inc\"\n");
+      Write_Text(file, c.Bytes);
+      const std::string message = "Error at Line [1] In file [" + file + "] *** The file is saved as " + c.Encoding +
+                                  " text: save it as ASCII or UTF-8! ***";
+      const TDranikRun run = Install.Run({prog});
+      EXPECT_EQ(run.ExitCode, 1) << c.Encoding;
+      EXPECT_EQ(run.Stdout, message + "\n");
+      EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", message}));
+      EXPECT_TRUE(Install.Compiler_Runs().empty());
+    }
+  }
+}
+
 TEST_F(DranikTest, ALineBreakInAFolderNameIsRefusedAndOtherCharactersStayInTheName)
 {
   // A line break followed by a marked statement would become program text.
