@@ -128,6 +128,21 @@ TEST_F(CompileRun, CompiledProgramRunsToItsEndWithTheAssignedValues)
     }
 }
 
+// A run that fails before the compiler reports (a device name written
+// wrong, say) leaves no hex or COFF file of an earlier compile that a
+// programmer could load as its product; the listing and the assembler file
+// stay, as the outputs that no programmer loads.
+TEST_F(CompileRun, ARunThatFailsInTheLoaderLeavesNoHexOrCofOfAnEarlierCompile)
+{
+    ASSERT_EQ(Compile("prog.bas", Blink).ExitCode, 0);
+    const std::string listing = Read_Text(Work("prog.lst"));
+    const TProgramRun run = Compile("prog.bas", "Device 24FJ64GA0002\r\nMain:\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe"))[0], "ERROR");
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}));
+    EXPECT_EQ(Read_Text(Work("prog.lst")), listing);
+}
+
 TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
 {
     const std::string tools = Install.Inst + "bin/bin/bin/";

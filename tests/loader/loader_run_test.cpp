@@ -560,6 +560,66 @@ TEST_F(DranikTest, AFileOfTwoOrFourByteCharactersIsRefusedNamingItsEncoding)
   }
 }
 
+// A run that fails without the compiler's own report leaves no hex or COFF
+// file of an earlier compile of the program (a programmer would load them as
+// this run's); the listing and the assembler file stay.  Files beside a
+// program that is missing or of another type are not the program's outputs.
+TEST_F(DranikTest, ARunThatFailsLeavesNoHexOrCofFileOfAnEarlierCompile)
+{
+  const std::string& w = Install.Work;
+  const auto earlier_outputs = [&w](const std::string& name) {
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm"}) {
+      Write_Text(Change_File_Ext(w + name, ext), "earlier\n");
+    }
+  };
+  const auto outputs_left = [&w](const std::string& name) {
+    std::string left;
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm"}) {
+      if (File_Exists(Change_File_Ext(w + name, ext))) {
+        left += ext;
+      }
+    }
+    return left;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Program;  // file name in the work folder
+    std::string Text;     // "" when the file is not made
+    std::string Compiler; // a script in place of Ostra24, "" for the stand-in
+    std::string Left;     // the outputs left after the run
+  };
+  const TCase cases[] = {
+      {"device name written wrong", "prog.bas", "Device 24FJ64GA0002\n", "", ".lst.asm"},
+      {"include without quotes", "prog.bas", "Device 24FJ64GA002\nInclude x.inc\n", "", ".lst.asm"},
+      {"invalid device name", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "", ".lst.asm"},
+      {"compiler crashed", "prog.bas", "Device 24FJ64GA002\n", "#!/bin/sh\nkill -SEGV $$\n", ".lst.asm"},
+      {"compiler ended without its report", "prog.bas", "Device 24FJ64GA002\n", "#!/bin/sh\nexit 1\n", ".lst.asm"},
+      // The compiler's own report: its outputs are its own to keep or delete.
+      {"compiler's report of a failure", "prog.bas", "Device 24FJ64GA002\n",
+       "#!/bin/sh\nprintf 'ERROR\\r\\nbad\\r\\n' > \"${1%.bin}.mxe\"\nexit 1\n", ".hex.cof.lst.asm"},
+      {"success", "prog.bas", "Device 24FJ64GA002\n", "", ".hex.cof.lst.asm"},
+      {"missing program", "gone.bas", "", "", ".hex.cof.lst.asm"},
+      {"wrong file type", "prog.txt", "Device 24FJ64GA0002\n", "", ".hex.cof.lst.asm"},
+  };
+  const std::string standIn = Read_Text(Install.Inst + "Ostra24");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!c.Text.empty()) {
+      Write_Text(w + c.Program, c.Text);
+    }
+    if (!c.Compiler.empty()) {
+      Write_Script(Install.Inst + "Ostra24", c.Compiler);
+    }
+    earlier_outputs(c.Program);
+    Install.Run({w + c.Program});
+    EXPECT_EQ(outputs_left(c.Program), c.Left);
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm", ".mxe", ".bas", ".txt"}) {
+      Delete_File(Change_File_Ext(w + c.Program, ext));
+    }
+    Write_Script(Install.Inst + "Ostra24", standIn);
+  }
+}
+
 TEST_F(DranikTest, ALineBreakInAFolderNameIsRefusedAndOtherCharactersStayInTheName)
 {
   // A line break followed by a marked statement would become program text.
