@@ -164,11 +164,11 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
         {"hex converter error", "OSTRA_STANDIN_BIN2HEX_FAIL", "broken\n", "",
          {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
-          "Hex file not Created"},
+          "coff-bin2hex ended with exit code 1, its last lines:", "    broken", "Hex file not Created"},
          "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
         {"hex converter without hex file", "OSTRA_STANDIN_BIN2HEX_NOHEX", "", "",
          {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
-          "Hex file not Created"},
+          "coff-bin2hex ended with exit code 0 and printed no message", "Hex file not Created"},
          "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
         {"missing assembler", "", "", "bin/bin/bin/coff-as", {"Assembler Errors", "Hex file not Created"},
          "Ostra24: Unable to Find coff-as Make sure it's located in the " + tools + " folder\n",
@@ -177,7 +177,8 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          "Ostra24: Cannot find the linker script for device 24FJ64GA002 Make sure it is in the compiler's gld "
          "folder\n",
          {"prog.asm", "prog.bas", "prog.mxe"}},
-        {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"}, "",
+        {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"},
+         "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst + "includes/ folder\n",
          {"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst", "prog.mxe"}},
     };
     for (const TCase& c : cases) {
