@@ -247,3 +247,18 @@ std::string Process_Ending_Text(const TProcessResult& result)
   }
   return text;
 }
+
+TLineList Failure_Report_Lines(const std::string& program, const std::string& ending, const TLineList& lines)
+{
+  TLineList shown;
+  for (auto line = lines.rbegin(); line != lines.rend() && shown.size() < LastLinesShown; ++line) {
+    if (!Trim_Text(*line).empty()) {
+      shown.insert(shown.begin(), "    " + Trim_Text(*line));
+    }
+  }
+  if (shown.empty()) {
+    return {program + " " + ending + " and printed no message"};
+  }
+  shown.insert(shown.begin(), program + " " + ending + ", its last lines:");
+  return shown;
+}

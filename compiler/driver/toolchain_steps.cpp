@@ -78,18 +78,8 @@ TToolRun Ended_Tool_Run(const TProcessResult& result)
 
 void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run)
 {
-    TLineList shown;
-    for (auto line = run.Lines.rbegin(); line != run.Lines.rend() && shown.size() < LastToolLinesShown; ++line) {
-        if (!line->empty())
-            shown.insert(shown.begin(), *line);
-    }
-    if (shown.empty()) {
-        ToolchainErrorLines.push_back(tool + " " + run.Ending + " and printed no message");
-        return;
-    }
-    ToolchainErrorLines.push_back(tool + " " + run.Ending + ", its last lines:");
-    for (const std::string& line : shown)
-        ToolchainErrorLines.push_back("    " + line);
+    for (const std::string& line : Failure_Report_Lines(tool, run.Ending, run.Lines))
+        ToolchainErrorLines.push_back(line);
 }
 
 std::string Tool_Work_Folder()

@@ -37,10 +37,9 @@ bool Run_Tool_Process(const std::string& tool, const std::string& arguments,
 // is trimmed.
 TLineList Tool_Output_Lines(const std::string& output);
 
-// A tool that failed without a line that made an entry of its own: an entry
-// with its name and how it ended, then its last lines (at most
-// LastToolLinesShown), so that the result tells why.
-constexpr size_t LastToolLinesShown = 5;
+// A tool that failed without a line that made an entry of its own: entries
+// with its name and how it ended, then its last lines, so that the result
+// tells why.
 void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run);
 
 // ---- The three steps --------------------------------------------------------

@@ -311,6 +311,25 @@ TEST_F(DranikTest, PreprocessorMessagesAndFailures)
   EXPECT_FALSE(File_Exists(w + "prog.fil"));
   EXPECT_TRUE(Install.Compiler_Runs().empty());
 
+  // A preprocessor that fails without a message line of its own: how it
+  // ended and its last lines say why.
+  struct TCase {
+    std::string Script;
+    std::string Stdout;
+  };
+  const TCase cases[] = {
+      {"#!/bin/sh\necho 'cannot parse the merged file'\nexit 2\n",
+       "Kivra ended with exit code 2, its last lines:\n    cannot parse the merged file\n"},
+      {"#!/bin/sh\nkill -SEGV $$\n", "Kivra was ended by signal 11 (SIGSEGV, Segmentation fault) and printed no message\n"},
+  };
+  for (const TCase& c : cases) {
+    Write_Script(kivra, c.Script);
+    run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, c.Stdout);
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+
   // A preprocessor that writes far more than a pipe holds does not block.
   Write_Script(kivra, "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' x\necho\nexit 0\n");
   run = Install.Run({prog});
