@@ -119,7 +119,14 @@ bool Run_Preprocessor(const std::string& file)
   for (const std::string& line : Output_Lines(run)) {
     output.push_back(Trim_Text(line));
   }
+  const size_t messagesBefore = LoaderMessages.size();
   Convert_Preprocessor_Messages(output);
+  // A failure that gave no message of its own: how it ended and its last lines.
+  if (run.ExitCode != 0 && LoaderMessages.size() == messagesBefore) {
+    for (const std::string& line : Failure_Report_Lines("Kivra", Process_Ending_Text(run), output)) {
+      Add_Loader_Message(line);
+    }
+  }
   return run.ExitCode == 0;
 }
 
