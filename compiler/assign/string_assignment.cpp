@@ -271,12 +271,6 @@ TItemResult Compile_Item(TStringBuild& b)
     return Operand_Item(b, quoted);
 }
 
-bool At_Statement_End()
-{
-    const char c = Next_Char();
-    return c == '\0' || Column >= LineLength || Is_Statement_End(static_cast<unsigned char>(c));
-}
-
 }  // namespace
 
 void Emit_Byte_Copy(uint32_t count)
