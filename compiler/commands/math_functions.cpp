@@ -10,7 +10,6 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/function_frame.h"
-#include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/emit/constant_loads.h"

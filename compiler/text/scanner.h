@@ -47,7 +47,9 @@ char Skip_Unary_Sign();
 // an underscore that continues the statement, the next program line takes
 // its place, joined to the text before it with one blank, so that every
 // position already read keeps its meaning; Column stands on that blank.
-// False, with nothing changed, otherwise.
+// False otherwise: without such an underscore nothing changes; when no line
+// can be read after it, the underscore stays and LineIndex has moved on, as
+// Next_Char leaves them.
 bool Join_Continuation_Line();
 
 // ---- Quoted strings --------------------------------------------------------
