@@ -10,8 +10,8 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/function_frame.h"
-#include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
@@ -414,12 +414,8 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     const std::string target = isDouble ? "WREG4" : "WREG2";
     const char c = Skip_Unary_Sign();
     const char sign = c == '-' || c == '~' ? c : '\0';
-    Peek_Item();
+    if (Refuse_Macro_Name(34) || Report_Missing_Item()) return false;
     const std::string item = ItemText;
-    if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
-        return false;
-    }
     auto save = [&] {
         Emit_Instruction("Push.d W0");
         if (isDouble) Emit_Instruction("Push.d W2");
@@ -512,10 +508,7 @@ bool Load_Part_Address(const TPrecision& p)
         Report_Error_Pass3_Text(1, "Cannot use a procedure at this position");
         return false;
     }
-    if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
-        return false;
-    }
+    if (Refuse_Macro_Name(34) || Report_Missing_Item()) return false;
     if (!item.empty() && !QuotedStringRead && Is_Function_Word(item)) {
         Report_Error_Pass3_Text(68, item);
         return false;

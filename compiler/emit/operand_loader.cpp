@@ -295,6 +295,7 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
+    if (Report_Missing_Item()) return false;
     if (Count_Operands() > 1) {
         if (d.Sign != 0) --Column;
         Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);

@@ -224,7 +224,8 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
     Delete_File(Install.Inst + "includes/qdi/P33FJ64MC802.qdi");
     const std::vector<TCase> cases = {
         {"device file missing", "prog.bas", "Device 33FJ64MC802\r\nEnd\r\n",
-         {"ERROR", "Unrecognised microcontroller type."}},
+         {"ERROR", "Error at Line [1] In file [" + Work("prog.bas") + "] *** Device 33FJ64MC802 is unknown: there "
+                   "is no file " + Install.Inst + "includes/qdi/P33FJ64MC802.qdi! ***"}},
         {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
         {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
          {"ERROR", "Unable to Find the Compiler's executable. Make sure the installation is correct."}},
@@ -399,8 +400,8 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
     }
     Compile("prog.bas", program);
     EXPECT_EQ(Read_Lines(Work("prog.mxe")),
-              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("f150.inc") + "]\t*** Value Expected! ***",
-                         "Error at Line [2]\tIn file [" + Work("f300.inc") + "]\t*** Value Expected! ***"}));
+              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("f150.inc") + "]\t*** Item is Missing! ***",
+                         "Error at Line [2]\tIn file [" + Work("f300.inc") + "]\t*** Item is Missing! ***"}));
 
     struct TCase {
         const char* Name;
@@ -423,7 +424,7 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
          "Error at Line [1]\tIn file [FILE]\t*** Line longer than 999 characters! ***"},
         {"a folder name with a tab and a bracket", "t\tab]x/",
          "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\n", "A = 1\r\nA =\r\n",
-         "Error at Line [2]\tIn file [FILE]\t*** Value Expected! ***"},
+         "Error at Line [2]\tIn file [FILE]\t*** Item is Missing! ***"},
         {"blocks nested one level too deep", "",
          "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", deep,
          "Error at Line [101]\tIn file [FILE]\t*** Blocks are nested more than 100 deep! ***"},

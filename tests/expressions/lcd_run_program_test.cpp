@@ -33,6 +33,11 @@ protected:
     std::unique_ptr<sim24::Hd44780> Display;
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using LcdFamilyRun = OnEachFamily<LcdRun>;
+INSTANTIATE_TEST_SUITE_P(Families, LcdFamilyRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 struct TPrintCase {
     int Lines;                              // LCD_LINES
     std::vector<std::string> Program;
@@ -42,7 +47,7 @@ struct TPrintCase {
 // Each item kind at its place: modifiers at 0, at their largest and on
 // negative values, strings of 1 to 3 characters, String variables, elements,
 // Str, At with constants and variables.
-TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
+TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
 {
     const std::vector<std::string> declarations = {
         "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim N As SWord", "Dim S As String * 8",
@@ -81,7 +86,7 @@ TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
 
 // A run-time Cursor after a statement that left __OSM on another channel
 // still moves the display's cursor.
-TEST_F(LcdRun, RunTimeCursorAfterAnotherChannel)
+TEST_P(LcdFamilyRun, RunTimeCursorAfterAnotherChannel)
 {
     const TBasicResult r = Run_Character({"Dim L As Byte", "L = 2", "Goto Main", "Asm", "__reserved__out1:",
                                           "    return", "EndAsm", "Main:", "Cls", "OutReserve1 Dec L",

@@ -204,6 +204,11 @@ TEST_F(MathFunction, Errors)
         {"F = SIN(\"AB\")", "A Quoted character string is not supported at this position"},
         {"F = SIN(S)", "S is an unsupported variable type/value at this position"},
         {"F = SIN(F2", "Closing parenthasis missing"},
+        {"F = SIN", "Item is Missing"},
+        {"F = DSQR()", "Item is Missing"},
+        {"F = POW(F2, )", "Item is Missing"},
+        {"F = ATAN2(, F2)", "Item is Missing"},
+        {"F = MODF(F2,)", "Item is Missing"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> program = dims;

@@ -35,6 +35,11 @@ protected:
     TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using SerialOutputRun = OnEachFamily<SerialOutput>;
+INSTANTIATE_TEST_SUITE_P(Families, SerialOutputRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 // ---- Host formatting ---------------------------------------------------------
 
 using TSoutModifier = THostNumberForm;
@@ -54,7 +59,7 @@ struct TSoutKind {
 };
 
 // Each modifier and width over the values at the edges of each integer kind.
-TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
+TEST_P(SerialOutputRun, EveryModifierAndWidthAgainstTheHost)
 {
     const uint32_t values[] = {0, 1, 255, 256, 65535, 0xFFFFFFFFu, 0x8000u, 0x80000000u};
     for (const TSoutKind kind : {TSoutKind{"Byte", 8}, TSoutKind{"Word", 16}, TSoutKind{"Dword", 32}}) {
@@ -94,7 +99,7 @@ std::string Raw_Item_Bytes()
     return expected + "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
 }
 
-TEST_F(SerialOutput, RawItemsSendTheirBytes)
+TEST_P(SerialOutputRun, RawItemsSendTheirBytes)
 {
     std::string sent;
     const TBasicResult r = Run_Recorded(Raw_Item_Program("OutReserve1"), sent);
@@ -105,7 +110,7 @@ TEST_F(SerialOutput, RawItemsSendTheirBytes)
 // The same items through the UART: HRSOut1 and HRSOut2 send every byte into
 // their own UART's transmit register, raw items directly and formatted ones
 // through the byte sender on the UART's channel.
-TEST_F(SerialOutput, HrsoutItemsOnTheUart)
+TEST_P(SerialOutputRun, HrsoutItemsOnTheUart)
 {
     for (const int uart : {1, 2}) {
         const std::string n = std::to_string(uart);
@@ -126,7 +131,7 @@ TEST_F(SerialOutput, HrsoutItemsOnTheUart)
 // four-deep FIFO are full, HRSOut waits one frame per byte at the rate of
 // UxBRG and BRGH, from the start-up Declare and after ChangeBaud; nothing
 // is lost.
-TEST_F(SerialOutput, HrsoutWaitsForTheFifoAtTheUartRate)
+TEST_P(SerialOutputRun, HrsoutWaitsForTheFifoAtTheUartRate)
 {
     Prepare = [](sim24::Machine& m) {
         m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
@@ -172,7 +177,7 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
 // A constant with a sign: the value is loaded with the sign at the width of
 // its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251; the
 // signed forms take the width that holds the signed value.
-TEST_F(SerialOutput, SignedConstantItems)
+TEST_P(SerialOutputRun, SignedConstantItems)
 {
     struct TCase {
         const char* Item;
@@ -203,7 +208,7 @@ TEST_F(SerialOutput, SignedConstantItems)
 // A "-" or "~" in front of an expression item or of an integer function
 // belongs to the value: raw items send the signed value's bytes, number
 // items print it.
-TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
+TEST_P(SerialOutputRun, SignsBeforeExpressionsAndFunctions)
 {
     struct TCase {
         const char* Item;
@@ -227,7 +232,7 @@ TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
 
 // At sends the display's cursor command: a constant line and column as one
 // ready command byte, others computed at run time; both after the 254.
-TEST_F(SerialOutput, AtItemsSendTheCursorCommand)
+TEST_P(SerialOutputRun, AtItemsSendTheCursorCommand)
 {
     std::string sent;
     const TBasicResult r = Run_Recorded({"Dim L As Byte", "L = 2", "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1"}, sent);
@@ -288,7 +293,7 @@ std::vector<uint8_t> Decode_Frames(const std::vector<sim24::PinLog::Change>& cha
 
 // RSOut bit-bangs its items on the pin at the declared rate: raw bytes,
 // texts and formatted numbers, and the line end of RSOutLn.
-TEST_F(SerialOutput, RsoutFramesOnThePin)
+TEST_P(SerialOutputRun, RsoutFramesOnThePin)
 {
     for (const int mode : {0, 1}) {
         sim24::PinLog log({sim24::Pin{'B', 3}});

@@ -223,10 +223,6 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
       {"include without quotes", "prog.bas", "Include lcd.inc\n", "\tQuotes missing in Include directive!"},
       {"include at the line end", "prog.bas", "A = 1\n  INCLUDE   \n", "\tQuotes missing in Include directive!"},
       {"device name of 23 characters", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "Invalid device name"},
-      {"no device file for 22 characters", "prog.bas", "device = 24FJ64GA002ABCDEFGHIJK\n",
-       "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
-       "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
-       "If not, then it is not yet supported by the compiler."},
   };
   for (const TCase& c : cases) {
     if (!c.Text.empty()) {
@@ -242,6 +238,24 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
     Delete_File(Change_File_Ext(w + c.Program, ".mxe"));
     Delete_File(w + c.Program);
   }
+  // A device without a description file: the Device line's file and line,
+  // the device and the file looked for, then the general advice.
+  Write_Text(w + "inc.inc", "A = 1\n\n   device = 24fj64Ga002ABCDEFGHIJK ' no such\n");
+  Write_Text(w + "prog.bas", "Dim A As Byte\nInclude \"inc.inc\"\n");
+  const TDranikRun unknown = Install.Run({w + "prog.bas"});
+  const std::string where = "Error at Line [3] In file [" + w + "inc.inc] *** Device 24FJ64GA002ABCDEFGHIJK is "
+                            "unknown: there is no file " + Install.Inst +
+                            "includes/qdi/P24FJ64GA002ABCDEFGHIJK.qdi! ***";
+  const std::string advice = "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
+                             "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
+                             "If not, then it is not yet supported by the compiler.";
+  EXPECT_EQ(unknown.ExitCode, 1);
+  EXPECT_EQ(unknown.Stdout, where + "\n" + advice + "\n");
+  EXPECT_EQ(Read_Text(w + "prog.mxe"), "ERROR\r\n" + where + "\r\n" + advice + "\r\n");
+  EXPECT_TRUE(Install.Compiler_Runs().empty());
+  Delete_File(w + "prog.mxe");
+  Delete_File(w + "prog.bas");
+  Delete_File(w + "inc.inc");
   // Without a program nothing is written anywhere.
   const TDranikRun run = Install.Run({"-P24FJ64GA002"});
   EXPECT_EQ(run.ExitCode, 1);
