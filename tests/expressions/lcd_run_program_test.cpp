@@ -67,6 +67,12 @@ TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
          {"Cls", "Print At 3, 2, SDec -5, \"<\", Hex1 0", "Print At 4, C, 65, \"BB\"",
           "Cursor 2, 1", "Print Dec10 D", "Print At 1, 1, ISDec N, \"|\", SHex N"},
          {"#-1234|-4D2", "4294967295", " -5<0", "      ABB"}},
+        // Negated floats and doubles with Dec0 keep their sign.
+        {2,
+         {"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9",
+          "Cls", "Print At 1, 1, Dec0 -Fv, \"|\", Dec0 -Fa[L - 1], \"|\", Dec 123456, \"|\", Dec0 -2.5",
+          "Print At 2, 1, SDec0 -Dv, \"|\", Dec0 -Dv, \"|\", Dec0 Fv - 10"},
+         {"-3|-7|123456|-2", "-5|-5|-6"}},
     };
     for (const TPrintCase& c : cases) {
         for (const double xtal : {4.0, 32.0}) {

@@ -266,6 +266,21 @@ TEST_P(StringRun, StrAndStrNRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "T", 2), std::string("\x2C\0", 2));
 }
 
+// A float constant as a value item stores its whole part truncated to a
+// byte (it was refused: the item was read up to its point).
+TEST_P(StringRun, StrAndStrNTakeFloatConstants)
+{
+    const TBasicResult r = Run_Basic({"Dim Ad[6] As Byte", "Dim Sx As String * 4", "Dim F As Float", "F = 66.7",
+                                      "Str Ad = 2.9, 65.5, -2.9, 300.7, F, 1.5e2", "StrN Sx = 65.5"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "Ad", 6), std::string("\x02\x41\xFE\x2C\x42\x96", 6));
+    EXPECT_EQ(Memory_Bytes(r, "Sx", 2), std::string("A\0", 2));
+    // The float counts as one byte of the destination's length.
+    EXPECT_TRUE(Run_Basic({"Dim A[2] As Byte", "Str A = 1.5, 2.5, 3.5"})
+                    .Has_Message("Too many values for the length of the assignment array"));
+    EXPECT_TRUE(Run_Basic({"Dim A[2] As Byte", "StrN A = 1.5"}).Messages.empty());
+}
+
 TEST_P(StringRun, StrNClosesWithAZeroAndKeepsItsBound)
 {
     const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "StrN S = \"ABC\""}), "#_s,w12");

@@ -113,6 +113,20 @@ TEST_P(TextConversionRun, StrJoinedAndStrN)
     EXPECT_EQ(Text(r, "Q"), "3.14");
 }
 
+// STR$ of a negated float or double with Dec0: the signed whole part.
+TEST_F(TextConversion, StrOfNegatedFloatsWithDecZero)
+{
+    const TBasicResult r = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Dim Ix As Byte",
+                                      "Dim S As String * 30", "Dim T As String * 10", "Dim A[8] As Byte",
+                                      "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9", "Ix = 1",
+                                      "S = STR$(Dec0 -Fv) + \"|\" + STR$(Dec0 -Fa[Ix]) + \"|\" + STR$(Dec0 -2.5)",
+                                      "StrN T = STR$(SDec0 -Dv)", "Str A = STR$(Dec0 -Fv * 2)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Text(r, "S"), "-3|-7|-2");
+    EXPECT_EQ(Text(r, "T"), "-5");
+    EXPECT_EQ(Text(r, "A"), "-6");
+}
+
 // The lines around the conversion: the output selection saved and
 // restored, channel 10 selected, the prefix character sent first.
 TEST_F(TextConversion, StrLinesKeepTheOutputSelection)
