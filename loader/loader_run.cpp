@@ -41,6 +41,22 @@ void Delete_Work_Files()
   Delete_File(MergedFileName);
 }
 
+// A run of the program that fails without the compiler's own report: the
+// hex and COFF files of an earlier compile must not stay beside the program,
+// where a programmer would load them as this run's (a failed compile deletes
+// them itself).  Then the loader's report.
+void Write_Failed_Run_Result()
+{
+  for (const char* ext : {".hex", ".cof"}) {
+    const std::string name = Change_File_Ext(LoaderProgramFile, ext);
+    if (File_Exists(name)) {
+      Make_Writable(name);
+      Delete_File(name);
+    }
+  }
+  Write_Error_Result_File();
+}
+
 namespace {
 
 // A merged program starts with the main program's start marker, a file
@@ -89,7 +105,7 @@ void Run_Steps()
     if (File_Exists(work) && !Is_Loader_Work_File(work)) {
       Show_Failure("Error!");
       Add_Loader_Message("File " + work + " is in the way of the compiler's work file. Rename or remove it");
-      Write_Error_Result_File();
+      Write_Failed_Run_Result();
       return;
     }
   }
@@ -105,13 +121,13 @@ void Run_Steps()
     Add_Loader_Message(LoaderErrorText);
     Make_Writable(MergedFileName);
     Delete_File(MergedFileName);
-    Write_Error_Result_File();
+    Write_Failed_Run_Result();
     return;
   }
   if (!Preprocess_Merged_File(MergedLines)) {
     Delete_Work_Files();
     Show_Failure("Preprocessor Error!");
-    Write_Error_Result_File();
+    Write_Failed_Run_Result();
     return;
   }
 
@@ -132,7 +148,7 @@ void Run_Steps()
     Delete_Work_Files();
     Show_Failure("Error!");
     Add_Loader_Message("Unable to write the file " + FileTableName + ": " + std::strerror(tableError));
-    Write_Error_Result_File();
+    Write_Failed_Run_Result();
     return;
   }
 
@@ -147,7 +163,7 @@ void Run_Steps()
   if (CompilerEnded && File_Exists(LoaderResultFile)) {
     Echo_Result_File();
   } else {
-    Write_Error_Result_File();
+    Write_Failed_Run_Result();
   }
 }
 
@@ -208,6 +224,12 @@ bool Run_Compiler()
     return false;
   }
   CompilerEnded = run.TermSignal == 0;
+  if (!CompilerEnded) {
+    // Whatever it wrote is not its report: the loader's own says why.
+    const std::string crash = "The compiler " + CompilerExeName + " crashed: it " + Process_Ending_Text(run);
+    Show_Message(crash);
+    Add_Loader_Message(crash);
+  }
   return run.ExitCode == 0;
 }
 

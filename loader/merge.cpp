@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -119,6 +120,32 @@ std::string Merged_Line_Error(const std::string& line, const std::string& text)
   return "Error at Line [" + std::to_string(index + 1) + "] In file [" + Shown_Path(path) + "] *** " + text + " ***";
 }
 
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The encoding of a file whose characters take two or four bytes, told by
+// its first line: by its byte-order mark, or without one by the zero bytes
+// around a first character below 128.  "" for a file of single bytes.
+std::string Wide_Text_Encoding(const std::string& first)
+{
+  const auto starts = [&first](std::string_view head) { return first.compare(0, head.size(), head) == 0; };
+  const auto zero = [&first](size_t at) { return at < first.size() && first[at] == '\0'; };
+  const auto other = [&first](size_t at) { return at < first.size() && first[at] != '\0'; };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\0\0"sv) || (other(0) && zero(1) && zero(2) && zero(3))) {
+    return "UTF-32 (little-endian)";
+  }
+  if (starts("\0\0\xFE\xFF"sv) || (zero(0) && zero(1) && zero(2) && other(3))) {
+    return "UTF-32 (big-endian)";
+  }
+  if (starts("\xFF\xFE"sv) || (other(0) && zero(1))) {
+    return "UTF-16 (little-endian)";
+  }
+  if (starts("\xFE\xFF"sv) || (zero(0) && other(1))) {
+    return "UTF-16 (big-endian)";
+  }
+  return std::string();
+}
+
 // Reads a program or include file for the merge.  Its path goes into the
 // marker lines, so a line break in it would start a line of program text;
 // a NUL byte in a line would end that line's text early.  Both are refused
@@ -134,6 +161,19 @@ bool Load_Merge_File(const std::string& path, TLineList& lines)
   }
   if (!Load_Lines(path, lines)) {
     return false;
+  }
+  if (!lines.empty()) {
+    const std::string encoding = Wide_Text_Encoding(lines[0]);
+    if (!encoding.empty()) {
+      LoaderErrorText = "Error at Line [1] In file [" + path + "] *** The file is saved as " + encoding +
+                        " text: save it as ASCII or UTF-8! ***";
+      lines.clear();
+      return false;
+    }
+    // Editors may start a UTF-8 file with its byte-order mark.
+    if (lines[0].rfind(Utf8ByteOrderMark, 0) == 0) {
+      lines[0].erase(0, sizeof Utf8ByteOrderMark - 1);
+    }
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {

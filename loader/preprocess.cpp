@@ -57,6 +57,64 @@ std::string Shared_Device_File(const std::string& fileName)
   return fileName;
 }
 
+// The device description file of a device name.
+std::string Device_File_Path(const std::string& device)
+{
+  std::string fileName = "P" + Upper_Ascii(device);
+  if (fileName == "P16X76") {
+    fileName = "P16F76";
+  }
+  return LoaderDeviceFileDir + Shared_Device_File(fileName) + ".qdi";
+}
+
+// The path that the file table gives a file number, as written; false when
+// no ";FILE F" line names it before one whose number cannot be read.
+bool File_Table_Path(int fileNumber, std::string& path)
+{
+  for (const std::string& tableLine : LoaderFileTable) {
+    if (tableLine.size() < 2 || tableLine[1] != 'F') {
+      continue;
+    }
+    int tableNumber = 0;
+    if (!File_Table_Number(Loader_Word_At(tableLine, 7), tableNumber)) {
+      return false;
+    }
+    if (tableNumber == fileNumber) {
+      Loader_Skip_Blanks();
+      ++LoaderScanPos;
+      // The scanner reads a lower-case copy of the same length.
+      path = tableLine.substr(tableLine.size() - Loader_Rest_Of_Text().size());
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Error_Line(const std::string& line, const std::string& path, const std::string& message)
+{
+  return "Error at Line [" + line + "] In file [" + path + "] *** " + message + "! ***";
+}
+
+// The error line for a Device line whose device has no description file:
+// the device and the file looked for, at the file and line of the Device
+// line (read from its "[file,index]" prefix).
+std::string Unknown_Device_Line(const std::string& line, const std::string& device)
+{
+  const std::string message =
+      "Device " + Upper_Ascii(device) + " is unknown: there is no file " + Device_File_Path(device);
+  if (line.empty() || line[0] != '[') {
+    return message;
+  }
+  const int file = Word_Number(Loader_Word_At(line, 1));
+  ++LoaderScanPos;
+  const int index = Word_Number(Loader_Next_Word());
+  std::string path;
+  if (!File_Table_Path(file, path)) {
+    return message;
+  }
+  return Error_Line(std::to_string(index + 1), path, message);
+}
+
 } // namespace
 
 bool Convert_Preprocessor_Messages(const TLineList& output)
@@ -71,26 +129,16 @@ bool Convert_Preprocessor_Messages(const TLineList& output)
     ++LoaderScanPos;
     const std::string message = Loader_Rest_Of_Text();
 
-    for (const std::string& tableLine : LoaderFileTable) {
-      if (tableLine.size() < 2 || tableLine[1] != 'F') {
-        continue;
-      }
-      int tableNumber = 0;
-      if (!File_Table_Number(Loader_Word_At(tableLine, 7), tableNumber)) {
-        break;
-      }
-      if (tableNumber != fileNumber) {
-        continue;
-      }
-      Loader_Skip_Blanks();
-      ++LoaderScanPos;
-      const std::string path = Loader_Rest_Of_Text();
-      const std::string line = std::to_string(lineIndex + 1);
-      if (kind == "error") {
-        Add_Loader_Message("Error at Line [" + line + "] In file [" + path + "] *** " + message + "! ***");
-      } else if (kind == "warning") {
-        Add_Loader_Message("Warning at Line [" + line + "] In file [" + path + "] " + message);
-      }
+    std::string written;
+    if (!File_Table_Path(fileNumber, written)) {
+      continue;
+    }
+    const std::string path = Lower_Ascii(written);
+    const std::string line = std::to_string(lineIndex + 1);
+    if (kind == "error") {
+      Add_Loader_Message(Error_Line(line, path, message));
+    } else if (kind == "warning") {
+      Add_Loader_Message("Warning at Line [" + line + "] In file [" + path + "] " + message);
     }
   }
   return true;
@@ -119,7 +167,14 @@ bool Run_Preprocessor(const std::string& file)
   for (const std::string& line : Output_Lines(run)) {
     output.push_back(Trim_Text(line));
   }
+  const size_t messagesBefore = LoaderMessages.size();
   Convert_Preprocessor_Messages(output);
+  // A failure that gave no message of its own: how it ended and its last lines.
+  if (run.ExitCode != 0 && LoaderMessages.size() == messagesBefore) {
+    for (const std::string& line : Failure_Report_Lines("Kivra", Process_Ending_Text(run), output)) {
+      Add_Loader_Message(line);
+    }
+  }
   return run.ExitCode == 0;
 }
 
@@ -148,12 +203,7 @@ bool Select_Compiler(const std::string& device)
   }
   const std::string prefix = device.substr(0, 2);
   CompilerExeName = (prefix == "24" || prefix == "33") ? "Ostra24" : "Ostra";
-  std::string fileName = "P" + Upper_Ascii(device);
-  if (fileName == "P16X76") {
-    fileName = "P16F76";
-  }
-  const std::string path = LoaderDeviceFileDir + Shared_Device_File(fileName) + ".qdi";
-  if (File_Exists(path)) {
+  if (File_Exists(Device_File_Path(device))) {
     LoaderDeviceName = device;
     return true;
   }
@@ -188,7 +238,13 @@ bool Preprocess_Merged_File(TLineList& lines)
       if (name.empty()) {
         continue;
       }
+      const size_t messages = LoaderMessages.size();
       if (!Select_Compiler(name)) {
+        // An unknown device: its line and the file looked for go first.
+        if (Is_Device_Name(name)) {
+          LoaderMessages.insert(LoaderMessages.begin() + static_cast<std::ptrdiff_t>(messages),
+                                Unknown_Device_Line(lines[i], name));
+        }
         // The file stays as the preprocessor wrote it.
         lines.clear();
         return false;

@@ -230,3 +230,35 @@ TLineList Output_Lines(const TProcessResult& result)
 {
   return Split_Text_Lines(result.Output);
 }
+
+std::string Process_Ending_Text(const TProcessResult& result)
+{
+  if (result.TimedOut) {
+    return "was stopped at its time limit";
+  }
+  if (result.TermSignal == 0) {
+    return "ended with exit code " + std::to_string(result.ExitCode);
+  }
+  const char* name = sigabbrev_np(result.TermSignal);
+  const char* description = sigdescr_np(result.TermSignal);
+  std::string text = "was ended by signal " + std::to_string(result.TermSignal);
+  if (name != nullptr && description != nullptr) {
+    text += std::string(" (SIG") + name + ", " + description + ")";
+  }
+  return text;
+}
+
+TLineList Failure_Report_Lines(const std::string& program, const std::string& ending, const TLineList& lines)
+{
+  TLineList shown;
+  for (auto line = lines.rbegin(); line != lines.rend() && shown.size() < LastLinesShown; ++line) {
+    if (!Trim_Text(*line).empty()) {
+      shown.insert(shown.begin(), "    " + Trim_Text(*line));
+    }
+  }
+  if (shown.empty()) {
+    return {program + " " + ending + " and printed no message"};
+  }
+  shown.insert(shown.begin(), program + " " + ending + ", its last lines:");
+  return shown;
+}

@@ -59,3 +59,14 @@ TProcessResult Run_Process(const std::vector<std::string>& argv, const TRunOptio
 
 // The captured output split into lines at CR, LF or CRLF.
 TLineList Output_Lines(const TProcessResult& result);
+
+// How a child that ran has ended, for a message that follows its name:
+// "ended with exit code 1", "was ended by signal 11 (SIGSEGV, Segmentation
+// fault)" or "was stopped at its time limit".
+std::string Process_Ending_Text(const TProcessResult& result);
+
+// What tells why a program failed when none of its lines was used: its name
+// and how it ended (Process_Ending_Text), then its last lines that hold text,
+// at most LastLinesShown, each behind four blanks.
+constexpr size_t LastLinesShown = 5;
+TLineList Failure_Report_Lines(const std::string& program, const std::string& ending, const TLineList& lines);

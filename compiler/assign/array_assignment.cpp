@@ -112,15 +112,18 @@ void Read_Element(const TArrayBuild& b, uint8_t arrayType, int32_t destinationTy
     Emit_Instruction("Pop W12");
 }
 
-// The literal in CurrentOperand registered and its PSV address in W0; false
-// when it is longer than the elements left.
-bool Load_Literal(TArrayBuild& b, uint32_t length)
+// The literal in CurrentOperand registered and read from its PSV address in
+// W0 by `copy`; false when it is longer than the elements left.
+bool Copy_Literal(TArrayBuild& b, uint32_t length, const std::function<void()>& copy)
 {
     if (length > b.Left())
         return Refuse("Too many values for the length of the assignment Array");
     const std::string label = Next_String_Literal_Label();
     Register_String_Literal(CurrentOperand.AsmText, length);
-    Load_Psv_Address_To_Word(label, "WREG0");
+    Read_Through_Psv([&] {
+        Load_Psv_Address_To_Word(label, "WREG0");
+        copy();
+    });
     return true;
 }
 
@@ -162,8 +165,7 @@ int64_t Byte_Item(TArrayBuild& b, const TOperand& op, bool element)
     if (Single_Value(b, op, element, ByteValues)) return 1;
     switch (op.TypeCode) {
     case tcQuotedString:
-        if (!Load_Literal(b, op.BitOrLength)) return -1;
-        Emit_Byte_Copy(op.BitOrLength);
+        if (!Copy_Literal(b, op.BitOrLength, [&] { Emit_Byte_Copy(op.BitOrLength); })) return -1;
         return op.BitOrLength;
     case tcString: Emit_Copy_To_Terminator(op.AsmText, left); return left;
     case tcByteArray: Load_Source_Address(op.AsmText); Copy_Block(left, left, false); return left;
@@ -197,17 +199,23 @@ void Store_W1_Word(bool sign)
 int64_t Character_Elements(TArrayBuild& b, const TOperand& op, void (*store)())
 {
     const bool literal = op.TypeCode == tcQuotedString;
-    if (literal && !Load_Literal(b, op.BitOrLength)) return -1;
-    if (!literal) Load_Source_Address(op.AsmText);
     const uint32_t count = literal ? op.BitOrLength : b.Left();
-    Counted_Loop(count, [&] {
-        Emit_Instruction("Mov.b [W0++],W1");
-        if (!literal) {
-            Emit_Instruction("Cp0.b W1");
-            Emit_Instruction("Bra Z,2f");
-        }
-        store();
-    });
+    const auto copy = [&] {
+        Counted_Loop(count, [&] {
+            Emit_Instruction("Mov.b [W0++],W1");
+            if (!literal) {
+                Emit_Instruction("Cp0.b W1");
+                Emit_Instruction("Bra Z,2f");
+            }
+            store();
+        });
+    };
+    if (!literal) {
+        Load_Source_Address(op.AsmText);
+        copy();
+    } else if (!Copy_Literal(b, op.BitOrLength, copy)) {
+        return -1;
+    }
     return count;
 }
 

@@ -79,7 +79,8 @@ bool Room_For_Values(const TStrCommand& c, uint32_t count)
 
 TStrItem Value_Item(TStrCommand& c, uint8_t report)
 {
-    Read_Item();
+    // (dotted: a floating constant is an item)
+    Read_Dotted_Item();
     Lookup_Operand(report, ItemText);
     const TOperand op = CurrentOperand;
     if (op.TypeCode == tcQuotedString) {

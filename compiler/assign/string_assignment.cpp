@@ -66,8 +66,10 @@ TItemResult Literal_Item(TStringBuild& b)
     if (!Room_For(b, length)) return TItemResult::Stop;
     const std::string label = Next_String_Literal_Label();
     Register_String_Literal(text, length);
-    Load_Psv_Address_To_Word(label, "WREG0");
-    Emit_Byte_Copy_Within(length, &b.Room);
+    Read_Through_Psv([&] {
+        Load_Psv_Address_To_Word(label, "WREG0");
+        Emit_Byte_Copy_Within(length, &b.Room);
+    });
     return TItemResult::Next;
 }
 
@@ -298,12 +300,6 @@ TItemResult Compile_Item(TStringBuild& b)
         return TItemResult::Next;
     }
     return Operand_Item(b, quoted);
-}
-
-bool At_Statement_End()
-{
-    const char c = Next_Char();
-    return c == '\0' || Column >= LineLength || Is_Statement_End(static_cast<unsigned char>(c));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "compiler/commands/declare_settings.h"
-#include "compiler/commands/macro_names.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/commands/pin_commands.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/byte_helpers.h"
@@ -97,21 +97,20 @@ void Emit_Repeat_Wait(uint32_t k)
     Emit_Clrwdt_Or_Nop();
 }
 
-// Nothing stands before the end of the statement.
-bool Operand_Absent()
-{
-    const char c = Next_Char();
-    return c == 0 || c == ':' || c == '\'' || c == ';';
-}
-
-bool Refuse_Macro()
+// A quoted string of two or more characters as the whole operand: error 47.
+bool Refuse_Quoted_String()
 {
     Peek_Item();
-    if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
-        return true;
-    }
-    return false;
+    if (!QuotedStringRead || QuotedStringLength < 2 || Count_Operands() > 1) return false;
+    Report_Error_Pass3(47);
+    return true;
+}
+
+// The operand's first checks: a macro name, a missing operand, a quoted
+// string; true after a report.
+bool Refuse_Operand()
+{
+    return Refuse_Macro_Name(34) || Report_Missing_Item() || Refuse_Quoted_String();
 }
 
 // DelayMs and DelayUs: the operand, a constant handled by `constant`, any
@@ -121,7 +120,7 @@ void Compile_Delay(const std::string& reg, const std::string& routine, uint8_t T
 {
     Emit_Statement_Marker();
     const bool bracket = Skip_Open_Paren();
-    if (Refuse_Macro()) return;
+    if (Refuse_Operand()) return;
     uint32_t value = 0;
     if (Read_Constant_Operand(foldExpressions, value)) {
         if (LineHasError) return;
@@ -164,12 +163,7 @@ void Compile_DelayCs()
 {
     Emit_Statement_Marker();
     const bool bracket = Skip_Open_Paren();
-    if (Refuse_Macro()) return;
-    Peek_Item();
-    if (ItemText.empty() && Operand_Absent()) {
-        Report_Error_Pass3(15);
-        return;
-    }
+    if (Refuse_Macro_Name(34) || Report_Missing_Item()) return;
     uint32_t c = 0;
     if (!Read_Constant_Operand(true, c)) {
         Report_Error_Pass3_Text(1, "Only a Constant parameter allowed with DelayCs");
@@ -194,9 +188,9 @@ void Compile_Sleep()
 {
     Request_Library_Routine("__SYSCOM_SLEEP_REQ_");
     Emit_Statement_Marker();
-    if (Refuse_Macro()) return;
+    if (Refuse_Macro_Name(34)) return;
     Peek_Item();
-    if (ItemText.empty() && Operand_Absent()) {
+    if (ItemText.empty() && At_Statement_End()) {
         Emit_Sleep();
         return;
     }
@@ -204,6 +198,7 @@ void Compile_Sleep()
     if (DeclareSettings.WATCHDOG == 0)
         Report_Reminder(1, "If the Watchdog fuse is disabled, the device will never wake up on its own. Make sure "
                            "the watchdog scaling is 1:256");
+    if (Refuse_Quoted_String()) return;
     uint32_t count = 0;
     if (Read_Constant_Operand(true, count)) {
         if (LineHasError) return;
@@ -224,7 +219,7 @@ void Compile_Snooze()
     Request_Library_Routine("__SYSCOM_SNOOZE_REQ_");
     Emit_Statement_Marker();
     LibraryRequests.snooze = 1;
-    if (Refuse_Macro()) return;
+    if (Refuse_Operand()) return;
     static const char* const periods[] = {"18MS", "36MS", "72MS", "144MS", "288MS", "1S", "2S"};
     Peek_Item();
     int code = -1;

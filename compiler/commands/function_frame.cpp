@@ -32,7 +32,8 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
         const char c = Skip_Unary_Sign();
         if (c == '-' || c == '~') frame.Sign = c;
     }
-    return !macroCheck || !Refuse_Macro_Name(34);
+    if (macroCheck && Refuse_Macro_Name(34)) return false;
+    return !Report_Missing_Item();
 }
 
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren)

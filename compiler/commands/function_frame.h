@@ -19,7 +19,8 @@ struct TFunctionFrame {
 
 // Saves the type code, writes the statement marker, takes the parenthesis
 // of the variant and, when asked, the sign; with macroCheck a macro name as
-// the argument is reported (false: the generator stops).
+// the argument is reported, and a missing argument always is (false: the
+// generator stops).
 bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, bool macroCheck);
 // Column moved back over the sign (and over the parenthesis when asked), so
 // that the expression compiler reads them.

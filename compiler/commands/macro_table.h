@@ -8,6 +8,8 @@
 #include <string>
 
 constexpr int MacroSlotCount = 300;
+// The longest macro name that the table holds.
+constexpr std::size_t MacroNameLimit = 199;
 
 extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
 extern std::array<uint8_t, MacroSlotCount> MacroReturnType;

@@ -10,8 +10,8 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/function_frame.h"
-#include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_functions.h"
+#include "compiler/commands/output_items.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
@@ -220,13 +220,14 @@ void Store_Math_Result(const TPrecision& p, uint8_t signedFlag, int32_t type, co
     }
 }
 
-// The integer a fold stores: the value truncated toward zero, as the
-// run-time conversion gives it (an unsigned one keeps a negative value at 0).
-std::string Folded_Integer(double value, uint8_t signedFlag, bool wide)
+// The integer a fold stores: the value truncated toward zero, with its
+// sign; the constant load cuts it to the destination's width, so a negative
+// value reaches an unsigned destination as its two's complement, as a
+// negative constant does.
+std::string Folded_Integer(double value, bool wide)
 {
     if (std::isnan(value)) return "0";
     double t = std::trunc(value);
-    if (signedFlag == 0 && t < 0) t = 0;
     const double limit = wide ? 9.2e18 : 2147483647.0;
     if (t > limit) t = limit;
     if (t < -limit) t = -limit;
@@ -234,8 +235,8 @@ std::string Folded_Integer(double value, uint8_t signedFlag, bool wide)
 }
 
 // A constant argument computed on the host and stored as a constant.
-void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, uint8_t signedFlag, char sign,
-                        int32_t type, const std::string& destination, uint8_t bit)
+void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, char sign, int32_t type,
+                        const std::string& destination, uint8_t bit)
 {
     const TOperand op = CurrentOperand;
     double x = 0;
@@ -256,7 +257,7 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
         value = r.Host(x);
     }
     if (!isDouble) value = static_cast<double>(static_cast<float>(value));
-    const std::string whole = Folded_Integer(value, signedFlag, isDouble);
+    const std::string whole = Folded_Integer(value, isDouble);
     const std::string real = Format_Float_Value(value);
     switch (type) {
     case tcByte: Load_Byte_Constant(whole, destination); break;
@@ -332,7 +333,7 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
             if (constant && !folds) {
                 if (!Load_Math_Constant(p, frame.Sign, "WREG0")) return;
             } else if (constant) {
-                Fold_Math_Constant(p, r, isDouble, signedFlag, frame.Sign, type, destination, bit);
+                Fold_Math_Constant(p, r, isDouble, frame.Sign, type, destination, bit);
                 Close_Function_Frame(frame, true);
                 End_Function_Frame(frame);
                 return;
@@ -413,12 +414,8 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     const std::string target = isDouble ? "WREG4" : "WREG2";
     const char c = Skip_Unary_Sign();
     const char sign = c == '-' || c == '~' ? c : '\0';
-    Peek_Item();
+    if (Refuse_Macro_Name(34) || Report_Missing_Item()) return false;
     const std::string item = ItemText;
-    if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
-        return false;
-    }
     auto save = [&] {
         Emit_Instruction("Push.d W0");
         if (isDouble) Emit_Instruction("Push.d W2");
@@ -511,10 +508,7 @@ bool Load_Part_Address(const TPrecision& p)
         Report_Error_Pass3_Text(1, "Cannot use a procedure at this position");
         return false;
     }
-    if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
-        return false;
-    }
+    if (Refuse_Macro_Name(34) || Report_Missing_Item()) return false;
     if (!item.empty() && !QuotedStringRead && Is_Function_Word(item)) {
         Report_Error_Pass3_Text(68, item);
         return false;

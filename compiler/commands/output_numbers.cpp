@@ -3,7 +3,6 @@
 // number-to-text routines take (a byte in W0, 16 and 32 bits and floats in
 // W2/W3, doubles in W2 to W5), the digit count in W8 and the call.
 #include <cctype>
-#include <cmath>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
@@ -159,6 +158,31 @@ void Signed_Move(const TNumberJob& job, TValueKind from, TValueKind to, const st
     Run_Typed_Move(from, to, operands);
 }
 
+// The whole part of a float or double printed with the count 0, as a
+// signed dword in W2:W3 for __out__sdec32. A "-" toggles the value's sign
+// before the signed conversion, so that the negative value keeps its sign
+// (the negate member into a dword converts as unsigned, and every negative
+// value became 0). A "~" complements the whole part in the signed forms;
+// in the unsigned ones it reaches its member, which refuses a float or a
+// double.
+void Real_Whole_Part(const TNumberJob& job, char sign, TValueKind kind, const std::string& source)
+{
+    if (sign == '~' && !job.Signed) {
+        Run_Sign_Generator(sign, kind, vkDword, {source, 0, "WREG2", 0});
+        return;
+    }
+    std::string value = source;
+    if (sign == '-') {
+        Run_Sign_Generator(sign, kind, kind, {source, 0, "WREG0", 0});
+        value = "WREG0";
+    }
+    if (kind == vkDouble)
+        Convert_Double_To_Signed_Dword(value, "WREG2");
+    else
+        Convert_Float_To_Signed_Dword(value, "WREG2");
+    if (sign == '~') Apply_Sign_In_Place(sign, vkDword, "WREG2", 0);
+}
+
 std::string Double_Message(const TNumberJob& job)
 {
     return job.Radix == TRadix::Hex ? "Cannot output a Double variable as Hex" : "Cannot output a Double variable as Bin";
@@ -244,8 +268,7 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         return true;
     }
     // The integer part of the literal, as a signed dword.
-    const double whole = std::trunc(std::strtod(literal.c_str(), nullptr));
-    const std::string part = std::to_string(static_cast<int64_t>(whole));
+    const std::string part = std::to_string(Constant_Text_Value(literal, false));
     if (job.Sign == '-' && job.Signed)
         Load_Dword_Value_High_First("-" + part, "WREG2");
     else if (job.Sign != 0)
@@ -276,14 +299,9 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         if (job.Radix_Form() || !job.Count_Zero()) {
             Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
             Output_Float_In_W2(job);
-        } else if (job.Signed) {
-            Read_Float_Array_Element(1, tcDword, "WREG2", 0);
-            Sign_In_Place(job, vkDword, "WREG2");
-            Call_Whole_Part(job);
         } else {
             Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
-            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG2", 0, "WREG2", 0}))
-                Convert_Float_To_Signed_Dword("WREG2", "WREG2");
+            Real_Whole_Part(job, job.Sign, vkFloat, "WREG2");
             Call_Whole_Part(job);
         }
         return true;
@@ -297,8 +315,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
             Move_Float_To_Float(o.AsmText, "WREG2");
             Output_Float_In_W2(job);
         } else {
-            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {o.AsmText, 0, "WREG2", 0}))
-                Convert_Float_To_Signed_Dword(o.AsmText, "WREG2");
+            Real_Whole_Part(job, job.Sign, vkFloat, o.AsmText);
             Call_Whole_Part(job);
         }
         return true;
@@ -315,8 +332,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         Call_Double_Routine(job);
         return true;
     }
-    Convert_Double_To_Signed_Dword(o.AsmText, "WREG2");
-    Sign_In_Place(job, vkDword, "WREG2");
+    Real_Whole_Part(job, job.Sign, vkDouble, o.AsmText);
     Call_Whole_Part(job);
     return true;
 }
@@ -403,7 +419,11 @@ bool Output_Expression(const TNumberJob& job)
             Compile_Expression(tcFloat, "WREG2", 0);
             Call_Integer_Routine(job, job.R(32));
         } else if (job.Count_Zero()) {
-            Compile_Expression(tcDword, "WREG2", 0);
+            // Computed as a float or double and converted as signed: a
+            // dword target converts as unsigned, and a negative result
+            // printed 0.
+            Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
+            Real_Whole_Part(job, 0, isDouble ? vkDouble : vkFloat, "WREG2");
             Call_Whole_Part(job);
         } else {
             Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
@@ -457,14 +477,11 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
         return true;
     }
     if (isFloat || isDouble) {
-        if (job.Signed) {
-            Dispatch_Builtin_Function(word, 1, tcDword, "WREG2", 0);
-            Sign_In_Place(job, vkDword, "WREG2");
-        } else {
-            Call_Builtin_Function(word, tcFloat, "WREG0", 0);
-            if (job.Sign == 0 || !Run_Sign_Generator(job.Sign, vkFloat, vkDword, {"WREG0", 0, "WREG2", 0}))
-                Convert_Float_To_Signed_Dword("WREG0", "WREG2");
-        }
+        // The result at its own precision in W0 (a double's whole part read
+        // through a float lost its low digits), the sign, then the signed
+        // conversion.
+        Call_Builtin_Function(word, isDouble ? tcDouble : tcFloat, "WREG0", 0);
+        Real_Whole_Part(job, job.Sign, isDouble ? vkDouble : vkFloat, "WREG0");
         Call_Whole_Part(job);
         return true;
     }

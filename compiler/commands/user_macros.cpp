@@ -27,6 +27,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/text_functions.h"
+#include "compiler/text/unbuilt_statements.h"
 
 uint8_t InMacroDefinition = 0;
 uint8_t MacroParamsOn = 1;
@@ -405,7 +406,7 @@ void Register_Macro_Name(const std::string& name)
             Report_Error_Pass3_Text(1, "Duplicate Macro and Variable name found '" + name + "'");
         return;
     }
-    if (PassNumber != 1 || name.size() > 199) return;
+    if (PassNumber != 1 || name.size() > MacroNameLimit) return;
     for (std::string& slot : MacroTable) {
         if (slot == name) return;
         if (slot.empty()) {
@@ -413,6 +414,16 @@ void Register_Macro_Name(const std::string& name)
             return;
         }
     }
+}
+
+void Refuse_Macro_Definition(const std::string& name)
+{
+    if (name.size() > MacroNameLimit)
+        Refuse_Statement("Macro name too long. " + std::to_string(MacroNameLimit) + " characters maximum");
+    else if (!MacroTable.back().empty())
+        Refuse_Statement("Too many Macros. " + std::to_string(MacroSlotCount) + " maximum");
+    else
+        Compile_Unbuilt_Statement("MACRO");
 }
 
 void Compile_Macro_Params()

@@ -13,6 +13,10 @@ extern uint8_t MacroParamsOn;       // invocations describe their arguments
 // For a statement "NAME MACRO ...": in pass 1 enters the name into the macro
 // table; from pass 2 on reports a variable of the same name.
 void Register_Macro_Name(const std::string& name);
+// A definition line whose name the table does not hold: the error names the
+// limit that the name passed (its length, or the number of macros); the
+// statement is stepped over.
+void Refuse_Macro_Definition(const std::string& name);
 // MACRO_PARAMS, with the scan position after the keyword.
 void Compile_Macro_Params();
 // The definition at the scan position after its name; compiles its body up

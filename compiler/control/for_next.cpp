@@ -162,6 +162,14 @@ int32_t Element_Type(int32_t arrayType)
     }
 }
 
+// A sign before a floating-point constant, put into its text: the constant
+// loads read the text with its sign ("~" is refused).
+std::string Signed_Float_Text(char sign, const std::string& text)
+{
+    if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a float");
+    return sign == '-' ? Negated_Number_Text(text) : text;
+}
+
 // A String variable or a quoted string where a number is wanted: reported.
 bool Refuse_Text_Operand(const std::string& item)
 {
@@ -295,6 +303,11 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         Report_Error_Pass3_Text(21, item);
         return false;
     }
+    if (type == tcFloatConst) {
+        start = {Signed_Float_Text(sign, CurrentOperand.AsmText), type};
+        sign = 0;
+        return true;
+    }
     start = {CurrentOperand.AsmText, type};
     return true;
 }
@@ -370,8 +383,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (type == tcFloatConst) {
-        if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a float");
-        limit = {(sign == '-' ? "-" : "") + CurrentOperand.AsmText, tcIntConst};
+        limit = {Signed_Float_Text(sign, CurrentOperand.AsmText), tcIntConst};
         return true;
     }
     if (const int32_t element = Element_Type(type); element >= 0) {
@@ -426,6 +438,12 @@ bool Read_Step(TForValue& step, int32_t& ascending)
         return false;
     }
     step = {CurrentOperand.AsmText, CurrentOperand.TypeCode};
+    if (step.Kind == tcFloatConst && step.Text.starts_with("-")) {
+        // A negative floating-point constant (a named one) turns the loop
+        // round: the step members take the step's size.
+        ascending = 1 - ascending;
+        step.Text = Negated_Number_Text(step.Text);
+    }
     return true;
 }
 

@@ -54,7 +54,7 @@ bool Sign_Constant(char sign, std::string& text, bool floating)
             Select_Error("Floating point not supported with complement");
             return false;
         }
-        text = text.starts_with("-") ? text.substr(1) : "-" + text;
+        text = Negated_Number_Text(text);
         return true;
     }
     const uint32_t value = Text_To_Value(text);

@@ -275,6 +275,8 @@ bool Run_Sequence()
     }
     if (ErrorCount == 0 && !CompileCancelled && !Make_Cof_File()) {
         ++ErrorCount;
+        // What the helper said of its failure follows the failure line.
+        MessageLines.insert(MessageLines.begin(), ToolchainErrorLines.begin(), ToolchainErrorLines.end());
         Put_At_Top(MessageLines, "COFF Failure. No COF File produced");
     }
     if (ErrorCount == 0 && !CompileCancelled)

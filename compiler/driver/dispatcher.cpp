@@ -36,7 +36,6 @@
 #include "compiler/text/scanner.h"
 #include "compiler/driver/statement_head.h"
 #include "compiler/emit/statement_markers.h"
-#include "compiler/text/unbuilt_statements.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/device.h"
@@ -573,7 +572,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
             Compile_Macro_Call(0, word, 0, "X", 0);
     } else if (item == "MACRO" || item == "MACRO-") {
         // A definition whose name no pass has entered in the macro table.
-        Compile_Unbuilt_Statement("MACRO");
+        Refuse_Macro_Definition(word);
     } else if (word == "ENDM") {
         MarkersActive = true;   // markers again after a macro body
         Check_Statement_Rest();

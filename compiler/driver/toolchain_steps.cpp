@@ -17,15 +17,16 @@ std::unique_ptr<TWorkFolder> WorkFolder;
 const char* const AssemblerTool = "coff-as";
 const char* const LinkerTool = "coff-ld";
 const char* const HexConverterTool = "coff-bin2hex";
+const char* const CofMakerTool = "Velbrin";
 
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";
 }
 
-std::string Tool_Missing_Message(const std::string& tool)
+std::string Tool_Missing_Message(const std::string& tool, const std::string& folder = Tool_Folder())
 {
-    return "Unable to Find " + tool + "\r\nMake sure it's located in the " + Tool_Folder() + " folder";
+    return "Unable to Find " + tool + "\r\nMake sure it's located in the " + folder + " folder";
 }
 
 // The work folder of a step, or "" after its message.
@@ -62,7 +63,24 @@ public:
     TCancelDisabled& operator=(const TCancelDisabled&) = delete;
 };
 
+// The run of a tool that was started and has ended.
+TToolRun Ended_Tool_Run(const TProcessResult& result)
+{
+    TToolRun run;
+    run.Ran = true;
+    run.ExitCode = result.ExitCode;
+    run.Lines = Tool_Output_Lines(result.Output);
+    run.Ending = Process_Ending_Text(result);
+    return run;
+}
+
 } // namespace
+
+void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run)
+{
+    for (const std::string& line : Failure_Report_Lines(tool, run.Ending, run.Lines))
+        ToolchainErrorLines.push_back(line);
+}
 
 std::string Tool_Work_Folder()
 {
@@ -102,7 +120,7 @@ TLineList Tool_Output_Lines(const std::string& output)
     return lines;
 }
 
-bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCaptureMode mode,
+bool Run_Tool_Process(const std::string& tool, const std::string& arguments,
                       uint32_t pauseMs, const std::string& noPipeMessage, TToolRun& run)
 {
     run = TToolRun();
@@ -111,7 +129,8 @@ bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCa
     TRunOptions options;
     options.TimeLimitMs = ToolTimeLimitMs;
     options.WorkDir = Tool_Work_Folder();
-    options.Output = mode == cmKeepLines ? omCapture : omDrain;
+    // Every tool's output is kept: a failure without an entry shows its end.
+    options.Output = omCapture;
     options.OnCancel = caWaitOn;
     const TProcessResult result = Run_Process(argv, options);
     if (result.PipeFailed) {
@@ -122,10 +141,7 @@ bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCa
         Show_Message("Cannot Find File " + tool);
         return false;
     }
-    run.Ran = true;
-    run.ExitCode = result.ExitCode;
-    if (mode == cmKeepLines)
-        run.Lines = Tool_Output_Lines(result.Output);
+    run = Ended_Tool_Run(result);
     if (pauseMs > 0)
         Wait_Milliseconds(pauseMs);
     return true;
@@ -153,7 +169,7 @@ bool Run_Assembler()
             return false;
         }
         TToolRun run;
-        bool result = Run_Tool_Process(tool, arguments, cmKeepLines, 2000,
+        bool result = Run_Tool_Process(tool, arguments, 2000,
                                        "Cannot Open Process to Run the Assembler", run);
         if (run.ExitCode != 0) {
             for (const std::string& line : run.Lines) {
@@ -168,6 +184,8 @@ bool Run_Assembler()
                     ToolchainErrorLines.push_back("Fatal Assembler Error " + Quoted(line));
                 }
             }
+            if (ToolchainErrorLines.empty())
+                Add_Last_Tool_Lines(AssemblerTool, run);
             result = false;
         }
         return result;
@@ -204,7 +222,7 @@ bool Run_Linker()
             return false;
         }
         TToolRun run;
-        bool result = Run_Tool_Process(tool, arguments, cmKeepLines, 0, "Cannot Open Process to Run the Linker", run);
+        bool result = Run_Tool_Process(tool, arguments, 0, "Cannot Open Process to Run the Linker", run);
         if (run.ExitCode != 0) {
             for (const std::string& line : run.Lines) {
                 if (line.find("$AUTOLINE$") != std::string::npos || line.find("CRT0_STARTUP") != std::string::npos ||
@@ -214,6 +232,8 @@ bool Run_Linker()
                 ToolchainErrorLines.push_back("Linker Error " +
                                               Quoted(at == std::string::npos ? line : line.substr(at)));
             }
+            if (ToolchainErrorLines.empty())
+                Add_Last_Tool_Lines(LinkerTool, run);
             result = false;
         }
         // The products go next to the program whatever the run gave.
@@ -249,12 +269,13 @@ bool Run_Hex_Converter()
         TToolRun run;
         // No pipe, or a converter that could not be started: the step has
         // failed, and the work folder goes with the compile.
-        if (!Run_Tool_Process(tool, Quoted("a.cof"), cmDrain, 0, Tool_Missing_Message(HexConverterTool), run))
+        if (!Run_Tool_Process(tool, Quoted("a.cof"), 0, Tool_Missing_Message(HexConverterTool), run))
             return false;
         // A converter that reports success without writing the hex file has
         // failed all the same.
         if (run.ExitCode != 0 || !File_Exists(folder + "a.hex")) {
             ToolchainErrorLines.push_back("Unknown Obj to Hex converter error. Re-compiling may correct the error!");
+            Add_Last_Tool_Lines(HexConverterTool, run);
             return false;
         }
         Make_Writable(folder + "a.hex");
@@ -270,19 +291,27 @@ bool Run_Hex_Converter()
 bool Run_Cof_Maker(const std::string& listing)
 {
     try {
-        const std::string program = IncludesDir + "Velbrin";
-        if (!File_Exists(program))
+        ToolchainErrorLines.clear();
+        const std::string program = IncludesDir + CofMakerTool;
+        if (!File_Exists(program)) {
+            Show_Message(Tool_Missing_Message(CofMakerTool, IncludesDir));
             return false;
+        }
         TRunOptions options;
         options.TimeLimitMs = ToolTimeLimitMs;
-        options.Output = omDrain;
         const TProcessResult result = Run_Process({program, listing}, options);
+        if (!result.Started) {
+            Show_Message("Cannot Find File " + program);
+            return false;
+        }
+        Process_Messages();
         // A helper stopped at the limit or by a signal may have left its
         // product half-written.
-        if (!result.Started || result.TimedOut || result.TermSignal != 0)
+        if (result.TimedOut || result.TermSignal != 0 || !File_Exists(Change_File_Ext(listing, ".cof"))) {
+            Add_Last_Tool_Lines(CofMakerTool, Ended_Tool_Run(result));
             return false;
-        Process_Messages();
-        return File_Exists(Change_File_Ext(listing, ".cof"));
+        }
+        return true;
     } catch (const std::exception&) {
         return false;
     }

@@ -18,25 +18,29 @@ void Remove_Tool_Work_Folder();
 std::string Tool_Folder();
 
 // ---- One run of a tool ------------------------------------------------------
-enum TCaptureMode { cmKeepLines, cmDrain };
-
 struct TToolRun {
     bool Ran = false;       // the tool was started (and has ended)
     uint32_t ExitCode = 0;  // 0 when it did not run; 259 when stopped at the limit
-    TLineList Lines;        // its output lines (cmKeepLines)
+    TLineList Lines;        // its output lines
+    std::string Ending;     // how it ended, for a message ("ended with exit code 1", ...)
 };
 
 // Runs the tool with the argument text (split as a command line) in the work
 // folder, its standard output and error read as it runs, at most
 // ToolTimeLimitMs.  False (after the message) when no pipe could be made or
 // the tool could not be started.
-bool Run_Tool_Process(const std::string& tool, const std::string& arguments, TCaptureMode mode,
+bool Run_Tool_Process(const std::string& tool, const std::string& arguments,
                       uint32_t pauseMs, const std::string& noPipeMessage, TToolRun& run);
 
 // Splits a tool's output into its lines: a line ends at CR, LF, CRLF, VT or
 // FF; other control characters and bytes 128 to 255 become blanks; every line
 // is trimmed.
 TLineList Tool_Output_Lines(const std::string& output);
+
+// A tool that failed without a line that made an entry of its own: entries
+// with its name and how it ended, then its last lines, so that the result
+// tells why.
+void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run);
 
 // ---- The three steps --------------------------------------------------------
 bool Run_Assembler();

@@ -147,6 +147,15 @@ std::string Psv_Page_Register()
     return DeviceInfo.TYPE == 'F' || DeviceInfo.TYPE == 'H' ? "PSVPAG" : "DSRPAG";
 }
 
+void Read_Through_Psv(const std::function<void()>& read)
+{
+    const std::string page = Psv_Page_Register();
+    const bool keep = page == "DSRPAG";
+    if (keep) Emit_Instruction("Push " + page);
+    read();
+    if (keep) Emit_Instruction("Pop " + page);
+}
+
 void Load_Code_Address_To_Byte(const std::string& label, const std::string& destination)
 {
     if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Byte(label, destination); })) return;

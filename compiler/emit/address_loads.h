@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // ---- Immediate loads --------------------------------------------------------
@@ -51,3 +52,9 @@ void Refuse_Psv_Address_Double(const std::string& label, const std::string& dest
 
 // "PSVPAG" or "DSRPAG", by the device's type letter.
 std::string Psv_Page_Register();
+// A read of the compiler's own through the PSV window (a literal copied into
+// RAM), written by `read`, which loads the page itself. DSRPAG pages every
+// data read above 0x8000, RAM included: on a device that has it the page
+// in use is kept on the stack around the read, so that RAM there reads as
+// RAM again afterwards.
+void Read_Through_Psv(const std::function<void()>& read);

@@ -98,9 +98,7 @@ void Load_Integer_Constant(const TLoad& d, const std::string& text)
 void Load_Float_Constant_Value(const TLoad& d, const std::string& text)
 {
     if (d.Sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a double");
-    // A minus in front of a negative constant's text makes it positive.
-    std::string t = text;
-    if (d.Sign == '-') t = !t.empty() && t[0] == '-' ? t.substr(1) : "-" + t;
+    const std::string t = d.Sign == '-' ? Negated_Number_Text(text) : text;
     switch (d.Kind) {
     case vkByte: Load_Byte_Value(t, d.Name); break;
     case vkWord: Load_Word_Value(t, d.Name); break;
@@ -297,6 +295,7 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
+    if (Report_Missing_Item()) return false;
     if (Count_Operands() > 1) {
         if (d.Sign != 0) --Column;
         Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);

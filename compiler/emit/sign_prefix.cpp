@@ -54,6 +54,8 @@ constexpr TSignRow SignRows[] = {
     BOTH(Double, Bit),
     BOTH(Bit, Byte), BOTH(Bit, Word), BOTH(Bit, Dword), BOTH(Bit, Float), BOTH(Bit, Double), BOTH(Bit, Bit),
     BOTH(Bit, Accumulator),
+    BOTH(Constant, Byte), BOTH(Constant, Word), BOTH(Constant, Dword), BOTH(Constant, Float),
+    BOTH(Constant, Double), BOTH(Constant, Bit), BOTH(Constant, Accumulator),
 };
 
 #undef BOTH

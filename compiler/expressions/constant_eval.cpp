@@ -28,8 +28,14 @@ char Peek_Expression_Char() { return Scan_Char_At(Column); }
 
 void Skip_Expression_Blanks()
 {
-    while (Is_Blank(static_cast<unsigned char>(ExpressionChar)))
+    for (;;) {
+        while (Is_Blank(static_cast<unsigned char>(ExpressionChar)))
+            Read_Expression_Char();
+        // An underscore that ends the line continues the expression there.
+        if (ExpressionChar != '_' || !Join_Continuation_Line())
+            return;
         Read_Expression_Char();
+    }
 }
 
 namespace {

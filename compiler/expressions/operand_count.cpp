@@ -99,11 +99,11 @@ bool Pass_Arguments(bool names)
             while (ExpressionChar != ',' && ExpressionChar != ')' && ExpressionChar != '\0' &&
                    !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
                 Read_Expression_Char();
-        } else {
+        } else if (ExpressionChar != ',') {
             const uint32_t before = Column;
             Count_Operands_From_Here();
             if (Column == before) Read_Expression_Char();   // nothing taken: step on
-        }
+        }   // an argument left out is the call's to report
         if (ExpressionChar != ',') break;
         Read_Expression_Char();
         Skip_Expression_Blanks();

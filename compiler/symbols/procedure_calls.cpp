@@ -158,7 +158,7 @@ TArgument Whole_Array(const TParam& p, const std::string& item)
 TArgument Code_Label(const TParam& p, const std::string label)
 {
     if (p.Type == tcString) {
-        Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); });
+        Read_Through_Psv([&] { Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); }); });
         return TArgument::Next;
     }
     if (Is_Array_Type(p.Type)) {
@@ -194,7 +194,7 @@ TArgument Quoted_String(const TParam& p, const std::string& text, uint32_t lengt
     const std::string label = Next_String_Literal_Label();
     Register_String_Literal(text, length);
     if (p.Type == tcString || p.Type == tcByteArray) {
-        Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); });
+        Read_Through_Psv([&] { Copy_String(p, [&] { Load_Psv_Address_To_Word(label, "W0"); }); });
         return TArgument::Next;
     }
     switch (p.Type) {

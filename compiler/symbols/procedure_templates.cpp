@@ -1,5 +1,6 @@
 #include "compiler/symbols/procedure_templates.h"
 
+#include <optional>
 #include <string_view>
 
 #include "compiler/emit/line_writers.h"
@@ -413,14 +414,15 @@ TStep Read_Template_Params(TTemplate& t)
     return after == TAfterParam::Failed ? TStep::Recorded : TStep::Go;
 }
 
-// The line state of the template line, for the messages that name it.
+// The line state of a line that a message names (the template line, or a
+// line of the body).
 struct TLinePlace {
     uint32_t Index;
     uint32_t SourceLine;
     std::string File;
 };
 
-void Report_At_Template(const TLinePlace& place, const char* text)
+void Report_At_Line(const TLinePlace& place, const std::string& text)
 {
     LineIndex = place.Index;
     SourceLineNumber = place.SourceLine;
@@ -430,9 +432,12 @@ void Report_At_Template(const TLinePlace& place, const char* text)
 }
 
 // The lines after the template up to the one that ends the procedure: moved
-// into the body, their calls collected.
+// into the body, their calls collected. A call of the procedure itself is
+// reported once the body has ended: without an ending line the calls that
+// follow are the program's own, and the missing end is the cause.
 TStep Scan_Template_Body(TTemplate& t, const TLinePlace& place)
 {
+    std::optional<TLinePlace> selfCall;
     LineIndex = place.Index + 1;
     while (LineIndex < ProgramLines.size()) {
         if (!Read_Program_Line() || LineLength == 0) {
@@ -456,25 +461,30 @@ TStep Scan_Template_Body(TTemplate& t, const TLinePlace& place)
             Column = static_cast<uint32_t>(positions[static_cast<size_t>(h)] + 7);
             Read_Word();
             if (ItemText == t.Key) {
-                Report_Error_Pass1_Text(1, "Cannot call " + t.Spelling + " from within " + t.Spelling);
-                return TStep::Stop;
+                if (!selfCall) selfCall = TLinePlace{LineIndex, SourceLineNumber, FileName};
+            } else {
+                Add_Sorted_Line(t.Callees, ItemText);
             }
-            Add_Sorted_Line(t.Callees, ItemText);
             Column = saved;
         }
         Process_Messages();
-        if (first == "ENDPROC")
-            return TStep::Go;
+        bool ends = first == "ENDPROC";
         if (first == "END") {
             Peek_Word();
             if (ItemText == "PROC") {
                 Read_Word();
-                return TStep::Go;
+                ends = true;
             }
+        }
+        if (ends) {
+            if (!selfCall)
+                return TStep::Go;
+            Report_At_Line(*selfCall, "Cannot call " + t.Spelling + " from within " + t.Spelling);
+            return TStep::Stop;
         }
         ++LineIndex;
     }
-    Report_At_Template(place, "Proc without EndProc");
+    Report_At_Line(place, "Proc without EndProc");
     return TStep::Stop;
 }
 
@@ -524,7 +534,7 @@ bool Parse_Proc_Template(uint32_t templateLine)
     const uint32_t endLine = LineIndex;
     const uint32_t endColumn = Column;
     if (!t.Closed && result) {
-        Report_At_Template(place, "Missing closing bracket");
+        Report_At_Line(place, "Missing closing bracket");
         result = false;
     }
     // The rest of the statement that ended the body is read on that line,

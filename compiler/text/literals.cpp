@@ -98,6 +98,11 @@ uint32_t Binary_Text_To_Value(const std::string& text)
 
 uint32_t Hex_Text_To_Value(const std::string& text) { return Read_Hex(text); }
 
+std::string Negated_Number_Text(const std::string& text)
+{
+    return text.starts_with("-") ? text.substr(1) : "-" + text;
+}
+
 uint32_t Text_To_Value(const std::string& text)
 {
     if (!text.empty() && text[0] == '$')

@@ -27,6 +27,10 @@ uint32_t Text_To_Value(const std::string& text);
 uint32_t Binary_Text_To_Value(const std::string& text);
 uint32_t Hex_Text_To_Value(const std::string& text);
 
+// A decimal number's text with a minus put in front of it: a negative
+// number's text loses its minus instead.
+std::string Negated_Number_Text(const std::string& text);
+
 int32_t Convert_Float_Literal(const std::string& text);
 std::string Float_Text_To_Hex(const std::string& text);
 

@@ -106,6 +106,24 @@ static char Read_Next_Char(bool continuation)
     return c;
 }
 
+bool Join_Continuation_Line()
+{
+    if (Column == 0 || Scan_Char_At(Column - 1) != '_' || !Underscore_Continues())
+        return false;
+    const uint32_t at = Column - 1;
+    const std::string source = SourceLine.substr(0, at);
+    const std::string scan = ScanLine.substr(0, at);
+    ++LineIndex;
+    if (!Read_Program_Line())
+        return false;
+    SeparatorCount = 0;
+    SourceLine = source + " " + SourceLine;
+    ScanLine = scan + " " + ScanLine;
+    LineLength = static_cast<uint32_t>(SourceLine.size());
+    Column = at;
+    return true;
+}
+
 char Peek_Char() { return Read_Next_Char(false); }
 char Next_Char() { return Read_Next_Char(true); }
 
@@ -424,6 +442,22 @@ bool Check_Illegal_Characters(int32_t pass)
 }
 
 bool Check_Statement_Rest() { return Check_Illegal_Characters(3); }
+
+bool At_Statement_End()
+{
+    const char c = Next_Char();
+    return c == '\0' || Column >= LineLength || Is_Statement_End(static_cast<unsigned char>(c));
+}
+
+bool Report_Missing_Item()
+{
+    if (!At_Statement_End()) {
+        const char c = Scan_Char_At(Column);
+        if (c != ')' && c != ']' && c != ',') return false;
+    }
+    Report_Error_Pass3(15);
+    return true;
+}
 
 // ---- Text comparison -------------------------------------------------------
 

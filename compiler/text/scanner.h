@@ -42,6 +42,15 @@ bool Is_Operator_Char(unsigned char c);
 char Peek_Char();
 char Next_Char();
 char Skip_Unary_Sign();
+// Line continuation for the readers that take the line character by
+// character (the expression readers): when the character before Column is
+// an underscore that continues the statement, the next program line takes
+// its place, joined to the text before it with one blank, so that every
+// position already read keeps its meaning; Column stands on that blank.
+// False otherwise: without such an underscore nothing changes; when no line
+// can be read after it, the underscore stays and LineIndex has moved on, as
+// Next_Char leaves them.
+bool Join_Continuation_Line();
 
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();
@@ -76,6 +85,14 @@ bool Next_Paren_Item();
 // ---- Statement rest --------------------------------------------------------
 bool Check_Illegal_Characters(int32_t pass);
 bool Check_Statement_Rest();
+// True when nothing but blanks stands before the end of the statement.
+bool At_Statement_End();
+// An argument that was left out: nothing stands before the end of the
+// statement, a closing bracket or a comma. Error 15 ("Item is Missing") and
+// true; false, with nothing reported, when an argument follows. Callers ask
+// before they count the argument's operands, whose dry run would otherwise
+// report the missing value first.
+bool Report_Missing_Item();
 
 // ---- Text comparison -------------------------------------------------------
 // True when the haystack holds the needle from the 1-based position on.

@@ -32,8 +32,13 @@ void Skip_Statement_Text()
 
 void Compile_Unbuilt_Statement(std::string_view name)
 {
+    Refuse_Statement("'" + std::string(name) + "' is not available yet");
+}
+
+void Refuse_Statement(const std::string& text)
+{
     Skip_Statement_Text();
-    Report_Unbuilt_Statement(name);
+    Report_Error_Pass3_Text(1, text);
 }
 
 void Report_Unbuilt_Statement(std::string_view name)

@@ -93,23 +93,54 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
 
 // The assembler file that Dranik and Ostra24 leave runs on the target: the
 // constants assigned to Byte, Word and Dword variables are read back.
+// Editors on other systems start a UTF-8 file with a byte-order mark: the
+// program and its include files at every depth compile as without it, an
+// Include right behind the mark included.
 TEST_F(CompileRun, CompiledProgramRunsToItsEndWithTheAssignedValues)
 {
-    const TProgramRun run = Compile("values.bas", "Device 24FJ64GA002\r\n"
-                                                  "Dim ByteVar As Byte\r\nDim WordVar As Word\r\nDim DwordVar As Dword\r\n"
-                                                  "Dim Other As Byte\r\n"
-                                                  "ByteVar = 200\r\nWordVar = 51234\r\nDwordVar = 3000000001\r\n"
-                                                  "Other = 7\r\nWordVar = WordVar + Other\r\nEnd\r\n");
-    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
+    const std::string mark = "\xEF\xBB\xBF";
+    Write_Text(Work("vars.inc"), mark + "Dim ByteVar As Byte\r\nInclude \"more.inc\"\r\n");
+    Write_Text(Work("more.inc"), mark + "Include \"last.inc\"\r\nDim WordVar As Word\r\n");
+    Write_Text(Work("last.inc"), mark + "Dim DwordVar As Dword\r\n");
+    struct TCase {
+        const char* File;
+        std::string Head; // the Device line and the declarations of the three variables
+    };
+    const TCase cases[] = {
+        {"values.bas", "Device 24FJ64GA002\r\nDim ByteVar As Byte\r\nDim WordVar As Word\r\nDim DwordVar As Dword\r\n"},
+        {"marked.bas", mark + "Device 24FJ64GA002\r\nInclude \"vars.inc\"\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TProgramRun run = Compile(c.File, c.Head + "Dim Other As Byte\r\n"
+                                                         "ByteVar = 200\r\nWordVar = 51234\r\nDwordVar = 3000000001\r\n"
+                                                         "Other = 7\r\nWordVar = WordVar + Other\r\nEnd\r\n");
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout;
 
-    sim24::Machine machine;
-    ASSERT_NO_THROW(machine.load_file(Work("values.asm")));
-    machine.run(1'000'000);
-    ASSERT_EQ(machine.result().reason, sim24::Stop::EndLoop) << machine.result().report();
-    EXPECT_EQ(machine.byte("bytevar"), 200);
-    EXPECT_EQ(machine.word("wordvar"), 51241);
-    EXPECT_EQ(machine.dword("dwordvar"), 3000000001u);
-    EXPECT_EQ(machine.byte("other"), 7);
+        sim24::Machine machine;
+        ASSERT_NO_THROW(machine.load_file(Work(Change_File_Ext(c.File, ".asm"))));
+        machine.run(1'000'000);
+        ASSERT_EQ(machine.result().reason, sim24::Stop::EndLoop) << machine.result().report();
+        EXPECT_EQ(machine.byte("bytevar"), 200);
+        EXPECT_EQ(machine.word("wordvar"), 51241);
+        EXPECT_EQ(machine.dword("dwordvar"), 3000000001u);
+        EXPECT_EQ(machine.byte("other"), 7);
+    }
+}
+
+// A run that fails before the compiler reports (a device name written
+// wrong, say) leaves no hex or COFF file of an earlier compile that a
+// programmer could load as its product; the listing and the assembler file
+// stay, as the outputs that no programmer loads.
+TEST_F(CompileRun, ARunThatFailsInTheLoaderLeavesNoHexOrCofOfAnEarlierCompile)
+{
+    ASSERT_EQ(Compile("prog.bas", Blink).ExitCode, 0);
+    const std::string listing = Read_Text(Work("prog.lst"));
+    const TProgramRun run = Compile("prog.bas", "Device 24FJ64GA0002\r\nMain:\r\nEnd\r\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe"))[0], "ERROR");
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}));
+    EXPECT_EQ(Read_Text(Work("prog.lst")), listing);
 }
 
 TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
@@ -133,11 +164,11 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
         {"hex converter error", "OSTRA_STANDIN_BIN2HEX_FAIL", "broken\n", "",
          {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
-          "Hex file not Created"},
+          "coff-bin2hex ended with exit code 1, its last lines:", "    broken", "Hex file not Created"},
          "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
         {"hex converter without hex file", "OSTRA_STANDIN_BIN2HEX_NOHEX", "", "",
          {"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
-          "Hex file not Created"},
+          "coff-bin2hex ended with exit code 0 and printed no message", "Hex file not Created"},
          "", {"prog.asm", "prog.bas", "prog.cof", "prog.lst", "prog.map", "prog.mxe"}},
         {"missing assembler", "", "", "bin/bin/bin/coff-as", {"Assembler Errors", "Hex file not Created"},
          "Ostra24: Unable to Find coff-as Make sure it's located in the " + tools + " folder\n",
@@ -146,7 +177,8 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          "Ostra24: Cannot find the linker script for device 24FJ64GA002 Make sure it is in the compiler's gld "
          "folder\n",
          {"prog.asm", "prog.bas", "prog.mxe"}},
-        {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"}, "",
+        {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"},
+         "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst + "includes/ folder\n",
          {"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst", "prog.mxe"}},
     };
     for (const TCase& c : cases) {
@@ -192,7 +224,8 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
     Delete_File(Install.Inst + "includes/qdi/P33FJ64MC802.qdi");
     const std::vector<TCase> cases = {
         {"device file missing", "prog.bas", "Device 33FJ64MC802\r\nEnd\r\n",
-         {"ERROR", "Unrecognised microcontroller type."}},
+         {"ERROR", "Error at Line [1] In file [" + Work("prog.bas") + "] *** Device 33FJ64MC802 is unknown: there "
+                   "is no file " + Install.Inst + "includes/qdi/P33FJ64MC802.qdi! ***"}},
         {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
         {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
          {"ERROR", "Unable to Find the Compiler's executable. Make sure the installation is correct."}},
@@ -367,8 +400,8 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
     }
     Compile("prog.bas", program);
     EXPECT_EQ(Read_Lines(Work("prog.mxe")),
-              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("f150.inc") + "]\t*** Value Expected! ***",
-                         "Error at Line [2]\tIn file [" + Work("f300.inc") + "]\t*** Value Expected! ***"}));
+              (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("f150.inc") + "]\t*** Item is Missing! ***",
+                         "Error at Line [2]\tIn file [" + Work("f300.inc") + "]\t*** Item is Missing! ***"}));
 
     struct TCase {
         const char* Name;
@@ -391,7 +424,7 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
          "Error at Line [1]\tIn file [FILE]\t*** Line longer than 999 characters! ***"},
         {"a folder name with a tab and a bracket", "t\tab]x/",
          "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\n", "A = 1\r\nA =\r\n",
-         "Error at Line [2]\tIn file [FILE]\t*** Value Expected! ***"},
+         "Error at Line [2]\tIn file [FILE]\t*** Item is Missing! ***"},
         {"blocks nested one level too deep", "",
          "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", deep,
          "Error at Line [101]\tIn file [FILE]\t*** Blocks are nested more than 100 deep! ***"},

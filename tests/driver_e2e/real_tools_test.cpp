@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "tests/driver_e2e/compiler_install.h"
 #include "tests/sim/sim24_real.h"
@@ -69,6 +71,36 @@ TEST_P(RealTools, DranikMakesTheHexFileForTheDevice)
     const std::string hex = Read_Text(Install.Work + "count.hex");
     EXPECT_EQ(hex.rfind(":", 0), 0u);
     EXPECT_NE(hex.find(":00000001FF"), std::string::npos);
+}
+
+// Tools installed as symbolic links look for the device database in the
+// folder above the links, bin/bin/, not beside the files they point to:
+// without it there the assembler fails, and the result file shows its own
+// words; with the database linked there too the program compiles.
+TEST(RealToolsLinked, TheAssemblersOwnLinesSayThatTheDeviceDatabaseIsMissing)
+{
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no compile with the real tools";
+    TCompilerInstall install;
+    const std::string from = sim24::real::toolchain_dir();
+    for (const char* tool : {"coff-as", "coff-ld", "coff-bin2hex"}) {
+        Delete_File(install.Inst + "bin/bin/bin/" + tool);
+        ASSERT_EQ(symlink((from + "bin/" + tool).c_str(), (install.Inst + "bin/bin/bin/" + tool).c_str()), 0);
+    }
+    Copy_Or_Throw(from + "gld/p24FJ64GA002.gld", install.Inst + "gld/p24FJ64GA002.gld");
+    const std::string program = install.Program("prog.bas", "Device 24FJ64GA002\r\nMain:\r\nEnd\r\n");
+
+    TProgramRun run = install.Dranik({program});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(install.Work + "prog.mxe"),
+              (TLineList{"Assembler Errors", "coff-as ended with exit code 1, its last lines:",
+                         "    Could not open resource file: " + install.Inst + "bin/bin/c30_device.info",
+                         "    Unknown processor 24FJ64GA002.", "Hex file not Created"}));
+
+    ASSERT_EQ(symlink((from + "c30_device.info").c_str(), (install.Inst + "bin/bin/c30_device.info").c_str()), 0);
+    run = install.Dranik({program});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+    EXPECT_TRUE(File_Exists(install.Work + "prog.hex"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),

@@ -134,10 +134,63 @@ TEST_F(ToolSteps, AssemblerFailureLinesBecomeEntries)
     };
     EXPECT_EQ(ToolchainErrorLines, expected);
 
-    // A failure without any error line adds no entry and still fails.
-    Write_Text(Install.Root + "as-fail.txt", "something went wrong\n");
-    EXPECT_FALSE(Step(Run_Assembler));
-    EXPECT_TRUE(ToolchainErrorLines.empty());
+}
+
+// A tool that fails without a line that makes an entry of its own (a device
+// database it cannot open, say) is named with how it ended and its last
+// lines, so that the result says why; an entry made from its lines stays the
+// only word, as above.
+TEST_F(ToolSteps, AFailedToolWithoutEntriesShowsItsLastLines)
+{
+    const std::string text = Install.Root + "fail.txt";
+    struct TCase {
+        const char* Name;
+        const char* Variable; // the stand-in's failure switch
+        std::string Output;   // what the tool prints
+        bool (*Run)();
+        TLineList Entries;
+    };
+    const std::vector<TCase> cases = {
+        {"assembler without error lines", "OSTRA_STANDIN_AS_FAIL",
+         "Could not open resource file: /x/bin/bin/c30_device.info\nUnknown processor 24FJ64GA002.\n", Run_Assembler,
+         {"coff-as ended with exit code 1, its last lines:",
+          "    Could not open resource file: /x/bin/bin/c30_device.info", "    Unknown processor 24FJ64GA002."}},
+        {"the last five lines that hold text", "OSTRA_STANDIN_AS_FAIL", "1\n2\n3\n4\n\n5\n6\n7\n\n", Run_Assembler,
+         {"coff-as ended with exit code 1, its last lines:", "    3", "    4", "    5", "    6", "    7"}},
+        {"assembler that prints nothing", "OSTRA_STANDIN_AS_FAIL", "", Run_Assembler,
+         {"coff-as ended with exit code 1 and printed no message"}},
+        {"linker lines that are all passed over", "OSTRA_STANDIN_LD_FAIL", "CRT0_STARTUP missing\n", Run_Linker,
+         {"coff-ld ended with exit code 1, its last lines:", "    CRT0_STARTUP missing"}},
+        {"hex converter, whose lines make no entry", "OSTRA_STANDIN_BIN2HEX_FAIL", "cannot read a.cof\n",
+         Run_Hex_Converter,
+         {"Unknown Obj to Hex converter error. Re-compiling may correct the error!",
+          "coff-bin2hex ended with exit code 1, its last lines:", "    cannot read a.cof"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Run != Run_Assembler) {
+            ASSERT_TRUE(Step(Run_Assembler));
+        }
+        if (c.Run == Run_Hex_Converter) {
+            ASSERT_TRUE(Step(Run_Linker));
+        }
+        Write_Text(text, c.Output);
+        setenv(c.Variable, text.c_str(), 1);
+        ToolchainErrorLines.clear();
+        EXPECT_FALSE(Step(c.Run));
+        EXPECT_EQ(ToolchainErrorLines, c.Entries);
+        EXPECT_EQ(Messages, "");
+        unsetenv(c.Variable);
+
+        // The result file carries them between its two fixed lines.
+        HexNotCreated = true;
+        Write_Toolchain_Errors();
+        TLineList expected = c.Entries;
+        expected.insert(expected.begin(), "Assembler Errors");
+        expected.push_back("Hex file not Created");
+        EXPECT_EQ(Read_Lines(ResultFileName), expected);
+        Remove_Tool_Work_Folder();
+    }
 }
 
 TEST_F(ToolSteps, LinkerFailureLinesBecomeEntriesAndWhatItLeftIsCopied)
@@ -227,15 +280,16 @@ TEST_F(ToolSteps, HexConverterThatWritesNoHexFileFails)
     ASSERT_TRUE(Step(Run_Linker));
     setenv("OSTRA_STANDIN_BIN2HEX_NOHEX", "1", 1);
     EXPECT_FALSE(Step(Run_Hex_Converter));
-    EXPECT_EQ(ToolchainErrorLines,
-              TLineList{"Unknown Obj to Hex converter error. Re-compiling may correct the error!"});
+    // The converter said nothing: its exit code tells that it claimed success.
+    EXPECT_EQ(ToolchainErrorLines, (TLineList{"Unknown Obj to Hex converter error. Re-compiling may correct the error!",
+                                              "coff-bin2hex ended with exit code 0 and printed no message"}));
     EXPECT_FALSE(File_Exists(Work("prog.hex")));
 
     HexNotCreated = true;
     Write_Toolchain_Errors();
     EXPECT_EQ(Read_Lines(ResultFileName),
               (TLineList{"Assembler Errors", "Unknown Obj to Hex converter error. Re-compiling may correct the error!",
-                         "Hex file not Created"}));
+                         "coff-bin2hex ended with exit code 0 and printed no message", "Hex file not Created"}));
 }
 
 TEST_F(ToolSteps, CofStepNeedsVelbrinAndDeletesTheIntermediateFilesEitherWay)
@@ -249,9 +303,34 @@ TEST_F(ToolSteps, CofStepNeedsVelbrinAndDeletesTheIntermediateFilesEitherWay)
     for (const char* ext : {".map", ".o", ".idf"})
         EXPECT_FALSE(File_Exists(Work(std::string("prog") + ext))) << ext;
 
+    // A helper that fails says why: its end and last lines follow.
+    const std::string velbrin = Install.Inst + "includes/Velbrin";
+    struct TCase {
+        const char* Name;
+        std::string Script;
+        TLineList Entries;
+    };
+    const TCase cases[] = {
+        {"crashed", "#!/bin/sh\necho reading \"$1\"\necho out of memory\nkill -SEGV $$\n",
+         {"Velbrin was ended by signal 11 (SIGSEGV, Segmentation fault), its last lines:", "    reading " + Work("prog.lst"),
+          "    out of memory"}},
+        {"no cof file", "#!/bin/sh\nrm -f \"${1%.lst}.cof\"\n", {"Velbrin ended with exit code 0 and printed no message"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write_Text(Work("prog.cof"), "");
+        Write_Script(velbrin, c.Script);
+        EXPECT_FALSE(Step(Make_Cof_File));
+        EXPECT_EQ(ToolchainErrorLines, c.Entries);
+        EXPECT_EQ(Messages, "");
+    }
+
     Write_Text(Work("prog.map"), "");
-    Delete_File(Install.Inst + "includes/Velbrin");
-    EXPECT_FALSE(Make_Cof_File());
+    Delete_File(velbrin);
+    EXPECT_FALSE(Step(Make_Cof_File));
+    EXPECT_EQ(Messages, "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst +
+                            "includes/ folder\n");
+    EXPECT_TRUE(ToolchainErrorLines.empty());
     EXPECT_FALSE(File_Exists(Work("prog.map")));
 }
 

@@ -125,6 +125,39 @@ TEST_F(ScannerTest, ContinuationOnTheLastLineKeepsTheUnderscore)
     EXPECT_EQ(SourceLine, "A + _");
 }
 
+// The expression readers join the next line in the underscore's place: the
+// text before it keeps its positions. Column stands behind the underscore.
+TEST_F(ScannerTest, JoinedContinuationKeepsThePositionsBeforeIt)
+{
+    Set_Program({"W = (a + _'note", "b) * 2"});
+    SeparatorCount = 3;
+    Column = 10;
+    ASSERT_TRUE(Join_Continuation_Line());
+    EXPECT_EQ(SourceLine, "W = (a +  b) * 2");
+    EXPECT_EQ(ScanLine, "W = (A +  B) * 2");
+    EXPECT_EQ(LineLength, 16u);
+    EXPECT_EQ(Column, 9u);
+    EXPECT_EQ(LineIndex, 1u);
+    EXPECT_EQ(SeparatorCount, 0u);
+
+    const struct {
+        std::vector<std::string> Program;
+        uint32_t Column;
+    } unchanged[] = {
+        {{"W = a + _ 'note", "b"}, 9},   // a blank before the comment
+        {{"W = a + _"}, 9},              // no line follows
+        {{"W = a + b", "c"}, 9},         // no underscore
+    };
+    for (const auto& c : unchanged) {
+        Set_Program(c.Program);
+        Column = c.Column;
+        const std::string line = SourceLine;
+        EXPECT_FALSE(Join_Continuation_Line()) << c.Program[0];
+        EXPECT_EQ(SourceLine, line) << c.Program[0];
+        EXPECT_EQ(Column, c.Column) << c.Program[0];
+    }
+}
+
 TEST_F(ScannerTest, ContinuationOntoAnEmptyLineStandsAtItsEnd)
 {
     Set_Program({"A + _", "", "B"});

@@ -238,11 +238,39 @@ TEST_F(AssignmentProgram, SumsOfEveryKindPairIntoEveryKind)
     }
 }
 
+// An underscore that ends a line continues the expression on the next line,
+// after an operator or after an operand, also inside parentheses and before
+// a comment; an error in the continued part names the continuation line.
+TEST_F(AssignmentProgram, ExpressionsContinueOnTheNextLine)
+{
+    const TBasicResult r = Run_Basic(Program({
+        "W = 1 + _", "2",
+        "WW = W * _' the factor follows", "7",
+        "WX = 100 - _", "WW +_", "W",
+        "D = W _", "* 70000",
+        "B = (W + _", "1) << 2",
+    }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 3);
+    EXPECT_EQ(r.Word("WW"), 21);
+    EXPECT_EQ(r.Word("WX"), 82);
+    EXPECT_EQ(r.Dword("D"), 210000u);
+    EXPECT_EQ(r.Byte("B"), 16);
+
+    const std::vector<std::string> program = Program({"W = 1 + _", "Nowhere"});
+    const TBasicResult wrong = Run_Basic(program);
+    ASSERT_EQ(wrong.ReportLines.size(), 1u) << Lines_Text(wrong.ReportLines);
+    // (the test's program starts on line 2 and has a Device line first)
+    EXPECT_NE(wrong.ReportLines[0].find("Line [" + std::to_string(program.size() + 2) + "]"), std::string::npos)
+        << wrong.ReportLines[0];
+    EXPECT_NE(wrong.Messages[0].find("NOWHERE"), std::string::npos) << wrong.Messages[0];
+}
+
 TEST_F(AssignmentProgram, Errors)
 {
     const TBasicResult r = Run_Basic(Program({"W = "}));
     ASSERT_FALSE(r.Messages.empty());
-    EXPECT_EQ(r.Messages[0], "Value Expected");   // the count reads the missing value first
+    EXPECT_EQ(r.Messages[0], "Item is Missing");
     const TBasicResult two = Run_Basic(Program({"W + 1"}));
     ASSERT_FALSE(two.Messages.empty());
     EXPECT_EQ(two.Messages[0], "Assignment operator '=' missing");

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/driver_passes/pass_harness.h"
 #include "tests/sim/sim24.h"
 
@@ -104,6 +106,23 @@ private:
     TBasicResult Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps);
     std::string Folder;   // the compile's own temporary folder
 };
+
+// A fixture whose TEST_P programs run once for a device of each core family
+// that reads program memory its own way: the F family (PSVPAG and CORCON)
+// and the E family (DSRPAG, which pages RAM above 32 KB as well). The suite
+// is instantiated with FamilyDevices and Family_Device_Name.
+template <class Fixture>
+class OnEachFamily : public Fixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        this->Device = this->GetParam();
+    }
+};
+
+inline std::vector<std::string> FamilyDevices() { return {"24FJ64GA002", "33EP512MU810"}; }
+inline std::string Family_Device_Name(const ::testing::TestParamInfo<std::string>& info) { return "P" + info.param; }
 
 // True when the expected lines stand in `lines` in this order (other lines
 // may stand between them).

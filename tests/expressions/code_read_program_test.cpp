@@ -26,8 +26,13 @@ protected:
     }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using CodeReadRun = OnEachFamily<CodeReads>;
+INSTANTIATE_TEST_SUITE_P(Families, CodeReadRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 // Byte, word and dword elements of cast tables by each index kind.
-TEST_F(CodeReads, CastTablesByEachIndexKind)
+TEST_P(CodeReadRun, CastTablesByEachIndexKind)
 {
     const TBasicResult r = Run(
         {
@@ -63,7 +68,7 @@ TEST_F(CodeReads, CastTablesByEachIndexKind)
 
 // Uncast tables take the width of their widest item; items with a sign are
 // written at that width and read back as the value the program wrote.
-TEST_F(CodeReads, UncastTablesAndDimAsCode)
+TEST_P(CodeReadRun, UncastTablesAndDimAsCode)
 {
     const TBasicResult r = Run(
         {
@@ -90,7 +95,7 @@ TEST_F(CodeReads, UncastTablesAndDimAsCode)
 }
 
 // CREAD reads at an address: a label, an expression.
-TEST_F(CodeReads, CReadAtAnAddress)
+TEST_P(CodeReadRun, CReadAtAnAddress)
 {
     const TBasicResult r = Run(
         {
@@ -112,7 +117,7 @@ TEST_F(CodeReads, CReadAtAnAddress)
 // Reads of program memory inside expressions: a CREAD address in brackets
 // ends at its ")", a sized read stands after an operator. (As the whole
 // right side, CREAD takes the rest of the statement as its address.)
-TEST_F(CodeReads, ReadsInsideExpressions)
+TEST_P(CodeReadRun, ReadsInsideExpressions)
 {
     const TBasicResult r = Run(
         {
@@ -133,7 +138,7 @@ TEST_F(CodeReads, ReadsInsideExpressions)
 // The 32 bits that CREADF reads are a single: a Double destination gets it
 // through the single-to-double conversion, while CREAD32 converts the
 // integer. A Float destination gets the bit pattern.
-TEST_F(CodeReads, SingleReadIntoDouble)
+TEST_P(CodeReadRun, SingleReadIntoDouble)
 {
     const TBasicResult r = Run({"Dim Fl As Float", "Fl = LReadF Singles[1]"}, {"Singles: CData As Float 2.25, -1.5"});
     ASSERT_TRUE(r.Ran()) << r.Report();
@@ -165,7 +170,7 @@ TEST_F(CodeReads, UpperPagesOnALargeDevice)
 // reads give the same element from each, for every width and every kind of
 // index (the PSV table was read at its window address with table reads,
 // after the page load had taken the index in W0).
-TEST_F(CodeReads, PsvTablesReadAsCodeTables)
+TEST_P(CodeReadRun, PsvTablesReadAsCodeTables)
 {
     struct TWidth {
         const char* Read;

@@ -25,7 +25,12 @@ protected:
     }
 };
 
-TEST_F(DataTables, RowsOfCastAndUncastTables)
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using DataTableRun = OnEachFamily<DataTables>;
+INSTANTIATE_TEST_SUITE_P(Families, DataTableRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
+TEST_P(DataTableRun, RowsOfCastAndUncastTables)
 {
     struct TCase {
         const char* Table;
@@ -55,14 +60,14 @@ TEST_F(DataTables, RowsOfCastAndUncastTables)
 
 // An uncast item with a sign is written at the table's final width, so that
 // it reads back as the value the program wrote whatever the other items.
-TEST_F(DataTables, SignedUncastItemsTakeTheFinalWidth)
+TEST_P(DataTableRun, SignedUncastItemsTakeTheFinalWidth)
 {
     EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData -1, 1000")), (TLineList{"    .word 0xffff,1000"}));
     EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData 70000, -2")), (TLineList{"    .long 70000,0xfffffffe"}));
     EXPECT_EQ(Table_Rows(Table_Program("Tbl: CData ~1, 300")), (TLineList{"    .word 0xfffe,300"}));
 }
 
-TEST_F(DataTables, ACommaAtTheEndOfALineContinuesTheTable)
+TEST_P(DataTableRun, ACommaAtTheEndOfALineContinuesTheTable)
 {
     const TBasicResult r = Run_Basic({"End", "Tbl: CData 1, 2,", "    3, 4"});
     EXPECT_TRUE(r.Messages.empty()) << r.Report();

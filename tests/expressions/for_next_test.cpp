@@ -2,6 +2,7 @@
 // simulator against counts and values computed on the host, and the errors
 // of the head and of a missing Next.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "compiler/commands/declare_settings.h"
@@ -374,6 +375,11 @@ TEST_F(ForLoops, ErrorsOfTheHead)
         // A limit or step of a kind without a test or a step member would loop for ever.
         {"For B = 0 To Bit1", "BIT1 is an unsupported variable type/value at this position"},
         {"For B = 0 To 9 Step Txt", "TXT is an unsupported variable type/value at this position"},
+        // A floating-point constant takes no complement, as start value as
+        // well as limit.
+        {"For F = ~2.5 To 9", "Cannot complement a float"},
+        {"For W = ~2.5 To 9", "Cannot complement a float"},
+        {"For W = 0 To ~2.5", "Cannot complement a float"},
         {"For Print = 0 To 1",
          "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position"},
     };
@@ -426,6 +432,48 @@ TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
     const TBasicResult half = For_Run({"C = 0", "For F = 4 To 0 Step -0.5", "C = C + 1", "Next"});
     ASSERT_TRUE(half.Ran()) << half.Report();
     EXPECT_EQ(half.Byte("C"), 9);
+}
+
+// A minus before a floating-point constant start value, limit or step takes
+// effect once, in a float, a double or an integer loop variable, also
+// before a named constant that is itself negative.
+TEST_F(ForLoops, AMinusBeforeAFloatConstantCountsOnce)
+{
+    const struct {
+        const char* Head;
+        unsigned Count;
+    } loops[] = {
+        {"For Fv = -2.5 To 0.5 Step 1.0", 4},     // -2.5 -1.5 -0.5 0.5
+        {"For Dv = -2.5 To 0.5 Step 1.0", 4},
+        {"For Sw = -2.5 To 1", 4},                // -2 -1 0 1
+        {"For Sd = -3.75 To 0", 4},               // -3 .. 0
+        {"For B = -2.5 To 255", 2},               // 254 255
+        {"For W = -2.5 To 65535", 2},             // 65534 65535
+        {"For Fv = -LowEnd To 3.5", 3},           // 1.5 2.5 3.5
+        {"For Dv = 0.5 To -2.5 Step -1.0", 4},    // 0.5 .. -2.5
+        {"For Fv = 0.5 To -LowEnd", 2},           // 0.5 1.5
+        {"For Dv = 0.5 To -LowEnd", 2},
+        {"For Sw = 0 To -LowEnd", 2},             // 0 1
+        // A negative named constant as step turns the loop round.
+        {"For Fv = 3 To 0 Step LowEnd", 3},       // 3 1.5 0
+        {"For Dv = 0 To 3 Step -LowEnd", 3},      // 0 1.5 3
+    };
+    std::vector<std::string> program = {"Dim Fv As Float", "Dim Dv As Double", "Dim Sw As SWord", "Dim Sd As SDword",
+                                        "Dim B As Byte",   "Dim W As Word",    "Dim FS As Float", "Dim DS As Double",
+                                        "Symbol LowEnd = -1.5"};
+    for (size_t i = 0; i < std::size(loops); ++i) {
+        const std::string count = "Cnt" + std::to_string(i);
+        program.insert(program.begin(), "Dim " + count + " As Word");
+        program.insert(program.end(), {loops[i].Head, count + " = " + count + " + 1", "Next"});
+    }
+    program.insert(program.end(), {"For Fv = -2.5 To 0.5", "FS = FS + Fv", "Next",
+                                   "For Dv = -2.5 To 0.5", "DS = DS + Dv", "Next"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(loops); ++i)
+        EXPECT_EQ(r.Word("Cnt" + std::to_string(i)), loops[i].Count) << loops[i].Head;
+    EXPECT_EQ(std::bit_cast<float>(r.Dword("FS")), -4.0f);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("DS")), -4.0);
 }
 
 }  // namespace

@@ -342,8 +342,12 @@ TEST_F(IntegerFunction, Errors)
         {"W = ABS(~F)", "Cannot complement a Float type value or variable"},
         {"W = ISIN(S)", "S is an unsupported variable type/value at this position"},
         {"W = ABS(W", "Closing parenthasis missing"},
-        {"W = ABS()", "Value Expected"},
-        {"SEED", "Value Expected"},
+        {"W = ABS()", "Item is Missing"},
+        {"W = ISQR", "Item is Missing"},
+        {"W = ISIN ' none", "Item is Missing"},
+        {"W = NCD()", "Item is Missing"},
+        {"W = DCD", "Item is Missing"},
+        {"SEED", "Item is Missing"},
         {"SEED W X", "Unrecognised, Illegal or Unresolvable character"},
     };
     for (const auto& c : cases) {

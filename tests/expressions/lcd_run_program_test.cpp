@@ -33,6 +33,11 @@ protected:
     std::unique_ptr<sim24::Hd44780> Display;
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using LcdFamilyRun = OnEachFamily<LcdRun>;
+INSTANTIATE_TEST_SUITE_P(Families, LcdFamilyRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 struct TPrintCase {
     int Lines;                              // LCD_LINES
     std::vector<std::string> Program;
@@ -42,7 +47,7 @@ struct TPrintCase {
 // Each item kind at its place: modifiers at 0, at their largest and on
 // negative values, strings of 1 to 3 characters, String variables, elements,
 // Str, At with constants and variables.
-TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
+TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
 {
     const std::vector<std::string> declarations = {
         "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim N As SWord", "Dim S As String * 8",
@@ -62,6 +67,12 @@ TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
          {"Cls", "Print At 3, 2, SDec -5, \"<\", Hex1 0", "Print At 4, C, 65, \"BB\"",
           "Cursor 2, 1", "Print Dec10 D", "Print At 1, 1, ISDec N, \"|\", SHex N"},
          {"#-1234|-4D2", "4294967295", " -5<0", "      ABB"}},
+        // Negated floats and doubles with Dec0 keep their sign.
+        {2,
+         {"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9",
+          "Cls", "Print At 1, 1, Dec0 -Fv, \"|\", Dec0 -Fa[L - 1], \"|\", Dec 123456, \"|\", Dec0 -2.5",
+          "Print At 2, 1, SDec0 -Dv, \"|\", Dec0 -Dv, \"|\", Dec0 Fv - 10"},
+         {"-3|-7|123456|-2", "-5|-5|-6"}},
     };
     for (const TPrintCase& c : cases) {
         for (const double xtal : {4.0, 32.0}) {
@@ -81,7 +92,7 @@ TEST_F(LcdRun, PrintItemsShowTheHostTextInPlace)
 
 // A run-time Cursor after a statement that left __OSM on another channel
 // still moves the display's cursor.
-TEST_F(LcdRun, RunTimeCursorAfterAnotherChannel)
+TEST_P(LcdFamilyRun, RunTimeCursorAfterAnotherChannel)
 {
     const TBasicResult r = Run_Character({"Dim L As Byte", "L = 2", "Goto Main", "Asm", "__reserved__out1:",
                                           "    return", "EndAsm", "Main:", "Cls", "OutReserve1 Dec L",

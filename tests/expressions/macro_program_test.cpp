@@ -106,6 +106,45 @@ TEST_F(Macros, Refusals)
     }
 }
 
+// A definition that the macro table cannot hold says which limit it passed:
+// the length of its name, or the number of macros. The last that fits is
+// still a macro.
+TEST_F(Macros, DefinitionsBeyondTheTable)
+{
+    const auto definitions = [](int count, const std::string& last) {
+        std::vector<std::string> lines;
+        for (int n = 1; n < count; ++n) {
+            lines.push_back("M" + std::to_string(n) + " Macro");
+            lines.push_back("Endm");
+        }
+        lines.push_back(last + " Macro");
+        lines.push_back("Endm");
+        lines.push_back(last);
+        return lines;
+    };
+    const std::string longest = "L" + std::string(198, 'x');
+    for (const std::vector<std::string>& fits : {definitions(300, "Last"), definitions(1, longest)}) {
+        const TBasicResult r = Run_Basic(fits);
+        EXPECT_TRUE(r.Messages.empty()) << r.Report().substr(0, 400);
+    }
+    const struct {
+        std::vector<std::string> Lines;
+        std::string Message;
+    } refused[] = {
+        {definitions(301, "Last"), "Too many Macros. 300 maximum"},
+        {definitions(1, longest + "y"), "Macro name too long. 199 characters maximum"},
+    };
+    for (const auto& c : refused) {
+        const TBasicResult r = Run_Basic(c.Lines);
+        ASSERT_FALSE(r.Messages.empty());
+        EXPECT_EQ(r.Messages[0], c.Message);
+        // The definition line is the one reported (the test's program starts
+        // on line 2 and has a Device line first).
+        EXPECT_NE(r.ReportLines[0].find("Line [" + std::to_string(c.Lines.size()) + "]"), std::string::npos)
+            << r.ReportLines[0];
+    }
+}
+
 // #IfMacro keeps the definitions of used macros only.
 TEST_F(Macros, IfMacroAroundUsedAndUnusedMacros)
 {

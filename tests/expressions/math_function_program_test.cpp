@@ -44,7 +44,10 @@ TEST_F(MathFunction, SinOfAWordCallsTheRoutineAndStoresTheFloat)
 }
 
 // Each float function of a variable against the host, and its fold of the
-// same constant: the fold gives what the run-time code gives.
+// same constant: the fold gives what the run-time code gives, but for a
+// negative value into a Word, which the fold stores as a negative constant
+// is stored (its two's complement) and the unsigned run-time conversion
+// gives as 0.
 TEST_F(MathFunction, EachFloatFunctionRunsAndFoldsAlike)
 {
     const struct {
@@ -87,10 +90,79 @@ TEST_F(MathFunction, EachFloatFunctionRunsAndFoldsAlike)
         const float host = static_cast<float>(functions[i].Host(static_cast<float>(x)));
         EXPECT_NEAR(Float(r, "RF" + n), host, std::fabs(host) * 2e-7 + 1e-7) << functions[i].Name;
         EXPECT_NEAR(Float(r, "CF" + n), host, std::fabs(host) * 2e-7 + 1e-7) << functions[i].Name;
-        EXPECT_EQ(r.Word("CW" + n), r.Word("RW" + n)) << functions[i].Name;
+        const int32_t whole = static_cast<int32_t>(std::trunc(host));
+        EXPECT_EQ(r.Word("CW" + n), whole < 0 ? static_cast<uint16_t>(whole) : r.Word("RW" + n)) << functions[i].Name;
         EXPECT_EQ(r.Word("CS" + n), r.Word("RS" + n)) << functions[i].Name;
         EXPECT_EQ(static_cast<int16_t>(r.Word("RS" + n)), static_cast<int16_t>(std::trunc(host))) << functions[i].Name;
     }
+}
+
+// A fold whose value is negative stores the integer with its sign, cut to
+// the destination's width as a negative constant is (two's complement), in
+// every integer destination, an element of every integer array and a bit.
+TEST_F(MathFunction, NegativeFoldsKeepTheirSignInEveryDestination)
+{
+    const struct {
+        const char* Call;
+        double Value;   // the function's value as the fold computes it
+    } calls[] = {
+        {"FLOOR(-4.0)", -4.0},
+        {"FLOOR(-0.25)", -1.0},
+        {"CEIL(-3.5)", -3.0},
+        {"CEIL(~2)", -3.0},
+        {"ATAN(-5)", static_cast<float>(std::atan(-5.0))},
+        {"DATAN(-5)", std::atan(-5.0)},
+        {"ASIN(-1.0)", static_cast<float>(std::asin(-1.0))},
+        {"TAN(-1.0)", static_cast<float>(std::tan(-1.0))},
+        {"DFLOOR(-70000.5)", -70001.0},
+        {"DCEIL(-2)", -2.0},
+        {"SQR(10)", static_cast<float>(std::sqrt(10.0))},
+    };
+    const char* const integers[][2] = {{"UB", "Byte"},  {"UW", "Word"},  {"UD", "Dword"},
+                                       {"SB", "SByte"}, {"SW", "SWord"}, {"SD", "SDword"}};
+    std::vector<std::string> program = {"Dim BA[2] As Byte", "Dim WA[2] As Word", "Dim DA[2] As Dword"};
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        const std::string n = std::to_string(i), call = calls[i].Call;
+        for (const auto& v : integers) {
+            program.insert(program.begin(), std::string("Dim ") + v[0] + n + " As " + v[1]);
+            program.push_back(v[0] + n + " = " + call);
+        }
+        program.insert(program.begin(), {"Dim T" + n + " As Bit", "Dim EB" + n + " As Byte",
+                                         "Dim EW" + n + " As Word", "Dim ED" + n + " As Dword"});
+        program.insert(program.end(), {"T" + n + " = " + call, "BA[1] = " + call, "EB" + n + " = BA[1]",
+                                       "WA[1] = " + call, "EW" + n + " = WA[1]", "DA[1] = " + call,
+                                       "ED" + n + " = DA[1]"});
+    }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        const std::string n = std::to_string(i);
+        const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(std::trunc(calls[i].Value)));
+        for (const char* name : {"UB", "SB", "EB"}) EXPECT_EQ(r.Byte(name + n), v & 0xFFu) << calls[i].Call << " " << name;
+        for (const char* name : {"UW", "SW", "EW"})
+            EXPECT_EQ(r.Word(name + n), v & 0xFFFFu) << calls[i].Call << " " << name;
+        for (const char* name : {"UD", "SD", "ED"}) EXPECT_EQ(r.Dword(name + n), v) << calls[i].Call << " " << name;
+        EXPECT_EQ(r.Bit("T" + n), v != 0) << calls[i].Call;
+    }
+}
+
+// A negative fold as a For loop's start value or limit and as a procedure's
+// argument: the loop temporaries and parameters receive it with its sign.
+TEST_F(MathFunction, NegativeFoldsAsLoopBoundsAndArguments)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Sw As SWord", "Dim Cnt1 As Word", "Dim Cnt2 As Word", "Dim KS As SWord", "Dim KW As Word",
+        "Proc KeepS(X As SWord)", "  KS = X", "EndProc",
+        "Proc KeepW(X As Word)", "  KW = X", "EndProc",
+        "For Sw = Floor(-3.0) To 0", "Cnt1 = Cnt1 + 1", "Next",     // -3 .. 0
+        "For Sw = -6 To Ceil(-3.5)", "Cnt2 = Cnt2 + 1", "Next",     // -6 .. -3
+        "KeepS(Floor(-4.0))", "KeepW(DCeil(-2.5))",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Cnt1"), 4);
+    EXPECT_EQ(r.Word("Cnt2"), 4);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("KS")), -4);
+    EXPECT_EQ(r.Word("KW"), 65534);
 }
 
 TEST_F(MathFunction, ArgumentsOfEveryKind)
@@ -132,6 +204,11 @@ TEST_F(MathFunction, Errors)
         {"F = SIN(\"AB\")", "A Quoted character string is not supported at this position"},
         {"F = SIN(S)", "S is an unsupported variable type/value at this position"},
         {"F = SIN(F2", "Closing parenthasis missing"},
+        {"F = SIN", "Item is Missing"},
+        {"F = DSQR()", "Item is Missing"},
+        {"F = POW(F2, )", "Item is Missing"},
+        {"F = ATAN2(, F2)", "Item is Missing"},
+        {"F = MODF(F2,)", "Item is Missing"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> program = dims;

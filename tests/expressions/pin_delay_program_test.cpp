@@ -275,20 +275,34 @@ TEST_F(DelayProgram, DelayLinesAndRefusals)
         EXPECT_TRUE(Lines_In_Order(lines, t.Lines)) << t.Program.back() << "\n" << Lines_Text(lines);
     }
     Device = "24FJ64GA002";
+    const std::string missing = "Item is Missing";
+    const std::string quoted = "A Quoted character string is not supported at this position";
     const struct {
-        const char* Line;
-        const char* Message;
+        std::vector<std::string> Lines;
+        std::string Message;
     } errors[] = {
-        {"DelayCs W", "Only a Constant parameter allowed with DelayCs"},
-        {"DelayCs 16384", "The maximum cycle delay is 16383"},
-        {"DelayMs (250", "Closing parenthasis missing"},
-        {"DelayUs \"AB\"", "Quoted character string"},
-        {"Snooze 1S", "Snooze is not supported with Galvex24"},
-        {"DelayMs", "Expected"},
+        {{"DelayCs W"}, "Only a Constant parameter allowed with DelayCs"},
+        {{"DelayCs 16384"}, "The maximum cycle delay is 16383"},
+        {{"DelayMs (250"}, "Closing parenthasis missing"},
+        {{"Snooze 1S"}, "Snooze is not supported with Galvex24"},
+        // A missing operand is said so, before its operands are counted.
+        {{"DelayMs"}, missing},
+        {{"DelayMs ()"}, missing},
+        {{"DelayUs : W = 1"}, missing},
+        {{"DelayCs ' none"}, missing},
+        {{"#Disable Snooze", "Snooze"}, missing},
+        // A quoted string of more than one character is no count.
+        {{"DelayMs \"AB\""}, quoted},
+        {{"DelayUs (\"AB\")"}, quoted},
+        {{"Sleep \"AB\""}, quoted},
+        {{"#Disable Snooze", "Snooze \"AB\""}, quoted},
     };
     for (const auto& e : errors) {
-        const TBasicResult r = Run_Basic({"Dim W As Word", e.Line});
-        EXPECT_TRUE(r.Has_Message(e.Message)) << e.Line << ": " << (r.Messages.empty() ? "" : r.Messages[0]);
+        std::vector<std::string> program = {"Dim W As Word"};
+        program.insert(program.end(), e.Lines.begin(), e.Lines.end());
+        const TBasicResult r = Run_Basic(program);
+        ASSERT_FALSE(r.Messages.empty()) << e.Lines.back();
+        EXPECT_EQ(r.Messages[0], e.Message) << e.Lines.back();
     }
 }
 

@@ -170,6 +170,18 @@ TEST_F(ProcedureText, TemplateErrors)
         EXPECT_EQ(Messages(), std::vector<std::string>{c.Message}) << c.Lines[0];
         EXPECT_EQ(PlaceResult, !c.Stops) << c.Lines[0];
     }
+    // A body that calls its own procedure is refused at the line of the
+    // call; without an EndProc the calls that follow are the program's, and
+    // the missing end is reported at the template line.
+    Placed({"Proc PQ()", "  Dim A As Byte", "  PQ()", "  A = 1", "EndProc"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot call PQ from within PQ"});
+    ASSERT_EQ(MessageLines.size(), 1u);
+    EXPECT_NE(MessageLines[0].find("Line [3]"), std::string::npos) << MessageLines[0];
+    Placed({"Proc PQ()", "  Dim A As Byte", "Main:", "  PQ()", "End"});
+    EXPECT_FALSE(PlaceResult);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Proc without EndProc"});
+    ASSERT_EQ(MessageLines.size(), 1u);
+    EXPECT_NE(MessageLines[0].find("Line [1]"), std::string::npos) << MessageLines[0];
     // A name in a comment of the procedure's own body is no call of itself.
     Placed({"Proc PQ() ' PQ() calls nothing", "  Dim A As Byte ; not PQ() either", "EndProc"});
     EXPECT_TRUE(PlaceResult);

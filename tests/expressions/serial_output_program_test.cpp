@@ -35,6 +35,11 @@ protected:
     TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using SerialOutputRun = OnEachFamily<SerialOutput>;
+INSTANTIATE_TEST_SUITE_P(Families, SerialOutputRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 // ---- Host formatting ---------------------------------------------------------
 
 using TSoutModifier = THostNumberForm;
@@ -54,7 +59,7 @@ struct TSoutKind {
 };
 
 // Each modifier and width over the values at the edges of each integer kind.
-TEST_F(SerialOutput, EveryModifierAndWidthAgainstTheHost)
+TEST_P(SerialOutputRun, EveryModifierAndWidthAgainstTheHost)
 {
     const uint32_t values[] = {0, 1, 255, 256, 65535, 0xFFFFFFFFu, 0x8000u, 0x80000000u};
     for (const TSoutKind kind : {TSoutKind{"Byte", 8}, TSoutKind{"Word", 16}, TSoutKind{"Dword", 32}}) {
@@ -94,7 +99,7 @@ std::string Raw_Item_Bytes()
     return expected + "AAHello4660!" + std::string{0x35, 0x12} + "***" + std::string{0, 0, 99};
 }
 
-TEST_F(SerialOutput, RawItemsSendTheirBytes)
+TEST_P(SerialOutputRun, RawItemsSendTheirBytes)
 {
     std::string sent;
     const TBasicResult r = Run_Recorded(Raw_Item_Program("OutReserve1"), sent);
@@ -105,7 +110,7 @@ TEST_F(SerialOutput, RawItemsSendTheirBytes)
 // The same items through the UART: HRSOut1 and HRSOut2 send every byte into
 // their own UART's transmit register, raw items directly and formatted ones
 // through the byte sender on the UART's channel.
-TEST_F(SerialOutput, HrsoutItemsOnTheUart)
+TEST_P(SerialOutputRun, HrsoutItemsOnTheUart)
 {
     for (const int uart : {1, 2}) {
         const std::string n = std::to_string(uart);
@@ -126,7 +131,7 @@ TEST_F(SerialOutput, HrsoutItemsOnTheUart)
 // four-deep FIFO are full, HRSOut waits one frame per byte at the rate of
 // UxBRG and BRGH, from the start-up Declare and after ChangeBaud; nothing
 // is lost.
-TEST_F(SerialOutput, HrsoutWaitsForTheFifoAtTheUartRate)
+TEST_P(SerialOutputRun, HrsoutWaitsForTheFifoAtTheUartRate)
 {
     Prepare = [](sim24::Machine& m) {
         m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
@@ -169,10 +174,76 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
     EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
 }
 
+// Floats and doubles with a "-" (and a "~") before them: Dec0 and SDec0
+// print the signed whole part of the negated value (a negated variable,
+// element or function once went through the unsigned conversion and printed
+// 0, a negated constant loaded nothing and printed the item before it, a
+// float expression with a negative value printed 0); with a digit count and
+// as Hex or Bin patterns beside them. 2147483648.0 negated is the lowest
+// dword, and a double's whole part keeps its digits beyond a float's.
+TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
+{
+    struct TCase {
+        const char* Item;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Dec0 -Fv, \"|\", Dec0 -Fa[Ix], \"|\", Dec 123456, \"|\", Dec0 -2.5, \"|\", Dec0 -7.0", "-3|-7|123456|-2|-7"},
+        // Variables, elements and constants.
+        {"Dec0 -Fv", "-3"},         {"SDec0 -Fv", "-3"},      {"Dec0 Fv", "3"},         {"Dec0 -Fn", "3"},
+        {"Dec0 Fn", "-3"},          {"SDec0 -Fa[Ix]", "-7"},  {"SDec0 Fa[Ix]", "7"},    {"Dec0 -Dv", "-5"},
+        {"Dec0 Dn", "-6"},          {"Dec0 -Dn", "6"},        {"SDec0 -Dv", "-5"},      {"SDec0 -2.5", "-2"},
+        {"Dec0 -0.5", "0"},         {"Dec0 2.5", "2"},        {"Dec0 ~7.0", "-8"},      {"SDec0 ~Fa[Ix]", "-8"},
+        {"SDec0 ~Sqr(Fv)", "-2"},
+        // Function results and expressions.
+        {"Dec0 -Sqr(Fv)", "-1"},    {"SDec0 -Sqr(Fv)", "-1"}, {"Dec0 Floor(Fn)", "-4"}, {"SDec0 -Floor(Fn)", "4"},
+        {"Dec0 -DSqr(Dv)", "-2"},   {"SDec0 -DSqr(Dv)", "-2"}, {"Dec0 DAbs(Dbig)", "16777217"},
+        {"Dec0 -DAbs(Dbig)", "-16777217"}, {"Dec0 Fn * 2", "-7"}, {"SDec0 Fn * 2", "-7"}, {"Dec0 -Fv * 2", "-6"},
+        {"Dec0 0 - Fv", "-3"},      {"Dec0 Dn * 2", "-13"},   {"SDec0 Dn - 1.5", "-8"}, {"Dec0 Fv * 10", "31"},
+        // The edges of the signed dword.
+        {"Dec0 -Fb", "-2147483648"}, {"SDec0 -Fb", "-2147483648"}, {"Dec0 -Fa[2]", "-2147483648"},
+        {"Dec0 -Db", "-2147483648"}, {"SDec0 DAbs(Db)", "2147483647"}, {"Dec0 -DAbs(Db)", "-2147483648"},
+        // Digit counts and patterns.
+        {"Dec2 -Fv", "-3.14"},      {"Dec1 -Fa[Ix]", "-7.7"}, {"Dec1 -2.5", "-2.5"},    {"Dec2 -Dv", "-5.90"},
+        {"Dec -Fv", "-3.141"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
+        {"Hex ~2.5", "BFDFFFFF"},   {"SHex ~2.5", "-40200001"}, {"SHex -2.5", "-3FE00000"},
+        {"Bin -Fa[Ix]", "11000000111110000000000000000000"},
+    };
+    std::vector<std::string> program = {
+        "Dim Fv As Float", "Dim Fn As Float", "Dim Fb As Float", "Dim Fa[3] As Float", "Dim Ix As Byte",
+        "Dim Dv As Double", "Dim Dn As Double", "Dim Db As Double", "Dim Dbig As Double", "Fv = 3.14159",
+        "Fn = -3.7", "Fb = 2147483648.0", "Fa[1] = 7.75", "Fa[2] = 2147483648.0", "Ix = 1", "Dv = 5.9",
+        "Dn = -6.5", "Db = 2147483648.0", "Dbig = 16777217.0",
+    };
+    std::string expected;
+    for (const TCase& c : cases) {
+        program.push_back(std::string("OutReserve1 ") + c.Item + ", 10");
+        expected += std::string(c.Expected) + "\n";
+    }
+    std::string sent;
+    const TBasicResult r = Run_Recorded(program, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, expected);
+    // The same line through the UART.
+    Prepare = [](sim24::Machine& m) { m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta"))); };
+    const TBasicResult u = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Ix As Byte", "Fv = 3.14159",
+                                      "Fa[1] = 7.75", "Ix = 1", std::string("HRSOut1 ") + cases[0].Item});
+    Prepare = nullptr;
+    ASSERT_TRUE(u.Ran()) << u.Report();
+    const std::string line = cases[0].Expected;
+    EXPECT_EQ(u.Machine->uart_sent(1), std::vector<uint8_t>(line.begin(), line.end()));
+    // A complement of a float or a double is refused.
+    for (const char* item : {"Dec0 ~Fv", "Dec0 ~Fa[Ix]", "Dec0 ~Dv", "SDec0 ~2.5", "Dec0 ~Sqr(Fv)", "Hex ~Fv"}) {
+        const TBasicResult e = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double",
+                                          "Dim Ix As Byte", std::string("OutReserve1 ") + item});
+        EXPECT_TRUE(e.Has_Message("Cannot complement a Float type value or variable")) << item;
+    }
+}
+
 // A constant with a sign: the value is loaded with the sign at the width of
 // its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251; the
 // signed forms take the width that holds the signed value.
-TEST_F(SerialOutput, SignedConstantItems)
+TEST_P(SerialOutputRun, SignedConstantItems)
 {
     struct TCase {
         const char* Item;
@@ -203,7 +274,7 @@ TEST_F(SerialOutput, SignedConstantItems)
 // A "-" or "~" in front of an expression item or of an integer function
 // belongs to the value: raw items send the signed value's bytes, number
 // items print it.
-TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
+TEST_P(SerialOutputRun, SignsBeforeExpressionsAndFunctions)
 {
     struct TCase {
         const char* Item;
@@ -227,7 +298,7 @@ TEST_F(SerialOutput, SignsBeforeExpressionsAndFunctions)
 
 // At sends the display's cursor command: a constant line and column as one
 // ready command byte, others computed at run time; both after the 254.
-TEST_F(SerialOutput, AtItemsSendTheCursorCommand)
+TEST_P(SerialOutputRun, AtItemsSendTheCursorCommand)
 {
     std::string sent;
     const TBasicResult r = Run_Recorded({"Dim L As Byte", "L = 2", "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1"}, sent);
@@ -288,7 +359,7 @@ std::vector<uint8_t> Decode_Frames(const std::vector<sim24::PinLog::Change>& cha
 
 // RSOut bit-bangs its items on the pin at the declared rate: raw bytes,
 // texts and formatted numbers, and the line end of RSOutLn.
-TEST_F(SerialOutput, RsoutFramesOnThePin)
+TEST_P(SerialOutputRun, RsoutFramesOnThePin)
 {
     for (const int mode : {0, 1}) {
         sim24::PinLog log({sim24::Pin{'B', 3}});

@@ -78,6 +78,7 @@ TEST_F(Serout, EveryItemKindSendsItsBytes)
         {"2 + 3", Bytes({5})},
         {"Abs(W)", Bytes({0x34, 0x12})},
         {"Dec W, 32, Hex B, 32, SDec -5", "4660 7 -5"},
+        {"Dec0 -F, 32, SDec0 -F, 32, Dec0 -1.5, 32, Dec0 -Q, 32, Dec0 -F * 3", "-1 -1 -1 -2 -4"},
         {"IHex2 B, IDec W, ISBin4 B", "$07#4660%0111"},
         {"@W, #B", "46607"},
         {"Rep \"*\"\\3", "***"},

@@ -60,6 +60,11 @@ protected:
     }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using StringRun = OnEachFamily<StringProgram>;
+INSTANTIATE_TEST_SUITE_P(Families, StringRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 // ---- The literal pool -----------------------------------------------------
 
 TLineList Pool_Lines(const std::vector<std::string>& literals)
@@ -130,7 +135,7 @@ TEST_F(StringProgram, LiteralIsCopiedUnderOneRepeat)
               (TLineList{"1:", "    mov.b [w12++],w2", "    cp0.b w2", "    bra nz,1b", "    mov.b [w12--],w2"}));
 }
 
-TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
+TEST_P(StringRun, LiteralsAndCharactersRunAgainstTheHost)
 {
     const TBasicResult r = Run_Basic({
         "Dim S0 As String * 20", "Dim S1 As String * 20", "Dim S2 As String * 20", "Dim S7 As String * 20",
@@ -151,9 +156,35 @@ TEST_F(StringProgram, LiteralsAndCharactersRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "SH", 3), std::string("\xFF\x80\0", 3));
 }
 
+// On the E family DSRPAG pages every data read above 0x8000, RAM included.
+// A literal read through the PSV window (into a String, a byte array, a
+// String parameter) leaves the page as it found it, so that the variables
+// behind a large array, above 0x8000, read as RAM afterwards.
+TEST_F(StringProgram, LiteralsLeaveTheDataPageOnTheEFamily)
+{
+    Device = "33EP512MU810";
+    const TBasicResult r = Run_Basic({
+        "Dim Big[15000] As Word", "Dim S As String * 20", "Dim T As String * 20", "Dim A[8] As Byte",
+        "Dim C As Byte", "Dim D As Byte", "Dim K As Byte",
+        "Proc Take(P As String * 8)", "  K = P[1]", "EndProc",
+        "S = \"Hello\"", "C = S[1]", "T = S + \"!\"", "A = \"xyz\"", "D = A[2]", "Take(\"abc\")", "A[3] = S[4]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_GE(r.Machine->symbol(r.Symbol("S")), 0x8000);
+    EXPECT_GE(r.Machine->symbol(r.Symbol("A")), 0x8000);
+    EXPECT_EQ(r.Byte("C"), 'e');
+    EXPECT_EQ(r.Machine->string(r.Symbol("T")), "Hello!");
+    EXPECT_EQ(r.Byte("D"), 'z');
+    EXPECT_EQ(r.Byte("K"), 'b');
+    EXPECT_EQ(Memory_Bytes(r, "A", 4), "xyzo");
+    const std::string text = TBasicResult::Lower(r.Program);
+    EXPECT_NE(text.find("push dsrpag"), std::string::npos);
+    EXPECT_NE(text.find("pop dsrpag"), std::string::npos);
+}
+
 // A Cstr item appends a code-memory text, never past the destination;
 // Estr is refused.
-TEST_F(StringProgram, CstrItemsAppendCodeMemoryText)
+TEST_P(StringRun, CstrItemsAppendCodeMemoryText)
 {
     const TBasicResult r = Run_Basic({
         "Dim S As String * 20", "Dim T As String * 6", "Dim U As String * 20", "Dim A As Word",
@@ -170,7 +201,7 @@ TEST_F(StringProgram, CstrItemsAppendCodeMemoryText)
 
 // A String assigned to a Word or Dword is copied, ended, into the block
 // whose address the variable holds.
-TEST_F(StringProgram, StringIntoTheBlockAWordPointsAt)
+TEST_P(StringRun, StringIntoTheBlockAWordPointsAt)
 {
     const TBasicResult r = Run_Basic({
         "Dim Buf As String * 10", "Dim Buf2 As String * 10", "Dim S As String * 10", "Dim W As Word",
@@ -210,7 +241,7 @@ TEST_F(StringProgram, ErrorsOfTheStringAssignment)
 
 // ---- Str and StrN -----------------------------------------------------------
 
-TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
+TEST_P(StringRun, StrAndStrNRunAgainstTheHost)
 {
     const TBasicResult r = Run_Basic({
         "Dim A[3] As Byte", "Dim A4[4] As Byte", "Dim C[6] As Byte", "Dim C2[6] As Byte", "Dim C3[6] As Byte",
@@ -235,7 +266,22 @@ TEST_F(StringProgram, StrAndStrNRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "T", 2), std::string("\x2C\0", 2));
 }
 
-TEST_F(StringProgram, StrNClosesWithAZeroAndKeepsItsBound)
+// A float constant as a value item stores its whole part truncated to a
+// byte (it was refused: the item was read up to its point).
+TEST_P(StringRun, StrAndStrNTakeFloatConstants)
+{
+    const TBasicResult r = Run_Basic({"Dim Ad[6] As Byte", "Dim Sx As String * 4", "Dim F As Float", "F = 66.7",
+                                      "Str Ad = 2.9, 65.5, -2.9, 300.7, F, 1.5e2", "StrN Sx = 65.5"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Memory_Bytes(r, "Ad", 6), std::string("\x02\x41\xFE\x2C\x42\x96", 6));
+    EXPECT_EQ(Memory_Bytes(r, "Sx", 2), std::string("A\0", 2));
+    // The float counts as one byte of the destination's length.
+    EXPECT_TRUE(Run_Basic({"Dim A[2] As Byte", "Str A = 1.5, 2.5, 3.5"})
+                    .Has_Message("Too many values for the length of the assignment array"));
+    EXPECT_TRUE(Run_Basic({"Dim A[2] As Byte", "StrN A = 1.5"}).Messages.empty());
+}
+
+TEST_P(StringRun, StrNClosesWithAZeroAndKeepsItsBound)
 {
     const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "StrN S = \"ABC\""}), "#_s,w12");
     ASSERT_FALSE(lines.empty());
@@ -302,7 +348,7 @@ std::vector<std::string> With_Sources(const std::vector<std::string>& lines)
     return all;
 }
 
-TEST_F(StringProgram, ByteAndWordArraysTakeEveryItem)
+TEST_P(StringRun, ByteAndWordArraysTakeEveryItem)
 {
     const TBasicResult r = Run_Basic(With_Sources({
         "Dim BA[8] As Byte", "Dim BB[3] As Byte", "Dim BW[2] As Byte", "Dim BD[2] As Byte", "Dim BS[4] As Byte",
@@ -328,12 +374,12 @@ TEST_F(StringProgram, ByteAndWordArraysTakeEveryItem)
     EXPECT_EQ(Memory_Bytes(r, "WD", 4), std::string("\x05\0\x06\0", 4));
 }
 
-TEST_F(StringProgram, DwordAndFloatArraysTakeEveryItem)
+TEST_P(StringRun, DwordAndFloatArraysTakeEveryItem)
 {
     const TBasicResult r = Run_Basic(With_Sources({
-        "Dim DA[8] As Dword", "Dim SBA[2] As SByte", "Dim DS[2] As Dword", "Dim DB[3] As Dword", "Dim DW[2] As Dword",
+        "Dim DAR[8] As Dword", "Dim SBA[2] As SByte", "Dim DS[2] As Dword", "Dim DB[3] As Dword", "Dim DW[2] As Dword",
         "Dim DD[2] As Dword", "Dim DF[2] As Dword", "Dim DT[2] As Dword",
-        "DA = 70000, 2.5, \"AB\", SRC[0], WSRC[1], DSRC[1], 1", "SBA = 5, -5", "DS = SBA", "DB = SRC",
+        "DAR = 70000, 2.5, \"AB\", SRC[0], WSRC[1], DSRC[1], 1", "SBA = 5, -5", "DS = SBA", "DB = SRC",
         "DW = WSRC", "DD = DSRC", "DF = FA", "DT = S", "Dim DR[1] As Dword", "DR = W", "Dim FR[1] As Float",
         "FR = W", "Dim WSB[2] As Word", "WSB = SBA", "Dim SWA[2] As SWord", "Dim DSW[2] As Dword",
         "SWA = 300, -300", "DSW = SWA",
@@ -348,7 +394,7 @@ TEST_F(StringProgram, DwordAndFloatArraysTakeEveryItem)
         return v;
     };
     const std::vector<uint32_t> da = {70000, 2, 65, 66, 7, 772, 131078, 1};
-    for (uint32_t i = 0; i < da.size(); ++i) EXPECT_EQ(dword("DA", i), da[i]) << i;
+    for (uint32_t i = 0; i < da.size(); ++i) EXPECT_EQ(dword("DAR", i), da[i]) << i;
     EXPECT_EQ(dword("DS", 0), 5u);
     EXPECT_EQ(dword("DS", 1), 4294967291u);
     EXPECT_EQ(dword("DB", 2), 9u);
@@ -444,7 +490,7 @@ TEST_F(StringProgram, OtherFunctionsCallTheirRoutines)
                                "    bra nz,1b", "2:"}));
 }
 
-TEST_F(StringProgram, LeftCountsRunAgainstTheHost)
+TEST_P(StringRun, LeftCountsRunAgainstTheHost)
 {
     std::vector<std::string> lines = {"Dim T As String * 9", "Dim Z As Byte", "Dim I As Byte", "Dim N[4] As Byte",
                                       "Dim W As Word", "Dim LB As Byte", "Dim SZ As String * 9",
@@ -501,7 +547,7 @@ TEST_F(StringProgram, ErrorsOfTheStringFunctions)
 
 // ---- String comparisons -----------------------------------------------------
 
-TEST_F(StringProgram, ComparisonsWithAConstantRunAgainstTheHost)
+TEST_P(StringRun, ComparisonsWithAConstantRunAgainstTheHost)
 {
     struct TCase {
         std::string String, Constant;
@@ -552,7 +598,7 @@ TEST_F(StringProgram, TruthValueWithAConstantAsListed)
     EXPECT_EQ(lines[10], "    mov.w #1,w0");
 }
 
-TEST_F(StringProgram, RoutineComparisonsLoadW6ThenW4)
+TEST_P(StringRun, RoutineComparisonsLoadW6ThenW4)
 {
     const TLineList equal = Lines_From(Compile_Basic({"Dim S As String * 4", "Dim T As String * 4", "Dim R As Byte",
                                                       "If S = T Then R = 1"}),

@@ -31,6 +31,11 @@ protected:
     }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using TableRun = OnEachFamily<TableFunctions>;
+INSTANTIATE_TEST_SUITE_P(Families, TableRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 bool Contains(const TLineList& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -139,7 +144,7 @@ TEST_F(TableFunctions, Errors)
 
 // Every entry of tables of 1 to 7 and of 300 entries, and the index just
 // beyond, which stores the index itself.
-TEST_F(TableFunctions, LookUpAndLookUpLReadEveryEntry)
+TEST_P(TableRun, LookUpAndLookUpLReadEveryEntry)
 {
     // A LookUp table has two entries at least.
     for (const bool isLong : {false, true})
@@ -162,7 +167,7 @@ TEST_F(TableFunctions, LookUpAndLookUpLReadEveryEntry)
         }
 }
 
-TEST_F(TableFunctions, LongTablesOfThreeHundredEntries)
+TEST_P(TableRun, LongTablesOfThreeHundredEntries)
 {
     std::vector<uint32_t> bytes;
     std::vector<uint32_t> words;
@@ -268,7 +273,7 @@ const TDestinationForm DestinationForms[] = {
 // for every kind of index; the byte entries above 127 stay positive in signed
 // destinations. LookUpL's items are a constant, two words, a bit and a label;
 // a constant index beyond its table writes nothing at all.
-TEST_F(TableFunctions, LookUpAndLookUpLOverEveryIndexAndDestination)
+TEST_P(TableRun, LookUpAndLookUpLOverEveryIndexAndDestination)
 {
     const std::vector<uint32_t> bytes = {200, 7, 130, 1, 255};
     for (const bool isLong : {false, true}) {
@@ -302,7 +307,7 @@ TEST_F(TableFunctions, LookUpAndLookUpLOverEveryIndexAndDestination)
     }
 }
 
-TEST_F(TableFunctions, LookUpOverABitIndex)
+TEST_P(TableRun, LookUpOverABitIndex)
 {
     // T1 set beside T0: the bit, not the byte that holds it, is the index.
     const TBasicResult r = Run({"Dim Q0 As Word", "Dim Q1 As Word", "Dim Q2 As Word", "Dim Q3 As Word", "T1 = 1", "T0 = 0",
@@ -317,7 +322,7 @@ TEST_F(TableFunctions, LookUpOverABitIndex)
 
 // LookDown finds the first equal entry; a value not in the table leaves the
 // destination as it was. The value is compared by its low byte.
-TEST_F(TableFunctions, LookDownFindsTheFirstEntry)
+TEST_P(TableRun, LookDownFindsTheFirstEntry)
 {
     const TBasicResult r = Run({
         "Dim Q0 As Byte", "Dim Q1 As Word", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Word", "Dim Q5 As Bit",
@@ -340,7 +345,7 @@ TEST_F(TableFunctions, LookDownFindsTheFirstEntry)
 
 // Under each relation, the first entry for which "value <relation> entry"
 // holds: entries a constant, a word, a bit, a byte and a label.
-TEST_F(TableFunctions, LookDownLUnderEveryRelation)
+TEST_P(TableRun, LookDownLUnderEveryRelation)
 {
     struct TRelation {
         const char* Text;
@@ -380,7 +385,7 @@ TEST_F(TableFunctions, LookDownLUnderEveryRelation)
 
 // The value of LookDownL may be a byte, a bit, a dword (its low word), a
 // constant or an expression.
-TEST_F(TableFunctions, LookDownLOverEveryValueKind)
+TEST_P(TableRun, LookDownLOverEveryValueKind)
 {
     const TBasicResult r = Run({
         "Dim Q0 As Word", "Dim Q1 As Byte", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Bit", "Dim Q5 As Word",

@@ -31,6 +31,11 @@ protected:
     }
 };
 
+// The programs that read text or tables from program memory, or print, run
+// on each core family.
+using TextConversionRun = OnEachFamily<TextConversion>;
+INSTANTIATE_TEST_SUITE_P(Families, TextConversionRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
 // ---- STR$ against the host ------------------------------------------------------
 
 // The twelve conversion words and a few digit counts.
@@ -52,7 +57,7 @@ const uint32_t StrValues[] = {0, 1, 127, 128, 255, 256, 32768, 65535, 65536, 0xF
 // Every conversion word over the edges of each integer kind: the Str
 // command's text (with its terminator) and the same words joined in one
 // String assignment.
-TEST_F(TextConversion, StrEveryWordAgainstTheHost)
+TEST_P(TextConversionRun, StrEveryWordAgainstTheHost)
 {
     for (const TIntKind kind : {TIntKind{"Byte", 8}, TIntKind{"Word", 16}, TIntKind{"Dword", 32}}) {
         std::vector<std::string> program = {std::string("Dim V As ") + kind.Type, "Dim S As String * 40"};
@@ -90,7 +95,7 @@ TEST_F(TextConversion, StrEveryWordAgainstTheHost)
 
 // STR$ joined with other terms of a String assignment, StrN, a byte array
 // as the destination, and a negative value through SDEC of a signed Word.
-TEST_F(TextConversion, StrJoinedAndStrN)
+TEST_P(TextConversionRun, StrJoinedAndStrN)
 {
     const TBasicResult r = Run_Basic({"Dim S As String * 30", "Dim T As String * 10", "Dim U As String * 30",
                                       "Dim N As String * 20", "Dim A[12] As Byte", "Dim W As Word",
@@ -106,6 +111,20 @@ TEST_F(TextConversion, StrJoinedAndStrN)
     EXPECT_EQ(Text(r, "A"), "#-567");
     EXPECT_EQ(Text(r, "P"), "2469");
     EXPECT_EQ(Text(r, "Q"), "3.14");
+}
+
+// STR$ of a negated float or double with Dec0: the signed whole part.
+TEST_F(TextConversion, StrOfNegatedFloatsWithDecZero)
+{
+    const TBasicResult r = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Dim Ix As Byte",
+                                      "Dim S As String * 30", "Dim T As String * 10", "Dim A[8] As Byte",
+                                      "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9", "Ix = 1",
+                                      "S = STR$(Dec0 -Fv) + \"|\" + STR$(Dec0 -Fa[Ix]) + \"|\" + STR$(Dec0 -2.5)",
+                                      "StrN T = STR$(SDec0 -Dv)", "Str A = STR$(Dec0 -Fv * 2)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Text(r, "S"), "-3|-7|-2");
+    EXPECT_EQ(Text(r, "T"), "-5");
+    EXPECT_EQ(Text(r, "A"), "-6");
 }
 
 // The lines around the conversion: the output selection saved and
@@ -201,7 +220,7 @@ constexpr TValBase ValBases[] = {{"DEC", 10}, {"HEX", 16}, {"BIN", 2}};
 
 // Each text in each base into Byte, Word, Dword, Bit, Float and Double
 // destinations, a Word element and inside an expression.
-TEST_F(TextConversion, ValOfTextsInEachBaseIntoEachKind)
+TEST_P(TextConversionRun, ValOfTextsInEachBaseIntoEachKind)
 {
     const std::vector<std::string> texts = {"0",    "4294967295", "abc12", "-25",  "12abc", "FF",  "ff",
                                             "1010", "  42",       "",      "4294967296", "-",  "x-7", "A1",

@@ -223,10 +223,6 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
       {"include without quotes", "prog.bas", "Include lcd.inc\n", "\tQuotes missing in Include directive!"},
       {"include at the line end", "prog.bas", "A = 1\n  INCLUDE   \n", "\tQuotes missing in Include directive!"},
       {"device name of 23 characters", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "Invalid device name"},
-      {"no device file for 22 characters", "prog.bas", "device = 24FJ64GA002ABCDEFGHIJK\n",
-       "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
-       "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
-       "If not, then it is not yet supported by the compiler."},
   };
   for (const TCase& c : cases) {
     if (!c.Text.empty()) {
@@ -242,6 +238,24 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
     Delete_File(Change_File_Ext(w + c.Program, ".mxe"));
     Delete_File(w + c.Program);
   }
+  // A device without a description file: the Device line's file and line,
+  // the device and the file looked for, then the general advice.
+  Write_Text(w + "inc.inc", "A = 1\n\n   device = 24fj64Ga002ABCDEFGHIJK ' no such\n");
+  Write_Text(w + "prog.bas", "Dim A As Byte\nInclude \"inc.inc\"\n");
+  const TDranikRun unknown = Install.Run({w + "prog.bas"});
+  const std::string where = "Error at Line [3] In file [" + w + "inc.inc] *** Device 24FJ64GA002ABCDEFGHIJK is "
+                            "unknown: there is no file " + Install.Inst +
+                            "includes/qdi/P24FJ64GA002ABCDEFGHIJK.qdi! ***";
+  const std::string advice = "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
+                             "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
+                             "If not, then it is not yet supported by the compiler.";
+  EXPECT_EQ(unknown.ExitCode, 1);
+  EXPECT_EQ(unknown.Stdout, where + "\n" + advice + "\n");
+  EXPECT_EQ(Read_Text(w + "prog.mxe"), "ERROR\r\n" + where + "\r\n" + advice + "\r\n");
+  EXPECT_TRUE(Install.Compiler_Runs().empty());
+  Delete_File(w + "prog.mxe");
+  Delete_File(w + "prog.bas");
+  Delete_File(w + "inc.inc");
   // Without a program nothing is written anywhere.
   const TDranikRun run = Install.Run({"-P24FJ64GA002"});
   EXPECT_EQ(run.ExitCode, 1);
@@ -311,6 +325,25 @@ TEST_F(DranikTest, PreprocessorMessagesAndFailures)
   EXPECT_FALSE(File_Exists(w + "prog.fil"));
   EXPECT_TRUE(Install.Compiler_Runs().empty());
 
+  // A preprocessor that fails without a message line of its own: how it
+  // ended and its last lines say why.
+  struct TCase {
+    std::string Script;
+    std::string Stdout;
+  };
+  const TCase cases[] = {
+      {"#!/bin/sh\necho 'cannot parse the merged file'\nexit 2\n",
+       "Kivra ended with exit code 2, its last lines:\n    cannot parse the merged file\n"},
+      {"#!/bin/sh\nkill -SEGV $$\n", "Kivra was ended by signal 11 (SIGSEGV, Segmentation fault) and printed no message\n"},
+  };
+  for (const TCase& c : cases) {
+    Write_Script(kivra, c.Script);
+    run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, c.Stdout);
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+
   // A preprocessor that writes far more than a pipe holds does not block.
   Write_Script(kivra, "#!/bin/sh\nhead -c 2000000 /dev/zero | tr '\\0' x\necho\nexit 0\n");
   run = Install.Run({prog});
@@ -337,14 +370,28 @@ TEST_F(DranikTest, MissingOrKilledCompilerGivesTheLoadersOwnResult)
 {
   const std::string& w = Install.Work;
   const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
-  // A compiler ended by a signal: what it may have written is not its report.
-  Write_Script(Install.Inst + "Ostra24", "#!/bin/sh\nprintf '24FJ64GA002,1,2,4\\r\\nhalf\\r\\n' > \"${1%.bin}.mxe\"\nkill -KILL $$\n");
-  TDranikRun run = Install.Run({prog});
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Stdout, "");
-  EXPECT_EQ(Read_Lines(w + "prog.mxe"), TLineList{"ERROR"});
-  EXPECT_FALSE(File_Exists(w + "prog.bin"));
-  EXPECT_FALSE(File_Exists(w + "prog.fil"));
+  // A compiler ended by a signal: what it may have written is not its
+  // report; the loader's own says that it crashed and by which signal.
+  struct TCase {
+    const char* Signal;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"KILL", "The compiler Ostra24 crashed: it was ended by signal 9 (SIGKILL, Killed)"},
+      {"SEGV", "The compiler Ostra24 crashed: it was ended by signal 11 (SIGSEGV, Segmentation fault)"},
+  };
+  TDranikRun run;
+  for (const TCase& c : cases) {
+    Write_Script(Install.Inst + "Ostra24", std::string("#!/bin/sh\nprintf '24FJ64GA002,1,2,4\\r\\nhalf\\r\\n' > ") +
+                                               "\"${1%.bin}.mxe\"\nkill -" + c.Signal + " $$\n");
+    run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << c.Signal;
+    EXPECT_EQ(run.Stdout, c.Message + "\n");
+    EXPECT_NE(run.Stderr.find("Dranik: " + c.Message + "\n"), std::string::npos) << run.Stderr;
+    EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", c.Message}));
+    EXPECT_FALSE(File_Exists(w + "prog.bin"));
+    EXPECT_FALSE(File_Exists(w + "prog.fil"));
+  }
 
   Delete_File(Install.Inst + "Ostra24");
   run = Install.Run({prog});
@@ -460,6 +507,149 @@ TEST_F(DranikTest, ANulByteIsRefusedAtItsLineInTheProgramAndInIncludeFiles)
     EXPECT_EQ(run.Stdout, c.Message + "\n");
     EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", c.Message}));
     EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+}
+
+// A UTF-8 byte-order mark at the start of the program or of an include file
+// at any depth is passed over: the Device line and an Include line behind it
+// are read as without it, and the mark reaches neither the merged file nor
+// the compiler.  Only at the start of a file is it passed over.
+TEST_F(DranikTest, AByteOrderMarkAtTheStartOfEachFileIsPassedOver)
+{
+  const std::string& w = Install.Work;
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string prog = Program("prog.bas", mark + "Device 24FJ64GA002\r\nInclude \"a.inc\"\r\n");
+  Write_Text(w + "a.inc", mark + "Include \"b.inc\"\r\nA = 1\r\n");
+  Write_Text(w + "b.inc", mark + "B = 2 ' " + mark + "\r\n" + mark + "C = 3\r\n");
+  const TDranikRun run = Install.Run({prog});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout << run.Stderr;
+  const TLineList merged = {
+      "[1,0]_TQ_FRF S 1," + prog,
+      "[1,0]Device 24FJ64GA002",
+      "[1,1]Include \"a.inc\"",
+      "[2,0]_TQ_FRF S 2," + w + "a.inc",
+      "[2,0]Include \"b.inc\"",
+      "[3,0]_TQ_FRF S 3," + w + "b.inc",
+      "[3,0]B = 2 ' " + mark,
+      "[3,1]" + mark + "C = 3",
+      "[3,2]",
+      "[3,3]_TQ_FRF E 3," + w + "b.inc",
+      "[2,1]A = 1",
+      "[2,2]",
+      "[2,3]_TQ_FRF E 2," + w + "a.inc",
+      "[1,2]",
+      "[1,0]_TQ_FRF E 1," + prog,
+  };
+  EXPECT_EQ(Read_Lines(w + "prog.bin"), merged);
+  const auto runs = Install.Compiler_Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0][0], "Ostra24");
+  EXPECT_EQ(runs[0].back(), "-P24fj64ga002");
+}
+
+// A program or include file saved as UTF-16 or UTF-32 (with its byte-order
+// mark, or without one) is refused with one message that names the
+// encoding, at its first line.
+TEST_F(DranikTest, AFileOfTwoOrFourByteCharactersIsRefusedNamingItsEncoding)
+{
+  const std::string& w = Install.Work;
+  const auto widened = [](const std::string& mark, const std::string& text, size_t width, bool bigEndian) {
+    std::string wide = mark;
+    for (const char c : text) {
+      std::string unit(width, '\0');
+      unit[bigEndian ? width - 1 : 0] = c;
+      wide += unit;
+    }
+    return wide;
+  };
+  const std::string text = "Device 24FJ64GA002\r\nA = 1\r\n";
+  struct TCase {
+    std::string Bytes;
+    const char* Encoding;
+  };
+  const TCase cases[] = {
+      {widened("\xFF\xFE", text, 2, false), "UTF-16 (little-endian)"},
+      {widened("\xFE\xFF", text, 2, true), "UTF-16 (big-endian)"},
+      {widened(std::string("\xFF\xFE\0\0", 4), text, 4, false), "UTF-32 (little-endian)"},
+      {widened(std::string("\0\0\xFE\xFF", 4), text, 4, true), "UTF-32 (big-endian)"},
+      {widened("", text, 2, false), "UTF-16 (little-endian)"},
+      {widened("", text, 2, true), "UTF-16 (big-endian)"},
+      {widened("", text, 4, false), "UTF-32 (little-endian)"},
+      {widened("", text, 4, true), "UTF-32 (big-endian)"},
+  };
+  for (const TCase& c : cases) {
+    for (const bool included : {false, true}) {
+      const std::string file = included ? w + "wide.inc" : w + "prog.bas";
+      const std::string prog = Program("prog.bas", "Device 24FJ64GA002\nInclude \"wide.inc\"\n");
+      Write_Text(file, c.Bytes);
+      const std::string message = "Error at Line [1] In file [" + file + "] *** The file is saved as " + c.Encoding +
+                                  " text: save it as ASCII or UTF-8! ***";
+      const TDranikRun run = Install.Run({prog});
+      EXPECT_EQ(run.ExitCode, 1) << c.Encoding;
+      EXPECT_EQ(run.Stdout, message + "\n");
+      EXPECT_EQ(Read_Lines(w + "prog.mxe"), (TLineList{"ERROR", message}));
+      EXPECT_TRUE(Install.Compiler_Runs().empty());
+    }
+  }
+}
+
+// A run that fails without the compiler's own report leaves no hex or COFF
+// file of an earlier compile of the program (a programmer would load them as
+// this run's); the listing and the assembler file stay.  Files beside a
+// program that is missing or of another type are not the program's outputs.
+TEST_F(DranikTest, ARunThatFailsLeavesNoHexOrCofFileOfAnEarlierCompile)
+{
+  const std::string& w = Install.Work;
+  const auto earlier_outputs = [&w](const std::string& name) {
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm"}) {
+      Write_Text(Change_File_Ext(w + name, ext), "earlier\n");
+    }
+  };
+  const auto outputs_left = [&w](const std::string& name) {
+    std::string left;
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm"}) {
+      if (File_Exists(Change_File_Ext(w + name, ext))) {
+        left += ext;
+      }
+    }
+    return left;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Program;  // file name in the work folder
+    std::string Text;     // "" when the file is not made
+    std::string Compiler; // a script in place of Ostra24, "" for the stand-in
+    std::string Left;     // the outputs left after the run
+  };
+  const TCase cases[] = {
+      {"device name written wrong", "prog.bas", "Device 24FJ64GA0002\n", "", ".lst.asm"},
+      {"include without quotes", "prog.bas", "Device 24FJ64GA002\nInclude x.inc\n", "", ".lst.asm"},
+      {"invalid device name", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "", ".lst.asm"},
+      {"compiler crashed", "prog.bas", "Device 24FJ64GA002\n", "#!/bin/sh\nkill -SEGV $$\n", ".lst.asm"},
+      {"compiler ended without its report", "prog.bas", "Device 24FJ64GA002\n", "#!/bin/sh\nexit 1\n", ".lst.asm"},
+      // The compiler's own report: its outputs are its own to keep or delete.
+      {"compiler's report of a failure", "prog.bas", "Device 24FJ64GA002\n",
+       "#!/bin/sh\nprintf 'ERROR\\r\\nbad\\r\\n' > \"${1%.bin}.mxe\"\nexit 1\n", ".hex.cof.lst.asm"},
+      {"success", "prog.bas", "Device 24FJ64GA002\n", "", ".hex.cof.lst.asm"},
+      {"missing program", "gone.bas", "", "", ".hex.cof.lst.asm"},
+      {"wrong file type", "prog.txt", "Device 24FJ64GA0002\n", "", ".hex.cof.lst.asm"},
+  };
+  const std::string standIn = Read_Text(Install.Inst + "Ostra24");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!c.Text.empty()) {
+      Write_Text(w + c.Program, c.Text);
+    }
+    if (!c.Compiler.empty()) {
+      Write_Script(Install.Inst + "Ostra24", c.Compiler);
+    }
+    earlier_outputs(c.Program);
+    Install.Run({w + c.Program});
+    EXPECT_EQ(outputs_left(c.Program), c.Left);
+    for (const char* ext : {".hex", ".cof", ".lst", ".asm", ".mxe", ".bas", ".txt"}) {
+      Delete_File(Change_File_Ext(w + c.Program, ext));
+    }
+    Write_Script(Install.Inst + "Ostra24", standIn);
   }
 }
 

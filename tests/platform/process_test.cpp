@@ -67,6 +67,18 @@ TEST_F(ProcessTest, ChildEndedBySignalCountsAsFailure)
   EXPECT_NE(result.ExitCode, 0u);
 }
 
+TEST_F(ProcessTest, EndingTextNamesTheExitCodeTheSignalOrTheTimeLimit)
+{
+  EXPECT_EQ(Process_Ending_Text(Run_Shell("exit 3")), "ended with exit code 3");
+  // A signal number above 128 is not mistaken for an exit code.
+  EXPECT_EQ(Process_Ending_Text(Run_Shell("kill -SEGV $$")),
+            "was ended by signal 11 (SIGSEGV, Segmentation fault)");
+  EXPECT_EQ(Process_Ending_Text(Run_Shell("exit 139")), "ended with exit code 139");
+  TRunOptions options;
+  options.TimeLimitMs = 200;
+  EXPECT_EQ(Process_Ending_Text(Run_Shell("exec sleep 60", options)), "was stopped at its time limit");
+}
+
 TEST_F(ProcessTest, MissingProgramIsNotStarted)
 {
   const TProcessResult result = Run_Process({"/nonexistent/folder/tool", "a"});

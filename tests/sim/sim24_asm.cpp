@@ -457,6 +457,9 @@ class Assembler {
   std::string code_symbol(const ExprP& e, int depth = 0) const;
   // The expression can be evaluated with the symbols defined so far.
   bool known_now(const ExprP& e, int depth = 0) const;
+  // The value moves with a section (a label or a location in one, not the
+  // distance of two): the linker fills in what the expression gives.
+  bool relocatable(const ExprP& e, int depth = 0) const;
   void build_instructions();
   void write_data();
   void check_repeat_targets();
@@ -1600,8 +1603,19 @@ int64_t Assembler::eval(const ExprP& e, uint32_t line, int depth) const {
       if (s.kind == Symbol::Label) return sections_[s.sec].base + s.off;
       return eval(s.expr, line, depth + 1);
     }
-    case E_UN:
-    case E_FN: return apply_unary(e->op, eval(e->a, line, depth));
+    case E_UN: return apply_unary(e->op, eval(e->a, line, depth));
+    case E_FN: {
+      int64_t value = apply_unary(e->op, eval(e->a, line, depth));
+      // On the E family the linker marks the page of a relocated address:
+      // bit 9 of psvpage() selects program space in DSRPAG, and tblpage()
+      // carries bit 8 (TBLPAG keeps its low 8 bits). A page of a plain
+      // number is the assembler's and carries neither.
+      if (prog_.family == Family::E && relocatable(e->a, depth)) {
+        if (e->op == F_PSVPAGE) value |= 0x200;
+        if (e->op == F_TBLPAGE) value |= 0x100;
+      }
+      return value;
+    }
     case E_BIN:
       try {
         return apply_binary(e->op, eval(e->a, line, depth), eval(e->b, line, depth));
@@ -1631,6 +1645,27 @@ std::string Assembler::code_symbol(const ExprP& e, int depth) const {
       return a.empty() ? b : a;
     }
     default: return "";  // numbers, ".", tbloffset() and the like
+  }
+}
+
+bool Assembler::relocatable(const ExprP& e, int depth) const {
+  if (depth > 64 || !e) return false;
+  switch (e->kind) {
+    case E_LOC: return true;
+    case E_SYM: {
+      auto it = symbols_.find(e->name);
+      if (it == symbols_.end()) return false;
+      const Symbol& s = it->second;
+      if (s.kind == Symbol::Label) return true;
+      return s.kind == Symbol::Deferred && relocatable(s.expr, depth + 1);
+    }
+    case E_UN: return relocatable(e->a, depth);
+    case E_BIN: {
+      const bool a = relocatable(e->a, depth), b = relocatable(e->b, depth);
+      if (e->op == X_SUB && a && b) return false;  // a distance
+      return a || b;
+    }
+    default: return false;  // numbers and the page and offset functions
   }
 }
 

@@ -117,8 +117,10 @@ struct Machine::Impl : PinView {
   std::array<uint16_t, 11> input_levels{};
   bool watchdog_wakes = false;   // PWRSAV #0 goes on, as woken by the watchdog
   uint64_t wakeups = 0;
+  // The end of the special function registers: 2 KB, 4 KB on the E family.
+  uint16_t sfr_end() const { return prog.family == Family::E ? 0x1000 : 0x800; }
   const Port* port_at(uint16_t a) const {
-    if (a >= 0x800) return nullptr;
+    if (a >= sfr_end()) return nullptr;
     for (const Port& p : ports)
       if ((a & 0xFFFE) == p.port) return &p;
     return nullptr;
@@ -164,7 +166,7 @@ struct Machine::Impl : PinView {
   uint64_t now() const override { return cycles; }
   // True for the PORTx, LATx and TRISx addresses of a known port.
   bool pin_register(uint16_t a) const {
-    if (a >= 0x800) return false;
+    if (a >= sfr_end()) return false;
     a &= 0xFFFE;
     for (const Port& p : ports)
       if (a == p.port || a == p.lat || a == p.tris) return true;
@@ -187,7 +189,8 @@ struct Machine::Impl : PinView {
       const int64_t* lat = find_symbol("LAT" + x);
       const int64_t* tris = find_symbol("TRIS" + x);
       if (port == nullptr || lat == nullptr || tris == nullptr) continue;
-      if (*port <= 0 || *port >= 0x800 || *lat <= 0 || *lat >= 0x800 || *tris <= 0 || *tris >= 0x800) continue;
+      const int64_t end = sfr_end();
+      if (*port <= 0 || *port >= end || *lat <= 0 || *lat >= end || *tris <= 0 || *tris >= end) continue;
       ports.push_back({letter, static_cast<uint16_t>(*port), static_cast<uint16_t>(*lat), static_cast<uint16_t>(*tris)});
     }
   }

@@ -145,16 +145,26 @@ TEST(SimMemory, PsvWindowReadsProgramMemory) {
     sim24::Machine h = run_body(body, {}, 0, o, head);
     EXPECT_EQ(h.w(2), 0x1111);
   }
-  // E parts: DSRPAG with bit 9 selects program space.
+  // E parts: DSRPAG with bit 9 selects program space. As the linker does,
+  // the page of a label carries that bit (and tblpage() bit 8, which the
+  // 8-bit TBLPAG drops); the page of a plain number carries neither.
   sim24::Options e;
   e.family = sim24::Family::E;
   sim24::Machine me = run_body(
-      "    mov #psvpage(ptab),w0\n    ior #0x200,w0\n    mov w0,dsrpag\n"
+      "    mov #psvpage(ptab),w0\n    mov w0,dsrpag\n"
       "    mov #psvoffset(ptab),w1\n    mov [w1+2],w2\n"
-      "    mov #tblpage(ptab),w0\n    mov w0,tblpag\n    mov #tbloffset(ptab),w3\n    tblrdl [w3],w4\n",
+      "    mov #tblpage(ptab),w5\n    mov w5,tblpag\n    mov #tbloffset(ptab),w3\n    tblrdl [w3],w4\n"
+      "    mov #psvpage(0x18004),w6\n    mov #tblpage(0x18004),w7\n    mov #psvpage(ptab+4),w8\n"
+      "    mov #psvpage(ptab+4-ptab),w9\n",
       {}, 0, e, head);
+  EXPECT_EQ(me.w(0), 0x203);
   EXPECT_EQ(me.w(2), 0x2222);
   EXPECT_EQ(me.w(4), 0x1111);
+  EXPECT_EQ(me.w(5), 0x101);
+  EXPECT_EQ(me.w(6), 3);
+  EXPECT_EQ(me.w(7), 1);
+  EXPECT_EQ(me.w(8), 0x203);
+  EXPECT_EQ(me.w(9), 0);   // a distance is a number
   EXPECT_EQ(me.tblpag_address(), 0x54);
   EXPECT_EQ(me.psvpag_address(), 0x32);
 }
