@@ -75,8 +75,10 @@ uint32_t Str_Text_Longest()
         // The digits of a byte, word, dword and any other operand.
         const uint32_t digits[3][4] = {{3, 5, 10, 21}, {2, 4, 8, 8}, {8, 16, 32, 32}};
         const uint32_t* radix = digits[word.find("DEC") != std::string::npos ? 0 : word.find("HEX") != std::string::npos ? 1 : 2];
+        // A count has at most two digits (a larger one is refused).
         uint32_t count = 0;
-        for (uint32_t at = Column + static_cast<uint32_t>(word.size()); at < LineLength; ++at) {
+        const uint32_t first = Column + static_cast<uint32_t>(word.size());
+        for (uint32_t at = first; at < LineLength && at < first + 2; ++at) {
             const char c = Scan_Char_At(at);
             if (c < '0' || c > '9') break;
             count = count * 10 + static_cast<uint32_t>(c - '0');

@@ -116,6 +116,16 @@ void Note_Result_Kind(const std::string& name, uint32_t returnType)
     MacroResultKinds[static_cast<size_t>(slot)] |= kind;
 }
 
+// A destination that no return block can store into (a Qword view, a
+// label): without return lines the body would store the result where the
+// macro's previous invocation asked, so the invocation is refused.
+void Refuse_Result_Destination(const std::string& name, int32_t destType)
+{
+    const char* type = destType == tcQword ? "a Qword" : destType == tcLabel ? "a Label" : nullptr;
+    Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a value " +
+                                   (type != nullptr ? std::string("into ") + type + " type variable" : "at this Position"));
+}
+
 // The destination a body stores its result to. A variable in RAM is a
 // relocatable symbol, which an assignment would bind only once for the whole
 // file: its data address is written instead, so that each invocation stores
@@ -509,6 +519,8 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
                 if (destType == tcBit) header += "\r\nReturn_BitNum=" + std::to_string(destBit);
                 header += "\r\n" + name + "_Return=1";
                 Note_Result_Kind(name, type);
+            } else {
+                Refuse_Result_Destination(name, destType);
             }
         } else {
             header = name + "_Return=0";

@@ -99,6 +99,11 @@ TEST_F(Macros, Refusals)
          "Cannot place a user defined macro within a user defined macro"},
         {{"Eleven Macro a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11", "Endm"}, "Macro parameter limit of 10 Exceeded"},
         {{"Any Macro", "Endm", "Any 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"}, "Macro parameter limit of 10 exceeded"},
+        // No return block stores into a Qword view: refused rather than
+        // stored where the macro's previous invocation asked.
+        {{"Dim R As Double", "Dim Q As R.QWORD", "Dim W As Word", "Twice Macro \\ Word", "Endm", "W = Twice",
+          "Q = Twice"},
+         "Macro call TWICE cannot return a value into a Qword type variable"},
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Run_Basic(c.Lines);
