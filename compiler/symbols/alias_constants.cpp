@@ -151,7 +151,7 @@ void Make_Part_Entries(const TPartRow& row, uint8_t isLocal, const std::string& 
         if (k > 0)
             Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
         Add_Staged_Entry(isLocal, area, Alias_Constants_Byte_Name(name, k), ekAlias, type, Alias_Constants_Byte_Name(target, byte),
-                         base + static_cast<int32_t>(byte), 0, isSigned, isHead, byRef);
+                         Address_Plus(base, byte), 0, isSigned, isHead, byRef);
     }
 }
 
@@ -198,7 +198,7 @@ void Make_Element_Alias(uint8_t isLocal, const std::string& name, const std::str
         const std::string suffix = "_" + std::to_string(i);
         Add_Declared_Name(spelling + suffix);
         Add_Staged_Entry(isLocal, maNormal, name + suffix, isString ? ekStringAliasElement : ekByteArrayAliasElement,
-                         tcByte, target + suffix, targetEntry.Address + static_cast<int32_t>(i), 0, 0, 0,
+                         tcByte, target + suffix, Address_Plus(targetEntry.Address, i), 0, 0, 0,
                          targetEntry.IsByRef);
     }
 }
@@ -272,7 +272,7 @@ void Dim_Bit_Alias(uint8_t isLocal, const std::string& name, const std::string& 
     }
     if (!Check_Duplicate_Var(name, spelling))
         Add_Staged_Entry(isLocal, maNormal, name, ekAlias, tcBit, Alias_Constants_Byte_Name(targetEntry.AsmText, byte),
-                         targetEntry.Address + static_cast<int32_t>(byte), bit, 0, 1, byRef);
+                         Address_Plus(targetEntry.Address, byte), bit, 0, 1, byRef);
     Finish_Alias(name, noInitialValue);
 }
 
@@ -356,7 +356,7 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
         for (uint32_t k = 1; k <= further; ++k) {
             Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
             Add_Staged_Entry(isLocal, maNormal, Alias_Constants_Byte_Name(name, k), ekAlias, type,
-                             Alias_Constants_Byte_Name(targetEntry.AsmText, k), targetEntry.Address + static_cast<int32_t>(k),
+                             Alias_Constants_Byte_Name(targetEntry.AsmText, k), Address_Plus(targetEntry.Address, k),
                              targetEntry.BitOrLength, 0, 0, byRef);
         }
     }

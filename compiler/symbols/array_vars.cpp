@@ -99,6 +99,8 @@ void Add_Array_Entry(const TDeclaration& d, int32_t area, const std::string& nam
     CurrentOperand.BitOrLength = bitOrLength;
     if (fixed)
         CurrentOperand.Address = address;
+    else
+        Stage_Placeholder_Address();
     Add_Pass2_Area_Var_Entry(d.IsLocal, area, name, kind, d.IsSigned, isHead, d.ByRef);
 }
 
@@ -111,14 +113,14 @@ void Make_Array_Entries(const TDeclaration& d, int32_t area, const TArrayKinds& 
     Add_Array_Entry(d, area, d.Name, kinds.Head, m.HeadType, d.Count, 1, fixed, base);
     for (uint32_t k = 1; k < m.ElementSize; ++k)
         Add_Array_Entry(d, area, Array_Vars_Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
-                        base + static_cast<int32_t>(k));
+                        Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < m.ElementSize; ++k) {
             Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
             Add_Array_Entry(d, area, Array_Vars_Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
-                            base + static_cast<int32_t>(m.ElementSize * i + k));
+                            Address_Plus(base, m.ElementSize * i + k));
         }
     }
 }
@@ -128,13 +130,13 @@ void Set_Array_Addresses(const TDeclaration& d, int32_t base)
 {
     const uint32_t size = d.Member->ElementSize;
     for (uint32_t k = 0; k < size; ++k)
-        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), base + static_cast<int32_t>(k));
+        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < size; ++k) {
             Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Set_Var_Address(Array_Vars_Byte_Name(element, k), base + static_cast<int32_t>(size * i + k));
+            Set_Var_Address(Array_Vars_Byte_Name(element, k), Address_Plus(base, size * i + k));
         }
     }
 }
