@@ -7,6 +7,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/text/system_names.h"
 #include "compiler/text/text_functions.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
@@ -395,25 +396,44 @@ void Dim_Constant(uint8_t isLocal, char prefix, const std::string& name, const s
 
 // ---- Entry wrappers ----------------------------------------------------------
 
+namespace {
+
+// An alias or a constant cannot take the name of a compiler system variable:
+// the library routines that use the variable name it themselves, and would
+// find the alias's target or nothing at all.
+bool Refused_System_Name(const std::string& name)
+{
+    if (!Is_System_Var_Name(name))
+        return false;
+    Report_Not_Word_System_Var(name, 1);
+    return true;
+}
+
+} // namespace
+
 void Dim_Bit_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling,
                          const std::string& target, const std::string& bitText)
 {
-    Dim_Bit_Alias(isLocal, name, spelling, target, bitText, 0, 0);
+    if (!Refused_System_Name(name))
+        Dim_Bit_Alias(isLocal, name, spelling, target, bitText, 0, 0);
 }
 
 void Dim_Part_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling,
                           const std::string& target, const std::string& partText)
 {
-    Dim_Part_Alias(isLocal, name, spelling, target, partText, 0, 0);
+    if (!Refused_System_Name(name))
+        Dim_Part_Alias(isLocal, name, spelling, target, partText, 0, 0);
 }
 
 void Dim_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling, const std::string& target)
 {
-    Dim_Alias(isLocal, name, spelling, target, 0);
+    if (!Refused_System_Name(name))
+        Dim_Alias(isLocal, name, spelling, target, 0);
 }
 
 void Dim_Constant_Entry(uint8_t isLocal, char prefix, const std::string& name, const std::string& spelling,
                         const std::string& valueText)
 {
-    Dim_Constant(isLocal, prefix, name, spelling, valueText);
+    if (!Refused_System_Name(name))
+        Dim_Constant(isLocal, prefix, name, spelling, valueText);
 }

@@ -50,6 +50,18 @@ bool Read_Dim_Length(TDimHead& head)
     return true;
 }
 
+// The type words of the forms that make variables (not the alias, constant
+// and data-table forms).
+bool Is_Variable_Type_Word(const std::string& type)
+{
+    static constexpr std::string_view Words[] = {"BYTE",  "SBYTE", "WORD",   "SWORD",  "DWORD",
+                                                 "SDWORD", "FLOAT", "DOUBLE", "STRING", "BIT"};
+    for (const std::string_view word : Words)
+        if (word == type)
+            return true;
+    return false;
+}
+
 bool Is_Constant_Start(char c) { return (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '"'; }
 
 // The constant form: the expression behind AS, evaluated now.
@@ -235,6 +247,12 @@ void Compile_Dim(uint8_t inProcedure)
     head.FirstAfterAs = Next_Char();
     Read_Word();
     const std::string type = ItemText;
+    // WREG names working register 0 in every operand: a variable of that
+    // name would be written as the register.
+    if (name == "WREG" && inProcedure != 1 && Is_Variable_Type_Word(type)) {
+        Report_Error(1, msgProtectedKeyword, name);
+        return;
+    }
     if (Dispatch_Dim_Type(head, type))
         Check_Statement_Rest();
     else if (type != "STRING")
