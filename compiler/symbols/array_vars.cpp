@@ -297,6 +297,12 @@ bool Read_Array_Length(const std::string& spelling, uint32_t elementSize, uint32
         DimArrayLength = 1;
         return false;
     }
+    // No elements at all: every access would reach the bytes behind.
+    if (count == 0) {
+        Report_Error(1, 1, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
+        DimArrayLength = 1;
+        return false;
+    }
     DimArrayLength = static_cast<int32_t>(count);
     return true;
 }
@@ -370,8 +376,15 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         d.Count = static_cast<uint32_t>(QuotedStringLength) + 1;
     } else if (c == '*') {
         ++Column;
+        // A single number wider than 32 bits is too long (its value would
+        // wrap to a small length).
+        const bool single = Count_Operands() == 1;
+        Peek_Item();
+        const bool tooWide = single && Integer_Text_Exceeds_32_Bits(ItemText);
         auto length = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
+        if (tooWide)
+            length = UINT32_MAX;
         if (length > 32767) {
             Report_Error(1, 1, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
             length = 10;

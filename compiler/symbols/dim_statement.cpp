@@ -200,6 +200,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
         return true;
     }
     Read_Item();
+    const std::string written = ItemText;
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error(1, 1, lengthError);
@@ -207,6 +208,13 @@ bool Read_Dim_Length_Value(uint32_t& length)
         return false;
     }
     length = Text_To_Value(CurrentOperand.AsmText);
+    // A count is positive and within 32 bits: a minus sign (taken at the
+    // constant's own width, so -1 would give 255) makes none, and the
+    // wrapped value of a wider number (4294967297 gives 1) is none either.
+    if (written.starts_with("-"))
+        length = 0;
+    else if (Integer_Text_Exceeds_32_Bits(written))
+        length = UINT32_MAX;
     return true;
 }
 

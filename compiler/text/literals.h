@@ -26,6 +26,9 @@ extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Liter
 uint32_t Text_To_Value(const std::string& text);
 uint32_t Binary_Text_To_Value(const std::string& text);
 uint32_t Hex_Text_To_Value(const std::string& text);
+// True when the digits of an integer text (in any of the forms that
+// Text_To_Value reads) make a number above 32 bits, which Text_To_Value wraps.
+bool Integer_Text_Exceeds_32_Bits(const std::string& text);
 
 int32_t Convert_Float_Literal(const std::string& text);
 std::string Float_Text_To_Hex(const std::string& text);
