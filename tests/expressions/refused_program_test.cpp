@@ -13,12 +13,6 @@ namespace refusedtest {
 
 class RefusedPrograms : public BasicRun {
 protected:
-    static std::string Line_Of(const std::string& report)
-    {
-        const size_t open = report.find('[');
-        return report.substr(open + 1, report.find(']') - open - 1);
-    }
-
     // The name that a Dim or Symbol line declares.
     static std::string Declared_Name(const std::string& line)
     {
@@ -36,7 +30,7 @@ protected:
         EXPECT_FALSE(r.Ran()) << lines[line - 1];
         ASSERT_EQ(r.ReportLines.size(), 1u) << lines[line - 1] << "\n" << Lines_Text(r.ReportLines);
         EXPECT_EQ(r.Messages[0], message) << lines[line - 1];
-        EXPECT_EQ(Line_Of(r.ReportLines[0]), std::to_string(line + 2)) << lines[line - 1];
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(line + 2)) << lines[line - 1];
     }
 };
 
