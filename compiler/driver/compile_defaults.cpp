@@ -26,6 +26,7 @@
 #include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ void Reset_Pass_State()
     JumpLabelCounter = 1;
     LoopStackDepth = 0;
     TemporaryDepth = 7;
+    Reset_Placeholder_Address();
     // Bit variables are packed afresh into holder bytes in every pass.
     BitVarCounter = 0;
     BitHolderNumber = 1;

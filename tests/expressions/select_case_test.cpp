@@ -178,6 +178,11 @@ TEST_F(SelectCase, Errors)
         {{"Select X", "Case 1 2", "EndSelect"}, "Comma missing, or command terminated incorrectly"},
         {{"Select X", "Case Txt", "EndSelect"}, "Unknown or Unsupported Comparison"},
         {{"Case 1"}, "Misplaced CASE command"},
+        // Nothing but its lines follows Case Else: a Case after it would
+        // write the label that Case Else wrote already.
+        {{"Select X", "Case 1", "R = 1", "Case Else", "R = 2", "Case 4", "R = 3", "EndSelect"},
+         "Misplaced CASE command"},
+        {{"Select X", "Case Else", "R = 2", "Case Else", "R = 3", "EndSelect"}, "Misplaced CASE command"},
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Select_Run(c.Lines);
@@ -193,6 +198,22 @@ TEST_F(SelectCase, Errors)
         << missing.ReportLines[0];
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(missing.ReportLines[0]), line_of(atSelect.ReportLines[0]));
+}
+
+// A Case after Case Else is refused at its own line, once; the Cases of a
+// Select nested in the Else lines belong to that Select.
+TEST_F(SelectCase, NoCaseAfterCaseElse)
+{
+    const TBasicResult late = Select_Run({"Select X", "Case Else", "R = 2", "Case 4", "R = 3", "EndSelect"});
+    ASSERT_EQ(late.ReportLines.size(), 1u);
+    // Run_Basic's merged program numbers the first line given 3.
+    const size_t caseLine = Select_Program({}).size() + 4 + 2;
+    EXPECT_NE(late.ReportLines[0].find("Line [" + std::to_string(caseLine) + "]"), std::string::npos)
+        << late.ReportLines[0];
+    EXPECT_EQ(Outcomes({1, 5, 7},
+                       {"Y = 7", "Select X", "Case 1", "R = 1", "Case Else", "Select Y", "Case 7", "R = X",
+                        "Case Else", "R = 9", "EndSelect", "EndSelect"}),
+              (std::vector<uint16_t>{1, 5, 7}));
 }
 
 }  // namespace
