@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,19 +113,23 @@ TLineList Procedure_Chain(int64_t procedures, const std::string& path)
     return merged;
 }
 
-void BM_CompileProcedureChain(benchmark::State& state)
+// Compiles the program built for a main file in a work folder of its own,
+// as Time_Compiles does, its size the benchmark's first argument.
+void Time_Scaled_Compiles(benchmark::State& state,
+                          const std::function<TLineList(int64_t size, const std::string& path)>& program)
 {
-    char folder[] = "/tmp/ostra_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const TWorkFolder folder("ostra_bench_");
+    if (folder.Folder().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string work = std::string(folder) + "/";
-    const size_t asmLines = Time_Compiles(state, Procedure_Chain(state.range(0), work + "program.bas"), work);
+    const std::string& work = folder.Folder();
+    const size_t asmLines = Time_Compiles(state, program(state.range(0), work + "program.bas"), work);
     state.counters["asm_lines"] = static_cast<double>(asmLines);
     state.SetComplexityN(state.range(0));
-    rmdir(folder);
 }
+
+void BM_CompileProcedureChain(benchmark::State& state) { Time_Scaled_Compiles(state, Procedure_Chain); }
 
 BENCHMARK(BM_CompileProcedureChain)
     ->RangeMultiplier(2)
@@ -154,22 +159,15 @@ TLineList Label_Program(int64_t labels, bool jumps, const std::string& path)
     return merged;
 }
 
-void Time_Label_Compiles(benchmark::State& state, bool jumps)
+void BM_CompileLabels(benchmark::State& state)
 {
-    char folder[] = "/tmp/ostra_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string work = std::string(folder) + "/";
-    const size_t asmLines = Time_Compiles(state, Label_Program(state.range(0), jumps, work + "program.bas"), work);
-    state.counters["asm_lines"] = static_cast<double>(asmLines);
-    state.SetComplexityN(state.range(0));
-    rmdir(folder);
+    Time_Scaled_Compiles(state, [](int64_t labels, const std::string& path) { return Label_Program(labels, false, path); });
 }
 
-void BM_CompileLabels(benchmark::State& state) { Time_Label_Compiles(state, false); }
-void BM_CompileLabelJumps(benchmark::State& state) { Time_Label_Compiles(state, true); }
+void BM_CompileLabelJumps(benchmark::State& state)
+{
+    Time_Scaled_Compiles(state, [](int64_t labels, const std::string& path) { return Label_Program(labels, true, path); });
+}
 
 BENCHMARK(BM_CompileLabels)
     ->RangeMultiplier(2)
@@ -188,12 +186,12 @@ BENCHMARK(BM_CompileLabelJumps)
 // program lines: linear in the lines, the blank ones kept out.
 void BM_LoadMergedProgram(benchmark::State& state)
 {
-    char folder[] = "/tmp/ostra_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const TWorkFolder folder("ostra_bench_");
+    if (folder.Folder().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string merged = std::string(folder) + "/program.bin";
+    const std::string merged = folder.Folder() + "program.bin";
     TLineList lines;
     for (int64_t l = 0; l < state.range(0); ++l)
         lines.push_back("[1," + std::to_string(l) + "]" + (l % 2 == 0 ? "" : "W = W + 1"));
@@ -210,8 +208,6 @@ void BM_LoadMergedProgram(benchmark::State& state)
     state.counters["kept_lines"] = static_cast<double>(kept);
     state.SetComplexityN(state.range(0));
     ProgramLines.clear();
-    std::remove(merged.c_str());
-    rmdir(folder);
 }
 
 BENCHMARK(BM_LoadMergedProgram)
