@@ -4,24 +4,36 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The first CR or LF of the text from `from` on, or its size when it has
+// none; and where the line after a line end at `end` starts (a CR LF is one
+// line end).
+static size_t Line_End(std::string_view text, size_t from)
+{
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') {
+    ++from;
+  }
+  return from;
+}
+
+static size_t After_Line_End(std::string_view text, size_t end)
+{
+  return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
 
 bool Next_Text_Line(std::string_view text, size_t& position, std::string_view& line)
 {
   if (position >= text.size()) {
     return false;
   }
-  const size_t end = text.find_first_of("\r\n", position);
-  if (end == std::string_view::npos) {
-    line = text.substr(position);
-    position = text.size();
-    return true;
-  }
+  const size_t end = Line_End(text, position);
   line = text.substr(position, end - position);
-  position = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  position = end == text.size() ? end : After_Line_End(text, end);
   return true;
 }
 
@@ -46,9 +58,10 @@ static bool Read_File_Pieces(const std::string& path, const std::function<void(s
   if (fd < 0) {
     return false;
   }
-  std::vector<char> buffer(1 << 20);
+  constexpr size_t PieceSize = 1 << 20;
+  const std::unique_ptr<char[]> buffer(new char[PieceSize]);
   for (;;) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    const ssize_t got = read(fd, buffer.get(), PieceSize);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -61,7 +74,7 @@ static bool Read_File_Pieces(const std::string& path, const std::function<void(s
     if (got == 0) {
       break;
     }
-    take(std::string_view(buffer.data(), static_cast<size_t>(got)));
+    take(std::string_view(buffer.get(), static_cast<size_t>(got)));
   }
   close(fd);
   return true;
@@ -86,19 +99,19 @@ bool For_Each_File_Line(const std::string& path, const std::function<void(std::s
   std::string rest;
   size_t searched = 0;
   const auto give_lines = [&](bool last) {
+    const std::string_view text(rest);
     size_t position = 0;
     for (;;) {
-      const size_t end = rest.find_first_of("\r\n", std::max(position, searched));
-      if (end == std::string::npos || (!last && rest[end] == '\r' && end + 1 == rest.size())) {
+      const size_t end = Line_End(text, std::max(position, searched));
+      if (end == text.size() || (!last && text[end] == '\r' && end + 1 == text.size())) {
         break;
       }
-      std::string_view line;
-      Next_Text_Line(rest, position, line);
-      take(line);
+      take(text.substr(position, end - position));
+      position = After_Line_End(text, end);
     }
-    if (last && position < rest.size()) {
-      take(std::string_view(rest).substr(position));
-      position = rest.size();
+    if (last && position < text.size()) {
+      take(text.substr(position));
+      position = text.size();
     }
     rest.erase(0, position);
     searched = !rest.empty() && rest.back() == '\r' ? rest.size() - 1 : rest.size();
