@@ -16,6 +16,7 @@
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/jump_tables.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/emit/statement_markers.h"
@@ -212,6 +213,7 @@ void Reset_Pass_State()
     ConfigGiven = false;
     IfSymDepth = 0;
     InAsmBlock = false;
+    Clear_Nesting_Stop();
     EDataCount = 0;
     for (std::string& row : EDataLines)
         row.clear();
