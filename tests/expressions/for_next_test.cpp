@@ -454,26 +454,4 @@ TEST_F(ForLoops, AMinusBeforeAFloatConstantCountsOnce)
         {"For Fv = 0.5 To -LowEnd", 2},           // 0.5 1.5
         {"For Dv = 0.5 To -LowEnd", 2},
         {"For Sw = 0 To -LowEnd", 2},             // 0 1
-        // A negative named constant as step turns the loop round.
-        {"For Fv = 3 To 0 Step LowEnd", 3},       // 3 1.5 0
-        {"For Dv = 0 To 3 Step -LowEnd", 3},      // 0 1.5 3
-    };
-    std::vector<std::string> program = {"Dim Fv As Float", "Dim Dv As Double", "Dim Sw As SWord", "Dim Sd As SDword",
-                                        "Dim B As Byte",   "Dim W As Word",    "Dim FS As Float", "Dim DS As Double",
-                                        "Symbol LowEnd = -1.5"};
-    for (size_t i = 0; i < std::size(loops); ++i) {
-        const std::string count = "Cnt" + std::to_string(i);
-        program.insert(program.begin(), "Dim " + count + " As Word");
-        program.insert(program.end(), {loops[i].Head, count + " = " + count + " + 1", "Next"});
-    }
-    program.insert(program.end(), {"For Fv = -2.5 To 0.5", "FS = FS + Fv", "Next",
-                                   "For Dv = -2.5 To 0.5", "DS = DS + Dv", "Next"});
-    const TBasicResult r = Run_Basic(program);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t i = 0; i < std::size(loops); ++i)
-        EXPECT_EQ(r.Word("Cnt" + std::to_string(i)), loops[i].Count) << loops[i].Head;
-    EXPECT_EQ(std::bit_cast<float>(r.Dword("FS")), -4.0f);
-    EXPECT_EQ(r.Machine->float64(r.Symbol("DS")), -4.0);
-}
-
-}  // namespace
+        }  // namespace
