@@ -130,7 +130,15 @@ struct TFractionKind {
     bool Array;                        // the operands are elements of one array
     std::vector<int64_t> Values;
     std::vector<std::string> Constants;
+    bool VariableIndex = false;        // an array's elements indexed by variables
 };
+
+// The operand of the value of index j.
+std::string Fraction_Operand(const TFractionKind& kind, std::size_t j)
+{
+    if (!kind.Array) return "X" + std::to_string(j);
+    return "XA[" + (kind.VariableIndex ? "I" + std::to_string(j) : std::to_string(j)) + "]";
+}
 
 // The cases of a kind: each value against each constant in each relation,
 // the constant on the right and on the left.
@@ -138,7 +146,7 @@ std::vector<TFractionCase> Fraction_Kind_Cases(const TFractionKind& kind)
 {
     std::vector<TFractionCase> cases;
     for (std::size_t j = 0; j < kind.Values.size(); ++j) {
-        const std::string x = kind.Array ? "XA[" + std::to_string(j) + "]" : "X" + std::to_string(j);
+        const std::string x = Fraction_Operand(kind, j);
         const long double v = static_cast<long double>(kind.Values[j]);
         for (const std::string& c : kind.Constants)
             for (const char* relation : Fraction_Relations) {
@@ -155,8 +163,10 @@ std::vector<std::string> Fraction_Kind_Head(const TFractionKind& kind)
     std::vector<std::string> head = {"Symbol FracP = 2.5", "Symbol FracN = -2.5"};
     if (kind.Array) head.push_back("Dim XA[" + std::to_string(kind.Values.size()) + "] As " + kind.Type);
     for (std::size_t j = 0; j < kind.Values.size(); ++j) {
-        const std::string x = kind.Array ? "XA[" + std::to_string(j) + "]" : "X" + std::to_string(j);
+        const std::string x = Fraction_Operand(kind, j);
         if (!kind.Array) head.push_back("Dim " + x + " As " + kind.Type);
+        if (kind.VariableIndex)
+            head.insert(head.end(), {"Dim I" + std::to_string(j) + " As Byte", "I" + std::to_string(j) + " = " + std::to_string(j)});
         head.push_back(x + " = " + std::to_string(kind.Values[j]));
     }
     return head;
@@ -174,7 +184,7 @@ TEST_F(FractionConditions, EveryRelationOverEveryIntegerKind)
         {"SDword", false, {-2147483648LL, -3, -2, 3, 2147483647}, {"2.5", "-2.5", "3000000000.5", "-2147483648.5", "2.0"}},
         {"Bit", false, {0, 1}, {"0.5", "-0.5", "1.5", "-1.5", "2.5", "1.0"}},
         {"Byte", true, {0, 2, 3}, {"2.5", "-2.5", "300.5"}},
-        {"SWord", true, {-3, -2, 3}, {"2.5", "-2.5", "-40000.5"}},
+        {"SWord", true, {-3, -2, 3}, {"2.5", "-2.5", "-40000.5"}, true},
         {"Dword", true, {2, 3}, {"2.5", "-0.5"}},
     };
     const std::vector<const TFractionForm*> forms = {&Fraction_Forms[0], &Fraction_Forms[1], &Fraction_Forms[2]};
