@@ -161,6 +161,66 @@ TEST_F(SelectCase, SignedSelectorsAndSignedConstants)
               (std::vector<uint16_t>{3, 2}));
 }
 
+// Case items with a fraction against an integer selector: compared as
+// numbers (Case 2.5 never matches a Word, Case 1.5 To 3.5 is 2 To 3, Case
+// < -2.5 is below -3 for a signed selector and never for an unsigned one),
+// single items, lists and ranges, against the host.
+TEST_F(SelectCase, ItemsWithAFractionAgainstIntegerSelectors)
+{
+    struct TItem {
+        const char* Text;
+        std::function<bool(long double)> Matches;
+    };
+    const TItem items[] = {
+        {"2.5", [](long double x) { return x == 2.5L; }},
+        {"< 2.5", [](long double x) { return x < 2.5L; }},
+        {"<= 2.5", [](long double x) { return x <= 2.5L; }},
+        {"> 2.5", [](long double x) { return x > 2.5L; }},
+        {">= 2.5", [](long double x) { return x >= 2.5L; }},
+        {"<> 2.5", [](long double x) { return x != 2.5L; }},
+        {"1.5 To 3.5", [](long double x) { return x >= 1.5L && x <= 3.5L; }},
+        {"-3.5 To -1.5", [](long double x) { return x >= -3.5L && x <= -1.5L; }},
+        {"-2.5 To 2.5", [](long double x) { return x >= -2.5L && x <= 2.5L; }},
+        {"< -2.5", [](long double x) { return x < -2.5L; }},
+        {">= -2.5", [](long double x) { return x >= -2.5L; }},
+        {"-2.5, 3", [](long double x) { return x == -2.5L || x == 3; }},
+        {"2.0", [](long double x) { return x == 2; }},
+        {"255.5 To 300.5", [](long double x) { return x >= 255.5L && x <= 300.5L; }},
+    };
+    struct TSelector {
+        const char* Type;
+        std::vector<int64_t> Values;
+    };
+    const TSelector selectors[] = {
+        {"Byte", {0, 1, 2, 3, 4, 255}},
+        {"Word", {1, 2, 3, 256, 65535}},
+        {"Dword", {2, 3, 4294967295}},
+        {"SByte", {-128, -4, -3, -2, 2, 3, 127}},
+        {"SWord", {-4, -3, -2, -1, 2, 3}},
+        {"SDword", {-3, -2, 3, 2147483647}},
+    };
+    for (const TSelector& s : selectors) {
+        std::vector<std::string> program = {"Dim Sel As " + std::string(s.Type)};
+        std::vector<bool> expected;
+        for (const int64_t v : s.Values) {
+            program.push_back("Sel = " + std::to_string(v));
+            for (const TItem& item : items) {
+                const std::string bit = std::to_string(uint32_t{1} << expected.size() % 32);
+                const std::string hits = "Hits" + std::to_string(expected.size() / 32);
+                if (expected.size() % 32 == 0) program.insert(program.begin(), "Dim " + hits + " As Dword");
+                program.insert(program.end(), {"Select Sel", "Case " + std::string(item.Text),
+                                               hits + " = " + hits + " + " + bit, "EndSelect"});
+                expected.push_back(item.Matches(static_cast<long double>(v)));
+            }
+        }
+        const TBasicResult r = Select_Run(program);
+        ASSERT_TRUE(r.Ran()) << s.Type << "\n" << r.Report();
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ((r.Dword("Hits" + std::to_string(k / 32)) >> k % 32 & 1u) != 0, expected[k])
+                << s.Type << " " << s.Values[k / std::size(items)] << ", Case " << items[k % std::size(items)].Text;
+    }
+}
+
 TEST_F(SelectCase, Errors)
 {
     struct TCase {
