@@ -1,10 +1,12 @@
-// Whole compiles of generated programs of declarations and assignments with
-// additions, from the merged file to the saved assembler file: the time per
-// program line should not grow with the program's size.
+// Whole compiles of generated programs, from the merged file to the saved
+// assembler file: declarations and assignments with additions, a chain of
+// procedures, and many labels. The time per program line should not grow
+// with the program's size; reading the merged file likewise.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "compiler/driver/compile_program.h"
 #include "compiler/text/globals.h"
 #include "compiler/driver/program_entry.h"
+#include "compiler/text/text_functions.h"
 #include "platform/files.h"
 #include "platform/lines.h"
 
@@ -110,19 +113,23 @@ TLineList Procedure_Chain(int64_t procedures, const std::string& path)
     return merged;
 }
 
-void BM_CompileProcedureChain(benchmark::State& state)
+// Compiles the program built for a main file in a work folder of its own,
+// as Time_Compiles does, its size the benchmark's first argument.
+void Time_Scaled_Compiles(benchmark::State& state,
+                          const std::function<TLineList(int64_t size, const std::string& path)>& program)
 {
-    char folder[] = "/tmp/ostra_bench_XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const TWorkFolder folder("ostra_bench_");
+    if (folder.Folder().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string work = std::string(folder) + "/";
-    const size_t asmLines = Time_Compiles(state, Procedure_Chain(state.range(0), work + "program.bas"), work);
+    const std::string& work = folder.Folder();
+    const size_t asmLines = Time_Compiles(state, program(state.range(0), work + "program.bas"), work);
     state.counters["asm_lines"] = static_cast<double>(asmLines);
     state.SetComplexityN(state.range(0));
-    rmdir(folder);
 }
+
+void BM_CompileProcedureChain(benchmark::State& state) { Time_Scaled_Compiles(state, Procedure_Chain); }
 
 BENCHMARK(BM_CompileProcedureChain)
     ->RangeMultiplier(2)
@@ -130,5 +137,83 @@ BENCHMARK(BM_CompileProcedureChain)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Complexity(benchmark::oNLogN);
+
+// Labels, each on a line of its own (jumps = false) or each with a jump on
+// a bit to another label (jumps = true): the label and name tables, the
+// optimiser's passes over the label lines and the branch relaxation should
+// grow no faster than n log n with the number of labels.
+TLineList Label_Program(int64_t labels, bool jumps, const std::string& path)
+{
+    TLineList merged{"[1,0]_TQ_FRF S 1," + path, "[1,1]Device 24FJ64GA002", "[1,2]Dim B As Byte"};
+    int64_t n = 3;
+    const auto add = [&](const std::string& text) { merged.push_back("[1," + std::to_string(n++) + "]" + text); };
+    for (int64_t l = 0; l < labels; ++l) {
+        const std::string label = "L" + std::to_string(l) + ":";
+        if (jumps)
+            add(label + " If B." + std::to_string(l % 8) + " = 1 Then Goto L" + std::to_string((l * 7919) % labels));
+        else
+            add(label);
+    }
+    add("End");
+    merged.push_back("[1," + std::to_string(n) + "]_TQ_FRF E 1," + path);
+    return merged;
+}
+
+void BM_CompileLabels(benchmark::State& state)
+{
+    Time_Scaled_Compiles(state, [](int64_t labels, const std::string& path) { return Label_Program(labels, false, path); });
+}
+
+void BM_CompileLabelJumps(benchmark::State& state)
+{
+    Time_Scaled_Compiles(state, [](int64_t labels, const std::string& path) { return Label_Program(labels, true, path); });
+}
+
+BENCHMARK(BM_CompileLabels)
+    ->RangeMultiplier(2)
+    ->Range(5000, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_CompileLabelJumps)
+    ->RangeMultiplier(2)
+    ->Range(2500, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Complexity(benchmark::oNLogN);
+
+// Reading a merged file of n lines, every other one blank, into the
+// program lines: linear in the lines, the blank ones kept out.
+void BM_LoadMergedProgram(benchmark::State& state)
+{
+    const TWorkFolder folder("ostra_bench_");
+    if (folder.Folder().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string merged = folder.Folder() + "program.bin";
+    TLineList lines;
+    for (int64_t l = 0; l < state.range(0); ++l)
+        lines.push_back("[1," + std::to_string(l) + "]" + (l % 2 == 0 ? "" : "W = W + 1"));
+    size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Save_Lines(merged, lines);
+        ProgramFileName = merged;
+        state.ResumeTiming();
+        if (!Load_Program_File())
+            state.SkipWithError("the merged file was not read");
+        kept = ProgramLines.size();
+    }
+    state.counters["kept_lines"] = static_cast<double>(kept);
+    state.SetComplexityN(state.range(0));
+    ProgramLines.clear();
+}
+
+BENCHMARK(BM_LoadMergedProgram)
+    ->RangeMultiplier(4)
+    ->Range(1 << 14, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -34,8 +34,9 @@ extern std::string LoaderErrorText;     // why the merge failed
 
 extern TLineList LoaderFileTable;       // the lines of the file table (".fil")
 extern TLineList LoaderMessages;        // the loader's own messages for the result file
-extern TLineList MergedLines;           // the merged program
-extern TLineList IncludeLines;          // the file being read into the merge
+// The merged program, written line by line into a new file beside
+// MergedFileName, which it replaces when the preprocessor step saves it.
+extern TLineFileWriter MergedLines;
 
 extern int MergedFileCount;             // files numbered so far; the program is file 1
 
@@ -102,7 +103,12 @@ bool Insert_Include_File(size_t position, const std::string& path, const std::st
 
 // ---- Preprocessor and compiler selection ------------------------------------
 
-bool Preprocess_Merged_File(TLineList& lines);
+// Saves the merged program as MergedFileName, runs the preprocessor over it,
+// reads the Device line of the preprocessed program to choose the compiler
+// and writes the program again with CR LF line ends; the file is read line
+// by line, never held whole.  False, with the loader's message, when a step
+// fails.
+bool Preprocess_Merged_File(TLineFileWriter& merged);
 bool Run_Preprocessor(const std::string& file);
 bool Convert_Preprocessor_Messages(const TLineList& output);
 std::string Read_Device_Line(const std::string& line, const std::string& keyword);

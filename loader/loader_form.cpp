@@ -27,8 +27,7 @@ std::string LoaderErrorText;
 
 TLineList LoaderFileTable;
 TLineList LoaderMessages;
-TLineList MergedLines;
-TLineList IncludeLines;
+TLineFileWriter MergedLines;
 
 int MergedFileCount = 0;
 
@@ -44,8 +43,7 @@ void Reset_Loader_State()
   ZFlag = HFlag = WybSource = DeviceLineFound = LoaderCancelled = false;
   LoaderFileTable.clear();
   LoaderMessages.clear();
-  MergedLines.clear();
-  IncludeLines.clear();
+  MergedLines.Abandon();
   MergedFileCount = 0;
   MainForm = TMainForm();
 }

@@ -135,8 +135,7 @@ void Run_Steps()
   Progress_Set_Position(1);
   Progress_Set_Caption("Creating File");
   Process_Messages();
-  IncludeLines.clear();
-  MergedLines.clear();
+  MergedLines.Abandon();
 
   LoaderFileTable.push_back(";}");
   Process_Messages();
@@ -306,8 +305,7 @@ void TMainForm::FormActivate()
   }
   LoaderFileTable.clear();
   LoaderMessages.clear();
-  IncludeLines.clear();
-  MergedLines.clear();
+  MergedLines.Abandon();
 }
 
 int Run_Loader_Program(int argc, char** argv)

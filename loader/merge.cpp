@@ -29,15 +29,29 @@ std::vector<TMergedFile> MergedFiles; // indexed by file number; entry 0 unused
 constexpr int MaxIncludeFiles = 1000;
 int IncludeFilesRead = 0;
 
-// A file whose marked lines are being copied into the merged program; an
-// Include puts the included file on top, so its lines follow the Include
+// A file whose lines are being copied into the merged program, read whole:
+// its start marker, then each of its lines marked with its number and
+// trimmed at the right, one empty line more, and (for an include file) its
+// end marker; the program's own end marker closes the whole merged program.
+// An Include puts the included file on top, so its lines follow the Include
 // line and the rest of the including file follows them.
 struct TMergeFile {
-  TLineList Lines;
-  size_t Next = 0;
+  std::string Text;
+  size_t Lines = 0;         // the lines of the text
+  size_t Position = 0;      // where the next line of the text starts
+  size_t Next = 0;          // the next merged line: 0 the start marker, then the lines
+  int Number = 0;
+  std::string StartMarker;
+  std::string EndMarker;    // empty for the program
 };
 std::vector<TMergeFile> MergeStack;
 size_t MergeLinesWaiting = 0; // lines on the stack not yet copied
+
+// All the merged lines of a file.
+size_t Merged_Line_Count(const TMergeFile& file)
+{
+  return file.Lines + 3 - (file.EndMarker.empty() ? 1 : 0);
+}
 
 TMergedFile Identify_File(const std::string& path, int parent)
 {
@@ -94,6 +108,27 @@ std::string Marker_Line(int file, size_t index, const std::string& marker, char 
   return Marked_Line(file, index, marker + " " + kind + " " + std::to_string(file) + "," + path);
 }
 
+// The file's next merged line; false when it has none left.
+bool Next_Merge_Line(TMergeFile& file, std::string& line)
+{
+  if (file.Next == Merged_Line_Count(file)) {
+    return false;
+  }
+  const size_t step = file.Next++;
+  if (step == 0) {
+    line = file.StartMarker;
+  } else if (step <= file.Lines) {
+    std::string_view text;
+    Next_Text_Line(file.Text, file.Position, text);
+    line = Marked_Line(file.Number, step - 1, Trim_Text_Right(text));
+  } else if (step == file.Lines + 1) {
+    line = Marked_Line(file.Number, step - 1, std::string());
+  } else {
+    line = file.EndMarker;
+  }
+  return true;
+}
+
 std::string Name_Without_Folder_And_Ext(const std::string& path)
 {
   return Lower_Ascii(Change_File_Ext(Extract_File_Name(path), ""));
@@ -125,7 +160,7 @@ constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // The encoding of a file whose characters take two or four bytes, told by
 // its first line: by its byte-order mark, or without one by the zero bytes
 // around a first character below 128.  "" for a file of single bytes.
-std::string Wide_Text_Encoding(const std::string& first)
+std::string Wide_Text_Encoding(std::string_view first)
 {
   const auto starts = [&first](std::string_view head) { return first.compare(0, head.size(), head) == 0; };
   const auto zero = [&first](size_t at) { return at < first.size() && first[at] == '\0'; };
@@ -146,51 +181,58 @@ std::string Wide_Text_Encoding(const std::string& first)
   return std::string();
 }
 
-// Reads a program or include file for the merge.  Its path goes into the
-// marker lines, so a line break in it would start a line of program text;
-// a NUL byte in a line would end that line's text early.  Both are refused
-// with LoaderErrorText set; a file that cannot be read gives false with
-// errno telling why and LoaderErrorText left as it was.
-bool Load_Merge_File(const std::string& path, TLineList& lines)
+// Reads a program or include file for the merge, whole, and counts its
+// lines.  Its path goes into the marker lines, so a line break in it would
+// start a line of program text; a NUL byte in a line would end that line's
+// text early.  Both are refused with LoaderErrorText set; a file that cannot
+// be read gives false with errno telling why and LoaderErrorText left as it
+// was.
+bool Load_Merge_File(const std::string& path, TMergeFile& file)
 {
   if (path.find_first_of("\r\n") != std::string::npos) {
-    lines.clear();
     LoaderErrorText = "The file name " + Shown_Path(path) +
                       " holds a line break: rename the file or its folder";
     return false;
   }
-  if (!Load_Lines(path, lines)) {
+  if (!Load_Text(path, file.Text)) {
     return false;
   }
-  if (!lines.empty()) {
-    const std::string encoding = Wide_Text_Encoding(lines[0]);
-    if (!encoding.empty()) {
-      LoaderErrorText = "Error at Line [1] In file [" + path + "] *** The file is saved as " + encoding +
-                        " text: save it as ASCII or UTF-8! ***";
-      lines.clear();
-      return false;
-    }
-    // Editors may start a UTF-8 file with its byte-order mark.
-    if (lines[0].rfind(Utf8ByteOrderMark, 0) == 0) {
-      lines[0].erase(0, sizeof Utf8ByteOrderMark - 1);
+  {
+    size_t first = 0;
+    std::string_view line;
+    if (Next_Text_Line(file.Text, first, line)) {
+      const std::string encoding = Wide_Text_Encoding(line);
+      if (!encoding.empty()) {
+        LoaderErrorText = "Error at Line [1] In file [" + path + "] *** The file is saved as " + encoding +
+                          " text: save it as ASCII or UTF-8! ***";
+        std::string().swap(file.Text);
+        return false;
+      }
     }
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find('\0') != std::string::npos) {
-      LoaderErrorText = "Error at Line [" + std::to_string(i + 1) + "] In file [" + path +
+  // Editors may start a UTF-8 file with its byte-order mark.
+  if (file.Text.rfind(Utf8ByteOrderMark, 0) == 0) {
+    file.Text.erase(0, sizeof Utf8ByteOrderMark - 1);
+  }
+  const char* const nul = static_cast<const char*>(std::memchr(file.Text.data(), '\0', file.Text.size()));
+  size_t position = 0;
+  std::string_view line;
+  for (file.Lines = 0; Next_Text_Line(file.Text, position, line); ++file.Lines) {
+    if (nul != nullptr && nul < line.data() + line.size()) {
+      LoaderErrorText = "Error at Line [" + std::to_string(file.Lines + 1) + "] In file [" + path +
                         "] *** NUL character in the program text! ***";
-      lines.clear();
+      std::string().swap(file.Text);
       return false;
     }
   }
   return true;
 }
 
-// Puts a file's marked lines on the merge stack: they are copied next.
-void Push_Merge_File(TLineList lines)
+// Puts a file on the merge stack: its lines are copied next.
+void Push_Merge_File(TMergeFile file)
 {
-  MergeLinesWaiting += lines.size();
-  MergeStack.push_back(TMergeFile{std::move(lines), 0});
+  MergeLinesWaiting += Merged_Line_Count(file);
+  MergeStack.push_back(std::move(file));
 }
 
 // The include file's path: the first candidate that exists, as written or
@@ -224,9 +266,9 @@ std::string Find_Include_File(const std::string& name, int& candidate)
   return std::string();
 }
 
-// The Include directive on merged line j; the scanner stands behind the
+// The Include directive on the merged line; the scanner stands behind the
 // word INCLUDE of the line's upper-case copy, original is the line trimmed.
-bool Merge_Include_Directive(size_t j, const std::string& original)
+bool Merge_Include_Directive(const std::string& line, const std::string& original)
 {
   if (Loader_Skip_Blanks() != '"') {
     LoaderErrorText = "\tQuotes missing in Include directive!";
@@ -246,7 +288,6 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
     if (candidate == 1 || candidate == 2 || candidate == 8) {
       Progress_Set_Caption("Scanning " + Name_Without_Folder_And_Ext(path));
     }
-    const std::string& line = MergedLines[j];
     const int including = Number_At(line, 1);
     const TMergedFile file = Identify_File(path, including);
     if (path.find_first_of("\r\n") != std::string::npos) {
@@ -266,7 +307,7 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
     ++IncludeFilesRead;
     const int countBefore = MergedFileCount;
     LoaderErrorText.clear();
-    if (!Insert_Include_File(j + 1, path, FileMarkerWord)) {
+    if (!Insert_Include_File(MergedLines.Count(), path, FileMarkerWord)) {
       if (LoaderErrorText.empty()) {
         Show_Message("Include file " + Shown_Path(path) + ": " + std::strerror(errno));
         LoaderErrorText = "\tInclude file " + Shown_Path(path) + " Cannot be opened!";
@@ -276,7 +317,7 @@ bool Merge_Include_Directive(size_t j, const std::string& original)
     if (MergedFileCount != countBefore) {
       Record_Merged_File(MergedFileCount, file);
     }
-    Progress_Set_Max(static_cast<int64_t>(MergedLines.size() + MergeLinesWaiting));
+    Progress_Set_Max(static_cast<int64_t>(MergedLines.Count() + MergeLinesWaiting));
   }
   Progress_Set_Caption("Scanning " + Name_Without_Folder_And_Ext(LoaderProgramFile));
   return true;
@@ -289,63 +330,43 @@ bool Insert_Include_File(size_t position, const std::string& path, const std::st
   // The lines go onto the merge stack, which copies them right after the
   // Include line: position is always the index after that line.
   (void)position;
-  if (!Load_Merge_File(path, IncludeLines)) {
-    IncludeLines.clear();
+  TMergeFile file;
+  if (!Load_Merge_File(path, file)) {
     return false;
   }
-  const size_t m = IncludeLines.size();
-  if (m == 0) {
+  if (file.Lines == 0) {
     return true;
   }
-  IncludeLines.emplace_back();
-  const int f = MergedFileCount + 1;
-  TLineList block;
-  block.reserve(m + 3);
-  block.push_back(Marker_Line(f, 0, marker, 'S', path));
-  Progress_Set_Max(static_cast<int64_t>(m + 1));
-  for (size_t i = 0; i <= m; ++i) {
-    block.push_back(Marked_Line(f, i, Trim_Text_Right(IncludeLines[i])));
-    if ((i + 1) % 20 == 0) {
-      Progress_Set_Position(static_cast<int64_t>(i + 1));
-    }
-    Process_Messages();
-  }
-  IncludeLines.clear();
-  block.push_back(Marker_Line(f, m + 1, marker, 'E', path));
-  Push_Merge_File(std::move(block));
-  MergedFileCount = f;
-  LoaderFileTable.push_back(";FILE F" + std::to_string(f) + " = " + path);
+  file.Number = MergedFileCount + 1;
+  file.StartMarker = Marker_Line(file.Number, 0, marker, 'S', path);
+  file.EndMarker = Marker_Line(file.Number, file.Lines + 1, marker, 'E', path);
+  Push_Merge_File(std::move(file));
+  MergedFileCount = MergedFileCount + 1;
+  LoaderFileTable.push_back(";FILE F" + std::to_string(MergedFileCount) + " = " + path);
   return true;
 }
 
 bool Merge_Program_Files()
 {
-  MergedLines.clear();
-  IncludeLines.clear();
+  MergedLines.Open(MergedFileName);
   MergedFiles.clear();
   MergeStack.clear();
   MergeLinesWaiting = 0;
   IncludeFilesRead = 0;
   MergedFileCount = 0;
   LoaderErrorText.clear();
-  if (!Load_Merge_File(LoaderProgramFile, IncludeLines)) {
+  TMergeFile program;
+  if (!Load_Merge_File(LoaderProgramFile, program)) {
     if (LoaderErrorText.empty()) {
       LoaderErrorText = "File " + LoaderProgramFile + " cannot be read: " + std::strerror(errno);
     }
     return false;
   }
-  const size_t n = IncludeLines.size();
-  IncludeLines.emplace_back();
-  Progress_Set_Max(static_cast<int64_t>(n + 1));
+  Progress_Set_Max(static_cast<int64_t>(program.Lines + 1));
   Progress_Set_Caption("Scanning Program...");
 
-  TLineList program;
-  program.reserve(n + 2);
-  program.push_back(Marker_Line(1, 0, FileMarkerWord, 'S', LoaderProgramFile));
-  for (size_t i = 0; i <= n; ++i) {
-    program.push_back(Marked_Line(1, i, Trim_Text_Right(IncludeLines[i])));
-  }
-  IncludeLines.clear();
+  program.Number = 1;
+  program.StartMarker = Marker_Line(1, 0, FileMarkerWord, 'S', LoaderProgramFile);
   Push_Merge_File(std::move(program));
   MergedFileCount = 1;
   Record_Merged_File(1, Identify_File(LoaderProgramFile, 0));
@@ -353,21 +374,21 @@ bool Merge_Program_Files()
 
   LoaderCancelled = false;
   bool result = true;
+  std::string line;
   while (!MergeStack.empty()) {
-    TMergeFile& file = MergeStack.back();
-    if (file.Next == file.Lines.size()) {
+    if (!Next_Merge_Line(MergeStack.back(), line)) {
       MergeStack.pop_back();
       continue;
     }
-    MergedLines.push_back(std::move(file.Lines[file.Next++]));
     --MergeLinesWaiting;
-    const size_t j = MergedLines.size() - 1;
+    MergedLines.Add(line);
+    const size_t j = MergedLines.Count() - 1;
     if (LoaderCancelled) {
       LoaderErrorText = "\tCompilation Cancelled";
       result = false;
       break;
     }
-    const std::string original = Trim_Text(MergedLines[j]);
+    const std::string original = Trim_Text(line);
     LoaderScanLine = Upper_Ascii(original);
     LoaderScanPos = LoaderScanLine.size();
     const size_t comma = LoaderScanLine.find(',', 1);
@@ -377,7 +398,7 @@ bool Merge_Program_Files()
         LoaderScanPos = bracket + 1;
       }
     }
-    if (Loader_Next_Word() == "INCLUDE" && !Merge_Include_Directive(j, original)) {
+    if (Loader_Next_Word() == "INCLUDE" && !Merge_Include_Directive(line, original)) {
       result = false;
       break;
     }
@@ -388,6 +409,6 @@ bool Merge_Program_Files()
   }
   MergeStack.clear();
   MergeLinesWaiting = 0;
-  MergedLines.push_back(Marker_Line(1, 0, FileMarkerWord, 'E', LoaderProgramFile));
+  MergedLines.Add(Marker_Line(1, 0, FileMarkerWord, 'E', LoaderProgramFile));
   return result;
 }

@@ -213,53 +213,58 @@ bool Select_Compiler(const std::string& device)
   return false;
 }
 
-bool Preprocess_Merged_File(TLineList& lines)
+bool Preprocess_Merged_File(TLineFileWriter& merged)
 {
-  bool result = true;
-  if (!Save_Lines(MergedFileName, lines)) {
+  const size_t count = merged.Count();
+  if (!merged.Commit()) {
     Add_Loader_Message("Unable to write the file " + MergedFileName + ": " + std::strerror(errno));
-    result = false;
-  } else if (!Run_Preprocessor(MergedFileName)) {
-    result = false;
-  } else if (!Load_Lines(MergedFileName, lines)) {
-    Add_Loader_Message("Unable to read the file " + MergedFileName + ": " + std::strerror(errno));
-    result = false;
-  } else {
-    Progress_Set_Max(static_cast<int64_t>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i % 20 == 0) {
-        Progress_Set_Position(static_cast<int64_t>(i));
-      }
-      const std::string lower = Lower_Ascii(lines[i]);
-      if (DeviceLineFound || (lower.find("device ") == std::string::npos && lower.find("device=") == std::string::npos)) {
-        continue;
-      }
-      const std::string name = Read_Device_Line(lower, "device");
-      if (name.empty()) {
-        continue;
-      }
-      const size_t messages = LoaderMessages.size();
-      if (!Select_Compiler(name)) {
-        // An unknown device: its line and the file looked for go first.
-        if (Is_Device_Name(name)) {
-          LoaderMessages.insert(LoaderMessages.begin() + static_cast<std::ptrdiff_t>(messages),
-                                Unknown_Device_Line(lines[i], name));
-        }
-        // The file stays as the preprocessor wrote it.
-        lines.clear();
-        return false;
-      }
-      DeviceLineFound = true;
+    return false;
+  }
+  if (!Run_Preprocessor(MergedFileName)) {
+    return false;
+  }
+  Progress_Set_Max(static_cast<int64_t>(count));
+  TLineFileWriter rewritten;
+  rewritten.Open(MergedFileName);
+  size_t i = 0;
+  bool chosen = true;
+  const bool read = For_Each_File_Line(MergedFileName, [&](std::string_view line) {
+    if (i % 20 == 0) {
+      Progress_Set_Position(static_cast<int64_t>(i));
     }
+    ++i;
+    rewritten.Add(line);
+    const std::string lower = Lower_Ascii(line);
+    if (!chosen || DeviceLineFound ||
+        (lower.find("device ") == std::string::npos && lower.find("device=") == std::string::npos)) {
+      return;
+    }
+    const std::string name = Read_Device_Line(lower, "device");
+    if (name.empty()) {
+      return;
+    }
+    const size_t messages = LoaderMessages.size();
+    chosen = Select_Compiler(name);
+    DeviceLineFound = chosen;
+    if (!chosen && Is_Device_Name(name)) {
+      // An unknown device: its line and the file looked for go first.
+      LoaderMessages.insert(LoaderMessages.begin() + static_cast<std::ptrdiff_t>(messages),
+                            Unknown_Device_Line(std::string(line), name));
+    }
+  });
+  if (!read) {
+    Add_Loader_Message("Unable to read the file " + MergedFileName + ": " + std::strerror(errno));
+    return false;
+  }
+  if (!chosen) {
+    // The file stays as the preprocessor wrote it.
+    return false;
   }
   Make_Writable(MergedFileName);
   Delete_File(MergedFileName);
-  if (!Save_Lines(MergedFileName, lines)) {
-    if (result) {
-      Add_Loader_Message("Unable to write the file " + MergedFileName + ": " + std::strerror(errno));
-    }
-    result = false;
+  if (!rewritten.Commit()) {
+    Add_Loader_Message("Unable to write the file " + MergedFileName + ": " + std::strerror(errno));
+    return false;
   }
-  lines.clear();
-  return result;
+  return true;
 }

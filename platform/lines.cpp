@@ -1,48 +1,67 @@
 #include "platform/lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The first CR or LF of the text from `from` on, or its size when it has
+// none; and where the line after a line end at `end` starts (a CR LF is one
+// line end).
+static size_t Line_End(std::string_view text, size_t from)
+{
+  while (from < text.size() && text[from] != '\r' && text[from] != '\n') {
+    ++from;
+  }
+  return from;
+}
+
+static size_t After_Line_End(std::string_view text, size_t end)
+{
+  return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
+bool Next_Text_Line(std::string_view text, size_t& position, std::string_view& line)
+{
+  if (position >= text.size()) {
+    return false;
+  }
+  const size_t end = Line_End(text, position);
+  line = text.substr(position, end - position);
+  position = end == text.size() ? end : After_Line_End(text, end);
+  return true;
+}
+
 TLineList Split_Text_Lines(std::string_view text)
 {
   TLineList lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-      }
-      start = i + 1;
-    }
-    ++i;
-  }
-  if (start < text.size()) {
-    lines.emplace_back(text.substr(start));
+  size_t position = 0;
+  std::string_view line;
+  while (Next_Text_Line(text, position, line)) {
+    lines.emplace_back(line);
   }
   return lines;
 }
 
-bool Load_Lines(const std::string& path, TLineList& lines)
+// Reads the file in pieces, each given in turn.  False when it cannot be
+// read, with errno telling why.
+static bool Read_File_Pieces(const std::string& path, const std::function<void(std::string_view piece)>& take)
 {
-  lines.clear();
   // Read with the system calls, so that errno tells the cause of a failure
   // (a missing file, no permission, a folder of that name).
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return false;
   }
-  std::string text;
-  char buffer[65536];
+  constexpr size_t PieceSize = 1 << 20;
+  const std::unique_ptr<char[]> buffer(new char[PieceSize]);
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd, buffer.get(), PieceSize);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -55,65 +74,160 @@ bool Load_Lines(const std::string& path, TLineList& lines)
     if (got == 0) {
       break;
     }
-    text.append(buffer, static_cast<size_t>(got));
+    take(std::string_view(buffer.get(), static_cast<size_t>(got)));
   }
   close(fd);
-  lines = Split_Text_Lines(text);
   return true;
+}
+
+bool Load_Text(const std::string& path, std::string& text)
+{
+  text.clear();
+  if (!Read_File_Pieces(path, [&text](std::string_view piece) { text.append(piece); })) {
+    std::string().swap(text);
+    return false;
+  }
+  return true;
+}
+
+bool For_Each_File_Line(const std::string& path, const std::function<void(std::string_view line)>& take)
+{
+  // The text read but not given yet: the start of a line whose end has not
+  // been read, the part before `searched` known to hold no line end.  A CR
+  // at its very end waits for the next piece, which may begin with the LF
+  // of a CR LF.
+  std::string rest;
+  size_t searched = 0;
+  const auto give_lines = [&](bool last) {
+    const std::string_view text(rest);
+    size_t position = 0;
+    for (;;) {
+      const size_t end = Line_End(text, std::max(position, searched));
+      if (end == text.size() || (!last && text[end] == '\r' && end + 1 == text.size())) {
+        break;
+      }
+      take(text.substr(position, end - position));
+      position = After_Line_End(text, end);
+    }
+    if (last && position < text.size()) {
+      take(text.substr(position));
+      position = text.size();
+    }
+    rest.erase(0, position);
+    searched = !rest.empty() && rest.back() == '\r' ? rest.size() - 1 : rest.size();
+  };
+  const bool read = Read_File_Pieces(path, [&](std::string_view piece) {
+    rest.append(piece);
+    give_lines(false);
+  });
+  if (read) {
+    give_lines(true);
+  }
+  return read;
+}
+
+bool Load_Lines(const std::string& path, TLineList& lines)
+{
+  lines.clear();
+  if (!For_Each_File_Line(path, [&lines](std::string_view line) { lines.emplace_back(line); })) {
+    const int cause = errno;
+    TLineList().swap(lines);
+    errno = cause;
+    return false;
+  }
+  return true;
+}
+
+TLineFileWriter::~TLineFileWriter() { Abandon(); }
+
+void TLineFileWriter::Open(const std::string& path)
+{
+  Abandon();
+  Path = path;
+  Fault = 0;
+  Added = 0;
+  const size_t slash = path.rfind('/');
+  Temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ostra-XXXXXX";
+  const int fd = mkstemp(Temporary.data());
+  if (fd < 0) {
+    Fault = errno;
+    Temporary.clear();
+    return;
+  }
+  File = fdopen(fd, "wb");
+  if (File == nullptr) {
+    Fault = errno;
+    close(fd);
+    unlink(Temporary.c_str());
+    Temporary.clear();
+  }
+}
+
+void TLineFileWriter::Add(std::string_view line)
+{
+  ++Added;
+  if (File == nullptr || Fault != 0) {
+    return;
+  }
+  if (std::fwrite(line.data(), 1, line.size(), File) != line.size() || std::fwrite("\r\n", 1, 2, File) != 2) {
+    Fault = errno;
+  }
+}
+
+bool TLineFileWriter::Commit()
+{
+  if (File == nullptr) {
+    errno = Fault != 0 ? Fault : EBADF;
+    return false;
+  }
+  struct stat old {};
+  if (stat(Path.c_str(), &old) == 0) {
+    fchmod(fileno(File), old.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fileno(File), 0666 & ~mask);
+  }
+  int cause = Fault;
+  if (std::fflush(File) != 0 || std::ferror(File) != 0) {
+    cause = cause != 0 ? cause : errno;
+  }
+  if (std::fclose(File) != 0 && cause == 0) {
+    cause = errno;
+  }
+  File = nullptr;
+  if (cause == 0 && std::rename(Temporary.c_str(), Path.c_str()) != 0) {
+    cause = errno;
+  }
+  if (cause != 0) {
+    unlink(Temporary.c_str());
+  }
+  Temporary.clear();
+  Fault = 0;
+  errno = cause;
+  return cause == 0;
+}
+
+void TLineFileWriter::Abandon()
+{
+  if (File != nullptr) {
+    std::fclose(File);
+    File = nullptr;
+  }
+  if (!Temporary.empty()) {
+    unlink(Temporary.c_str());
+    Temporary.clear();
+  }
 }
 
 bool Save_Lines(const std::string& path, const TLineList& lines)
 {
-  // The lines go into a new file beside the old one, which is replaced only
-  // when every line was written: a failed write leaves the old file as it was.
-  const size_t slash = path.rfind('/');
-  std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ostra-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    return false;
-  }
-  int cause = 0;
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0) {
-    fchmod(fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    cause = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = cause;
-    return false;
-  }
-  bool ok = true;
+  TLineFileWriter file;
+  file.Open(path);
   for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fwrite("\r\n", 1, 2, file) != 2) {
-      ok = false;
-      cause = errno;
-      break;
-    }
+    file.Add(line);
   }
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) {
-    cause = ok ? errno : cause;
-    ok = false;
-  }
-  if (std::fclose(file) != 0) {
-    cause = ok ? errno : cause;
-    ok = false;
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    cause = errno;
-    ok = false;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    errno = cause;
-  }
-  return ok;
+  return file.Commit();
 }
 
 static bool Overwrite_Lines(const std::string& path, const TLineList& lines)

@@ -2,26 +2,73 @@
 // text into lines, loading and saving line files, trimming and ASCII case.
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 using TLineList = std::vector<std::string>;
 
-// Splits text into lines at CR, LF or CRLF.  A line end at the very end of
-// the text does not open another (empty) line; a last line without a line
-// end is kept.
+// The next line of the text from `position`, which moves to the start of the
+// line after it; false at the end of the text.  Lines end at CR, LF or CRLF;
+// a line end at the very end of the text does not open another (empty)
+// line, and a last line without a line end is kept.
+bool Next_Text_Line(std::string_view text, size_t& position, std::string_view& line);
+
+// Splits text into lines as Next_Text_Line reads them.
 TLineList Split_Text_Lines(std::string_view text);
 
-// Reads a text file into lines (CR, LF or CRLF); every other byte, NUL
-// included, stays in its line.  False when the file cannot be read (errno
-// tells why); the list is then left empty.
+// Reads a whole file into the text.  False when the file cannot be read
+// (errno tells why); the text is then left empty.
+bool Load_Text(const std::string& path, std::string& text);
+
+// Reads a text file line by line, as Split_Text_Lines would split its text,
+// and gives each line in turn; every other byte, NUL included, stays in its
+// line.  The file is read in pieces and never held whole.  False when it
+// cannot be read (errno tells why), after the lines read before the fault.
+bool For_Each_File_Line(const std::string& path, const std::function<void(std::string_view line)>& take);
+
+// Reads a text file into lines (CR, LF or CRLF), as For_Each_File_Line.
+// False when the file cannot be read (errno tells why); the list is then
+// left empty.
 bool Load_Lines(const std::string& path, TLineList& lines);
 
-// Writes every line followed by CR LF, replacing the file: the lines go into
-// a new file in the same folder, renamed over the old one once all of them
-// are written.  False when the file cannot be written completely; the old
-// file is then left as it was, and errno tells why.
+// A line file written line by line, each line followed by CR LF: the lines
+// go into a new file in the folder of the path, which replaces the file at
+// the path only when every line was written.  A fault (the new file cannot
+// be made or written) is kept until Commit reports it.
+class TLineFileWriter {
+public:
+  TLineFileWriter() = default;
+  ~TLineFileWriter();
+  TLineFileWriter(const TLineFileWriter&) = delete;
+  TLineFileWriter& operator=(const TLineFileWriter&) = delete;
+
+  // Starts the new file for the path (an open one is abandoned first).
+  void Open(const std::string& path);
+  void Add(std::string_view line);
+  // The lines added since Open.
+  size_t Count() const { return Added; }
+  // Puts the new file in the place of the path, with the old file's
+  // permission bits (a new file's are 0666 less the umask).  False when it
+  // was not written completely; the old file is then left as it was, and
+  // errno tells why.
+  bool Commit();
+  // Removes the new file; the file at the path is left as it was.
+  void Abandon();
+
+private:
+  std::string Path;
+  std::string Temporary;
+  std::FILE* File = nullptr;
+  int Fault = 0;   // errno of the first fault
+  size_t Added = 0;
+};
+
+// Writes every line followed by CR LF, replacing the file, as a
+// TLineFileWriter does.  False when the file cannot be written completely;
+// the old file is then left as it was, and errno tells why.
 bool Save_Lines(const std::string& path, const TLineList& lines);
 
 // Writes a result file, which must never keep an earlier run's text: it is

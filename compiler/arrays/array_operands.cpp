@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compiler/text/literals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/emit/bit_moves.h"
@@ -109,6 +110,10 @@ bool Read_Procedure_Call_Index(int32_t inExpression)
 // False when a procedure-call index failed (nothing is then restored).
 bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32_t inExpression)
 {
+    // The index may hold elements and calls of its own.
+    const TBracketLevel level;
+    if (level.Too_Deep())
+        return false;
     const TSavedOperandState saved;
     const uint32_t savedColumn = Column;
     const bool compile = mode == irCompile && !peek;

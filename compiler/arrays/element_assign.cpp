@@ -4,6 +4,7 @@
 #include "compiler/arrays/array_operands.h"
 #include "compiler/arrays/element_stores.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
@@ -13,6 +14,7 @@
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -115,6 +117,50 @@ struct TDestination {
     TIndexOperand Index;
     uint8_t Flag;
 };
+
+// The register Wn (0 to 12) of an index held in a working register; -1 for
+// any other index. W13, where an index expression waits, is taken as it is.
+int Index_Register(const TIndexOperand& index)
+{
+    if (index.TypeCode != tcWord) return -1;
+    const int32_t address = Get_Operand_Address(index.Name);
+    return address >= 0 && address <= 24 && address % 2 == 0 ? address / 2 : -1;
+}
+
+// True when the lines written from `mark` on overwrite the index's register
+// before they read it.
+bool Index_Register_Lost(int reg, std::size_t mark)
+{
+    if (reg < 0 || mark > AsmLines.size()) return false;
+    const std::vector<std::string> lines(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end());
+    return Lines_Lose_Register(lines, 1u << reg);
+}
+
+// Writes a store by `write` (the value's code and the member). The value's
+// code, the member and the routines they call use W0 to W7, so an index in
+// one of them may be overwritten before the member reads it (Fa[WREG0] = Bv
+// was stored into element 0): the lines are then written again with the
+// index first copied into W13, where an index expression waits. Only the
+// written lines tell it, so only pass 4 writes the copy.
+template <typename TWrite>
+void Store_Keeping_Index_Register(const TDestination& d, TWrite write)
+{
+    const int reg = Index_Register(d.Index);
+    const std::size_t mark = AsmLines.size();
+    const std::size_t messages = MessageLines.size();
+    const uint32_t errors = ErrorCount;
+    const bool lineError = LineHasError;
+    write(d);
+    if (!Index_Register_Lost(reg, mark)) return;
+    AsmLines.resize(mark);
+    MessageLines.resize(messages);
+    ErrorCount = errors;
+    LineHasError = lineError;
+    Move_Word_To_Word(d.Index.Name, "WREG13");
+    TDestination kept = d;
+    kept.Index = {"WREG13", tcWord, 0};
+    write(kept);
+}
 
 void Store(const TDestination& d, TElementSource source, const std::string& text, uint8_t bit, uint8_t flag)
 {
@@ -223,14 +269,16 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     TDestination d = base;
     // A negated integer is converted into a float element as a signed value.
     if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
-    if (cell.First == nullptr) {
-        Store(d, cell.Store, cell.MinusText ? "-" + source : source, bit, d.Flag);
-        return 1;
-    }
     const TStage first = destinationSigned == 1 && cell.FirstSigned != nullptr ? cell.FirstSigned : cell.First;
-    first(source, bit, cell.Register);
-    if (cell.Then != nullptr) cell.Then(cell.Register, 0, cell.Register);
-    Store(d, cell.Store, cell.Register, 0, d.Flag);
+    Store_Keeping_Index_Register(d, [&](const TDestination& to) {
+        if (first == nullptr) {
+            Store(to, cell.Store, cell.MinusText ? "-" + source : source, bit, to.Flag);
+            return;
+        }
+        first(source, bit, cell.Register);
+        if (cell.Then != nullptr) cell.Then(cell.Register, 0, cell.Register);
+        Store(to, cell.Store, cell.Register, 0, to.Flag);
+    });
     return 1;
 }
 
@@ -250,6 +298,11 @@ bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& t
     case tcVarIndex: kind = eiWord; text = "WREG13"; return true;
     default: return false;
     }
+}
+
+void Refuse_Lost_Index_Register(const TIndexOperand& index, std::size_t mark)
+{
+    if (Index_Register_Lost(Index_Register(index), mark)) Report_Register_Overwritten(index.Name);
 }
 
 bool Float_Variable_Index_Ahead(const std::string& array)

@@ -7,6 +7,7 @@
 // conversion and stores that register. Every returns 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,13 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
 // stored).
 bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned, char prefix,
                                 const std::string& keyword);
+
+// An element's index in a working register, after the right side of its
+// assignment was written from the line `mark` of AsmLines on: an error when
+// those lines overwrote the register before they read it (the value of an
+// expression, a function, another element or a procedure left the index
+// lost; a single value is stored by the index copied in time).
+void Refuse_Lost_Index_Register(const TIndexOperand& index, std::size_t mark);
 
 // True when the element index at the scan position is a Float or Double
 // variable (which no member takes); the scan position stays. An index that

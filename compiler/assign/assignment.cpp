@@ -267,7 +267,10 @@ void Compile_Statement()
         Report_Error_Pass3_Text(14, item);
         return;
     }
+    const TIndexOperand index = IndexOperand;
+    const std::size_t mark = AsmLines.size();
     Compile_Right_Side(prefix, d);
+    if (Is_Array_Type(d.Type)) Refuse_Lost_Index_Register(index, mark);
 }
 
 } // namespace

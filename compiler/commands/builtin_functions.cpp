@@ -14,6 +14,7 @@
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -216,6 +217,10 @@ bool Has_Row_Generator(const TFunctionRow& row)
 
 void Compile_Row(const TFunctionRow& row, const TFunctionCall& c)
 {
+    // The function's arguments may hold functions of their own.
+    const TBracketLevel level;
+    if (level.Too_Deep())
+        return;
     if (row.Compile != nullptr) {
         row.Compile(c);
         return;

@@ -83,6 +83,9 @@ std::string Q15_Hex(long double value)
 {
     const float scaled = static_cast<float>(value * 32768.0L);
     const long double rounded = std::nearbyint(static_cast<long double>(scaled));
+    // Beyond the single's range (reported by the conversion of the item).
+    if (!std::isfinite(rounded))
+        return Hex_Value(0, 4);
     const auto bits = static_cast<uint32_t>(static_cast<int64_t>(std::fmod(rounded, 65536.0L)));
     return Hex_Value(bits & 0xFFFFu, 4);
 }
@@ -149,7 +152,12 @@ bool Add_Label_Item(TTableState& table, const std::string& label)
 
 void Add_Float_Item(TTableState& table, const std::string& text)
 {
-    const uint32_t rounded = static_cast<uint32_t>(Convert_Float_Literal(text));
+    // A double element takes the number as a double: a number beyond the
+    // single's range is no error there.
+    const bool asDouble = table.Kind == TItemKind::Double;
+    if (asDouble)
+        Convert_Double_Literal(text);   // reports a number beyond the double's range
+    const uint32_t rounded = asDouble ? 0 : static_cast<uint32_t>(Convert_Float_Literal(text));
     switch (table.Kind) {
     case TItemKind::Byte:
     case TItemKind::Word: Add_Entry(table, std::to_string(rounded)); break;

@@ -4,6 +4,7 @@
 
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/alias_constants.h"
+#include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -76,6 +77,9 @@ void Compile_Symbol(uint8_t local)
     }
     CurrentOperand.Name.clear();
     CurrentOperand.AsmText.clear();
+    // An alias of a String or byte array takes the target's length: none
+    // that an earlier Dim's brackets left.
+    DimArrayLength = 0;
     if (LabelEmitted)
         Report_Error_Pass1_Text(1, "Labels not allowed with Symbol directive");
 

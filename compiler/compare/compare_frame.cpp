@@ -1,5 +1,6 @@
 #include "compiler/compare/compare_frame.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "compiler/commands/declare_settings.h"
@@ -12,6 +13,7 @@
 #include "compiler/emit/memory_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
 
@@ -102,6 +104,54 @@ void Write_Settled(const TCompareMember& row, bool holds, const TCompareOperands
         Load_Word_Constant(holds ? "1" : "0", "WREG0");
     else if (holds)
         Emit_Goto(operands.Label);
+}
+
+bool Fractional_Constant(const std::string& text, long double& value)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    value = Decimal_Text_Value(text.substr(first));
+    return std::isfinite(value) && value != std::floor(value);
+}
+
+TFractionComparison Fraction_Comparison(TRelation relation, bool signedRow, char kind, long double c)
+{
+    TFractionComparison out;
+    if (relation == relEQ || relation == relNE) {
+        out.Outcome = TFractionComparison::Settled;
+        out.Holds = relation == relNE;
+        return out;
+    }
+    // x <= c and x > c keep their outcome with c rounded down, x < c and
+    // x >= c with c rounded up.
+    const long double whole = relation == relLE || relation == relGT ? std::floor(c) : std::ceil(c);
+    const long double cut = std::trunc(c);
+    long double low = 0, high = 1;   // a bit
+    switch (kind) {
+    case 'B': low = signedRow ? -128.0L : 0.0L, high = signedRow ? 127.0L : 255.0L; break;
+    case 'W': low = signedRow ? -32768.0L : 0.0L, high = signedRow ? 32767.0L : 65535.0L; break;
+    case 'D': low = signedRow ? -2147483648.0L : 0.0L, high = signedRow ? 2147483647.0L : 4294967295.0L; break;
+    default: break;
+    }
+    if (!signedRow && whole < 0) {
+        // Below every value of an unsigned operand.
+        out.Outcome = TFractionComparison::Settled;
+        out.Holds = Relation_Holds<long double>(relation, 0.0L, whole);
+        return out;
+    }
+    // The member reads the cut constant (an unsigned one modulo 2^32): it
+    // is the whole number, or it lies beyond the operand's values already
+    // and the member settles the comparison as the whole number would.
+    const bool readable = signedRow || cut <= 4294967295.0L;
+    if (readable && (cut == whole || cut < low || cut > high)) return out;
+    if (whole > high && !signedRow) {
+        out.Outcome = TFractionComparison::Settled;
+        out.Holds = Relation_Holds<long double>(relation, high, whole);
+        return out;
+    }
+    out.Outcome = TFractionComparison::Rounded;
+    out.Text = std::to_string(static_cast<int64_t>(whole));
+    return out;
 }
 
 uint32_t Constant_Operand_Value(const TCompareMember& row, const TCompareOperands& o)
@@ -261,13 +311,43 @@ void Run_Row(const TCompareMember& row, const TCompareOperands& o)
     }
 }
 
+// An integer operand against a constant with a fraction: the comparison
+// settled, or run with the constant rounded; false when the row has no such
+// pair or the constant goes on as written.
+bool Run_With_Fraction(const TCompareMember& row, const TCompareOperands& o)
+{
+    const char left = Left_Kind(row), right = Right_Kind(row);
+    if ((left == 'C') == (right == 'C')) return false;
+    const bool constantLeft = left == 'C';
+    const char kind = constantLeft ? right : left;
+    if (kind != 'B' && kind != 'W' && kind != 'D' && kind != 'T') return false;
+    long double value = 0;
+    if (!Fractional_Constant(constantLeft ? o.Left : o.Right, value)) return false;
+    const TRelation relation = constantLeft ? Mirrored(Relation_Of(row)) : Relation_Of(row);
+    const TFractionComparison f = Fraction_Comparison(relation, Is_Signed(row), kind, value);
+    switch (f.Outcome) {
+    case TFractionComparison::AsWritten: return false;
+    case TFractionComparison::Settled:
+        Write_Compare_Comment(row, o);
+        Write_Settled(row, f.Holds, o);
+        return true;
+    case TFractionComparison::Rounded: {
+        TCompareOperands rounded = o;
+        (constantLeft ? rounded.Left : rounded.Right) = f.Text;
+        Run_Row(row, rounded);
+        return true;
+    }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Run_Compare_Member(std::string_view name, const TCompareOperands& operands)
 {
     const TCompareMember* row = Find_Compare_Member(name);
     if (row == nullptr) return false;
-    Run_Row(*row, operands);
+    if (!Run_With_Fraction(*row, operands)) Run_Row(*row, operands);
     return true;
 }
 

@@ -378,6 +378,27 @@ uint32_t Compare_Constant(const std::string& text);
 // A constant written without a minus sign and above `limit` (below 2^31).
 bool Is_Positive_Beyond(uint32_t value, uint32_t limit);
 
+// A constant with a fraction compared with an integer operand (a byte,
+// word, dword or bit, signed or not) is compared as the number it is, not
+// cut toward zero: equality never holds, and an ordered relation takes the
+// whole number on the side that keeps its outcome (x < 2.5 is x < 3,
+// x <= 2.5 is x <= 2, x >= -2.5 is x >= -2). Where the cut constant is
+// that number, or lies beyond the operand's values already (the member
+// then settles the comparison as the whole number would), the constant
+// goes on as written; a whole number below an unsigned operand's values,
+// or above them while the cut constant is within, settles it here.
+struct TFractionComparison {
+    enum TOutcome : uint8_t { AsWritten, Rounded, Settled } Outcome = AsWritten;
+    bool Holds = false;     // Settled: the outcome
+    std::string Text;       // Rounded: the whole number in decimal
+};
+// `relation` is that of the integer operand (kind letter B, W, D or T) to
+// the constant `c`; `signedRow` tells a signed member.
+TFractionComparison Fraction_Comparison(TRelation relation, bool signedRow, char kind, long double c);
+// True when the text is a number with a fraction (blanks, a sign, digits
+// with a point, an exponent); `value` receives it.
+bool Fractional_Constant(const std::string& text, long double& value);
+
 // The value of a row's constant operand (the left one when both are); in
 // an unsigned member one written with a minus, beside a byte or word, by
 // its low byte or word.

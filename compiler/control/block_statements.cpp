@@ -1,4 +1,7 @@
 #include "compiler/control/block_statements.h"
+
+#include <string_view>
+
 #include "compiler/compare/signed_compare_forms.h"
 
 #include "compiler/control/condition_grammar.h"
@@ -144,6 +147,61 @@ void End_Block()
     Column = LineLength;
 }
 
+// ---- A refused condition ------------------------------------------------------
+//
+// An error in a head's condition ends the scan of its line (one message a
+// line), so the scanner no longer tells what followed the condition there:
+// the rest of the line looks empty. The line as written tells it: the text
+// after the word THEN (If, ElseIf) or the colon (While) that ends the
+// condition. The statements there are not compiled; a block of the
+// single-line form is closed at once, and one of the multi-line form goes
+// on with the lines of its body as before.
+
+// Where the word (or the colon) stands on the line from the column on,
+// outside quoted strings and before a comment; LineLength when it is not
+// there.
+uint32_t Find_Unquoted(uint32_t from, std::string_view word)
+{
+    bool quoted = false;
+    for (uint32_t at = from; at < LineLength; ++at) {
+        const char c = Scan_Char_At(at);
+        if (quoted) {
+            const char next = Scan_Char_At(at + 1);
+            if (c == '\\' && (next == '"' || next == '\\')) ++at;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            continue;
+        }
+        if (c == '\'' || c == ';') break;
+        if (ScanLine.compare(at, word.size(), word) != 0) continue;
+        const bool isWord = Is_Alpha(static_cast<unsigned char>(word.front()));
+        const auto after = static_cast<unsigned char>(Scan_Char_At(at + static_cast<uint32_t>(word.size())));
+        const auto before = static_cast<unsigned char>(at > 0 ? Scan_Char_At(at - 1) : ' ');
+        if (!isWord || (!Is_Word_Char(before) && !Is_Word_Char(after))) return at;
+    }
+    return LineLength;
+}
+
+// Nothing but blanks or a comment on the line from the column on.
+bool Text_Rest_Empty(uint32_t from)
+{
+    while (from < LineLength && Is_Blank(static_cast<unsigned char>(Scan_Char_At(from)))) ++from;
+    const char c = Scan_Char_At(from);
+    return from >= LineLength || c == '\'' || c == ';';
+}
+
+// True when statements follow the THEN of a refused If or ElseIf condition
+// on its line (the single-line form); the column after THEN in thenEnd.
+bool Statements_After_Then(uint32_t conditionStart, uint32_t& thenEnd)
+{
+    const uint32_t then = Find_Unquoted(conditionStart, "THEN");
+    thenEnd = then >= LineLength ? LineLength : then + 4;
+    return !Text_Rest_Empty(thenEnd);
+}
+
 // The test behind Until or Loop Until/While: "Goto top" when none follows.
 void Compile_Closing_Test(const std::string& top, uint8_t jumpIfTrue)
 {
@@ -254,7 +312,8 @@ bool Compile_If_Jump(const std::string& breakTarget, const std::string& continue
 }
 
 // ElseIf: the previous part closed, the next condition compiled to a new
-// next label. False when its condition is missing or not ended by Then.
+// next label. False when its condition is missing or not ended by Then, and
+// when it was refused in a single-line If or with an EndIf on its line.
 bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
 {
     if (s.ElseSeen) {
@@ -269,6 +328,7 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
     if (marker) Emit_Statement_Marker();
     Emit_Label_If_Named(s.Next);
     s.Next = label;
+    const uint32_t conditionStart = Column > 0 ? Column - 1 : 0;
     Skip_Condition_Blanks();
     Read_First_Token();
     if (ConditionToken.empty()) {
@@ -279,6 +339,14 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
     if (ConditionToken != "THEN") {
         Report_Error_Pass3_Text(1, thenMessage);
         return false;
+    }
+    if (LineHasError) {
+        // Refused: the multi-line If goes on with the ElseIf's lines, unless
+        // its EndIf stands among the statements left on the line.
+        uint32_t thenEnd = 0;
+        if (!marker) return false;
+        if (Statements_After_Then(conditionStart, thenEnd) && Find_Unquoted(thenEnd, "ENDIF") < LineLength)
+            return false;
     }
     return true;
 }
@@ -414,6 +482,7 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
 void Compile_If(int lineNumber, const std::string& fileName, const std::string& breakTarget,
                 const std::string& continueTarget)
 {
+    const uint32_t conditionStart = Column;
     const THead head = Start_Block(lineNumber, fileName);
     TIfState s;
     s.End = New_Label_Name();
@@ -434,6 +503,13 @@ void Compile_If(int lineNumber, const std::string& fileName, const std::string& 
         End_Block();
         return;
     }
+    uint32_t thenEnd = 0;
+    if (LineHasError && Statements_After_Then(conditionStart, thenEnd)) {
+        // A refused condition of the single-line form.
+        Close_If(s);
+        End_Block();
+        return;
+    }
     if (Line_Rest_Empty())
         Compile_Multi_Line_If(s, head, breakTarget, continueTarget);
     else
@@ -442,6 +518,7 @@ void Compile_If(int lineNumber, const std::string& fileName, const std::string& 
 
 void Compile_While(int lineNumber, const std::string& fileName)
 {
+    const uint32_t conditionStart = Column;
     const THead head = Start_Block(lineNumber, fileName);
     const std::string top = New_Label_Name();
     const std::string exit = New_Label_Name();
@@ -449,14 +526,19 @@ void Compile_While(int lineNumber, const std::string& fileName)
     Read_First_Token();
     const bool comment = ConditionToken == "'" || ConditionToken == ";";
     if (!ConditionToken.empty() && !comment && ConditionToken != ":") Compile_Block_Condition(exit, 0);
-    if (ConditionToken.empty() || comment) {
+    // A refused condition: a colon after it on the line makes the single
+    // line form, closed at once.
+    const bool refused = LineHasError;
+    const bool multiLine =
+        refused ? Find_Unquoted(conditionStart, ":") >= LineLength : ConditionToken.empty() || comment;
+    if (multiLine) {
         Compile_Body_Lines(exit, top);
         Take_Stop_Word(head);
         Expect_Block_End("WEND");
         Emit_Statement_Marker();
         if (ConditionToken == ":")
             Report_Error_Pass3_Text(1, "Wend terminated the line. No commands are allowed after it on the same line");
-    } else {
+    } else if (!refused) {
         if (ConditionToken != ":") {
             Report_Error_Pass3_Text(1, "Colon Required between commands");
             End_Block();

@@ -150,8 +150,10 @@ std::string Negated_Integer_Text(const std::string& text)
     return std::to_string(static_cast<int32_t>(negated));
 }
 
-// A constant written with a minus, beside an operand of the kind letter.
-void Apply_Sign(std::string& text, const std::string& otherKind)
+// A constant written with a minus, beside an operand of the kind letter, in
+// the comparison of the code. A constant with a fraction that the member
+// must not cut toward zero keeps it: the minus goes into its text.
+void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCode& code, bool constantLeft)
 {
     if (otherKind == "F" || otherKind == "X") {
         if (!text.starts_with("-")) text = "-" + text;
@@ -161,6 +163,15 @@ void Apply_Sign(std::string& text, const std::string& otherKind)
         if (ComparisonOperator == "G" || ComparisonOperator == "L" || ComparisonOperator == "GE" ||
             ComparisonOperator == "LE")
             Report_Reminder(41, "");
+        long double value = 0;
+        if (code.Relation != nullptr && Fractional_Constant(text, value)) {
+            const TRelation relation = constantLeft ? Mirrored(code.Relation->Relation) : code.Relation->Relation;
+            if (Fraction_Comparison(relation, code.Relation->Signed, otherKind[0], -value).Outcome !=
+                TFractionComparison::AsWritten) {
+                text = Negated_Number_Text(text);
+                return;
+            }
+        }
     }
     text = Negated_Integer_Text(text);
 }
@@ -173,14 +184,16 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
                          const std::string& rightText, uint32_t rightBit, const std::string& label)
 {
     std::string left = leftText, right = rightText;
+    const TParsedCode parsed = Parse_Code(code);
     if (OperandSignChar == '-') {
-        if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] != "C") Apply_Sign(left, ConditionOperandKind[2]);
-        if (ConditionOperandKind[2] == "C" && ConditionOperandKind[1] != "C") Apply_Sign(right, ConditionOperandKind[1]);
+        if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] != "C")
+            Apply_Sign(left, ConditionOperandKind[2], parsed, true);
+        if (ConditionOperandKind[2] == "C" && ConditionOperandKind[1] != "C")
+            Apply_Sign(right, ConditionOperandKind[1], parsed, false);
     }
     ConditionOperandSlot = 1;
     ConditionOperandText[1] = " ";
     ConditionOperandText[2] = " ";
-    const TParsedCode parsed = Parse_Code(code);
     if (parsed.Relation == nullptr) {
         Report_Error_Pass3_Text(1, "Unknown or Unsupported Comparison");
         return;

@@ -438,9 +438,10 @@ bool Read_Step(TForValue& step, int32_t& ascending)
         return false;
     }
     step = {CurrentOperand.AsmText, CurrentOperand.TypeCode};
-    if (step.Kind == tcFloatConst && step.Text.starts_with("-")) {
-        // A negative floating-point constant (a named one) turns the loop
-        // round: the step members take the step's size.
+    if ((step.Kind == tcFloatConst || step.Kind == tcIntConst) && step.Text.starts_with("-")) {
+        // A negative constant (a named one, whose text is its value in
+        // signed decimal) turns the loop round: the step members take the
+        // step's size.
         ascending = 1 - ascending;
         step.Text = Negated_Number_Text(step.Text);
     }

@@ -60,6 +60,31 @@ std::string_view Guard_Trimmed(std::string_view text)
     return text;
 }
 
+// An instruction line taken apart: its mnemonic, the text after it and its
+// operands. False for an empty line, a comment, a label or a directive.
+struct TGuardLine {
+    std::string_view Mnemonic, Rest;
+    std::vector<std::string_view> Operands;
+};
+
+bool Guard_Split_Line(std::string_view line, TGuardLine& split)
+{
+    line = Guard_Trimmed(line);
+    const std::size_t comment = line.find(';');
+    if (comment != std::string_view::npos) line = Guard_Trimmed(line.substr(0, comment));
+    if (line.empty() || line.back() == ':' || line.front() == '.') return false;
+    const std::size_t space = line.find(' ');
+    split.Mnemonic = line.substr(0, space);
+    split.Rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    for (std::string_view r = split.Rest; !r.empty();) {
+        const std::size_t comma = r.find(',');
+        split.Operands.push_back(Guard_Trimmed(r.substr(0, comma)));
+        if (comma == std::string_view::npos) break;
+        r = r.substr(comma + 1);
+    }
+    return true;
+}
+
 // What one instruction line reads and writes of W0 to W15. Reads are
 // counted generously (every register the line names, but the destination
 // of a move or a three-operand instruction), so that the guard errs on the
@@ -70,21 +95,12 @@ struct TGuardAccess {
 
 TGuardAccess Guard_Line_Access(std::string_view line)
 {
-    line = Guard_Trimmed(line);
-    const std::size_t comment = line.find(';');
-    if (comment != std::string_view::npos) line = Guard_Trimmed(line.substr(0, comment));
     TGuardAccess access;
-    if (line.empty() || line.back() == ':' || line.front() == '.') return access;
-    const std::size_t space = line.find(' ');
-    const std::string_view mnemonic = line.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-    std::vector<std::string_view> operands;
-    for (std::string_view r = rest; !r.empty();) {
-        const std::size_t comma = r.find(',');
-        operands.push_back(Guard_Trimmed(r.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        r = r.substr(comma + 1);
-    }
+    TGuardLine split;
+    if (!Guard_Split_Line(line, split)) return access;
+    const std::string_view mnemonic = split.Mnemonic;
+    const std::string_view rest = split.Rest;
+    const std::vector<std::string_view>& operands = split.Operands;
     access.Reads = Guard_Named_Registers(rest);
     const auto starts = [&](std::string_view head) { return mnemonic.starts_with(head); };
     if (starts("call") || starts("rcall")) {
@@ -130,6 +146,33 @@ TGuardAccess Guard_Line_Access(std::string_view line)
     return access;
 }
 
+// The registers that a line surely reads: those its source operands name (a
+// pair for a ".d" instruction) and those of an address it writes through. A
+// plain register as the destination is not read, but by a bit instruction;
+// "clr", "setm" and "pop" only write their register, and a compare, a test,
+// a push, a divide or an exchange reads all it names. Where the access above
+// errs on the side of a copy, this errs on the side of a loss.
+uint32_t Guard_Exact_Reads(std::string_view line)
+{
+    TGuardLine split;
+    if (!Guard_Split_Line(line, split)) return 0;
+    const std::vector<std::string_view>& operands = split.Operands;
+    const auto starts = [&](std::string_view head) { return split.Mnemonic.starts_with(head); };
+    const bool writeOnly = starts("clr") || starts("setm") || starts("pop");
+    if (operands.size() == 1 && writeOnly && Guard_Token_Register(operands.front()) >= 0) return 0;
+    if (operands.size() < 2 || starts("cp") || starts("bt") || starts("tst") || starts("push") || starts("div") ||
+        starts("exch") || starts("bset") || starts("bclr") || starts("bsw"))
+        return Guard_Named_Registers(split.Rest);
+    const bool pair = split.Mnemonic.ends_with(".d");
+    uint32_t reads = 0;
+    for (std::size_t k = 0; k + 1 < operands.size(); ++k) {
+        const int n = Guard_Token_Register(operands[k]);
+        reads |= n >= 0 && pair ? 3u << n : Guard_Named_Registers(operands[k]);
+    }
+    if (Guard_Token_Register(operands.back()) < 0) reads |= Guard_Named_Registers(operands.back());
+    return reads;
+}
+
 // The working register (0 to 7) of an operand of a kind the guard keeps; -1
 // for none. The members load W0 to W3, the double members W4 to W7 too, and
 // the runtime routines they call may use all eight.
@@ -168,6 +211,25 @@ TRegisterGuardStatement::~TRegisterGuardStatement()
     if (Outermost) GuardStatementOpen = false;
 }
 
+bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registers)
+{
+    uint32_t read = 0, lost = 0;
+    for (const std::string& line : lines) {
+        const uint32_t reads = Guard_Exact_Reads(line);
+        if ((reads & lost) != 0) return true;
+        read |= reads & registers;
+        lost |= Guard_Line_Access(line).Writes & registers & ~read;
+    }
+    return false;
+}
+
+void Report_Register_Overwritten(const std::string& registerText)
+{
+    Report_Error_Pass4_Text(1, "Working register " + registerText +
+                                   " is overwritten by this statement before it is read. Copy it into a "
+                                   "variable first");
+}
+
 bool Lines_Read_Overwritten_Register(const std::vector<std::string>& lines, uint32_t registers)
 {
     uint32_t overwritten = 0;
@@ -192,9 +254,7 @@ void Write_With_Register_Operands_Kept(const std::vector<TGuardedOperand>& opera
         for (std::size_t k = GuardStatementMark; k < AsmLines.size(); ++k) lost |= Guard_Line_Access(AsmLines[k]).Writes;
         for (const TGuardedOperand& o : operands) {
             if ((Guard_Registers_Of(o) & lost) == 0) continue;
-            Report_Error_Pass4_Text(1, "Working register " + o.Text +
-                                           " is overwritten by this statement before it is read. Copy it into a "
-                                           "variable first");
+            Report_Register_Overwritten(o.Text);
             write();
             return;
         }

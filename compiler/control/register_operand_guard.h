@@ -47,3 +47,13 @@ private:
 // True when the lines read one of the registers (bit n for Wn) after an
 // earlier line wrote it.
 bool Lines_Read_Overwritten_Register(const std::vector<std::string>& lines, uint32_t registers);
+
+// True when a line overwrites one of the registers (bit n for Wn) before
+// any line has read it, and a later line reads it: the value it held when
+// the lines began is lost to them. A register changed in place after it was
+// read (an index doubled where it stands) is not lost.
+bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registers);
+
+// The error of a working register that the statement overwrites before it
+// reads it (a pass-4 error, as only the written lines tell it).
+void Report_Register_Overwritten(const std::string& registerText);

@@ -471,7 +471,11 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     while (CommandWord != "ENDSELECT" && LineIndex < LineCount) {
         head.Restore();
         bool linesCompiled = false;
-        if (CommandWord == "CASE") {
+        if (CommandWord == "CASE" && !s.ElseEnd.empty()) {
+            // Nothing follows Case Else but its lines: its next label is
+            // written already.
+            Report_Error_Pass3_Text(83, "CASE");
+        } else if (CommandWord == "CASE") {
             linesCompiled = Compile_Case(s, selector, itemDepth);
             if (s.Aborted) {
                 finish();

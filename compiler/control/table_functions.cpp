@@ -161,8 +161,11 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
         Peek_Item();
         Lookup_Operand(0, ItemText);
         if (CurrentOperand.TypeCode == tcQuotedString) {
-            Read_Item();
-            Append_Characters(ItemText, values);
+            // Read and looked up as the other items are: the look-up takes
+            // the scanner's quoted-string mark, which would otherwise make
+            // the operand of the table code look like a quoted string.
+            if (!Read_Operand_Item(Read_Item)) return false;
+            Append_Characters(CurrentOperand.AsmText, values);
         } else {
             uint32_t value = 0;
             if (Count_Operands() >= 1) {

@@ -16,6 +16,7 @@
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/jump_tables.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/emit/statement_markers.h"
@@ -26,6 +27,7 @@
 #include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
 
 namespace {
 
@@ -193,6 +195,7 @@ void Reset_Pass_State()
     JumpLabelCounter = 1;
     LoopStackDepth = 0;
     TemporaryDepth = 7;
+    Reset_Placeholder_Address();
     // Bit variables are packed afresh into holder bytes in every pass.
     BitVarCounter = 0;
     BitHolderNumber = 1;
@@ -210,6 +213,7 @@ void Reset_Pass_State()
     ConfigGiven = false;
     IfSymDepth = 0;
     InAsmBlock = false;
+    Clear_Nesting_Stop();
     EDataCount = 0;
     for (std::string& row : EDataLines)
         row.clear();

@@ -11,6 +11,7 @@
 #include "compiler/driver/compile_defaults.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
+#include "compiler/text/nesting.h"
 #include "compiler/driver/pass_loop.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
@@ -67,8 +68,8 @@ void Fail_Device_File(const std::string& line)
 // and the lines collected in ExtraErrorLines (one error for all of them).
 void Report_Collected_Errors()
 {
-    if (BlockDepthPassed)
-        Report_Block_Depth();
+    if (NestingLimitPassed)
+        Report_Nesting_Limit();
     else if (MisplacedBlockEnd)
         Report_Misplaced_Block_End();
     if (ExtraErrorCount > 0) {

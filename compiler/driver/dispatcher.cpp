@@ -602,7 +602,11 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (token == tokLET) {
         Read_Dotted_Item();
         CommandWord = ItemText;
-        Compile_Assignment_Statement();
+        // Without its target the expression's value would go nowhere.
+        if (CommandWord.empty())
+            Report_Error_Pass3(15);
+        else
+            Compile_Assignment_Statement();
     } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
     } else if (Compile_Mnemonic_Statement(word)) {
     } else if (Compile_Decrement_Jump(token)) {

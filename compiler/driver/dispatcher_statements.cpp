@@ -371,6 +371,11 @@ void Compile_Hardware_Bus_Condition(const TBusCondition& row)
     }
     Request_Library_Byte(&TLibraryRequests::hbusx__wait_for_idle);
     Request_Library_Byte(&TLibraryRequests::hbus_init);
+    // The stop condition clears the transfer's flags in BPF. Declared here
+    // only when no other command has declared it by pass 3: the variables of
+    // a program with Hbusout or Hbusin stay where that command puts them.
+    if (PassNumber == 3 && !Is_Var_Name("BPF"))
+        Declare_System_Var("BPF");
     Emit_Call(std::string(row.Routine));
     Check_Statement_Rest();
 }

@@ -1,10 +1,10 @@
 #include "compiler/driver/pass_loop.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "compiler/driver/dispatcher.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -13,7 +13,6 @@
 #include "platform/console.h"
 
 bool MisplacedBlockEnd = false;
-bool BlockDepthPassed = false;
 
 namespace {
 
@@ -54,30 +53,6 @@ bool Is_Misplaced_Stop(const std::string& word)
 }
 
 constexpr uint32_t GaugeStep = 25;   // lines between two moves of the gauge
-
-// The deepest nesting of blocks and macro bodies: every level is a run of
-// Compile_Lines on the native stack, so a program nested deeper stops with an
-// error instead of overflowing it.
-constexpr uint32_t MaxBlockNesting = 100;
-
-// What the compile held when the nesting passed the limit: the error at the
-// line that opened the level too many, and the messages and error count of
-// the moment (the enclosing blocks, left without their ends, add no more).
-std::string BlockDepthError;
-size_t BlockDepthMessageCount = 0;
-uint32_t BlockDepthErrorCount = 0;
-
-// Stops the whole pass at the opening line of a block one level too deep.
-void Stop_At_Block_Depth()
-{
-    if (!BlockDepthPassed) {
-        BlockDepthPassed = true;
-        BlockDepthError = Format_Error_Line("Blocks are nested more than " + std::to_string(MaxBlockNesting) + " deep");
-        BlockDepthMessageCount = MessageLines.size();
-        BlockDepthErrorCount = ErrorCount;
-    }
-    LineIndex = LineCount;
-}
 
 } // namespace
 
@@ -136,10 +111,12 @@ void Compile_Line_Statements(const std::string& breakLabel, const std::string& c
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel)
 {
     const TDepthGuard depth;
+    // Every level of blocks and macro bodies is a run of this loop on the
+    // native stack.
     if (LinesDepth == 1) {
-        BlockDepthPassed = false;
-    } else if (LinesDepth > MaxBlockNesting + 1 || BlockDepthPassed) {
-        Stop_At_Block_Depth();
+        Clear_Nesting_Stop();
+    } else if (LinesDepth > MaxBlockNesting + 1 || NestingLimitPassed) {
+        Stop_At_Nesting_Limit("Blocks", MaxBlockNesting);
         return false;
     }
     MisplacedBlockEnd = false;
@@ -159,7 +136,7 @@ bool Compile_Lines(const std::string& breakLabel, const std::string& continueLab
             Process_Messages();
         }
     } while (LineIndex < LineCount);
-    if (BlockDepthPassed)
+    if (NestingLimitPassed)
         return LinesDepth > 1;
     if (PassNumber == 3 && LineIndex < LineCount && Is_Misplaced_Stop(CommandWord)) {
         MisplacedBlockEnd = true;
@@ -178,13 +155,4 @@ void Report_Misplaced_Block_End()
                            "'. Also check its corresponding " + Block_Opening_Word(CommandWord) + " Command! ***");
     WarningsIssued = false;
     ++ErrorCount;
-}
-
-void Report_Block_Depth()
-{
-    AsmLines.clear();
-    MessageLines.resize(std::min(MessageLines.size(), BlockDepthMessageCount));
-    MessageLines.push_back(BlockDepthError);
-    ErrorCount = BlockDepthErrorCount + 1;
-    WarningsIssued = false;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 extern bool MisplacedBlockEnd;   // pass 3 stopped at a block-end word that no open block takes
-extern bool BlockDepthPassed;    // the pass stopped where blocks nest deeper than the limit
 
 // The nine words that end a block body: ELSE ENDIF ELSEIF WEND CASE NEXT
 // UNTIL LOOP ENDSELECT.
@@ -26,8 +25,9 @@ void Compile_Line_Statements(const std::string& breakLabel, const std::string& c
 // Compiles lines from LineIndex until the end of the program or, from pass 2
 // on, a line whose statements ended at a block-end word (or ENDM). False only
 // in pass 3 when it stopped at a block-end word that no block takes, and in
-// any pass when blocks (or macro bodies) nest more than 100 deep: the pass
-// then stops at the opening line of the level too many (BlockDepthPassed).
+// any pass that stopped at a nesting limit (NestingLimitPassed,
+// compiler/text/nesting.h): blocks (or macro bodies) nested more than 100
+// deep stop it at the opening line of the level too many.
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel);
 
 // The opening word of a block by its closing word (NEXT: FOR, WEND: WHILE,
@@ -39,9 +39,3 @@ std::string Block_Opening_Word(const std::string& closingWord);
 // '<word>'. Also check its corresponding <opening word> Command! ***" to
 // MessageLines, clears WarningsIssued and counts one error.
 void Report_Misplaced_Block_End();
-
-// The error of a pass that stopped where blocks nest too deep: empties
-// AsmLines, drops what the unclosed blocks reported after the stop, adds
-// "Error at Line [n]\tIn file [path]\t*** Blocks are nested more than 100
-// deep! ***" for the opening line of the level too many and counts one error.
-void Report_Block_Depth();

@@ -7,6 +7,7 @@
 
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/symbols/labels.h"
@@ -180,6 +181,11 @@ uint32_t Evaluate_Primary(int32_t pass)
 {
     if (ExpressionChar != '(')
         return Evaluate_Value(pass);
+    const TBracketLevel level;
+    if (level.Too_Deep()) {
+        ExpressionChar = '\0';
+        return 0;
+    }
     Expect_Char_In_Pass(pass, '(');
     const uint32_t value = Evaluate_Shift(pass);
     Expect_Char_In_Pass(pass, ')');

@@ -15,6 +15,7 @@
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
@@ -193,6 +194,11 @@ void Take_Current_Operand()
 
 void Compile_Parenthesised()
 {
+    const TBracketLevel level;
+    if (level.Too_Deep()) {
+        ExpressionChar = '\0';
+        return;
+    }
     const char sign = PendingSign;
     PendingSign = ' ';
     const uint32_t operationsBefore = OperationsEmitted;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "compiler/text/literals.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
@@ -150,6 +151,11 @@ long double Evaluate_Float_Primary(int32_t pass)
 long double Evaluate_Float_Parenthesised(int32_t pass)
 {
     if (ExpressionChar != '(') return Evaluate_Float_Primary(pass);
+    const TBracketLevel level;
+    if (level.Too_Deep()) {
+        ExpressionChar = '\0';
+        return 0;
+    }
     Expect_Char_In_Pass(pass, '(');
     const long double value = Evaluate_Float_Shift(pass);
     Expect_Char_In_Pass(pass, ')');

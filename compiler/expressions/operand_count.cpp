@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "compiler/text/reports.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/labels.h"
@@ -318,8 +319,15 @@ void Count_Sum()
     }
 }
 
+// Every count of a sub-expression (in brackets, or a function's or
+// procedure's argument) starts here.
 void Count_Shift()
 {
+    const TBracketLevel level;
+    if (level.Too_Deep()) {
+        ExpressionChar = '\0';
+        return;
+    }
     Count_Sum();
     while (ExpressionChar == '<' || ExpressionChar == '>') {
         const char op = ExpressionChar;

@@ -37,14 +37,20 @@ bool Is_Work_Register(const std::string& text);
 
 // Fills LabelLineIndex with "label,index" for each label line after the line
 // "galvex_code_start_:"; false (and an empty index) without such a line or
-// when it is the last one.
+// when it is the last one. It also indexes the lines for Label_Distance.
 bool Build_Label_Index(const TLineList& lines);
-// The AsmLines index of the label's line, AbsentLabelLine when it is not in
-// the index.
+// The AsmLines index of the label's line (of its last entry in
+// LabelLineIndex), AbsentLabelLine when it is not in the index. An index
+// from the label to that line stands beside the list and gives the answer
+// of the walk over it.
 uint32_t Label_Line(const std::string& label);
 // A line that a distance counts: no comment, directive, marker or label
 // line (loads the line).
 bool Is_Counted_Asm_Line(const std::string& line);
-// How many counted lines the label lies from line i of AsmLines (the line
-// itself counted): positive forwards, negative backwards.
+// How many counted lines the label lies from line i of the lines given to
+// the last Build_Label_Index (AsmLines when the branches are relaxed), the
+// line itself counted: positive forwards, to the label's first line at or
+// after it (or to the end); negative backwards, to its last line at or
+// before it (or to line 1), the label line then counting one. The answer of
+// the walk from the line, read from the index in constant time.
 int32_t Label_Distance(uint32_t line, const std::string& label);

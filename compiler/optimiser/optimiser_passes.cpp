@@ -22,9 +22,14 @@ bool Is_Skip_Mnemonic(const std::string& mnemonic)
     return std::find(std::begin(Skips), std::end(Skips), base) != std::end(Skips);
 }
 
-bool Follows_Skip(const TLineList& written)
+namespace {
+
+// Walks back from the end of the written lines down to line `stop`: true
+// with the answer in `skip` at the first instruction line met, false when
+// the lines down to `stop` hold none.
+bool Last_Instruction_Is_Skip(const TLineList& written, size_t stop, bool& skip)
 {
-    for (size_t index = written.size(); index-- > 0;) {
+    for (size_t index = written.size(); index-- > stop;) {
         Load_Asm_Line(Lower_Ascii(written[index]));
         // Labels, comments, directives and empty lines are not instructions:
         // a skip before them still skips the next instruction.
@@ -36,9 +41,29 @@ bool Follows_Skip(const TLineList& written)
             continue;
         // A repeat runs the next instruction again: it must stay one line.
         const std::string mnemonic = Read_Asm_Field();
-        return Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
+        skip = Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
+        return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool Follows_Skip(const TLineList& written)
+{
+    bool skip = false;
+    return Last_Instruction_Is_Skip(written, 0, skip) && skip;
+}
+
+bool Follows_Skip(const TLineList& written, TSkipTracker& tracker)
+{
+    if (written.size() < tracker.Seen)
+        tracker = TSkipTracker{};
+    bool skip = false;
+    if (Last_Instruction_Is_Skip(written, tracker.Seen, skip))
+        tracker.Answer = skip;
+    tracker.Seen = written.size();
+    return tracker.Answer;
 }
 
 void Put_Back_Asm_Lines(const TLineList& work)
@@ -91,6 +116,7 @@ std::string Folded_Line(const TCallFold& fold)
 bool Optimise_Call_Return()
 {
     TLineList work;
+    TSkipTracker skipTracker;
     try {
         for (size_t index = 0; index < AsmLines.size(); ++index) {
             const std::string line = Lower_Ascii(AsmLines[index]);
@@ -123,7 +149,7 @@ bool Optimise_Call_Return()
                 return false;
             // After a skip the call or return is the one instruction skipped:
             // folding would let the skip land in the code after the pair.
-            if (First_Asm_Field(Lower_Ascii(AsmLines[next])) != "return" || Follows_Skip(work)) {
+            if (First_Asm_Field(Lower_Ascii(AsmLines[next])) != "return" || Follows_Skip(work, skipTracker)) {
                 work.push_back(line);
                 continue;
             }

@@ -13,6 +13,16 @@ bool Is_Skip_Mnemonic(const std::string& mnemonic);
 // Whether the last instruction line of the lines written so far is a skip
 // or a repeat, labels, comments and directives passed over.
 bool Follows_Skip(const TLineList& written);
+
+// The same answer for a list that only grows at its end, asked again and
+// again while it is written: each question walks back only over the lines
+// added since the one before, so that a long run of labels or comments is
+// not walked once per line. One tracker serves one list.
+struct TSkipTracker {
+    size_t Seen = 0;        // the lines already looked at
+    bool Answer = false;    // what they gave
+};
+bool Follows_Skip(const TLineList& written, TSkipTracker& tracker);
 // Replaces AsmLines by the lines of a pass's work list, lower-cased.
 void Put_Back_Asm_Lines(const TLineList& work);
 

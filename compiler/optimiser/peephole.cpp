@@ -601,6 +601,7 @@ size_t Rewrite_From(size_t current, TLineList& work)
 bool Peephole_Optimise()
 {
     TLineList work;
+    TSkipTracker skipTracker;
     try {
         size_t index = 0;
         for (; index < AsmLines.size(); ++index) {
@@ -624,7 +625,7 @@ bool Peephole_Optimise()
                 }
                 continue;
             }
-            if (Follows_Skip(work)) {
+            if (Follows_Skip(work, skipTracker)) {
                 work.push_back(line);
                 continue;
             }

@@ -7,6 +7,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/text/system_names.h"
 #include "compiler/text/text_functions.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
@@ -151,7 +152,7 @@ void Make_Part_Entries(const TPartRow& row, uint8_t isLocal, const std::string& 
         if (k > 0)
             Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
         Add_Staged_Entry(isLocal, area, Alias_Constants_Byte_Name(name, k), ekAlias, type, Alias_Constants_Byte_Name(target, byte),
-                         base + static_cast<int32_t>(byte), 0, isSigned, isHead, byRef);
+                         Address_Plus(base, byte), 0, isSigned, isHead, byRef);
     }
 }
 
@@ -198,7 +199,7 @@ void Make_Element_Alias(uint8_t isLocal, const std::string& name, const std::str
         const std::string suffix = "_" + std::to_string(i);
         Add_Declared_Name(spelling + suffix);
         Add_Staged_Entry(isLocal, maNormal, name + suffix, isString ? ekStringAliasElement : ekByteArrayAliasElement,
-                         tcByte, target + suffix, targetEntry.Address + static_cast<int32_t>(i), 0, 0, 0,
+                         tcByte, target + suffix, Address_Plus(targetEntry.Address, i), 0, 0, 0,
                          targetEntry.IsByRef);
     }
 }
@@ -272,7 +273,7 @@ void Dim_Bit_Alias(uint8_t isLocal, const std::string& name, const std::string& 
     }
     if (!Check_Duplicate_Var(name, spelling))
         Add_Staged_Entry(isLocal, maNormal, name, ekAlias, tcBit, Alias_Constants_Byte_Name(targetEntry.AsmText, byte),
-                         targetEntry.Address + static_cast<int32_t>(byte), bit, 0, 1, byRef);
+                         Address_Plus(targetEntry.Address, byte), bit, 0, 1, byRef);
     Finish_Alias(name, noInitialValue);
 }
 
@@ -356,7 +357,7 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
         for (uint32_t k = 1; k <= further; ++k) {
             Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
             Add_Staged_Entry(isLocal, maNormal, Alias_Constants_Byte_Name(name, k), ekAlias, type,
-                             Alias_Constants_Byte_Name(targetEntry.AsmText, k), targetEntry.Address + static_cast<int32_t>(k),
+                             Alias_Constants_Byte_Name(targetEntry.AsmText, k), Address_Plus(targetEntry.Address, k),
                              targetEntry.BitOrLength, 0, 0, byRef);
         }
     }
@@ -395,25 +396,44 @@ void Dim_Constant(uint8_t isLocal, char prefix, const std::string& name, const s
 
 // ---- Entry wrappers ----------------------------------------------------------
 
+namespace {
+
+// An alias or a constant cannot take the name of a compiler system variable:
+// the library routines that use the variable name it themselves, and would
+// find the alias's target or nothing at all.
+bool Refused_System_Name(const std::string& name)
+{
+    if (!Is_System_Var_Name(name))
+        return false;
+    Report_Not_Word_System_Var(name, 1);
+    return true;
+}
+
+} // namespace
+
 void Dim_Bit_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling,
                          const std::string& target, const std::string& bitText)
 {
-    Dim_Bit_Alias(isLocal, name, spelling, target, bitText, 0, 0);
+    if (!Refused_System_Name(name))
+        Dim_Bit_Alias(isLocal, name, spelling, target, bitText, 0, 0);
 }
 
 void Dim_Part_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling,
                           const std::string& target, const std::string& partText)
 {
-    Dim_Part_Alias(isLocal, name, spelling, target, partText, 0, 0);
+    if (!Refused_System_Name(name))
+        Dim_Part_Alias(isLocal, name, spelling, target, partText, 0, 0);
 }
 
 void Dim_Alias_Entry(uint8_t isLocal, const std::string& name, const std::string& spelling, const std::string& target)
 {
-    Dim_Alias(isLocal, name, spelling, target, 0);
+    if (!Refused_System_Name(name))
+        Dim_Alias(isLocal, name, spelling, target, 0);
 }
 
 void Dim_Constant_Entry(uint8_t isLocal, char prefix, const std::string& name, const std::string& spelling,
                         const std::string& valueText)
 {
-    Dim_Constant(isLocal, prefix, name, spelling, valueText);
+    if (!Refused_System_Name(name))
+        Dim_Constant(isLocal, prefix, name, spelling, valueText);
 }

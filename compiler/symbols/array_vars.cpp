@@ -99,6 +99,8 @@ void Add_Array_Entry(const TDeclaration& d, int32_t area, const std::string& nam
     CurrentOperand.BitOrLength = bitOrLength;
     if (fixed)
         CurrentOperand.Address = address;
+    else
+        Stage_Placeholder_Address();
     Add_Pass2_Area_Var_Entry(d.IsLocal, area, name, kind, d.IsSigned, isHead, d.ByRef);
 }
 
@@ -111,14 +113,14 @@ void Make_Array_Entries(const TDeclaration& d, int32_t area, const TArrayKinds& 
     Add_Array_Entry(d, area, d.Name, kinds.Head, m.HeadType, d.Count, 1, fixed, base);
     for (uint32_t k = 1; k < m.ElementSize; ++k)
         Add_Array_Entry(d, area, Array_Vars_Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
-                        base + static_cast<int32_t>(k));
+                        Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < m.ElementSize; ++k) {
             Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
             Add_Array_Entry(d, area, Array_Vars_Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
-                            base + static_cast<int32_t>(m.ElementSize * i + k));
+                            Address_Plus(base, m.ElementSize * i + k));
         }
     }
 }
@@ -128,13 +130,13 @@ void Set_Array_Addresses(const TDeclaration& d, int32_t base)
 {
     const uint32_t size = d.Member->ElementSize;
     for (uint32_t k = 0; k < size; ++k)
-        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), base + static_cast<int32_t>(k));
+        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < size; ++k) {
             Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Set_Var_Address(Array_Vars_Byte_Name(element, k), base + static_cast<int32_t>(size * i + k));
+            Set_Var_Address(Array_Vars_Byte_Name(element, k), Address_Plus(base, size * i + k));
         }
     }
 }
@@ -295,6 +297,12 @@ bool Read_Array_Length(const std::string& spelling, uint32_t elementSize, uint32
         DimArrayLength = 1;
         return false;
     }
+    // No elements at all: every access would reach the bytes behind.
+    if (count == 0) {
+        Report_Error(1, 1, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
+        DimArrayLength = 1;
+        return false;
+    }
     DimArrayLength = static_cast<int32_t>(count);
     return true;
 }
@@ -368,8 +376,15 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         d.Count = static_cast<uint32_t>(QuotedStringLength) + 1;
     } else if (c == '*') {
         ++Column;
+        // A single number wider than 32 bits is too long (its value would
+        // wrap to a small length).
+        const bool single = Count_Operands() == 1;
+        Peek_Item();
+        const bool tooWide = single && Integer_Text_Exceeds_32_Bits(ItemText);
         auto length = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
+        if (tooWide)
+            length = UINT32_MAX;
         if (length > 32767) {
             Report_Error(1, 1, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
             length = 10;

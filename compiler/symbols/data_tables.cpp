@@ -1,5 +1,7 @@
 #include "compiler/symbols/data_tables.h"
 
+#include "compiler/text/system_names.h"
+
 #include <charconv>
 
 #include "compiler/commands/data_table_items.h"
@@ -37,7 +39,10 @@ void Compile_Data_Table(const std::string& name, const std::string& spelling, in
         Report_Error(2, 1, "Code name must be more than 1 character in length");
         return;
     }
-    Check_Duplicate_Name_Pass3(name);
+    // A table named like a compiler system variable would be a second symbol
+    // of that name as soon as a command declares the variable.
+    if (!Check_Duplicate_Name_Pass3(name) && Is_System_Var_Name(name))
+        Report_Error(3, 1, "Duplicate Variable '" + name + "' ");
     if (Next_Char() != '=') {
         Report_Error(2, 1, "Expected Equals character");
         return;

@@ -69,9 +69,11 @@ void Declare_Number_Equate(const std::string& name, int32_t value);
 // The status-register bit equates ("C=0", "OV=2", ...) that the library text
 // writes for the device of DeviceInfo.
 std::vector<std::string> Status_Bit_Equates();
-// A name (two letters or more, any case) that one of them defines: such a
-// name is the assembler's symbol in every program, so no declaration may
-// take it. (One-letter names are spelt apart and do not meet them.)
+// A name (any case) that one of them defines: such a name is the
+// assembler's symbol in every program, so no declaration may take it.
+bool Is_Status_Bit_Equate(const std::string& name);
+// The same for names of two letters or more: one-letter variable names are
+// spelt apart ("_" + the letter) and do not meet them; labels are not.
 bool Is_Status_Bit_Name(const std::string& name);
 
 // ---- Library text (after the final pass, through Emit_Library_Line) --------

@@ -149,9 +149,11 @@ std::vector<std::string> Status_Bit_Equates()
     return {std::begin(LongStatusBits), std::end(LongStatusBits)};
 }
 
-bool Is_Status_Bit_Name(const std::string& name)
+bool Is_Status_Bit_Name(const std::string& name) { return name.size() >= 2 && Is_Status_Bit_Equate(name); }
+
+bool Is_Status_Bit_Equate(const std::string& name)
 {
-    if (name.size() < 2)
+    if (name.empty())
         return false;
     for (const std::string& bit : Status_Bit_Equates()) {
         if (bit.size() > name.size() && bit[name.size()] == '=' && Upper_Ascii(bit.substr(0, name.size())) == Upper_Ascii(name))

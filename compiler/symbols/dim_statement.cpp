@@ -50,6 +50,18 @@ bool Read_Dim_Length(TDimHead& head)
     return true;
 }
 
+// The type words of the forms that make variables (not the alias, constant
+// and data-table forms).
+bool Is_Variable_Type_Word(const std::string& type)
+{
+    static constexpr std::string_view Words[] = {"BYTE",  "SBYTE", "WORD",   "SWORD",  "DWORD",
+                                                 "SDWORD", "FLOAT", "DOUBLE", "STRING", "BIT"};
+    for (const std::string_view word : Words)
+        if (word == type)
+            return true;
+    return false;
+}
+
 bool Is_Constant_Start(char c) { return (c >= '0' && c <= '9') || c == '$' || c == '%' || c == '"'; }
 
 // The constant form: the expression behind AS, evaluated now.
@@ -188,6 +200,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
         return true;
     }
     Read_Item();
+    const std::string written = ItemText;
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error(1, 1, lengthError);
@@ -195,6 +208,13 @@ bool Read_Dim_Length_Value(uint32_t& length)
         return false;
     }
     length = Text_To_Value(CurrentOperand.AsmText);
+    // A count is positive and within 32 bits: a minus sign (taken at the
+    // constant's own width, so -1 would give 255) makes none, and the
+    // wrapped value of a wider number (4294967297 gives 1) is none either.
+    if (written.starts_with("-"))
+        length = 0;
+    else if (Integer_Text_Exceeds_32_Bits(written))
+        length = UINT32_MAX;
     return true;
 }
 
@@ -235,6 +255,12 @@ void Compile_Dim(uint8_t inProcedure)
     head.FirstAfterAs = Next_Char();
     Read_Word();
     const std::string type = ItemText;
+    // WREG names working register 0 in every operand: a variable of that
+    // name would be written as the register.
+    if (name == "WREG" && inProcedure != 1 && Is_Variable_Type_Word(type)) {
+        Report_Error(1, msgProtectedKeyword, name);
+        return;
+    }
     if (Dispatch_Dim_Type(head, type))
         Check_Statement_Rest();
     else if (type != "STRING")

@@ -4,6 +4,7 @@
 
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
+#include "compiler/text/system_names.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
@@ -67,6 +68,17 @@ bool Declare_Procedure_Label(const std::string& name, const std::string& spellin
     return Add_Label_If_New(name, spelling, 0, InProcedure == 1 ? 1 : 0, 0, 0);
 }
 
+// A one-letter label (inside a procedure, the letter after the procedure's
+// key) meets the variable of that letter under the variable's key, "_" and
+// the letter, which the name look-up does not form for a label's name.
+static bool One_Letter_Label_Meets_Var(const std::string& name)
+{
+    const std::string prefix = InProcedure == 1 ? CurrentProcKey + "_" : "";
+    if (name.size() != prefix.size() + 1 || !name.starts_with(prefix))
+        return false;
+    return Find_Var_Index(prefix + "_" + name.substr(prefix.size())) >= 0;
+}
+
 void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
                    int32_t itemCount, uint8_t referenced)
 {
@@ -82,8 +94,17 @@ void Declare_Label(const std::string& name, const std::string& spelling, int32_t
     }
     if (name.size() > MaxLabelLength)
         Report_Error_Pass2_Text(1, "Label '" + spelling + "' name is longer than the maximum 100 characters allowed");
-    else if (Is_Var_Name(name) || Is_Status_Bit_Name(name))
-        Report_Error_Pass2_Text(1, "Duplicate label and variable name found '" + spelling + "' ");
+    else
+        Check_Label_Name_Taken(name, spelling, One_Letter_Label_Meets_Var(name));
+}
+
+void Check_Label_Name_Taken(const std::string& name, const std::string& spelling, bool meetsVar)
+{
+    if (PassNumber != 2 && PassNumber != 3)
+        return;
+    if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_System_Var_Name(name) ||
+        Is_Compiler_Frame_Name(name))
+        Report_Error(PassNumber, 1, "Duplicate label and variable name found '" + spelling + "' ");
 }
 
 // ---- Looking up ------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "compiler/symbols/operands.h"
 
+#include "compiler/text/system_names.h"
+
 #include <algorithm>
 #include <array>
 
@@ -623,7 +625,7 @@ std::string Get_Short_Register_Name(const std::string& name)
 static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, const std::string& spelling)
 {
     if (!Lookup_Named_Var(0, name)) {
-        if (!Is_Status_Bit_Name(name))
+        if (!Is_Status_Bit_Name(name) && !Is_Compiler_Frame_Name(name))
             return false;
         Report_Error(pass, 1, "Duplicate Variable '" + spelling + "' ");
         return true;

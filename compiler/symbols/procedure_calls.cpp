@@ -20,6 +20,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
+#include "compiler/text/nesting.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -530,6 +531,10 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
 {
     // The name may be the scanner's own item text, which the arguments change.
     const std::string name = procedure;
+    // The arguments may hold calls of their own.
+    const TBracketLevel level;
+    if (level.Too_Deep())
+        return;
     Emit_Statement_Marker();
     if (Next_Char() != '(') {
         Report("Missing opening bracket");

@@ -722,6 +722,7 @@ bool Compile_Proc_Header()
     Read_Word();
     const std::string key = ItemText;
     const std::string spelling = ItemOriginalCase;
+    Check_Label_Name_Taken(key, spelling);
     Declare_Procedure_Label(key, spelling);
     Emit_Raw_Line_Alt(".global " + spelling);
     Emit_Label(key);

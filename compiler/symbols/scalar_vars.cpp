@@ -50,8 +50,8 @@ constexpr TScalarMember DoubleMember{tcDouble, 8, true, false, false,
 
 std::string Scalar_Vars_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
 
-// Makes the byte names of the variable: at placeholder addresses (the one
-// in CurrentOperand, raised after each), or from a fixed address.
+// Makes the byte names of the variable: at placeholder addresses, or from a
+// fixed address.
 void Make_Scalar_Entries(const TScalarMember& member, uint8_t isLocal, int32_t area, const std::string& name,
                          int32_t kind, uint8_t isSigned, uint8_t byRef, bool fixed, int32_t address)
 {
@@ -60,10 +60,10 @@ void Make_Scalar_Entries(const TScalarMember& member, uint8_t isLocal, int32_t a
         CurrentOperand.TypeCode = member.TypeCode;
         CurrentOperand.BitOrLength = 0;
         if (fixed)
-            CurrentOperand.Address = address + static_cast<int32_t>(k);
+            CurrentOperand.Address = Address_Plus(address, k);
+        else
+            Stage_Placeholder_Address();
         Add_Pass2_Area_Var_Entry(isLocal, area, Scalar_Vars_Byte_Name(name, k), kind, isSigned, k == 0 ? 1 : 0, byRef);
-        if (!fixed)
-            ++CurrentOperand.Address;
     }
 }
 
@@ -92,7 +92,7 @@ bool Dim_Scalar_At(const TScalarMember& member, uint8_t isLocal, const std::stri
         return true;
     }
     for (uint32_t k = 0; k < member.Bytes; ++k)
-        Set_Var_Address(Scalar_Vars_Byte_Name(name, k), address + static_cast<int32_t>(k));
+        Set_Var_Address(Scalar_Vars_Byte_Name(name, k), Address_Plus(address, k));
     if ((address & 1) != 0 && member.UnevenMessage != nullptr)
         Report_Error(2, 1, member.UnevenMessage);
     return true;
@@ -319,9 +319,9 @@ int32_t Dim_Bit_Var(uint8_t isLocal, const std::string& name, const std::string&
             CurrentOperand.AsmText = holder;
             CurrentOperand.TypeCode = tcByte;
             CurrentOperand.BitOrLength = 0;
+            Stage_Placeholder_Address();
             Add_Pass2_Var_Entry(isLocal, holder, ekScalar, 0, 0, byRef);
             BitHolderAddress = CurrentOperand.Address;
-            ++CurrentOperand.Address;
         }
         CurrentOperand.AsmText = holder;
         CurrentOperand.TypeCode = tcBit;

@@ -46,14 +46,14 @@ private:
     std::string Name;
 };
 
-// Adds the system word name, name + "H" (the address one higher after each).
+// Adds the system word name, name + "H", at placeholder addresses.
 void Add_System_Word(const std::string& name)
 {
     CurrentOperand.TypeCode = tcWord;
     for (const std::string& byteName : {name, name + "H"}) {
         CurrentOperand.AsmText = byteName;
+        Stage_Placeholder_Address();
         Add_Var_Entry(0, 3, maNormal, byteName, ekSystem, 0, 0, 0);
-        ++CurrentOperand.Address;
     }
 }
 
@@ -186,7 +186,7 @@ bool Declare_Alias_Param(const std::string& key, const std::string& spelling, co
     for (int k = 0; k < byteCount; ++k) {
         const std::string high(static_cast<size_t>(k), 'H');
         if (k > 0)
-            ++CurrentOperand.Address;
+            Raise_Operand_Address();
         CurrentOperand.AsmText = asmText + high;
         Add_Var_Entry(1, 2, maNormal, key + high, ekAlias, isSigned, 0, byRef);
     }
@@ -207,8 +207,9 @@ bool Declare_ByRef_String_Param(const std::string& key, const std::string& spell
     CurrentOperand.TypeCode = tcWord;
     CurrentOperand.BitOrLength = 0;
     CurrentOperand.AsmText = key;
+    Stage_Placeholder_Address();
     Add_Var_Entry(1, 1, maNormal, key, ekScalar, 0, 0, 1);
-    ++CurrentOperand.Address;
+    Stage_Placeholder_Address();
     CurrentOperand.AsmText = key + "H";
     Add_Var_Entry(1, 1, maNormal, key + "H", ekScalar, 0, 0, 1);
     Add_Declared_Name(spelling);

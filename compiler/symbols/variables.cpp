@@ -94,10 +94,29 @@ void Declare_Register_Name(const std::string& name)
         return;
     CurrentOperand.AsmText = name;
     Add_Var_Entry(0, 2, maNormal, name, ekRegister, 0, 0, 0);
-    ++CurrentOperand.Address;
+    Raise_Operand_Address();
     CurrentOperand.AsmText = name + "H";
     Add_Var_Entry(0, 2, maNormal, name + "H", ekRegister, 0, 0, 0);
 }
+
+// ---- Addresses of new entries ----------------------------------------------
+
+static uint32_t PlaceholderAddress = 0;
+
+void Reset_Placeholder_Address() { PlaceholderAddress = 0; }
+
+void Stage_Placeholder_Address()
+{
+    CurrentOperand.Address = static_cast<int32_t>(PlaceholderAddress);
+    ++PlaceholderAddress;
+}
+
+int32_t Address_Plus(int32_t address, uint32_t offset)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(address) + offset);
+}
+
+void Raise_Operand_Address() { CurrentOperand.Address = Address_Plus(CurrentOperand.Address, 1); }
 
 // ---- By index --------------------------------------------------------------
 

@@ -150,6 +150,20 @@ void Add_Pass2_Area_Var_Entry(uint8_t isLocal, int32_t area, const std::string& 
 // passes 1 and 2; the Address of CurrentOperand is left one higher.
 void Declare_Register_Name(const std::string& name);
 
+// ---- Addresses of new entries ----------------------------------------------
+// Variables made before the RAM arrangement gives them their addresses take
+// placeholders from a count of their own, restarted with every pass: the
+// Address of CurrentOperand also holds whatever a look-up, a constant or a
+// Declare's equate left in it, which is no place for a variable to start.
+// Stage_Placeholder_Address puts the next placeholder into CurrentOperand.
+void Reset_Placeholder_Address();
+void Stage_Placeholder_Address();
+// The byte `offset` bytes above an address, modulo 2^32 (an address that a
+// program gives, AT 2147483647 say, never overflows).
+int32_t Address_Plus(int32_t address, uint32_t offset);
+// The Address of CurrentOperand one higher, modulo 2^32.
+void Raise_Operand_Address();
+
 // ---- By index --------------------------------------------------------------
 bool Load_Var_Entry(int32_t index);
 int32_t Get_Var_Address_At(int32_t index);

@@ -16,7 +16,7 @@ TLineList StringConstantLabels;
 TLineList LookupTableLines;
 TLineList ArrayDataLines;
 TLineList LabelDataLines;
-TLineList NameTable;
+TSortedLines NameTable;
 TLineList IsrNames;
 TLineList FuseNames;
 TLineList LabelLineIndex;
@@ -50,7 +50,7 @@ static TLineList* const GlobalLineLists[] = {
     &ProgramLines, &AsmLines, &MessageLines, &HeaderLines, &ExtraErrorLines,
     &DeviceFileLines, &ConfigLines, &ToolchainErrorLines, &CodeDataLines,
     &StringConstantValues, &StringConstantLabels, &LookupTableLines,
-    &ArrayDataLines, &LabelDataLines, &NameTable, &IsrNames, &FuseNames,
+    &ArrayDataLines, &LabelDataLines, &IsrNames, &FuseNames,
     &LabelLineIndex, &ProcCalleeNames, &ProcBodyLines, &CalledProcNames,
 };
 
@@ -67,6 +67,7 @@ void Create_Global_Lists()
 {
     for (TLineList* list : GlobalLineLists)
         list->clear();
+    NameTable.clear();
     VariableTable.clear();
     LabelList.clear();
     ProcedureTable.clear();
@@ -76,6 +77,7 @@ void Release_Global_Lists()
 {
     for (TLineList* list : GlobalLineLists)
         Free_List(*list);
+    NameTable.clear();
     Free_List(VariableTable);
     Free_List(LabelList);
     Free_List(ProcedureTable);

@@ -25,7 +25,7 @@ extern TLineList StringConstantLabels;  // label of each string constant
 extern TLineList LookupTableLines;      // tables of LookUp, LookUpL, LookDown, LookDownL
 extern TLineList ArrayDataLines;        // initial data of arrays in code memory
 extern TLineList LabelDataLines;        // data lines of one data-table label
-extern TLineList NameTable;             // declared spellings; sorted, duplicates ignored
+extern TSortedLines NameTable;          // declared spellings; sorted, duplicates ignored
 extern TLineList IsrNames;              // interrupt vector names, upper case
 extern TLineList FuseNames;             // configuration fuse names
 extern TLineList LabelLineIndex;        // "label,line" per assembler label

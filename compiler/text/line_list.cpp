@@ -53,6 +53,43 @@ int32_t Find_Sorted_Line(const TLineList& list, std::string_view text)
     return -1;
 }
 
+TSortedLines& TSortedLines::operator=(const TLineList& lines)
+{
+    clear();
+    for (const std::string& line : lines)
+        Add_Sorted_Line(*this, line);
+    return *this;
+}
+
+const TLineList& TSortedLines::Lines() const
+{
+    if (Stale) {
+        Sorted.assign(Names.begin(), Names.end());
+        Stale = false;
+    }
+    return Sorted;
+}
+
+void TSortedLines::clear()
+{
+    std::set<std::string, TNoCaseLess>().swap(Names);
+    TLineList().swap(Sorted);
+    Stale = false;
+}
+
+bool Add_Sorted_Line(TSortedLines& list, const std::string& text)
+{
+    if (!list.Names.insert(text).second)
+        return false;
+    list.Stale = true;
+    return true;
+}
+
+int32_t Find_Sorted_Line(const TSortedLines& list, std::string_view text)
+{
+    return Find_Sorted_Line(list.Lines(), text);
+}
+
 static bool Needs_Quotes(const std::string& line)
 {
     if (line.empty())

@@ -116,6 +116,30 @@ uint32_t Text_To_Value(const std::string& text)
     return Read_Decimal_Integer(text);
 }
 
+bool Integer_Text_Exceeds_32_Bits(const std::string& text)
+{
+    uint32_t base = 10;
+    size_t i = 0;
+    if (text.starts_with("$") || text.starts_with("%")) {
+        base = text[0] == '$' ? 16 : 2;
+        i = 1;
+    } else if (text.starts_with("0X") || text.starts_with("0B")) {
+        base = text[1] == 'X' ? 16 : 2;
+        i = 2;
+    }
+    Read_Sign(text, i);
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = Hex_Digit(text[i]);
+        if (digit < 0 || static_cast<uint32_t>(digit) >= base)
+            break;
+        value = value * base + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFu)
+            return true;
+    }
+    return false;
+}
+
 // ---- Floating point ---------------------------------------------------------
 
 namespace {
@@ -170,7 +194,12 @@ std::string Hex_Text(uint64_t value, int digits)
     return text;
 }
 
-const char* const BadFloatText = "Incorrect floating point value. Possibly too many digits";
+// A number beyond the range of its format: reported in pass 3, and in pass
+// 4 too, where the constant loads convert their numbers (and only there).
+void Report_Bad_Float()
+{
+    Report_Error(PassNumber == 4 ? 4 : 3, 1, "Incorrect floating point value. Possibly too many digits");
+}
 
 } // namespace
 
@@ -181,7 +210,7 @@ int32_t Convert_Float_Literal(const std::string& text)
     const TNumberRead single_read = Read_Decimal_Number(text, false, single);
     const TNumberRead extended_read = Read_Decimal_Number(text, false, extended);
     if (single_read == TNumberRead::OutOfRange || extended_read == TNumberRead::OutOfRange) {
-        Report_Error_Pass3_Text(1, BadFloatText);
+        Report_Bad_Float();
         return 0;
     }
     if (single_read != TNumberRead::Ok)
@@ -230,7 +259,7 @@ void Convert_Double_Literal(const std::string& text)
 {
     uint64_t bits = 0;
     if (!Double_Bits(text, bits)) {
-        Report_Error_Pass3_Text(1, BadFloatText);
+        Report_Bad_Float();
         return;
     }
     for (int i = 0; i < 4; ++i)

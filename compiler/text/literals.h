@@ -26,6 +26,9 @@ extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Liter
 uint32_t Text_To_Value(const std::string& text);
 uint32_t Binary_Text_To_Value(const std::string& text);
 uint32_t Hex_Text_To_Value(const std::string& text);
+// True when the digits of an integer text (in any of the forms that
+// Text_To_Value reads) make a number above 32 bits, which Text_To_Value wraps.
+bool Integer_Text_Exceeds_32_Bits(const std::string& text);
 
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.

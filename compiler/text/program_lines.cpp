@@ -36,27 +36,48 @@ uint32_t Marker_File_Number(const std::string& text)
     return value;
 }
 
+// Where the parts of a line's marker "[file,line]" (or "{file,line}") end:
+// the file number ends at the comma, the line number at the first character
+// after the comma that cannot stand in a literal; the marker takes that
+// character too (normally the closing bracket). Without a comma the whole
+// line is the marker; a line without a bracket has none (Length 0).
+struct TMarkerParts {
+    size_t Comma = std::string_view::npos;
+    size_t NumberEnd = 0;
+    size_t Length = 0;
+};
+
+TMarkerParts Marker_Parts(std::string_view line)
+{
+    TMarkerParts parts;
+    if (line.empty() || (line[0] != '[' && line[0] != '{'))
+        return parts;
+    parts.Comma = line.find(',', 1);
+    if (parts.Comma == std::string_view::npos) {
+        parts.Length = line.size();
+        return parts;
+    }
+    size_t position = parts.Comma + 1;
+    while (position < line.size() && Is_Literal_Start(static_cast<unsigned char>(line[position])))
+        ++position;
+    parts.NumberEnd = position;
+    parts.Length = position < line.size() ? position + 1 : position;
+    return parts;
+}
+
 // Reads the marker at the start of the line into FileIndex, FileName and
 // SourceLineNumber; gives the marker's length (0 when there is none).
 size_t Read_Line_Marker(const std::string& line)
 {
-    if (line.empty() || (line[0] != '[' && line[0] != '{'))
+    const TMarkerParts parts = Marker_Parts(line);
+    if (parts.Length == 0)
         return 0;
-    const size_t comma = line.find(',', 1);
-    const size_t numberEnd = comma == std::string::npos ? line.size() : comma;
+    const size_t numberEnd = parts.Comma == std::string_view::npos ? line.size() : parts.Comma;
     FileIndex = Marker_File_Number(line.substr(1, numberEnd - 1));
     FileName = FileNames.Name_Of(FileIndex);
-    if (comma == std::string::npos)
-        return line.size();
-    // The line number: literal characters after the comma, and the one
-    // character that ends them (normally the closing bracket).
-    size_t position = comma + 1;
-    while (position < line.size() && Is_Literal_Start(static_cast<unsigned char>(line[position])))
-        ++position;
-    SourceLineNumber = Text_To_Value(line.substr(comma + 1, position - comma - 1));
-    if (position < line.size())
-        ++position;
-    return position;
+    if (parts.Comma != std::string_view::npos)
+        SourceLineNumber = Text_To_Value(line.substr(parts.Comma + 1, parts.NumberEnd - parts.Comma - 1));
+    return parts.Length;
 }
 
 } // namespace
@@ -82,6 +103,17 @@ bool Read_Program_Line()
     SourceLine = Trim_Text(LineTail);
     ScanLine = Upper_Ascii(SourceLine);
     LineLength = static_cast<uint32_t>(SourceLine.size());
+    return true;
+}
+
+bool Is_Blank_Program_Line(std::string_view line)
+{
+    if (line.size() >= MaxProgramLineLength + 1)
+        return false;
+    line = line.substr(0, line.find('\0'));
+    for (const char c : line.substr(Marker_Parts(line).Length))
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr uint32_t MaxProgramLineLength = 998;
@@ -51,6 +52,11 @@ extern const char* const FileMarkerWord;
 // and line of its own marker (without one, as the line after the previous
 // one). Column is left alone.
 bool Read_Program_Line();
+
+// A line that Read_Program_Line loads with no text: a marker alone, or with
+// blanks and control characters (up to a NUL). It carries nothing for the
+// passes, which never see such a line (see Load_Program_File).
+bool Is_Blank_Program_Line(std::string_view line);
 
 // Compiles one file-marker statement ("_TQ_FRF S n,path" or "_TQ_FRF E
 // n,path"), with Column behind the word: in pass 1 a start marker records

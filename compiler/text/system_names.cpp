@@ -47,3 +47,14 @@ bool Is_System_Var_Name(const std::string& name)
 {
     return Reserved_Names().count(name) != 0;
 }
+
+bool Is_Compiler_Frame_Name(const std::string& name)
+{
+    static constexpr std::string_view FrameNames[] = {"__RESET",           "__EOF",
+                                                      "__MATHERROR",       "GALVEX_CODE_START_",
+                                                      "GALVEX_MAIN_START_", "_STACKSIZE"};
+    for (const std::string_view frame : FrameNames)
+        if (frame == name)
+            return true;
+    return false;
+}

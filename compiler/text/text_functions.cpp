@@ -6,6 +6,7 @@
 
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/scanner.h"
 #include "platform/files.h"
 #include "platform/lines.h"
@@ -19,8 +20,18 @@ bool Load_Program_File()
         LoadErrorText = "    BASIC File Cannot be Found!";
         return false;
     }
-    if (!Load_Lines(ProgramFileName, ProgramLines)) {
-        LoadErrorText = "    BASIC File " + ProgramFileName + " Cannot be Read: " + std::strerror(errno);
+    // The merged file is read line by line, never whole, and lines without
+    // text (every blank line of the program) are not kept: the procedure
+    // placing drops them before the first pass anyway.
+    ProgramLines.clear();
+    const bool read = For_Each_File_Line(ProgramFileName, [](std::string_view line) {
+        if (!Is_Blank_Program_Line(line))
+            ProgramLines.emplace_back(line);
+    });
+    if (!read) {
+        const int cause = errno;
+        TLineList().swap(ProgramLines);
+        LoadErrorText = "    BASIC File " + ProgramFileName + " Cannot be Read: " + std::strerror(cause);
         return false;
     }
     // The merged program is consumed by the compile.

@@ -10,8 +10,9 @@
 extern std::string LoadErrorText;   // why Load_Program_File failed
 extern uint32_t TextScanPos;        // position of Skip_Text_Blanks and Read_Text_Word
 
-// Loads ProgramFileName into ProgramLines, deletes the file, gives
-// ProgramFileName the extension ".bas" and sets LineCount.
+// Loads ProgramFileName into ProgramLines (each line that has text, see
+// Is_Blank_Program_Line), deletes the file, gives ProgramFileName the
+// extension ".bas" and sets LineCount.
 bool Load_Program_File();
 
 // The user's temporary folder ($TMPDIR, else /tmp), ending in "/".

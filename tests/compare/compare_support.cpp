@@ -1,5 +1,6 @@
 #include "tests/compare/compare_support.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,13 @@ bool Signed_Host_Holds(TRelation relation, char lk, uint32_t l, const std::strin
         default: return pattern;
         }
     };
+    // A constant with a fraction against an integer: the two numbers.
+    const std::string& constant = lk == 'C' ? lt : rt;
+    const double real = Real_Of(constant);
+    if ((lk == 'C') != (rk == 'C') && real != std::floor(real)) {
+        const auto x = static_cast<double>(lk == 'C' ? value(rk, r, rt) : value(lk, l, lt));
+        return lk == 'C' ? Relation_Holds(relation, real, x) : Relation_Holds(relation, x, real);
+    }
     return Relation_Holds<int64_t>(relation, value(lk, l, lt), value(rk, r, rt));
 }
 

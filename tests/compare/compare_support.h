@@ -40,8 +40,8 @@ bool Host_Holds(TRelation relation, char leftKind, uint32_t left, const std::str
                 uint32_t right, const std::string& rightText);
 
 // The same for a signed member: bytes, words and dwords as two's-complement
-// numbers, a bit 0 or 1, a constant as a whole signed number (two constants
-// as real numbers).
+// numbers, a bit 0 or 1, a constant as a whole signed number (one with a
+// fraction against an integer, and two constants, as real numbers).
 bool Signed_Host_Holds(TRelation relation, char leftKind, uint32_t left, const std::string& leftText, char rightKind,
                        uint32_t right, const std::string& rightText);
 // The constants of the signed members: every bound of their sequences and

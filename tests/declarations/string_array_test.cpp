@@ -90,20 +90,32 @@ TEST_F(StringArrayTest, ArrayLengthThatNoDataSpaceHoldsIsRefused)
         {"Dim AA[0 - 2] As Word", "Too many elements in Array 'AA' declaration. Maximum value is 32768"},
         {"Dim AA[16385] As Dword", "Too many elements in Array 'AA' declaration. Maximum value is 16384"},
         {"Dim AA[N] As Byte", "Array length must be an integer constant or an integer constant expression"},
+        // A number wider than 32 bits, which would wrap to a small count.
+        {"Dim AA[4294967297] As Byte", "Too many elements in Array 'AA' declaration. Maximum value is 65536"},
+        {"Dim AA[$100000002] As Word", "Too many elements in Array 'AA' declaration. Maximum value is 32768"},
+        {"Dim AA[%100000000000000000000000000000001] As Dword",
+         "Too many elements in Array 'AA' declaration. Maximum value is 16384"},
+        // No element at all: a minus sign (which a single constant takes at
+        // its own width: -1 would be 255), or a count of 0.
+        {"Dim AA[-1] As Byte", "Too few elements in Array 'AA' declaration. Minimum value is 1"},
+        {"Dim AA[-3] As Float", "Too few elements in Array 'AA' declaration. Minimum value is 1"},
+        {"Dim AA[0] As Byte", "Too few elements in Array 'AA' declaration. Minimum value is 1"},
+        {"Dim AA[2 - 2] As Word", "Too few elements in Array 'AA' declaration. Minimum value is 1"},
+        {"Dim SX As String * 4294967297", "Too many elements in String 'SX' declaration. Maximum value is 32767"},
+        {"Dim SX As String * 0X1FFFFFFFF", "Too many elements in String 'SX' declaration. Maximum value is 32767"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
         EXPECT_EQ(Compile_Expecting({"Dim N As Byte", c.Line}, c.Message), 1u);
         EXPECT_LT(VariableTable.size(), 1000u);
     }
-    // A sign on a single constant applies at the constant's own width.
+    // Counts written with a leading zero or as an expression still declare.
     SetUp();
-    ASSERT_EQ(Compile({"Dim AA[-1] As Byte"}), 4u);
-    EXPECT_EQ(Entry("AA")->BitOrLength, 255u);
-    SetUp();
-    ASSERT_EQ(Compile({"Dim A[0] As Byte"}), 4u);
-    EXPECT_NE(Entry("_A"), nullptr);
-    EXPECT_EQ(Entry("_A_0"), nullptr);
+    ASSERT_EQ(Compile({"Dim AA[0004] As Byte", "Dim SX As String * 300", "Dim WA[4294967295 - 4294967294] As Word"}),
+              4u);
+    EXPECT_EQ(Entry("AA")->BitOrLength, 4u);
+    EXPECT_EQ(Entry("SX")->BitOrLength, 301u);
+    EXPECT_EQ(Entry("WA")->BitOrLength, 1u);
 }
 
 TEST_F(StringArrayTest, AttributesOfArraysAndStrings)

@@ -103,6 +103,18 @@ TEST(RealToolsLinked, TheAssemblersOwnLinesSayThatTheDeviceDatabaseIsMissing)
     EXPECT_TRUE(File_Exists(install.Work + "prog.hex"));
 }
 
+// The hardware bus conditions alone, with no Hbusout or Hbusin to declare
+// the flags word BPF that their stop routine clears: the link finds it.
+TEST_P(RealTools, HardwareBusConditionsAloneLink)
+{
+    const std::string program = Install.Program(
+        "hbus.bas", "Device " + std::string(GetParam()) +
+                        "\r\nHBStart\r\nHBRestart\r\nHBusAck\r\nHBusNack\r\nHBStop\r\nEnd\r\n");
+    const TProgramRun run = Install.Dranik({program});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout << Read_Text(Install.Work + "hbus.mxe");
+    EXPECT_TRUE(File_Exists(Install.Work + "hbus.hex"));
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string("P") + info.param; });
 

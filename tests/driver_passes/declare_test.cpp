@@ -395,4 +395,38 @@ TEST_F(DeclareTest, RequestsAndTheIntSubWords)
     EXPECT_EQ(DeclareSettings.HSERIAL2_CLEAR, 0);
 }
 
+// A Declare's number (an equate's value) or a constant's value stays in the
+// operand state after its statement: no variable declared after it starts
+// from there. The new entries take placeholders from their own count (the
+// arrangement gives them their addresses), so 2147483647 overflows nothing.
+TEST_F(DeclareTest, NoVariableStartsFromTheValueThatADeclareLeft)
+{
+    const std::vector<std::string> declarations = {"Dim V As Byte",   "Dim W As Dword",    "Dim F As Double",
+                                                   "Dim B As Bit",    "Dim A[2] As Word",  "Dim S As String * 2",
+                                                   "Dim K As 5"};
+    std::vector<std::string> leaders = {"Symbol BIG = 2147483647", "Dim BIG As 2147483647",
+                                        "Dim AT1 As Byte At 2147483647", "Dim AT2 As Dword At 2147483646"};
+    for (const TDeclareKey& key : Declare_Keys())
+        if (key.Reader == TDeclareReader::Number && !Is_Refused(key.Name))
+            leaders.push_back("Declare " + std::string(key.Name) + " 2147483647");
+    for (const std::string& leader : leaders) {
+        std::vector<std::string> lines = {leader};
+        lines.insert(lines.end(), declarations.begin(), declarations.end());
+        SetUp();
+        Load(Merged_Program(lines));
+        Run_Passes();
+        for (const char* name : {"_V", "_WHHH", "_FHHHHHHH", "_B__VR1", "_A_1H", "_S_2"}) {
+            const int32_t index = Find_Var_Index(name);
+            ASSERT_GE(index, 0) << leader << ": " << name;
+            const int32_t address = VariableTable[static_cast<size_t>(index)].Address;
+            EXPECT_TRUE(address >= 0 && address < 64) << leader << ": " << name << " at " << address;
+        }
+        // The bytes of an AT variable at the top of the 32 bits wrap.
+        if (leader.starts_with("Dim AT2")) {
+            ASSERT_GE(Find_Var_Index("AT2HHH"), 0);
+            EXPECT_EQ(VariableTable[static_cast<size_t>(Find_Var_Index("AT2HHH"))].Address, INT32_MIN + 1);
+        }
+    }
+}
+
 } // namespace

@@ -98,12 +98,12 @@ TEST_F(PassLoopTest, BlocksNestUpToAHundredDeepAndOneMoreStopsAtItsOpeningLine)
             if (depth == 100) {
                 EXPECT_EQ(passes, 4u) << kind.Open;
                 EXPECT_EQ(MessageLines, TLineList{}) << kind.Open;
-                EXPECT_FALSE(BlockDepthPassed) << kind.Open;
+                EXPECT_FALSE(NestingLimitPassed) << kind.Open;
                 continue;
             }
             // The opening line of the 101st level, counted from 1.
             const uint32_t line = std::string(kind.Open).find("\r\n") == std::string::npos ? 103 : 203;
-            EXPECT_TRUE(BlockDepthPassed) << kind.Open;
+            EXPECT_TRUE(NestingLimitPassed) << kind.Open;
             EXPECT_EQ(MessageLines, TLineList{"Error at Line [" + std::to_string(line) + "]\tIn file [" + TestProgram +
                                               "]\t*** Blocks are nested more than 100 deep! ***"})
                 << kind.Open << " " << depth;

@@ -36,6 +36,26 @@ TEST_F(ProgramLinesTest, MarkerGivesFileAndLineAndTheTextIsTrimmedAndUpperCased)
     EXPECT_EQ(SourceLine, "y");
 }
 
+// The lines that the program loader leaves out are those that
+// Read_Program_Line loads with no text; a line too long to load is kept for
+// its error.
+TEST_F(ProgramLinesTest, BlankLinesAreThoseLoadedWithoutText)
+{
+    const std::string tooLong = "[1,2]" + std::string(1000, ' ');
+    const TLineList lines = {"[1,4]",          "[1,4]  \t ",       "",        "  ",      "[1,5]x",  "x",
+                             "{2,3}",          "[1,",              "[1",      "[1,5",    "[1,5]]",  "[1,%1] ",
+                             "[1,5] \x01\x7f", std::string("[1,5] \0x", 8), std::string("\0", 1), "[1,5]\xa0",
+                             "[1,5]'",         "[7,$1F] ",         tooLong};
+    Load(lines);
+    for (LineIndex = 0; LineIndex < lines.size(); ++LineIndex) {
+        const bool loaded = Read_Program_Line();
+        EXPECT_EQ(Is_Blank_Program_Line(lines[LineIndex]), loaded && LineLength == 0) << LineIndex;
+    }
+    EXPECT_FALSE(Is_Blank_Program_Line(tooLong));
+    EXPECT_TRUE(Is_Blank_Program_Line("[1,5]"));
+    EXPECT_FALSE(Is_Blank_Program_Line("[1,5]]"));
+}
+
 TEST_F(ProgramLinesTest, FileNumbersOfAnySizeNameTheirFiles)
 {
     // The loader numbers its files without a bound below its include limit:

@@ -25,6 +25,39 @@ TEST_F(LineListTest, SortedModeIgnoresCaseAndDuplicates)
     EXPECT_EQ(Find_Line_No_Case(list, "BB"), -1);
 }
 
+// The sorted list for many lines answers as the plain sorted list: the same
+// results of each add, the same lines in the same order (the first spelling
+// kept), the same finds, with reads between the adds and after them.
+TEST_F(LineListTest, TheLargeSortedListAnswersAsThePlainOne)
+{
+    TLineList plain;
+    TSortedLines large;
+    uint64_t seed = 3;
+    const std::string letters = "aAbB_1[";
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        std::string name;
+        for (uint64_t n = (seed >> 60) % 4 + 1, bits = seed >> 20; n > 0; --n, bits /= letters.size())
+            name += letters[bits % letters.size()];
+        EXPECT_EQ(Add_Sorted_Line(large, name), Add_Sorted_Line(plain, name)) << name;
+        if (i % 500 == 0) {
+            EXPECT_EQ(large.Lines(), plain);
+        }
+        EXPECT_EQ(Find_Sorted_Line(large, name + "b"), Find_Sorted_Line(plain, name + "b"));
+    }
+    EXPECT_EQ(large.Lines(), plain);
+    EXPECT_EQ(large.size(), plain.size());
+    for (const std::string& name : plain) {
+        EXPECT_EQ(Find_Sorted_Line(large, Upper_Ascii(name)), Find_Sorted_Line(plain, Upper_Ascii(name)));
+        EXPECT_EQ(large[static_cast<size_t>(Find_Sorted_Line(large, name))], name);
+    }
+    large = TLineList{"b", "A", "a"};
+    EXPECT_EQ(large, (TLineList{"A", "b"}));
+    large.clear();
+    EXPECT_TRUE(large.empty());
+    EXPECT_EQ(Find_Sorted_Line(large, "A"), -1);
+}
+
 TEST_F(LineListTest, CommaTextRoundTrips)
 {
     const TLineList names = {"GEN3", "PRTA1", "TQ0H"};

@@ -136,8 +136,9 @@ TEST_F(LoadProgramTest, LoadsAndConsumesTheMergedFile)
     }
     ProgramFileName = merged.string();
     ASSERT_TRUE(Load_Program_File());
-    EXPECT_EQ(ProgramLines, (TLineList{"[1,0]_TQ_FRF S 1,/x/Prog.bas", "[1,1]A = 1", "B", "", "C"}));
-    EXPECT_EQ(LineCount, 5u);
+    // A line without text (here the empty one between the CRs) is not kept.
+    EXPECT_EQ(ProgramLines, (TLineList{"[1,0]_TQ_FRF S 1,/x/Prog.bas", "[1,1]A = 1", "B", "C"}));
+    EXPECT_EQ(LineCount, 4u);
     EXPECT_FALSE(std::filesystem::exists(merged));
     EXPECT_EQ(ProgramFileName, (Folder / "Prog.bas").string());
 }

@@ -83,6 +83,32 @@ TEST_F(OptimiserRewrite, CallReturnFailuresLeaveTheLines)
     }
 }
 
+// The tracker that the passes ask while their list grows gives, after every
+// line and after lines added several at a time, the answer of the walk over
+// the whole list.
+TEST_F(OptimiserRewrite, TheSkipTrackerAnswersAsTheWholeWalk)
+{
+    const TLineList lines = {"l0:", "    btss sr,#0", "; c", "l1:", "    .word 1", "", "    nop", "    REPEAT #3",
+                             "l2:", "    cpseq w0,w1", "l3:", "l4:", "    mov.w w0,w1", "    btsc.b nb,#1"};
+    for (const size_t step : {size_t{1}, size_t{2}, size_t{3}}) {
+        TLineList written;
+        TSkipTracker tracker;
+        EXPECT_FALSE(Follows_Skip(written, tracker));
+        for (size_t next = 0; next < lines.size(); next += step) {
+            for (size_t i = next; i < std::min(next + step, lines.size()); ++i)
+                written.push_back(lines[i]);
+            EXPECT_EQ(Follows_Skip(written, tracker), Follows_Skip(written)) << written.size() << " by " << step;
+        }
+    }
+    // A list that was emptied starts the tracker over.
+    TLineList written = {"    btss sr,#0"};
+    TSkipTracker tracker;
+    EXPECT_TRUE(Follows_Skip(written, tracker));
+    written.clear();
+    EXPECT_FALSE(Follows_Skip(written, tracker));
+    written.push_back("l0:");
+    EXPECT_FALSE(Follows_Skip(written, tracker));
+}
 // The folded jump runs as the call and return did: the routine's value
 // arrives, after a skip that skips or not.
 TEST_F(OptimiserRewrite, FoldedCallsRunAsBefore)

@@ -83,6 +83,61 @@ TEST_F(RelaxBranches, DistancesCountInstructionLinesOnly)
     EXPECT_EQ(Label_Distance(7, "nowhere"), 2);   // forwards to the end
 }
 
+// The indexed look-ups give what a walk over the lines gives: the label's
+// line from its last entry after the code start, and the distance counted
+// line by line, over labels met twice, labels that are not there, lines that
+// do not count and the lines before the first and after the last.
+TEST_F(RelaxBranches, TheIndexedLookUpsAnswerAsTheWalk)
+{
+    struct TPoolLine {
+        std::string Text;
+        char Kind;            // 'c' counted, 'u' not counted, 'l' a label line
+        std::string Label;
+    };
+    const std::vector<TPoolLine> pool = {
+        {"    nop", 'c', ""}, {"", 'c', ""},      {"    bra l1", 'c', ""}, {"; c", 'u', ""},
+        {"    .text", 'u', ""}, {";mkr$ 3", 'u', ""}, {"__eof:", 'u', ""},  {"l1:", 'l', "l1"},
+        {"l2:", 'l', "l2"},   {"l3: ; x", 'l', "l3"}, {"lbl = 5", 'l', "lbl"}, {"1:", 'l', "1"},
+    };
+    std::vector<TPoolLine> lines = {{"l2:", 'l', "l2"}, {"    nop", 'c', ""},
+                                    {"galvex_code_start_:", 'l', "galvex_code_start_"}};
+    uint64_t seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        lines.push_back(pool[(seed >> 33) % pool.size()]);
+    }
+    AsmLines.clear();
+    for (const TPoolLine& line : lines)
+        AsmLines.push_back(line.Text);
+    Build_Label_Index(AsmLines);
+    const auto walked_line = [&](const std::string& label) {
+        uint32_t found = AbsentLabelLine;
+        for (uint32_t i = 3; i < lines.size(); ++i)
+            if (lines[i].Kind == 'l' && lines[i].Label == label && (label[0] < '1' || label[0] > '5'))
+                found = i;
+        return found;
+    };
+    const auto walked_distance = [&](uint32_t from, const std::string& label) {
+        const bool backwards = walked_line(label) < from;
+        int32_t distance = 0;
+        for (int64_t i = from; backwards ? i >= 1 : i < static_cast<int64_t>(lines.size()); i += backwards ? -1 : 1) {
+            if (static_cast<size_t>(i) >= lines.size())
+                continue;
+            const TPoolLine& line = lines[static_cast<size_t>(i)];
+            if (line.Kind == 'c')
+                distance += backwards ? -1 : 1;
+            else if (line.Kind == 'l' && line.Label == label)
+                return backwards ? distance + 1 : distance;
+        }
+        return distance;
+    };
+    for (const std::string label : {"l1", "l2", "l3", "lbl", "1", "__eof", "nowhere"}) {
+        EXPECT_EQ(Label_Line(label), walked_line(label)) << label;
+        for (uint32_t from = 0; from < lines.size() + 2; ++from)
+            EXPECT_EQ(Label_Distance(from, label), walked_distance(from, label)) << label << " from " << from;
+    }
+}
+
 TEST_F(RelaxBranches, EachDistanceGivesItsForm)
 {
     struct TCase {

@@ -361,4 +361,129 @@ TEST_F(ArrayStoreProgram, ProcedureCallIndexesRunOnce)
     EXPECT_EQ(r.Byte("CALLS"), 2);
 }
 
+// Mended: an index held in a working register is stored by where it says.
+// The value's code, the member and the routines they call use W0 to W7, and
+// a float or dword element indexed by WREG0 was written into element 0
+// (the index lost to the conversion); the index is now copied into W13 in
+// time. Each store is compared with the same value stored by a constant
+// index into a twin array, and the other elements keep their values. Byte
+// and word arrays refuse W0 and W1 as their index, as before.
+TEST_F(ArrayStoreProgram, WorkingRegisterIndexes)
+{
+    struct TArrayPair {
+        const char* Name;
+        const char* Twin;
+        const char* Type;
+        int Size;
+        std::vector<int> Registers;
+    };
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12};
+    const std::vector<int> fromW2 = {2, 3, 4, 5, 6, 7, 8, 12};
+    const TArrayPair pairs[] = {
+        {"BA", "BT", "Byte", 1, fromW2},
+        {"WA", "WT", "Word", 2, fromW2},
+        {"DA", "DT", "Dword", 4, all},
+        {"FA", "FT", "Float", 4, all},
+    };
+    const std::vector<std::string> integerSources = {"B", "SBV", "W", "SW", "D", "F", "7", "T.5", "T.0", "-B",
+                                                     "~W", "-SW", "-D", "~D", "-F", "DV"};
+    for (const TArrayPair& a : pairs)
+        for (const int reg : a.Registers) {
+            std::vector<std::string> sources = integerSources;
+            if (std::string(a.Name) == "FA") sources.insert(sources.end(), {"2.5", "-0.25", "FN"});
+            std::vector<std::string> lines = Declarations();
+            lines.insert(lines.begin(), {"Dim BT[6] As Byte", "Dim WT[6] As Word", "Dim DT[6] As Dword",
+                                         "Dim FT[6] As Float", "Dim DV As Double = 2.75"});
+            const std::string index = "WREG" + std::to_string(reg);
+            for (size_t k = 0; k < sources.size(); ++k) {
+                const std::string n = std::to_string(k);
+                lines.insert(lines.begin(), {"Dim R" + n + " As " + a.Type, "Dim Q" + n + " As " + a.Type});
+                lines.insert(lines.end(), {index + " = 2", std::string(a.Name) + "[" + index + "] = " + sources[k],
+                                           "R" + n + " = " + a.Name + "[2]", std::string(a.Twin) + "[2] = " + sources[k],
+                                           "Q" + n + " = " + a.Twin + "[2]"});
+            }
+            const std::string what = std::string(a.Name) + "[" + index + "]";
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+            for (size_t k = 0; k < sources.size(); ++k) {
+                const std::string n = std::to_string(k);
+                EXPECT_EQ(Value_Of(r, "R" + n, a.Size), Value_Of(r, "Q" + n, a.Size)) << what << " = " << sources[k];
+            }
+            for (int i = 0; i < 6; ++i) {
+                if (i == 2) continue;
+                const uint32_t initial = 11u * static_cast<uint32_t>(i + 1);
+                if (std::string(a.Name) == "FA")
+                    EXPECT_EQ(std::bit_cast<float>(Element(r, a.Name, i, a.Size)), float(initial)) << what << ", element " << i;
+                else
+                    EXPECT_EQ(Element(r, a.Name, i, a.Size), initial) << what << ", element " << i;
+            }
+        }
+}
+
+// A value whose own code (an expression, a function, another element, a
+// procedure) overwrites the index's working register before the store reads
+// it is refused, naming the register; where the register survives, the
+// element is stored as before.
+TEST_F(ArrayStoreProgram, WorkingRegisterIndexBesideAComputedValue)
+{
+    const auto overwritten = [](const char* reg) {
+        return std::string("Working register ") + reg +
+               " is overwritten by this statement before it is read. Copy it into a variable first";
+    };
+    const struct {
+        std::string Statement, Message;
+    } refused[] = {
+        {"FA[WREG0] = B + 1", overwritten("WREG0")},
+        {"FA[WREG1] = Abs SW", overwritten("WREG1")},
+        {"DA[WREG2] = WA[1]", overwritten("WREG2")},
+        {"FA[WREG4] = W * 3", overwritten("WREG4")},
+        {"WA[WREG2] = B * W", overwritten("WREG2")},
+        {"DA[WREG0] = Five()", overwritten("WREG0")},
+    };
+    for (const auto& c : refused) {
+        const std::vector<std::string> messages =
+            Messages_Of({"Proc Five(), Byte", "  Five_Result = 5", "EndProc", "WREG0 = 2", c.Statement});
+        ASSERT_EQ(messages.size(), 1u) << c.Statement;
+        EXPECT_EQ(messages[0], c.Message) << c.Statement;
+    }
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.end(), {"WREG2 = 4", "WA[WREG2] = B + 1", "WREG8 = 1", "FA[WREG8] = W + 1", "WREG12 = 5",
+                               "DA[WREG12] = WA[1] + 1"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Element(r, "WA", 4, 2), 201u);
+    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 1, 4)), 40001.0f);
+    EXPECT_EQ(Element(r, "DA", 5, 4), 23u);
+}
+
+// Elements of dword and float arrays read by an index in a working register
+// (the index is taken before anything else is loaded), alone and in an
+// expression, into each destination kind.
+TEST_F(ArrayStoreProgram, WorkingRegisterIndexReads)
+{
+    const char* destinations[] = {"XB As Byte", "XW As Word", "XD As Dword", "XF As Float"};
+    for (const char* array : {"DA", "FA"})
+        for (const int reg : {0, 1, 4, 7})
+            for (const char* form : {"%", "1 + %", "% * 2"}) {
+                std::vector<std::string> lines = Declarations();
+                const std::string index = "WREG" + std::to_string(reg);
+                for (const char* d : destinations) {
+                    const std::string name = std::string(d).substr(0, 2);
+                    std::string byRegister = form, byConstant = form;
+                    byRegister.replace(byRegister.find('%'), 1, std::string(array) + "[" + index + "]");
+                    byConstant.replace(byConstant.find('%'), 1, std::string(array) + "[3]");
+                    lines.insert(lines.begin(), {std::string("Dim ") + d, "Dim " + name + "C" + std::string(d).substr(2)});
+                    lines.insert(lines.end(), {index + " = 3", name + " = " + byRegister, name + "C = " + byConstant});
+                }
+                const TBasicResult r = Run_Basic(lines);
+                const std::string what = std::string(form) + " with " + array + "[" + index + "]";
+                ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+                EXPECT_EQ(r.Byte("XB"), r.Byte("XBC")) << what;
+                EXPECT_EQ(r.Word("XW"), r.Word("XWC")) << what;
+                EXPECT_EQ(r.Dword("XD"), r.Dword("XDC")) << what;
+                EXPECT_EQ(r.Dword("XF"), r.Dword("XFC")) << what;
+                EXPECT_NE(r.Dword("XD"), 0u) << what;
+            }
+}
+
 }  // namespace store_program

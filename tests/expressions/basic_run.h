@@ -137,6 +137,13 @@ inline bool Lines_In_Order(const TLineList& lines, const std::vector<std::string
     return true;
 }
 
+// The number in "Error at Line [n]" of a report line.
+inline std::string Report_Line_Number(const std::string& report)
+{
+    const size_t open = report.find('[');
+    return report.substr(open + 1, report.find(']') - open - 1);
+}
+
 inline std::string Lines_Text(const TLineList& lines)
 {
     std::string text;

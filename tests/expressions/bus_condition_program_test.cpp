@@ -35,4 +35,23 @@ TEST_F(BusConditionProgram, StartsAndStopsOnTheBus)
         EXPECT_TRUE(Run_Basic({alone}).Ran()) << alone;
 }
 
+// The hardware bus conditions alone declare BPF, the flags word that their
+// stop routine clears (the link found no such symbol). With Hbusout in the
+// program they leave it where Hbusout declares it, among its variables.
+TEST_F(BusConditionProgram, HardwareConditionsDeclareTheirFlags)
+{
+    // (The link itself: RealTools.HardwareBusConditionsAloneLink.)
+    for (const char* alone : {"HBStart", "HBStop", "HBRestart", "HBusAck", "HBusNack"}) {
+        Compile_Basic({alone});
+        EXPECT_GE(Find_Var_Index("BPF"), 0) << alone;
+    }
+    for (const std::vector<std::string>& program :
+         {std::vector<std::string>{"Dim V As Byte", "HBusOut $A0, 1, [V]"},
+          std::vector<std::string>{"Dim V As Byte", "HBStart", "HBusOut $A0, 1, [V]", "HBStop"}}) {
+        Compile_Basic(program);
+        EXPECT_LT(Find_Var_Index("__OSM"), Find_Var_Index("BPF")) << program[1];
+        EXPECT_LT(Find_Var_Index("BPF"), Find_Var_Index("TQ4")) << program[1];
+    }
+}
+
 } // namespace

@@ -423,6 +423,68 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
               V{"Misplaced ELSEIF command"});
 }
 
+// Mended: a condition refused with an error ends its line there, and the
+// block it opened is closed at once (single-line form) or goes on with its
+// lines (multi-line form); the line's statements are not compiled, so no
+// second message comes from them or from the lines after. The line after
+// the block holds an error of its own, which is still reported, at its line.
+TEST_F(ConditionBlocks, ARefusedConditionGivesOneMessage)
+{
+    const std::string refused = "Unknown or Unsupported Comparison";
+    const std::string missing = "Item ' NOPE ' not found";
+    const struct {
+        std::vector<std::string> Block;
+        std::string Message;
+    } cases[] = {
+        {{"If Sx > 65 Then R = 4"}, refused},
+        {{"If Not Sx > 65 Then R = 4"}, refused},
+        {{"If A = 1 And Sx > 65 Then R = 4 ' Then"}, refused},
+        {{"If Sx > 65 Then R = 4 : EndIf"}, refused},
+        {{"If Sx > 65 Then R = 4 : Else : R = 5"}, refused},
+        {{"If Sx = \"THEN:\" And Sx > 65 Then R = 4"}, refused},
+        {{"If A = 1 Then If Sx > 65 Then R = 4"}, refused},
+        {{"If Sx > 65 Then", "R = 4", "EndIf"}, refused},
+        {{"If Sx > 65 Then ' Then R = 4", "R = 4", "EndIf"}, refused},
+        {{"If Hits > Nope Then R = 4"}, missing},
+        {{"If A = 1 Then R = 4 : ElseIf Sx > 65 Then R = 5"}, refused},
+        {{"If A = 1 Then R = 4 : ElseIf Sx > 65 Then R = 5 : Else : R = 6"}, refused},
+        {{"If A = 1 Then", "R = 4", "ElseIf Sx > 65 Then R = 5", "R = 6", "EndIf"}, refused},
+        {{"If A = 1 Then", "R = 4", "ElseIf Sx > 65 Then R = 5 : EndIf"}, refused},
+        {{"If A = 1 Then", "R = 4", "ElseIf Sx > 65 Then", "R = 5", "Else", "R = 6", "EndIf"}, refused},
+        {{"While Sx < Sy : R = 1 : Wend"}, refused},
+        {{"While Sx < \"a:b\" : R = 1 : Wend"}, refused},
+        {{"While R < Nope : R = 1 : Wend"}, missing},
+        {{"While Sx < Sy", "R = 1", "Wend"}, refused},
+        {{"While Sx < Sy ' a comment: no colon", "R = 1", "Wend"}, refused},
+        {{"While R < Nope", "R = 1", "Wend"}, missing},
+        {{"While R < 3 : If Sx > 65 Then R = 4 : Wend"}, refused},
+        {{"Repeat : R = 1 : Until Sx > 65"}, refused},
+        {{"Repeat", "R = 1", "Until Sx > 65 : R = 2"}, refused},
+        {{"Do : R = 1 : Loop While Sx > 65"}, refused},
+        {{"Do", "R = 1", "Loop Until Sx > 65 : R = 2"}, refused},
+        {{"Select R", "Case Sx", "R = 2", "EndSelect"}, refused},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = {"Dim Sx As String * 8", "Dim Sy As String * 8", "Dim Hits As Word"};
+        program.insert(program.end(), c.Block.begin(), c.Block.end());
+        program.push_back("R = Nope2");
+        Compile_Basic(Program(program));
+        std::string block;
+        for (const std::string& line : c.Block) block += line + " / ";
+        EXPECT_EQ(MessageLines.size(), 2u) << block << "\n" << MessageLines[0];
+        if (MessageLines.size() != 2u) continue;
+        EXPECT_NE(MessageLines[0].find(c.Message), std::string::npos) << block << "\n" << MessageLines[0];
+        EXPECT_NE(MessageLines[1].find("Item ' NOPE2 ' not found"), std::string::npos) << block << "\n" << MessageLines[1];
+        // Each at its own line: the refused one at the head's or the
+        // closing word's line, the other at the last line of the program.
+        const auto line_of = [](const std::string& text) {
+            const size_t open = text.find('[');
+            return std::stoi(text.substr(open + 1, text.find(']') - open - 1));
+        };
+        EXPECT_LT(line_of(MessageLines[0]), line_of(MessageLines[1])) << block;
+    }
+}
+
 }  // namespace
 
 namespace {

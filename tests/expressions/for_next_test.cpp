@@ -476,4 +476,90 @@ TEST_F(ForLoops, AMinusBeforeAFloatConstantCountsOnce)
     EXPECT_EQ(r.Machine->float64(r.Symbol("DS")), -4.0);
 }
 
+// A limit with a fraction ends an integer loop where the numbers say: at
+// the last value within it (For Sw = -5 To -2.5 stops after -3, a
+// descending loop to 2.5 after 3); counts against the host.
+TEST_F(ForLoops, ALimitWithAFractionEndsAtTheLastValueWithinIt)
+{
+    struct TCase {
+        const char* Head;
+        const char* Var;
+        int64_t Start, Step, Low, High;   // Low and High: the variable's range
+        long double Limit;
+    };
+    const TCase cases[] = {
+        {"For SW = -5 To -2.5", "SW", -5, 1, -32768, 32767, -2.5L},
+        {"For SW = 5 To 2.5 Step -1", "SW", 5, -1, -32768, 32767, 2.5L},
+        {"For SW = 5 To -2.5 Step -1", "SW", 5, -1, -32768, 32767, -2.5L},
+        {"For SW = -5 To LimN", "SW", -5, 1, -32768, 32767, -2.5L},
+        {"For SW = -5 To -2.0", "SW", -5, 1, -32768, 32767, -2.0L},
+        {"For SX = -5 To -2.5 Step 2", "SX", -5, 2, -128, 127, -2.5L},
+        {"For SX = 3 To -0.5 Step -1", "SX", 3, -1, -128, 127, -0.5L},
+        {"For SD = 2 To -2.5 Step -1", "SD", 2, -1, INT32_MIN, INT32_MAX, -2.5L},
+        {"For SD = -5 To -2.5", "SD", -5, 1, INT32_MIN, INT32_MAX, -2.5L},
+        {"For B = 0 To 2.5", "B", 0, 1, 0, 255, 2.5L},
+        {"For B = 5 To 0.5 Step -1", "B", 5, -1, 0, 255, 0.5L},
+        {"For W = 5 To 2.5 Step -1", "W", 5, -1, 0, 65535, 2.5L},
+        {"For W = 5 To LimP Step -1", "W", 5, -1, 0, 65535, 2.5L},
+        {"For W = 3 To -0.5 Step -1", "W", 3, -1, 0, 65535, -0.5L},
+        {"For W = 3 To -2.5 Step -1", "W", 3, -1, 0, 65535, -2.5L},
+        {"For D = 5 To 2.5 Step -2", "D", 5, -2, 0, 4294967295, 2.5L},
+        {"For D = 0 To 2.5", "D", 0, 1, 0, 4294967295, 2.5L},
+    };
+    for (const TCase& c : cases) {
+        // The host's loop: the values within the limit, up to the end of the range.
+        int count = 0;
+        for (int64_t v = c.Start; v >= c.Low && v <= c.High; v += c.Step) {
+            if (c.Step > 0 ? static_cast<long double>(v) > c.Limit : static_cast<long double>(v) < c.Limit) break;
+            ++count;
+        }
+        const TBasicResult r = For_Run({"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", "Symbol LimN = -2.5",
+                                        "Symbol LimP = 2.5", c.Head, "Cnt = Cnt + 1", "Next"},
+                                       100'000);
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), count) << c.Head;
+    }
+}
+
+// A negative named constant as step turns the loop round, as a minus after
+// Step does: Symbol M = -1 with For Sw = 3 To 0 Step M counts 3, 2, 1, 0.
+// A positive one compiles as the number written after Step.
+TEST_F(ForLoops, ANegativeNamedConstantStepCountsDown)
+{
+    struct TCase {
+        const char* Head;
+        const char* Var;
+        int Count;
+        uint32_t Final;
+    };
+    const TCase cases[] = {
+        {"For SW = 3 To 0 Step M1", "SW", 4, 0xFFFF},
+        {"For SW = 3 To -3 Step M2", "SW", 4, 0xFFFB},
+        {"For SW = 3 To 0 Step -P2", "SW", 2, 0xFFFF},
+        {"For SW = 0 To 3 Step -M1", "SW", 4, 4},
+        {"For SW = 3 To 0 Step DM1", "SW", 4, 0xFFFF},
+        {"For SW = 6 To 0 Step M3", "SW", 3, 0xFFFD},
+        {"For SX = 1 To -5 Step M2", "SX", 4, 0xF9},
+        {"For SD = 1 To -1 Step M1", "SD", 3, 0xFFFFFFFE},
+        {"For B = 5 To 1 Step M2", "B", 3, 255},
+        {"For W = 5 To 1 Step DM1", "W", 5, 0},
+        {"For D = 3 To 0 Step M1", "D", 4, 0xFFFFFFFF},
+        {"For SW = 0 To 3 Step M1", "SW", 0, 0},
+    };
+    for (const TCase& c : cases) {
+        const TBasicResult r =
+            For_Run({"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", "Symbol M1 = -1", "Symbol M2 = -2",
+                     "Symbol P2 = 2", "Symbol M3 = 0 - 3", "Dim DM1 As -1", c.Head, "Cnt = Cnt + 1", "Next"},
+                    100'000);
+        ASSERT_TRUE(r.Ran()) << c.Head << "\n" << r.Report();
+        EXPECT_EQ(r.Word("CNT"), c.Count) << c.Head;
+        const std::string var = c.Var;
+        const uint32_t final = var == "SX" || var == "B" ? r.Byte(var) : var == "SD" || var == "D" ? r.Dword(var) : r.Word(var);
+        EXPECT_EQ(final, c.Final) << c.Head;
+    }
+    const TLineList named = For_Lines({"Symbol P3 = 3", "For W = 9 To 0 Step P3", "Cnt = Cnt + 1", "Next"});
+    const TLineList written = For_Lines({"Symbol P3 = 3", "For W = 9 To 0 Step 3", "Cnt = Cnt + 1", "Next"});
+    EXPECT_EQ(Lines_Text(named), Lines_Text(written));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/control/register_operand_guard.h"
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -218,6 +219,39 @@ TEST_F(RegisterOperands, W4ToW7BesideRealOperandsAreReadFirst)
             EXPECT_EQ(r.Word("OK"), 0xFFu);
             EXPECT_EQ(r.Word("RC"), holds);
         }
+}
+
+// The register an array index stands in is lost when a line overwrites it
+// before any line has read it and a later line reads it; a register read
+// first and then changed in place is not. Lines as the instruction writer
+// gives them (lower case).
+TEST(RegisterLoss, OverwrittenBeforeTheFirstRead)
+{
+    const struct {
+        std::vector<std::string> Lines;
+        int Register;
+        bool Lost;
+    } cases[] = {
+        {{"    call __u08_float32_", "    sl.w w4,#2,w1"}, 4, true},          // a routine may use W0 to W7
+        {{"    mov.b b,wreg", "    sl.w w0,#2,w1"}, 0, true},
+        {{"    mov.w w,w0", "    mul.uu w0,#1,w2", "    sl.w w2,#2,w1"}, 2, true},   // the product's pair
+        {{"    mov.d w0,w2", "    sl.w w3,#2,w1"}, 3, true},
+        {{"    clr.w w5", "    mov.w w5,w1"}, 5, true},
+        {{"    pop.w w1", "    sl.w w1,#2,w1"}, 1, true},
+        {{"    sl.w w0,#2,w1", "    mov.w #fa,w0", "    add.w w1,w0,w2"}, 0, false},   // taken, then reused
+        {{"    sl w2,#1,w2", "    mov.w #wa,w1", "    add.w w2,w1,w2"}, 2, false},     // changed in place
+        {{"    mov.w w4,w13", "    call __u08_float32_", "    sl.w w13,#2,w1"}, 4, false},
+        {{"    mov.d w0,w2", "    mov.w w1,[w15++]", "    call ___floatsisf"}, 1, false},   // the pair reads W1
+        {{"    call __u08_float32_", "    mov.w #1,w6"}, 6, false},            // never read after
+        {{"; a comment w4", "_lbl__1:", "    bra z,1f", "    sl.w w4,#2,w1"}, 4, false},
+        {{"    mov.b w0,[w2 + w1]", "    mov.b b,wreg", "    mov.b w0,[w2 + w1]"}, 0, false},
+        {{"    mov.w #3,w1", "    mov.b w0,[w2 + w1]"}, 1, true},            // an address register is read
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const std::string& line : c.Lines) text += line + " / ";
+        EXPECT_EQ(Lines_Lose_Register(c.Lines, 1u << c.Register), c.Lost) << "W" << c.Register << ": " << text;
+    }
 }
 
 }  // namespace

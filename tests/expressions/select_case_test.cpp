@@ -161,6 +161,66 @@ TEST_F(SelectCase, SignedSelectorsAndSignedConstants)
               (std::vector<uint16_t>{3, 2}));
 }
 
+// Case items with a fraction against an integer selector: compared as
+// numbers (Case 2.5 never matches a Word, Case 1.5 To 3.5 is 2 To 3, Case
+// < -2.5 is below -3 for a signed selector and never for an unsigned one),
+// single items, lists and ranges, against the host.
+TEST_F(SelectCase, ItemsWithAFractionAgainstIntegerSelectors)
+{
+    struct TItem {
+        const char* Text;
+        std::function<bool(long double)> Matches;
+    };
+    const TItem items[] = {
+        {"2.5", [](long double x) { return x == 2.5L; }},
+        {"< 2.5", [](long double x) { return x < 2.5L; }},
+        {"<= 2.5", [](long double x) { return x <= 2.5L; }},
+        {"> 2.5", [](long double x) { return x > 2.5L; }},
+        {">= 2.5", [](long double x) { return x >= 2.5L; }},
+        {"<> 2.5", [](long double x) { return x != 2.5L; }},
+        {"1.5 To 3.5", [](long double x) { return x >= 1.5L && x <= 3.5L; }},
+        {"-3.5 To -1.5", [](long double x) { return x >= -3.5L && x <= -1.5L; }},
+        {"-2.5 To 2.5", [](long double x) { return x >= -2.5L && x <= 2.5L; }},
+        {"< -2.5", [](long double x) { return x < -2.5L; }},
+        {">= -2.5", [](long double x) { return x >= -2.5L; }},
+        {"-2.5, 3", [](long double x) { return x == -2.5L || x == 3; }},
+        {"2.0", [](long double x) { return x == 2; }},
+        {"255.5 To 300.5", [](long double x) { return x >= 255.5L && x <= 300.5L; }},
+    };
+    struct TSelector {
+        const char* Type;
+        std::vector<int64_t> Values;
+    };
+    const TSelector selectors[] = {
+        {"Byte", {0, 1, 2, 3, 4, 255}},
+        {"Word", {1, 2, 3, 256, 65535}},
+        {"Dword", {2, 3, 4294967295}},
+        {"SByte", {-128, -4, -3, -2, 2, 3, 127}},
+        {"SWord", {-4, -3, -2, -1, 2, 3}},
+        {"SDword", {-3, -2, 3, 2147483647}},
+    };
+    for (const TSelector& s : selectors) {
+        std::vector<std::string> program = {"Dim Sel As " + std::string(s.Type)};
+        std::vector<bool> expected;
+        for (const int64_t v : s.Values) {
+            program.push_back("Sel = " + std::to_string(v));
+            for (const TItem& item : items) {
+                const std::string bit = std::to_string(uint32_t{1} << expected.size() % 32);
+                const std::string hits = "Hits" + std::to_string(expected.size() / 32);
+                if (expected.size() % 32 == 0) program.insert(program.begin(), "Dim " + hits + " As Dword");
+                program.insert(program.end(), {"Select Sel", "Case " + std::string(item.Text),
+                                               hits + " = " + hits + " + " + bit, "EndSelect"});
+                expected.push_back(item.Matches(static_cast<long double>(v)));
+            }
+        }
+        const TBasicResult r = Select_Run(program);
+        ASSERT_TRUE(r.Ran()) << s.Type << "\n" << r.Report();
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ((r.Dword("Hits" + std::to_string(k / 32)) >> k % 32 & 1u) != 0, expected[k])
+                << s.Type << " " << s.Values[k / std::size(items)] << ", Case " << items[k % std::size(items)].Text;
+    }
+}
+
 TEST_F(SelectCase, Errors)
 {
     struct TCase {
@@ -178,6 +238,11 @@ TEST_F(SelectCase, Errors)
         {{"Select X", "Case 1 2", "EndSelect"}, "Comma missing, or command terminated incorrectly"},
         {{"Select X", "Case Txt", "EndSelect"}, "Unknown or Unsupported Comparison"},
         {{"Case 1"}, "Misplaced CASE command"},
+        // Nothing but its lines follows Case Else: a Case after it would
+        // write the label that Case Else wrote already.
+        {{"Select X", "Case 1", "R = 1", "Case Else", "R = 2", "Case 4", "R = 3", "EndSelect"},
+         "Misplaced CASE command"},
+        {{"Select X", "Case Else", "R = 2", "Case Else", "R = 3", "EndSelect"}, "Misplaced CASE command"},
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Select_Run(c.Lines);
@@ -193,6 +258,22 @@ TEST_F(SelectCase, Errors)
         << missing.ReportLines[0];
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(missing.ReportLines[0]), line_of(atSelect.ReportLines[0]));
+}
+
+// A Case after Case Else is refused at its own line, once; the Cases of a
+// Select nested in the Else lines belong to that Select.
+TEST_F(SelectCase, NoCaseAfterCaseElse)
+{
+    const TBasicResult late = Select_Run({"Select X", "Case Else", "R = 2", "Case 4", "R = 3", "EndSelect"});
+    ASSERT_EQ(late.ReportLines.size(), 1u);
+    // Run_Basic's merged program numbers the first line given 3.
+    const size_t caseLine = Select_Program({}).size() + 4 + 2;
+    EXPECT_NE(late.ReportLines[0].find("Line [" + std::to_string(caseLine) + "]"), std::string::npos)
+        << late.ReportLines[0];
+    EXPECT_EQ(Outcomes({1, 5, 7},
+                       {"Y = 7", "Select X", "Case 1", "R = 1", "Case Else", "Select Y", "Case 7", "R = X",
+                        "Case Else", "R = 9", "EndSelect", "EndSelect"}),
+              (std::vector<uint16_t>{1, 5, 7}));
 }
 
 }  // namespace

@@ -623,4 +623,18 @@ TEST_P(StringRun, RoutineComparisonsLoadW6ThenW4)
     EXPECT_EQ(less.Messages[0], "Unknown or Unsupported Comparison");
 }
 
+// A Symbol alias of a String takes the String's length, whatever array a Dim
+// before it declared: its element names went only as far as that array's
+// length.
+TEST_F(StringProgram, StringAliasAfterAnArrayTakesTheStringsLength)
+{
+    const TBasicResult r = Run_Basic({"Dim S1 As String * 10", "Dim A[3] As Byte", "Symbol S4 = S1",
+                                      "S4 = \"0123456789\"", "A[0] = S4[9]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const int32_t index = Find_Var_Index("S4_10");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(VariableTable[static_cast<size_t>(index)].AsmName, "S1_10");
+    EXPECT_EQ(r.Byte("A"), '9');
+}
+
 }  // namespace

@@ -7,15 +7,7 @@ using namespace exprtest;
 
 namespace systemnametest {
 
-class SystemNamePrograms : public BasicRun {
-protected:
-    // The number in "Error at Line [n]" of a report line.
-    static std::string Line_Of(const std::string& report)
-    {
-        const size_t open = report.find('[');
-        return report.substr(open + 1, report.find(']') - open - 1);
-    }
-};
+class SystemNamePrograms : public BasicRun {};
 
 TEST_F(SystemNamePrograms, AnArrayOrStringOfASystemNameIsRefusedAtItsDimLine)
 {
@@ -30,7 +22,7 @@ TEST_F(SystemNamePrograms, AnArrayOrStringOfASystemNameIsRefusedAtItsDimLine)
         const TBasicResult r = Run_Basic({"Dim Ww As Word", dim, use, "Ww = 1"});
         EXPECT_FALSE(r.Ran()) << dim;
         ASSERT_EQ(r.ReportLines.size(), 1u) << dim << "\n" << Lines_Text(r.ReportLines);
-        EXPECT_EQ(Line_Of(r.ReportLines[0]), Line_Of(keyword.ReportLines[0])) << dim;
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), Report_Line_Number(keyword.ReportLines[0])) << dim;
         EXPECT_EQ(r.Messages[0], name + " is a compiler system variable and must be declared as an unsigned word variable");
     }
 }

@@ -403,3 +403,67 @@ TEST_P(TableRun, LookDownLOverEveryValueKind)
 }
 
 }  // namespace tabletest
+
+namespace tabletest {
+
+// A quoted string in a byte table gives one entry a character, alone or
+// among numbers, and the index or value is still loaded after it (the
+// string once left its mark on the scanner, and the table code then took
+// the index for a quoted string and read whatever W0 held). Keypad maps and
+// command letters, with variable, constant and computed operands, and
+// positions past the end. R = 999 before each statement puts another value
+// in W0.
+TEST_F(TableFunctions, QuotedStringsInByteTables)
+{
+    struct TCase {
+        std::string Set;         // gives the operand its value
+        std::string Statement;   // "Q = ..." with Q the destination
+        uint32_t Expected;
+    };
+    const std::string keypad = "123A456B789C*0#D";
+    std::vector<TCase> cases = {
+        {"I = 5", "LookUp I, [\"ABCDEFGH\"]", 'F'},
+        {"", "LookUp 3, [\"ABCD\"]", 'D'},
+        {"I = 0", "LookUp I, [65, \"BCD\"]", 65},
+        {"I = 3", "LookUp I, [65, \"BCD\"]", 'D'},
+        {"W = 2", "LookUp W, [\"AB\", 67, \"DE\"]", 67},
+        {"W = 4", "LookUp W, [\"AB\", 67, \"DE\"]", 'E'},
+        {"D = 1", "LookUp D, [\"XY\", \"Z\"]", 'Y'},
+        {"W = 1", "LookUp W + 1, [\"XYZ\"]", 'Z'},
+        {"I = 9", "LookUp I, [\"ABCD\"]", 9},   // past the end: the index
+        {"", "LookUp 4, [\"ABCD\"]", 4},
+        {"B = \"W\"", "LookDown B, [\"RWEX\"]", 1},
+        {"B = \"X\"", "LookDown B, [1, \"RWEX\"]", 4},
+        {"W = \"E\"", "LookDown W, [\"RW\", \"EX\"]", 2},
+        {"B = \"Q\"", "LookDown B, [\"RWEX\"]", 999},   // not found: unchanged
+        {"B = \"V\"", "LookDown B + 1, [\"RWEX\"]", 1},
+        {"", "LookDown \"E\", [\"RWEX\"]", 2},
+        {"I = 3", "LookUpL I, [\"AB\", 1000, \"CD\"]", 'C'},
+        {"I = 2", "LookUpL I, [\"AB\", 1000, \"CD\"]", 1000},
+        {"B = \"X\"", "LookDownL B, [\"RWEX\", 500]", 3},
+        {"X = 500", "LookDownL X, > [\"RWEX\", 500]", 0},
+    };
+    for (uint32_t k = 0; k <= keypad.size(); ++k)
+        cases.push_back({"I = " + std::to_string(k), "LookUp I, [\"" + keypad + "\"]",
+                         k < keypad.size() ? static_cast<uint32_t>(keypad[k]) : k});
+    for (const char letter : std::string("RWEXQ")) {
+        const size_t at = std::string("RWEX").find(letter);
+        cases.push_back({std::string("B = \"") + letter + "\"", "LookDown B, [\"RWEX\"]",
+                         at == std::string::npos ? 999u : static_cast<uint32_t>(at)});
+    }
+    std::vector<std::string> program;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string q = "Q" + std::to_string(k);
+        program.insert(program.begin(), "Dim " + q + " As Word");
+        if (!cases[k].Set.empty()) program.push_back(cases[k].Set);
+        program.push_back(q + " = 999");
+        program.push_back("R = 999");
+        program.push_back(q + " = " + cases[k].Statement);
+    }
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Set << ": " << cases[k].Statement;
+}
+
+}  // namespace tabletest

@@ -204,6 +204,72 @@ TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
   EXPECT_EQ(entries, (std::vector<std::string>{"in.txt", "out.txt", "taken"}));
 }
 
+// A file read line by line in pieces gives the lines of its whole text: a
+// CR LF split between two pieces is one line end, a line longer than a
+// piece is one line. The pieces are of a megabyte.
+TEST_F(FilesTest, LinesReadInPiecesAreTheLinesOfTheWholeText)
+{
+  const size_t piece = 1 << 20;
+  const std::string a(piece - 1, 'a');
+  const std::string texts[] = {
+      a + "\r\nb",                 // CR ends the first piece, LF begins the next
+      a + "\r",                    // CR ends the first piece and the file
+      a + "\r\r\n\n",              // CR, then CR LF across the pieces, then LF
+      std::string(3 * piece + 5, 'x') + "\ny\r\n",
+      a + "a\r\n" + a + "\n",      // the pieces end just after each line end
+      "a\r\nb\rc\n\nd",
+      "",
+  };
+  for (const std::string& text : texts) {
+    Write_File(Dir + "in.txt", text);
+    TLineList lines;
+    ASSERT_TRUE(For_Each_File_Line(Dir + "in.txt", [&lines](std::string_view line) { lines.emplace_back(line); }));
+    EXPECT_EQ(lines, Split_Text_Lines(text)) << text.size();
+    std::string whole;
+    ASSERT_TRUE(Load_Text(Dir + "in.txt", whole));
+    EXPECT_EQ(whole, text);
+  }
+  errno = 0;
+  EXPECT_FALSE(For_Each_File_Line(Dir + "missing.txt", [](std::string_view) {}));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+// A line file written line by line replaces the old file only when it is
+// committed; abandoned, or failed, it leaves the old file and nothing else.
+TEST_F(FilesTest, LineFilesWrittenLineByLineReplaceTheOldFileWhenCommitted)
+{
+  Write_File(Dir + "out.txt", "old\r\n");
+  {
+    TLineFileWriter file;
+    file.Open(Dir + "out.txt");
+    file.Add("x");
+    file.Add("");
+    EXPECT_EQ(Read_File(Dir + "out.txt"), "old\r\n");
+    file.Abandon();
+  }
+  EXPECT_EQ(Read_File(Dir + "out.txt"), "old\r\n");
+  {
+    TLineFileWriter file;
+    file.Open(Dir + "out.txt");
+    file.Add("y");
+    file.Add("z");
+    EXPECT_EQ(file.Count(), 2u);
+  }   // not committed: abandoned with the writer
+  EXPECT_EQ(Read_File(Dir + "out.txt"), "old\r\n");
+  TLineFileWriter file;
+  file.Open(Dir + "out.txt");
+  file.Add("y");
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read_File(Dir + "out.txt"), "y\r\n");
+  file.Open(Dir + "nofolder/out.txt");
+  file.Add("x");
+  errno = 0;
+  EXPECT_FALSE(file.Commit());
+  EXPECT_EQ(errno, ENOENT);
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir)) entries.push_back(entry.path().filename().string());
+  EXPECT_EQ(entries, std::vector<std::string>{"out.txt"});
+}
 // The result file of an earlier run never stays in place of this run's: in a
 // folder that takes no new file it is written over; a folder named like it
 // fails with the cause. The folder is made read-only for a child process

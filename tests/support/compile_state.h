@@ -16,6 +16,7 @@
 #include "compiler/driver/compile_defaults.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
+#include "compiler/text/nesting.h"
 #include "compiler/driver/pass_loop.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
@@ -156,8 +157,8 @@ protected:
             if (pass > 1)
                 Start_Pass(pass);
             if (!walk()) {
-                if (BlockDepthPassed)
-                    Report_Block_Depth();
+                if (NestingLimitPassed)
+                    Report_Nesting_Limit();
                 else
                     Report_Misplaced_Block_End();
                 Collect_Extra_Errors();

@@ -58,17 +58,61 @@ TEST_F(LabelsTest, LaterPassesCheckLengthAndVariableClash)
     Declare_Label("COUNT", "Count", 0, 0, 0, 0);
     Add_Test_Entry("COUNT", tcWord);
 
+    // Pass 2 reports; a compile goes on to pass 3 only without errors, and
+    // pass 3 reports a clash with a name that pass 2 declares after the
+    // label (an equate of a Declare further down, say); pass 4 is silent.
+    const std::vector<std::vector<std::string>> reported = {
+        {"Label '" + long101 + "' name is longer than the maximum 100 characters allowed",
+         "Duplicate label and variable name found 'Count' "},
+        {"Duplicate label and variable name found 'Count' "},
+        {}};
     for (uint32_t pass = 2; pass <= 4; ++pass) {
         PassNumber = pass;
+        MessageLines.clear();
         for (const std::string& name : {long100, long101, std::string("COUNT")}) {
             LineHasError = false;
             Declare_Label(name, name == "COUNT" ? "Count" : name, 0, 0, 0, 0);
         }
+        EXPECT_EQ(Messages(), reported[pass - 2]) << "pass " << pass;
     }
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"Label '" + long101 + "' name is longer than the maximum 100 characters allowed",
-                                        "Duplicate label and variable name found 'Count' "}));
     EXPECT_EQ(LabelList.size(), 3u);
+}
+
+// The names that a label (or procedure) cannot take besides the variables:
+// a one-letter variable's (whose key is "_" and the letter), a status bit's
+// (one-letter ones too: labels are not spelt apart), a compiler system
+// variable's before it is declared, a symbol of the program's frame.
+TEST_F(LabelsTest, LabelNamedLikeAnotherSymbolIsRefused)
+{
+    PassNumber = 1;
+    Add_Test_Variable("V", tcByte, 1);
+    Add_Test_Entry("P__W", tcByte, ekScalar, "P__W", 0, 1);
+    const struct {
+        const char* Key;
+        const char* Spelling;
+        bool InProc;
+        bool Refused;
+    } cases[] = {
+        {"V", "v", false, true},        {"W", "W", false, false},      {"VV", "VV", false, false},
+        {"P_W", "P_w", true, true},     {"P_V", "P_v", true, false},   {"C", "C", false, true},
+        {"OV", "Ov", false, true},      {"P_C", "P_C", true, false},   {"TQ7", "Tq7", false, true},
+        {"KRM_VAR3HHH", "Krm_Var3HHH", false, true},                   {"__EOF", "__eof", false, true},
+        {"GALVEX_MAIN_START_", "galvex_main_start_", false, true},     {"__EOFX", "__eofx", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        InProcedure = c.InProc ? 1 : 0;
+        CurrentProcKey = c.InProc ? "P" : "";
+        PassNumber = 1;
+        Declare_Label(c.Key, c.Spelling, 0, 0, 0, 0);
+        PassNumber = 2;
+        MessageLines.clear();
+        LineHasError = false;
+        Declare_Label(c.Key, c.Spelling, 0, 0, 0, 0);
+        EXPECT_EQ(Messages(), c.Refused ? std::vector<std::string>{std::string("Duplicate label and variable name found '") +
+                                                                   c.Spelling + "' "}
+                                        : std::vector<std::string>{});
+    }
 }
 
 TEST_F(LabelsTest, ExistenceCheck)

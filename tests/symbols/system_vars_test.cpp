@@ -35,18 +35,21 @@ protected:
 TEST_F(SystemVarsTest, SystemVariablesAreDeclaredOnce)
 {
     Stage_Generator_Operand();
-    CurrentOperand.Address = 100;
+    // An address that a look-up left (a constant's value, say): the new
+    // entries take placeholders of their own, one a byte.
+    CurrentOperand.Address = INT32_MAX;
     Declare_System_Var("TQ0");
     Expect_Generator_Operand();
-    EXPECT_EQ(CurrentOperand.Address, 102);
     Declare_System_Var("TQ0");
     Declare_System_Var("TQ7HH");
     Expect_Generator_Operand();
     EXPECT_EQ(Names(), (std::vector<std::string>{"TQ0", "TQ0H", "TQ7HH", "TQ7HHH"}));
-    for (const SymbolTable& entry : VariableTable) {
+    for (size_t k = 0; k < VariableTable.size(); ++k) {
+        const SymbolTable& entry = VariableTable[k];
         EXPECT_EQ(entry.Kind, ekSystem);
         EXPECT_EQ(entry.TypeCode, tcWord);
         EXPECT_EQ(entry.AsmName, entry.Name);
+        EXPECT_EQ(entry.Address, static_cast<int32_t>(k));
     }
     // Added with last pass 3.
     PassNumber = 4;

@@ -6,10 +6,45 @@
 // Messages go to standard output, one per line, in the form the loader
 // reads: "error:<file number>:<line index>: <text>" (or "warning:...").
 // Exit code 0 on success, 1 on failure.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads up to size bytes at offset; -1 on a fault.
+ssize_t Read_At(int fd, char* buffer, size_t size, off_t offset)
+{
+  for (;;) {
+    const ssize_t got = pread(fd, buffer, size, offset);
+    if (got >= 0 || errno != EINTR) {
+      return got;
+    }
+  }
+}
+
+bool Write_At(int fd, const char* buffer, size_t size, off_t offset)
+{
+  while (size > 0) {
+    const ssize_t wrote = pwrite(fd, buffer, size, offset);
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      return false;
+    }
+    buffer += wrote;
+    size -= static_cast<size_t>(wrote);
+    offset += wrote;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,23 +53,38 @@ int main(int argc, char** argv)
     return 1;
   }
   const std::string path = argv[1];
-  std::string text;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+  // The file is rewritten in place a piece at a time, never held whole.
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    const int readable = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readable >= 0) {
+      close(readable);
+      std::printf("error:1:0: Cannot write the merged file %s\n", path.c_str());
+    } else {
       std::printf("error:1:0: Cannot read the merged file %s\n", path.c_str());
-      return 1;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      std::printf("error:1:0: Cannot read the merged file %s\n", path.c_str());
-      return 1;
-    }
+    return 1;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
+  std::vector<char> buffer(1 << 20);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = Read_At(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0) {
+      std::printf("error:1:0: Cannot read the merged file %s\n", path.c_str());
+      close(fd);
+      return 1;
+    }
+    if (got == 0) {
+      break;
+    }
+    if (!Write_At(fd, buffer.data(), static_cast<size_t>(got), offset)) {
+      std::printf("error:1:0: Cannot write the merged file %s\n", path.c_str());
+      close(fd);
+      return 1;
+    }
+    offset += got;
+  }
+  if (close(fd) != 0) {
     std::printf("error:1:0: Cannot write the merged file %s\n", path.c_str());
     return 1;
   }

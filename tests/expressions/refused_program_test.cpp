@@ -1,0 +1,145 @@
+// Whole programs that the compiler refuses at the line at fault, where it
+// used to report "Compiled OK" on an output that the assembler or linker then
+// refused, or that did something else than the program says: names that
+// meet the assembler's own symbols, a Let without its target, float
+// constants beyond the range of their format, array and String lengths that
+// are no positive count, a one-letter variable and a label of that letter.
+// Beside each, the nearest program that is sound still compiles and runs.
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace refusedtest {
+
+class RefusedPrograms : public BasicRun {
+protected:
+    // The name that a Dim or Symbol line declares.
+    static std::string Declared_Name(const std::string& line)
+    {
+        const size_t start = line.find(' ') + 1;
+        return line.substr(start, line.find_first_of(" [=", start) - start);
+    }
+
+    // The program is refused with one report, the message, at its line
+    // `line` (counted from the first line given, 1 for the first).
+    void Expect_Refused(const std::vector<std::string>& lines, const std::string& message, size_t line)
+    {
+        // Run_Basic's merged program numbers the first line given 3 (its
+        // Device line stands before it).
+        const TBasicResult r = Run_Basic(lines);
+        EXPECT_FALSE(r.Ran()) << lines[line - 1];
+        ASSERT_EQ(r.ReportLines.size(), 1u) << lines[line - 1] << "\n" << Lines_Text(r.ReportLines);
+        EXPECT_EQ(r.Messages[0], message) << lines[line - 1];
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(line + 2)) << lines[line - 1];
+    }
+};
+
+// A label or a procedure named like a register, a Declare's equate, a
+// compiler system variable (declared or not), a status bit or a symbol of the
+// program's frame would define that symbol a second time.
+TEST_F(RefusedPrograms, LabelsAndProceduresNamedLikeTheCompilersSymbols)
+{
+    const char* const names[] = {"PORTB", "TRISB", "LATB", "SR", "SPLIM", "WREG0", "__XTAL", "TQ7", "BPF",
+                                 "KRM_VAR2", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
+                                 "_StackSize", "__SYSCOM_HBUSHELPERS_REQ_"};
+    for (const std::string name : names) {
+        const std::string clash = "Duplicate label and variable name found '" + name + "' ";
+        // The Declare and the command that declare __XTAL and the request
+        // constant come after the label: pass 3 finds them.
+        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1", "HBStart", "Declare Xtal 8", "Goto " + name},
+                       clash, 2);
+        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = 2", "EndProc", name + "()", "HBStop",
+                        "Declare Xtal 8"},
+                       clash, 2);
+    }
+    // One-letter labels meet the status bits C, Z and N.
+    for (const std::string name : {"C", "Z", "N"})
+        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1"},
+                       "Duplicate label and variable name found '" + name + "' ", 2);
+    // Names beside them are free.
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Proc PortBx()", "Ww = Ww + 2", "EndProc", "Tq8x:",
+                                      "Ww = Ww + 1", "PortBx()", "If Ww < 9 Then Goto Tq8x", "Wreg:", "Q:"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 9);
+}
+
+// WREG names working register 0 in every operand: a variable of that name
+// is refused as W0 is; a constant or an alias of that name is no variable.
+// A frame symbol cannot be a variable, a constant or an alias either, and a
+// system variable's name cannot be a constant, an alias or a data table.
+TEST_F(RefusedPrograms, VariablesConstantsAndAliasesNamedLikeTheCompilersSymbols)
+{
+    const std::string wreg = "'WREG' is a Protected Keyword used by the compiler or assembler, and cannot be used at "
+                             "this position";
+    for (const std::string dim : {"Dim WREG As Byte", "Dim WREG As Word", "Dim WREG As Dword", "Dim WREG As Float",
+                                  "Dim WREG As Double", "Dim WREG As Bit", "Dim WREG[2] As Byte",
+                                  "Dim WREG As String * 3"})
+        Expect_Refused({"Dim Ww As Word", dim, "Ww = 1"}, wreg, 2);
+    for (const std::string dim : {"Dim __EOF As Byte", "Dim __Reset As Word", "Dim _stacksize[2] As Word",
+                                  "Dim __MathError As 5", "Symbol Galvex_Code_Start_ = Ww", "Dim __EOF As Ww.LowByte"}) {
+        Expect_Refused({"Dim Ww As Word", dim, "Ww = 1"}, "Duplicate Variable '" + Declared_Name(dim) + "' ", 2);
+    }
+    for (const std::string dim : {"Dim TQ7 As 5", "Symbol BPF = 5", "Dim GPR As Ww", "Symbol TQ0 = PORTB.1",
+                                  "Dim KRM_VAR1 As Ww.HighByte", "Dim TQ4 As 2.5"}) {
+        Expect_Refused({"Dim Ww As Word", dim, "Ww = 1"},
+                       Declared_Name(dim) +
+                           " is a compiler system variable and must be declared as an unsigned word variable",
+                       2);
+    }
+    Expect_Refused({"Dim Ww As Word", "Dim TQ7 As Code = 1, 2", "Ww = 1"}, "Duplicate Variable 'TQ7' ", 2);
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Dim WREG As 5", "Symbol Wr = Ww", "Wr = WREG + 1"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 6);
+}
+
+// Let without a target: the value would go into W0 or nowhere.
+TEST_F(RefusedPrograms, LetWithoutItsTarget)
+{
+    Expect_Refused({"Dim B As Byte", "Dim Ww As Word", "Let = B + Ww"}, "Item is Missing", 3);
+    Expect_Refused({"Dim B As Byte", "Let"}, "Item is Missing", 2);
+    const TBasicResult r = Run_Basic({"Dim B As Byte", "Dim Ww As Word", "B = 3", "Let Ww = B + 4"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 7);
+}
+
+// A float constant beyond the range of the format it is written into (the
+// single's 3.4E38 for a Float, the double's 1.8E308 for a Double) compiled
+// as 0; it is reported at its line wherever it stands.
+TEST_F(RefusedPrograms, FloatConstantsBeyondTheirFormat)
+{
+    const std::string bad = "Incorrect floating point value. Possibly too many digits";
+    const std::vector<std::string> head = {"Dim F As Float", "Dim D As Double", "Dim B As Byte"};
+    const char* const statements[] = {
+        "F = 1e39", "F = -1E39", "D = 1e309", "D = -2.5E308", "F = F * 1e39", "D = D + 1e309",
+        "If F > 1e39 Then B = 1", "If D < 1e309 Then B = 1", "Dim G As Float = 1E39", "Dim E As Double = 1e309",
+        "Symbol Big = 1e39 : F = Big", "Dim Big As 1e39 : F = Big", "Dim Huge As 1e309 : D = Huge",
+        "Dim Tab1 As Code = As Float 1.5, 1e39", "Dim Tab1 As Code = As Double 1.5, 1e309",
+        "Dim Fa[2] As Float = 1.0, 1e39", "F = Fabs(1e39)",
+    };
+    for (const char* statement : statements) {
+        std::vector<std::string> lines = head;
+        lines.push_back(statement);
+        Expect_Refused(lines, bad, lines.size());
+    }
+    // The largest values of each format, and a single's overflow that a
+    // Double holds.
+    const TBasicResult r = Run_Basic({"Dim F As Float", "Dim D As Double", "F = 3.4E38", "D = 1e39",
+                                      "Dim Tab1 As Code = As Double 1e39, 1.7E308"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float32(r.Symbol("F")), 3.4e38f);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("D")), 1e39);
+}
+
+// A one-letter variable and a label of that letter (the variable's key is
+// "_" and the letter, so the label's own look-up never met it).
+TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
+{
+    Expect_Refused({"Dim V As Byte", "V:", "V = V + 1"}, "Duplicate label and variable name found 'V' ", 2);
+    Expect_Refused({"Dim Q As Word", "Proc Pq()", "Dim K As Byte", "K:", "K = 1", "EndProc", "Pq()"},
+                   "Duplicate label and variable name found 'Pq_K' ", 4);
+    const TBasicResult r = Run_Basic({"Dim V As Byte", "W:", "V = V + 1", "If V < 3 Then Goto W"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("V"), 3);
+}
+
+}  // namespace refusedtest
