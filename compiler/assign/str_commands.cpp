@@ -129,11 +129,19 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
 
 // STR$: the number's text at W12 with its terminator. Str's conversion
 // writes at the command's W12; StrN's loads W12 with the destination itself.
+// The terminator must fit behind the bytes stored before; a text that may be
+// longer than the room left stops before the destination's last byte.
 TStrItem Conversion_Item(const TStrCommand& c)
 {
     Read_Word();
+    if (c.Stored >= c.Length) {
+        Report_Error_Pass3_Text(1, TooManyValues);
+        return TStrItem::Stop;
+    }
+    TStringRoom room = String_Room(c.Destination, c.Length);
+    room.Sure -= c.Stored;
     const uint8_t pointer = c.TerminatorFollows ? 1 : 0;
-    return Compile_Str_Function(c.Name, 1, pointer, 1) ? TStrItem::Done : TStrItem::Stop;
+    return Compile_Str_Function(c.Name, 1, pointer, 1, &room) ? TStrItem::Done : TStrItem::Stop;
 }
 
 // The destination and "="; false when the command ends here.

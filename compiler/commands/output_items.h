@@ -14,6 +14,10 @@ extern uint8_t OutputChannelSelected;   // 1 once the statement has written __OS
 
 // Loads __OSM with the value of the channel, the first time in a statement.
 void Select_Output_Channel(int32_t channel);
+// The bit of __OSM that selects the RAM string channel bounded by the
+// address in __OSE (Str$ into a String that may be too short for its text):
+// a character is stored at [W12++] only below that address.
+constexpr int32_t BoundedStringChannelBit = 15;
 
 // ---- Number items ------------------------------------------------------------
 // Each is entered with the scan position on the modifier word; the branch
