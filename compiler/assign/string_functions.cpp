@@ -133,6 +133,7 @@ TSource Read_String_Source(const TSourceForm& form)
 {
     TSource s;
     if (Next_Char() == '(') ++Column;
+    if (Report_Missing_Item()) return s;
     Peek_Item();
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
@@ -220,6 +221,7 @@ constexpr TPartRow MidRow{true,
 // pointer is kept around anything but a single constant or variable.
 bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = nullptr)
 {
+    if (Report_Missing_Item()) return false;
     Peek_Item();
     Lookup_Operand(0, ItemText);
     const uint8_t type = CurrentOperand.TypeCode;
