@@ -139,6 +139,7 @@ TSource Read_String_Source(const TSourceForm& form)
 {
     TSource s;
     if (Next_Char() == '(') ++Column;
+    if (Report_Missing_Item()) return s;
     Peek_Item();
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
@@ -235,6 +236,7 @@ constexpr TPartRow MidRow{true,
 // other operand UnknownStringSize.
 bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = nullptr, uint32_t* constant = nullptr)
 {
+    if (Report_Missing_Item()) return false;
     Peek_Item();
     Lookup_Operand(0, ItemText);
     const uint8_t type = CurrentOperand.TypeCode;
