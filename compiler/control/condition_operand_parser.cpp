@@ -294,7 +294,7 @@ constexpr TFunctionSize FunctionSizes[] = {
      " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP LOOKDOWN"
      " BUSIN HBUSIN POT GETBIT GETPIN "},
     {1, 'W', tcWord, 1,
-     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
+     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
      " TOUCH_ACTIVE TOUCH_READ TOUCH_HOTSPOT TOUCH_HOTSPOTTABLE PIXEL PULSIN COUNTER RCIN VARPTR ADDRESSOF"
      " PSV_ADDRESSOF "},
     {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 "},
@@ -305,9 +305,11 @@ constexpr TFunctionSize FunctionSizes[] = {
      " CREAD64 LREAD64 "},
 };
 
-// LREAD reads at the width of its destination: compared, at the width of
-// the items of the table whose label begins its address, and as a word at
-// any other address.
+// CREAD and LREAD read at the width of their destination: compared, at the
+// width of the items of the table whose label begins the address, and as a
+// word at any other address.
+constexpr std::string_view CodeReads = " CREAD LREAD ";
+
 TFunctionSize Code_Read_Size()
 {
     const uint32_t start = Column;
@@ -317,7 +319,7 @@ TFunctionSize Code_Read_Size()
     const int32_t items = Get_Table_Item_Type(ItemText);
     Column = start;
     const uint32_t type = items < 0 ? uint32_t{tcWord} : static_cast<uint32_t>(items);
-    return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), " LREAD "};
+    return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};
 }
 
 constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
@@ -329,7 +331,7 @@ bool Listed(std::string_view names, const std::string& word)
 
 bool Condition_Function_Has_Value(const std::string& keyword)
 {
-    if (keyword == "LREAD") return true;
+    if (Listed(CodeReads, keyword)) return true;
     for (const TFunctionSize& row : FunctionSizes)
         if (Listed(row.Names, keyword)) return true;
     return false;
@@ -404,8 +406,9 @@ void Compile_Condition_Function_Operand()
     } else if (Listed(RefusedStringFunctions, keyword)) {
         Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
     } else {
-        const TFunctionSize codeRead = keyword == "LREAD" ? Code_Read_Size() : TFunctionSize{};
-        const TFunctionSize* found = keyword == "LREAD" ? &codeRead : nullptr;
+        const bool codeRead = Listed(CodeReads, keyword);
+        const TFunctionSize readSize = codeRead ? Code_Read_Size() : TFunctionSize{};
+        const TFunctionSize* found = codeRead ? &readSize : nullptr;
         for (const TFunctionSize& row : FunctionSizes)
             if (found == nullptr && Listed(row.Names, keyword)) found = &row;
         if (found != nullptr) {

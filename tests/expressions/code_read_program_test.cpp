@@ -300,10 +300,11 @@ TEST_F(CodeReads, Refusals)
 
 namespace codereadtest {
 
-// LREAD compared: at the width of the items of the table whose label begins
-// its address (Dim ... As Code and CDATA tables, cast or not), on either
-// side, with an offset; as a word at an address that names no table.
-TEST_P(CodeReadRun, LReadComparesAtTheWidthOfItsTable)
+// LREAD and CREAD compared: at the width of the items of the table whose
+// label begins the address (Dim ... As Code and CDATA tables, cast or not),
+// on either side, with an offset; as a word at an address that names no
+// table.
+TEST_P(CodeReadRun, CodeReadsCompareAtTheWidthOfTheirTable)
 {
     struct TCase {
         std::string Condition;
@@ -329,6 +330,14 @@ TEST_P(CodeReadRun, LReadComparesAtTheWidthOfItsTable)
         {"LRead Cm + 4 = 70000", true},   // an uncast table of dwords
         {"LRead Cnext = 3", true},   // the table after its label's line
         {"LRead J = 1000", true},   // an address in a variable: a word
+        {"CRead Td = 100000", true},   // CREAD alike
+        {"20 = CRead Tby + 1", true},
+        {"CRead Tw <> 1000", false},
+        {"LRead16 Tw[1] = 2000", true},   // the sized reads by their own width
+        {"100000 = LRead32 Td[0]", true},
+        {"LRead8 Tby[2] = 30", true},
+        {"LReadF Tf[1] = 2.0", true},
+        {"CRead32 Cd[1] = 70000", true},
     };
     std::vector<std::string> reads = {"J = LRead Ta"};
     for (size_t k = 0; k < cases.size(); ++k) {
