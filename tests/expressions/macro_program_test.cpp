@@ -482,6 +482,7 @@ TEST_F(Macros, DoubleResultInEveryCondition)
         "If Wv > Half Then Hit = Hit + 8",
         "If Half > Wv Then Hit = 1000",
         "If Half > Dv * 2 Then Hit = Hit + 32",
+        "If Half > 7 And Dv < 2 Then Hit = Hit + 64", "If Dv > 2 Or Half < 7 Then Hit = 1000",
         "If Dv * 6 < Half Then Hit = 1000",
         "If Dv > 3.0 Then", "  Hit = 2000", "ElseIf Half < 8 Then", "  Hit = Hit + 16", "EndIf",
         "While Cnt < Half", "  Inc Cnt", "Wend",
@@ -491,7 +492,7 @@ TEST_F(Macros, DoubleResultInEveryCondition)
         "For Wv = 1 To Half", "  Inc Lim", "Next",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Word("HIT"), 1 + 2 + 4 + 8 + 16 + 32);
+    EXPECT_EQ(r.Word("HIT"), 1 + 2 + 4 + 8 + 16 + 32 + 64);
     EXPECT_EQ(r.Word("CNT"), 9);
     EXPECT_EQ(r.Word("SEL"), 2);
     EXPECT_EQ(r.Word("LIM"), 7);
