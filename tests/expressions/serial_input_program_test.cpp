@@ -30,7 +30,7 @@ const std::vector<std::string> ReserveRoutine = {
     "__reserved__in1__to:", "    push w1", "    mov InN, w1", "    mov InLen, w0", "    cp w1, w0", "    pop w1",
     "    bra ltu, __reserved__in1", "    bclr sr, #0", "    return",
     "__reserved__in1:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
-    "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    pop w2", "    pop w1",
+    "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    pop w2", "    pop w1",
     "    mov #0xDEAD, w4", "    mov #0xBEEF, w5", "    bset sr, #0", "    return", "EndAsm", "Begin:",
 };
 
