@@ -130,6 +130,7 @@ long double Read_Float_Number(int32_t pass)
         Read_Expression_Char();
     }
     Skip_Expression_Blanks();
+    if (Refuse_Float_Beyond_Double(text)) return 0;
     return Float_Literal_Value(text);
 }
 

@@ -113,7 +113,7 @@ uint32_t Text_To_Value(const std::string& text)
         return Read_Hex(std::string_view(text).substr(2));
     if (text.size() >= 2 && text[0] == '0' && text[1] == 'B')
         return Binary_Text_To_Value("  " + text.substr(2));
-    return Read_Decimal_Integer(text);
+    return Decimal_Text_To_Value(text);
 }
 
 bool Integer_Text_Exceeds_32_Bits(const std::string& text)
@@ -201,7 +201,69 @@ void Report_Bad_Float()
     Report_Error(PassNumber == 4 ? 4 : 3, 1, "Incorrect floating point value. Possibly too many digits");
 }
 
+// The kind of number at the start of a text (after blanks and a sign): an
+// integer, or a float constant's number, which has a point or an exponent.
+enum class TNumberForm { Integer, Point, Exponent };
+
+TNumberForm Number_Form(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && Is_Blank_Char(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    double ignored = 0;
+    const char* first = text.data() + i;
+    const char* end = std::from_chars(first, text.data() + text.size(), ignored, std::chars_format::general).ptr;
+    const std::string_view number(first, static_cast<size_t>(end - first));
+    if (number.find_first_of("eE") != std::string_view::npos)
+        return TNumberForm::Exponent;
+    return number.find('.') != std::string_view::npos ? TNumberForm::Point : TNumberForm::Integer;
+}
+
+// The whole number of a float constant's value, truncated toward zero to 64
+// bits, of which the low 32 bits are kept; 0 from 2^63 in magnitude on.
+uint32_t Whole_Low_Bits(long double value)
+{
+    constexpr long double TwoTo63 = 9223372036854775808.0L;
+    if (!(std::fabs(value) < TwoTo63))
+        return 0;
+    const auto whole = static_cast<int64_t>(value);   // truncates toward zero
+    return static_cast<uint32_t>(static_cast<uint64_t>(whole) & 0xFFFFFFFFu);
+}
+
 } // namespace
+
+namespace {
+
+// A float constant's number beyond the range of T, reported.
+template <typename T>
+bool Refuse_Float_Beyond(const std::string& text)
+{
+    T number{};
+    if (Number_Form(text) == TNumberForm::Integer || Read_Decimal_Number(text, false, number) != TNumberRead::OutOfRange)
+        return false;
+    Report_Bad_Float();
+    return true;
+}
+
+} // namespace
+
+bool Is_Float_Number_Text(const std::string& text) { return Number_Form(text) != TNumberForm::Integer; }
+
+bool Refuse_Float_Beyond_Single(const std::string& text) { return Refuse_Float_Beyond<float>(text); }
+
+bool Refuse_Float_Beyond_Double(const std::string& text) { return Refuse_Float_Beyond<double>(text); }
+
+uint32_t Decimal_Text_To_Value(const std::string& text)
+{
+    if (Refuse_Float_Beyond_Single(text))
+        return 0;
+    long double value = 0.0L;
+    if (Number_Form(text) == TNumberForm::Exponent && Read_Decimal_Number(text, false, value) == TNumberRead::Ok)
+        return Whole_Low_Bits(value);
+    return Read_Decimal_Integer(text);
+}
 
 int32_t Convert_Float_Literal(const std::string& text)
 {
@@ -229,11 +291,7 @@ int32_t Convert_Float_Literal(const std::string& text)
     parts.LowWordText = std::to_string(parts.LowWord);
     parts.Bits = bits;
 
-    constexpr long double TwoTo63 = 9223372036854775808.0L;
-    if (!(std::fabs(extended) < TwoTo63))
-        return 0;
-    const auto whole = static_cast<int64_t>(extended);   // truncates toward zero
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole) & 0xFFFFFFFFu));
+    return static_cast<int32_t>(Whole_Low_Bits(extended));
 }
 
 std::string Float_Text_To_Hex(const std::string& text)

@@ -2,7 +2,8 @@
 // used to report "Compiled OK" on an output that the assembler or linker then
 // refused, or that did something else than the program says: names that
 // meet the assembler's own symbols, a Let without its target, float
-// constants beyond the range of their format, array and String lengths that
+// constants beyond the range of their format or with no whole number where
+// one is taken, array and String lengths that
 // are no positive count, a one-letter variable and a label of that letter.
 // Beside each, the nearest program that is sound still compiles and runs.
 #include "tests/expressions/basic_run.h"
@@ -128,6 +129,51 @@ TEST_F(RefusedPrograms, FloatConstantsBeyondTheirFormat)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Machine->float32(r.Symbol("F")), 3.4e38f);
     EXPECT_EQ(r.Machine->float64(r.Symbol("D")), 1e39);
+}
+
+// A float constant beyond the single's range where a whole number is taken
+// of it (an integer destination, an integer sum, comparison, loop bound,
+// index, Case, argument or printed character) has none: it compiled as 0
+// (or as the digits before its "E"); it is reported at its line. So is a
+// number beyond the double's range in a constant expression, which is
+// folded in extended precision (and Print stopped the compiler on it).
+// Double places take the single's overflow, and the fold computes it.
+TEST_F(RefusedPrograms, FloatConstantsThatHaveNoWholeNumber)
+{
+    const std::string bad = "Incorrect floating point value. Possibly too many digits";
+    const std::vector<std::string> head = {"Dim B As Byte", "Dim W As Word", "Dim L As Dword", "Dim Sw As SWord",
+                                           "Dim Bt As Bit", "Dim Ba[4] As Byte", "Dim D As Double",
+                                           "Proc Pw(X As Word)", "W = X", "EndProc", "Proc Pd(X As Double)",
+                                           "D = X", "EndProc"};
+    // Each refused at its first line.
+    const std::vector<std::vector<std::string>> statements = {
+        {"B = 1e39"}, {"W = 1e309"}, {"L = -1E39"}, {"Bt = 1e39"}, {"Sw = -3.5E38"}, {"W = W + 1e39"},
+        {"B = B * 1e309"}, {"Ba[1e39] = 1"}, {"W = Ba[W] + 1e39"}, {"If W < 1e39 Then B = 1"},
+        {"If Sw > -1e39 Then", "B = 1", "EndIf"}, {"While W <> 1e39", "Wend"}, {"For W = 0 To 1e39", "Next"},
+        {"For W = 1e39 To 1", "Next"}, {"For W = 0 To 9 Step 1e39", "Next"},
+        {"For D = 0 To 9 Step 1e309", "Next"}, {"Select W", "Case 1e39", "B = 1", "EndSelect"},
+        {"Select W", "Case 1 To 1e39", "B = 1", "EndSelect"}, {"Print 1e39"}, {"Print 1e309"},
+        {"Print At 1, 1, 1e309"}, {"DelayMs 1e39"}, {"Pw(1e39)"}, {"Pd(1e309)"}, {"W = 1e309 - 1e309"},
+        {"D = 1e309 / 10"},
+    };
+    for (const std::vector<std::string>& statement : statements) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), statement.begin(), statement.end());
+        const size_t first = statement[0].starts_with("Select") ? 2 : 1;
+        Expect_Refused(lines, bad, head.size() + first);
+    }
+    std::vector<std::string> sound = head;
+    for (const char* line : {"Dim E As Double", "D = 1e39", "D = D + 1e39", "B = 0", "If D > 1e38 Then B = B + 1",
+                             "Select D", "Case 2e39", "B = B + 2", "EndSelect", "Pd(2e39)", "E = D",
+                             "W = 1e39 / 1e37", "L = 3.4E38 / 1E30", "For D = 0 To 1e39 Step 5e38", "B = B + 4",
+                             "Next"})
+        sound.push_back(line);
+    const TBasicResult r = Run_Basic(sound);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("E")), 2e39);
+    EXPECT_EQ(r.Byte("B"), 3 + 4 * 3);
+    EXPECT_EQ(r.Word("W"), 100u);
+    EXPECT_EQ(r.Dword("L"), 340000000u);
 }
 
 // A one-letter variable and a label of that letter (the variable's key is
