@@ -176,6 +176,28 @@ TEST_F(RefusedPrograms, FloatConstantsThatHaveNoWholeNumber)
     EXPECT_EQ(r.Dword("L"), 340000000u);
 }
 
+// A String is no array, and a whole alias of a String or Byte array takes
+// from 1 to the target's length of elements: the length in brackets was
+// dropped (Dim Ar[5] As String * 3 made one String) or the alias took the
+// whole target ([0], [-1]) or bytes behind it.
+TEST_F(RefusedPrograms, BracketLengthsThatNoDeclarationTakes)
+{
+    const std::vector<std::string> head = {"Dim S1 As String * 4", "Dim Ww As Word"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dim Ar[5] As String * 3", "String arrays not supported in this version of the compiler"},
+        {"Dim Sx[0] As S1", "Too few elements in Array 'Sx' declaration. Minimum value is 1"},
+        {"Dim Sx[-1] As S1", "Too few elements in Array 'Sx' declaration. Minimum value is 1"},
+        {"Dim Sx[6] As S1", "Too many elements in Array 'Sx' declaration. Maximum value is 5"},
+        {"Dim Sx[2] As Ww", "Variable type declaration missing or incorrect"},
+    };
+    for (const auto& [line, message] : cases)
+        Expect_Refused({head[0], head[1], line, "Ww = 1"}, message, 3);
+    const TBasicResult r = Run_Basic({head[0], head[1], "Dim Sx[2] As S1", "S1 = \"abcd\"", "Sx[1] = \"Z\"",
+                                      "Ww = S1[1]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 'Z');
+}
+
 // A one-letter variable and a label of that letter (the variable's key is
 // "_" and the letter, so the label's own look-up never met it).
 TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
