@@ -11,6 +11,7 @@
 #include "compiler/symbols/alias_constants.h"
 #include "compiler/symbols/array_vars.h"
 #include "compiler/symbols/data_tables.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/scalar_vars.h"
@@ -215,7 +216,12 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
         Dim_Bit_Entry(isLocal, name, spelling);
         return true;
     }
-    return Dim_Alias_Forms(head, type);
+    // The alias and constant forms make their entries in pass 1: a target
+    // that was no entry or label then (one declared by a later line, or an
+    // equate that the compiler declares in pass 2) made nothing, which the
+    // later passes, finding the target, took for done.
+    const bool taken = Dim_Alias_Forms(head, type);
+    return taken && (PassNumber < 3 || LineHasError || Is_Var_Name(head.Name));
 }
 
 } // namespace
@@ -277,6 +283,9 @@ void Compile_Dim(uint8_t inProcedure)
         Report_Error(1, msgProtectedKeyword, name);
         return;
     }
+    if (Check_Compiler_Name_Taken(head.Name, head.Spelling))
+        return;
+    Note_Declared_Symbol(head.Name, "Duplicate Variable '" + head.Spelling + "' ");
     if (Next_Char() == '[' && !Read_Dim_Length(head))
         return;
     if (Next_Char() == '=')

@@ -27,6 +27,7 @@ TLineList CalledProcNames;
 std::vector<SymbolTable> VariableTable;
 std::vector<LabelTable> LabelList;
 std::vector<ProcTable> ProcedureTable;
+std::unordered_map<std::string, bool> CompilerEntryNames;
 
 bool CompileFailed = false;
 bool HexNotCreated = false;
@@ -69,6 +70,7 @@ void Create_Global_Lists()
         list->clear();
     NameTable.clear();
     VariableTable.clear();
+    CompilerEntryNames.clear();
     LabelList.clear();
     ProcedureTable.clear();
 }
@@ -79,6 +81,7 @@ void Release_Global_Lists()
         Free_List(*list);
     NameTable.clear();
     Free_List(VariableTable);
+    CompilerEntryNames.clear();
     Free_List(LabelList);
     Free_List(ProcedureTable);
 }

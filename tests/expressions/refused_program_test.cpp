@@ -93,6 +93,42 @@ TEST_F(RefusedPrograms, VariablesConstantsAndAliasesNamedLikeTheCompilersSymbols
     EXPECT_EQ(r.Word("Ww"), 6);
 }
 
+// Names that the compiler declares for itself while it compiles (the
+// crystal's equate of a Declare, the request constants of the library's
+// routines) or that the library text defines (its routine labels): a Dim,
+// a Symbol or a label of that name was taken silently, and the compiler's
+// own entry, or the assembler's symbol, was then the program's. Before and
+// after the line that makes the compiler's name, each is refused at its
+// line.
+TEST_F(RefusedPrograms, NamesThatTheCompilerDeclaresWhileItCompiles)
+{
+    const struct {
+        std::string Declaration, Maker, Message;
+    } cases[] = {
+        {"Dim __XTAL As Byte", "Declare Xtal 8", "Duplicate Variable '__XTAL' "},
+        {"Symbol __Xtal = 5", "Declare Xtal 8", "Duplicate Variable '__Xtal' "},
+        {"Dim __XTAL[3] As Word", "Declare Xtal 8", "Duplicate Variable '__XTAL' "},
+        {"Dim Xq As __XTAL", "Declare Xtal 8", "Variable type declaration missing or incorrect"},
+        {"Dim __SYSCOM_ALCD_CLS_REQ_ As Byte", "Cls", "Duplicate Variable '__SYSCOM_ALCD_CLS_REQ_' "},
+        {"Dim __print As Word", "Cls", "Duplicate Variable '__print' "},
+        {"Symbol __Print = 3", "Cls", "Duplicate Variable '__Print' "},
+        {"__print:", "Cls", "Duplicate label and variable name found '__print' "},
+    };
+    for (const auto& c : cases) {
+        Expect_Refused({"Dim Ww As Word", c.Declaration, "Ww = 1", c.Maker}, c.Message, 2);
+        Expect_Refused({"Dim Ww As Word", c.Maker, c.Declaration, "Ww = 1"}, c.Message, 3);
+    }
+    // Without the line that makes it the name is the program's; names beside
+    // them are free, and the equate reads as the crystal's frequency.
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Dim __XTAL As Byte", "Dim __Printx As Byte",
+                                      "Dim Fq As Dword", "__XTAL = 3", "__Printx = 4", "Ww = __XTAL + __Printx"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 7);
+    const TBasicResult x = Run_Basic({"Declare Xtal 8", "Dim Fq As Dword", "Dim Print_ As Byte", "Fq = __XTAL", "Cls"});
+    ASSERT_TRUE(x.Ran()) << x.Report();
+    EXPECT_EQ(x.Dword("Fq"), 8000000u);
+}
+
 // Let without a target: the value would go into W0 or nowhere.
 TEST_F(RefusedPrograms, LetWithoutItsTarget)
 {
