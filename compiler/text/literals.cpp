@@ -297,9 +297,6 @@ uint32_t Decimal_Text_To_Value(const std::string& text)
 {
     if (Refuse_Float_Beyond_Single(text))
         return 0;
-    long double value = 0.0L;
-    if (Number_Form(text) == TNumberForm::Exponent && Read_Decimal_Number(text, false, value) == TNumberRead::Ok)
-        return Whole_Low_Bits(value);
     return Read_Decimal_Integer(text);
 }
 

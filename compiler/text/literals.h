@@ -26,9 +26,9 @@ extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Liter
 
 uint32_t Text_To_Value(const std::string& text);
 // Text_To_Value of a decimal text: an integer wraps to 32 bits, and so does
-// the number before a point; a float constant's number with an exponent is
-// taken whole (1E3 is 1000, 2.5E3 is 2500). A float constant beyond the
-// single's range has no whole number: it is reported and gives 0.
+// the number before a point; a float literal with an exponent is taken whole
+// (1E3 is 1000, 2.5E3 is 2500; Is_Exponent_Literal). A float constant beyond
+// the single's range has no whole number: it is reported and gives 0.
 uint32_t Decimal_Text_To_Value(const std::string& text);
 uint32_t Binary_Text_To_Value(const std::string& text);
 uint32_t Hex_Text_To_Value(const std::string& text);
