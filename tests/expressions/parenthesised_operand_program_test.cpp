@@ -231,7 +231,15 @@ TEST_F(ParenthesisedOperands, ConditionsTakeThemOnEitherSide)
         {"Not (V) = 4", true},
         {"(V) = 4 Or (W) = 7", true},
         {"(Ar[1]) = 40000", true},
+        // Constant expressions that start with a minus or come out negative
+        // compare as their value.
+        {"Sw = 0 - 256", true},
+        {"V = -2 + 5", true},
+        {"Sy < 2 - 6", true},
+        {"Sw = -(256)", true},
+        {"V = -(-3)", true},
     };
+    static_assert(std::size(conditions) <= 32);
     std::vector<std::string> body = {"Dim M As Dword", "Dim N As Dword", "M = 0", "N = 0"};
     uint32_t want = 0;
     for (size_t i = 0; i < std::size(conditions); ++i) {
