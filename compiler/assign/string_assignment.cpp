@@ -41,6 +41,9 @@ struct TStringBuild {
     // sum of literals and characters must leave room for the terminator.
     uint32_t KnownBytes = 0;
     bool Known = true;
+    // What the items before may have left of the destination: a copy that
+    // may pass its last byte is bounded there.
+    TStringRoom Room;
 };
 
 enum class TItemResult { Next, Stop, Fail };
@@ -65,7 +68,7 @@ TItemResult Literal_Item(TStringBuild& b)
     Register_String_Literal(text, length);
     Read_Through_Psv([&] {
         Load_Psv_Address_To_Word(label, "WREG0");
-        Emit_Byte_Copy(length);
+        Emit_Byte_Copy_Within(length, &b.Room);
     });
     return TItemResult::Next;
 }
@@ -80,16 +83,32 @@ TItemResult Str_Item(TStringBuild& b)
     if (copy.HasCount && !Room_For(b, copy.Count)) return TItemResult::Stop;
     if (!copy.HasCount) {
         b.Known = false;
-        Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b");
+        const bool bounded = Copy_Needs_Bound(&b.Room, copy.Length);
+        Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b", bounded ? &b.Room : nullptr);
         return TItemResult::Next;
     }
     Load_Immediate_To_Word(source, "WREG0");
-    Emit_Byte_Copy(copy.Count);
+    Emit_Byte_Copy_Within(copy.Count, &b.Room);
     return TItemResult::Next;
 }
 
+// One character from `source` (a variable, or WREG0) at W12; past the room
+// it is left out. True when it may be.
+bool Character_Item(TStringBuild& b, const std::string& source)
+{
+    const bool bounded = Copy_Needs_Bound(&b.Room, 1);
+    if (bounded) {
+        Load_String_Bound(b.Room);
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra GEU,1f");
+    }
+    Move_Byte_To_Byte(source, "[W12++]");
+    if (bounded) Emit_Label("1");
+    return bounded;
+}
+
 // An element whose value is the address of a RAM string.
-void Element_Address_Item(uint8_t arrayType)
+void Element_Address_Item(TStringBuild& b, uint8_t arrayType)
 {
     Emit_Instruction("Push W12");
     switch (arrayType) {
@@ -98,7 +117,7 @@ void Element_Address_Item(uint8_t arrayType)
     default: Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
     }
     Emit_Instruction("Pop W12");
-    Emit_Load_String_Block_From_W0();
+    Emit_Load_String_Block_From_W0(&b.Room);
 }
 
 // The operand in CurrentOperand, by its type.
@@ -110,10 +129,12 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
     switch (type) {
     case tcString:
         if (op.AsmText != b.Destination) {
-            Emit_Load_String_Block(op.AsmText);
+            Emit_Load_String_Block(op.AsmText, &b.Room, op.BitOrLength == 0 ? 0 : op.BitOrLength - 1);
             return TItemResult::Next;
         }
         if (b.Index == 0) {
+            // W12 moves onto the destination's terminator, wherever it is.
+            b.Room.Sure = 0;
             Emit_Label("1");
             Emit_Instruction("Mov.b [W12++],W2");
             Emit_Instruction("Cp0.b W2");
@@ -134,16 +155,16 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
         }
         if (!Room_For(b, 1)) return TItemResult::Stop;
         Load_Byte_Constant(std::to_string(value), "WREG0");
-        Move_Byte_To_Byte("WREG0", "[W12++]");
-        if (value == 0) b.Terminated = true;
+        // A 0 that may have been left out is written by the closing 0.
+        if (!Character_Item(b, "WREG0") && value == 0) b.Terminated = true;
         return TItemResult::Next;
     }
     case tcByteArray:
         if (Next_Char() == '[') {
-            Element_Address_Item(type);
+            Element_Address_Item(b, type);
             return TItemResult::Next;
         }
-        Emit_Load_String_Block(op.AsmText);
+        Emit_Load_String_Block(op.AsmText, &b.Room);
         return TItemResult::Next;
     case tcWordArray:
     case tcDwordArray:
@@ -151,11 +172,11 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
             Report_Error_Pass3_Text(21, ItemText);
             return TItemResult::Stop;
         }
-        Element_Address_Item(type);
+        Element_Address_Item(b, type);
         return TItemResult::Next;
     case tcByte:
         if (!Room_For(b, 1)) return TItemResult::Stop;
-        Move_Byte_To_Byte(op.AsmText, "[W12++]");
+        Character_Item(b, op.AsmText);
         return TItemResult::Next;
     case tcWord: Move_Word_To_Word(op.AsmText, "WREG0"); break;
     case tcDword: Move_Dword_To_Word(op.AsmText, "WREG0"); break;
@@ -164,7 +185,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
     case tcBit: Move_Bit_To_Word(op.AsmText, static_cast<uint8_t>(op.BitOrLength & 0xFFu), "WREG0"); break;
     default: Report_Error_Pass3_Text(21, ItemText); return TItemResult::Stop;
     }
-    Emit_Load_String_Block_From_W0();
+    Emit_Load_String_Block_From_W0(&b.Room);
     return TItemResult::Next;
 }
 
@@ -174,18 +195,18 @@ struct TWordItem {
     TItemResult (*Compile)(TStringBuild& b);
 };
 
-TItemResult Part_Item(bool (*compile)(uint8_t), TStringBuild& b)
+TItemResult Part_Item(bool (*compile)(uint8_t, TStringRoom*), TStringBuild& b)
 {
     b.Known = false;
     Read_Word();
-    return compile(0) ? TItemResult::Next : TItemResult::Stop;
+    return compile(0, &b.Room) ? TItemResult::Next : TItemResult::Stop;
 }
 
-TItemResult Whole_Item(TStringBuild& b, void (*compile)(const std::string&), bool withName)
+TItemResult Whole_Item(TStringBuild& b, void (*compile)(const std::string&, TStringRoom*), bool withName)
 {
     b.Known = false;
     Read_Word();
-    compile(withName ? b.Destination : std::string());
+    compile(withName ? b.Destination : std::string(), &b.Room);
     b.Terminated = true;
     return TItemResult::Next;
 }
@@ -195,8 +216,9 @@ const TWordItem WordItems[] = {
      [](TStringBuild& b) {
          b.Known = false;
          Read_Word();
-         const std::string end = b.Destination + "+" + std::to_string(b.Length == 0 ? 0 : b.Length - 1);
-         return Output_Cstr_Item(0, "", 1, 0, end) ? TItemResult::Next : TItemResult::Stop;
+         // The copy stops at the destination's last byte itself.
+         b.Room.Sure = 0;
+         return Output_Cstr_Item(0, "", 1, 0, b.Room.Last) ? TItemResult::Next : TItemResult::Stop;
      }},
     {"ESTR",
      [](TStringBuild&) {
@@ -207,17 +229,25 @@ const TWordItem WordItems[] = {
      [](TStringBuild& b) {
          b.Known = false;
          Read_Word();
-         return Compile_Str_Function(b.Destination, 0, 0, 0) ? TItemResult::Next : TItemResult::Stop;
+         return Compile_Str_Function(b.Destination, 0, 0, 0, &b.Room) ? TItemResult::Next : TItemResult::Stop;
      }},
     {"MID$", [](TStringBuild& b) { return Part_Item(Compile_Mid_String, b); }},
     {"LEFT$", [](TStringBuild& b) { return Part_Item(Compile_Left_String, b); }},
     {"RIGHT$", [](TStringBuild& b) { return Part_Item(Compile_Right_String, b); }},
     {"TOUPPER", [](TStringBuild& b) { return Whole_Item(b, Compile_ToUpper_String, true); }},
     {"TOLOWER", [](TStringBuild& b) { return Whole_Item(b, Compile_ToLower_String, true); }},
-    {"TRIMLEFT", [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_LTrim_String(0); }, false); }},
+    {"TRIMLEFT",
+     [](TStringBuild& b) {
+         return Whole_Item(b, [](const std::string&, TStringRoom* room) { Compile_LTrim_String(0, room); }, false);
+     }},
     {"TRIMRIGHT",
-     [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_RTrim_String(0); }, false); }},
-    {"TRIM", [](TStringBuild& b) { return Whole_Item(b, [](const std::string&) { Compile_Trim_String(0); }, false); }},
+     [](TStringBuild& b) {
+         return Whole_Item(b, [](const std::string&, TStringRoom* room) { Compile_RTrim_String(0, room); }, false);
+     }},
+    {"TRIM",
+     [](TStringBuild& b) {
+         return Whole_Item(b, [](const std::string&, TStringRoom* room) { Compile_Trim_String(0, room); }, false);
+     }},
     {"STR", Str_Item},
 };
 
@@ -232,12 +262,11 @@ TItemResult Compile_Item(TStringBuild& b)
         b.Known = false;
         const bool code = CurrentMacroReturnType == tcLabel;
         Read_Item();
-        if (code) LibraryRequests.load_String_from_code_memory = 1;
         Compile_Macro_Call(1, item, code ? tcString : tcWord, "WREG0", 0);
         if (code)
-            Emit_Call("__load_String_from_code_memory");
+            Emit_Load_String_From_Code_At_W0(&b.Room);
         else
-            Emit_Load_String_Block_From_W0();
+            Emit_Load_String_Block_From_W0(&b.Room);
         return TItemResult::Next;
     }
     CurrentOperand.TypeCode = 255;
@@ -266,7 +295,7 @@ TItemResult Compile_Item(TStringBuild& b)
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode == tcLabel) {
         b.Known = false;
-        Emit_Load_String_From_Code(CurrentOperand.AsmText);
+        Emit_Load_String_From_Code(CurrentOperand.AsmText, &b.Room);
         b.Terminated = false;
         return TItemResult::Next;
     }
@@ -291,12 +320,30 @@ void Emit_Byte_Copy(uint32_t count)
     Emit_Label("2");
 }
 
-void Emit_Copy_To_Terminator(const std::string& source, uint32_t limit, const char* branchBack)
+void Emit_Byte_Copy_Within(uint32_t count, TStringRoom* room)
+{
+    if (count == 0) return;
+    if (!Copy_Needs_Bound(room, count)) {
+        Emit_Byte_Copy(count);
+        return;
+    }
+    Load_Word_Constant(std::to_string(count), "WREG2");
+    Call_Copy_Routine(&TLibraryRequests::load_RAM_to_RAM, &TLibraryRequests::load_RAM_to_RAM_bounded,
+                      "__load_RAM_to_RAM", room);
+}
+
+void Emit_Copy_To_Terminator(const std::string& source, uint32_t limit, const char* branchBack,
+                             const TStringRoom* bound)
 {
     if (limit == 0) return;
     Load_Immediate_To_Word(source, "WREG0");
     Load_Word_Constant(std::to_string(limit), "WREG2");
+    if (bound != nullptr) Load_String_Bound(*bound);
     Emit_Label("1");
+    if (bound != nullptr) {
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra GEU,2f");
+    }
     Emit_Instruction("Mov.b [W0++],W3");
     Emit_Instruction("Mov.b W3,[W12++]");
     Emit_Instruction("Cp0.b W3");
@@ -350,6 +397,7 @@ bool Compile_String_Assignment(const std::string& destination, uint32_t length)
     TStringBuild b;
     b.Destination = destination;
     b.Length = length;
+    b.Room = String_Room(destination, length);
     while (true) {
         b.Terminated = false;
         const TItemResult result = Compile_Item(b);

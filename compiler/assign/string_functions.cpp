@@ -1,5 +1,7 @@
 #include "compiler/assign/string_functions.h"
 
+#include <algorithm>
+
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/declare_settings.h"
@@ -41,6 +43,7 @@ struct TSource {
     bool Code = false;      // a code-memory string
     bool Self = false;      // the destination itself (ToUpper, ToLower)
     bool Literal = false;   // Len of a quoted literal: the length is known
+    uint32_t Longest = UnknownStringSize;   // the most characters the source may hold
 };
 
 bool Upper_64K() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
@@ -76,6 +79,7 @@ void Load_Source_Operand(const TSourceForm& form, TSource& s)
         }
         Load_Literal_Address(op.AsmText, op.BitOrLength, d);
         s.Code = true;
+        s.Longest = op.BitOrLength;
         return;
     case tcIntConst:
     case tcFloatConst:
@@ -85,6 +89,7 @@ void Load_Source_Operand(const TSourceForm& form, TSource& s)
         }
         Load_Literal_Address(op.AsmText, static_cast<uint32_t>(op.AsmText.size()), d);
         s.Code = true;
+        s.Longest = static_cast<uint32_t>(op.AsmText.size());
         return;
     case tcByteArray: Read_Byte_Array_Element(tcWord, d, 0); return;
     case tcWordArray: Read_Word_Array_Element(tcWord, d, 0); return;
@@ -99,6 +104,7 @@ void Load_Source_Operand(const TSourceForm& form, TSource& s)
             return;
         }
         Load_Immediate_To_Word(op.AsmText, d);
+        s.Longest = op.BitOrLength == 0 ? 0 : op.BitOrLength - 1;
         return;
     case tcLabel:
         Load_Code_Address(op.AsmText, d);
@@ -133,6 +139,7 @@ TSource Read_String_Source(const TSourceForm& form)
 {
     TSource s;
     if (Next_Char() == '(') ++Column;
+    if (Report_Missing_Item()) return s;
     Peek_Item();
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
@@ -181,6 +188,7 @@ void Call_Routine(TLibraryRequestByte request, const std::string& routine)
 struct TPartRow {
     bool Start;                                  // Mid$: a start position
     TLibraryRequestByte CodeOut, Code, RamOut, Ram;   // Ram null: Left$'s copy in place
+    TLibraryRequestByte CodeBounded, RamBounded;      // the twins that stop at a String's last byte
     const char* CodeOutName;
     const char* CodeName;
     const char* RamOutName;
@@ -192,6 +200,8 @@ constexpr TPartRow LeftRow{false,
                            &TLibraryRequests::leftstring__code_memory,
                            &TLibraryRequests::leftstring__RAM_out,
                            nullptr,
+                           &TLibraryRequests::leftstring__code_memory_bounded,
+                           nullptr,
                            "__leftstring__code_out",
                            "__leftstring__code_memory",
                            "__leftstring__RAM_out",
@@ -201,6 +211,8 @@ constexpr TPartRow RightRow{false,
                             &TLibraryRequests::rightstring__code_memory,
                             &TLibraryRequests::rightstring__RAM_out,
                             &TLibraryRequests::rightstring__RAM,
+                            &TLibraryRequests::rightstring__code_memory_bounded,
+                            &TLibraryRequests::rightstring__RAM_bounded,
                             "__rightstring__code_out",
                             "__rightstring__code_memory",
                             "__rightstring__RAM_out",
@@ -210,6 +222,8 @@ constexpr TPartRow MidRow{true,
                           &TLibraryRequests::midstring__code_memory,
                           &TLibraryRequests::midstring__RAM_out,
                           &TLibraryRequests::midstring__RAM,
+                          &TLibraryRequests::midstring__code_memory_bounded,
+                          &TLibraryRequests::midstring__RAM_bounded,
                           "__midstring__code_out",
                           "__midstring__code_memory",
                           "__midstring__RAM_out",
@@ -217,14 +231,18 @@ constexpr TPartRow MidRow{true,
 
 // A count or start position into a register or onto the stack. The operand
 // may itself load W12 (Len, an element's index expression), so the write
-// pointer is kept around anything but a single constant or variable.
-bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = nullptr)
+// pointer is kept around anything but a single constant or variable. A
+// single integer constant gives its value in `constant` (when asked), any
+// other operand UnknownStringSize.
+bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = nullptr, uint32_t* constant = nullptr)
 {
+    if (Report_Missing_Item()) return false;
     Peek_Item();
     Lookup_Operand(0, ItemText);
     const uint8_t type = CurrentOperand.TypeCode;
-    if (nonzeroConstant != nullptr)
-        *nonzeroConstant = Count_Operands() <= 1 && type == tcIntConst && (Text_To_Value(ItemText) & 0xFFFFu) != 0;
+    const bool single = Count_Operands() <= 1 && type == tcIntConst;
+    if (nonzeroConstant != nullptr) *nonzeroConstant = single && (Text_To_Value(ItemText) & 0xFFFFu) != 0;
+    if (constant != nullptr) *constant = single ? Text_To_Value(CurrentOperand.AsmText) & 0xFFFFu : UnknownStringSize;
     const bool plain = Count_Operands() <= 1 && (type == tcIntConst || type == tcByte || type == tcWord ||
                                                  type == tcDword || type == tcBit);
     if (plain) return Load_Operand(tcWord, destination, 0);
@@ -241,7 +259,7 @@ bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = n
     return ok;
 }
 
-bool Compile_Part_String(const TPartRow& row, uint8_t output)
+bool Compile_Part_String(const TPartRow& row, uint8_t output, TStringRoom* room)
 {
     const TSource s = Read_String_Source({"[W15++]", true, "", false});
     if (!s.Read) return false;
@@ -251,36 +269,47 @@ bool Compile_Part_String(const TPartRow& row, uint8_t output)
         if (!Expect_Comma()) return false;
     }
     bool countKnown = false;
-    if (!Load_Part_Operand("WREG0", &countKnown)) return false;
+    uint32_t count = UnknownStringSize;
+    if (!Load_Part_Operand("WREG0", &countKnown, &count)) return false;
     Skip_Close_Bracket();
     if (row.Start) Emit_Instruction("Pop.w W1");
     Emit_Instruction(s.Code && Upper_64K() ? "Pop.d W4" : "Pop.w W4");
-    if (s.Code) {
-        if (output == 1)
+    if (output == 1) {
+        if (s.Code)
             Call_Routine(row.CodeOut, row.CodeOutName);
         else
-            Call_Routine(row.Code, row.CodeName);
+            Call_Routine(row.RamOut, row.RamOutName);
         return true;
     }
-    if (output == 1) {
-        Call_Routine(row.RamOut, row.RamOutName);
+    // The routines take at most the count and stop at the source's 0; the
+    // copy in place takes the count whole.
+    const bool inPlace = !s.Code && row.Ram == nullptr;
+    const uint32_t most = inPlace ? count : std::min(count, s.Longest);
+    const TStringRoom* bound = Copy_Needs_Bound(room, most) ? room : nullptr;
+    if (s.Code) {
+        Call_Copy_Routine(row.Code, row.CodeBounded, row.CodeName, bound);
         return true;
     }
-    if (row.Ram != nullptr) {
-        Call_Routine(row.Ram, row.RamName);
+    if (!inPlace) {
+        Call_Copy_Routine(row.Ram, row.RamBounded, row.RamName, bound);
         return true;
     }
     // Left$ of a RAM string into a string: the copy in place. A count that
     // may be 0 is tested first (the loop alone would copy 65536 bytes).
+    if (bound != nullptr) Load_String_Bound(*bound);
     if (!countKnown) {
         Emit_Instruction("Cp0.w W0");
         Emit_Instruction("Bra Z,2f");
     }
     Emit_Label("1");
+    if (bound != nullptr) {
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra GEU,2f");
+    }
     Emit_Instruction("Mov.b [W4++],[W12++]");
     Emit_Instruction("Dec.w W0,W0");
     Emit_Instruction("Bra NZ 1b");
-    if (!countKnown) Emit_Label("2");
+    if (!countKnown || bound != nullptr) Emit_Label("2");
     return true;
 }
 
@@ -288,52 +317,67 @@ bool Compile_Part_String(const TPartRow& row, uint8_t output)
 
 struct TWholeRow {
     TLibraryRequestByte Code, Ram, Self;   // Self null: no self form
+    TLibraryRequestByte CodeBounded, RamBounded;
     const char* CodeName;
     const char* RamName;
     const char* SelfName;
 };
 
-constexpr TWholeRow ToUpperRow{&TLibraryRequests::toupper__code_memory, &TLibraryRequests::toupper__RAM,
-                               &TLibraryRequests::toupper__self_RAM, "__toupper__code_memory", "__toupper__RAM",
-                               "__toupper__self_RAM"};
-constexpr TWholeRow ToLowerRow{&TLibraryRequests::tolower__code_memory, &TLibraryRequests::tolower__RAM,
-                               &TLibraryRequests::tolower__self_RAM, "__tolower__code_memory", "__tolower__RAM",
-                               "__tolower__self_RAM"};
-constexpr TWholeRow LTrimRow{&TLibraryRequests::LeftTrim__code_memory, &TLibraryRequests::LeftTrim__RAM, nullptr,
+using TStrReq = TLibraryRequests;
+constexpr TWholeRow ToUpperRow{&TStrReq::toupper__code_memory, &TStrReq::toupper__RAM, &TStrReq::toupper__self_RAM,
+                               &TStrReq::toupper__code_memory_bounded, &TStrReq::toupper__RAM_bounded, "__toupper__code_memory",
+                               "__toupper__RAM", "__toupper__self_RAM"};
+constexpr TWholeRow ToLowerRow{&TStrReq::tolower__code_memory, &TStrReq::tolower__RAM, &TStrReq::tolower__self_RAM,
+                               &TStrReq::tolower__code_memory_bounded, &TStrReq::tolower__RAM_bounded, "__tolower__code_memory",
+                               "__tolower__RAM", "__tolower__self_RAM"};
+constexpr TWholeRow LTrimRow{&TStrReq::LeftTrim__code_memory, &TStrReq::LeftTrim__RAM, nullptr,
+                             &TStrReq::LeftTrim__code_memory_bounded, &TStrReq::LeftTrim__RAM_bounded,
                              "__lefttrim__code_memory", "__lefttrim__RAM", ""};
-constexpr TWholeRow RTrimRow{&TLibraryRequests::RightTrim__code_memory, &TLibraryRequests::RightTrim__RAM,
-                             nullptr, "__righttrim__code_memory", "__righttrim__RAM", ""};
-constexpr TWholeRow TrimRow{&TLibraryRequests::Trim__code_memory, &TLibraryRequests::Trim__RAM, nullptr,
-                            "__trim__code_memory", "__trim__RAM", ""};
+constexpr TWholeRow RTrimRow{&TStrReq::RightTrim__code_memory, &TStrReq::RightTrim__RAM, nullptr,
+                             &TStrReq::RightTrim__code_memory_bounded, &TStrReq::RightTrim__RAM_bounded,
+                             "__righttrim__code_memory", "__righttrim__RAM", ""};
+constexpr TWholeRow TrimRow{&TStrReq::Trim__code_memory, &TStrReq::Trim__RAM, nullptr, &TStrReq::Trim__code_memory_bounded,
+                            &TStrReq::Trim__RAM_bounded, "__trim__code_memory", "__trim__RAM", ""};
 
-void Compile_Whole_String(const TWholeRow& row, const std::string& destination)
+// The whole source converted or trimmed at W12. The self form converts the
+// destination in place, where it is; any other source may hold more than
+// the room, and is then converted by the bounded twin.
+void Compile_Whole_String(const TWholeRow& row, const std::string& destination, TStringRoom* room)
 {
     const TSource s = Read_String_Source({"WREG4", false, row.Self != nullptr ? destination : "", false});
     if (!s.Read) return;
     Skip_Close_Bracket();
-    if (s.Code) {
-        Call_Routine(row.Code, row.CodeName);
-        return;
-    }
-    LibraryRequests.*row.Ram = 1;
     if (s.Self) {
+        LibraryRequests.*row.Ram = 1;
         Call_Routine(row.Self, row.SelfName);
+        if (room != nullptr) room->Sure = 0;
         return;
     }
-    Emit_Call(row.RamName);
+    const TStringRoom* bound = Copy_Needs_Bound(room, s.Longest) ? room : nullptr;
+    if (s.Code) {
+        Call_Copy_Routine(row.Code, row.CodeBounded, row.CodeName, bound);
+        return;
+    }
+    Call_Copy_Routine(row.Ram, row.RamBounded, row.RamName, bound);
 }
 
 }  // namespace
 
-bool Compile_Left_String(uint8_t output) { return Compile_Part_String(LeftRow, output); }
-bool Compile_Right_String(uint8_t output) { return Compile_Part_String(RightRow, output); }
-bool Compile_Mid_String(uint8_t output) { return Compile_Part_String(MidRow, output); }
+bool Compile_Left_String(uint8_t output, TStringRoom* room) { return Compile_Part_String(LeftRow, output, room); }
+bool Compile_Right_String(uint8_t output, TStringRoom* room) { return Compile_Part_String(RightRow, output, room); }
+bool Compile_Mid_String(uint8_t output, TStringRoom* room) { return Compile_Part_String(MidRow, output, room); }
 
-void Compile_ToUpper_String(const std::string& destination) { Compile_Whole_String(ToUpperRow, destination); }
-void Compile_ToLower_String(const std::string& destination) { Compile_Whole_String(ToLowerRow, destination); }
-void Compile_LTrim_String(uint8_t) { Compile_Whole_String(LTrimRow, ""); }
-void Compile_RTrim_String(uint8_t) { Compile_Whole_String(RTrimRow, ""); }
-void Compile_Trim_String(uint8_t) { Compile_Whole_String(TrimRow, ""); }
+void Compile_ToUpper_String(const std::string& destination, TStringRoom* room)
+{
+    Compile_Whole_String(ToUpperRow, destination, room);
+}
+void Compile_ToLower_String(const std::string& destination, TStringRoom* room)
+{
+    Compile_Whole_String(ToLowerRow, destination, room);
+}
+void Compile_LTrim_String(uint8_t, TStringRoom* room) { Compile_Whole_String(LTrimRow, "", room); }
+void Compile_RTrim_String(uint8_t, TStringRoom* room) { Compile_Whole_String(RTrimRow, "", room); }
+void Compile_Trim_String(uint8_t, TStringRoom* room) { Compile_Whole_String(TrimRow, "", room); }
 
 bool Compile_Len_Function(uint8_t, uint8_t destinationType, const std::string& destination, uint8_t destinationBit)
 {

@@ -100,24 +100,62 @@ void Write_String_Literals()
     CodeDataLines.push_back("");
 }
 
-void Emit_Load_String_Block(const std::string& source)
+TStringRoom String_Room(const std::string& destination, uint32_t length)
+{
+    const uint32_t last = length == 0 ? 0 : length - 1;
+    return {last, destination + "+" + std::to_string(last)};
+}
+
+bool Copy_Needs_Bound(TStringRoom* room, uint32_t most)
+{
+    if (room == nullptr) return false;
+    if (most != UnknownStringSize && most <= room->Sure) {
+        room->Sure -= most;
+        return false;
+    }
+    room->Sure = 0;
+    return true;
+}
+
+void Load_String_Bound(const TStringRoom& room) { Load_Immediate_To_Word(room.Last, "WREG6"); }
+
+void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
+                       const TStringRoom* bound)
+{
+    if (bound == nullptr) {
+        Request_Library_Byte(plain);
+        Emit_Call(routine);
+        return;
+    }
+    Request_Library_Byte(bounded);
+    Load_String_Bound(*bound);
+    Emit_Call(routine + "_bounded");
+}
+
+void Emit_Load_String_Block(const std::string& source, TStringRoom* room, uint32_t most)
 {
     Load_Immediate_To_Word(source, "WREG0");
-    Emit_Load_String_Block_From_W0();
+    Emit_Load_String_Block_From_W0(room, most);
 }
 
-void Emit_Load_String_Block_From_W0()
+void Emit_Load_String_Block_From_W0(TStringRoom* room, uint32_t most)
 {
-    LibraryRequests.load_SBlock_to_SBlock = 1;
-    Emit_Call("__load_SBlock_to_SBlock");
+    Call_Copy_Routine(&TLibraryRequests::load_SBlock_to_SBlock, &TLibraryRequests::load_SBlock_to_SBlock_bounded,
+                      "__load_SBlock_to_SBlock", Copy_Needs_Bound(room, most) ? room : nullptr);
 }
 
-void Emit_Load_String_From_Code(const std::string& label)
+void Emit_Load_String_From_Code(const std::string& label, TStringRoom* room)
 {
-    LibraryRequests.load_String_from_code_memory = 1;
     if (DeclareSettings.ACCESS_UPPER_64K == 1)
         Load_Code_Address_To_Dword(label, "WREG0");
     else
         Load_Code_Address_To_Word(label, "WREG0");
-    Emit_Call("__load_String_from_code_memory");
+    Emit_Load_String_From_Code_At_W0(room);
+}
+
+void Emit_Load_String_From_Code_At_W0(TStringRoom* room)
+{
+    Call_Copy_Routine(&TLibraryRequests::load_String_from_code_memory,
+                      &TLibraryRequests::load_String_from_code_memory_bounded, "__load_String_from_code_memory",
+                      Copy_Needs_Bound(room, UnknownStringSize) ? room : nullptr);
 }

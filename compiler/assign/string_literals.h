@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "compiler/library/library_requests.h"
+
 extern bool StringLiteralsUsed;   // a string constant was registered in the current pass
 
 // Registers a literal under "str__lb" + StringLiteralCounter and advances the
@@ -24,10 +26,41 @@ std::string Next_String_Literal_Label();
 // lines of CodeDataLines, equal literals sharing one block.
 void Write_String_Literals();
 
+// ---- Copies into a String of a given length ----------------------------------
+// The room of the String that an assignment builds at W12: the bytes that
+// surely fit before its last byte, which stays for the terminator, and that
+// last byte's address. A copy that may write more than the sure bytes is
+// given the last byte's address in W6 and stops there (the routines of such
+// copies are the "_bounded" twins of the plain ones); a copy into a String
+// long enough is written as without a room.
+struct TStringRoom {
+    uint32_t Sure = 0;
+    std::string Last;
+};
+// The size of a copy whose text has no known limit.
+constexpr uint32_t UnknownStringSize = 0xFFFFFFFFu;
+
+// The room of a String of `length` bytes (its characters and terminator)
+// whose text starts at W12.
+TStringRoom String_Room(const std::string& destination, uint32_t length);
+// True when a copy of at most `most` bytes may pass the room's last byte and
+// must be bounded; false without a room. The copy takes the bytes it may
+// write from the sure ones (a bounded copy takes them all).
+bool Copy_Needs_Bound(TStringRoom* room, uint32_t most);
+// Loads W6 with the room's last byte's address, for a bounded copy.
+void Load_String_Bound(const TStringRoom& room);
+// Calls a copy routine: without a bound the plain routine, with one its
+// twin (the name with "_bounded" behind) after loading W6; each requested.
+void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
+                       const TStringRoom* bound);
+
 // Appends the RAM string at the address of a named string or byte array (or
-// at the address already in W0) to the string at W12, without its 0.
-void Emit_Load_String_Block(const std::string& source);
-void Emit_Load_String_Block_From_W0();
-// Appends a code-memory string (a literal's or a data table's label) to the
-// string at W12, with its 0.
-void Emit_Load_String_From_Code(const std::string& label);
+// at the address already in W0) to the string at W12, without its 0. With a
+// room, `most` is the longest text the source may hold.
+void Emit_Load_String_Block(const std::string& source, TStringRoom* room = nullptr,
+                            uint32_t most = UnknownStringSize);
+void Emit_Load_String_Block_From_W0(TStringRoom* room = nullptr, uint32_t most = UnknownStringSize);
+// Appends a code-memory string (a literal's or a data table's label, or the
+// address already in W0, page in W1) to the string at W12, with its 0.
+void Emit_Load_String_From_Code(const std::string& label, TStringRoom* room = nullptr);
+void Emit_Load_String_From_Code_At_W0(TStringRoom* room = nullptr);

@@ -15,3 +15,18 @@ extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
 extern std::array<uint8_t, MacroSlotCount> MacroReturnType;
 extern std::array<uint8_t, MacroSlotCount> MacroUsed;
 extern bool MacroDefined;     // a macro is defined in the current pass
+
+// The kinds of destination that the invocations of a macro give its result,
+// one bit each. Like MacroUsed they are kept from pass to pass, so that the
+// return statements of the body, compiled before the invocations, know them
+// in the final pass.
+enum TMacroResultKind : uint8_t {
+    mrInteger = 1,   // a bit, byte, word or dword
+    mrFloat = 2,
+    mrDouble = 4,
+    mrString = 8,    // the code-memory address that a string assignment takes
+};
+extern std::array<uint8_t, MacroSlotCount> MacroResultKinds;
+
+// The first slot that holds the name; -1 for none.
+int Macro_Slot(const std::string& name);

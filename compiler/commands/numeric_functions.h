@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/assign/string_literals.h"
+
 void Compile_Seed();
 void Compile_Random(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 
@@ -25,9 +27,10 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
 // where the pointer or reminder flag is 1). terminateFlag 1 writes the zero
 // byte behind the text, pointerFlag 1 loads W12 with the destination's
 // address, reminderFlag 1 allows the reminder of a too short destination.
-// False after an error.
+// False after an error. With a room, a text that may pass its last byte
+// stops there (the characters go through the bounded String channel).
 bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag, uint8_t pointerFlag,
-                          uint8_t reminderFlag);
+                          uint8_t reminderFlag, TStringRoom* room = nullptr);
 
 // The functions of one float (double) argument, by their code.
 enum TMathFunction : uint8_t {

@@ -4,6 +4,7 @@
 // (channel 10: each byte stored at [W12++]); VAL points W12 at the text and
 // calls a 32-bit reader, which takes its characters from the string through
 // __receive__byte_ and leaves the value in W2:W3.
+#include <algorithm>
 #include <string>
 
 #include "compiler/commands/function_frame.h"
@@ -55,6 +56,57 @@ const TStrConversion* Find_Str_Conversion()
     for (const TStrConversion& row : StrConversions)
         if (ItemText == row.Word) return &row;
     return nullptr;
+}
+
+// The most characters a conversion may write, read ahead of it without
+// moving the scan position: the digits of a byte, word or dword operand, or
+// for any other operand those of a real (ten digits of its whole part, the
+// point and ten decimals) and its sign; as many as the count asks when that
+// is more; a sign for the signed forms; the prefix.
+uint32_t Str_Text_Longest()
+{
+    const uint32_t start = Column;
+    const TOperand operand = CurrentOperand;
+    Skip_Open_Paren();
+    const TStrConversion* row = Find_Str_Conversion();
+    uint32_t longest = UnknownStringSize;
+    if (row != nullptr) {
+        const std::string word = row->Word;
+        // The digits of a byte, word, dword and any other operand.
+        const uint32_t digits[3][4] = {{3, 5, 10, 21}, {2, 4, 8, 8}, {8, 16, 32, 32}};
+        const uint32_t* radix = digits[word.find("DEC") != std::string::npos ? 0 : word.find("HEX") != std::string::npos ? 1 : 2];
+        // A count has at most two digits (a larger one is refused).
+        uint32_t count = 0;
+        const uint32_t first = Column + static_cast<uint32_t>(word.size());
+        for (uint32_t at = first; at < LineLength && at < first + 2; ++at) {
+            const char c = Scan_Char_At(at);
+            if (c < '0' || c > '9') break;
+            count = count * 10 + static_cast<uint32_t>(c - '0');
+        }
+        Read_Item();
+        const char sign = Next_Char();
+        size_t size = 3;
+        if (sign != '-' && sign != '~' && Count_Operands() <= 1) {
+            Peek_Item();
+            Lookup_Operand(0, ItemText);
+            switch (CurrentOperand.TypeCode) {
+            case tcBit:
+            case tcByte:
+            case tcByteArray: size = 0; break;
+            case tcWord:
+            case tcWordArray: size = 1; break;
+            case tcDword:
+            case tcDwordArray:
+            case tcIntConst: size = 2; break;
+            default: break;
+            }
+        }
+        const bool signedForm = word.find('S') != std::string::npos;
+        longest = std::max(radix[size], count) + (signedForm || size == 3 ? 1 : 0) + (row->Prefix != 0 ? 1 : 0);
+    }
+    Column = start;
+    CurrentOperand = operand;
+    return longest;
 }
 
 // The conversion itself; false after an error.
@@ -113,14 +165,24 @@ void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
 } // namespace
 
 bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag, uint8_t pointerFlag,
-                          uint8_t reminderFlag)
+                          uint8_t reminderFlag, TStringRoom* room)
 {
     Emit_Statement_Marker();
     Declare_System_Var("__OSM");
     OutputChannelSelected = 0;
     Emit_Instruction("Push __OSM");
-    Select_Output_Channel(10);
-    Request_Library_Byte(&TLibraryRequests::send__byte__to_string);
+    if (Copy_Needs_Bound(room, Str_Text_Longest())) {
+        // The bounded channel stores no character at the String's last byte
+        // (its address in __OSE) or beyond.
+        Declare_System_Var("__OSE");
+        Load_Immediate_To_Word(room->Last, "__OSE");
+        Load_Word_Constant(std::to_string(1 << BoundedStringChannelBit), "__OSM");
+        OutputChannelSelected = 1;
+        Request_Library_Byte(&TLibraryRequests::send__byte__to_string_bounded);
+    } else {
+        Select_Output_Channel(10);
+        Request_Library_Byte(&TLibraryRequests::send__byte__to_string);
+    }
     // The destination's address and length are looked up only where they
     // are used: the String assignment passes the assembler name.
     uint32_t length = 0;

@@ -46,13 +46,6 @@ constexpr TReturnType ReturnTypes[] = {
     {"SDWORD", tcDword}, {"FLOAT", tcFloat}, {"DOUBLE", tcDouble}, {"LABEL", tcLabel}, {"STRING", tcString},
 };
 
-int Slot_Of(const std::string& name)
-{
-    for (size_t slot = 0; slot < MacroTable.size(); ++slot)
-        if (MacroTable[slot] == name) return static_cast<int>(slot);
-    return -1;
-}
-
 void Set_Return_Type(const std::string& name, const std::string& word)
 {
     uint8_t type = tcWord;
@@ -65,7 +58,7 @@ void Set_Return_Type(const std::string& name, const std::string& word)
     if (!known)
         Report_Warning_Pass3(1, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. Defaulting "
                                 "to a Word return");
-    if (const int slot = Slot_Of(name); slot >= 0) MacroReturnType[static_cast<size_t>(slot)] = type;
+    if (const int slot = Macro_Slot(name); slot >= 0) MacroReturnType[static_cast<size_t>(slot)] = type;
 }
 
 // ---- Invocation ---------------------------------------------------------------
@@ -109,6 +102,28 @@ uint32_t Return_Type_Of(int32_t destType)
     case tcDouble: return 35;
     default: return 0;
     }
+}
+
+// Notes the kind of a "Return_Type=" value in the macro's slot.
+void Note_Result_Kind(const std::string& name, uint32_t returnType)
+{
+    const int slot = Macro_Slot(name);
+    if (slot < 0) return;
+    const uint8_t kind = returnType == 5    ? mrFloat
+                         : returnType == 35 ? mrDouble
+                         : returnType == 9  ? mrString
+                                            : mrInteger;
+    MacroResultKinds[static_cast<size_t>(slot)] |= kind;
+}
+
+// A destination that no return block can store into (a Qword view, a
+// label): without return lines the body would store the result where the
+// macro's previous invocation asked, so the invocation is refused.
+void Refuse_Result_Destination(const std::string& name, int32_t destType)
+{
+    const char* type = destType == tcQword ? "a Qword" : destType == tcLabel ? "a Label" : nullptr;
+    Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a value " +
+                                   (type != nullptr ? std::string("into ") + type + " type variable" : "at this Position"));
 }
 
 // The destination a body stores its result to. A variable in RAM is a
@@ -494,7 +509,7 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
         Report_Error_Pass3_Text(1, "Cannot place a user defined macro within a user defined macro");
     Emit_Statement_Marker();
     const uint8_t savedType = CurrentOperand.TypeCode;
-    if (const int slot = Slot_Of(name); slot >= 0) MacroUsed[static_cast<size_t>(slot)] = 1;
+    if (const int slot = Macro_Slot(name); slot >= 0) MacroUsed[static_cast<size_t>(slot)] = 1;
     std::string callLine = "    " + name + " ";
     std::string header;
     if (MacroParamsOn == 1) {
@@ -503,6 +518,9 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
                 header = "Return_Type=" + std::to_string(type) + "\r\nReturn_Var=" + Return_Var_Text(destName);
                 if (destType == tcBit) header += "\r\nReturn_BitNum=" + std::to_string(destBit);
                 header += "\r\n" + name + "_Return=1";
+                Note_Result_Kind(name, type);
+            } else {
+                Refuse_Result_Destination(name, destType);
             }
         } else {
             header = name + "_Return=0";

@@ -217,6 +217,7 @@ bool Run_Sequence()
     MacroTable.fill(std::string());
     MacroReturnType.fill(0);
     MacroUsed.fill(0);
+    MacroResultKinds.fill(0);
     FileNames.fill({});
 
     if (!Load_Program_File()) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/macro_table.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
@@ -18,10 +19,46 @@ void Write_Typed_Pair(std::string_view word, TLibraryRequestByte request)
     Emit_Raw_Line("    " + std::string(word) + " " + ItemText);
 }
 
+// The conversions that a returned value of each type needs beyond the
+// helpers of its own size: into a float, into a double, and (a float)
+// into an integer or a bit.
+struct TReturnConversions {
+    std::string_view Type;
+    TLibraryRequestByte ToFloat;
+    TLibraryRequestByte ToDouble;
+    TLibraryRequestByte ToInteger;
+};
+
+constexpr TReturnConversions ReturnConversions[] = {
+    {"Bit", &TLibraryRequests::u08_Float32, &TLibraryRequests::u08_Double, nullptr},
+    {"Byte", &TLibraryRequests::u08_Float32, &TLibraryRequests::u08_Double, nullptr},
+    {"Word", &TLibraryRequests::u16_Float32, &TLibraryRequests::u16_Double, nullptr},
+    {"Dword", &TLibraryRequests::floatsisf, &TLibraryRequests::floatsidf, nullptr},
+    {"Float", nullptr, &TLibraryRequests::extendsfdf2, &TLibraryRequests::fixsfsi},
+};
+
+void Request_If(bool wanted, TLibraryRequestByte request)
+{
+    if (wanted && request != nullptr) Request_Library_Byte(request);
+}
+
 // The return block: the outer conditional skips an invocation without a
 // destination, the inner chain picks the helper by the destination's type.
-void Write_Return_Block(const std::string& type, const std::string& value, bool floatBranch)
+// Beside the branches of the integer and bit destinations, it holds one for
+// each further kind that the macro's invocations give its result (a float,
+// a double, the address a string assignment takes), and requests the
+// routines of the conversions it writes.
+void Write_Return_Block(const std::string& type, const std::string& value)
 {
+    const int slot = Macro_Slot(CurrentMacroName);
+    const uint8_t kinds = slot < 0 ? 0 : MacroResultKinds[static_cast<size_t>(slot)];
+    const bool isFloat = type == "Float";
+    for (const TReturnConversions& c : ReturnConversions) {
+        if (c.Type != type) continue;
+        Request_If(!isFloat && (kinds & mrFloat) != 0, c.ToFloat);
+        Request_If((kinds & mrDouble) != 0, c.ToDouble);
+        Request_If((kinds & (mrInteger | mrString)) != 0, c.ToInteger);
+    }
     Emit_Raw_Line(".if(" + CurrentMacroName + "_return == 1)");
     Emit_Raw_Line(".if(return_type == type_byte)");
     Emit_Raw_Line("    " + type + "_Byte " + value + ",return_var");
@@ -29,9 +66,17 @@ void Write_Return_Block(const std::string& type, const std::string& value, bool 
     Emit_Raw_Line("    " + type + "_Word " + value + ",return_var");
     Emit_Raw_Line(".elseif(return_type == type_dword)");
     Emit_Raw_Line("    " + type + "_Dword " + value + ",return_var");
-    if (floatBranch) {
+    if (isFloat || (kinds & mrFloat) != 0) {
         Emit_Raw_Line(".elseif(return_type == type_float)");
-        Emit_Raw_Line("    Float_Float " + value + ",return_var");
+        Emit_Raw_Line("    " + type + "_Float " + value + ",return_var");
+    }
+    if ((kinds & mrDouble) != 0) {
+        Emit_Raw_Line(".elseif(return_type == type_double)");
+        Emit_Raw_Line("    " + type + "_Double " + value + ",return_var");
+    }
+    if ((kinds & mrString) != 0) {
+        Emit_Raw_Line(".elseif(return_type == type_string)");
+        Emit_Raw_Line("    " + type + "_Word " + value + ",return_var");
     }
     Emit_Raw_Line(".elseif(return_type == type_bit)");
     Emit_Raw_Line("    " + type + "_Bit " + value + ",return_var,return_bitnum");
@@ -47,7 +92,7 @@ void Write_Return(const std::string& type)
         Report_Error_Pass3_Text(1, "Return_" + type + " macro must contain a parameter");
         return;
     }
-    Write_Return_Block(type, ItemText, type == "Float");
+    Write_Return_Block(type, ItemText);
 }
 
 struct TMacroStatement {
@@ -82,7 +127,7 @@ MACRO_RETURN_STATEMENTS(RETURN_WRITER)
 void Emit_Macro_Return_Wreg0()
 {
     LibraryRequests.reg_ld24_inc = 1;
-    Write_Return_Block("Byte", "WREG0", false);
+    Write_Return_Block("Byte", "WREG0");
 }
 
 void Empty_Statement_1() {}

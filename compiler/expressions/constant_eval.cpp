@@ -52,6 +52,23 @@ uint32_t Signed_Text_Value(const std::string& text)
 
 } // namespace
 
+std::string Read_Literal_Chars()
+{
+    std::string text;
+    for (;;) {
+        while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
+            text += ExpressionChar;
+            Read_Expression_Char();
+        }
+        const char next = Peek_Expression_Char();
+        if ((ExpressionChar != '-' && ExpressionChar != '+') || next < '0' || next > '9' ||
+            !Awaits_Exponent_Sign(text))
+            return text;
+        text += ExpressionChar;
+        Read_Expression_Char();
+    }
+}
+
 std::string Read_Value(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
@@ -72,11 +89,7 @@ std::string Read_Value(int32_t pass)
         CurrentOperand.AsmText = std::to_string(code);
         return CurrentOperand.AsmText;
     }
-    std::string text;
-    while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
-        text += ExpressionChar;
-        Read_Expression_Char();
-    }
+    const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     if (text.empty()) {
         CurrentOperand.TypeCode = tcIntConst;

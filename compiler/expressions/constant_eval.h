@@ -24,6 +24,10 @@ void Read_Expression_Char();
 char Peek_Expression_Char();
 // Reads on while ExpressionChar is a blank or a tab.
 void Skip_Expression_Blanks();
+// The characters of a literal from ExpressionChar on: word characters and
+// points, and the sign of a decimal exponent ("1.5E+3", "2E-4"), which no
+// operator takes then. ExpressionChar is left on the first other character.
+std::string Read_Literal_Chars();
 // A numeric literal, a quoted character or a constant's name, as its value
 // text: the decimal text of an integer (as a signed 32-bit number) or the
 // text of a float constant, with a pending "-" in front of it (a pending "~"

@@ -16,24 +16,6 @@ namespace {
 
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
-// True when the text so far is a decimal mantissa followed by "E": the sign
-// that comes next belongs to the exponent.
-bool Awaits_Exponent_Sign(const std::string& text)
-{
-    if (text.size() < 2 || text.back() != 'E') return false;
-    bool digit = false, point = false;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (Is_Digit(text[i])) {
-            digit = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
 bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
 
 }  // namespace
@@ -116,19 +98,7 @@ long double Read_Float_Number(int32_t pass)
         Skip_Expression_Blanks();
         return code;
     }
-    std::string text;
-    for (;;) {
-        while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') {
-            text += ExpressionChar;
-            Read_Expression_Char();
-        }
-        // "1.5E-3": the exponent's sign is part of the literal, not an operator.
-        if ((ExpressionChar != '-' && ExpressionChar != '+') || !Is_Digit(Peek_Expression_Char()) ||
-            !Awaits_Exponent_Sign(text))
-            break;
-        text += ExpressionChar;
-        Read_Expression_Char();
-    }
+    const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     return Float_Literal_Value(text);
 }

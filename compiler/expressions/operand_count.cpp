@@ -100,6 +100,19 @@ void Pass_Char()
     if (ExpressionChar == '_' && !Is_Word_Char(before) && Join_Continuation_Line()) Read_Expression_Char();
 }
 
+// An argument left out, or only its sign: nothing but perhaps a sign before
+// the argument's comma or closing bracket. The call reports it.
+bool Argument_Left_Out()
+{
+    uint32_t at = Column;
+    char c = ExpressionChar;
+    if (c == '-' || c == '~') {
+        while (Is_Blank(static_cast<unsigned char>(Scan_Char_At(at)))) ++at;
+        c = Scan_Char_At(at);
+    }
+    return c == ',' || c == ')';
+}
+
 // The arguments of a function or procedure in parentheses, each counted as a
 // sub-expression (or read as a name); false when no ")" closes them.
 bool Pass_Arguments(bool names)
@@ -112,11 +125,15 @@ bool Pass_Arguments(bool names)
             while (ExpressionChar != ',' && ExpressionChar != ')' && ExpressionChar != '\0' &&
                    !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
                 Pass_Char();
-        } else if (ExpressionChar != ',') {
+        } else if (!Argument_Left_Out()) {
             const uint32_t before = Column;
             Count_Operands_From_Here();
             if (Column == before) Read_Expression_Char();   // nothing taken: step on
-        }   // an argument left out is the call's to report
+        } else if (ExpressionChar != ',') {
+            // Only a sign: passed over; the call reports the missing item.
+            Read_Expression_Char();
+            Skip_Expression_Blanks();
+        }
         if (ExpressionChar != ',') break;
         Read_Expression_Char();
         Skip_Expression_Blanks();

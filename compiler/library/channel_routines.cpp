@@ -5,7 +5,9 @@
 // tested first, then single bits in table order; a case leaves with Goto to
 // the channel routine, which returns to the dispatcher's caller.
 #include <string>
+#include <string_view>
 
+#include "compiler/commands/output_items.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
@@ -21,8 +23,32 @@ struct TCodeCase {
 struct TBitCase {
     TLibraryRequestByte Byte;
     const char* Bit;
-    const char* Target;   // nullptr: the RAM-string case, which stores or reads itself
+    const char* Target;   // nullptr: a RAM-string case, which stores or reads itself
 };
+
+// The RAM-string cases of the output: the plain one, and the one bounded by
+// the address in __OSE, which stores no character there or beyond.
+constexpr std::string_view StringOutputText = R"(
+    Btss.w __OSM,#10
+    Bra 1f
+    Mov.b W0,[W12++]
+    Return
+1:
+)";
+
+constexpr std::string_view BoundedStringOutputText = R"(
+    Btss.w __OSM,#{bit}
+    Bra 1f
+    Push.w W1
+    Mov.w __OSE,W1
+    Cp.w W12,W1
+    Pop.w W1
+    Bra GEU,2f
+    Mov.b W0,[W12++]
+2:
+    Return
+1:
+)";
 
 constexpr TCodeCase OutputCodeCases[] = {
     {&TLibraryRequests::reservedout1, 15, "__reserved__out1"},
@@ -43,6 +69,7 @@ constexpr TBitCase OutputBitCases[] = {
     {&TLibraryRequests::serout, "8", "__serout_"},
     {&TLibraryRequests::shiftout__8, "9", "__shiftout"},
     {&TLibraryRequests::send__byte__to_string, "10", nullptr},
+    {&TLibraryRequests::send__byte__to_string_bounded, "15", nullptr},
     {&TLibraryRequests::owrite, "11", "__owrite_"},
     {&TLibraryRequests::i2cout__with_stop, "12", "i2cout__no_stop"},
     {&TLibraryRequests::serout_flow, "13", "__serout_flow_"},
@@ -130,13 +157,10 @@ void Write_Send_Byte()
         if (!Library_Requested(c.Byte))
             continue;
         if (c.Target == nullptr) {
-            Emit_Library_Text(R"(
-                Btss.w __OSM,#10
-                Bra 1f
-                Mov.b W0,[W12++]
-                Return
-            1:
-            )");
+            if (c.Byte == &TLibraryRequests::send__byte__to_string)
+                Emit_Library_Text(StringOutputText);
+            else
+                Emit_Library_Text(BoundedStringOutputText, {{"bit", std::to_string(BoundedStringChannelBit)}});
             continue;
         }
         if (c.Byte == &TLibraryRequests::serout_flow)

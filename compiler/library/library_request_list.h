@@ -36,21 +36,36 @@
     X(counter, 0, "COUNTER") \
     X(Trim__code_memory, 0, "") \
     X(Trim__RAM, 0, "") \
+    X(Trim__code_memory_bounded, 0, "") \
+    X(Trim__RAM_bounded, 0, "") \
     X(RightTrim__code_memory, 0, "") \
     X(RightTrim__RAM, 0, "") \
+    X(RightTrim__code_memory_bounded, 0, "") \
+    X(RightTrim__RAM_bounded, 0, "") \
     X(LeftTrim__code_memory, 0, "") \
     X(LeftTrim__RAM, 0, "") \
+    X(LeftTrim__code_memory_bounded, 0, "") \
+    X(LeftTrim__RAM_bounded, 0, "") \
     X(leftstring__code_memory, 0, "LEFTM$") \
+    X(leftstring__code_memory_bounded, 0, "") \
     X(midstring__RAM, 0, "MID$") \
     X(midstring__code_memory, 0, "MIDM$") \
+    X(midstring__RAM_bounded, 0, "") \
+    X(midstring__code_memory_bounded, 0, "") \
     X(rightstring__RAM, 0, "RIGHT$") \
     X(rightstring__code_memory, 0, "RIGHTM$") \
+    X(rightstring__RAM_bounded, 0, "") \
+    X(rightstring__code_memory_bounded, 0, "") \
     X(toupper__code_memory, 0, "MTOUPPER") \
     X(toupper__RAM, 0, "TOUPPER TOUPPER_SELF") \
     X(toupper__self_RAM, 0, "TOUPPER_SELF") \
     X(tolower__code_memory, 0, "MTOLOWER") \
     X(tolower__RAM, 0, "TOLOWER TOLOWER_SELF") \
     X(tolower__self_RAM, 0, "TOLOWER_SELF") \
+    X(toupper__code_memory_bounded, 0, "") \
+    X(toupper__RAM_bounded, 0, "") \
+    X(tolower__code_memory_bounded, 0, "") \
+    X(tolower__RAM_bounded, 0, "") \
     X(leftstring__RAM_out, 0, "") \
     X(leftstring__code_out, 0, "") \
     X(midstring__RAM_out, 0, "") \
@@ -160,6 +175,7 @@
     X(busout__with_stop, 0, "BUSOUT") \
     X(shiftout__8, 0, "") \
     X(send__byte__to_string, 0, "") \
+    X(send__byte__to_string_bounded, 0, "") \
     X(owrite, 0, "OWRITE") \
     X(i2cout__with_stop, 0, "I2COUT") \
     X(receive__byte, 0, "") \
@@ -243,10 +259,13 @@
     X(bit_as_output, 0, "") \
     X(pin_output, 0, "") \
     X(load_RAM_to_RAM, 0, "") \
+    X(load_RAM_to_RAM_bounded, 0, "") \
     X(load_RAM_from_code_memory, 0, "") \
     X(load_SBlock_to_SBlock, 0, "") \
+    X(load_SBlock_to_SBlock_bounded, 0, "") \
     X(load_String_to_String, 0, "") \
     X(load_String_from_code_memory, 0, "LOAD_M_STRING") \
+    X(load_String_from_code_memory_bounded, 0, "") \
     X(length__code_memory, 0, "LEN_M_STRING") \
     X(length_RAM_String, 0, "") \
     X(string_string_comparison_eq, 0, "") \

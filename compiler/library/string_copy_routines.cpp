@@ -42,12 +42,18 @@ void Emit_String_Routine(std::string_view text, const TLibrarySubstitutions& sub
 
 namespace {
 
+// The copies into a String have "_bounded" twins for a destination that may
+// be too short: {bound} stops the copy when W12 reaches the String's last
+// byte, whose address the caller gives in W6, so that the terminator still
+// fits; {boundEnd} is the label it goes to. Both are empty in the plain form.
 constexpr std::string_view RamToRamText = R"(
-.global __load_RAM_to_RAM
-__load_RAM_to_RAM:
+.global {label}
+{label}:
+{bound}
     Mov.b [W0++],[W12++]
     Dec.w W2,W2
-    Bra NZ,__load_RAM_to_RAM
+    Bra NZ,{label}
+{boundEnd}
     Return
 )";
 
@@ -79,13 +85,14 @@ __load_RAM_from_code_memory:
 )";
 
 constexpr std::string_view SBlockText = R"(
-.global __load_SBlock_to_SBlock
-__load_SBlock_to_SBlock:
+.global {label}
+{label}:
     Mov.b [W0++],W3
     Cp0.b W3
     Bra Z,2f
+{bound}
     Mov.b W3,[W12++]
-    Bra __load_SBlock_to_SBlock
+    Bra {label}
 2:
     Return
 )";
@@ -104,10 +111,11 @@ __load_String_to_String:
 )";
 
 constexpr std::string_view StringFromCodeText = R"(
-.global __load_String_from_code_memory
-__load_String_from_code_memory:
+.global {label}
+{label}:
 1:
     Tblrdl.b [W0++],W3
+{bound}
     Mov.b W3,[W12++]
     Cp0.b W3
     Bra Z,2f
@@ -117,12 +125,13 @@ __load_String_from_code_memory:
 )";
 
 constexpr std::string_view StringFromCodeUpperText = R"(
-.global __load_String_from_code_memory
-__load_String_from_code_memory:
+.global {label}
+{label}:
     Mov.w #0,W2
 1:
 {step}
     Tblrdl.b [W0++],W3
+{bound}
     Mov.b W3,[W12++]
     Cp0.b W3
     Bra Z,2f
@@ -291,22 +300,45 @@ void String_Copy_Routines_Write_Compare_Routine(const TCompareRoutine& routine)
     Emit_String_Routine(text, subs);
 }
 
+// A copy routine in its plain form or as its bounded twin.
+struct TCopyRoutine {
+    TLibraryRequestByte Plain;
+    TLibraryRequestByte Bounded;
+    const char* Label;
+};
+
+void Write_Copy_Routine(const TCopyRoutine& routine, std::string_view text, TLibrarySubstitutions subs)
+{
+    for (const bool bounded : {false, true}) {
+        if (!Library_Requested(bounded ? routine.Bounded : routine.Plain))
+            continue;
+        TLibrarySubstitutions all = subs;
+        all.push_back({"label", std::string(routine.Label) + (bounded ? "_bounded" : "")});
+        all.push_back({"bound", bounded ? "Cp.w W12,W6\nBra GEU,2f" : ""});
+        all.push_back({"boundEnd", bounded ? "2:" : ""});
+        Emit_String_Routine(text, all);
+    }
+}
+
 } // namespace
 
 void Write_String_Copy_Routines()
 {
     const bool upper = Access_Upper_64K_Form();
-    if (Library_Requested(&TLibraryRequests::load_RAM_to_RAM))
-        Emit_Library_Text(RamToRamText);
+    Write_Copy_Routine({&TLibraryRequests::load_RAM_to_RAM, &TLibraryRequests::load_RAM_to_RAM_bounded,
+                        "__load_RAM_to_RAM"},
+                       RamToRamText, {});
     if (Library_Requested(&TLibraryRequests::load_RAM_from_code_memory))
         Emit_Library_Text(upper ? RamFromCodeUpperText : RamFromCodeText);
-    if (Library_Requested(&TLibraryRequests::load_SBlock_to_SBlock))
-        Emit_Library_Text(SBlockText);
+    Write_Copy_Routine({&TLibraryRequests::load_SBlock_to_SBlock, &TLibraryRequests::load_SBlock_to_SBlock_bounded,
+                        "__load_SBlock_to_SBlock"},
+                       SBlockText, {});
     if (Library_Requested(&TLibraryRequests::load_String_to_String))
         Emit_Library_Text(StringToStringText);
-    if (Library_Requested(&TLibraryRequests::load_String_from_code_memory))
-        Emit_String_Routine(upper ? StringFromCodeUpperText : StringFromCodeText,
-                            {{"step", String_Page_Step("W0", "W1", "W2")}});
+    Write_Copy_Routine({&TLibraryRequests::load_String_from_code_memory,
+                        &TLibraryRequests::load_String_from_code_memory_bounded, "__load_String_from_code_memory"},
+                       upper ? StringFromCodeUpperText : StringFromCodeText,
+                       {{"step", String_Page_Step("W0", "W1", "W2")}});
     if (Library_Requested(&TLibraryRequests::length__code_memory))
         Emit_String_Routine(CodeLengthText, {{"step", String_Page_Step("W12", "W13", "W0")}});
     if (Library_Requested(&TLibraryRequests::length_RAM_String))

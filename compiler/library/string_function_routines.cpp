@@ -9,6 +9,13 @@
 // counts as 1, Left$ and Mid$ stop at the terminator, Right$ with a count
 // above the length takes the whole string, and Trim, ToUpper and ToLower
 // leave W12 at the terminator, where a further item of the assignment goes.
+//
+// The twins that store into a String ("_bounded" behind the name) take the
+// address of the String's last byte in W6 and store no character there or
+// beyond, so that the terminator still fits: the substrings skip the stores
+// at the end, the case conversions and trims stop their copy. A trim whose
+// copy was stopped trims its end only when nothing but blanks was left out,
+// so that the text kept is the start of the whole result.
 #include <string>
 #include <string_view>
 
@@ -67,6 +74,7 @@ constexpr std::string_view LeftTrimText = R"(
 1:
 {test0}
     Bra Z,2f
+{bound}
     {rd} [W4++],[W12++]
     Bra 1b
 2:
@@ -80,11 +88,14 @@ constexpr std::string_view RightTrimText = R"(
 {page}
 {test0}
     Bra Z,3f
+{entry}
     Push.w W12
 1:
+{bound}
     {rd} [W4++],[W12++]
 {test0}
     Bra NZ,1b
+{rest}
     {rd} [W4--],W0
 1:
     {rd} [W4--],W1
@@ -112,6 +123,7 @@ constexpr std::string_view TrimText = R"(
     Push.w W12
     Rcall {left}
     Pop.w W0
+{rest}
     Cp.w W12,W0
     Bra Z,2f
     Mov.b [W12--],W0
@@ -128,13 +140,34 @@ constexpr std::string_view TrimText = R"(
     Return
 )";
 
-void Write_Trim(std::string_view text, const std::string& label, TSource source, const std::string& left = "")
+// The stop of a bounded copy at W6, to the label given.
+std::string Bound_Stop(const char* label) { return std::string("Cp.w W12,W6\nBra GEU,") + label; }
+
+// After a bounded trim's copy stopped: the source left out, from W4, is
+// read on to its 0; a character other than a blank goes to label 2 (the
+// end is not trimmed), the 0 to `end`.
+std::string Rest_Of_Source(TSource source, const char* end)
+{
+    const std::string read = source.Code ? "Tblrdl.b" : "Mov.b";
+    return "Mov.w W4,W1\n7:\n" + read + " [W1++],W2\nCp0.b W2\nBra Z," + end +
+           "\nMov.b #32,W3\nCp.b W2,W3\nBra Z,7b\nBra 2f";
+}
+
+void Write_Trim(std::string_view text, const std::string& label, TSource source, const std::string& left = "",
+                bool bounded = false)
 {
     const bool upper = source.Code && Access_Upper_64K_Form();
-    Write_Routine(text, label, source, "",
+    const bool right = text == RightTrimText;
+    std::string rest;
+    if (bounded)
+        rest = right ? "Bra 5f\n4:\n" + Rest_Of_Source(source, "5f") + "\n5:" : Rest_Of_Source(source, "8f") + "\n8:";
+    Write_Routine(text, label + (bounded ? "_bounded" : ""), source, "",
                   {{"page", upper ? "Mov.w W5,TBLPAG" : ""},
                    {"test0", source.Code ? "Tblrdl.b [W4],W0\nCp0.b W0" : "Cp0.b [W4]"},
-                   {"left", left}});
+                   {"left", left.empty() || !bounded ? left : left + "_bounded"},
+                   {"entry", bounded ? Bound_Stop("3f") : ""},
+                   {"bound", bounded ? Bound_Stop(right ? "4f" : "2f") : ""},
+                   {"rest", rest}});
 }
 
 // ---- Substrings --------------------------------------------------------------------
@@ -142,6 +175,7 @@ void Write_Trim(std::string_view text, const std::string& label, TSource source,
 // stores the character in W1 at W12 or sends it.
 
 const std::string StoreCharacter = "Mov.b W1,[W12++]";
+const std::string StoreCharacterBounded = "Cp.w W12,W6\nBtss.w SR,#0\nMov.b W1,[W12++]";
 const std::string SendCharacter = "Push.w W0\nPush.w W2\nPush.d W4\nMov.b W1,W0\nCall __send__byte_\n"
                                   "Pop.d W4\nPop.w W2\nPop.w W0";
 
@@ -238,13 +272,13 @@ constexpr std::string_view RightText = R"(
     Return
 )";
 
-void Write_Substring(std::string_view text, const std::string& label, TSource source, bool send)
+void Write_Substring(std::string_view text, const std::string& label, TSource source, bool send, bool bounded)
 {
     const bool upper = source.Code && Access_Upper_64K_Form();
     if (send)
         Request_Library_Byte(&TLibraryRequests::send__byte);
     Write_Routine(text, label, source, "W0",
-                  {{"use", send ? SendCharacter : StoreCharacter},
+                  {{"use", send ? SendCharacter : bounded ? StoreCharacterBounded : StoreCharacter},
                    {"keepStart", upper ? "" : "Mov.w W4,W0"},
                    {"atStart", upper ? "Cp0.w W0" : "Cp.w W4,W0"}});
 }
@@ -266,6 +300,7 @@ constexpr std::string_view CaseText = R"(
     Sub.b W1,W0,W0
     Bra NN,2f
     Mov.b #{mask},W0
+{bound}
     {op} W1,W0,[W12++]
 {step}
     {rd} [W4++],W0
@@ -275,11 +310,13 @@ constexpr std::string_view CaseText = R"(
 {step}
     {rd} [W4++],W0
 {inc}
+{bound}
     Mov.b W0,[W12++]
     Cp0.b W0
     Bra NZ,1b
     Dec.w W12,W12
     Return
+{boundEnd}
 )";
 
 struct TCaseConversion {
@@ -293,14 +330,18 @@ struct TCaseConversion {
 const TCaseConversion Upper = {"toupper", "97", "123", "223", "And.b"};
 const TCaseConversion Lower = {"tolower", "65", "91", "32", "Ior.b"};
 
-void Write_Case(const TCaseConversion& c, TSource source, bool self)
+// The bounded twin stops before a character at W6 and ends the text there.
+void Write_Case(const TCaseConversion& c, TSource source, bool self, bool bounded = false)
 {
     const std::string name = c.Name;
     std::string selfText;
     if (self)
         selfText = ".global __" + name + "__self_RAM\n__" + name + "__self_RAM:\nMov.w W12,W4";
-    Write_Routine(CaseText, "__" + name + (source.Code ? "__code_memory" : "__RAM"), source, "W3",
-                  {{"self", selfText}, {"low", c.Low}, {"high", c.High}, {"mask", c.Mask}, {"op", c.Op}});
+    Write_Routine(CaseText, "__" + name + (source.Code ? "__code_memory" : "__RAM") + (bounded ? "_bounded" : ""),
+                  source, "W3",
+                  {{"self", selfText}, {"low", c.Low}, {"high", c.High}, {"mask", c.Mask}, {"op", c.Op},
+                   {"bound", bounded ? Bound_Stop("3f") : ""},
+                   {"boundEnd", bounded ? "3:\nClr.b [W12]\nReturn" : ""}});
 }
 
 constexpr TSource Ram{false}, CodeMemory{true};
@@ -313,14 +354,23 @@ struct TSubstring {
     const char* Label;
     TSource Source;
     bool Send;
+    bool Bounded = false;
 };
 
 const TSubstring StoredSubstrings[] = {
     {&TLibraryRequests::leftstring__code_memory, LeftText, "__leftstring__code_memory", CodeMemory, false},
+    {&TLibraryRequests::leftstring__code_memory_bounded, LeftText, "__leftstring__code_memory_bounded", CodeMemory,
+     false, true},
     {&TLibraryRequests::midstring__RAM, MidText, "__midstring__RAM", Ram, false},
+    {&TLibraryRequests::midstring__RAM_bounded, MidText, "__midstring__RAM_bounded", Ram, false, true},
     {&TLibraryRequests::midstring__code_memory, MidText, "__midstring__code_memory", CodeMemory, false},
+    {&TLibraryRequests::midstring__code_memory_bounded, MidText, "__midstring__code_memory_bounded", CodeMemory,
+     false, true},
     {&TLibraryRequests::rightstring__RAM, RightText, "__rightstring__RAM", Ram, false},
+    {&TLibraryRequests::rightstring__RAM_bounded, RightText, "__rightstring__RAM_bounded", Ram, false, true},
     {&TLibraryRequests::rightstring__code_memory, RightText, "__rightstring__code_memory", CodeMemory, false},
+    {&TLibraryRequests::rightstring__code_memory_bounded, RightText, "__rightstring__code_memory_bounded",
+     CodeMemory, false, true},
 };
 
 const TSubstring SentSubstrings[] = {
@@ -332,11 +382,39 @@ const TSubstring SentSubstrings[] = {
     {&TLibraryRequests::rightstring__code_out, RightText, "__rightstring__code_out", CodeMemory, true},
 };
 
+// The trims in their order, with the TrimLeft that a Trim calls.
+struct TTrimRoutine {
+    TLibraryRequestByte Plain;
+    TLibraryRequestByte Bounded;
+    std::string_view Text;
+    const char* Label;
+    TSource Source;
+    const char* Left;
+    TLibraryRequestByte LeftPlain;
+    TLibraryRequestByte LeftBounded;
+};
+
+const TTrimRoutine TrimRoutines[] = {
+    {&TLibraryRequests::Trim__code_memory, &TLibraryRequests::Trim__code_memory_bounded, TrimText,
+     "__Trim__code_memory", CodeMemory, "__LeftTrim__code_memory", &TLibraryRequests::LeftTrim__code_memory,
+     &TLibraryRequests::LeftTrim__code_memory_bounded},
+    {&TLibraryRequests::Trim__RAM, &TLibraryRequests::Trim__RAM_bounded, TrimText, "__Trim__RAM", Ram,
+     "__LeftTrim__RAM", &TLibraryRequests::LeftTrim__RAM, &TLibraryRequests::LeftTrim__RAM_bounded},
+    {&TLibraryRequests::RightTrim__code_memory, &TLibraryRequests::RightTrim__code_memory_bounded, RightTrimText,
+     "__RightTrim__code_memory", CodeMemory, "", nullptr, nullptr},
+    {&TLibraryRequests::RightTrim__RAM, &TLibraryRequests::RightTrim__RAM_bounded, RightTrimText, "__RightTrim__RAM",
+     Ram, "", nullptr, nullptr},
+    {&TLibraryRequests::LeftTrim__code_memory, &TLibraryRequests::LeftTrim__code_memory_bounded, LeftTrimText,
+     "__LeftTrim__code_memory", CodeMemory, "", nullptr, nullptr},
+    {&TLibraryRequests::LeftTrim__RAM, &TLibraryRequests::LeftTrim__RAM_bounded, LeftTrimText, "__LeftTrim__RAM", Ram,
+     "", nullptr, nullptr},
+};
+
 template <std::size_t N> void Write_Substrings(const TSubstring (&routines)[N])
 {
     for (const TSubstring& r : routines)
         if (Library_Requested(r.Byte))
-            Write_Substring(r.Text, r.Label, r.Source, r.Send);
+            Write_Substring(r.Text, r.Label, r.Source, r.Send, r.Bounded);
 }
 
 } // namespace
@@ -344,22 +422,17 @@ template <std::size_t N> void Write_Substrings(const TSubstring (&routines)[N])
 void Write_String_Function_Routines()
 {
     auto requested = [](TLibraryRequestByte b) { return Library_Requested(b); };
-    if (requested(&TLibraryRequests::Trim__code_memory)) {
-        Request_Library_Byte(&TLibraryRequests::LeftTrim__code_memory);
-        Write_Trim(TrimText, "__Trim__code_memory", CodeMemory, "__LeftTrim__code_memory");
+    // Each trim in its plain form, then its bounded twin; a Trim calls the
+    // TrimLeft of its own form.
+    for (const TTrimRoutine& t : TrimRoutines) {
+        for (const bool bounded : {false, true}) {
+            if (!requested(bounded ? t.Bounded : t.Plain))
+                continue;
+            if (t.LeftPlain != nullptr)
+                Request_Library_Byte(bounded ? t.LeftBounded : t.LeftPlain);
+            Write_Trim(t.Text, t.Label, t.Source, t.Left, bounded);
+        }
     }
-    if (requested(&TLibraryRequests::Trim__RAM)) {
-        Request_Library_Byte(&TLibraryRequests::LeftTrim__RAM);
-        Write_Trim(TrimText, "__Trim__RAM", Ram, "__LeftTrim__RAM");
-    }
-    if (requested(&TLibraryRequests::RightTrim__code_memory))
-        Write_Trim(RightTrimText, "__RightTrim__code_memory", CodeMemory);
-    if (requested(&TLibraryRequests::RightTrim__RAM))
-        Write_Trim(RightTrimText, "__RightTrim__RAM", Ram);
-    if (requested(&TLibraryRequests::LeftTrim__code_memory))
-        Write_Trim(LeftTrimText, "__LeftTrim__code_memory", CodeMemory);
-    if (requested(&TLibraryRequests::LeftTrim__RAM))
-        Write_Trim(LeftTrimText, "__LeftTrim__RAM", Ram);
 
     Write_Substrings(StoredSubstrings);
 
@@ -371,6 +444,14 @@ void Write_String_Function_Routines()
         Write_Case(Lower, CodeMemory, false);
     if (requested(&TLibraryRequests::tolower__RAM))
         Write_Case(Lower, Ram, requested(&TLibraryRequests::tolower__self_RAM));
+    if (requested(&TLibraryRequests::toupper__code_memory_bounded))
+        Write_Case(Upper, CodeMemory, false, true);
+    if (requested(&TLibraryRequests::toupper__RAM_bounded))
+        Write_Case(Upper, Ram, false, true);
+    if (requested(&TLibraryRequests::tolower__code_memory_bounded))
+        Write_Case(Lower, CodeMemory, false, true);
+    if (requested(&TLibraryRequests::tolower__RAM_bounded))
+        Write_Case(Lower, Ram, false, true);
 
     Write_Substrings(SentSubstrings);
 }

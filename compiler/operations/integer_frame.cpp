@@ -12,6 +12,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 
 // ---- Signatures ----------------------------------------------------------------
@@ -114,6 +115,8 @@ uint32_t Integer_Constant(const std::string& text)
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // A float literal with an exponent counts by its value.
+    if (Is_Exponent_Literal(std::string_view(text).substr(i))) return Text_To_Value(text);
     uint32_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');

@@ -350,21 +350,6 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
     op.BitOrLength = 0;
 }
 
-// Decimal digits, "E", an optional sign and decimal digits, and nothing else.
-bool Is_Exponent_Literal(const std::string& text)
-{
-    const auto digits_from = [&](size_t i) {
-        const size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-        return i > start ? i : std::string::npos;
-    };
-    const size_t e = digits_from(0);
-    if (e == std::string::npos || e >= text.size() || text[e] != 'E') return false;
-    size_t exponent = e + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    return digits_from(exponent) == text.size();
-}
-
 // Decimal digits only, of a value from 2^32 to 2^64 - 1.
 bool Is_Wide_Decimal(const std::string& text)
 {
@@ -403,8 +388,9 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     const auto first = static_cast<unsigned char>(work.empty() ? '\0' : work[0]);
 
     const size_t dot = work.find('.');
-    // Decimal digits with an exponent and no point ("3E38") are a float
-    // literal too: read as an integer they would silently lose the exponent.
+    // Decimal digits with an exponent, with or without a point ("3E38",
+    // "1.5E+2"), are a float literal: read as an integer they would silently
+    // lose the exponent.
     if (Is_Exponent_Literal(work)) {
         op.TypeCode = tcFloatConst;
         op.AsmText = text;

@@ -460,6 +460,7 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
         Report_Error_Pass3_Text(34, item);
         return TArgument::End;
     }
+    if (Report_Missing_Item()) return TArgument::End;
     if (item == "_CPROC_") {
         Read_Word();
         Peek_Word();

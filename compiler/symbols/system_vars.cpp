@@ -80,19 +80,16 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
     Note_Or_Add_Word(base);
     // A new value: none of the sign that the temporary's last value had.
     Set_Var_Sign(base, 0);
-    if (typeCode == tcDword || typeCode == tcFloat)
+    // Each further word on its own: a temporary that a smaller value made
+    // first (a float's two words) still gets the words a double adds. A
+    // handler saves the temporary word by word: its upper words are noted,
+    // never the odd byte names between them, which no word push can name.
+    const bool eight = eightBytes && (typeCode == tcQword || typeCode == tcDouble);
+    if (eight || typeCode == tcDword || typeCode == tcFloat)
         Note_Or_Add_Word(base + "HH");
-    if (eightBytes && (typeCode == tcQword || typeCode == tcDouble)) {
-        if (Lookup_Named_Var(0, base + "HH")) {
-            // A handler saves the temporary word by word: its upper words are
-            // noted, never the odd byte names between them, which no word
-            // push can name.
-            for (const char* high : {"HH", "HHHH", "HHHHHH"})
-                Note_Handler_System_Var(CurrentInterruptVector, base + high);
-        } else {
-            for (const char* high : {"HH", "HHHH", "HHHHHH"})
-                Add_System_Word(base + high);
-        }
+    if (eight) {
+        Note_Or_Add_Word(base + "HHHH");
+        Note_Or_Add_Word(base + "HHHHHH");
     }
     ++depth;
     return TempVarName;

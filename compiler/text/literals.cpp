@@ -64,10 +64,16 @@ static uint32_t Read_Hex(std::string_view text)
     return negative ? static_cast<uint32_t>(0u - low) : low;
 }
 
+static uint32_t Truncated_Number(std::string_view text);
+
 static uint32_t Read_Decimal_Integer(std::string_view text)
 {
     size_t i = 0;
     const bool negative = Read_Sign(text, i);
+    // A float literal with an exponent counts by its value ("1.5E2" is 150,
+    // not the 1 before its point).
+    if (Is_Exponent_Literal(text.substr(i)))
+        return Truncated_Number(text);
     uint32_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<uint32_t>(text[i] - '0');
@@ -101,6 +107,38 @@ uint32_t Hex_Text_To_Value(const std::string& text) { return Read_Hex(text); }
 std::string Negated_Number_Text(const std::string& text)
 {
     return text.starts_with("-") ? text.substr(1) : "-" + text;
+}
+
+bool Is_Exponent_Literal(std::string_view text)
+{
+    const auto digits_from = [&](size_t i) {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > start ? i : std::string_view::npos;
+    };
+    size_t e = digits_from(0);
+    if (e != std::string_view::npos && e < text.size() && text[e] == '.') e = digits_from(e + 1);
+    if (e == std::string_view::npos || e >= text.size() || text[e] != 'E') return false;
+    size_t exponent = e + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    return digits_from(exponent) == text.size();
+}
+
+bool Awaits_Exponent_Sign(const std::string& text)
+{
+    const size_t first = text.starts_with("-") ? 1 : 0;
+    if (text.size() < first + 2 || text.back() != 'E') return false;
+    bool digit = false, point = false;
+    for (size_t i = first; i + 1 < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digit = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
 }
 
 uint32_t Text_To_Value(const std::string& text)
@@ -201,6 +239,17 @@ void Report_Bad_Float()
     Report_Error(PassNumber == 4 ? 4 : 3, 1, "Incorrect floating point value. Possibly too many digits");
 }
 
+// A number truncated toward zero to 64 bits, of which the low 32 are
+// taken; a number of 2^63 or more in size gives 0.
+uint32_t Whole_Low_Bits(long double number)
+{
+    constexpr long double TwoTo63 = 9223372036854775808.0L;
+    if (!(std::fabs(number) < TwoTo63))
+        return 0;
+    const auto whole = static_cast<int64_t>(number);   // truncates toward zero
+    return static_cast<uint32_t>(static_cast<uint64_t>(whole) & 0xFFFFFFFFu);
+}
+
 } // namespace
 
 int32_t Convert_Float_Literal(const std::string& text)
@@ -229,11 +278,15 @@ int32_t Convert_Float_Literal(const std::string& text)
     parts.LowWordText = std::to_string(parts.LowWord);
     parts.Bits = bits;
 
-    constexpr long double TwoTo63 = 9223372036854775808.0L;
-    if (!(std::fabs(extended) < TwoTo63))
-        return 0;
-    const auto whole = static_cast<int64_t>(extended);   // truncates toward zero
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole) & 0xFFFFFFFFu));
+    return static_cast<int32_t>(Whole_Low_Bits(extended));
+}
+
+// The number of a decimal text truncated toward zero, its low 32 bits; 0
+// when it is no number or 2^63 or more in size.
+static uint32_t Truncated_Number(std::string_view text)
+{
+    long double number = 0.0L;
+    return Read_Decimal_Number(text, false, number) == TNumberRead::Ok ? Whole_Low_Bits(number) : 0;
 }
 
 std::string Float_Text_To_Hex(const std::string& text)

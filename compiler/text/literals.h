@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TFloatLiteralParts {
     std::array<int32_t, 4> ByteValue{};     // element 0: bits 0-7 ... element 3: bits 24-31
@@ -33,6 +34,15 @@ bool Integer_Text_Exceeds_32_Bits(const std::string& text);
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.
 std::string Negated_Number_Text(const std::string& text);
+
+// Decimal digits, optionally a point and digits, "E", an optional sign and
+// decimal digits, and nothing else: a float literal with an exponent.
+bool Is_Exponent_Literal(std::string_view text);
+
+// True when the text read so far is a decimal mantissa (an optional minus,
+// digits and at most one point) followed by "E": a "+" or "-" that comes
+// next, before a digit, is the exponent's sign and belongs to the number.
+bool Awaits_Exponent_Sign(const std::string& text);
 
 int32_t Convert_Float_Literal(const std::string& text);
 std::string Float_Text_To_Hex(const std::string& text);

@@ -1,6 +1,7 @@
 #include "compiler/text/scanner.h"
 
 #include "compiler/text/globals.h"
+#include "compiler/text/literals.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 
@@ -296,6 +297,14 @@ bool In_Set(TCharSet set, char ch)
     return false;
 }
 
+// A "+" in a dotted item that ends a decimal mantissa and "E", before a
+// digit: the sign of the exponent ("1.5E+2"). A "-" is an item character.
+bool Is_Exponent_Plus(TCharSet set, char c)
+{
+    return set == TCharSet::DottedItem && c == '+' && Scan_Char_At(Column) >= '0' && Scan_Char_At(Column) <= '9' &&
+           Awaits_Exponent_Sign(ItemText.substr(0, ItemText.size() - 1));
+}
+
 void Read_With(const TReaderForm& form)
 {
     const uint32_t saved = Column;
@@ -315,7 +324,7 @@ void Read_With(const TReaderForm& form)
         if (form.WordReader)
             ItemOriginalCase += Source_Char_At(Column);
         ++Column;
-    } while (In_Set(form.Set, c) && Column <= LineLength);
+    } while ((In_Set(form.Set, c) || Is_Exponent_Plus(form.Set, c)) && Column <= LineLength);
     ItemText.pop_back();
     if (form.WordReader)
         ItemOriginalCase.pop_back();

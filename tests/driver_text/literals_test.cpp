@@ -40,6 +40,13 @@ TEST_F(LiteralsTest, TextToValueReadsEveryBaseAndWrapsAt32Bits)
         {"$0X10", 16},
         {"0X10G", 16},
         {"12.7", 12},
+        {"1.5E2", 150},                        // a float literal with an exponent by its value
+        {"1.5E+2", 150},
+        {"-1.5E+2", 4294967146u},
+        {"25E-1", 2},
+        {"1.5E", 1},                           // no exponent digits: up to the point
+        {"1.E2", 1},                           // no digit after the point
+        {"1E2X", 1},
         {"0x10", 0},                           // lower-case x marks no base
         {"0b11", 0},
         {"", 0},

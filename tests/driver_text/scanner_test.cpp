@@ -299,6 +299,15 @@ TEST_F(ScannerTest, ItemReaders)
         {"  ~x#+1", Read_Word, "~X#", 5},
         {"12.5 X", Read_Item, "12", 2},
         {"12.5 X", Read_Dotted_Item, "12.5", 4},
+        // The sign of an exponent belongs to the number; any other plus
+        // ends the item.
+        {"1.5E+2,x", Read_Dotted_Item, "1.5E+2", 6},
+        {"-2E+10 x", Read_Dotted_Word, "-2E+10", 6},
+        {"1.5e+2)", Peek_Item, "1.5E+2", 0},
+        {"1.5E-2+1", Read_Dotted_Item, "1.5E-2", 6},
+        {"1.5E+X", Read_Dotted_Item, "1.5E", 4},
+        {"X1E+2", Read_Dotted_Item, "X1E", 3},
+        {"1.5E+2", Read_Item, "1", 1},
         {"Port.Bit=1", Read_Dotted_Word, "PORT.BIT", 8},
         {"\"Hi\" x", Read_Item, "Hi", 5},
         {"\"HI\" x", Read_Word, "\"HI\"", 4},       // a quote is a word character

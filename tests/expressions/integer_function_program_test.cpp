@@ -343,6 +343,10 @@ TEST_F(IntegerFunction, Errors)
         {"W = ISIN(S)", "S is an unsupported variable type/value at this position"},
         {"W = ABS(W", "Closing parenthasis missing"},
         {"W = ABS()", "Item is Missing"},
+        {"W = ABS(-)", "Item is Missing"},     // a sign with nothing after it
+        {"W = ABS( ~ )", "Item is Missing"},
+        {"W = 1 + ABS(-) * 2", "Item is Missing"},
+        {"W = ISQR(-)", "Item is Missing"},
         {"W = ISQR", "Item is Missing"},
         {"W = ISIN ' none", "Item is Missing"},
         {"W = NCD()", "Item is Missing"},

@@ -2,6 +2,8 @@
 // assignments and call line of an invocation, their refusals, and macros
 // with inline-assembler bodies run in the simulator.
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "tests/expressions/basic_run.h"
 
@@ -97,6 +99,11 @@ TEST_F(Macros, Refusals)
          "Cannot place a user defined macro within a user defined macro"},
         {{"Eleven Macro a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11", "Endm"}, "Macro parameter limit of 10 Exceeded"},
         {{"Any Macro", "Endm", "Any 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"}, "Macro parameter limit of 10 exceeded"},
+        // No return block stores into a Qword view: refused rather than
+        // stored where the macro's previous invocation asked.
+        {{"Dim R As Double", "Dim Q As R.QWORD", "Dim W As Word", "Twice Macro \\ Word", "Endm", "W = Twice",
+          "Q = Twice"},
+         "Macro call TWICE cannot return a value into a Qword type variable"},
     };
     for (const TCase& c : cases) {
         const TBasicResult r = Run_Basic(c.Lines);
@@ -379,6 +386,173 @@ TEST_F(Macros, SignAndComplementBeforeAResult)
     EXPECT_EQ(element("FR", 6), 0xBFC0u);
     EXPECT_EQ(r.Word("lw"), 0x10000u - 20);
     EXPECT_EQ(r.Word("lc"), 0xFFEBu);
+}
+
+// Each return statement of a macro body stores its value, converted, into
+// every kind of destination an invocation gives it: integers of each size,
+// a bit, a float, a double and a float array element; a macro that
+// returns a float leaves its value in a condition's operand, and a label's
+// address returned as a word reaches a string assignment. A float
+// returned into an integer brings the routine it converts with.
+TEST_F(Macros, EveryReturnKindIntoEveryDestination)
+{
+    struct TReturnKind {
+        const char* Name;
+        std::vector<std::string> Body;   // ends with its return statement
+        double Value;                     // the value returned, as a number
+        uint32_t Integer;                 // the value as a dword destination holds it
+    };
+    const std::vector<TReturnKind> kinds = {
+        {"RWord", {"  @ mov.w #2468,w0", "  @ mov.w w0,TwTmp", "  Return_Word TwTmp"}, 2468, 2468},
+        {"RByte", {"  @ mov.b #200,w0", "  @ mov.b wreg,ByTmp", "  Return_Byte ByTmp"}, 200, 200},
+        // -5: a dword converts as a signed number.
+        {"RDword", {"  @ mov.w #0xFFFB,w0", "  @ mov.w w0,DwTmp", "  @ setm.w DwTmp+2", "  Return_Dword DwTmp"}, -5,
+         0xFFFFFFFBu},
+        // 7.75: 0x40F80000; an integer takes its whole part.
+        {"RFloat", {"  @ clr.w FlTmp", "  @ mov.w #0x40F8,w0", "  @ mov.w w0,FlTmp+2", "  Return_Float FlTmp"}, 7.75, 7},
+        // Bit 3 of 8.
+        {"RBit", {"  @ mov.b #8,w0", "  @ mov.b wreg,BiTmp", "  Return_Bit BiTmp,3"}, 1, 1},
+        {"RWreg", {"  @ mov.w #77,w0", "  Return_Wreg"}, 77, 77},
+    };
+    std::vector<std::string> lines = {"Dim TwTmp As Word", "Dim ByTmp As Byte", "Dim DwTmp As Dword",
+                                      "Dim FlTmp As Float", "Dim BiTmp As Byte", "Dim Fr[3] As Float",
+                                      "Dim Iw As Word", "Dim Hit As Word", "Dim Txt As String * 8"};
+    for (const TReturnKind& k : kinds)
+        for (const char* type : {"Byte", "Word", "Dword", "Bit", "Float", "Double"})
+            lines.push_back(std::string("Dim ") + k.Name + "_" + type + " As " + type);
+    lines.push_back("Goto Start");
+    for (const TReturnKind& k : kinds) {
+        lines.push_back(std::string(k.Name) + " Macro");
+        lines.insert(lines.end(), k.Body.begin(), k.Body.end());
+        lines.push_back("Endm");
+    }
+    lines.insert(lines.end(), {"Twice Macro pVal \\ Float", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0",
+                               "  @ mov.w w0,TwTmp", "  Return_Word TwTmp", "Endm",
+                               // A label's address returned into a string assignment.
+                               "Greeting Macro \\ Label", "  @ mov #tbloffset(Greet),w1", "  @ mov w1,TwTmp",
+                               "  Return_Word TwTmp", "Endm", "Start:"});
+    for (const TReturnKind& k : kinds)
+        for (const char* type : {"Byte", "Word", "Dword", "Bit", "Float", "Double"})
+            lines.push_back(std::string(k.Name) + "_" + type + " = " + k.Name);
+    lines.insert(lines.end(), {"Iw = 2", "Fr[1] = RWord", "Fr[Iw] = RDword", "If Twice 1234 = 2468 Then Hit = 1",
+                               "Txt = \"<\" + Greeting", "Goto Done", "Greet: CData \"Hi\", 0", "Done:"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TReturnKind& k : kinds) {
+        const std::string name = std::string(k.Name) + "_";
+        EXPECT_EQ(r.Byte(name + "Byte"), k.Integer & 0xFFu) << k.Name;
+        EXPECT_EQ(r.Word(name + "Word"), k.Integer & 0xFFFFu) << k.Name;
+        EXPECT_EQ(r.Dword(name + "Dword"), k.Integer) << k.Name;
+        std::string bit = name + "BIT";
+        std::transform(bit.begin(), bit.end(), bit.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        EXPECT_EQ(r.Bit(bit), (k.Integer & 1u) != 0) << k.Name;
+        EXPECT_EQ(r.Machine->float32(r.Symbol(name + "Float")), static_cast<float>(k.Value)) << k.Name;
+        EXPECT_EQ(r.Machine->float64(r.Symbol(name + "Double")), k.Value) << k.Name;
+    }
+    const auto element = [&](int i) {
+        const auto at = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("FR")) + 4 * i);
+        const uint32_t bits = r.Machine->read16(at) | uint32_t{r.Machine->read16(static_cast<uint16_t>(at + 2))} << 16;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    EXPECT_EQ(element(1), 2468.0f);
+    EXPECT_EQ(element(2), -5.0f);
+    EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Machine->string(r.Symbol("TXT"), 8), "<Hi");
+}
+
+// A macro declared to return a Double, used as an operand of each form of
+// condition: the temporary that takes its result is a double's, declared
+// word by word, and the comparisons see its value (7.75, returned as a
+// float and converted).
+TEST_F(Macros, DoubleResultInEveryCondition)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Dv As Double", "Dim Fl As Float", "Dim FlTmp As Float", "Dim Wv As Word", "Dim Hit As Word",
+        "Dim Cnt As Word", "Dim Sel As Word", "Dim Lim As Word", "Goto Start",
+        "Half Macro \\ Double", "  @ clr.w FlTmp", "  @ mov.w #0x40F8,w0", "  @ mov.w w0,FlTmp+2",
+        "  Return_Float FlTmp", "Endm",
+        "Start:",
+        // A float temporary at the depth first, then the double's.
+        "Fl = 1.5", "If Fl * 2 > 2.5 Then Hit = 1",
+        "Dv = 1.5", "Wv = 8",
+        "If Dv < Half Then Hit = Hit + 2",
+        "If Half = 7.75 Then Hit = Hit + 4",
+        "If Wv > Half Then Hit = Hit + 8",
+        "If Half > Wv Then Hit = 1000",
+        "If Half > Dv * 2 Then Hit = Hit + 32",
+        "If Half > 7 And Dv < 2 Then Hit = Hit + 64", "If Dv > 2 Or Half < 7 Then Hit = 1000",
+        "If Dv * 6 < Half Then Hit = 1000",
+        "If Dv > 3.0 Then", "  Hit = 2000", "ElseIf Half < 8 Then", "  Hit = Hit + 16", "EndIf",
+        "While Cnt < Half", "  Inc Cnt", "Wend",
+        "Repeat", "  Inc Cnt", "Until Half < Cnt",
+        "Select Half", "  Case 7", "    Sel = 1", "  Case 7.75", "    Sel = 2", "  Case Else", "    Sel = 3",
+        "EndSelect",
+        "For Wv = 1 To Half", "  Inc Lim", "Next",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("HIT"), 1 + 2 + 4 + 8 + 16 + 32 + 64);
+    EXPECT_EQ(r.Word("CNT"), 9);
+    EXPECT_EQ(r.Word("SEL"), 2);
+    EXPECT_EQ(r.Word("LIM"), 7);
+}
+
+// Type_Double names the code that an invocation gives a double destination
+// and a double argument, so that a body written by hand can branch on it:
+// the double, float and integer destinations each get their own store, and
+// a double argument is told from the others.
+TEST_F(Macros, BodiesBranchOnTypeDouble)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Dv As Double", "Dim Fv As Float", "Dim Wv As Word", "Dim Hit As Word", "Dim Kd As Word",
+        "Dim Kf As Word", "Goto Start",
+        // 8.5 as a double is 0x4021000000000000, as a float 0x41080000.
+        "Kind Macro \\ Double",
+        "  @ .if Return_Type == Type_Double",
+        "  @   mov.w #0x4021,w0", "  @   mov.w w0,Return_Var+6",
+        "  @   clr.w Return_Var", "  @   clr.w Return_Var+2", "  @   clr.w Return_Var+4",
+        "  @ .elseif Return_Type == Type_Float",
+        "  @   mov.w #0x4108,w0", "  @   mov.w w0,Return_Var+2", "  @   clr.w Return_Var",
+        "  @ .else",
+        "  @   mov.w #8,w0", "  @   mov.w w0,Return_Var",
+        "  @ .endif",
+        "Endm",
+        "Probe Macro pX, pOut",
+        "  @ .if prm_1 == Type_Double", "  @   mov.w #1,w0", "  @ .elseif prm_1 == Type_Float",
+        "  @   mov.w #2,w0", "  @ .else", "  @   mov.w #3,w0", "  @ .endif", "  @ mov.w w0,\\pOut",
+        "Endm",
+        "Start:",
+        "Dv = Kind", "Fv = Kind", "Wv = Kind",
+        "If Kind = 8.5 Then Hit = 1",
+        "Probe Dv, Kd", "Probe Fv, Kf",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Dv")), 8.5);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("Fv")), 8.5f);
+    EXPECT_EQ(r.Word("WV"), 8);
+    EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Word("KD"), 1);
+    EXPECT_EQ(r.Word("KF"), 2);
+}
+
+// A macro whose invocations take its result into integers only writes the
+// return block as before, without the branches of further kinds.
+TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
+{
+    const TLineList lines = Compile_Basic({
+        "Dim TwTmp As Word", "Dim A As Word", "Dim B As Byte", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ mov.w w0,TwTmp", "  Return_Word TwTmp", "Endm",
+        "Start:", "A = Twice 5", "B = Twice 6",
+    });
+    EXPECT_TRUE(Lines_In_Order(lines, {".if(twice_return == 1)", ".if(return_type == type_byte)",
+                                       "    word_byte twtmp,return_var", ".elseif(return_type == type_word)",
+                                       "    word_word twtmp,return_var", ".elseif(return_type == type_dword)",
+                                       "    word_dword twtmp,return_var", ".elseif(return_type == type_bit)",
+                                       "    word_bit twtmp,return_var,return_bitnum", ".endif", ".endif"}))
+        << Lines_Text(lines);
+    EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_float)"));
+    EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_double)"));
 }
 
 }  // namespace macrotest

@@ -209,6 +209,9 @@ TEST_F(MathFunction, Errors)
         {"F = POW(F2, )", "Item is Missing"},
         {"F = ATAN2(, F2)", "Item is Missing"},
         {"F = MODF(F2,)", "Item is Missing"},
+        {"F = SQR(-)", "Item is Missing"},
+        {"F = POW(-, F2)", "Item is Missing"},
+        {"F = POW(F2, -)", "Item is Missing"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> program = dims;

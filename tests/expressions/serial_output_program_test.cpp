@@ -240,6 +240,20 @@ TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
     }
 }
 
+// A float constant with a signed exponent is one item: its sign is no
+// operator (Dec 2E+1 printed the integer 3, Dec1 Fv * 1.5E-1 printed
+// Fv * 1.5 - 1).
+TEST_F(SerialOutput, ExponentSignsInOutputItems)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim Fv As Float", "Fv = 3.0",
+                                         "OutReserve1 Dec 2e+1, \"|\", Dec1 1.5E+2, \"|\", Dec1 -1.5e+2, \"|\", "
+                                         "Dec1 Fv * 1.5e-1, \"|\", Dec0 Fv * 1.5E+1"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, "20.000|150.0|-150.0|0.4|45");
+}
+
 // A constant with a sign: the value is loaded with the sign at the width of
 // its magnitude (a byte, a word or a dword), so Dec -5 is the byte 251; the
 // signed forms take the width that holds the signed value.

@@ -540,7 +540,15 @@ TEST_F(StringProgram, ErrorsOfTheStringFunctions)
         {{"Dim S As String * 9", "Dim T As String * 9", "S = Left$(T 2)"}, "Comma missing"},
         {{"Dim S As String * 9", "Dim F As Float", "S = ToUpper(F)"}, "F is an unsupported variable type/value"},
         {{"Dim S As String * 9", "Dim T As String * 9", "S = Len(T)"}, "Inline Commands not supported"},
-        {{"Dim S As String * 9", "S = Left$(,2)"}, "Value Expected"},
+        // An argument left out is missing, also before a count is read.
+        {{"Dim S As String * 9", "S = Left$(,2)"}, "Item is Missing"},
+        {{"Dim S As String * 9", "S = Left$(S,)"}, "Item is Missing"},
+        {{"Dim S As String * 9", "S = Right$( , 2)"}, "Item is Missing"},
+        {{"Dim S As String * 9", "S = Mid$(S,,2)"}, "Item is Missing"},
+        {{"Dim S As String * 9", "S = Mid$(S,1,)"}, "Item is Missing"},
+        {{"Dim S As String * 9", "S = ToUpper()"}, "Item is Missing"},
+        {{"Dim S As String * 9", "Dim W As Word", "W = Len()"}, "Item is Missing"},
+        {{"Dim S As String * 9", "HSerOut [Left$(,2)]"}, "Item is Missing"},
     };
     Expect_First_Messages(cases);
 }

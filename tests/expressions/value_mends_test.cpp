@@ -39,4 +39,77 @@ TEST_F(ValueMends, BitPlusWordIntoFloatAndDouble)
     }
 }
 
+// A temporary first used for a float and then, at the same depth, for a
+// double gets the double's upper words: every program of the table left
+// them undeclared, and the assembler refused it. Between the two uses other
+// temporaries may be declared, so the words need not lie side by side; each
+// is named by its own symbol.
+TEST_F(ValueMends, TemporaryWidenedFromFloatToDouble)
+{
+    const std::vector<std::string> head = {"Dim Fn As Float", "Dim Fv As Float", "Dim Dv As Double",
+                                           "Dim Dw As Double", "Dim Wn As Word", "Dim Wv As Word",
+                                           "Dim Dd As Dword", "Dim Nf As Word", "Dim Nd As Word",
+                                           "Dim B1 As Byte", "Dim B2 As Byte", "Fn = 1.5", "Dv = 2.5",
+                                           "Wn = 3", "Dd = 7"};
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Lines;
+    };
+    const TCase cases[] = {
+        {"float then double", {"Fv = -Fn * 2", "Dw = -Dv * 2"}},
+        {"double then float", {"Dw = -Dv * 2", "Fv = -Fn * 2"}},
+        {"word and dword then double", {"Wv = -Wn * 2", "Dd = -Dd * 2", "Dw = -Dv * 2", "Fv = -Fn * 2"}},
+        {"conditions", {"If -Fn < 0 Then B1 = 1", "If -Dv < -4 Then B2 = 1", "Fv = -Fn * 2", "Dw = -Dv * 2"}},
+        {"loop limits", {"For Fv = 0 To Fn * 2", "  Inc Nf", "Next", "For Dw = 0 To Dv * 2", "  Inc Nd", "Next",
+                         "Fv = -Fn * 2", "Dw = -Dv * 2"}},
+        // The loop's temporary is declared between the float's words and
+        // the double's.
+        {"other temporaries between", {"Fv = -Fn * 2", "For Wv = 0 To Wn * 2", "  Inc Nf", "Next",
+                                       "Dw = -Dv * 2"}},
+        {"procedure", {"Proc Twice()", "  Dw = -Dv * 2", "EndProc", "Fv = -Fn * 2", "Twice()"}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), c.Lines.begin(), c.Lines.end());
+        const exprtest::TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << c.Name << "\n" << r.Report();
+        EXPECT_EQ(r.Machine->float32(r.Symbol("Fv")), -3.0f) << c.Name;
+        EXPECT_EQ(Double_Of(r, "Dw"), -5.0) << c.Name;
+        const std::string name = c.Name;
+        if (name == "conditions") {
+            EXPECT_EQ(r.Byte("B1"), 1) << c.Name;
+            EXPECT_EQ(r.Byte("B2"), 0) << c.Name;
+        }
+        if (name == "loop limits") {
+            EXPECT_EQ(r.Word("Nf"), 4) << c.Name;
+            EXPECT_EQ(r.Word("Nd"), 6) << c.Name;
+        }
+        if (name == "word and dword then double") {
+            EXPECT_EQ(r.Word("Wv"), static_cast<uint16_t>(-6)) << c.Name;
+            EXPECT_EQ(r.Dword("Dd"), static_cast<uint32_t>(-14)) << c.Name;
+        }
+    }
+}
+
+// An interrupt handler that widens the temporary saves and restores each of
+// its four words.
+TEST_F(ValueMends, HandlerSavesTheWidenedTemporary)
+{
+    const exprtest::TBasicResult r = Run_Basic({
+        "Dim Fn As Float", "Dim Fv As Float", "Dim Dv As Double", "Dim Dw As Double",
+        "Fv = -Fn * 2",
+        "Isr 11", "  Fv = -Fn * 2", "  Dw = -Dv * 2", "EndIsr",
+        "Fn = 1.5",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Machine& m = *r.Machine;
+    m.set_float64(r.Symbol("Dv"), 2.5);
+    const char* const words[] = {"krm_var0", "krm_var0hh", "krm_var0hhhh", "krm_var0hhhhhh"};
+    for (size_t k = 0; k < std::size(words); ++k) m.set_word(words[k], static_cast<uint16_t>(0x5A10 + k));
+    m.call("__t1interrupt");
+    ASSERT_EQ(m.result().reason, sim24::Stop::Returned) << m.result().report();
+    EXPECT_EQ(Double_Of(r, "Dw"), -5.0);
+    for (size_t k = 0; k < std::size(words); ++k) EXPECT_EQ(m.word(words[k]), 0x5A10 + k) << words[k];
+}
+
 }  // namespace

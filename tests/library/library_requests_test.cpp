@@ -18,7 +18,12 @@ class LibraryRecords : public ::testing::Test {
 
 TEST_F(LibraryRecords, HoldOneByteForEachRoutineAndKeyword)
 {
-    EXPECT_EQ(LibraryRequestCount, 372u);
+    // 372, and the 19 bounded twins of the routines that copy into a String.
+    EXPECT_EQ(LibraryRequestCount, 372u + 19u);
+    std::size_t twins = 0;
+    for (const TLibraryRequestField& f : LibraryRequestFields)
+        twins += f.Name.ends_with("_bounded") ? 1 : 0;
+    EXPECT_EQ(twins, 19u);
     EXPECT_EQ(LibraryDisableCount, 182u);
     std::set<std::string_view> names;
     for (const TLibraryRequestField& f : LibraryRequestFields)

@@ -1,9 +1,11 @@
 // The typed-pair and return statements of macro bodies: their lines and
 // request bytes, and the helper macros of the include file run in the
 // simulator.
+#include <algorithm>
 #include <filesystem>
 
 #include "compiler/commands/macro_names.h"
+#include "compiler/commands/macro_table.h"
 #include "compiler/emit/macro_helpers.h"
 #include "tests/operand_loader/loader_fixture.h"
 
@@ -109,6 +111,71 @@ TEST_F(MacroHelpers, ReturnBlocksPickTheHelperByTheDestinationsType)
     // Outside a definition the block names the macro compiled last, or none.
     CurrentMacroName.clear();
     EXPECT_EQ(Statement("RETURN_BYTE X").front(), ".if(_return == 1)");
+}
+
+// The invocations of a macro that take its result into a float, a double or
+// a string's address add a branch for each to its return blocks, with the
+// routine of the conversion each writes; a float returned into an integer
+// brings its converter.
+TEST_F(MacroHelpers, ReturnBlocksHoldABranchForEachFurtherDestination)
+{
+    CurrentMacroName = "Scale";
+    MacroTable[0] = "Scale";
+    MacroResultKinds[0] = mrFloat | mrDouble | mrString;
+    EXPECT_EQ(Statement("RETURN_WORD Result"),
+              (std::vector<std::string>{".if(scale_return == 1)", ".if(return_type == type_byte)",
+                                        "    word_byte result,return_var", ".elseif(return_type == type_word)",
+                                        "    word_word result,return_var", ".elseif(return_type == type_dword)",
+                                        "    word_dword result,return_var", ".elseif(return_type == type_float)",
+                                        "    word_float result,return_var", ".elseif(return_type == type_double)",
+                                        "    word_double result,return_var", ".elseif(return_type == type_string)",
+                                        "    word_word result,return_var", ".elseif(return_type == type_bit)",
+                                        "    word_bit result,return_var,return_bitnum", ".endif", ".endif"}));
+    EXPECT_EQ(LibraryRequests.u16_Float32, 1);
+    EXPECT_EQ(LibraryRequests.u16_Double, 1);
+    EXPECT_EQ(LibraryRequests.fixsfsi, 0);
+
+    struct TCase {
+        std::string Statement;
+        uint8_t Kinds;
+        std::vector<std::string> Branches;        // the lines after ".elseif(... dword)" and its helper
+        std::vector<TLibraryRequestByte> Requests;
+    };
+    const std::vector<TCase> cases = {
+        {"RETURN_FLOAT F1", mrInteger | mrDouble,
+         {".elseif(return_type == type_float)", "    float_float f1,return_var", ".elseif(return_type == type_double)",
+          "    float_double f1,return_var"},
+         {&TLibraryRequests::fixsfsi, &TLibraryRequests::extendsfdf2}},
+        {"RETURN_FLOAT F1", mrFloat, {".elseif(return_type == type_float)", "    float_float f1,return_var"}, {}},
+        {"RETURN_WREG", mrFloat, {".elseif(return_type == type_float)", "    byte_float wreg0,return_var"},
+         {&TLibraryRequests::u08_Float32}},
+        {"RETURN_BIT Flags,3", mrDouble, {".elseif(return_type == type_double)", "    bit_double flags,3,return_var"},
+         {&TLibraryRequests::u08_Double}},
+        {"RETURN_DWORD D1", mrFloat | mrDouble,
+         {".elseif(return_type == type_float)", "    dword_float d1,return_var", ".elseif(return_type == type_double)",
+          "    dword_double d1,return_var"},
+         {&TLibraryRequests::floatsisf, &TLibraryRequests::floatsidf}},
+        {"RETURN_BYTE B1", mrInteger, {}, {}},
+    };
+    const std::vector<TLibraryRequestByte> all = {
+        &TLibraryRequests::fixsfsi,   &TLibraryRequests::extendsfdf2, &TLibraryRequests::u08_Float32,
+        &TLibraryRequests::u08_Double, &TLibraryRequests::floatsisf,  &TLibraryRequests::floatsidf,
+        &TLibraryRequests::u16_Float32, &TLibraryRequests::u16_Double};
+    for (const TCase& c : cases) {
+        Clear_Library_Records();
+        MacroResultKinds[0] = c.Kinds;
+        const std::vector<std::string> lines = Statement(c.Statement);
+        ASSERT_EQ(lines.size(), 11u + c.Branches.size()) << c.Statement;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 7 + static_cast<std::ptrdiff_t>(c.Branches.size())),
+                  c.Branches)
+            << c.Statement;
+        for (TLibraryRequestByte byte : all) {
+            const bool wanted = std::find(c.Requests.begin(), c.Requests.end(), byte) != c.Requests.end();
+            EXPECT_EQ(LibraryRequests.*byte, wanted ? 1 : 0) << c.Statement;
+        }
+    }
+    MacroTable[0].clear();
+    MacroResultKinds[0] = 0;
 }
 
 TEST_F(MacroHelpers, AReturnWithoutItsValueIsRefusedInPassThree)

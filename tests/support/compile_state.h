@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/commands/macro_table.h"
 #include "compiler/driver/compile_defaults.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -39,8 +40,9 @@ void Clear_Values(T&... values)
 
 // The state at the start of pass `pass` of the program TestProgram for the
 // device 24FJ64GA002 of the installation files, not read yet: the global
-// lists, name indexes and file table empty, no device description, Declare
-// settings or library records, no procedure or handler open, no RAM used,
+// lists, name indexes, file table and macro table empty, no device
+// description, Declare settings or library records, no procedure or handler
+// open, no RAM used,
 // the scanner at the start of an empty line, and the pass state that
 // Reset_Pass_State sets.
 inline void Reset_Compile_State(uint32_t pass)
@@ -50,6 +52,7 @@ inline void Reset_Compile_State(uint32_t pass)
     Reset_Label_Index();
     Clear_Library_Records();
     FileNames.fill({});
+    Clear_Values(MacroTable, MacroReturnType, MacroUsed, MacroResultKinds);
     ProgramFileName = TestProgram;
     DeviceName = "24FJ64GA002";
     DeviceFileDir = std::string(OSTRA_SOURCE_DIR) + "/includes/qdi/";

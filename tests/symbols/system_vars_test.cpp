@@ -80,6 +80,26 @@ TEST_F(SystemVarsTest, TemporariesByDepthAndType)
     Declare_Loop_Stack_Var(tcFloat);    // the same depth reuses its word and adds the high word
     EXPECT_EQ(TempVarName, "KRL_VAR2");
     EXPECT_EQ(VariableTable.size(), 12u);
+
+    // A float's temporary used for a double at the same depth gets the
+    // double's upper words, in either stack.
+    for (const bool loop : {false, true}) {
+        VariableTable.clear();
+        int32_t& depth = loop ? LoopStackDepth : VarStackDepth;
+        const auto declare = [loop](uint8_t type) {
+            if (loop)
+                Declare_Loop_Stack_Var(type);
+            else
+                Declare_Var_Stack_Var(type);
+        };
+        depth = 0;
+        declare(tcFloat);
+        depth = 0;
+        declare(tcDouble);
+        const std::string b = loop ? "KRL_VAR0" : "KRM_VAR0";
+        EXPECT_EQ(Names(), (std::vector<std::string>{b, b + "H", b + "HH", b + "HHH", b + "HHHH", b + "HHHHH",
+                                                     b + "HHHHHH", b + "HHHHHHH"}));
+    }
 }
 
 TEST_F(SystemVarsTest, ReleaseBelowDepthZero)
@@ -207,6 +227,16 @@ TEST_F(SystemVarsTest, HandlerSaveLists)
     Declare_Var_Stack_Var(tcDouble);
     EXPECT_EQ(Comma_Text_To_Lines(HandlerSaveLists[13]),
               (TLineList{"KRM_VAR1", "KRM_VAR1HH", "KRM_VAR1HHHH", "KRM_VAR1HHHHHH"}));
+
+    // A float's temporary that a double widens: its new words are noted once
+    // they exist (the next pass declares them again).
+    CurrentInterruptVector = 14;
+    for (const uint8_t type : {tcFloat, tcDouble, tcDouble}) {
+        VarStackDepth = 2;
+        Declare_Var_Stack_Var(type);
+    }
+    EXPECT_EQ(Comma_Text_To_Lines(HandlerSaveLists[14]),
+              (TLineList{"KRM_VAR2", "KRM_VAR2HH", "KRM_VAR2HHHH", "KRM_VAR2HHHHHH"}));
 }
 
 } // namespace
