@@ -26,6 +26,8 @@ TLineList CalledProcNames;
 
 std::vector<SymbolTable> VariableTable;
 std::vector<LabelTable> LabelList;
+std::vector<TTableItemType> TableItemTypes;
+std::string LastDeclaredLabel;
 std::vector<ProcTable> ProcedureTable;
 std::unordered_map<std::string, bool> CompilerEntryNames;
 
@@ -72,6 +74,8 @@ void Create_Global_Lists()
     VariableTable.clear();
     CompilerEntryNames.clear();
     LabelList.clear();
+    TableItemTypes.clear();
+    LastDeclaredLabel.clear();
     ProcedureTable.clear();
 }
 

@@ -42,6 +42,8 @@ extern std::vector<ProcTable> ProcedureTable;
 // (equates, register aliases, routine request constants), each true when a
 // declaration of the program had taken the name first (Add_Compiler_Var_Entry).
 extern std::unordered_map<std::string, bool> CompilerEntryNames;
+extern std::vector<TTableItemType> TableItemTypes;
+extern std::string LastDeclaredLabel;   // the label defined last in the pass, as stored
 
 // ---- Compile flags ---------------------------------------------------------
 extern bool CompileFailed;
