@@ -473,9 +473,9 @@ TEST_F(ArrayStoreProgram, AWorkingRegisterAsBothIndexAndValue)
             for (int i = 0; i < 6; ++i) {
                 const uint32_t initial = i == 2 ? 2u : 11u * static_cast<uint32_t>(i + 1);
                 if (std::string(a.Array) == "FA")
-                    EXPECT_EQ(std::bit_cast<float>(Element(r, a.Array, i, a.Size)), float(initial)) << what << ", element " << i;
+                    EXPECT_EQ(std::bit_cast<float>(r.Element(a.Array, i, a.Size)), float(initial)) << what << ", element " << i;
                 else
-                    EXPECT_EQ(Element(r, a.Array, i, a.Size), initial) << what << ", element " << i;
+                    EXPECT_EQ(r.Element(a.Array, i, a.Size), initial) << what << ", element " << i;
             }
         }
 }
@@ -492,9 +492,9 @@ TEST_F(ArrayStoreProgram, CommandsWritingAnElementByAWorkingRegister)
                                "Push 700", "Pop WA[WREG8]"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Element(r, "BA", 2, 1), 34u);
-    EXPECT_EQ(Element(r, "DA", 3, 4), 43u);
-    EXPECT_EQ(Element(r, "WA", 1, 2), 700u);
+    EXPECT_EQ(r.Element("BA", 2, 1), 34u);
+    EXPECT_EQ(r.Element("DA", 3, 4), 43u);
+    EXPECT_EQ(r.Element("WA", 1, 2), 700u);
     const struct {
         const char *Statement, *Register;
     } refused[] = {{"Inc WA[WREG4]", "WREG4"}, {"Dec FA[WREG2]", "WREG2"}, {"Inc SWA[WREG8]", "WREG8"}};
