@@ -472,6 +472,30 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 }
 
 
+// Mended: an element indexed by a working register that the receiving
+// routine spoils (Hrsin Dec BA[WREG3] stored into the element that the
+// routine's W3 named) is refused, naming the register, as the routines may
+// use W0 to W7; an index in W8 to W12, which they keep, is stored by.
+TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
+{
+    Prepare = Feed_Uart("5,AB");
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "WREG8 = 2", "Hrsin Dec BA[WREG8]",
+                                      "WREG12 = 3", "Hrsin WA[WREG12]"},
+                                     5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "BA", 2, 1), 5u);
+    EXPECT_EQ(Read_At(r, "WA", 6, 2), 0x4241u);
+    EXPECT_EQ(Read_At(r, "BA", 0, 1) + Read_At(r, "BA", 3, 1) + Read_At(r, "WA", 0, 2), 0u);
+    for (const char* reg : {"WREG3", "WREG5", "WREG7"}) {
+        const TBasicResult refused =
+            Run_Basic({"Dim BA[6] As Byte", std::string(reg) + " = 2", std::string("Hrsin Dec BA[") + reg + "]"});
+        ASSERT_EQ(refused.Messages.size(), 1u) << reg;
+        EXPECT_EQ(refused.Messages[0], std::string("Working register ") + reg +
+                                           " is overwritten by this statement before it is read. Copy it into a "
+                                           "variable first");
+    }
+}
+
 // ---- Number items of receivers with a timeout ----------------------------------
 
 // The program's own byte sources for every receiver that is not a UART or the
