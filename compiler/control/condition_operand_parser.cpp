@@ -164,11 +164,21 @@ void Condition_Operand_Parser_Read_Single_Operand(char sign, bool procedureResul
 void Read_Expression_Operand()
 {
     if (IntegerConstantExpressionFlag == 1) {
+        // A minus that the token reader took as this operand's sign.
+        const bool minusFirst = Next_Char() == '-';
         const int32_t v = Evaluate_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcIntConst;
-        ItemText = ConditionToken = std::to_string(v);
+        // A negative value compares as the same number written with a
+        // minus (its text alone would be read as a sized negation: -2 as
+        // 254); the sign is that of the value.
+        if (v < 0)
+            OperandSignChar = '-';
+        else if (minusFirst)
+            OperandSignChar = ' ';
+        const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+        ItemText = ConditionToken = std::to_string(magnitude);
     } else if (FloatConstantExpressionFlag == 1) {
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
