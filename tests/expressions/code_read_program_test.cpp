@@ -408,6 +408,8 @@ TEST_P(CodeReadRun, CodeReadsInsideExpressionsAtTheWidthOfTheirTable)
         {"Word", "10 + LRead(Tby + 2)", 40},
         {"Word", "1 + LRead(Cw)", 3001},
         {"Word", "1 + LRead(Tf + 4) * 3", 7},
+        {"Word", "1000 + LRead(Td) / 10", 11000},   // worked in dwords
+        {"Word", "1 + 3 / LRead(Tf + 4) * 4", 7},   // worked in floats
         {"Word", "1 + LRead(J)", 233},   // an address in a variable: a byte
         {"Word", "1 + CRead(J)", 1001},  // and a word
         {"Dword", "1 + LRead(Td)", 100001},
