@@ -51,6 +51,10 @@ char Skip_Unary_Sign();
 // can be read after it, the underscore stays and LineIndex has moved on, as
 // Next_Char leaves them.
 bool Join_Continuation_Line();
+// True when the current line ends in an underscore that continues its
+// statement on the next program line: outside quotes and comments, not part
+// of an item, and standing where Next_Char takes it as a continuation.
+bool Line_Continues();
 
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();
