@@ -383,15 +383,20 @@ TEST_F(SerialInput, SerinItemsAndItsParityLabel)
 }
 
 
+// The program's own Serin routine: it hands out InBuf's bytes in turn.
+std::vector<std::string> Serin_From_Buffer(int bufferSize)
+{
+    return {"#Disable SERIN", "Dim InBuf[" + std::to_string(bufferSize) + "] As Byte", "Dim InN As Word",
+            "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm", "__serin_:", "    push w1", "    push w2",
+            "    mov #InBuf, w2", "    mov InN, w1", "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN",
+            "    clr TQ4", "    pop w2", "    pop w1", "    bset sr, #0", "    return", "EndAsm", "Begin:"};
+}
+
 // A Str block longer than 255 bytes: the index counts in a word.
 TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
 {
-    std::vector<std::string> program = {
-        "#Disable SERIN", "Dim InBuf[310] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
-        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
-        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    pop w2", "    pop w1",
-        "    bset sr, #0", "    return", "EndAsm", "Begin:", "Dim Big[300] As Byte", "Dim After As Byte",
-        "Serin PORTB.0, 84, [Str Big\\300, After]"};
+    std::vector<std::string> program = Serin_From_Buffer(310);
+    program.insert(program.end(), {"Dim Big[300] As Byte", "Dim After As Byte", "Serin PORTB.0, 84, [Str Big\\300, After]"});
     std::string bytes;
     for (int i = 0; i < 301; ++i) bytes += static_cast<char>((i * 7 + 3) & 0xFF);
     Prepare = [bytes](sim24::Machine& m) {
@@ -403,6 +408,69 @@ TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
     for (int i : {0, 1, 255, 256, 299}) EXPECT_EQ(Read_At(r, "Big", i, 1), static_cast<uint32_t>((i * 7 + 3) & 0xFF)) << i;
     EXPECT_EQ(r.Byte("After"), (300 * 7 + 3) & 0xFF);
     EXPECT_EQ(r.Word("InN"), 301);
+}
+
+
+// A Str block into a String receives its characters at most, whatever the
+// count: the String's last byte keeps a terminator and the String behind it
+// is left alone; the item after the block takes the byte that follows the
+// characters. A count that the characters hold receives as before. The
+// pointer loops of the reserve routine and the UART, and the indexed loop of
+// Serin, each with a String of five characters and one of one.
+TEST_F(SerialInput, StrBlocksStopAtAStringsLastByte)
+{
+    struct TBlockCase {
+        const char* Count;   // written behind the String's name
+        int Size;
+        const char* Before;  // the String's text before the block
+        const char* Stored;  // the bytes the String receives
+        const char* Text;    // its text after
+    };
+    const TBlockCase cases[] = {
+        {"\\8", 5, "", "abcde", "abcde"}, {"", 5, "", "ghijk", "ghijk"},       {"\\5", 5, "", "mnopq", "mnopq"},
+        {"\\3", 5, "vwxyz", "stu", "stuyz"}, {"\\4", 1, "", "A", "A"},        {"", 1, "", "B", "B"},
+    };
+    struct TChannel {
+        std::vector<std::string> Head;
+        std::string Command;
+        std::string Close;
+        std::function<std::function<void(sim24::Machine&)>(const std::string&)> Feed;
+    };
+    const TChannel channels[] = {
+        {ReserveRoutine, "InReserve1 ", "", Feed_Reserve},
+        {{}, "Hrsin ", "", Feed_Uart},
+        {Serin_From_Buffer(60), "Serin PORTB.0, 84, [", "]", Feed_Reserve},
+    };
+    for (const TChannel& channel : channels) {
+        std::vector<std::string> program = channel.Head;
+        std::vector<std::string> statements;
+        std::string bytes;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const TBlockCase& c = cases[k];
+            const std::string n = std::to_string(k);
+            // Strings are placed in the order of their declarations.
+            program.insert(program.end(), {"Dim S" + n + " As String * " + std::to_string(c.Size),
+                                           "Dim G" + n + " As String * 1", "Dim N" + n + " As Byte"});
+            statements.insert(statements.end(), {"S" + n + " = \"" + c.Before + "\"", "G" + n + " = \">\""});
+            statements.push_back(channel.Command + "Str S" + n + c.Count + ", N" + n + channel.Close);
+            bytes += std::string(c.Stored) + static_cast<char>('0' + k);
+        }
+        // The statements after all declarations, so that the Strings lie in a row.
+        program.insert(program.end(), statements.begin(), statements.end());
+        Prepare = channel.Feed(bytes);
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << channel.Command << r.Report();
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const std::string n = std::to_string(k);
+            SCOPED_TRACE(channel.Command + "Str S" + n + cases[k].Count);
+            const uint32_t at = r.Machine->symbol(r.Symbol("S" + n));
+            ASSERT_EQ(r.Machine->symbol(r.Symbol("G" + n)), at + static_cast<uint32_t>(cases[k].Size) + 1);
+            EXPECT_EQ(Text_At(r, "S" + n), cases[k].Text);
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(at + static_cast<uint32_t>(cases[k].Size))), 0);
+            EXPECT_EQ(Text_At(r, "G" + n), ">");
+            EXPECT_EQ(r.Byte("N" + n), '0' + static_cast<int>(k));
+        }
+    }
 }
 
 
@@ -425,6 +493,183 @@ TEST_F(SerialInput, NumberItemsIntoElements)
     EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
 }
 
+
+// ---- Number items of receivers with a timeout ----------------------------------
+
+// The program's own byte sources for every receiver that is not a UART or the
+// Rsin pin: the reserved inputs and, with the library's Serin left out, the
+// Serin routines. All hand out InBuf's bytes; the timeout forms give up
+// (carry clear) once InLen bytes are used.
+const std::vector<std::string> TimedSources = {
+    "Dim InBuf[120] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm",
+    "__reserved__in1__to:", "__reserved__in2__to:", "__reserved__in3__to:", "__reserved__in4__to:",
+    "__serin_timeout_:", "__serin_flow_timeout_:", "    push w1", "    mov InN, w1", "    mov InLen, w0",
+    "    cp w1, w0", "    pop w1", "    bra ltu, __reserved__in1", "    bclr sr, #0", "    return",
+    "__reserved__in1:", "__reserved__in2:", "__reserved__in3:", "__reserved__in4:", "__serin_:", "__serin_flow_:",
+    "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1", "    add w1, w2, w2", "    mov.b [w2], w0",
+    "    inc InN", "    pop w2", "    pop w1", "    mov #0xDEAD, w4", "    mov #0xBEEF, w5",
+    "    bset sr, #0", "    return", "EndAsm", "Begin:",
+};
+
+// Every number item: each base, a sign, digit counts (Dec3 leaves "65" for
+// Hex2), the 16- and 32-bit readers and a float destination.
+const char* const TimedNumberItems =
+    "Dec N1, Hex N2, Bin N3, Dec SW, Dec3 N4, Hex2 B1, Bin4 N5, Dec D1, Hex D2, Bin D3, Dec SD, Hex8 D4, Dec FL";
+const std::vector<std::string> TimedNumberDeclarations = {
+    "Dim N1 As Word", "Dim N2 As Word", "Dim N3 As Word", "Dim SW As Word", "Dim N4 As Word", "Dim B1 As Byte",
+    "Dim N5 As Word", "Dim D1 As Dword", "Dim D2 As Dword", "Dim D3 As Dword", "Dim SD As Dword", "Dim D4 As Dword",
+    "Dim FL As Float", "Dim T As Byte", "T = 0",
+};
+const std::string TimedNumberText =
+    "1234,BEEF,1011,-321,98765,1101,4000000000,DEADBEEF,11110000111100001111,-123456,12345678-7\r";
+
+enum class TTimedSource : uint8_t { Program, Uart, RsinPin };
+
+struct TTimedReceiver {
+    const char* Statement;   // the items' place is marked by {items}
+    const char* Device;
+    TTimedSource Source;
+    int Uart;
+};
+
+const TTimedReceiver TimedReceivers[] = {
+    {"InReserve1 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve2 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve3 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve4 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Serin PORTB.0, 84, 100, Expired, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Serin PORTB.0\\PORTB.1, 84, 100, Expired, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Rsin {Expired}, {items}", "24FJ64GA002", TTimedSource::RsinPin, 0},
+    {"Hrsin {20, Expired}, {items}", "24FJ64GA002", TTimedSource::Uart, 1},
+    {"Hserin 20, Expired, [{items}]", "24FJ64GA002", TTimedSource::Uart, 1},
+    {"Hrsin2 {20, Expired}, {items}", "33EP512MU810", TTimedSource::Uart, 2},
+    {"Hserin3 20, Expired, [{items}]", "33EP512MU810", TTimedSource::Uart, 3},
+    {"Hrsin4 {20, Expired}, {items}", "33EP512MU810", TTimedSource::Uart, 4},
+};
+
+std::string With_Items(std::string statement, const std::string& items)
+{
+    statement.replace(statement.find("{items}"), 7, items);
+    return statement;
+}
+
+class TimedNumberInput : public SerialInput {
+protected:
+    // The program around one receiving statement and the feed of `bytes`
+    // from its source; T is 1 after the statement and 2 at its label.
+    TBasicResult Receive(const TTimedReceiver& receiver, const std::string& statement, const std::string& bytes)
+    {
+        Device = receiver.Device;
+        std::vector<std::string> program = {"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3", "Declare RSIN_MODE = 0",
+                                             "Declare RSIN_TIMEOUT = 20"};
+        if (receiver.Source == TTimedSource::Program) {
+            program.insert(program.begin(), "#Disable SERIN");
+            program.insert(program.end(), TimedSources.begin(), TimedSources.end());
+        }
+        program.insert(program.end(), TimedNumberDeclarations.begin(), TimedNumberDeclarations.end());
+        program.insert(program.end(), {statement, "T = 1", "Goto Done", "Expired:", "T = 2", "Done:"});
+        program.insert(program.end(), TimedExtra.begin(), TimedExtra.end());
+        const sim24::Pin pin{'B', 3};
+        switch (receiver.Source) {
+        case TTimedSource::Program: Prepare = Feed_Reserve(bytes); break;
+        case TTimedSource::Uart:
+            Prepare = [bytes, n = receiver.Uart](sim24::Machine& m) {
+                m.uart_attach(n, static_cast<uint16_t>(m.symbol("u" + std::to_string(n) + "sta")));
+                for (const char c : bytes) m.uart_receive(n, static_cast<uint8_t>(c), 0);
+            };
+            break;
+        case TTimedSource::RsinPin:
+            Script.clear();
+            Script_Frames(Script, pin, bytes, false, 16 * 104, 60'000);
+            Prepare = [this](sim24::Machine& m) { m.attach(Script); };
+            break;
+        }
+        return Run_Basic(program, 40'000'000);
+    }
+    sim24::LevelScript Script;             // the frames on the Rsin pin
+    std::vector<std::string> TimedExtra;   // lines after the statement's end
+};
+
+// A complete number goes on to the next item and the statement ends normally;
+// the timeout label is taken when the bytes stop, before or inside a number,
+// and the number cut short is not stored.
+TEST_F(TimedNumberInput, EveryNumberItemThroughEveryReceiverWithATimeout)
+{
+    for (const TTimedReceiver& receiver : TimedReceivers) {
+        SCOPED_TRACE(receiver.Statement);
+        const std::string statement = With_Items(receiver.Statement, TimedNumberItems);
+        TBasicResult r = Receive(receiver, statement, TimedNumberText);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 1);
+        EXPECT_EQ(r.Word("N1"), 1234);
+        EXPECT_EQ(r.Word("N2"), 0xBEEF);
+        EXPECT_EQ(r.Word("N3"), 11);
+        EXPECT_EQ(r.Word("SW"), static_cast<uint16_t>(-321));
+        EXPECT_EQ(r.Word("N4"), 987);
+        EXPECT_EQ(r.Byte("B1"), 0x65);
+        EXPECT_EQ(r.Word("N5"), 13);
+        EXPECT_EQ(r.Dword("D1"), 4000000000u);
+        EXPECT_EQ(r.Dword("D2"), 0xDEADBEEFu);
+        EXPECT_EQ(r.Dword("D3"), 0xF0F0Fu);
+        EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-123456));
+        EXPECT_EQ(r.Dword("D4"), 0x12345678u);
+        EXPECT_EQ(r.Dword("FL"), Bits_Of_Float(-7.0f));
+
+        // The bytes stop inside the second number: the first is kept.
+        r = Receive(receiver, statement, "1234,BE");
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 2);
+        EXPECT_EQ(r.Word("N1"), 1234);
+        EXPECT_EQ(r.Word("N2"), 0);
+
+        // Nothing comes: each kind of reader gives up before its first digit.
+        for (const char* item : {"Dec N1", "Hex2 B1", "Bin N3", "Dec D1", "Hex8 D4", "Bin D3"}) {
+            r = Receive(receiver, With_Items(receiver.Statement, item), "");
+            ASSERT_TRUE(r.Ran()) << item << r.Report();
+            EXPECT_EQ(r.Byte("T"), 2) << item;
+        }
+    }
+}
+
+// Val shares the readers: a reserved input's timeout switches their carry
+// tests on, and the string still reads to its end.
+TEST_F(TimedNumberInput, ValBesideAReservedInputWithATimeout)
+{
+    std::vector<std::string> lines = {"Dim S As String * 12", "Dim VD As Dword", "Dim VH As Dword", "Dim VN As Dword",
+                                      "S = \"-2500\"", "VD = Val(S, Dec)", "S = \"x1F\"", "VH = Val(S, Hex)",
+                                      "S = \"none\"", "VN = Val(S, Bin)"};
+    const TTimedReceiver receiver = {"InReserve1 {100, Expired}, Dec N1", "24FJ64GA002", TTimedSource::Program, 0};
+    TimedExtra = lines;
+    const TBasicResult r = Receive(receiver, receiver.Statement, "77,");
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_NE(TBasicResult::Lower(r.Program).find("bra nc,in__bnf32exit"), std::string::npos);
+    EXPECT_EQ(r.Word("N1"), 77);
+    EXPECT_EQ(r.Byte("T"), 1);
+    EXPECT_EQ(r.Dword("VD"), static_cast<uint32_t>(-2500));
+    EXPECT_EQ(r.Dword("VH"), 0x1Fu);
+    EXPECT_EQ(r.Dword("VN"), 0u);
+}
+
+// Without a timeout the readers test no carry.
+TEST_F(TimedNumberInput, ReadersWithoutATimeoutTestNoCarry)
+{
+    const TTimedReceiver plain[] = {
+        {"InReserve1 {items}", "24FJ64GA002", TTimedSource::Program, 0},
+        {"InReserve4 {items}", "24FJ64GA002", TTimedSource::Program, 0},
+        {"Serin PORTB.0, 84, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+        {"Hrsin {items}", "24FJ64GA002", TTimedSource::Uart, 1},
+    };
+    for (const TTimedReceiver& receiver : plain) {
+        SCOPED_TRACE(receiver.Statement);
+        const TBasicResult r = Receive(receiver, With_Items(receiver.Statement, TimedNumberItems), TimedNumberText);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 1);
+        EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-123456));
+        const std::string text = TBasicResult::Lower(r.Program);
+        EXPECT_EQ(text.find("bra nc,in__bnfexit"), std::string::npos);
+        EXPECT_EQ(text.find("bra nc,in__bnf32exit"), std::string::npos);
+    }
+}
 
 // Inkey: the key's number into each destination type, also in an expression.
 TEST_F(SerialInput, InkeyAsAFunction)
