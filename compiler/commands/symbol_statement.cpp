@@ -4,6 +4,7 @@
 
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/alias_constants.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
@@ -70,9 +71,17 @@ void Make_Literal_Constant(uint8_t local, char first, const std::string& key, co
 void Compile_Symbol(uint8_t local)
 {
     if (PassNumber > 2) {
-        // The statement is stepped over, so that statements after it on the
-        // line are compiled.
-        Read_Rest_Of_Statement();
+        // A name that the compiler needed for an entry of its own is
+        // refused; the statement is stepped over, so that statements after
+        // it on the line are compiled.
+        Read_Item();
+        std::string name = ItemText;
+        Mangle_Short_Name_In_Place(name);
+        const std::string key = local ? CurrentProcKey + "_" + name : name;
+        if (!Check_Compiler_Name_Taken(key, ItemOriginalCase)) {
+            Note_Declared_Symbol(key, "Duplicate Variable '" + ItemOriginalCase + "' ");
+            Read_Rest_Of_Statement();
+        }
         return;
     }
     CurrentOperand.Name.clear();

@@ -6,6 +6,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
@@ -104,9 +105,13 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
 {
     if (PassNumber != 2 && PassNumber != 3)
         return;
+    const std::string clash = "Duplicate label and variable name found '" + spelling + "' ";
     if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_System_Var_Name(name) ||
         Is_Compiler_Frame_Name(name))
-        Report_Error(PassNumber, 1, "Duplicate label and variable name found '" + spelling + "' ");
+        Report_Error(PassNumber, 1, clash);
+    // A routine label or an equate of the library of that name is known once
+    // the library is written.
+    Note_Declared_Symbol(name, clash);
 }
 
 // ---- Looking up ------------------------------------------------------------

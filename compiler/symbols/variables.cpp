@@ -1,6 +1,7 @@
 #include "compiler/symbols/variables.h"
 
 #include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
 #include "compiler/symbols/labels.h"
@@ -76,6 +77,28 @@ void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::
     entry.IsByRef = isByRef;
     entry.Used = 1;
     VariableTable.push_back(std::move(entry));
+}
+
+void Add_Compiler_Var_Entry(const std::string& name, int32_t kind)
+{
+    if (PassNumber > 2)
+        return;
+    const auto [entry, added] = CompilerEntryNames.try_emplace(name, false);
+    // A name first met here that is an entry already: the program's.
+    if (added && Is_Var_Name(name))
+        entry->second = true;
+    Add_Var_Entry(0, 2, maNormal, name, kind, 0, 0, 0);
+}
+
+bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spelling)
+{
+    if (PassNumber != 3)
+        return false;
+    const auto entry = CompilerEntryNames.find(name);
+    if (entry == CompilerEntryNames.end() || !entry->second)
+        return false;
+    Report_Error(3, 1, "Duplicate Variable '" + spelling + "' ");
+    return true;
 }
 
 void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind, uint8_t isSigned, uint8_t isHead,
