@@ -128,6 +128,8 @@ void Compile_Symbol(uint8_t local)
         Report_Error_Pass1_Text(14, item);
         return;
     }
+    // A label keeps its name: the one-letter rule of pass 1 knows no label.
+    const std::string label = item;
     if (InProcedure) {
         if (Is_Local_Var(CurrentProcKey + "_" + item) == 1)
             item = CurrentProcKey + "_" + item;
@@ -166,10 +168,10 @@ void Compile_Symbol(uint8_t local)
         Column = valueStart;
         Make_Literal_Constant(local, first, key, spelling);
         made = true;
-    } else if (Check_Label_Reference(0, item) || (PassNumber == 1 && Is_Label(item))) {
+    } else if (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label))) {
         // (In pass 1 the label reference check knows no label; the labels
         // placed before this line are in the table already.)
-        Dim_Alias_Entry(local, key, spelling, item);
+        Dim_Alias_Entry(local, key, spelling, label);
         made = true;
     }
     if (!made) {

@@ -306,7 +306,7 @@ void Count_Primary()
         Count_Function(*f);
         return;
     }
-    if (Check_Label_Reference(0, name)) {
+    if (Is_Declared_Label(name)) {
         if (Find_Procedure_Index(name) >= 0)
             Count_Procedure(name);
         else

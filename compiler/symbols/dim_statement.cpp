@@ -113,6 +113,8 @@ bool Alias_Length_Taken(const TDimHead& head, const std::string& target)
 // The alias and constant forms; false when no form takes the word.
 bool Dim_Alias_Forms(const TDimHead& head, std::string target)
 {
+    // A label keeps its name: the one-letter rule of pass 1 knows no label.
+    const std::string label = target;
     if (InProcedure == 1) {
         const std::string local = CurrentProcKey + "_" + target;
         if (Is_Local_Var(local) == 1)
@@ -152,8 +154,9 @@ bool Dim_Alias_Forms(const TDimHead& head, std::string target)
         Dim_Constant_Form(head, firstAfterAs);
         return true;
     }
-    if (Check_Label_Reference(0, target)) {
-        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target);
+    // (In pass 1 the labels placed before this line are known.)
+    if (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label))) {
+        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, label);
         return true;
     }
     return false;

@@ -33,7 +33,7 @@ static SymbolTable* Find_Var_Entry(const std::string& name)
 
 std::string Mangle_Short_Name(const std::string& text)
 {
-    if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Check_Label_Reference(0, text))
+    if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Is_Declared_Label(text))
         return text;
     ItemOriginalCase = "_" + text;
     return "_" + text;
@@ -45,7 +45,7 @@ void Mangle_Short_Name_In_Place(std::string& buffer)
         return;
     if (buffer.size() > 1 && buffer[1] != '#')
         return;
-    if (Check_Label_Reference(0, buffer))
+    if (Is_Declared_Label(buffer))
         return;
     ItemOriginalCase = "_" + ItemOriginalCase;
     buffer = "_" + buffer;
@@ -62,7 +62,9 @@ void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::
         kind = ekSystem;
     SymbolTable entry;
     entry.Name = Mangle_Short_Name(name);
-    entry.AsmName = Mangle_Short_Name(CurrentOperand.AsmText);
+    // A label's name is no variable's key: a one-letter label keeps it.
+    entry.AsmName =
+        CurrentOperand.TypeCode == tcLabel ? CurrentOperand.AsmText : Mangle_Short_Name(CurrentOperand.AsmText);
     entry.Address = CurrentOperand.Address;
     entry.TypeCode = CurrentOperand.TypeCode;
     entry.BitOrLength = CurrentOperand.BitOrLength;

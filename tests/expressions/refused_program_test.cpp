@@ -3,8 +3,9 @@
 // refused, or that did something else than the program says: names that
 // meet the assembler's own symbols, a Let without its target, float
 // constants beyond the range of their format or with no whole number where
-// one is taken, array and String lengths that
-// are no positive count, a one-letter variable and a label of that letter.
+// one is taken, array and String lengths that are no positive count, a
+// one-letter variable and a label of that letter; and the one report of a
+// statement that continues on further lines.
 // Beside each, the nearest program that is sound still compiles and runs.
 #include "tests/expressions/basic_run.h"
 
@@ -244,6 +245,38 @@ TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
     const TBasicResult r = Run_Basic({"Dim V As Byte", "W:", "V = V + 1", "If V < 3 Then Goto W"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Byte("V"), 3);
+}
+
+// An error ends its statement with the lines that continue it: they are not
+// compiled as statements of their own, which reported a second, false error.
+TEST_F(RefusedPrograms, AnErrorEndsTheContinuedStatement)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Message;
+        size_t Line;
+    } cases[] = {
+        {{"W = 1 + _", "  2"}, "Item ' W ' not found", 1},
+        {{"HRSOut Zz, _", "  65, _", "  66"}, "Item ' ZZ ' not found", 1},
+        {{"Print Zz, _", "  \"abc\""}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut Zz, _", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut Zz, _' a comment", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut 64, Zz, _", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"Dim A As Word", "If Zz = 1 Or _", "  A = 2 Then A = 3"}, "Item ' ZZ ' not found", 2},
+        {{"HRSOut 64, _", "  Zz, _", "  65"}, "Item ' ZZ ' not found", 2},
+    };
+    for (const auto& c : cases) Expect_Refused(c.Program, c.Message, c.Line);
+    // An underscore that continues nothing leaves the next line a statement:
+    // inside quotes, in a name, and before a blank.
+    for (const char* line : {"HRSOut Zz, \"x _\"", "HRSOut Zz, Zz_", "HRSOut Zz, _ ' a comment"}) {
+        const TBasicResult r = Run_Basic({line, "HRSOut Yy"});
+        ASSERT_EQ(r.ReportLines.size(), 2u) << line << "\n" << Lines_Text(r.ReportLines);
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[1]), "4") << line;
+    }
+    // A program without an error continues its statements as always.
+    const TBasicResult r = Run_Basic({"Dim A As Word", "Dim B As Word", "A = 1 + _", "  2 + _", "  3", "B = A"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("B"), 6);
 }
 
 }  // namespace refusedtest

@@ -181,6 +181,28 @@ TEST_F(SerialInput, TimeoutsAndFunctions)
     EXPECT_EQ(r.Byte("T"), 2);
 }
 
+// Symbol names of the labels serve as timeout and parity labels: each jump
+// reaches the label that the name stands for.
+TEST_F(SerialInput, SymbolNamesOfTimeoutAndParityLabels)
+{
+    const std::vector<std::string> program = {
+        "Declare HSERIAL_PARITY = EVEN", "Dim B As Byte", "Dim T As Byte", "T = 0", "Goto Begin",
+        "Late:", "T = 2", "Goto Done", "Gone:", "T = 3", "Goto Done", "PErr:", "T = 4", "Goto Done", "Begin:",
+        "Symbol TooLate = Late", "Symbol Lost = Gone", "Symbol Bad = PErr",
+        "Hserin 2, TooLate, [B]", "B = Hrsin, {2, Lost}", "Hrsin {Bad}, B", "T = 1", "Done:"};
+    const struct {
+        std::string Bytes;
+        int T;
+    } runs[] = {{"", 2}, {"\x41", 3}, {"\x41\x42\xC1", 4}, {"\x41\x42\x11", 1}};
+    for (const auto& run : runs) {
+        Prepare = Feed_Uart(run.Bytes);
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), run.T) << run.Bytes.size();
+    }
+    Prepare = nullptr;
+}
+
 // With a parity label a flipped parity bit jumps to it; the Skip counter
 // and an element's gathered bytes survive the parity result in W4.
 TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
