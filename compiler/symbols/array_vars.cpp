@@ -21,9 +21,6 @@
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/variables.h"
 
-constexpr int32_t Array_Vars_msgBracketMissing = 5;         // "Square closing bracket ']' missing"
-constexpr int32_t Array_Vars_msgUnsupportedExtension = 73;  // "Unsupported extension for this type of variable"
-
 namespace {
 
 // The entry kinds of one form of declaration (plain or AT).
@@ -87,8 +84,6 @@ struct TDeclaration {
     uint32_t Count;     // elements (a String's length + 1)
 };
 
-std::string Array_Vars_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
-
 std::string Element_Name(const std::string& name, uint32_t i) { return name + "_" + std::to_string(i); }
 
 void Add_Array_Entry(const TDeclaration& d, int32_t area, const std::string& name, int32_t kind, uint8_t type,
@@ -112,14 +107,14 @@ void Make_Array_Entries(const TDeclaration& d, int32_t area, const TArrayKinds& 
     const TArrayMember& m = *d.Member;
     Add_Array_Entry(d, area, d.Name, kinds.Head, m.HeadType, d.Count, 1, fixed, base);
     for (uint32_t k = 1; k < m.ElementSize; ++k)
-        Add_Array_Entry(d, area, Array_Vars_Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
+        Add_Array_Entry(d, area, Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
                         Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < m.ElementSize; ++k) {
-            Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Add_Array_Entry(d, area, Array_Vars_Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Add_Array_Entry(d, area, Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
                             Address_Plus(base, m.ElementSize * i + k));
         }
     }
@@ -130,13 +125,13 @@ void Set_Array_Addresses(const TDeclaration& d, int32_t base)
 {
     const uint32_t size = d.Member->ElementSize;
     for (uint32_t k = 0; k < size; ++k)
-        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), Address_Plus(base, k));
+        Set_Var_Address(Byte_Name(d.Name, k), Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < size; ++k) {
-            Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Set_Var_Address(Array_Vars_Byte_Name(element, k), Address_Plus(base, size * i + k));
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Set_Var_Address(Byte_Name(element, k), Address_Plus(base, size * i + k));
         }
     }
 }
@@ -316,7 +311,7 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
     if (!Read_Array_Length(spelling, m.ElementSize, d.Count))
         return false;
     if (Next_Char() != ']') {
-        Report_Error(1, Array_Vars_msgBracketMissing, "");
+        Report_Error(1, msgClosingBracketMissing, "");
         return false;
     }
     ++Column;
@@ -332,13 +327,13 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
     }
     d.IsSigned = m.AlwaysSigned || ItemText == m.SignedTypeWord ? 1 : 0;
     for (uint32_t k = 0; k < m.ElementSize; ++k)
-        Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
+        Add_Declared_Name(Byte_Name(spelling, k));
     Peek_Item();
     std::string word = ItemText;
     int32_t area = maNormal;
     if (word == "SYSTEM" || word == "NO_LIST") {
         Read_Item();
-        Report_Error(2, Array_Vars_msgUnsupportedExtension, "");
+        Report_Error(2, msgUnsupportedExtension, "");
         return false;
     }
     if (word == "HEAP" || word == "FAR") {
@@ -403,7 +398,7 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
     std::string word = ItemText;
     if (word == "SYSTEM" || word == "NO_LIST") {
         Read_Item();
-        Report_Error(2, Array_Vars_msgUnsupportedExtension, "");
+        Report_Error(2, msgUnsupportedExtension, "");
         return false;
     }
     if (word == "HEAP") {

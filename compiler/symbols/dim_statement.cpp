@@ -18,9 +18,6 @@
 
 int32_t DimArrayLength = 0;
 
-constexpr int32_t Dim_Statement_msgBracketMissing = 5;     // "Square closing bracket ']' missing"
-constexpr int32_t msgProtectedKeyword = 14;  // "'" + text + "' is a Protected Keyword ..."
-
 namespace {
 
 struct TDimHead {
@@ -43,7 +40,7 @@ bool Read_Dim_Length(TDimHead& head)
         return false;
     DimArrayLength = static_cast<int32_t>(length);
     if (Next_Char() != ']') {
-        Report_Error(1, Dim_Statement_msgBracketMissing, "");
+        Report_Error(1, msgClosingBracketMissing, "");
         return false;
     }
     ++Column;

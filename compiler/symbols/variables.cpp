@@ -30,6 +30,16 @@ static SymbolTable* Find_Var_Entry(const std::string& name)
 
 // ---- Keys of one-letter names ----------------------------------------------
 
+bool Is_In(int32_t value, std::initializer_list<int32_t> values)
+{
+    for (const int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+std::string Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
+
 std::string Mangle_Short_Name(const std::string& text)
 {
     if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Check_Label_Reference(0, text))
