@@ -107,8 +107,6 @@ constexpr TAssignRow Assign_Rows[] = {
 };
 // clang-format on
 
-constexpr const char* Element_Assign_Array_Words[] = {"Byte", "Word", "Dword", "Float"};
-
 // The destination: the array, its index as the caller read it, and the
 // float arrays' signed flag.
 struct TDestination {
@@ -262,7 +260,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
         return 1;
     }
     if (cell.Error != 0) {
-        Report_Error_Pass3_Text(cell.Error, std::string("Invalid value for a ") + Element_Assign_Array_Words[array] + " Array variable");
+        Report_Error_Pass3_Text(cell.Error, "Invalid value for a " + std::string(Element_Array_Words[array]) + " Array variable");
         Read_Rest_Of_Statement();
         return 1;
     }

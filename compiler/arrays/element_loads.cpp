@@ -90,7 +90,6 @@ struct TLoadFamily {
     bool Sign_From_Flag;                // the signed flag (not the array) chooses Signed
 };
 
-constexpr std::string_view Element_Loads_Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 constexpr std::string_view Out_Words[] = {"Byte", "Bit", "Word", "Dword", "Float"};
 
 // ---- The four tables --------------------------------------------------------
@@ -239,13 +238,9 @@ const TLoadRow& Find_Row(const TLoadFamily& family, TElementIndex index, TElemen
 
 std::string Element_Loads_Member_Name(const TLoadFamily& family, TElementIndex index, TElementOut out)
 {
-    return "Get_Array_" + std::string(family.Word) + "Array_" + std::string(Element_Loads_Index_Words[index]) + "Index_" +
+    return "Get_Array_" + std::string(family.Word) + "Array_" + std::string(Element_Index_Words[index]) + "Index_" +
            std::string(Out_Words[out]) + "out";
 }
-
-uint32_t Element_Loads_Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
-
-constexpr uint32_t Element_Loads_Indirect_Address = 0xFFFFFFFFu;
 
 std::string Element_Loads_Register(uint32_t address) { return "W" + std::to_string(address / 2u); }
 
@@ -280,9 +275,9 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         Emit_Instruction(base + "1");
         return "[W0 + W1]";
     }
-    const uint32_t a = Element_Loads_Address_Of(load.Index);
+    const uint32_t a = Address_Of(load.Index);
     std::string reg = "W2";
-    if (a == Element_Loads_Indirect_Address) {
+    if (a == IndirectAddress) {
         Emit_Instruction("Mov.w " + load.Index + ",W1");
         reg = "W1";
     } else if (a <= 30u) {
@@ -300,8 +295,8 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
 std::string Scaled_Address(const TLoadFamily& family, const TLoadRow& row, const TElementLoad& load)
 {
     if (row.Index == eiWord) {
-        const uint32_t a = Element_Loads_Address_Of(load.Index);
-        if (a == Element_Loads_Indirect_Address) {
+        const uint32_t a = Address_Of(load.Index);
+        if (a == IndirectAddress) {
             Emit_Instruction("Mov.w " + load.Index + ",W1");
             Emit_Instruction("Sl.w W1,#2,W1");
         } else if (a <= 30u) {
@@ -375,7 +370,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
 {
     Element_Loads_Write_Comment(Element_Loads_Member_Name(family, row.Index, row.CommentAs ? row.CommentOut : row.Out), row.Index, load);
     const std::string& destination = load.Destination;
-    const uint32_t d = Element_Loads_Address_Of(destination);
+    const uint32_t d = Address_Of(destination);
     switch (row.Form) {
     case lfByte: {
         const std::string element = Element_Address(family, row, load);

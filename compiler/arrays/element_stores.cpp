@@ -281,8 +281,6 @@ constexpr TStoreRow Store_Rows[] = {
 // ---- Names ------------------------------------------------------------------
 
 constexpr std::string_view Source_Words[] = {"WREG0", "Byte", "Word", "Dword", "Float", "Num", "Bit"};
-constexpr std::string_view Element_Stores_Array_Words[] = {"Byte", "Word", "Dword", "Float"};
-constexpr std::string_view Element_Stores_Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 
 // The members that exist: by array, the sources stored with every index
 // kind, and whether a word source also has the WREG0-index member.
@@ -489,8 +487,6 @@ static_assert(Store_Row_Is_Good<First_Bad_Store_Row()>());
 
 // ---- The engine -----------------------------------------------------------------
 
-constexpr uint32_t Element_Stores_Indirect_Address = 0xFFFFFFFFu;
-
 struct TRun {
     TElementSource Source;
     TElementArray Array;
@@ -499,8 +495,6 @@ struct TRun {
     uint32_t IndexAddress;
     uint32_t SourceAddress;
 };
-
-uint32_t Element_Stores_Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
 
 bool Holds(const TRun& run, std::string_view when)
 {
@@ -512,7 +506,7 @@ bool Holds(const TRun& run, std::string_view when)
         bool value = false;
         if (word == "ir") value = a <= 30u;
         else if (word == "i01") value = a == 0u || a == 2u;
-        else if (word == "ii") value = a == Element_Stores_Indirect_Address;
+        else if (word == "ii") value = a == IndirectAddress;
         else if (word == "far") value = a >= 8192u;
         else if (word == "s0") value = s == 0u;
         else if (word == "sr") value = s <= 30u && (s & 1u) == 0;
@@ -628,9 +622,9 @@ bool Run_Script(const TRun& run, std::string_view script)
 
 std::string Element_Stores_Member_Name(TElementSource source, TElementArray array, TElementIndex index)
 {
-    const std::string_view arrayWord = source == esWREG0 && array == eaDword ? "DWord" : Element_Stores_Array_Words[array];
+    const std::string_view arrayWord = source == esWREG0 && array == eaDword ? "DWord" : Element_Array_Words[array];
     return "Put_Array" + std::string(Source_Words[source]) + "in_" + std::string(arrayWord) + "Array_" +
-           std::string(Element_Stores_Index_Words[index]) + "Index";
+           std::string(Element_Index_Words[index]) + "Index";
 }
 
 void Element_Stores_Write_Comment(const TStoreRow& row, const TRun& run)
@@ -652,8 +646,8 @@ bool Run_Member(TElementSource source, TElementArray array, TElementIndex index,
     TElementStore given = store;
     if (source == esWREG0) given.Source = "WREG0";
     const TRun run{source, array, index, given,
-                   index == eiWREG0 ? 0u : Element_Stores_Address_Of(given.Index),
-                   source == esNum ? Element_Stores_Indirect_Address : Element_Stores_Address_Of(given.Source)};
+                   index == eiWREG0 ? 0u : Address_Of(given.Index),
+                   source == esNum ? IndirectAddress : Address_Of(given.Source)};
     bool commented = false;
     for (const TStoreRow& row : Store_Rows) {
         if (row.Source != source || row.Array != array || row.Index != index || !Holds(run, row.When)) continue;

@@ -128,7 +128,6 @@ uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constan
 
 std::string Decimal(uint32_t value) { return std::to_string(value); }
 
-uint32_t Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
 
 bool Is_Register(const std::string& text) { return Address_Of(text) <= 30u; }
 

@@ -36,6 +36,7 @@
 
 #include "compiler/emit/memory_writers.h"
 #include "compiler/expressions/generator_registry.h"
+#include "compiler/symbols/operands.h"
 
 // ---- Operands ----------------------------------------------------------------
 
@@ -353,8 +354,6 @@ uint32_t Low_Word(const std::string& constant);
 // The decimal text of a number.
 std::string Decimal(uint32_t value);
 
-// The data address of an operand text, unsigned (-1 for an indirect form).
-uint32_t Address_Of(const std::string& text);
 // An address of 30 or less: a working register (either byte).
 bool Is_Register(const std::string& text);
 // An even address of 30 or less: a whole working register.

@@ -586,6 +586,8 @@ int32_t Get_Operand_Address(const std::string& text)
     return index < 0 ? 0 : VariableTable[static_cast<size_t>(index)].Address;
 }
 
+uint32_t Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
+
 bool Is_Far_Address(uint32_t address) { return address >= 0x2000u && address <= 0xFFFFFEu; }
 
 std::string Get_Short_Register_Name(const std::string& name)
