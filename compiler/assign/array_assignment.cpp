@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t Array_Assignment_Repeat_Limit = 16384;
-
 // One whole-array assignment.
 struct TArrayBuild {
     std::string Destination;
@@ -54,7 +52,7 @@ void Load_Source_Address(const std::string& source) { Load_Immediate_To_Word(sou
 void Copy_Block(uint32_t moves, uint32_t bytes, bool words)
 {
     if (moves == 0) return;
-    if (moves <= Array_Assignment_Repeat_Limit) {
+    if (moves <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(moves - 1));
         Emit_Instruction(words ? "Mov.w [W0++],[W12++]" : "Mov.b [W0++],[W12++]");
         return;

@@ -28,9 +28,6 @@
 
 namespace {
 
-// A Repeat count has 14 bits: at most 16384 moves.
-constexpr uint32_t String_Assignment_Repeat_Limit = 16384;
-
 // The state of one String assignment.
 struct TStringBuild {
     std::string Destination;
@@ -307,7 +304,7 @@ TItemResult Compile_Item(TStringBuild& b)
 void Emit_Byte_Copy(uint32_t count)
 {
     if (count == 0) return;
-    if (count <= String_Assignment_Repeat_Limit) {
+    if (count <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(count - 1));
         Move_Byte_To_Byte("[W0++]", "[W12++]");
         return;

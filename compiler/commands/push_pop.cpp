@@ -315,7 +315,7 @@ bool Push_Item()
 void Copy_Bytes_W1_To_W0(uint32_t n)
 {
     if (n == 0) return;
-    if (n <= 16384) {
+    if (n <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(n - 1));
         Emit_Instruction("Mov.b [W1++],[W0++]");
         return;

@@ -83,7 +83,7 @@ void Copy_Array(uint8_t type, const std::string& source, const std::string& dest
         else
             Move_Word_To_Word("[W0++]", "[W1++]");
     };
-    if (moves <= 0x4000) {
+    if (moves <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(moves - 1));
         move();
         return;
