@@ -77,8 +77,6 @@ void Bus_Shared_Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, 
     }
 }
 
-int Bus_Shared_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
-
 // A multi-byte element read into the family's register, or into a
 // variable-stack temporary given back once it is read; its byte names.
 std::vector<std::string> Read_Element(const TBusFamily& f, uint8_t typeCode)
@@ -267,7 +265,7 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
     switch (o.TypeCode) {
     case tcIntConst: {
         const uint32_t v = Text_To_Value(o.AsmText);
-        Bus_Shared_Send_Constant_Bytes(f, v, Bus_Shared_Constant_Size(v), listItem);
+        Bus_Shared_Send_Constant_Bytes(f, v, Constant_Size(v), listItem);
         return true;
     }
     case tcFloatConst:

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* Measure_Functions_PortBitText = "Must be a port.bit combination";
-
 // What the four pin members differ in.
 struct TMeasureMember {
     const char* Request;
@@ -100,7 +98,7 @@ void Compile_Measure(const TMeasureMember& m, uint8_t functionFlag, int32_t dest
     Declare_System_Var("PINM1");
     const bool opened = Open_Arguments(functionFlag);
     TPinOperandRules rules;
-    rules.PortBitOnly = Measure_Functions_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     if (!Read_Port_Pin_Operand(rules)) return;
     LibraryRequests.*m.Byte = 1;
     if (!Expect_Comma()) return;

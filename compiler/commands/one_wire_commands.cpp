@@ -93,7 +93,7 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
     if (form == TOneWireForm::Write) Request_Library_Routine("__SYSCOM_OWRITE_REQ_");
     Emit_Statement_Marker();
     TPinOperandRules pin;
-    pin.PortBitOnly = "Must be a port.bit combination";
+    pin.PortBitOnly = PortBitOnlyText;
     if (!Read_Port_Pin_Operand(pin) || !Expect_Comma()) return false;
     std::string modeItem;
     if (!Read_Single_Operand(0, modeItem)) return false;

@@ -73,8 +73,6 @@ void Output_Items_Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, in
     }
 }
 
-int Output_Items_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
-
 // A code-memory text: its address into W0 (and its page into W1) and the
 // code-string sender.
 void Send_Code_String(const TOutputTarget& t, const std::string& label)
@@ -148,7 +146,7 @@ bool Send_Expression(const TOutputTarget& t)
     } else if (IntegerConstantExpressionFlag == 1) {
         const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
-        Output_Items_Send_Constant_Bytes(t, value, Output_Items_Constant_Size(value));
+        Output_Items_Send_Constant_Bytes(t, value, Constant_Size(value));
     } else if (DoubleFlag == 1) {
         Compile_Expression(tcDouble, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 8);
@@ -212,7 +210,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         return true;
     case tcIntConst: {
         const uint32_t value = Text_To_Value(o.AsmText);
-        const int size = Output_Items_Constant_Size(value);
+        const int size = Constant_Size(value);
         uint32_t sent = value;
         if (sign == '-') sent = 0u - value;
         if (sign == '~') sent = ~value;
@@ -396,6 +394,8 @@ int32_t Compile_Output_Item_Head(const TOutputTarget& t)
     }
     return 0;
 }
+
+int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
 
 bool Is_Output_Modifier(const std::string& word) { return Find_Modifier(word) != nullptr; }
 

@@ -86,6 +86,8 @@ bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handle
                           const std::string& label = "");
 // True when the word is such a modifier.
 bool Is_Output_Modifier(const std::string& word);
+// The bytes that a constant takes as a number item: 1, 2 or 4.
+int Constant_Size(uint32_t value);
 
 // ---- Item compiler -----------------------------------------------------------
 // The command that an item list feeds. RSOut, HRSOut, HSerOut and OutReserve

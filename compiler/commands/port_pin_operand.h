@@ -10,6 +10,9 @@
 #include "compiler/commands/output_items.h"
 #include "compiler/symbols/variables.h"
 
+// The text of message 1 for an operand that must be a port bit.
+constexpr const char* PortBitOnlyText = "Must be a port.bit combination";
+
 struct TPinOperandRules {
     uint8_t Set = 1;                    // 1: PRTA1/PINM1; 2: PRTA2/PINM2
     const char* PortBitOnly = nullptr;  // message 1 text for anything but PORTx.n/LATx.n; nullptr: pin numbers accepted

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr const char* Pulse_Commands_PortBitText = "Must be a port.bit combination";
-
 void Start_Pin_Routine(const char* request)
 {
     Request_Library_Routine(request);
@@ -100,7 +98,7 @@ void Compile_PulsOut()
 {
     Start_Pin_Routine("__SYSCOM_PULSEOUT_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = Pulse_Commands_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     TOperand pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     LibraryRequests.pulseout = 1;
@@ -125,7 +123,7 @@ void Compile_PWM()
 {
     Start_Pin_Routine("__SYSCOM_PWM_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = Pulse_Commands_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     rules.NotBitMessage21 = true;
     rules.LoadNow = false;
     TOperand pin;

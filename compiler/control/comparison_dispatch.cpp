@@ -1,3 +1,4 @@
+#include "compiler/control/condition_scanner.h"
 #include "compiler/control/comparison_dispatch.h"
 
 #include "compiler/compare/compare_frame.h"
@@ -223,9 +224,7 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
 void Compile_Comparison(const std::string& code, const std::string& label)
 {
     const auto resolve = [](const std::string& text, std::string& asmText, uint32_t& bit) {
-        const uint32_t saved = Column;
-        Lookup_Operand(0, text);
-        Column = saved;
+        Lookup_Quietly(text);
         asmText = CurrentOperand.AsmText;
         bit = CurrentOperand.BitOrLength;
     };

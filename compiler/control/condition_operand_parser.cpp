@@ -68,13 +68,6 @@ const TSignedOperand* Signed_Row(uint32_t typeCode)
     return nullptr;
 }
 
-void Condition_Operand_Parser_Lookup_Quietly(const std::string& text)
-{
-    const uint32_t saved = Column;
-    Lookup_Operand(0, text);
-    Column = saved;
-}
-
 void Store_Kind(char kind)
 {
     if (kind != 0) ConditionOperandKind[ConditionOperandSlot] = std::string(1, kind);
@@ -203,7 +196,7 @@ void Parse_Condition_Operand(const std::string&)
     if (ConditionToken.empty()) {
         CurrentOperand.TypeCode = tcWord;
     } else {
-        Condition_Operand_Parser_Lookup_Quietly(ConditionToken);
+        Lookup_Quietly(ConditionToken);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
         if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
     }

@@ -143,7 +143,13 @@ bool Is_Register_Pair(const std::string& text)
     return address <= 28u && (address & 1u) == 0;
 }
 
-bool Is_Indirect(const std::string& text) { return Address_Of(text) == 0xFFFFFFFFu; }
+bool Is_Word_Product_Register(const std::string& text)
+{
+    const uint32_t address = Address_Of(text);
+    return address == 0u || address == 4u;
+}
+
+bool Is_Indirect(const std::string& text) { return Address_Of(text) == IndirectAddress; }
 
 std::string Register_W(const std::string& text) { return W_Name(Address_Of(text) / 2u); }
 

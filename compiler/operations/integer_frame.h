@@ -362,6 +362,11 @@ bool Is_Even_Register(const std::string& text);
 bool Is_Indirect(const std::string& text);
 // A register pair: an even register whose next register exists.
 bool Is_Register_Pair(const std::string& text);
+// A word destination that a "Mul.UU" may write directly. The multiply also
+// writes the register after it with the high word of the product, so only
+// W0 and W2 qualify, whose next registers are scratch anyway: any other
+// register's neighbour may hold a value of the program.
+bool Is_Word_Product_Register(const std::string& text);
 // The register name "W" + (address / 2) of a working register operand.
 std::string Register_W(const std::string& text);
 // "W" + (address / 2 + 1): the register after it (the high word of a pair).
@@ -414,6 +419,9 @@ struct TTestedBit {
     uint8_t Bit = 0;
 };
 TTestedBit Keep_Bit_Off_W0(const std::string& text, uint8_t bit, uint32_t scratch);
+// The scratch register of Keep_Bit_Off_W0 for the forms whose far writers
+// take no address in it: W3.
+constexpr uint32_t BitScratch = 3;
 // True for an operand beyond the near data space, whose bit writers take two
 // lines (so no skip may stand before them).
 bool Is_Far_Operand(const std::string& text);

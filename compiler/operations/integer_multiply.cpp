@@ -43,25 +43,11 @@ namespace {
 using TOps = TIntegerOperands;
 using Integer_Multiply_TRow = TIntegerMember;
 
-// A bit under test while W0 holds a factor is copied into W3 when its own
-// test would go through W0.
-constexpr uint32_t Integer_Multiply_BitScratch = 3;
-
-// A word destination that a "Mul.UU" may write directly. The multiply also
-// writes the register after it with the high word of the product, so only
-// W0 and W2 qualify, whose next registers are scratch anyway: any other
-// register's neighbour may hold a value of the program.
-bool Integer_Multiply_Is_Word_Product_Register(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address == 0u || address == 4u;
-}
-
 // The product of W<a> and the factor ("#n" or "W2"), into the destination
 // register when it can take it, otherwise into W0 and stored.
 void Multiply_Into(const std::string& a, const std::string& factor, const TOps& o)
 {
-    if (Integer_Multiply_Is_Word_Product_Register(o.Destination)) {
+    if (Is_Word_Product_Register(o.Destination)) {
         Emit_Instruction("Mul.UU " + a + "," + factor + "," + Register_W(o.Destination));
         return;
     }
@@ -210,7 +196,7 @@ void Integer_Multiply_Form_WWW(const Integer_Multiply_TRow&, const TOps& o)
 {
     if (Is_Even_Register(o.Left) && Is_Even_Register(o.Right)) {
         const std::string factors = "mul.UU " + Register_W(o.Left) + "," + Register_W(o.Right) + ",";
-        if (Integer_Multiply_Is_Word_Product_Register(o.Destination)) {
+        if (Is_Word_Product_Register(o.Destination)) {
             Emit_Instruction(factors + Register_W(o.Destination));
             return;
         }
@@ -230,8 +216,8 @@ void Integer_Multiply_Form_WWW(const Integer_Multiply_TRow&, const TOps& o)
 void Form_Bit_Keeps(const Integer_Multiply_TRow& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
-    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Multiply_BitScratch)
-                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
+                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const char other = bitLeft ? row.Signature[1] : row.Signature[0];
     const std::string& factor = bitLeft ? o.Right : o.Left;
     if (other == 'C')
@@ -253,7 +239,7 @@ void Form_Bit_Keeps(const Integer_Multiply_TRow& row, const TOps& o)
 void Multiply_Two_Bits(const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Load_Byte_Constant_To_W0("1");
     Emit_Btfss(left.Text, left.Bit);
     Load_Byte_Constant_To_W0("0");
@@ -279,7 +265,7 @@ void Integer_Multiply_Form_TTT(const Integer_Multiply_TRow&, const TOps& o)
         return;
     }
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clear_Zero();
     Emit_Btfss(left.Text, left.Bit);
     Emit_Set_Zero();
@@ -312,7 +298,7 @@ void Form_WTW(const Integer_Multiply_TRow&, const TOps& o)
     const std::string destinationHigh = PartNameSlots[0];
     Name_High_Byte_2(o.Left);
     const std::string leftHigh = PartNameSlots[1];
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     if (Address_Of(o.Destination) == 0) {
         // W0 itself: the byte-wise steps would load the high byte over the
         // low byte's result, so the word is kept or cleared whole.

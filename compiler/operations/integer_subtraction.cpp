@@ -14,11 +14,6 @@ namespace {
 using TOps = TIntegerOperands;
 using Integer_Subtraction_TRow = TIntegerMember;
 
-// The register a bit under test is copied into when its own test would go
-// through W0 (far and indirect bits, bits of W0): W3, which no far form of
-// the byte writers takes for an address.
-constexpr uint32_t Integer_Subtraction_BitScratch = 3;
-
 // ---- Byte-wide differences (result in the low byte of W0) ------------------------
 
 // BBA BBB BBT WBA WBB WBT BWB BWT WWA WWB WWT: the right operand into W0 (a
@@ -42,7 +37,7 @@ void Form_Byte_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
 // BTA BTB BTT WTA WTB WTT: the left byte in W0, less 1 when the bit is set.
 void Form_Byte_Minus_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Load_Byte_To_W0(o.Left);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("255");
@@ -52,7 +47,7 @@ void Form_Byte_Minus_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
 // TBA TBB TWA TWB: the negation of the right byte, plus 1 when the bit is set.
 void Form_Bit_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch);
     Emit_Comf(o.Right, 0);
     Emit_Addlw("1");
     Emit_Btfsc(bit.Text, bit.Bit);
@@ -63,7 +58,7 @@ void Form_Bit_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
 // TBT TWT: bit 0 of a difference is bit 0 of the sum.
 void Form_Bit_Byte_Into_Bit(const Integer_Subtraction_TRow&, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch);
     Load_Byte_To_W0(o.Right);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("1");
@@ -82,7 +77,7 @@ void Form_TDT(const Integer_Subtraction_TRow&, const TOps& o)
 void Integer_Subtraction_Form_Two_Bits(const Integer_Subtraction_TRow& row, const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clrw();
     Emit_Btfsc(left.Text, left.Bit);
     Emit_Movlw("1");
@@ -98,7 +93,7 @@ void Integer_Subtraction_Form_Two_Bits(const Integer_Subtraction_TRow& row, cons
 void Integer_Subtraction_Form_TTT(const Integer_Subtraction_TRow&, const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clrw();
     Emit_Btfsc(left.Text, left.Bit);
     Emit_Addlw("1");
@@ -128,8 +123,8 @@ void Form_Constant_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o
 void Integer_Subtraction_Form_Constant_And_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
-    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch)
-                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
+                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const uint32_t n = bitLeft ? (256u - Low_Byte(o.Right)) & 0xFFu : Low_Byte(o.Left);
     Emit_Movlw(Decimal(n));
     Emit_Btfsc(bit.Text, bit.Bit);

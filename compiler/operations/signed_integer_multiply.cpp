@@ -16,21 +16,11 @@ namespace {
 using TOps = TIntegerOperands;
 using Signed_Integer_Multiply_TRow = TIntegerMember;
 
-// A word destination that a multiply may name as its product register. The
-// multiply writes the register after it too, so only W0 and W2 qualify,
-// whose next registers are scratch: the neighbour of any other register
-// may hold a value of the program.
-bool Signed_Integer_Multiply_Is_Word_Product_Register(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address == 0u || address == 4u;
-}
-
 // "Mul.SU a,factor" into the destination register when it can take the
 // product, otherwise into W0 and the low word stored.
 void Signed_Product_Into(const std::string& a, const std::string& factor, const std::string& destination)
 {
-    if (Signed_Integer_Multiply_Is_Word_Product_Register(destination)) {
+    if (Is_Word_Product_Register(destination)) {
         Emit_Instruction("Mul.SU " + a + "," + factor + "," + Register_W(destination));
         return;
     }
