@@ -171,11 +171,6 @@ void Store(const TDestination& d, TElementSource source, const std::string& text
     Put_Array_Element(source, d.Array, kind, {text, bit, d.Text, index, d.Index.BitNumber, flag});
 }
 
-bool Is_Element_Source(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 TElementArray Array_Of(uint8_t type)
 {
     return type == tcByteArray ? eaByte : type == tcWordArray ? eaWord : type == tcDwordArray ? eaDword : eaFloat;
@@ -238,7 +233,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     const std::string source = CurrentOperand.AsmText;
     const uint8_t type = CurrentOperand.TypeCode;
     const uint8_t bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
-    if (Is_Element_Source(type)) {
+    if (Is_Array_Type(type)) {
         Assign_Element(base, prefix, type, destinationSigned);
         IndexOperand = base.Index;
         return 1;

@@ -92,11 +92,6 @@ bool Is_Scalar(uint8_t type)
     return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcDouble;
 }
 
-bool Is_Array(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // An array element read into W0 (and W1) with the destination type.
 void Read_Element(const TArrayBuild& b, uint8_t arrayType, int32_t destinationType)
 {
@@ -404,7 +399,7 @@ void Compile_Array_Assignment(TItemCompiler item, uint32_t elementSize, const st
             Code_Table_Item(b, op.AsmText, elementSize);
             filled = b.Left();
         } else {
-            filled = item(b, op, !b.Procedure && Is_Array(op.TypeCode) && Next_Char() == '[');
+            filled = item(b, op, !b.Procedure && Is_Array_Type(op.TypeCode) && Next_Char() == '[');
         }
         if (filled < 0) break;
         b.Written += static_cast<uint32_t>(filled);

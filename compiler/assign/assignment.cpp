@@ -55,11 +55,6 @@ struct TDestination {
     uint8_t IsSigned = 0;
 };
 
-bool Is_Array_Type(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // The single source in CurrentOperand moved into the destination by its type.
 void Load_Single_Value(char prefix, const TDestination& d)
 {
@@ -227,7 +222,7 @@ void Compile_Statement()
     d.Type = type;
     d.Bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
     d.IsSigned = CurrentOperand.IsSigned;
-    if (type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
+    if (Is_Array_Type(type)) {
         if (Next_Char() != '[') {
             switch (type) {
             case tcByteArray: Compile_Byte_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;

@@ -105,12 +105,6 @@ bool Read_Bit_Word(const std::string& destination, bool element)
     return read && !LineHasError;
 }
 
-bool Bit_Commands_Is_Element(const TOperand& o)
-{
-    return o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
-           o.TypeCode == tcFloatArray;
-}
-
 bool Is_Wide(const TOperand& o)
 {
     return o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray || o.TypeCode == tcDword || o.TypeCode == tcFloat;
@@ -194,7 +188,7 @@ void Compile_LoadBit()
     const std::string item = ItemText;
     if (element && Count_Operands() <= 1) {
         Lookup_Operand(0, item);
-        if (Bit_Commands_Is_Element(CurrentOperand)) {
+        if (Is_Array_Type(CurrentOperand.TypeCode)) {
             Report_Error_Pass3_Text(1, "Variable and Index cannot both be arrays");
             return;
         }

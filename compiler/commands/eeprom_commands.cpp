@@ -137,9 +137,7 @@ bool Write_Item()
     std::string item;
     if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
-    const bool wholeArray = (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
-                             o.TypeCode == tcFloatArray) &&
-                            Next_Char() != '[';
+    const bool wholeArray = Is_Array_Type(o.TypeCode) && Next_Char() != '[';
     if (wholeArray) {
         Report_Error_Pass3_Text(21, item);
         return false;

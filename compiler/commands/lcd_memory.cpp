@@ -40,11 +40,6 @@ void Declare_Memory_Vars()
     }
 }
 
-bool Lcd_Memory_Is_Element_Type(int32_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // The word in W0 into an array element whose index the caller has read.
 void Store_Element(int32_t type, const std::string& array, const TIndexOperand& index)
 {
@@ -73,7 +68,7 @@ void Store_Element(int32_t type, const std::string& array, const TIndexOperand& 
 void Read_Display_Value(const std::string& routine, int32_t type, const std::string& destination, uint8_t bit)
 {
     const TIndexOperand index = IndexOperand;
-    const bool element = Lcd_Memory_Is_Element_Type(type);
+    const bool element = Is_Array_Type(type);
     const bool keepIndex = element && index.TypeCode == tcVarIndex;
     if (keepIndex) Emit_Instruction("Push W13");
     if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return;

@@ -234,11 +234,6 @@ TArgument Element_Argument(int32_t arrayType, uint32_t length)
     return {};
 }
 
-bool Is_Array_Code(int32_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // The next character, a "[" or "]" there stepped over.
 char Next_Argument_Char()
 {
@@ -265,7 +260,7 @@ bool Read_Argument(TCall& call, TArgument& a)
         }
     }
     Lookup_Operand(0, item);
-    if (!QuotedStringRead && Is_Array_Code(CurrentOperand.TypeCode)) {
+    if (!QuotedStringRead && Is_Array_Type(CurrentOperand.TypeCode)) {
         const TOperand array = CurrentOperand;
         Read_Item();
         call.LastPlain = false;
@@ -334,7 +329,7 @@ bool Read_Argument(TCall& call, TArgument& a)
         return true;
     default: break;
     }
-    if (Is_Array_Code(CurrentOperand.TypeCode)) {
+    if (Is_Array_Type(CurrentOperand.TypeCode)) {
         a = Element_Argument(CurrentOperand.TypeCode, CurrentOperand.BitOrLength);
         return true;
     }

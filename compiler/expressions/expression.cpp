@@ -59,7 +59,7 @@ void Load_Integer_Into_Target(uint32_t value, bool maskAccumulator)
     }
 }
 
-bool Is_Array_Target() { return TargetType == tcByteArray || TargetType == tcWordArray || TargetType == tcDwordArray || TargetType == tcFloatArray; }
+bool Is_Array_Target() { return Is_Array_Type(TargetType); }
 
 // A value in the general format with 7 significant digits.
 std::string Seven_Digit_Text(long double value)

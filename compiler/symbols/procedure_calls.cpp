@@ -47,11 +47,6 @@ TParam Param_At(const TProcParam& params, size_t i)
 
 void Report(const std::string& text) { Report_Error_Pass3_Text(1, text); }
 
-bool Is_Array_Type(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 const char* Array_Word(uint8_t type)
 {
     switch (type) {

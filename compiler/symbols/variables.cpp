@@ -38,6 +38,11 @@ bool Is_In(int32_t value, std::initializer_list<int32_t> values)
     return false;
 }
 
+bool Is_Array_Type(int32_t type)
+{
+    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
+}
+
 std::string Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
 
 std::string Mangle_Short_Name(const std::string& text)

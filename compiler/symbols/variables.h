@@ -104,6 +104,9 @@ enum TMemoryArea : int32_t {
 // values.
 bool Is_In(int32_t value, std::initializer_list<int32_t> values);
 
+// True for the four array types (byte, word, dword and float arrays).
+bool Is_Array_Type(int32_t type);
+
 // The name of byte k of a variable: the name followed by k letters "H" (byte
 // 0 is the name itself).
 std::string Byte_Name(const std::string& name, uint32_t k);
