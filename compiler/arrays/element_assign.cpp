@@ -9,6 +9,7 @@
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"

@@ -17,6 +17,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 
 TFloatLiteralParts FloatLiteralParts;
