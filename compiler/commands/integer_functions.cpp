@@ -34,7 +34,6 @@
 namespace {
 
 using TMover = void (*)(const std::string&, const std::string&);
-using Integer_Functions_TBitMover = void (*)(const std::string&, const std::string&, uint8_t);
 
 // The three loads of an operand behind a sign: "-", "~", none.
 struct TPrefixed {

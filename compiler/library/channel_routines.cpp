@@ -113,14 +113,6 @@ constexpr TLibraryRequestByte Channel_Routines_InputTimeoutBytes[] = {
 constexpr TLibraryRequestByte Channel_Routines_ValBytes[] = {
     &TLibraryRequests::valbin__32, &TLibraryRequests::valhex__32, &TLibraryRequests::valdec__32};
 
-template <std::size_t N> bool Channel_Routines_Any_Requested(const TLibraryRequestByte (&bytes)[N])
-{
-    for (TLibraryRequestByte byte : bytes)
-        if (Library_Requested(byte))
-            return true;
-    return false;
-}
-
 // The selector compared with the code: "Sub.w W1,#code,[W15]" takes codes up
 // to 31; a larger code is loaded into W1 and the selector, pushed, is
 // subtracted from it as the stack pops it again.
@@ -182,8 +174,8 @@ void Write_Receive_Byte()
     for (const TBitCase& c : InputBitCases)
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);
-    if (Channel_Routines_Any_Requested(Channel_Routines_ValBytes)) {
-        if (Channel_Routines_Any_Requested(Channel_Routines_InputTimeoutBytes))
+    if (Any_Requested(Channel_Routines_ValBytes)) {
+        if (Any_Requested(Channel_Routines_InputTimeoutBytes))
             Emit_Library_Bset("SR", "0");
         Emit_Library_Text(R"(
             Btss.w __ISM,#13
