@@ -236,15 +236,15 @@ const TLoadRow& Find_Row(const TLoadFamily& family, TElementIndex index, TElemen
     return family.Rows[0];   // unreachable: the static check proves every row exists
 }
 
-std::string Element_Loads_Member_Name(const TLoadFamily& family, TElementIndex index, TElementOut out)
+std::string Load_Member_Name(const TLoadFamily& family, TElementIndex index, TElementOut out)
 {
     return "Get_Array_" + std::string(family.Word) + "Array_" + std::string(Element_Index_Words[index]) + "Index_" +
            std::string(Out_Words[out]) + "out";
 }
 
-std::string Element_Loads_Register(uint32_t address) { return "W" + std::to_string(address / 2u); }
+std::string Register_Name(uint32_t address) { return "W" + std::to_string(address / 2u); }
 
-void Element_Loads_Write_Comment(const std::string& name, TElementIndex index, const TElementLoad& load)
+void Write_Load_Comment(const std::string& name, TElementIndex index, const TElementLoad& load)
 {
     if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
     std::string indexText = load.Index;
@@ -282,7 +282,7 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         reg = "W1";
     } else if (a <= 30u) {
         Refuse_Index_Register(row.Refuse, a);
-        reg = Element_Loads_Register(a);
+        reg = Register_Name(a);
     } else {
         Move_Word_To_Word(load.Index, "WREG2");
     }
@@ -300,7 +300,7 @@ std::string Scaled_Address(const TLoadFamily& family, const TLoadRow& row, const
             Emit_Instruction("Mov.w " + load.Index + ",W1");
             Emit_Instruction("Sl.w W1,#2,W1");
         } else if (a <= 30u) {
-            Emit_Instruction("Sl.w " + Element_Loads_Register(a) + ",#2,W1");
+            Emit_Instruction("Sl.w " + Register_Name(a) + ",#2,W1");
         } else {
             Move_Word_To_Word(load.Index, "WREG0");
             Emit_Instruction("Sl.w W0,#2,W1");
@@ -368,14 +368,14 @@ TMove Chosen(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
 
 void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad& load)
 {
-    Element_Loads_Write_Comment(Element_Loads_Member_Name(family, row.Index, row.CommentAs ? row.CommentOut : row.Out), row.Index, load);
+    Write_Load_Comment(Load_Member_Name(family, row.Index, row.CommentAs ? row.CommentOut : row.Out), row.Index, load);
     const std::string& destination = load.Destination;
     const uint32_t d = Address_Of(destination);
     switch (row.Form) {
     case lfByte: {
         const std::string element = Element_Address(family, row, load);
         if (d <= 30u && (d & 1u) == 0) {
-            Emit_Instruction("Mov.b " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.b " + element + "," + Register_Name(d));
         } else {
             Emit_Instruction("Mov.b " + element + ",W0");
             Move_Byte_To_Byte("WREG0", destination);
@@ -390,7 +390,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
         Emit_Instruction("Mov.b " + Element_Address(family, row, load) + ",W0");
         const bool signedWiden = Widening_Signed(family, row, load);
         if (d <= 30u) {
-            Emit_Instruction((signedWiden ? "Se W0," : "Ze W0,") + Element_Loads_Register(d));
+            Emit_Instruction((signedWiden ? "Se W0," : "Ze W0,") + Register_Name(d));
         } else {
             (signedWiden ? Emit_Se : Emit_Ze)("WREG0", "WREG0");
             Move_Word_To_Word("WREG0", destination);
@@ -400,7 +400,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
     case lfWord: {
         const std::string element = Element_Address(family, row, load);
         if (row.Direct && d <= 30u) {
-            Emit_Instruction("Mov.w " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.w " + element + "," + Register_Name(d));
         } else {
             Emit_Instruction("Mov.w " + element + ",W0");
             Move_Word_To_Word("WREG0", destination);
@@ -411,7 +411,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
     case lfDeliver: {
         const std::string element = Element_Address(family, row, load);
         if (row.Form == lfPair && d <= 28u && (d & 3u) == 0) {
-            Emit_Instruction("Mov.d " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.d " + element + "," + Register_Name(d));
             return;
         }
         Emit_Instruction("Mov.d " + element + ",W0");
@@ -464,7 +464,7 @@ std::string Constant_Element_Name(TElementArray array, const std::string& arrayT
 
 std::string Element_Load_Name(TElementArray array, TElementIndex index, TElementOut out)
 {
-    return Element_Loads_Member_Name(Load_Families[array], index, out);
+    return Load_Member_Name(Load_Families[array], index, out);
 }
 
 void Get_Array_Element(TElementArray array, TElementIndex index, TElementOut out, const TElementLoad& load)

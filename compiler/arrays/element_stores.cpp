@@ -620,19 +620,19 @@ bool Run_Script(const TRun& run, std::string_view script)
     });
 }
 
-std::string Element_Stores_Member_Name(TElementSource source, TElementArray array, TElementIndex index)
+std::string Store_Member_Name(TElementSource source, TElementArray array, TElementIndex index)
 {
     const std::string_view arrayWord = source == esWREG0 && array == eaDword ? "DWord" : Element_Array_Words[array];
     return "Put_Array" + std::string(Source_Words[source]) + "in_" + std::string(arrayWord) + "Array_" +
            std::string(Element_Index_Words[index]) + "Index";
 }
 
-void Element_Stores_Write_Comment(const TStoreRow& row, const TRun& run)
+void Write_Store_Comment(const TStoreRow& row, const TRun& run)
 {
     if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
     const TElementStore& s = run.Store;
     const std::string name =
-        row.CommentName.empty() ? Element_Stores_Member_Name(run.Source, run.Array, run.Index) : std::string(row.CommentName);
+        row.CommentName.empty() ? Store_Member_Name(run.Source, run.Array, run.Index) : std::string(row.CommentName);
     std::string source = run.Source == esWREG0 ? "WREG0" : s.Source;
     if (run.Source == esBit) source += "." + std::to_string(s.SourceBit);
     std::string index = run.Index == eiWREG0 ? "WREG0" : s.Index;
@@ -651,7 +651,7 @@ bool Run_Member(TElementSource source, TElementArray array, TElementIndex index,
     bool commented = false;
     for (const TStoreRow& row : Store_Rows) {
         if (row.Source != source || row.Array != array || row.Index != index || !Holds(run, row.When)) continue;
-        if (!commented) Element_Stores_Write_Comment(row, run);
+        if (!commented) Write_Store_Comment(row, run);
         commented = true;
         Run_Script(run, row.Script);
         return true;
@@ -663,7 +663,7 @@ bool Run_Member(TElementSource source, TElementArray array, TElementIndex index,
 
 std::string Element_Store_Name(TElementSource source, TElementArray array, TElementIndex index)
 {
-    return Member_Exists(source, array, index) ? Element_Stores_Member_Name(source, array, index) : std::string();
+    return Member_Exists(source, array, index) ? Store_Member_Name(source, array, index) : std::string();
 }
 
 bool Put_Array_Element(TElementSource source, TElementArray array, TElementIndex index, const TElementStore& store)

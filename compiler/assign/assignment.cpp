@@ -29,14 +29,14 @@
 namespace {
 
 // The built-in functions that have an assignment form of their own.
-constexpr std::string_view Assignment_Functions =
+constexpr std::string_view Assigned_Functions =
     " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
     "CREAD LREAD CREAD64 LREAD64 "
     "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
 
 bool Is_Assignment_Function(const std::string& item)
 {
-    return !item.empty() && Assignment_Functions.find(" " + item + " ") != std::string_view::npos;
+    return !item.empty() && Assigned_Functions.find(" " + item + " ") != std::string_view::npos;
 }
 
 // A function word that gives no value of the destination's kind (a string

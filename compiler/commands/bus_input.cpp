@@ -101,7 +101,7 @@ void Str_Call(const TStrRead& r, const char* routine)
     if (r.KeepW4W5) Emit_Instruction("Pop.d W4");
 }
 
-void Bus_Input_Str(const std::string& array, std::string_view key, uint32_t count)
+void Read_Bus_Str(const std::string& array, std::string_view key, uint32_t count)
 {
     if (count <= 1) {
         Report_Error_Pass3_Text(1, "Cannot have an Str parameter of 1 or less");
@@ -179,7 +179,7 @@ bool Read_Dropped(uint32_t value, const char* read, const char* lastRead)
     return true;
 }
 
-bool Bus_Input_Is_Element(const TOperand& o)
+bool Is_Indexed_Element(const TOperand& o)
 {
     return (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcString) && Next_Char() == '[';
 }
@@ -192,7 +192,7 @@ bool Read_Bus_Item(const TBusFamily& f)
         std::string array;
         uint32_t count = 0;
         if (!Read_Str_Array(array, count)) return false;
-        Bus_Input_Str(array, Next_Char() == ']' ? f.StrLast : f.ReadNoStop, count);
+        Read_Bus_Str(array, Next_Char() == ']' ? f.StrLast : f.ReadNoStop, count);
         return true;
     }
     Peek_Name();
@@ -216,7 +216,7 @@ bool Read_Bus_Item(const TBusFamily& f)
     const TOperand o = CurrentOperand;
     const char* lastRead = Next_Char() == ']' ? f.ReadStop : f.ReadNoStop;
     if (o.TypeCode == tcIntConst) return Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, lastRead);
-    if (Bus_Input_Is_Element(o)) {
+    if (Is_Indexed_Element(o)) {
         // The last-item test looks past the element's index.
         const uint32_t index = Column;
         Skip_Bracketed_Index();
@@ -281,7 +281,7 @@ void Compile_Bus_Input(const TBusInput& row)
             Read_Item();
             std::string array;
             uint32_t count = 0;
-            if (Read_Str_Array(array, count)) Bus_Input_Str(array, f.ReadNoStopAck, count);
+            if (Read_Str_Array(array, count)) Read_Bus_Str(array, f.ReadNoStopAck, count);
             return;
         }
         const uint32_t start = Column;

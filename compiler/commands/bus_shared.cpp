@@ -69,7 +69,7 @@ void Send_Byte_Names(const TBusFamily& f, const std::vector<std::string>& names,
     }
 }
 
-void Bus_Shared_Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listItem)
+void Send_Bus_Constant(const TBusFamily& f, uint32_t value, int n, bool listItem)
 {
     for (int k = n - 1; k >= 0; --k) {
         Load_Byte_Constant_To_W0(std::to_string((value >> (8 * k)) & 0xFFu));
@@ -265,12 +265,12 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
     switch (o.TypeCode) {
     case tcIntConst: {
         const uint32_t v = Text_To_Value(o.AsmText);
-        Bus_Shared_Send_Constant_Bytes(f, v, Constant_Size(v), listItem);
+        Send_Bus_Constant(f, v, Constant_Size(v), listItem);
         return true;
     }
     case tcFloatConst:
         Convert_Float_Literal(o.AsmText);
-        Bus_Shared_Send_Constant_Bytes(f, FloatLiteralParts.Bits, 4, listItem);
+        Send_Bus_Constant(f, FloatLiteralParts.Bits, 4, listItem);
         return true;
     case tcByte: Send_Byte_Names(f, {o.AsmText}, listItem); return true;
     case tcWord: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 2), listItem); return true;
@@ -340,7 +340,7 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
             Report_Error_Pass3_Text(1, "Address casting only supported with constants");
             return false;
         }
-        Bus_Shared_Send_Constant_Bytes(f, Text_To_Value(o.AsmText), cast / 8, false);
+        Send_Bus_Constant(f, Text_To_Value(o.AsmText), cast / 8, false);
         return true;
     }
     if (o.TypeCode == tcQuotedString && quoted47) {

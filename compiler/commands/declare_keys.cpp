@@ -13,7 +13,6 @@ namespace {
 
 using S = TDeclareSettings;
 using G = TDeclareGiven;
-using Declare_Keys_D = TDeviceInfo;
 using KeyReader = TDeclareReader;
 using enum TOnce;
 
@@ -310,17 +309,17 @@ const TDeclareKey DeclareKeyTable[] = {
         .With_Hook(Hook_Stack_Start),
     Key("STACK_EXPAND", KeyReader::Switch, Pass2, &G::STACK_EXPAND, &S::STACK_EXPAND),
     Key("STACK_AT_TOP", KeyReader::Switch, Pass2, &G::STACK_AT_TOP, &S::STACK_AT_TOP),
-    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &Declare_Keys_D::AvailableRam),
+    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &TDeviceInfo::AvailableRam),
     Key("RESERVE_RAM", KeyReader::None).Refused("RAM can only be reserved on 18F devices"),
     // ---- Device facts ----
-    Key("CORE", KeyReader::Number, Pass3, &G::CORE, &Declare_Keys_D::CORE).With_Hook(Hook_Core),
-    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &Declare_Keys_D::ADC),
-    Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &Declare_Keys_D::AdcResolution),
-    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &Declare_Keys_D::EEPROM),
-    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &Declare_Keys_D::UART),
-    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &Declare_Keys_D::USB),
-    Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &Declare_Keys_D::FlashCapable),
-    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &Declare_Keys_D::SPI),
+    Key("CORE", KeyReader::Number, Pass3, &G::CORE, &TDeviceInfo::CORE).With_Hook(Hook_Core),
+    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &TDeviceInfo::ADC),
+    Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &TDeviceInfo::AdcResolution),
+    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &TDeviceInfo::EEPROM),
+    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &TDeviceInfo::UART),
+    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &TDeviceInfo::USB),
+    Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &TDeviceInfo::FlashCapable),
+    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &TDeviceInfo::SPI),
     // ---- Oscillator ----
     Key("XTAL", KeyReader::Float, Pass3, &G::XTAL, &S::XTAL).With_Hook(Hook_Xtal),
     Key("PLL_REQ", KeyReader::Item)

@@ -215,7 +215,7 @@ void Declare_Key_Equates(const TDeclareKey& key, const TDeclareValue& value)
     }
 }
 
-void Declare_Settings_Run_Declare_Key(const TDeclareKey& key)
+void Run_Declare_Key(const TDeclareKey& key)
 {
     TDeclareValue value;
     if (!Run_Hook(key, THookStage::BeforeOnce, value))
@@ -296,7 +296,7 @@ void Compile_Declare(bool keyFromStatement)
     if (Next_Char() == '=')
         ++Column;
     if (const TDeclareKey* row = Find_Declare_Key(key))
-        Declare_Settings_Run_Declare_Key(*row);
+        Run_Declare_Key(*row);
     else
         Report_Error_Pass3_Text(1, "Unrecognised Declare.");
 }

@@ -169,7 +169,7 @@ bool Raw_Data_Item(const TRawByteList& list)
     return false;
 }
 
-constexpr std::string_view Lcd_Raw_Items_RefusedModifiers[] = {
+constexpr std::string_view RawRefusedModifiers[] = {
     "SDEC", "SBIN", "SHEX", "IBIN", "ISBIN", "IHEX", "ISHEX", "IDEC", "ISDEC", "HEX", "BIN", "DEC",
     "LEFT$", "MID$", "TRIM", "TRIMLEFT", "TRIMRIGHT", "REP", "RIGHT$", "ESTR",
 };
@@ -179,7 +179,7 @@ std::string Refused_Modifier(const std::string& word)
 {
     const size_t digits = word.find_last_not_of("0123456789");
     const std::string base = digits == std::string::npos ? word : word.substr(0, digits + 1);
-    for (std::string_view m : Lcd_Raw_Items_RefusedModifiers)
+    for (std::string_view m : RawRefusedModifiers)
         if (base == m && (base == word || base.back() != '$')) return base;
     return {};
 }

@@ -33,7 +33,7 @@
 namespace {
 
 using TMover = void (*)(const std::string&, const std::string&);
-using Math_Functions_TBitMover = void (*)(const std::string&, uint8_t, const std::string&);
+using TBitMover = void (*)(const std::string&, uint8_t, const std::string&);
 using TBitStore = void (*)(const std::string&, const std::string&, uint8_t);
 
 // One function's routine in each precision.
@@ -87,7 +87,7 @@ struct TKindLoad {
     TMover Plain, Negate, Complement;
 };
 struct TBitLoad {
-    Math_Functions_TBitMover Plain, Negate, Complement;
+    TBitMover Plain, Negate, Complement;
 };
 
 // What differs between the two precisions.

@@ -65,7 +65,7 @@ void Send_Bytes_Of(const TOutputTarget& t, const std::string& name, int count)
 }
 
 // Constant bytes, each loaded into W0 and sent.
-void Output_Items_Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
+void Send_Output_Constant(const TOutputTarget& t, uint32_t value, int count)
 {
     for (int k = 0; k < count; ++k) {
         Load_Byte_Constant(std::to_string((value >> (8 * k)) & 0xFFu), "WREG0");
@@ -124,11 +124,11 @@ const TModifierWord* Find_Modifier(const std::string& word)
     return nullptr;
 }
 
-constexpr std::string_view Output_Items_RefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
+constexpr std::string_view OutputRefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
 
 bool Is_Refused_Modifier(const std::string& word)
 {
-    for (std::string_view r : Output_Items_RefusedModifiers)
+    for (std::string_view r : OutputRefusedModifiers)
         if (word == r) return true;
     return false;
 }
@@ -142,11 +142,11 @@ bool Send_Expression(const TOutputTarget& t)
     if (FloatConstantExpressionFlag == 1) {
         const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
         --Column;
-        Output_Items_Send_Constant_Bytes(t, std::bit_cast<uint32_t>(value), 4);
+        Send_Output_Constant(t, std::bit_cast<uint32_t>(value), 4);
     } else if (IntegerConstantExpressionFlag == 1) {
         const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
-        Output_Items_Send_Constant_Bytes(t, value, Constant_Size(value));
+        Send_Output_Constant(t, value, Constant_Size(value));
     } else if (DoubleFlag == 1) {
         Compile_Expression(tcDouble, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 8);
@@ -206,7 +206,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         return true;
     case tcFloatConst:
         Convert_Float_Literal((sign == '-' ? "-" : "") + o.AsmText);
-        Output_Items_Send_Constant_Bytes(t, FloatLiteralParts.Bits, 4);
+        Send_Output_Constant(t, FloatLiteralParts.Bits, 4);
         return true;
     case tcIntConst: {
         const uint32_t value = Text_To_Value(o.AsmText);
@@ -214,7 +214,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         uint32_t sent = value;
         if (sign == '-') sent = 0u - value;
         if (sign == '~') sent = ~value;
-        Output_Items_Send_Constant_Bytes(t, sent, size);
+        Send_Output_Constant(t, sent, size);
         return true;
     }
     case tcByteArray:

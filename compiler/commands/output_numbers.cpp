@@ -593,7 +593,7 @@ bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, c
     return Output_Number(job);
 }
 
-bool Output_Numbers_Output_Modifier_Item(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
+bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
 {
     Declare_System_Var("BPF");
     const bool decimal = m.Stem == std::string("__out__dec") || m.Stem == std::string("__out__sdec");
@@ -633,12 +633,12 @@ bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std
     return Run_Formatter(stem, true, branchFlag, label, count);
 }
 
-bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(HexModifier, f, l, c); }
-bool Output_SHex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SHexModifier, f, l, c); }
-bool Output_Bin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(BinModifier, f, l, c); }
-bool Output_SBin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SBinModifier, f, l, c); }
-bool Output_Dec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(DecModifier, f, l, c); }
-bool Output_SDec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SDecModifier, f, l, c); }
+bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(HexModifier, f, l, c); }
+bool Output_SHex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SHexModifier, f, l, c); }
+bool Output_Bin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(BinModifier, f, l, c); }
+bool Output_SBin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SBinModifier, f, l, c); }
+bool Output_Dec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(DecModifier, f, l, c); }
+bool Output_SDec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SDecModifier, f, l, c); }
 
 bool Output_Number_Item(uint8_t branchFlag, const std::string& label, int32_t channel)
 {

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Random_Seed_Is_Element_Type(int32_t type) { return type == tcByteArray || type == tcWordArray || type == tcDwordArray; }
+bool Is_Integer_Array_Type(int32_t type) { return type == tcByteArray || type == tcWordArray || type == tcDwordArray; }
 
 // The variable or element named behind the statement word RANDOM: an array
 // element is left unread for the element writers; false after a report.
@@ -32,7 +32,7 @@ bool Read_Random_Target()
     }
     Lookup_Operand(1, ItemText);
     if (LineHasError) return false;
-    if (!Random_Seed_Is_Element_Type(CurrentOperand.TypeCode)) Read_Dotted_Item();
+    if (!Is_Integer_Array_Type(CurrentOperand.TypeCode)) Read_Dotted_Item();
     return true;
 }
 
@@ -63,7 +63,7 @@ void Compile_Random(uint8_t contextFlag, int32_t destinationType, const std::str
     }
     Emit_Call("__rand_16_");
     Next_Char();
-    const bool element = contextFlag == 0 && Random_Seed_Is_Element_Type(type);
+    const bool element = contextFlag == 0 && Is_Integer_Array_Type(type);
     switch (type) {
     case tcByteArray:
         if (element) Write_Byte_Array_Element(tcByte, "WREG0", 0);

@@ -41,12 +41,12 @@ constexpr TRelationCode Relation_Codes[] = {
 };
 
 // The name part of each kind letter in the integer, double and string families.
-struct Comparison_Dispatch_TKindLetter {
+struct TComparisonKind {
     char Letter;
     std::string_view Integer, Double, String;
 };
 
-constexpr Comparison_Dispatch_TKindLetter Comparison_Dispatch_Kind_Letters[] = {
+constexpr TComparisonKind Comparison_Kinds[] = {
     {'B', "BT", "byte", ""},  {'C', "NM", "num", "num"}, {'T', "BI", "bit", ""},   {'W', "WD", "word", ""},
     {'D', "DW", "dword", ""}, {'F', "FL", "float", ""},  {'X', "", "double", ""},  {'Z', "", "", "string"},
     {'Q', "", "", "code"},    {'L', "", "", "label"},
@@ -59,13 +59,13 @@ constexpr std::string_view Numeric_Letters = "BCTWDFX";
 
 struct TParsedCode {
     const TRelationCode* Relation = nullptr;
-    const Comparison_Dispatch_TKindLetter* Left = nullptr;
-    const Comparison_Dispatch_TKindLetter* Right = nullptr;
+    const TComparisonKind* Left = nullptr;
+    const TComparisonKind* Right = nullptr;
 };
 
-const Comparison_Dispatch_TKindLetter* Kind_Of(char letter)
+const TComparisonKind* Kind_Of(char letter)
 {
-    for (const Comparison_Dispatch_TKindLetter& k : Comparison_Dispatch_Kind_Letters)
+    for (const TComparisonKind& k : Comparison_Kinds)
         if (k.Letter == letter) return &k;
     return nullptr;
 }

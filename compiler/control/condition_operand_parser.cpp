@@ -107,7 +107,7 @@ void Read_Array_Element(const TArrayOperand& row, char sign)
 }
 
 // A variable, register or constant, read again with the statement scanner.
-void Condition_Operand_Parser_Read_Single_Operand(char sign, bool procedureResult)
+void Read_Single_Operand(char sign, bool procedureResult)
 {
     if (!procedureResult) {
         Read_Dotted_Item();
@@ -249,7 +249,7 @@ void Parse_Condition_Operand(const std::string&)
         Read_Condition_Token();
     } else if (procedureResult) {
         ConditionOperandType = CurrentOperand.TypeCode;
-        Condition_Operand_Parser_Read_Single_Operand(' ', true);
+        Read_Single_Operand(' ', true);
     } else if (OperandTermCount > 1) {
         Read_Expression_Operand();
     } else {
@@ -262,7 +262,7 @@ void Parse_Condition_Operand(const std::string&)
                 array = true;
                 break;
             }
-        if (!array) Condition_Operand_Parser_Read_Single_Operand(sign, false);
+        if (!array) Read_Single_Operand(sign, false);
     }
     if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
 }

@@ -98,7 +98,7 @@ void Look_Up(const std::string& item)
 
 // The item at the scan position read and looked up; false, after message 15,
 // when there is none.
-bool For_Next_Read_Looked_Up_Item()
+bool Read_For_Item()
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
@@ -286,7 +286,7 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         start = {v.Text, v.Kind};
         return true;
     } else {
-        if (!For_Next_Read_Looked_Up_Item()) return false;
+        if (!Read_For_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (type == tcBit) {
@@ -329,7 +329,7 @@ bool Read_Size_Of(TForValue& limit)
         Report_Error_Pass3_Text(34, ItemText);
         return false;
     }
-    if (!For_Next_Read_Looked_Up_Item()) return false;
+    if (!Read_For_Item()) return false;
     limit = {std::to_string(Size_Of_Operand(ItemText)), tcIntConst};
     if (bracket && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
     return true;
@@ -371,7 +371,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         limit = {temp, v.Kind};
         return true;
     } else {
-        if (!For_Next_Read_Looked_Up_Item()) return false;
+        if (!Read_For_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (Refuse_Text_Operand(item)) return false;
@@ -425,7 +425,7 @@ bool Read_Step(TForValue& step, int32_t& ascending)
         Report_Error_Pass3_Text(1, "Expressions not supported as Step value");
         return false;
     }
-    if (!For_Next_Read_Looked_Up_Item()) return false;
+    if (!Read_For_Item()) return false;
     const std::string item = ItemText;
     if (CurrentOperand.TypeCode == tcBit) {
         Report_Error_Pass3_Text(1, "Bit type variables are not valid for Step");

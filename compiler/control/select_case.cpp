@@ -204,7 +204,7 @@ struct TSelectState {
 };
 
 // The relation written before an item; empty after an unknown operator.
-std::string Select_Case_Read_Relation()
+std::string Read_Case_Relation()
 {
     const char c = Next_Char();
     const char d = Scan_Char_At(Column + 1);
@@ -313,7 +313,7 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
     int commas = 0;
     const std::string match = New_Label_Name();
     for (int item = 0;; ++item) {
-        const std::string relation = Select_Case_Read_Relation();
+        const std::string relation = Read_Case_Relation();
         if (relation.empty()) break;
         Peek_Word();
         if (ItemText == "ELSE") {

@@ -56,7 +56,7 @@ struct TTableItem {
     uint32_t Bit = 0;
 };
 
-std::string Table_Functions_Name_Of(const TTableFunction& f) { return f.Name; }
+std::string Function_Name_Of(const TTableFunction& f) { return f.Name; }
 
 // The operand kinds that are computed into the working register.
 bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind)
@@ -116,7 +116,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
 
 // LookDownL's relation between the comma and "[": its code, -1 after the
 // message.
-int32_t Table_Functions_Read_Relation()
+int32_t Read_Table_Relation()
 {
     if (Next_Char() == '[') return 0;
     const char c1 = Scan_Char_At(Column);
@@ -170,7 +170,7 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
             uint32_t value = 0;
             if (Count_Operands() >= 1) {
                 if (!IntegerConstantExpressionFlag && !FloatConstantExpressionFlag) {
-                    Report_Error_Pass3_Text(1, "Only Constant expressions allowed in " + Table_Functions_Name_Of(f) + " table");
+                    Report_Error_Pass3_Text(1, "Only Constant expressions allowed in " + Function_Name_Of(f) + " table");
                     return false;
                 }
                 value = static_cast<uint32_t>(Evaluate_Constant_Expression());
@@ -178,14 +178,14 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
             } else {
                 if (!Read_Operand_Item(Read_Item)) return false;
                 if (CurrentOperand.TypeCode != tcIntConst) {
-                    Report_Error_Pass3_Text(1, "Only Constant integer values allowed in " + Table_Functions_Name_Of(f) + " table");
+                    Report_Error_Pass3_Text(1, "Only Constant integer values allowed in " + Function_Name_Of(f) + " table");
                     return false;
                 }
                 value = Text_To_Value(CurrentOperand.AsmText);
             }
             if (value > 255) {
-                Report_Error_Pass3_Text(1, "Constant value too large for " + Table_Functions_Name_Of(f) + " command. Use " +
-                                               Table_Functions_Name_Of(f) + "L instead");
+                Report_Error_Pass3_Text(1, "Constant value too large for " + Function_Name_Of(f) + " command. Use " +
+                                               Function_Name_Of(f) + "L instead");
                 return false;
             }
             values.push_back(value);
@@ -221,11 +221,11 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
                     items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0});
             } else {
                 if (found.TypeCode == tcIntConst && Text_To_Value(found.AsmText) > 65535) {
-                    Report_Error_Pass3_Text(1, "Value out of range for " + Table_Functions_Name_Of(f));
+                    Report_Error_Pass3_Text(1, "Value out of range for " + Function_Name_Of(f));
                     return false;
                 }
                 if (found.TypeCode == tcDword)
-                    Report_Warning_Pass3(1, "Only 8 or 16-bit variables supported in " + Table_Functions_Name_Of(f) +
+                    Report_Warning_Pass3(1, "Only 8 or 16-bit variables supported in " + Function_Name_Of(f) +
                                                 ". The extra bytes will be ignored");
                 items.push_back({found.AsmText, found.TypeCode, found.BitOrLength});
             }
@@ -290,7 +290,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     TTableOperand operand;
     if (!Read_Table_Operand(f, operand) || !Expect_Comma()) return;
     if (f.Core == tfLookDownL) {
-        call.OperatorCode = Table_Functions_Read_Relation();
+        call.OperatorCode = Read_Table_Relation();
         if (call.OperatorCode < 0) return;
     }
     if (!Expect_Open_Square()) return;
@@ -301,7 +301,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     ++Column;
     const size_t count = f.ItemTable ? items.size() : values.size();
     if (count > MaximumEntries) {
-        Report_Error_Pass3_Text(1, Table_Functions_Name_Of(f) + " Table Length has exceeded the maximum of 1024 values");
+        Report_Error_Pass3_Text(1, Function_Name_Of(f) + " Table Length has exceeded the maximum of 1024 values");
         return;
     }
     if (functionForm == 0) {

@@ -105,12 +105,12 @@ constexpr TBitCase InputBitCases[] = {
 };
 
 // The input routines that report a time-out in the carry.
-constexpr TLibraryRequestByte Channel_Routines_InputTimeoutBytes[] = {
+constexpr TLibraryRequestByte ChannelTimeoutBytes[] = {
     &TLibraryRequests::serin_timeout, &TLibraryRequests::hrsin1__to, &TLibraryRequests::hrsin2__to,
     &TLibraryRequests::hrsin3__to,    &TLibraryRequests::hrsin4__to, &TLibraryRequests::rsin__to,
 };
 
-constexpr TLibraryRequestByte Channel_Routines_ValBytes[] = {
+constexpr TLibraryRequestByte ChannelValBytes[] = {
     &TLibraryRequests::valbin__32, &TLibraryRequests::valhex__32, &TLibraryRequests::valdec__32};
 
 // The selector compared with the code: "Sub.w W1,#code,[W15]" takes codes up
@@ -174,8 +174,8 @@ void Write_Receive_Byte()
     for (const TBitCase& c : InputBitCases)
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);
-    if (Any_Requested(Channel_Routines_ValBytes)) {
-        if (Any_Requested(Channel_Routines_InputTimeoutBytes))
+    if (Any_Requested(ChannelValBytes)) {
+        if (Any_Requested(ChannelTimeoutBytes))
             Emit_Library_Bset("SR", "0");
         Emit_Library_Text(R"(
             Btss.w __ISM,#13

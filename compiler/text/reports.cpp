@@ -119,7 +119,7 @@ constexpr TMessageTemplate ReminderMessages[] = {
     {rmdStringRoom, "Ensure that the assignment String is large enough to accomodate all the characters", false, ""},
 };
 
-std::string Reports_Fill_Template(std::span<const TMessageTemplate> table, int32_t number, const std::string& text)
+std::string Fill_Message(std::span<const TMessageTemplate> table, int32_t number, const std::string& text)
 {
     for (const TMessageTemplate& entry : table) {
         if (entry.Number != number)
@@ -145,17 +145,17 @@ std::string Error_Message(int32_t number, const std::string& text)
 {
     if (number == 2 && text.empty())
         return "General Syntax Error";
-    return Reports_Fill_Template(ErrorMessages, number, text);
+    return Fill_Message(ErrorMessages, number, text);
 }
 
 std::string Warning_Message(uint8_t number, const std::string& text)
 {
-    return Reports_Fill_Template(WarningMessages, number, text);
+    return Fill_Message(WarningMessages, number, text);
 }
 
 std::string Reminder_Message(int32_t number, const std::string& text)
 {
-    return Reports_Fill_Template(ReminderMessages, number, text);
+    return Fill_Message(ReminderMessages, number, text);
 }
 
 std::string Format_Error_Line(const std::string& message)
