@@ -166,7 +166,7 @@ void Store(const TDestination& d, TElementSource source, const std::string& text
     TElementIndex kind = eiWord;
     std::string index;
     if (!Store_Index(d.Index, kind, index)) {
-        Report_Error_Pass3_Text(21, d.Index.Name);
+        Report_Error_Pass3_Text(msgUnsupportedType, d.Index.Name);
         return;
     }
     Put_Array_Element(source, d.Array, kind, {text, bit, d.Text, index, d.Index.BitNumber, flag});
@@ -184,7 +184,7 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
     const TElementArray from = Array_Of(sourceArrayType);
     const bool expressionIndex = d.Index.TypeCode == tcVarIndex;
     if (Float_Variable_Index_Ahead(ItemText)) {
-        Report_Error_Pass3_Text(21, "Float");
+        Report_Error_Pass3_Text(msgUnsupportedType, "Float");
         Read_Rest_Of_Statement();
         return;
     }
@@ -245,13 +245,13 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     if (row == nullptr) {
         // A string, a quoted string, a 64-bit integer or W0 as such: refused
         // rather than writing nothing.
-        Report_Error_Pass3_Text(21, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, source);
         Read_Rest_Of_Statement();
         return 1;
     }
     const TCell& cell = row->Cells[prefix == '-' ? 1 : prefix == '~' ? 2 : 0];
     if (cell.Error == 74) {
-        Report_Error_Pass3(74);
+        Report_Error_Pass3(msgFloatComplement);
         Read_Rest_Of_Statement();
         return 1;
     }

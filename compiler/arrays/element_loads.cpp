@@ -255,9 +255,9 @@ void Write_Load_Comment(const std::string& name, TElementIndex index, const TEle
 void Refuse_Index_Register(TRefuse refuse, uint32_t address)
 {
     if (refuse == rfW0W1 && (address == 0 || address == 2))
-        Report_Error_Pass3_Text(1, "Cannot use WREG0 or WREG1 as the Index of the array");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use WREG0 or WREG1 as the Index of the array");
     else if (refuse == rfW0 && address == 0)
-        Report_Error_Pass3_Text(1, "Cannot use WREG0 as the Index of the array");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use WREG0 as the Index of the array");
 }
 
 // Byte and word arrays: the base and the index in two registers; returns the
@@ -347,7 +347,7 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     else return load.Array;
     // An element that the array does not have would be read as W0.
     if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(1, "Index " + load.Index + " is outside the array " + load.Array);
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + load.Array);
     return name;
 }
 

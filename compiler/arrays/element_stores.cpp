@@ -601,10 +601,10 @@ bool Run_Script(const TRun& run, std::string_view script)
         switch (action.front()) {
         case '!':
             if (rest.starts_with("+")) {
-                Report_Error_Pass3_Text(1, std::string(rest.substr(1)));
+                Report_Error_Pass3_Text(msgOwnText, std::string(rest.substr(1)));
                 return true;
             }
-            Report_Error_Pass3_Text(1, std::string(rest));
+            Report_Error_Pass3_Text(msgOwnText, std::string(rest));
             return false;
         case '@': Run_Call(run, rest); return true;
         case '&': return Run_Script(run, Find_Fragment(rest)->Script);

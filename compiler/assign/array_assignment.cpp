@@ -35,13 +35,13 @@ struct TArrayBuild {
 // The refusals of a member, in pass 2; the items stop.
 bool Refuse(const std::string& text)
 {
-    Report_Error_Pass2_Text(1, text);
+    Report_Error_Pass2_Text(msgOwnText, text);
     return false;
 }
 
 bool Refuse_Unsupported()
 {
-    Report_Error_Pass3_Text(21, ItemText);
+    Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
     return false;
 }
 
@@ -369,7 +369,7 @@ void Compile_Array_Assignment(TItemCompiler item, uint32_t elementSize, const st
 {
     Emit_Statement_Marker();
     if (Next_Char() != '=') {
-        Report_Error_Pass2_Text(1, "Operator missing");
+        Report_Error_Pass2_Text(msgOwnText, "Operator missing");
         return;
     }
     ++Column;

@@ -104,7 +104,7 @@ void Str_Call(const TStrRead& r, const char* routine)
 void Read_Bus_Str(const std::string& array, std::string_view key, uint32_t count)
 {
     if (count <= 1) {
-        Report_Error_Pass3_Text(1, "Cannot have an Str parameter of 1 or less");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
         return;
     }
     const TStrRead* r = nullptr;
@@ -172,7 +172,7 @@ bool Read_Scalar(const TOperand& o, const char* read, const char* lastRead)
 bool Read_Dropped(uint32_t value, const char* read, const char* lastRead)
 {
     if (value > 0xFFFFu) {
-        Report_Error_Pass3_Text(1, "Address out of range");
+        Report_Error_Pass3_Text(msgOwnText, "Address out of range");
         return false;
     }
     Read_Bytes_Into(value > 0xFFu ? std::vector<std::string>{"", ""} : std::vector<std::string>{""}, read, lastRead);
@@ -198,17 +198,17 @@ bool Read_Bus_Item(const TBusFamily& f)
     Peek_Name();
     for (std::string_view refused : {"HEX", "DEC", "BIN", "LEFT$", "RIGHT$", "MID$", "TRIM", "TRIMLEFT", "TRIMRIGHT"}) {
         if (ItemText != refused) continue;
-        Report_Error_Pass3_Text(62, ItemText);
+        Report_Error_Pass3_Text(msgModifierNotSupported, ItemText);
         return false;
     }
     const char next = Next_Char();
     const uint32_t operands = next == ']' || next == ',' ? 0 : Count_Operands();
     if (operands == 0) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     if (operands > 1) {
-        Report_Error_Pass3_Text(1, "Expressions cannot be used in this Position");
+        Report_Error_Pass3_Text(msgOwnText, "Expressions cannot be used in this Position");
         return false;
     }
     if (!Read_Looked_Up_Item()) return false;
@@ -233,7 +233,7 @@ bool Read_Bus_Item(const TBusFamily& f)
         if (f.Register == nullptr) Release_Var_Stack_Var();
         return true;
     }
-    if (!Read_Scalar(o, f.ReadNoStop, lastRead)) Report_Error_Pass3_Text(21, item);
+    if (!Read_Scalar(o, f.ReadNoStop, lastRead)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 
@@ -260,14 +260,14 @@ void Read_Short_Form(const TBusInput& row)
     const std::string item = ItemText;
     const TOperand o = CurrentOperand;
     if (o.TypeCode == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return;
     }
     if (o.TypeCode == tcIntConst && f.ConstantShortRead) {
         Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, f.ReadNoStopAck);
         return;
     }
-    if (!Read_Scalar(o, f.ReadNoStop, f.ReadNoStopAck)) Report_Error_Pass3_Text(21, item);
+    if (!Read_Scalar(o, f.ReadNoStop, f.ReadNoStopAck)) Report_Error_Pass3_Text(msgUnsupportedType, item);
 }
 
 void Compile_Bus_Input(const TBusInput& row)
@@ -339,7 +339,7 @@ void Read_Function_Destination(const TBusFamily& f, uint8_t type, const std::str
     default: names = Scalar_Names(type, name); break;
     }
     if (names.empty()) {
-        Report_Error_Pass3_Text(21, name);
+        Report_Error_Pass3_Text(msgUnsupportedType, name);
         return;
     }
     Read_Bytes_Into(names, f.ReadNoStop, f.ReadStop);
@@ -354,7 +354,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
     if (!Bus_Device_Check(f, row.FunctionNoPeripheralText)) return;
     Start_Bus_Input(row);
     if (Next_Char() == ',' && !f.Peripheral) {
-        Report_Error_Pass3(6);
+        Report_Error_Pass3(msgOpeningBraceMissing);
         return;
     }
     if (!Refuse_Comma_Form("Cannot use a Modifier with inline version of Hbusin")) return;

@@ -93,11 +93,11 @@ bool Hook_Stack_Start(const TDeclareKey&, THookStage stage, TDeclareValue& value
         return true;
     const auto xramStart = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
     if (static_cast<uint32_t>(value.Number) < xramStart) {
-        Report_Error_Pass1_Text(1, "Cannot have a stack start address below " + std::to_string(xramStart));
+        Report_Error_Pass1_Text(msgOwnText, "Cannot have a stack start address below " + std::to_string(xramStart));
         value.Number = static_cast<int32_t>(xramStart);
     }
     if ((value.Number & 1) != 0) {
-        Report_Error_Pass1_Text(1, "Stack start address must be on an even RAM boundary");
+        Report_Error_Pass1_Text(msgOwnText, "Stack start address must be on an even RAM boundary");
         value.Number = static_cast<int32_t>(static_cast<uint32_t>(value.Number) + 1u);
     }
     return true;
@@ -107,7 +107,7 @@ bool Hook_Core(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
     if (stage != THookStage::AfterRead || value.Number == 24 || value.Number == 33)
         return true;
-    Report_Warning_Pass3(1, "Unknown Core. Defaulting to 24F");
+    Report_Warning_Pass3(wrnOwnText, "Unknown Core. Defaulting to 24F");
     DeviceInfo.CORE = 24;
     return false;
 }
@@ -124,7 +124,7 @@ bool Hook_Xtal(const TDeclareKey&, THookStage stage, TDeclareValue&)
 bool Hook_Icd(const TDeclareKey&, THookStage stage, TDeclareValue&)
 {
     if (stage == THookStage::BeforeOnce && DeviceInfo.DeviceInfoLoaded == 0) {
-        Report_Error_Pass3_Text(1, "ICD not supported on this device");
+        Report_Error_Pass3_Text(msgOwnText, "ICD not supported on this device");
         return false;
     }
     if (stage == THookStage::AfterStore)
@@ -146,7 +146,7 @@ bool Hook_Bootloader(const TDeclareKey&, THookStage stage, TDeclareValue&)
     if (high)
         Declare_System_Var("BPF");
     if (on && DeviceInfo.FlashCapable != 1)
-        Report_Reminder(1, "Device is not suitable for bootloading");
+        Report_Reminder(rmdOwnText, "Device is not suitable for bootloading");
     return true;
 }
 
@@ -165,9 +165,9 @@ bool Hook_Max_Macro_Params(const TDeclareKey&, THookStage stage, TDeclareValue& 
         return true;
     Check_Statement_Rest();
     if (value.Number == 0)
-        Report_Error_Pass3_Text(1, "Minimum permitted amount of Macro parameters is 1");
+        Report_Error_Pass3_Text(msgOwnText, "Minimum permitted amount of Macro parameters is 1");
     else if (static_cast<uint32_t>(value.Number) > 30)
-        Report_Error_Pass3_Text(1, "Maximum permitted amount of Macro parameters is 30");
+        Report_Error_Pass3_Text(msgOwnText, "Maximum permitted amount of Macro parameters is 30");
     DeclareGiven.MAX_MACRO_PARAMS = true;
     return false;
 }
@@ -230,7 +230,7 @@ bool Hook_Strobe_Delay(const TDeclareKey&, THookStage stage, TDeclareValue& valu
     if (stage != THookStage::AfterStore ||
         static_cast<uint32_t>(value.Number) <= static_cast<uint32_t>(DeviceInfo.MaxRepeatCount))
         return true;
-    Report_Error_Pass3_Text(1, "GLCD_Strobe_Delay maximum value is " + std::to_string(DeviceInfo.MaxRepeatCount));
+    Report_Error_Pass3_Text(msgOwnText, "GLCD_Strobe_Delay maximum value is " + std::to_string(DeviceInfo.MaxRepeatCount));
     return false;
 }
 
@@ -238,7 +238,7 @@ bool Hook_External_Print(const TDeclareKey&, THookStage stage, TDeclareValue&)
 {
     if (stage != THookStage::BeforeOnce || DeclareSettings.LCD_TYPE != 0)
         return true;
-    Report_Error_Pass3_Text(1, "Incompatible LCD type for Extenal Print subroutine");
+    Report_Error_Pass3_Text(msgOwnText, "Incompatible LCD type for Extenal Print subroutine");
     return false;
 }
 

@@ -25,7 +25,7 @@ namespace {
 bool Graphic_Declared()
 {
     if (DeclareSettings.LCD_TYPE != 0) return true;
-    Report_Error_Pass3_Text(1, "Graphic LCD not Declared");
+    Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
     return false;
 }
 
@@ -46,7 +46,7 @@ void Store_Element(int32_t type, const std::string& array, const TIndexOperand& 
     TElementIndex kind = eiWord;
     std::string indexText;
     if (!Store_Index(index, kind, indexText)) {
-        Report_Error_Pass3_Text(21, index.Name);
+        Report_Error_Pass3_Text(msgUnsupportedType, index.Name);
         return;
     }
     const TElementStore store{"WREG0", 0, array, indexText, index.BitNumber, 0};
@@ -80,7 +80,7 @@ void Read_Display_Value(const std::string& routine, int32_t type, const std::str
         return;
     }
     if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble && type != tcBit) {
-        Report_Error_Pass3_Text(21, destination);
+        Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
     }
     Store_Function_Result(rwWord, type, destination, bit, false);
@@ -110,7 +110,7 @@ void Compile_LcdRead(int32_t destinationType, const std::string& destination, ui
     if (ItemText == "TEXT") {
         Read_Item();
         if (DeclareSettings.LCD_TYPE != 2) {
-            Report_Error_Pass3_Text(1, "Text can only be read from a Toshiba T6963 graphic LCD");
+            Report_Error_Pass3_Text(msgOwnText, "Text can only be read from a Toshiba T6963 graphic LCD");
             return;
         }
         Request_Library_Routine("__SYSCOM_GLCD_READTEXT_REQ_");

@@ -73,7 +73,7 @@ bool Raw_Str_Item(const TRawByteList& list)
     if (!Read_Str_Array(array, count)) return false;
     // The counted loop runs at least once: a count of 0 has no form.
     if (count == 0) {
-        Report_Error_Pass3_Text(1, "Cannot have an Str count of 0");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str count of 0");
         return false;
     }
     Output_Str_Loop(0, array, list.Routine, "WREG0", 12, count);
@@ -85,7 +85,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
 {
     if (list.LabelRequest != nullptr) Request_Library_Routine(list.LabelRequest);
     if (Next_Char() != '\\') {
-        Report_Error_Pass3_Text(1, "Missing length parameter");
+        Report_Error_Pass3_Text(msgOwnText, "Missing length parameter");
         return true;
     }
     ++Column;
@@ -98,7 +98,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
     case tcDword: Move_Dword_To_Word(length.AsmText, "WREG0"); break;
     case tcIntConst:
     case tcFloatConst: Load_Word_Constant(std::to_string(Text_To_Value(length.AsmText) & 0xFFFFu), "WREG0"); break;
-    default: Report_Error_Pass3_Text(1, "Incorrect variable type for length parameter"); return false;
+    default: Report_Error_Pass3_Text(msgOwnText, "Incorrect variable type for length parameter"); return false;
     }
     LibraryRequests.*list.LabelByte = 1;
     Call_Display_Routine(list.LabelRoutine);
@@ -165,7 +165,7 @@ bool Raw_Data_Item(const TRawByteList& list)
     default: break;
     }
     // A kind with no bytes to send is refused rather than passed over.
-    Report_Error_Pass3_Text(21, word);
+    Report_Error_Pass3_Text(msgUnsupportedType, word);
     return false;
 }
 
@@ -193,17 +193,17 @@ bool Raw_Item(const TRawByteList& list)
     const char first = Next_Char();
     if (word == "STR") return Raw_Str_Item(list);
     if (first == '@' || first == '#') {
-        Report_Error_Pass3_Text(62, "ASCII");
+        Report_Error_Pass3_Text(msgModifierNotSupported, "ASCII");
         return false;
     }
     const std::string modifier = Refused_Modifier(word);
     if (!modifier.empty()) {
-        Report_Error_Pass3_Text(62, modifier);
+        Report_Error_Pass3_Text(msgModifierNotSupported, modifier);
         return false;
     }
     if (list.CstrWord && word == "CSTR") Read_Word();
     if (word.empty() && (first == ']' || first == ',' || first == '\0')) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     if (Count_Operands() > 1) {

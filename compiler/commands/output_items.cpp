@@ -235,7 +235,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcFloatArray:
         // Sent as the element's single-precision bytes, as a Float variable.
         if (sign == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             return true;
         }
         Read_Float_Array_Element(1, tcFloat, "WREG4", 0);
@@ -253,7 +253,7 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcFloat:
     case tcDouble:
         if (sign == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             return true;
         }
         Send_Variable(t, o, sign, o.TypeCode == tcFloat ? vkFloat : vkDouble, o.TypeCode == tcFloat ? 4 : 8);
@@ -437,7 +437,7 @@ bool Compile_Output_Item(const TOutputTarget& t)
     const std::string word = ItemText;
     if (Is_Refused_Modifier(word)) {
         Read_Item();
-        Report_Error_Pass3_Text(1, ItemOriginalCase + " is an unsupported modifier with this command");
+        Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unsupported modifier with this command");
         return false;
     }
     bool handled = false;
@@ -472,7 +472,7 @@ bool Compile_Output_Item(const TOutputTarget& t)
             return true;
         }
         // A word of the language that is no function has no value to send.
-        Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+        Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + keyword);
         return false;
     }
     if (!Resolve_Output_Operand()) return false;

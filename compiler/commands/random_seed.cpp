@@ -27,7 +27,7 @@ bool Read_Random_Target()
 {
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
@@ -83,7 +83,7 @@ void Compile_Random(uint8_t contextFlag, int32_t destinationType, const std::str
     case tcFloat: Convert_Word_To_Float("WREG0", name); break;
     case tcDouble: Convert_Word_To_Double("WREG0", name); break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG0", name, targetBit); break;
-    default: Report_Error_Pass3_Text(21, ItemText); break;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); break;
     }
     if (contextFlag == 0) Check_Statement_Rest();
     CurrentOperand.TypeCode = savedType;

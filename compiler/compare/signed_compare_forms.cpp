@@ -265,7 +265,7 @@ bool Settled_By_Range(const TCompareMember& row, const TOps& o)
     const bool holds = Relation_Holds<int64_t>(relation, left ? s.C : 0, left ? 0 : s.C);
     // The equality forms settle without a word, as the byte's does.
     if (relation != relEQ && relation != relNE)
-        Report_Warning_Pass3(1, holds ? "Comparison will always be true because of variable type overload"
+        Report_Warning_Pass3(wrnOwnText, holds ? "Comparison will always be true because of variable type overload"
                                        : "Comparison will always be false because of variable type overload");
     Write_Settled(row, holds, o);
     return true;

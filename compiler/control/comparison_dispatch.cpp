@@ -163,7 +163,7 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
     if (otherKind == "B" || otherKind == "T" || otherKind == "W" || otherKind == "D") {
         if (ComparisonOperator == "G" || ComparisonOperator == "L" || ComparisonOperator == "GE" ||
             ComparisonOperator == "LE")
-            Report_Reminder(41, "");
+            Report_Reminder(rmdSignOnUnsigned, "");
         long double value = 0;
         if (code.Relation != nullptr && Fractional_Constant(text, value)) {
             const TRelation relation = constantLeft ? Mirrored(code.Relation->Relation) : code.Relation->Relation;
@@ -196,7 +196,7 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     ConditionOperandText[1] = " ";
     ConditionOperandText[2] = " ";
     if (parsed.Relation == nullptr) {
-        Report_Error_Pass3_Text(1, "Unknown or Unsupported Comparison");
+        Report_Error_Pass3_Text(msgOwnText, "Unknown or Unsupported Comparison");
         return;
     }
     const std::string name = Comparison_Member_Name(code, mode);

@@ -125,9 +125,9 @@ void Read_Single_Operand(char sign, bool procedureResult)
     const char kind = Condition_Kind_Of(type);
     const bool hasSign = sign == '-' || sign == '~';
     if (kind == 0 || (hasSign && (kind == 'Q' || kind == 'Z' || kind == 'L'))) {
-        Report_Error_Pass3_Text(21, ConditionToken);
+        Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign && kind == 'C') {
-        if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a floating point constant");
+        if (sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a floating point constant");
     } else if (hasSign && kind == 'T') {
         const std::string temp = Make_Temp_Var(0);
         const uint8_t b = static_cast<uint8_t>(bit & 0xFFu);
@@ -351,7 +351,7 @@ bool Compile_Size_Of()
         return false;
     };
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "Expressions not supported with SizeOf");
+        Report_Error_Pass3_Text(msgOwnText, "Expressions not supported with SizeOf");
         return false;
     }
     Read_Item();

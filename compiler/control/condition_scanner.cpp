@@ -80,7 +80,7 @@ void Read_Condition_Token()
         if (QuotedStringRead) return;
         if (ConditionToken == "THEN" && Is_Combining_Word(ConditionPrevToken)) {
             ConditionToken = "TQ0";
-            Report_Error_Pass3_Text(1, "Value Expected");
+            Report_Error_Pass3_Text(msgOwnText, "Value Expected");
         }
         Lookup_Quietly(ItemText);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
@@ -141,9 +141,9 @@ int32_t Read_Condition_Quoted_String()
         ++count;
     }
     int32_t result = static_cast<int32_t>(count);
-    if (!closed) Report_Error_Pass3_Text(1, "End Quote missing from quoted character string");
+    if (!closed) Report_Error_Pass3_Text(msgOwnText, "End Quote missing from quoted character string");
     if (count > MaxQuotedLength) {
-        Report_Error_Pass3_Text(1, "Too many characters in the quoted string. Maximum is 1000");
+        Report_Error_Pass3_Text(msgOwnText, "Too many characters in the quoted string. Maximum is 1000");
         result = 20;
     }
     QuotedStringLength = static_cast<uint16_t>(count);

@@ -225,7 +225,7 @@ bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registe
 
 void Report_Register_Overwritten(const std::string& registerText)
 {
-    Report_Error_Pass4_Text(1, "Working register " + registerText +
+    Report_Error_Pass4_Text(msgOwnText, "Working register " + registerText +
                                    " is overwritten by this statement before it is read. Copy it into a "
                                    "variable first");
 }

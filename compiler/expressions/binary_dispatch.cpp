@@ -267,7 +267,7 @@ void Dispatch_Binary_Operation()
     switch (entry.Form) {
     case dfNoSignature:
     case dfNoEntry:
-        Report_Error_Pass3_Text(1, std::string(UnsupportedCombination));
+        Report_Error_Pass3_Text(msgOwnText, std::string(UnsupportedCombination));
         break;
     case dfMessage:
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));

@@ -195,7 +195,7 @@ void Form_Complemented_Constant(const TMoveOperands& o)
     }
 }
 
-void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass3_Text(74, ""); }
+void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass3_Text(msgFloatComplement, ""); }
 
 // The members: the signature shape of the member function, the source and
 // destination kinds, and the form that writes it.

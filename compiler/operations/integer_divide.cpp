@@ -91,7 +91,7 @@ void Load_Zero_Result(char kind, const std::string& destination, uint8_t bit)
     Load_Folded_Constant(kind, 0, destination, bit);
 }
 
-void Report_Divide_By_Zero() { Report_Error_Pass3_Text(1, "Divide by zero"); }
+void Report_Divide_By_Zero() { Report_Error_Pass3_Text(msgOwnText, "Divide by zero"); }
 
 int Power_Of_Two(uint32_t value)
 {
@@ -357,7 +357,7 @@ void Form_Fold_Quotient(const TIntegerMember& row, const TOps& o)
 }
 
 // A bit divisor with no dword in the signature.
-void Form_Refused_Quotient(const TIntegerMember&, const TOps&) { Report_Error_Pass3(49); }
+void Form_Refused_Quotient(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedDivide); }
 
 #define DIVIDE_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 

@@ -353,7 +353,7 @@ void Form_Fold_Remainder(const TIntegerMember& row, const TOps& o)
 }
 
 // A bit divisor with neither a dword dividend nor a dword destination.
-void Form_Refused_Remainder(const TIntegerMember&, const TOps&) { Report_Error_Pass3(52); }
+void Form_Refused_Remainder(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedModulus); }
 
 #define MODULUS_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 

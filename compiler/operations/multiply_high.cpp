@@ -49,7 +49,7 @@ void Form_Fold_High_Product(const TIntegerMember& row, const TOps& o)
 }
 
 // Every member with a bit operand.
-void Form_Refused_High_Product(const TIntegerMember&, const TOps&) { Report_Error_Pass3(53); }
+void Form_Refused_High_Product(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedMultiplyHigh); }
 
 #define HIGH_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 

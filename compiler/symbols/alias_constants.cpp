@@ -324,7 +324,7 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
     const TOperand targetEntry = CurrentOperand;
     const uint8_t type = targetEntry.TypeCode;
     if (type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
-        Report_Error(1, 1, type == tcWordArray    ? "Cannot alias a Word Array"
+        Report_Error(1, msgOwnText, type == tcWordArray    ? "Cannot alias a Word Array"
                            : type == tcDwordArray ? "Cannot alias a Dword Array"
                                                   : "Cannot alias a Float Array");
         return;

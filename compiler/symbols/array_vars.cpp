@@ -183,7 +183,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
     }
     Set_Array_Addresses(d, base);
     if ((base & 1) != 0 && d.Member->UnevenMessage != nullptr)
-        Report_Error(2, 1, d.Member->UnevenMessage);
+        Report_Error(2, msgOwnText, d.Member->UnevenMessage);
     return TAttributeResult::GoOn;
 }
 
@@ -201,7 +201,7 @@ TAttributeResult Dim_Array_In_Area(const TDeclaration& d, bool yRam)
 {
     const bool present = yRam ? DeviceInfo.YRamSize != 0 : DeviceInfo.DMA != 0;
     if (!present)
-        Report_Error(2, 1, yRam ? "Device does not contain any YRAM" : "Device does not contain DMA");
+        Report_Error(2, msgOwnText, yRam ? "Device does not contain any YRAM" : "Device does not contain DMA");
     Read_Item();
     if (!present)
         return Dim_Array_Plain(d, maNormal);
@@ -257,7 +257,7 @@ bool Compile_Array_Initial_Values(const TDeclaration& d)
         return true;
     const auto k = static_cast<uint32_t>(count);
     if (k > d.Count) {
-        Report_Error(2, 1, "Too many items for the size of the Array");
+        Report_Error(2, msgOwnText, "Too many items for the size of the Array");
         return false;
     }
     const std::string label = "arr__lb" + std::to_string(StringLiteralCounter);
@@ -287,14 +287,14 @@ bool Read_Array_Length(const std::string& spelling, uint32_t elementSize, uint32
     // entries; no data space holds more than 64K bytes.
     const uint32_t maximum = MaxDimElements / elementSize;
     if (count > maximum) {
-        Report_Error(1, 1, "Too many elements in Array '" + spelling + "' declaration. Maximum value is " +
+        Report_Error(1, msgOwnText, "Too many elements in Array '" + spelling + "' declaration. Maximum value is " +
                                std::to_string(maximum));
         DimArrayLength = 1;
         return false;
     }
     // No elements at all: every access would reach the bytes behind.
     if (count == 0) {
-        Report_Error(1, 1, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
+        Report_Error(1, msgOwnText, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
         DimArrayLength = 1;
         return false;
     }
@@ -317,12 +317,12 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
     ++Column;
     Read_Word();
     if (ItemText != "AS") {
-        Report_Error(1, 1, "Missing 'As' keyword");
+        Report_Error(1, msgOwnText, "Missing 'As' keyword");
         return false;
     }
     Read_Word();
     if (ItemText != m.TypeWord && ItemText != m.SignedTypeWord) {
-        Report_Error(1, 1, m.TypeWordError);
+        Report_Error(1, msgOwnText, m.TypeWordError);
         return false;
     }
     d.IsSigned = m.AlwaysSigned || ItemText == m.SignedTypeWord ? 1 : 0;
@@ -364,7 +364,7 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         Peek_Item();
         Lookup_Operand(0, ItemText);
         if (CurrentOperand.TypeCode != tcQuotedString) {
-            Report_Error(1, 1, "Missing Asterisk after String declaration");
+            Report_Error(1, msgOwnText, "Missing Asterisk after String declaration");
             return false;
         }
         Read_Dotted_Item();
@@ -381,16 +381,16 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         if (tooWide)
             length = UINT32_MAX;
         if (length > 32767) {
-            Report_Error(1, 1, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
+            Report_Error(1, msgOwnText, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
             length = 10;
         } else if (length == 0) {
-            Report_Error(1, 1, "Too few elements in String '" + spelling + "' declaration. Minimum value is 1");
+            Report_Error(1, msgOwnText, "Too few elements in String '" + spelling + "' declaration. Minimum value is 1");
             length = 10;
         }
         d.Count = length + 1;
         DimArrayLength = static_cast<int32_t>(d.Count);
     } else {
-        Report_Error(1, 1, "Missing Asterisk after String declaration");
+        Report_Error(1, msgOwnText, "Missing Asterisk after String declaration");
         return false;
     }
     Add_Declared_Name(spelling);
@@ -445,7 +445,7 @@ bool Dim_Float_Array_Var(uint8_t isLocal, const std::string& name, const std::st
 
 bool Dim_Double_Array_Var(uint8_t, const std::string&, const std::string&, uint8_t, uint8_t)
 {
-    Report_Error(3, 1, "Double arrays not implemented yet");
+    Report_Error(3, msgOwnText, "Double arrays not implemented yet");
     return false;
 }
 

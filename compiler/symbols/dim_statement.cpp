@@ -171,7 +171,7 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
     }
     if (type == "BIT") {
         if (head.HasLength) {
-            Report_Error(1, 1, "Bit arrays not supported in this version of the compiler");
+            Report_Error(1, msgOwnText, "Bit arrays not supported in this version of the compiler");
             return false;
         }
         Dim_Bit_Entry(isLocal, name, spelling);
@@ -188,7 +188,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
     ++Column;
     if (Count_Operands() > 1) {
         if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
-            Report_Error(1, 1, lengthError);
+            Report_Error(1, msgOwnText, lengthError);
             DimArrayLength = 1;
             return false;
         }
@@ -200,7 +200,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
     const std::string written = ItemText;
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error(1, 1, lengthError);
+        Report_Error(1, msgOwnText, lengthError);
         DimArrayLength = 1;
         return false;
     }
@@ -219,7 +219,7 @@ void Compile_Dim(uint8_t inProcedure)
 {
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error(1, 1, "Missing name");
+        Report_Error(1, msgOwnText, "Missing name");
         return;
     }
     Lookup_Keyword(ItemText);
@@ -242,10 +242,10 @@ void Compile_Dim(uint8_t inProcedure)
     if (Next_Char() == '[' && !Read_Dim_Length(head))
         return;
     if (Next_Char() == '=')
-        Report_Error(1, 1, "Dim statement requires an 'As' directive");
+        Report_Error(1, msgOwnText, "Dim statement requires an 'As' directive");
     Read_Word();
     if (ItemText != "AS") {
-        Report_Error(1, 1, "Missing AS Keyword.");
+        Report_Error(1, msgOwnText, "Missing AS Keyword.");
         return;
     }
     head.AfterAs = Column;
@@ -261,5 +261,5 @@ void Compile_Dim(uint8_t inProcedure)
     if (Dispatch_Dim_Type(head, type))
         Check_Statement_Rest();
     else if (type != "STRING")
-        Report_Error(3, 1, "Variable type declaration missing or incorrect");
+        Report_Error(3, msgOwnText, "Variable type declaration missing or incorrect");
 }

@@ -469,7 +469,7 @@ bool Read_Operand_Item(void (*reader)(), std::string* item)
 {
     reader();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     const std::string text = ItemText;
@@ -535,10 +535,10 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
 
     if (reportFlag == 1) {
         if (key == "_CPROC_") {
-            Report_Error(errorPass, 1, "Procedures not supported at this location yet");
+            Report_Error(errorPass, msgOwnText, "Procedures not supported at this location yet");
         } else {
             const bool oneLetter = key.size() == 2 && key[0] == '_';
-            Report_Error(errorPass, 1, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
+            Report_Error(errorPass, msgOwnText, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
         }
     }
     return false;
@@ -607,7 +607,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
     if (!Lookup_Named_Var(0, name)) {
         if (!Is_Status_Bit_Name(name) && !Is_Compiler_Frame_Name(name))
             return false;
-        Report_Error(pass, 1, "Duplicate Variable '" + spelling + "' ");
+        Report_Error(pass, msgOwnText, "Duplicate Variable '" + spelling + "' ");
         return true;
     }
     std::string shown = spelling;
@@ -616,7 +616,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
         const size_t length = name.size() > start ? name.size() - start : 0;
         shown = start < spelling.size() ? spelling.substr(start, length) : std::string();
     }
-    Report_Error(pass, 1, "Duplicate Variable '" + shown + "' ");
+    Report_Error(pass, msgOwnText, "Duplicate Variable '" + shown + "' ");
     return true;
 }
 

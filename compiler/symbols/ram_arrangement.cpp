@@ -164,7 +164,7 @@ bool Arrange_Variables()
         const uint32_t top = static_cast<uint32_t>(DeviceInfo.DMARAMSTART) + amount - 1;
         dmaBytes = Count_Dma_Bytes();
         if (dmaBytes > amount)
-            Report_Error(Report_Pass(), 1,
+            Report_Error(Report_Pass(), msgOwnText,
                          "Too many variables placed in DMA RAM. " + std::to_string(amount) +
                              " of DMA RAM available, " + std::to_string(dmaBytes) + " Variables Used");
         const uint32_t start = top + 1 - dmaBytes;
@@ -179,7 +179,7 @@ bool Arrange_Variables()
         const int64_t room = static_cast<int64_t>(DeviceInfo.YRAMEND) - DeviceInfo.YRAMSTART + 1;
         const uint32_t available = room > 0 ? static_cast<uint32_t>(room) : 0;
         if (yBytes > available)
-            Report_Error(Report_Pass(), 1,
+            Report_Error(Report_Pass(), msgOwnText,
                          "Too many variables placed in Y RAM. " + std::to_string(available) +
                              " of Y RAM available, " + std::to_string(yBytes) + " Variables Used");
         const uint32_t start = static_cast<uint32_t>(DeviceInfo.YRAMEND) + 1 - yBytes;

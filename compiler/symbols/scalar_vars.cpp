@@ -90,7 +90,7 @@ bool Dim_Scalar_At(const TScalarMember& member, uint8_t isLocal, const std::stri
     for (uint32_t k = 0; k < member.Bytes; ++k)
         Set_Var_Address(Byte_Name(name, k), Address_Plus(address, k));
     if ((address & 1) != 0 && member.UnevenMessage != nullptr)
-        Report_Error(2, 1, member.UnevenMessage);
+        Report_Error(2, msgOwnText, member.UnevenMessage);
     return true;
 }
 
@@ -100,16 +100,16 @@ bool Dim_Scalar_In_Area(const TScalarMember& member, uint8_t isLocal, const std:
 {
     const bool present = yRam ? DeviceInfo.YRamSize != 0 : DeviceInfo.DMA != 0;
     if (!present)
-        Report_Error(2, 1, yRam ? "Device does not contain any YRAM" : member.NoDmaMessage);
+        Report_Error(2, msgOwnText, yRam ? "Device does not contain any YRAM" : member.NoDmaMessage);
     Read_Item();
     if (Is_System_Var_Name(name)) {
         if (member.DeclaresSystemVar)
-            Report_Error(2, 1, yRam ? "Cannot create a compiler system variable in YRAM"
+            Report_Error(2, msgOwnText, yRam ? "Cannot create a compiler system variable in YRAM"
                                     : "Cannot create a compiler system variable in DMA RAM");
         else if (member.TypeCode == tcByte)
             Report_Not_Word_System_Var(name);
         else
-            Report_Error(3, 1, name + (yRam ? " is a compiler system variable and cannot be created in YRAM"
+            Report_Error(3, msgOwnText, name + (yRam ? " is a compiler system variable and cannot be created in YRAM"
                                              : " is a compiler system variable and cannot be created in DMA RAM"));
         return false;
     }
@@ -187,7 +187,7 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
 
 void Report_Not_Word_System_Var(const std::string& name, int32_t pass)
 {
-    Report_Error(pass, 1, name + " is a compiler system variable and must be declared as an unsigned word variable");
+    Report_Error(pass, msgOwnText, name + " is a compiler system variable and must be declared as an unsigned word variable");
 }
 
 // ---- Shared by the Dim handlers ----------------------------------------------
@@ -211,7 +211,7 @@ bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint3
         if (Check_Duplicate_Var(byteName, byteSpelling))
             return true;
         if (!systemHead && Is_System_Var_Name(byteName)) {
-            Report_Error(1, 1, "Duplicate Variable '" + byteSpelling + "' ");
+            Report_Error(1, msgOwnText, "Duplicate Variable '" + byteSpelling + "' ");
             return true;
         }
     }
@@ -243,11 +243,11 @@ int32_t Read_At_Address()
     if (op.TypeCode == tcIntConst || op.TypeCode == tcFloatConst)
         return static_cast<int32_t>(Text_To_Value(op.AsmText));
     if (op.TypeCode == tcLabel) {
-        Report_Error(2, 1, "Cannot create a variable at a label's address");
+        Report_Error(2, msgOwnText, "Cannot create a variable at a label's address");
         return 0;
     }
     if (op.TypeCode != tcEmpty && op.Kind == ekSystem)
-        Report_Error(2, 1, "Cannot create a variable at a System variable's address");
+        Report_Error(2, msgOwnText, "Cannot create a variable at a System variable's address");
     return Get_Operand_Address(op.AsmText);
 }
 
