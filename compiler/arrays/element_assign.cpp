@@ -36,7 +36,7 @@ struct TCell {
     TStage Then = nullptr;         // Register into Register after First
     TElementSource Store = esWREG0;
     const char* Register = "WREG0";
-    int32_t Error = 0;             // 1: a floating-point constant refused; 74: a float complemented
+    int32_t Error = 0;             // msgOwnText: a floating-point constant refused; msgFloatComplement: a float complemented
     TStage FirstSigned = nullptr;  // First when the destination is signed
     bool MinusText = false;        // stored directly as "-" and the source's text
 };
@@ -61,47 +61,47 @@ constexpr TCell Refused_Cell(int32_t error) { return {nullptr, nullptr, esWREG0,
 // clang-format off
 constexpr TAssignRow Assign_Rows[] = {
     {eaByte, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
-    {eaByte, tcFloatConst, {Refused_Cell(1), Refused_Cell(1), Refused_Cell(1)}},
+    {eaByte, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaByte, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaByte, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaByte, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Refused_Cell(74)}},
-    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Refused_Cell(74)}},
+    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
+    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaByte, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaByte, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
 
     {eaWord, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
-    {eaWord, tcFloatConst, {Refused_Cell(1), Refused_Cell(1), Refused_Cell(1)}},
+    {eaWord, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaWord, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaWord, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaWord, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
     {eaWord, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
-                       Via(P<Negate_Float_To_Word>), Refused_Cell(74)}},
+                       Via(P<Negate_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaWord, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
-                        Via(P<Negate_Double_To_Word>), Refused_Cell(74)}},
+                        Via(P<Negate_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaWord, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaWord, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
 
     {eaDword, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword, "WREG2"), Via(P<Complement_Constant_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloatConst, {Refused_Cell(1), Refused_Cell(1), Refused_Cell(1)}},
+    {eaDword, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaDword, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Dword>, esDword, "WREG2"), Via(P<Complement_Byte_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Dword>, esDword, "WREG2"), Via(P<Complement_Word_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword, "WREG2"), Via(P<Complement_Dword_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Refused_Cell(74)}},
-    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Refused_Cell(74)}},
+    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
+    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
     {eaDword, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaDword, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
 
     {eaFloat, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword), Via(P<Complement_Constant_To_Dword>, esDword)}},
-    {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(74)}},
+    {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaFloat, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>, esWord), Via(P<Complement_Word_To_Word>, esWord)}},
     {eaFloat, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword), Via(P<Complement_Dword_To_Dword>, esDword)}},
-    {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(74)}},
-    {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(74)}},
+    {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
+    {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaFloat, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/text/message_numbers.h"
+
 // ---- Channel selection -------------------------------------------------------
 extern uint8_t OutputChannelSelected;   // 1 once the statement has written __OSM
 
@@ -101,7 +103,7 @@ struct TOutputTarget {
     uint32_t CodeStringFrom = 3;       // quoted texts this long are sent from code memory
     uint8_t LoadEachCharacter = 0;     // 1: each character of a short text loaded, zero codes skipped
     uint8_t WordFunctions = 0;         // 1: a function's word result (through TQ7), else its byte
-    int32_t MacroMessage = 59;         // a user macro name without braces
+    int32_t MacroMessage = msgMacroNeedsBraces;         // a user macro name without braces
     const char* StringPointer = "WREG1";             // a String variable's byte loop: its pointer
     const char* StringByteLoad = "Mov.b [W1++], W0";  // and the byte read through it
     uint8_t StrArraysOnly = 0;         // 1: Str takes a byte array or String and a constant count

@@ -59,7 +59,7 @@ bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin)
     case tcString:
     case tcQuotedString: Report_Error_Pass3(msgArrayAsPin); return false;
     case tcLabel:
-        if (rules.LabelMessage == 21)
+        if (rules.LabelMessage == msgUnsupportedType)
             Report_Error_Pass3_Text(msgUnsupportedType, item);
         else
             Report_Error_Pass3(rules.LabelMessage);

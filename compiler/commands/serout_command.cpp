@@ -106,7 +106,7 @@ void Compile_Serout()
     t.CodeStringFrom = 6;
     t.LoadEachCharacter = 1;
     t.WordFunctions = 1;
-    t.MacroMessage = 34;
+    t.MacroMessage = msgMacroNotHere;
     t.StringPointer = "WREG2";
     t.StringByteLoad = "Mov.b [W2++],W0";
     t.StrArraysOnly = 1;

@@ -182,7 +182,7 @@ bool Load_Variable(const TLoad& d, TValueKind source, const std::string& s, uint
     if (d.Sign == '~') {
         const int32_t refused = Refused_Complement(source, d.Kind);
         if (refused != 0) {
-            Report_Error_Pass3_Text(refused, refused == 21 ? s : std::string());
+            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? s : std::string());
             return false;
         }
     }
