@@ -1,10 +1,12 @@
 #include "compiler/assign/str_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/assign/string_assignment.h"
+#include "compiler/assign/string_literals.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -27,7 +29,11 @@ struct TStrCommand {
     std::string Destination;
     std::string Name;      // the destination as the program writes it
     uint32_t Length = 0;   // bytes of the destination
-    uint32_t Stored = 0;   // bytes stored by value items
+    uint32_t Stored = 0;   // bytes surely stored by the items so far
+    // Bytes the items so far may have stored: a text whose length is known
+    // only when it runs (a Str$ conversion, an STRN copy) leaves W12
+    // anywhere between the two counts.
+    uint32_t Longest = 0;
 };
 
 enum class TStrItem { Done, Stop };
@@ -42,6 +48,35 @@ uint32_t Copy_Room(const TStrCommand& c)
     return c.Length > used ? c.Length - used : 0u;
 }
 
+// The room of the next item: the bytes that surely fit behind the longest
+// text the items before may have stored, and the end of the bytes the item
+// may fill, at which a bounded store or copy stops. Behind a text of a
+// length known only when it runs, an item that may not fit is bounded.
+TStringRoom Item_Room(const TStrCommand& c)
+{
+    const uint32_t end = c.Length - (c.TerminatorFollows && c.Length > 0 ? 1u : 0u);
+    return {end > c.Longest ? end - c.Longest : 0u, c.Destination + "+" + std::to_string(end)};
+}
+
+// An item that stored at least `fewest` and at most `most` bytes.
+void Count_Stored(TStrCommand& c, uint32_t fewest, uint32_t most)
+{
+    c.Stored += fewest;
+    c.Longest = std::min(c.Length, c.Longest + most);
+}
+
+// The byte in W0 stored at W12; with a bound (its end in W6, loaded by the
+// caller) not at the end or beyond.
+void Store_Item_Byte(const TStringRoom* bound)
+{
+    if (bound != nullptr) {
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra GEU,1f");
+    }
+    Move_Byte_To_Byte("WREG0", "[W12++]");
+    if (bound != nullptr) Emit_Label("1");
+}
+
 TStrItem Str_Copy(TStrCommand& c)
 {
     Read_Word();
@@ -54,8 +89,9 @@ TStrItem Str_Copy(TStrCommand& c)
     }
     const uint32_t count = copy.HasCount ? copy.Count : Copy_Room(c);
     Load_Immediate_To_Word(copy.AsmText, "WREG0");
-    Emit_Byte_Copy(count);
-    c.Stored += count;
+    TStringRoom room = Item_Room(c);
+    Emit_Byte_Copy_Within(count, &room);
+    Count_Stored(c, count, count);
     return TStrItem::Done;
 }
 
@@ -64,7 +100,12 @@ TStrItem StrN_Copy(TStrCommand& c)
     Read_Word();
     TStrCopySource copy;
     if (!Read_Str_Copy_Source(copy, false)) return TStrItem::Stop;
-    Emit_Copy_To_Terminator(copy.AsmText, Copy_Room(c));
+    // At least the source's terminator, at most the room's bytes.
+    const uint32_t limit = Copy_Room(c);
+    TStringRoom room = Item_Room(c);
+    const bool bounded = Copy_Needs_Bound(&room, limit);
+    Emit_Copy_To_Terminator(copy.AsmText, limit, "Bra NZ,1b", bounded ? &room : nullptr);
+    Count_Stored(c, limit > 0 ? 1u : 0u, limit);
     return TStrItem::Done;
 }
 
@@ -83,13 +124,16 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
     Read_Dotted_Item();
     Lookup_Operand(report, ItemText);
     const TOperand op = CurrentOperand;
+    TStringRoom room = Item_Room(c);
     if (op.TypeCode == tcQuotedString) {
         if (!Room_For_Values(c, op.BitOrLength)) return TStrItem::Stop;
+        const TStringRoom* bound = Copy_Needs_Bound(&room, op.BitOrLength) ? &room : nullptr;
+        if (bound != nullptr) Load_String_Bound(*bound);
         for (const char ch : op.AsmText.substr(0, op.BitOrLength)) {
             Load_Byte_Constant(std::to_string(static_cast<unsigned char>(ch)), "WREG0");
-            Move_Byte_To_Byte("WREG0", "[W12++]");
+            Store_Item_Byte(bound);
         }
-        c.Stored += op.BitOrLength;
+        Count_Stored(c, op.BitOrLength, op.BitOrLength);
         return TStrItem::Done;
     }
     if (!Room_For_Values(c, 1)) return TStrItem::Stop;
@@ -122,16 +166,20 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
         Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         return TStrItem::Stop;
     }
-    Move_Byte_To_Byte("WREG0", "[W12++]");
-    ++c.Stored;
+    const TStringRoom* bound = Copy_Needs_Bound(&room, 1) ? &room : nullptr;
+    if (bound != nullptr) Load_String_Bound(*bound);
+    Store_Item_Byte(bound);
+    Count_Stored(c, 1, 1);
     return TStrItem::Done;
 }
 
 // STR$: the number's text at W12 with its terminator. Str's conversion
 // writes at the command's W12; StrN's loads W12 with the destination itself.
 // The terminator must fit behind the bytes stored before; a text that may be
-// longer than the room left stops before the destination's last byte.
-TStrItem Conversion_Item(const TStrCommand& c)
+// longer than the room left stops before the destination's last byte. When
+// the items before may have filled the destination, W12 is first put back
+// on its last byte, where the terminator then stands.
+TStrItem Conversion_Item(TStrCommand& c)
 {
     Read_Word();
     if (c.Stored >= c.Length) {
@@ -139,9 +187,20 @@ TStrItem Conversion_Item(const TStrCommand& c)
         return TStrItem::Stop;
     }
     TStringRoom room = String_Room(c.Destination, c.Length);
-    room.Sure -= c.Stored;
+    if (c.Longest > room.Sure) {
+        Load_String_Bound(room);
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra LEU,1f");
+        Emit_Instruction("Mov.w W6,W12");
+        Emit_Label("1");
+    }
+    room.Sure = room.Sure > c.Longest ? room.Sure - c.Longest : 0u;
     const uint8_t pointer = c.TerminatorFollows ? 1 : 0;
-    return Compile_Str_Function(c.Name, 1, pointer, 1, &room) ? TStrItem::Done : TStrItem::Stop;
+    if (!Compile_Str_Function(c.Name, 1, pointer, 1, &room)) return TStrItem::Stop;
+    // The bytes the text may have taken from the room, and its terminator.
+    c.Stored += 1;
+    c.Longest = c.Length - room.Sure;
+    return TStrItem::Done;
 }
 
 // The destination and "="; false when the command ends here.

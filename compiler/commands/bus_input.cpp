@@ -11,6 +11,7 @@
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/commands/serial_input.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
@@ -68,12 +69,12 @@ const TBusInput HbusinRow{HbusFamily,
                           false};
 
 // ---- Input Str loop ---------------------------------------------------------
-// The Str item of the bus reads: count bytes into a byte array or String
-// from element 0, the array's address in W4 and the bytes still to read
-// before the last in a counter register. The software routines change W4
-// and W5, which are kept across each call; the peripheral's routines keep
-// W4 to W6, and W5 holds the control byte until the first read, so their
-// counter is W6.
+// The Str item of the bus reads: the block's bytes into a byte array or
+// String (a String's characters at most) from element 0, the array's
+// address in W4 and the bytes still to read before the last in a counter
+// register. The software routines change W4 and W5, which are kept across
+// each call; the peripheral's routines keep W4 to W6, and W5 holds the
+// control byte until the first read, so their counter is W6.
 
 struct TStrRead {
     std::string_view Key;
@@ -101,9 +102,9 @@ void Str_Call(const TStrRead& r, const char* routine)
     if (r.KeepW4W5) Emit_Instruction("Pop.d W4");
 }
 
-void Read_Bus_Str(const std::string& array, std::string_view key, uint32_t count)
+void Read_Bus_Str(const TStrBlock& block, std::string_view key)
 {
-    if (count <= 1) {
+    if (block.Count <= 1) {
         Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
         return;
     }
@@ -112,16 +113,20 @@ void Read_Bus_Str(const std::string& array, std::string_view key, uint32_t count
         if (row.Key == key) r = &row;
     if (r == nullptr) return;
     const std::string counter = r->KeepW4W5 ? "W5" : "W6";
-    Load_Immediate_To_Word(array, "WREG4");
-    Load_Word_Constant(std::to_string(count - 1), "WREG" + counter.substr(1));
+    Load_Immediate_To_Word(block.Array, "WREG4");
+    Load_Word_Constant(std::to_string(block.Stored - 1), "WREG" + counter.substr(1));
     Emit_Label("1");
-    Str_Call(*r, r->Read);
-    Emit_Instruction("Mov.b W0,[W4++]");
-    if (r->Ack != nullptr) Str_Call(*r, r->Ack);
-    Emit_Instruction("Dec.w " + counter + "," + counter);
-    Emit_Bra_NZ("1b");
+    // A String of one character takes only the last read.
+    if (block.Stored > 1) {
+        Str_Call(*r, r->Read);
+        Emit_Instruction("Mov.b W0,[W4++]");
+        if (r->Ack != nullptr) Str_Call(*r, r->Ack);
+        Emit_Instruction("Dec.w " + counter + "," + counter);
+        Emit_Bra_NZ("1b");
+    }
     Str_Call(*r, r->LastRead);
     Emit_Instruction("Mov.b W0,[W4++]");
+    Close_Str_Block(block);
 }
 
 // ---- Reads ------------------------------------------------------------------
@@ -189,10 +194,9 @@ bool Read_Bus_Item(const TBusFamily& f)
 {
     if (At_Str_Word()) {
         Read_Item();
-        std::string array;
-        uint32_t count = 0;
-        if (!Read_Str_Array(array, count)) return false;
-        Read_Bus_Str(array, Next_Char() == ']' ? f.StrLast : f.ReadNoStop, count);
+        TStrBlock block;
+        if (!Read_Str_Block(block)) return false;
+        Read_Bus_Str(block, Next_Char() == ']' ? f.StrLast : f.ReadNoStop);
         return true;
     }
     Peek_Name();
@@ -279,9 +283,8 @@ void Compile_Bus_Input(const TBusInput& row)
         if (At_Str_Word()) {
             Short_Request(row);
             Read_Item();
-            std::string array;
-            uint32_t count = 0;
-            if (Read_Str_Array(array, count)) Read_Bus_Str(array, f.ReadNoStopAck, count);
+            TStrBlock block;
+            if (Read_Str_Block(block)) Read_Bus_Str(block, f.ReadNoStopAck);
             return;
         }
         const uint32_t start = Column;

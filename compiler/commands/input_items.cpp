@@ -255,6 +255,27 @@ bool Read_Str_Operand(std::string& arrayText, uint32_t& count)
     return Read_Str_Array(arrayText, count);
 }
 
+bool Read_Str_Block(TStrBlock& block)
+{
+    int32_t type = 0;
+    uint32_t length = 0;
+    if (!Read_Str_Array(block.Array, block.Count, &type, &length)) return false;
+    block.Stored = block.Count;
+    block.Terminator.clear();
+    if (type == tcString && length > 0 && block.Count >= length) {
+        block.Stored = length - 1;
+        block.Terminator = block.Array + "+" + std::to_string(length - 1);
+    }
+    return true;
+}
+
+void Close_Str_Block(const TStrBlock& block)
+{
+    if (block.Terminator.empty()) return;
+    Load_Immediate_To_Word(block.Terminator, "WREG0");
+    Emit_Instruction("Clr.b [W0]");
+}
+
 bool Read_Skip_Count()
 {
     Read_Item();
@@ -313,10 +334,10 @@ int32_t Compile_Str_Or_Skip_Item(const TReceiveContext& context, bool skipAllowe
     if (Next_Char() != 'S') return -1;
     Peek_Item();
     if (ItemText == "STR") {
-        std::string arrayText;
-        uint32_t count = 0;
-        if (!Read_Str_Operand(arrayText, count)) return 0;
-        Input_Str_Item(arrayText, context, count);
+        Read_Item();
+        TStrBlock block;
+        if (!Read_Str_Block(block)) return 0;
+        Input_Str_Item(block, context);
         return 1;
     }
     if (skipAllowed && ItemText == "SKIP") {

@@ -151,15 +151,10 @@ constexpr TReceiverRow ReceiverRows[] = {
     {"__in__binary_", 16, &TLibraryRequests::in__binary, &TLibraryRequests::in__binary_32, 0},
 };
 
-} // namespace
-
-void Input_Str_Item(const std::string& arrayText, const TReceiveContext& context, uint32_t count)
+// The loop that receives `count` bytes into the array, by the form of the
+// receive routine.
+void Str_Block_Loop(const std::string& arrayText, const TReceiveContext& context, uint32_t count)
 {
-    if (count <= 1) {
-        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
-        return;
-    }
-    LabelCounter += 2;
     const TStrFormRow* row = Find_Str_Form(context.ReceiveRoutine);
     if (row == nullptr) {
         Indexed_Str_Form(arrayText, context, count);
@@ -172,8 +167,11 @@ void Input_Str_Item(const std::string& arrayText, const TReceiveContext& context
     Emit_Label("1");
     switch (row->Form) {
     case TStrForm::BusFinal:
-        Emit_Call(std::string(row->NoStop));
-        Store_And_Count();
+        // A String of one character takes only the final byte.
+        if (count > 1) {
+            Emit_Call(std::string(row->NoStop));
+            Store_And_Count();
+        }
         Emit_Call(std::string(row->NoStop.substr(0, row->NoStop.size() - 7)) + "with_stop");
         Emit_Instruction("Mov.b W0,[W4++]");
         break;
@@ -199,6 +197,19 @@ void Input_Str_Item(const std::string& arrayText, const TReceiveContext& context
     }
     case TStrForm::Indexed: break;
     }
+}
+
+} // namespace
+
+void Input_Str_Item(const TStrBlock& block, const TReceiveContext& context)
+{
+    if (block.Count <= 1) {
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
+        return;
+    }
+    LabelCounter += 2;
+    Str_Block_Loop(block.Array, context, block.Stored);
+    Close_Str_Block(block);
 }
 
 bool Input_Hex_Item(const TReceiveContext& context) { return Number_Item("Hex", "__in__hex_", 8, context); }

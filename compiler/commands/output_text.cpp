@@ -136,7 +136,7 @@ bool Read_Str_Count(uint32_t& count)
     return Read_Constant_Count(27, count);
 }
 
-bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode)
+bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode, uint32_t* length)
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
@@ -152,6 +152,7 @@ bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode)
     array = CurrentOperand.AsmText;
     count = CurrentOperand.BitOrLength;
     if (typeCode != nullptr) *typeCode = CurrentOperand.TypeCode;
+    if (length != nullptr) *length = CurrentOperand.BitOrLength;
     return Read_Str_Count(count);
 }
 

@@ -42,6 +42,20 @@ bool Compile_Input_Items(const TReceiveContext& context);
 // ---- Shared item pieces ------------------------------------------------------
 // The Str item from its word on: the array's text and the count.
 bool Read_Str_Operand(std::string& arrayText, uint32_t& count);
+// The Str block of an input list: a byte array receives the count of bytes;
+// a String at most its characters, so that its last byte stays for the
+// terminator, which a block cut there is given behind its loop.
+struct TStrBlock {
+    std::string Array;
+    uint32_t Count = 0;        // the count written, or the declared length
+    uint32_t Stored = 0;       // the bytes received into the array
+    std::string Terminator;    // a String's last byte when the block is cut there; else empty
+};
+// After the word STR: the array and its count (Read_Str_Array); false after
+// the report.
+bool Read_Str_Block(TStrBlock& block);
+// Behind the block's loop: the terminator of a String block cut at its end.
+void Close_Str_Block(const TStrBlock& block);
 // True when the item at the scan position is a string variable (looked up
 // silently into `operand`; CurrentOperand is kept).
 struct TOperand;
@@ -59,7 +73,7 @@ bool Read_Skip_Count();
 void Receive_String_Loop(const std::string& stringText, uint32_t length, const TReceiveContext& context);
 
 // ---- Receivers ---------------------------------------------------------------
-void Input_Str_Item(const std::string& arrayText, const TReceiveContext& context, uint32_t count);
+void Input_Str_Item(const TStrBlock& block, const TReceiveContext& context);
 bool Input_Hex_Item(const TReceiveContext& context);
 bool Input_Dec_Item(const TReceiveContext& context);
 bool Input_Bin_Item(const TReceiveContext& context);

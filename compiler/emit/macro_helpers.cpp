@@ -37,10 +37,6 @@ constexpr TReturnConversions ReturnConversions[] = {
     {"Float", nullptr, &TLibraryRequests::extendsfdf2, &TLibraryRequests::fixsfsi},
 };
 
-// The "Return_Type=" value of a double destination, which has no name among
-// the type symbols.
-constexpr const char* DoubleReturnType = "35";
-
 void Request_If(bool wanted, TLibraryRequestByte request)
 {
     if (wanted && request != nullptr) Request_Library_Byte(request);
@@ -75,7 +71,7 @@ void Write_Return_Block(const std::string& type, const std::string& value)
         Emit_Raw_Line("    " + type + "_Float " + value + ",return_var");
     }
     if ((kinds & mrDouble) != 0) {
-        Emit_Raw_Line(".elseif(return_type == " + std::string(DoubleReturnType) + ")");
+        Emit_Raw_Line(".elseif(return_type == type_double)");
         Emit_Raw_Line("    " + type + "_Double " + value + ",return_var");
     }
     if ((kinds & mrString) != 0) {

@@ -121,13 +121,15 @@ std::string Quoted_File_Name(const std::string& name)
     return text + "\"";
 }
 
-// The type codes of macro parameters, in the order they are written.
+// The type codes of macro parameters, in the order they are written. A
+// double argument or destination is given 35 by the invocation, which is
+// what Type_Double names, so that a body can test it.
 constexpr const char* MacroTypeConstants[] = {
     "Type_Prm_Empty, 0", "Type_Bit, 1",       "Type_Byte, 2",     "Type_Word, 3",
     "Type_Dword, 4",     "Type_SByte, 2",     "Type_SWord, 3",    "Type_SDword, 4",
     "Type_Float, 5",     "Type_Label, 6",     "Type_Char, 7",     "Type_String, 9",
     "Type_Num8, 8",      "Type_Num16, 16",    "Type_Num32, 32",   "Type_Snum8, 10",
-    "Type_Snum16, 15",   "Type_Snum32, 31",   "Type_Fnum, 33",    "Type_Double, 11",
+    "Type_Snum16, 15",   "Type_Snum32, 31",   "Type_Fnum, 33",    "Type_Double, 35",
     "Type_ByteArray_Ptr, 22", "Type_WordArray_Ptr, 23", "Type_DwordArray_Ptr, 24", "Type_FloatArray_Ptr, 25",
 };
 

@@ -263,6 +263,45 @@ void Expect_Written_And_Read_Back(const TBasicResult& r, const sim24::I2cSlaves&
     EXPECT_NE(trace.find("S A0 A 01 A 2D A Sr A1 A 34 A 56 N P"), std::string::npos) << where << "\n" << trace;
 }
 
+// Str blocks read into Strings from the memory at 400, which holds
+// "abcdefgh": S0 (five characters) with a count of 8 ending the list, S1 (one
+// character) with a count of 4, only the last read left, S2 with its own
+// length before a further item N2, and S3 by `readS3`. Each String is
+// followed by a guard String G0 to G3.
+std::vector<std::string> Str_Block_Program(const std::string& out, const std::string& in,
+                                           const std::vector<std::string>& readS3)
+{
+    std::vector<std::string> program;
+    for (const char* n : {"0", "1", "2", "3"})
+        program.insert(program.end(), {std::string("Dim S") + n + " As String * " + (*n == '1' ? "1" : "5"),
+                                       std::string("Dim G") + n + " As String * 1"});
+    program.insert(program.end(), {"Dim N2 As Byte", "G0 = \">\"", "G1 = \">\"", "G2 = \">\"", "G3 = \">\"",
+                                   out + "$A0, 400, [\"abcdefgh\"]", in + "$A0, 400, [Str S0\\8]",
+                                   in + "$A0, 400, [Str S1\\4]", in + "$A0, 400, [Str S2, N2]"});
+    program.insert(program.end(), readS3.begin(), readS3.end());
+    return program;
+}
+
+// Each String holds its characters at most with the terminator on its last
+// byte, each guard is left alone; the reads stop at the String's end.
+void Expect_Str_Blocks(const TBasicResult& r, const sim24::I2cSlaves& slaves, const std::string& where)
+{
+    for (const char* n : {"0", "1", "2", "3"}) {
+        const std::string name = std::string("S") + n;
+        const uint32_t size = *n == '1' ? 1 : 5;
+        const uint32_t at = r.Machine->symbol(r.Symbol(name));
+        ASSERT_EQ(r.Machine->symbol(r.Symbol(std::string("G") + n)), at + size + 1) << where;
+        EXPECT_EQ(r.Machine->string(r.Symbol(name), 40), std::string("abcde").substr(0, size)) << where << " " << name;
+        EXPECT_EQ(r.Machine->string(r.Symbol(std::string("G") + n), 40), ">") << where << " " << name;
+    }
+    EXPECT_EQ(r.Byte("N2"), 'f') << where;
+    const std::string trace = slaves.trace_text();
+    EXPECT_NE(trace.find("S A0 A 01 A 90 A Sr A1 A 61 A 62 A 63 A 64 A 65 N P"), std::string::npos)
+        << where << "\n" << trace;
+    EXPECT_NE(trace.find("S A0 A 01 A 90 A Sr A1 A 61 N P"), std::string::npos) << where << "\n" << trace;
+    EXPECT_NE(trace.find("Sr A1 A 61 A 62 A 63 A 64 A 65 A 66 N P"), std::string::npos) << where << "\n" << trace;
+}
+
 // The peripheral's bus in the simulator: each value kind written to the
 // memory at $A0 and read back, on both devices at XTAL 4 and 32; the trace
 // of each transfer.
@@ -415,6 +454,31 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
             }
         }
     }
+}
+
+TEST_F(HbusRuns, StrBlocksStopAtAStringsLastByte)
+{
+    const TBasicResult r = Run_Basic(Str_Block_Program("HBusOut ", "HBusIn ",
+                                                       {"HBStart", "HBusOut $A0", "HBusOut 1", "HBusOut 144", "HBRestart",
+                                                        "HBusOut $A1", "HBusIn STR S3", "HBStop"}),
+                                     20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Str_Blocks(r, Slaves, "HBusIn");
+}
+
+TEST_F(SoftBusRuns, StrBlocksStopAtAStringsLastByte)
+{
+    TBasicResult r = Run_Basic(Str_Block_Program("BusOut ", "BusIn ",
+                                                 {"BStart", "BusOut $A0", "BusOut 1", "BusOut 144", "BRestart",
+                                                  "BusOut $A1", "BusIn STR S3", "BusNack", "BStop"}),
+                               40'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Str_Blocks(r, Declared.slaves, "BusIn");
+    r = Run_Basic(Str_Block_Program("I2COut PORTB.2, PORTB.3, ", "I2CIn PORTB.2, PORTB.3, ",
+                                    {"I2CIn PORTB.2, PORTB.3, $A0, 400, [Str S3]"}),
+                  40'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Str_Blocks(r, Named.slaves, "I2CIn");
 }
 
 } // namespace

@@ -462,6 +462,80 @@ TEST_F(Macros, EveryReturnKindIntoEveryDestination)
     EXPECT_EQ(r.Machine->string(r.Symbol("TXT"), 8), "<Hi");
 }
 
+// A macro declared to return a Double, used as an operand of each form of
+// condition: the temporary that takes its result is a double's, declared
+// word by word, and the comparisons see its value (7.75, returned as a
+// float and converted).
+TEST_F(Macros, DoubleResultInEveryCondition)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Dv As Double", "Dim Fl As Float", "Dim FlTmp As Float", "Dim Wv As Word", "Dim Hit As Word",
+        "Dim Cnt As Word", "Dim Sel As Word", "Dim Lim As Word", "Goto Start",
+        "Half Macro \\ Double", "  @ clr.w FlTmp", "  @ mov.w #0x40F8,w0", "  @ mov.w w0,FlTmp+2",
+        "  Return_Float FlTmp", "Endm",
+        "Start:",
+        // A float temporary at the depth first, then the double's.
+        "Fl = 1.5", "If Fl * 2 > 2.5 Then Hit = 1",
+        "Dv = 1.5", "Wv = 8",
+        "If Dv < Half Then Hit = Hit + 2",
+        "If Half = 7.75 Then Hit = Hit + 4",
+        "If Wv > Half Then Hit = Hit + 8",
+        "If Half > Wv Then Hit = 1000",
+        "If Half > Dv * 2 Then Hit = Hit + 32",
+        "If Half > 7 And Dv < 2 Then Hit = Hit + 64", "If Dv > 2 Or Half < 7 Then Hit = 1000",
+        "If Dv * 6 < Half Then Hit = 1000",
+        "If Dv > 3.0 Then", "  Hit = 2000", "ElseIf Half < 8 Then", "  Hit = Hit + 16", "EndIf",
+        "While Cnt < Half", "  Inc Cnt", "Wend",
+        "Repeat", "  Inc Cnt", "Until Half < Cnt",
+        "Select Half", "  Case 7", "    Sel = 1", "  Case 7.75", "    Sel = 2", "  Case Else", "    Sel = 3",
+        "EndSelect",
+        "For Wv = 1 To Half", "  Inc Lim", "Next",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("HIT"), 1 + 2 + 4 + 8 + 16 + 32 + 64);
+    EXPECT_EQ(r.Word("CNT"), 9);
+    EXPECT_EQ(r.Word("SEL"), 2);
+    EXPECT_EQ(r.Word("LIM"), 7);
+}
+
+// Type_Double names the code that an invocation gives a double destination
+// and a double argument, so that a body written by hand can branch on it:
+// the double, float and integer destinations each get their own store, and
+// a double argument is told from the others.
+TEST_F(Macros, BodiesBranchOnTypeDouble)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Dv As Double", "Dim Fv As Float", "Dim Wv As Word", "Dim Hit As Word", "Dim Kd As Word",
+        "Dim Kf As Word", "Goto Start",
+        // 8.5 as a double is 0x4021000000000000, as a float 0x41080000.
+        "Kind Macro \\ Double",
+        "  @ .if Return_Type == Type_Double",
+        "  @   mov.w #0x4021,w0", "  @   mov.w w0,Return_Var+6",
+        "  @   clr.w Return_Var", "  @   clr.w Return_Var+2", "  @   clr.w Return_Var+4",
+        "  @ .elseif Return_Type == Type_Float",
+        "  @   mov.w #0x4108,w0", "  @   mov.w w0,Return_Var+2", "  @   clr.w Return_Var",
+        "  @ .else",
+        "  @   mov.w #8,w0", "  @   mov.w w0,Return_Var",
+        "  @ .endif",
+        "Endm",
+        "Probe Macro pX, pOut",
+        "  @ .if prm_1 == Type_Double", "  @   mov.w #1,w0", "  @ .elseif prm_1 == Type_Float",
+        "  @   mov.w #2,w0", "  @ .else", "  @   mov.w #3,w0", "  @ .endif", "  @ mov.w w0,\\pOut",
+        "Endm",
+        "Start:",
+        "Dv = Kind", "Fv = Kind", "Wv = Kind",
+        "If Kind = 8.5 Then Hit = 1",
+        "Probe Dv, Kd", "Probe Fv, Kf",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Dv")), 8.5);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("Fv")), 8.5f);
+    EXPECT_EQ(r.Word("WV"), 8);
+    EXPECT_EQ(r.Word("HIT"), 1);
+    EXPECT_EQ(r.Word("KD"), 1);
+    EXPECT_EQ(r.Word("KF"), 2);
+}
+
 // A macro whose invocations take its result into integers only writes the
 // return block as before, without the branches of further kinds.
 TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
@@ -478,7 +552,7 @@ TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
                                        "    word_bit twtmp,return_var,return_bitnum", ".endif", ".endif"}))
         << Lines_Text(lines);
     EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_float)"));
-    EXPECT_FALSE(Contains(lines, ".elseif(return_type == 35)"));
+    EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_double)"));
 }
 
 }  // namespace macrotest

@@ -361,15 +361,20 @@ TEST_F(SerialInput, SerinItemsAndItsParityLabel)
 }
 
 
+// The program's own Serin routine: it hands out InBuf's bytes in turn.
+std::vector<std::string> Serin_From_Buffer(int bufferSize)
+{
+    return {"#Disable SERIN", "Dim InBuf[" + std::to_string(bufferSize) + "] As Byte", "Dim InN As Word",
+            "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm", "__serin_:", "    push w1", "    push w2",
+            "    mov #InBuf, w2", "    mov InN, w1", "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN",
+            "    clr TQ4", "    pop w2", "    pop w1", "    bset sr, #0", "    return", "EndAsm", "Begin:"};
+}
+
 // A Str block longer than 255 bytes: the index counts in a word.
 TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
 {
-    std::vector<std::string> program = {
-        "#Disable SERIN", "Dim InBuf[310] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin",
-        "Asm", "__serin_:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
-        "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    clr TQ4", "    pop w2", "    pop w1",
-        "    bset sr, #0", "    return", "EndAsm", "Begin:", "Dim Big[300] As Byte", "Dim After As Byte",
-        "Serin PORTB.0, 84, [Str Big\\300, After]"};
+    std::vector<std::string> program = Serin_From_Buffer(310);
+    program.insert(program.end(), {"Dim Big[300] As Byte", "Dim After As Byte", "Serin PORTB.0, 84, [Str Big\\300, After]"});
     std::string bytes;
     for (int i = 0; i < 301; ++i) bytes += static_cast<char>((i * 7 + 3) & 0xFF);
     Prepare = [bytes](sim24::Machine& m) {
@@ -381,6 +386,69 @@ TEST_F(SerialInput, LongStrBlockThroughTheIndexedForm)
     for (int i : {0, 1, 255, 256, 299}) EXPECT_EQ(Read_At(r, "Big", i, 1), static_cast<uint32_t>((i * 7 + 3) & 0xFF)) << i;
     EXPECT_EQ(r.Byte("After"), (300 * 7 + 3) & 0xFF);
     EXPECT_EQ(r.Word("InN"), 301);
+}
+
+
+// A Str block into a String receives its characters at most, whatever the
+// count: the String's last byte keeps a terminator and the String behind it
+// is left alone; the item after the block takes the byte that follows the
+// characters. A count that the characters hold receives as before. The
+// pointer loops of the reserve routine and the UART, and the indexed loop of
+// Serin, each with a String of five characters and one of one.
+TEST_F(SerialInput, StrBlocksStopAtAStringsLastByte)
+{
+    struct TBlockCase {
+        const char* Count;   // written behind the String's name
+        int Size;
+        const char* Before;  // the String's text before the block
+        const char* Stored;  // the bytes the String receives
+        const char* Text;    // its text after
+    };
+    const TBlockCase cases[] = {
+        {"\\8", 5, "", "abcde", "abcde"}, {"", 5, "", "ghijk", "ghijk"},       {"\\5", 5, "", "mnopq", "mnopq"},
+        {"\\3", 5, "vwxyz", "stu", "stuyz"}, {"\\4", 1, "", "A", "A"},        {"", 1, "", "B", "B"},
+    };
+    struct TChannel {
+        std::vector<std::string> Head;
+        std::string Command;
+        std::string Close;
+        std::function<std::function<void(sim24::Machine&)>(const std::string&)> Feed;
+    };
+    const TChannel channels[] = {
+        {ReserveRoutine, "InReserve1 ", "", Feed_Reserve},
+        {{}, "Hrsin ", "", Feed_Uart},
+        {Serin_From_Buffer(60), "Serin PORTB.0, 84, [", "]", Feed_Reserve},
+    };
+    for (const TChannel& channel : channels) {
+        std::vector<std::string> program = channel.Head;
+        std::vector<std::string> statements;
+        std::string bytes;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const TBlockCase& c = cases[k];
+            const std::string n = std::to_string(k);
+            // Strings are placed in the order of their declarations.
+            program.insert(program.end(), {"Dim S" + n + " As String * " + std::to_string(c.Size),
+                                           "Dim G" + n + " As String * 1", "Dim N" + n + " As Byte"});
+            statements.insert(statements.end(), {"S" + n + " = \"" + c.Before + "\"", "G" + n + " = \">\""});
+            statements.push_back(channel.Command + "Str S" + n + c.Count + ", N" + n + channel.Close);
+            bytes += std::string(c.Stored) + static_cast<char>('0' + k);
+        }
+        // The statements after all declarations, so that the Strings lie in a row.
+        program.insert(program.end(), statements.begin(), statements.end());
+        Prepare = channel.Feed(bytes);
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << channel.Command << r.Report();
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            const std::string n = std::to_string(k);
+            SCOPED_TRACE(channel.Command + "Str S" + n + cases[k].Count);
+            const uint32_t at = r.Machine->symbol(r.Symbol("S" + n));
+            ASSERT_EQ(r.Machine->symbol(r.Symbol("G" + n)), at + static_cast<uint32_t>(cases[k].Size) + 1);
+            EXPECT_EQ(Text_At(r, "S" + n), cases[k].Text);
+            EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(at + static_cast<uint32_t>(cases[k].Size))), 0);
+            EXPECT_EQ(Text_At(r, "G" + n), ">");
+            EXPECT_EQ(r.Byte("N" + n), '0' + static_cast<int>(k));
+        }
+    }
 }
 
 

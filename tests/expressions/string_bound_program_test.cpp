@@ -166,6 +166,118 @@ TEST_F(StringBound, StrConversionsInStrCommandsStopAtTheLength)
                     .Has_Message("Too many values for the length of the assignment array"));
 }
 
+// The items of a Str command behind a text whose length is known only when
+// it runs (a Str$ conversion, an STRN copy) stop at the destination's end:
+// values, literals, the STR and STRN copies and a further Str$, into byte
+// arrays and Strings between guard arrays, with a short and a long text in
+// front. The bytes an item does not reach keep their dots.
+TEST_F(StringBound, StrCommandItemsBehindATextOfUnknownLengthStopAtTheEnd)
+{
+    struct TCase {
+        const char* Kind;   // "Byte": a byte array of 6, "String": a String * 5
+        std::string Items;
+        std::string Bytes;  // the destination's 6 bytes afterwards
+    };
+    const std::vector<TCase> cases = {
+        {"Byte", "Str$(Dec Dw), \"XY\"", std::string("12345\0", 6)},
+        {"Byte", "Str$(Dec W), \"XY\"", std::string("7\0XY..", 6)},
+        {"Byte", "Str$(Dec W), 1, 2, 3, 4", std::string("7\0\1\2\3\4", 6)},
+        {"Byte", "Str$(Dec Dw), 1, 2, 3, 4", std::string("12345\0", 6)},
+        {"Byte", "Str$(Dec W), Str B", std::string("7\0ABCD", 6)},
+        {"Byte", "Str$(Dec W), Str B\\3", std::string("7\0ABC.", 6)},
+        {"Byte", "Str$(Dec Dw), Str B\\3", std::string("12345\0", 6)},
+        {"Byte", "Str$(Dec W), StrN S", std::string("7\0abcd", 6)},
+        {"Byte", "Str$(Dec W), StrN T", std::string("7\0ab\0.", 6)},
+        {"Byte", "StrN S, 65, 66", "abcdef"},
+        {"Byte", "StrN T, 65, 66", std::string("ab\0AB.", 6)},
+        {"Byte", "Str$(Dec Dw), Str$(Dec W)", std::string("12345\0", 6)},
+        {"Byte", "Str$(Dec W), Str$(Dec Dw)", std::string("7\0" "123\0", 6)},
+        {"Byte", "1, Str$(Dec W), 2", std::string("\1" "7\0\2..", 6)},
+        {"String", "Str$(Dec Dw), \"XY\"", std::string("12345\0", 6)},
+        {"String", "Str$(Dec W), \"XY\", 0", std::string("7\0XY\0.", 6)},
+        {"String", "Str$(Dec W), StrN S", std::string("7\0abcd", 6)},
+        {"String", "Str$(Dec W), Str$(Dec Dw)", std::string("7\0" "123\0", 6)},
+    };
+    std::vector<std::string> lines = {"Dim Dw As Dword", "Dim W As Word", "Dim S As String * 8",
+                                      "Dim T As String * 8", "Dim B[8] As Byte"};
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::string n = std::to_string(c);
+        // Strings are placed apart from arrays: a String's guards are Strings.
+        const bool array = std::string(cases[c].Kind) == "Byte";
+        const std::string guard = array ? "[2] As Byte" : " As String * 1";
+        lines.insert(lines.end(), {"Dim Gb" + n + guard,
+                                   array ? "Dim D" + n + "[6] As Byte" : "Dim D" + n + " As String * 5",
+                                   "Dim Ga" + n + guard});
+    }
+    lines.insert(lines.end(), {"Dw = 1234567890", "W = 7", "S = \"abcdefgh\"", "T = \"ab\"",
+                               "Str B = \"ABCDEFGH\""});
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::string n = std::to_string(c);
+        lines.insert(lines.end(), {"Str Gb" + n + " = 7, 7", "Str Ga" + n + " = 7, 7",
+                                   "Str D" + n + " = 46, 46, 46, 46, 46, 46", "Str D" + n + " = " + cases[c].Items});
+    }
+    const TBasicResult r = Run_Basic(lines, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto bytes = [&](const std::string& name, int count) {
+        std::string out;
+        const auto at = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
+        for (int i = 0; i < count; ++i) out += static_cast<char>(r.Machine->read8(static_cast<uint16_t>(at + i)));
+        return out;
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::string n = std::to_string(c);
+        const std::string what = std::string(cases[c].Kind) + ": " + cases[c].Items;
+        ASSERT_EQ(r.Machine->symbol(r.Symbol("Gb" + n)) + 2, r.Machine->symbol(r.Symbol("D" + n))) << what;
+        ASSERT_EQ(r.Machine->symbol(r.Symbol("D" + n)) + 6, r.Machine->symbol(r.Symbol("Ga" + n))) << what;
+        EXPECT_EQ(bytes("D" + n, 6), cases[c].Bytes) << what;
+        EXPECT_EQ(bytes("Gb" + n, 2), "\x07\x07") << what;
+        EXPECT_EQ(bytes("Ga" + n, 2), "\x07\x07") << what;
+    }
+}
+
+// Where the fewest bytes the items can store already pass the end, the
+// command is refused; the bytes a Str$ or an STRN copy surely stores count.
+TEST_F(StringBound, StrCommandItemsSurelyPastTheEndAreRefused)
+{
+    const std::string tooMany = "Too many values for the length of the assignment array";
+    const std::vector<std::string> head = {"Dim A4[4] As Byte", "Dim S As String * 8", "Dim W As Word"};
+    struct TCase {
+        const char* Line;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"Str A4 = Str$(Dec W), 1, 2, 3", false},
+        {"Str A4 = Str$(Dec W), 1, 2, 3, 4", true},
+        {"Str A4 = Str$(Dec W), \"abcd\"", true},
+        {"Str A4 = Str$(Dec W), Str S\\4", true},
+        {"Str A4 = StrN S, 1, 2, 3", false},
+        {"Str A4 = StrN S, 1, 2, 3, 4", true},
+        {"Str A4 = 1, 2, 3, Str$(Dec W)", false},
+        {"Str A4 = 1, StrN S, Str$(Dec W), 2, Str$(Dec W)", true},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> lines = head;
+        lines.push_back(c.Line);
+        EXPECT_EQ(Run_Basic(lines).Has_Message(tooMany), c.Refused) << c.Line;
+    }
+}
+
+// A Str command whose items surely fit, Str$ and STRN among them, is
+// written as before, without a bound.
+TEST_F(StringBound, StrCommandItemsThatFitKeepTheirCode)
+{
+    const TLineList lines = Compile_Basic({
+        "Dim A20[20] As Byte", "Dim S As String * 4", "Dim Bv As Byte", "Dim W As Word",
+        "Str A20 = Str$(Dec Bv), \"XY\", 1, Str S\\2, Str$(Dec W), 7", "Str A20 = \"XY\", 1, Str S\\2, StrN S",
+        "Str A20 = 1, 2, Str$(Dec W)", "StrN A20 = Str$(Dec W)", "StrN A20 = StrN S",
+    });
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("_bounded"), std::string::npos) << line;
+        EXPECT_EQ(line.find("w6"), std::string::npos) << line;
+        EXPECT_EQ(line.find("__ose"), std::string::npos) << line;
+    }
+}
+
 // A copy whose text surely fits is written as before, without the bound.
 TEST_F(StringBound, CopiesIntoStringsLongEnoughKeepTheirCode)
 {

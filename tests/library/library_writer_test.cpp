@@ -185,6 +185,8 @@ TEST_F(LibraryWriter, MacroRequestAndTypeConstants)
     const size_t first = Index_Of(".set type_prm_empty, 0");
     ASSERT_LT(first + 23, HeaderLines.size());
     EXPECT_EQ(HeaderLines[first + 5], ".set type_sbyte, 2");
+    // The code an invocation gives a double argument or destination.
+    EXPECT_EQ(HeaderLines[first + 19], ".set type_double, 35");
     EXPECT_EQ(HeaderLines[first + 23], ".set type_floatarray_ptr, 25");
     EXPECT_LT(Index_Of(".equ _stacksize, 120"), first);
     EXPECT_FALSE(Has_Line(".set print_at__req,1"));

@@ -127,7 +127,7 @@ TEST_F(MacroHelpers, ReturnBlocksHoldABranchForEachFurtherDestination)
                                         "    word_byte result,return_var", ".elseif(return_type == type_word)",
                                         "    word_word result,return_var", ".elseif(return_type == type_dword)",
                                         "    word_dword result,return_var", ".elseif(return_type == type_float)",
-                                        "    word_float result,return_var", ".elseif(return_type == 35)",
+                                        "    word_float result,return_var", ".elseif(return_type == type_double)",
                                         "    word_double result,return_var", ".elseif(return_type == type_string)",
                                         "    word_word result,return_var", ".elseif(return_type == type_bit)",
                                         "    word_bit result,return_var,return_bitnum", ".endif", ".endif"}));
@@ -143,16 +143,16 @@ TEST_F(MacroHelpers, ReturnBlocksHoldABranchForEachFurtherDestination)
     };
     const std::vector<TCase> cases = {
         {"RETURN_FLOAT F1", mrInteger | mrDouble,
-         {".elseif(return_type == type_float)", "    float_float f1,return_var", ".elseif(return_type == 35)",
+         {".elseif(return_type == type_float)", "    float_float f1,return_var", ".elseif(return_type == type_double)",
           "    float_double f1,return_var"},
          {&TLibraryRequests::fixsfsi, &TLibraryRequests::extendsfdf2}},
         {"RETURN_FLOAT F1", mrFloat, {".elseif(return_type == type_float)", "    float_float f1,return_var"}, {}},
         {"RETURN_WREG", mrFloat, {".elseif(return_type == type_float)", "    byte_float wreg0,return_var"},
          {&TLibraryRequests::u08_Float32}},
-        {"RETURN_BIT Flags,3", mrDouble, {".elseif(return_type == 35)", "    bit_double flags,3,return_var"},
+        {"RETURN_BIT Flags,3", mrDouble, {".elseif(return_type == type_double)", "    bit_double flags,3,return_var"},
          {&TLibraryRequests::u08_Double}},
         {"RETURN_DWORD D1", mrFloat | mrDouble,
-         {".elseif(return_type == type_float)", "    dword_float d1,return_var", ".elseif(return_type == 35)",
+         {".elseif(return_type == type_float)", "    dword_float d1,return_var", ".elseif(return_type == type_double)",
           "    dword_double d1,return_var"},
          {&TLibraryRequests::floatsisf, &TLibraryRequests::floatsidf}},
         {"RETURN_BYTE B1", mrInteger, {}, {}},
