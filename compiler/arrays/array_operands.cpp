@@ -12,6 +12,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression_compiler.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 
@@ -129,7 +130,8 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
         // Empty brackets hold no expression to count: the item reading below
         // reports the missing item.
         const uint32_t count = Next_Char() == ']' ? 1 : Count_Operands();
-        if (count > 1) {
+        // An index in parentheses is computed as an expression is.
+        if (count > 1 || ParenthesisedOperandFlag == 1) {
             if (peek)
                 IndexOperandCount = count;
             if (count > MaxIndexOperands)

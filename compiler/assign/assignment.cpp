@@ -156,7 +156,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (Report_Missing_Item()) return;
-    if (Count_Operands() > 1) {
+    if (Is_Expression_Operand()) {
         if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
         if (Is_Array_Type(d.Type))
             Assign_Expression_To_Element(d.Type, d.Name);

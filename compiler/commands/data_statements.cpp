@@ -7,6 +7,7 @@
 #include "compiler/commands/edata_table.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/labels.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -40,9 +41,13 @@ const TRowForm& Row_Form(const std::string& widthText)
 
 void Compile_CData()
 {
-    if (PassNumber < 2)
-        return;
     TLineList entries;
+    if (PassNumber < 2) {
+        // The items' type, for the reads of the label that the table
+        // follows, is known before the code that reads it is compiled.
+        if (Parse_Data_Table(entries, 1, -1) > 0) Note_Table_Item_Type(LastDeclaredLabel, DataTableItemType);
+        return;
+    }
     const int32_t count = Parse_Data_Table(entries, 1, -1);
     if (count <= 0 || PassNumber == 2)
         return;

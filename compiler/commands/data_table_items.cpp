@@ -390,8 +390,29 @@ uint32_t Width_Mask(uint32_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << 
 
 } // namespace
 
+int32_t DataTableItemType = -1;
+
+namespace {
+
+int32_t Item_Type_Of(const TTableState& table)
+{
+    switch (table.Kind) {
+    case TItemKind::Byte: return tcByte;
+    case TItemKind::Word:
+    case TItemKind::Q15: return tcWord;
+    case TItemKind::Dword: return tcDword;
+    case TItemKind::Float: return tcFloat;
+    case TItemKind::Double: return tcDouble;
+    case TItemKind::PerItem: break;
+    }
+    return table.Width == 64 ? tcDouble : table.Width == 32 ? tcDword : table.Width == 16 ? tcWord : tcByte;
+}
+
+}  // namespace
+
 int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
 {
+    DataTableItemType = -1;
     TTableState table;
     table.List = &list;
     const size_t firstEntry = list.size();
@@ -432,5 +453,7 @@ int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
         list[entry.Index] = Hex_Value(entry.Value & Width_Mask(table.Width), table.Width >= 32 ? 8 : table.Width / 4);
     if (listFlag == 1)
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(firstEntry), std::to_string(table.Width));
+    table.Kind = fixedKind;
+    DataTableItemType = Item_Type_Of(table);
     return table.Count;
 }

@@ -19,3 +19,8 @@
 // cast is refused. A comma that ends a program line continues the list on
 // the next line.
 int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType);
+
+// The type of the items of the table that Parse_Data_Table read last: the
+// cast's (a Q1_15 item is a word), else by the table width (tcByte, tcWord,
+// tcDword, tcDouble); -1 after a refused table.
+extern int32_t DataTableItemType;

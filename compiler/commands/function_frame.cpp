@@ -42,6 +42,16 @@ void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
     if (paren && frame.Paren) --Column;
 }
 
+TArgumentForm Argument_Form(bool functions)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (Count_Operands() > 1) return afExpression;
+    if (ParenthesisedOperandFlag == 1) return afComputed;
+    const bool function = ExpressionFunctionFlag == 1 && item != "_CPROC_" && Find_Procedure_Index(item) < 0;
+    return functions && function ? afComputed : afOperand;
+}
+
 bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
 {
     Peek_Item();
@@ -71,7 +81,7 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
 {
     if (Refuse_Macro_Name(34)) return TValueRead::Failed;
     const std::string item = ItemText;
-    if (Count_Operands() > 1) {
+    if (Is_Expression_Operand()) {
         computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType
                                                                         : rules.ExpressionType;
         if (computedType == tcDword && rules.Register == "WREG1") {

@@ -25,6 +25,14 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
 // Column moved back over the sign (and over the parenthesis when asked), so
 // that the expression compiler reads them.
 void Give_Back_Frame(const TFunctionFrame& frame, bool paren);
+// How the argument at the scan position is compiled; counts its operands.
+enum TArgumentForm : uint8_t {
+    afOperand,      // a single operand that the generator reads itself (a procedure's result included)
+    afExpression,   // more than one operand, for the expression compiler
+    afComputed,     // one that the generator's own steps cannot read, in parentheses or (with functions) a built-in
+                    // function's value: computed by the expression compiler inside the argument's parentheses
+};
+TArgumentForm Argument_Form(bool functions);
 // The single operand into CurrentOperand: a procedure's result (called
 // between "Push.d W10" and "Pop.d W10" with frameW10) or the item read
 // (dotted or plain) and looked up. False after a report (stop).

@@ -417,10 +417,15 @@ bool Load_Word_Argument(const TOperand& op)
 
 // NCD and DCD: an argument in parentheses is read as the others' optional
 // parenthesis is; an expression gets it back, for the expression compiler.
-bool Argument_Is_Expression(const TFunctionFrame& frame)
+// An argument that the expression compiler computes goes into W0 as a word
+// (true); false for a single operand that the generator reads.
+bool Compile_Word_Argument(const TFunctionFrame& frame)
 {
-    if (Count_Operands() <= 1) return false;
-    Give_Back_Frame(frame, true);
+    const TArgumentForm form = Argument_Form(true);
+    if (form == afOperand) return false;
+    Give_Back_Frame(frame, form == afExpression);
+    Compile_Expression(tcWord, "WREG0", 0);
+    if (form == afComputed) Close_Function_Frame(frame, true);
     return true;
 }
 
@@ -564,9 +569,11 @@ void Compile_Sine_Function(bool cosine, uint8_t contextFlag, int32_t type, const
     frame.SavedType = CurrentOperand.TypeCode;
     Request_Library_Byte(cosine ? &TLibraryRequests::icos8 : &TLibraryRequests::isin8);
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
-    if (Count_Operands() > 1) {
-        Give_Back_Frame(frame, true);
+    const TArgumentForm form = Argument_Form(true);
+    if (form != afOperand) {
+        Give_Back_Frame(frame, form == afExpression);
         Compile_Expression(tcByte, "WREG0", 0);
+        if (form == afComputed) Close_Function_Frame(frame, true);
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
         if (!Load_Angle(CurrentOperand, frame.Sign, cosine)) return;
@@ -587,7 +594,7 @@ void Compile_Abs_Function(uint8_t contextFlag, int32_t destinationType, const st
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     TResultWidth width = rwWord;
     bool store = false;
-    if (Count_Operands() > 1) {
+    if (Argument_Form(true) != afOperand) {
         Give_Back_Frame(frame, false);
         store = Abs_Expression(destinationType, destination, bit, width);
     } else {
@@ -605,9 +612,8 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
     TFunctionFrame frame;
     if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
     bool store = true;
-    if (Argument_Is_Expression(frame)) {
+    if (Compile_Word_Argument(frame)) {
         Request_Library_Byte(&TLibraryRequests::ncd16);
-        Compile_Expression(tcWord, "WREG0", 0);
         Emit_Call("__ncd16__");
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
@@ -642,9 +648,7 @@ void Compile_DCD_Function(uint8_t contextFlag, int32_t destinationType, const st
     TFunctionFrame frame;
     if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
     bool store = true;
-    if (Argument_Is_Expression(frame)) {
-        Compile_Expression(tcWord, "WREG0", 0);
-    } else {
+    if (!Compile_Word_Argument(frame)) {
         if (!Read_Function_Operand(contextFlag, true)) return;
         const TOperand op = CurrentOperand;
         if (Load_Word_Argument(op)) {
@@ -712,12 +716,14 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
         End_Function_Frame(frame);
         return;
     }
-    if (Count_Operands() > 1) {
-        Give_Back_Frame(frame, true);
+    const TArgumentForm form = Argument_Form(false);
+    if (form != afOperand) {
+        Give_Back_Frame(frame, form == afExpression);
         const bool wide = DwordFlag != 0 || FloatFlag != 0 || DoubleFlag != 0;
         const TSqrtRoutine& r = wide ? Isqr32 : Isqr16;
         Request(r.Byte, r.Constant);
         Compile_Expression(wide ? tcDword : tcWord, "WREG0", 0);
+        if (form == afComputed && frame.Paren) Expect_Close_Paren(1);
         Call_Sqrt(r, destinationType, destination, bit);
         End_Function_Frame(frame);
         return;

@@ -300,18 +300,20 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
     const bool folds = r.Host != nullptr;
     TFunctionFrame frame;
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
-    if (Count_Operands() > 1) {
+    const TArgumentForm form = Argument_Form(false);
+    if (form != afOperand) {
         if (contextFlag == 1 && OperationIndex > 2) {
             Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return;
         }
-        Give_Back_Frame(frame, true);
+        Give_Back_Frame(frame, form == afExpression);
         if (!folds || (DwordFlag == 0 && (FloatFlag != 0 || DoubleFlag != 0))) {
             Compile_Expression(p.Type, "WREG0", 0);
         } else {
             Compile_Expression(tcDword, "WREG0", 0);
             p.FromDword("WREG0", "WREG0");
         }
+        if (form == afComputed) Close_Function_Frame(frame, true);
     } else {
         Peek_Item();
         const std::string item = ItemText;
@@ -370,7 +372,7 @@ constexpr TBinaryRoutine ModfRoutines[2] = {{"___modff", "__SYSCOM_FMOD_REQ_", &
 bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFrame& frame)
 {
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return false;
-    if (Count_Operands() > 1) {
+    if (Is_Expression_Operand()) {
         if (contextFlag == 1 && OperationIndex > 2) {
             Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return false;
@@ -424,7 +426,7 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
         if (isDouble) Emit_Instruction("Pop.d W2");
         Emit_Instruction("Pop.d W0");
     };
-    if (Count_Operands() > 1) {
+    if (Is_Expression_Operand()) {
         if (contextFlag == 1 && OperationIndex > 2) {
             Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return false;

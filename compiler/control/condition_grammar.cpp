@@ -209,7 +209,9 @@ void Parse_Operand_Expression(const std::string& label)
         const char before = Scan_Char_At(Column - 2);
         if (before == '=' || before == '>' || before == '<') --Column;
     }
-    OperandTermCount = static_cast<uint8_t>(Count_Operands());
+    const uint32_t count = Count_Operands();
+    // An operand in parentheses is compiled as an expression.
+    OperandTermCount = static_cast<uint8_t>(ParenthesisedOperandFlag == 1 ? 2 : count);
     if (SignedOperationFlag == 1) SignedComparison = 1;
     Parse_Condition_Operand(label);
     if (Column >= 2 && Scan_Char_At(Column - 2) == ')') --Column;

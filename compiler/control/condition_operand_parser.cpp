@@ -5,6 +5,7 @@
 #include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
+#include "compiler/control/table_functions.h"
 #include "compiler/arrays/array_elements.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
@@ -155,11 +156,21 @@ void Read_Single_Operand(char sign, bool procedureResult)
 void Read_Expression_Operand()
 {
     if (IntegerConstantExpressionFlag == 1) {
+        // A minus that the token reader took as this operand's sign.
+        const bool minusFirst = Next_Char() == '-';
         const int32_t v = Evaluate_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcIntConst;
-        ItemText = ConditionToken = std::to_string(v);
+        // A negative value compares as the same number written with a
+        // minus (its text alone would be read as a sized negation: -2 as
+        // 254); the sign is that of the value.
+        if (v < 0)
+            OperandSignChar = '-';
+        else if (minusFirst)
+            OperandSignChar = ' ';
+        const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+        ItemText = ConditionToken = std::to_string(magnitude);
     } else if (FloatConstantExpressionFlag == 1) {
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
@@ -285,10 +296,8 @@ constexpr TFunctionSize FunctionSizes[] = {
      " INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN PTR8 CPTR8 RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1"
      " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP LOOKDOWN"
      " BUSIN HBUSIN POT GETBIT GETPIN "},
-    // LREAD is kept in a byte-kind temporary but compiled as a word.
-    {0, 'B', tcByte, 1, " LREAD "},
     {1, 'W', tcWord, 1,
-     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
+     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
      " TOUCH_ACTIVE TOUCH_READ TOUCH_HOTSPOT TOUCH_HOTSPOTTABLE PIXEL PULSIN COUNTER RCIN VARPTR ADDRESSOF"
      " PSV_ADDRESSOF "},
     {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 "},
@@ -299,6 +308,23 @@ constexpr TFunctionSize FunctionSizes[] = {
      " CREAD64 LREAD64 "},
 };
 
+// CREAD and LREAD read at the width of their destination: compared, at the
+// width of the items of the table whose label begins the address, and as a
+// word at any other address.
+constexpr std::string_view CodeReads = " CREAD LREAD ";
+
+TFunctionSize Code_Read_Size()
+{
+    const uint32_t start = Column;
+    Read_Item();
+    Skip_Open_Paren();
+    Read_Item();
+    const int32_t items = Get_Table_Item_Type(ItemText);
+    Column = start;
+    const uint32_t type = items < 0 ? uint32_t{tcWord} : static_cast<uint32_t>(items);
+    return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};
+}
+
 constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
 
 bool Listed(std::string_view names, const std::string& word)
@@ -308,6 +334,7 @@ bool Listed(std::string_view names, const std::string& word)
 
 bool Condition_Function_Has_Value(const std::string& keyword)
 {
+    if (Listed(CodeReads, keyword)) return true;
     for (const TFunctionSize& row : FunctionSizes)
         if (Listed(row.Names, keyword)) return true;
     return false;
@@ -382,24 +409,30 @@ void Compile_Condition_Function_Operand()
     } else if (Listed(RefusedStringFunctions, keyword)) {
         Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
     } else {
-        bool known = false;
-        for (const TFunctionSize& row : FunctionSizes) {
-            if (!Listed(row.Names, keyword)) continue;
-            known = true;
+        const bool codeRead = Listed(CodeReads, keyword);
+        const TFunctionSize readSize = codeRead ? Code_Read_Size() : TFunctionSize{};
+        const TFunctionSize* found = codeRead ? &readSize : nullptr;
+        for (const TFunctionSize& row : FunctionSizes)
+            if (found == nullptr && Listed(row.Names, keyword)) found = &row;
+        if (found != nullptr) {
+            const TFunctionSize& row = *found;
             const std::string temp = Make_Temp_Var(row.TempType);
             Store_Kind(row.Kind);
             CurrentOperand.TypeCode = static_cast<uint8_t>(row.TypeCode);
-            if (Call_Builtin_Function(keyword, row.DestinationType, temp, 0)) {
+            const uint8_t inComparison = TableInComparison;
+            TableInComparison = 1;
+            const bool compiled = Call_Builtin_Function(keyword, row.DestinationType, temp, 0);
+            TableInComparison = inComparison;
+            if (compiled) {
                 ConditionToken = temp;
                 ++VarStackDepth;
             }
-            break;
-        }
-        // A statement word, or a function without a value to compare, has no
-        // kind that a comparison could take.
-        if (!known)
+        } else {
+            // A statement word, or a function without a value to compare, has
+            // no kind that a comparison could take.
             Report_Condition_Error(keyword + " Keyword cannot be used at this position", ConditionFileName,
                                    ConditionLineNumber);
+        }
     }
     Next_Condition_Char();
     Store_Operand(ConditionToken);

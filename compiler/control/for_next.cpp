@@ -245,8 +245,8 @@ bool Macro_Operand(const std::string& name, bool limitOfByteLoop, TForValue& val
 }
 
 // The sign before a start value or a limit read and its first item peeked;
-// `macro` set for a macro call. An operand of more than one term
-// (`expression`) owns its sign: the scan is put back on it.
+// `macro` set for a macro call. An operand of more than one term, or one in
+// parentheses (`expression`), owns its sign: the scan is put back on it.
 bool Begin_Operand(char& sign, std::string& item, bool& expression, bool& macro)
 {
     sign = Read_Sign();
@@ -254,7 +254,7 @@ bool Begin_Operand(char& sign, std::string& item, bool& expression, bool& macro)
     item = ItemText;
     macro = Is_Macro_Name(0, item);
     if (macro) return true;
-    expression = Count_Operands() > 1;
+    expression = Is_Expression_Operand();
     if (expression && sign != 0) --Column;
     return true;
 }

@@ -411,7 +411,7 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, tcWord, 0);
         return true;
     }
-    if (Count_Operands() > 1) return Expression_Operand(sign);
+    if (Is_Expression_Operand()) return Expression_Operand(sign);
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Select_Error("Item is Missing");

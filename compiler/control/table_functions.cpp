@@ -19,6 +19,8 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
+uint8_t TableInComparison = 0;
+
 namespace {
 
 constexpr size_t MaximumEntries = 1024;
@@ -338,7 +340,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     } else {
         Add_Byte_Table_Lines(call.TableLabel, values);
     }
-    Check_Statement_Rest();
+    if (TableInComparison == 0) Check_Statement_Rest();
 }
 
 }  // namespace

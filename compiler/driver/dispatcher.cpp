@@ -476,6 +476,11 @@ void Dispatch_Declaration(int token)
     case tokEND:
         Check_End_Syntax();
         return;
+    case tokCDATA:
+    case tokLDATA:
+        // The type of the table's items, for the reads of its label.
+        Compile_CData();
+        return;
     default:
         break;
     }

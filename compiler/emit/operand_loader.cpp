@@ -267,6 +267,14 @@ bool Load_Function(const TLoad& d, bool parenthesised)
     return true;
 }
 
+// The destination of one call, without a sign yet.
+TLoad Destination_Of(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit)
+{
+    TLoad d{destinationType, Value_Kind_Of_Type(destinationType), destinationName, destinationBit, 0};
+    if (d.Kind == vkQword) d.Kind = vkKindCount;
+    return d;
+}
+
 }  // namespace
 
 bool Read_Single_Operand()
@@ -282,10 +290,17 @@ bool Read_Single_Operand()
     return true;
 }
 
+bool Load_Current_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit,
+                          char sign)
+{
+    TLoad d = Destination_Of(destinationType, destinationName, destinationBit);
+    if (sign == '-' || sign == '~') d.Sign = sign;
+    return Load_Source(d);
+}
+
 bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit)
 {
-    TLoad d{destinationType, Value_Kind_Of_Type(destinationType), destinationName, destinationBit, 0};
-    if (d.Kind == vkQword) d.Kind = vkKindCount;
+    TLoad d = Destination_Of(destinationType, destinationName, destinationBit);
     const bool parenthesised = Skip_Open_Paren();
     const char sign = Skip_Unary_Sign();
     if (sign == '-' || sign == '~') d.Sign = sign;
@@ -296,7 +311,7 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         return false;
     }
     if (Report_Missing_Item()) return false;
-    if (Count_Operands() > 1) {
+    if (Is_Expression_Operand()) {
         if (d.Sign != 0) --Column;
         Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);
     } else {

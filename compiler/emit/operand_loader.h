@@ -19,6 +19,13 @@
 // argument.
 bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit);
 
+// The value that CurrentOperand describes (an operand as Read_Single_Operand
+// leaves it, or a variable or temporary that holds a computed value) into
+// the destination, with the moves of Load_Operand and a "-" or "~" sign.
+// False after an error.
+bool Load_Current_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit,
+                          char sign);
+
 // The single operand at the scan position that is no function: a user
 // procedure's result, or an item read and looked up with report; its
 // description in CurrentOperand. False after an error.

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::string_view UnsupportedCombination =
-    "Unrecognised, or Unsupported Expression for this combination of variable types";
-
 // The generator unit of each operator, by class of signature; empty where the
 // class has no unit for the operator.
 struct TOperatorUnits {
@@ -199,6 +196,11 @@ TDispatchEntry Double_Entry(std::string_view signature, int32_t code)
 
 }  // namespace
 
+void Report_Unsupported_Combination()
+{
+    Report_Error_Pass3_Text(msgOwnText, "Unrecognised, or Unsupported Expression for this combination of variable types");
+}
+
 TSignatureClass Signature_Class(std::string_view signature)
 {
     if (!Is_Member_Signature(signature)) return scNone;
@@ -267,7 +269,7 @@ void Dispatch_Binary_Operation()
     switch (entry.Form) {
     case dfNoSignature:
     case dfNoEntry:
-        Report_Error_Pass3_Text(msgOwnText, std::string(UnsupportedCombination));
+        Report_Unsupported_Combination();
         break;
     case dfMessage:
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));

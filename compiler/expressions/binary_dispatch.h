@@ -38,6 +38,8 @@ struct TDispatchEntry {
 };
 
 TSignatureClass Signature_Class(std::string_view signature);
+// Error 1 for operand types that no operation takes.
+void Report_Unsupported_Combination();
 // The table's entry for a signature (after folding) and an operator code.
 TDispatchEntry Dispatch_Table_Entry(std::string_view signature, int32_t operatorCode);
 

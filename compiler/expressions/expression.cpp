@@ -17,10 +17,12 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/nesting.h"
 #include "compiler/emit/constant_loads.h"
+#include "compiler/emit/operand_loader.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/emit/bit_moves.h"
+#include "compiler/expressions/binary_dispatch.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
@@ -118,6 +120,36 @@ void Copy_Last_Destination_Into_Target()
     case tcBit: Move_Bit_To_Bit(DestinationText, TargetBit, TargetName, TargetBit); break;
     default: break;
     }
+}
+
+// The single operand of an expression without an operation ("(V)",
+// "-(W)", a function's value): moved into the target by its kind.
+void Move_Single_Operand_Into_Target()
+{
+    switch (ParsedOperandType) {
+    case tcByte:
+    case tcWord:
+    case tcDword:
+    case tcFloat:
+    case tcDouble:
+    case tcBit:
+    case tcIntConst:
+    case tcNegIntConst:
+    case tcNotIntConst: break;
+    default:   // a String, a quoted string: no value that an operation takes
+        Report_Unsupported_Combination();
+        return;
+    }
+    CurrentOperand.AsmText = ParsedOperandText;
+    CurrentOperand.TypeCode = static_cast<uint8_t>(ParsedOperandType);
+    CurrentOperand.BitOrLength = static_cast<uint32_t>(ParsedOperandBit);
+    CurrentOperand.IsSigned = ParsedOperandSigned;
+    char sign = 0;
+    if (ParsedOperandType == tcNegIntConst || ParsedOperandType == tcNotIntConst) {
+        sign = ParsedOperandType == tcNegIntConst ? '-' : '~';
+        CurrentOperand.TypeCode = tcIntConst;
+    }
+    Load_Current_Operand(TargetType, TargetName, TargetBit, sign);
 }
 
 // The end of an operator: its right operand is parsed, the left taken back,
@@ -723,8 +755,13 @@ int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& 
         Read_Expression_Char();
         Skip_Expression_Blanks();
         PendingSign = ' ';
+        // One operand that the caller could not read as an item.
+        const bool single = ExpressionOperandCount == 1 && (ParenthesisedOperandFlag == 1 || ExpressionFunctionFlag == 1);
         Compile_Shift();
-        if (PassNumber == 4 && ExpressionFunctionFlag == 1) Copy_Last_Destination_Into_Target();
+        if (single)
+            Move_Single_Operand_Into_Target();
+        else if (PassNumber == 4 && ExpressionFunctionFlag == 1)
+            Copy_Last_Destination_Into_Target();
     }
     VarStackDepth = varStackDepth;
     ExpressionBaseDepth = outerBase;
@@ -738,6 +775,8 @@ bool Check_Parentheses()
     bool continued = false;
     const std::string* line = &SourceLine;
     std::string text = SourceLine;
+    const std::string joinedSource = SourceLine;
+    const std::string joinedScan = ScanLine;
     int32_t count = 0;
     size_t i = 0;
     uint32_t steps = 0;
@@ -773,7 +812,12 @@ bool Check_Parentheses()
             }
             continue;
         }
-        if (c == ',' && i + 2 == text.size() && text[i + 1] == '_') {
+        // An underscore that continues the statement, after any character
+        // that ends no name, goes on with the next program line (the lines
+        // that the readers have joined to this one already stand in it).
+        const auto after = [&] { return static_cast<unsigned char>(text[i + 1]); };
+        if (c == '_' && (i == 0 || !Is_Word_Char(static_cast<unsigned char>(text[i - 1]))) &&
+            (i + 1 == text.size() || after() <= 13 || after() >= 128 || after() == '\'' || after() == ';')) {
             ++LineIndex;
             if (!Read_Program_Line()) {
                 balanced = count == 0;
@@ -792,6 +836,10 @@ bool Check_Parentheses()
     if (continued) {
         LineIndex = startLine;
         Read_Program_Line();
+        // The text as it was, with the lines joined to it.
+        SourceLine = joinedSource;
+        ScanLine = joinedScan;
+        LineLength = static_cast<uint32_t>(SourceLine.size());
     }
     return balanced;
 }

@@ -8,7 +8,9 @@
 // binary-operation dispatcher through the operation interface.
 //
 // A single non-constant operand produces no code here: callers look at the
-// operand count first and move a single operand themselves.
+// operand count first and move a single operand themselves. The single
+// operand that they cannot read as an item, one in parentheses or a
+// function's value, is moved into the target here.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@ uint8_t ExpressionFunctionFlag = 0;
 uint8_t DwordFlag = 0;
 uint8_t FloatFlag = 0;
 uint8_t DoubleFlag = 0;
+uint8_t ParenthesisedOperandFlag = 0;
 int32_t ExpressionEndColumn = 0;
 int32_t ExpressionResumeColumn = 0;
 
@@ -88,6 +89,17 @@ void Set_Size_Flag(uint8_t type)
     if (type == tcDouble) DoubleFlag = 1;
 }
 
+// The next character of a text that the count passes over without reading
+// it as operands (an array index, names): an underscore that continues the
+// line, and is no name's last character, joins the next line in its place,
+// as between operands.
+void Pass_Char()
+{
+    const auto before = static_cast<unsigned char>(ExpressionChar);
+    Read_Expression_Char();
+    if (ExpressionChar == '_' && !Is_Word_Char(before) && Join_Continuation_Line()) Read_Expression_Char();
+}
+
 // An argument left out, or only its sign: nothing but perhaps a sign before
 // the argument's comma or closing bracket. The call reports it.
 bool Argument_Left_Out()
@@ -112,7 +124,7 @@ bool Pass_Arguments(bool names)
         if (names) {
             while (ExpressionChar != ',' && ExpressionChar != ')' && ExpressionChar != '\0' &&
                    !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
-                Read_Expression_Char();
+                Pass_Char();
         } else if (!Argument_Left_Out()) {
             const uint32_t before = Column;
             Count_Operands_From_Here();
@@ -142,11 +154,11 @@ void Pass_Shift_Arguments()
         return;
     }
     auto at_end = [] { return ExpressionChar == '\0' || Is_Statement_End(static_cast<unsigned char>(ExpressionChar)); };
-    for (int commas = 0; commas < 3 && !at_end(); Read_Expression_Char())
+    for (int commas = 0; commas < 3 && !at_end(); Pass_Char())
         if (ExpressionChar == ',') ++commas;
     Skip_Expression_Blanks();
     if (ExpressionChar == '[') {
-        while (ExpressionChar != ']' && !at_end()) Read_Expression_Char();
+        while (ExpressionChar != ']' && !at_end()) Pass_Char();
         if (ExpressionChar == ']') Read_Expression_Char();
     } else {
         while (Is_Alpha(static_cast<unsigned char>(ExpressionChar)) || (ExpressionChar >= '0' && ExpressionChar <= '9'))
@@ -229,7 +241,7 @@ uint8_t Count_Array_Operand(uint8_t typeCode)
         Expect_Char_While_Counting('[');
         while (ExpressionChar != '\0' && !Is_Separator(static_cast<unsigned char>(ExpressionChar)) &&
                !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
-            Read_Expression_Char();
+            Pass_Char();
         Skip_Expression_Blanks();
         Expect_Char_While_Counting(']');
     }
@@ -372,6 +384,9 @@ uint32_t Count_Operands()
     OperationIndex = 1;
     Read_Expression_Char();
     Skip_Expression_Blanks();
+    // A "(" first, after a sign that may stand before it.
+    const bool bracketFirst = ExpressionChar == '(' ||
+                              ((ExpressionChar == '-' || ExpressionChar == '~') && Scan_Char_At(Column) == '(');
     Count_Shift();
     ExpressionEndColumn = static_cast<int32_t>(Column) - 1;
     ExpressionResumeColumn = static_cast<int32_t>(Column);
@@ -385,12 +400,15 @@ uint32_t Count_Operands()
             ++floats;
     }
     const int32_t n = OperationIndex;
+    ParenthesisedOperandFlag = n == 1 && bracketFirst ? 1 : 0;
     if (integers + floats == n && floats > 0 && ExpressionFunctionFlag == 0)
         FloatConstantExpressionFlag = 1;
     else if (integers == n && ExpressionFunctionFlag == 0)
         IntegerConstantExpressionFlag = 1;
     return static_cast<uint32_t>(n);
 }
+
+bool Is_Expression_Operand() { return Count_Operands() > 1 || ParenthesisedOperandFlag == 1; }
 
 int32_t Count_Operands_From_Here()
 {

@@ -19,12 +19,17 @@ extern uint8_t ExpressionFunctionFlag;          // a built-in function or a proc
 extern uint8_t DwordFlag;                       // a dword operand, array or function occurs
 extern uint8_t FloatFlag;                       // a float one
 extern uint8_t DoubleFlag;                      // a double one
+extern uint8_t ParenthesisedOperandFlag;        // the one operand stands in parentheses: "(V)", "-((V))"
 extern int32_t ExpressionEndColumn;             // where the character that ended it stands
 extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
 
 // The number of operands of the expression at the scan position; clears and
 // sets every flag above. The scan position is unchanged.
 uint32_t Count_Operands();
+// True when the operand at the scan position is for the expression
+// compiler: more than one operand, or a single one in parentheses, which is
+// no item that a caller could read itself. Counts as Count_Operands does.
+bool Is_Expression_Operand();
 // The count of a sub-expression (a function argument) from the current
 // character; the outer count, recorded types and function flag are kept.
 int32_t Count_Operands_From_Here();

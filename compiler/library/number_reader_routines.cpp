@@ -62,9 +62,13 @@ constexpr TReader Number_Readers[] = {
      "Add.w W2,W0,W2\nAddc.w W3,#0,W3\n"},
 };
 
+// Every receiver with a time-out: when one of them is in the program, the
+// readers test the carry after each character and set it after a complete
+// number, since the commands' time-out test follows the reader's return.
 constexpr TLibraryRequestByte ReaderTimeoutBytes[] = {
-    &TReq::serin_timeout, &TReq::serin_flow_timeout, &TReq::hrsin1__to, &TReq::hrsin2__to,
-    &TReq::hrsin3__to,    &TReq::hrsin4__to,         &TReq::rsin__to,
+    &TReq::serin_timeout,   &TReq::serin_flow_timeout, &TReq::hrsin1__to,      &TReq::hrsin2__to,
+    &TReq::hrsin3__to,      &TReq::hrsin4__to,         &TReq::rsin__to,        &TReq::reservedin1__to,
+    &TReq::reservedin2__to, &TReq::reservedin3__to,    &TReq::reservedin4__to,
 };
 
 constexpr TLibraryRequestByte ReaderValBytes[] = {&TReq::valdec__32, &TReq::valhex__32, &TReq::valbin__32};

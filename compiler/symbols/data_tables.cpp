@@ -57,6 +57,7 @@ void Compile_Data_Table(const std::string& name, const std::string& spelling, in
     const int32_t count = Parse_Data_Table(items, 1, -1);
     if (count <= 0 || items.empty())
         return;
+    Note_Table_Item_Type(name, DataTableItemType);
     if (PassNumber != 2)
         return;
     lines.push_back(".align 2");

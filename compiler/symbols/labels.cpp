@@ -82,6 +82,7 @@ static bool One_Letter_Label_Meets_Var(const std::string& name)
 void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
                    int32_t itemCount, uint8_t referenced)
 {
+    LastDeclaredLabel = name;
     if (PassNumber == 1) {
         if (Is_Label(name)) {
             ExtraErrorLines.push_back("Error at Line [" + std::to_string(SourceLineNumber + 1) + "]    In file [" +
@@ -208,4 +209,24 @@ bool Set_Label_Referenced(const std::string& name, uint8_t value)
         return false;
     entry->Referenced = value;
     return true;
+}
+
+static const TTableItemType* Find_Table_Item_Type(const std::string& name)
+{
+    for (const TTableItemType& entry : TableItemTypes)
+        if (entry.Name == name) return &entry;
+    return nullptr;
+}
+
+void Note_Table_Item_Type(const std::string& name, int32_t type)
+{
+    if (PassNumber != 1 || name.empty() || type < 0 || Find_Table_Item_Type(name) != nullptr) return;
+    TableItemTypes.push_back({name, static_cast<uint8_t>(type)});
+}
+
+int32_t Get_Table_Item_Type(const std::string& name)
+{
+    const TTableItemType* own = InProcedure == 1 ? Find_Table_Item_Type(CurrentProcKey + "_" + name) : nullptr;
+    const TTableItemType* found = own != nullptr ? own : Find_Table_Item_Type(name);
+    return found == nullptr ? -1 : found->Type;
 }

@@ -59,6 +59,12 @@ int32_t Get_Label_Item_Count_At(int32_t index);        // 0 past the end
 // Copies the entry's lines into LabelDataLines; false past the end.
 bool Load_Label_Lines_At(int32_t index);
 bool Set_Label_Referenced(const std::string& name, uint8_t value);
+// The type of a table's items by its label (the name as stored): noted in
+// pass 1, the first note of a name holds (a negative type notes nothing).
+void Note_Table_Item_Type(const std::string& name, int32_t type);
+// The type noted for the label that a reference names (the procedure's own
+// label first, as Find_Label_Index takes it); -1 when none was noted.
+int32_t Get_Table_Item_Type(const std::string& name);
 
 // Forgets the name index of the label table; it is rebuilt on the next
 // look-up. Call it whenever LabelList is cleared or replaced from outside the

@@ -498,6 +498,20 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
     return TArgument::Next;
 }
 
+// The lines that continue the argument list up to the next argument joined
+// to this one (behind the scan position, and behind a comma there), so that
+// an argument's expression is read, and its parentheses checked, within the
+// whole statement.
+void Join_Argument_Lines()
+{
+    Join_Continued_Lines();
+    if (Scan_Char_At(Column) != ',') return;
+    const uint32_t comma = Column;
+    ++Column;
+    Join_Continued_Lines();
+    Column = comma;
+}
+
 // An argument past the parameter count: passed over up to the next comma
 // or closing bracket outside brackets and quotes.
 void Pass_Over_Argument()
@@ -549,6 +563,7 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
     SeparatorCount = 0;
     bool closed = false;
     size_t position = 0;
+    Join_Argument_Lines();
     if (Next_Char() == ')') {
         ++Column;
         closed = true;
@@ -561,6 +576,7 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
                 Pass_Over_Argument();
             }
             ++position;
+            Join_Argument_Lines();
             if (Next_Char() == ')') {
                 ++Column;
                 closed = true;

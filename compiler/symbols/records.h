@@ -35,6 +35,14 @@ struct LabelTable {
     TLineList Lines;        // data tables only
 };
 
+// The type of the items of a table in code memory (tcByte, tcWord, tcDword,
+// tcFloat or tcDouble), by the table's label; noted in pass 1, before the
+// code that reads the table is compiled.
+struct TTableItemType {
+    std::string Name;       // the label as stored
+    uint8_t Type = 0;
+};
+
 constexpr int MaxProcParams = 10;
 
 struct TProcParam {

@@ -26,6 +26,8 @@ TLineList CalledProcNames;
 
 std::vector<SymbolTable> VariableTable;
 std::vector<LabelTable> LabelList;
+std::vector<TTableItemType> TableItemTypes;
+std::string LastDeclaredLabel;
 std::vector<ProcTable> ProcedureTable;
 
 bool CompileFailed = false;
@@ -70,6 +72,8 @@ void Create_Global_Lists()
     NameTable.clear();
     VariableTable.clear();
     LabelList.clear();
+    TableItemTypes.clear();
+    LastDeclaredLabel.clear();
     ProcedureTable.clear();
 }
 

@@ -37,6 +37,8 @@ extern TLineList CalledProcNames;       // procedures called so far; sorted, dup
 extern std::vector<SymbolTable> VariableTable;
 extern std::vector<LabelTable> LabelList;
 extern std::vector<ProcTable> ProcedureTable;
+extern std::vector<TTableItemType> TableItemTypes;
+extern std::string LastDeclaredLabel;   // the label defined last in the pass, as stored
 
 // ---- Compile flags ---------------------------------------------------------
 extern bool CompileFailed;

@@ -125,6 +125,24 @@ bool Join_Continuation_Line()
     return true;
 }
 
+void Join_Continued_Lines()
+{
+    for (;;) {
+        while (Column < LineLength && Is_Reader_Blank(Scan_Char_At(Column)))
+            ++Column;
+        if (Column >= LineLength || Scan_Char_At(Column) != '_')
+            return;
+        ++Column;
+        const uint32_t line = LineIndex;
+        if (!Join_Continuation_Line()) {
+            // No line to join: Next_Char meets the underscore as before.
+            --Column;
+            LineIndex = line;
+            return;
+        }
+    }
+}
+
 char Peek_Char() { return Read_Next_Char(false); }
 char Next_Char() { return Read_Next_Char(true); }
 

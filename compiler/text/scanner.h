@@ -51,6 +51,10 @@ char Skip_Unary_Sign();
 // can be read after it, the underscore stays and LineIndex has moved on, as
 // Next_Char leaves them.
 bool Join_Continuation_Line();
+// The same for a reader that goes on with Next_Char: blanks from Column are
+// passed over, and each underscore there that continues the statement joins
+// the next line in its place. Column is left on the first other character.
+void Join_Continued_Lines();
 
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();

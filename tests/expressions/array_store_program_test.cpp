@@ -15,15 +15,6 @@ namespace store_program {
 
 class ArrayStoreProgram : public BasicRun {
 protected:
-    // Element i of an array of `size`-byte elements after the run.
-    static uint32_t Element(const TBasicResult& r, const std::string& array, int i, int size)
-    {
-        const int64_t base = r.Machine->symbol(r.Symbol(array));
-        uint32_t value = 0;
-        for (int k = size - 1; k >= 0; --k)
-            value = (value << 8) | r.Machine->read8(static_cast<uint16_t>(base + i * size + k));
-        return value;
-    }
     static uint32_t Value_Of(const TBasicResult& r, const std::string& name, int size)
     {
         return size == 1 ? r.Byte(name) : size == 2 ? r.Word(name) : r.Dword(name);
@@ -132,8 +123,8 @@ TEST_F(ArrayStoreProgram, EverySourceAndPrefixByEveryIndexForm)
                     ++n;
                 }
             // The neighbours keep their values.
-            EXPECT_EQ(Element(r, a.Name, position - 1, a.Size), uint32_t(11 * position)) << a.Name << "[" << index << "]";
-            EXPECT_EQ(Element(r, a.Name, position + 1, a.Size), uint32_t(11 * (position + 2))) << a.Name << "[" << index << "]";
+            EXPECT_EQ(r.Element(a.Name, position - 1, a.Size), uint32_t(11 * position)) << a.Name << "[" << index << "]";
+            EXPECT_EQ(r.Element(a.Name, position + 1, a.Size), uint32_t(11 * (position + 2))) << a.Name << "[" << index << "]";
         }
 }
 
@@ -159,7 +150,7 @@ TEST_F(ArrayStoreProgram, FloatsAndConstantsIntoFloatArrays)
         n = 0;
         for (const auto& [source, bits] : cases)
             EXPECT_EQ(r.Dword("R" + std::to_string(n++)), bits) << "FA[" << index << "] = " << source;
-        EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", position + 1, 4)), float(11 * (position + 2)))
+        EXPECT_EQ(std::bit_cast<float>(r.Element("FA", position + 1, 4)), float(11 * (position + 2)))
             << "FA[" << index << "]";
     }
 }
@@ -198,7 +189,7 @@ TEST_F(ArrayStoreProgram, ElementToElementAcrossTypes)
         ASSERT_TRUE(r.Ran()) << a.Name << "\n" << r.Report();
         for (int k = 0; k < n; ++k)
             EXPECT_EQ(Value_Of(r, "R" + std::to_string(k), a.Size), expected[static_cast<size_t>(k)]) << a.Name << " case " << k;
-        EXPECT_EQ(Element(r, a.Name, 4, a.Size), 55u) << a.Name;
+        EXPECT_EQ(r.Element(a.Name, 4, a.Size), 55u) << a.Name;
     }
 }
 
@@ -225,9 +216,9 @@ TEST_F(ArrayStoreProgram, ElementToElementIndexesUseW12AndW13)
         return l;
     }());
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Element(r, "WA", 2, 2), 44u);
-    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 2, 4)), 66.0f);
-    EXPECT_EQ(Element(r, "BA", 5, 1), 22u);
+    EXPECT_EQ(r.Element("WA", 2, 2), 44u);
+    EXPECT_EQ(std::bit_cast<float>(r.Element("FA", 2, 4)), 66.0f);
+    EXPECT_EQ(r.Element("BA", 5, 1), 22u);
     EXPECT_EQ(r.Byte("B"), 9);   // the statement after the element source
 }
 
@@ -283,8 +274,8 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
     }());
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_TRUE(r.Messages.empty()) << r.Report();
-    EXPECT_EQ(Element(r, "FA", 2, 4), 0x3FC00000u);
-    EXPECT_EQ(Element(r, "BA", 3, 1), 44u);
+    EXPECT_EQ(r.Element("FA", 2, 4), 0x3FC00000u);
+    EXPECT_EQ(r.Element("BA", 3, 1), 44u);
 }
 
 // A negated integer into a float element is converted as a signed value.
@@ -316,16 +307,16 @@ TEST_F(ArrayStoreProgram, ExpressionRightSides)
                                "WA[I + 2] = WA[J - 1] + DA[I + 2 - 4] + 1"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Element(r, "BA", 3, 1), (40000u + 1u) & 0xFFu);
-    EXPECT_EQ(Element(r, "WA", 3, 2), (40000u + 200u) & 0xFFFFu);
-    EXPECT_EQ(Element(r, "DA", 1, 4), 0x12345678u + 40000u);
-    EXPECT_EQ(Element(r, "SWA", 3, 2), uint32_t(-301) & 0xFFFFu);
-    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 3, 4)), 5.0f);
-    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 1, 4)), 1.5f);
-    EXPECT_EQ(Element(r, "DA", 5, 4), 0x12345677u);
-    EXPECT_EQ(Element(r, "BA", 1, 1), 6u);
-    EXPECT_EQ(Element(r, "BA", 2, 1), 33u);
-    EXPECT_EQ(Element(r, "WA", 5, 2), (33u + (0x12345678u + 40000u) + 1u) & 0xFFFFu);
+    EXPECT_EQ(r.Element("BA", 3, 1), (40000u + 1u) & 0xFFu);
+    EXPECT_EQ(r.Element("WA", 3, 2), (40000u + 200u) & 0xFFFFu);
+    EXPECT_EQ(r.Element("DA", 1, 4), 0x12345678u + 40000u);
+    EXPECT_EQ(r.Element("SWA", 3, 2), uint32_t(-301) & 0xFFFFu);
+    EXPECT_EQ(std::bit_cast<float>(r.Element("FA", 3, 4)), 5.0f);
+    EXPECT_EQ(std::bit_cast<float>(r.Element("FA", 1, 4)), 1.5f);
+    EXPECT_EQ(r.Element("DA", 5, 4), 0x12345677u);
+    EXPECT_EQ(r.Element("BA", 1, 1), 6u);
+    EXPECT_EQ(r.Element("BA", 2, 1), 33u);
+    EXPECT_EQ(r.Element("WA", 5, 2), (33u + (0x12345678u + 40000u) + 1u) & 0xFFFFu);
 }
 
 // A label's code address into elements, with its prefix, as the scalar
@@ -340,11 +331,11 @@ TEST_F(ArrayStoreProgram, LabelsIntoElements)
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_NE(r.Word("XW"), 0);
-    EXPECT_EQ(Element(r, "BA", 3, 1), r.Byte("XB"));
-    EXPECT_EQ(Element(r, "WA", 3, 2), r.Word("XW"));
-    EXPECT_EQ(Element(r, "DA", 0, 4), r.Dword("XD"));
-    EXPECT_EQ(Element(r, "SWA", 2, 2), r.Word("YW"));
-    EXPECT_EQ(Element(r, "DA", 4, 4), r.Dword("YD"));
+    EXPECT_EQ(r.Element("BA", 3, 1), r.Byte("XB"));
+    EXPECT_EQ(r.Element("WA", 3, 2), r.Word("XW"));
+    EXPECT_EQ(r.Element("DA", 0, 4), r.Dword("XD"));
+    EXPECT_EQ(r.Element("SWA", 2, 2), r.Word("YW"));
+    EXPECT_EQ(r.Element("DA", 4, 4), r.Dword("YD"));
 }
 
 // A procedure call as the destination's or the source's index is made once.
@@ -356,8 +347,8 @@ TEST_F(ArrayStoreProgram, ProcedureCallIndexesRunOnce)
                                "WA[Pick(2)] = 500", "DA[1] = -WA[Pick(2)]"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Element(r, "WA", 2, 2), 500u);
-    EXPECT_EQ(Element(r, "DA", 1, 4), 0u - 500u);
+    EXPECT_EQ(r.Element("WA", 2, 2), 500u);
+    EXPECT_EQ(r.Element("DA", 1, 4), 0u - 500u);
     EXPECT_EQ(r.Byte("CALLS"), 2);
 }
 
@@ -413,9 +404,9 @@ TEST_F(ArrayStoreProgram, WorkingRegisterIndexes)
                 if (i == 2) continue;
                 const uint32_t initial = 11u * static_cast<uint32_t>(i + 1);
                 if (std::string(a.Name) == "FA")
-                    EXPECT_EQ(std::bit_cast<float>(Element(r, a.Name, i, a.Size)), float(initial)) << what << ", element " << i;
+                    EXPECT_EQ(std::bit_cast<float>(r.Element(a.Name, i, a.Size)), float(initial)) << what << ", element " << i;
                 else
-                    EXPECT_EQ(Element(r, a.Name, i, a.Size), initial) << what << ", element " << i;
+                    EXPECT_EQ(r.Element(a.Name, i, a.Size), initial) << what << ", element " << i;
             }
         }
 }
@@ -451,9 +442,9 @@ TEST_F(ArrayStoreProgram, WorkingRegisterIndexBesideAComputedValue)
                                "DA[WREG12] = WA[1] + 1"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Element(r, "WA", 4, 2), 201u);
-    EXPECT_EQ(std::bit_cast<float>(Element(r, "FA", 1, 4)), 40001.0f);
-    EXPECT_EQ(Element(r, "DA", 5, 4), 23u);
+    EXPECT_EQ(r.Element("WA", 4, 2), 201u);
+    EXPECT_EQ(std::bit_cast<float>(r.Element("FA", 1, 4)), 40001.0f);
+    EXPECT_EQ(r.Element("DA", 5, 4), 23u);
 }
 
 // Elements of dword and float arrays read by an index in a working register

@@ -40,6 +40,15 @@ bool TBasicResult::Bit(const std::string& name) const
     return false;
 }
 
+uint32_t TBasicResult::Element(const std::string& array, int i, int size) const
+{
+    const int64_t base = Machine->symbol(Symbol(array));
+    uint32_t value = 0;
+    for (int k = size - 1; k >= 0; --k)
+        value = (value << 8) | Machine->read8(static_cast<uint16_t>(base + i * size + k));
+    return value;
+}
+
 TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
 {
     PassTest::SetUp();

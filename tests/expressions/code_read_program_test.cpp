@@ -297,3 +297,86 @@ TEST_F(CodeReads, Refusals)
 }
 
 }  // namespace codereadtest
+
+namespace codereadtest {
+
+// LREAD and CREAD compared: at the width of the items of the table whose
+// label begins the address (Dim ... As Code and CDATA tables, cast or not),
+// on either side, with an offset; as a word at an address that names no
+// table.
+TEST_P(CodeReadRun, CodeReadsCompareAtTheWidthOfTheirTable)
+{
+    struct TCase {
+        std::string Condition;
+        bool Holds;
+    };
+    const std::vector<TCase> cases = {
+        {"LRead Tw = 1000", true},
+        {"LRead Tw = 232", false},   // the low byte of 1000
+        {"2000 = LRead Tw + 2", true},
+        {"LRead(Tw + 2) > 1999", true},
+        {"LRead Td = 100000", true},
+        {"LRead Td = 34464", false},   // the low word of 100000
+        {"LRead Td + 4 = 2", true},
+        {"LRead Tf = 1.5", true},
+        {"2.0 = LRead Tf + 4", true},
+        {"LRead Tf + 4 > 1.75", true},
+        {"LRead Tby = 10", true},
+        {"30 = LRead Tby + 2", true},
+        {"LRead Tby = 5130", false},   // not the word 10 + 20 * 256
+        {"LRead Cw = 3000", true},
+        {"LRead Cd + 4 = 70000", true},
+        {"LRead Cs + 1 = 66", true},   // an uncast table of bytes
+        {"LRead Cm + 4 = 70000", true},   // an uncast table of dwords
+        {"LRead Cnext = 3", true},   // the table after its label's line
+        {"LRead J = 1000", true},   // an address in a variable: a word
+        {"CRead Td = 100000", true},   // CREAD alike
+        {"20 = CRead Tby + 1", true},
+        {"CRead Tw <> 1000", false},
+        {"LRead16 Tw[1] = 2000", true},   // the sized reads by their own width
+        {"100000 = LRead32 Td[0]", true},
+        {"LRead8 Tby[2] = 30", true},
+        {"LReadF Tf[1] = 2.0", true},
+        {"CRead32 Cd[1] = 70000", true},
+    };
+    std::vector<std::string> reads = {"J = LRead Ta"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string q = "Q" + std::to_string(k);
+        reads.insert(reads.begin(), "Dim " + q + " As Byte");
+        reads.push_back("If " + cases[k].Condition + " Then " + q + " = 1");
+    }
+    const TBasicResult r = Run(reads, {
+                                          "Dim Tw As Code = As Word 1000, 2000",
+                                          "Dim Td As Code = As Dword 100000, 2",
+                                          "Dim Tf As Code = As Float 1.5, 2",
+                                          "Dim Tby As Code = As Byte 10, 20, 30",
+                                          "Dim Ta As Code = Tw",
+                                          "Cw: CData As Word 3000",
+                                          "Cd: CData As Dword 1, 70000",
+                                          "Cs: CData \"AB\"",
+                                          "Cm: CData 1, 70000",
+                                          "Cnext:",
+                                          "CData As Word 3, 4",
+                                      });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Byte("Q" + std::to_string(k)), cases[k].Holds ? 1 : 0) << cases[k].Condition;
+}
+
+// A loop over a table by LREAD with an offset, and the assignment beside it.
+TEST_P(CodeReadRun, LReadInLoopConditions)
+{
+    const TBasicResult r = Run(
+        {
+            "J = 0", "While LRead Tz + J <> 0", "  J = J + 2", "Wend",
+            "K = 0", "Repeat", "  K = K + 4", "Until LRead Dtab + K > 65535",
+            "W = LRead Tz + 2",
+        },
+        {"Dim Tz As Code = As Word 5, 700, 0", "Dim Dtab As Code = As Dword 1, 2, 65536"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("J"), 4);
+    EXPECT_EQ(r.Dword("K"), 8u);
+    EXPECT_EQ(r.Word("W"), 700);
+}
+
+}  // namespace codereadtest

@@ -472,6 +472,183 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 }
 
 
+// ---- Number items of receivers with a timeout ----------------------------------
+
+// The program's own byte sources for every receiver that is not a UART or the
+// Rsin pin: the reserved inputs and, with the library's Serin left out, the
+// Serin routines. All hand out InBuf's bytes; the timeout forms give up
+// (carry clear) once InLen bytes are used.
+const std::vector<std::string> TimedSources = {
+    "Dim InBuf[120] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm",
+    "__reserved__in1__to:", "__reserved__in2__to:", "__reserved__in3__to:", "__reserved__in4__to:",
+    "__serin_timeout_:", "__serin_flow_timeout_:", "    push w1", "    mov InN, w1", "    mov InLen, w0",
+    "    cp w1, w0", "    pop w1", "    bra ltu, __reserved__in1", "    bclr sr, #0", "    return",
+    "__reserved__in1:", "__reserved__in2:", "__reserved__in3:", "__reserved__in4:", "__serin_:", "__serin_flow_:",
+    "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1", "    add w1, w2, w2", "    mov.b [w2], w0",
+    "    inc InN", "    pop w2", "    pop w1", "    mov #0xDEAD, w4", "    mov #0xBEEF, w5",
+    "    bset sr, #0", "    return", "EndAsm", "Begin:",
+};
+
+// Every number item: each base, a sign, digit counts (Dec3 leaves "65" for
+// Hex2), the 16- and 32-bit readers and a float destination.
+const char* const TimedNumberItems =
+    "Dec N1, Hex N2, Bin N3, Dec SW, Dec3 N4, Hex2 B1, Bin4 N5, Dec D1, Hex D2, Bin D3, Dec SD, Hex8 D4, Dec FL";
+const std::vector<std::string> TimedNumberDeclarations = {
+    "Dim N1 As Word", "Dim N2 As Word", "Dim N3 As Word", "Dim SW As Word", "Dim N4 As Word", "Dim B1 As Byte",
+    "Dim N5 As Word", "Dim D1 As Dword", "Dim D2 As Dword", "Dim D3 As Dword", "Dim SD As Dword", "Dim D4 As Dword",
+    "Dim FL As Float", "Dim T As Byte", "T = 0",
+};
+const std::string TimedNumberText =
+    "1234,BEEF,1011,-321,98765,1101,4000000000,DEADBEEF,11110000111100001111,-123456,12345678-7\r";
+
+enum class TTimedSource : uint8_t { Program, Uart, RsinPin };
+
+struct TTimedReceiver {
+    const char* Statement;   // the items' place is marked by {items}
+    const char* Device;
+    TTimedSource Source;
+    int Uart;
+};
+
+const TTimedReceiver TimedReceivers[] = {
+    {"InReserve1 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve2 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve3 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"InReserve4 {100, Expired}, {items}", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Serin PORTB.0, 84, 100, Expired, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Serin PORTB.0\\PORTB.1, 84, 100, Expired, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+    {"Rsin {Expired}, {items}", "24FJ64GA002", TTimedSource::RsinPin, 0},
+    {"Hrsin {20, Expired}, {items}", "24FJ64GA002", TTimedSource::Uart, 1},
+    {"Hserin 20, Expired, [{items}]", "24FJ64GA002", TTimedSource::Uart, 1},
+    {"Hrsin2 {20, Expired}, {items}", "33EP512MU810", TTimedSource::Uart, 2},
+    {"Hserin3 20, Expired, [{items}]", "33EP512MU810", TTimedSource::Uart, 3},
+    {"Hrsin4 {20, Expired}, {items}", "33EP512MU810", TTimedSource::Uart, 4},
+};
+
+std::string With_Items(std::string statement, const std::string& items)
+{
+    statement.replace(statement.find("{items}"), 7, items);
+    return statement;
+}
+
+class TimedNumberInput : public SerialInput {
+protected:
+    // The program around one receiving statement and the feed of `bytes`
+    // from its source; T is 1 after the statement and 2 at its label.
+    TBasicResult Receive(const TTimedReceiver& receiver, const std::string& statement, const std::string& bytes)
+    {
+        Device = receiver.Device;
+        std::vector<std::string> program = {"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3", "Declare RSIN_MODE = 0",
+                                             "Declare RSIN_TIMEOUT = 20"};
+        if (receiver.Source == TTimedSource::Program) {
+            program.insert(program.begin(), "#Disable SERIN");
+            program.insert(program.end(), TimedSources.begin(), TimedSources.end());
+        }
+        program.insert(program.end(), TimedNumberDeclarations.begin(), TimedNumberDeclarations.end());
+        program.insert(program.end(), {statement, "T = 1", "Goto Done", "Expired:", "T = 2", "Done:"});
+        program.insert(program.end(), TimedExtra.begin(), TimedExtra.end());
+        const sim24::Pin pin{'B', 3};
+        switch (receiver.Source) {
+        case TTimedSource::Program: Prepare = Feed_Reserve(bytes); break;
+        case TTimedSource::Uart:
+            Prepare = [bytes, n = receiver.Uart](sim24::Machine& m) {
+                m.uart_attach(n, static_cast<uint16_t>(m.symbol("u" + std::to_string(n) + "sta")));
+                for (const char c : bytes) m.uart_receive(n, static_cast<uint8_t>(c), 0);
+            };
+            break;
+        case TTimedSource::RsinPin:
+            Script.clear();
+            Script_Frames(Script, pin, bytes, false, 16 * 104, 60'000);
+            Prepare = [this](sim24::Machine& m) { m.attach(Script); };
+            break;
+        }
+        return Run_Basic(program, 40'000'000);
+    }
+    sim24::LevelScript Script;             // the frames on the Rsin pin
+    std::vector<std::string> TimedExtra;   // lines after the statement's end
+};
+
+// A complete number goes on to the next item and the statement ends normally;
+// the timeout label is taken when the bytes stop, before or inside a number,
+// and the number cut short is not stored.
+TEST_F(TimedNumberInput, EveryNumberItemThroughEveryReceiverWithATimeout)
+{
+    for (const TTimedReceiver& receiver : TimedReceivers) {
+        SCOPED_TRACE(receiver.Statement);
+        const std::string statement = With_Items(receiver.Statement, TimedNumberItems);
+        TBasicResult r = Receive(receiver, statement, TimedNumberText);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 1);
+        EXPECT_EQ(r.Word("N1"), 1234);
+        EXPECT_EQ(r.Word("N2"), 0xBEEF);
+        EXPECT_EQ(r.Word("N3"), 11);
+        EXPECT_EQ(r.Word("SW"), static_cast<uint16_t>(-321));
+        EXPECT_EQ(r.Word("N4"), 987);
+        EXPECT_EQ(r.Byte("B1"), 0x65);
+        EXPECT_EQ(r.Word("N5"), 13);
+        EXPECT_EQ(r.Dword("D1"), 4000000000u);
+        EXPECT_EQ(r.Dword("D2"), 0xDEADBEEFu);
+        EXPECT_EQ(r.Dword("D3"), 0xF0F0Fu);
+        EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-123456));
+        EXPECT_EQ(r.Dword("D4"), 0x12345678u);
+        EXPECT_EQ(r.Dword("FL"), Bits_Of_Float(-7.0f));
+
+        // The bytes stop inside the second number: the first is kept.
+        r = Receive(receiver, statement, "1234,BE");
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 2);
+        EXPECT_EQ(r.Word("N1"), 1234);
+        EXPECT_EQ(r.Word("N2"), 0);
+
+        // Nothing comes: each kind of reader gives up before its first digit.
+        for (const char* item : {"Dec N1", "Hex2 B1", "Bin N3", "Dec D1", "Hex8 D4", "Bin D3"}) {
+            r = Receive(receiver, With_Items(receiver.Statement, item), "");
+            ASSERT_TRUE(r.Ran()) << item << r.Report();
+            EXPECT_EQ(r.Byte("T"), 2) << item;
+        }
+    }
+}
+
+// Val shares the readers: a reserved input's timeout switches their carry
+// tests on, and the string still reads to its end.
+TEST_F(TimedNumberInput, ValBesideAReservedInputWithATimeout)
+{
+    std::vector<std::string> lines = {"Dim S As String * 12", "Dim VD As Dword", "Dim VH As Dword", "Dim VN As Dword",
+                                      "S = \"-2500\"", "VD = Val(S, Dec)", "S = \"x1F\"", "VH = Val(S, Hex)",
+                                      "S = \"none\"", "VN = Val(S, Bin)"};
+    const TTimedReceiver receiver = {"InReserve1 {100, Expired}, Dec N1", "24FJ64GA002", TTimedSource::Program, 0};
+    TimedExtra = lines;
+    const TBasicResult r = Receive(receiver, receiver.Statement, "77,");
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_NE(TBasicResult::Lower(r.Program).find("bra nc,in__bnf32exit"), std::string::npos);
+    EXPECT_EQ(r.Word("N1"), 77);
+    EXPECT_EQ(r.Byte("T"), 1);
+    EXPECT_EQ(r.Dword("VD"), static_cast<uint32_t>(-2500));
+    EXPECT_EQ(r.Dword("VH"), 0x1Fu);
+    EXPECT_EQ(r.Dword("VN"), 0u);
+}
+
+// Without a timeout the readers test no carry.
+TEST_F(TimedNumberInput, ReadersWithoutATimeoutTestNoCarry)
+{
+    const TTimedReceiver plain[] = {
+        {"InReserve1 {items}", "24FJ64GA002", TTimedSource::Program, 0},
+        {"InReserve4 {items}", "24FJ64GA002", TTimedSource::Program, 0},
+        {"Serin PORTB.0, 84, [{items}]", "24FJ64GA002", TTimedSource::Program, 0},
+        {"Hrsin {items}", "24FJ64GA002", TTimedSource::Uart, 1},
+    };
+    for (const TTimedReceiver& receiver : plain) {
+        SCOPED_TRACE(receiver.Statement);
+        const TBasicResult r = Receive(receiver, With_Items(receiver.Statement, TimedNumberItems), TimedNumberText);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), 1);
+        EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-123456));
+        const std::string text = TBasicResult::Lower(r.Program);
+        EXPECT_EQ(text.find("bra nc,in__bnfexit"), std::string::npos);
+        EXPECT_EQ(text.find("bra nc,in__bnf32exit"), std::string::npos);
+    }
+}
+
 // Inkey: the key's number into each destination type, also in an expression.
 TEST_F(SerialInput, InkeyAsAFunction)
 {

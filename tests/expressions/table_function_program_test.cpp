@@ -467,3 +467,116 @@ TEST_F(TableFunctions, QuotedStringsInByteTables)
 }
 
 }  // namespace tabletest
+
+namespace tabletest {
+
+// The four functions as operands of a comparison, on either side of each
+// relation: the condition goes on after the table's "]".
+TEST_P(TableRun, FunctionsCompareOnEitherSide)
+{
+    struct TCase {
+        std::string Set;
+        std::string Function;
+        std::string Relation;
+        std::string Value;
+        bool Holds;
+    };
+    const std::vector<TCase> cases = {
+        {"I = 2", "LookUpL I, [100, 200, 300]", "=", "300", true},
+        {"I = 1", "LookUpL I, [100, 200, 300]", "=", "300", false},
+        {"I = 1", "LookUpL I, [100, 200, 300]", ">", "150", true},
+        {"I = 0", "LookUpL I, [\"AB\", 1000]", "=", "65", true},
+        {"I = 2", "LookUpL I, [\"AB\", 1000]", "<>", "1000", false},
+        {"I = 2", "LookUp I, [10, 20, 30]", "=", "30", true},
+        {"I = 2", "LookUp I, [10, 20, 30]", "<", "30", false},
+        {"I = 2", "LookUp I, [\"ABCD\"]", "=", "\"C\"", true},
+        {"I = 3", "LookUp I, [\"ABCD\"]", "=", "67", false},
+        {"B = 30", "LookDown B, [10, 20, 30]", "=", "2", true},
+        {"B = \"X\"", "LookDown B, [\"RWEX\"]", "=", "3", true},
+        {"B = \"W\"", "LookDown B, [\"RWEX\"]", ">=", "2", false},
+        {"X = 300", "LookDownL X, [100, 300, 200]", "=", "1", true},
+        {"X = 200", "LookDownL X, [100, 300, 200]", "<>", "2", false},
+        {"X = 250", "LookDownL X, < [100, 300, 200]", "=", "1", true},
+    };
+    const auto mirror = [](const std::string& relation) {
+        return relation == ">" ? std::string("<") : relation == "<" ? std::string(">")
+               : relation == ">=" ? std::string("<=") : relation == "<=" ? std::string(">=") : relation;
+    };
+    std::vector<std::string> program;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const TCase& c = cases[k];
+        const std::string left = "QL" + std::to_string(k), right = "QR" + std::to_string(k);
+        program.insert(program.begin(), {"Dim " + left + " As Byte", "Dim " + right + " As Byte"});
+        program.push_back(c.Set);
+        program.push_back("If " + c.Function + " " + c.Relation + " " + c.Value + " Then " + left + " = 1");
+        program.push_back("If " + c.Value + " " + mirror(c.Relation) + " " + c.Function + " Then " + right + " = 1");
+    }
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const TCase& c = cases[k];
+        EXPECT_EQ(r.Byte("QL" + std::to_string(k)), c.Holds ? 1 : 0) << c.Set << ": " << c.Function << " " << c.Relation
+                                                                      << " " << c.Value;
+        EXPECT_EQ(r.Byte("QR" + std::to_string(k)), c.Holds ? 1 : 0) << c.Set << ": " << c.Value << " "
+                                                                      << mirror(c.Relation) << " " << c.Function;
+    }
+}
+
+// The functions in the conditions of blocks, loops and combined conditions.
+TEST_P(TableRun, FunctionsInBlocksAndLoops)
+{
+    const TBasicResult r = Run({
+        "Dim N As Word", "Dim Z As Word",
+        "I = 3",
+        "If LookUp I, [1, 2, 3, 4] = 9 Then",
+        "  W = 1",
+        "ElseIf 4 = LookUp I, [1, 2, 3, 4] Then",
+        "  W = 3",
+        "Else",
+        "  W = 2",
+        "EndIf",
+        "If LookUp I, [\"ABCD\"] = \"D\" And 400 = LookUpL I, [100, 200, 300, 400] Then",
+        "  R = 5",
+        "EndIf",
+        "X = 0",
+        "While LookUpL X, [5, 6, 7, 0] <> 0",
+        "  X = X + 1",
+        "Wend",
+        "Y = 0",
+        "Repeat",
+        "  Y = Y + 1",
+        "Until 4 = LookUp Y, [0, 1, 2, 3, 4, 5]",
+        "N = 0",
+        "Do",
+        "  N = N + 1",
+        "Loop Until LookUpL N, [0, 0, 0, 7, 0] = 7",
+        "B = \"A\"",
+        "While LookDown B, [\"ABC\"] = 0 Or LookDown B, [\"ABC\"] = 1",
+        "  B = B + 1",
+        "Wend",
+        "Z = LookUpL I, [100, 200, 300, 400]",   // the assignment form keeps its code
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("W"), 3);
+    EXPECT_EQ(r.Word("R"), 5);
+    EXPECT_EQ(r.Word("X"), 3);
+    EXPECT_EQ(r.Word("Y"), 4);
+    EXPECT_EQ(r.Word("N"), 3);
+    EXPECT_EQ(r.Byte("B"), 'C');
+    EXPECT_EQ(r.Word("Z"), 400);
+}
+
+// After the table, an assignment still ends; a condition goes on to its
+// relation, and what stands there is the condition's to report.
+TEST_F(TableFunctions, TextAfterTheTable)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Errors_Of({"W = LookUpL I, [1, 2] + 1"}),
+              V{"Unrecognised, Illegal or Unresolvable characters found '+ 1 '"});
+    EXPECT_EQ(Errors_Of({"B = LookDown I, [1, 2] = 1"}),
+              V{"Unrecognised, Illegal or Unresolvable characters found '= 1 '"});
+    EXPECT_EQ(Errors_Of({"If LookUpL I, [1, 2] = 2 Then W = 1", "If 1 <> LookDown I, [1, 2] Then W = 2"}), V{});
+    EXPECT_FALSE(Errors_Of({"If LookUpL I, [1, 2] + 1 = 3 Then W = 1"}).empty());
+}
+
+}  // namespace tabletest

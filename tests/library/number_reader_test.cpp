@@ -71,6 +71,22 @@ TEST_F(LibraryTest, ReaderBlocksAndTheirOrder)
     EXPECT_EQ(std::count(HeaderLines.begin(), HeaderLines.end(), "    bset.w sr,#0"), 2);
     const TLineList end = Routine_Body("in__bnf");
     EXPECT_EQ(end, (TLineList{"    btsc.w wreg5,#0", "    neg.w wreg2", "    bset.w sr,#0"}));
+
+    // Every receiver with a time-out switches the mode on by itself.
+    for (TLibraryRequestByte b :
+         {&TLibraryRequests::serin_timeout, &TLibraryRequests::serin_flow_timeout, &TLibraryRequests::hrsin1__to,
+          &TLibraryRequests::hrsin2__to, &TLibraryRequests::hrsin3__to, &TLibraryRequests::hrsin4__to,
+          &TLibraryRequests::rsin__to, &TLibraryRequests::reservedin1__to, &TLibraryRequests::reservedin2__to,
+          &TLibraryRequests::reservedin3__to, &TLibraryRequests::reservedin4__to}) {
+        Clear_Library_Records();
+        LibraryRequests.in__decimal = 1;
+        LibraryRequests.in__decimal_32 = 1;
+        LibraryRequests.*b = 1;
+        Written_Labels(Write_Number_Reader_Routines);
+        EXPECT_EQ(std::count(HeaderLines.begin(), HeaderLines.end(), "    bra nc,in__bnfexit"), 2);
+        EXPECT_EQ(std::count(HeaderLines.begin(), HeaderLines.end(), "    bra nc,in__bnf32exit"), 2);
+        EXPECT_EQ(Routine_Body("in__bnf32sk1"), (TLineList{"    bset.w sr,#0"}));
+    }
 }
 
 // ---- The host model ------------------------------------------------------------------
