@@ -1,6 +1,7 @@
 #include "compiler/arrays/array_elements.h"
 
 #include "compiler/arrays/array_operands.h"
+#include "compiler/arrays/element_assign.h"
 #include "compiler/arrays/element_loads.h"
 #include "compiler/arrays/element_stores.h"
 #include "compiler/emit/conversions.h"
@@ -119,8 +120,11 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
     } else if (kind == esFloat && array == eaWord) {
         Report_Error_Pass3_Text(msgUnsupportedType, arrayText);
     } else if (kind != No_Source) {
-        const TElementStore store{source, bit, arrayText, IndexOperand.Name, IndexOperand.BitNumber, signedFlag};
-        Put_Array_Element(kind, array, Index_Kind(), store);
+        const TElementIndex indexKind = Index_Kind();
+        Store_Command_Element(IndexOperand, source, [&](const TIndexOperand& index) {
+            const TElementStore store{source, bit, arrayText, index.Name, index.BitNumber, signedFlag};
+            Put_Array_Element(kind, array, indexKind, store);
+        });
     }
     CurrentOperand.TypeCode = savedType;
 }

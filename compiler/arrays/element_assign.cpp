@@ -126,39 +126,70 @@ int Index_Register(const TIndexOperand& index)
     return address >= 0 && address <= 24 && address % 2 == 0 ? address / 2 : -1;
 }
 
-// True when the lines written from `mark` on overwrite the index's register
-// before they read it.
-bool Index_Register_Lost(int reg, std::size_t mark)
+std::vector<std::string> Lines_Between(std::size_t first, std::size_t last)
 {
-    if (reg < 0 || mark > AsmLines.size()) return false;
-    const std::vector<std::string> lines(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end());
-    return Lines_Lose_Register(lines, 1u << reg);
+    return {AsmLines.begin() + static_cast<std::ptrdiff_t>(first), AsmLines.begin() + static_cast<std::ptrdiff_t>(last)};
 }
 
-// Writes a store by `write` (the value's code and the member). The value's
-// code, the member and the routines they call use W0 to W7, so an index in
-// one of them may be overwritten before the member reads it (Fa[WREG0] = Bv
-// was stored into element 0): the lines are then written again with the
-// index first copied into W13, where an index expression waits. Only the
-// written lines tell it, so only pass 4 writes the copy.
-template <typename TWrite>
-void Store_Keeping_Index_Register(const TDestination& d, TWrite write)
+// True when the lines written from `mark` on lose the index's register
+// before the store reads it. The value's lines (those before the store's
+// member) have no business with the index: any write of its register loses
+// it (a value staged there, a routine called, the index doubled in place by
+// a read of another element). The member overwrites it before it reads it;
+// or, when the value stored is that register itself (`valueInIndex`),
+// writes it anywhere before a later read (Wa[WREG4] = WREG4 doubled the
+// index in place, then stored the doubled value).
+bool Index_Register_Lost(int reg, std::size_t mark, bool valueInIndex = false)
 {
-    const int reg = Index_Register(d.Index);
+    if (reg < 0 || mark > AsmLines.size()) return false;
+    const uint32_t bit = 1u << reg;
+    std::size_t store = ElementStoreFirstLine;
+    // No member written since the mark: the lines are taken as the store's.
+    if (store < mark || store > AsmLines.size()) store = mark;
+    if (Lines_Write_Register(Lines_Between(mark, store), bit)) return true;
+    const std::vector<std::string> lines = Lines_Between(store, AsmLines.size());
+    return valueInIndex ? Lines_Read_Overwritten_Register(lines, bit) : Lines_Lose_Register(lines, bit);
+}
+
+// The first line of the last store whose index Write_Keeping_Index_Register
+// checked (and kept when it was lost).
+std::size_t IndexKeptFrom = SIZE_MAX;
+
+// Writes a store by `write` (the value's code and the member, given the
+// index to store by). The value's code, the member and the routines they
+// call use W0 to W7, so an index in one of them may be overwritten before
+// the member reads it (Fa[WREG0] = Bv was stored into element 0): the lines
+// are then written again with the index first copied into W13, where an
+// index expression waits. Only the written lines tell it, so only pass 4
+// writes the copy. `value` is the text of the value as the member stores it.
+template <typename TWrite>
+void Write_Keeping_Index_Register(const TIndexOperand& index, const std::string& value, TWrite write)
+{
+    const int reg = Index_Register(index);
     const std::size_t mark = AsmLines.size();
     const std::size_t messages = MessageLines.size();
     const uint32_t errors = ErrorCount;
     const bool lineError = LineHasError;
-    write(d);
-    if (!Index_Register_Lost(reg, mark)) return;
+    IndexKeptFrom = mark;
+    write(index);
+    const bool valueInIndex = reg >= 0 && Index_Register(TIndexOperand{value, tcWord, 0}) == reg;
+    if (!Index_Register_Lost(reg, mark, valueInIndex)) return;
     AsmLines.resize(mark);
     MessageLines.resize(messages);
     ErrorCount = errors;
     LineHasError = lineError;
-    Move_Word_To_Word(d.Index.Name, "WREG13");
-    TDestination kept = d;
-    kept.Index = {"WREG13", tcWord, 0};
-    write(kept);
+    Move_Word_To_Word(index.Name, "WREG13");
+    write(TIndexOperand{"WREG13", tcWord, 0});
+}
+
+template <typename TWrite>
+void Store_Keeping_Index_Register(const TDestination& d, const std::string& value, TWrite write)
+{
+    Write_Keeping_Index_Register(d.Index, value, [&](const TIndexOperand& index) {
+        TDestination kept = d;
+        kept.Index = index;
+        write(kept);
+    });
 }
 
 void Store(const TDestination& d, TElementSource source, const std::string& text, uint8_t bit, uint8_t flag)
@@ -264,7 +295,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     // A negated integer is converted into a float element as a signed value.
     if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
     const TStage first = destinationSigned == 1 && cell.FirstSigned != nullptr ? cell.FirstSigned : cell.First;
-    Store_Keeping_Index_Register(d, [&](const TDestination& to) {
+    Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {
         if (first == nullptr) {
             Store(to, cell.Store, cell.MinusText ? "-" + source : source, bit, to.Flag);
             return;
@@ -294,9 +325,30 @@ bool Store_Index(const TIndexOperand& index, TElementIndex& kind, std::string& t
     }
 }
 
+void Store_Command_Element(const TIndexOperand& index, const std::string& value,
+                           const std::function<void(const TIndexOperand&)>& store)
+{
+    const int reg = Index_Register(index);
+    if (reg >= 0 && StatementFirstLine <= AsmLines.size() &&
+        Lines_Write_Register(Lines_Between(StatementFirstLine, AsmLines.size()), 1u << reg)) {
+        Report_Register_Overwritten(index.Name);
+        store(index);
+        return;
+    }
+    Write_Keeping_Index_Register(index, value, store);
+}
+
 void Refuse_Lost_Index_Register(const TIndexOperand& index, std::size_t mark)
 {
-    if (Index_Register_Lost(Index_Register(index), mark)) Report_Register_Overwritten(index.Name);
+    // A store that kept its index has checked its own lines; the value's
+    // lines before it (a procedure called) may not write the register.
+    const int reg = Index_Register(index);
+    if (IndexKeptFrom != SIZE_MAX && IndexKeptFrom >= mark && IndexKeptFrom <= AsmLines.size()) {
+        if (reg >= 0 && Lines_Write_Register(Lines_Between(mark, IndexKeptFrom), 1u << reg))
+            Report_Register_Overwritten(index.Name);
+        return;
+    }
+    if (Index_Register_Lost(reg, mark)) Report_Register_Overwritten(index.Name);
 }
 
 bool Float_Variable_Index_Ahead(const std::string& array)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compiler/arrays/element_loads.h"
@@ -33,6 +34,16 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
 // stored).
 bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned, char prefix,
                                 const std::string& keyword);
+
+// The store of an element whose value a command has made (in a register or
+// a temporary, `value`), by `store` given the index to store by. An index in
+// a working register that the statement's lines so far have written (the
+// command's own code and the routines it called, a value staged in the
+// register, an index doubled in place by a read of the same element) no
+// longer names the element: an error names the register. One that the
+// store's lines would lose is first copied into W13.
+void Store_Command_Element(const TIndexOperand& index, const std::string& value,
+                           const std::function<void(const TIndexOperand&)>& store);
 
 // An element's index in a working register, after the right side of its
 // assignment was written from the line `mark` of AsmLines on: an error when

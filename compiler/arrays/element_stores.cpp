@@ -16,6 +16,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 
 namespace {
@@ -666,7 +667,10 @@ std::string Element_Store_Name(TElementSource source, TElementArray array, TElem
     return Member_Exists(source, array, index) ? Store_Member_Name(source, array, index) : std::string();
 }
 
+std::size_t ElementStoreFirstLine = 0;
+
 bool Put_Array_Element(TElementSource source, TElementArray array, TElementIndex index, const TElementStore& store)
 {
+    ElementStoreFirstLine = AsmLines.size();
     return Run_Member(source, array, index, store);
 }

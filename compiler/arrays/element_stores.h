@@ -12,6 +12,7 @@
 // (pass 4); the index register refusals are reported in pass 3.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,11 @@ struct TElementStore {
 // The member's name, such as "Put_ArrayBytein_WordArray_ByteIndex"; empty
 // for a combination that has no member.
 std::string Element_Store_Name(TElementSource source, TElementArray array, TElementIndex index);
+
+// The first line in AsmLines of the last member that Put_Array_Element
+// wrote: the lines before it belong to the value, those from it on to the
+// store.
+extern std::size_t ElementStoreFirstLine;
 
 // Runs the one member for the combination; false (nothing written) when
 // there is none.

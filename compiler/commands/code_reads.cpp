@@ -447,6 +447,16 @@ void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::s
     CurrentOperand.TypeCode = savedType;
 }
 
+int32_t Code_Read_Item_Type()
+{
+    const uint32_t start = Column;
+    Skip_Open_Paren();
+    Read_Item();
+    const int32_t type = Get_Table_Item_Type(ItemText);
+    Column = start;
+    return type;
+}
+
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,
                                   uint8_t destBit)
 {

@@ -9,7 +9,14 @@
 #include <string>
 
 // CREAD and LREAD; inExpression 1 for an operand inside an expression.
+// They read at the width of their destination; where that width is their
+// own (an operand of an expression or of a comparison), at the width of the
+// items of the table whose label begins the address.
 void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::string& destName, uint8_t destBit);
+// The type of the items of the table whose label begins the address of
+// CREAD or LREAD at the scan position (just after the function's word); -1
+// at an address that names no table. The scan position is kept.
+int32_t Code_Read_Item_Type();
 // The sized reads of width N (8, 16, 32 or 64); floatRead 1 for CREADF and
 // LREADF, whose 32 bits are a single.
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,

@@ -49,19 +49,21 @@ void Store_Element(int32_t type, const std::string& array, const TIndexOperand& 
         Report_Error_Pass3_Text(msgUnsupportedType, index.Name);
         return;
     }
-    const TElementStore store{"WREG0", 0, array, indexText, index.BitNumber, 0};
-    switch (type) {
-    case tcByteArray: Put_Array_Element(esWREG0, eaByte, kind, store); break;
-    case tcWordArray: Put_Array_Element(esWREG0, eaWord, kind, store); break;
-    case tcDwordArray:
-        Move_Word_To_Dword("WREG0", "WREG2");
-        Put_Array_Element(esDword, eaDword, kind, {"WREG2", 0, array, indexText, index.BitNumber, 0});
-        break;
-    default:
-        Convert_Word_To_Float("WREG0", "WREG0");
-        Put_Array_Element(esFloat, eaFloat, kind, store);
-        break;
-    }
+    Store_Command_Element({indexText, index.TypeCode, index.BitNumber}, "WREG0", [&](const TIndexOperand& kept) {
+        const TElementStore store{"WREG0", 0, array, kept.Name, kept.BitNumber, 0};
+        switch (type) {
+        case tcByteArray: Put_Array_Element(esWREG0, eaByte, kind, store); break;
+        case tcWordArray: Put_Array_Element(esWREG0, eaWord, kind, store); break;
+        case tcDwordArray:
+            Move_Word_To_Dword("WREG0", "WREG2");
+            Put_Array_Element(esDword, eaDword, kind, {"WREG2", 0, array, kept.Name, kept.BitNumber, 0});
+            break;
+        default:
+            Convert_Word_To_Float("WREG0", "WREG0");
+            Put_Array_Element(esFloat, eaFloat, kind, store);
+            break;
+        }
+    });
 }
 
 // Row and column into W6 and W0, the routine, the value into the destination.

@@ -23,6 +23,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
@@ -284,9 +285,14 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         // __print changes W1: the loop keeps its pointer on the stack.
         Output_Str_Loop(1, o.AsmText, "__print", "WREG0", 0, 0);
         return true;
-    case tcFloatConst:
-        Print_Constant(static_cast<uint32_t>(static_cast<int64_t>(std::llround(std::stod(o.AsmText)))), sign);
+    case tcFloatConst: {
+        // The nearest whole number; a number beyond the single's range has
+        // none (reported), nor has one beyond 64 bits.
+        if (Refuse_Float_Beyond_Single(o.AsmText)) return true;
+        const long double value = Decimal_Text_Value(o.AsmText);
+        Print_Constant(std::fabs(value) < 9223372036854775808.0L ? static_cast<uint32_t>(std::llround(value)) : 0u, sign);
         return true;
+    }
     case tcIntConst: Print_Constant(Text_To_Value(o.AsmText), sign); return true;
     case tcByteArray:
     case tcWordArray:

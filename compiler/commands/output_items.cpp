@@ -175,8 +175,19 @@ void Send_Variable(const TOutputTarget& t, const TOperand& o, char sign, TValueK
     }
 }
 
+// A floating-point value has no complement: "~" before a float constant, a
+// Float or Double variable or a Float array element is refused.
+bool Is_Floating_Type(uint8_t type)
+{
+    return type == tcFloatConst || type == tcFloat || type == tcDouble || type == tcFloatArray;
+}
+
 bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
 {
+    if (sign == '~' && Is_Floating_Type(o.TypeCode)) {
+        Report_Error_Pass3(msgFloatComplement);
+        return true;
+    }
     switch (o.TypeCode) {
     case tcQuotedString: {
         if (o.BitOrLength >= t.CodeStringFrom) {
@@ -234,10 +245,6 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         return true;
     case tcFloatArray:
         // Sent as the element's single-precision bytes, as a Float variable.
-        if (sign == '~') {
-            Report_Error_Pass3(msgFloatComplement);
-            return true;
-        }
         Read_Float_Array_Element(1, tcFloat, "WREG4", 0);
         Apply_Sign_In_Place(sign, vkFloat, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 4);
@@ -252,10 +259,6 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
     case tcQword: Send_Variable(t, o, sign, vkQword, 8); return true;
     case tcFloat:
     case tcDouble:
-        if (sign == '~') {
-            Report_Error_Pass3(msgFloatComplement);
-            return true;
-        }
         Send_Variable(t, o, sign, o.TypeCode == tcFloat ? vkFloat : vkDouble, o.TypeCode == tcFloat ? 4 : 8);
         return true;
     case tcBit:

@@ -369,8 +369,7 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
             case tcIntConst: Load_Word_Constant(std::to_string(Text_To_Value(o.AsmText)), "WREG0"); break;
             case tcFloatConst:
                 Convert_Float_Literal(o.AsmText);
-                Load_Word_Constant(std::to_string(static_cast<uint32_t>(std::strtod(o.AsmText.c_str(), nullptr)) & 0xFFFFu),
-                                   "WREG0");
+                Load_Word_Constant(std::to_string(Constant_Text_Value(o.AsmText, false) & 0xFFFF), "WREG0");
                 break;
             case tcByteArray: Read_Byte_Array_Element(width, "WREG0", 0); break;
             case tcWordArray: Read_Word_Array_Element(width, "WREG0", 0); break;

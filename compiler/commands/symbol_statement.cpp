@@ -4,6 +4,7 @@
 
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/symbols/alias_constants.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
@@ -70,9 +71,17 @@ void Make_Literal_Constant(uint8_t local, char first, const std::string& key, co
 void Compile_Symbol(uint8_t local)
 {
     if (PassNumber > 2) {
-        // The statement is stepped over, so that statements after it on the
-        // line are compiled.
-        Read_Rest_Of_Statement();
+        // A name that the compiler needed for an entry of its own is
+        // refused; the statement is stepped over, so that statements after
+        // it on the line are compiled.
+        Read_Item();
+        std::string name = ItemText;
+        Mangle_Short_Name_In_Place(name);
+        const std::string key = local ? CurrentProcKey + "_" + name : name;
+        if (!Check_Compiler_Name_Taken(key, ItemOriginalCase)) {
+            Note_Declared_Symbol(key, "Duplicate Variable '" + ItemOriginalCase + "' ");
+            Read_Rest_Of_Statement();
+        }
         return;
     }
     CurrentOperand.Name.clear();
@@ -119,6 +128,8 @@ void Compile_Symbol(uint8_t local)
         Report_Error_Pass1_Text(msgProtectedKeyword, item);
         return;
     }
+    // A label keeps its name: the one-letter rule of pass 1 knows no label.
+    const std::string label = item;
     if (InProcedure) {
         if (Is_Local_Var(CurrentProcKey + "_" + item) == 1)
             item = CurrentProcKey + "_" + item;
@@ -157,10 +168,10 @@ void Compile_Symbol(uint8_t local)
         Column = valueStart;
         Make_Literal_Constant(local, first, key, spelling);
         made = true;
-    } else if (Check_Label_Reference(0, item) || (PassNumber == 1 && Is_Label(item))) {
+    } else if (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label))) {
         // (In pass 1 the label reference check knows no label; the labels
         // placed before this line are in the table already.)
-        Dim_Alias_Entry(local, key, spelling, item);
+        Dim_Alias_Entry(local, key, spelling, label);
         made = true;
     }
     if (!made) {

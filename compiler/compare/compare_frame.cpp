@@ -16,6 +16,7 @@
 #include "compiler/expressions/float_eval.h"
 #include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/text/literals.h"
 
 std::string Compare_Member_Name(bool truthValue, TRelation relation, std::string_view left, std::string_view right)
 {
@@ -110,8 +111,14 @@ bool Fractional_Constant(const std::string& text, long double& value)
 {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return false;
+    // A float constant beyond the single's range has no value to compare.
+    if (Refuse_Float_Beyond_Single(text)) return false;
     value = Decimal_Text_Value(text.substr(first));
-    return std::isfinite(value) && value != std::floor(value);
+    // Nor is a float constant's whole number beyond 32 bits, which they take
+    // modulo 2^32 (1E38 would be 0). (An integer constant is a 32-bit
+    // number: it wraps, as everywhere.)
+    const bool beyond = value > 4294967295.0L || value < -2147483648.0L;
+    return std::isfinite(value) && (value != std::floor(value) || (beyond && Is_Float_Number_Text(text)));
 }
 
 TFractionComparison Fraction_Comparison(TRelation relation, bool signedRow, char kind, long double c)
@@ -142,11 +149,17 @@ TFractionComparison Fraction_Comparison(TRelation relation, bool signedRow, char
     // The member reads the cut constant (an unsigned one modulo 2^32): it
     // is the whole number, or it lies beyond the operand's values already
     // and the member settles the comparison as the whole number would.
-    const bool readable = signedRow || cut <= 4294967295.0L;
+    const bool readable = cut >= -2147483648.0L && cut <= (signedRow ? 2147483647.0L : 4294967295.0L);
     if (readable && (cut == whole || cut < low || cut > high)) return out;
     if (whole > high && !signedRow) {
         out.Outcome = TFractionComparison::Settled;
         out.Holds = Relation_Holds<long double>(relation, high, whole);
+        return out;
+    }
+    // Beyond what the member reads, and so beyond every value of the operand.
+    if (!readable) {
+        out.Outcome = TFractionComparison::Settled;
+        out.Holds = Relation_Holds<long double>(relation, whole > high ? high : low, whole);
         return out;
     }
     out.Outcome = TFractionComparison::Rounded;

@@ -396,7 +396,8 @@ struct TFractionComparison {
 // the constant `c`; `signedRow` tells a signed member.
 TFractionComparison Fraction_Comparison(TRelation relation, bool signedRow, char kind, long double c);
 // True when the text is a number with a fraction (blanks, a sign, digits
-// with a point, an exponent); `value` receives it.
+// with a point, an exponent), or such a number beyond 32 bits, which the
+// members would take modulo 2^32; `value` receives it.
 bool Fractional_Constant(const std::string& text, long double& value);
 
 // The value of a row's constant operand (the left one when both are); in

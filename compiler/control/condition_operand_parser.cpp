@@ -1,5 +1,6 @@
 // The operand parser of a comparison and the built-in functions as operands.
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/compare/signed_compare_forms.h"
@@ -317,9 +318,7 @@ TFunctionSize Code_Read_Size()
 {
     const uint32_t start = Column;
     Read_Item();
-    Skip_Open_Paren();
-    Read_Item();
-    const int32_t items = Get_Table_Item_Type(ItemText);
+    const int32_t items = Code_Read_Item_Type();
     Column = start;
     const uint32_t type = items < 0 ? uint32_t{tcWord} : static_cast<uint32_t>(items);
     return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};

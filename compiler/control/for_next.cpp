@@ -579,6 +579,12 @@ void Compile_For()
     TForValue step;
     int32_t ascending = 1;
     if (!Read_Step(step, ascending)) return;
+    // The step is written at Next: a float constant beyond the range that
+    // the loop variable takes it in is reported here, at the head's line
+    // (the loop goes on with a step of 1, so its Next is still its own).
+    if (step.Kind == tcFloatConst &&
+        (v.Kind == tcDouble ? Refuse_Float_Beyond_Double : Refuse_Float_Beyond_Single)(step.Text))
+        step = {"1", tcIntConst};
 
     Assign_Start(sign, start, v);
     Emit_Label_Here(top);

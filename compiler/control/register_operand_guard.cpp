@@ -223,6 +223,15 @@ bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registe
     return false;
 }
 
+std::size_t StatementFirstLine = 0;
+
+bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers)
+{
+    for (const std::string& line : lines)
+        if ((Guard_Line_Access(line).Writes & registers) != 0) return true;
+    return false;
+}
+
 void Report_Register_Overwritten(const std::string& registerText)
 {
     Report_Error_Pass4_Text(msgOwnText, "Working register " + registerText +

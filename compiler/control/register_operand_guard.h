@@ -10,6 +10,7 @@
 // their text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,3 +58,11 @@ bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registe
 // The error of a working register that the statement overwrites before it
 // reads it (a pass-4 error, as only the written lines tell it).
 void Report_Register_Overwritten(const std::string& registerText);
+
+// The first line in AsmLines of the statement being compiled (the statement
+// dispatcher sets it for every statement).
+extern std::size_t StatementFirstLine;
+
+// True when a line writes one of the registers (bit n for Wn), in place or
+// not; a call writes W0 to W7.
+bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers);

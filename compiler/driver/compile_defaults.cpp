@@ -179,6 +179,7 @@ void Reset_Pass_State()
     LineIndex = 0;
     Column = 0;
     LineHasError = false;
+    DroppedContinuationLine = NoDroppedLine;
     FileName = ProgramFileName;
     WarningsEnabled = true;
     RemindersEnabled = true;

@@ -20,6 +20,7 @@
 #include "compiler/driver/toolchain_steps.h"
 #include "compiler/library/library_writer.h"
 #include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/procedure_placing.h"
@@ -86,8 +87,11 @@ void Write_Assembler_File()
 {
     Write_Runtime_Library();
     if (Insert_Header_Lines()) {
-        // Display routines called but defined nowhere: errors, not a link failure.
-        if (!Check_Supplied_Display_Routines()) {
+        // Display routines called but defined nowhere, and symbols of the
+        // program that the library or the device defines too: errors at
+        // their lines, not an assembler or link failure.
+        const bool routinesSupplied = Check_Supplied_Display_Routines();
+        if (!Check_Declared_Symbols() || !routinesSupplied) {
             AsmLines.clear();
             return;
         }
@@ -230,6 +234,7 @@ bool Run_Sequence()
     }
 
     Reset_Display_Routine_Uses();
+    Reset_Declared_Symbols();
     YRamVarsPresent = false;
     DmaRamVarsPresent = false;
     Set_Compile_Defaults();

@@ -26,6 +26,7 @@
 #include "compiler/control/jump_tables.h"
 #include "compiler/control/table_functions.h"
 #include "compiler/control/for_next.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/control/select_case.h"
 
 #include "compiler/driver/dispatcher_statements.h"
@@ -505,6 +506,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         return;
     }
     TemporaryDepth = 7;
+    StatementFirstLine = AsmLines.size();
     const int token = Lookup_Keyword(CommandWord);
     const std::string& word = CommandWord;
 

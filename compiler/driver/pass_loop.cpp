@@ -108,6 +108,18 @@ void Compile_Line_Statements(const std::string& breakLabel, const std::string& c
     } while (Column < LineLength);
 }
 
+// The loaded line is passed over when it continues a statement whose error
+// was reported (a file marker is no part of a statement); the line after it
+// too when it continues once more.
+static bool Pass_Over_Dropped_Line(bool dropped)
+{
+    if (!dropped || ScanLine.rfind(FileMarkerWord, 0) == 0)
+        return false;
+    if (Line_Continues())
+        DroppedContinuationLine = LineIndex + 1;
+    return true;
+}
+
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel)
 {
     const TDepthGuard depth;
@@ -122,7 +134,8 @@ bool Compile_Lines(const std::string& breakLabel, const std::string& continueLab
     MisplacedBlockEnd = false;
     Progress_Set_Max(LineCount);
     do {
-        if (Read_Program_Line() && LineLength > 0) {
+        const bool dropped = LineIndex == DroppedContinuationLine;
+        if (Read_Program_Line() && LineLength > 0 && !Pass_Over_Dropped_Line(dropped)) {
             LineMarkerPending = true;
             Column = 0;
             CommandWord.clear();

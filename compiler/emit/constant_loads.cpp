@@ -152,6 +152,8 @@ uint64_t Value_Of(const std::string& number, bool wholeText)
 
 int64_t Constant_Text_Value(const std::string& text, bool wholeText)
 {
+    // A float constant beyond the single's range has no whole number.
+    if (Refuse_Float_Beyond_Single(text)) return 0;
     size_t at = 0;
     while (at < text.size() && Is_Text_Blank(text[at])) ++at;
     bool negative = false;

@@ -10,6 +10,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/register_operand_guard.h"
@@ -346,6 +347,7 @@ enum class TResultRule : uint8_t {
     WordOrDword,  // a byte or word target: word; any other: dword
     Abs,          // word, float, double or dword by the target
     Len,          // a byte target: a byte operand in a word; else as WordOrDword
+    CodeRead,     // the type of the items of the table read; the row's at any other address
 };
 
 struct TFunctionOperand {
@@ -359,7 +361,7 @@ constexpr TFunctionOperand Function_Operands[] = {
      TResultRule::Fixed, tcFloat, tcFloat, tcFloat},
     {"DSIN DCOS DTAN DATAN DASIN DACOS DLOG DLOG10 DEXP DSQR DFLOOR DCEIL DATAN2 MODD DPOW DROUND DNEAREST DABS",
      TResultRule::Fixed, tcDouble, tcDouble, tcDouble},
-    {"ISIN ICOS ISQR DCD NCD RANDOM ADIN RCIN COUNTER PULSIN PULSEIN IRIN RC5IN SONYIN CREAD LREAD16 CREAD16 PTR16 CPTR16 "
+    {"ISIN ICOS ISQR DCD NCD RANDOM ADIN RCIN COUNTER PULSIN PULSEIN IRIN RC5IN SONYIN LREAD16 CREAD16 PTR16 CPTR16 "
      "FLOATTOFIX8_8 INTTOFIX8_8",
      TResultRule::Fixed, tcWord, tcWord, tcWord},
     {"ABS", TResultRule::Abs},
@@ -367,7 +369,9 @@ constexpr TFunctionOperand Function_Operands[] = {
     {"LEN", TResultRule::Len},
     {"PTR8", TResultRule::Fixed, tcWord, tcWord, tcByte},
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
-    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN HBUSIN INKEY MOUSE_IN "
+    {"CREAD", TResultRule::CodeRead, tcWord, tcWord, tcWord},
+    {"LREAD", TResultRule::CodeRead, tcByte, tcByte, tcByte},
+    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN HBUSIN INKEY MOUSE_IN "
      "KEYBOARD_IN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 PIXEL LCDREAD",
      TResultRule::Fixed, tcByte, tcByte, tcByte},
 };
@@ -379,7 +383,8 @@ const TFunctionOperand* Find_Function_Operand(std::string_view name)
     return found == rows.end() ? nullptr : found->second;
 }
 
-// The row's types for the current target.
+// The row's types for the current target (and for CREAD and LREAD, for the
+// address at the scan position).
 TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
 {
     const bool narrowTarget = TargetType == tcByte || TargetType == tcWord;
@@ -393,6 +398,12 @@ TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
     }
     case TResultRule::Abs: {
         const uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
+        return {row.Names, row.Rule, type, type, type};
+    }
+    case TResultRule::CodeRead: {
+        const int32_t items = Code_Read_Item_Type();
+        if (items < 0) return row;
+        const auto type = static_cast<uint8_t>(items);
         return {row.Names, row.Rule, type, type, type};
     }
     }
@@ -578,9 +589,9 @@ bool Compile_Function_In_Expression(const std::string& name)
     // The value goes into a variable-stack temporary: a TQn temporary at
     // the call's depth may still be wanted by a pending operation of the
     // enclosing expression (F(X) + A * B computes A * B into TQ7).
-    const TFunctionOperand types = Function_Operand_Types(*row);
     const TExpressionState state = Save_Expression_State();
     if (Column > 0) --Column;
+    const TFunctionOperand types = Function_Operand_Types(*row);
     const std::string temporary = Declare_Var_Stack_Var(types.Temporary);
     Compile_Function_Generator(name, 1, types.Destination, temporary, 0);
     CurrentOperand.TypeCode = types.Operand;

@@ -100,6 +100,7 @@ long double Read_Float_Number(int32_t pass)
     }
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
+    if (Refuse_Float_Beyond_Double(text)) return 0;
     return Float_Literal_Value(text);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "compiler/commands/code_reads.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/nesting.h"
 #include "compiler/text/scanner.h"
@@ -40,7 +41,8 @@ enum TArguments : uint8_t {
 struct TCountedFunction {
     std::string_view Names;   // blank-separated
     uint8_t Type;
-    uint8_t Flag;             // 'F' FloatFlag, 'X' DoubleFlag, 'D' DwordFlag, 0 none
+    uint8_t Flag;             // 'F' FloatFlag, 'X' DoubleFlag, 'D' DwordFlag, 'C' the flag of the
+                              // type of the items of the table read, 0 none
     TArguments Arguments;
 };
 
@@ -63,7 +65,8 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"PTR64 CPTR64", tcQword, 0, arGroup},
     {"SHIN SHIFTIN", tcByte, 0, arShiftList},
     {"OREAD DIG GETBIT POT PIXEL LCDREAD", tcByte, 0, arExpressions},
-    {"EREAD LREAD CREAD GETPIN", tcByte, 0, arExpressions},
+    {"EREAD GETPIN", tcByte, 0, arExpressions},
+    {"LREAD CREAD", tcByte, 'C', arExpressions},
     {"LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL", tcByte, 'F', arRest},
     {"RANDOM", tcWord, 0, arNone},
     {"INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 "
@@ -190,6 +193,13 @@ void Count_Function(const TCountedFunction& f)
     if (f.Flag == 'F') FloatFlag = 1;
     if (f.Flag == 'X') DoubleFlag = 1;
     if (f.Flag == 'D') DwordFlag = 1;
+    if (f.Flag == 'C' && Column > 0) {
+        // The address begins at the character after the function's word.
+        --Column;
+        const int32_t items = Code_Read_Item_Type();
+        ++Column;
+        if (items >= 0) Set_Size_Flag(static_cast<uint8_t>(items));
+    }
     switch (f.Arguments) {
     case arExpressions: Pass_Arguments(false); break;
     case arNames: Pass_Arguments(true); break;
@@ -296,7 +306,7 @@ void Count_Primary()
         Count_Function(*f);
         return;
     }
-    if (Check_Label_Reference(0, name)) {
+    if (Is_Declared_Label(name)) {
         if (Find_Procedure_Index(name) >= 0)
             Count_Procedure(name);
         else

@@ -110,13 +110,22 @@ constexpr TLibraryRequestByte ChannelTimeoutBytes[] = {
     &TLibraryRequests::hrsin3__to,    &TLibraryRequests::hrsin4__to, &TLibraryRequests::rsin__to,
 };
 
+// The input routines without a time-out whose carry on return is not known
+// to be set: the program's reserved inputs, and the flow pin's receive.
+constexpr TLibraryRequestByte ChannelUnsetCarryBytes[] = {
+    &TLibraryRequests::reservedin1, &TLibraryRequests::reservedin2, &TLibraryRequests::reservedin3,
+    &TLibraryRequests::reservedin4, &TLibraryRequests::serin_flow,
+};
+
 constexpr TLibraryRequestByte ChannelValBytes[] = {
     &TLibraryRequests::valbin__32, &TLibraryRequests::valhex__32, &TLibraryRequests::valdec__32};
 
 // The selector compared with the code: "Sub.w W1,#code,[W15]" takes codes up
 // to 31; a larger code is loaded into W1 and the selector, pushed, is
-// subtracted from it as the stack pops it again.
-void Write_Code_Case(const std::string& selector, const TCodeCase& c)
+// subtracted from it as the stack pops it again. With `setCarry` the channel
+// routine is called and the carry set after it, so that its character counts
+// as received in the number readers' time-out tests.
+void Write_Code_Case(const std::string& selector, const TCodeCase& c, bool setCarry = false)
 {
     const std::string code = std::to_string(c.Code);
     if (c.Code <= 31) {
@@ -128,7 +137,13 @@ void Write_Code_Case(const std::string& selector, const TCodeCase& c)
         Emit_Library_Instruction("Sub.w W1,[--W15],W1");
     }
     Emit_Library_Bra_NZ("1f");
-    Emit_Library_Goto(c.Target);
+    if (setCarry) {
+        Emit_Library_Call(c.Target);
+        Emit_Library_Set_Carry();
+        Emit_Library_Instruction("Return");
+    } else {
+        Emit_Library_Goto(c.Target);
+    }
     Emit_Library_Label("1");
 }
 
@@ -168,9 +183,15 @@ void Write_Receive_Byte()
 {
     Emit_Library_Line(".global __receive__byte_");
     Emit_Library_Label("__receive__byte_");
-    for (const TCodeCase& c : InputCodeCases)
-        if (Library_Requested(c.Byte))
-            Write_Code_Case("__ISM", c);
+    const bool timeoutMode = Input_Timeout_Mode();
+    for (const TCodeCase& c : InputCodeCases) {
+        if (!Library_Requested(c.Byte))
+            continue;
+        bool setCarry = false;
+        for (TLibraryRequestByte b : ChannelUnsetCarryBytes)
+            setCarry = setCarry || (timeoutMode && b == c.Byte);
+        Write_Code_Case("__ISM", c, setCarry);
+    }
     for (const TBitCase& c : InputBitCases)
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);

@@ -140,6 +140,10 @@ void Write_Software_I2c_Routines();
 // i2cin__with_stop, i2cout__with_no_start and i2cout__with_stop: the I2C bus
 // on the pins in PRTA1/PINM1 (data) and PRTA2/PINM2 (clock).
 void Write_I2c_Routines();
+// Whether a receiver with a time-out is in the program: the number readers
+// then test the carry after each character, so that every receiver has to
+// return a character with the carry set.
+bool Input_Timeout_Mode();
 // __oread_, __owrite_, __owreset1_, __owreset2_ and __owreset_.
 void Write_One_Wire_Routines();
 // __shiftin__8 and __shiftin, __shiftout__8 and __shiftout, and

@@ -73,14 +73,6 @@ constexpr TLibraryRequestByte ReaderTimeoutBytes[] = {
 
 constexpr TLibraryRequestByte ReaderValBytes[] = {&TReq::valdec__32, &TReq::valhex__32, &TReq::valbin__32};
 
-bool Input_Timeout_Mode()
-{
-    for (TLibraryRequestByte b : ReaderTimeoutBytes)
-        if (Library_Requested(b))
-            return true;
-    return false;
-}
-
 // In string mode (a Val) the string's terminating 0 ends the skip loop, so a
 // string without a digit is never read past its end; from any other source
 // a 0 byte is skipped like every other non-digit.
@@ -184,6 +176,14 @@ void Write_Val(const TValEntry& entry)
 }
 
 } // namespace
+
+bool Input_Timeout_Mode()
+{
+    for (TLibraryRequestByte b : ReaderTimeoutBytes)
+        if (Library_Requested(b))
+            return true;
+    return false;
+}
 
 void Write_Number_Reader_Routines()
 {

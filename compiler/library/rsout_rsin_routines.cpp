@@ -129,7 +129,9 @@ void Write_Rsin_Getbyte()
     Pin_Line(DeclareSettings.RSIN_MODE == 1 ? Emit_Library_Btss : Emit_Library_Btsc, Map_Port_To_Port,
              DeclareSettings.RSIN_PIN);
     Emit_Library_Text("Bset.w SR,#0\nRrc.b WREG4\nDec.b WREG5\nBra NZ,rx__l\nRcall __sr__dly_\nMov.b WREG4,WREG");
-    if (LibraryRequests.rsin__to == 1)
+    // The carry after the last bit is the bit loop's, unless the bit delay
+    // is the microsecond routine's, which may leave it clear.
+    if (LibraryRequests.rsin__to == 1 || (Input_Timeout_Mode() && Timed_Wait_Is_Call(SerialBitTimeUs)))
         Emit_Library_Set_Carry();
     Emit_Library_Text("Pop.d W4\nReturn");
 }

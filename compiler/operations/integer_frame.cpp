@@ -109,19 +109,7 @@ TIntegerOperands Integer_Operands_Of(const TGeneratorOperands& operands)
 
 // ---- Shared pieces of the forms ------------------------------------------------
 
-uint32_t Integer_Constant(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // A float literal with an exponent counts by its value.
-    if (Is_Exponent_Literal(std::string_view(text).substr(i))) return Text_To_Value(text);
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    return negative ? 0u - value : value;
-}
+uint32_t Integer_Constant(const std::string& text) { return Decimal_Text_To_Value(text); }
 
 uint32_t Low_Byte(const std::string& constant) { return Integer_Constant(constant) & 0xFFu; }
 uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constant) & 0xFFFFu; }

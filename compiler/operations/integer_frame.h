@@ -346,7 +346,8 @@ constexpr char Right_Kind_Of(const TIntegerMember& row) { return row.Signature[1
 constexpr char Destination_Kind_Of(const TIntegerMember& row) { return row.Signature[2]; }
 
 // A constant operand's text as the members read it: blanks skipped, an
-// optional sign, decimal digits up to the first other character, modulo 2^32.
+// optional sign, decimal digits up to the first other character, modulo 2^32;
+// a float constant's number with an exponent whole (Decimal_Text_To_Value).
 uint32_t Integer_Constant(const std::string& text);
 // Its low byte and its low word.
 uint32_t Low_Byte(const std::string& constant);

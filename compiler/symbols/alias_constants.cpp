@@ -314,7 +314,8 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
     }
     if (Is_Label(name))
         return;
-    if (Check_Label_Reference(0, target)) {
+    // In pass 1 the labels placed before the statement are known.
+    if (Is_Declared_Label(target) || (PassNumber == 1 && Is_Label(target))) {
         if (make)
             Add_Staged_Entry(isLocal, maNormal, name, ekAlias, tcLabel, target, 0, 0, 0, 1, byRef);
         return;

@@ -11,6 +11,7 @@
 #include "compiler/symbols/alias_constants.h"
 #include "compiler/symbols/array_vars.h"
 #include "compiler/symbols/data_tables.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/scalar_vars.h"
@@ -79,9 +80,38 @@ void Dim_Constant_Form(const TDimHead& head, char prefix)
     Dim_Constant_Entry(head.IsLocal, prefix, head.Name, head.Spelling, value);
 }
 
+// A length in brackets counts the elements of a whole alias of a String or
+// a Byte array, from 1 to the target's length: 0 (or a minus sign) made the
+// alias take the target's whole length, and a count beyond it aliases bytes
+// behind the target. With any other target, or a part, the length would be
+// dropped: false then, when no form takes the statement (a count out of
+// range is reported here).
+bool Alias_Length_Taken(const TDimHead& head, const std::string& target)
+{
+    if (!head.HasLength)
+        return true;
+    if (!Lookup_Named_Var(0, target) || Next_Char() == '.')
+        return false;
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcWordArray || type == tcDwordArray || type == tcFloatArray)
+        return true;   // refused by the alias itself
+    if (type != tcString && type != tcByteArray)
+        return false;
+    const uint32_t maximum = CurrentOperand.BitOrLength;
+    const auto count = static_cast<uint32_t>(DimArrayLength);
+    if (count == 0)
+        Report_Error(1, msgOwnText, "Too few elements in Array '" + head.Spelling + "' declaration. Minimum value is 1");
+    else if (count > maximum)
+        Report_Error(1, msgOwnText, "Too many elements in Array '" + head.Spelling + "' declaration. Maximum value is " +
+                               std::to_string(maximum));
+    return count != 0 && count <= maximum;
+}
+
 // The alias and constant forms; false when no form takes the word.
 bool Dim_Alias_Forms(const TDimHead& head, std::string target)
 {
+    // A label keeps its name: the one-letter rule of pass 1 knows no label.
+    const std::string label = target;
     if (InProcedure == 1) {
         const std::string local = CurrentProcKey + "_" + target;
         if (Is_Local_Var(local) == 1)
@@ -89,6 +119,8 @@ bool Dim_Alias_Forms(const TDimHead& head, std::string target)
     } else {
         Mangle_Short_Name_In_Place(target);
     }
+    if (!Alias_Length_Taken(head, target))
+        return false;
     if (Lookup_Named_Var(0, target)) {
         const char c = Next_Char();
         ++Column;
@@ -119,8 +151,9 @@ bool Dim_Alias_Forms(const TDimHead& head, std::string target)
         Dim_Constant_Form(head, firstAfterAs);
         return true;
     }
-    if (Check_Label_Reference(0, target)) {
-        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, target);
+    // (In pass 1 the labels placed before this line are known.)
+    if (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label))) {
+        Dim_Alias_Entry(head.IsLocal, head.Name, head.Spelling, label);
         return true;
     }
     return false;
@@ -136,8 +169,14 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
         Compile_Data_Table(name, spelling, type == "PSV" ? 1 : 0);
         return true;
     }
-    if (type == "STRING")
+    if (type == "STRING") {
+        // A String is no array: the length in brackets would be dropped.
+        if (head.HasLength) {
+            Report_Error(1, msgOwnText, "String arrays not supported in this version of the compiler");
+            return false;
+        }
         return Dim_String_Entry(isLocal, name, spelling);
+    }
     struct TTypeRow {
         const char* Word;
         void (*Scalar)(uint8_t, const std::string&, const std::string&, uint8_t);
@@ -177,7 +216,12 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
         Dim_Bit_Entry(isLocal, name, spelling);
         return true;
     }
-    return Dim_Alias_Forms(head, type);
+    // The alias and constant forms make their entries in pass 1: a target
+    // that was no entry or label then (one declared by a later line, or an
+    // equate that the compiler declares in pass 2) made nothing, which the
+    // later passes, finding the target, took for done.
+    const bool taken = Dim_Alias_Forms(head, type);
+    return taken && (PassNumber < 3 || LineHasError || Is_Var_Name(head.Name));
 }
 
 } // namespace
@@ -239,6 +283,9 @@ void Compile_Dim(uint8_t inProcedure)
         Report_Error(1, msgProtectedKeyword, name);
         return;
     }
+    if (Check_Compiler_Name_Taken(head.Name, head.Spelling))
+        return;
+    Note_Declared_Symbol(head.Name, "Duplicate Variable '" + head.Spelling + "' ");
     if (Next_Char() == '[' && !Read_Dim_Length(head))
         return;
     if (Next_Char() == '=')

@@ -4,7 +4,9 @@
 
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
+#include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/name_index.h"
 #include "compiler/symbols/variables.h"
@@ -103,9 +105,13 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
 {
     if (PassNumber != 2 && PassNumber != 3)
         return;
+    const std::string clash = "Duplicate label and variable name found '" + spelling + "' ";
     if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_System_Var_Name(name) ||
         Is_Compiler_Frame_Name(name))
-        Report_Error(PassNumber, msgOwnText, "Duplicate label and variable name found '" + spelling + "' ");
+        Report_Error(PassNumber, msgOwnText, clash);
+    // A routine label or an equate of the library of that name is known once
+    // the library is written.
+    Note_Declared_Symbol(name, clash);
 }
 
 // ---- Looking up ------------------------------------------------------------
@@ -137,6 +143,26 @@ bool Is_Label_Text(const std::string& name)
     }
 }
 
+// The label that a name given to a label stands for (Symbol N = L, Dim N As
+// L): the target of its alias entry, or the empty text. The procedure's own
+// name hides the program's, as for every look-up of a name; a one-letter
+// name has its key of the one-letter rule.
+static std::string Label_Alias_Target(const std::string& name)
+{
+    const std::string key = Upper_Ascii(name);
+    int32_t index = -1;
+    if (InProcedure == 1)
+        index = Find_Var_Index(CurrentProcKey + "_" + key);
+    if (index < 0)
+        index = Find_Var_Index(key.size() == 1 && Is_Alpha(static_cast<unsigned char>(key[0])) ? "_" + key : key);
+    if (index < 0)
+        return {};
+    const SymbolTable& entry = VariableTable[static_cast<size_t>(index)];
+    if (entry.TypeCode != tcLabel || !Is_Label(entry.AsmName))
+        return {};
+    return entry.AsmName;
+}
+
 std::string Resolve_Label_Name(const std::string& name)
 {
     const std::string key = Upper_Ascii(name);
@@ -145,15 +171,32 @@ std::string Resolve_Label_Name(const std::string& name)
         index = Find_Label_Index(CurrentProcKey + "_" + key);
     if (index < 0)
         index = Find_Label_Index(key);
-    return index < 0 ? std::string() : LabelList[static_cast<size_t>(index)].Name;
+    if (index < 0) {
+        const std::string target = Label_Alias_Target(key);
+        return target.empty() ? std::string() : Resolve_Label_Name(target);
+    }
+    return LabelList[static_cast<size_t>(index)].Name;
+}
+
+// A name that may be a label reference: not empty, no "$" address, and not
+// in pass 1, which knows no label yet.
+static bool May_Name_Label(const std::string& trimmed)
+{
+    return !trimmed.empty() && trimmed[0] != '$' && PassNumber != 1;
+}
+
+bool Is_Declared_Label(const std::string& name)
+{
+    const std::string trimmed = Trim_Text(name);
+    return May_Name_Label(trimmed) && Is_Label(trimmed);
 }
 
 bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown)
 {
     const std::string trimmed = Trim_Text(name);
-    if (trimmed.empty() || trimmed[0] == '$' || PassNumber == 1)
+    if (!May_Name_Label(trimmed))
         return false;
-    if (Is_Label(trimmed))
+    if (Is_Label(trimmed) || !Label_Alias_Target(trimmed).empty())
         return true;
     if (reportFlag == 1)
         Report_Error_Pass3_Text(msgOwnText, "Label '" + shown + "' not found");

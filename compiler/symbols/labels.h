@@ -42,12 +42,18 @@ int32_t Find_Label_Index(const std::string& name);
 bool Is_Label(const std::string& name);         // upper-cases the name first
 bool Is_Label_Text(const std::string& name);    // the same as Is_Label
 // The stored name of the label a reference means (the procedure's own label
-// first), or the empty text.
+// first), or the empty text. A name given to a label (Symbol N = L, Dim N As
+// L) means that label.
 std::string Resolve_Label_Name(const std::string& name);
-// True when the label exists; false for an empty name, a name beginning with
-// "$" and every name in pass 1. With reportFlag 1 an unknown label is
-// reported in pass 3 as "Label '" + shown + "' not found".
+// True when the label exists, or the name is given to a label that exists;
+// false for an empty name, a name beginning with "$" and every name in pass
+// 1. With reportFlag 1 an unknown label is reported in pass 3 as "Label '" +
+// shown + "' not found".
 bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown);
+// The same test for the label table alone: a name given to a label is none.
+// For the readers that tell a label from the other kinds of names, whose
+// look-ups find a name given to a label among the variables.
+bool Is_Declared_Label(const std::string& name);
 bool Check_Label_Reference(uint8_t reportFlag, const std::string& name);
 
 // ---- Accessors (names as stored, not upper-cased) --------------------------

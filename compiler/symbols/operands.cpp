@@ -417,8 +417,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     const std::string localLabel = CurrentProcKey + "_" + base;
-    const bool isLocalLabel = Check_Label_Reference(0, localLabel);
-    if (isLocalLabel || Check_Label_Reference(0, base)) {
+    const bool isLocalLabel = Is_Declared_Label(localLabel);
+    if (isLocalLabel || Is_Declared_Label(base)) {
         op.IsSigned = 0;
         op.TypeCode = tcLabel;
         op.BitOrLength = 0;

@@ -551,7 +551,7 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         return;
     }
     ++Column;
-    if (!Check_Label_Reference(0, name)) {
+    if (!Is_Declared_Label(name)) {
         Report("Procedure '" + name + "' not found");
         return;
     }

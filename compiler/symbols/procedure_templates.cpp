@@ -227,6 +227,9 @@ TStep Read_String_Length(int32_t& length)
         if (CurrentOperand.TypeCode == tcQuotedString) {
             Read_Dotted_Item();
             length = static_cast<int32_t>(QuotedStringLength) + 1;
+            // The literal only sizes the String: its mark would make the
+            // next operand resolved (a parameter's type word) a quoted string.
+            QuotedStringRead = false;
             return TStep::Go;
         }
     } else if (c == '*') {

@@ -7,11 +7,11 @@
 #include "compiler/symbols/variables.h"
 #include "platform/lines.h"
 
-// Every entry of these makers: last pass 2, general RAM, unsigned, no head,
-// not local, not by reference.
+// Every entry of these makers: the compiler's own, last pass 2, general RAM,
+// unsigned, no head, not local, not by reference.
 static void Add_Name_Entry(const std::string& name, int32_t kind)
 {
-    Add_Var_Entry(0, 2, maNormal, Upper_Ascii(name), kind, 0, 0, 0);
+    Add_Compiler_Var_Entry(Upper_Ascii(name), kind);
 }
 
 void Declare_Register_Alias(const std::string& name, const std::string& registerText)

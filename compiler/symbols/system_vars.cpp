@@ -155,7 +155,7 @@ void Request_Library_Routine(const std::string& name)
     CurrentOperand.TypeCode = tcIntConst;
     CurrentOperand.Address = 1;
     CurrentOperand.AsmText = "1";
-    Add_Var_Entry(0, 2, maNormal, name, ekConstant, 0, 0, 0);
+    Add_Compiler_Var_Entry(name, ekConstant);
     CurrentOperand.AsmText = asmText;
     CurrentOperand.TypeCode = typeCode;
     CurrentOperand.Address = address;

@@ -1,6 +1,7 @@
 #include "compiler/symbols/variables.h"
 
 #include "compiler/text/globals.h"
+#include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
 #include "compiler/symbols/labels.h"
@@ -47,7 +48,7 @@ std::string Byte_Name(const std::string& name, uint32_t k) { return name + std::
 
 std::string Mangle_Short_Name(const std::string& text)
 {
-    if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Check_Label_Reference(0, text))
+    if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Is_Declared_Label(text))
         return text;
     ItemOriginalCase = "_" + text;
     return "_" + text;
@@ -59,7 +60,7 @@ void Mangle_Short_Name_In_Place(std::string& buffer)
         return;
     if (buffer.size() > 1 && buffer[1] != '#')
         return;
-    if (Check_Label_Reference(0, buffer))
+    if (Is_Declared_Label(buffer))
         return;
     ItemOriginalCase = "_" + ItemOriginalCase;
     buffer = "_" + buffer;
@@ -76,7 +77,9 @@ void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::
         kind = ekSystem;
     SymbolTable entry;
     entry.Name = Mangle_Short_Name(name);
-    entry.AsmName = Mangle_Short_Name(CurrentOperand.AsmText);
+    // A label's name is no variable's key: a one-letter label keeps it.
+    entry.AsmName =
+        CurrentOperand.TypeCode == tcLabel ? CurrentOperand.AsmText : Mangle_Short_Name(CurrentOperand.AsmText);
     entry.Address = CurrentOperand.Address;
     entry.TypeCode = CurrentOperand.TypeCode;
     entry.BitOrLength = CurrentOperand.BitOrLength;
@@ -89,6 +92,28 @@ void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::
     entry.IsByRef = isByRef;
     entry.Used = 1;
     VariableTable.push_back(std::move(entry));
+}
+
+void Add_Compiler_Var_Entry(const std::string& name, int32_t kind)
+{
+    if (PassNumber > 2)
+        return;
+    const auto [entry, added] = CompilerEntryNames.try_emplace(name, false);
+    // A name first met here that is an entry already: the program's.
+    if (added && Is_Var_Name(name))
+        entry->second = true;
+    Add_Var_Entry(0, 2, maNormal, name, kind, 0, 0, 0);
+}
+
+bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spelling)
+{
+    if (PassNumber != 3)
+        return false;
+    const auto entry = CompilerEntryNames.find(name);
+    if (entry == CompilerEntryNames.end() || !entry->second)
+        return false;
+    Report_Error(3, msgOwnText, "Duplicate Variable '" + spelling + "' ");
+    return true;
 }
 
 void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind, uint8_t isSigned, uint8_t isHead,

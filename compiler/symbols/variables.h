@@ -158,6 +158,15 @@ void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind,
                          uint8_t isByRef);
 void Add_Pass2_Area_Var_Entry(uint8_t isLocal, int32_t area, const std::string& name, int32_t kind,
                               uint8_t isSigned, uint8_t isHead, uint8_t isByRef);
+// An entry that the compiler makes for itself (an equate, a register alias,
+// a routine request constant), staged as for Add_Var_Entry, last pass 2. A
+// name that a declaration of the program took first keeps the program's
+// entry, and the compiler's equate would be lost: the name is noted, and
+// Check_Compiler_Name_Taken refuses that declaration in pass 3.
+void Add_Compiler_Var_Entry(const std::string& name, int32_t kind);
+// Pass 3: reports "Duplicate Variable" for a declared name (key and spelling)
+// that the compiler needed for an entry of its own; true when it did.
+bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spelling);
 // A device register: the entries name and name + "H" (next address) in
 // passes 1 and 2; the Address of CurrentOperand is left one higher.
 void Declare_Register_Name(const std::string& name);

@@ -29,6 +29,7 @@ std::vector<LabelTable> LabelList;
 std::vector<TTableItemType> TableItemTypes;
 std::string LastDeclaredLabel;
 std::vector<ProcTable> ProcedureTable;
+std::unordered_map<std::string, bool> CompilerEntryNames;
 
 bool CompileFailed = false;
 bool HexNotCreated = false;
@@ -71,6 +72,7 @@ void Create_Global_Lists()
         list->clear();
     NameTable.clear();
     VariableTable.clear();
+    CompilerEntryNames.clear();
     LabelList.clear();
     TableItemTypes.clear();
     LastDeclaredLabel.clear();
@@ -83,6 +85,7 @@ void Release_Global_Lists()
         Free_List(*list);
     NameTable.clear();
     Free_List(VariableTable);
+    CompilerEntryNames.clear();
     Free_List(LabelList);
     Free_List(ProcedureTable);
 }

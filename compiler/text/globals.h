@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/text/line_list.h"
@@ -37,6 +38,10 @@ extern TLineList CalledProcNames;       // procedures called so far; sorted, dup
 extern std::vector<SymbolTable> VariableTable;
 extern std::vector<LabelTable> LabelList;
 extern std::vector<ProcTable> ProcedureTable;
+// The names of the variable-table entries that the compiler makes for itself
+// (equates, register aliases, routine request constants), each true when a
+// declaration of the program had taken the name first (Add_Compiler_Var_Entry).
+extern std::unordered_map<std::string, bool> CompilerEntryNames;
 extern std::vector<TTableItemType> TableItemTypes;
 extern std::string LastDeclaredLabel;   // the label defined last in the pass, as stored
 

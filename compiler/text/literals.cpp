@@ -152,7 +152,7 @@ uint32_t Text_To_Value(const std::string& text)
         return Read_Hex(std::string_view(text).substr(2));
     if (text.size() >= 2 && text[0] == '0' && text[1] == 'B')
         return Binary_Text_To_Value("  " + text.substr(2));
-    return Read_Decimal_Integer(text);
+    return Decimal_Text_To_Value(text);
 }
 
 bool Integer_Text_Exceeds_32_Bits(const std::string& text)
@@ -240,6 +240,26 @@ void Report_Bad_Float()
     Report_Error(PassNumber == 4 ? 4 : 3, msgOwnText, "Incorrect floating point value. Possibly too many digits");
 }
 
+// The kind of number at the start of a text (after blanks and a sign): an
+// integer, or a float constant's number, which has a point or an exponent.
+enum class TNumberForm { Integer, Point, Exponent };
+
+TNumberForm Number_Form(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && Is_Blank_Char(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    double ignored = 0;
+    const char* first = text.data() + i;
+    const char* end = std::from_chars(first, text.data() + text.size(), ignored, std::chars_format::general).ptr;
+    const std::string_view number(first, static_cast<size_t>(end - first));
+    if (number.find_first_of("eE") != std::string_view::npos)
+        return TNumberForm::Exponent;
+    return number.find('.') != std::string_view::npos ? TNumberForm::Point : TNumberForm::Integer;
+}
+
 // A number truncated toward zero to 64 bits, of which the low 32 are
 // taken; a number of 2^63 or more in size gives 0.
 uint32_t Whole_Low_Bits(long double number)
@@ -252,6 +272,34 @@ uint32_t Whole_Low_Bits(long double number)
 }
 
 } // namespace
+
+namespace {
+
+// A float constant's number beyond the range of T, reported.
+template <typename T>
+bool Refuse_Float_Beyond(const std::string& text)
+{
+    T number{};
+    if (Number_Form(text) == TNumberForm::Integer || Read_Decimal_Number(text, false, number) != TNumberRead::OutOfRange)
+        return false;
+    Report_Bad_Float();
+    return true;
+}
+
+} // namespace
+
+bool Is_Float_Number_Text(const std::string& text) { return Number_Form(text) != TNumberForm::Integer; }
+
+bool Refuse_Float_Beyond_Single(const std::string& text) { return Refuse_Float_Beyond<float>(text); }
+
+bool Refuse_Float_Beyond_Double(const std::string& text) { return Refuse_Float_Beyond<double>(text); }
+
+uint32_t Decimal_Text_To_Value(const std::string& text)
+{
+    if (Refuse_Float_Beyond_Single(text))
+        return 0;
+    return Read_Decimal_Integer(text);
+}
 
 int32_t Convert_Float_Literal(const std::string& text)
 {

@@ -25,6 +25,11 @@ extern TFloatLiteralParts FloatLiteralParts;    // the last Convert_Float_Litera
 extern TDoubleLiteralParts DoubleLiteralParts;  // the last Convert_Double_Literal
 
 uint32_t Text_To_Value(const std::string& text);
+// Text_To_Value of a decimal text: an integer wraps to 32 bits, and so does
+// the number before a point; a float literal with an exponent is taken whole
+// (1E3 is 1000, 2.5E3 is 2500; Is_Exponent_Literal). A float constant beyond
+// the single's range has no whole number: it is reported and gives 0.
+uint32_t Decimal_Text_To_Value(const std::string& text);
 uint32_t Binary_Text_To_Value(const std::string& text);
 uint32_t Hex_Text_To_Value(const std::string& text);
 // True when the digits of an integer text (in any of the forms that
@@ -34,6 +39,18 @@ bool Integer_Text_Exceeds_32_Bits(const std::string& text);
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.
 std::string Negated_Number_Text(const std::string& text);
+
+// True when the number at the start of the text (after blanks and a sign)
+// is a float constant's: it has a point or an exponent.
+bool Is_Float_Number_Text(const std::string& text);
+// A float constant's number (one with a point or an exponent) beyond the
+// single's range, in a text that is read for a whole number: it has none, so
+// it is reported (error 1, pass 3 or 4) and true returned. Integer texts and
+// numbers within the range give false.
+bool Refuse_Float_Beyond_Single(const std::string& text);
+// The same beyond the double's range: a number that no format holds, which
+// the constant evaluators (computing in extended precision) would take.
+bool Refuse_Float_Beyond_Double(const std::string& text);
 
 // Decimal digits, optionally a point and digits, "E", an optional sign and
 // decimal digits, and nothing else: a float literal with an exponent.

@@ -10,6 +10,7 @@ bool LineHasError = false;
 bool WarningsIssued = false;
 bool WarningsEnabled = true;
 bool RemindersEnabled = true;
+uint32_t DroppedContinuationLine = NoDroppedLine;
 
 namespace {
 
@@ -178,6 +179,9 @@ void Report_Error(int32_t pass, int32_t number, std::string text)
         MessageLines.push_back(Format_Error_Line(message));
     }
     Column = LineLength;
+    // The rest of the statement goes with the rest of the line.
+    if (Line_Continues())
+        DroppedContinuationLine = LineIndex + 1;
 }
 
 void Report_Error_Pass1(int32_t number) { Report_Error(1, number, {}); }

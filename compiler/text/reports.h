@@ -13,6 +13,12 @@ extern bool LineHasError;       // an error was written for the current line
 extern bool WarningsIssued;     // a warning call was made while warnings were on
 extern bool WarningsEnabled;
 extern bool RemindersEnabled;
+// The program line that continues a statement whose error was reported in
+// this pass: the pass loop passes it over (and the lines that continue it in
+// turn), so that only the statement's first message stands. NoDroppedLine
+// for none.
+constexpr uint32_t NoDroppedLine = UINT32_MAX;
+extern uint32_t DroppedContinuationLine;
 
 // The message of a number in each reporter's table, filled with the caller's
 // text; a number without an entry gives an empty message.

@@ -65,13 +65,35 @@ static bool Is_Reader_Blank(char c) { return static_cast<signed char>(c) <= 32; 
 
 // An underscore continues the statement on the next program line when it
 // ends the line or stands directly before a control character, a character
-// of code 128 or more, or a comment.
-static bool Underscore_Continues()
+// of code 128 or more, or a comment; `after` is the position behind it.
+static bool Underscore_Continues_At(uint32_t after)
 {
-    if (Column >= LineLength)
+    if (after >= LineLength)
         return true;
-    const auto next = static_cast<unsigned char>(Scan_Char_At(Column));
+    const auto next = static_cast<unsigned char>(Scan_Char_At(after));
     return next <= 13 || next >= 128 || next == '\'' || next == ';';
+}
+
+static bool Underscore_Continues() { return Underscore_Continues_At(Column); }
+
+bool Line_Continues()
+{
+    bool quoted = false;
+    for (uint32_t at = 0; at < LineLength; ++at) {
+        const char c = Scan_Char_At(at);
+        if (c == '"')
+            quoted = !quoted;
+        if (quoted || c == '"')
+            continue;
+        if (c == '\'' || c == ';')
+            return false;
+        // An underscore behind a word character or a point is part of an item.
+        const auto before = static_cast<unsigned char>(at == 0 ? ' ' : Scan_Char_At(at - 1));
+        const bool inItem = before != '"' && (Is_Word_Char(before) || before == '.');
+        if (c == '_' && !inItem && Underscore_Continues_At(at + 1))
+            return true;
+    }
+    return false;
 }
 
 static char Take_Char(bool continuation)

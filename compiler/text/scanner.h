@@ -55,6 +55,10 @@ bool Join_Continuation_Line();
 // passed over, and each underscore there that continues the statement joins
 // the next line in its place. Column is left on the first other character.
 void Join_Continued_Lines();
+// True when the current line ends in an underscore that continues its
+// statement on the next program line: outside quotes and comments, not part
+// of an item, and standing where Next_Char takes it as a continuation.
+bool Line_Continues();
 
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();

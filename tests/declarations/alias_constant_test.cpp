@@ -161,6 +161,44 @@ TEST_F(AliasConstantTest, WholeAliasesOfRegistersLabelsAndStrings)
     EXPECT_TRUE(Has_Line(lines, ".set s3_3, 0x087d"));
 }
 
+// A length in brackets is the element count of an alias of a String or a
+// Byte array, from 1 to the target's length: 0 or a minus sign made the
+// alias take the whole target, a larger count aliased bytes behind it, and
+// a length beside any other target, or a String declaration, was dropped.
+TEST_F(AliasConstantTest, BracketLengthsThatNoAliasTakes)
+{
+    struct TCase {
+        const char* Line;
+        uint32_t Passes;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"Dim SX[0] As S1", 1, "Too few elements in Array 'SX' declaration. Minimum value is 1"},
+        {"Dim SX[-1] As S1", 1, "Too few elements in Array 'SX' declaration. Minimum value is 1"},
+        {"Dim SX[2 - 2] As BA", 1, "Too few elements in Array 'SX' declaration. Minimum value is 1"},
+        {"Dim SX[12] As S1", 1, "Too many elements in Array 'SX' declaration. Maximum value is 11"},
+        {"Dim SX[5] As BA", 1, "Too many elements in Array 'SX' declaration. Maximum value is 4"},
+        {"Dim SX[4294967297] As S1", 1, "Too many elements in Array 'SX' declaration. Maximum value is 11"},
+        {"Dim SX[3] As WW", 3, "Variable type declaration missing or incorrect"},
+        {"Dim SX[3] As S1.1", 3, "Variable type declaration missing or incorrect"},
+        {"Dim SX[3] As 5", 3, "Variable type declaration missing or incorrect"},
+        {"Dim SX[5] As String * 3", 1, "String arrays not supported in this version of the compiler"},
+        {"Dim SX[2] As String = \"AB\"", 1, "String arrays not supported in this version of the compiler"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        EXPECT_EQ(Compile_Expecting({"Dim S1 As String * 10", "Dim BA[4] As Byte", "Dim WW As Word", c.Line}, c.Message),
+                  c.Passes);
+        EXPECT_EQ(Entry("SX_0"), nullptr);
+    }
+    // The whole length of either target is taken as written.
+    SetUp();
+    ASSERT_EQ(Compile({"Dim S1 As String * 10", "Dim BA[4] As Byte", "Dim SX[11] As S1", "Dim SY[4] As BA"}), 4u);
+    EXPECT_TRUE(MessageLines.empty());
+    EXPECT_NE(Entry("SX_10"), nullptr);
+    EXPECT_NE(Entry("SY_3"), nullptr);
+}
+
 TEST_F(AliasConstantTest, InitialValueOfAPartAliasIsCompiledFromPassTwoOn)
 {
     ASSERT_EQ(Compile({"Dim Y As Word", "Dim X As Y.BYTE0 = 5"}), 4u);

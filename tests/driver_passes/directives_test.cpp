@@ -12,6 +12,7 @@
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/symbols/operands.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -178,6 +179,37 @@ TEST_F(DirectivesTest, SymbolDeclarations)
     EXPECT_EQ(Compile({"Symbol = 1"}, 1), std::vector<std::string>{"Missing Alias name"});
     // Passes 3 and 4 step over the statement: what follows on the line is compiled.
     EXPECT_EQ(Code_Of({"Symbol K = 3 : SetC"}), TLineList{"    bset.w sr,#0"});
+}
+
+// A Symbol name of a label serves in every operand that takes a label: the
+// jump names the label itself. A label that stands after the Symbol line is
+// refused there, as any unknown value.
+TEST_F(DirectivesTest, SymbolNamesOfLabelsInLabelOperands)
+{
+    const char* const statements[] = {
+        "Goto TT",      "Gosub TT",    "Call TT",    "Branch A, [TT]",   "BranchL A, [TT]", "On A Goto TT",
+        "On A Gosub TT", "If A = 1 Then TT",          "Serin PORTB.0\\PORTB.1, 84, 100, TT, [A]",
+        "Serout PORTB.0\\PORTB.1, 84, 100, TT, [A]", "Rsin {TT}, A", "Hrsin {TT}, A", "A = Hrsin, {5, TT}",
+        "Hserin 5, TT, [A]", "Owin PORTB.0, 1, TT, [A]", "Button PORTB.2, 0, 255, 0, A, 1, TT", "Djnz A, TT",
+        "Bra TT",       "Bnz TT",
+    };
+    for (const char* statement : statements) {
+        // Only the hints of Branch, On Goto and Owin are reported.
+        const std::vector<std::string> lines = {"Dim A As Byte", "Goto Begin", "Tmo:", "Begin:", "Symbol TT = Tmo",
+                                                statement};
+        for (const std::string& m : Compile(lines))
+            EXPECT_TRUE(m.find("suitable") != std::string::npos || m.find("appropriate") != std::string::npos)
+                << statement << ": " << m;
+        bool named = false;
+        for (const std::string& line : Code_Lines()) {
+            const std::string upper = Upper_Ascii(line);
+            named = named || upper.ends_with(",TMO") || upper.ends_with(" TMO");
+            EXPECT_FALSE(upper.ends_with(",TT") || upper.ends_with(" TT")) << statement << ": " << line;
+        }
+        EXPECT_TRUE(named) << statement;
+    }
+    EXPECT_EQ(Compile({"Symbol Qq = Later", "Goto Qq", "Later:"}, 1),
+              std::vector<std::string>{"Symbol declaration missing or incorrect"});
 }
 
 TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)

@@ -58,6 +58,30 @@ TEST_F(LiteralsTest, TextToValueReadsEveryBaseAndWrapsAt32Bits)
     EXPECT_TRUE(MessageLines.empty());
 }
 
+// A float constant's text read for its whole number: the exponent counts
+// (it was cut at the "E": 1E3 gave 1), and a number beyond the single's
+// range, which has none, is reported; integers wrap as before.
+TEST_F(LiteralsTest, FloatTextsReadForTheirWholeNumber)
+{
+    const TValueCase cases[] = {
+        {"1E3", 1000},       {"2.5E3", 2500},          {"-1E3", 4294966296u}, {"1.5E-3", 0},
+        {"7.9E0", 7},        {"1E9", 1000000000},      {"1E10", 1410065408u},  // 10^10 mod 2^32
+        {"3.4E38", 0},       {"12.7", 12},             {"12E", 12},            {"99999999999.5", 1215752191u},
+    };
+    for (const TValueCase& c : cases)
+        EXPECT_EQ(Text_To_Value(c.Text), c.Value) << c.Text;
+    EXPECT_TRUE(MessageLines.empty());
+    for (const char* beyond : {"1E39", "-3.5E38", "1E309", "400000000000000000000000000000000000000.0"}) {
+        SetUp();
+        EXPECT_EQ(Text_To_Value(beyond), 0u) << beyond;
+        EXPECT_EQ(Only_Message(), "Incorrect floating point value. Possibly too many digits") << beyond;
+    }
+    // An integer that no single holds is no float constant: it wraps.
+    SetUp();
+    EXPECT_EQ(Text_To_Value("1" + std::string(40, '0')), 0u);
+    EXPECT_TRUE(MessageLines.empty());
+}
+
 TEST_F(LiteralsTest, BinaryTextsConvertModulo2To32)
 {
     EXPECT_EQ(Text_To_Value("%" + std::string(32, '1')), 4294967295u);

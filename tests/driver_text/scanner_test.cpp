@@ -171,6 +171,28 @@ TEST_F(ScannerTest, ContinuationOntoAnEmptyLineStandsAtItsEnd)
     EXPECT_EQ(Column, 0u);
 }
 
+// Whether a line continues its statement, as Next_Char would find it.
+TEST_F(ScannerTest, LineContinuesWhereNextCharWouldContinue)
+{
+    const struct {
+        const char* Line;
+        bool Continues;
+    } cases[] = {
+        {"A = B + _", true},          {"X _'note", true},          {"X _;note", true},
+        {"HRSOUT 1,_", true},         {"PRINT \"A\"_", true},       {"_", true},
+        {"X _ 'note", false},         {"GOTO NAME_", false},       {"PRINT \"A _\"", false},
+        {"X ' note _", false},        {"A = B + _C", false},       {"X = 1.5_", false},
+        {"A = B", false},             {"HRSOUT \"_\", _", true},    {"X ; _", false},
+    };
+    for (const auto& c : cases) {
+        Set_Program({c.Line, "Y"});
+        Column = 0;
+        EXPECT_EQ(Line_Continues(), c.Continues) << c.Line;
+        EXPECT_EQ(Column, 0u) << c.Line;
+        EXPECT_EQ(LineIndex, 0u) << c.Line;
+    }
+}
+
 // ---- Quoted strings ---------------------------------------------------------
 
 struct TQuotedCase {

@@ -447,6 +447,66 @@ TEST_F(ArrayStoreProgram, WorkingRegisterIndexBesideAComputedValue)
     EXPECT_EQ(r.Element("DA", 5, 4), 23u);
 }
 
+// Mended: a working register that is both the index and the value is stored
+// by the index it held. Wa[WREG4] = WREG4 doubled the index in place and
+// stored the doubled value; Fa[WREG4] = WREG4 lost the index to the
+// conversion's routine, which it had read first as the value, and stored
+// into element 0. The index is now copied into W13 first; the other
+// elements keep their values.
+TEST_F(ArrayStoreProgram, AWorkingRegisterAsBothIndexAndValue)
+{
+    const struct {
+        const char* Array;
+        int Size;
+        std::vector<int> Registers;
+    } arrays[] = {
+        {"BA", 1, {2, 4, 7, 8}}, {"WA", 2, {2, 4, 7, 8}}, {"DA", 4, {0, 2, 4, 7, 8}}, {"FA", 4, {0, 1, 4, 7, 8}},
+    };
+    for (const auto& a : arrays)
+        for (const int reg : a.Registers) {
+            const std::string index = "WREG" + std::to_string(reg);
+            const std::string what = std::string(a.Array) + "[" + index + "] = " + index;
+            std::vector<std::string> lines = Declarations();
+            lines.insert(lines.end(), {index + " = 2", what});
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
+            for (int i = 0; i < 6; ++i) {
+                const uint32_t initial = i == 2 ? 2u : 11u * static_cast<uint32_t>(i + 1);
+                if (std::string(a.Array) == "FA")
+                    EXPECT_EQ(std::bit_cast<float>(r.Element(a.Array, i, a.Size)), float(initial)) << what << ", element " << i;
+                else
+                    EXPECT_EQ(r.Element(a.Array, i, a.Size), initial) << what << ", element " << i;
+            }
+        }
+}
+
+// The commands that write an element (Inc, Dec, Pop) by an index in a
+// working register: the index is taken where it stands; one that the
+// command's own code has already overwritten (the element read by the index
+// doubled in place) is refused, naming the register, where the element
+// written was the wrong one.
+TEST_F(ArrayStoreProgram, CommandsWritingAnElementByAWorkingRegister)
+{
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.end(), {"WREG4 = 2", "Inc BA[WREG4]", "WREG5 = 3", "Dec DA[WREG5]", "WREG8 = 1",
+                               "Push 700", "Pop WA[WREG8]"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Element("BA", 2, 1), 34u);
+    EXPECT_EQ(r.Element("DA", 3, 4), 43u);
+    EXPECT_EQ(r.Element("WA", 1, 2), 700u);
+    const struct {
+        const char *Statement, *Register;
+    } refused[] = {{"Inc WA[WREG4]", "WREG4"}, {"Dec FA[WREG2]", "WREG2"}, {"Inc SWA[WREG8]", "WREG8"}};
+    for (const auto& c : refused) {
+        const std::vector<std::string> messages = Messages_Of({"WREG4 = 2", "WREG2 = 2", "WREG8 = 2", c.Statement});
+        ASSERT_EQ(messages.size(), 1u) << c.Statement;
+        EXPECT_EQ(messages[0], std::string("Working register ") + c.Register +
+                                   " is overwritten by this statement before it is read. Copy it into a variable first")
+            << c.Statement;
+    }
+}
+
 // Elements of dword and float arrays read by an index in a working register
 // (the index is taken before anything else is loaded), alone and in an
 // expression, into each destination kind.

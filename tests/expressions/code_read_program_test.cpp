@@ -380,3 +380,87 @@ TEST_P(CodeReadRun, LReadInLoopConditions)
 }
 
 }  // namespace codereadtest
+
+namespace codereadtest {
+
+// CREAD and LREAD as operands inside expressions read at the width of the
+// items of the table whose label begins the address, as the assignment and
+// the comparison do: byte, word, dword, float and double tables, cast or
+// CDATA, with offsets, on either side of +, - and *, into Word, Dword, Float
+// and Double results. At an address that names no table, LREAD reads a
+// byte and CREAD a word. (Each read stands after an operand: as the first
+// item of the right side, it is the assignment's own read.)
+TEST_P(CodeReadRun, CodeReadsInsideExpressionsAtTheWidthOfTheirTable)
+{
+    struct TCase {
+        const char* Type;   // of the result
+        const char* Expression;
+        double Value;
+    };
+    const TCase cases[] = {
+        {"Word", "1 + LRead(Tw)", 1001},
+        {"Word", "2 * LRead(Tw + 2) - 1", 3999},
+        {"Word", "5000 - LRead(Tw + 2)", 3000},
+        {"Word", "3 * LRead(Tw)", 3000},
+        {"Word", "1 + LRead(Tw) * 2 + LRead(Tw + 2)", 4001},
+        {"Word", "0 - LRead(Tw) + 3000", 2000},
+        {"Word", "5 + CRead(Tby)", 15},   // not the word 10 + 20 * 256
+        {"Word", "10 + LRead(Tby + 2)", 40},
+        {"Word", "1 + LRead(Cw)", 3001},
+        {"Word", "1 + LRead(Tf + 4) * 3", 7},
+        {"Word", "1000 + LRead(Td) / 10", 11000},   // worked in dwords
+        {"Word", "1 + 3 / LRead(Tf + 4) * 4", 7},   // worked in floats
+        {"Word", "1 + LRead(J)", 233},   // an address in a variable: a byte
+        {"Word", "1 + CRead(J)", 1001},  // and a word
+        {"Dword", "1 + LRead(Td)", 100001},
+        {"Dword", "200000 - LRead(Td)", 100000},
+        {"Dword", "2 * LRead(Td + 4)", 4},
+        {"Dword", "1 + CRead(Td)", 100001},
+        {"Dword", "70000 + LRead(Tw)", 71000},
+        {"Dword", "3 * LRead(Tw + 2)", 6000},
+        {"Dword", "1 + LRead(Cd + 4) * 2", 140001},
+        {"Dword", "0 + LRead(Cm + 4) - 1", 69999},   // an uncast table of dwords
+        {"Float", "2 * LRead(Tf)", 3.0},
+        {"Float", "1 + LRead(Tf + 4)", 3.0},
+        {"Float", "1 + CRead(Tf)", 2.5},
+        {"Float", "1 + LRead(Tf) * LRead(Tf + 4)", 4.0},
+        {"Float", "0.5 + LRead(Tw)", 1000.5},
+        {"Float", "1 + LRead(Td) / 4", 25001},
+        {"Float", "10 - LRead(Tby + 1)", -10},
+        {"Double", "1 + LRead(Tdb)", 2.5},
+        {"Double", "2 * LRead(Tdb + 8)", -4.5},
+    };
+    std::vector<std::string> reads = {"J = LRead Ta"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string q = "R" + std::to_string(k);
+        reads.insert(reads.begin(), "Dim " + q + " As " + cases[k].Type);
+        reads.push_back(q + " = " + cases[k].Expression);
+    }
+    const TBasicResult r = Run(reads, {
+                                          "Dim Tw As Code = As Word 1000, 2000",
+                                          "Dim Td As Code = As Dword 100000, 2",
+                                          "Dim Tf As Code = As Float 1.5, 2",
+                                          "Dim Tdb As Code = As Double 1.5, -2.25",
+                                          "Dim Tby As Code = As Byte 10, 20, 30",
+                                          "Dim Ta As Code = Tw",
+                                          "Cw: CData As Word 3000",
+                                          "Cd: CData As Dword 1, 70000",
+                                          "Cm: CData 1, 70000",
+                                      });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string q = "R" + std::to_string(k);
+        const std::string type = cases[k].Type;
+        SCOPED_TRACE(cases[k].Expression);
+        if (type == "Word")
+            EXPECT_EQ(r.Word(q), static_cast<int>(cases[k].Value));
+        else if (type == "Dword")
+            EXPECT_EQ(r.Dword(q), static_cast<uint32_t>(cases[k].Value));
+        else if (type == "Float")
+            EXPECT_EQ(r.Machine->float32(r.Symbol(q)), static_cast<float>(cases[k].Value));
+        else
+            EXPECT_EQ(r.Machine->float64(r.Symbol(q)), cases[k].Value);
+    }
+}
+
+}  // namespace codereadtest

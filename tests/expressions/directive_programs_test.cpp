@@ -21,11 +21,13 @@ protected:
         Device = GetParam();
     }
 
-    // Runs the program; it must compile without messages and reach its end.
-    exprtest::TBasicResult Run(const std::vector<std::string>& lines)
+    // Runs the program; it must compile without messages (but the hint
+    // named) and reach its end.
+    exprtest::TBasicResult Run(const std::vector<std::string>& lines, const std::string& hint = "")
     {
         exprtest::TBasicResult result = Run_Basic(lines, 5'000'000);
-        EXPECT_TRUE(result.Messages.empty()) << result.Report();
+        for (const std::string& m : result.Messages)
+            EXPECT_TRUE(!hint.empty() && m.find(hint) != std::string::npos) << result.Report();
         EXPECT_TRUE(result.Ran()) << result.Report();
         Assemble_With_Real_Tools(result);
         return result;
@@ -172,6 +174,94 @@ TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
     EXPECT_EQ(r.Byte("SMALL"), 0xA5u);
     EXPECT_EQ(r.Word("SKIPPED"), 0u);
     EXPECT_EQ(r.Word("TALLY"), 3u);
+}
+
+// A Symbol name of a label (or a Dim alias of one) stands for the label in
+// every jump: each jump appends its own digit to R on the way, so R shows
+// the path taken.
+TEST_P(DirectivePrograms, SymbolNamesOfLabelsAreJumpTargets)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim R As Dword",
+        "Dim I As Byte",
+        "R = 0",
+        "Goto Start",
+        "Sub1:",
+        "R = R * 10 + 1",
+        "Return",
+        "Far:",
+        "R = R * 10 + 2",
+        "Goto Back1",
+        "Br0:",
+        "R = R * 10 + 3",
+        "Goto Back2",
+        "Br1:",
+        "R = R * 10 + 4",
+        "Goto Back2",
+        "L:",
+        "R = R * 10 + 5",
+        "Return",
+        "Start:",
+        "Symbol S1 = Sub1",
+        "Symbol Away = Far",
+        "Symbol B0 = Br0",
+        "Symbol B1 = Br1",
+        "Symbol Q = L",
+        "Symbol Twice = Away",   // a name of a name of a label
+        "Dim ViaDim As Sub1",
+        "Gosub S1",
+        "Gosub ViaDim",
+        "Call Q",
+        "Goto Twice",
+        "Back1:",
+        "I = 1",
+        "Branch I, [B0, B1]",
+        "Back2:",
+        "If R > 100000 Then Fin",
+        "I = 0",
+        "BranchL I, [B0, B1]",
+        "Finish:",
+        "Symbol Fin = Finish",
+    }, "BranchL may be more suitable");
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Dword("R"), 115243u);
+}
+
+// The names jump from On ... Goto and On ... Gosub lists and after Then.
+TEST_P(DirectivePrograms, SymbolNamesOfLabelsInListsAndProcedures)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim R As Dword",
+        "Dim I As Byte",
+        "R = 0",
+        "Goto Start",
+        "T0:",
+        "R = R * 10 + 1",
+        "Return",
+        "T1:",
+        "R = R * 10 + 2",
+        "Return",
+        "G1:",
+        "R = R * 10 + 3",
+        "Goto Next1",
+        "Start:",
+        "Symbol N0 = T0",
+        "Symbol N1 = T1",
+        "Symbol NG = G1",
+        "For I = 0 To 1",
+        "On I Gosub N0, N1",
+        "Next",
+        "I = 1",
+        "On I Goto N0, NG",
+        "Next1:",
+        "If I = 1 Then NJ",   // a Symbol name after Then, before its Symbol line
+        "R = 0",
+        "N1Jump:",
+        "Symbol NJ = N1Jump",
+        "R = R * 10 + 4",
+    }, "On GotoL may be more suitable");
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Dword("R"), 1234u);
 }
 
 // A CONFIG statement takes the place of the device's default configuration.

@@ -192,6 +192,23 @@ TEST_F(GlcdRun, LcdWriteItemsAndLcdReads)
     EXPECT_EQ(r.Dword("R5"), 0xCDu);
 }
 
+// LcdRead into an element indexed by a working register: an index in W8 to
+// W12 takes the byte; one in W6, where the read's row goes, is refused,
+// naming the register, where the byte went into the element of the row.
+TEST_F(GlcdRun, LcdReadIntoAnElementByAWorkingRegister)
+{
+    const TBasicResult r =
+        Run_Graphic({"Dim A[4] As Byte", "Cls", "LcdWrite 2, 5, [7, 9]", "WREG8 = 1", "A[WREG8] = LcdRead 2, 6"}, 32);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("A")));
+    EXPECT_EQ(r.Machine->read8(a + 1), 9);
+    EXPECT_EQ(r.Machine->read8(a + 2), 0);
+    const TBasicResult refused = Run_Graphic({"Dim A[4] As Byte", "WREG6 = 1", "A[WREG6] = LcdRead 2, 6"}, 32);
+    ASSERT_EQ(refused.Messages.size(), 1u);
+    EXPECT_EQ(refused.Messages[0],
+              "Working register WREG6 is overwritten by this statement before it is read. Copy it into a variable first");
+}
+
 // ---- Graphic types with the program's own routines ------------------------------
 
 // Each display routine records (its number, W0, W6, W7) in CallLog and

@@ -214,6 +214,24 @@ TEST_F(ProcedureRun, QuotedStringArguments)
     EXPECT_TRUE(Run_Basic({"Proc TakeF(X As Float)", "EndProc", "TakeF(\"Hi\")"}).Messages.size() == 1u);
 }
 
+// Mended: a String parameter sized by a literal ("= \"abc\"") left the
+// literal's mark behind, and the next parameter's type word, when it names
+// a register, was taken as a quoted string: the argument never reached the
+// register. Both ways of sizing now give the same run.
+TEST_F(ProcedureRun, AParameterAfterAStringSizedByALiteral)
+{
+    for (const std::string sizing : {"= \"abc\"", "* 3"}) {
+        const TBasicResult r = Run_Basic({
+            "Dim R As Word", "Dim Got As String * 4",
+            "Proc Pp(S As String " + sizing + ", X As WREG9)", "  Got = S", "  R = X", "EndProc",
+            "Pp(\"xy\", 300)",
+        });
+        ASSERT_TRUE(r.Ran()) << sizing << "\n" << r.Report();
+        EXPECT_EQ(r.Machine->string("got", 4), "xy") << sizing;
+        EXPECT_EQ(r.Word("R"), 300) << sizing;
+    }
+}
+
 // A data table in code memory given to an array parameter: its bytes are
 // read by table reads into the parameter, W12 kept around the copy.
 TEST_F(ProcedureRun, ADataTableForAnArrayParameter)

@@ -2,8 +2,10 @@
 // used to report "Compiled OK" on an output that the assembler or linker then
 // refused, or that did something else than the program says: names that
 // meet the assembler's own symbols, a Let without its target, float
-// constants beyond the range of their format, array and String lengths that
-// are no positive count, a one-letter variable and a label of that letter.
+// constants beyond the range of their format or with no whole number where
+// one is taken, array and String lengths that are no positive count, a
+// one-letter variable and a label of that letter; and the one report of a
+// statement that continues on further lines.
 // Beside each, the nearest program that is sound still compiles and runs.
 #include "tests/expressions/basic_run.h"
 
@@ -92,6 +94,42 @@ TEST_F(RefusedPrograms, VariablesConstantsAndAliasesNamedLikeTheCompilersSymbols
     EXPECT_EQ(r.Word("Ww"), 6);
 }
 
+// Names that the compiler declares for itself while it compiles (the
+// crystal's equate of a Declare, the request constants of the library's
+// routines) or that the library text defines (its routine labels): a Dim,
+// a Symbol or a label of that name was taken silently, and the compiler's
+// own entry, or the assembler's symbol, was then the program's. Before and
+// after the line that makes the compiler's name, each is refused at its
+// line.
+TEST_F(RefusedPrograms, NamesThatTheCompilerDeclaresWhileItCompiles)
+{
+    const struct {
+        std::string Declaration, Maker, Message;
+    } cases[] = {
+        {"Dim __XTAL As Byte", "Declare Xtal 8", "Duplicate Variable '__XTAL' "},
+        {"Symbol __Xtal = 5", "Declare Xtal 8", "Duplicate Variable '__Xtal' "},
+        {"Dim __XTAL[3] As Word", "Declare Xtal 8", "Duplicate Variable '__XTAL' "},
+        {"Dim Xq As __XTAL", "Declare Xtal 8", "Variable type declaration missing or incorrect"},
+        {"Dim __SYSCOM_ALCD_CLS_REQ_ As Byte", "Cls", "Duplicate Variable '__SYSCOM_ALCD_CLS_REQ_' "},
+        {"Dim __print As Word", "Cls", "Duplicate Variable '__print' "},
+        {"Symbol __Print = 3", "Cls", "Duplicate Variable '__Print' "},
+        {"__print:", "Cls", "Duplicate label and variable name found '__print' "},
+    };
+    for (const auto& c : cases) {
+        Expect_Refused({"Dim Ww As Word", c.Declaration, "Ww = 1", c.Maker}, c.Message, 2);
+        Expect_Refused({"Dim Ww As Word", c.Maker, c.Declaration, "Ww = 1"}, c.Message, 3);
+    }
+    // Without the line that makes it the name is the program's; names beside
+    // them are free, and the equate reads as the crystal's frequency.
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Dim __XTAL As Byte", "Dim __Printx As Byte",
+                                      "Dim Fq As Dword", "__XTAL = 3", "__Printx = 4", "Ww = __XTAL + __Printx"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 7);
+    const TBasicResult x = Run_Basic({"Declare Xtal 8", "Dim Fq As Dword", "Dim Print_ As Byte", "Fq = __XTAL", "Cls"});
+    ASSERT_TRUE(x.Ran()) << x.Report();
+    EXPECT_EQ(x.Dword("Fq"), 8000000u);
+}
+
 // Let without a target: the value would go into W0 or nowhere.
 TEST_F(RefusedPrograms, LetWithoutItsTarget)
 {
@@ -130,6 +168,73 @@ TEST_F(RefusedPrograms, FloatConstantsBeyondTheirFormat)
     EXPECT_EQ(r.Machine->float64(r.Symbol("D")), 1e39);
 }
 
+// A float constant beyond the single's range where a whole number is taken
+// of it (an integer destination, an integer sum, comparison, loop bound,
+// index, Case, argument or printed character) has none: it compiled as 0
+// (or as the digits before its "E"); it is reported at its line. So is a
+// number beyond the double's range in a constant expression, which is
+// folded in extended precision (and Print stopped the compiler on it).
+// Double places take the single's overflow, and the fold computes it.
+TEST_F(RefusedPrograms, FloatConstantsThatHaveNoWholeNumber)
+{
+    const std::string bad = "Incorrect floating point value. Possibly too many digits";
+    const std::vector<std::string> head = {"Dim B As Byte", "Dim W As Word", "Dim L As Dword", "Dim Sw As SWord",
+                                           "Dim Bt As Bit", "Dim Ba[4] As Byte", "Dim D As Double",
+                                           "Proc Pw(X As Word)", "W = X", "EndProc", "Proc Pd(X As Double)",
+                                           "D = X", "EndProc"};
+    // Each refused at its first line.
+    const std::vector<std::vector<std::string>> statements = {
+        {"B = 1e39"}, {"W = 1e309"}, {"L = -1E39"}, {"Bt = 1e39"}, {"Sw = -3.5E38"}, {"W = W + 1e39"},
+        {"B = B * 1e309"}, {"Ba[1e39] = 1"}, {"W = Ba[W] + 1e39"}, {"If W < 1e39 Then B = 1"},
+        {"If Sw > -1e39 Then", "B = 1", "EndIf"}, {"While W <> 1e39", "Wend"}, {"For W = 0 To 1e39", "Next"},
+        {"For W = 1e39 To 1", "Next"}, {"For W = 0 To 9 Step 1e39", "Next"},
+        {"For D = 0 To 9 Step 1e309", "Next"}, {"Select W", "Case 1e39", "B = 1", "EndSelect"},
+        {"Select W", "Case 1 To 1e39", "B = 1", "EndSelect"}, {"Print 1e39"}, {"Print 1e309"},
+        {"Print At 1, 1, 1e309"}, {"DelayMs 1e39"}, {"Pw(1e39)"}, {"Pd(1e309)"}, {"W = 1e309 - 1e309"},
+        {"D = 1e309 / 10"},
+    };
+    for (const std::vector<std::string>& statement : statements) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), statement.begin(), statement.end());
+        const size_t first = statement[0].starts_with("Select") ? 2 : 1;
+        Expect_Refused(lines, bad, head.size() + first);
+    }
+    std::vector<std::string> sound = head;
+    for (const char* line : {"Dim E As Double", "D = 1e39", "D = D + 1e39", "B = 0", "If D > 1e38 Then B = B + 1",
+                             "Select D", "Case 2e39", "B = B + 2", "EndSelect", "Pd(2e39)", "E = D",
+                             "W = 1e39 / 1e37", "L = 3.4E38 / 1E30", "For D = 0 To 1e39 Step 5e38", "B = B + 4",
+                             "Next"})
+        sound.push_back(line);
+    const TBasicResult r = Run_Basic(sound);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float64(r.Symbol("E")), 2e39);
+    EXPECT_EQ(r.Byte("B"), 3 + 4 * 3);
+    EXPECT_EQ(r.Word("W"), 100u);
+    EXPECT_EQ(r.Dword("L"), 340000000u);
+}
+
+// A String is no array, and a whole alias of a String or Byte array takes
+// from 1 to the target's length of elements: the length in brackets was
+// dropped (Dim Ar[5] As String * 3 made one String) or the alias took the
+// whole target ([0], [-1]) or bytes behind it.
+TEST_F(RefusedPrograms, BracketLengthsThatNoDeclarationTakes)
+{
+    const std::vector<std::string> head = {"Dim S1 As String * 4", "Dim Ww As Word"};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Dim Ar[5] As String * 3", "String arrays not supported in this version of the compiler"},
+        {"Dim Sx[0] As S1", "Too few elements in Array 'Sx' declaration. Minimum value is 1"},
+        {"Dim Sx[-1] As S1", "Too few elements in Array 'Sx' declaration. Minimum value is 1"},
+        {"Dim Sx[6] As S1", "Too many elements in Array 'Sx' declaration. Maximum value is 5"},
+        {"Dim Sx[2] As Ww", "Variable type declaration missing or incorrect"},
+    };
+    for (const auto& [line, message] : cases)
+        Expect_Refused({head[0], head[1], line, "Ww = 1"}, message, 3);
+    const TBasicResult r = Run_Basic({head[0], head[1], "Dim Sx[2] As S1", "S1 = \"abcd\"", "Sx[1] = \"Z\"",
+                                      "Ww = S1[1]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 'Z');
+}
+
 // A one-letter variable and a label of that letter (the variable's key is
 // "_" and the letter, so the label's own look-up never met it).
 TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
@@ -140,6 +245,38 @@ TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
     const TBasicResult r = Run_Basic({"Dim V As Byte", "W:", "V = V + 1", "If V < 3 Then Goto W"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Byte("V"), 3);
+}
+
+// An error ends its statement with the lines that continue it: they are not
+// compiled as statements of their own, which reported a second, false error.
+TEST_F(RefusedPrograms, AnErrorEndsTheContinuedStatement)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Message;
+        size_t Line;
+    } cases[] = {
+        {{"W = 1 + _", "  2"}, "Item ' W ' not found", 1},
+        {{"HRSOut Zz, _", "  65, _", "  66"}, "Item ' ZZ ' not found", 1},
+        {{"Print Zz, _", "  \"abc\""}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut Zz, _", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut Zz, _' a comment", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"HRSOut 64, Zz, _", "  65"}, "Item ' ZZ ' not found", 1},
+        {{"Dim A As Word", "If Zz = 1 Or _", "  A = 2 Then A = 3"}, "Item ' ZZ ' not found", 2},
+        {{"HRSOut 64, _", "  Zz, _", "  65"}, "Item ' ZZ ' not found", 2},
+    };
+    for (const auto& c : cases) Expect_Refused(c.Program, c.Message, c.Line);
+    // An underscore that continues nothing leaves the next line a statement:
+    // inside quotes, in a name, and before a blank.
+    for (const char* line : {"HRSOut Zz, \"x _\"", "HRSOut Zz, Zz_", "HRSOut Zz, _ ' a comment"}) {
+        const TBasicResult r = Run_Basic({line, "HRSOut Yy"});
+        ASSERT_EQ(r.ReportLines.size(), 2u) << line << "\n" << Lines_Text(r.ReportLines);
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[1]), "4") << line;
+    }
+    // A program without an error continues its statements as always.
+    const TBasicResult r = Run_Basic({"Dim A As Word", "Dim B As Word", "A = 1 + _", "  2 + _", "  3", "B = A"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("B"), 6);
 }
 
 }  // namespace refusedtest

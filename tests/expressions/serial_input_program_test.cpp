@@ -181,6 +181,28 @@ TEST_F(SerialInput, TimeoutsAndFunctions)
     EXPECT_EQ(r.Byte("T"), 2);
 }
 
+// Symbol names of the labels serve as timeout and parity labels: each jump
+// reaches the label that the name stands for.
+TEST_F(SerialInput, SymbolNamesOfTimeoutAndParityLabels)
+{
+    const std::vector<std::string> program = {
+        "Declare HSERIAL_PARITY = EVEN", "Dim B As Byte", "Dim T As Byte", "T = 0", "Goto Begin",
+        "Late:", "T = 2", "Goto Done", "Gone:", "T = 3", "Goto Done", "PErr:", "T = 4", "Goto Done", "Begin:",
+        "Symbol TooLate = Late", "Symbol Lost = Gone", "Symbol Bad = PErr",
+        "Hserin 2, TooLate, [B]", "B = Hrsin, {2, Lost}", "Hrsin {Bad}, B", "T = 1", "Done:"};
+    const struct {
+        std::string Bytes;
+        int T;
+    } runs[] = {{"", 2}, {"\x41", 3}, {"\x41\x42\xC1", 4}, {"\x41\x42\x11", 1}};
+    for (const auto& run : runs) {
+        Prepare = Feed_Uart(run.Bytes);
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Byte("T"), run.T) << run.Bytes.size();
+    }
+    Prepare = nullptr;
+}
+
 // With a parity label a flipped parity bit jumps to it; the Skip counter
 // and an element's gathered bytes survive the parity result in W4.
 TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
@@ -472,6 +494,30 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 }
 
 
+// Mended: an element indexed by a working register that the receiving
+// routine spoils (Hrsin Dec BA[WREG3] stored into the element that the
+// routine's W3 named) is refused, naming the register, as the routines may
+// use W0 to W7; an index in W8 to W12, which they keep, is stored by.
+TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
+{
+    Prepare = Feed_Uart("5,AB");
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "WREG8 = 2", "Hrsin Dec BA[WREG8]",
+                                      "WREG12 = 3", "Hrsin WA[WREG12]"},
+                                     5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "BA", 2, 1), 5u);
+    EXPECT_EQ(Read_At(r, "WA", 6, 2), 0x4241u);
+    EXPECT_EQ(Read_At(r, "BA", 0, 1) + Read_At(r, "BA", 3, 1) + Read_At(r, "WA", 0, 2), 0u);
+    for (const char* reg : {"WREG3", "WREG5", "WREG7"}) {
+        const TBasicResult refused =
+            Run_Basic({"Dim BA[6] As Byte", std::string(reg) + " = 2", std::string("Hrsin Dec BA[") + reg + "]"});
+        ASSERT_EQ(refused.Messages.size(), 1u) << reg;
+        EXPECT_EQ(refused.Messages[0], std::string("Working register ") + reg +
+                                           " is overwritten by this statement before it is read. Copy it into a "
+                                           "variable first");
+    }
+}
+
 // ---- Number items of receivers with a timeout ----------------------------------
 
 // The program's own byte sources for every receiver that is not a UART or the
@@ -646,6 +692,69 @@ TEST_F(TimedNumberInput, ReadersWithoutATimeoutTestNoCarry)
         const std::string text = TBasicResult::Lower(r.Program);
         EXPECT_EQ(text.find("bra nc,in__bnfexit"), std::string::npos);
         EXPECT_EQ(text.find("bra nc,in__bnf32exit"), std::string::npos);
+    }
+}
+
+// Receivers without a timeout in a program that also holds one with a
+// timeout: the readers test the carry then, yet a number from an untimed
+// receiver is read to its end, whatever carry the receiver leaves. The
+// program's own reserved inputs leave it clear, as a routine of the program
+// may; the library's Serin and Rsin take frames on their pins.
+const std::vector<std::string> CarryClearSources = {
+    "Dim InBuf[40] As Byte", "Dim InN As Word", "Dim InLen As Word", "InN = 0", "Goto Begin", "Asm",
+    "__reserved__in3__to:", "    bclr sr, #0", "    return",
+    "__reserved__in2:", "__reserved__in4:", "    push w1", "    push w2", "    mov #InBuf, w2", "    mov InN, w1",
+    "    add w1, w2, w2", "    mov.b [w2], w0", "    inc InN", "    pop w2", "    pop w1", "    bclr sr, #0",
+    "    return", "EndAsm", "Begin:",
+};
+
+TEST_F(TimedNumberInput, UntimedReceiversBesideATimedOne)
+{
+    enum class TFeed : uint8_t { Program, Uart, SerinPin, RsinPin };
+    const struct {
+        const char* Untimed;   // the items' place is marked by {items}
+        TFeed Feed;
+        const char* Timed;     // never reached; it only puts a timeout in the program
+        int Baud;              // of Rsin; its bit time at 658 baud ends in the delay routine
+    } cases[] = {
+        {"InReserve2 {items}", TFeed::Program, "InReserve3 {100, Expired}, Dec N5", 9600},
+        {"InReserve4 {items}", TFeed::Program, "Hrsin {20, Expired}, Dec N5", 9600},
+        {"InReserve2 {items}", TFeed::Program, "Serin PORTB.5, 84, 100, Expired, [Dec N5]", 9600},
+        {"Hrsin {items}", TFeed::Uart, "InReserve3 {100, Expired}, Dec N5", 9600},
+        {"Serin PORTB.0, 84, [{items}]", TFeed::SerinPin, "InReserve3 {100, Expired}, Dec N5", 9600},
+        {"Serin PORTB.0\\PORTB.1, 84, [{items}]", TFeed::SerinPin, "Hrsin {20, Expired}, Dec N5", 9600},
+        {"Rsin {items}", TFeed::RsinPin, "InReserve3 {100, Expired}, Dec N5", 9600},
+        {"Rsin {items}", TFeed::RsinPin, "InReserve3 {100, Expired}, Dec N5", 658},
+    };
+    const std::string text = "1234,DEADBEEF,1011,-123456\r";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Untimed) + " beside " + c.Timed + " at " + std::to_string(c.Baud));
+        std::vector<std::string> program = {"Declare XTAL = 32", "Declare RSIN_PIN = PORTB.3", "Declare RSIN_MODE = 0",
+                                            "Declare SERIAL_BAUD = " + std::to_string(c.Baud)};
+        program.insert(program.end(), CarryClearSources.begin(), CarryClearSources.end());
+        program.insert(program.end(), TimedNumberDeclarations.begin(), TimedNumberDeclarations.end());
+        program.insert(program.end(), {With_Items(c.Untimed, "Dec N1, Hex D2, Bin N3, Dec SD"), "T = 1", "Goto Done",
+                                       "Expired:", "T = 2", c.Timed, "Done:"});
+        switch (c.Feed) {
+        case TFeed::Program: Prepare = Feed_Reserve(text); break;
+        case TFeed::Uart: Prepare = Feed_Uart(text); break;
+        case TFeed::SerinPin:
+        case TFeed::RsinPin:
+            // 32 MHz: 16 cycles a microsecond; Serin's mode 84 is a bit of 104.
+            Script.clear();
+            Script_Frames(Script, {'B', c.Feed == TFeed::SerinPin ? 0 : 3}, text, false,
+                          16 * static_cast<uint64_t>(c.Feed == TFeed::SerinPin ? 104 : 1000000 / c.Baud), 60'000);
+            Prepare = [this](sim24::Machine& m) { m.attach(Script); };
+            break;
+        }
+        const TBasicResult r = Run_Basic(program, 40'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_NE(TBasicResult::Lower(r.Program).find("bra nc,in__bnfexit"), std::string::npos);
+        EXPECT_EQ(r.Byte("T"), 1);
+        EXPECT_EQ(r.Word("N1"), 1234);
+        EXPECT_EQ(r.Dword("D2"), 0xDEADBEEFu);
+        EXPECT_EQ(r.Word("N3"), 11);
+        EXPECT_EQ(r.Dword("SD"), static_cast<uint32_t>(-123456));
     }
 }
 

@@ -240,6 +240,36 @@ TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
     }
 }
 
+// "~" before a float constant is refused as before a Float or Double
+// variable or a Float array element, in every command that reads raw items;
+// "-" before a float constant and "~" before an integer keep their bytes.
+TEST_F(SerialOutput, ComplementOfAFloatItemIsRefused)
+{
+    const std::vector<std::string> declarations = {"Dim Fv As Float", "Dim Xd As Double", "Dim Fa[2] As Float",
+                                                   "Dim B As Byte"};
+    const char* const commands[] = {"HRSOut ", "HRSOut2Ln ", "RSOut ", "OutReserve1 ", "HSerOut [",
+                                    "Serout PORTB.0, 84, ["};
+    for (const char* command : commands) {
+        const bool bracket = std::string(command).ends_with("[");
+        for (const char* item : {"~1.5", "~Fv", "~Xd", "~Fa[1]", "~2.5E+1", "B, ~1.5"}) {
+            std::vector<std::string> program = declarations;
+            program.push_back(command + std::string(item) + (bracket ? "]" : ""));
+            const TBasicResult r = Run_Basic(program);
+            ASSERT_EQ(r.Messages.size(), 1u) << program.back() << r.Report();
+            EXPECT_EQ(r.Messages[0], "Cannot complement a Float type value or variable") << program.back();
+        }
+    }
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim B As Byte", "Dim W As Word", "B = 5", "W = 300",
+                                         "OutReserve1 -1.5, ~5, ~300, ~B, ~W, -2.5E+1"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::string expected;
+    for (const int b : {0x00, 0x00, 0xC0, 0xBF, 0xFA, 0xD3, 0xFE, 0xFA, 0xD3, 0xFE, 0x00, 0x00, 0xC8, 0xC1})
+        expected += static_cast<char>(b);
+    EXPECT_EQ(sent, expected);
+}
+
 // A float constant with a signed exponent is one item: its sign is no
 // operator (Dec 2E+1 printed the integer 3, Dec1 Fv * 1.5E-1 printed
 // Fv * 1.5 - 1).

@@ -78,6 +78,42 @@ TEST_F(ChannelRoutines, InputCasesAndTheStringSource)
     EXPECT_EQ(*(carry + 1), "    btss.w __ism,#13");
 }
 
+// With a receiver with a time-out in the program, the untimed reserved inputs
+// and the flow pin's receive are called and the carry set after them; the
+// UART's receive sets it itself and keeps its jump. Without one, all jump.
+TEST_F(ChannelRoutines, UntimedInputsSetTheCarryBesideATimedOne)
+{
+    const auto request_untimed = [] {
+        LibraryRequests.receive__byte = 1;
+        LibraryRequests.reservedin2 = 1;
+        LibraryRequests.serin_flow = 1;
+        LibraryRequests.hrsin1 = 1;
+    };
+    const auto has = [](const TLineList& body, const std::string& line) {
+        return std::find(body.begin(), body.end(), line) != body.end();
+    };
+    request_untimed();
+    TLineList body = Written("__receive__byte_");
+    for (const char* jump : {"    goto __reserved__in2", "    goto __serin_flow_", "    goto __hrsin1"})
+        EXPECT_TRUE(has(body, jump)) << jump << Joined(body);
+    EXPECT_FALSE(has(body, "    bset.w sr,#0"));
+    for (TLibraryRequestByte timed : {&TLibraryRequests::reservedin4__to, &TLibraryRequests::hrsin2__to,
+                                      &TLibraryRequests::serin_flow_timeout}) {
+        Reset_Library_State();
+        request_untimed();
+        Request_Library_Byte(timed);
+        body = Written("__receive__byte_");
+        for (const char* routine : {"__reserved__in2", "__serin_flow_"}) {
+            const auto call = std::find(body.begin(), body.end(), std::string("    call ") + routine);
+            ASSERT_NE(call, body.end()) << routine << Joined(body);
+            ASSERT_LT(call + 2, body.end());
+            EXPECT_EQ(*(call + 1), "    bset.w sr,#0") << routine;
+            EXPECT_EQ(*(call + 2), "    return") << routine;
+        }
+        EXPECT_TRUE(has(body, "    goto __hrsin1")) << Joined(body);
+    }
+}
+
 TEST_F(ChannelRoutines, NothingWithoutTheDispatcherRequest)
 {
     LibraryRequests.hrsout1 = 1;

@@ -172,9 +172,11 @@ protected:
         for (TLibraryRequestByte b : {&TLibraryRequests::in__binary, &TLibraryRequests::in__hex,
                                       &TLibraryRequests::in__decimal, &TLibraryRequests::in__binary_32,
                                       &TLibraryRequests::in__hex_32, &TLibraryRequests::valdec__32,
-                                      &TLibraryRequests::valhex__32, &TLibraryRequests::valbin__32,
-                                      &TLibraryRequests::reservedin1})
+                                      &TLibraryRequests::valhex__32, &TLibraryRequests::valbin__32})
             Request_Library_Byte(b);
+        // In the time-out mode the source is the timed reserved input: the
+        // untimed one counts as always receiving.
+        Request_Library_Byte(GetParam() == 1 ? &TLibraryRequests::reservedin1__to : &TLibraryRequests::reservedin1);
         LibraryRequests.rsin__to = static_cast<uint8_t>(GetParam());
         DeclareSettings.RSIN_PIN = {"PORTB", 1};
         Write_Runtime_Library();
@@ -183,7 +185,7 @@ protected:
         // A reserved input that gives the bytes at in__ptr, changes W1 to W5,
         // and times out (carry clear, nothing read) once in__left is 0.
         const std::string data = "    .bss\n__ism: .space 2\nin__ptr: .space 2\nin__left: .space 2\n    .text\n"
-                                 "__reserved__in1:\n    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n"
+                                 "__reserved__in1:\n__reserved__in1__to:\n    mov.w #0xbad2,w2\n    mov.w #0xbad3,w3\n"
                                  "    mov.w #0xbad4,w4\n    mov.w #0xbad5,w5\n    mov.w in__left,w1\n"
                                  "    cp0.w w1\n    bra z,1f\n    dec in__left\n    mov.w in__ptr,w1\n"
                                  "    mov.b [w1++],w0\n    ze w0,w0\n    mov.w w1,in__ptr\n    mov.w #0xbad1,w1\n"
@@ -211,7 +213,7 @@ protected:
         for (size_t k = 0; k < 400; ++k)
             Machine->write8(static_cast<uint16_t>(ReaderText + k), k < text.size() ? text[k] : '7');
         Machine->write8(static_cast<uint16_t>(ReaderText + text.size()), 0);
-        Machine->set_word("__ism", string ? 8192 : 31);
+        Machine->set_word("__ism", string ? 8192 : GetParam() == 1 ? 655 : 31);
         Machine->set_word("in__ptr", ReaderText);
         Machine->set_word("in__left", left);
         Machine->set_w(15, ReaderStack);

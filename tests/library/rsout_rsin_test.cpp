@@ -140,6 +140,28 @@ TEST_F(RsoutRsin, BitTimesBeyondTheRepeatLimitCallTheMicrosecondDelay)
     EXPECT_EQ(LibraryRequests.delay__us, 1);
 }
 
+// Beside another receiver with a time-out, the plain receive sets the carry at
+// its end only when its last bit delay is the microsecond routine, whose end
+// may leave it clear; the bit loop's own end leaves it set.
+TEST_F(RsoutRsin, CarryOfThePlainReceiveBesideATimeOut)
+{
+    const struct {
+        bool Timed;
+        int32_t Baud;
+        size_t Sets;
+    } cases[] = {{false, 9600, 1}, {true, 9600, 1}, {false, 300, 1}, {true, 300, 2}};
+    for (const auto& c : cases) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device("24FJ64GA002"));
+        DeclareSettings.RSIN_PIN = {"PORTB", 1};
+        DeclareSettings.SERIAL_BAUD = c.Baud;
+        LibraryRequests.rsin = 1;
+        LibraryRequests.reservedin3__to = c.Timed ? 1 : 0;
+        Write_Serial(32);
+        EXPECT_EQ(Count(Routine_Body("rx__l"), "    bset.w sr,#0"), c.Sets) << c.Timed << " " << c.Baud;
+    }
+}
+
 // ---- Through the assemblers and in the simulator ----------------------------------
 
 TEST_F(RsoutRsin, ReceiveGivesUpWithTheCarryClear)
