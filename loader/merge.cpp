@@ -268,7 +268,7 @@ std::string Find_Include_File(const std::string& name, int& candidate)
 
 // The Include directive on the merged line; the scanner stands behind the
 // word INCLUDE of the line's upper-case copy, original is the line trimmed.
-bool Merge_Include_Directive(const std::string& line, const std::string& original)
+bool Include_Directive(const std::string& line, const std::string& original)
 {
   if (Loader_Skip_Blanks() != '"') {
     LoaderErrorText = "\tQuotes missing in Include directive!";
@@ -398,7 +398,7 @@ bool Merge_Program_Files()
         LoaderScanPos = bracket + 1;
       }
     }
-    if (Loader_Next_Word() == "INCLUDE" && !Merge_Include_Directive(line, original)) {
+    if (Loader_Next_Word() == "INCLUDE" && !Include_Directive(line, original)) {
       result = false;
       break;
     }

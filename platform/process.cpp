@@ -21,7 +21,7 @@ namespace {
 constexpr int WaitStepMs = 100;
 constexpr int NoPipeStepMs = 10;
 
-bool Process_Is_Separator(char c)
+bool Is_Separator(char c)
 {
   return static_cast<unsigned char>(c) <= ' ';
 }
@@ -72,7 +72,7 @@ std::vector<std::string> Split_Command_Line(std::string_view text)
   std::vector<std::string> args;
   size_t i = 0;
   for (;;) {
-    while (i < text.size() && Process_Is_Separator(text[i])) {
+    while (i < text.size() && Is_Separator(text[i])) {
       ++i;
     }
     if (i >= text.size()) {
@@ -84,7 +84,7 @@ std::vector<std::string> Split_Command_Line(std::string_view text)
       const char c = text[i];
       if (c == '"') {
         quoted = !quoted;
-      } else if (!quoted && Process_Is_Separator(c)) {
+      } else if (!quoted && Is_Separator(c)) {
         break;
       } else {
         arg += c;

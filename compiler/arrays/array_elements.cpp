@@ -60,7 +60,7 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
 
     const TElementIndex index = Index_Kind();
     if (floatIndex) {
-        Report_Error_Pass3_Text(21, array == eaWord ? CurrentOperand.AsmText : name);
+        Report_Error_Pass3_Text(msgUnsupportedType, array == eaWord ? CurrentOperand.AsmText : name);
     } else {
         TElementLoad load{CurrentOperand.AsmText, IndexOperand.Name, IndexOperand.BitNumber, destination, bit,
                           signedFlag};
@@ -116,9 +116,9 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
     Read_Array_Index(arrayText, computed && !floatIndex ? irCompile : irRead, "WREG13");
     const TElementSource kind = Store_Source(array, type);
     if (floatIndex) {
-        Report_Error_Pass3_Text(21, array == eaFloat ? ItemText : arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, array == eaFloat ? ItemText : arrayText);
     } else if (kind == esFloat && array == eaWord) {
-        Report_Error_Pass3_Text(21, arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, arrayText);
     } else if (kind != No_Source) {
         const TElementIndex indexKind = Index_Kind();
         Store_Command_Element(IndexOperand, source, [&](const TIndexOperand& index) {

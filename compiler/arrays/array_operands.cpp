@@ -68,7 +68,7 @@ void Describe_Index_Operand(bool compile, const std::string& indexRegister)
     case tcWordArray:
     case tcDwordArray:
     case tcFloatArray:
-        Report_Error_Pass3(80);
+        Report_Error_Pass3(msgArrayInArray);
         break;
     // A float or double index is computed like an expression index: its value
     // is converted into the index register, so that the element number is the
@@ -88,10 +88,10 @@ void Describe_Index_Operand(bool compile, const std::string& indexRegister)
     case tcQword:
     case tcLabel:
     case tcQuotedString:
-        Report_Error_Pass3_Text(21, text);
+        Report_Error_Pass3_Text(msgUnsupportedType, text);
         break;
     case tcString:
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         break;
     default:
         break;
@@ -123,7 +123,7 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
     IndexOperand = {indexRegister, tcWord, 0};
 
     if (Next_Char() != '[') {
-        Report_Error_Pass3(4);
+        Report_Error_Pass3(msgOpeningBracketMissing);
     } else {
         ++Column;
         bool described = true;
@@ -135,7 +135,7 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
             if (peek)
                 IndexOperandCount = count;
             if (count > MaxIndexOperands)
-                Report_Error_Pass3(81);
+                Report_Error_Pass3(msgIndexTooLong);
             if (compile)
                 Compile_Expression(tcWord, indexRegister, 0);
             else
@@ -150,7 +150,7 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
             } else {
                 Read_Dotted_Item();
                 if (ItemText.empty()) {
-                    Report_Error_Pass3(15);
+                    Report_Error_Pass3(msgItemMissing);
                     described = false;
                 } else {
                     Lookup_Operand(1, ItemText);
@@ -162,11 +162,11 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
             if (Next_Char() == ']')
                 ++Column;
             else
-                Report_Error_Pass3(5);
+                Report_Error_Pass3(msgClosingBracketMissing);
         }
     }
     if (Next_Char() == '.')
-        Report_Error_Pass3(71);
+        Report_Error_Pass3(msgInvalidCast);
     if (peek || mode == irPeek)
         Column = savedColumn;
     saved.Restore();

@@ -9,6 +9,7 @@
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
@@ -35,7 +36,7 @@ struct TCell {
     TStage Then = nullptr;         // Register into Register after First
     TElementSource Store = esWREG0;
     const char* Register = "WREG0";
-    int32_t Error = 0;             // 1: a floating-point constant refused; 74: a float complemented
+    int32_t Error = 0;             // msgOwnText: a floating-point constant refused; msgFloatComplement: a float complemented
     TStage FirstSigned = nullptr;  // First when the destination is signed
     bool MinusText = false;        // stored directly as "-" and the source's text
 };
@@ -51,7 +52,7 @@ constexpr TCell Via(TStage first, TElementSource store = esWREG0, const char* re
 {
     return {first, then, store, reg};
 }
-constexpr TCell Element_Assign_Refused(int32_t error) { return {nullptr, nullptr, esWREG0, "WREG0", error}; }
+constexpr TCell Refused_Cell(int32_t error) { return {nullptr, nullptr, esWREG0, "WREG0", error}; }
 
 // A "-" or "~" before a byte or word into a dword element is applied at 32
 // bits (as the dword loader does), not to a word that is then widened; a
@@ -60,54 +61,52 @@ constexpr TCell Element_Assign_Refused(int32_t error) { return {nullptr, nullptr
 // clang-format off
 constexpr TAssignRow Assign_Rows[] = {
     {eaByte, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
-    {eaByte, tcFloatConst, {Element_Assign_Refused(1), Element_Assign_Refused(1), Element_Assign_Refused(1)}},
+    {eaByte, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaByte, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaByte, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaByte, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Element_Assign_Refused(74)}},
-    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Element_Assign_Refused(74)}},
+    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
+    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaByte, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaByte, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
 
     {eaWord, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
-    {eaWord, tcFloatConst, {Element_Assign_Refused(1), Element_Assign_Refused(1), Element_Assign_Refused(1)}},
+    {eaWord, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaWord, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaWord, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaWord, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
     {eaWord, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
-                       Via(P<Negate_Float_To_Word>), Element_Assign_Refused(74)}},
+                       Via(P<Negate_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaWord, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
-                        Via(P<Negate_Double_To_Word>), Element_Assign_Refused(74)}},
+                        Via(P<Negate_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
     {eaWord, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaWord, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
 
     {eaDword, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword, "WREG2"), Via(P<Complement_Constant_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloatConst, {Element_Assign_Refused(1), Element_Assign_Refused(1), Element_Assign_Refused(1)}},
+    {eaDword, tcFloatConst, {Refused_Cell(msgOwnText), Refused_Cell(msgOwnText), Refused_Cell(msgOwnText)}},
     {eaDword, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Dword>, esDword, "WREG2"), Via(P<Complement_Byte_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Dword>, esDword, "WREG2"), Via(P<Complement_Word_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword, "WREG2"), Via(P<Complement_Dword_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Element_Assign_Refused(74)}},
-    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Element_Assign_Refused(74)}},
+    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
+    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
     {eaDword, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaDword, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
 
     {eaFloat, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword), Via(P<Complement_Constant_To_Dword>, esDword)}},
-    {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Element_Assign_Refused(74)}},
+    {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaFloat, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>, esWord), Via(P<Complement_Word_To_Word>, esWord)}},
     {eaFloat, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword), Via(P<Complement_Dword_To_Dword>, esDword)}},
-    {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Element_Assign_Refused(74)}},
-    {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Element_Assign_Refused(74)}},
+    {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
+    {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaFloat, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
 };
 // clang-format on
-
-constexpr const char* Element_Assign_Array_Words[] = {"Byte", "Word", "Dword", "Float"};
 
 // The destination: the array, its index as the caller read it, and the
 // float arrays' signed flag.
@@ -198,15 +197,10 @@ void Store(const TDestination& d, TElementSource source, const std::string& text
     TElementIndex kind = eiWord;
     std::string index;
     if (!Store_Index(d.Index, kind, index)) {
-        Report_Error_Pass3_Text(21, d.Index.Name);
+        Report_Error_Pass3_Text(msgUnsupportedType, d.Index.Name);
         return;
     }
     Put_Array_Element(source, d.Array, kind, {text, bit, d.Text, index, d.Index.BitNumber, flag});
-}
-
-bool Is_Element_Source(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
 }
 
 TElementArray Array_Of(uint8_t type)
@@ -221,7 +215,7 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
     const TElementArray from = Array_Of(sourceArrayType);
     const bool expressionIndex = d.Index.TypeCode == tcVarIndex;
     if (Float_Variable_Index_Ahead(ItemText)) {
-        Report_Error_Pass3_Text(21, "Float");
+        Report_Error_Pass3_Text(msgUnsupportedType, "Float");
         Read_Rest_Of_Statement();
         return;
     }
@@ -271,7 +265,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     const std::string source = CurrentOperand.AsmText;
     const uint8_t type = CurrentOperand.TypeCode;
     const uint8_t bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
-    if (Is_Element_Source(type)) {
+    if (Is_Array_Type(type)) {
         Assign_Element(base, prefix, type, destinationSigned);
         IndexOperand = base.Index;
         return 1;
@@ -282,18 +276,18 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     if (row == nullptr) {
         // A string, a quoted string, a 64-bit integer or W0 as such: refused
         // rather than writing nothing.
-        Report_Error_Pass3_Text(21, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, source);
         Read_Rest_Of_Statement();
         return 1;
     }
     const TCell& cell = row->Cells[prefix == '-' ? 1 : prefix == '~' ? 2 : 0];
     if (cell.Error == 74) {
-        Report_Error_Pass3(74);
+        Report_Error_Pass3(msgFloatComplement);
         Read_Rest_Of_Statement();
         return 1;
     }
     if (cell.Error != 0) {
-        Report_Error_Pass3_Text(cell.Error, std::string("Invalid value for a ") + Element_Assign_Array_Words[array] + " Array variable");
+        Report_Error_Pass3_Text(cell.Error, "Invalid value for a " + std::string(Element_Array_Words[array]) + " Array variable");
         Read_Rest_Of_Statement();
         return 1;
     }

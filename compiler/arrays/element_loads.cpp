@@ -90,7 +90,6 @@ struct TLoadFamily {
     bool Sign_From_Flag;                // the signed flag (not the array) chooses Signed
 };
 
-constexpr std::string_view Element_Loads_Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 constexpr std::string_view Out_Words[] = {"Byte", "Bit", "Word", "Dword", "Float"};
 
 // ---- The four tables --------------------------------------------------------
@@ -237,19 +236,15 @@ const TLoadRow& Find_Row(const TLoadFamily& family, TElementIndex index, TElemen
     return family.Rows[0];   // unreachable: the static check proves every row exists
 }
 
-std::string Element_Loads_Member_Name(const TLoadFamily& family, TElementIndex index, TElementOut out)
+std::string Load_Member_Name(const TLoadFamily& family, TElementIndex index, TElementOut out)
 {
-    return "Get_Array_" + std::string(family.Word) + "Array_" + std::string(Element_Loads_Index_Words[index]) + "Index_" +
+    return "Get_Array_" + std::string(family.Word) + "Array_" + std::string(Element_Index_Words[index]) + "Index_" +
            std::string(Out_Words[out]) + "out";
 }
 
-uint32_t Element_Loads_Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
+std::string Register_Name(uint32_t address) { return "W" + std::to_string(address / 2u); }
 
-constexpr uint32_t Element_Loads_Indirect_Address = 0xFFFFFFFFu;
-
-std::string Element_Loads_Register(uint32_t address) { return "W" + std::to_string(address / 2u); }
-
-void Element_Loads_Write_Comment(const std::string& name, TElementIndex index, const TElementLoad& load)
+void Write_Load_Comment(const std::string& name, TElementIndex index, const TElementLoad& load)
 {
     if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
     std::string indexText = load.Index;
@@ -260,9 +255,9 @@ void Element_Loads_Write_Comment(const std::string& name, TElementIndex index, c
 void Refuse_Index_Register(TRefuse refuse, uint32_t address)
 {
     if (refuse == rfW0W1 && (address == 0 || address == 2))
-        Report_Error_Pass3_Text(1, "Cannot use WREG0 or WREG1 as the Index of the array");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use WREG0 or WREG1 as the Index of the array");
     else if (refuse == rfW0 && address == 0)
-        Report_Error_Pass3_Text(1, "Cannot use WREG0 as the Index of the array");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use WREG0 as the Index of the array");
 }
 
 // Byte and word arrays: the base and the index in two registers; returns the
@@ -280,14 +275,14 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         Emit_Instruction(base + "1");
         return "[W0 + W1]";
     }
-    const uint32_t a = Element_Loads_Address_Of(load.Index);
+    const uint32_t a = Address_Of(load.Index);
     std::string reg = "W2";
-    if (a == Element_Loads_Indirect_Address) {
+    if (a == IndirectAddress) {
         Emit_Instruction("Mov.w " + load.Index + ",W1");
         reg = "W1";
     } else if (a <= 30u) {
         Refuse_Index_Register(row.Refuse, a);
-        reg = Element_Loads_Register(a);
+        reg = Register_Name(a);
     } else {
         Move_Word_To_Word(load.Index, "WREG2");
     }
@@ -300,12 +295,12 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
 std::string Scaled_Address(const TLoadFamily& family, const TLoadRow& row, const TElementLoad& load)
 {
     if (row.Index == eiWord) {
-        const uint32_t a = Element_Loads_Address_Of(load.Index);
-        if (a == Element_Loads_Indirect_Address) {
+        const uint32_t a = Address_Of(load.Index);
+        if (a == IndirectAddress) {
             Emit_Instruction("Mov.w " + load.Index + ",W1");
             Emit_Instruction("Sl.w W1,#2,W1");
         } else if (a <= 30u) {
-            Emit_Instruction("Sl.w " + Element_Loads_Register(a) + ",#2,W1");
+            Emit_Instruction("Sl.w " + Register_Name(a) + ",#2,W1");
         } else {
             Move_Word_To_Word(load.Index, "WREG0");
             Emit_Instruction("Sl.w W0,#2,W1");
@@ -352,7 +347,7 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     else return load.Array;
     // An element that the array does not have would be read as W0.
     if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(1, "Index " + load.Index + " is outside the array " + load.Array);
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + load.Array);
     return name;
 }
 
@@ -373,14 +368,14 @@ TMove Chosen(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
 
 void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad& load)
 {
-    Element_Loads_Write_Comment(Element_Loads_Member_Name(family, row.Index, row.CommentAs ? row.CommentOut : row.Out), row.Index, load);
+    Write_Load_Comment(Load_Member_Name(family, row.Index, row.CommentAs ? row.CommentOut : row.Out), row.Index, load);
     const std::string& destination = load.Destination;
-    const uint32_t d = Element_Loads_Address_Of(destination);
+    const uint32_t d = Address_Of(destination);
     switch (row.Form) {
     case lfByte: {
         const std::string element = Element_Address(family, row, load);
         if (d <= 30u && (d & 1u) == 0) {
-            Emit_Instruction("Mov.b " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.b " + element + "," + Register_Name(d));
         } else {
             Emit_Instruction("Mov.b " + element + ",W0");
             Move_Byte_To_Byte("WREG0", destination);
@@ -395,7 +390,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
         Emit_Instruction("Mov.b " + Element_Address(family, row, load) + ",W0");
         const bool signedWiden = Widening_Signed(family, row, load);
         if (d <= 30u) {
-            Emit_Instruction((signedWiden ? "Se W0," : "Ze W0,") + Element_Loads_Register(d));
+            Emit_Instruction((signedWiden ? "Se W0," : "Ze W0,") + Register_Name(d));
         } else {
             (signedWiden ? Emit_Se : Emit_Ze)("WREG0", "WREG0");
             Move_Word_To_Word("WREG0", destination);
@@ -405,7 +400,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
     case lfWord: {
         const std::string element = Element_Address(family, row, load);
         if (row.Direct && d <= 30u) {
-            Emit_Instruction("Mov.w " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.w " + element + "," + Register_Name(d));
         } else {
             Emit_Instruction("Mov.w " + element + ",W0");
             Move_Word_To_Word("WREG0", destination);
@@ -416,7 +411,7 @@ void Run_Row(const TLoadFamily& family, const TLoadRow& row, const TElementLoad&
     case lfDeliver: {
         const std::string element = Element_Address(family, row, load);
         if (row.Form == lfPair && d <= 28u && (d & 3u) == 0) {
-            Emit_Instruction("Mov.d " + element + "," + Element_Loads_Register(d));
+            Emit_Instruction("Mov.d " + element + "," + Register_Name(d));
             return;
         }
         Emit_Instruction("Mov.d " + element + ",W0");
@@ -469,7 +464,7 @@ std::string Constant_Element_Name(TElementArray array, const std::string& arrayT
 
 std::string Element_Load_Name(TElementArray array, TElementIndex index, TElementOut out)
 {
-    return Element_Loads_Member_Name(Load_Families[array], index, out);
+    return Load_Member_Name(Load_Families[array], index, out);
 }
 
 void Get_Array_Element(TElementArray array, TElementIndex index, TElementOut out, const TElementLoad& load)

@@ -14,10 +14,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum TElementArray : uint8_t { eaByte, eaWord, eaDword, eaFloat };
+// The word of each array kind in the member names and messages.
+constexpr std::string_view Element_Array_Words[] = {"Byte", "Word", "Dword", "Float"};
 // eiWREG0: the index already in W0 (two word-source store members only).
 enum TElementIndex : uint8_t { eiByte, eiNum, eiBit, eiWord, eiWREG0 };
+// The word of each index kind in the member names.
+constexpr std::string_view Element_Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 enum TElementOut : uint8_t { eoByte, eoBit, eoWord, eoDword, eoFloat };
 
 struct TElementLoad {

@@ -282,8 +282,6 @@ constexpr TStoreRow Store_Rows[] = {
 // ---- Names ------------------------------------------------------------------
 
 constexpr std::string_view Source_Words[] = {"WREG0", "Byte", "Word", "Dword", "Float", "Num", "Bit"};
-constexpr std::string_view Element_Stores_Array_Words[] = {"Byte", "Word", "Dword", "Float"};
-constexpr std::string_view Element_Stores_Index_Words[] = {"Byte", "Num", "Bit", "Word", "WREG0"};
 
 // The members that exist: by array, the sources stored with every index
 // kind, and whether a word source also has the WREG0-index member.
@@ -490,8 +488,6 @@ static_assert(Store_Row_Is_Good<First_Bad_Store_Row()>());
 
 // ---- The engine -----------------------------------------------------------------
 
-constexpr uint32_t Element_Stores_Indirect_Address = 0xFFFFFFFFu;
-
 struct TRun {
     TElementSource Source;
     TElementArray Array;
@@ -500,8 +496,6 @@ struct TRun {
     uint32_t IndexAddress;
     uint32_t SourceAddress;
 };
-
-uint32_t Element_Stores_Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
 
 bool Holds(const TRun& run, std::string_view when)
 {
@@ -513,7 +507,7 @@ bool Holds(const TRun& run, std::string_view when)
         bool value = false;
         if (word == "ir") value = a <= 30u;
         else if (word == "i01") value = a == 0u || a == 2u;
-        else if (word == "ii") value = a == Element_Stores_Indirect_Address;
+        else if (word == "ii") value = a == IndirectAddress;
         else if (word == "far") value = a >= 8192u;
         else if (word == "s0") value = s == 0u;
         else if (word == "sr") value = s <= 30u && (s & 1u) == 0;
@@ -608,10 +602,10 @@ bool Run_Script(const TRun& run, std::string_view script)
         switch (action.front()) {
         case '!':
             if (rest.starts_with("+")) {
-                Report_Error_Pass3_Text(1, std::string(rest.substr(1)));
+                Report_Error_Pass3_Text(msgOwnText, std::string(rest.substr(1)));
                 return true;
             }
-            Report_Error_Pass3_Text(1, std::string(rest));
+            Report_Error_Pass3_Text(msgOwnText, std::string(rest));
             return false;
         case '@': Run_Call(run, rest); return true;
         case '&': return Run_Script(run, Find_Fragment(rest)->Script);
@@ -627,19 +621,19 @@ bool Run_Script(const TRun& run, std::string_view script)
     });
 }
 
-std::string Element_Stores_Member_Name(TElementSource source, TElementArray array, TElementIndex index)
+std::string Store_Member_Name(TElementSource source, TElementArray array, TElementIndex index)
 {
-    const std::string_view arrayWord = source == esWREG0 && array == eaDword ? "DWord" : Element_Stores_Array_Words[array];
+    const std::string_view arrayWord = source == esWREG0 && array == eaDword ? "DWord" : Element_Array_Words[array];
     return "Put_Array" + std::string(Source_Words[source]) + "in_" + std::string(arrayWord) + "Array_" +
-           std::string(Element_Stores_Index_Words[index]) + "Index";
+           std::string(Element_Index_Words[index]) + "Index";
 }
 
-void Element_Stores_Write_Comment(const TStoreRow& row, const TRun& run)
+void Write_Store_Comment(const TStoreRow& row, const TRun& run)
 {
     if (DeclareSettings.SHOW_EXPRESSION_PARTS != 1) return;
     const TElementStore& s = run.Store;
     const std::string name =
-        row.CommentName.empty() ? Element_Stores_Member_Name(run.Source, run.Array, run.Index) : std::string(row.CommentName);
+        row.CommentName.empty() ? Store_Member_Name(run.Source, run.Array, run.Index) : std::string(row.CommentName);
     std::string source = run.Source == esWREG0 ? "WREG0" : s.Source;
     if (run.Source == esBit) source += "." + std::to_string(s.SourceBit);
     std::string index = run.Index == eiWREG0 ? "WREG0" : s.Index;
@@ -653,12 +647,12 @@ bool Run_Member(TElementSource source, TElementArray array, TElementIndex index,
     TElementStore given = store;
     if (source == esWREG0) given.Source = "WREG0";
     const TRun run{source, array, index, given,
-                   index == eiWREG0 ? 0u : Element_Stores_Address_Of(given.Index),
-                   source == esNum ? Element_Stores_Indirect_Address : Element_Stores_Address_Of(given.Source)};
+                   index == eiWREG0 ? 0u : Address_Of(given.Index),
+                   source == esNum ? IndirectAddress : Address_Of(given.Source)};
     bool commented = false;
     for (const TStoreRow& row : Store_Rows) {
         if (row.Source != source || row.Array != array || row.Index != index || !Holds(run, row.When)) continue;
-        if (!commented) Element_Stores_Write_Comment(row, run);
+        if (!commented) Write_Store_Comment(row, run);
         commented = true;
         Run_Script(run, row.Script);
         return true;
@@ -670,7 +664,7 @@ bool Run_Member(TElementSource source, TElementArray array, TElementIndex index,
 
 std::string Element_Store_Name(TElementSource source, TElementArray array, TElementIndex index)
 {
-    return Member_Exists(source, array, index) ? Element_Stores_Member_Name(source, array, index) : std::string();
+    return Member_Exists(source, array, index) ? Store_Member_Name(source, array, index) : std::string();
 }
 
 std::size_t ElementStoreFirstLine = 0;

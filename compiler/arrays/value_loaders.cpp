@@ -27,7 +27,7 @@ struct TTarget {
 // Error 21 with a text; the loader stops with 0.
 uint8_t Refuse(const std::string& text)
 {
-    Report_Error_Pass3_Text(21, text);
+    Report_Error_Pass3_Text(msgUnsupportedType, text);
     return 0;
 }
 
@@ -45,7 +45,7 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
     case vkWord: {
         const bool byte = t.Kind == vkByte;
         if (!Has_Sign(prefix) && Text_To_Value(source) > (byte ? 255u : 65535u))
-            Report_Warning_Pass3(1, byte ? "Value will overflow a Byte size variable"
+            Report_Warning_Pass3(wrnOwnText, byte ? "Value will overflow a Byte size variable"
                                          : "Value will overflow a Word size variable");
         if (prefix == '-')
             (byte ? Negate_Constant_To_Byte : Negate_Constant_To_Word)(source, t.Name);
@@ -86,7 +86,7 @@ uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string&
     case vkBit: Load_Bit_Value(source, t.Name, t.Bit); return 1;
     default:
         if (prefix == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             return 0;
         }
         (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? "-" + source : source, t.Name);

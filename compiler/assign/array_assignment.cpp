@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t Array_Assignment_Repeat_Limit = 16384;
-
 // One whole-array assignment.
 struct TArrayBuild {
     std::string Destination;
@@ -37,13 +35,13 @@ struct TArrayBuild {
 // The refusals of a member, in pass 2; the items stop.
 bool Refuse(const std::string& text)
 {
-    Report_Error_Pass2_Text(1, text);
+    Report_Error_Pass2_Text(msgOwnText, text);
     return false;
 }
 
 bool Refuse_Unsupported()
 {
-    Report_Error_Pass3_Text(21, ItemText);
+    Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
     return false;
 }
 
@@ -54,7 +52,7 @@ void Load_Source_Address(const std::string& source) { Load_Immediate_To_Word(sou
 void Copy_Block(uint32_t moves, uint32_t bytes, bool words)
 {
     if (moves == 0) return;
-    if (moves <= Array_Assignment_Repeat_Limit) {
+    if (moves <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(moves - 1));
         Emit_Instruction(words ? "Mov.w [W0++],[W12++]" : "Mov.b [W0++],[W12++]");
         return;
@@ -92,11 +90,6 @@ void Load_Address_Value(const TOperand& op)
 bool Is_Scalar(uint8_t type)
 {
     return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcDouble;
-}
-
-bool Is_Array(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
 }
 
 // An array element read into W0 (and W1) with the destination type.
@@ -376,7 +369,7 @@ void Compile_Array_Assignment(TItemCompiler item, uint32_t elementSize, const st
 {
     Emit_Statement_Marker();
     if (Next_Char() != '=') {
-        Report_Error_Pass2_Text(1, "Operator missing");
+        Report_Error_Pass2_Text(msgOwnText, "Operator missing");
         return;
     }
     ++Column;
@@ -406,7 +399,7 @@ void Compile_Array_Assignment(TItemCompiler item, uint32_t elementSize, const st
             Code_Table_Item(b, op.AsmText, elementSize);
             filled = b.Left();
         } else {
-            filled = item(b, op, !b.Procedure && Is_Array(op.TypeCode) && Next_Char() == '[');
+            filled = item(b, op, !b.Procedure && Is_Array_Type(op.TypeCode) && Next_Char() == '[');
         }
         if (filled < 0) break;
         b.Written += static_cast<uint32_t>(filled);

@@ -29,21 +29,21 @@
 namespace {
 
 // The built-in functions that have an assignment form of their own.
-constexpr std::string_view Assignment_Functions =
+constexpr std::string_view Assigned_Functions =
     " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
     "CREAD LREAD CREAD64 LREAD64 "
     "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
 
 bool Is_Assignment_Function(const std::string& item)
 {
-    return !item.empty() && Assignment_Functions.find(" " + item + " ") != std::string_view::npos;
+    return !item.empty() && Assigned_Functions.find(" " + item + " ") != std::string_view::npos;
 }
 
 // A function word that gives no value of the destination's kind (a string
 // function into a number): one error naming it, and the statement ends.
 void Refuse_Function_Value(const std::string& word)
 {
-    Report_Error_Pass3_Text(21, word);
+    Report_Error_Pass3_Text(msgUnsupportedType, word);
     Read_Rest_Of_Statement();
 }
 
@@ -54,11 +54,6 @@ struct TDestination {
     uint8_t Bit = 0;
     uint8_t IsSigned = 0;
 };
-
-bool Is_Array_Type(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
 
 // The single source in CurrentOperand moved into the destination by its type.
 void Load_Single_Value(char prefix, const TDestination& d)
@@ -173,13 +168,13 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
         if (Is_Array_Type(d.Type)) {
             if (!Assign_Function_To_Element(d.Type, d.Name, d.IsSigned, prefix, item))
-                Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+                Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             else
                 Check_Statement_Rest();
             return;
         }
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return;
         }
         Apply_Prefix(prefix, d);
@@ -194,7 +189,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     }
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return;
     }
     Lookup_Operand(1, ItemText);
@@ -205,17 +200,17 @@ void Compile_Statement()
 {
     Emit_Statement_Marker();
     if (Is_Reserved_Word(CommandWord)) {
-        Report_Error_Pass3_Text(14, CommandWord);
+        Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
         return;
     }
     Lookup_Operand(1, CommandWord);
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcLabel) {
-        Report_Error_Pass3_Text(1, "Assignment variable cannot be a label");
+        Report_Error_Pass3_Text(msgOwnText, "Assignment variable cannot be a label");
         return;
     }
     if (type == tcIntConst) {
-        Report_Error_Pass3_Text(1, "Cannot assign a Variable to a Numeric constant");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot assign a Variable to a Numeric constant");
         return;
     }
     if (type == tcString) {
@@ -227,7 +222,7 @@ void Compile_Statement()
     d.Type = type;
     d.Bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
     d.IsSigned = CurrentOperand.IsSigned;
-    if (type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
+    if (Is_Array_Type(type)) {
         if (Next_Char() != '[') {
             switch (type) {
             case tcByteArray: Compile_Byte_Array_Assignment(d.Name, CurrentOperand.BitOrLength, d.IsSigned); break;
@@ -239,14 +234,14 @@ void Compile_Statement()
         }
         // A Float variable as the index is refused, as the element reads do.
         if (Float_Variable_Index_Ahead(d.Name)) {
-            Report_Error_Pass3_Text(21, d.Name);
+            Report_Error_Pass3_Text(msgUnsupportedType, d.Name);
             Read_Rest_Of_Statement();
             return;
         }
         Read_Array_Index(d.Name, irCompile, "WREG13");
     }
     if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(1, "Assignment operator '=' missing");
+        Report_Error_Pass3_Text(msgOwnText, "Assignment operator '=' missing");
         return;
     }
     ++Column;
@@ -260,11 +255,11 @@ void Compile_Statement()
     const std::string item = ItemText;
     Lookup_Operand(0, item);
     if (CurrentOperand.TypeCode == tcQuotedString) {
-        Report_Error_Pass3_Text(2, "");
+        Report_Error_Pass3_Text(msgSyntaxError, "");
         return;
     }
     if (!item.empty() && Is_Reserved_Word(item)) {
-        Report_Error_Pass3_Text(14, item);
+        Report_Error_Pass3_Text(msgProtectedKeyword, item);
         return;
     }
     const TIndexOperand index = IndexOperand;
@@ -278,5 +273,5 @@ void Compile_Statement()
 void Compile_Assignment()
 {
     Compile_Statement();
-    if (Next_Char() == '=') Report_Error_Pass3_Text(2, "");
+    if (Next_Char() == '=') Report_Error_Pass3_Text(msgSyntaxError, "");
 }

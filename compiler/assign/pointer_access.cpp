@@ -64,7 +64,7 @@ bool Read_Pointer_Offset(TPointer& p, char sign)
     const std::string item = Read_Word_Run();
     if (const std::string second = Get_Short_Register_Name(item); !second.empty()) {
         if (sign == '-') {
-            Report_Error_Pass3_Text(1, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
+            Report_Error_Pass3_Text(msgOwnText, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
                                        "Additions only with two WREGn registers");
             return false;
         }
@@ -76,7 +76,7 @@ bool Read_Pointer_Offset(TPointer& p, char sign)
     if (CurrentOperand.TypeCode == tcIntConst) {
         const uint32_t k = Text_To_Value(CurrentOperand.AsmText);
         if (k & 1u) {
-            Report_Error_Pass3_Text(1, "Constant value must be an even number");
+            Report_Error_Pass3_Text(msgOwnText, "Constant value must be an even number");
             return false;
         }
         p.Offset = sign == '-' ? -static_cast<int32_t>(k & 0xFFFFu) : static_cast<int32_t>(k & 0xFFFFu);
@@ -84,20 +84,20 @@ bool Read_Pointer_Offset(TPointer& p, char sign)
         return true;
     }
     if (CurrentOperand.TypeCode == tcByte) {
-        Report_Error_Pass3_Text(1, "WREGn must be on a 16-bit boundary");
+        Report_Error_Pass3_Text(msgOwnText, "WREGn must be on a 16-bit boundary");
         return false;
     }
     const std::string second = Get_Short_Register_Name(CurrentOperand.AsmText);
     if (sign == '-') {
         if (second.empty())
-            Report_Error_Pass3(2);
+            Report_Error_Pass3(msgSyntaxError);
         else
-            Report_Error_Pass3_Text(1, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
+            Report_Error_Pass3_Text(msgOwnText, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
                                        "Additions only with two WREGn registers");
         return false;
     }
     if (second.empty()) {
-        Report_Error_Pass3_Text(1, "Second Pointer operand must be a valid W register in the format WREGn or Wn");
+        Report_Error_Pass3_Text(msgOwnText, "Second Pointer operand must be a valid W register in the format WREGn or Wn");
         return false;
     }
     p.OffsetRegister = second;
@@ -110,7 +110,7 @@ bool Read_Pointer_Offset(TPointer& p, char sign)
 bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAllowed, bool closeRequired)
 {
     if (Next_Char() != '(') {
-        Report_Error_Pass3_Text(1, "Open parenthasis missing");
+        Report_Error_Pass3_Text(msgOwnText, "Open parenthasis missing");
         return false;
     }
     ++Column;
@@ -119,7 +119,7 @@ bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAll
     else if (Take("++"))
         p.PreIncrement = true;
     else if (Next_Char() == '-' || Next_Char() == '+') {
-        Report_Error_Pass3(2);
+        Report_Error_Pass3(msgSyntaxError);
         return false;
     }
     const std::string name = Read_Word_Run();
@@ -132,14 +132,14 @@ bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAll
     if (p.Register) {
         if (p.Name.empty()) p.Name = Get_Short_Register_Name(CurrentOperand.AsmText);
         if (p.Name.empty()) {
-            Report_Error_Pass3_Text(1, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
+            Report_Error_Pass3_Text(msgOwnText, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
             return false;
         }
     } else {
         p.Name = CurrentOperand.AsmText;
         p.Type = CurrentOperand.TypeCode;
         if (p.Type != tcWord && !(dwordAllowed && p.Type == tcDword)) {
-            Report_Error_Pass3_Text(1, variableMessage);
+            Report_Error_Pass3_Text(msgOwnText, variableMessage);
             return false;
         }
     }
@@ -151,7 +151,7 @@ bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAll
         ++Column;
         // An offset needs a register to add it to.
         if (!p.Register) {
-            Report_Error_Pass3_Text(1, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
+            Report_Error_Pass3_Text(msgOwnText, "Pointer Assignment must be a valid W register in the format WREGn or Wn");
             return false;
         }
         if (!Read_Pointer_Offset(p, sign)) return false;
@@ -166,11 +166,11 @@ bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAll
     if (closeRequired && !Expect_Close_Paren(1)) return false;
     const bool post = p.PostDecrement || p.PostIncrement;
     if (p.PreDecrement && post) {
-        Report_Error_Pass3_Text(1, "Cannot have a pre-decrement and a post increment or decrement");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have a pre-decrement and a post increment or decrement");
         return false;
     }
     if (p.PreIncrement && post) {
-        Report_Error_Pass3_Text(1, "Cannot have a pre-increment and a post increment or decrement");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have a pre-increment and a post increment or decrement");
         return false;
     }
     return true;
@@ -291,7 +291,7 @@ bool Refuse_Read_Destination(int32_t type)
     case tcIntConst:
     case tcFloatConst:
     case tcString:
-    case tcQuotedString: Report_Error_Pass3(2); return true;
+    case tcQuotedString: Report_Error_Pass3(msgSyntaxError); return true;
     default: return false;
     }
 }
@@ -389,7 +389,7 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
     if (ItemText != "_CPROC_" && Lookup_Keyword(ItemText) >= 0) {
         const std::string keyword = ItemText;
         if (!Call_Builtin_Function(keyword, tcQword, destination, 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + keyword);
             return false;
         }
         Apply_Sign_In_Place(prefix, vkQword, destination, 0);
@@ -418,7 +418,7 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
         }
         return true;
     default:
-        Report_Error_Pass3_Text(1, "Unknown or unsupported variable type");
+        Report_Error_Pass3_Text(msgOwnText, "Unknown or unsupported variable type");
         return false;
     }
 }
@@ -592,7 +592,7 @@ void Compile_Ptr_Assignment(int32_t width)
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the pointer must be a Word type", false, true)) return;
     if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(1, "Pointer Assignment '=' missing");
+        Report_Error_Pass3_Text(msgOwnText, "Pointer Assignment '=' missing");
         return;
     }
     ++Column;
@@ -600,7 +600,7 @@ void Compile_Ptr_Assignment(int32_t width)
     // Expressions at 64 bits are compiled as doubles.
     const int32_t type = width == 64 && !v.Single ? tcDouble : Element_Type(width, v.Floating && v.Single);
     if (v.Single && v.Floating && v.Sign == '~') {
-        Report_Error_Pass3(74);
+        Report_Error_Pass3(msgFloatComplement);
         return;
     }
     // Through a variable pointer, a prefixed variable and a working
@@ -896,7 +896,7 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
     if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
     if (Refuse_Read_Destination(destinationType)) return;
     if (!Is_Ptr_Destination(destinationType)) {
-        Report_Error_Pass3_Text(21, destination);
+        Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
     }
     if (p.Register && Read_Fills_Pointer(p, RamRead.Filled(width, destinationType))) {

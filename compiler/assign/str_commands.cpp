@@ -84,7 +84,7 @@ TStrItem Str_Copy(TStrCommand& c)
     if (!Read_Str_Copy_Source(copy, true)) return TStrItem::Stop;
     // A count beyond the destination would write behind it.
     if (copy.HasCount && copy.Count > Copy_Room(c)) {
-        Report_Error_Pass3_Text(1, TooManyValues);
+        Report_Error_Pass3_Text(msgOwnText, TooManyValues);
         return TStrItem::Stop;
     }
     const uint32_t count = copy.HasCount ? copy.Count : Copy_Room(c);
@@ -112,7 +112,7 @@ TStrItem StrN_Copy(TStrCommand& c)
 bool Room_For_Values(const TStrCommand& c, uint32_t count)
 {
     if (c.Stored + count + (c.TerminatorFollows ? 1u : 0u) > c.Length) {
-        Report_Error_Pass3_Text(1, TooManyValues);
+        Report_Error_Pass3_Text(msgOwnText, TooManyValues);
         return false;
     }
     return true;
@@ -163,7 +163,7 @@ TStrItem Value_Item(TStrCommand& c, uint8_t report)
     default:
         // A type without a byte value (a whole array, say) is refused rather
         // than stored as nothing.
-        Report_Error_Pass3_Text(21, ItemText);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         return TStrItem::Stop;
     }
     const TStringRoom* bound = Copy_Needs_Bound(&room, 1) ? &room : nullptr;
@@ -183,7 +183,7 @@ TStrItem Conversion_Item(TStrCommand& c)
 {
     Read_Word();
     if (c.Stored >= c.Length) {
-        Report_Error_Pass3_Text(1, TooManyValues);
+        Report_Error_Pass3_Text(msgOwnText, TooManyValues);
         return TStrItem::Stop;
     }
     TStringRoom room = String_Room(c.Destination, c.Length);
@@ -210,14 +210,14 @@ bool Start_Command(TStrCommand& c)
     Read_Item();
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3_Text(1, "Assignment variable must be a Byte Array or a String");
+        Report_Error_Pass3_Text(msgOwnText, "Assignment variable must be a Byte Array or a String");
         return false;
     }
     c.Name = ItemText;
     c.Destination = CurrentOperand.AsmText;
     c.Length = CurrentOperand.BitOrLength;
     if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(1, "Operator missing");
+        Report_Error_Pass3_Text(msgOwnText, "Operator missing");
         return false;
     }
     ++Column;

@@ -28,9 +28,6 @@
 
 namespace {
 
-// A Repeat count has 14 bits: at most 16384 moves.
-constexpr uint32_t String_Assignment_Repeat_Limit = 16384;
-
 // The state of one String assignment.
 struct TStringBuild {
     std::string Destination;
@@ -51,7 +48,7 @@ enum class TItemResult { Next, Stop, Fail };
 bool Room_For(TStringBuild& b, uint32_t bytes)
 {
     if (b.Known && b.KnownBytes + bytes >= b.Length) {
-        Report_Error_Pass2_Text(1, "Too many characters for the length of the assignment String");
+        Report_Error_Pass2_Text(msgOwnText, "Too many characters for the length of the assignment String");
         return false;
     }
     b.KnownBytes += bytes;
@@ -142,7 +139,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
             Emit_Instruction("Mov.b [W12--],W2");
             return TItemResult::Next;
         }
-        Report_Error_Pass3_Text(1, "Cannot use the assignment string as an operand, other than the first operand. "
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use the assignment string as an operand, other than the first operand. "
                                    "Use a temporary string instead");
         return TItemResult::Next;
     case tcIntConst:
@@ -150,7 +147,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
         // A quoted character comes as its code, negative above 127.
         const uint32_t value = Text_To_Value(op.AsmText) & (quotedCharacter ? 0xFFu : 0xFFFFFFFFu);
         if (value > 255) {
-            Report_Error_Pass3_Text(1, "Only constant values 0 to 255 allowed within a String");
+            Report_Error_Pass3_Text(msgOwnText, "Only constant values 0 to 255 allowed within a String");
             return TItemResult::Stop;
         }
         if (!Room_For(b, 1)) return TItemResult::Stop;
@@ -169,7 +166,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
     case tcWordArray:
     case tcDwordArray:
         if (Next_Char() != '[') {
-            Report_Error_Pass3_Text(21, ItemText);
+            Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
             return TItemResult::Stop;
         }
         Element_Address_Item(b, type);
@@ -183,7 +180,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
     case tcFloat: Convert_Float_To_Word(op.AsmText, "WREG0"); break;
     case tcDouble: Convert_Double_To_Word(op.AsmText, "WREG0"); break;
     case tcBit: Move_Bit_To_Word(op.AsmText, static_cast<uint8_t>(op.BitOrLength & 0xFFu), "WREG0"); break;
-    default: Report_Error_Pass3_Text(21, ItemText); return TItemResult::Stop;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return TItemResult::Stop;
     }
     Emit_Load_String_Block_From_W0(&b.Room);
     return TItemResult::Next;
@@ -283,13 +280,13 @@ TItemResult Compile_Item(TStringBuild& b)
         for (const TWordItem& row : WordItems)
             if (row.Word == item) return row.Compile(b);
         if (!item.empty() && Lookup_Keyword(item) >= 0) {
-            Report_Error_Pass3(68);
+            Report_Error_Pass3(msgInlineNotHere);
             return TItemResult::Stop;
         }
     }
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return TItemResult::Stop;
     }
     Lookup_Operand(1, ItemText);
@@ -307,7 +304,7 @@ TItemResult Compile_Item(TStringBuild& b)
 void Emit_Byte_Copy(uint32_t count)
 {
     if (count == 0) return;
-    if (count <= String_Assignment_Repeat_Limit) {
+    if (count <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(count - 1));
         Move_Byte_To_Byte("[W0++]", "[W12++]");
         return;
@@ -357,12 +354,12 @@ bool Read_Str_Copy_Source(TStrCopySource& source, bool countAllowed)
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(22);
+        Report_Error_Pass3(msgArrayNameMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
+        Report_Error_Pass3(msgStrNeedsByteArray);
         return false;
     }
     source.AsmText = CurrentOperand.AsmText;
@@ -372,12 +369,12 @@ bool Read_Str_Copy_Source(TStrCopySource& source, bool countAllowed)
     ++Column;
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3(27);
+        Report_Error_Pass3(msgStrLengthNotConstant);
         return false;
     }
     source.Count = Text_To_Value(CurrentOperand.AsmText);
@@ -388,7 +385,7 @@ bool Compile_String_Assignment(const std::string& destination, uint32_t length)
 {
     Emit_Statement_Marker();
     if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(1, "Assignment operator '=' missing");
+        Report_Error_Pass3_Text(msgOwnText, "Assignment operator '=' missing");
         return false;
     }
     ++Column;

@@ -130,7 +130,7 @@ void Load_Source_Operand(const TSourceForm& form, TSource& s)
         break;
     default: break;
     }
-    Report_Error_Pass3_Text(21, ItemText);
+    Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
 }
 
 // Reads the source of a string function at the scan position into the
@@ -144,11 +144,11 @@ TSource Read_String_Source(const TSourceForm& form)
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
     if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return s;
     }
     if (!quoted && !item.empty() && Lookup_Keyword(item) >= 0) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return s;
     }
     if (Count_Operands() > 1) {
@@ -162,7 +162,7 @@ TSource Read_String_Source(const TSourceForm& form)
     } else {
         Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
             return s;
         }
         Lookup_Operand(1, ItemText);
@@ -401,7 +401,7 @@ bool Compile_Len_Function(uint8_t, uint8_t destinationType, const std::string& d
     case tcFloatArray: Convert_Word_To_Float("WREG0", destination); break;
     case tcDouble: Convert_Word_To_Double("WREG0", destination); break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, destinationBit); break;
-    case tcString: Report_Error_Pass3(42); break;
+    case tcString: Report_Error_Pass3(msgStringOperation); break;
     default: break;
     }
     Skip_Close_Bracket();

@@ -49,7 +49,7 @@ void Load_Label_Address(const TAddressLoads& loads, const std::string& label, in
     case tcFloat:
     case tcDouble:
         if (!scalarFloats) {
-            Report_Error_Pass3_Text(21, "");
+            Report_Error_Pass3_Text(msgUnsupportedType, "");
             return;
         }
         loads.Dword(label, "WREG0");
@@ -59,8 +59,8 @@ void Load_Label_Address(const TAddressLoads& loads, const std::string& label, in
             Convert_Dword_To_Double("WREG0", dest);
         return;
     case tcBit:
-    case tcString: Report_Error_Pass3_Text(21, ""); return;
-    case tcQuotedString: Report_Error_Pass3(47); return;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, ""); return;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return;
     default: return;
     }
 }
@@ -97,7 +97,7 @@ void Compile_Address_Function(void (*result)(const TOperand& item, int32_t type,
     result(item, type, dest, bit);
     if (LineHasError) return;
     if (bracket && !Skip_Close_Paren()) {
-        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
         return;
     }
     CurrentOperand.TypeCode = savedType;
@@ -126,11 +126,11 @@ void VarPtr_Result(const TOperand& item, int32_t type, const std::string& dest, 
     const bool scalar = item.TypeCode != tcString && item.TypeCode != tcByteArray && item.TypeCode != tcWordArray &&
                         item.TypeCode != tcDwordArray && item.TypeCode != tcFloatArray;
     switch (type) {
-    case tcQuotedString: Report_Error_Pass3(47); return;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return;
     case tcBit:
     case tcString:
         if (!scalar) {
-            Report_Error_Pass3_Text(21, "");
+            Report_Error_Pass3_Text(msgUnsupportedType, "");
             return;
         }
         if (type == tcString)
@@ -149,7 +149,7 @@ void PSV_AddressOf_Result(const TOperand& item, int32_t type, const std::string&
     } else if (item.TypeCode == tcQuotedString) {
         Load_Label_Address(PsvLoads, Register_Literal(item), type, dest, false, true);
     } else {
-        Report_Error_Pass4_Text(1, "Only code memory addresses are allowed");
+        Report_Error_Pass4_Text(msgOwnText, "Only code memory addresses are allowed");
     }
 }
 
@@ -196,7 +196,7 @@ void SizeOf_Result(const TOperand& item, int32_t type, const std::string& dest, 
     case tcDouble:
         Load_Number(std::to_string(Size_Of(item)), type == tcString ? tcByte : type, dest, bit);
         return;
-    default: Report_Error_Pass3_Text(21, dest); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, dest); return;
     }
 }
 
@@ -219,5 +219,5 @@ void Compile_SizeOf_Function(int32_t type, const std::string& dest, uint8_t bit)
 
 void Compile_Div32_Function(int32_t, const std::string&, uint8_t)
 {
-    Report_Error_Pass3_Text(1, "Div32 not supported, and not required, with " + ProductName);
+    Report_Error_Pass3_Text(msgOwnText, "Div32 not supported, and not required, with " + ProductName);
 }

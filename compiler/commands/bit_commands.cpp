@@ -47,26 +47,26 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
     Peek_Item();
     const std::string item = ItemText;
     if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return false;
     }
     if (item == "_CPROC_") {
-        Report_Error_Pass3_Text(1, "A Procedure is not supported at this position");
+        Report_Error_Pass3_Text(msgOwnText, "A Procedure is not supported at this position");
         return false;
     }
     if (!item.empty() && Is_Function_Word(item)) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return false;
     }
     if (!Read_Looked_Up_Item()) return false;
     variable = CurrentOperand;
     element = false;
     switch (variable.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcByteArray: Load_Byte_Element_Address(0); element = true; break;
     case tcWordArray: Load_Word_Element_Address(0); element = true; break;
     case tcDwordArray:
@@ -75,7 +75,7 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
     case tcWord: Move_Word_To_Word(variable.AsmText, "WREG10"); break;
     case tcDword:
     case tcFloat: Move_Dword_To_Dword(variable.AsmText, "WREG10"); break;
-    default: Report_Error_Pass3_Text(21, variable.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, variable.AsmText); return false;
     }
     return !LineHasError && Expect_Comma();
 }
@@ -103,12 +103,6 @@ bool Read_Bit_Word(const std::string& destination, bool element)
     if (keepW12) Emit_Instruction("Pop.w W12");
     if (viaW0) Move_Word_To_Word("WREG0", destination);
     return read && !LineHasError;
-}
-
-bool Bit_Commands_Is_Element(const TOperand& o)
-{
-    return o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
-           o.TypeCode == tcFloatArray;
 }
 
 bool Is_Wide(const TOperand& o)
@@ -194,8 +188,8 @@ void Compile_LoadBit()
     const std::string item = ItemText;
     if (element && Count_Operands() <= 1) {
         Lookup_Operand(0, item);
-        if (Bit_Commands_Is_Element(CurrentOperand)) {
-            Report_Error_Pass3_Text(1, "Variable and Index cannot both be arrays");
+        if (Is_Array_Type(CurrentOperand.TypeCode)) {
+            Report_Error_Pass3_Text(msgOwnText, "Variable and Index cannot both be arrays");
             return;
         }
     }

@@ -245,7 +245,7 @@ void Report_Unbuilt_Function(const std::string& keyword)
             if (!quoted && c == ')' && --depth == 0) break;
         }
     }
-    Report_Error_Pass3_Text(1, "'" + keyword + "' is not available yet");
+    Report_Error_Pass3_Text(msgOwnText, "'" + keyword + "' is not available yet");
 }
 
 }  // namespace

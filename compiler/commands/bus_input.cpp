@@ -102,10 +102,10 @@ void Str_Call(const TStrRead& r, const char* routine)
     if (r.KeepW4W5) Emit_Instruction("Pop.d W4");
 }
 
-void Bus_Input_Str(const TStrBlock& block, std::string_view key)
+void Read_Bus_Str(const TStrBlock& block, std::string_view key)
 {
     if (block.Count <= 1) {
-        Report_Error_Pass3_Text(1, "Cannot have an Str parameter of 1 or less");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
         return;
     }
     const TStrRead* r = nullptr;
@@ -177,14 +177,14 @@ bool Read_Scalar(const TOperand& o, const char* read, const char* lastRead)
 bool Read_Dropped(uint32_t value, const char* read, const char* lastRead)
 {
     if (value > 0xFFFFu) {
-        Report_Error_Pass3_Text(1, "Address out of range");
+        Report_Error_Pass3_Text(msgOwnText, "Address out of range");
         return false;
     }
     Read_Bytes_Into(value > 0xFFu ? std::vector<std::string>{"", ""} : std::vector<std::string>{""}, read, lastRead);
     return true;
 }
 
-bool Bus_Input_Is_Element(const TOperand& o)
+bool Is_Indexed_Element(const TOperand& o)
 {
     return (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcString) && Next_Char() == '[';
 }
@@ -196,23 +196,23 @@ bool Read_Bus_Item(const TBusFamily& f)
         Read_Item();
         TStrBlock block;
         if (!Read_Str_Block(block)) return false;
-        Bus_Input_Str(block, Next_Char() == ']' ? f.StrLast : f.ReadNoStop);
+        Read_Bus_Str(block, Next_Char() == ']' ? f.StrLast : f.ReadNoStop);
         return true;
     }
     Peek_Name();
     for (std::string_view refused : {"HEX", "DEC", "BIN", "LEFT$", "RIGHT$", "MID$", "TRIM", "TRIMLEFT", "TRIMRIGHT"}) {
         if (ItemText != refused) continue;
-        Report_Error_Pass3_Text(62, ItemText);
+        Report_Error_Pass3_Text(msgModifierNotSupported, ItemText);
         return false;
     }
     const char next = Next_Char();
     const uint32_t operands = next == ']' || next == ',' ? 0 : Count_Operands();
     if (operands == 0) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     if (operands > 1) {
-        Report_Error_Pass3_Text(1, "Expressions cannot be used in this Position");
+        Report_Error_Pass3_Text(msgOwnText, "Expressions cannot be used in this Position");
         return false;
     }
     if (!Read_Looked_Up_Item()) return false;
@@ -220,7 +220,7 @@ bool Read_Bus_Item(const TBusFamily& f)
     const TOperand o = CurrentOperand;
     const char* lastRead = Next_Char() == ']' ? f.ReadStop : f.ReadNoStop;
     if (o.TypeCode == tcIntConst) return Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, lastRead);
-    if (Bus_Input_Is_Element(o)) {
+    if (Is_Indexed_Element(o)) {
         // The last-item test looks past the element's index.
         const uint32_t index = Column;
         Skip_Bracketed_Index();
@@ -237,7 +237,7 @@ bool Read_Bus_Item(const TBusFamily& f)
         if (f.Register == nullptr) Release_Var_Stack_Var();
         return true;
     }
-    if (!Read_Scalar(o, f.ReadNoStop, lastRead)) Report_Error_Pass3_Text(21, item);
+    if (!Read_Scalar(o, f.ReadNoStop, lastRead)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 
@@ -264,14 +264,14 @@ void Read_Short_Form(const TBusInput& row)
     const std::string item = ItemText;
     const TOperand o = CurrentOperand;
     if (o.TypeCode == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return;
     }
     if (o.TypeCode == tcIntConst && f.ConstantShortRead) {
         Read_Dropped(Text_To_Value(o.AsmText), f.ReadNoStop, f.ReadNoStopAck);
         return;
     }
-    if (!Read_Scalar(o, f.ReadNoStop, f.ReadNoStopAck)) Report_Error_Pass3_Text(21, item);
+    if (!Read_Scalar(o, f.ReadNoStop, f.ReadNoStopAck)) Report_Error_Pass3_Text(msgUnsupportedType, item);
 }
 
 void Compile_Bus_Input(const TBusInput& row)
@@ -284,7 +284,7 @@ void Compile_Bus_Input(const TBusInput& row)
             Short_Request(row);
             Read_Item();
             TStrBlock block;
-            if (Read_Str_Block(block)) Bus_Input_Str(block, f.ReadNoStopAck);
+            if (Read_Str_Block(block)) Read_Bus_Str(block, f.ReadNoStopAck);
             return;
         }
         const uint32_t start = Column;
@@ -342,7 +342,7 @@ void Read_Function_Destination(const TBusFamily& f, uint8_t type, const std::str
     default: names = Scalar_Names(type, name); break;
     }
     if (names.empty()) {
-        Report_Error_Pass3_Text(21, name);
+        Report_Error_Pass3_Text(msgUnsupportedType, name);
         return;
     }
     Read_Bytes_Into(names, f.ReadNoStop, f.ReadStop);
@@ -357,7 +357,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
     if (!Bus_Device_Check(f, row.FunctionNoPeripheralText)) return;
     Start_Bus_Input(row);
     if (Next_Char() == ',' && !f.Peripheral) {
-        Report_Error_Pass3(6);
+        Report_Error_Pass3(msgOpeningBraceMissing);
         return;
     }
     if (!Refuse_Comma_Form("Cannot use a Modifier with inline version of Hbusin")) return;

@@ -146,7 +146,7 @@ bool Send_Raw_Item(const TBusFamily& f)
         Send_String_Variable(f, o.AsmText);
         return true;
     }
-    if (!Send_Operand_Bytes(f, o, true)) Report_Error_Pass3_Text(21, item);
+    if (!Send_Operand_Bytes(f, o, true)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 
@@ -164,7 +164,7 @@ bool Send_Bus_Item(const TBusFamily& f)
     for (std::string_view refused : RefusedWords) {
         if (word != refused) continue;
         Read_Item();
-        Report_Error_Pass3_Text(1, ItemOriginalCase + " is an unsupported modifier with this command");
+        Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unsupported modifier with this command");
         return false;
     }
     if (word == "STR") {

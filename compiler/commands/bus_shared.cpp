@@ -69,15 +69,13 @@ void Send_Byte_Names(const TBusFamily& f, const std::vector<std::string>& names,
     }
 }
 
-void Bus_Shared_Send_Constant_Bytes(const TBusFamily& f, uint32_t value, int n, bool listItem)
+void Send_Bus_Constant(const TBusFamily& f, uint32_t value, int n, bool listItem)
 {
     for (int k = n - 1; k >= 0; --k) {
         Load_Byte_Constant_To_W0(std::to_string((value >> (8 * k)) & 0xFFu));
         Emit_Call(k == 0 ? Final_Send(f, listItem) : f.Send);
     }
 }
-
-int Bus_Shared_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
 
 // A multi-byte element read into the family's register, or into a
 // variable-stack temporary given back once it is read; its byte names.
@@ -116,7 +114,7 @@ std::vector<std::string> Byte_Names_High_First(const std::string& name, int n)
 bool Bus_Device_Check(const TBusFamily& f, const char* text)
 {
     if (!f.Peripheral || DeviceInfo.I2C != 0) return true;
-    Report_Error_Pass3_Text(1, text);
+    Report_Error_Pass3_Text(msgOwnText, text);
     return false;
 }
 
@@ -149,7 +147,7 @@ bool Read_Bus_Pin(int which, bool output)
     };
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     // The write statements load the pin number as a word, the read
@@ -158,7 +156,7 @@ bool Read_Bus_Pin(int which, bool output)
     const std::string w0 = "WREG0";
     if (Count_Operands() > 1) {
         if (output) {
-            Report_Error_Pass3(12);
+            Report_Error_Pass3(msgExpressionNotHere);
             return false;
         }
         request();
@@ -171,7 +169,7 @@ bool Read_Bus_Pin(int which, bool output)
     const TOperand o = CurrentOperand;
     if (output && (Is_Pin_Array_Kind(o.TypeCode) ||
                    (which == 1 && (o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray)))) {
-        Report_Error_Pass3(13);
+        Report_Error_Pass3(msgArrayAsPin);
         return false;
     }
     if (o.TypeCode == tcBit) {
@@ -216,7 +214,7 @@ bool Read_Bus_Pin(int which, bool output)
     default: known = false; break;
     }
     if (!known) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         if (!output) return false;
         request();
     }
@@ -267,12 +265,12 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
     switch (o.TypeCode) {
     case tcIntConst: {
         const uint32_t v = Text_To_Value(o.AsmText);
-        Bus_Shared_Send_Constant_Bytes(f, v, Bus_Shared_Constant_Size(v), listItem);
+        Send_Bus_Constant(f, v, Constant_Size(v), listItem);
         return true;
     }
     case tcFloatConst:
         Convert_Float_Literal(o.AsmText);
-        Bus_Shared_Send_Constant_Bytes(f, FloatLiteralParts.Bits, 4, listItem);
+        Send_Bus_Constant(f, FloatLiteralParts.Bits, 4, listItem);
         return true;
     case tcByte: Send_Byte_Names(f, {o.AsmText}, listItem); return true;
     case tcWord: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 2), listItem); return true;
@@ -315,7 +313,7 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
         if (word == "WORD" || word == "SWORD") cast = 16;
         if (word == "DWORD" || word == "SDWORD") cast = 32;
         if (word == "BIT" || word == "FLOAT") {
-            Report_Error_Pass3_Text(1, "Unrecognised address cast");
+            Report_Error_Pass3_Text(msgOwnText, "Unrecognised address cast");
             return false;
         }
         if (cast != 0) Read_Item();
@@ -339,17 +337,17 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
     const TOperand o = CurrentOperand;
     if (cast != 0) {
         if (o.TypeCode != tcIntConst) {
-            Report_Error_Pass3_Text(1, "Address casting only supported with constants");
+            Report_Error_Pass3_Text(msgOwnText, "Address casting only supported with constants");
             return false;
         }
-        Bus_Shared_Send_Constant_Bytes(f, Text_To_Value(o.AsmText), cast / 8, false);
+        Send_Bus_Constant(f, Text_To_Value(o.AsmText), cast / 8, false);
         return true;
     }
     if (o.TypeCode == tcQuotedString && quoted47) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return true;
     }
-    if (!Send_Operand_Bytes(f, o, false)) Report_Error_Pass3_Text(21, item);
+    if (!Send_Operand_Bytes(f, o, false)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 
@@ -386,12 +384,12 @@ bool Refuse_Comma_Form(const char* modifierText)
     Peek_Item();
     Column = comma;
     if (ItemText.empty()) {
-        Report_Error_Pass3(6);
+        Report_Error_Pass3(msgOpeningBraceMissing);
         return false;
     }
     Lookup_Keyword(ItemText);
     if (TokenKind == tkModifier) {
-        Report_Error_Pass3_Text(1, modifierText);
+        Report_Error_Pass3_Text(msgOwnText, modifierText);
         return false;
     }
     return true;

@@ -44,7 +44,7 @@ bool Read_Baud_Constant(const std::string& notConstant, int64_t& value)
 {
     if (Refuse_Macro_Name(34)) return false;
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return false;
     }
     return Read_Integer_Constant(1, notConstant, true, value);
@@ -55,11 +55,11 @@ bool Read_Baud_Constant(const std::string& notConstant, int64_t& value)
 void Compile_ChangeBaud(int32_t uart)
 {
     if (DeviceInfo.UART <= 0) {
-        Report_Error_Pass3(23);
+        Report_Error_Pass3(msgNoUsart);
         return;
     }
     if (uart >= 2 && DeviceInfo.UART < uart) {
-        Report_Error_Pass3_Text(91, UartOrdinals[uart]);
+        Report_Error_Pass3_Text(msgNotOnDevice, UartOrdinals[uart]);
         return;
     }
     const std::string n = std::to_string(uart);
@@ -80,13 +80,13 @@ void Compile_ChangeBaud(int32_t uart)
     Calc_UART_Baud(uart, static_cast<int32_t>(baud));
     const double limit = uart == 1 ? 8.0 : 6.0;
     if (record.ErrorPercent > limit) {
-        Report_Error_Pass3_Text(1, "Baud rate for Hserial" + n +
+        Report_Error_Pass3_Text(msgOwnText, "Baud rate for Hserial" + n +
                                        " is not achievable with the oscillator used. The error rate is " +
                                        Format_Two_Decimals(record.ErrorPercent) + "%");
         return;
     }
     if (hint != 0)
-        Report_Reminder(1, "Hserial" + n + " Actual Baud is " + Format_Two_Decimals(record.ActualBaud) +
+        Report_Reminder(rmdOwnText, "Hserial" + n + " Actual Baud is " + Format_Two_Decimals(record.ActualBaud) +
                                ", Baud Error Ratio is " + Format_Two_Decimals(record.ErrorPercent) + "%");
     Load_Word_Constant(std::to_string(record.Brg), "U" + n + "BRG");
     // The divisor chosen for the new rate: BRGH of UxMODE follows it, so that

@@ -45,14 +45,14 @@ bool Argument_Start_Allowed(const char* signText)
     const char c = Next_Char();
     if (c == '-' || c == '~') {
         if (signText == nullptr)
-            Report_Error_Pass3(2);
+            Report_Error_Pass3(msgSyntaxError);
         else
-            Report_Error_Pass3_Text(1, signText);
+            Report_Error_Pass3_Text(msgOwnText, signText);
         return false;
     }
     Peek_Item();
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     return true;
@@ -63,7 +63,7 @@ bool Argument_Start_Allowed(const char* signText)
 bool Procedure_Result(uint8_t inExpression)
 {
     if (inExpression == 1) {
-        Report_Error_Pass3_Text(1, "Procedures not supported within an inline command when inside an expression");
+        Report_Error_Pass3_Text(msgOwnText, "Procedures not supported within an inline command when inside an expression");
         return false;
     }
     return Compile_Procedure_Result_Call(0);
@@ -156,13 +156,13 @@ bool Load_Read_Operand(TLoadUse use)
         }
         Load_Table_Read_Address_To_Word(var, "WREG0");
         return true;
-    case tcString: Report_Error_Pass3_Text(21, ItemOriginalCase); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase); return false;
     case tcQuotedString:
-        Report_Error_Pass3_Text(1, "Quoted character strings not supported at this Position");
+        Report_Error_Pass3_Text(msgOwnText, "Quoted character strings not supported at this Position");
         return false;
     default: break;
     }
-    Report_Error_Pass3_Text(21, ItemOriginalCase);
+    Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
     return false;
 }
 
@@ -178,14 +178,14 @@ bool Load_Single_Argument(TLoadUse use, uint8_t inExpression)
     }
     if (!QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
         if (use == TLoadUse::Address) {
-            Report_Error_Pass3(68);
+            Report_Error_Pass3(msgInlineNotHere);
             return false;
         }
         if (!Call_Builtin_Function(item, Upper_64K() ? tcDword : tcWord, "WREG0", 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return false;
         }
-        Report_Warning_Pass3(1, "Command " + item +
+        Report_Warning_Pass3(wrnOwnText, "Command " + item +
                                     " used at this Position may overwrite the original command's System variables. "
                                     "Use with caution");
         return true;
@@ -203,7 +203,7 @@ bool Cread_Address(uint8_t inExpression)
     const std::string item = ItemText;
     Read_Item();
     if (Check_Label_Reference(0, item) && Next_Char() == '[') {
-        Report_Error_Pass3_Text(1, "Incorrect syntax for standard Cread. Use Cread8, Cread16, or Cread32");
+        Report_Error_Pass3_Text(msgOwnText, "Incorrect syntax for standard Cread. Use Cread8, Cread16, or Cread32");
         return false;
     }
     Column = start;
@@ -267,12 +267,12 @@ void Cread_Store(int32_t destType, const std::string& dest, uint8_t bit)
 std::string Sized_Index(int32_t n)
 {
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "Label cannot be an expression for Cread" + std::to_string(n));
+        Report_Error_Pass3_Text(msgOwnText, "Label cannot be an expression for Cread" + std::to_string(n));
         return "";
     }
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(17, "Label");
+        Report_Error_Pass3_Text(msgMissing, "Label");
         return "";
     }
     const std::string label = ItemText;
@@ -280,7 +280,7 @@ std::string Sized_Index(int32_t n)
     const std::string table = Resolve_Label_Name(label);
     Set_Label_Referenced(table, 1);
     if (Next_Char() != '[') {
-        Report_Error_Pass3(4);
+        Report_Error_Pass3(msgOpeningBracketMissing);
         return "";
     }
     ++Column;
@@ -290,7 +290,7 @@ std::string Sized_Index(int32_t n)
     else if (!Load_Single_Argument(TLoadUse::Index, 0))
         return "";
     if (Next_Char() != ']') {
-        Report_Error_Pass3(5);
+        Report_Error_Pass3(msgClosingBracketMissing);
         return "";
     }
     ++Column;

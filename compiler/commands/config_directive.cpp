@@ -48,7 +48,7 @@ void Compile_Config()
     Read_Item();
     const std::string name = ItemText;
     if (!Is_Fuse_Name(name)) {
-        Report_Error_Pass3_Text(1, name + " is an unknown Config Word name");
+        Report_Error_Pass3_Text(msgOwnText, name + " is an unknown Config Word name");
         return;
     }
     if (Next_Char() == '=')
@@ -77,13 +77,13 @@ void Check_Include()
     // The reader gives a single character as its code: the name is that character.
     const std::string name = QuotedStringLength == 1 ? std::string(1, Source_Char_At(start + 1)) : ItemText;
     if (!Include_File_Found(name))
-        Report_Error_Pass3_Text(1, "Include file " + name + " Cannot be found");
+        Report_Error_Pass3_Text(msgOwnText, "Include file " + name + " Cannot be found");
 }
 
 void Refuse_On_Interrupt()
 {
-    Report_Error_Pass1_Text(1, CommandWord + " is not supported with " + ProductName +
+    Report_Error_Pass1_Text(msgOwnText, CommandWord + " is not supported with " + ProductName +
                                    ". Use the standard interrupt mechanism");
 }
 
-void Refuse_On_Low_Interrupt() { Report_Error_Pass1_Text(1, "Low Priority Interrupts only supported on 18F devices"); }
+void Refuse_On_Low_Interrupt() { Report_Error_Pass1_Text(msgOwnText, "Low Priority Interrupts only supported on 18F devices"); }

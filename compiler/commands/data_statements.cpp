@@ -71,7 +71,7 @@ void Compile_EData()
     if (PassNumber < 2)
         return;
     if (DeviceInfo.EEPROM == 0) {
-        Report_Error(3, 91, "Eeprom");
+        Report_Error(3, msgNotOnDevice, "Eeprom");
         return;
     }
     EDataPresent = true;
@@ -81,7 +81,7 @@ void Compile_EData()
         return;
     for (size_t k = 1; k <= static_cast<size_t>(count) && k < entries.size(); ++k) {
         if (EDataCount >= EDataCapacity) {
-            Report_Error(2, 1, "Too many Edata items");
+            Report_Error(2, msgOwnText, "Too many Edata items");
             break;
         }
         EDataLines[EDataCount++] = entries[k];

@@ -135,7 +135,7 @@ bool Add_Label_Item(TTableState& table, const std::string& label)
     Set_Label_Referenced(label, 1);
     switch (table.Kind) {
     case TItemKind::Byte:
-        Report_Error(2, 1, "Cannot place a Label's Address in a Byte aligned Data Table");
+        Report_Error(2, msgOwnText, "Cannot place a Label's Address in a Byte aligned Data Table");
         return true;
     case TItemKind::Word:
     case TItemKind::Dword: Add_Entry(table, label); return true;
@@ -144,8 +144,8 @@ bool Add_Label_Item(TTableState& table, const std::string& label)
         Raise_Width(table, DeclareSettings.ACCESS_UPPER_64K == 1 ? 32 : 16);
         return true;
     case TItemKind::Float:
-    case TItemKind::Double: Report_Error(3, 45, ""); return false;
-    case TItemKind::Q15: Report_Error(2, 1, "Can't force a Q15 Fixed Point to a label's address"); return false;
+    case TItemKind::Double: Report_Error(3, msgFloatAsLabelAddress, ""); return false;
+    case TItemKind::Q15: Report_Error(2, msgOwnText, "Can't force a Q15 Fixed Point to a label's address"); return false;
     }
     return true;
 }
@@ -328,9 +328,9 @@ bool Read_Cast(TTableState& table)
         }
     }
     if (type == "BIT")
-        Report_Error(3, 43, "");
+        Report_Error(3, msgBitLengthOnValue, "");
     else
-        Report_Error(2, 1, "Unrecognised or Unsupported casting variable type");
+        Report_Error(2, msgOwnText, "Unrecognised or Unsupported casting variable type");
     return false;
 }
 
@@ -346,11 +346,11 @@ struct TSizeEntry {
 bool Add_Size_Placeholder(TTableState& table, TSizeEntry& size, uint8_t listFlag)
 {
     if (listFlag == 0) {
-        Report_Error(2, 1, "SizeOf_Table is not allowed when used as an assignment");
+        Report_Error(2, msgOwnText, "SizeOf_Table is not allowed when used as an assignment");
         return false;
     }
     if (size.Made) {
-        Report_Error(2, 1, "Only One SizeOf_Table item allowed per Data Table");
+        Report_Error(2, msgOwnText, "Only One SizeOf_Table item allowed per Data Table");
         return false;
     }
     size = {true, table.List->size(), table.Kind};
@@ -422,7 +422,7 @@ int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
     Peek_Word();
     if (ItemText == "AS") {
         if (listFlag == 0) {
-            Report_Error(2, 1, "No casting of data size is allowed when used as an assignment");
+            Report_Error(2, msgOwnText, "No casting of data size is allowed when used as an assignment");
             return 0;
         }
         if (!Read_Cast(table))

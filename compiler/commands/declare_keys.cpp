@@ -13,7 +13,6 @@ namespace {
 
 using S = TDeclareSettings;
 using G = TDeclareGiven;
-using Declare_Keys_D = TDeviceInfo;
 using KeyReader = TDeclareReader;
 using enum TOnce;
 
@@ -94,11 +93,11 @@ bool Hook_Stack_Start(const TDeclareKey&, THookStage stage, TDeclareValue& value
         return true;
     const auto xramStart = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
     if (static_cast<uint32_t>(value.Number) < xramStart) {
-        Report_Error_Pass1_Text(1, "Cannot have a stack start address below " + std::to_string(xramStart));
+        Report_Error_Pass1_Text(msgOwnText, "Cannot have a stack start address below " + std::to_string(xramStart));
         value.Number = static_cast<int32_t>(xramStart);
     }
     if ((value.Number & 1) != 0) {
-        Report_Error_Pass1_Text(1, "Stack start address must be on an even RAM boundary");
+        Report_Error_Pass1_Text(msgOwnText, "Stack start address must be on an even RAM boundary");
         value.Number = static_cast<int32_t>(static_cast<uint32_t>(value.Number) + 1u);
     }
     return true;
@@ -108,7 +107,7 @@ bool Hook_Core(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
     if (stage != THookStage::AfterRead || value.Number == 24 || value.Number == 33)
         return true;
-    Report_Warning_Pass3(1, "Unknown Core. Defaulting to 24F");
+    Report_Warning_Pass3(wrnOwnText, "Unknown Core. Defaulting to 24F");
     DeviceInfo.CORE = 24;
     return false;
 }
@@ -125,7 +124,7 @@ bool Hook_Xtal(const TDeclareKey&, THookStage stage, TDeclareValue&)
 bool Hook_Icd(const TDeclareKey&, THookStage stage, TDeclareValue&)
 {
     if (stage == THookStage::BeforeOnce && DeviceInfo.DeviceInfoLoaded == 0) {
-        Report_Error_Pass3_Text(1, "ICD not supported on this device");
+        Report_Error_Pass3_Text(msgOwnText, "ICD not supported on this device");
         return false;
     }
     if (stage == THookStage::AfterStore)
@@ -147,7 +146,7 @@ bool Hook_Bootloader(const TDeclareKey&, THookStage stage, TDeclareValue&)
     if (high)
         Declare_System_Var("BPF");
     if (on && DeviceInfo.FlashCapable != 1)
-        Report_Reminder(1, "Device is not suitable for bootloading");
+        Report_Reminder(rmdOwnText, "Device is not suitable for bootloading");
     return true;
 }
 
@@ -166,9 +165,9 @@ bool Hook_Max_Macro_Params(const TDeclareKey&, THookStage stage, TDeclareValue& 
         return true;
     Check_Statement_Rest();
     if (value.Number == 0)
-        Report_Error_Pass3_Text(1, "Minimum permitted amount of Macro parameters is 1");
+        Report_Error_Pass3_Text(msgOwnText, "Minimum permitted amount of Macro parameters is 1");
     else if (static_cast<uint32_t>(value.Number) > 30)
-        Report_Error_Pass3_Text(1, "Maximum permitted amount of Macro parameters is 30");
+        Report_Error_Pass3_Text(msgOwnText, "Maximum permitted amount of Macro parameters is 30");
     DeclareGiven.MAX_MACRO_PARAMS = true;
     return false;
 }
@@ -231,7 +230,7 @@ bool Hook_Strobe_Delay(const TDeclareKey&, THookStage stage, TDeclareValue& valu
     if (stage != THookStage::AfterStore ||
         static_cast<uint32_t>(value.Number) <= static_cast<uint32_t>(DeviceInfo.MaxRepeatCount))
         return true;
-    Report_Error_Pass3_Text(1, "GLCD_Strobe_Delay maximum value is " + std::to_string(DeviceInfo.MaxRepeatCount));
+    Report_Error_Pass3_Text(msgOwnText, "GLCD_Strobe_Delay maximum value is " + std::to_string(DeviceInfo.MaxRepeatCount));
     return false;
 }
 
@@ -239,7 +238,7 @@ bool Hook_External_Print(const TDeclareKey&, THookStage stage, TDeclareValue&)
 {
     if (stage != THookStage::BeforeOnce || DeclareSettings.LCD_TYPE != 0)
         return true;
-    Report_Error_Pass3_Text(1, "Incompatible LCD type for Extenal Print subroutine");
+    Report_Error_Pass3_Text(msgOwnText, "Incompatible LCD type for Extenal Print subroutine");
     return false;
 }
 
@@ -310,17 +309,17 @@ const TDeclareKey DeclareKeyTable[] = {
         .With_Hook(Hook_Stack_Start),
     Key("STACK_EXPAND", KeyReader::Switch, Pass2, &G::STACK_EXPAND, &S::STACK_EXPAND),
     Key("STACK_AT_TOP", KeyReader::Switch, Pass2, &G::STACK_AT_TOP, &S::STACK_AT_TOP),
-    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &Declare_Keys_D::AvailableRam),
+    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &TDeviceInfo::AvailableRam),
     Key("RESERVE_RAM", KeyReader::None).Refused("RAM can only be reserved on 18F devices"),
     // ---- Device facts ----
-    Key("CORE", KeyReader::Number, Pass3, &G::CORE, &Declare_Keys_D::CORE).With_Hook(Hook_Core),
-    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &Declare_Keys_D::ADC),
-    Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &Declare_Keys_D::AdcResolution),
-    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &Declare_Keys_D::EEPROM),
-    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &Declare_Keys_D::UART),
-    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &Declare_Keys_D::USB),
-    Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &Declare_Keys_D::FlashCapable),
-    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &Declare_Keys_D::SPI),
+    Key("CORE", KeyReader::Number, Pass3, &G::CORE, &TDeviceInfo::CORE).With_Hook(Hook_Core),
+    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &TDeviceInfo::ADC),
+    Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &TDeviceInfo::AdcResolution),
+    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &TDeviceInfo::EEPROM),
+    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &TDeviceInfo::UART),
+    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &TDeviceInfo::USB),
+    Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &TDeviceInfo::FlashCapable),
+    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &TDeviceInfo::SPI),
     // ---- Oscillator ----
     Key("XTAL", KeyReader::Float, Pass3, &G::XTAL, &S::XTAL).With_Hook(Hook_Xtal),
     Key("PLL_REQ", KeyReader::Item)

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "compiler/text/message_numbers.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/symbols/device.h"
 
@@ -63,7 +64,7 @@ struct TDeclareCheck {
     TDeclareGuard Fails = nullptr;
     int64_t Limit = 0;
     uint8_t Pass = 3;             // 1 or 3: an error in that pass; 4: a reminder
-    int32_t Number = 1;           // message number; 1 goes with Text
+    int32_t Number = msgOwnText;  // message number; msgOwnText goes with Text
     std::string_view Text = {};
     TCheckAction Action = TCheckAction::Ends;
     int32_t Corrected = 0;        // the value a Corrects check stores

@@ -140,12 +140,12 @@ bool Read_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
     case TDeclareReader::Port:
         Read_Dotted_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
             return false;
         }
         Lookup_Operand(1, ItemText);
         if (!Is_Port_Or_Lat_Name(CurrentOperand.AsmText)) {
-            Report_Error_Pass3_Text(1, "Not a valid Port declaration");
+            Report_Error_Pass3_Text(msgOwnText, "Not a valid Port declaration");
             return false;
         }
         value.Text = Port_Name_Of(CurrentOperand.AsmText);
@@ -158,7 +158,7 @@ bool Read_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
         else
             Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
             return false;
         }
         if (const TDeclareWord* word = Find_Word(key, ItemText)) {
@@ -173,7 +173,7 @@ bool Read_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
             return true;
         }
         if (!key.UnknownWord.empty()) {
-            Report_Error_Pass3_Text(1, std::string(key.UnknownWord));
+            Report_Error_Pass3_Text(msgOwnText, std::string(key.UnknownWord));
             return false;
         }
         Load_Declare_Value(key, value);
@@ -215,7 +215,7 @@ void Declare_Key_Equates(const TDeclareKey& key, const TDeclareValue& value)
     }
 }
 
-void Declare_Settings_Run_Declare_Key(const TDeclareKey& key)
+void Run_Declare_Key(const TDeclareKey& key)
 {
     TDeclareValue value;
     if (!Run_Hook(key, THookStage::BeforeOnce, value))
@@ -223,13 +223,13 @@ void Declare_Settings_Run_Declare_Key(const TDeclareKey& key)
     if (key.Given != nullptr && DeclareGiven.*key.Given) {
         switch (key.Once) {
         case TOnce::Pass2:
-            Report_Warning_Pass2(1, DeclareRepeatText);
+            Report_Warning_Pass2(wrnOwnText, DeclareRepeatText);
             return;
         case TOnce::Pass3:
-            Report_Warning_Pass3(1, DeclareRepeatText);
+            Report_Warning_Pass3(wrnOwnText, DeclareRepeatText);
             return;
         case TOnce::Overrides:
-            Report_Warning_Pass3(69, {});
+            Report_Warning_Pass3(wrnDeclareOverrides, {});
             break;
         case TOnce::No:
             break;
@@ -239,9 +239,9 @@ void Declare_Settings_Run_Declare_Key(const TDeclareKey& key)
         return;
     if (!key.Refusal.empty()) {
         if (key.RefusalIsReminder)
-            Report_Reminder(1, With_Compiler_Name(key.Refusal));
+            Report_Reminder(rmdOwnText, With_Compiler_Name(key.Refusal));
         else
-            Report_Error_Pass3_Text(1, With_Compiler_Name(key.Refusal));
+            Report_Error_Pass3_Text(msgOwnText, With_Compiler_Name(key.Refusal));
     }
     if (!Run_Hook(key, THookStage::AfterRead, value))
         return;
@@ -296,16 +296,16 @@ void Compile_Declare(bool keyFromStatement)
     if (Next_Char() == '=')
         ++Column;
     if (const TDeclareKey* row = Find_Declare_Key(key))
-        Declare_Settings_Run_Declare_Key(*row);
+        Run_Declare_Key(*row);
     else
-        Report_Error_Pass3_Text(1, "Unrecognised Declare.");
+        Report_Error_Pass3_Text(msgOwnText, "Unrecognised Declare.");
 }
 
-void Compile_Define() { Report_Error_Pass3_Text(1, "#define is not supported by the 24-bit assembler"); }
+void Compile_Define() { Report_Error_Pass3_Text(msgOwnText, "#define is not supported by the 24-bit assembler"); }
 
 void Refuse_All_Digital()
 {
-    Report_Error_Pass3_Text(1, "All_Digital is not supported with " + ProductName +
+    Report_Error_Pass3_Text(msgOwnText, "All_Digital is not supported with " + ProductName +
                                    " due to the complex nature of the pin configurations");
 }
 
@@ -337,11 +337,11 @@ bool Read_Port_Pin_Value()
     if (CurrentOperand.TypeCode == tcBit)
         Count_Bit_On_Whole_Port();
     if (CurrentOperand.TypeCode != tcBit) {
-        Report_Error_Pass1_Text(1, "Not a valid Port/Bit combination");
+        Report_Error_Pass1_Text(msgOwnText, "Not a valid Port/Bit combination");
         return false;
     }
     if (CurrentOperand.BitOrLength > 15) {
-        Report_Error_Pass1(72);
+        Report_Error_Pass1(msgBitOutOfRange);
         return false;
     }
     return true;
@@ -354,8 +354,8 @@ uint8_t Read_Switch_Value(const std::string& text)
     if (text == "OFF" || text == "FALSE" || text == "0")
         return 0;
     if (text.empty())
-        Report_Error_Pass1(15);
+        Report_Error_Pass1(msgItemMissing);
     else
-        Report_Error_Pass1_Text(1, "Invalid switch");
+        Report_Error_Pass1_Text(msgOwnText, "Invalid switch");
     return 0;
 }

@@ -102,7 +102,7 @@ bool Refuse_Quoted_String()
 {
     Peek_Item();
     if (!QuotedStringRead || QuotedStringLength < 2 || Count_Operands() > 1) return false;
-    Report_Error_Pass3(47);
+    Report_Error_Pass3(msgQuotedStringNotHere);
     return true;
 }
 
@@ -166,13 +166,13 @@ void Compile_DelayCs()
     if (Refuse_Macro_Name(34) || Report_Missing_Item()) return;
     uint32_t c = 0;
     if (!Read_Constant_Operand(true, c)) {
-        Report_Error_Pass3_Text(1, "Only a Constant parameter allowed with DelayCs");
+        Report_Error_Pass3_Text(msgOwnText, "Only a Constant parameter allowed with DelayCs");
         return;
     }
     if (LineHasError) return;
     const auto limit = static_cast<uint32_t>(DeviceInfo.MaxRepeatCount);
     if (c > limit) {
-        Report_Error_Pass3_Text(1, "The maximum cycle delay is " + std::to_string(limit));
+        Report_Error_Pass3_Text(msgOwnText, "The maximum cycle delay is " + std::to_string(limit));
         return;
     }
     if (c == 1) Emit_Clrwdt_Or_Nop();
@@ -196,7 +196,7 @@ void Compile_Sleep()
     }
     LibraryRequests.sleep = 1;
     if (DeclareSettings.WATCHDOG == 0)
-        Report_Reminder(1, "If the Watchdog fuse is disabled, the device will never wake up on its own. Make sure "
+        Report_Reminder(rmdOwnText, "If the Watchdog fuse is disabled, the device will never wake up on its own. Make sure "
                            "the watchdog scaling is 1:256");
     if (Refuse_Quoted_String()) return;
     uint32_t count = 0;
@@ -213,7 +213,7 @@ void Compile_Sleep()
 void Compile_Snooze()
 {
     if (LibraryDisables.SNOOZE == 0) {
-        Report_Error_Pass3_Text(1, "Snooze is not supported with " + ProductName);
+        Report_Error_Pass3_Text(msgOwnText, "Snooze is not supported with " + ProductName);
         return;
     }
     Request_Library_Routine("__SYSCOM_SNOOZE_REQ_");

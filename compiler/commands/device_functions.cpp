@@ -59,10 +59,10 @@ void Compile_Touch(const TTouchMember& m, int32_t destinationType, uint8_t signe
     const bool paren = Skip_Open_Paren();
     for (uint8_t i = 0; i < m.Count; ++i)
         if ((i > 0 && !Expect_Comma()) || !Load_Operand(tcWord, m.Registers[i], 0)) return;
-    if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     Emit_Call(m.Routine);
     if (!Stores_Word_Result(destinationType)) {
-        Report_Error_Pass3_Text(21, destination);
+        Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
     }
     Store_Function_Result(signedDestination == 1 ? rwSignedWord : rwWord, destinationType, destination, bit);
@@ -88,7 +88,7 @@ void Compile_Input_Device(const char* request, const char* routine, TResultWidth
 
 void Refuse(const std::string& text, const char* request)
 {
-    Report_Error_Pass3_Text(1, text);
+    Report_Error_Pass3_Text(msgOwnText, text);
     Request_Library_Routine(request);
 }
 
@@ -123,7 +123,7 @@ void Compile_IRIn_Function(int32_t t, const std::string& d, uint8_t b)
 void Compile_RC5In_Function(int32_t t, const std::string& d, uint8_t b)
 {
     if (!Library_Disabled(&TLibraryDisables::RC5IN)) {
-        Report_Error_Pass3_Text(1, "RC5In is not supported with " + ProductName + " yet");
+        Report_Error_Pass3_Text(msgOwnText, "RC5In is not supported with " + ProductName + " yet");
         return;
     }
     LibraryRequests.delay__us = 1;

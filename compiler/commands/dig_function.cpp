@@ -44,9 +44,9 @@ bool Load_Dig_Value(bool& wide)
     case tcFloatConst:
     case tcFloatArray:
     case tcFloat:
-    case tcDouble: Report_Error_Pass3_Text(61, "Dig"); return false;
-    case tcQuotedString: Report_Error_Pass3(47); return false;
-    default: Report_Error_Pass3_Text(21, ItemText); return false;
+    case tcDouble: Report_Error_Pass3_Text(msgFloatNotSupportedWith, "Dig"); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     }
     return !LineHasError;
 }

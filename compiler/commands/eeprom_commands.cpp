@@ -40,7 +40,7 @@ bool Load_Eeprom_Address(bool functions)
     Peek_Item();
     const std::string peeked = ItemText;
     if (!peeked.empty() && !QuotedStringRead && Is_Macro_Name(0, peeked)) {
-        Report_Error_Pass3_Text(34, peeked);
+        Report_Error_Pass3_Text(msgMacroNotHere, peeked);
         return false;
     }
     if (functions && !peeked.empty() && !QuotedStringRead && Lookup_Keyword(peeked) >= 0 &&
@@ -53,11 +53,11 @@ bool Load_Eeprom_Address(bool functions)
     std::string item;
     if (!Read_Looked_Up_Item(item)) return false;
     switch (CurrentOperand.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return false;
-    case tcLabel: Report_Error_Pass3(87); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
+    case tcLabel: Report_Error_Pass3(msgLabelNotHere); return false;
     default:
         if (!Load_Value_Operand(CurrentOperand, true, "WREG6")) {
-            Report_Error_Pass3_Text(21, item);
+            Report_Error_Pass3_Text(msgUnsupportedType, item);
             return false;
         }
         return !LineHasError;
@@ -67,7 +67,7 @@ bool Load_Eeprom_Address(bool functions)
 bool Eeprom_Present()
 {
     if (DeviceInfo.EEPROM != 0) return true;
-    Report_Error_Pass3_Text(91, "Eeprom memory");
+    Report_Error_Pass3_Text(msgNotOnDevice, "Eeprom memory");
     return false;
 }
 
@@ -118,7 +118,7 @@ bool Write_Item()
 {
     Peek_Item();
     if (!QuotedStringRead && !ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     if (Count_Operands() > 1) {
@@ -137,11 +137,9 @@ bool Write_Item()
     std::string item;
     if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
-    const bool wholeArray = (o.TypeCode == tcByteArray || o.TypeCode == tcWordArray || o.TypeCode == tcDwordArray ||
-                             o.TypeCode == tcFloatArray) &&
-                            Next_Char() != '[';
+    const bool wholeArray = Is_Array_Type(o.TypeCode) && Next_Char() != '[';
     if (wholeArray) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     switch (o.TypeCode) {
@@ -198,7 +196,7 @@ bool Write_Item()
         Write_Character_Loop({"Tblrdl.b [W2++],W0"});
         Emit_Instruction("Pop TBLPAG");
         break;
-    default: Report_Error_Pass3_Text(21, item); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     return !LineHasError;
 }
@@ -223,7 +221,7 @@ void Compile_Eread_Function(int32_t destinationType, const std::string& destinat
     const bool opened = Next_Char() == '(' && Skip_Open_Paren();
     if (!Load_Eeprom_Address(true)) return;
     if (opened && !Skip_Close_Paren()) {
-        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
         return;
     }
     Next_Char();
@@ -286,12 +284,12 @@ void Compile_CErase()
 {
     Request_Library_Routine("__SYSCOM_CERASE_REQ_");
     if (!Library_Disabled(&TLibraryDisables::CWRITE))
-        Report_Error_Pass3_Text(1, "CErase not implemented with " + ProductName);
+        Report_Error_Pass3_Text(msgOwnText, "CErase not implemented with " + ProductName);
 }
 
 void Compile_CWrite()
 {
     Request_Library_Routine("__SYSCOM_CWRITE_REQ_");
     if (!Library_Disabled(&TLibraryDisables::CWRITE))
-        Report_Error_Pass3_Text(1, "CWrite not implemented with " + ProductName);
+        Report_Error_Pass3_Text(msgOwnText, "CWrite not implemented with " + ProductName);
 }

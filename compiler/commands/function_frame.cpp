@@ -57,7 +57,7 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
     Peek_Item();
     if (ItemText == "_CPROC_") {
         if (contextFlag == 1) {
-            Report_Error_Pass3_Text(1, "Procedures not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Procedures not supported within an inline command when inside an expression");
             return false;
         }
         if (frameW10) Emit_Instruction("Push.d W10");
@@ -70,7 +70,7 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
     else
         Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
@@ -96,12 +96,12 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     }
     if (rules.Functions && item != "_CPROC_" && !QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
         if (rules.InExpression == 1) {
-            Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Inline commands not supported within an inline command when inside an expression");
             return TValueRead::Failed;
         }
         if (rules.FrameW10) Emit_Instruction("Push.d W10");
         if (!Call_Builtin_Function(item, tcWord, rules.Register, 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return TValueRead::Failed;
         }
         if (rules.FrameW10) Emit_Instruction("Pop.d W10");
@@ -143,7 +143,7 @@ void Close_Function_Frame(const TFunctionFrame& frame, bool expect)
     if (expect)
         Expect_Close_Paren(1);
     else if (!Skip_Close_Paren())
-        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
 }
 
 void End_Function_Frame(const TFunctionFrame& frame) { CurrentOperand.TypeCode = frame.SavedType; }

@@ -37,7 +37,7 @@ bool Read_GetBit_Value(bool& wide)
     case tcWord: Move_Word_To_Word(v.AsmText, "WREG10"); break;
     case tcDword:
     case tcFloat: Move_Dword_To_Dword(v.AsmText, "WREG10"); wide = true; break;
-    default: Report_Error_Pass3_Text(21, ItemText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     }
     return !LineHasError;
 }
@@ -53,11 +53,11 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
     Peek_Item();
     const std::string item = ItemText;
     if (!item.empty() && Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return;
     }
     bool wide = false;
@@ -85,7 +85,7 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
                      CurrentOperand.TypeCode == tcFloatArray;
         }
         if (call && inExpression == 1) {
-            Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Inline commands not supported within an inline command when inside an expression");
             return;
         }
         if (framed) Emit_Instruction("Push.d W10");

@@ -52,7 +52,7 @@ bool Load_Pin_Number(const TOperand& p)
         else
             Move_Bit_To_Word(p.AsmText, static_cast<uint8_t>(p.BitOrLength), "WREG0");
         break;
-    default: Report_Error_Pass3_Text(21, ItemText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     }
     return !LineHasError;
 }

@@ -75,7 +75,7 @@ bool Step_Operand(bool up)
     Read_Dotted_Item();
     const std::string item = ItemText;
     if (item.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, item);
@@ -92,7 +92,7 @@ bool Step_Operand(bool up)
         Step_Element(row, up, o);
         return !LineHasError;
     }
-    Report_Error_Pass3_Text(21, item);
+    Report_Error_Pass3_Text(msgUnsupportedType, item);
     return false;
 }
 
@@ -102,11 +102,11 @@ void Compile_Step(bool up)
     const bool bracket = Skip_Open_Paren();
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (Count_Operands() >= 2) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return;
     }
     if (!Step_Operand(up)) return;

@@ -64,7 +64,7 @@ void Compile_Asm_Block(uint32_t startLineNumber)
     if (!Is_Asm_End(word)) {
         const uint32_t saved = SourceLineNumber;
         SourceLineNumber = startLineNumber;
-        Report_Error_Pass3_Text(1, "Asm without EndAsm");
+        Report_Error_Pass3_Text(msgOwnText, "Asm without EndAsm");
         SourceLineNumber = saved;
         Column = LineLength;
     }
@@ -94,7 +94,7 @@ void Compile_Goto()
     }
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(17, "Label name missing from Goto");
+        Report_Error_Pass3_Text(msgMissing, "Label name missing from Goto");
         return;
     }
     Check_Label_Reference(1, ItemText);
@@ -105,7 +105,7 @@ void Compile_Local()
 {
     Read_Rest_Of_Statement();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return;
     }
     Emit_Raw_Line_Alt(" Local " + ItemText);

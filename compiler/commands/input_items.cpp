@@ -70,7 +70,7 @@ bool Compile_Wait_Item(const TReceiveContext& context)
     Emit_Label("1");
     Read_Item();
     if (Next_Char() != '(') {
-        Report_Error_Pass3(18);
+        Report_Error_Pass3(msgOpeningParenthesisMissing);
         return false;
     }
     ++Column;
@@ -109,15 +109,15 @@ bool Compile_Wait_Item(const TReceiveContext& context)
         case tcByteArray:
         case tcWordArray:
         case tcDwordArray:
-        case tcFloatArray: Report_Error_Pass3(60); return false;
-        default: Report_Error_Pass3_Text(21, item); return false;
+        case tcFloatArray: Report_Error_Pass3(msgArrayWithWait); return false;
+        default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
         if (!Next_Paren_Item()) return false;
         const char c = Next_Char();
         if (c == ')' || Column >= LineLength) break;
     }
     if (Next_Char() != ')') {
-        Report_Error_Pass3(19);
+        Report_Error_Pass3(msgClosingParenthesisMissing);
         return false;
     }
     ++Column;
@@ -134,7 +134,7 @@ bool Compile_Plain_Item(const TReceiveContext& context)
     case tcIntConst:
     case tcFloatConst:
     case tcQuotedString:
-    case tcLabel: Report_Error_Pass3(2); return false;
+    case tcLabel: Report_Error_Pass3(msgSyntaxError); return false;
     case tcString: Receive_String_Loop(o.AsmText, o.BitOrLength, context); return true;
     default: break;
     }
@@ -299,7 +299,7 @@ bool Read_Skip_Count()
     case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG4"); break;
     case tcDouble: Convert_Double_To_Word(o.AsmText, "WREG4"); break;
     case tcBit: Move_Bit_To_Word(o.AsmText, static_cast<uint8_t>(o.BitOrLength), "WREG4"); break;
-    default: Report_Error_Pass3_Text(21, item); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     return true;
 }
@@ -371,7 +371,7 @@ bool Compile_Input_Items(const TReceiveContext& context)
         Peek_Name();
         if (ItemText == "LEFT$" || ItemText == "RIGHT$" || ItemText == "MID$" || ItemText == "TRIM" ||
             ItemText == "TRIMLEFT" || ItemText == "TRIMRIGHT") {
-            Report_Error_Pass3_Text(62, ItemText);
+            Report_Error_Pass3_Text(msgModifierNotSupported, ItemText);
             return false;
         }
     }

@@ -119,7 +119,7 @@ bool Read_Digit_Count(const char* word, uint32_t most, uint32_t& digits)
             digits = digits * 10 + static_cast<uint32_t>(c - '0');
         }
         if (digits > most) {
-            Report_Error_Pass3_Text(75, word);
+            Report_Error_Pass3_Text(msgInvalidModifier, word);
             return false;
         }
     }
@@ -204,7 +204,7 @@ void Str_Block_Loop(const std::string& arrayText, const TReceiveContext& context
 void Input_Str_Item(const TStrBlock& block, const TReceiveContext& context)
 {
     if (block.Count <= 1) {
-        Report_Error_Pass3_Text(1, "Cannot have an Str parameter of 1 or less");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str parameter of 1 or less");
         return;
     }
     LabelCounter += 2;
@@ -236,16 +236,16 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     const std::string rounded = "Value received into " + item + " will be rounded down to the nearest integer";
     switch (o.TypeCode) {
     case tcString:
-    case tcLabel: Report_Error_Pass3_Text(21, item); return false;
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     // A constant is no place to store a value.
-    case tcIntConst: Report_Error_Pass3(2); return false;
+    case tcIntConst: Report_Error_Pass3(msgSyntaxError); return false;
     case tcByteArray: Write_Byte_Array_Element(tcByte, "WREG2", 0); break;
     case tcWordArray: Write_Word_Array_Element(tcWord, "WREG2", 0); break;
     // After a 16-bit receiver only W2 holds the value: the element gets a word.
     case tcDwordArray: Write_Dword_Array_Element(wide ? tcDword : tcWord, "WREG2", 0); break;
     case tcFloatArray:
-        Report_Warning_Pass3(1, wide ? rounded : "Value entered will be rounded down to the nearest integer");
+        Report_Warning_Pass3(wrnOwnText, wide ? rounded : "Value entered will be rounded down to the nearest integer");
         // The integer is converted, not stored as the float's bits.
         Write_Float_Array_Element(1, wide ? tcDword : tcWord, "WREG2", 0);
         break;
@@ -253,11 +253,11 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     case tcWord: Move_Word_To_Word("WREG2", o.AsmText); break;
     case tcDword: Move_Dword_To_Dword("WREG2", o.AsmText); break;
     case tcFloat:
-        Report_Warning_Pass3(1, rounded);
+        Report_Warning_Pass3(wrnOwnText, rounded);
         (row->Signed == 1 ? Convert_Signed_Dword_To_Float : Convert_Dword_To_Float)("WREG2", o.AsmText);
         break;
     case tcDouble:
-        Report_Warning_Pass3(1, rounded);
+        Report_Warning_Pass3(wrnOwnText, rounded);
         (row->Signed == 1 ? Convert_Signed_Dword_To_Double : Convert_Dword_To_Double)("WREG2", o.AsmText);
         break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG2", o.AsmText, static_cast<uint8_t>(o.BitOrLength)); break;

@@ -34,7 +34,6 @@
 namespace {
 
 using TMover = void (*)(const std::string&, const std::string&);
-using Integer_Functions_TBitMover = void (*)(const std::string&, const std::string&, uint8_t);
 
 // The three loads of an operand behind a sign: "-", "~", none.
 struct TPrefixed {
@@ -70,11 +69,11 @@ void Prefix_In_W0(const TPrefixed& forms, char sign)
 bool Refuse_Text_Kind(uint8_t type)
 {
     if (type == tcString) {
-        Report_Error_Pass3_Text(21, ItemText);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         return true;
     }
     if (type == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return true;
     }
     return false;
@@ -220,7 +219,7 @@ void Abs_Float_Operand(const TOperand& op, char sign, int32_t type, const std::s
     }
     if (Is_Integer_Destination(type)) {
         if (element && (type == tcByteArray || type == tcWordArray || type == tcDwordArray)) {
-            Report_Error_Pass3_Text(21, destination);
+            Report_Error_Pass3_Text(msgUnsupportedType, destination);
             return;
         }
         Request_Library_Byte(isDouble ? &TLibraryRequests::fixunsdfsi : &TLibraryRequests::fixunssfsi);
@@ -351,7 +350,7 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         case tcWord:
         case tcWordArray: Move_Bit_To_Word(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
         case tcDwordArray: Move_Bit_To_Dword(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
-        default: Report_Error_Pass3_Text(21, "Float"); break;
+        default: Report_Error_Pass3_Text(msgUnsupportedType, "Float"); break;
         }
         return false;
     case tcFloatConst:
@@ -362,14 +361,14 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         } else if (type == tcDouble) {
             Load_Double_Constant(source, destination);
         } else {
-            Report_Error_Pass3_Text(21, destination);
+            Report_Error_Pass3_Text(msgUnsupportedType, destination);
         }
         return false;
     case tcFloat:
     case tcFloatArray:
     case tcDouble: Abs_Float_Operand(op, sign, type, destination, bit); return false;
     default:
-        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(21, source);
+        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(msgUnsupportedType, source);
         return false;
     }
 }
@@ -381,7 +380,7 @@ bool Refuse_Float_Kind(uint8_t type, bool floatVariable, bool floatElement, cons
 {
     const bool refused = type == tcFloatConst || type == tcDouble || (floatVariable && type == tcFloat) ||
                          (floatElement && type == tcFloatArray);
-    if (refused) Report_Error_Pass3_Text(61, name);
+    if (refused) Report_Error_Pass3_Text(msgFloatNotSupportedWith, name);
     return refused;
 }
 
@@ -556,7 +555,7 @@ bool Load_Angle(const TOperand& op, char sign, bool cosine)
     case tcDwordArray: Read_Dword_Array_Element(tcByte, "WREG0", 0); break;
     case tcFloatArray: Read_Float_Array_Element(1, tcByte, "WREG0", 0); break;
     default:
-        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(21, ItemText);
+        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         return false;
     }
     Prefix_In_W0(ByteForms, sign);
@@ -626,7 +625,7 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
         } else if (op.TypeCode == tcIntConst) {
             const uint32_t value = Text_To_Value(op.AsmText);
             if (value > 0xFFFFu) {
-                Report_Error_Pass3_Text(1, "Values larger than 65535 not supported with NCD");
+                Report_Error_Pass3_Text(msgOwnText, "Values larger than 65535 not supported with NCD");
             } else {
                 Load_Word_Constant(std::to_string(value), "WREG0");
                 Call_Ncd();
@@ -635,7 +634,7 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
         } else if (op.TypeCode == tcBit) {
             Store_Bit_Itself(op, destinationType, destination, bit);
         } else if (!Refuse_Text_Kind(op.TypeCode) && !Refuse_Float_Kind(op.TypeCode, true, false, "NCD")) {
-            Report_Error_Pass3_Text(21, ItemText);
+            Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         }
         Close_Function_Frame(frame, true);
     }
@@ -667,7 +666,7 @@ void Compile_DCD_Function(uint8_t contextFlag, int32_t destinationType, const st
                 Emit_Movlw("2");
                 Store_Function_Result(rwByte, destinationType, destination, bit, false);
             } else if (!Refuse_Text_Kind(op.TypeCode) && !Refuse_Float_Kind(op.TypeCode, true, true, "DCD")) {
-                Report_Error_Pass3_Text(21, ItemText);
+                Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
             }
         }
         Close_Function_Frame(frame, true);
@@ -707,7 +706,7 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
     const std::string item = ItemText;
     if (!QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
         if (!Call_Builtin_Function(item, tcDword, "WREG0", 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return;
         }
         Prefix_In_W0(DwordForms, frame.Sign);
@@ -737,7 +736,7 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
                                      destinationType == tcDwordArray ? -1 : destinationType,
                          destination, bit);
     else if (r == nullptr && !Refuse_Text_Kind(op.TypeCode) && !Refuse_Float_Kind(op.TypeCode, false, true, "ISqr"))
-        Report_Error_Pass3_Text(21, ItemText);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
     if (frame.Paren) Expect_Close_Paren(1);
     if (r != nullptr) Call_Sqrt(*r, destinationType, destination, bit);
     End_Function_Frame(frame);

@@ -62,7 +62,7 @@ void Compile_Drawing(const TDrawRow& row)
 {
     const int32_t lcdType = DeclareSettings.LCD_TYPE;
     if (lcdType == 0) {
-        Report_Error_Pass3_Text(1, "Graphic LCD not Declared");
+        Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
         return;
     }
     Emit_Statement_Marker();

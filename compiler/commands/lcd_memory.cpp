@@ -25,7 +25,7 @@ namespace {
 bool Graphic_Declared()
 {
     if (DeclareSettings.LCD_TYPE != 0) return true;
-    Report_Error_Pass3_Text(1, "Graphic LCD not Declared");
+    Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
     return false;
 }
 
@@ -40,18 +40,13 @@ void Declare_Memory_Vars()
     }
 }
 
-bool Lcd_Memory_Is_Element_Type(int32_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // The word in W0 into an array element whose index the caller has read.
 void Store_Element(int32_t type, const std::string& array, const TIndexOperand& index)
 {
     TElementIndex kind = eiWord;
     std::string indexText;
     if (!Store_Index(index, kind, indexText)) {
-        Report_Error_Pass3_Text(21, index.Name);
+        Report_Error_Pass3_Text(msgUnsupportedType, index.Name);
         return;
     }
     Store_Command_Element({indexText, index.TypeCode, index.BitNumber}, "WREG0", [&](const TIndexOperand& kept) {
@@ -75,7 +70,7 @@ void Store_Element(int32_t type, const std::string& array, const TIndexOperand& 
 void Read_Display_Value(const std::string& routine, int32_t type, const std::string& destination, uint8_t bit)
 {
     const TIndexOperand index = IndexOperand;
-    const bool element = Lcd_Memory_Is_Element_Type(type);
+    const bool element = Is_Array_Type(type);
     const bool keepIndex = element && index.TypeCode == tcVarIndex;
     if (keepIndex) Emit_Instruction("Push W13");
     if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return;
@@ -87,7 +82,7 @@ void Read_Display_Value(const std::string& routine, int32_t type, const std::str
         return;
     }
     if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble && type != tcBit) {
-        Report_Error_Pass3_Text(21, destination);
+        Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
     }
     Store_Function_Result(rwWord, type, destination, bit, false);
@@ -117,7 +112,7 @@ void Compile_LcdRead(int32_t destinationType, const std::string& destination, ui
     if (ItemText == "TEXT") {
         Read_Item();
         if (DeclareSettings.LCD_TYPE != 2) {
-            Report_Error_Pass3_Text(1, "Text can only be read from a Toshiba T6963 graphic LCD");
+            Report_Error_Pass3_Text(msgOwnText, "Text can only be read from a Toshiba T6963 graphic LCD");
             return;
         }
         Request_Library_Routine("__SYSCOM_GLCD_READTEXT_REQ_");

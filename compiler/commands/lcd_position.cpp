@@ -65,7 +65,7 @@ void Compile_Toshiba_Cls_Part()
         Check_Statement_Rest();
         return;
     }
-    Report_Error_Pass3_Text(1, "Unknown parameter after Cls for a Toshiba graphic LCD");
+    Report_Error_Pass3_Text(msgOwnText, "Unknown parameter after Cls for a Toshiba graphic LCD");
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void Compile_Cls()
     } else if (itemPresent) {
         if (lcdType != 2) {
             Report_Error_Pass3_Text(
-                1, "Clearing Text or Graphics seperately is only supported with Toshiba T6963 Graphic LCD types");
+                msgOwnText, "Clearing Text or Graphics seperately is only supported with Toshiba T6963 Graphic LCD types");
             return;
         }
         Compile_Toshiba_Cls_Part();
@@ -176,7 +176,7 @@ bool Lcd_At_Constant(const std::string& routine)
         return false;
     }
     if (column == 0 || line < 1 || line > 4) {
-        Report_Error_Pass3_Text(1, "No such line on LCD");
+        Report_Error_Pass3_Text(msgOwnText, "No such line on LCD");
         return true;
     }
     const int32_t command = LineStartCommands[line - 1] + column - 1;

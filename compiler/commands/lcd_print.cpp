@@ -99,7 +99,7 @@ bool Print_Number_Item(const TPrintNumberWord& w)
 // Error 75 on the types that lack the modifier.
 bool Refuse_Modifier(const char* name)
 {
-    Report_Error_Pass3_Text(75, std::string("LCD Type for the ") + name);
+    Report_Error_Pass3_Text(msgInvalidModifier, std::string("LCD Type for the ") + name);
     return false;
 }
 
@@ -188,7 +188,7 @@ bool Print_Keyword_Item(const std::string& word, int32_t lcdType, bool& handled)
         return Output_Str_Item(0, LcdChannel, "__print");
     }
     if (word == "STR$") {
-        Report_Error_Pass3_Text(1, "Str$ is not supported as a parameter within a command");
+        Report_Error_Pass3_Text(msgOwnText, "Str$ is not supported as a parameter within a command");
         return false;
     }
     if (word == "REP") {
@@ -208,7 +208,7 @@ bool Print_Keyword_Item(const std::string& word, int32_t lcdType, bool& handled)
         if (word == "INVERSE") {
             if (!graphic) return Refuse_Modifier("Inverse");
             if (lcdType == 2) {
-                Report_Error_Pass3_Text(1, "Inverse modifier not supported with Toshiba Graphic LCD.");
+                Report_Error_Pass3_Text(msgOwnText, "Inverse modifier not supported with Toshiba Graphic LCD.");
                 return false;
             }
             return Print_Mode_Item("__SYSCOM_GLCD_INV_REQ_", &TLibraryRequests::glcd_print_inverse, 0);
@@ -217,7 +217,7 @@ bool Print_Keyword_Item(const std::string& word, int32_t lcdType, bool& handled)
             const bool isXor = word == "XOR";
             if (!graphic) return Refuse_Modifier(isXor ? "Xor" : "Or");
             if (lcdType == 2) {
-                Report_Error_Pass3_Text(1, isXor ? "Xor modifier not supported with Toshiba Graphic LCD."
+                Report_Error_Pass3_Text(msgOwnText, isXor ? "Xor modifier not supported with Toshiba Graphic LCD."
                                                  : "Or is the default of the Toshiba Graphic LCD.");
                 return true;
             }
@@ -323,7 +323,7 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         Apply_Sign_In_Place(sign, vkWord, "WREG0", 0);
         Call_Display_Routine("__print__code_string");
         return true;
-    default: Report_Error_Pass3_Text(21, word); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, word); return false;
     }
 }
 
@@ -356,7 +356,7 @@ bool Compile_Print_Items(int32_t lcdType)
         const std::string keyword = ItemText;
         if (!Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             // A command word has no value to print.
-            Report_Error_Pass3(3);
+            Report_Error_Pass3(msgCommaMissing);
             return false;
         }
         Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);

@@ -73,7 +73,7 @@ bool Raw_Str_Item(const TRawByteList& list)
     if (!Read_Str_Array(array, count)) return false;
     // The counted loop runs at least once: a count of 0 has no form.
     if (count == 0) {
-        Report_Error_Pass3_Text(1, "Cannot have an Str count of 0");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot have an Str count of 0");
         return false;
     }
     Output_Str_Loop(0, array, list.Routine, "WREG0", 12, count);
@@ -85,7 +85,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
 {
     if (list.LabelRequest != nullptr) Request_Library_Routine(list.LabelRequest);
     if (Next_Char() != '\\') {
-        Report_Error_Pass3_Text(1, "Missing length parameter");
+        Report_Error_Pass3_Text(msgOwnText, "Missing length parameter");
         return true;
     }
     ++Column;
@@ -98,7 +98,7 @@ bool Raw_Label_Item(const TRawByteList& list, const std::string& label)
     case tcDword: Move_Dword_To_Word(length.AsmText, "WREG0"); break;
     case tcIntConst:
     case tcFloatConst: Load_Word_Constant(std::to_string(Text_To_Value(length.AsmText) & 0xFFFFu), "WREG0"); break;
-    default: Report_Error_Pass3_Text(1, "Incorrect variable type for length parameter"); return false;
+    default: Report_Error_Pass3_Text(msgOwnText, "Incorrect variable type for length parameter"); return false;
     }
     LibraryRequests.*list.LabelByte = 1;
     Call_Display_Routine(list.LabelRoutine);
@@ -165,11 +165,11 @@ bool Raw_Data_Item(const TRawByteList& list)
     default: break;
     }
     // A kind with no bytes to send is refused rather than passed over.
-    Report_Error_Pass3_Text(21, word);
+    Report_Error_Pass3_Text(msgUnsupportedType, word);
     return false;
 }
 
-constexpr std::string_view Lcd_Raw_Items_RefusedModifiers[] = {
+constexpr std::string_view RawRefusedModifiers[] = {
     "SDEC", "SBIN", "SHEX", "IBIN", "ISBIN", "IHEX", "ISHEX", "IDEC", "ISDEC", "HEX", "BIN", "DEC",
     "LEFT$", "MID$", "TRIM", "TRIMLEFT", "TRIMRIGHT", "REP", "RIGHT$", "ESTR",
 };
@@ -179,7 +179,7 @@ std::string Refused_Modifier(const std::string& word)
 {
     const size_t digits = word.find_last_not_of("0123456789");
     const std::string base = digits == std::string::npos ? word : word.substr(0, digits + 1);
-    for (std::string_view m : Lcd_Raw_Items_RefusedModifiers)
+    for (std::string_view m : RawRefusedModifiers)
         if (base == m && (base == word || base.back() != '$')) return base;
     return {};
 }
@@ -193,17 +193,17 @@ bool Raw_Item(const TRawByteList& list)
     const char first = Next_Char();
     if (word == "STR") return Raw_Str_Item(list);
     if (first == '@' || first == '#') {
-        Report_Error_Pass3_Text(62, "ASCII");
+        Report_Error_Pass3_Text(msgModifierNotSupported, "ASCII");
         return false;
     }
     const std::string modifier = Refused_Modifier(word);
     if (!modifier.empty()) {
-        Report_Error_Pass3_Text(62, modifier);
+        Report_Error_Pass3_Text(msgModifierNotSupported, modifier);
         return false;
     }
     if (list.CstrWord && word == "CSTR") Read_Word();
     if (word.empty() && (first == ']' || first == ',' || first == '\0')) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     if (Count_Operands() > 1) {

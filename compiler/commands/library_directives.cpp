@@ -14,13 +14,13 @@ void Compile_Library_Keyword_List(bool (*setKeyword)(std::string_view keyword))
     while (true) {
         Read_Word();
         if (!setKeyword(ItemText)) {
-            Report_Error_Pass3_Text(1, ItemOriginalCase + " is an unrecognised library subroutine name");
+            Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unrecognised library subroutine name");
             break;
         }
         const char c = Next_Char();
         ++Column;
         if (c != ',' && !Is_Statement_End(static_cast<unsigned char>(c)) && Column < LineLength) {
-            Report_Error_Pass3(3);
+            Report_Error_Pass3(msgCommaMissing);
             break;
         }
         if (c != ',' || Column >= LineLength)

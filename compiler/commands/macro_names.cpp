@@ -18,6 +18,6 @@ bool Is_Macro_Name(uint8_t reportFlag, const std::string& name)
             return true;
         }
     }
-    if (reportFlag == 1) Report_Error_Pass3_Text(1, "Macro '" + name + "' not found");
+    if (reportFlag == 1) Report_Error_Pass3_Text(msgOwnText, "Macro '" + name + "' not found");
     return false;
 }

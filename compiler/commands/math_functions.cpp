@@ -33,7 +33,7 @@
 namespace {
 
 using TMover = void (*)(const std::string&, const std::string&);
-using Math_Functions_TBitMover = void (*)(const std::string&, uint8_t, const std::string&);
+using TBitMover = void (*)(const std::string&, uint8_t, const std::string&);
 using TBitStore = void (*)(const std::string&, const std::string&, uint8_t);
 
 // One function's routine in each precision.
@@ -87,7 +87,7 @@ struct TKindLoad {
     TMover Plain, Negate, Complement;
 };
 struct TBitLoad {
-    Math_Functions_TBitMover Plain, Negate, Complement;
+    TBitMover Plain, Negate, Complement;
 };
 
 // What differs between the two precisions.
@@ -151,7 +151,7 @@ const TMathRoutine& Routine_Of(TMathFunction code)
     return MathRoutines[0];
 }
 
-void Refuse_Complement() { Report_Error_Pass3(74); }
+void Refuse_Complement() { Report_Error_Pass3(msgFloatComplement); }
 
 // The current operand into the register group of the target (W0:W1 or W0
 // to W3 for "WREG0"); false after error 74. An element is read through W0.
@@ -195,8 +195,8 @@ bool Load_Math_Operand(const TPrecision& p, char sign, const std::string& target
         Read_Float_Array_Element(1, p.Type, target, 0);
         if (sign == '-') p.NegateSelf(target, target);
         return true;
-    case tcQuotedString: Report_Error_Pass3(47); return true;
-    default: Report_Error_Pass3_Text(21, ItemText); return true;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return true;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return true;
     }
 }
 
@@ -251,7 +251,7 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     }
     double value = 0;
     if ((r.Code == mfAsin || r.Code == mfAcos) && (x > 1.0 || x < -1.0)) {
-        Report_Error_Pass3_Text(1, std::string(r.Code == mfAsin ? "Asin" : "Acos") +
+        Report_Error_Pass3_Text(msgOwnText, std::string(r.Code == mfAsin ? "Asin" : "Acos") +
                                        " domain error. Values must be within -1.0 and 1.0 only");
     } else {
         value = r.Host(x);
@@ -303,7 +303,7 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
     const TArgumentForm form = Argument_Form(false);
     if (form != afOperand) {
         if (contextFlag == 1 && OperationIndex > 2) {
-            Report_Error_Pass3_Text(1, "A maximum of 2 operands supported within a function when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return;
         }
         Give_Back_Frame(frame, form == afExpression);
@@ -319,11 +319,11 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
         const std::string item = ItemText;
         if (item != "_CPROC_" && !QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
             if (contextFlag == 1) {
-                Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+                Report_Error_Pass3_Text(msgOwnText, "Inline commands not supported within an inline command when inside an expression");
                 return;
             }
             if (!Call_Builtin_Function(item, p.Type, "WREG0", 0)) {
-                Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+                Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
                 return;
             }
             if (frame.Sign == '-') p.NegateSelf("WREG0", "WREG0");
@@ -374,7 +374,7 @@ bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFram
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return false;
     if (Is_Expression_Operand()) {
         if (contextFlag == 1 && OperationIndex > 2) {
-            Report_Error_Pass3_Text(1, "A maximum of 2 operands supported within a function when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return false;
         }
         Give_Back_Frame(frame, false);
@@ -385,11 +385,11 @@ bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFram
     const std::string item = ItemText;
     if (item != "_CPROC_" && !QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
         if (contextFlag == 1) {
-            Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Inline commands not supported within an inline command when inside an expression");
             return false;
         }
         if (!Call_Builtin_Function(item, p.Type, "WREG0", 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return false;
         }
         if (frame.Sign == '-') p.NegateSelf("WREG0", "WREG0");
@@ -398,7 +398,7 @@ bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFram
     }
     if (!Read_Function_Operand(contextFlag, true)) return false;
     if (CurrentOperand.TypeCode == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         End_Function_Frame(frame);
         return false;
     }
@@ -428,7 +428,7 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     };
     if (Is_Expression_Operand()) {
         if (contextFlag == 1 && OperationIndex > 2) {
-            Report_Error_Pass3_Text(1, "A maximum of 2 operands supported within a function when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return false;
         }
         if (sign != '\0') --Column;
@@ -439,12 +439,12 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     }
     if (item != "_CPROC_" && !QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
         if (contextFlag == 1) {
-            Report_Error_Pass3_Text(1, "Inline commands not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Inline commands not supported within an inline command when inside an expression");
             return false;
         }
         save();
         if (!Call_Builtin_Function(item, p.Type, target, 0)) {
-            Report_Error_Pass3_Text(1, "Incorrect use of command " + item);
+            Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return false;
         }
         if (sign == '-') p.NegateSelf(target, target);
@@ -454,7 +454,7 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     }
     if (item == "_CPROC_") {
         if (contextFlag == 1) {
-            Report_Error_Pass3_Text(1, "Procedures not supported within an inline command when inside an expression");
+            Report_Error_Pass3_Text(msgOwnText, "Procedures not supported within an inline command when inside an expression");
             return false;
         }
         save();
@@ -466,7 +466,7 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     if (!Read_Function_Operand(contextFlag, true)) return false;
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return true;
     }
     if (type == tcIntConst || type == tcFloatConst)
@@ -507,16 +507,16 @@ bool Load_Part_Address(const TPrecision& p)
     Peek_Item();
     const std::string item = ItemText;
     if (!isDouble && item == "_CPROC_") {
-        Report_Error_Pass3_Text(1, "Cannot use a procedure at this position");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot use a procedure at this position");
         return false;
     }
     if (Refuse_Macro_Name(34) || Report_Missing_Item()) return false;
     if (!item.empty() && !QuotedStringRead && Is_Function_Word(item)) {
-        Report_Error_Pass3_Text(68, item);
+        Report_Error_Pass3_Text(msgInlineNotHere, item);
         return false;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, isDouble ? "Second parameter must be a 64-bit Double variable's name"
+        Report_Error_Pass3_Text(msgOwnText, isDouble ? "Second parameter must be a 64-bit Double variable's name"
                                             : "Second parameter must be a 32-bit Float variable's name");
         return true;
     }
@@ -525,7 +525,7 @@ bool Load_Part_Address(const TPrecision& p)
         const int32_t address = Get_Operand_Address(CurrentOperand.AsmText);
         Load_Word_Constant(std::to_string(static_cast<uint32_t>(address)), isDouble ? "WREG4" : "WREG2");
     } else {
-        Report_Error_Pass3_Text(1, isDouble ? "Second parameter must be a 64-bit Double type"
+        Report_Error_Pass3_Text(msgOwnText, isDouble ? "Second parameter must be a 64-bit Double type"
                                             : "Second parameter must be a 32-bit Float type");
     }
     return true;

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* Measure_Functions_PortBitText = "Must be a port.bit combination";
-
 // What the four pin members differ in.
 struct TMeasureMember {
     const char* Request;
@@ -59,7 +57,7 @@ std::string Read_State(const TMeasureMember& m)
 {
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return "";
     }
     if (ItemText == "HIGH" || ItemText == "LOW") {
@@ -68,12 +66,12 @@ std::string Read_State(const TMeasureMember& m)
         return high ? "1" : "0";
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, m.ExpressionText);
+        Report_Error_Pass3_Text(msgOwnText, m.ExpressionText);
         return "";
     }
     if (!Read_Operand_Item(Read_Item)) return "";
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(1, m.ConstantText);
+        Report_Error_Pass3_Text(msgOwnText, m.ConstantText);
         return "";
     }
     return Text_To_Value(CurrentOperand.AsmText) != 0 ? "1" : "0";
@@ -85,7 +83,7 @@ bool Open_Arguments(uint8_t functionFlag) { return functionFlag == 1 && Skip_Ope
 bool Close_Arguments(bool opened)
 {
     if (opened && !Skip_Close_Paren()) {
-        Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
         return false;
     }
     return true;
@@ -100,7 +98,7 @@ void Compile_Measure(const TMeasureMember& m, uint8_t functionFlag, int32_t dest
     Declare_System_Var("PINM1");
     const bool opened = Open_Arguments(functionFlag);
     TPinOperandRules rules;
-    rules.PortBitOnly = Measure_Functions_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     if (!Read_Port_Pin_Operand(rules)) return;
     LibraryRequests.*m.Byte = 1;
     if (!Expect_Comma()) return;
@@ -121,7 +119,7 @@ void Load_Adin_Channel()
 {
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (Count_Operands() > 1) {
@@ -131,9 +129,9 @@ void Load_Adin_Channel()
     std::string item;
     if (!Read_Looked_Up_Item(item)) return;
     if (CurrentOperand.TypeCode == tcQuotedString)
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
     else if (!Load_Value_Operand(CurrentOperand, false, "WREG0"))
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
 }
 
 // The statement form's destination: a variable, or an array element
@@ -156,7 +154,7 @@ void Store_Adin_Statement_Result()
     case tcDouble:
         Store_Function_Result(rwWord, o.TypeCode, o.AsmText, static_cast<uint8_t>(o.BitOrLength), false);
         return;
-    default: Report_Error_Pass3_Text(21, item); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
 }
 
@@ -185,14 +183,14 @@ void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::s
 void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     if (!Library_Disabled(&TLibraryDisables::ADIN) && Is_Var_Name("ADCON")) {
-        Report_Error_Pass3_Text(1, "Device is not suitable for the Adin command because it lacks an AD1CON1 SFR");
+        Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the Adin command because it lacks an AD1CON1 SFR");
         return;
     }
     const uint8_t savedType = CurrentOperand.TypeCode;
     Request_Library_Routine("__SYSCOM_ADIN_REQ_");
     Emit_Statement_Marker();
     if (DeviceInfo.ADC == 0) {
-        Report_Error_Pass3_Text(91, "ADC");
+        Report_Error_Pass3_Text(msgNotOnDevice, "ADC");
         return;
     }
     LibraryRequests.read_adc = 1;

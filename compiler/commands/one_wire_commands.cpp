@@ -45,7 +45,7 @@ bool Refuse_Macro_At_Scan()
 {
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return true;
     }
     return false;
@@ -64,7 +64,7 @@ bool Read_Presence_Label(TOneWireForm form, TOneWireHead& head)
     if (form != TOneWireForm::Function) Request_Library_Routine("__SYSCOM_OWRESET_REQ_");
     Read_Item();
     if (!Check_Label_Reference(0, ItemText)) {
-        Report_Error_Pass3_Text(1, form == TOneWireForm::Read ? "Invalid label name" : "Presence label not found");
+        Report_Error_Pass3_Text(msgOwnText, form == TOneWireForm::Read ? "Invalid label name" : "Presence label not found");
         return false;
     }
     head.PresenceGiven = true;
@@ -93,12 +93,12 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
     if (form == TOneWireForm::Write) Request_Library_Routine("__SYSCOM_OWRITE_REQ_");
     Emit_Statement_Marker();
     TPinOperandRules pin;
-    pin.PortBitOnly = "Must be a port.bit combination";
+    pin.PortBitOnly = PortBitOnlyText;
     if (!Read_Port_Pin_Operand(pin) || !Expect_Comma()) return false;
     std::string modeItem;
     if (!Read_Single_Operand(0, modeItem)) return false;
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(1, form == TOneWireForm::Write ? "Must be a constant declaration for Owrite mode"
+        Report_Error_Pass3_Text(msgOwnText, form == TOneWireForm::Write ? "Must be a constant declaration for Owrite mode"
                                                                 : "Must be a constant declaration for Oread mode");
         return false;
     }
@@ -155,7 +155,7 @@ bool Store_Read_Value(const TOperand& o, const std::string& item)
     case tcDwordArray: Write_Dword_Array_Element(tcWord, "WREG0", 0); break;
     case tcFloatArray: Write_Float_Array_Element(0, tcWord, "WREG0", 0); break;
     // A constant (integer or float) is no place to store the value.
-    default: Report_Error_Pass3_Text(21, item); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     return true;
 }
@@ -213,17 +213,17 @@ bool Compile_Owrite_Item()
         return true;
     }
     if (ItemText == "REP") {
-        Report_Error_Pass3_Text(62, ItemText);
+        Report_Error_Pass3_Text(msgModifierNotSupported, ItemText);
         return false;
     }
     if (c == '@' || c == '#') {
-        Report_Error_Pass3_Text(62, "ASCII");
+        Report_Error_Pass3_Text(msgModifierNotSupported, "ASCII");
         return false;
     }
     Peek_Name();
     for (const char* word : RefusedWriteModifiers)
         if (ItemText == word) {
-            Report_Error_Pass3_Text(62, ItemText);
+            Report_Error_Pass3_Text(msgModifierNotSupported, ItemText);
             return false;
         }
     if (Count_Operands() > 1) {
@@ -259,7 +259,7 @@ bool Compile_Owrite_Item()
         case tcDwordArray: Read_Dword_Array_Element(tcByte, "WREG0", 0); break;
         case tcFloatArray: Read_Float_Array_Element(0, tcByte, "WREG0", 0); break;
         // A label, a quoted string or a qword would send whatever W0 held.
-        default: Report_Error_Pass3_Text(21, item); return false;
+        default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
     }
     LibraryRequests.owrite = 1;
@@ -271,7 +271,7 @@ void Compile_One_Wire_List(const std::function<bool()>& item)
 {
     if (!Expect_Open_Square()) return;
     if (Next_Char() == ']') {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return;
     }
     Compile_Bracketed_Items(item);

@@ -65,15 +65,13 @@ void Send_Bytes_Of(const TOutputTarget& t, const std::string& name, int count)
 }
 
 // Constant bytes, each loaded into W0 and sent.
-void Output_Items_Send_Constant_Bytes(const TOutputTarget& t, uint32_t value, int count)
+void Send_Output_Constant(const TOutputTarget& t, uint32_t value, int count)
 {
     for (int k = 0; k < count; ++k) {
         Load_Byte_Constant(std::to_string((value >> (8 * k)) & 0xFFu), "WREG0");
         Output_Send_Step(t);
     }
 }
-
-int Output_Items_Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
 
 // A code-memory text: its address into W0 (and its page into W1) and the
 // code-string sender.
@@ -126,11 +124,11 @@ const TModifierWord* Find_Modifier(const std::string& word)
     return nullptr;
 }
 
-constexpr std::string_view Output_Items_RefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
+constexpr std::string_view OutputRefusedModifiers[] = {"INVERSE", "XOR", "OR", "FONT", "INK", "PAPER", "STR$"};
 
 bool Is_Refused_Modifier(const std::string& word)
 {
-    for (std::string_view r : Output_Items_RefusedModifiers)
+    for (std::string_view r : OutputRefusedModifiers)
         if (word == r) return true;
     return false;
 }
@@ -144,11 +142,11 @@ bool Send_Expression(const TOutputTarget& t)
     if (FloatConstantExpressionFlag == 1) {
         const auto value = static_cast<float>(Evaluate_Float_Constant_Expression());
         --Column;
-        Output_Items_Send_Constant_Bytes(t, std::bit_cast<uint32_t>(value), 4);
+        Send_Output_Constant(t, std::bit_cast<uint32_t>(value), 4);
     } else if (IntegerConstantExpressionFlag == 1) {
         const auto value = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;
-        Output_Items_Send_Constant_Bytes(t, value, Output_Items_Constant_Size(value));
+        Send_Output_Constant(t, value, Constant_Size(value));
     } else if (DoubleFlag == 1) {
         Compile_Expression(tcDouble, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 8);
@@ -179,15 +177,15 @@ void Send_Variable(const TOutputTarget& t, const TOperand& o, char sign, TValueK
 
 // A floating-point value has no complement: "~" before a float constant, a
 // Float or Double variable or a Float array element is refused.
-bool Output_Items_Is_Floating(uint8_t type)
+bool Is_Floating_Type(uint8_t type)
 {
     return type == tcFloatConst || type == tcFloat || type == tcDouble || type == tcFloatArray;
 }
 
 bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
 {
-    if (sign == '~' && Output_Items_Is_Floating(o.TypeCode)) {
-        Report_Error_Pass3(74);
+    if (sign == '~' && Is_Floating_Type(o.TypeCode)) {
+        Report_Error_Pass3(msgFloatComplement);
         return true;
     }
     switch (o.TypeCode) {
@@ -219,15 +217,15 @@ bool Send_Operand(const TOutputTarget& t, const TOperand& o, char sign)
         return true;
     case tcFloatConst:
         Convert_Float_Literal((sign == '-' ? "-" : "") + o.AsmText);
-        Output_Items_Send_Constant_Bytes(t, FloatLiteralParts.Bits, 4);
+        Send_Output_Constant(t, FloatLiteralParts.Bits, 4);
         return true;
     case tcIntConst: {
         const uint32_t value = Text_To_Value(o.AsmText);
-        const int size = Output_Items_Constant_Size(value);
+        const int size = Constant_Size(value);
         uint32_t sent = value;
         if (sign == '-') sent = 0u - value;
         if (sign == '~') sent = ~value;
-        Output_Items_Send_Constant_Bytes(t, sent, size);
+        Send_Output_Constant(t, sent, size);
         return true;
     }
     case tcByteArray:
@@ -400,6 +398,8 @@ int32_t Compile_Output_Item_Head(const TOutputTarget& t)
     return 0;
 }
 
+int Constant_Size(uint32_t value) { return value <= 0xFFu ? 1 : value <= 0xFFFFu ? 2 : 4; }
+
 bool Is_Output_Modifier(const std::string& word) { return Find_Modifier(word) != nullptr; }
 
 bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handled, uint8_t branchFlag,
@@ -440,7 +440,7 @@ bool Compile_Output_Item(const TOutputTarget& t)
     const std::string word = ItemText;
     if (Is_Refused_Modifier(word)) {
         Read_Item();
-        Report_Error_Pass3_Text(1, ItemOriginalCase + " is an unsupported modifier with this command");
+        Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unsupported modifier with this command");
         return false;
     }
     bool handled = false;
@@ -475,7 +475,7 @@ bool Compile_Output_Item(const TOutputTarget& t)
             return true;
         }
         // A word of the language that is no function has no value to send.
-        Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+        Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + keyword);
         return false;
     }
     if (!Resolve_Output_Operand()) return false;

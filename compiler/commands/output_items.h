@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/text/message_numbers.h"
+
 // ---- Channel selection -------------------------------------------------------
 extern uint8_t OutputChannelSelected;   // 1 once the statement has written __OSM
 
@@ -87,6 +89,8 @@ bool Output_Modifier_Item(int32_t channel, const std::string& word, bool& handle
                           const std::string& label = "");
 // True when the word is such a modifier.
 bool Is_Output_Modifier(const std::string& word);
+// The bytes that a constant takes as a number item: 1, 2 or 4.
+int Constant_Size(uint32_t value);
 
 // ---- Item compiler -----------------------------------------------------------
 // The command that an item list feeds. RSOut, HRSOut, HSerOut and OutReserve
@@ -100,7 +104,7 @@ struct TOutputTarget {
     uint32_t CodeStringFrom = 3;       // quoted texts this long are sent from code memory
     uint8_t LoadEachCharacter = 0;     // 1: each character of a short text loaded, zero codes skipped
     uint8_t WordFunctions = 0;         // 1: a function's word result (through TQ7), else its byte
-    int32_t MacroMessage = 59;         // a user macro name without braces
+    int32_t MacroMessage = msgMacroNeedsBraces;         // a user macro name without braces
     const char* StringPointer = "WREG1";             // a String variable's byte loop: its pointer
     const char* StringByteLoad = "Mov.b [W1++], W0";  // and the byte read through it
     uint8_t StrArraysOnly = 0;         // 1: Str takes a byte array or String and a constant count

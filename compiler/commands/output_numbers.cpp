@@ -258,7 +258,7 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         return true;
     }
     if (job.Sign == '~' && !(job.Count_Zero() && !job.Signed)) {
-        Report_Error_Pass3(74);
+        Report_Error_Pass3(msgFloatComplement);
         return false;
     }
     if (!job.Count_Zero()) {
@@ -307,7 +307,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         return true;
     }
     if (job.Sign == '~') {
-        Report_Error_Pass3(74);
+        Report_Error_Pass3(msgFloatComplement);
         return false;
     }
     if (o.TypeCode == tcFloat) {
@@ -322,7 +322,7 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
     }
     // A double variable.
     if (job.Radix_Form()) {
-        Report_Error_Pass3_Text(1, Double_Message(job));
+        Report_Error_Pass3_Text(msgOwnText, Double_Message(job));
         return true;
     }
     if (!job.Count_Zero() || job.Signed) {
@@ -342,8 +342,8 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
 bool Output_Operand(const TNumberJob& job, const TOperand& o)
 {
     switch (o.TypeCode) {
-    case tcString: Report_Error_Pass3_Text(21, job.Item); return false;
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, job.Item); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcIntConst: Output_Integer_Constant(job, o.AsmText); return true;
     case tcFloatConst: return Output_Float_Constant(job, o.AsmText);
     case tcFloat:
@@ -411,7 +411,7 @@ bool Output_Expression(const TNumberJob& job)
     if (DoubleFlag == 1 || FloatFlag == 1) {
         const bool isDouble = DoubleFlag == 1;
         if (isDouble && job.Radix_Form()) {
-            Report_Error_Pass3_Text(1, Double_Message(job));
+            Report_Error_Pass3_Text(msgOwnText, Double_Message(job));
             return true;
         }
         if (job.Radix_Form()) {
@@ -507,12 +507,12 @@ bool Output_Macro_Result(const TNumberJob& job)
     const std::string name = ItemText;
     const int32_t type = CurrentMacroReturnType;
     if (type == tcString) {
-        Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a String type variable at this Position");
+        Report_Error_Pass3_Text(msgOwnText, "Macro call " + name + " cannot return a String type variable at this Position");
         return false;
     }
     Compile_Macro_Call(1, name, type, type == tcByte ? "WREG0" : "WREG2", 0);
     if (Next_Char() != '}') {
-        Report_Error_Pass3(58);
+        Report_Error_Pass3(msgMacroBraceMissing);
         return false;
     }
     ++Column;
@@ -528,14 +528,14 @@ bool Output_Macro_Result(const TNumberJob& job)
     }
     case tcFloat:
         if (job.Sign == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             return false;
         }
         Output_Float_In_W2(job);
         return true;
     case tcDouble:
         if (job.Radix_Form()) {
-            Report_Error_Pass3_Text(1, Double_Message(job));
+            Report_Error_Pass3_Text(msgOwnText, Double_Message(job));
             return true;
         }
         Sign_In_Place(job, vkDouble, "WREG2");
@@ -553,7 +553,7 @@ bool Output_Number(TNumberJob job)
     job.Sign = sign == '-' || sign == '~' ? sign : 0;
     if (Refuse_Macro_Name(59)) return false;
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
-        Report_Error_Pass3_Text(14, ItemText);
+        Report_Error_Pass3_Text(msgProtectedKeyword, ItemText);
         return false;
     }
     if (Next_Char() == '{') {
@@ -593,7 +593,7 @@ bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, c
     return Output_Number(job);
 }
 
-bool Output_Numbers_Output_Modifier_Item(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
+bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
 {
     Declare_System_Var("BPF");
     const bool decimal = m.Stem == std::string("__out__dec") || m.Stem == std::string("__out__sdec");
@@ -609,7 +609,7 @@ bool Output_Numbers_Output_Modifier_Item(const TNumberModifier& m, uint8_t branc
             value = value * 10 + static_cast<uint32_t>(c - '0');
         }
         if (value < m.Lowest || value > m.Highest) {
-            Report_Error_Pass3_Text(75, m.Text);
+            Report_Error_Pass3_Text(msgInvalidModifier, m.Text);
             return false;
         }
         count = static_cast<uint8_t>(value);
@@ -633,12 +633,12 @@ bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std
     return Run_Formatter(stem, true, branchFlag, label, count);
 }
 
-bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(HexModifier, f, l, c); }
-bool Output_SHex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SHexModifier, f, l, c); }
-bool Output_Bin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(BinModifier, f, l, c); }
-bool Output_SBin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SBinModifier, f, l, c); }
-bool Output_Dec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(DecModifier, f, l, c); }
-bool Output_SDec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Numbers_Output_Modifier_Item(SDecModifier, f, l, c); }
+bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(HexModifier, f, l, c); }
+bool Output_SHex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SHexModifier, f, l, c); }
+bool Output_Bin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(BinModifier, f, l, c); }
+bool Output_SBin_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SBinModifier, f, l, c); }
+bool Output_Dec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(DecModifier, f, l, c); }
+bool Output_SDec_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(SDecModifier, f, l, c); }
 
 bool Output_Number_Item(uint8_t branchFlag, const std::string& label, int32_t channel)
 {

@@ -100,7 +100,7 @@ int32_t Output_Braced_Macro(int32_t destinationType, const std::string& destinat
     // The call is a value: its result goes to the destination.
     Compile_Macro_Call(1, name, destinationType, destination, 0);
     if (Next_Char() != '}') {
-        Report_Error_Pass3(58);
+        Report_Error_Pass3(msgMacroBraceMissing);
         return -1;
     }
     ++Column;
@@ -140,13 +140,13 @@ bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode, uint
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(22);
+        Report_Error_Pass3(msgArrayNameMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
     if (LineHasError) return false;
     if (CurrentOperand.TypeCode != tcByteArray && CurrentOperand.TypeCode != tcString) {
-        Report_Error_Pass3(26);
+        Report_Error_Pass3(msgStrNeedsByteArray);
         return false;
     }
     array = CurrentOperand.AsmText;
@@ -175,7 +175,7 @@ bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
     case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG1"); break;
     case tcDouble: Convert_Double_To_Word(o.AsmText, "WREG1"); break;
     case tcLabel: Load_Code_Address_To_Word(o.AsmText, "WREG1"); break;
-    default: Report_Error_Pass3_Text(21, item); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     uint32_t count = o.BitOrLength;
     if (!Read_Str_Count(count)) return false;
@@ -255,7 +255,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         character = std::to_string(static_cast<unsigned char>(Source_Char_At(Column)));
         ++Column;
         if (Scan_Char_At(Column) != '"') {
-            Report_Error_Pass3_Text(1, "Missing Quote");
+            Report_Error_Pass3_Text(msgOwnText, "Missing Quote");
             return false;
         }
         ++Column;
@@ -271,7 +271,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         }
     }
     if (Next_Char() != '\\') {
-        Report_Error_Pass3_Text(75, "Rep");
+        Report_Error_Pass3_Text(msgInvalidModifier, "Rep");
         return false;
     }
     ++Column;
@@ -290,7 +290,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         case tcWordArray:
         case tcDwordArray:
         case tcFloatArray:
-            Report_Error_Pass3_Text(1, "Array or String variables not supported by Rep");
+            Report_Error_Pass3_Text(msgOwnText, "Array or String variables not supported by Rep");
             return false;
         case tcFloatConst: Load_Byte_Value(c.AsmText, "WREG3"); break;
         case tcIntConst: Load_Byte_Constant(std::to_string(Text_To_Value(c.AsmText)), "WREG3"); break;
@@ -301,7 +301,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         case tcDouble: Convert_Double_To_Byte(c.AsmText, "WREG3"); break;
         case tcLabel: Load_Code_Address_To_Byte(c.AsmText, "WREG3"); break;
         case tcBit: Move_Bit_To_Byte(c.AsmText, static_cast<uint8_t>(c.BitOrLength), "WREG3"); break;
-        default: Report_Error_Pass3_Text(21, item); break;
+        default: Report_Error_Pass3_Text(msgUnsupportedType, item); break;
         }
     }
 
@@ -325,7 +325,7 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
                       const std::string& ramEnd)
 {
     if (DeviceInfo.FlashCapable == 0) {
-        Report_Error_Pass3_Text(1, "Cstr not supported with this device");
+        Report_Error_Pass3_Text(msgOwnText, "Cstr not supported with this device");
         return false;
     }
     std::string routine = "__code_string__out";
@@ -338,7 +338,7 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
     if (skipWord == 1) Read_Item();
     if (Refuse_Macro_Name(59)) return false;
     if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
-        Report_Error_Pass3_Text(14, ItemText);
+        Report_Error_Pass3_Text(msgProtectedKeyword, ItemText);
         return false;
     }
     const bool far = DeclareSettings.ACCESS_UPPER_64K == 1;
@@ -364,8 +364,8 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
             if (LineHasError) return false;
             const TOperand o = CurrentOperand;
             switch (o.TypeCode) {
-            case tcString: Report_Error_Pass3_Text(21, item); return false;
-            case tcQuotedString: Report_Error_Pass3(47); return false;
+            case tcString: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
+            case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
             case tcIntConst: Load_Word_Constant(std::to_string(Text_To_Value(o.AsmText)), "WREG0"); break;
             case tcFloatConst:
                 Convert_Float_Literal(o.AsmText);
@@ -405,6 +405,6 @@ bool Output_Cstr_Item(uint8_t branchFlag, const std::string& label, uint8_t toRa
 
 bool Output_Estr_Item(uint8_t, const std::string&, uint8_t)
 {
-    Report_Error_Pass3_Text(1, "The Estr modifier is not supported with " + ProductName + " yet");
+    Report_Error_Pass3_Text(msgOwnText, "The Estr modifier is not supported with " + ProductName + " yet");
     return false;
 }

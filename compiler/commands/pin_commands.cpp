@@ -129,7 +129,7 @@ void Write_Pin_Operand(const TPinCommand& c, const TOperand& o)
     case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG0"); break;
     case tcDouble:
         if (!c.Double) {
-            Report_Error_Pass3_Text(21, o.AsmText);
+            Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText);
             return;
         }
         Convert_Double_To_Word(o.AsmText, "WREG0");
@@ -138,7 +138,7 @@ void Write_Pin_Operand(const TPinCommand& c, const TOperand& o)
     case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); break;
     case tcDwordArray: Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
     case tcFloatArray: Read_Float_Array_Element(0, tcWord, "WREG0", 0); break;
-    default: Report_Error_Pass3_Text(21, ItemText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return;
     }
     if (!LineHasError) Call_Pin_Routine(c);
 }
@@ -166,7 +166,7 @@ void Toggle_Constant_Pin(const std::string& text)
     const int64_t pin = Constant_Text_Value(text, false);
     if (pin < 0 || pin >= 16 * static_cast<int64_t>(sizeof ports - 1) ||
         !Is_Var_Name(std::string("PORT") + ports[pin / 16])) {
-        Report_Error_Pass3_Text(21, text);
+        Report_Error_Pass3_Text(msgUnsupportedType, text);
         return;
     }
     Toggle_Pin_Number(text);
@@ -186,14 +186,14 @@ void Compile_Toggle()
     Emit_Statement_Marker();
     if (Refuse_Macro_Name(34)) return;
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "Cannot Toggle an expression");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot Toggle an expression");
         return;
     }
     std::string item;
     if (!Read_Looked_Up_Item(item)) return;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return;
     case tcByte: Complement_Byte_Var(o.AsmText); break;
     case tcWord: Complement_Word_Var(o.AsmText); break;
     case tcDword:
@@ -203,8 +203,8 @@ void Compile_Toggle()
     case tcByteArray:
     case tcWordArray:
     case tcDwordArray:
-    case tcFloatArray: Report_Error_Pass3_Text(10, "Toggle"); return;
-    default: Report_Error_Pass3_Text(21, item); return;
+    case tcFloatArray: Report_Error_Pass3_Text(msgArrayNotSupportedIn, "Toggle"); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
     if (!LineHasError) Check_Statement_Rest();
 }

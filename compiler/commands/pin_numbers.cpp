@@ -14,13 +14,13 @@ bool Pin_Register_Bit(const std::string& prefix, int64_t pin, const std::string&
                       uint8_t& bit)
 {
     if (pin < 0 || pin >= 16 * static_cast<int64_t>(sizeof PinPorts - 1)) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     reg = prefix + PinPorts[pin / 16];
     if (!Is_Var_Name(reg)) {
         // No such port on this device: named rather than passed over.
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     bit = static_cast<uint8_t>(pin % 16);

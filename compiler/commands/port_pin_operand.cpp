@@ -24,15 +24,15 @@ bool Read_Single_Operand(uint8_t refuseKeyword, std::string& item)
 {
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     if (refuseKeyword == 1 && !ItemText.empty() && Lookup_Keyword(ItemText) != -1) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return false;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return false;
     }
     return Read_Looked_Up_Item(item);
@@ -57,21 +57,21 @@ bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin)
     case tcDwordArray:
     case tcFloatArray:
     case tcString:
-    case tcQuotedString: Report_Error_Pass3(13); return false;
+    case tcQuotedString: Report_Error_Pass3(msgArrayAsPin); return false;
     case tcLabel:
-        if (rules.LabelMessage == 21)
-            Report_Error_Pass3_Text(21, item);
+        if (rules.LabelMessage == msgUnsupportedType)
+            Report_Error_Pass3_Text(msgUnsupportedType, item);
         else
             Report_Error_Pass3(rules.LabelMessage);
         return false;
     default: break;
     }
     if (rules.PortBitOnly != nullptr && rules.NotBitMessage21 && o.TypeCode != tcBit) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     if (rules.PortBitOnly != nullptr && (o.TypeCode != tcBit || !Is_Port_Or_Lat_Name(o.AsmText))) {
-        Report_Error_Pass3_Text(1, rules.PortBitOnly);
+        Report_Error_Pass3_Text(msgOwnText, rules.PortBitOnly);
         return false;
     }
     if (o.TypeCode == tcBit) {
@@ -87,7 +87,7 @@ bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin)
     case tcFloatConst: Load_Byte_Value(o.AsmText, "WREG0"); break;
     case tcFloat: Convert_Float_To_Byte(o.AsmText, "WREG0"); break;
     case tcDouble: Convert_Double_To_Byte(o.AsmText, "WREG0"); break;
-    default: Report_Error_Pass3_Text(21, o.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText); return false;
     }
     if (rules.Set == 1) {
         LibraryRequests.port_pin__mask_creator1 = 1;

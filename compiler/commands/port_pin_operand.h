@@ -8,12 +8,16 @@
 #include <string>
 
 #include "compiler/commands/output_items.h"
+#include "compiler/text/message_numbers.h"
 #include "compiler/symbols/variables.h"
+
+// The text of message 1 for an operand that must be a port bit.
+constexpr const char* PortBitOnlyText = "Must be a port.bit combination";
 
 struct TPinOperandRules {
     uint8_t Set = 1;                    // 1: PRTA1/PINM1; 2: PRTA2/PINM2
     const char* PortBitOnly = nullptr;  // message 1 text for anything but PORTx.n/LATx.n; nullptr: pin numbers accepted
-    int32_t LabelMessage = 13;          // the message for a label (21 names the item)
+    int32_t LabelMessage = msgArrayAsPin;  // the message for a label (msgUnsupportedType names the item)
     bool NotBitMessage21 = false;       // with PortBitOnly: an operand that is no bit at all is 21 with the item
     bool LoadNow = true;                // false: a port bit's registers are loaded by the caller later
 };

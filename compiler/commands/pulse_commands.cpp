@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr const char* Pulse_Commands_PortBitText = "Must be a port.bit combination";
-
 void Start_Pin_Routine(const char* request)
 {
     Request_Library_Routine(request);
@@ -47,11 +45,11 @@ bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
     Peek_Item();
     const std::string peeked = ItemText;
     if (!peeked.empty() && Is_Macro_Name(0, peeked)) {
-        Report_Error_Pass3_Text(34, peeked);
+        Report_Error_Pass3_Text(msgMacroNotHere, peeked);
         return false;
     }
     if (!peeked.empty() && !QuotedStringRead && Lookup_Keyword(peeked) >= 0) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return false;
     }
     if (Count_Operands() > 1) {
@@ -60,7 +58,7 @@ bool Load_Hpwm_Operand(bool wordLoad, const std::string& reg)
     }
     std::string item;
     if (!Read_Looked_Up_Item(item)) return false;
-    if (!Load_Value_Operand(CurrentOperand, wordLoad, reg)) Report_Error_Pass3_Text(21, item);
+    if (!Load_Value_Operand(CurrentOperand, wordLoad, reg)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 
@@ -100,7 +98,7 @@ void Compile_PulsOut()
 {
     Start_Pin_Routine("__SYSCOM_PULSEOUT_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = Pulse_Commands_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     TOperand pin;
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     LibraryRequests.pulseout = 1;
@@ -109,13 +107,13 @@ void Compile_PulsOut()
         ++Column;
         Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3_Text(1, "Initial state condition missing");
+            Report_Error_Pass3_Text(msgOwnText, "Initial state condition missing");
             return;
         }
         if (ItemText == "HIGH" || ItemText == "LOW")
             Load_Bit_Constant(ItemText == "HIGH" ? "0" : "1", Lat_Name_Of(pin.AsmText), static_cast<uint8_t>(pin.BitOrLength));
         else
-            Report_Error_Pass3_Text(1, "Invalid initial state condition. High or Low only");
+            Report_Error_Pass3_Text(msgOwnText, "Invalid initial state condition. High or Low only");
     }
     Emit_Call("__pulseout_");
     Check_Statement_Rest();
@@ -125,7 +123,7 @@ void Compile_PWM()
 {
     Start_Pin_Routine("__SYSCOM_PWM_REQ_");
     TPinOperandRules rules;
-    rules.PortBitOnly = Pulse_Commands_PortBitText;
+    rules.PortBitOnly = PortBitOnlyText;
     rules.NotBitMessage21 = true;
     rules.LoadNow = false;
     TOperand pin;
@@ -142,12 +140,12 @@ void Compile_PWM()
 void Compile_HPWM()
 {
     if (DeviceInfo.HPWM == 0) {
-        Report_Error_Pass3_Text(1, "Device does not contain a PWM peripheral");
+        Report_Error_Pass3_Text(msgOwnText, "Device does not contain a PWM peripheral");
         return;
     }
     if (!Is_Var_Name("OC1CON") && !Is_Var_Name("OC2CON") && !Is_Var_Name("OC3CON") && !Is_Var_Name("OC4CON") &&
         !Is_Var_Name("OC5CON")) {
-        Report_Error_Pass3_Text(1, "Device is not suitable for the compiler's HPWM command");
+        Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the compiler's HPWM command");
         return;
     }
     Request_Library_Routine("__SYSCOM_HPWM_REQ_");
@@ -168,7 +166,7 @@ void Compile_Servo()
     LibraryRequests.delay__us = 1;
     if (Refuse_Macro_Name(34) || !Read_Looked_Up_Item()) return;
     if (CurrentOperand.TypeCode != tcBit) {
-        Report_Error_Pass3_Text(1, "Must be a Port.Bit declaration for the Servo pin");
+        Report_Error_Pass3_Text(msgOwnText, "Must be a Port.Bit declaration for the Servo pin");
         return;
     }
     const std::string reg = CurrentOperand.AsmText;
@@ -180,7 +178,7 @@ void Compile_Servo()
     Load_Bit_Constant("1", lat, bit);
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (Count_Operands() > 1) {
@@ -190,13 +188,13 @@ void Compile_Servo()
         if (!Read_Looked_Up_Item(item)) return;
         const TOperand o = CurrentOperand;
         if (o.TypeCode == tcQuotedString) {
-            Report_Error_Pass3(47);
+            Report_Error_Pass3(msgQuotedStringNotHere);
             return;
         }
         if (o.TypeCode == tcFloatConst) {
             Load_Word_Constant(std::to_string(Convert_Float_Literal(o.AsmText)), "WREG0");
         } else if (!Load_Value_Operand(o, true, "WREG0")) {
-            Report_Error_Pass3_Text(21, item);
+            Report_Error_Pass3_Text(msgUnsupportedType, item);
             return;
         }
     }

@@ -197,7 +197,7 @@ bool Push_Operand(TPushSize size, const TOperand& o, const std::string& item)
             Emit_Push_Float("TQ0");
         }
         return true;
-    default: Report_Error_Pass3_Text(21, item); return true;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return true;
     }
 }
 
@@ -213,7 +213,7 @@ bool Push_Item()
     }
     TPushSize size = psNone;
     if (ItemText == "BIT" || ItemText == "STRING") {
-        Report_Error_Pass3_Text(1, ItemText == "BIT" ? "Cannot force a Bit length for Push"
+        Report_Error_Pass3_Text(msgOwnText, ItemText == "BIT" ? "Cannot force a Bit length for Push"
                                                      : "Cannot force a String length for Push");
         return false;
     }
@@ -235,7 +235,7 @@ bool Push_Item()
         std::string text;
         while (Column < LineLength && Scan_Char_At(Column) != ']') text += Scan_Char_At(Column++);
         if (Column >= LineLength) {
-            Report_Error_Pass3_Text(1, "Closing square brace missing");
+            Report_Error_Pass3_Text(msgOwnText, "Closing square brace missing");
             return false;
         }
         ++Column;
@@ -246,7 +246,7 @@ bool Push_Item()
     const std::string peeked = ItemText;
     const bool quoted = QuotedStringRead;
     if (!quoted && !peeked.empty() && Is_Macro_Name(0, peeked)) {
-        Report_Error_Pass3_Text(34, peeked);
+        Report_Error_Pass3_Text(msgMacroNotHere, peeked);
         return false;
     }
     if (!quoted && !peeked.empty() && Is_Function_Word(peeked)) {
@@ -315,7 +315,7 @@ bool Push_Item()
 void Copy_Bytes_W1_To_W0(uint32_t n)
 {
     if (n == 0) return;
-    if (n <= 16384) {
+    if (n <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(n - 1));
         Emit_Instruction("Mov.b [W1++],[W0++]");
         return;
@@ -336,11 +336,11 @@ TPopResult Pop_Item()
     Peek_Item();
     const std::string peeked = ItemText;
     if (!peeked.empty() && !QuotedStringRead && Is_Macro_Name(0, peeked)) {
-        Report_Error_Pass3_Text(34, peeked);
+        Report_Error_Pass3_Text(msgMacroNotHere, peeked);
         return TPopResult::EndStatement;
     }
     if (!peeked.empty() && !QuotedStringRead && Lookup_Keyword(peeked) >= 0) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return TPopResult::EndStatement;
     }
     if (peeked == "ALL_WREG") {
@@ -367,16 +367,16 @@ TPopResult Pop_Item()
         }
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(2);
+        Report_Error_Pass3(msgSyntaxError);
         return TPopResult::EndList;
     }
     std::string item;
     if (!Read_Looked_Up_Item(item)) return TPopResult::EndStatement;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return TPopResult::EndStatement;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return TPopResult::EndStatement;
     case tcIntConst: Emit_Pop_Word(o.AsmText); return TPopResult::Next;
-    case tcFloatConst: Report_Error_Pass3(2); return TPopResult::Next;
+    case tcFloatConst: Report_Error_Pass3(msgSyntaxError); return TPopResult::Next;
     case tcByteArray:
         Declare_System_Var("TQ0");
         Emit_Pop_Byte("TQ0");
@@ -425,7 +425,7 @@ TPopResult Pop_Item()
         Emit_Instruction("Clr.b [W2]");
         return TPopResult::Next;
     }
-    default: Report_Error_Pass3_Text(21, item); return TPopResult::EndList;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return TPopResult::EndList;
     }
 }
 

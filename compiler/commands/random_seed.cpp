@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Random_Seed_Is_Element_Type(int32_t type) { return type == tcByteArray || type == tcWordArray || type == tcDwordArray; }
+bool Is_Integer_Array_Type(int32_t type) { return type == tcByteArray || type == tcWordArray || type == tcDwordArray; }
 
 // The variable or element named behind the statement word RANDOM: an array
 // element is left unread for the element writers; false after a report.
@@ -27,12 +27,12 @@ bool Read_Random_Target()
 {
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
     if (LineHasError) return false;
-    if (!Random_Seed_Is_Element_Type(CurrentOperand.TypeCode)) Read_Dotted_Item();
+    if (!Is_Integer_Array_Type(CurrentOperand.TypeCode)) Read_Dotted_Item();
     return true;
 }
 
@@ -63,7 +63,7 @@ void Compile_Random(uint8_t contextFlag, int32_t destinationType, const std::str
     }
     Emit_Call("__rand_16_");
     Next_Char();
-    const bool element = contextFlag == 0 && Random_Seed_Is_Element_Type(type);
+    const bool element = contextFlag == 0 && Is_Integer_Array_Type(type);
     switch (type) {
     case tcByteArray:
         if (element) Write_Byte_Array_Element(tcByte, "WREG0", 0);
@@ -83,7 +83,7 @@ void Compile_Random(uint8_t contextFlag, int32_t destinationType, const std::str
     case tcFloat: Convert_Word_To_Float("WREG0", name); break;
     case tcDouble: Convert_Word_To_Double("WREG0", name); break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG0", name, targetBit); break;
-    default: Report_Error_Pass3_Text(21, ItemText); break;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); break;
     }
     if (contextFlag == 0) Check_Statement_Rest();
     CurrentOperand.TypeCode = savedType;

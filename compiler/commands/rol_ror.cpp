@@ -39,7 +39,7 @@ const TRotate Rotates[] = {
 
 void Refuse_Type(const TRotate& r, const std::string& item)
 {
-    Report_Error_Pass3_Text(1, "'" + item + "' is an unsupported variable type for " + r.Name);
+    Report_Error_Pass3_Text(msgOwnText, "'" + item + "' is an unsupported variable type for " + r.Name);
 }
 
 bool Is_Rotatable(uint8_t type)
@@ -90,8 +90,8 @@ bool Read_Carry_Operand(const TRotate& r, bool& shift)
     if (!Read_Looked_Up_Item()) return false;
     const TOperand c = CurrentOperand;
     switch (c.TypeCode) {
-    case tcString: Report_Error_Pass3_Text(21, ItemText); return false;
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcIntConst:
         shift = Constant_Text_Value(c.AsmText, false) == 0;
         if (!shift) Emit_Set_Carry();
@@ -103,7 +103,7 @@ bool Read_Carry_Operand(const TRotate& r, bool& shift)
         if (!((c.AsmText == "STATUS" || c.AsmText == "SR") && c.BitOrLength == 0))
             Move_Bit_To_Bit(c.AsmText, static_cast<uint8_t>(c.BitOrLength), "STATUS", 0);
         return true;
-    default: Report_Error_Pass3_Text(21, c.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, c.AsmText); return false;
     }
 }
 
@@ -112,7 +112,7 @@ void Compile_Rotate(const TRotate& r)
     Emit_Statement_Marker();
     if (Refuse_Macro_Name(34)) return;
     if (Count_Operands() > 1) {
-        Report_Error_Pass3(12);
+        Report_Error_Pass3(msgExpressionNotHere);
         return;
     }
     std::string item;
@@ -133,7 +133,7 @@ void Compile_Rotate(const TRotate& r)
         first(osWord, r.HighFirst ? v.AsmText + "HH" : v.AsmText);
         r.Rotate(osWord, r.HighFirst ? v.AsmText : v.AsmText + "HH");
         break;
-    default: Report_Error_Pass3_Text(21, v.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, v.AsmText); return;
     }
     Check_Statement_Rest();
 }

@@ -79,7 +79,7 @@ bool Read_Label_Operand(std::string& label)
 {
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Check_Label_Reference(1, ItemText);
@@ -117,7 +117,7 @@ bool Read_Uart_Braces(const TInputChannel& channel, TReceiveContext& context)
             Lookup_Operand(1, parity);
             if (LineHasError) return false;
             if (CurrentOperand.TypeCode != tcLabel) {
-                Report_Error_Pass3_Text(1, "Must be a label for Parity error to jump to");
+                Report_Error_Pass3_Text(msgOwnText, "Must be a label for Parity error to jump to");
                 return false;
             }
             Check_Label_Reference(1, parity);
@@ -125,7 +125,7 @@ bool Read_Uart_Braces(const TInputChannel& channel, TReceiveContext& context)
         }
     }
     if (Next_Char() != '}') {
-        Report_Error_Pass3(7);
+        Report_Error_Pass3(msgClosingBraceMissing);
         return false;
     }
     ++Column;
@@ -144,7 +144,7 @@ bool Read_Reserve_Braces(TReceiveContext& context)
         context.TimeoutGiven = 1;
     }
     if (Next_Char() != '}') {
-        Report_Error_Pass3(7);
+        Report_Error_Pass3(msgClosingBraceMissing);
         return false;
     }
     ++Column;
@@ -189,13 +189,13 @@ void Compile_Rsin()
         ++Column;
         Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3_Text(17, "Timeout Label");
+            Report_Error_Pass3_Text(msgMissing, "Timeout Label");
             return;
         }
         Check_Label_Reference(1, ItemText);
         context.TimeoutLabel = Resolve_Label_Name(ItemText);
         if (Next_Char() != '}') {
-            Report_Error_Pass3(7);
+            Report_Error_Pass3(msgClosingBraceMissing);
             return;
         }
         ++Column;

@@ -31,13 +31,13 @@ bool Read_Rsin_Function_Braces(TReceiveContext& context)
     LibraryRequests.rsin__to = 1;
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(17, "Timeout label");
+        Report_Error_Pass3_Text(msgMissing, "Timeout label");
         return false;
     }
     Check_Label_Reference(1, ItemText);
     context.TimeoutLabel = Resolve_Label_Name(ItemText);
     if (Next_Char() != '}') {
-        Report_Error_Pass3(7);
+        Report_Error_Pass3(msgClosingBraceMissing);
         return false;
     }
     ++Column;
@@ -52,18 +52,18 @@ bool Read_Reserve_Function_Braces(TReceiveContext& context)
     Lookup_Operand(1, ItemText);
     if (LineHasError) return false;
     if (CurrentOperand.TypeCode == tcLabel) {
-        Report_Error_Pass3_Text(1, "Parity not supported with this command");
+        Report_Error_Pass3_Text(msgOwnText, "Parity not supported with this command");
         return false;
     }
     Timeout_Value_Into_Prta1(CurrentOperand);
     if (!Expect_Comma() || !Read_Label_Operand(context.TimeoutLabel)) return false;
     context.TimeoutGiven = 1;
     if (Next_Char() == ',') {
-        Report_Error_Pass3_Text(1, "Parity not supported with this command");
+        Report_Error_Pass3_Text(msgOwnText, "Parity not supported with this command");
         return false;
     }
     if (Next_Char() != '}') {
-        Report_Error_Pass3(7);
+        Report_Error_Pass3(msgClosingBraceMissing);
         return false;
     }
     ++Column;
@@ -90,7 +90,7 @@ void Store_Received_Value(const TReceiveContext& context, int32_t destinationTyp
     case tcQword:
     case tcDouble: bytes = 8; break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG0", destination, bit); return;
-    default: Report_Error_Pass3_Text(21, ItemText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return;
     }
     const bool inRegister = bytes > 1 && destination.rfind("WREG", 0) == 0;
     std::string target = inRegister ? "WREG6" : destination;
@@ -129,12 +129,12 @@ void Compile_Receive_Function(const TInputChannel& channel, TFunctionOptions opt
     } else if (c1 == ',') {
         Peek_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(6);
+            Report_Error_Pass3(msgOpeningBraceMissing);
             return;
         }
         Lookup_Keyword(ItemText);
         if (TokenKind == tkModifier) {
-            Report_Error_Pass3_Text(1, channel.ModifierText);
+            Report_Error_Pass3_Text(msgOwnText, channel.ModifierText);
             return;
         }
     }

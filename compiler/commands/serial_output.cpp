@@ -95,9 +95,9 @@ bool Device_Has_Uart(int32_t uart)
 {
     if (DeviceInfo.UART >= uart) return true;
     if (uart <= 1 || DeviceInfo.UART <= 0)
-        Report_Error_Pass3(23);
+        Report_Error_Pass3(msgNoUsart);
     else
-        Report_Error_Pass3_Text(91, UartNames[uart]);
+        Report_Error_Pass3_Text(msgNotOnDevice, UartNames[uart]);
     return false;
 }
 

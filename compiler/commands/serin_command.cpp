@@ -45,7 +45,7 @@ bool Read_Serial_Pins_And_Mode(uint8_t& flowPinGiven)
 {
     flowPinGiven = 0;
     TPinOperandRules pin;
-    pin.LabelMessage = 21;
+    pin.LabelMessage = msgUnsupportedType;
     if (!Read_Port_Pin_Operand(pin)) return false;
     if (Next_Char() == '\\') {
         Declare_System_Var("PRTA2");

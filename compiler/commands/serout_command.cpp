@@ -40,7 +40,7 @@ int Count_Options()
         if (ItemText.empty()) break;
         if (Next_Char() != ',') {
             Column = start;
-            Report_Error_Pass3(3);
+            Report_Error_Pass3(msgCommaMissing);
             return -1;
         }
         ++Column;
@@ -87,7 +87,7 @@ void Compile_Serout()
             t.BranchFlag = 1;
             Declare_System_Var("TQ2");
             if (flowPinGiven == 0) {
-                Report_Error_Pass3_Text(1, "Timeout can only be used in conjunction with a Flow Control pin");
+                Report_Error_Pass3_Text(msgOwnText, "Timeout can only be used in conjunction with a Flow Control pin");
                 return;
             }
             if (!Load_Operand(tcWord, "TQ2", 0) || !Expect_Comma()) return;
@@ -106,7 +106,7 @@ void Compile_Serout()
     t.CodeStringFrom = 6;
     t.LoadEachCharacter = 1;
     t.WordFunctions = 1;
-    t.MacroMessage = 34;
+    t.MacroMessage = msgMacroNotHere;
     t.StringPointer = "WREG2";
     t.StringByteLoad = "Mov.b [W2++],W0";
     t.StrArraysOnly = 1;

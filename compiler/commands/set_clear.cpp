@@ -76,7 +76,7 @@ void Compile_Fill(const TFillCommand& c)
     Emit_Statement_Marker();
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     Read_Dotted_Item();
@@ -91,7 +91,7 @@ void Compile_Fill(const TFillCommand& c)
     const TOperand o = CurrentOperand;
     const bool element = Next_Char() == '[';
     switch (o.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return;
     case tcByteArray:
     case tcString:
         if (element && o.TypeCode == tcByteArray)
@@ -120,7 +120,7 @@ void Compile_Fill(const TFillCommand& c)
     case tcQword: Load_Double_Constant(c.WideValue, o.AsmText); break;
     case tcBit: Load_Bit_Constant(c.BitValue, Latch_Of(o.AsmText), static_cast<uint8_t>(o.BitOrLength)); break;
     case tcIntConst: Fill_Pin(c, o.AsmText); break;
-    default: Report_Error_Pass3_Text(21, item); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
     if (!LineHasError) Check_Statement_Rest();
 }

@@ -67,7 +67,7 @@ bool Compile_Shift_Head(bool input, bool statement, const TShiftMode (&modes)[N]
     else
         Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     int32_t value = -1;
@@ -77,7 +77,7 @@ bool Compile_Shift_Head(bool input, bool statement, const TShiftMode (&modes)[N]
         Lookup_Operand(1, ItemText);
         if (LineHasError) return false;
         if (CurrentOperand.TypeCode != tcIntConst) {
-            Report_Error_Pass3_Text(1, "Must be a Constant value for the Mode");
+            Report_Error_Pass3_Text(msgOwnText, "Must be a Constant value for the Mode");
             return false;
         }
         value = static_cast<int32_t>(Text_To_Value(CurrentOperand.AsmText) & 255u);
@@ -90,7 +90,7 @@ bool Compile_Shift_Head(bool input, bool statement, const TShiftMode (&modes)[N]
 bool Read_Shift_Count(uint32_t& count)
 {
     if (!Read_Constant_Count(84, count)) return false;
-    if (count > 16) Report_Warning_Pass3(88, "Maximum amount of shift bits is 16, you may need to split the variable");
+    if (count > 16) Report_Warning_Pass3(wrnShiftsOver16, "Maximum amount of shift bits is 16, you may need to split the variable");
     return true;
 }
 
@@ -160,10 +160,10 @@ bool Compile_Shin_Item(const TReceiveContext& context)
     if (!Read_Looked_Up_Item(item)) return false;
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcIntConst:
     case tcFloatConst:
-    case tcLabel: Report_Error_Pass3_Text(21, o.AsmText); return false;
+    case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText); return false;
     default: break;
     }
     Store_Shifted_In(o, count);
@@ -195,8 +195,8 @@ bool Compile_Shout_Item()
         const TOperand o = CurrentOperand;
         switch (o.TypeCode) {
         case tcString:
-        case tcLabel: Report_Error_Pass3_Text(21, item); return false;
-        case tcQuotedString: Report_Error_Pass3(47); return false;
+        case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
+        case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
         case tcIntConst: (wide ? Load_Word_Constant : Load_Byte_Constant)(o.AsmText, "WREG2"); break;
         case tcFloatConst: {
             const std::string whole = std::to_string(Convert_Float_Literal(o.AsmText));

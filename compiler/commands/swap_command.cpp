@@ -65,7 +65,7 @@ bool Read_Swap_Side(TSwapSide& side)
 {
     Peek_Item();
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     if (!Read_Operand_Item(Read_Dotted_Item)) return false;
@@ -76,7 +76,7 @@ bool Read_Swap_Side(TSwapSide& side)
     case tcFloatArray:
     case tcString:
     case tcQuotedString:
-    case tcLabel: Report_Error_Pass3_Text(21, ItemText); return false;
+    case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     default: break;
     }
     side = {CurrentOperand.AsmText, static_cast<uint8_t>(CurrentOperand.BitOrLength), CurrentOperand.TypeCode};
@@ -109,31 +109,31 @@ void Compile_Swap()
     const TSwapKind first = Swap_Kind(a.TypeCode);
     const TSwapKind second = Swap_Kind(b.TypeCode);
     if (first == skNone) {
-        Report_Error_Pass3_Text(21, a.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, a.AsmText);
         return;
     }
     if (second == skNone) {
         // Not in the table: named rather than passed over in silence.
-        Report_Error_Pass3_Text(21, b.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, b.AsmText);
         return;
     }
     if (first == skDouble) {
         if (second != skDouble) {
-            Report_Error_Pass3_Text(21, "Double");
+            Report_Error_Pass3_Text(msgUnsupportedType, "Double");
             return;
         }
         Swap_Double_Double(a.AsmText, b.AsmText);
     } else if (first == skFloat) {
         if (second != skFloat && second != skDword) {
-            Report_Error_Pass3_Text(21, "Float");
+            Report_Error_Pass3_Text(msgUnsupportedType, "Float");
             return;
         }
         Swap_Float_Float(a.AsmText, b.AsmText);
     } else if (second == skFloat || second == skDouble) {
-        Report_Error_Pass3_Text(21, second == skFloat ? "Float" : "Double");
+        Report_Error_Pass3_Text(msgUnsupportedType, second == skFloat ? "Float" : "Double");
         return;
     } else if (a.TypeCode == tcIntConst && b.TypeCode == tcIntConst) {
-        Report_Error_Pass3_Text(21, a.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, a.AsmText);
         return;
     } else if (a.TypeCode == tcIntConst) {
         Load_Swap_Constant(a.AsmText, b);

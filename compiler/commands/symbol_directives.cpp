@@ -49,11 +49,11 @@ bool Read_Block_Names(std::vector<std::string>& names, const char* missingText, 
     while (true) {
         Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3_Text(1, missingText);
+            Report_Error_Pass3_Text(msgOwnText, missingText);
             return false;
         }
         if (macros && !Is_Macro_Name(0, ItemText)) {
-            Report_Error_Pass3_Text(1, "No such Macro found " + ItemText);
+            Report_Error_Pass3_Text(msgOwnText, "No such Macro found " + ItemText);
             return false;
         }
         names.push_back(ItemText);
@@ -75,7 +75,7 @@ void Report_Open_Block(uint32_t startLineNumber, const char* text)
 {
     const uint32_t saved = SourceLineNumber;
     SourceLineNumber = startLineNumber;
-    Report_Error_Pass3_Text(1, text);
+    Report_Error_Pass3_Text(msgOwnText, text);
     SourceLineNumber = saved;
 }
 
@@ -141,7 +141,7 @@ bool Compile_Passed_Directive(const std::string& word)
         if (directive.ReadsRest) {
             Read_Rest_Of_Statement();
             if (ItemText.empty()) {
-                Report_Error_Pass3(15);
+                Report_Error_Pass3(msgItemMissing);
                 return true;
             }
             line += ItemText;
@@ -156,7 +156,7 @@ bool Compile_Passed_Directive(const std::string& word)
 void Compile_Error_Directive()
 {
     if (Next_Char() != '"') {
-        Report_Error_Pass3_Text(1, "Missing quotes from error directive");
+        Report_Error_Pass3_Text(msgOwnText, "Missing quotes from error directive");
         return;
     }
     ++Column;

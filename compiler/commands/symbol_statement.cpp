@@ -90,15 +90,15 @@ void Compile_Symbol(uint8_t local)
     // that an earlier Dim's brackets left.
     DimArrayLength = 0;
     if (LabelEmitted)
-        Report_Error_Pass1_Text(1, "Labels not allowed with Symbol directive");
+        Report_Error_Pass1_Text(msgOwnText, "Labels not allowed with Symbol directive");
 
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass1_Text(1, "Missing Alias name");
+        Report_Error_Pass1_Text(msgOwnText, "Missing Alias name");
         return;
     }
     if (Is_Protected_Word(ItemText)) {
-        Report_Error_Pass1_Text(14, ItemText);
+        Report_Error_Pass1_Text(msgProtectedKeyword, ItemText);
         return;
     }
     Read_Item();
@@ -108,7 +108,7 @@ void Compile_Symbol(uint8_t local)
     const std::string key = local ? CurrentProcKey + "_" + name : name;
     const std::string spelling = local ? CurrentProcSpelling + "_" + written : written;
     if (PassNumber == 1 && Lookup_Named_Var(0, key)) {
-        Report_Error_Pass1_Text(1, "Duplicate declaration '" + name + "' ");
+        Report_Error_Pass1_Text(msgOwnText, "Duplicate declaration '" + name + "' ");
         return;
     }
 
@@ -121,11 +121,11 @@ void Compile_Symbol(uint8_t local)
     Read_Item();
     std::string item = ItemText;
     if (item.empty() && first != '(' && first != '.') {
-        Report_Error_Pass1_Text(1, "Missing alias name");
+        Report_Error_Pass1_Text(msgOwnText, "Missing alias name");
         return;
     }
     if (Is_Protected_Word(item)) {
-        Report_Error_Pass1_Text(14, item);
+        Report_Error_Pass1_Text(msgProtectedKeyword, item);
         return;
     }
     // A label keeps its name: the one-letter rule of pass 1 knows no label.
@@ -176,7 +176,7 @@ void Compile_Symbol(uint8_t local)
     }
     if (!made) {
         Lookup_Operand(1, item);
-        Report_Error_Pass1_Text(1, "Symbol declaration missing or incorrect");
+        Report_Error_Pass1_Text(msgOwnText, "Symbol declaration missing or incorrect");
         return;
     }
     Next_Char();

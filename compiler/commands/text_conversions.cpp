@@ -17,6 +17,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -114,7 +115,7 @@ bool Str_Conversion(const std::string& destination, uint32_t length, uint8_t rem
 {
     const TStrConversion* row = Find_Str_Conversion();
     if (row == nullptr) {
-        Report_Error_Pass3_Text(1, "Unknown Conversion type in Str$");
+        Report_Error_Pass3_Text(msgOwnText, "Unknown Conversion type in Str$");
         return false;
     }
     if (reminderFlag == 1 && length < row->ReminderBelow) Report_Reminder(row->Reminder, destination);
@@ -155,10 +156,10 @@ void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
     case tcFloatArray:
     case tcDouble:
         (type == tcDouble ? Convert_Dword_To_Double : Convert_Dword_To_Float)("WREG2", destination);
-        Report_Reminder(1, "Value converted in " + destination + " will be rounded down to a whole number");
+        Report_Reminder(rmdOwnText, "Value converted in " + destination + " will be rounded down to a whole number");
         break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG2", destination, bit); break;
-    default: Report_Error_Pass3_Text(21, ItemText); break;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); break;
     }
 }
 
@@ -194,7 +195,7 @@ bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag,
     const bool paren = Skip_Open_Paren();
     const bool result = Str_Conversion(destination, length, reminderFlag);
     if (terminateFlag == 1) Load_Byte_Constant("0", "[W12++]");
-    if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     Emit_Instruction("Pop __OSM");
     return result;
 }
@@ -210,11 +211,11 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
     if (!Read_Function_Operand(contextFlag, false)) return;
     const uint8_t kind = CurrentOperand.TypeCode;
     if (kind == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
     } else if (kind == tcIntConst || kind == tcFloatConst || kind == tcLabel) {
         // A number or a label is no text in RAM: its value taken as an
         // address would read whatever lies there.
-        Report_Error_Pass3_Text(21, ItemText);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
     } else {
         Load_Immediate_To_Word(CurrentOperand.AsmText, "WREG12");
         if (!Expect_Comma()) return;
@@ -223,7 +224,7 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
         for (const TValReader& row : ValReaders)
             if (ItemText == row.Word) reader = &row;
         if (reader == nullptr) {
-            Report_Error_Pass3_Text(1, "Unknown Conversion type in Val. Dec, Hex or Bin expected");
+            Report_Error_Pass3_Text(msgOwnText, "Unknown Conversion type in Val. Dec, Hex or Bin expected");
             return;
         }
         Request_Library_Byte(reader->Byte);

@@ -120,7 +120,7 @@ void Compile_Sound()
 
 void Compile_Sound2()
 {
-    Report_Error_Pass3_Text(1, "The Sound2 command is not supported in " + ProductName);
+    Report_Error_Pass3_Text(msgOwnText, "The Sound2 command is not supported in " + ProductName);
     Request_Library_Routine("__SYSCOM_SOUND2_REQ_");
 }
 
@@ -135,11 +135,11 @@ void Compile_Button()
         return;
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "User variable in Button cannot be an expression");
+        Report_Error_Pass3_Text(msgOwnText, "User variable in Button cannot be an expression");
         return;
     }
     std::string item;
@@ -148,19 +148,19 @@ void Compile_Button()
     case tcByte:
     case tcWord:
     case tcDword: break;
-    default: Report_Error_Pass3_Text(21, item); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
     const std::string workspace = CurrentOperand.AsmText;
     if (!Expect_Comma() || !Load_Operand(tcByte, "TQ1H", 0) || !Expect_Comma()) return;
     Peek_Item();
     if (!ItemText.empty() && Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "User label for Button cannot be an expression");
+        Report_Error_Pass3_Text(msgOwnText, "User label for Button cannot be an expression");
         return;
     }
     Read_Item();
     const std::string label = ItemText;
     if (label.empty()) {
-        Report_Error_Pass3_Text(17, "Label");
+        Report_Error_Pass3_Text(msgMissing, "Label");
         return;
     }
     if (!Check_Label_Exists(1, label, ItemOriginalCase)) return;

@@ -21,7 +21,7 @@ namespace {
 bool Toshiba_Declared()
 {
     if (DeclareSettings.LCD_TYPE == 2) return true;
-    Report_Error_Pass3_Text(1, "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only");
+    Report_Error_Pass3_Text(msgOwnText, "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only");
     return false;
 }
 
@@ -44,15 +44,15 @@ bool Read_Parameter_Cast(TParamCast& cast)
     }
     const std::string word = ItemText;
     if (word == "DWORD" || word == "FLOAT" || word == "STRING" || word == "BIT" || word == "WORD" || word == "BYTE") {
-        Report_Error_Pass3_Text(1, "Invalid cast at this Position. Byte or Word only");
+        Report_Error_Pass3_Text(msgOwnText, "Invalid cast at this Position. Byte or Word only");
         return false;
     }
     if (!word.empty() && Is_Macro_Name(0, word)) {
-        Report_Error_Pass3_Text(34, word);
+        Report_Error_Pass3_Text(msgMacroNotHere, word);
         return false;
     }
     if (!word.empty() && Lookup_Keyword(word) >= 0) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return false;
     }
     return true;
@@ -79,7 +79,7 @@ int Parameter_Size(TParamCast cast)
     case tcBit:
     case tcByteArray:
     case tcWordArray: return cast == pcWord ? 2 : 1;
-    default: Report_Error_Pass3_Text(1, "Unsupported variable type as the parameter"); return 0;
+    default: Report_Error_Pass3_Text(msgOwnText, "Unsupported variable type as the parameter"); return 0;
     }
 }
 

@@ -56,7 +56,7 @@ void Set_Return_Type(const std::string& name, const std::string& word)
             known = true;
         }
     if (!known)
-        Report_Warning_Pass3(1, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. Defaulting "
+        Report_Warning_Pass3(wrnOwnText, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. Defaulting "
                                 "to a Word return");
     if (const int slot = Macro_Slot(name); slot >= 0) MacroReturnType[static_cast<size_t>(slot)] = type;
 }
@@ -122,7 +122,7 @@ void Note_Result_Kind(const std::string& name, uint32_t returnType)
 void Refuse_Result_Destination(const std::string& name, int32_t destType)
 {
     const char* type = destType == tcQword ? "a Qword" : destType == tcLabel ? "a Label" : nullptr;
-    Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a value " +
+    Report_Error_Pass3_Text(msgOwnText, "Macro call " + name + " cannot return a value " +
                                    (type != nullptr ? std::string("into ") + type + " type variable" : "at this Position"));
 }
 
@@ -194,7 +194,7 @@ bool Variable_Argument(TCall& call, char sign, TArgument& a)
         a = {row.Code, 255, 0, op.AsmText};
         if (sign == '-' || sign == '~') {
             if (sign == '~' && row.Complement == nullptr) {
-                Report_Error_Pass3(74);
+                Report_Error_Pass3(msgFloatComplement);
                 a.Text.clear();
                 return true;
             }
@@ -234,11 +234,6 @@ TArgument Element_Argument(int32_t arrayType, uint32_t length)
     return {};
 }
 
-bool Is_Array_Code(int32_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
-
 // The next character, a "[" or "]" there stepped over.
 char Next_Argument_Char()
 {
@@ -265,7 +260,7 @@ bool Read_Argument(TCall& call, TArgument& a)
         }
     }
     Lookup_Operand(0, item);
-    if (!QuotedStringRead && Is_Array_Code(CurrentOperand.TypeCode)) {
+    if (!QuotedStringRead && Is_Array_Type(CurrentOperand.TypeCode)) {
         const TOperand array = CurrentOperand;
         Read_Item();
         call.LastPlain = false;
@@ -326,7 +321,7 @@ bool Read_Argument(TCall& call, TArgument& a)
     case tcIntConst: a = Integer_Argument(Text_To_Value(CurrentOperand.AsmText), sign); return true;
     case tcFloatConst:
         if (sign == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             return false;
         }
         a = {33, 255, 0,
@@ -334,7 +329,7 @@ bool Read_Argument(TCall& call, TArgument& a)
         return true;
     default: break;
     }
-    if (Is_Array_Code(CurrentOperand.TypeCode)) {
+    if (Is_Array_Type(CurrentOperand.TypeCode)) {
         a = Element_Argument(CurrentOperand.TypeCode, CurrentOperand.BitOrLength);
         return true;
     }
@@ -349,7 +344,7 @@ bool Read_Arguments(TCall& call, std::string& callLine)
         TArgument a;
         ++call.Count;
         if (call.Count > limit || call.Records.size() >= MacroArgumentCapacity) {
-            Report_Error_Pass3_Text(1, "Macro parameter limit of " + std::to_string(limit) + " exceeded");
+            Report_Error_Pass3_Text(msgOwnText, "Macro parameter limit of " + std::to_string(limit) + " exceeded");
             Column = LineLength;
             return false;
         }
@@ -365,7 +360,7 @@ bool Read_Arguments(TCall& call, std::string& callLine)
         if (c == '\0' || c == ':' || c == '\'' || c == ';') return true;
         ++Column;
         if (c == ',') continue;
-        if (c != '}' && !Is_Operator_Char(static_cast<unsigned char>(c))) Report_Error_Pass3(3);
+        if (c != '}' && !Is_Operator_Char(static_cast<unsigned char>(c))) Report_Error_Pass3(msgCommaMissing);
         --Column;
         return true;
     }
@@ -413,7 +408,7 @@ void Register_Macro_Name(const std::string& name)
 {
     if (PassNumber >= 2) {
         if (Lookup_Named_Var(0, name))
-            Report_Error_Pass3_Text(1, "Duplicate Macro and Variable name found '" + name + "'");
+            Report_Error_Pass3_Text(msgOwnText, "Duplicate Macro and Variable name found '" + name + "'");
         return;
     }
     if (PassNumber != 1 || name.size() > MacroNameLimit) return;
@@ -442,7 +437,7 @@ void Compile_Macro_Params()
     Read_Item();
     const std::string& v = ItemText;
     if (v.empty())
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
     else if (v == "ON" || v == "TRUE" || v == "1")
         MacroParamsOn = 1;
     else if (v == "OFF" || v == "FALSE" || v == "0")
@@ -480,7 +475,7 @@ void Compile_Macro_Definition(const std::string& name, uint32_t definitionLine)
     if (Check_Statement_Rest()) return;
     Column = start;
     if (count > static_cast<uint32_t>(DeclareSettings.MAX_MACRO_PARAMS)) {
-        Report_Error_Pass3_Text(1, "Macro parameter limit of " + std::to_string(DeclareSettings.MAX_MACRO_PARAMS) +
+        Report_Error_Pass3_Text(msgOwnText, "Macro parameter limit of " + std::to_string(DeclareSettings.MAX_MACRO_PARAMS) +
                                        " Exceeded");
         return;
     }
@@ -495,7 +490,7 @@ void Compile_Macro_Definition(const std::string& name, uint32_t definitionLine)
     } else {
         const uint32_t saved = SourceLineNumber;
         SourceLineNumber = definitionLine - 1;
-        Report_Error_Pass3_Text(1, "] Macro without Endm");
+        Report_Error_Pass3_Text(msgOwnText, "] Macro without Endm");
         SourceLineNumber = saved;
     }
     if (Column > LineLength) Column = LineLength;
@@ -506,7 +501,7 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
                         const std::string& destName, uint8_t destBit)
 {
     if (InMacroDefinition == 1)
-        Report_Error_Pass3_Text(1, "Cannot place a user defined macro within a user defined macro");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot place a user defined macro within a user defined macro");
     Emit_Statement_Marker();
     const uint8_t savedType = CurrentOperand.TypeCode;
     if (const int slot = Macro_Slot(name); slot >= 0) MacroUsed[static_cast<size_t>(slot)] = 1;

@@ -26,12 +26,11 @@
 
 namespace {
 
-using Compare_Byte_TRow = TCompareMember;
 using TOps = TCompareOperands;
 
-uint32_t Value_Of(const Compare_Byte_TRow& row, const TOps& o) { return Constant_Operand_Value(row, o); }
+uint32_t Value_Of(const TCompareMember& row, const TOps& o) { return Constant_Operand_Value(row, o); }
 // The bit operand of a row with one bit.
-TTestedBit Bit_Of(const Compare_Byte_TRow& row, const TOps& o)
+TTestedBit Bit_Of(const TCompareMember& row, const TOps& o)
 {
     return Left_Kind(row) == 'T' ? TTestedBit{o.Left, o.LeftBit} : TTestedBit{o.Right, o.RightBit};
 }
@@ -58,7 +57,7 @@ void Byte_To_W0_With_Zero_Flag(const std::string& byte)
 // ---- Two bytes ------------------------------------------------------------------
 
 // EQ GE LE GT LT: the flags of x - y.
-bool Form_Byte_Compare(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Compare(const TCompareMember& row, const TOps& o)
 {
     Move_Byte_To_Byte(o.Right, "WREG0");
     Emit_Cp(osByte, o.Left);
@@ -67,7 +66,7 @@ bool Form_Byte_Compare(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // NE: W0 = y - x.
-bool Form_Byte_Differs(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Differs(const TCompareMember& row, const TOps& o)
 {
     Move_Byte_To_Byte(o.Left, "WREG0");
     Emit_Sub_To(osByte, o.Right, "WREG");
@@ -75,7 +74,7 @@ bool Form_Byte_Differs(const Compare_Byte_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Bool_Byte_Differs(const Compare_Byte_TRow&, const TOps& o)
+bool Form_Bool_Byte_Differs(const TCompareMember&, const TOps& o)
 {
     Move_Byte_To_Byte(o.Left, "WREG0");
     Emit_Sub_To(osByte, o.Right, "WREG");
@@ -98,7 +97,7 @@ void Byte_Equals_Low_Byte(const std::string& x, uint32_t n)
     }
 }
 
-bool Form_Byte_Equals_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Equals_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     if (Is_Positive_Beyond(v, 255)) {
@@ -110,7 +109,7 @@ bool Form_Byte_Equals_Constant(const Compare_Byte_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Byte_Differs_From_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Differs_From_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const uint32_t n = v & 0xFFu;
@@ -141,7 +140,7 @@ bool Form_Byte_Differs_From_Constant(const Compare_Byte_TRow& row, const TOps& o
     return true;
 }
 
-bool Form_Bool_Byte_Differs_From_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bool_Byte_Differs_From_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const uint32_t n = v & 0xFFu;
@@ -171,7 +170,7 @@ bool Form_Bool_Byte_Differs_From_Constant(const Compare_Byte_TRow& row, const TO
 }
 
 // x >= c.
-bool Form_Byte_At_Least_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_At_Least_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const uint32_t n = v & 0xFFu;
@@ -198,7 +197,7 @@ bool Form_Byte_At_Least_Constant(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // x > c.
-bool Form_Byte_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Above_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const std::string& x = o.Left;
@@ -215,7 +214,7 @@ bool Form_Byte_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // c >= x.
-bool Form_Constant_At_Least_Byte(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Constant_At_Least_Byte(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const uint32_t n = v & 0xFFu;
@@ -241,7 +240,7 @@ bool Form_Constant_At_Least_Byte(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // c > x.
-bool Form_Constant_Above_Byte(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Constant_Above_Byte(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const std::string& x = o.Right;
@@ -288,14 +287,14 @@ namespace {
 
 // A bit that the sequence tests after W0 was loaded: far, indirect and W0
 // bits are copied into W1 first.
-TTestedBit Bit_Kept_Off_W0(const Compare_Byte_TRow& row, const TOps& o)
+TTestedBit Bit_Kept_Off_W0(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Of(row, o);
     return Keep_Bit_Off_W0(bit.Text, bit.Bit, 1);
 }
 
 // x = bit: x in W0 (Z when x is 0), x - 1 when the bit is set.
-bool Form_Byte_Equals_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_Equals_Bit(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Kept_Off_W0(row, o);
     Byte_To_W0_With_Zero_Flag(o.Left);
@@ -311,7 +310,7 @@ bool Form_Byte_Equals_Bit(const Compare_Byte_TRow& row, const TOps& o)
 
 // x >= bit: the carry set, then x + 255 (carry when x is at least 1) only
 // when the bit is set.
-bool Form_Byte_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Byte_At_Least_Bit(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Kept_Off_W0(row, o);
     Emit_Set_Carry();
@@ -323,7 +322,7 @@ bool Form_Byte_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // bit > x: the bit into W0, x - bit, a borrow when the bit is greater.
-bool Form_Bit_Above_Byte(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bit_Above_Byte(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Kept_Off_W0(row, o);
     Load_Bit_To_W0(bit.Text, bit.Bit);
@@ -336,7 +335,7 @@ bool Form_Bit_Above_Byte(const Compare_Byte_TRow& row, const TOps& o)
 
 // The jump on the bit's value; a constant above 1 settles equality and
 // inequality as its truth-value twins do.
-bool Form_Constant_Bit_Equality(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Constant_Bit_Equality(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const bool equal = Relation_Of(row) == relEQ;
@@ -350,7 +349,7 @@ bool Form_Constant_Bit_Equality(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // c >= bit.
-bool Form_Constant_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Constant_At_Least_Bit(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Of(row, o);
     if (Value_Of(row, o) == 0)
@@ -361,7 +360,7 @@ bool Form_Constant_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // c > bit.
-bool Form_Constant_Above_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Constant_Above_Bit(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const TTestedBit bit = Bit_Of(row, o);
@@ -373,7 +372,7 @@ bool Form_Constant_Above_Bit(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // bit >= c: always for 0, the bit for 1, never above.
-bool Form_Bit_At_Least_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bit_At_Least_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     const TTestedBit bit = Bit_Of(row, o);
@@ -385,7 +384,7 @@ bool Form_Bit_At_Least_Constant(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // bit > c: the bit for 0, never otherwise.
-bool Form_Bit_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bit_Above_Constant(const TCompareMember& row, const TOps& o)
 {
     const TTestedBit bit = Bit_Of(row, o);
     if (Value_Of(row, o) == 0) Emit_Jump_On_Bit(1, bit.Text, bit.Bit, o.Label);
@@ -394,7 +393,7 @@ bool Form_Bit_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
 
 // The truth values of a bit and a constant: W0 = `first`, then `second`
 // unless the bit is clear; a constant that decides alone writes one load.
-void Bit_Into_W0(const Compare_Byte_TRow& row, const TOps& o, const char* first, const char* second)
+void Bit_Into_W0(const TCompareMember& row, const TOps& o, const char* first, const char* second)
 {
     const TTestedBit kept = Bit_Kept_Off_W0(row, o);
     Load_Word_Constant(first, "WREG0");
@@ -402,7 +401,7 @@ void Bit_Into_W0(const Compare_Byte_TRow& row, const TOps& o, const char* first,
     Load_Word_Constant(second, "WREG0");
 }
 
-bool Form_Bool_Constant_Equals_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bool_Constant_Equals_Bit(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     if (v == 0)
@@ -414,7 +413,7 @@ bool Form_Bool_Constant_Equals_Bit(const Compare_Byte_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Bool_Constant_Differs_From_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bool_Constant_Differs_From_Bit(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Value_Of(row, o);
     if (v > 1)
@@ -426,7 +425,7 @@ bool Form_Bool_Constant_Differs_From_Bit(const Compare_Byte_TRow& row, const TOp
     return true;
 }
 
-bool Form_Bool_Constant_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bool_Constant_At_Least_Bit(const TCompareMember& row, const TOps& o)
 {
     if (Value_Of(row, o) == 0)
         Bit_Into_W0(row, o, "1", "0");
@@ -435,7 +434,7 @@ bool Form_Bool_Constant_At_Least_Bit(const Compare_Byte_TRow& row, const TOps& o
     return true;
 }
 
-bool Form_Bool_Bit_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bool_Bit_Above_Constant(const TCompareMember& row, const TOps& o)
 {
     if (Value_Of(row, o) == 0)
         Bit_Into_W0(row, o, "0", "1");
@@ -449,7 +448,7 @@ bool Form_Bool_Bit_Above_Constant(const Compare_Byte_TRow& row, const TOps& o)
 // EQ NE: two bits of one number below 8 through the exclusive or of their
 // bytes; otherwise W1 counts the first bit up and the second down, and Z is
 // taken from W1 (both bits clear run neither step).
-bool Form_Bits_Equality(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bits_Equality(const TCompareMember& row, const TOps& o)
 {
     if (o.LeftBit == o.RightBit && o.LeftBit < 8) {
         Move_Byte_To_Byte(o.Left, "WREG0");
@@ -468,7 +467,7 @@ bool Form_Bits_Equality(const Compare_Byte_TRow& row, const TOps& o)
 }
 
 // GE (sense 1 then 0) and LE (sense 0 then 1): jumps on each bit.
-bool Form_Bits_Ordered_Jumps(const Compare_Byte_TRow& row, const TOps& o)
+bool Form_Bits_Ordered_Jumps(const TCompareMember& row, const TOps& o)
 {
     const uint8_t first = Relation_Of(row) == relGE ? 1 : 0;
     Emit_Jump_On_Bit(first, o.Left, o.LeftBit, o.Label);
@@ -478,7 +477,7 @@ bool Form_Bits_Ordered_Jumps(const Compare_Byte_TRow& row, const TOps& o)
 
 // ---- The table ------------------------------------------------------------------------
 
-constexpr TCompareMember Compare_Byte_Rows[] = {
+constexpr TCompareMember Byte_Rows[] = {
     // BT-BT
     {"CMPEQ__BT__BT__DS", Form_Byte_Compare, ccZ},
     {"CMPNE__BT__BT__DS", Form_Byte_Differs, ccNZ},
@@ -598,8 +597,8 @@ constexpr TCompareMember Compare_Byte_Rows[] = {
     {"BOOL_CMPLT__BI__BI", {}, {}, cfTemplate},
 };
 
-constexpr std::string_view Compare_Byte_Pairs[] = {"BTBT", "BTNM", "BTBI", "NMBT", "NMNM", "NMBI", "BIBT", "BINM", "BIBI"};
+constexpr std::string_view Byte_Pairs[] = {"BTBT", "BTNM", "BTBI", "NMBT", "NMNM", "NMBI", "BIBT", "BINM", "BIBI"};
 
 }  // namespace
 
-DEFINE_COMPARE_FAMILY(Byte_Comparison, Compare_Byte_Rows, Compare_Byte_Pairs)
+DEFINE_COMPARE_FAMILY(Byte_Comparison, Byte_Rows, Byte_Pairs)

@@ -16,7 +16,6 @@
 
 namespace {
 
-using Compare_Dword_TRow = TCompareMember;
 using TOps = TCompareOperands;
 
 // A byte, word or bit widened into the pair from `reg` on.
@@ -38,7 +37,7 @@ void Subtract_Pairs(const char* low, const char* high, TBranchCondition conditio
 
 // Form N: the dword (right) into W3:W2, the narrow left operand into W1:W0;
 // flags of left - right.
-bool Form_N(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_N(const TCompareMember& row, const TOps& o)
 {
     Move_Dword_To_Dword(o.Right, "WREG2");
     Widen_Into(Left_Kind(row), o.Left, o.LeftBit, "WREG0");
@@ -48,7 +47,7 @@ bool Form_N(const Compare_Dword_TRow& row, const TOps& o)
 
 // Form M: the dword (left) into W3:W2, the narrow right operand into W1:W0;
 // flags of right - left.
-bool Form_M(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_M(const TCompareMember& row, const TOps& o)
 {
     Move_Dword_To_Dword(o.Left, "WREG2");
     Widen_Into(Right_Kind(row), o.Right, o.RightBit, "WREG0");
@@ -58,7 +57,7 @@ bool Form_M(const Compare_Dword_TRow& row, const TOps& o)
 
 // Form P: left into W3:W2 (a byte widened), right into W1:W0; flags of
 // left - right.
-bool Form_P(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_P(const TCompareMember& row, const TOps& o)
 {
     if (Left_Kind(row) == 'B')
         Move_Byte_To_Dword(o.Left, "WREG2");
@@ -71,7 +70,7 @@ bool Form_P(const Compare_Dword_TRow& row, const TOps& o)
 
 // Form G: the word (right) zero-extended into W3:W2, the dword into W1:W0;
 // a borrow of right - left means right < left.
-bool Form_G(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_G(const TCompareMember& row, const TOps& o)
 {
     Move_Word_To_Word(o.Right, "WREG0");
     Emit_Instruction("Mul.uu W0,#1,W2");
@@ -106,7 +105,7 @@ void Dword_Minus_Constant(const std::string& d, uint32_t v, uint32_t n, TBranchC
 }
 
 // c = D, c <> D, c >= D and D > c: D - v.
-bool Form_Constant_Minus(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_Constant_Minus(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     Dword_Minus_Constant(Non_Constant_Operand(row, o), v, v, row.Condition, o.Label);
@@ -115,7 +114,7 @@ bool Form_Constant_Minus(const Compare_Dword_TRow& row, const TOps& o)
 
 // c > D and D >= c: D - (v - 1). The constant 0 settles them: 0 > D never
 // holds, D >= 0 always.
-bool Form_Constant_Less_One(const Compare_Dword_TRow& row, const TOps& o)
+bool Form_Constant_Less_One(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     if (Relation_Of(row) == relGE) Name_Dword_Parts_1(o.Left);   // the part names of D, as every D >= c leaves them
@@ -129,7 +128,7 @@ bool Form_Constant_Less_One(const Compare_Dword_TRow& row, const TOps& o)
 
 // ---- The table ------------------------------------------------------------------------
 
-constexpr TCompareMember Compare_Dword_Rows[] = {
+constexpr TCompareMember Dword_Rows[] = {
     // BT-DW
     {"CMPEQ__BT__DW__DS", Form_N, ccZ},
     {"CMPNE__BT__DW__DS", Form_N, ccNZ},
@@ -249,8 +248,8 @@ constexpr TCompareMember Compare_Dword_Rows[] = {
     {"BOOL_CMPLT__DW__DW", {}, {}, cfTemplate},
 };
 
-constexpr std::string_view Compare_Dword_Pairs[] = {"BTDW", "NMDW", "BIDW", "WDDW", "DWBT", "DWNM", "DWBI", "DWWD", "DWDW"};
+constexpr std::string_view Dword_Pairs[] = {"BTDW", "NMDW", "BIDW", "WDDW", "DWBT", "DWNM", "DWBI", "DWWD", "DWDW"};
 
 }  // namespace
 
-DEFINE_COMPARE_FAMILY(Dword_Comparison, Compare_Dword_Rows, Compare_Dword_Pairs)
+DEFINE_COMPARE_FAMILY(Dword_Comparison, Dword_Rows, Dword_Pairs)

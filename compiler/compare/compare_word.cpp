@@ -20,17 +20,16 @@
 
 namespace {
 
-using Compare_Word_TRow = TCompareMember;
 using TOps = TCompareOperands;
 
 // The operand of a kind letter in a row (the first of that kind).
-struct Compare_Word_TSide {
+struct TWordSide {
     const std::string& Text;
     uint8_t Bit;
 };
-Compare_Word_TSide Compare_Word_Side_Of(const Compare_Word_TRow& row, const TOps& o, char kind)
+TWordSide Word_Side_Of(const TCompareMember& row, const TOps& o, char kind)
 {
-    return Left_Kind(row) == kind ? Compare_Word_TSide{o.Left, o.LeftBit} : Compare_Word_TSide{o.Right, o.RightBit};
+    return Left_Kind(row) == kind ? TWordSide{o.Left, o.LeftBit} : TWordSide{o.Right, o.RightBit};
 }
 
 std::string W_Of(uint32_t address) { return "W" + Decimal(address / 2); }
@@ -43,9 +42,9 @@ void Subtract_Discarded(const std::string& left, const std::string& right)
 // Form A: the flags of byte - word, the word read where it lies. (Forms B
 // and C, the word in W1 and the byte or bit in W0, and D, the bit in W1 and
 // the word in W0, are the frame's Form_Word_In_W1 and Form_Bit_In_W1.)
-bool Form_A(const Compare_Word_TRow& row, const TOps& o)
+bool Form_A(const TCompareMember& row, const TOps& o)
 {
-    const Compare_Word_TSide b = Compare_Word_Side_Of(row, o, 'B'), w = Compare_Word_Side_Of(row, o, 'W');
+    const TWordSide b = Word_Side_Of(row, o, 'B'), w = Word_Side_Of(row, o, 'W');
     const uint32_t a = Address_Of(w.Text);
     if (a == 0xFFFFFFFFu) {
         Move_Byte_To_Word(b.Text, "WREG0");
@@ -68,7 +67,7 @@ bool Form_A(const Compare_Word_TRow& row, const TOps& o)
 // Form E: two words, l - r, each read where it lies: a register as itself,
 // an indirect right operand as written; a variable left operand into W1,
 // a variable right operand into the next free of W1 and W0.
-bool Form_E(const Compare_Word_TRow& row, const TOps& o)
+bool Form_E(const TCompareMember& row, const TOps& o)
 {
     const uint32_t aL = Address_Of(o.Left), aR = Address_Of(o.Right);
     std::string left = W_Of(aL), right = aR == 0xFFFFFFFFu ? o.Right : W_Of(aR);
@@ -87,7 +86,7 @@ bool Form_E(const Compare_Word_TRow& row, const TOps& o)
 
 // Form F: two words, l - r, l in W1 and r in W0. The LE member moves r
 // first unless l lies far.
-bool Form_F(const Compare_Word_TRow& row, const TOps& o)
+bool Form_F(const TCompareMember& row, const TOps& o)
 {
     if (Relation_Of(row) == relLE && !Is_Far_Address(Address_Of(o.Left))) {
         Move_Word_To_Word(o.Right, "WREG0");
@@ -130,7 +129,7 @@ void Word_Minus_Constant(const std::string& w, uint32_t v, uint32_t k, const std
 
 // c = w and c <> w (v modulo 65536). A positive constant beyond the word
 // settles them.
-bool Form_Constant_Word_Equality(const Compare_Word_TRow& row, const TOps& o)
+bool Form_Constant_Word_Equality(const TCompareMember& row, const TOps& o)
 {
     const uint32_t whole = Constant_Operand_Value(row, o);
     const std::string& w = Non_Constant_Operand(row, o);
@@ -149,7 +148,7 @@ bool Form_Constant_Word_Equality(const Compare_Word_TRow& row, const TOps& o)
 }
 
 // c >= w.
-bool Form_Constant_At_Least_Word(const Compare_Word_TRow& row, const TOps& o)
+bool Form_Constant_At_Least_Word(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     const std::string& w = o.Right;
@@ -165,7 +164,7 @@ bool Form_Constant_At_Least_Word(const Compare_Word_TRow& row, const TOps& o)
 }
 
 // c > w.
-bool Form_Constant_Above_Word(const Compare_Word_TRow& row, const TOps& o)
+bool Form_Constant_Above_Word(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     if (v == 0) return true;
@@ -185,7 +184,7 @@ void Test_High_Byte(const std::string& w, const std::string& label)
 }
 
 // w >= c.
-bool Form_Word_At_Least_Constant(const Compare_Word_TRow& row, const TOps& o)
+bool Form_Word_At_Least_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     const std::string& w = o.Left;
@@ -200,7 +199,7 @@ bool Form_Word_At_Least_Constant(const Compare_Word_TRow& row, const TOps& o)
 }
 
 // w > c.
-bool Form_Word_Above_Constant(const Compare_Word_TRow& row, const TOps& o)
+bool Form_Word_Above_Constant(const TCompareMember& row, const TOps& o)
 {
     const uint32_t v = Constant_Operand_Value(row, o);
     const std::string& w = o.Left;
@@ -217,7 +216,7 @@ bool Form_Word_Above_Constant(const Compare_Word_TRow& row, const TOps& o)
 
 // ---- The table ------------------------------------------------------------------------
 
-constexpr TCompareMember Compare_Word_Rows[] = {
+constexpr TCompareMember Word_Rows[] = {
     // BT-WD
     {"CMPEQ__BT__WD__DS", Form_A, ccZ},
     {"CMPNE__BT__WD__DS", Form_A, ccNZ},
@@ -311,8 +310,8 @@ constexpr TCompareMember Compare_Word_Rows[] = {
     {"BOOL_CMPLT__WD__WD", {}, {}, cfTemplate},
 };
 
-constexpr std::string_view Compare_Word_Pairs[] = {"BTWD", "NMWD", "BIWD", "WDBT", "WDNM", "WDBI", "WDWD"};
+constexpr std::string_view Word_Pairs[] = {"BTWD", "NMWD", "BIWD", "WDBT", "WDNM", "WDBI", "WDWD"};
 
 }  // namespace
 
-DEFINE_COMPARE_FAMILY(Word_Comparison, Compare_Word_Rows, Compare_Word_Pairs)
+DEFINE_COMPARE_FAMILY(Word_Comparison, Word_Rows, Word_Pairs)

@@ -105,7 +105,7 @@ constexpr std::size_t Member_Index(bool signedMember, bool truth, TRelation rela
 // The pair with the sides exchanged.
 constexpr std::size_t Mirror_Pair(std::size_t pair) { return pair == 0 ? 0 : pair < 7 ? pair + 6 : pair - 6; }
 
-void Double_Compare_Run_Double_Member(std::size_t index, const TCompareOperands& o);
+void Run_Double_Member(std::size_t index, const TCompareOperands& o);
 
 void Write_Double_Comment(std::size_t index, const TDoubleMember& m, const TCompareOperands& o)
 {
@@ -151,20 +151,20 @@ void Write_Double_Jump(const TDoubleMember& m, const TCompareOperands& o)
     Emit_Bra_Cond(Real_Branch(m.Relation), o.Label);
 }
 
-void Double_Compare_Run_Double_Member(std::size_t index, const TCompareOperands& o)
+void Run_Double_Member(std::size_t index, const TCompareOperands& o)
 {
     const TDoubleMember m = Member_At(index);
     Write_Double_Comment(index, m, o);
     if (m.Truth) {
         TCompareOperands jump = o;
         jump.Label = "1f";
-        With_Jump_Sense(false, [&] { Double_Compare_Run_Double_Member(Member_Index(m.Signed, false, m.Relation, m.Pair), jump); });
+        With_Jump_Sense(false, [&] { Run_Double_Member(Member_Index(m.Signed, false, m.Relation, m.Pair), jump); });
         Bool_Result_Tail();
         return;
     }
     if ((m.Relation == relEQ || m.Relation == relNE) && m.Pair >= 7) {
         const TCompareOperands swapped{o.Right, o.RightBit, o.Left, o.LeftBit, o.Label};
-        Double_Compare_Run_Double_Member(Member_Index(m.Signed, false, m.Relation, Mirror_Pair(m.Pair)), swapped);
+        Run_Double_Member(Member_Index(m.Signed, false, m.Relation, Mirror_Pair(m.Pair)), swapped);
         return;
     }
     Write_Double_Jump(m, o);
@@ -176,12 +176,12 @@ void Call_Double_Generator(std::string_view name, const TGeneratorOperands& oper
         if (Double_Names[i].View() == name) {
             const TCompareOperands o{operands.Texts[0], static_cast<uint8_t>(operands.Bits[0]), operands.Texts[1],
                                      static_cast<uint8_t>(operands.Bits[1]), operands.Texts[2]};
-            Double_Compare_Run_Double_Member(i, o);
+            Run_Double_Member(i, o);
             return;
         }
 }
 
-constexpr std::array<TGeneratorMember, Member_Count> Double_Compare_Registry_Rows = [] {
+constexpr std::array<TGeneratorMember, Member_Count> Double_Registry_Rows = [] {
     std::array<TGeneratorMember, Member_Count> rows{};
     for (std::size_t i = 0; i < Member_Count; ++i) {
         const TDoubleMember m = Member_At(i);
@@ -211,10 +211,10 @@ bool Run_Double_Compare_Member(std::string_view name, const TCompareOperands& op
 {
     for (std::size_t i = 0; i < Member_Count; ++i)
         if (Double_Names[i].View() == name) {
-            Double_Compare_Run_Double_Member(i, operands);
+            Run_Double_Member(i, operands);
             return true;
         }
     return false;
 }
 
-const TGeneratorFamily Double_Comparison_Family{"Double_Comparison", Double_Compare_Registry_Rows};
+const TGeneratorFamily Double_Comparison_Family{"Double_Comparison", Double_Registry_Rows};

@@ -27,11 +27,10 @@
 
 namespace {
 
-using Float_Compare_TRow = TCompareMember;
 using TOps = TCompareOperands;
 
 // The operand of a side letter into a register pair as a single.
-void Load_Float_Side(const Float_Compare_TRow& row, const TOps& o, char side, char reg)
+void Load_Float_Side(const TCompareMember& row, const TOps& o, char side, char reg)
 {
     const char kind = side == 'L' ? Left_Kind(row) : Right_Kind(row);
     const std::string& text = side == 'L' ? o.Left : o.Right;
@@ -47,17 +46,17 @@ void Load_Float_Side(const Float_Compare_TRow& row, const TOps& o, char side, ch
     }
 }
 
-bool Float_Compare_Is_Far_Operand(const std::string& text)
+bool Is_Far_Operand(const std::string& text)
 {
     return Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(text)));
 }
 
 // The two loads of a placement script (without its "z").
-void Place_Floats(const Float_Compare_TRow& row, const TOps& o, std::string_view script)
+void Place_Floats(const TCompareMember& row, const TOps& o, std::string_view script)
 {
     bool keep = true;
     if (script.starts_with("?")) {
-        keep = Float_Compare_Is_Far_Operand(script[1] == 'L' ? o.Left : o.Right);
+        keep = Is_Far_Operand(script[1] == 'L' ? o.Left : o.Right);
         script.remove_prefix(2);
     }
     const std::string_view first = keep ? script.substr(0, 2) : script.substr(2, 2);
@@ -69,7 +68,7 @@ void Place_Floats(const Float_Compare_TRow& row, const TOps& o, std::string_view
 // One float on both sides: > and < never hold, so a jump when they hold
 // writes nothing and a truth value is 0. Every other relation depends on
 // whether the float is a NaN and is compared.
-bool Settled_Same_Float(const Float_Compare_TRow& row, const TOps& o)
+bool Settled_Same_Float(const TCompareMember& row, const TOps& o)
 {
     const TRelation relation = Relation_Of(row);
     if (Left_Kind(row) != 'F' || Right_Kind(row) != 'F' || (relation != relGT && relation != relLT)) return false;
@@ -79,7 +78,7 @@ bool Settled_Same_Float(const Float_Compare_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Float_Jump(const Float_Compare_TRow& row, const TOps& o)
+bool Form_Float_Jump(const TCompareMember& row, const TOps& o)
 {
     if (Settled_Same_Float(row, o)) return true;
     if (row.Script.empty()) return false;
@@ -99,7 +98,7 @@ bool Form_Float_Jump(const Float_Compare_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Float_Truth(const Float_Compare_TRow& row, const TOps& o)
+bool Form_Float_Truth(const TCompareMember& row, const TOps& o)
 {
     if (Settled_Same_Float(row, o)) return true;
     if (row.Script.empty()) return false;
@@ -108,7 +107,7 @@ bool Form_Float_Truth(const Float_Compare_TRow& row, const TOps& o)
     return true;
 }
 
-constexpr TCompareMember Float_Compare_Rows[] = {
+constexpr TCompareMember Float_Rows[] = {
     // EQ, jump
     {.Name = "CMPEQ__BT__FL__DS", .Form = Form_Float_Jump, .Script = "L0R2"},
     {.Name = "CMPEQ__NM__FL__DS", .Form = Form_Float_Jump, .Script = "zR2L0"},
@@ -255,9 +254,9 @@ constexpr TCompareMember Float_Compare_Rows[] = {
     {.Name = "bool_cmplt__FL__FL__DS", .Form = Form_Float_Truth, .Script = "?LR2L0"},
 };
 
-constexpr std::string_view Float_Compare_Pairs[] = {"BTFL", "NMFL", "BIFL", "WDFL", "DWFL", "FLBT",
+constexpr std::string_view Float_Pairs[] = {"BTFL", "NMFL", "BIFL", "WDFL", "DWFL", "FLBT",
                                       "FLNM", "FLBI", "FLWD", "FLDW", "FLFL"};
 
 }  // namespace
 
-DEFINE_COMPARE_FAMILY(Float_Comparison, Float_Compare_Rows, Float_Compare_Pairs)
+DEFINE_COMPARE_FAMILY(Float_Comparison, Float_Rows, Float_Pairs)

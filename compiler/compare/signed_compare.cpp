@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr TCompareMember Signed_Compare_Rows[] = {
+constexpr TCompareMember Signed_Rows[] = {
     // EQ, jump
     {.Name = "SCMPEQ__BT__BT__DS", .Forward = cfTwin},
     {.Name = "SCMPEQ__BT__NM__DS", .Form = Form_SByte_Equality, .Condition = ccZ},
@@ -475,4 +475,4 @@ constexpr std::string_view Twin_Pairs[] = {"BTBT", "BTNM", "BTBI", "NMBT", "NMNM
 
 }  // namespace
 
-DEFINE_SIGNED_COMPARE_FAMILY(Signed_Comparison, Signed_Compare_Rows, Twin_Pairs)
+DEFINE_SIGNED_COMPARE_FAMILY(Signed_Comparison, Signed_Rows, Twin_Pairs)

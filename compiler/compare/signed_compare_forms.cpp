@@ -53,20 +53,19 @@ std::vector<std::string> UnsignedTemporaries;
 
 namespace {
 
-using Signed_Compare_Forms_TRow = TCompareMember;
 using TOps = TCompareOperands;
 
 constexpr int64_t Constant_Limit = int64_t{1} << 40;
 
 // The operand of a side letter.
-struct Signed_Compare_Forms_TSide {
+struct TSignedSide {
     char Kind;
     const std::string& Text;
     uint8_t Bit;
 };
-Signed_Compare_Forms_TSide Signed_Compare_Forms_Side_Of(const Signed_Compare_Forms_TRow& row, const TOps& o, char side)
+TSignedSide Signed_Side_Of(const TCompareMember& row, const TOps& o, char side)
 {
-    return side == 'L' ? Signed_Compare_Forms_TSide{Left_Kind(row), o.Left, o.LeftBit} : Signed_Compare_Forms_TSide{Right_Kind(row), o.Right, o.RightBit};
+    return side == 'L' ? TSignedSide{Left_Kind(row), o.Left, o.LeftBit} : TSignedSide{Right_Kind(row), o.Right, o.RightBit};
 }
 
 // A variable of the program declared without a sign (a register or a
@@ -81,7 +80,7 @@ bool Declared_Unsigned(const std::string& text)
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
-void To_Float(const Signed_Compare_Forms_TSide& s, const std::string& reg, bool dwordByDeclaration)
+void To_Float(const TSignedSide& s, const std::string& reg, bool dwordByDeclaration)
 {
     switch (s.Kind) {
     case 'B': Convert_Signed_Byte_To_Float(s.Text, reg); break;
@@ -98,9 +97,9 @@ void To_Float(const Signed_Compare_Forms_TSide& s, const std::string& reg, bool 
     }
 }
 
-void Load_Step(const Signed_Compare_Forms_TRow& row, const TOps& o, std::string_view step)
+void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
 {
-    const Signed_Compare_Forms_TSide s = Signed_Compare_Forms_Side_Of(row, o, step[1]);
+    const TSignedSide s = Signed_Side_Of(row, o, step[1]);
     const std::string reg = Register_Name(step.substr(2));
     const bool zeros = Declared_Unsigned(s.Text);
     switch (step[0]) {
@@ -137,7 +136,7 @@ constexpr TRequestName Float_Requests[] = {
     {"bltsf2", &TLibraryRequests::bltsf2},
 };
 
-void Run_Script(const Signed_Compare_Forms_TRow& row, const TOps& o, std::string_view script)
+void Run_Script(const TCompareMember& row, const TOps& o, std::string_view script)
 {
     while (!script.empty()) {
         const std::size_t end = script.find(';');
@@ -156,7 +155,7 @@ void Run_Script(const Signed_Compare_Forms_TRow& row, const TOps& o, std::string
         } else if (step.starts_with("call:")) {
             Emit_Call(std::string(step.substr(5)));
         } else if (step.size() == 2 && step[0] == 'c') {
-            Emit_Cp(osByte, Signed_Compare_Forms_Side_Of(row, o, step[1]).Text);
+            Emit_Cp(osByte, Signed_Side_Of(row, o, step[1]).Text);
         } else if (step.size() >= 3) {
             Load_Step(row, o, step);
         }
@@ -164,7 +163,7 @@ void Run_Script(const Signed_Compare_Forms_TRow& row, const TOps& o, std::string
     if (!Is_Truth_Value(row)) Emit_Bra_Cond(row.Condition, o.Label);
 }
 
-bool Has_Flag(const Signed_Compare_Forms_TRow& row, std::string_view flag)
+bool Has_Flag(const TCompareMember& row, std::string_view flag)
 {
     std::string_view s = row.Script;
     while (!s.empty()) {
@@ -192,7 +191,7 @@ struct TConstantSides {
     char Kind;                  // of the variable
     const std::string& Text;    // the variable
 };
-TConstantSides Constant_Sides(const Signed_Compare_Forms_TRow& row, const TOps& o)
+TConstantSides Constant_Sides(const TCompareMember& row, const TOps& o)
 {
     const bool left = Left_Kind(row) == 'C';
     return {Signed_Compare_Constant(left ? o.Left : o.Right), left ? Right_Kind(row) : Left_Kind(row),
@@ -203,7 +202,7 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
-bool Write_Mixed_Sign_Comparison(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
     const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
@@ -255,7 +254,7 @@ int64_t Signed_Compare_Constant(const std::string& text)
     return negative ? -value : value;
 }
 
-bool Settled_By_Range(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Settled_By_Range(const TCompareMember& row, const TOps& o)
 {
     const TConstantSides s = Constant_Sides(row, o);
     const int64_t low = s.Kind == 'B' ? -128 : s.Kind == 'W' ? -32768 : s.Kind == 'T' ? 0 : INT32_MIN;
@@ -266,19 +265,19 @@ bool Settled_By_Range(const Signed_Compare_Forms_TRow& row, const TOps& o)
     const bool holds = Relation_Holds<int64_t>(relation, left ? s.C : 0, left ? 0 : s.C);
     // The equality forms settle without a word, as the byte's does.
     if (relation != relEQ && relation != relNE)
-        Report_Warning_Pass3(1, holds ? "Comparison will always be true because of variable type overload"
+        Report_Warning_Pass3(wrnOwnText, holds ? "Comparison will always be true because of variable type overload"
                                        : "Comparison will always be false because of variable type overload");
     Write_Settled(row, holds, o);
     return true;
 }
 
-bool Form_Script(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_Script(const TCompareMember& row, const TOps& o)
 {
     Run_Script(row, o, row.Script);
     return true;
 }
 
-bool Form_Fold(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_Fold(const TCompareMember& row, const TOps& o)
 {
     if (Get_Operand_Address(o.Left) == Get_Operand_Address(o.Right)) {
         Write_Settled(row, Relation_Holds(Relation_Of(row), 0, 0), o);
@@ -289,11 +288,11 @@ bool Form_Fold(const Signed_Compare_Forms_TRow& row, const TOps& o)
     return true;
 }
 
-bool Form_Range(const Signed_Compare_Forms_TRow& row, const TOps& o) { return Settled_By_Range(row, o); }
+bool Form_Range(const TCompareMember& row, const TOps& o) { return Settled_By_Range(row, o); }
 
 // A byte or word x against a constant c: the flags of x - c, the branch on
 // the row's condition (the relation of x to c).
-bool Form_Narrow_Constant(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_Narrow_Constant(const TCompareMember& row, const TOps& o)
 {
     if (Settled_By_Range(row, o)) return true;
     const TConstantSides s = Constant_Sides(row, o);
@@ -362,7 +361,7 @@ bool Form_Narrow_Constant(const Signed_Compare_Forms_TRow& row, const TOps& o)
 }
 
 // A dword d against a constant c: the flags of d - c over 32 bits.
-bool Form_Dword_Constant(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_Dword_Constant(const TCompareMember& row, const TOps& o)
 {
     if (Settled_By_Range(row, o)) return true;
     const TConstantSides s = Constant_Sides(row, o);
@@ -420,7 +419,7 @@ bool Form_Dword_Constant(const Signed_Compare_Forms_TRow& row, const TOps& o)
 
 // A signed byte = or <> a constant, jump form: a constant beyond the byte
 // settles; else Z from the byte against the constant's low byte.
-bool Form_SByte_Equality(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_SByte_Equality(const TCompareMember& row, const TOps& o)
 {
     if (Settled_By_Range(row, o)) return true;
     const uint32_t b = static_cast<uint32_t>(Signed_Compare_Constant(o.Right)) & 0xFFu;
@@ -440,7 +439,7 @@ bool Form_SByte_Equality(const Signed_Compare_Forms_TRow& row, const TOps& o)
 }
 
 // The same as a truth value: W0 = 1 or 0 by the zero flag.
-bool Form_Bool_SByte_Equality(const Signed_Compare_Forms_TRow& row, const TOps& o)
+bool Form_Bool_SByte_Equality(const TCompareMember& row, const TOps& o)
 {
     if (Settled_By_Range(row, o)) return true;
     const bool equal = Relation_Of(row) == relEQ;

@@ -138,7 +138,7 @@ void Take_Stop_Word(const THead& head)
 void Check_Nothing_After(const char* message)
 {
     Skip_Condition_Blanks();
-    if (ConditionChar != 0 && ConditionChar != '\'' && ConditionChar != ';') Report_Error_Pass3_Text(1, message);
+    if (ConditionChar != 0 && ConditionChar != '\'' && ConditionChar != ';') Report_Error_Pass3_Text(msgOwnText, message);
 }
 
 void End_Block()
@@ -234,7 +234,7 @@ void End_Closing_Line(const TLoopLabels& labels)
         Column -= 2;
         return;
     }
-    if (!ConditionToken.empty() && !comment) Report_Error_Pass3(2);
+    if (!ConditionToken.empty() && !comment) Report_Error_Pass3(msgSyntaxError);
     End_Block();
 }
 
@@ -301,12 +301,12 @@ bool Compile_If_Jump(const std::string& breakTarget, const std::string& continue
         return false;
     }
     if (Next_Char() == ':') {
-        Report_Error_Pass3_Text(1, colonMessage);
+        Report_Error_Pass3_Text(msgOwnText, colonMessage);
         return true;
     }
     if (Check_Statement_Rest()) return true;
     if (target.empty()) {
-        Report_Error_Pass3_Text(83, word);
+        Report_Error_Pass3_Text(msgMisplacedCommand, word);
         return true;
     }
     Column = saved;
@@ -320,7 +320,7 @@ bool Compile_If_Jump(const std::string& breakTarget, const std::string& continue
 bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
 {
     if (s.ElseSeen) {
-        Report_Error_Pass3_Text(83, "ELSEIF");
+        Report_Error_Pass3_Text(msgMisplacedCommand, "ELSEIF");
         return false;
     }
     s.ElseIfSeen = true;
@@ -335,7 +335,7 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
     Skip_Condition_Blanks();
     Read_First_Token();
     if (ConditionToken.empty()) {
-        Report_Error_Pass3(2);
+        Report_Error_Pass3(msgSyntaxError);
         return false;
     }
     Compile_Block_Condition(s.Next, 0);
@@ -350,7 +350,7 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
         return true;
     }
     if (ConditionToken != "THEN") {
-        Report_Error_Pass3_Text(1, thenMessage);
+        Report_Error_Pass3_Text(msgOwnText, thenMessage);
         return false;
     }
     return true;
@@ -361,7 +361,7 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
 bool Compile_Else(TIfState& s)
 {
     if (s.ElseSeen) {
-        Report_Error_Pass3_Text(83, "ELSE");
+        Report_Error_Pass3_Text(msgMisplacedCommand, "ELSE");
         return false;
     }
     s.ElseSeen = true;
@@ -399,7 +399,7 @@ void Compile_Multi_Line_If(TIfState& s, const THead& head, const std::string& br
         if (s.ElseSeen) {
             // A part after the Else part: reported, its lines compiled,
             // the If goes on to its EndIf.
-            Report_Error_Pass3_Text(83, word);
+            Report_Error_Pass3_Text(msgMisplacedCommand, word);
             Compile_Body_Lines(breakTarget, continueTarget);
             continue;
         }
@@ -439,7 +439,7 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
 {
     Statement_Scan_At_Look_Ahead();
     if (Next_Char() == ':') {
-        Report_Error_Pass3_Text(1, "Command or Assignment required after Then directive");
+        Report_Error_Pass3_Text(msgOwnText, "Command or Assignment required after Then directive");
         End_Block();
         return;
     }
@@ -468,7 +468,7 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
         } else {
             Skip_Condition_Blanks();
             if (ConditionChar != ':') {
-                Report_Error_Pass3_Text(1, "Colon missing from after Else directive");
+                Report_Error_Pass3_Text(msgOwnText, "Colon missing from after Else directive");
                 break;
             }
             Next_Condition_Char();
@@ -518,7 +518,7 @@ void Compile_If(int lineNumber, const std::string& fileName, const std::string& 
         return;
     }
     if (ConditionToken != "THEN") {
-        Report_Error_Pass3_Text(1, "Then directive missing from If command");
+        Report_Error_Pass3_Text(msgOwnText, "Then directive missing from If command");
         End_Block();
         return;
     }
@@ -549,10 +549,10 @@ void Compile_While(int lineNumber, const std::string& fileName)
         Expect_Block_End("WEND");
         Emit_Statement_Marker();
         if (ConditionToken == ":")
-            Report_Error_Pass3_Text(1, "Wend terminated the line. No commands are allowed after it on the same line");
+            Report_Error_Pass3_Text(msgOwnText, "Wend terminated the line. No commands are allowed after it on the same line");
     } else if (!refused) {
         if (ConditionToken != ":") {
-            Report_Error_Pass3_Text(1, "Colon Required between commands");
+            Report_Error_Pass3_Text(msgOwnText, "Colon Required between commands");
             End_Block();
             return;
         }
@@ -561,7 +561,7 @@ void Compile_While(int lineNumber, const std::string& fileName)
         Take_Stop_Word(head);
         Expect_Block_End("WEND");
         if (ConditionToken == ":")
-            Report_Error_Pass3_Text(1, "Wend terminated the line. No commands are allowed after it on the same line");
+            Report_Error_Pass3_Text(msgOwnText, "Wend terminated the line. No commands are allowed after it on the same line");
     }
     Emit_Goto_Label(top);
     Emit_Label_If_Named(exit);

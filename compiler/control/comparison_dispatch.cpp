@@ -1,3 +1,4 @@
+#include "compiler/control/condition_scanner.h"
 #include "compiler/control/comparison_dispatch.h"
 
 #include "compiler/compare/compare_frame.h"
@@ -40,12 +41,12 @@ constexpr TRelationCode Relation_Codes[] = {
 };
 
 // The name part of each kind letter in the integer, double and string families.
-struct Comparison_Dispatch_TKindLetter {
+struct TComparisonKind {
     char Letter;
     std::string_view Integer, Double, String;
 };
 
-constexpr Comparison_Dispatch_TKindLetter Comparison_Dispatch_Kind_Letters[] = {
+constexpr TComparisonKind Comparison_Kinds[] = {
     {'B', "BT", "byte", ""},  {'C', "NM", "num", "num"}, {'T', "BI", "bit", ""},   {'W', "WD", "word", ""},
     {'D', "DW", "dword", ""}, {'F', "FL", "float", ""},  {'X', "", "double", ""},  {'Z', "", "", "string"},
     {'Q', "", "", "code"},    {'L', "", "", "label"},
@@ -58,13 +59,13 @@ constexpr std::string_view Numeric_Letters = "BCTWDFX";
 
 struct TParsedCode {
     const TRelationCode* Relation = nullptr;
-    const Comparison_Dispatch_TKindLetter* Left = nullptr;
-    const Comparison_Dispatch_TKindLetter* Right = nullptr;
+    const TComparisonKind* Left = nullptr;
+    const TComparisonKind* Right = nullptr;
 };
 
-const Comparison_Dispatch_TKindLetter* Kind_Of(char letter)
+const TComparisonKind* Kind_Of(char letter)
 {
-    for (const Comparison_Dispatch_TKindLetter& k : Comparison_Dispatch_Kind_Letters)
+    for (const TComparisonKind& k : Comparison_Kinds)
         if (k.Letter == letter) return &k;
     return nullptr;
 }
@@ -162,7 +163,7 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
     if (otherKind == "B" || otherKind == "T" || otherKind == "W" || otherKind == "D") {
         if (ComparisonOperator == "G" || ComparisonOperator == "L" || ComparisonOperator == "GE" ||
             ComparisonOperator == "LE")
-            Report_Reminder(41, "");
+            Report_Reminder(rmdSignOnUnsigned, "");
         long double value = 0;
         if (code.Relation != nullptr && Fractional_Constant(text, value)) {
             const TRelation relation = constantLeft ? Mirrored(code.Relation->Relation) : code.Relation->Relation;
@@ -195,7 +196,7 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     ConditionOperandText[1] = " ";
     ConditionOperandText[2] = " ";
     if (parsed.Relation == nullptr) {
-        Report_Error_Pass3_Text(1, "Unknown or Unsupported Comparison");
+        Report_Error_Pass3_Text(msgOwnText, "Unknown or Unsupported Comparison");
         return;
     }
     const std::string name = Comparison_Member_Name(code, mode);
@@ -223,9 +224,7 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
 void Compile_Comparison(const std::string& code, const std::string& label)
 {
     const auto resolve = [](const std::string& text, std::string& asmText, uint32_t& bit) {
-        const uint32_t saved = Column;
-        Lookup_Operand(0, text);
-        Column = saved;
+        Lookup_Quietly(text);
         asmText = CurrentOperand.AsmText;
         bit = CurrentOperand.BitOrLength;
     };

@@ -70,13 +70,6 @@ const TSignedOperand* Signed_Row(uint32_t typeCode)
     return nullptr;
 }
 
-void Condition_Operand_Parser_Lookup_Quietly(const std::string& text)
-{
-    const uint32_t saved = Column;
-    Lookup_Operand(0, text);
-    Column = saved;
-}
-
 void Store_Kind(char kind)
 {
     if (kind != 0) ConditionOperandKind[ConditionOperandSlot] = std::string(1, kind);
@@ -116,7 +109,7 @@ void Read_Array_Element(const TArrayOperand& row, char sign)
 }
 
 // A variable, register or constant, read again with the statement scanner.
-void Condition_Operand_Parser_Read_Single_Operand(char sign, bool procedureResult)
+void Read_Single_Operand(char sign, bool procedureResult)
 {
     if (!procedureResult) {
         Read_Dotted_Item();
@@ -134,9 +127,9 @@ void Condition_Operand_Parser_Read_Single_Operand(char sign, bool procedureResul
     const char kind = Condition_Kind_Of(type);
     const bool hasSign = sign == '-' || sign == '~';
     if (kind == 0 || (hasSign && (kind == 'Q' || kind == 'Z' || kind == 'L'))) {
-        Report_Error_Pass3_Text(21, ConditionToken);
+        Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign && kind == 'C') {
-        if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a floating point constant");
+        if (sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a floating point constant");
     } else if (hasSign && kind == 'T') {
         const std::string temp = Make_Temp_Var(0);
         const uint8_t b = static_cast<uint8_t>(bit & 0xFFu);
@@ -215,7 +208,7 @@ void Parse_Condition_Operand(const std::string&)
     if (ConditionToken.empty()) {
         CurrentOperand.TypeCode = tcWord;
     } else {
-        Condition_Operand_Parser_Lookup_Quietly(ConditionToken);
+        Lookup_Quietly(ConditionToken);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
         if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
     }
@@ -268,7 +261,7 @@ void Parse_Condition_Operand(const std::string&)
         Read_Condition_Token();
     } else if (procedureResult) {
         ConditionOperandType = CurrentOperand.TypeCode;
-        Condition_Operand_Parser_Read_Single_Operand(' ', true);
+        Read_Single_Operand(' ', true);
     } else if (OperandTermCount > 1) {
         Read_Expression_Operand();
     } else {
@@ -281,7 +274,7 @@ void Parse_Condition_Operand(const std::string&)
                 array = true;
                 break;
             }
-        if (!array) Condition_Operand_Parser_Read_Single_Operand(sign, false);
+        if (!array) Read_Single_Operand(sign, false);
     }
     if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
 }
@@ -384,7 +377,7 @@ bool Compile_Size_Of()
         return false;
     };
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "Expressions not supported with SizeOf");
+        Report_Error_Pass3_Text(msgOwnText, "Expressions not supported with SizeOf");
         return false;
     }
     Read_Item();

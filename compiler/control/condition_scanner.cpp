@@ -40,14 +40,6 @@ bool Is_Combining_Word(const std::string& token)
     return token == "THEN" || token == "AND" || token == "OR" || token == "XOR" || token == "NOT";
 }
 
-// Looks a token up without reporting, the scan position kept.
-void Condition_Scanner_Lookup_Quietly(const std::string& text)
-{
-    const uint32_t saved = Column;
-    Lookup_Operand(0, text);
-    Column = saved;
-}
-
 struct TEscape {
     char After;
     char Stands;
@@ -56,6 +48,13 @@ constexpr TEscape Escapes[] = {{'"', '"'}, {'\\', '\\'}, {'n', '\n'}, {'r', '\r'
                                {'t', '\t'}, {'f', '\f'}, {'a', '\a'}, {'v', '\v'}};
 
 }  // namespace
+
+void Lookup_Quietly(const std::string& text)
+{
+    const uint32_t saved = Column;
+    Lookup_Operand(0, text);
+    Column = saved;
+}
 
 char Next_Condition_Char()
 {
@@ -81,9 +80,9 @@ void Read_Condition_Token()
         if (QuotedStringRead) return;
         if (ConditionToken == "THEN" && Is_Combining_Word(ConditionPrevToken)) {
             ConditionToken = "TQ0";
-            Report_Error_Pass3_Text(1, "Value Expected");
+            Report_Error_Pass3_Text(msgOwnText, "Value Expected");
         }
-        Condition_Scanner_Lookup_Quietly(ItemText);
+        Lookup_Quietly(ItemText);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
         if (CurrentOperand.TypeCode == tcString && ConditionChar == '[') CurrentOperand.TypeCode = tcByteArray;
     } else if (c != 0 && (Is_Literal_Start(c) || c == '-' || c == '.')) {
@@ -142,9 +141,9 @@ int32_t Read_Condition_Quoted_String()
         ++count;
     }
     int32_t result = static_cast<int32_t>(count);
-    if (!closed) Report_Error_Pass3_Text(1, "End Quote missing from quoted character string");
+    if (!closed) Report_Error_Pass3_Text(msgOwnText, "End Quote missing from quoted character string");
     if (count > MaxQuotedLength) {
-        Report_Error_Pass3_Text(1, "Too many characters in the quoted string. Maximum is 1000");
+        Report_Error_Pass3_Text(msgOwnText, "Too many characters in the quoted string. Maximum is 1000");
         result = 20;
     }
     QuotedStringLength = static_cast<uint16_t>(count);
@@ -170,7 +169,7 @@ void Read_Condition_Value()
         ItemText += ConditionChar;
         Next_Condition_Char();
     }
-    Condition_Scanner_Lookup_Quietly(ItemText);
+    Lookup_Quietly(ItemText);
     if (CurrentOperand.TypeCode == tcFloatConst) {
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
@@ -184,7 +183,7 @@ void Read_Condition_Value()
         CurrentOperand.BitOrLength = 0;
     } else {
         ConditionToken = std::to_string(Text_To_Value(ItemText));
-        Condition_Scanner_Lookup_Quietly(ItemText);
+        Lookup_Quietly(ItemText);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
     }
 }

@@ -45,6 +45,8 @@ void Read_Condition_Item();
 int32_t Read_Condition_Quoted_String();
 void Read_Condition_Value();
 void Read_Condition_Symbol();
+// Looks a token up without reporting, the scan position kept.
+void Lookup_Quietly(const std::string& text);
 
 // "Error at Line [n]\tIn file [f]\t*** message ! ***" in pass 3, at most one
 // per line; the rest of the line is skipped in every pass.

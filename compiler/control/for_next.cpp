@@ -98,11 +98,11 @@ void Look_Up(const std::string& item)
 
 // The item at the scan position read and looked up; false, after message 15,
 // when there is none.
-bool For_Next_Read_Looked_Up_Item()
+bool Read_For_Item()
 {
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     const std::string item = ItemText;
@@ -166,7 +166,7 @@ int32_t Element_Type(int32_t arrayType)
 // loads read the text with its sign ("~" is refused).
 std::string Signed_Float_Text(char sign, const std::string& text)
 {
-    if (sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a float");
+    if (sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a float");
     return sign == '-' ? Negated_Number_Text(text) : text;
 }
 
@@ -174,11 +174,11 @@ std::string Signed_Float_Text(char sign, const std::string& text)
 bool Refuse_Text_Operand(const std::string& item)
 {
     if (CurrentOperand.TypeCode == tcString) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return true;
     }
     if (CurrentOperand.TypeCode == tcQuotedString) {
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return true;
     }
     return false;
@@ -191,16 +191,16 @@ bool Read_Loop_Variable(TLoopVariable& v)
     Peek_Item();
     const std::string item = ItemText;
     if (!item.empty() && (Is_Reserved_Word(item) || Lookup_Keyword(item) >= 0)) {
-        Report_Error_Pass3_Text(14, item);
+        Report_Error_Pass3_Text(msgProtectedKeyword, item);
         return false;
     }
     if (Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
     if (Count_Operands() > 1) {
         Report_Error_Pass3_Text(
-            1, "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
+            msgOwnText, "Single Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
         return false;
     }
     Read_Dotted_Item();
@@ -209,16 +209,16 @@ bool Read_Loop_Variable(TLoopVariable& v)
     if (Refuse_Text_Operand(item)) return false;
     if (type == tcIntConst || type == tcFloatConst || type == tcBit) {
         Report_Error_Pass3_Text(
-            1, "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
+            msgOwnText, "Byte, Word, Dword, Float or Double type variable Required. Use a Repeat-Until loop instead");
         return false;
     }
     if (Element_Type(type) >= 0) {
         Report_Error_Pass3_Text(
-            1, "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead");
+            msgOwnText, "Cannot use an array as first variable in a For-Next statement. Use a Repeat-Until loop instead");
         return false;
     }
     if (Loop_Kind(type, false) == nullptr) {
-        Report_Error_Pass3_Text(21, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
         return false;
     }
     v = {CurrentOperand.AsmText, type, CurrentOperand.IsSigned};
@@ -233,7 +233,7 @@ std::string Loop_Temporary(int32_t type);
 bool Macro_Operand(const std::string& name, bool limitOfByteLoop, TForValue& value)
 {
     if (CurrentMacroReturnType == tcString) {
-        Report_Error_Pass3_Text(1, "Macro call " + name + " cannot return a String type variable in a For-Next statement");
+        Report_Error_Pass3_Text(msgOwnText, "Macro call " + name + " cannot return a String type variable in a For-Next statement");
         return false;
     }
     Read_Item();
@@ -286,11 +286,11 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         start = {v.Text, v.Kind};
         return true;
     } else {
-        if (!For_Next_Read_Looked_Up_Item()) return false;
+        if (!Read_For_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (type == tcBit) {
-        Report_Error_Pass3_Text(1, "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead");
+        Report_Error_Pass3_Text(msgOwnText, "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead");
         return false;
     }
     if (Refuse_Text_Operand(item)) return false;
@@ -300,7 +300,7 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         return true;
     }
     if (Loop_Kind(type, true) == nullptr) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     if (type == tcFloatConst) {
@@ -326,12 +326,12 @@ bool Read_Size_Of(TForValue& limit)
     const bool bracket = Skip_Open_Paren();
     Peek_Item();
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
-    if (!For_Next_Read_Looked_Up_Item()) return false;
+    if (!Read_For_Item()) return false;
     limit = {std::to_string(Size_Of_Operand(ItemText)), tcIntConst};
-    if (bracket && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+    if (bracket && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     return true;
 }
 
@@ -356,7 +356,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     if (item == "_CPROC_") {
         const std::string name = Peek_Procedure_Name();
         if (name == startProcedure)
-            Report_Error_Pass3_Text(1, "Cannot have the same procedure for both parameters in a For loop");
+            Report_Error_Pass3_Text(msgOwnText, "Cannot have the same procedure for both parameters in a For loop");
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (item == "SIZEOF") {
         return Read_Size_Of(limit);
@@ -371,7 +371,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         limit = {temp, v.Kind};
         return true;
     } else {
-        if (!For_Next_Read_Looked_Up_Item()) return false;
+        if (!Read_For_Item()) return false;
     }
     const int32_t type = CurrentOperand.TypeCode;
     if (Refuse_Text_Operand(item)) return false;
@@ -394,7 +394,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (Loop_Kind(type, false) == nullptr) {
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return true;
     }
     if (sign != 0) {
@@ -422,19 +422,19 @@ bool Read_Step(TForValue& step, int32_t& ascending)
         ++Column;
     }
     if (Count_Operands() > 1) {
-        Report_Error_Pass3_Text(1, "Expressions not supported as Step value");
+        Report_Error_Pass3_Text(msgOwnText, "Expressions not supported as Step value");
         return false;
     }
-    if (!For_Next_Read_Looked_Up_Item()) return false;
+    if (!Read_For_Item()) return false;
     const std::string item = ItemText;
     if (CurrentOperand.TypeCode == tcBit) {
-        Report_Error_Pass3_Text(1, "Bit type variables are not valid for Step");
+        Report_Error_Pass3_Text(msgOwnText, "Bit type variables are not valid for Step");
         return false;
     }
     if (Refuse_Text_Operand(item)) return false;
     if (Loop_Kind(CurrentOperand.TypeCode, true) == nullptr) {
         // A step of no kind that a step member takes would never move the variable.
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     step = {CurrentOperand.AsmText, CurrentOperand.TypeCode};
@@ -508,7 +508,7 @@ void Report_Missing_Next(uint32_t forLine, const std::string& forFile)
     SourceLineNumber = forLine;
     FileName = forFile;
     LineHasError = false;
-    Report_Error_Pass3_Text(1, "] For without Next");
+    Report_Error_Pass3_Text(msgOwnText, "] For without Next");
     SourceLineNumber = line;
     FileName = file;
     LineHasError = lineError || LineHasError;
@@ -523,7 +523,7 @@ void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t step
     Emit_Statement_Marker();
     Peek_Item();
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
@@ -533,7 +533,7 @@ void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t step
     const TLoopKind* var = Loop_Kind(loopVariableKind, false);
     const TLoopKind* stepRow = Loop_Kind(stepKind, true);
     if (var == nullptr) {
-        Report_Error_Pass3_Text(21, loopVariable);
+        Report_Error_Pass3_Text(msgUnsupportedType, loopVariable);
         return;
     }
     if (stepRow != nullptr) {
@@ -559,7 +559,7 @@ void Compile_For()
     TLoopVariable v;
     if (!Read_Loop_Variable(v)) return;
     if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(1, "Equals character '=' missing");
+        Report_Error_Pass3_Text(msgOwnText, "Equals character '=' missing");
         return;
     }
     ++Column;
@@ -570,7 +570,7 @@ void Compile_For()
     if (!Read_Start(v, sign, start, startProcedure)) return;
     Peek_Word();
     if (ItemText != "TO") {
-        Report_Error_Pass3_Text(1, "To directive missing");
+        Report_Error_Pass3_Text(msgOwnText, "To directive missing");
         return;
     }
     Read_Word();

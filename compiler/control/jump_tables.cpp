@@ -90,7 +90,7 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
     Peek_Item();
     const std::string item = ItemText;
     if (Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
     if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
@@ -108,10 +108,10 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
     case tcFloat:
     case tcDouble:
     case tcFloatConst:
-        Report_Error_Pass3_Text(61, form.FloatName);
+        Report_Error_Pass3_Text(msgFloatNotSupportedWith, form.FloatName);
         return false;
     case tcQuotedString:
-        Report_Error_Pass3(47);
+        Report_Error_Pass3(msgQuotedStringNotHere);
         return false;
     case tcByteArray: Read_Byte_Array_Element(tcDword, IndexRegisters, 0); break;
     case tcWordArray: Read_Word_Array_Element(tcDword, IndexRegisters, 0); break;
@@ -125,7 +125,7 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
         index = {operand.AsmText, operand.TypeCode, static_cast<uint8_t>(operand.BitOrLength & 0xFFu)};
         return true;
     default:
-        Report_Error_Pass3_Text(21, item);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     index = {IndexRegisters, tcInRegisters, 0};
@@ -137,7 +137,7 @@ bool Read_Jump_Label(const TJumpForm& form, std::vector<std::string>& labels)
 {
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(17, form.LabelWord);
+        Report_Error_Pass3_Text(msgMissing, form.LabelWord);
         return false;
     }
     if (!Check_Label_Exists(1, ItemText, ItemOriginalCase)) return false;
@@ -216,7 +216,7 @@ void Emit_Jump_Table(const TJumpForm& form, const TJumpIndex& index, const std::
         Emit_Instruction("Sub.w #4,W15");
     }
     Emit_Label_Here(outLabel);
-    if (*form.Reminder != '\0') Report_Reminder(1, form.Reminder);
+    if (*form.Reminder != '\0') Report_Reminder(rmdOwnText, form.Reminder);
 }
 
 void Compile_Bracketed_Jump(const TJumpForm& form)
@@ -227,7 +227,7 @@ void Compile_Bracketed_Jump(const TJumpForm& form)
     std::vector<std::string> labels;
     if (!Read_Jump_Index(form, index) || !Read_Bracketed_Labels(form, labels)) return;
     if (labels.size() > MaximumLabels) {
-        Report_Error_Pass3_Text(1, form.LimitText);
+        Report_Error_Pass3_Text(msgOwnText, form.LimitText);
         return;
     }
     Emit_Jump_Table(form, index, labels, outLabel);
@@ -299,13 +299,13 @@ void Compile_On_Goto()
                             : ItemText == "GOSUB" ? &OnGosubForm
                                                   : nullptr;
     if (form == nullptr) {
-        Report_Error_Pass3_Text(17, "Goto, GotoL, or Gosub text");
+        Report_Error_Pass3_Text(msgMissing, "Goto, GotoL, or Gosub text");
         return;
     }
     std::vector<std::string> labels;
     if (!Read_Listed_Labels(*form, labels)) return;
     if (labels.size() > MaximumLabels) {
-        Report_Error_Pass3_Text(1, form->LimitText);
+        Report_Error_Pass3_Text(msgOwnText, form->LimitText);
         return;
     }
     Emit_Jump_Table(*form, index, labels, outLabel);

@@ -129,7 +129,7 @@ constexpr TNextRow Next_Rows[] = {
 
 // ---- The table's self-check ------------------------------------------------------
 
-constexpr std::string_view Nexts_Kind_Letters = "BWDFXC";
+constexpr std::string_view Next_Kind_Letters = "BWDFXC";
 
 // The name the row's direction and kinds call for: "Next_" (downward
 // "Next_Neg_"), the loop variable's kind, "_", the step's kind, "_DS";
@@ -156,23 +156,23 @@ constexpr bool Row_Name_Fits(const TNextRow& row)
 // The signature: the loop variable's letter on both ends; the step's letter
 // in the middle, the variable's own where a converted step (W1) or the
 // step's low part stands for the step.
-constexpr bool Nexts_Row_Signature_Fits(const TNextRow& row)
+constexpr bool Next_Signature_Fits(const TNextRow& row)
 {
     const std::string_view s = row.Signature;
-    if (s.size() != 3 || s[0] != Nexts_Kind_Letters[row.Var] || s[2] != s[0]) return false;
+    if (s.size() != 3 || s[0] != Next_Kind_Letters[row.Var] || s[2] != s[0]) return false;
     if (Converts_Step(row) || (row.Down && row.Var == nkByte && row.Upper != utNone) ||
         (row.Var == nkWord && row.Step == nkDword))
         return s[1] == s[0];
-    return s[1] == Nexts_Kind_Letters[row.Step];
+    return s[1] == Next_Kind_Letters[row.Step];
 }
 
-constexpr int Nexts_First_Bad_Next_Row()
+constexpr int First_Bad_Next_Row()
 {
     constexpr std::size_t count = std::size(Next_Rows);
     if (count != 60) return 1000;
     for (std::size_t i = 0; i < count; ++i) {
         const TNextRow& row = Next_Rows[i];
-        if (!Row_Name_Fits(row) || !Nexts_Row_Signature_Fits(row)) return static_cast<int>(i);
+        if (!Row_Name_Fits(row) || !Next_Signature_Fits(row)) return static_cast<int>(i);
         // The unit's order: upward first; loop variable, then step, by kind.
         if ((row.Down ? 30u : 0u) + row.Var * 6u + row.Step != i) return static_cast<int>(i);
     }
@@ -185,7 +185,7 @@ constexpr bool Next_Row_Is_Good()
     static_assert(Row == -1, "the failing row of Next_Rows is the template argument (1000: the row count)");
     return true;
 }
-static_assert(Next_Row_Is_Good<Nexts_First_Bad_Next_Row()>());
+static_assert(Next_Row_Is_Good<First_Bad_Next_Row()>());
 
 // ---- The form --------------------------------------------------------------------
 

@@ -234,7 +234,7 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 
 void Report_Register_Overwritten(const std::string& registerText)
 {
-    Report_Error_Pass4_Text(1, "Working register " + registerText +
+    Report_Error_Pass4_Text(msgOwnText, "Working register " + registerText +
                                    " is overwritten by this statement before it is read. Copy it into a "
                                    "variable first");
 }

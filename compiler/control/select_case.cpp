@@ -204,7 +204,7 @@ struct TSelectState {
 };
 
 // The relation written before an item; empty after an unknown operator.
-std::string Select_Case_Read_Relation()
+std::string Read_Case_Relation()
 {
     const char c = Next_Char();
     const char d = Scan_Char_At(Column + 1);
@@ -251,7 +251,7 @@ void Compile_Case_Else(TSelectState& s)
     Read_Word();
     Emit_Statement_Marker();
     if (Colon_Follows()) {
-        Report_Error_Pass3_Text(1, "Colon not allowed after Case Else");
+        Report_Error_Pass3_Text(msgOwnText, "Colon not allowed after Case Else");
         s.Aborted = true;
         return;
     }
@@ -289,7 +289,7 @@ void Compile_Range(TSelectState& s, const TSelector& selector, bool firstSigned)
     const bool highSigned = SignedComparison == 1;
     SignedComparison = signedBefore | SignedComparison;
     if (Colon_Follows()) {
-        Report_Error_Pass3_Text(1, "Colon not allowed after Case");
+        Report_Error_Pass3_Text(msgOwnText, "Colon not allowed after Case");
         s.Aborted = true;
         return;
     }
@@ -313,7 +313,7 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
     int commas = 0;
     const std::string match = New_Label_Name();
     for (int item = 0;; ++item) {
-        const std::string relation = Select_Case_Read_Relation();
+        const std::string relation = Read_Case_Relation();
         if (relation.empty()) break;
         Peek_Word();
         if (ItemText == "ELSE") {
@@ -338,7 +338,7 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
         }
         const bool itemSigned = SignedComparison == 1;
         if (Colon_Follows()) {
-            Report_Error_Pass3_Text(1, "Colon not allowed after Case");
+            Report_Error_Pass3_Text(msgOwnText, "Colon not allowed after Case");
             s.Aborted = true;
             return false;
         }
@@ -407,7 +407,7 @@ bool Parse_Case_Operand(uint8_t item)
             Column = LineLength;
             return false;
         }
-        Report_Reminder(35, "Word");
+        Report_Reminder(rmdComparisonType, "Word");
         Set_Operand(temp, tcWord, 0);
         return true;
     }
@@ -478,7 +478,7 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
         if (CommandWord == "CASE" && !s.ElseEnd.empty()) {
             // Nothing follows Case Else but its lines: its next label is
             // written already.
-            Report_Error_Pass3_Text(83, "CASE");
+            Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
             linesCompiled = Compile_Case(s, selector, itemDepth);
             if (s.Aborted) {

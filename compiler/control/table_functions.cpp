@@ -58,7 +58,7 @@ struct TTableItem {
     uint32_t Bit = 0;
 };
 
-std::string Table_Functions_Name_Of(const TTableFunction& f) { return f.Name; }
+std::string Function_Name_Of(const TTableFunction& f) { return f.Name; }
 
 // The operand kinds that are computed into the working register.
 bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind)
@@ -73,7 +73,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     Peek_Item();
     const std::string item = ItemText;
     if (Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
     if (Count_Operands() > 1) {
@@ -92,11 +92,11 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     }
     const TOperand found = CurrentOperand;
     switch (found.TypeCode) {
-    case tcString: Report_Error_Pass3_Text(21, found.AsmText); return false;
-    case tcQuotedString: Report_Error_Pass3(47); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, found.AsmText); return false;
+    case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcFloat:
     case tcDouble:
-    case tcFloatConst: Report_Error_Pass3_Text(61, f.FloatName); return false;
+    case tcFloatConst: Report_Error_Pass3_Text(msgFloatNotSupportedWith, f.FloatName); return false;
     case tcByteArray:
         if (f.Core == tfLookDown) {
             Read_Byte_Array_Element(tcByte, "WREG4", 0);
@@ -118,7 +118,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
 
 // LookDownL's relation between the comma and "[": its code, -1 after the
 // message.
-int32_t Table_Functions_Read_Relation()
+int32_t Read_Table_Relation()
 {
     if (Next_Char() == '[') return 0;
     const char c1 = Scan_Char_At(Column);
@@ -136,7 +136,7 @@ int32_t Table_Functions_Read_Relation()
     if (c1 == '=') return 0;
     if (c1 == '>') return 2;
     if (c1 == '<') return 3;
-    Report_Error_Pass3_Text(1, "Unknown comparison operator in LookDownL");
+    Report_Error_Pass3_Text(msgOwnText, "Unknown comparison operator in LookDownL");
     return -1;
 }
 
@@ -172,7 +172,7 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
             uint32_t value = 0;
             if (Count_Operands() >= 1) {
                 if (!IntegerConstantExpressionFlag && !FloatConstantExpressionFlag) {
-                    Report_Error_Pass3_Text(1, "Only Constant expressions allowed in " + Table_Functions_Name_Of(f) + " table");
+                    Report_Error_Pass3_Text(msgOwnText, "Only Constant expressions allowed in " + Function_Name_Of(f) + " table");
                     return false;
                 }
                 value = static_cast<uint32_t>(Evaluate_Constant_Expression());
@@ -180,14 +180,14 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
             } else {
                 if (!Read_Operand_Item(Read_Item)) return false;
                 if (CurrentOperand.TypeCode != tcIntConst) {
-                    Report_Error_Pass3_Text(1, "Only Constant integer values allowed in " + Table_Functions_Name_Of(f) + " table");
+                    Report_Error_Pass3_Text(msgOwnText, "Only Constant integer values allowed in " + Function_Name_Of(f) + " table");
                     return false;
                 }
                 value = Text_To_Value(CurrentOperand.AsmText);
             }
             if (value > 255) {
-                Report_Error_Pass3_Text(1, "Constant value too large for " + Table_Functions_Name_Of(f) + " command. Use " +
-                                               Table_Functions_Name_Of(f) + "L instead");
+                Report_Error_Pass3_Text(msgOwnText, "Constant value too large for " + Function_Name_Of(f) + " command. Use " +
+                                               Function_Name_Of(f) + "L instead");
                 return false;
             }
             values.push_back(value);
@@ -204,7 +204,7 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
     for (bool more = true; more;) {
         if (Count_Operands() > 1) {
             if (!IntegerConstantExpressionFlag && !FloatConstantExpressionFlag) {
-                Report_Error_Pass3_Text(1, f.ItemExpressionText);
+                Report_Error_Pass3_Text(msgOwnText, f.ItemExpressionText);
                 return false;
             }
             uint32_t value = static_cast<uint32_t>(Evaluate_Constant_Expression());
@@ -215,7 +215,7 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
             if (!Read_Operand_Item(Read_Dotted_Item)) return false;
             const TOperand found = CurrentOperand;
             if (found.TypeCode == tcString) {
-                Report_Error_Pass3_Text(21, found.AsmText);
+                Report_Error_Pass3_Text(msgUnsupportedType, found.AsmText);
                 return false;
             }
             if (found.TypeCode == tcQuotedString) {
@@ -223,11 +223,11 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
                     items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0});
             } else {
                 if (found.TypeCode == tcIntConst && Text_To_Value(found.AsmText) > 65535) {
-                    Report_Error_Pass3_Text(1, "Value out of range for " + Table_Functions_Name_Of(f));
+                    Report_Error_Pass3_Text(msgOwnText, "Value out of range for " + Function_Name_Of(f));
                     return false;
                 }
                 if (found.TypeCode == tcDword)
-                    Report_Warning_Pass3(1, "Only 8 or 16-bit variables supported in " + Table_Functions_Name_Of(f) +
+                    Report_Warning_Pass3(wrnOwnText, "Only 8 or 16-bit variables supported in " + Function_Name_Of(f) +
                                                 ". The extra bytes will be ignored");
                 items.push_back({found.AsmText, found.TypeCode, found.BitOrLength});
             }
@@ -292,7 +292,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     TTableOperand operand;
     if (!Read_Table_Operand(f, operand) || !Expect_Comma()) return;
     if (f.Core == tfLookDownL) {
-        call.OperatorCode = Table_Functions_Read_Relation();
+        call.OperatorCode = Read_Table_Relation();
         if (call.OperatorCode < 0) return;
     }
     if (!Expect_Open_Square()) return;
@@ -303,11 +303,11 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     ++Column;
     const size_t count = f.ItemTable ? items.size() : values.size();
     if (count > MaximumEntries) {
-        Report_Error_Pass3_Text(1, Table_Functions_Name_Of(f) + " Table Length has exceeded the maximum of 1024 values");
+        Report_Error_Pass3_Text(msgOwnText, Function_Name_Of(f) + " Table Length has exceeded the maximum of 1024 values");
         return;
     }
     if (functionForm == 0) {
-        Report_Error_Pass3_Text(1, std::string("Support for the BASIC Stamp syntax of ") + f.StampName +
+        Report_Error_Pass3_Text(msgOwnText, std::string("Support for the BASIC Stamp syntax of ") + f.StampName +
                                        " is no longer supported");
         return;
     }
@@ -315,13 +315,13 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     for (const TTableItem& item : items) {
         std::string line;
         if (!Item_Data_Line(item, line)) {
-            Report_Error_Pass3_Text(21, item.Text);
+            Report_Error_Pass3_Text(msgUnsupportedType, item.Text);
             return;
         }
         dataLines.push_back(line);
     }
     if (f.Core == tfLookUp && count == 1) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return;
     }
     int32_t wrapperType = 0;
@@ -331,7 +331,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
     if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||
         !Run_LookUp_Wrapper(f.Core, operand.Kind, wrapperType, call)) {
-        Report_Error_Pass3_Text(21, operand.Text);
+        Report_Error_Pass3_Text(msgUnsupportedType, operand.Text);
         return;
     }
     if (f.ItemTable) {

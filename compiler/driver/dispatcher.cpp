@@ -71,7 +71,7 @@ void Remind_Older_Spelling()
 {
     for (const TOlderSpelling& row : OlderSpellings)
         if (row.Word == CommandWord)
-            Report_Reminder(1, std::string(row.Shown) + " is recognised in " + ProductName +
+            Report_Reminder(rmdOwnText, std::string(row.Shown) + " is recognised in " + ProductName +
                                    " but it's more appropriate to use " + std::string(row.Newer));
 }
 
@@ -323,7 +323,7 @@ void Compile_Global(int32_t errorPass, const char* errorText)
     else if (ItemText == "SYMBOL")
         Compile_Symbol(0);
     else
-        Report_Error(errorPass, 1, errorText);
+        Report_Error(errorPass, msgOwnText, errorText);
 }
 
 void Compile_Asm_Statement()
@@ -352,7 +352,7 @@ void Check_End_Syntax()
     const std::string item = Next_Item();
     for (const auto& ending : Endings)
         if (ending.Item == item)
-            Report_Error_Pass1_Text(1, std::string(ending.Text));
+            Report_Error_Pass1_Text(msgOwnText, std::string(ending.Text));
 }
 
 // ON followed by INTERRUPT or DEBUG is refused; any other ON is a jump table
@@ -361,18 +361,18 @@ void Compile_On_Statement()
 {
     const std::string item = Next_Item();
     if (item == "INTERRUPT") {
-        Report_Error_Pass3_Text(1, SoftwareInterruptText);
+        Report_Error_Pass3_Text(msgOwnText, SoftwareInterruptText);
         return;
     }
     if (item == "DEBUG") {
-        Report_Error_Pass3_Text(1, "Software Debug is not supported with " + ProductName + ".");
+        Report_Error_Pass3_Text(msgOwnText, "Software Debug is not supported with " + ProductName + ".");
         return;
     }
     if (Lookup_Named_Var(0, item) || Lookup_Keyword(item) >= 0) {
         Compile_On_Goto();
         return;
     }
-    Report_Error_Pass3_Text(17, "Valid Variable");
+    Report_Error_Pass3_Text(msgMissing, "Valid Variable");
 }
 
 void Compile_Enable_Disable()
@@ -381,14 +381,14 @@ void Compile_Enable_Disable()
     const std::string item = Next_Item();
     if (item.empty() || item == "DEBUG" || item == "INTERRUPT" || item == "INTERRUPTS")
         return;
-    Report_Error_Pass4_Text(1, CommandWord == "ENABLE" ? "Unknown Enable request" : "Unknown Disable request");
+    Report_Error_Pass4_Text(msgOwnText, CommandWord == "ENABLE" ? "Unknown Enable request" : "Unknown Disable request");
 }
 
 // BREAK, CONTINUE and CASE need an enclosing block's label.
 void Compile_Block_Jump(const std::string& label)
 {
     if (label.empty()) {
-        Report_Error_Pass3_Text(83, CommandWord);
+        Report_Error_Pass3_Text(msgMisplacedCommand, CommandWord);
         return;
     }
     if (CommandWord == "CASE")
@@ -402,7 +402,7 @@ bool Compile_Refusal()
     for (const TRefusal& refusal : Refusals) {
         if (refusal.Word != CommandWord)
             continue;
-        Report_Error_Pass3_Text(1, std::string(refusal.Before) + (refusal.NamesProduct ? ProductName : "") +
+        Report_Error_Pass3_Text(msgOwnText, std::string(refusal.Before) + (refusal.NamesProduct ? ProductName : "") +
                                        std::string(refusal.After));
         return true;
     }
@@ -428,7 +428,7 @@ bool Compile_By_Token(int token, const std::string& breakLabel, const std::strin
     case tokUSBOUT:
     case tokUSBINIT:
         if (DeviceInfo.USB != 1)
-            Report_Error_Pass3(24);
+            Report_Error_Pass3(msgNoUsb);
         else if (token == tokUSBIN)
             Compile_USBIn_Refused();
         else if (token == tokUSBOUT)
@@ -437,7 +437,7 @@ bool Compile_By_Token(int token, const std::string& breakLabel, const std::strin
             Compile_USB_Refused();
         return true;
     case tokCONTEXT:
-        Report_Reminder(1, "Context Save or Restore are not required by " + ProductName +
+        Report_Reminder(rmdOwnText, "Context Save or Restore are not required by " + ProductName +
                                ", so they will be ignored");
         return true;
     case tokSTOP:
@@ -502,7 +502,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     if (CommandWord.empty()) {
         Read_Rest_Of_Statement();
         if (!ItemText.empty())
-            Report_Error_Pass3_Text(1, "General Syntax Error");
+            Report_Error_Pass3_Text(msgOwnText, "General Syntax Error");
         return;
     }
     TemporaryDepth = 7;
@@ -540,7 +540,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Compile_Proc_Header();
     } else if (word == "ENDPROC") {
         if (!InProcedure)
-            Report_Error_Pass3_Text(1, "Misplaced EndProc");
+            Report_Error_Pass3_Text(msgOwnText, "Misplaced EndProc");
         InProcedure = 0;
         Compile_Return();
     } else if (word == "ISR" || word == "ISR_START") {
@@ -555,7 +555,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (token == tokGOSUB) {
         Compile_Gosub();
     } else if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") {
-        Report_Error_Pass3_Text(1, SoftwareInterruptText);
+        Report_Error_Pass3_Text(msgOwnText, SoftwareInterruptText);
     } else if (word == "ON") {
         Compile_On_Statement();
     } else if (word == "ENABLE" || word == "DISABLE") {
@@ -595,7 +595,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (word == "PTR8" || word == "PTR16" || word == "PTR32" || word == "PTR64") {
         Compile_Ptr_Assignment(std::stoi(word.substr(3)));
     } else if (word == "CPTR8" || word == "CPTR16" || word == "CPTR32" || word == "CPTR64") {
-        Report_Error_Pass3_Text(1, "cPtr" + word.substr(4) + " can not be used as an assignment");
+        Report_Error_Pass3_Text(msgOwnText, "cPtr" + word.substr(4) + " can not be used as an assignment");
     } else if (token == tokGLOBAL) {
         Compile_Global(3, "Dim must follow the Global directive");
     } else if (token == tokDIM) {
@@ -611,16 +611,16 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         CommandWord = ItemText;
         // Without its target the expression's value would go nowhere.
         if (CommandWord.empty())
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
         else
             Compile_Assignment_Statement();
     } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
     } else if (Compile_Mnemonic_Statement(word)) {
     } else if (Compile_Decrement_Jump(token)) {
     } else if (word == "CONFIG_START") {
-        Report_Error_Pass3_Text(1, "Config_Start directive only applies to 18F devices");
+        Report_Error_Pass3_Text(msgOwnText, "Config_Start directive only applies to 18F devices");
     } else if (word == "CONFIG_END") {
-        Report_Error_Pass3_Text(1, "Config_End directive only applies to 18F devices");
+        Report_Error_Pass3_Text(msgOwnText, "Config_End directive only applies to 18F devices");
     } else {
         Compile_Assignment_Statement();
     }

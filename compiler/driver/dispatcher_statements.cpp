@@ -47,13 +47,13 @@ void Compile_Disi()
     }
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(1, "Parameter is missing");
+        Report_Error_Pass3_Text(msgOwnText, "Parameter is missing");
         return;
     }
     const std::string item = ItemText;
     Lookup_Operand(1, item);
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(1, "Must be a constant value for Disi");
+        Report_Error_Pass3_Text(msgOwnText, "Must be a constant value for Disi");
         return;
     }
     Emit_Instruction("Disi #" + item);
@@ -62,7 +62,7 @@ void Compile_Disi()
 void Compile_Mdo()
 {
     if (!Is_Var_Name("DCOUNT")) {
-        Report_Error_Pass3_Text(1, "Device does not support a hardware loop");
+        Report_Error_Pass3_Text(msgOwnText, "Device does not support a hardware loop");
         return;
     }
     Emit_Statement_Marker();
@@ -153,7 +153,7 @@ void Compile_Bra_Statement()
         target = Read_Rest();
     }
     if (target.empty()) {
-        Report_Error_Pass3_Text(17, "Label name missing from Bra");
+        Report_Error_Pass3_Text(msgMissing, "Label name missing from Bra");
         return;
     }
     Emit_Instruction("Bra " + prefix + Branch_Target(target));
@@ -192,7 +192,7 @@ void Compile_Flag_Branch()
 void Compile_Digit_Carry_Branch()
 {
     Emit_Statement_Marker();
-    Report_Reminder(30, CommandWord);
+    Report_Reminder(rmdTwoPartMnemonic, CommandWord);
     Emit_Instruction(CommandWord == "BDC" ? "Btsc.w SR,#8" : "Btss.w SR,#8");
     Compile_Goto_Rest();
 }
@@ -366,7 +366,7 @@ void Compile_Hardware_Bus_Condition(const TBusCondition& row)
     Emit_Statement_Marker();
     Request_Bus_Routines(row);
     if (DeviceInfo.I2C == 0) {
-        Report_Error_Pass3_Text(1, "Device does not contain an I2C peripheral");
+        Report_Error_Pass3_Text(msgOwnText, "Device does not contain an I2C peripheral");
         return;
     }
     Request_Library_Byte(&TLibraryRequests::hbusx__wait_for_idle);
@@ -405,13 +405,13 @@ void Compile_Decrement_Jump_Row(const TDecrementJump& row)
     Emit_Statement_Marker();
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return;
     }
     const std::string variable = ItemText;
     Lookup_Operand(1, variable);
     if (CurrentOperand.TypeCode != tcByte) {
-        Report_Error_Pass3_Text(76, std::string(row.Name));
+        Report_Error_Pass3_Text(msgByteOnlyMnemonic, std::string(row.Name));
         return;
     }
     if (row.Step == TByteStep::SubtractW0 || row.Step == TByteStep::AddW0) {
@@ -429,7 +429,7 @@ void Compile_Decrement_Jump_Row(const TDecrementJump& row)
         return;
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3_Text(17, "label");
+        Report_Error_Pass3_Text(msgMissing, "label");
         return;
     }
     if (!Check_Label_Exists(1, ItemText, ItemOriginalCase))

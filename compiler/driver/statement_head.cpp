@@ -113,7 +113,7 @@ void Read_Statement_Head(uint32_t column)
 
     if (ItemText == "MACRO" || ItemText == "MACRO-") {
         if (Is_Reserved_Word(CommandWord)) {
-            Report_Error_Pass3_Text(14, CommandWord);
+            Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
             return;
         }
         Add_Sorted_Line(NameTable, ItemOriginalCase);
@@ -131,7 +131,7 @@ void Read_Statement_Head(uint32_t column)
         if (stop != ':')
             return;
         if (Is_Reserved_Word(CommandWord)) {
-            Report_Error_Pass3_Text(14, CommandWord);
+            Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
             return;
         }
         const char after = Scan_Char_At(Column + 1);
@@ -141,7 +141,7 @@ void Read_Statement_Head(uint32_t column)
     }
 
     if (!CommandWord.empty() && Is_Literal_Start(static_cast<unsigned char>(CommandWord[0]))) {
-        Report_Error_Pass3_Text(1, "Labels cannot start with a numeric value");
+        Report_Error_Pass3_Text(msgOwnText, "Labels cannot start with a numeric value");
         ++Column;
         return;
     }

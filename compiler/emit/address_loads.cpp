@@ -137,7 +137,7 @@ void Set_Psv_Page(const std::string& label)
 
 void Refuse_Address()
 {
-    Report_Error_Pass3_Text(21, ItemText);
+    Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
 }
 
 }  // namespace

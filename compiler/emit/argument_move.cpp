@@ -59,12 +59,12 @@ bool Move_Typed(int32_t sourceType, uint8_t sourceSigned, const std::string& sou
     Lookup_Operand(1, destinationText);
     const TValueKind from = Value_Kind_Of_Type(sourceType);
     if (!Is_Moved_Kind(from)) {
-        Report_Error_Pass3_Text(21, sourceText);
+        Report_Error_Pass3_Text(msgUnsupportedType, sourceText);
         return false;
     }
     const TValueKind to = Value_Kind_Of_Type(destinationType);
     if (!Is_Moved_Kind(to)) {
-        Report_Error_Pass3_Text(21, destinationText);
+        Report_Error_Pass3_Text(msgUnsupportedType, destinationText);
         return false;
     }
     if (sign != '-' && sign != '~') sign = '\0';

@@ -142,7 +142,7 @@ void Compile_Goto_Rest()
         ++Column;
     }
     if (ItemText.find_first_not_of(" \t") == std::string::npos) {
-        Report_Error_Pass3_Text(2, "");
+        Report_Error_Pass3_Text(msgSyntaxError, "");
         return;
     }
     Emit_Goto_Instruction(ItemText);

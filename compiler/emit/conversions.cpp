@@ -89,7 +89,7 @@ constexpr std::array<TConversion, 32> Conversions{{
     {"Convert_Double_To_Float", vkDouble, vkFloat, scSigned, "___truncdfsf2", &R::truncdfsf2, {}, nullptr, false},
 }};
 
-consteval size_t Conversions_Row_Of(std::string_view name)
+consteval size_t Conversion_Row_Of(std::string_view name)
 {
     for (size_t i = 0; i < Conversions.size(); ++i) {
         if (Conversions[i].Name == name) return i;
@@ -97,7 +97,7 @@ consteval size_t Conversions_Row_Of(std::string_view name)
     throw "no conversion of this name";
 }
 
-consteval bool Conversions_Rows_Are_Sound()
+consteval bool Conversion_Rows_Are_Sound()
 {
     for (const TConversion& c : Conversions) {
         // Each routine the row can choose has its request byte.
@@ -116,7 +116,7 @@ consteval bool Conversions_Rows_Are_Sound()
     }
     return true;
 }
-static_assert(Conversions_Rows_Are_Sound());
+static_assert(Conversion_Rows_Are_Sound());
 
 void Move_Into_W0(TValueKind kind, const TMoveOperands& o)
 {
@@ -169,17 +169,17 @@ void Run_Conversion(const TConversion& c, const TMoveOperands& o)
 #define CONVERT_FROM_VALUE(Name)                                                      \
     void Name(const std::string& source, const std::string& destination)             \
     {                                                                                 \
-        Run_Conversion(Conversions[Conversions_Row_Of(#Name)], {source, 0, destination, 0});      \
+        Run_Conversion(Conversions[Conversion_Row_Of(#Name)], {source, 0, destination, 0});      \
     }
 #define CONVERT_FROM_BIT(Name)                                                                  \
     void Name(const std::string& source, uint8_t bit, const std::string& destination)          \
     {                                                                                           \
-        Run_Conversion(Conversions[Conversions_Row_Of(#Name)], {source, bit, destination, 0});              \
+        Run_Conversion(Conversions[Conversion_Row_Of(#Name)], {source, bit, destination, 0});              \
     }
 #define CONVERT_TO_BIT(Name)                                                                    \
     void Name(const std::string& source, const std::string& destination, uint8_t bit)          \
     {                                                                                           \
-        Run_Conversion(Conversions[Conversions_Row_Of(#Name)], {source, 0, destination, bit});              \
+        Run_Conversion(Conversions[Conversion_Row_Of(#Name)], {source, 0, destination, bit});              \
     }
 
 CONVERT_FROM_BIT(Convert_Bit_To_Float)
@@ -220,5 +220,5 @@ CONVERT_FROM_VALUE(Convert_Double_To_Float)
 
 void Convert_Float_To_Int32_In_W0(const std::string& source)
 {
-    Run_Conversion(Conversions[Conversions_Row_Of("Convert_Float_To_Int32_In_W0")], {source, 0, "WREG0", 0});
+    Run_Conversion(Conversions[Conversion_Row_Of("Convert_Float_To_Int32_In_W0")], {source, 0, "WREG0", 0});
 }

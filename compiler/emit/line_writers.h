@@ -4,7 +4,12 @@
 // passes 1 to 3 every writer returns at once.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The most times one Repeat runs the instruction after it (a 14-bit count
+// of repeats after the first): longer copies need a counted loop.
+constexpr uint32_t RepeatLimit = 16384;
 
 // Four blanks and the text.
 void Emit_Instruction(const std::string& text);

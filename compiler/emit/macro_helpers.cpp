@@ -89,7 +89,7 @@ void Write_Return(const std::string& type)
     LibraryRequests.reg_ld24_inc = 1;
     Read_Rest_Of_Statement();
     if (ItemText.find_first_not_of(' ') == std::string::npos) {
-        Report_Error_Pass3_Text(1, "Return_" + type + " macro must contain a parameter");
+        Report_Error_Pass3_Text(msgOwnText, "Return_" + type + " macro must contain a parameter");
         return;
     }
     Write_Return_Block(type, ItemText);

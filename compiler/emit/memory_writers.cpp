@@ -86,7 +86,7 @@ bool Register_Only(const TOperandInfo& info)
 }
 
 template <size_t N>
-consteval size_t Memory_Writers_Row_Of(const std::array<TMemoryOp, N>& table, std::string_view mnemonic)
+consteval size_t Memory_Op_Row_Of(const std::array<TMemoryOp, N>& table, std::string_view mnemonic)
 {
     for (size_t i = 0; i < N; ++i) {
         if (table[i].Mnemonic == mnemonic) return i;
@@ -95,7 +95,7 @@ consteval size_t Memory_Writers_Row_Of(const std::array<TMemoryOp, N>& table, st
 }
 
 template <size_t N>
-consteval bool Memory_Writers_Rows_Are_Sound(const std::array<TMemoryOp, N>& table)
+consteval bool Memory_Ops_Are_Sound(const std::array<TMemoryOp, N>& table)
 {
     for (size_t i = 0; i < N; ++i) {
         if (table[i].AddressRegister != '0' && table[i].AddressRegister != '1') return false;
@@ -106,7 +106,7 @@ consteval bool Memory_Writers_Rows_Are_Sound(const std::array<TMemoryOp, N>& tab
     }
     return true;
 }
-static_assert(Memory_Writers_Rows_Are_Sound(One_Operand_Ops) && Memory_Writers_Rows_Are_Sound(Two_Operand_Ops));
+static_assert(Memory_Ops_Are_Sound(One_Operand_Ops) && Memory_Ops_Are_Sound(Two_Operand_Ops));
 
 std::string_view Pointer_Lines(const TMemoryOp& op, TOperandSize size, bool indirect)
 {
@@ -222,12 +222,12 @@ const char* Size_Suffix(TOperandSize size) { return size == osByte ? ".b" : ".w"
 #define ONE_OPERAND_WRITER(Name, Mnemonic)                                                          \
     void Name(TOperandSize size, const std::string& operand)                                        \
     {                                                                                               \
-        Write_One_Operand(One_Operand_Ops[Memory_Writers_Row_Of(One_Operand_Ops, Mnemonic)], size, operand);       \
+        Write_One_Operand(One_Operand_Ops[Memory_Op_Row_Of(One_Operand_Ops, Mnemonic)], size, operand);       \
     }
 #define TWO_OPERAND_WRITER(Name, Mnemonic)                                                          \
     void Name(TOperandSize size, const std::string& source, const std::string& destination)        \
     {                                                                                               \
-        Write_Two_Operand(Two_Operand_Ops[Memory_Writers_Row_Of(Two_Operand_Ops, Mnemonic)], size, source, destination); \
+        Write_Two_Operand(Two_Operand_Ops[Memory_Op_Row_Of(Two_Operand_Ops, Mnemonic)], size, source, destination); \
     }
 
 ONE_OPERAND_WRITER(Emit_Mul, "Mul")

@@ -67,7 +67,7 @@ void Load_Integer_Constant(const TLoad& d, const std::string& text)
     case vkDouble: {
         const bool isFloat = d.Kind == vkFloat;
         if (d.Sign == '~') {
-            Report_Error_Pass3_Text(1, isFloat ? "Cannot complement a float" : "Cannot complement a double");
+            Report_Error_Pass3_Text(msgOwnText, isFloat ? "Cannot complement a float" : "Cannot complement a double");
         } else if (d.Sign == '-') {
             (isFloat ? Negate_Constant_To_Float : Negate_Constant_To_Double)(text, d.Name);
         } else {
@@ -97,7 +97,7 @@ void Load_Integer_Constant(const TLoad& d, const std::string& text)
 
 void Load_Float_Constant_Value(const TLoad& d, const std::string& text)
 {
-    if (d.Sign == '~') Report_Error_Pass3_Text(1, "Cannot complement a double");
+    if (d.Sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a double");
     const std::string t = d.Sign == '-' ? Negated_Number_Text(text) : text;
     switch (d.Kind) {
     case vkByte: Load_Byte_Value(t, d.Name); break;
@@ -182,7 +182,7 @@ bool Load_Variable(const TLoad& d, TValueKind source, const std::string& s, uint
     if (d.Sign == '~') {
         const int32_t refused = Refused_Complement(source, d.Kind);
         if (refused != 0) {
-            Report_Error_Pass3_Text(refused, refused == 21 ? s : std::string());
+            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? s : std::string());
             return false;
         }
     }
@@ -206,7 +206,7 @@ bool Load_Label(const TLoad& d, const std::string& label)
     case vkDouble: Refuse_Code_Address_Double(label, d.Name); break;
     case vkAccumulator: Emit_Movlw(label); break;
     case vkBit:
-        Report_Error_Pass3_Text(21, label);
+        Report_Error_Pass3_Text(msgUnsupportedType, label);
         return false;
     default: return true;
     }
@@ -221,7 +221,7 @@ bool Load_Source(const TLoad& d)
     const auto sb = static_cast<uint8_t>(CurrentOperand.BitOrLength);
     switch (CurrentOperand.TypeCode) {
     case tcQuotedString:
-        Report_Error_Pass3_Text(1, "Quoted character strings not supported at this Position");
+        Report_Error_Pass3_Text(msgOwnText, "Quoted character strings not supported at this Position");
         return false;
     case tcIntConst: Load_Integer_Constant(d, s); return true;
     case tcFloatConst: Load_Float_Constant_Value(d, s); return true;
@@ -237,7 +237,7 @@ bool Load_Source(const TLoad& d)
     case tcBit: return Load_Variable(d, Value_Kind_Of_Type(CurrentOperand.TypeCode), s, sb);
     case tcLabel: return Load_Label(d, s);
     default:
-        Report_Error_Pass3_Text(21, ItemOriginalCase);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
         return false;
     }
 }
@@ -253,16 +253,16 @@ bool Load_Function(const TLoad& d, bool parenthesised)
 {
     const std::string keyword = ItemText;
     if (!Call_Builtin_Function(keyword, d.Type, d.Name, 0)) {
-        Report_Error_Pass3_Text(1, "Incorrect use of command " + keyword);
+        Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + keyword);
         return false;
     }
-    Report_Warning_Pass4(1, "Command " + keyword +
+    Report_Warning_Pass4(wrnOwnText, "Command " + keyword +
                                 " used at this Position may overwrite the original command's System variables. "
                                 "Use with caution");
     if (Is_Table_A_Kind(d.Kind) && d.Kind != vkAccumulator)
         Apply_Table_A(d);
     else
-        Report_Error_Pass3_Text(21, "This");
+        Report_Error_Pass3_Text(msgUnsupportedType, "This");
     if (parenthesised) Expect_Close_Paren(1);
     return true;
 }
@@ -283,7 +283,7 @@ bool Read_Single_Operand()
     if (ItemText == "_CPROC_") return Call_Procedure_For_Result();
     Read_Dotted_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     Lookup_Operand(1, ItemText);
@@ -307,7 +307,7 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
 
     Peek_Item();
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return false;
     }
     if (Report_Missing_Item()) return false;

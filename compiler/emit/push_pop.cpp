@@ -34,7 +34,7 @@ constexpr TMultiWordForm DoubleForm{4, Move_Double_To_Double, Name_Qword_Parts_3
                                     Name_Qword_Parts_4, {20, 22, 24}};
 
 void Push(const std::string& operand) { Emit_Instruction("Push " + operand); }
-void Push_Pop_Pop(const std::string& operand) { Emit_Instruction("Pop " + operand); }
+void Emit_Pop(const std::string& operand) { Emit_Instruction("Pop " + operand); }
 void Push_W(uint32_t n) { Emit_Instruction("Push.w " + W_Name(n)); }
 void Pop_W(uint32_t n) { Emit_Instruction("Pop.w " + W_Name(n)); }
 void Push_D(uint32_t n) { Emit_Instruction("Push.d " + W_Name(n)); }
@@ -82,8 +82,8 @@ void Pop_Words(const TMultiWordForm& form, const std::string& operand)
         form.Move("WREG2", operand);
     } else {
         form.PopNamer(operand);
-        for (uint32_t k = form.Words - 1; k > 0; --k) Push_Pop_Pop(PartNameSlots[form.PopSlots[k - 1]]);
-        Push_Pop_Pop(operand);
+        for (uint32_t k = form.Words - 1; k > 0; --k) Emit_Pop(PartNameSlots[form.PopSlots[k - 1]]);
+        Emit_Pop(operand);
     }
 }
 
@@ -142,11 +142,11 @@ void Emit_Pop_Word(const std::string& operand)
 {
     if (PassNumber != 4) return;
     if (Classify_Operand(operand).Is_Far()) {
-        Push_Pop_Pop("W0");
+        Emit_Pop("W0");
         Move_Word_To_Word("WREG0", operand);
         return;
     }
-    Push_Pop_Pop(operand);
+    Emit_Pop(operand);
 }
 
 void Emit_Pop_Dword(const std::string& operand) { Pop_Words(DwordForm, operand); }

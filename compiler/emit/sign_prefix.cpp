@@ -12,7 +12,7 @@ using TSignCall = void (*)(const TMoveOperands&);
 
 // Calls a member with the operands its parameters take.
 template <auto Member>
-void Sign_Prefix_Call(const TMoveOperands& o)
+void Call_Member(const TMoveOperands& o)
 {
     using F = decltype(Member);
     using S = const std::string&;
@@ -37,8 +37,8 @@ struct TSignRow {
     TSignCall Complement;
 };
 
-#define BOTH(From, To) {vk##From, vk##To, Sign_Prefix_Call<&Negate_##From##_To_##To>, Sign_Prefix_Call<&Complement_##From##_To_##To>}
-#define NEGATE_ONLY(From, To) {vk##From, vk##To, Sign_Prefix_Call<&Negate_##From##_To_##To>, nullptr}
+#define BOTH(From, To) {vk##From, vk##To, Call_Member<&Negate_##From##_To_##To>, Call_Member<&Complement_##From##_To_##To>}
+#define NEGATE_ONLY(From, To) {vk##From, vk##To, Call_Member<&Negate_##From##_To_##To>, nullptr}
 
 constexpr TSignRow SignRows[] = {
     BOTH(Byte, Byte), BOTH(Byte, Word), BOTH(Byte, Dword), BOTH(Byte, Qword), BOTH(Byte, Float), BOTH(Byte, Double),

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Swap_Is_Far(const std::string& operand) { return Classify_Operand(operand).Is_Far(); }
+bool Is_Far_Operand(const std::string& operand) { return Classify_Operand(operand).Is_Far(); }
 
 // The register that holds the first value of a byte or bit exchange: W1,
 // unless a move of the exchange uses W1 itself (the address of a far
@@ -26,7 +26,7 @@ std::string Holding_Register(bool movesUseW1) { return movesUseW1 ? "WREG2" : "W
 void Byte_And_Wider(const std::string& a, const std::string& b, bool dword)
 {
     const bool signedWidening = dword && (Is_Signed_Var(a) || Is_Signed_Var(b));
-    const std::string held = Holding_Register(Swap_Is_Far(b) || signedWidening);
+    const std::string held = Holding_Register(Is_Far_Operand(b) || signedWidening);
     Move_Byte_To_Byte(b, held);
     (dword ? Move_Byte_To_Dword : Move_Byte_To_Word)(a, b);
     Move_Byte_To_Byte(held, a);
@@ -47,7 +47,7 @@ void Bit_And_Wider(const std::string& a, uint8_t bit, const std::string& b, cons
 {
     Load_Bit_To_W0(a, bit);
     Xor_Exchange(b);
-    const bool bitFirst = Swap_Is_Far(b);
+    const bool bitFirst = Is_Far_Operand(b);
     if (bitFirst) Move_Byte_Bit0_To_Bit("WREG0", a, bit);
     for (const std::string& part : upper) Emit_Clrf(part);
     if (!bitFirst) Move_Byte_Bit0_To_Bit("WREG0", a, bit);
@@ -57,7 +57,7 @@ void Bit_And_Wider(const std::string& a, uint8_t bit, const std::string& b, cons
 
 void Swap_Family(const std::string& a, const std::string& b)
 {
-    const std::string held = Holding_Register(Swap_Is_Far(a));
+    const std::string held = Holding_Register(Is_Far_Operand(a));
     Move_Byte_To_Byte(a, held);
     Move_Byte_To_Byte(b, a);
     Move_Byte_To_Byte(held, b);
@@ -77,7 +77,7 @@ void Swap_Bit_Byte(const std::string& a, uint8_t bit, const std::string& b) { Sw
 
 void Swap_Bit_Bit(const std::string& a, uint8_t abit, const std::string& b, uint8_t bbit)
 {
-    const std::string held = Holding_Register(Swap_Is_Far(a));
+    const std::string held = Holding_Register(Is_Far_Operand(a));
     Move_Bit_To_Byte(a, abit, held);
     Move_Bit_To_Bit(b, bbit, a, abit);
     Move_Byte_Bit0_To_Bit(held, b, bbit);

@@ -77,7 +77,7 @@ bool Is_One_Of(std::string_view signature, std::initializer_list<std::string_vie
     return false;
 }
 
-TDispatchEntry Binary_Dispatch_Call(std::string_view unit, std::string_view signature, TDispatchForm form = dfCall)
+TDispatchEntry Call_Entry(std::string_view unit, std::string_view signature, TDispatchForm form = dfCall)
 {
     TDispatchEntry entry;
     entry.Form = form;
@@ -107,14 +107,14 @@ TDispatchEntry Integer_Entry(std::string_view signature, int32_t code)
     if (code == opMulHigh || code == opMulMiddle) {
         const bool leftNarrow = left != 'D', rightNarrow = right != 'D';
         if (leftNarrow && rightNarrow) {
-            if (destination != 'D') return Binary_Dispatch_Call(Unit_Of(code, scInteger), signature);
-            return Binary_Dispatch_Call(Unit_Of(code, scInteger), std::string{left, right, 'W'}, dfDwordDestination);
+            if (destination != 'D') return Call_Entry(Unit_Of(code, scInteger), signature);
+            return Call_Entry(Unit_Of(code, scInteger), std::string{left, right, 'W'}, dfDwordDestination);
         }
         if (leftNarrow != rightNarrow) return Message(code == opMulHigh ? 53 : 54);
         return No_Entry();
     }
     const std::string_view unit = Unit_Of(code, scInteger);
-    return unit.empty() ? No_Entry() : Binary_Dispatch_Call(unit, signature);
+    return unit.empty() ? No_Entry() : Call_Entry(unit, signature);
 }
 
 // The messages of the operators that a float right operand refuses.
@@ -144,23 +144,23 @@ TDispatchEntry Float_Entry(std::string_view signature, int32_t code)
     const char left = signature[0], right = signature[1], destination = signature[2];
     if (code >= opAdd && code <= opMultiply) {
         if (signature == "TFA" && code == opModulus) return No_Entry();
-        return Binary_Dispatch_Call(Unit_Of(code, scFloat), signature);
+        return Call_Entry(Unit_Of(code, scFloat), signature);
     }
     if (code >= opSignedAdd && code <= opSignedMultiply) {
         if (signature == "TFA" && code == opSignedModulus) return No_Entry();
         if (code != opSignedModulus && Is_One_Of(signature, {"CFF", "TCF", "TTF", "TFT", "TFF", "FFF"}))
-            return Binary_Dispatch_Call(Unit_Of(Unsigned_Twin(code), scFloat), signature);
-        return Binary_Dispatch_Call(Unit_Of(code, scFloat), signature);
+            return Call_Entry(Unit_Of(Unsigned_Twin(code), scFloat), signature);
+        return Call_Entry(Unit_Of(code, scFloat), signature);
     }
     if (In("BCTWD", left) && In("BCTWD", right)) {   // integer operands into a float destination
         switch (code) {
         case opOr: case opXor: case opShiftLeft: case opShiftRight: case opReverseBits: case opDig:
-            return Binary_Dispatch_Call(Unit_Of(code, scFloat), signature);
+            return Call_Entry(Unit_Of(code, scFloat), signature);
         case opAnd:
-            if (In("TWD", left)) return Binary_Dispatch_Call(Unit_Of(code, scFloat), signature);
+            if (In("TWD", left)) return Call_Entry(Unit_Of(code, scFloat), signature);
             return signature == "BDF" ? No_Entry() : Message(9, "Bitwise And");
         case opSignedShiftLeft: case opSignedShiftRight:
-            return Is_One_Of(signature, {"BWF", "BDF", "TTF"}) ? No_Entry() : Binary_Dispatch_Call(Unit_Of(code, scFloat), signature);
+            return Is_One_Of(signature, {"BWF", "BDF", "TTF"}) ? No_Entry() : Call_Entry(Unit_Of(code, scFloat), signature);
         case opMulHigh: case opMulMiddle:
             if (Is_One_Of(signature, {"BWF", "BDF", "DDF"})) return No_Entry();
             return Message(code == opMulHigh ? 53 : 54);
@@ -171,25 +171,25 @@ TDispatchEntry Float_Entry(std::string_view signature, int32_t code)
     if (left == 'F' && Is_Shift(code) && In("BCWD", right)) {
         // The float operand is shifted as the dword that holds it.
         const TSignatureClass unitClass = destination == 'F' ? scFloat : scInteger;
-        return Binary_Dispatch_Call(Unit_Of(code, unitClass), std::string{'D', right, destination});
+        return Call_Entry(Unit_Of(code, unitClass), std::string{'D', right, destination});
     }
     return No_Entry();
 }
 
 TDispatchEntry Double_Entry(std::string_view signature, int32_t code)
 {
-    if (code >= opAdd && code <= opMultiply) return Binary_Dispatch_Call(Unit_Of(code, scDouble), signature);
+    if (code >= opAdd && code <= opMultiply) return Call_Entry(Unit_Of(code, scDouble), signature);
     if (code >= opSignedAdd && code <= opSignedMultiply) {
         if (code != opSignedModulus &&
             Is_One_Of(signature, {"CCX", "CFX", "CXF", "CXX", "TCX", "TTX", "XFB", "XFW", "XFD", "XFF", "XFX",
                                   "XXX", "FFX", "FXX", "FXF"}))
-            return Binary_Dispatch_Call(Unit_Of(Unsigned_Twin(code), scDouble), signature);
+            return Call_Entry(Unit_Of(Unsigned_Twin(code), scDouble), signature);
         // A byte and a word into a double: the signed -, / and // have no
         // member of their own; the double member converts each operand by
         // its declared type, so -7 / 2 stays -3.5.
         if (signature == "BWX" && (code == opSignedSubtract || code == opSignedDivide || code == opSignedModulus))
-            return Binary_Dispatch_Call(Unit_Of(Unsigned_Twin(code), scDouble), signature);
-        return Binary_Dispatch_Call(Unit_Of(code, scDouble), signature);
+            return Call_Entry(Unit_Of(Unsigned_Twin(code), scDouble), signature);
+        return Call_Entry(Unit_Of(code, scDouble), signature);
     }
     return No_Entry();
 }
@@ -198,7 +198,7 @@ TDispatchEntry Double_Entry(std::string_view signature, int32_t code)
 
 void Report_Unsupported_Combination()
 {
-    Report_Error_Pass3_Text(1, "Unrecognised, or Unsupported Expression for this combination of variable types");
+    Report_Error_Pass3_Text(msgOwnText, "Unrecognised, or Unsupported Expression for this combination of variable types");
 }
 
 TSignatureClass Signature_Class(std::string_view signature)

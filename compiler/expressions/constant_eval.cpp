@@ -73,7 +73,7 @@ std::string Read_Value(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
     if (!Is_Literal_Start(first) && first != '.')
-        Report_Error(pass, 1, "Value Expected");
+        Report_Error(pass, msgOwnText, "Value Expected");
     if (first == '"') {
         const char quoted = Source_Char_At(Column);
         uint32_t code = 0;
@@ -104,7 +104,7 @@ std::string Read_Value(int32_t pass)
         }
         if (PendingSign == '~') {
             PendingSign = '*';
-            Report_Error(pass, 74, "");
+            Report_Error(pass, msgFloatComplement, "");
             return "0";
         }
         return CurrentOperand.AsmText;
@@ -132,7 +132,7 @@ void Pass_Parenthesised_Group()
 std::string Read_Item_Name()
 {
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))
-        Report_Error(3, 1, "Item Expected");
+        Report_Error(3, msgOwnText, "Item Expected");
     ItemText.clear();
     while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.' ||
            ExpressionChar == '#') {
@@ -151,9 +151,9 @@ static bool Expect_With(int32_t pass, char c, const char* syntaxText, const char
     if (ExpressionChar != c) {
         found = false;
         if (static_cast<unsigned char>(ExpressionChar) >= 32)
-            Report_Error(pass, 1, syntaxText);
+            Report_Error(pass, msgOwnText, syntaxText);
         else
-            Report_Error(pass, 1, std::string("Character '") + c + endText);
+            Report_Error(pass, msgOwnText, std::string("Character '") + c + endText);
     }
     Read_Expression_Char();
     Skip_Expression_Blanks();
@@ -177,7 +177,7 @@ uint32_t Evaluate_Value(int32_t pass)
         const std::string name = Read_Item_Name();
         Resolve_Operand(1, pass, name);
         if (CurrentOperand.TypeCode == tcLabel) {
-            Report_Error(pass, 1, "Labels not allowed within a constant expression");
+            Report_Error(pass, msgOwnText, "Labels not allowed within a constant expression");
             return 0;
         }
         if (CurrentOperand.TypeCode == tcIntConst)
@@ -221,7 +221,7 @@ uint32_t Evaluate_Unary(int32_t pass)
 static uint32_t Divide_Checked(int32_t pass, uint32_t a, uint32_t b, bool remainder)
 {
     if (b == 0) {
-        Report_Error(pass, 64, "");
+        Report_Error(pass, msgDivisionByZero, "");
         return 0;
     }
     return remainder ? a % b : a / b;

@@ -45,7 +45,7 @@ namespace {
 
 constexpr int32_t Accumulator_Target = 12;   // the low byte of W0
 
-void Report_Not_Available(const std::string& what) { Report_Error_Pass3_Text(1, "'" + what + "' is not available yet"); }
+void Report_Not_Available(const std::string& what) { Report_Error_Pass3_Text(msgOwnText, "'" + what + "' is not available yet"); }
 
 // An integer value into the target, by the target's type.
 void Load_Integer_Into_Target(uint32_t value, bool maskAccumulator)
@@ -62,7 +62,7 @@ void Load_Integer_Into_Target(uint32_t value, bool maskAccumulator)
     }
 }
 
-bool Is_Array_Target() { return TargetType == tcByteArray || TargetType == tcWordArray || TargetType == tcDwordArray || TargetType == tcFloatArray; }
+bool Is_Array_Target() { return Is_Array_Type(TargetType); }
 
 // A value in the general format with 7 significant digits.
 std::string Seven_Digit_Text(long double value)
@@ -110,7 +110,7 @@ void Load_Constant_Expression(bool floatExpression)
 void Copy_Last_Destination_Into_Target()
 {
     if (Get_Operand_Address(DestinationText) == Get_Operand_Address(TargetName)) return;
-    Report_Warning_Pass4(1, "Paranthasis may be missing surrounding a function call within the expression");
+    Report_Warning_Pass4(wrnOwnText, "Paranthasis may be missing surrounding a function call within the expression");
     switch (TargetType) {
     case tcByte: Move_Byte_To_Byte(DestinationText, TargetName); break;
     case tcWord: Move_Word_To_Word(DestinationText, TargetName); break;
@@ -201,7 +201,7 @@ void Sign_Into_Temporary(char sign)
     if (type == tcDwordArray) type = tcDword;
     if (type == tcFloatArray) type = tcFloat;
     if (type == tcBit) {
-        Report_Error_Pass3_Text(1, "Cannot add a preceding sign or complement to a Bit type variable at this position");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot add a preceding sign or complement to a Bit type variable at this position");
         return;
     }
     if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
@@ -278,7 +278,7 @@ void Compile_Name()
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcIntConst || type == tcFloatConst) {
         if (PendingSign == '-' || PendingSign == '~') {
-            Report_Error_Pass3_Text(1, "Cannot precede an alias with a sign or complement at this position");
+            Report_Error_Pass3_Text(msgOwnText, "Cannot precede an alias with a sign or complement at this position");
             PendingSign = '*';
         }
         ParsedOperandType = tcIntConst;
@@ -324,7 +324,7 @@ void Compile_Literal()
         }
     } else {
         if (PendingSign == '~') {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
             PendingSign = '*';
         } else {
             CurrentOperand.TypeCode = tcIntConst;
@@ -480,12 +480,12 @@ bool Compile_Procedure_In_Expression()
     const std::string name = Read_Item_Name();
     const int32_t index = Find_Procedure_Index(name);
     if (index < 0) {
-        Report_Error_Pass3_Text(1, "Unrecognised Procedure name");
+        Report_Error_Pass3_Text(msgOwnText, "Unrecognised Procedure name");
         return false;
     }
     const TProcReturn result = Get_Procedure_Result(index);
     if (result.HasResult == 0) {
-        Report_Error_Pass3_Text(1, "Procedure " + name + " has no return value");
+        Report_Error_Pass3_Text(msgOwnText, "Procedure " + name + " has no return value");
         return false;
     }
     const TExpressionState state = Save_Expression_State();
@@ -516,7 +516,7 @@ bool Compile_Procedure_In_Expression()
         else Move_Double_To_Double(source, temporary);
         break;
     default:
-        Report_Error_Pass3_Text(21, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, source);
         return false;
     }
     Mark_Signed_Temporary(temporary, result.ResultSigned == 1);
@@ -540,12 +540,12 @@ bool Compile_SizeOf_In_Expression()
     Peek_Item();
     bool result = true;
     if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         result = false;
     } else {
         Read_Dotted_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
             result = false;
         }
     }
@@ -558,7 +558,7 @@ bool Compile_SizeOf_In_Expression()
         ParsedOperandText = ValueText;
         ParsedOperandBit = 0;
         ParsedOperandSigned = 0;
-        if (open && !Skip_Close_Paren()) Report_Error_Pass3_Text(1, "Closing parenthasis missing");
+        if (open && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     }
     Read_Expression_Char();
     Skip_Expression_Blanks();
@@ -747,7 +747,7 @@ int32_t Compile_Expression(int32_t targetType, const std::string& targetName, in
 
 int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& targetName, int32_t targetBit)
 {
-    if (PassNumber == 3 && !Check_Parentheses()) Report_Error(3, 1, "Unbalanced Parenthasis");
+    if (PassNumber == 3 && !Check_Parentheses()) Report_Error(3, msgOwnText, "Unbalanced Parenthasis");
     const TRegisterGuardStatement guard;
     SignedOperationFlag = 0;
     const int32_t varStackDepth = VarStackDepth;

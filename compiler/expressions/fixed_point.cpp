@@ -46,7 +46,7 @@ void Prefixed_To_Fix8_8(const std::string& source, const std::string& destinatio
                         void (*make)(const std::string& source))
 {
     if (Same_Address(source, destination)) {
-        Report_Error_Pass3(2);
+        Report_Error_Pass3(msgSyntaxError);
         return;
     }
     Emit_Clrf(destination);
@@ -74,10 +74,10 @@ void Prefixed_Operand(char prefix, const std::string& destination)
         } else if (op.TypeCode == tcIntConst) {
             Load_Fix8_8_Constant(std::to_string(~Text_To_Value(op.AsmText)), destination);
         } else {
-            Report_Error_Pass3(74);
+            Report_Error_Pass3(msgFloatComplement);
         }
         return;
-    default: Report_Error_Pass3_Text(21, op.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, op.AsmText); return;
     }
 }
 
@@ -104,7 +104,7 @@ void Plain_Operand(const std::string& destination)
     case tcDword: Byte_To_Fix8_8(op.AsmText, destination); return;
     case tcFloat: Float_To_Fix8_8(op.AsmText, destination); return;
     case tcBit: Bit_To_Fix8_8(op.AsmText, static_cast<uint8_t>(op.BitOrLength), destination); return;
-    default: Report_Error_Pass3_Text(21, op.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, op.AsmText); return;
     }
 }
 
@@ -129,18 +129,18 @@ void Expression_Operand(const std::string& destination)
 void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& destination)
 {
     if (destinationType != tcWord) {
-        Report_Error_Pass3_Text(1, "Assignment variable must be a WORD sized variable");
+        Report_Error_Pass3_Text(msgOwnText, "Assignment variable must be a WORD sized variable");
         return;
     }
     Emit_Statement_Marker();
     const bool open = Skip_Open_Paren();
     Peek_Item();
     if (!ItemText.empty() && Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(34, ItemText);
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
         return;
     }
     if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
-        Report_Error_Pass3(68);
+        Report_Error_Pass3(msgInlineNotHere);
         return;
     }
     const char prefix = Next_Char();
@@ -152,16 +152,16 @@ void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& desti
         if (prefix == '-' || prefix == '~') ++Column;
         Read_Dotted_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass3(15);
+            Report_Error_Pass3(msgItemMissing);
             return;
         }
         Lookup_Operand(1, ItemText);
         if (CurrentOperand.TypeCode == tcString) {
-            Report_Error_Pass3_Text(21, CurrentOperand.AsmText);
+            Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText);
             return;
         }
         if (CurrentOperand.TypeCode == tcQuotedString) {
-            Report_Error_Pass3(47);
+            Report_Error_Pass3(msgQuotedStringNotHere);
             return;
         }
         if (prefix == '-' || prefix == '~')
@@ -169,7 +169,7 @@ void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& desti
         else
             Plain_Operand(destination);
     }
-    if (open && !Skip_Close_Paren()) Report_Error_Pass3(19);
+    if (open && !Skip_Close_Paren()) Report_Error_Pass3(msgClosingParenthesisMissing);
 }
 
 void Load_Fix8_8_Constant(const std::string& number, const std::string& destination)

@@ -90,7 +90,7 @@ std::string Format_Float_Value(long double value)
 long double Read_Float_Number(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
-    if (!Is_Literal_Start(first) && first != '.') Report_Error(pass, 1, "Value Expected");
+    if (!Is_Literal_Start(first) && first != '.') Report_Error(pass, msgOwnText, "Value Expected");
     if (first == '"') {
         const auto code = static_cast<signed char>(Source_Char_At(Column));
         Column += 2;
@@ -111,11 +111,11 @@ long double Evaluate_Float_Primary(int32_t pass)
     Resolve_Operand(1, pass, name);
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcLabel) {
-        Report_Error(pass, 1, "Labels not allowed within a constant expression");
+        Report_Error(pass, msgOwnText, "Labels not allowed within a constant expression");
         return 0;
     }
     if (type == tcIntConst || type == tcFloatConst) return Decimal_Text_Value(CurrentOperand.AsmText);
-    Report_Error(pass, 2, "");
+    Report_Error(pass, msgSyntaxError, "");
     return 0;
 }
 
@@ -157,7 +157,7 @@ long double Evaluate_Float_Term(int32_t pass)
         if (op == '*' && (second == '/' || second == '*')) {
             Read_Expression_Char();
             Expect_Char_In_Pass(pass, second);
-            Report_Error(pass, 61, second == '/' ? "*/" : "**");
+            Report_Error(pass, msgFloatNotSupportedWith, second == '/' ? "*/" : "**");
             value = 0;
             continue;
         }
@@ -174,7 +174,7 @@ long double Evaluate_Float_Term(int32_t pass)
         // divides; the remainder keeps its whole-number divisor.
         const long double d = remainder ? static_cast<long double>(Trunc32(operand)) : operand;
         if (d == 0) {
-            Report_Error(pass, 64, "");
+            Report_Error(pass, msgDivisionByZero, "");
             value = 0;
         } else {
             value = remainder ? std::fmod(value, d) : value / d;
@@ -190,7 +190,7 @@ long double Evaluate_Float_Sum(int32_t pass)
         const char op = ExpressionChar;
         Expect_Char_In_Pass(pass, op);
         if (op == '?' || op == '@') {
-            Report_Error(pass, 61, op == '?' ? "Decimal Digit Extract" : "Reverse");
+            Report_Error(pass, msgFloatNotSupportedWith, op == '?' ? "Decimal Digit Extract" : "Reverse");
             Evaluate_Float_Term(pass);
             value = 0;
             continue;

@@ -62,7 +62,7 @@ bool Call_Generator(std::string_view name, const TGeneratorOperands& operands)
 {
     const TGeneratorMember* member = Find_Generator(name);
     if (member == nullptr) {
-        Report_Error_Pass3_Text(1, "'" + std::string(name) + "' is not available yet");
+        Report_Error_Pass3_Text(msgOwnText, "'" + std::string(name) + "' is not available yet");
         return false;
     }
     member->Call(member->Name, operands);

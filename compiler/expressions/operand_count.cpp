@@ -175,7 +175,7 @@ void Count_Procedure(const std::string& name)
     ExpressionFunctionFlag = 1;
     const int32_t index = Find_Procedure_Index(name);
     const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
-    if (!Pass_Arguments(false)) Report_Error(2, 1, "Possibly incorrect amount of parameters");
+    if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
     if (type == tcFloat) {
         FloatFlag = 1;
         Record_Counted_Type(tcFloat);
@@ -227,11 +227,11 @@ bool Expect_Char_While_Counting(char c)
     if (ExpressionChar != c) {
         found = false;
         if (static_cast<unsigned char>(ExpressionChar) >= 32)
-            Report_Error(3, 1,
+            Report_Error(3, msgOwnText,
                          "Unrecognised or Unsupported Parsing syntax. If the line is an expression, try simplifying "
                          "or seperating it");
         else
-            Report_Error(3, 1,
+            Report_Error(3, msgOwnText,
                          std::string("Character '") + c +
                              "' Expected But 'End Of Line' Found Instead. If the line is an expression, try "
                              "simplifying or seperating it");

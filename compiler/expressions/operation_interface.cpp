@@ -237,7 +237,7 @@ void Save_Left_Operand()
         OperandStackTypes[slot] = type;
         OperandStackBits[slot] = 0;
         if (working == tcWord && TargetType != tcByte && TargetType != tcWord) {
-            Report_Error_Pass3_Text(1, "Unknown or Illegal Assignment variable type");
+            Report_Error_Pass3_Text(msgOwnText, "Unknown or Illegal Assignment variable type");
         } else {
             std::string name;
             Allocate_Temporary(name, type);

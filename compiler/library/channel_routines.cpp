@@ -105,28 +105,20 @@ constexpr TBitCase InputBitCases[] = {
 };
 
 // The input routines that report a time-out in the carry.
-constexpr TLibraryRequestByte Channel_Routines_InputTimeoutBytes[] = {
+constexpr TLibraryRequestByte ChannelTimeoutBytes[] = {
     &TLibraryRequests::serin_timeout, &TLibraryRequests::hrsin1__to, &TLibraryRequests::hrsin2__to,
     &TLibraryRequests::hrsin3__to,    &TLibraryRequests::hrsin4__to, &TLibraryRequests::rsin__to,
 };
 
 // The input routines without a time-out whose carry on return is not known
 // to be set: the program's reserved inputs, and the flow pin's receive.
-constexpr TLibraryRequestByte Channel_Routines_UnsetCarryBytes[] = {
+constexpr TLibraryRequestByte ChannelUnsetCarryBytes[] = {
     &TLibraryRequests::reservedin1, &TLibraryRequests::reservedin2, &TLibraryRequests::reservedin3,
     &TLibraryRequests::reservedin4, &TLibraryRequests::serin_flow,
 };
 
-constexpr TLibraryRequestByte Channel_Routines_ValBytes[] = {
+constexpr TLibraryRequestByte ChannelValBytes[] = {
     &TLibraryRequests::valbin__32, &TLibraryRequests::valhex__32, &TLibraryRequests::valdec__32};
-
-template <std::size_t N> bool Channel_Routines_Any_Requested(const TLibraryRequestByte (&bytes)[N])
-{
-    for (TLibraryRequestByte byte : bytes)
-        if (Library_Requested(byte))
-            return true;
-    return false;
-}
 
 // The selector compared with the code: "Sub.w W1,#code,[W15]" takes codes up
 // to 31; a larger code is loaded into W1 and the selector, pushed, is
@@ -196,15 +188,15 @@ void Write_Receive_Byte()
         if (!Library_Requested(c.Byte))
             continue;
         bool setCarry = false;
-        for (TLibraryRequestByte b : Channel_Routines_UnsetCarryBytes)
+        for (TLibraryRequestByte b : ChannelUnsetCarryBytes)
             setCarry = setCarry || (timeoutMode && b == c.Byte);
         Write_Code_Case("__ISM", c, setCarry);
     }
     for (const TBitCase& c : InputBitCases)
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);
-    if (Channel_Routines_Any_Requested(Channel_Routines_ValBytes)) {
-        if (Channel_Routines_Any_Requested(Channel_Routines_InputTimeoutBytes))
+    if (Any_Requested(ChannelValBytes)) {
+        if (Any_Requested(ChannelTimeoutBytes))
             Emit_Library_Bset("SR", "0");
         Emit_Library_Text(R"(
             Btss.w __ISM,#13

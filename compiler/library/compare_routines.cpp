@@ -32,7 +32,7 @@ bool Entry_Will_Be_Written(const TCompareEntry& entry)
     return Library_Requested(entry.Byte) || (entry.RequestedBy && Library_Requested(entry.RequestedBy));
 }
 
-void Compare_Routines_Write_Compare_Routine()
+void Write_Compare_Result_Routine()
 {
     Emit_Library_Line(".global t__st");
     Emit_Library_Label("t__st");
@@ -85,5 +85,5 @@ void Write_Comparison_Routines()
             Emit_Library_Bra("t__st");
     }
     if (requests.t__st == 1)
-        Compare_Routines_Write_Compare_Routine();
+        Write_Compare_Result_Routine();
 }

@@ -20,14 +20,6 @@ namespace {
 using R = TLibraryRequests;
 using Disables = TLibraryDisables;
 
-bool Float_Section_Any_Requested(std::initializer_list<TLibraryRequestByte> bytes)
-{
-    for (TLibraryRequestByte byte : bytes)
-        if (Library_Requested(byte))
-            return true;
-    return false;
-}
-
 // An entry text of the library's own: its lines as the line writers take
 // them, and a last line written only when Tail_When says so (a jump to the
 // routine it would otherwise run into, when something else may stand
@@ -153,13 +145,13 @@ constexpr TFloatEntry BltSf2{"___bltsf2:\nMov.w #1,W4\nRcall __fcompare\nBra LT 
 // The six ordering comparisons: each branches to the compare core when a
 // later one of the six is requested, else runs into it.
 constexpr TFloatEntry NeSf2{".global ___nesf2\n___nesf2:\nMov.w #0,W4", "Bra __fcompare",
-                            [] { return Float_Section_Any_Requested({&R::eqsf2, &R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2}); }};
+                            [] { return Any_Requested({&R::eqsf2, &R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2}); }};
 constexpr TFloatEntry EqSf2{".global ___eqsf2\n___eqsf2:\nMov.w #1,W4", "Bra __fcompare",
-                            [] { return Float_Section_Any_Requested({&R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2}); }};
+                            [] { return Any_Requested({&R::gesf2, &R::lesf2, &R::gtsf2, &R::ltsf2}); }};
 constexpr TFloatEntry GeSf2{".global ___gesf2\n___gesf2:\nMov.w #-1,W4", "Bra __fcompare",
-                            [] { return Float_Section_Any_Requested({&R::lesf2, &R::gtsf2, &R::ltsf2}); }};
+                            [] { return Any_Requested({&R::lesf2, &R::gtsf2, &R::ltsf2}); }};
 constexpr TFloatEntry LeSf2{".global ___lesf2\n___lesf2:\nMov.w #1,W4", "Bra __fcompare",
-                            [] { return Float_Section_Any_Requested({&R::gtsf2, &R::ltsf2}); }};
+                            [] { return Any_Requested({&R::gtsf2, &R::ltsf2}); }};
 constexpr TFloatEntry GtSf2{".global ___gtsf2\n___gtsf2:\nMov.w #-1,W4", "Bra __fcompare",
                             [] { return Library_Requested(&R::ltsf2); }};
 constexpr TFloatEntry LtSf2{".global ___ltsf2\n___ltsf2:\nMov.w #1,W4"};
@@ -189,7 +181,7 @@ Mov.d W0,W2)",
 constexpr TFloatEntry SubSf3Tail{"", "Bra ___addsf3", [] { return Library_Disabled(&Disables::FLOAT_ADD); }};
 constexpr TFloatEntry S08Float{".global __s08_Float32_\n__s08_Float32_:\nSe W0,W0"};
 constexpr TFloatEntry S16Float{".global __s16_Float32_\n__s16_Float32_:\nAsr.w W0,#15,W1", "Bra ___floatsisf",
-                               [] { return Float_Section_Any_Requested({&R::u08_Float32, &R::u16_Float32}); }};
+                               [] { return Any_Requested({&R::u08_Float32, &R::u16_Float32}); }};
 constexpr TFloatEntry U08Float{".global __u08_Float32_\n__u08_Float32_:\nZe W0,W0"};
 constexpr TFloatEntry U16Float{".global __u16_Float32_\n__u16_Float32_:\nClr.w W1"};
 

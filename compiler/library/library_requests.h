@@ -81,6 +81,14 @@ bool Disable_Library_Keyword(std::string_view keyword);
 
 // True when the request byte is exactly 1.
 inline bool Library_Requested(TLibraryRequestByte byte) { return LibraryRequests.*byte == 1; }
+// True when one of the request bytes is 1 (a table, or a braced list).
+template <std::size_t N> bool Any_Requested(const TLibraryRequestByte (&bytes)[N])
+{
+    for (TLibraryRequestByte byte : bytes)
+        if (Library_Requested(byte))
+            return true;
+    return false;
+}
 inline void Request_Library_Byte(TLibraryRequestByte byte) { LibraryRequests.*byte = 1; }
 inline bool Library_Disabled(TLibraryDisableByte byte) { return LibraryDisables.*byte != 0; }
 

@@ -43,7 +43,7 @@ constexpr std::string_view Shift4Wide =
     "Push.w W0\nMov.w W2,W0\nLsr.w W0,#12,W2\nSl.w W3,#4,W3\nIor.w W3,W2,W3\nSl.w W0,#4,W2\nPop.w W0\nIor.b WREG2\n";
 constexpr std::string_view DecimalAfter = "Add.b #198,W0\nBra C,{end}\nAdd.b #10,W0\nBra C,{accum}\n";
 
-constexpr TReader Number_Reader_Routines_Readers[] = {
+constexpr TReader Number_Readers[] = {
     {&TReq::in__binary, &TLibraryDisables::ASCII_TO_BIN, "__in__binary_", false, "__in__binary_b", "in__bnl",
      BinaryTest, "", "", "", "", "Rrc.b WREG0\nAddc.w W2,W2,W2\n"},
     {&TReq::in__hex, &TLibraryDisables::ASCII_TO_HEX, "__in__hex_", false, "__in__hex_b", "in__hxl1", HexTest,
@@ -65,13 +65,13 @@ constexpr TReader Number_Reader_Routines_Readers[] = {
 // Every receiver with a time-out: when one of them is in the program, the
 // readers test the carry after each character and set it after a complete
 // number, since the commands' time-out test follows the reader's return.
-constexpr TLibraryRequestByte Number_Reader_Routines_InputTimeoutBytes[] = {
+constexpr TLibraryRequestByte ReaderTimeoutBytes[] = {
     &TReq::serin_timeout,   &TReq::serin_flow_timeout, &TReq::hrsin1__to,      &TReq::hrsin2__to,
     &TReq::hrsin3__to,      &TReq::hrsin4__to,         &TReq::rsin__to,        &TReq::reservedin1__to,
     &TReq::reservedin2__to, &TReq::reservedin3__to,    &TReq::reservedin4__to,
 };
 
-constexpr TLibraryRequestByte Number_Reader_Routines_ValBytes[] = {&TReq::valdec__32, &TReq::valhex__32, &TReq::valbin__32};
+constexpr TLibraryRequestByte ReaderValBytes[] = {&TReq::valdec__32, &TReq::valhex__32, &TReq::valbin__32};
 
 // In string mode (a Val) the string's terminating 0 ends the skip loop, so a
 // string without a digit is never read past its end; from any other source
@@ -79,7 +79,7 @@ constexpr TLibraryRequestByte Number_Reader_Routines_ValBytes[] = {&TReq::valdec
 std::string Terminator_Test(const TReader& reader)
 {
     bool val = false;
-    for (TLibraryRequestByte b : Number_Reader_Routines_ValBytes)
+    for (TLibraryRequestByte b : ReaderValBytes)
         val = val || Library_Requested(b);
     if (!reader.Wide || !val)
         return "";
@@ -179,7 +179,7 @@ void Write_Val(const TValEntry& entry)
 
 bool Input_Timeout_Mode()
 {
-    for (TLibraryRequestByte b : Number_Reader_Routines_InputTimeoutBytes)
+    for (TLibraryRequestByte b : ReaderTimeoutBytes)
         if (Library_Requested(b))
             return true;
     return false;
@@ -190,13 +190,13 @@ void Write_Number_Reader_Routines()
     const std::string set = Input_Timeout_Mode() ? "Bset.w SR,#0" : "";
     bool written16 = false, written32 = false;
     for (int k = 0; k < 3; ++k)
-        Write_Reader(Number_Reader_Routines_Readers[k], written16);
+        Write_Reader(Number_Readers[k], written16);
     if (written16)
         Emit_String_Routine(End16Text, {{"set", set}});
     for (const TValEntry& entry : ValEntries)
         Write_Val(entry);
     for (int k = 3; k < 6; ++k)
-        Write_Reader(Number_Reader_Routines_Readers[k], written32);
+        Write_Reader(Number_Readers[k], written32);
     if (written32)
         Emit_String_Routine(End32Text, {{"set", set}});
 }

@@ -277,7 +277,7 @@ const TCompareRoutine CompareRoutines[] = {
     {&TLibraryRequests::code_code_comparison, "__code_code_comparison", CodeCode, EndFlag},
 };
 
-void String_Copy_Routines_Write_Compare_Routine(const TCompareRoutine& routine)
+void Write_String_Compare_Routine(const TCompareRoutine& routine)
 {
     const bool upper = Access_Upper_64K_Form();
     // The flag routine of a code and a RAM string counts on W2 and reads the
@@ -345,5 +345,5 @@ void Write_String_Copy_Routines()
         Emit_Library_Text(RamLengthText);
     for (const TCompareRoutine& routine : CompareRoutines)
         if (Library_Requested(routine.Byte))
-            String_Copy_Routines_Write_Compare_Routine(routine);
+            Write_String_Compare_Routine(routine);
 }

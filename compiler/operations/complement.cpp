@@ -23,7 +23,7 @@
 namespace {
 
 // The complemented low byte of the source into W0: 255 or 254 for a bit.
-void Complement_Low_Byte_Into_W0(TValueKind from, const TMoveOperands& o)
+void Low_Byte_Complement_Into_W0(TValueKind from, const TMoveOperands& o)
 {
     if (from != vkBit) {
         Emit_Comf(o.Source, 0);
@@ -50,7 +50,7 @@ void Form_Low_Byte(const TMoveOperands& o)
     if (To == vkDword) Name_Dword_Parts_2(d);
     const std::string highByte = To == vkWord ? PartNameSlots[0] : PartNameSlots[4];
     const std::string highWord = PartNameSlots[6];
-    Complement_Low_Byte_Into_W0(From, o);
+    Low_Byte_Complement_Into_W0(From, o);
     if (To == vkAccumulator) return;
     if (To != vkWord && To != vkDword) {
         Run_Typed_Move(vkByte, To, {"WREG0", 0, d, o.DestinationBit});
@@ -80,7 +80,7 @@ std::string Word_Part(const std::string& text, const std::string& slot)
 
 // A dword (2 words) or qword (4 words) complemented word by word.
 template <int Words>
-void Complement_Form_Words(const TMoveOperands& o)
+void Form_Complemented_Words(const TMoveOperands& o)
 {
     const std::string& s = o.Source;
     const std::string& d = o.Destination;
@@ -127,7 +127,7 @@ void Complement_Form_Words(const TMoveOperands& o)
     }
 }
 
-void Complement_Form_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Com, Emit_Com_To, "Com.w"}, o); }
+void Form_Complemented_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Com, Emit_Com_To, "Com.w"}, o); }
 
 void Form_Word_To_Dword(const TMoveOperands& o)
 {
@@ -150,9 +150,9 @@ void Form_Then_Convert(const TMoveOperands& o)
 {
     const TMoveOperands inW0{o.Source, 0, "WREG0", 0};
     if (From == vkWord) {
-        Complement_Form_Word(inW0);
+        Form_Complemented_Word(inW0);
     } else {
-        Complement_Form_Words<2>(inW0);
+        Form_Complemented_Words<2>(inW0);
     }
     Run_Typed_Move(From, To, {"WREG0", 0, o.Destination, 0});
 }
@@ -172,7 +172,7 @@ void Form_Bit_To_Bit(const TMoveOperands& o)
 }
 
 template <TValueKind To>
-void Complement_Form_Constant(const TMoveOperands& o)
+void Form_Complemented_Constant(const TMoveOperands& o)
 {
     const uint32_t value = static_cast<uint32_t>(Unary_Constant_Value(o.Source));
     const uint32_t complement = ~value;
@@ -195,7 +195,7 @@ void Complement_Form_Constant(const TMoveOperands& o)
     }
 }
 
-void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass3_Text(74, ""); }
+void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass3_Text(msgFloatComplement, ""); }
 
 // The members: the signature shape of the member function, the source and
 // destination kinds, and the form that writes it.
@@ -209,7 +209,7 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_VALUE, Byte, Qword, Refuse_Unary_Destination) \
     X(VALUE_TO_VALUE, Byte, Float, (Form_Low_Byte<vkByte, vkFloat>)) \
     X(VALUE_TO_VALUE, Byte, Double, (Form_Low_Byte<vkByte, vkDouble>)) \
-    UNARY_CONSTANT_MEMBERS(X, Complement_Form_Constant) \
+    UNARY_CONSTANT_MEMBERS(X, Form_Complemented_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, (Form_Low_Byte<vkBit, vkAccumulator>)) \
     X(BIT_TO_VALUE, Bit, Byte, (Form_Low_Byte<vkBit, vkByte>)) \
     X(BIT_TO_BIT, Bit, Bit, Form_Bit_To_Bit) \
@@ -220,7 +220,7 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_ACCUMULATOR, Word, Accumulator, (Form_Low_Byte<vkWord, vkAccumulator>)) \
     X(VALUE_TO_VALUE, Word, Byte, (Form_Low_Byte<vkWord, vkByte>)) \
     X(VALUE_TO_BIT, Word, Bit, (Form_Low_Byte<vkWord, vkBit>)) \
-    X(VALUE_TO_VALUE, Word, Word, Complement_Form_Word) \
+    X(VALUE_TO_VALUE, Word, Word, Form_Complemented_Word) \
     X(VALUE_TO_VALUE, Word, Dword, Form_Word_To_Dword) \
     X(VALUE_TO_VALUE, Word, Qword, Refuse_Unary_Destination) \
     X(VALUE_TO_VALUE, Word, Float, (Form_Then_Convert<vkWord, vkFloat>)) \
@@ -228,11 +228,11 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_ACCUMULATOR, Dword, Accumulator, (Form_Low_Byte<vkDword, vkAccumulator>)) \
     X(VALUE_TO_VALUE, Dword, Byte, (Form_Low_Byte<vkWord, vkByte>)) \
     X(VALUE_TO_BIT, Dword, Bit, (Form_Low_Byte<vkWord, vkBit>)) \
-    X(VALUE_TO_VALUE, Dword, Word, Complement_Form_Word) \
-    X(VALUE_TO_VALUE, Dword, Dword, Complement_Form_Words<2>) \
+    X(VALUE_TO_VALUE, Dword, Word, Form_Complemented_Word) \
+    X(VALUE_TO_VALUE, Dword, Dword, Form_Complemented_Words<2>) \
     X(VALUE_TO_VALUE, Dword, Float, (Form_Then_Convert<vkDword, vkFloat>)) \
     X(VALUE_TO_VALUE, Dword, Double, (Form_Then_Convert<vkDword, vkDouble>)) \
-    X(VALUE_TO_VALUE, Qword, Qword, Complement_Form_Words<4>) \
+    X(VALUE_TO_VALUE, Qword, Qword, Form_Complemented_Words<4>) \
     X(VALUE_TO_VALUE, Float, Byte, Form_Floating_Source) \
     X(VALUE_TO_BIT, Float, Bit, Form_Floating_Source) \
     X(VALUE_TO_VALUE, Float, Word, Form_Floating_Source) \
@@ -246,14 +246,14 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_VALUE, Double, Float, Form_Floating_Source) \
     X(VALUE_TO_VALUE, Double, Double, Form_Floating_Source)
 
-constexpr std::array<TUnaryMember, 0 COMPLEMENT_MEMBERS(UNARY_COUNT)> Complement_Family{{
+constexpr std::array<TUnaryMember, 0 COMPLEMENT_MEMBERS(UNARY_COUNT)> Complements{{
     COMPLEMENT_MEMBERS(UNARY_ROW)
 }};
-static_assert(Unary_Family_Is_Sound(Complement_Family));
+static_assert(Unary_Family_Is_Sound(Complements));
 
 }  // namespace
 
-#define COMPLEMENT_MEMBER(Shape, From, To, Form) UNARY_##Shape(Complement_Family, Complement, From, To)
+#define COMPLEMENT_MEMBER(Shape, From, To, Form) UNARY_##Shape(Complements, Complement, From, To)
 COMPLEMENT_MEMBERS(COMPLEMENT_MEMBER)
 #undef COMPLEMENT_MEMBER
 

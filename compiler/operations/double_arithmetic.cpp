@@ -13,13 +13,13 @@ constexpr std::string_view Members115 =
 
 // The mirror members of the commutative units (their twins have the
 // operands exchanged).
-constexpr std::string_view Double_Arithmetic_Mirrors =
+constexpr std::string_view DoubleMirrors =
     "XBA XCA XTA XWA XDA CBX TBX TCX WBX WCX WTX DCX XBB XBT XBW XBD XBF XCB XCT XCW XCD XCF XWB XWT XWW XWD "
     "XWF XDB XDT XDW XDD XDF XBX XCX XWX XTX XDX FBX FCX FWX FDX XTB XTT XTW XTD";
 
-constexpr std::string_view Double_Arithmetic_IntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
+constexpr std::string_view DoubleIntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
 
-constexpr auto Double_Arithmetic_AdditionMembers = Double_Rows<121>(Double_Signature_Order, {
+constexpr auto DoubleAdditionMembers = Double_Rows<121>(Double_Signature_Order, {
     {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX XFB XFW XFD XFF", fsExchanged},
     {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
@@ -27,30 +27,30 @@ constexpr auto Double_Arithmetic_AdditionMembers = Double_Rows<121>(Double_Signa
     {"CXX", fsRightFirst, fzLeftNeutral, frPrefix},
     {"CCX", fsFold},
     // (A sum at the width that holds it: a bit and a word as a dword.)
-    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD"},
-    {Double_Arithmetic_Mirrors, fsForward},
+    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD"},
+    {DoubleMirrors, fsForward},
     {"XFX", fsForward},
 });
 
-constexpr auto Double_Arithmetic_SubtractionMembers = Double_Rows<115>(Members115, {
+constexpr auto DoubleSubtractionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightNeutral},
     {"CCX", fsFold},
 });
 
-constexpr auto Double_Arithmetic_MultiplyMembers = Double_Rows<121>(Double_Signature_Order, {
+constexpr auto DoubleMultiplyMembers = Double_Rows<121>(Double_Signature_Order, {
     {"CTX CWX CDX CFX DFX XFB XFW XFD XFF", fsExchanged},
     {"XXB XXW XXT XXD XXF XXX FXB FXW FXT FXD FXF FXX", fsFar},
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"CCX", fsFold},
     {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
-    {Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
-    {Double_Arithmetic_Mirrors, fsForward},
+    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {DoubleMirrors, fsForward},
 });
 
 // Division and remainder: a constant divisor 0 of a double or float
 // dividend gives 0.
-constexpr auto Double_Arithmetic_DivisionMembers = Double_Rows<115>(Members115, {
+constexpr auto DoubleDivisionMembers = Double_Rows<115>(Members115, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightClears},
     {"CCX", fsFold},
@@ -58,13 +58,13 @@ constexpr auto Double_Arithmetic_DivisionMembers = Double_Rows<115>(Members115, 
 
 }  // namespace
 
-DEFINE_DOUBLE_UNIT(Double_addition, Double_Arithmetic_AdditionMembers, 121, "___adddf3", &TLibraryRequests::adddf3, &Double_Sum,
+DEFINE_DOUBLE_UNIT(Double_addition, DoubleAdditionMembers, 121, "___adddf3", &TLibraryRequests::adddf3, &Double_Sum,
                    "Integer_addition")
-DEFINE_DOUBLE_UNIT(Double_subtraction, Double_Arithmetic_SubtractionMembers, 115, "___subdf3", &TLibraryRequests::subdf3, &Double_Difference,
+DEFINE_DOUBLE_UNIT(Double_subtraction, DoubleSubtractionMembers, 115, "___subdf3", &TLibraryRequests::subdf3, &Double_Difference,
                    "Integer_subtraction")
-DEFINE_DOUBLE_UNIT(Double_multiply, Double_Arithmetic_MultiplyMembers, 121, "___muldf3", &TLibraryRequests::muldf3, &Double_Product,
+DEFINE_DOUBLE_UNIT(Double_multiply, DoubleMultiplyMembers, 121, "___muldf3", &TLibraryRequests::muldf3, &Double_Product,
                    "Integer_multiply", "Float_multiply")
-DEFINE_DOUBLE_UNIT(Double_divide, Double_Arithmetic_DivisionMembers, 115, "___divdf3", &TLibraryRequests::divdf3, &Double_Quotient,
+DEFINE_DOUBLE_UNIT(Double_divide, DoubleDivisionMembers, 115, "___divdf3", &TLibraryRequests::divdf3, &Double_Quotient,
                    "Integer_divide")
-DEFINE_DOUBLE_UNIT(Double_modulus, Double_Arithmetic_DivisionMembers, 115, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
+DEFINE_DOUBLE_UNIT(Double_modulus, DoubleDivisionMembers, 115, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
                    "Integer_modulus", {}, false, true)

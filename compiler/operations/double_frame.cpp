@@ -66,7 +66,7 @@ const TRealPrecision DoublePrecision = {
     false,
 };
 
-void Double_Frame_Fold_Constants(const TDoubleUnit& unit, const TRealOperand& left, const TRealOperand& right,
+void Fold_Double_Constants(const TDoubleUnit& unit, const TRealOperand& left, const TRealOperand& right,
                     const TRealOperand& destination)
 {
     const double result = unit.Fold(Float_Prefix_Value(left.Text), Float_Prefix_Value(right.Text));
@@ -88,7 +88,7 @@ bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, cons
     const auto [left, right, destination] = Real_Operands(signature, operands);
     switch (row->Shape) {
     case fsForward: return Run_Double_Member(unit, row->Target, Real_Exchanged(operands));
-    case fsFold: Double_Frame_Fold_Constants(unit, left, right, destination); return true;
+    case fsFold: Fold_Double_Constants(unit, left, right, destination); return true;
     case fsInteger: {
         // The narrower member: integer, or the single product of a byte and a float.
         const bool single = row->Target.find('F') != std::string_view::npos;

@@ -21,7 +21,7 @@ constexpr std::string_view AdditionIntegerTargets = "BBW BTW BWD BDD TTA TWD TDD
 constexpr std::string_view MultiplyIntegerTargets = "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD";
 
 // The mirror members of the commutative units and their twins.
-constexpr std::string_view Float_Arithmetic_Mirrors =
+constexpr std::string_view FloatMirrors =
     "FBA FCA FTA FWA FDA CBF TBF TCF WBF WCF WTF DCF FBB FBT FBW FBD FCB FCT FCW FCD FWB FWT FWW FWD FDB FDT "
     "FDW FDD FBF FCF FWF FTF FDF FTB FTT FTW FTD";
 constexpr std::string_view MirrorTwins =
@@ -36,7 +36,7 @@ constexpr TFloatRule AdditionRules[] = {
     {"CFA CFB CFT CFW CFD CFF", fsRightFirst, fzLeftNeutral},
     {"CCF", fsFold},
     {AdditionIntegers, fsInteger, fzNone, AdditionIntegerTargets},
-    {Float_Arithmetic_Mirrors, fsForward, fzNone, MirrorTwins},
+    {FloatMirrors, fsForward, fzNone, MirrorTwins},
 };
 
 constexpr TFloatRule SubtractionRules[] = {
@@ -61,7 +61,7 @@ constexpr TFloatRule MultiplyRules[] = {
     {"CFF", fsRightFirst, fzLeftClears},
     {"CCF", fsFold},
     {AdditionIntegers, fsInteger, fzNone, MultiplyIntegerTargets},
-    {Float_Arithmetic_Mirrors, fsForward, fzNone, MirrorTwins},
+    {FloatMirrors, fsForward, fzNone, MirrorTwins},
 };
 
 // Division and remainder: every member the template (the integer-only
@@ -89,9 +89,9 @@ constexpr TFloatRule SignedSubtractionDeviations[] = {
 constexpr TFloatRule SignedMultiplyDeviations[] = {{"BFA"}};
 constexpr TFloatRule SignedDivideDeviations[] = {{"DCF"}};
 
-constexpr auto Float_Arithmetic_AdditionMembers = Float_Unit_Rows<91>("", AdditionRules);
-constexpr auto Float_Arithmetic_SubtractionMembers = Float_Unit_Rows<91>("", SubtractionRules);
-constexpr auto Float_Arithmetic_MultiplyMembers = Float_Unit_Rows<91>("", MultiplyRules);
+constexpr auto FloatAdditionMembers = Float_Unit_Rows<91>("", AdditionRules);
+constexpr auto FloatSubtractionMembers = Float_Unit_Rows<91>("", SubtractionRules);
+constexpr auto FloatMultiplyMembers = Float_Unit_Rows<91>("", MultiplyRules);
 constexpr auto DivideMembers = Float_Unit_Rows<91>("", DivideRules);
 constexpr auto ModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
 
@@ -105,11 +105,11 @@ constexpr auto SignedModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
 
 }  // namespace
 
-DEFINE_FLOAT_UNIT(Float_addition, Float_Arithmetic_AdditionMembers, 91, "___addsf3", &TLibraryRequests::addsf3, frWholeText, &Sum,
+DEFINE_FLOAT_UNIT(Float_addition, FloatAdditionMembers, 91, "___addsf3", &TLibraryRequests::addsf3, frWholeText, &Sum,
                   true, "Integer_addition")
-DEFINE_FLOAT_UNIT(Float_subtraction, Float_Arithmetic_SubtractionMembers, 91, "___subsf3", &TLibraryRequests::subsf3, frWholeText,
+DEFINE_FLOAT_UNIT(Float_subtraction, FloatSubtractionMembers, 91, "___subsf3", &TLibraryRequests::subsf3, frWholeText,
                   &Difference, true, "Integer_subtraction")
-DEFINE_FLOAT_UNIT(Float_multiply, Float_Arithmetic_MultiplyMembers, 91, "___mulsf3", &TLibraryRequests::mulsf3, frPrefix, &Product,
+DEFINE_FLOAT_UNIT(Float_multiply, FloatMultiplyMembers, 91, "___mulsf3", &TLibraryRequests::mulsf3, frPrefix, &Product,
                   false, "Integer_multiply")
 DEFINE_FLOAT_UNIT(Float_divide, DivideMembers, 91, "___divsf3", &TLibraryRequests::divsf3, frPrefix, &Quotient,
                   true, "")

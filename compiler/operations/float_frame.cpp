@@ -63,7 +63,7 @@ const TRealPrecision SinglePrecision = {
     true,
 };
 
-void Float_Frame_Fold_Constants(const TFloatUnit& unit, const TRealOperand& left, const TRealOperand& right,
+void Fold_Float_Constants(const TFloatUnit& unit, const TRealOperand& left, const TRealOperand& right,
                     const TRealOperand& destination)
 {
     double l = Float_Prefix_Value(left.Text), r = Float_Prefix_Value(right.Text);
@@ -97,7 +97,7 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     const auto [left, right, destination] = Real_Operands(signature, operands);
     switch (row->Shape) {
     case fsForward: return Run_Float_Member(unit, row->Target, Real_Exchanged(operands));
-    case fsFold: Float_Frame_Fold_Constants(unit, left, right, destination); return true;
+    case fsFold: Fold_Float_Constants(unit, left, right, destination); return true;
     case fsInteger:
         Real_Narrow_Then_Widen(SinglePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
         return true;

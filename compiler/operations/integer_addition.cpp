@@ -13,12 +13,11 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Addition_TRow = TIntegerMember;
 
 // ---- Byte-wide sums (result in the low byte of W0) ------------------------------
 
 // BBA BBB BBT BWA BWB BWT: the right operand into W0, the left added to it.
-void Form_Byte_Sum(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Byte_Sum(const TIntegerMember& row, const TOps& o)
 {
     const auto load_right = [&] {
         if (Right_Kind_Of(row) == 'W')
@@ -38,7 +37,7 @@ void Form_Byte_Sum(const Integer_Addition_TRow& row, const TOps& o)
 
 // BTA BTB BTT (the byte left, the bit right) and TWA TWB TWT (the bit left,
 // the word right): the byte into W0, plus 1 when the bit is set.
-void Form_Byte_Plus_Bit(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Byte_Plus_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
     const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, 1) : Keep_Bit_Off_W0(o.Right, o.RightBit, 1);
@@ -63,7 +62,7 @@ void Add_Two_Bits(const TOps& o, void (*right)(const std::string&))
 }
 
 // TTA TTB TTW: the count, stored by the destination's kind.
-void Integer_Addition_Form_Two_Bits(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Sum_Two_Bits(const TIntegerMember& row, const TOps& o)
 {
     Add_Two_Bits(o, Emit_Addlw);
     Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
@@ -73,10 +72,10 @@ void Integer_Addition_Form_Two_Bits(const Integer_Addition_TRow& row, const TOps
 // (the Z flag does not: when both bits are clear neither instruction that
 // sets it runs). A far destination bit is written in two lines, which a skip
 // cannot jump over: it takes bit 0 of the count through the bit move.
-void Integer_Addition_Form_TTT(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Sum_TTT(const TIntegerMember& row, const TOps& o)
 {
     if (Is_Far_Operand(o.Destination)) {
-        Integer_Addition_Form_Two_Bits(row, o);
+        Form_Sum_Two_Bits(row, o);
         return;
     }
     Add_Two_Bits(o, Emit_Xorlw);
@@ -88,7 +87,7 @@ void Integer_Addition_Form_TTT(const Integer_Addition_TRow& row, const TOps& o)
 
 // ---- Byte-wide sums with a constant ----------------------------------------------
 
-void Integer_Addition_Form_BCA(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BCA(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Right);
     if (n == 0) {
@@ -103,7 +102,7 @@ void Integer_Addition_Form_BCA(const Integer_Addition_TRow&, const TOps& o)
     }
 }
 
-void Integer_Addition_Form_BCB(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BCB(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Right);
     if (Same_Operand_As(o.Destination, o.Left)) {
@@ -140,7 +139,7 @@ void Integer_Addition_Form_BCB(const Integer_Addition_TRow&, const TOps& o)
 
 // BCT and CWT: bit 0 of the byte operand plus the constant; an odd constant
 // gives the complement of bit 0, an even one bit 0 itself.
-void Integer_Addition_Form_Constant_Into_Bit(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Sum_Constant_Into_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool constantRight = Right_Kind_Of(row) == 'C';
     const std::string& operand = constantRight ? o.Left : o.Right;
@@ -162,7 +161,7 @@ void Integer_Addition_Form_Constant_Into_Bit(const Integer_Addition_TRow& row, c
 }
 
 // CTA CTB: the constant into W0, plus 1 when the bit is set.
-void Form_Constant_Plus_Bit(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Constant_Plus_Bit(const TIntegerMember& row, const TOps& o)
 {
     const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, 1);
     Emit_Movlw(Decimal(Low_Byte(o.Left)));
@@ -173,7 +172,7 @@ void Form_Constant_Plus_Bit(const Integer_Addition_TRow& row, const TOps& o)
 
 // CTT: only bit 0 of the constant counts; an odd one complements the bit,
 // through the DC flag as a one-bit scratch.
-void Form_CTT(const Integer_Addition_TRow&, const TOps& o)
+void Form_CTT(const TIntegerMember&, const TOps& o)
 {
     if ((Integer_Constant(o.Left) & 1u) == 0) {
         Move_Bit_To_Bit(o.Right, o.RightBit, o.Destination, o.DestinationBit);
@@ -194,7 +193,7 @@ void Form_CTT(const Integer_Addition_TRow&, const TOps& o)
     Emit_Bcf(o.Destination, o.DestinationBit);
 }
 
-void Form_CWA(const Integer_Addition_TRow&, const TOps& o)
+void Form_CWA(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Left);
     if (n == 1) {
@@ -210,7 +209,7 @@ void Form_CWA(const Integer_Addition_TRow&, const TOps& o)
 // CWB: a byte destination in a register must be a whole register (an even
 // address): the high byte of a register would receive the sum in the
 // register's low byte.
-void Form_CWB(const Integer_Addition_TRow&, const TOps& o)
+void Form_CWB(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Left);
     if (Step_Byte(n, o.Right, false)) {
@@ -242,7 +241,7 @@ void Add_Words_Into(const std::string& a, const std::string& b, const TOps& o)
     Move_Word_To_Word("WREG" + a.substr(1), o.Destination);
 }
 
-void Integer_Addition_Form_BBW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BBW(const TIntegerMember&, const TOps& o)
 {
     if (Same_Operand_As(o.Left, o.Right)) {
         Move_Byte_To_Word(o.Left, "WREG0");
@@ -254,14 +253,14 @@ void Integer_Addition_Form_BBW(const Integer_Addition_TRow&, const TOps& o)
     Add_Words_Into("W1", "W0", o);
 }
 
-void Integer_Addition_Form_BTW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BTW(const TIntegerMember&, const TOps& o)
 {
     Move_Byte_To_Word(o.Left, "WREG1");
     Move_Bit_To_Word(o.Right, o.RightBit, "WREG0");
     Add_Words_Into("W1", "W0", o);
 }
 
-void Integer_Addition_Form_BWW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BWW(const TIntegerMember&, const TOps& o)
 {
     if (Same_Operand_As(o.Destination, o.Right)) {
         Move_Byte_To_Word(o.Left, "WREG0");
@@ -273,7 +272,7 @@ void Integer_Addition_Form_BWW(const Integer_Addition_TRow&, const TOps& o)
     Add_Words_Into("W0", "W1", o);
 }
 
-void Integer_Addition_Form_BCW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_BCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Right);
     const std::string literal = "#" + Decimal(n);
@@ -311,7 +310,7 @@ void Integer_Addition_Form_BCW(const Integer_Addition_TRow&, const TOps& o)
 // CTW: the bit as 0 or 1 plus the constant. The low byte's carry must reach
 // the high byte, so the low byte is stored by a byte move (which keeps the
 // flags) and the high byte built from 0 with the carry.
-void Form_CTW(const Integer_Addition_TRow&, const TOps& o)
+void Form_CTW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
     if (Is_Indirect(o.Destination)) {
@@ -342,7 +341,7 @@ void Form_CTW(const Integer_Addition_TRow&, const TOps& o)
 // TWW: the bit added to the word's low byte, the carry into its high byte.
 // Into W0 itself (the float and double sums) the byte steps would load the
 // high byte over the low one: the sum is formed as a word there.
-void Form_TWW(const Integer_Addition_TRow&, const TOps& o)
+void Form_TWW(const TIntegerMember&, const TOps& o)
 {
     if (Address_Of(o.Destination) == 0) {
         Move_Word_To_Word(o.Right, "WREG1");
@@ -376,7 +375,7 @@ void Form_TWW(const Integer_Addition_TRow&, const TOps& o)
     Move_Byte_To_Byte("WREG0", destinationHigh);
 }
 
-void Integer_Addition_Form_WWW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_WWW(const TIntegerMember&, const TOps& o)
 {
     if (Is_Even_Register(o.Left) && Is_Even_Register(o.Right) && Is_Even_Register(o.Destination)) {
         Emit_Add3(osWord, Register_W(o.Left), Register_W(o.Right), Register_W(o.Destination));
@@ -400,7 +399,7 @@ void Integer_Addition_Form_WWW(const Integer_Addition_TRow&, const TOps& o)
 
 // CWW. Adding 65535 is a decrement: the register forms write it as one,
 // never through the word above the stack, which an interrupt may take.
-void Integer_Addition_Form_CWW(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_CWW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
     const std::string& r = o.Right;
@@ -486,7 +485,7 @@ void Add_Pairs(const char* a, const char* b, const char* a1, const char* b1, con
 
 // BBD BTD BWD TTD TWD WWD DDD: the left widened into W2:W3, the right into
 // W0:W1 (for two dwords the right first).
-void Integer_Addition_Form_Dword_Sum(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Dword_Sum(const TIntegerMember& row, const TOps& o)
 {
     const auto load_left = [&] { Load_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG2"); };
     if (Left_Kind_Of(row) != 'D') load_left();
@@ -497,7 +496,7 @@ void Integer_Addition_Form_Dword_Sum(const Integer_Addition_TRow& row, const TOp
 }
 
 // BDD TDD: the narrow left into W0:W1, the dword into W2:W3.
-void Form_Narrow_Plus_Dword(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Narrow_Plus_Dword(const TIntegerMember& row, const TOps& o)
 {
     Load_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
     Move_Dword_To_Dword(o.Right, "WREG2");
@@ -505,7 +504,7 @@ void Form_Narrow_Plus_Dword(const Integer_Addition_TRow& row, const TOps& o)
     Move_Dword_To_Dword("WREG2", o.Destination);
 }
 
-void Integer_Addition_Form_WDD(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_WDD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG0");
     Move_Dword_To_Dword(o.Right, "WREG2");
@@ -514,7 +513,7 @@ void Integer_Addition_Form_WDD(const Integer_Addition_TRow&, const TOps& o)
 }
 
 // BCD CTD CWD: the operand widened plus the constant's 32 bits.
-void Form_Constant_Dword(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Constant_Dword(const TIntegerMember& row, const TOps& o)
 {
     const bool constantRight = Right_Kind_Of(row) == 'C';
     const char kind = constantRight ? Left_Kind_Of(row) : Right_Kind_Of(row);
@@ -536,7 +535,7 @@ void Form_Constant_Dword(const Integer_Addition_TRow& row, const TOps& o)
     Move_Dword_To_Dword("WREG2", o.Destination);
 }
 
-void Integer_Addition_Form_CDD(const Integer_Addition_TRow&, const TOps& o)
+void Form_Sum_CDD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n <= 31) {
@@ -550,7 +549,7 @@ void Integer_Addition_Form_CDD(const Integer_Addition_TRow&, const TOps& o)
 }
 
 // CCA CCB CCT CCW CCD: the sum of the two constants, loaded.
-void Integer_Addition_Form_Fold(const Integer_Addition_TRow& row, const TOps& o)
+void Form_Fold_Sum(const TIntegerMember& row, const TOps& o)
 {
     Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) + Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
@@ -558,42 +557,42 @@ void Integer_Addition_Form_Fold(const Integer_Addition_TRow& row, const TOps& o)
 
 // ---- The unit ------------------------------------------------------------------------
 
-constexpr Integer_Addition_TRow Integer_Addition_Members[] = {
+constexpr TIntegerMember Sum_Members[] = {
     // Operands B C T W, destinations A B T W.
-    {"BBA", Form_Byte_Sum}, {"BBB", Form_Byte_Sum}, {"BBT", Form_Byte_Sum}, {"BBW", Integer_Addition_Form_BBW},
-    {"BCA", Integer_Addition_Form_BCA}, {"BCB", Integer_Addition_Form_BCB}, {"BCT", Integer_Addition_Form_Constant_Into_Bit}, {"BCW", Integer_Addition_Form_BCW},
-    {"BTA", Form_Byte_Plus_Bit}, {"BTB", Form_Byte_Plus_Bit}, {"BTT", Form_Byte_Plus_Bit}, {"BTW", Integer_Addition_Form_BTW},
-    {"BWA", Form_Byte_Sum}, {"BWB", Form_Byte_Sum}, {"BWT", Form_Byte_Sum}, {"BWW", Integer_Addition_Form_BWW},
+    {"BBA", Form_Byte_Sum}, {"BBB", Form_Byte_Sum}, {"BBT", Form_Byte_Sum}, {"BBW", Form_Sum_BBW},
+    {"BCA", Form_Sum_BCA}, {"BCB", Form_Sum_BCB}, {"BCT", Form_Sum_Constant_Into_Bit}, {"BCW", Form_Sum_BCW},
+    {"BTA", Form_Byte_Plus_Bit}, {"BTB", Form_Byte_Plus_Bit}, {"BTT", Form_Byte_Plus_Bit}, {"BTW", Form_Sum_BTW},
+    {"BWA", Form_Byte_Sum}, {"BWB", Form_Byte_Sum}, {"BWT", Form_Byte_Sum}, {"BWW", Form_Sum_BWW},
     {"CBA", {}, "BCA", fwSwap}, {"CBB", {}, "BCB", fwSwap}, {"CBT", {}, "BCT", fwSwap}, {"CBW", {}, "BCW", fwSwap},
-    {"CCA", Integer_Addition_Form_Fold}, {"CCB", Integer_Addition_Form_Fold}, {"CCT", Integer_Addition_Form_Fold}, {"CCW", Integer_Addition_Form_Fold},
+    {"CCA", Form_Fold_Sum}, {"CCB", Form_Fold_Sum}, {"CCT", Form_Fold_Sum}, {"CCW", Form_Fold_Sum},
     {"CTA", Form_Constant_Plus_Bit}, {"CTB", Form_Constant_Plus_Bit}, {"CTT", Form_CTT}, {"CTW", Form_CTW},
-    {"CWA", Form_CWA}, {"CWB", Form_CWB}, {"CWT", Integer_Addition_Form_Constant_Into_Bit}, {"CWW", Integer_Addition_Form_CWW},
+    {"CWA", Form_CWA}, {"CWB", Form_CWB}, {"CWT", Form_Sum_Constant_Into_Bit}, {"CWW", Form_Sum_CWW},
     {"TBA", {}, "BTA", fwSwap}, {"TBB", {}, "BTB", fwSwap}, {"TBT", {}, "BTT", fwSwap}, {"TBW", {}, "BTW", fwSwap},
     {"TCA", {}, "CTA", fwSwap}, {"TCB", {}, "CTB", fwSwap}, {"TCT", {}, "CTT", fwSwap}, {"TCW", {}, "CTW", fwSwap},
-    {"TTA", Integer_Addition_Form_Two_Bits}, {"TTB", Integer_Addition_Form_Two_Bits}, {"TTT", Integer_Addition_Form_TTT}, {"TTW", Integer_Addition_Form_Two_Bits},
+    {"TTA", Form_Sum_Two_Bits}, {"TTB", Form_Sum_Two_Bits}, {"TTT", Form_Sum_TTT}, {"TTW", Form_Sum_Two_Bits},
     {"TWA", Form_Byte_Plus_Bit}, {"TWB", Form_Byte_Plus_Bit}, {"TWT", Form_Byte_Plus_Bit}, {"TWW", Form_TWW},
     {"WBA", {}, "BWA", fwSwap}, {"WBB", {}, "BWB", fwSwap}, {"WBT", {}, "BWT", fwSwap}, {"WBW", {}, "BWW", fwSwap},
     {"WCA", {}, "CWA", fwSwap}, {"WCB", {}, "CWB", fwSwap}, {"WCT", {}, "CWT", fwSwap}, {"WCW", {}, "CWW", fwSwap},
     {"WTA", {}, "TWA", fwSwap}, {"WTB", {}, "TWB", fwSwap}, {"WTT", {}, "TWT", fwSwap}, {"WTW", {}, "TWW", fwSwap},
-    {"WWA", {}, "BBA"}, {"WWB", {}, "BBB"}, {"WWT", {}, "BBT"}, {"WWW", Integer_Addition_Form_WWW},
+    {"WWA", {}, "BBA"}, {"WWB", {}, "BBB"}, {"WWT", {}, "BBT"}, {"WWW", Form_Sum_WWW},
     // The signatures with a D.
     {"BDA", {}, "BBA"}, {"CDA", {}, "CBA"}, {"WDA", {}, "BBA"}, {"DBA", {}, "BDA", fwSwap},
     {"DCA", {}, "CDA", fwSwap}, {"DWA", {}, "WDA", fwSwap}, {"DDA", {}, "BBA"},
-    {"BBD", Integer_Addition_Form_Dword_Sum}, {"BCD", Form_Constant_Dword}, {"BTD", Integer_Addition_Form_Dword_Sum}, {"BWD", Integer_Addition_Form_Dword_Sum},
+    {"BBD", Form_Dword_Sum}, {"BCD", Form_Constant_Dword}, {"BTD", Form_Dword_Sum}, {"BWD", Form_Dword_Sum},
     {"BDB", {}, "BBB"}, {"BDT", {}, "BBT"}, {"BDW", {}, "BWW"}, {"BDD", Form_Narrow_Plus_Dword},
-    {"CBD", {}, "BCD", fwSwap}, {"CCD", Integer_Addition_Form_Fold}, {"CTD", Form_Constant_Dword}, {"CWD", Form_Constant_Dword},
-    {"CDB", {}, "CWB"}, {"CDT", {}, "CWT"}, {"CDW", {}, "CWW"}, {"CDD", Integer_Addition_Form_CDD},
-    {"TBD", {}, "BTD", fwSwap}, {"TCD", {}, "CTD", fwSwap}, {"TTD", Integer_Addition_Form_Dword_Sum}, {"TWD", Integer_Addition_Form_Dword_Sum},
-    {"WBD", {}, "BWD", fwSwap}, {"WCD", {}, "CWD", fwSwap}, {"WTD", {}, "TWD", fwSwap}, {"WWD", Integer_Addition_Form_Dword_Sum},
-    {"WDB", {}, "WWB"}, {"WDT", {}, "WWT"}, {"WDW", {}, "WWW"}, {"WDD", Integer_Addition_Form_WDD},
+    {"CBD", {}, "BCD", fwSwap}, {"CCD", Form_Fold_Sum}, {"CTD", Form_Constant_Dword}, {"CWD", Form_Constant_Dword},
+    {"CDB", {}, "CWB"}, {"CDT", {}, "CWT"}, {"CDW", {}, "CWW"}, {"CDD", Form_Sum_CDD},
+    {"TBD", {}, "BTD", fwSwap}, {"TCD", {}, "CTD", fwSwap}, {"TTD", Form_Dword_Sum}, {"TWD", Form_Dword_Sum},
+    {"WBD", {}, "BWD", fwSwap}, {"WCD", {}, "CWD", fwSwap}, {"WTD", {}, "TWD", fwSwap}, {"WWD", Form_Dword_Sum},
+    {"WDB", {}, "WWB"}, {"WDT", {}, "WWT"}, {"WDW", {}, "WWW"}, {"WDD", Form_Sum_WDD},
     {"DBB", {}, "BDB", fwSwap}, {"DBT", {}, "BDT", fwSwap}, {"DBW", {}, "BDW", fwSwap}, {"DBD", {}, "BDD", fwSwap},
     {"TDA", {}, "TWA"}, {"TDB", {}, "TWB"}, {"TDT", {}, "TWT"}, {"TDW", {}, "TWW"}, {"TDD", Form_Narrow_Plus_Dword},
     {"DTA", {}, "WTA"}, {"DTB", {}, "WTB"}, {"DTT", {}, "WTT"}, {"DTW", {}, "WTW"}, {"DTD", {}, "TDD", fwSwap},
     {"DCB", {}, "CDB", fwSwap}, {"DCT", {}, "CDT", fwSwap}, {"DCW", {}, "CDW", fwSwap}, {"DCD", {}, "CDD", fwSwap},
     {"DWB", {}, "WWB"}, {"DWT", {}, "WWT"}, {"DWW", {}, "WWW"}, {"DWD", {}, "WDD", fwSwap},
-    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Integer_Addition_Form_Dword_Sum},
+    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Form_Dword_Sum},
 };
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_addition, Integer_Addition_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_addition, Sum_Members, isFull125)

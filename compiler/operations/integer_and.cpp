@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Integer_And_Members = bitwise::Bitwise_Members(boAnd);
+constexpr auto And_Members = bitwise::Bitwise_Members(boAnd);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_and, Integer_And_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_and, And_Members, isFull125)

@@ -9,16 +9,15 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Dig_TRow = TIntegerMember;
 
-bool Is_Byte_Pair(const Integer_Dig_TRow& row)
+bool Is_Byte_Pair(const TIntegerMember& row)
 {
     const std::string_view pair = row.Signature.substr(0, 2);
     return pair == "BB" || pair == "BC" || pair == "BT" || pair == "CB" || pair == "TB" || pair == "TT";
 }
 
 // The digit in W0 (0 to 9) stored by the destination's kind.
-void Store_Digit(const Integer_Dig_TRow& row, const TOps& o)
+void Store_Digit(const TIntegerMember& row, const TOps& o)
 {
     switch (Destination_Kind_Of(row)) {
     case 'W':
@@ -37,7 +36,7 @@ void Store_Digit(const Integer_Dig_TRow& row, const TOps& o)
     }
 }
 
-void Form_Digit_16(const Integer_Dig_TRow& row, const TOps& o)
+void Form_Digit_16(const TIntegerMember& row, const TOps& o)
 {
     LibraryRequests.dig__16 = 1;
     Load_Routine_Operands(row, o, false);
@@ -46,7 +45,7 @@ void Form_Digit_16(const Integer_Dig_TRow& row, const TOps& o)
 }
 
 // A dword value: all its 32 bits, through the 32-bit digit routine.
-void Form_Digit_32(const Integer_Dig_TRow& row, const TOps& o)
+void Form_Digit_32(const TIntegerMember& row, const TOps& o)
 {
     LibraryRequests.dig__32 = 1;
     Load_Routine_Operands(row, o, true);
@@ -54,7 +53,7 @@ void Form_Digit_32(const Integer_Dig_TRow& row, const TOps& o)
     Store_Digit(row, o);
 }
 
-constexpr auto Integer_Dig_Members = Integer_Rows(
+constexpr auto Dig_Members = Integer_Rows(
     {
         {"BBA BBB BBT BBW BBD BCA BCB BCT BCW BCD BTA BTB BTT BTW BTD BWA BWB BWT BWW BWD "
          "CBA CBB CBT CBW CBD CCA CCB CCT CCW CCD CTA CTB CTT CTW CTD CWA CWB CWT CWW CWD "
@@ -72,4 +71,4 @@ constexpr auto Integer_Dig_Members = Integer_Rows(
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_dig, Integer_Dig_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_dig, Dig_Members, isFull125)

@@ -91,7 +91,7 @@ void Load_Zero_Result(char kind, const std::string& destination, uint8_t bit)
     Load_Folded_Constant(kind, 0, destination, bit);
 }
 
-void Report_Divide_By_Zero() { Report_Error_Pass3_Text(1, "Divide by zero"); }
+void Report_Divide_By_Zero() { Report_Error_Pass3_Text(msgOwnText, "Divide by zero"); }
 
 int Power_Of_Two(uint32_t value)
 {
@@ -103,18 +103,17 @@ int Power_Of_Two(uint32_t value)
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Divide_TRow = TIntegerMember;
 
 
 // The quotient in W0 by the destination's kind.
-void Store_Quotient(const Integer_Divide_TRow& row, const TOps& o)
+void Store_Quotient(const TIntegerMember& row, const TOps& o)
 {
     Store_Word_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
 // BB? BW? TB? TW? WB? WW?: the guarded divide; a word divisor in a working
 // register divides where it is (BWW, WWW); WWW loads its dividend first.
-void Form_Guarded(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Guarded(const TIntegerMember& row, const TOps& o)
 {
     const bool registerForm = row.Signature == "BWW" || row.Signature == "WWW";
     if (registerForm && Is_Divisor_Register(o.Right))
@@ -126,7 +125,7 @@ void Form_Guarded(const Integer_Divide_TRow& row, const TOps& o)
 
 // TC?: the bit by the constant. A constant above 65535 leaves a quotient of
 // 0 (its low 16 bits would divide instead).
-void Form_Bit_By_Constant(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Bit_By_Constant(const TIntegerMember& row, const TOps& o)
 {
     if (Integer_Constant(o.Right) > 0xFFFFu) {
         Load_Zero_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
@@ -138,7 +137,7 @@ void Form_Bit_By_Constant(const Integer_Divide_TRow& row, const TOps& o)
 
 // CB? CW?: a constant dividend. 0 gives 0; one above 65535 goes to the
 // routine.
-void Form_Constant_Dividend(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Constant_Dividend(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Left);
     const char kind = Destination_Kind_Of(row);
@@ -167,7 +166,7 @@ void Shift_W0_Right(uint32_t k, const std::string& into)
         Emit_Instruction("Lsr.w W0,#" + Decimal(k) + "," + into);
 }
 
-void Integer_Divide_Form_BCA(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_BCA(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t whole = Integer_Constant(o.Right);
     const uint32_t v = whole & 0xFFFFu;
@@ -189,7 +188,7 @@ void Integer_Divide_Form_BCA(const Integer_Divide_TRow& row, const TOps& o)
 }
 
 // BCB BCW: shifts for the powers of two up to 128; 256 and above give 0.
-void Integer_Divide_Form_Byte_By_Constant(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_Byte_By_Constant(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     const bool toWord = Destination_Kind_Of(row) == 'W';
@@ -220,7 +219,7 @@ void Integer_Divide_Form_Byte_By_Constant(const Integer_Divide_TRow& row, const 
 }
 
 // BCT: the guarded divide. A constant above 65535 leaves a quotient of 0.
-void Integer_Divide_Form_BCT(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_BCT(const TIntegerMember& row, const TOps& o)
 {
     if (Integer_Constant(o.Right) > 0xFFFFu) {
         Load_Bit_Constant("0", o.Destination, o.DestinationBit);
@@ -230,7 +229,7 @@ void Integer_Divide_Form_BCT(const Integer_Divide_TRow& row, const TOps& o)
     Store_Quotient(row, o);
 }
 
-void Integer_Divide_Form_WCA(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_WCA(const TIntegerMember& row, const TOps& o)
 {
     Name_High_Byte_2(o.Left);
     const std::string leftHigh = PartNameSlots[1];
@@ -250,7 +249,7 @@ void Integer_Divide_Form_WCA(const Integer_Divide_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Divide_Form_WCB(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_WCB(const TIntegerMember& row, const TOps& o)
 {
     Name_High_Byte_2(o.Left);
     const std::string leftHigh = PartNameSlots[1];
@@ -285,7 +284,7 @@ void Integer_Divide_Form_WCB(const Integer_Divide_TRow& row, const TOps& o)
 
 // WCT: a divisor of 0 sets the bit. One above 65535 leaves a quotient of 0,
 // where its low 16 bits would reach the divide unguarded.
-void Form_WCT(const Integer_Divide_TRow& row, const TOps& o)
+void Form_WCT(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     if (v == 0 || v > 0xFFFFu) {
@@ -296,7 +295,7 @@ void Form_WCT(const Integer_Divide_TRow& row, const TOps& o)
     Store_Quotient(row, o);
 }
 
-void Integer_Divide_Form_WCW(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Quotient_WCW(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     const std::string& l = o.Left;
@@ -350,7 +349,7 @@ void Integer_Divide_Form_WCW(const Integer_Divide_TRow& row, const TOps& o)
 
 // CCA CCB CCT CCW CCD: the quotient of the two constants (a divisor of 0
 // taken as 1), loaded.
-void Integer_Divide_Form_Fold(const Integer_Divide_TRow& row, const TOps& o)
+void Form_Fold_Quotient(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t divisor = Integer_Constant(o.Right);
     Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) / (divisor == 0 ? 1u : divisor),
@@ -358,27 +357,27 @@ void Integer_Divide_Form_Fold(const Integer_Divide_TRow& row, const TOps& o)
 }
 
 // A bit divisor with no dword in the signature.
-void Integer_Divide_Form_Refused(const Integer_Divide_TRow&, const TOps&) { Report_Error_Pass3(49); }
+void Form_Refused_Quotient(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedDivide); }
 
 #define DIVIDE_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 
-constexpr Integer_Divide_TRow Integer_Divide_Members[] = {
+constexpr TIntegerMember Quotient_Members[] = {
     // Operands B C T W, destinations A B T W.
     DIVIDE_ROWS("BB", Form_Guarded),
-    {"BCA", Integer_Divide_Form_BCA}, {"BCB", Integer_Divide_Form_Byte_By_Constant}, {"BCT", Integer_Divide_Form_BCT}, {"BCW", Integer_Divide_Form_Byte_By_Constant},
-    DIVIDE_ROWS("BT", Integer_Divide_Form_Refused),
+    {"BCA", Form_Quotient_BCA}, {"BCB", Form_Quotient_Byte_By_Constant}, {"BCT", Form_Quotient_BCT}, {"BCW", Form_Quotient_Byte_By_Constant},
+    DIVIDE_ROWS("BT", Form_Refused_Quotient),
     DIVIDE_ROWS("BW", Form_Guarded),
     DIVIDE_ROWS("CB", Form_Constant_Dividend),
-    DIVIDE_ROWS("CC", Integer_Divide_Form_Fold),
-    DIVIDE_ROWS("CT", Integer_Divide_Form_Refused),
+    DIVIDE_ROWS("CC", Form_Fold_Quotient),
+    DIVIDE_ROWS("CT", Form_Refused_Quotient),
     DIVIDE_ROWS("CW", Form_Constant_Dividend),
     DIVIDE_ROWS("TB", Form_Guarded),
     DIVIDE_ROWS("TC", Form_Bit_By_Constant),
-    DIVIDE_ROWS("TT", Integer_Divide_Form_Refused),
+    DIVIDE_ROWS("TT", Form_Refused_Quotient),
     DIVIDE_ROWS("TW", Form_Guarded),
     DIVIDE_ROWS("WB", Form_Guarded),
-    {"WCA", Integer_Divide_Form_WCA}, {"WCB", Integer_Divide_Form_WCB}, {"WCT", Form_WCT}, {"WCW", Integer_Divide_Form_WCW},
-    DIVIDE_ROWS("WT", Integer_Divide_Form_Refused),
+    {"WCA", Form_Quotient_WCA}, {"WCB", Form_Quotient_WCB}, {"WCT", Form_WCT}, {"WCW", Form_Quotient_WCW},
+    DIVIDE_ROWS("WT", Form_Refused_Quotient),
     DIVIDE_ROWS("WW", Form_Guarded),
     // The signatures with a D. A dword divisor next to a narrower dividend
     // divides whole, through the routine: its low word alone would give
@@ -390,7 +389,7 @@ constexpr Integer_Divide_TRow Integer_Divide_Members[] = {
     {"BWD", Divide_Into_Dword},
     {"BDB", Divide_By_Routine_Form}, {"BDT", Divide_By_Routine_Form}, {"BDW", Divide_By_Routine_Form},
     {"BDD", Divide_By_Routine_Form},
-    {"CBD", Divide_By_Routine_Form}, {"CCD", Integer_Divide_Form_Fold}, {"CTD", Divide_By_Routine_Form},
+    {"CBD", Divide_By_Routine_Form}, {"CCD", Form_Fold_Quotient}, {"CTD", Divide_By_Routine_Form},
     {"CWD", Divide_By_Routine_Form},
     {"CDB", Divide_By_Routine_Form}, {"CDT", Divide_By_Routine_Form}, {"CDW", Divide_By_Routine_Form},
     {"CDD", Divide_By_Routine_Form},
@@ -417,4 +416,4 @@ constexpr Integer_Divide_TRow Integer_Divide_Members[] = {
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_divide, Integer_Divide_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_divide, Quotient_Members, isFull125)

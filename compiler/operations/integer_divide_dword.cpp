@@ -12,18 +12,17 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Divide_Dword_TRow = TIntegerMember;
 
 
 // The quotient in W0 (W1:W0 for a dword destination) by the destination's kind.
-void Store_Whole_Quotient(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Store_Whole_Quotient(const TIntegerMember& row, const TOps& o)
 {
     Store_Dword_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
 } // namespace
 
-void Divide_By_Routine_Form(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Divide_By_Routine_Form(const TIntegerMember& row, const TOps& o)
 {
     if (row.Signature[0] == 'C' && Integer_Constant(o.Left) == 0) {
         Load_Zero_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
@@ -33,7 +32,7 @@ void Divide_By_Routine_Form(const Integer_Divide_Dword_TRow& row, const TOps& o)
     Store_Whole_Quotient(row, o);
 }
 
-void Divide_Into_Dword(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Divide_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     // A constant divisor above 65535 leaves a quotient of 0 (its low 16
     // bits would divide instead).
@@ -46,7 +45,7 @@ void Divide_Into_Dword(const Integer_Divide_Dword_TRow& row, const TOps& o)
 }
 
 // BBD reads its divisor byte through its address.
-void Divide_BBD(const Integer_Divide_Dword_TRow&, const TOps& o)
+void Divide_BBD(const TIntegerMember&, const TOps& o)
 {
     Move_Byte_To_Byte(o.Left, "WREG0");
     Load_Word_Constant(Decimal(Address_Of(o.Right)), "WREG1");
@@ -62,7 +61,7 @@ void Divide_BBD(const Integer_Divide_Dword_TRow&, const TOps& o)
 
 // BCD WCD. A constant above 65535 leaves a quotient of 0; only a constant
 // of 0 itself is a division by zero (WCD) or gives 0 (BCD).
-void Divide_Narrow_By_Constant_Into_Dword(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Divide_Narrow_By_Constant_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t whole = Integer_Constant(o.Right);
     const bool word = row.Signature[0] == 'W';
@@ -85,7 +84,7 @@ void Divide_Narrow_By_Constant_Into_Dword(const Integer_Divide_Dword_TRow& row, 
     Move_Word_To_Dword("WREG0", o.Destination);
 }
 
-void Divide_DCA(const Integer_Divide_Dword_TRow&, const TOps& o)
+void Divide_DCA(const TIntegerMember&, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     if (v == 0) {
@@ -105,7 +104,7 @@ void Divide_DCA(const Integer_Divide_Dword_TRow&, const TOps& o)
     Emit_Call("__unsigned__divide32_");
 }
 
-void Divide_Dword_By_Constant(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Divide_Dword_By_Constant(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     const char kind = Destination_Kind_Of(row);
@@ -168,7 +167,7 @@ void Divide_Dword_By_Constant(const Integer_Divide_Dword_TRow& row, const TOps& 
 // DWD. With its operands clear of W1 to W3, the dword is divided by the
 // word in two steps, the upper word first. A divisor of 0 skips both steps
 // and gives 0xFFFFFFFF, as the routine does for the other operand places.
-void Divide_DWD(const Integer_Divide_Dword_TRow& row, const TOps& o)
+void Divide_DWD(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t left = Address_Of(o.Left);
     if (left == 2u || left == 4u || left == 6u || Address_Of(o.Destination) == 6u) {

@@ -116,7 +116,6 @@ uint32_t Low_Word(const std::string& constant) { return Integer_Constant(constan
 
 std::string Decimal(uint32_t value) { return std::to_string(value); }
 
-uint32_t Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
 
 bool Is_Register(const std::string& text) { return Address_Of(text) <= 30u; }
 
@@ -132,7 +131,13 @@ bool Is_Register_Pair(const std::string& text)
     return address <= 28u && (address & 1u) == 0;
 }
 
-bool Is_Indirect(const std::string& text) { return Address_Of(text) == 0xFFFFFFFFu; }
+bool Is_Word_Product_Register(const std::string& text)
+{
+    const uint32_t address = Address_Of(text);
+    return address == 0u || address == 4u;
+}
+
+bool Is_Indirect(const std::string& text) { return Address_Of(text) == IndirectAddress; }
 
 std::string Register_W(const std::string& text) { return W_Name(Address_Of(text) / 2u); }
 

@@ -36,6 +36,7 @@
 
 #include "compiler/emit/memory_writers.h"
 #include "compiler/expressions/generator_registry.h"
+#include "compiler/symbols/operands.h"
 
 // ---- Operands ----------------------------------------------------------------
 
@@ -354,8 +355,6 @@ uint32_t Low_Word(const std::string& constant);
 // The decimal text of a number.
 std::string Decimal(uint32_t value);
 
-// The data address of an operand text, unsigned (-1 for an indirect form).
-uint32_t Address_Of(const std::string& text);
 // An address of 30 or less: a working register (either byte).
 bool Is_Register(const std::string& text);
 // An even address of 30 or less: a whole working register.
@@ -364,6 +363,11 @@ bool Is_Even_Register(const std::string& text);
 bool Is_Indirect(const std::string& text);
 // A register pair: an even register whose next register exists.
 bool Is_Register_Pair(const std::string& text);
+// A word destination that a "Mul.UU" may write directly. The multiply also
+// writes the register after it with the high word of the product, so only
+// W0 and W2 qualify, whose next registers are scratch anyway: any other
+// register's neighbour may hold a value of the program.
+bool Is_Word_Product_Register(const std::string& text);
 // The register name "W" + (address / 2) of a working register operand.
 std::string Register_W(const std::string& text);
 // "W" + (address / 2 + 1): the register after it (the high word of a pair).
@@ -416,6 +420,9 @@ struct TTestedBit {
     uint8_t Bit = 0;
 };
 TTestedBit Keep_Bit_Off_W0(const std::string& text, uint8_t bit, uint32_t scratch);
+// The scratch register of Keep_Bit_Off_W0 for the forms whose far writers
+// take no address in it: W3.
+constexpr uint32_t BitScratch = 3;
 // True for an operand beyond the near data space, whose bit writers take two
 // lines (so no skip may stand before them).
 bool Is_Far_Operand(const std::string& text);

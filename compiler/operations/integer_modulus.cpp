@@ -16,11 +16,10 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Modulus_TRow = TIntegerMember;
 
 
 // The remainder of the 16-bit divide, in W1, by the destination's kind.
-void Store_Remainder(const Integer_Modulus_TRow& row, const TOps& o)
+void Store_Remainder(const TIntegerMember& row, const TOps& o)
 {
     Store_Word_Result(Destination_Kind_Of(row), "WREG1", o.Destination, o.DestinationBit);
 }
@@ -28,7 +27,7 @@ void Store_Remainder(const Integer_Modulus_TRow& row, const TOps& o)
 // A divisor constant above 65535 with a 16-bit dividend: the remainder is
 // the dividend itself (the constant's low 16 bits would divide instead, and
 // 65536 would reach the divide as 0).
-void Store_Dividend(const Integer_Modulus_TRow& row, const TOps& o)
+void Store_Dividend(const TIntegerMember& row, const TOps& o)
 {
     const TDivideOperand dividend = Left_Operand(row, o);
     if (Destination_Kind_Of(row) == 'D') {
@@ -45,7 +44,7 @@ void Store_Dividend(const Integer_Modulus_TRow& row, const TOps& o)
 // that the skipped divide leaves it as the remainder. A constant dividend
 // above 65535 goes to the routine, a constant divisor above 65535 leaves
 // the dividend.
-void Form_Division(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Division(const TIntegerMember& row, const TOps& o)
 {
     const TDivideOperand left = Left_Operand(row, o), right = Right_Operand(row, o);
     if (left.Kind == 'C' && Integer_Constant(left.Text) > 0xFFFFu) {
@@ -63,7 +62,7 @@ void Form_Division(const Integer_Modulus_TRow& row, const TOps& o)
 }
 
 // BBD reads its divisor byte through its address.
-void Form_BBD(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_BBD(const TIntegerMember& row, const TOps& o)
 {
     Move_Byte_To_Byte(o.Left, "WREG0");
     Load_Word_Constant(Decimal(Address_Of(o.Right)), "WREG1");
@@ -81,7 +80,7 @@ void Form_BBD(const Integer_Modulus_TRow& row, const TOps& o)
 // The remainder of the routine, in W5:W4, by the destination's kind. A
 // dword divisor next to a narrower dividend divides whole here too: its low
 // word alone would give another remainder whenever its high word is not 0.
-void Integer_Modulus_Form_Routine(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_Routine(const TIntegerMember& row, const TOps& o)
 {
     Divide_By_Routine(Left_Operand(row, o), Right_Operand(row, o));
     Store_Dword_Result(Destination_Kind_Of(row), "WREG4", o.Destination, o.DestinationBit);
@@ -89,7 +88,7 @@ void Integer_Modulus_Form_Routine(const Integer_Modulus_TRow& row, const TOps& o
 
 // DWA stages the dword in W4:W5 while the word divisor is widened into
 // W3:W2 by a multiply by 1.
-void Form_DWA(const Integer_Modulus_TRow&, const TOps& o)
+void Form_DWA(const TIntegerMember&, const TOps& o)
 {
     Request_Library_Byte(&TLibraryRequests::unsigned__divide32);
     Move_Dword_To_Dword(o.Left, "WREG4");
@@ -111,7 +110,7 @@ uint32_t Low_Mask(uint32_t v)
 
 // BCW WCB WCW by a power of two from 2 to 128: the left operand And-ed with
 // the mask. A mask above 31 does not fit the literal: it is loaded into W1.
-void Mask_Forms(const Integer_Modulus_TRow& row, const TOps& o, uint32_t v)
+void Mask_Forms(const TIntegerMember& row, const TOps& o, uint32_t v)
 {
     const uint32_t m = v - 1;
     const std::string& l = o.Left;
@@ -177,13 +176,13 @@ void Mask_Forms(const Integer_Modulus_TRow& row, const TOps& o, uint32_t v)
 }
 
 // The division by a constant known not to be 0, without the guard.
-void Divide_By_Constant(const Integer_Modulus_TRow& row, const TOps& o)
+void Divide_By_Constant(const TIntegerMember& row, const TOps& o)
 {
     Divide_Unguarded(Left_Operand(row, o), Right_Operand(row, o));
     Store_Remainder(row, o);
 }
 
-void Integer_Modulus_Form_BCA(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_BCA(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t whole = Integer_Constant(o.Right);
     const uint32_t v = whole & 0xFFFFu;
@@ -204,7 +203,7 @@ void Integer_Modulus_Form_BCA(const Integer_Modulus_TRow& row, const TOps& o)
     Store_Remainder(row, o);
 }
 
-void Integer_Modulus_Form_BCB(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_BCB(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     const bool same = Same_Operand_As(o.Destination, o.Left);
@@ -225,7 +224,7 @@ void Integer_Modulus_Form_BCB(const Integer_Modulus_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Modulus_Form_BCT(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_BCT(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     if (v == 0) {
@@ -237,7 +236,7 @@ void Integer_Modulus_Form_BCT(const Integer_Modulus_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Modulus_Form_BCW(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_BCW(const TIntegerMember& row, const TOps& o)
 {
     Name_High_Byte_1(o.Destination);
     const std::string destinationHigh = PartNameSlots[0];
@@ -259,7 +258,7 @@ void Integer_Modulus_Form_BCW(const Integer_Modulus_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Modulus_Form_WCA(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_WCA(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t v = Integer_Constant(o.Right);
     if (v == 0 || v == 1) {
@@ -271,7 +270,7 @@ void Integer_Modulus_Form_WCA(const Integer_Modulus_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Modulus_Form_WCB(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_WCB(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t whole = Integer_Constant(o.Right);
     const uint32_t v = whole & 0xFFFFu;
@@ -286,7 +285,7 @@ void Integer_Modulus_Form_WCB(const Integer_Modulus_TRow& row, const TOps& o)
     }
 }
 
-void Integer_Modulus_Form_WCW(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Remainder_WCW(const TIntegerMember& row, const TOps& o)
 {
     Name_High_Byte_1(o.Destination);
     const std::string destinationHigh = PartNameSlots[0];
@@ -332,7 +331,7 @@ void Integer_Modulus_Form_WCW(const Integer_Modulus_TRow& row, const TOps& o)
 }
 
 // TCD WCD: 0 gives 0; any other divisor divides.
-void Form_Constant_Into_Dword(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Constant_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t whole = Integer_Constant(o.Right);
     if (whole > 0xFFFFu) {
@@ -346,7 +345,7 @@ void Form_Constant_Into_Dword(const Integer_Modulus_TRow& row, const TOps& o)
 
 // CCA CCB CCT CCW CCD: the remainder of the two constants (a divisor of 0
 // taken as 1), loaded.
-void Integer_Modulus_Form_Fold(const Integer_Modulus_TRow& row, const TOps& o)
+void Form_Fold_Remainder(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t divisor = Integer_Constant(o.Right);
     Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) % (divisor == 0 ? 1u : divisor),
@@ -354,49 +353,49 @@ void Integer_Modulus_Form_Fold(const Integer_Modulus_TRow& row, const TOps& o)
 }
 
 // A bit divisor with neither a dword dividend nor a dword destination.
-void Integer_Modulus_Form_Refused(const Integer_Modulus_TRow&, const TOps&) { Report_Error_Pass3(52); }
+void Form_Refused_Remainder(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedModulus); }
 
 #define MODULUS_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 
-constexpr Integer_Modulus_TRow Integer_Modulus_Members[] = {
+constexpr TIntegerMember Remainder_Members[] = {
     // Operands B C T W, destinations A B T W.
     MODULUS_ROWS("BB", Form_Division),
-    {"BCA", Integer_Modulus_Form_BCA}, {"BCB", Integer_Modulus_Form_BCB}, {"BCT", Integer_Modulus_Form_BCT}, {"BCW", Integer_Modulus_Form_BCW},
-    MODULUS_ROWS("BT", Integer_Modulus_Form_Refused),
+    {"BCA", Form_Remainder_BCA}, {"BCB", Form_Remainder_BCB}, {"BCT", Form_Remainder_BCT}, {"BCW", Form_Remainder_BCW},
+    MODULUS_ROWS("BT", Form_Refused_Remainder),
     MODULUS_ROWS("BW", Form_Division),
     MODULUS_ROWS("CB", Form_Division),
-    MODULUS_ROWS("CC", Integer_Modulus_Form_Fold),
-    MODULUS_ROWS("CT", Integer_Modulus_Form_Refused),
+    MODULUS_ROWS("CC", Form_Fold_Remainder),
+    MODULUS_ROWS("CT", Form_Refused_Remainder),
     MODULUS_ROWS("CW", Form_Division),
     MODULUS_ROWS("TB", Form_Division),
     MODULUS_ROWS("TC", Form_Division),
-    MODULUS_ROWS("TT", Integer_Modulus_Form_Refused),
+    MODULUS_ROWS("TT", Form_Refused_Remainder),
     MODULUS_ROWS("TW", Form_Division),
     MODULUS_ROWS("WB", Form_Division),
-    {"WCA", Integer_Modulus_Form_WCA}, {"WCB", Integer_Modulus_Form_WCB}, {"WCT", Form_Division}, {"WCW", Integer_Modulus_Form_WCW},
-    MODULUS_ROWS("WT", Integer_Modulus_Form_Refused),
+    {"WCA", Form_Remainder_WCA}, {"WCB", Form_Remainder_WCB}, {"WCT", Form_Division}, {"WCW", Form_Remainder_WCW},
+    MODULUS_ROWS("WT", Form_Refused_Remainder),
     MODULUS_ROWS("WW", Form_Division),
     // The signatures with a D.
-    {"BDA", Integer_Modulus_Form_Routine}, {"CDA", Integer_Modulus_Form_Routine}, {"WDA", Integer_Modulus_Form_Routine}, {"DBA", Integer_Modulus_Form_Routine},
-    {"DCA", Integer_Modulus_Form_Routine}, {"DWA", Form_DWA}, {"DDA", Integer_Modulus_Form_Routine},
+    {"BDA", Form_Remainder_Routine}, {"CDA", Form_Remainder_Routine}, {"WDA", Form_Remainder_Routine}, {"DBA", Form_Remainder_Routine},
+    {"DCA", Form_Remainder_Routine}, {"DWA", Form_DWA}, {"DDA", Form_Remainder_Routine},
     {"BBD", Form_BBD}, {"BCD", Form_Division}, {"BTD", Form_Division}, {"BWD", Form_Division},
-    {"BDB", Integer_Modulus_Form_Routine}, {"BDT", Integer_Modulus_Form_Routine}, {"BDW", Integer_Modulus_Form_Routine}, {"BDD", Integer_Modulus_Form_Routine},
-    {"CBD", Integer_Modulus_Form_Routine}, {"CCD", Integer_Modulus_Form_Fold}, {"CTD", Integer_Modulus_Form_Routine}, {"CWD", Integer_Modulus_Form_Routine},
-    {"CDB", Integer_Modulus_Form_Routine}, {"CDT", Integer_Modulus_Form_Routine}, {"CDW", Integer_Modulus_Form_Routine}, {"CDD", Integer_Modulus_Form_Routine},
+    {"BDB", Form_Remainder_Routine}, {"BDT", Form_Remainder_Routine}, {"BDW", Form_Remainder_Routine}, {"BDD", Form_Remainder_Routine},
+    {"CBD", Form_Remainder_Routine}, {"CCD", Form_Fold_Remainder}, {"CTD", Form_Remainder_Routine}, {"CWD", Form_Remainder_Routine},
+    {"CDB", Form_Remainder_Routine}, {"CDT", Form_Remainder_Routine}, {"CDW", Form_Remainder_Routine}, {"CDD", Form_Remainder_Routine},
     {"TBD", Form_Division}, {"TCD", Form_Constant_Into_Dword}, {"TTD", Form_Division}, {"TWD", Form_Division},
     {"WBD", Form_Division}, {"WCD", Form_Constant_Into_Dword}, {"WTD", Form_Division}, {"WWD", Form_Division},
-    {"WDB", Integer_Modulus_Form_Routine}, {"WDT", Integer_Modulus_Form_Routine}, {"WDW", Integer_Modulus_Form_Routine}, {"WDD", Integer_Modulus_Form_Routine},
-    {"DBB", Integer_Modulus_Form_Routine}, {"DBT", Integer_Modulus_Form_Routine}, {"DBW", Integer_Modulus_Form_Routine}, {"DBD", Integer_Modulus_Form_Routine},
-    {"TDA", Integer_Modulus_Form_Routine}, {"TDB", Integer_Modulus_Form_Routine}, {"TDT", Integer_Modulus_Form_Routine}, {"TDW", Integer_Modulus_Form_Routine},
-    {"TDD", Integer_Modulus_Form_Routine},
-    MODULUS_ROWS("DT", Integer_Modulus_Form_Routine), {"DTD", Integer_Modulus_Form_Routine},
-    {"DCB", Integer_Modulus_Form_Routine}, {"DCT", Integer_Modulus_Form_Routine}, {"DCW", Integer_Modulus_Form_Routine}, {"DCD", Integer_Modulus_Form_Routine},
-    {"DWB", Integer_Modulus_Form_Routine}, {"DWT", Integer_Modulus_Form_Routine}, {"DWW", Integer_Modulus_Form_Routine}, {"DWD", Integer_Modulus_Form_Routine},
-    {"DDB", Integer_Modulus_Form_Routine}, {"DDT", Integer_Modulus_Form_Routine}, {"DDW", Integer_Modulus_Form_Routine}, {"DDD", Integer_Modulus_Form_Routine},
+    {"WDB", Form_Remainder_Routine}, {"WDT", Form_Remainder_Routine}, {"WDW", Form_Remainder_Routine}, {"WDD", Form_Remainder_Routine},
+    {"DBB", Form_Remainder_Routine}, {"DBT", Form_Remainder_Routine}, {"DBW", Form_Remainder_Routine}, {"DBD", Form_Remainder_Routine},
+    {"TDA", Form_Remainder_Routine}, {"TDB", Form_Remainder_Routine}, {"TDT", Form_Remainder_Routine}, {"TDW", Form_Remainder_Routine},
+    {"TDD", Form_Remainder_Routine},
+    MODULUS_ROWS("DT", Form_Remainder_Routine), {"DTD", Form_Remainder_Routine},
+    {"DCB", Form_Remainder_Routine}, {"DCT", Form_Remainder_Routine}, {"DCW", Form_Remainder_Routine}, {"DCD", Form_Remainder_Routine},
+    {"DWB", Form_Remainder_Routine}, {"DWT", Form_Remainder_Routine}, {"DWW", Form_Remainder_Routine}, {"DWD", Form_Remainder_Routine},
+    {"DDB", Form_Remainder_Routine}, {"DDT", Form_Remainder_Routine}, {"DDW", Form_Remainder_Routine}, {"DDD", Form_Remainder_Routine},
 };
 
 #undef MODULUS_ROWS
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_modulus, Integer_Modulus_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_modulus, Remainder_Members, isFull125)

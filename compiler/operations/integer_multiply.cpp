@@ -41,27 +41,12 @@ bool Is_Product_Pair(const std::string& text)
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Multiply_TRow = TIntegerMember;
-
-// A bit under test while W0 holds a factor is copied into W3 when its own
-// test would go through W0.
-constexpr uint32_t Integer_Multiply_BitScratch = 3;
-
-// A word destination that a "Mul.UU" may write directly. The multiply also
-// writes the register after it with the high word of the product, so only
-// W0 and W2 qualify, whose next registers are scratch anyway: any other
-// register's neighbour may hold a value of the program.
-bool Integer_Multiply_Is_Word_Product_Register(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address == 0u || address == 4u;
-}
 
 // The product of W<a> and the factor ("#n" or "W2"), into the destination
 // register when it can take it, otherwise into W0 and stored.
 void Multiply_Into(const std::string& a, const std::string& factor, const TOps& o)
 {
-    if (Integer_Multiply_Is_Word_Product_Register(o.Destination)) {
+    if (Is_Word_Product_Register(o.Destination)) {
         Emit_Instruction("Mul.UU " + a + "," + factor + "," + Register_W(o.Destination));
         return;
     }
@@ -80,7 +65,7 @@ void Store_Product(char kind, const TOps& o)
 // ---- Hardware products -------------------------------------------------------------
 
 // BBA BBW: the left byte zero-extended into W1, the right into W0.
-void Form_Bytes(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Bytes(const TIntegerMember& row, const TOps& o)
 {
     Load_Byte_Zero_Extended_Via_W0(o.Left, "WREG1");
     Move_Byte_To_Word(o.Right, "WREG0");
@@ -90,7 +75,7 @@ void Form_Bytes(const Integer_Multiply_TRow& row, const TOps& o)
 
 // BWA BWB BWT BWW TWW TDA TDB TDT TDW: the byte or bit into W0, times the
 // word (a dword's low word) in memory.
-void Form_Narrow_Times_Word(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Narrow_Times_Word(const TIntegerMember& row, const TOps& o)
 {
     Load_Word_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
     Emit_Mul(osWord, o.Right);
@@ -100,7 +85,7 @@ void Form_Narrow_Times_Word(const Integer_Multiply_TRow& row, const TOps& o)
 // TBA TBB TBT TBW: the bit as 0 or 1 in W1, the byte in W0. The byte is
 // zero-extended into the whole of W0 for a word product (a byte move alone
 // would keep what the bit's load left in W0's high byte).
-void Form_Bit_Times_Byte(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Bit_Times_Byte(const TIntegerMember& row, const TOps& o)
 {
     Move_Bit_To_Word(o.Left, o.LeftBit, "WREG1");
     if (Destination_Kind_Of(row) == 'W')
@@ -112,7 +97,7 @@ void Form_Bit_Times_Byte(const Integer_Multiply_TRow& row, const TOps& o)
 }
 
 // BCA BCB BCW.
-void Form_Byte_Times_Constant(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Byte_Times_Constant(const TIntegerMember& row, const TOps& o)
 {
     const char kind = Destination_Kind_Of(row);
     const uint32_t n = kind == 'A' ? Integer_Constant(o.Right) : Low_Word(o.Right);
@@ -154,7 +139,7 @@ void Form_Byte_Times_Constant(const Integer_Multiply_TRow& row, const TOps& o)
 }
 
 // TCW: the bit as 0 or 1 times the constant's low word.
-void Form_TCW(const Integer_Multiply_TRow&, const TOps& o)
+void Form_TCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Right);
     if (n == 0) {
@@ -175,7 +160,7 @@ void Form_TCW(const Integer_Multiply_TRow&, const TOps& o)
 }
 
 // WCW: the word times the constant's low word.
-void Integer_Multiply_Form_WCW(const Integer_Multiply_TRow&, const TOps& o)
+void Form_Product_WCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Right);
     const std::string& l = o.Left;
@@ -206,11 +191,11 @@ void Integer_Multiply_Form_WCW(const Integer_Multiply_TRow&, const TOps& o)
 }
 
 // WWW: the two words.
-void Integer_Multiply_Form_WWW(const Integer_Multiply_TRow&, const TOps& o)
+void Form_Product_WWW(const TIntegerMember&, const TOps& o)
 {
     if (Is_Even_Register(o.Left) && Is_Even_Register(o.Right)) {
         const std::string factors = "mul.UU " + Register_W(o.Left) + "," + Register_W(o.Right) + ",";
-        if (Integer_Multiply_Is_Word_Product_Register(o.Destination)) {
+        if (Is_Word_Product_Register(o.Destination)) {
             Emit_Instruction(factors + Register_W(o.Destination));
             return;
         }
@@ -227,11 +212,11 @@ void Integer_Multiply_Form_WWW(const Integer_Multiply_TRow&, const TOps& o)
 
 // BTA BTB BTT BTW WTA WTB WTT TWA TWB TWT TCA TCB CTA CTB: the other factor's
 // low byte in W0, cleared unless the bit is set.
-void Form_Bit_Keeps(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Bit_Keeps(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
-    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Multiply_BitScratch)
-                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
+                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const char other = bitLeft ? row.Signature[1] : row.Signature[0];
     const std::string& factor = bitLeft ? o.Right : o.Left;
     if (other == 'C')
@@ -253,7 +238,7 @@ void Form_Bit_Keeps(const Integer_Multiply_TRow& row, const TOps& o)
 void Multiply_Two_Bits(const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Load_Byte_Constant_To_W0("1");
     Emit_Btfss(left.Text, left.Bit);
     Load_Byte_Constant_To_W0("0");
@@ -262,7 +247,7 @@ void Multiply_Two_Bits(const TOps& o)
 }
 
 // TTA TTB TTW.
-void Integer_Multiply_Form_Two_Bits(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Product_Two_Bits(const TIntegerMember& row, const TOps& o)
 {
     Multiply_Two_Bits(o);
     Store_Byte_Result(Destination_Kind_Of(row), o.Destination, o.DestinationBit);
@@ -271,7 +256,7 @@ void Integer_Multiply_Form_Two_Bits(const Integer_Multiply_TRow& row, const TOps
 // TTT: the Zero flag is set when either bit is 0. A far destination bit is
 // written in two lines, which a skip cannot jump over: it takes the product
 // through the bit move.
-void Integer_Multiply_Form_TTT(const Integer_Multiply_TRow&, const TOps& o)
+void Form_Product_TTT(const TIntegerMember&, const TOps& o)
 {
     if (Is_Far_Operand(o.Destination)) {
         Multiply_Two_Bits(o);
@@ -279,7 +264,7 @@ void Integer_Multiply_Form_TTT(const Integer_Multiply_TRow&, const TOps& o)
         return;
     }
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clear_Zero();
     Emit_Btfss(left.Text, left.Bit);
     Emit_Set_Zero();
@@ -292,7 +277,7 @@ void Integer_Multiply_Form_TTT(const Integer_Multiply_TRow&, const TOps& o)
 }
 
 // CTT TCT: an odd constant copies the bit, an even one clears it.
-void Integer_Multiply_Form_Bit_Constant_Into_Bit(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Product_Bit_Constant_Into_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
     if ((Integer_Constant(bitLeft ? o.Right : o.Left) & 1u) == 0) {
@@ -306,13 +291,13 @@ void Integer_Multiply_Form_Bit_Constant_Into_Bit(const Integer_Multiply_TRow& ro
 }
 
 // WTW: each byte of the word kept or cleared by the bit.
-void Form_WTW(const Integer_Multiply_TRow&, const TOps& o)
+void Form_WTW(const TIntegerMember&, const TOps& o)
 {
     Name_High_Byte_1(o.Destination);
     const std::string destinationHigh = PartNameSlots[0];
     Name_High_Byte_2(o.Left);
     const std::string leftHigh = PartNameSlots[1];
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Multiply_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     if (Address_Of(o.Destination) == 0) {
         // W0 itself: the byte-wise steps would load the high byte over the
         // low byte's result, so the word is kept or cleared whole.
@@ -332,7 +317,7 @@ void Form_WTW(const Integer_Multiply_TRow&, const TOps& o)
 }
 
 // CCA CCB CCT CCW CCD: the product of the two constants, loaded.
-void Integer_Multiply_Form_Fold(const Integer_Multiply_TRow& row, const TOps& o)
+void Form_Fold_Product(const TIntegerMember& row, const TOps& o)
 {
     Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) * Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
@@ -340,7 +325,7 @@ void Integer_Multiply_Form_Fold(const Integer_Multiply_TRow& row, const TOps& o)
 
 // ---- The unit ------------------------------------------------------------------------
 
-constexpr Integer_Multiply_TRow Integer_Multiply_Members[] = {
+constexpr TIntegerMember Product_Members[] = {
     // Operands B C T W, destinations A B T W.
     {"BBA", Form_Bytes}, {"BBB", {}, "BBA", fwStore}, {"BBT", {}, "BBA", fwStore}, {"BBW", Form_Bytes},
     {"BCA", Form_Byte_Times_Constant}, {"BCB", Form_Byte_Times_Constant}, {"BCT", {}, "BCA", fwStore},
@@ -349,18 +334,18 @@ constexpr Integer_Multiply_TRow Integer_Multiply_Members[] = {
     {"BWA", Form_Narrow_Times_Word}, {"BWB", Form_Narrow_Times_Word}, {"BWT", Form_Narrow_Times_Word},
     {"BWW", Form_Narrow_Times_Word},
     {"CBA", {}, "BCA", fwSwap}, {"CBB", {}, "BCB", fwSwap}, {"CBT", {}, "BCT", fwSwap}, {"CBW", {}, "BCW", fwSwap},
-    {"CCA", Integer_Multiply_Form_Fold}, {"CCB", Integer_Multiply_Form_Fold}, {"CCT", Integer_Multiply_Form_Fold}, {"CCW", Integer_Multiply_Form_Fold},
-    {"CTA", Form_Bit_Keeps}, {"CTB", Form_Bit_Keeps}, {"CTT", Integer_Multiply_Form_Bit_Constant_Into_Bit}, {"CTW", {}, "TCW", fwSwap},
+    {"CCA", Form_Fold_Product}, {"CCB", Form_Fold_Product}, {"CCT", Form_Fold_Product}, {"CCW", Form_Fold_Product},
+    {"CTA", Form_Bit_Keeps}, {"CTB", Form_Bit_Keeps}, {"CTT", Form_Product_Bit_Constant_Into_Bit}, {"CTW", {}, "TCW", fwSwap},
     {"CWA", {}, "WCA", fwSwap}, {"CWB", {}, "WCB", fwSwap}, {"CWT", {}, "CWA", fwStore}, {"CWW", {}, "WCW", fwSwap},
     {"TBA", Form_Bit_Times_Byte}, {"TBB", Form_Bit_Times_Byte}, {"TBT", Form_Bit_Times_Byte},
     {"TBW", Form_Bit_Times_Byte},
-    {"TCA", Form_Bit_Keeps}, {"TCB", Form_Bit_Keeps}, {"TCT", Integer_Multiply_Form_Bit_Constant_Into_Bit}, {"TCW", Form_TCW},
-    {"TTA", Integer_Multiply_Form_Two_Bits}, {"TTB", Integer_Multiply_Form_Two_Bits}, {"TTT", Integer_Multiply_Form_TTT}, {"TTW", Integer_Multiply_Form_Two_Bits},
+    {"TCA", Form_Bit_Keeps}, {"TCB", Form_Bit_Keeps}, {"TCT", Form_Product_Bit_Constant_Into_Bit}, {"TCW", Form_TCW},
+    {"TTA", Form_Product_Two_Bits}, {"TTB", Form_Product_Two_Bits}, {"TTT", Form_Product_TTT}, {"TTW", Form_Product_Two_Bits},
     {"TWA", Form_Bit_Keeps}, {"TWB", Form_Bit_Keeps}, {"TWT", Form_Bit_Keeps}, {"TWW", Form_Narrow_Times_Word},
     {"WBA", {}, "BBA"}, {"WBB", {}, "BWB", fwSwap}, {"WBT", {}, "BBT"}, {"WBW", {}, "BWW", fwSwap},
-    {"WCA", {}, "BCA"}, {"WCB", {}, "BCB"}, {"WCT", {}, "WCA", fwStore}, {"WCW", Integer_Multiply_Form_WCW},
+    {"WCA", {}, "BCA"}, {"WCB", {}, "BCB"}, {"WCT", {}, "WCA", fwStore}, {"WCW", Form_Product_WCW},
     {"WTA", Form_Bit_Keeps}, {"WTB", Form_Bit_Keeps}, {"WTT", Form_Bit_Keeps}, {"WTW", Form_WTW},
-    {"WWA", {}, "BBA"}, {"WWB", {}, "BBB"}, {"WWT", {}, "BBT"}, {"WWW", Integer_Multiply_Form_WWW},
+    {"WWA", {}, "BBA"}, {"WWB", {}, "BBB"}, {"WWT", {}, "BBT"}, {"WWW", Form_Product_WWW},
     // The signatures with a D. A forward whose target forwards on with the
     // operands exchanged goes to the end of that chain: DBT (WBT swapped)
     // to BBT swapped.
@@ -369,7 +354,7 @@ constexpr Integer_Multiply_TRow Integer_Multiply_Members[] = {
     {"BBD", Multiply_Narrow_Into_Dword}, {"BCD", Multiply_BCD}, {"BTD", Multiply_Narrow_Into_Dword},
     {"BWD", Multiply_BWD},
     {"BDB", {}, "BWB"}, {"BDT", {}, "BWT"}, {"BDW", {}, "BWW"}, {"BDD", Multiply_Dwords},
-    {"CBD", {}, "BCD", fwSwap}, {"CCD", Integer_Multiply_Form_Fold}, {"CTD", Multiply_CTD}, {"CWD", Multiply_CWD},
+    {"CBD", {}, "BCD", fwSwap}, {"CCD", Form_Fold_Product}, {"CTD", Multiply_CTD}, {"CWD", Multiply_CWD},
     {"CDB", {}, "CWB"}, {"CDT", {}, "CWT"}, {"CDW", {}, "CWW"}, {"CDD", Multiply_CDD},
     {"TBD", {}, "BTD", fwSwap}, {"TCD", {}, "CTD", fwSwap}, {"TTD", Multiply_Dwords}, {"TWD", Multiply_Dwords},
     {"WBD", {}, "BWD", fwSwap}, {"WCD", {}, "CWD", fwSwap}, {"WTD", {}, "TWD", fwSwap}, {"WWD", Multiply_WWD},
@@ -386,4 +371,4 @@ constexpr Integer_Multiply_TRow Integer_Multiply_Members[] = {
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_multiply, Integer_Multiply_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_multiply, Product_Members, isFull125)

@@ -12,7 +12,6 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Multiply_Dword_TRow = TIntegerMember;
 
 void Multiply_Partial_Products(const TOps& o) { Multiply_Partial_Products_Into(o.Destination); }
 
@@ -41,7 +40,7 @@ void Double_Pair_Into(const std::string& destination)
     Move_Dword_To_Dword("WREG0", destination);
 }
 
-void Multiply_Narrow_Into_Dword(const Integer_Multiply_Dword_TRow& row, const TOps& o)
+void Multiply_Narrow_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     if (row.Signature[1] == 'T')
         Move_Bit_To_Word(o.Right, o.RightBit, "WREG1");
@@ -56,7 +55,7 @@ void Multiply_Narrow_Into_Dword(const Integer_Multiply_Dword_TRow& row, const TO
     Move_Word_To_Dword("WREG0", o.Destination);
 }
 
-void Multiply_Dwords(const Integer_Multiply_Dword_TRow& row, const TOps& o)
+void Multiply_Dwords(const TIntegerMember& row, const TOps& o)
 {
     const char l = row.Signature[0], r = row.Signature[1];
     // The factor that goes into W3:W2 is loaded first: the dword of BDD and
@@ -71,7 +70,7 @@ void Multiply_Dwords(const Integer_Multiply_Dword_TRow& row, const TOps& o)
     Multiply_Partial_Products(o);
 }
 
-void Multiply_BWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_BWD(const TIntegerMember&, const TOps& o)
 {
     Load_Byte_Zero_Extended_Via_W0(o.Left, "WREG2");
     Load_Word_Constant("0", "WREG3");
@@ -85,7 +84,7 @@ void Multiply_BWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG4", o.Destination);
 }
 
-void Multiply_WWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_WWD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG0");
     Emit_Mul(osWord, o.Right);
@@ -94,7 +93,7 @@ void Multiply_WWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
 
 // BCD. A constant above 65535 takes the partial products: a word load
 // would keep only its low 16 bits (100000 would multiply by 34464).
-void Multiply_BCD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_BCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     const std::string& d = o.Destination;
@@ -124,7 +123,7 @@ void Multiply_BCD(const Integer_Multiply_Dword_TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG0", d);
 }
 
-void Multiply_CTD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_CTD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -140,7 +139,7 @@ void Multiply_CTD(const Integer_Multiply_Dword_TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG4", o.Destination);
 }
 
-void Multiply_CWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_CWD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -163,7 +162,7 @@ void Multiply_CWD(const Integer_Multiply_Dword_TRow&, const TOps& o)
     Multiply_Partial_Products(o);
 }
 
-void Multiply_CDD(const Integer_Multiply_Dword_TRow&, const TOps& o)
+void Multiply_CDD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     const std::string& r = o.Right;

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Integer_Or_Members = bitwise::Bitwise_Members(boOr);
+constexpr auto Or_Members = bitwise::Bitwise_Members(boOr);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_or, Integer_Or_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_or, Or_Members, isFull125)

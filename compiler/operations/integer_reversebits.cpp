@@ -42,10 +42,9 @@ void Load_Routine_Operands(const TIntegerMember& row, const TIntegerOperands& o,
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Reversebits_TRow = TIntegerMember;
 
 // The value and the count, then the call.
-void Call_Routine(const Integer_Reversebits_TRow& row, const TOps& o, bool wide)
+void Call_Routine(const TIntegerMember& row, const TOps& o, bool wide)
 {
     Load_Routine_Operands(row, o, wide);
     Emit_Call(wide ? "_revbits__32" : "_revbits__16");
@@ -53,21 +52,21 @@ void Call_Routine(const Integer_Reversebits_TRow& row, const TOps& o, bool wide)
 
 // The 16-bit routine; the whole word of its result reaches a word or dword
 // destination, whatever the operand kinds.
-void Form_Reverse_16(const Integer_Reversebits_TRow& row, const TOps& o)
+void Form_Reverse_16(const TIntegerMember& row, const TOps& o)
 {
     LibraryRequests.revbits__16 = 1;
     Call_Routine(row, o, false);
     Store_Word_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
-void Form_Reverse_32(const Integer_Reversebits_TRow& row, const TOps& o)
+void Form_Reverse_32(const TIntegerMember& row, const TOps& o)
 {
     LibraryRequests.revbits__32 = 1;
     Call_Routine(row, o, true);
     Store_Dword_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);
 }
 
-constexpr auto Integer_Reversebits_Members = Integer_Rows(
+constexpr auto Reverse_Bits_Members = Integer_Rows(
     {
         {"BBA BBB BBT BBW BBD BCA BCB BCT BCW BCD BTA BTB BTT BTW BTD BWA BWB BWT BWW BWD "
          "CBA CBB CBT CBW CBD CCA CCB CCT CCW CCD CTA CTB CTT CTW CTD CWA CWB CWT CWW CWD "
@@ -87,4 +86,4 @@ constexpr auto Integer_Reversebits_Members = Integer_Rows(
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_reversebits, Integer_Reversebits_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_reversebits, Reverse_Bits_Members, isFull125)

@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Integer_Shiftleft_Members = Left_Shift_Rows(sdLeft);
+constexpr auto Shift_Left_Members = Left_Shift_Rows(sdLeft);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_shiftleft, Integer_Shiftleft_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_shiftleft, Shift_Left_Members, isFull125)

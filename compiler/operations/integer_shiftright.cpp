@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Integer_Shiftright_Members = Right_Shift_Rows(sdRight);
+constexpr auto Shift_Right_Members = Right_Shift_Rows(sdRight);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_shiftright, Integer_Shiftright_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_shiftright, Shift_Right_Members, isFull125)

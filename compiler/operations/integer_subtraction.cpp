@@ -12,19 +12,13 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Integer_Subtraction_TRow = TIntegerMember;
-
-// The register a bit under test is copied into when its own test would go
-// through W0 (far and indirect bits, bits of W0): W3, which no far form of
-// the byte writers takes for an address.
-constexpr uint32_t Integer_Subtraction_BitScratch = 3;
 
 // ---- Byte-wide differences (result in the low byte of W0) ------------------------
 
 // BBA BBB BBT WBA WBB WBT BWB BWT WWA WWB WWT: the right operand into W0 (a
 // word whole, a byte by its low byte), the left minus it; in place on a byte
 // left operand.
-void Form_Byte_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Byte_Difference(const TIntegerMember& row, const TOps& o)
 {
     const bool wholeWord = Right_Kind_Of(row) == 'W' && row.Signature != "BWT";
     if (wholeWord)
@@ -40,9 +34,9 @@ void Form_Byte_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
 }
 
 // BTA BTB BTT WTA WTB WTT: the left byte in W0, less 1 when the bit is set.
-void Form_Byte_Minus_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Byte_Minus_Bit(const TIntegerMember& row, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Load_Byte_To_W0(o.Left);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("255");
@@ -50,9 +44,9 @@ void Form_Byte_Minus_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
 }
 
 // TBA TBB TWA TWB: the negation of the right byte, plus 1 when the bit is set.
-void Form_Bit_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Bit_Minus_Byte(const TIntegerMember& row, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch);
     Emit_Comf(o.Right, 0);
     Emit_Addlw("1");
     Emit_Btfsc(bit.Text, bit.Bit);
@@ -61,9 +55,9 @@ void Form_Bit_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
 }
 
 // TBT TWT: bit 0 of a difference is bit 0 of the sum.
-void Form_Bit_Byte_Into_Bit(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Bit_Byte_Into_Bit(const TIntegerMember&, const TOps& o)
 {
-    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch);
     Load_Byte_To_W0(o.Right);
     Emit_Btfsc(bit.Text, bit.Bit);
     Emit_Addlw("1");
@@ -71,7 +65,7 @@ void Form_Bit_Byte_Into_Bit(const Integer_Subtraction_TRow&, const TOps& o)
 }
 
 // TDT: bit 0 of R - L is bit 0 of L - R.
-void Form_TDT(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_TDT(const TIntegerMember&, const TOps& o)
 {
     Load_Bit_To_W0(o.Left, o.LeftBit);
     Emit_Subwf(o.Right, 0);
@@ -79,10 +73,10 @@ void Form_TDT(const Integer_Subtraction_TRow&, const TOps& o)
 }
 
 // TTA TTB: 0 or 1, less 1 when the right bit is set.
-void Integer_Subtraction_Form_Two_Bits(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Difference_Two_Bits(const TIntegerMember& row, const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clrw();
     Emit_Btfsc(left.Text, left.Bit);
     Emit_Movlw("1");
@@ -95,10 +89,10 @@ void Integer_Subtraction_Form_Two_Bits(const Integer_Subtraction_TRow& row, cons
 // flag is not set by "Clr.w W0" and keeps an older value when both bits are
 // clear. A far destination bit is written in two lines, which a skip cannot
 // jump over: it takes bit 0 through the bit move.
-void Integer_Subtraction_Form_TTT(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_TTT(const TIntegerMember&, const TOps& o)
 {
     const TTestedBit left = Keep_Bit_Off_W0(o.Left, o.LeftBit, 2);
-    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit right = Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     Emit_Clrw();
     Emit_Btfsc(left.Text, left.Bit);
     Emit_Addlw("1");
@@ -115,7 +109,7 @@ void Integer_Subtraction_Form_TTT(const Integer_Subtraction_TRow&, const TOps& o
 }
 
 // CBA CBB CBT: the constant minus the byte, in W0.
-void Form_Constant_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Constant_Minus_Byte(const TIntegerMember& row, const TOps& o)
 {
     Move_Byte_To_Byte(o.Right, "WREG1");
     Load_Word_Constant(Decimal(Low_Byte(o.Left)), "WREG0");
@@ -125,11 +119,11 @@ void Form_Constant_Minus_Byte(const Integer_Subtraction_TRow& row, const TOps& o
 
 // CTA CTB (the constant less the bit) and TCA TCB (the bit plus the
 // constant's 8-bit complement).
-void Integer_Subtraction_Form_Constant_And_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Difference_Constant_And_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
-    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, Integer_Subtraction_BitScratch)
-                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, Integer_Subtraction_BitScratch);
+    const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, BitScratch)
+                                   : Keep_Bit_Off_W0(o.Right, o.RightBit, BitScratch);
     const uint32_t n = bitLeft ? (256u - Low_Byte(o.Right)) & 0xFFu : Low_Byte(o.Left);
     Emit_Movlw(Decimal(n));
     Emit_Btfsc(bit.Text, bit.Bit);
@@ -138,7 +132,7 @@ void Integer_Subtraction_Form_Constant_And_Bit(const Integer_Subtraction_TRow& r
 }
 
 // BCT WCT: the constant into W0, the left minus it, bit 0 stored.
-void Form_Minus_Constant_Into_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Minus_Constant_Into_Bit(const TIntegerMember& row, const TOps& o)
 {
     const std::string n = Decimal(Low_Byte(o.Right));
     if (Left_Kind_Of(row) == 'B')
@@ -151,7 +145,7 @@ void Form_Minus_Constant_Into_Bit(const Integer_Subtraction_TRow& row, const TOp
 
 // CTT TCT: only bit 0 of the constant counts; an odd one complements the
 // bit, through the DC flag as a one-bit scratch.
-void Integer_Subtraction_Form_Bit_Constant_Into_Bit(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Difference_Bit_Constant_Into_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = Left_Kind_Of(row) == 'T';
     const std::string& x = bitLeft ? o.Left : o.Right;
@@ -195,7 +189,7 @@ void Subtract_From_W0(uint32_t n)
     Emit_Add3(osByte, "W0", "W1", "W0");
 }
 
-void Integer_Subtraction_Form_BCA(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_BCA(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Right);
     if (n == 0) {
@@ -209,7 +203,7 @@ void Integer_Subtraction_Form_BCA(const Integer_Subtraction_TRow&, const TOps& o
     }
 }
 
-void Integer_Subtraction_Form_BCB(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_BCB(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Byte(o.Right);
     const bool leftIsW0 = Address_Of(o.Left) == 0;
@@ -241,7 +235,7 @@ void Integer_Subtraction_Form_BCB(const Integer_Subtraction_TRow&, const TOps& o
 
 // WCA WCB: the word's low byte less the constant's low byte; the whole
 // value chooses the short forms.
-void Form_Word_Minus_Constant_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Word_Minus_Constant_Byte(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     const bool toByte = Destination_Kind_Of(row) == 'B';
@@ -267,7 +261,7 @@ void Form_Word_Minus_Constant_Byte(const Integer_Subtraction_TRow& row, const TO
 }
 
 // CWA CWB CWT: the constant minus the word, the whole word difference in W0.
-void Form_Constant_Minus_Word_Byte(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Constant_Minus_Word_Byte(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
     Move_Word_To_Word(o.Right, "WREG0");
@@ -296,7 +290,7 @@ void Subtract_Words_Into(const std::string& a, const std::string& b, const TOps&
 
 // BBW BTW TBW TTW TCW (the left into W1, the right into W0) and BWW TWW
 // (the word into W1, the other operand into W0; for BWW the byte first).
-void Form_Word_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Word_Difference(const TIntegerMember& row, const TOps& o)
 {
     const char l = Left_Kind_Of(row), r = Right_Kind_Of(row);
     if (r == 'W') {
@@ -317,7 +311,7 @@ void Form_Word_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
 }
 
 // WBW WTW: the narrow right operand into W0, the word minus it.
-void Form_Word_Minus_Narrow(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Word_Minus_Narrow(const TIntegerMember& row, const TOps& o)
 {
     Load_Word_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
     if (Same_Operand_As(o.Destination, o.Left)) {
@@ -328,7 +322,7 @@ void Form_Word_Minus_Narrow(const Integer_Subtraction_TRow& row, const TOps& o)
     Move_Word_To_Word("WREG0", o.Destination);
 }
 
-void Integer_Subtraction_Form_WWW(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_WWW(const TIntegerMember&, const TOps& o)
 {
     if (Is_Even_Register(o.Left) && Is_Even_Register(o.Right) && Is_Even_Register(o.Destination)) {
         Emit_Sub3(osWord, Register_W(o.Left), Register_W(o.Right), Register_W(o.Destination));
@@ -351,7 +345,7 @@ std::string Negative_Word_Literal(uint32_t n)
     return "#" + Decimal((65536u - n) & 0xFFFFu);
 }
 
-void Integer_Subtraction_Form_BCW(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_BCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Right);
     if (n == 0) {
@@ -376,7 +370,7 @@ void Integer_Subtraction_Form_BCW(const Integer_Subtraction_TRow&, const TOps& o
 }
 
 // CBW CTW CWW: the constant minus the right operand.
-void Form_Constant_Minus_Word(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Constant_Minus_Word(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
     const char r = Right_Kind_Of(row);
@@ -407,7 +401,7 @@ void Form_Constant_Minus_Word(const Integer_Subtraction_TRow& row, const TOps& o
     Move_Word_To_Word("WREG0", o.Destination);
 }
 
-void Integer_Subtraction_Form_WCW(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_WCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Right);
     const std::string& l = o.Left;
@@ -488,7 +482,7 @@ void Subtract_Pairs(const char* a, const char* a1, const char* b, const char* b1
 // right into W0:W1 (BBD BTD BWD TBD TCD TTD TWD WBD WTD WWD). Otherwise the
 // left into W0:W1 and the right into W2:W3, the right first unless it is
 // the dword (BDD WDD DDD CDD TDD; DBD DWD DTD CBD CTD CWD).
-void Integer_Subtraction_Form_Dword_Difference(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Dword_Difference(const TIntegerMember& row, const TOps& o)
 {
     const char l = Left_Kind_Of(row), r = Right_Kind_Of(row);
     if (l != 'D' && r != 'D' && l != 'C') {
@@ -507,7 +501,7 @@ void Integer_Subtraction_Form_Dword_Difference(const Integer_Subtraction_TRow& r
     Subtract_Pairs("W0", "W1", "W2", "W3", "WREG0", o);
 }
 
-void Integer_Subtraction_Form_BCD(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_Difference_BCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     Move_Byte_To_Dword(o.Left, "WREG0");
@@ -525,7 +519,7 @@ void Integer_Subtraction_Form_BCD(const Integer_Subtraction_TRow&, const TOps& o
     Move_Dword_To_Dword("WREG2", o.Destination);
 }
 
-void Form_WCD(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_WCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     if (n == 0) {
@@ -547,7 +541,7 @@ void Form_WCD(const Integer_Subtraction_TRow&, const TOps& o)
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
-void Form_DCD(const Integer_Subtraction_TRow&, const TOps& o)
+void Form_DCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     if (n <= 31) {
@@ -563,7 +557,7 @@ void Form_DCD(const Integer_Subtraction_TRow&, const TOps& o)
 }
 
 // CCA CCB CCT CCW CCD: the difference of the two constants, loaded.
-void Integer_Subtraction_Form_Fold(const Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Fold_Difference(const TIntegerMember& row, const TOps& o)
 {
     Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) - Integer_Constant(o.Right), o.Destination,
                          o.DestinationBit);
@@ -571,60 +565,60 @@ void Integer_Subtraction_Form_Fold(const Integer_Subtraction_TRow& row, const TO
 
 // ---- The unit ------------------------------------------------------------------------
 
-constexpr Integer_Subtraction_TRow Integer_Subtraction_Members[] = {
+constexpr TIntegerMember Difference_Members[] = {
     // Operands B C T W, destinations A B T W.
     {"BBA", Form_Byte_Difference}, {"BBB", Form_Byte_Difference}, {"BBT", Form_Byte_Difference},
     {"BBW", Form_Word_Difference},
-    {"BCA", Integer_Subtraction_Form_BCA}, {"BCB", Integer_Subtraction_Form_BCB}, {"BCT", Form_Minus_Constant_Into_Bit}, {"BCW", Integer_Subtraction_Form_BCW},
+    {"BCA", Form_Difference_BCA}, {"BCB", Form_Difference_BCB}, {"BCT", Form_Minus_Constant_Into_Bit}, {"BCW", Form_Difference_BCW},
     {"BTA", Form_Byte_Minus_Bit}, {"BTB", Form_Byte_Minus_Bit}, {"BTT", Form_Byte_Minus_Bit},
     {"BTW", Form_Word_Difference},
     {"BWA", {}, "BBA"}, {"BWB", Form_Byte_Difference}, {"BWT", Form_Byte_Difference}, {"BWW", Form_Word_Difference},
     {"CBA", Form_Constant_Minus_Byte}, {"CBB", Form_Constant_Minus_Byte}, {"CBT", Form_Constant_Minus_Byte},
     {"CBW", Form_Constant_Minus_Word},
-    {"CCA", Integer_Subtraction_Form_Fold}, {"CCB", Integer_Subtraction_Form_Fold}, {"CCT", Integer_Subtraction_Form_Fold}, {"CCW", Integer_Subtraction_Form_Fold},
-    {"CTA", Integer_Subtraction_Form_Constant_And_Bit}, {"CTB", Integer_Subtraction_Form_Constant_And_Bit}, {"CTT", Integer_Subtraction_Form_Bit_Constant_Into_Bit},
+    {"CCA", Form_Fold_Difference}, {"CCB", Form_Fold_Difference}, {"CCT", Form_Fold_Difference}, {"CCW", Form_Fold_Difference},
+    {"CTA", Form_Difference_Constant_And_Bit}, {"CTB", Form_Difference_Constant_And_Bit}, {"CTT", Form_Difference_Bit_Constant_Into_Bit},
     {"CTW", Form_Constant_Minus_Word},
     {"CWA", Form_Constant_Minus_Word_Byte}, {"CWB", Form_Constant_Minus_Word_Byte},
     {"CWT", Form_Constant_Minus_Word_Byte}, {"CWW", Form_Constant_Minus_Word},
     {"TBA", Form_Bit_Minus_Byte}, {"TBB", Form_Bit_Minus_Byte}, {"TBT", Form_Bit_Byte_Into_Bit},
     {"TBW", Form_Word_Difference},
-    {"TCA", Integer_Subtraction_Form_Constant_And_Bit}, {"TCB", Integer_Subtraction_Form_Constant_And_Bit}, {"TCT", Integer_Subtraction_Form_Bit_Constant_Into_Bit},
+    {"TCA", Form_Difference_Constant_And_Bit}, {"TCB", Form_Difference_Constant_And_Bit}, {"TCT", Form_Difference_Bit_Constant_Into_Bit},
     {"TCW", Form_Word_Difference},
-    {"TTA", Integer_Subtraction_Form_Two_Bits}, {"TTB", Integer_Subtraction_Form_Two_Bits}, {"TTT", Integer_Subtraction_Form_TTT}, {"TTW", Form_Word_Difference},
+    {"TTA", Form_Difference_Two_Bits}, {"TTB", Form_Difference_Two_Bits}, {"TTT", Form_Difference_TTT}, {"TTW", Form_Word_Difference},
     {"TWA", Form_Bit_Minus_Byte}, {"TWB", Form_Bit_Minus_Byte}, {"TWT", Form_Bit_Byte_Into_Bit},
     {"TWW", Form_Word_Difference},
     {"WBA", Form_Byte_Difference}, {"WBB", Form_Byte_Difference}, {"WBT", Form_Byte_Difference},
     {"WBW", Form_Word_Minus_Narrow},
     {"WCA", Form_Word_Minus_Constant_Byte}, {"WCB", Form_Word_Minus_Constant_Byte},
-    {"WCT", Form_Minus_Constant_Into_Bit}, {"WCW", Integer_Subtraction_Form_WCW},
+    {"WCT", Form_Minus_Constant_Into_Bit}, {"WCW", Form_Difference_WCW},
     {"WTA", Form_Byte_Minus_Bit}, {"WTB", Form_Byte_Minus_Bit}, {"WTT", Form_Byte_Minus_Bit},
     {"WTW", Form_Word_Minus_Narrow},
-    {"WWA", Form_Byte_Difference}, {"WWB", Form_Byte_Difference}, {"WWT", Form_Byte_Difference}, {"WWW", Integer_Subtraction_Form_WWW},
+    {"WWA", Form_Byte_Difference}, {"WWB", Form_Byte_Difference}, {"WWT", Form_Byte_Difference}, {"WWW", Form_Difference_WWW},
     // The signatures with a D.
     {"BDA", {}, "BWA"}, {"CDA", {}, "CWA"}, {"WDA", {}, "WWA"}, {"DBA", {}, "WBA"},
     {"DCA", {}, "WCA"}, {"DWA", {}, "WWA"}, {"DDA", {}, "WWA"},
-    {"BBD", Integer_Subtraction_Form_Dword_Difference}, {"BCD", Integer_Subtraction_Form_BCD}, {"BTD", Integer_Subtraction_Form_Dword_Difference},
-    {"BWD", Integer_Subtraction_Form_Dword_Difference},
-    {"BDB", {}, "BWB"}, {"BDT", {}, "BWT"}, {"BDW", {}, "BWW"}, {"BDD", Integer_Subtraction_Form_Dword_Difference},
-    {"CBD", Integer_Subtraction_Form_Dword_Difference}, {"CCD", Integer_Subtraction_Form_Fold}, {"CTD", Integer_Subtraction_Form_Dword_Difference},
-    {"CWD", Integer_Subtraction_Form_Dword_Difference},
-    {"CDB", {}, "CWB"}, {"CDT", {}, "CWT"}, {"CDW", {}, "CWW"}, {"CDD", Integer_Subtraction_Form_Dword_Difference},
-    {"TBD", Integer_Subtraction_Form_Dword_Difference}, {"TCD", Integer_Subtraction_Form_Dword_Difference}, {"TTD", Integer_Subtraction_Form_Dword_Difference},
-    {"TWD", Integer_Subtraction_Form_Dword_Difference},
-    {"WBD", Integer_Subtraction_Form_Dword_Difference}, {"WCD", Form_WCD}, {"WTD", Integer_Subtraction_Form_Dword_Difference},
-    {"WWD", Integer_Subtraction_Form_Dword_Difference},
-    {"WDB", {}, "WWB"}, {"WDT", {}, "WWT"}, {"WDW", {}, "WWW"}, {"WDD", Integer_Subtraction_Form_Dword_Difference},
-    {"DBB", {}, "WBB"}, {"DBT", {}, "WBT"}, {"DBW", {}, "WBW"}, {"DBD", Integer_Subtraction_Form_Dword_Difference},
+    {"BBD", Form_Dword_Difference}, {"BCD", Form_Difference_BCD}, {"BTD", Form_Dword_Difference},
+    {"BWD", Form_Dword_Difference},
+    {"BDB", {}, "BWB"}, {"BDT", {}, "BWT"}, {"BDW", {}, "BWW"}, {"BDD", Form_Dword_Difference},
+    {"CBD", Form_Dword_Difference}, {"CCD", Form_Fold_Difference}, {"CTD", Form_Dword_Difference},
+    {"CWD", Form_Dword_Difference},
+    {"CDB", {}, "CWB"}, {"CDT", {}, "CWT"}, {"CDW", {}, "CWW"}, {"CDD", Form_Dword_Difference},
+    {"TBD", Form_Dword_Difference}, {"TCD", Form_Dword_Difference}, {"TTD", Form_Dword_Difference},
+    {"TWD", Form_Dword_Difference},
+    {"WBD", Form_Dword_Difference}, {"WCD", Form_WCD}, {"WTD", Form_Dword_Difference},
+    {"WWD", Form_Dword_Difference},
+    {"WDB", {}, "WWB"}, {"WDT", {}, "WWT"}, {"WDW", {}, "WWW"}, {"WDD", Form_Dword_Difference},
+    {"DBB", {}, "WBB"}, {"DBT", {}, "WBT"}, {"DBW", {}, "WBW"}, {"DBD", Form_Dword_Difference},
     // TDD and DTD subtract the whole dword (the word members would drop its
     // high word).
     {"TDA", Form_Bit_Minus_Byte}, {"TDB", Form_Bit_Minus_Byte}, {"TDT", Form_TDT}, {"TDW", {}, "TWW"},
-    {"TDD", Integer_Subtraction_Form_Dword_Difference},
-    {"DTA", {}, "WTA"}, {"DTB", {}, "WTB"}, {"DTT", {}, "WTT"}, {"DTW", {}, "WTW"}, {"DTD", Integer_Subtraction_Form_Dword_Difference},
+    {"TDD", Form_Dword_Difference},
+    {"DTA", {}, "WTA"}, {"DTB", {}, "WTB"}, {"DTT", {}, "WTT"}, {"DTW", {}, "WTW"}, {"DTD", Form_Dword_Difference},
     {"DCB", {}, "WCB"}, {"DCT", {}, "WCT"}, {"DCW", {}, "WCW"}, {"DCD", Form_DCD},
-    {"DWB", {}, "WWB"}, {"DWT", {}, "WWT"}, {"DWW", {}, "WWW"}, {"DWD", Integer_Subtraction_Form_Dword_Difference},
-    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Integer_Subtraction_Form_Dword_Difference},
+    {"DWB", {}, "WWB"}, {"DWT", {}, "WWT"}, {"DWW", {}, "WWW"}, {"DWD", Form_Dword_Difference},
+    {"DDB", {}, "WWB"}, {"DDT", {}, "WWT"}, {"DDW", {}, "WWW"}, {"DDD", Form_Dword_Difference},
 };
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_subtraction, Integer_Subtraction_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_subtraction, Difference_Members, isFull125)

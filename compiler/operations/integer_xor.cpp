@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Integer_Xor_Members = bitwise::Bitwise_Members(boXor);
+constexpr auto Xor_Members = bitwise::Bitwise_Members(boXor);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_xor, Integer_Xor_Members, isFull125)
+DEFINE_INTEGER_UNIT(Integer_xor, Xor_Members, isFull125)

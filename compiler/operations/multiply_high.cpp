@@ -33,33 +33,32 @@ uint32_t Constant_Product_Bits(const TIntegerOperands& o, unsigned from)
 namespace {
 
 using TOps = TIntegerOperands;
-using Multiply_High_TRow = TIntegerMember;
 
 // The 36 members of byte, constant and word operands (not two constants):
 // the high word of the product in W3, stored by the destination's kind.
-void Form_High_Word(const Multiply_High_TRow& row, const TOps& o)
+void Form_High_Word(const TIntegerMember& row, const TOps& o)
 {
     Multiply_Factors_Into_W2(row, o, true);
     Store_Word_Result(row.Signature[2], "WREG3", o.Destination, o.DestinationBit);
 }
 
 // CCA CCB CCT CCW: bits 16 to 31 of the two constants' product.
-void Multiply_High_Form_Fold(const Multiply_High_TRow& row, const TOps& o)
+void Form_Fold_High_Product(const TIntegerMember& row, const TOps& o)
 {
     Load_Folded_Constant(row.Signature[2], Constant_Product_Bits(o, 16), o.Destination, o.DestinationBit);
 }
 
 // Every member with a bit operand.
-void Multiply_High_Form_Refused(const Multiply_High_TRow&, const TOps&) { Report_Error_Pass3(53); }
+void Form_Refused_High_Product(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedMultiplyHigh); }
 
 #define HIGH_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 
-constexpr Multiply_High_TRow Multiply_High_Members[] = {
-    HIGH_ROWS("BB", Form_High_Word), HIGH_ROWS("BC", Form_High_Word), HIGH_ROWS("BT", Multiply_High_Form_Refused),
-    HIGH_ROWS("BW", Form_High_Word), HIGH_ROWS("CB", Form_High_Word), HIGH_ROWS("CC", Multiply_High_Form_Fold),
-    HIGH_ROWS("CT", Multiply_High_Form_Refused),   HIGH_ROWS("CW", Form_High_Word), HIGH_ROWS("TB", Multiply_High_Form_Refused),
-    HIGH_ROWS("TC", Multiply_High_Form_Refused),   HIGH_ROWS("TT", Multiply_High_Form_Refused),   HIGH_ROWS("TW", Multiply_High_Form_Refused),
-    HIGH_ROWS("WB", Form_High_Word), HIGH_ROWS("WC", Form_High_Word), HIGH_ROWS("WT", Multiply_High_Form_Refused),
+constexpr TIntegerMember High_Product_Members[] = {
+    HIGH_ROWS("BB", Form_High_Word), HIGH_ROWS("BC", Form_High_Word), HIGH_ROWS("BT", Form_Refused_High_Product),
+    HIGH_ROWS("BW", Form_High_Word), HIGH_ROWS("CB", Form_High_Word), HIGH_ROWS("CC", Form_Fold_High_Product),
+    HIGH_ROWS("CT", Form_Refused_High_Product),   HIGH_ROWS("CW", Form_High_Word), HIGH_ROWS("TB", Form_Refused_High_Product),
+    HIGH_ROWS("TC", Form_Refused_High_Product),   HIGH_ROWS("TT", Form_Refused_High_Product),   HIGH_ROWS("TW", Form_Refused_High_Product),
+    HIGH_ROWS("WB", Form_High_Word), HIGH_ROWS("WC", Form_High_Word), HIGH_ROWS("WT", Form_Refused_High_Product),
     HIGH_ROWS("WW", Form_High_Word),
 };
 
@@ -67,4 +66,4 @@ constexpr Multiply_High_TRow Multiply_High_Members[] = {
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_mulhigh, Multiply_High_Members, isNarrow64)
+DEFINE_INTEGER_UNIT(Integer_mulhigh, High_Product_Members, isNarrow64)

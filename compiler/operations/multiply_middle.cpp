@@ -11,12 +11,11 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Multiply_Middle_TRow = TIntegerMember;
 
 
 // The 36 members of byte, constant and word operands (not two constants):
 // bits 8 to 23 of the product, the high byte of W2 and the low byte of W3.
-void Form_Middle_Word(const Multiply_Middle_TRow& row, const TOps& o)
+void Form_Middle_Word(const TIntegerMember& row, const TOps& o)
 {
     std::string destinationHigh;
     if (Destination_Kind_Of(row) == 'W') {
@@ -37,13 +36,13 @@ void Form_Middle_Word(const Multiply_Middle_TRow& row, const TOps& o)
 }
 
 // CCA CCB CCT CCW: bits 8 to 31 of the two constants' product.
-void Multiply_Middle_Form_Fold(const Multiply_Middle_TRow& row, const TOps& o)
+void Form_Fold_Middle_Product(const TIntegerMember& row, const TOps& o)
 {
     Load_Folded_Constant(Destination_Kind_Of(row), Constant_Product_Bits(o, 8), o.Destination, o.DestinationBit);
 }
 
 // BT? TB? TT?: a product of at most 255 has no bits from 8 up.
-void Form_Zero(const Multiply_Middle_TRow& row, const TOps& o)
+void Form_Zero(const TIntegerMember& row, const TOps& o)
 {
     switch (Destination_Kind_Of(row)) {
     case 'A': Emit_Movlw("0"); break;
@@ -55,7 +54,7 @@ void Form_Zero(const Multiply_Middle_TRow& row, const TOps& o)
 
 // The byte in W0 when the bit is set, else 0, stored by the destination's
 // kind (a bit destination takes bit 0).
-void Store_Kept_Byte(const Multiply_Middle_TRow& row, const TOps& o)
+void Store_Kept_Byte(const TIntegerMember& row, const TOps& o)
 {
     switch (Destination_Kind_Of(row)) {
     case 'B': Emit_Movwf(o.Destination); break;
@@ -68,7 +67,7 @@ void Store_Kept_Byte(const Multiply_Middle_TRow& row, const TOps& o)
 // CT? TC?: the constant's bits 8 to 23 when the bit is set (a byte
 // destination takes bits 8 to 15); into a bit, the constant's bit 8 decides
 // when compiling.
-void Multiply_Middle_Form_Constant_And_Bit(const Multiply_Middle_TRow& row, const TOps& o)
+void Form_Middle_Product_Constant_And_Bit(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = row.Signature[0] == 'T';
     const uint32_t k = Integer_Constant(bitLeft ? o.Right : o.Left) >> 8;
@@ -98,7 +97,7 @@ void Multiply_Middle_Form_Constant_And_Bit(const Multiply_Middle_TRow& row, cons
 }
 
 // TW? WT?: the word's high byte when the bit is set.
-void Form_Bit_And_Word(const Multiply_Middle_TRow& row, const TOps& o)
+void Form_Bit_And_Word(const TIntegerMember& row, const TOps& o)
 {
     const bool bitLeft = row.Signature[0] == 'T';
     const TTestedBit bit = bitLeft ? Keep_Bit_Off_W0(o.Left, o.LeftBit, 3) : Keep_Bit_Off_W0(o.Right, o.RightBit, 3);
@@ -111,12 +110,12 @@ void Form_Bit_And_Word(const Multiply_Middle_TRow& row, const TOps& o)
 
 #define MIDDLE_ROWS(pair, form) {pair "A", form}, {pair "B", form}, {pair "T", form}, {pair "W", form}
 
-constexpr Multiply_Middle_TRow Multiply_Middle_Members[] = {
+constexpr TIntegerMember Middle_Product_Members[] = {
     MIDDLE_ROWS("BB", Form_Middle_Word),      MIDDLE_ROWS("BC", Form_Middle_Word),
     MIDDLE_ROWS("BT", Form_Zero),             MIDDLE_ROWS("BW", Form_Middle_Word),
-    MIDDLE_ROWS("CB", Form_Middle_Word),      MIDDLE_ROWS("CC", Multiply_Middle_Form_Fold),
-    MIDDLE_ROWS("CT", Multiply_Middle_Form_Constant_And_Bit), MIDDLE_ROWS("CW", Form_Middle_Word),
-    MIDDLE_ROWS("TB", Form_Zero),             MIDDLE_ROWS("TC", Multiply_Middle_Form_Constant_And_Bit),
+    MIDDLE_ROWS("CB", Form_Middle_Word),      MIDDLE_ROWS("CC", Form_Fold_Middle_Product),
+    MIDDLE_ROWS("CT", Form_Middle_Product_Constant_And_Bit), MIDDLE_ROWS("CW", Form_Middle_Word),
+    MIDDLE_ROWS("TB", Form_Zero),             MIDDLE_ROWS("TC", Form_Middle_Product_Constant_And_Bit),
     MIDDLE_ROWS("TT", Form_Zero),             MIDDLE_ROWS("TW", Form_Bit_And_Word),
     MIDDLE_ROWS("WB", Form_Middle_Word),      MIDDLE_ROWS("WC", Form_Middle_Word),
     MIDDLE_ROWS("WT", Form_Bit_And_Word),     MIDDLE_ROWS("WW", Form_Middle_Word),
@@ -126,4 +125,4 @@ constexpr Multiply_Middle_TRow Multiply_Middle_Members[] = {
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Integer_mulmiddle, Multiply_Middle_Members, isNarrow64)
+DEFINE_INTEGER_UNIT(Integer_mulmiddle, Middle_Product_Members, isNarrow64)

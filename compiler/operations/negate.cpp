@@ -66,7 +66,7 @@ void Form_Word_Low_Byte(const TMoveOperands& o)
 // signed one sign-extended), negated as a word, and its sign carried into
 // the wider destination.
 template <TValueKind To>
-void Negate_Form_Byte_Widened(const TMoveOperands& o)
+void Form_Negated_Byte_Widened(const TMoveOperands& o)
 {
     const auto extend = Is_Signed_Var(o.Source) ? Emit_Se : Emit_Ze;
     if (To == vkQword) {
@@ -96,7 +96,7 @@ void Negate_Form_Byte_Widened(const TMoveOperands& o)
     Move_Qword_To_Qword("WREG0", o.Destination);
 }
 
-void Negate_Form_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Neg, Emit_Neg_To, "Neg.w"}, o); }
+void Form_Negated_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emit_Neg, Emit_Neg_To, "Neg.w"}, o); }
 
 // The same-size move of `Words` words (2: dword, 4: qword).
 template <int Words>
@@ -122,7 +122,7 @@ void Subtract_From_Zero(const std::string& from, uint32_t s, const std::string& 
 // subtraction takes a plain register as its first operand, so an indirect
 // source is first moved into W0 and up.
 template <int Words>
-void Negate_Form_Words(const TMoveOperands& o)
+void Form_Negated_Words(const TMoveOperands& o)
 {
     std::string source = o.Source;
     if (Classify_Operand(source).Is_Indirect()) {
@@ -156,7 +156,7 @@ void Negate_Form_Words(const TMoveOperands& o)
 // A word widened by its own signedness into W0 and up, negated there at the
 // destination's width, and stored.
 template <TValueKind To>
-void Negate_Form_Word_Widened(const TMoveOperands& o)
+void Form_Negated_Word_Widened(const TMoveOperands& o)
 {
     constexpr int Words = To == vkDword ? 2 : 4;
     Run_Typed_Move(vkWord, To, {o.Source, 0, "WREG0", 0});
@@ -190,7 +190,7 @@ void Form_Bit_Negation(const TMoveOperands& o)
 }
 
 template <TValueKind To>
-void Negate_In_Place(const std::string& destination)
+void Flip_Sign_In_Place(const std::string& destination)
 {
     if (To == vkFloat) {
         Negate_Float_To_Float(destination, destination);
@@ -204,7 +204,7 @@ template <TValueKind From, TValueKind To>
 void Form_Convert_Then_Toggle(const TMoveOperands& o)
 {
     Run_Typed_Move(From, To, o);
-    Negate_In_Place<To>(o.Destination);
+    Flip_Sign_In_Place<To>(o.Destination);
 }
 
 // A float into W0:W1, its sign toggled, then converted.
@@ -260,7 +260,7 @@ void Form_Double_To_Double(const TMoveOperands& o)
 }
 
 template <TValueKind To>
-void Negate_Form_Constant(const TMoveOperands& o)
+void Form_Negated_Constant(const TMoveOperands& o)
 {
     const int64_t value = Unary_Constant_Value(o.Source);
     const uint32_t low = static_cast<uint32_t>(value);
@@ -292,12 +292,12 @@ void Negate_Form_Constant(const TMoveOperands& o)
     X(VALUE_TO_ACCUMULATOR, Byte, Accumulator, Form_Byte_To_Accumulator) \
     X(VALUE_TO_VALUE, Byte, Byte, Form_Byte_To_Byte) \
     X(VALUE_TO_BIT, Byte, Bit, Form_Keep_Bit0<vkByte>) \
-    X(VALUE_TO_VALUE, Byte, Word, Negate_Form_Byte_Widened<vkWord>) \
-    X(VALUE_TO_VALUE, Byte, Dword, Negate_Form_Byte_Widened<vkDword>) \
-    X(VALUE_TO_VALUE, Byte, Qword, Negate_Form_Byte_Widened<vkQword>) \
+    X(VALUE_TO_VALUE, Byte, Word, Form_Negated_Byte_Widened<vkWord>) \
+    X(VALUE_TO_VALUE, Byte, Dword, Form_Negated_Byte_Widened<vkDword>) \
+    X(VALUE_TO_VALUE, Byte, Qword, Form_Negated_Byte_Widened<vkQword>) \
     X(VALUE_TO_VALUE, Byte, Float, (Form_Convert_Then_Toggle<vkByte, vkFloat>)) \
     X(VALUE_TO_VALUE, Byte, Double, (Form_Convert_Then_Toggle<vkByte, vkDouble>)) \
-    UNARY_CONSTANT_MEMBERS(X, Negate_Form_Constant) \
+    UNARY_CONSTANT_MEMBERS(X, Form_Negated_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, Form_Bit_Negation<vkAccumulator>) \
     X(BIT_TO_VALUE, Bit, Byte, Form_Bit_Negation<vkByte>) \
     X(BIT_TO_BIT, Bit, Bit, Form_Keep_Bit0<vkBit>) \
@@ -308,16 +308,16 @@ void Negate_Form_Constant(const TMoveOperands& o)
     X(VALUE_TO_ACCUMULATOR, Word, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
     X(VALUE_TO_VALUE, Word, Byte, Form_Word_Low_Byte<vkByte>) \
     X(VALUE_TO_BIT, Word, Bit, Form_Keep_Bit0<vkWord>) \
-    X(VALUE_TO_VALUE, Word, Word, Negate_Form_Word) \
-    X(VALUE_TO_VALUE, Word, Dword, Negate_Form_Word_Widened<vkDword>) \
-    X(VALUE_TO_VALUE, Word, Qword, Negate_Form_Word_Widened<vkQword>) \
+    X(VALUE_TO_VALUE, Word, Word, Form_Negated_Word) \
+    X(VALUE_TO_VALUE, Word, Dword, Form_Negated_Word_Widened<vkDword>) \
+    X(VALUE_TO_VALUE, Word, Qword, Form_Negated_Word_Widened<vkQword>) \
     X(VALUE_TO_VALUE, Word, Float, (Form_Convert_Then_Toggle<vkWord, vkFloat>)) \
     X(VALUE_TO_VALUE, Word, Double, (Form_Convert_Then_Toggle<vkWord, vkDouble>)) \
     X(VALUE_TO_ACCUMULATOR, Dword, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
     X(VALUE_TO_VALUE, Dword, Byte, Form_Word_Low_Byte<vkByte>) \
     X(VALUE_TO_BIT, Dword, Bit, Form_Keep_Bit0<vkWord>) \
-    X(VALUE_TO_VALUE, Dword, Word, Negate_Form_Word) \
-    X(VALUE_TO_VALUE, Dword, Dword, Negate_Form_Words<2>) \
+    X(VALUE_TO_VALUE, Dword, Word, Form_Negated_Word) \
+    X(VALUE_TO_VALUE, Dword, Dword, Form_Negated_Words<2>) \
     X(VALUE_TO_VALUE, Dword, Qword, Refuse_Unary_Destination) \
     X(VALUE_TO_VALUE, Dword, Float, (Form_Convert_Then_Toggle<vkDword, vkFloat>)) \
     X(VALUE_TO_VALUE, Dword, Double, (Form_Convert_Then_Toggle<vkDword, vkDouble>)) \
@@ -334,16 +334,16 @@ void Negate_Form_Constant(const TMoveOperands& o)
     X(VALUE_TO_VALUE, Double, Dword, Form_Double_Toggled<vkDword>) \
     X(VALUE_TO_VALUE, Double, Float, Form_Double_To_Float) \
     X(VALUE_TO_VALUE, Double, Double, Form_Double_To_Double) \
-    X(VALUE_TO_VALUE, Qword, Qword, Negate_Form_Words<4>)
+    X(VALUE_TO_VALUE, Qword, Qword, Form_Negated_Words<4>)
 
-constexpr std::array<TUnaryMember, 0 NEGATE_MEMBERS(UNARY_COUNT)> Negate_Family{{
+constexpr std::array<TUnaryMember, 0 NEGATE_MEMBERS(UNARY_COUNT)> Negations{{
     NEGATE_MEMBERS(UNARY_ROW)
 }};
-static_assert(Unary_Family_Is_Sound(Negate_Family));
+static_assert(Unary_Family_Is_Sound(Negations));
 
 }  // namespace
 
-#define NEGATE_MEMBER(Shape, From, To, Form) UNARY_##Shape(Negate_Family, Negate, From, To)
+#define NEGATE_MEMBER(Shape, From, To, Form) UNARY_##Shape(Negations, Negate, From, To)
 NEGATE_MEMBERS(NEGATE_MEMBER)
 #undef NEGATE_MEMBER
 

@@ -19,19 +19,19 @@ namespace shifts {
 namespace {
 
 bool Is_Left(const TRow& row) { return row.Variant == sdLeft || row.Variant == sdSignedLeft; }
-bool Shift_Forms_Is_Signed(const TRow& row) { return row.Variant == sdSignedLeft || row.Variant == sdSignedRight; }
+bool Is_Signed_Shift(const TRow& row) { return row.Variant == sdSignedLeft || row.Variant == sdSignedRight; }
 bool Is_Signed_Right(const TRow& row) { return row.Variant == sdSignedRight; }
 // The message of the direction's bit operands.
 int Message_Of(const TRow& row) { return row.Variant % 100; }
 
 // "Sl", "Lsr" or "Asr": the register shifts of the direction.
-std::string Mnemonic(const TRow& row) { return Is_Left(row) ? "Sl" : Shift_Forms_Is_Signed(row) ? "Asr" : "Lsr"; }
+std::string Mnemonic(const TRow& row) { return Is_Left(row) ? "Sl" : Is_Signed_Shift(row) ? "Asr" : "Lsr"; }
 
 // A byte into a word register: by its sign in the signed directions, else
 // by the sign it is declared with.
 void Widen_Byte(const TRow& row, const std::string& text, const std::string& reg)
 {
-    if (Shift_Forms_Is_Signed(row))
+    if (Is_Signed_Shift(row))
         Widen_Byte_To_Word(text, reg);
     else
         Move_Byte_To_Word(text, reg);
@@ -50,7 +50,7 @@ void Load_Value_Word(const TRow& row, char kind, const std::string& text, uint8_
 // directions, else 0.
 void Widen_W0_Into_W1(const TRow& row)
 {
-    if (Shift_Forms_Is_Signed(row))
+    if (Is_Signed_Shift(row))
         Emit_Instruction("Asr.w W0,#15,W1");
     else
         Load_Word_Constant("0", "WREG1");
@@ -103,7 +103,7 @@ void Load_Count(const TRow& row, char kind, const std::string& text, uint8_t bit
     switch (kind) {
     case 'B':
         // A signed byte count is still a count (255, not -1).
-        if (Shift_Forms_Is_Signed(row))
+        if (Is_Signed_Shift(row))
             Load_Byte_Zero_Extended(text, reg);
         else
             Move_Byte_To_Word(text, reg);
@@ -164,7 +164,7 @@ void Form_Variable(const TRow& row, const TOps& o)
     const char lk = Left_Kind_Of(row), dk = Destination_Kind_Of(row);
     if (lk == 'C') {
         const uint32_t c = Integer_Constant(o.Left);
-        const bool wide = Shift_Forms_Is_Signed(row) ? c + 0x8000u > 0xFFFFu : c > 0xFFFFu;
+        const bool wide = Is_Signed_Shift(row) ? c + 0x8000u > 0xFFFFu : c > 0xFFFFu;
         if (!Is_Left(row) && wide) {
             // Its upper bits move into the result: the 32-bit loop.
             Form_Loop(row, o);
@@ -217,7 +217,7 @@ void Form_Byte_By_Constant(const TRow& row, const TOps& operands)
     }
     if (dk == 'W') {
         if (n == 0) {
-            (Shift_Forms_Is_Signed(row) ? Widen_Byte_To_Word : Move_Byte_To_Word)(l, d);
+            (Is_Signed_Shift(row) ? Widen_Byte_To_Word : Move_Byte_To_Word)(l, d);
         } else if (n > 15) {
             Load_Word_Constant("0", d);
         } else if (Is_Left(row) && n == 8 && !Is_Indirect(d)) {
@@ -263,7 +263,7 @@ void Form_Byte_By_Constant(const TRow& row, const TOps& operands)
     }
     if (n <= 2 || (n <= 4 && same)) {
         if (!same) Move_Byte_To_Byte(l, d);
-        for (uint32_t k = 0; k < n; ++k) (Shift_Forms_Is_Signed(row) ? Emit_Asr : Emit_Lsr)(osByte, d);
+        for (uint32_t k = 0; k < n; ++k) (Is_Signed_Shift(row) ? Emit_Asr : Emit_Lsr)(osByte, d);
         return;
     }
     Widen_Byte(row, l, "WREG0");
@@ -324,7 +324,7 @@ void Form_Word_By_Constant(const TRow& row, const TOps& operands)
         Load_Word_Constant("0", d);
         return;
     }
-    const auto one_place = Is_Left(row) ? Emit_Sl : Shift_Forms_Is_Signed(row) ? Emit_Asr : Emit_Lsr;
+    const auto one_place = Is_Left(row) ? Emit_Sl : Is_Signed_Shift(row) ? Emit_Asr : Emit_Lsr;
     if (n == 1 && same) {
         one_place(osWord, d);
         return;
@@ -438,7 +438,7 @@ void Form_Left_Dword_By_Constant(const TRow& row, const TOps& o)
         low_word_to("WREG0");
         Widen_W0_Into_W1(row);
     };
-    if (n == 0 && lk != 'D' && Shift_Forms_Is_Signed(row)) {
+    if (n == 0 && lk != 'D' && Is_Signed_Shift(row)) {
         if (lk == 'B')
             Widen_Byte_To_Dword(l, Dword_Copy_Target(d));
         else
@@ -601,7 +601,7 @@ void Form_Right_Dword_By_Constant(const TRow& row, const TOps& operands)
         store();
         return;
     }
-    if (n >= 16 && dk == 'D' && Shift_Forms_Is_Signed(row)) {
+    if (n >= 16 && dk == 'D' && Is_Signed_Shift(row)) {
         // The high word shifted into the low word, its sign into the high word.
         Move_Word_To_Word(lHigh, "WREG0");
         Emit_Instruction("Asr.w W0," + Count_Text(n - 16) + ",W0");
@@ -621,7 +621,7 @@ void Form_Right_Dword_By_Constant(const TRow& row, const TOps& operands)
         }
         return;
     }
-    if (n == 24 && (dk == 'B' || (dk == 'W' && !Shift_Forms_Is_Signed(row)))) {
+    if (n == 24 && (dk == 'B' || (dk == 'W' && !Is_Signed_Shift(row)))) {
         Move_Byte_To_Byte(lTop, d);
         if (dk == 'W') Load_Byte_Constant("0", [&] { Name_High_Byte_1(d); return PartNameSlots[0]; }());
         return;

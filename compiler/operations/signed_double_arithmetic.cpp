@@ -28,40 +28,40 @@ constexpr std::string_view Members114 =
     "XDB XDT XDW XDD XDF XFB XFW XFD XFF XBX XCX XWX XTX XDX XFX XXB XXW XXT XXD XXF XXX FXB FXW FXT FXD FXF "
     "FXX FBX FCX FWX FDX FFX XTB XTT XTW XTD";
 
-constexpr std::string_view Signed_Double_Arithmetic_Mirrors =
+constexpr std::string_view SignedDoubleMirrors =
     "XBA XCA XTA XWA XDA CBX TBX WBX WCX WTX DCX XBB XBT XBW XBD XBF XCB XCT XCW XCD XCF XWB XWT XWW XWD XWF "
     "XDB XDT XDW XDD XDF XBX XCX XWX XTX XDX FBX FCX FWX FDX XTB XTT XTW XTD";
 
-constexpr std::string_view Signed_Double_Arithmetic_IntegerOperands = "BBX BTX TWX BWX BDX TDX WWX WDX DBX DTX DWX DDX";
+constexpr std::string_view SignedDoubleIntegerOperands = "BBX BTX TWX BWX BDX TDX WWX WDX DBX DTX DWX DDX";
 constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD DTD DWD DDD";
 // A sum at the width that holds it: a bit and a word as a dword.
 constexpr std::string_view SignedDoubleSumTargets = "BBW BTW TWD BWD BDD TDD WWD WDD DBD DTD DWD DDD";
 
-constexpr auto Signed_Double_Arithmetic_AdditionMembers = Double_Rows<109>(Members109, {
+constexpr auto SignedDoubleAdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},
     {"BCX", fsRightFirst, fzRightNeutral, frWholeText},
     {"CTX CWX CDX", fsExchanged, fzLeftNeutral, frWholeText},
     {"CFX CXA CXB CXT CXW CXD CXF CXX", fsRightFirst, fzLeftNeutral, frWholeText},
-    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, SignedDoubleSumTargets},
-    {Signed_Double_Arithmetic_Mirrors, fsForward},
+    {SignedDoubleIntegerOperands, fsInteger, fzNone, frPrefix, SignedDoubleSumTargets},
+    {SignedDoubleMirrors, fsForward},
 });
 
-constexpr auto Signed_Double_Arithmetic_SubtractionMembers = Double_Rows<99>(Members99, {
+constexpr auto SignedDoubleSubtractionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightNeutral},
 });
 
-constexpr auto Signed_Double_Arithmetic_MultiplyMembers = Double_Rows<109>(Members109, {
+constexpr auto SignedDoubleMultiplyMembers = Double_Rows<109>(Members109, {
     {"DFX", fsRightFirst, fzNone, frPrefix, {}, true},
     {"CTX CWX CDX CFX", fsExchanged},
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsFar},
-    {Signed_Double_Arithmetic_IntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
+    {SignedDoubleIntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
     {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
-    {Signed_Double_Arithmetic_Mirrors, fsForward},
+    {SignedDoubleMirrors, fsForward},
 });
 
-constexpr auto Signed_Double_Arithmetic_DivisionMembers = Double_Rows<99>(Members99, {
+constexpr auto SignedDoubleDivisionMembers = Double_Rows<99>(Members99, {
     {"DXB DXT DXW DXD DXF", fsLeftFirst},
     {"XCX FCX", fsRightFirst, fzRightClears},
 });
@@ -76,13 +76,13 @@ constexpr auto RemainderMembers = Double_Rows<114>(Members114, {
 
 // (The signed units fold no two constants but the remainder's; the others'
 // CCX is the unsigned member's.)
-DEFINE_DOUBLE_UNIT(Signed_double_addition, Signed_Double_Arithmetic_AdditionMembers, 109, "___adddf3", &TLibraryRequests::adddf3, nullptr,
+DEFINE_DOUBLE_UNIT(Signed_double_addition, SignedDoubleAdditionMembers, 109, "___adddf3", &TLibraryRequests::adddf3, nullptr,
                    "Signed_integer_addition", {}, true)
-DEFINE_DOUBLE_UNIT(Signed_double_subtraction, Signed_Double_Arithmetic_SubtractionMembers, 99, "___subdf3", &TLibraryRequests::subdf3,
+DEFINE_DOUBLE_UNIT(Signed_double_subtraction, SignedDoubleSubtractionMembers, 99, "___subdf3", &TLibraryRequests::subdf3,
                    nullptr, "Signed_integer_subtraction", {}, true)
-DEFINE_DOUBLE_UNIT(Signed_double_multiply, Signed_Double_Arithmetic_MultiplyMembers, 109, "___muldf3", &TLibraryRequests::muldf3, nullptr,
+DEFINE_DOUBLE_UNIT(Signed_double_multiply, SignedDoubleMultiplyMembers, 109, "___muldf3", &TLibraryRequests::muldf3, nullptr,
                    "Signed_integer_multiply", "Signed_float_multiply", true)
-DEFINE_DOUBLE_UNIT(Signed_double_divide, Signed_Double_Arithmetic_DivisionMembers, 99, "___divdf3", &TLibraryRequests::divdf3, nullptr,
+DEFINE_DOUBLE_UNIT(Signed_double_divide, SignedDoubleDivisionMembers, 99, "___divdf3", &TLibraryRequests::divdf3, nullptr,
                    "Signed_integer_divide", {}, true)
 DEFINE_DOUBLE_UNIT(Signed_double_modulus, RemainderMembers, 114, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
                    "Signed_integer_modulus", {}, true, true)

@@ -12,11 +12,10 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Signed_Integer_Addition_TRow = TIntegerMember;
 
 // ---- Word destinations -------------------------------------------------------------
 
-void Signed_Integer_Addition_Form_BBW(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_Signed_Sum_BBW(const TIntegerMember&, const TOps& o)
 {
     if (Same_Operand_As(o.Left, o.Right)) {
         Widen_Byte_To_Word(o.Left, "WREG0");
@@ -30,7 +29,7 @@ void Signed_Integer_Addition_Form_BBW(const Signed_Integer_Addition_TRow&, const
 
 // The word is read into W1 before the byte into W0: a far word is reached
 // through an address in W0.
-void Signed_Integer_Addition_Form_BWW(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_Signed_Sum_BWW(const TIntegerMember&, const TOps& o)
 {
     if (Same_Operand_As(o.Destination, o.Right)) {
         Widen_Byte_To_Word(o.Left, "WREG0");
@@ -44,7 +43,7 @@ void Signed_Integer_Addition_Form_BWW(const Signed_Integer_Addition_TRow&, const
 
 // BCW: the short forms of the constants 1 and 2, the 5-bit literal into a
 // register destination, the 10-bit literal into W0, else the constant in W1.
-void Signed_Integer_Addition_Form_BCW(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_Signed_Sum_BCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Right);
     const std::string literal = "#" + Decimal(k);
@@ -81,7 +80,7 @@ void Signed_Integer_Addition_Form_BCW(const Signed_Integer_Addition_TRow&, const
 
 // ---- Dword destinations ------------------------------------------------------------
 
-void Signed_Integer_Addition_Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const std::string& destination)
+void Sum_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const std::string& destination)
 {
     Emit_Add3(osWord, a, b, a);
     Emit_Addc3(osWord, a1, b1, a1);
@@ -89,31 +88,31 @@ void Signed_Integer_Addition_Add_Pairs_Into(const char* a, const char* b, const 
 }
 
 // BBD BTD BWD BDD TWD WWD: the left widened into W2:W3, the right into W0:W1.
-void Signed_Integer_Addition_Form_Dword_Sum(const Signed_Integer_Addition_TRow& row, const TOps& o)
+void Form_Signed_Dword_Sum(const TIntegerMember& row, const TOps& o)
 {
     Load_Signed_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG2");
     Load_Signed_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG0");
-    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Sum_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
 // TDD: the bit into W0:W1, the dword into W2:W3.
-void Form_TDD(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_TDD(const TIntegerMember&, const TOps& o)
 {
     Move_Bit_To_Dword(o.Left, o.LeftBit, "WREG0");
     Move_Dword_To_Dword(o.Right, "WREG2");
-    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Sum_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
 // WDD: the word sign-extended by its signed product with 1.
-void Signed_Integer_Addition_Form_WDD(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_Signed_Sum_WDD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG0");
     Emit_Instruction("Mul.su W0,#1,W2");
     Move_Dword_To_Dword(o.Right, "WREG0");
-    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Sum_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-void Signed_Integer_Addition_Form_BCD(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_Signed_Sum_BCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     if (n == 0) {
@@ -122,10 +121,10 @@ void Signed_Integer_Addition_Form_BCD(const Signed_Integer_Addition_TRow&, const
     }
     Widen_Byte_To_Dword(o.Left, "WREG2");
     Load_Dword_Constant(Decimal(n), "WREG0");
-    Signed_Integer_Addition_Add_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
+    Sum_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-void Form_CTD(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_CTD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -135,10 +134,10 @@ void Form_CTD(const Signed_Integer_Addition_TRow&, const TOps& o)
     }
     Move_Bit_To_Dword(o.Right, o.RightBit, "WREG0");
     Load_Dword_Constant(Decimal(n), "WREG2");
-    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Sum_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
-void Form_CWD(const Signed_Integer_Addition_TRow&, const TOps& o)
+void Form_CWD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Left);
     if (n == 0) {
@@ -148,17 +147,17 @@ void Form_CWD(const Signed_Integer_Addition_TRow&, const TOps& o)
     }
     Widen_Word_To_Dword(o.Right, "WREG0");
     if (n <= 31) {
-        Signed_Integer_Addition_Add_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
+        Sum_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
         return;
     }
     Load_Dword_Constant(Decimal(n), "WREG2");
-    Signed_Integer_Addition_Add_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
+    Sum_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
 // ---- The unit ------------------------------------------------------------------------
 
 // CDD writes the unsigned member's code: a constant added to a dword.
-constexpr auto Signed_Integer_Addition_Members = Integer_Rows({
+constexpr auto Signed_Sum_Members = Integer_Rows({
     {"BBA BBB BBT BCA BCB BCT BTA BTB BTT BTW BWT CCA CCB CCT CCW CTA CTB CTT CTW CWA CWB CWT CWW TTA TTB TTT "
      "TTW TWA TWB TWT TWW WWA WWB WWT WWW BDA WDA CCD TTD DDD CDD",
      nullptr,
@@ -175,17 +174,17 @@ constexpr auto Signed_Integer_Addition_Members = Integer_Rows({
     {"BWA BWB CDA BDB BDT BDW CDB CDT CDW WDB DWB DDB WDT DWT DDT WDW DWW DDW TDA TDB TDT TDW DTA DTB DTT DTW",
      nullptr,
      "BBA BBB CBA BBB BBT BWW CWB CWT CWW WWB WWB WWB WWT WWT WWT WWW WWW WWW TWA TWB TWT TWW WTA WTB WTT WTW"},
-    {"BBW", Signed_Integer_Addition_Form_BBW},
-    {"BCW", Signed_Integer_Addition_Form_BCW},
-    {"BWW", Signed_Integer_Addition_Form_BWW},
-    {"BBD BTD BWD BDD TWD WWD", Signed_Integer_Addition_Form_Dword_Sum},
-    {"BCD", Signed_Integer_Addition_Form_BCD},
+    {"BBW", Form_Signed_Sum_BBW},
+    {"BCW", Form_Signed_Sum_BCW},
+    {"BWW", Form_Signed_Sum_BWW},
+    {"BBD BTD BWD BDD TWD WWD", Form_Signed_Dword_Sum},
+    {"BCD", Form_Signed_Sum_BCD},
     {"CTD", Form_CTD},
     {"CWD", Form_CWD},
     {"TDD", Form_TDD},
-    {"WDD", Signed_Integer_Addition_Form_WDD},
+    {"WDD", Form_Signed_Sum_WDD},
 });
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Signed_Integer_Addition_Members, isFull125, Integer_addition)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_addition, Signed_Sum_Members, isFull125, Integer_addition)

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Signed_Integer_Divide_Members = signed_division::Division_Rows(sdQuotient);
+constexpr auto Signed_Quotient_Members = signed_division::Division_Rows(sdQuotient);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_divide, Signed_Integer_Divide_Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_divide, Signed_Quotient_Members, isFull125)

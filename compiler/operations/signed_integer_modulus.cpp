@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr auto Signed_Integer_Modulus_Members = signed_division::Division_Rows(sdRemainder);
+constexpr auto Signed_Remainder_Members = signed_division::Division_Rows(sdRemainder);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_modulus, Signed_Integer_Modulus_Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_modulus, Signed_Remainder_Members, isFull125)

@@ -14,23 +14,12 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Signed_Integer_Multiply_TRow = TIntegerMember;
-
-// A word destination that a multiply may name as its product register. The
-// multiply writes the register after it too, so only W0 and W2 qualify,
-// whose next registers are scratch: the neighbour of any other register
-// may hold a value of the program.
-bool Signed_Integer_Multiply_Is_Word_Product_Register(const std::string& text)
-{
-    const uint32_t address = Address_Of(text);
-    return address == 0u || address == 4u;
-}
 
 // "Mul.SU a,factor" into the destination register when it can take the
 // product, otherwise into W0 and the low word stored.
 void Signed_Product_Into(const std::string& a, const std::string& factor, const std::string& destination)
 {
-    if (Signed_Integer_Multiply_Is_Word_Product_Register(destination)) {
+    if (Is_Word_Product_Register(destination)) {
         Emit_Instruction("Mul.SU " + a + "," + factor + "," + Register_W(destination));
         return;
     }
@@ -40,7 +29,7 @@ void Signed_Product_Into(const std::string& a, const std::string& factor, const 
 
 // ---- Word and narrower results -------------------------------------------------------
 
-void Signed_Integer_Multiply_Form_BBW(const Signed_Integer_Multiply_TRow&, const TOps& o)
+void Form_Signed_Product_BBW(const TIntegerMember&, const TOps& o)
 {
     Widen_Byte_To_Word(o.Left, "WREG1");
     Widen_Byte_To_Word(o.Right, "WREG0");
@@ -49,7 +38,7 @@ void Signed_Integer_Multiply_Form_BBW(const Signed_Integer_Multiply_TRow&, const
 }
 
 // BWA BWB BWW: the byte sign-extended times the word.
-void Form_Byte_Times_Word(const Signed_Integer_Multiply_TRow& row, const TOps& o)
+void Form_Byte_Times_Word(const TIntegerMember& row, const TOps& o)
 {
     Widen_Byte_To_Word(o.Left, "WREG1");
     Move_Word_To_Word(o.Right, "WREG0");
@@ -61,7 +50,7 @@ void Form_Byte_Times_Word(const Signed_Integer_Multiply_TRow& row, const TOps& o
 
 // BTW: the byte, sign-extended, kept when the bit is set and cleared when
 // not. The bit is tested where it lies unless its test would go through W0.
-void Signed_Integer_Multiply_Form_BTW(const Signed_Integer_Multiply_TRow&, const TOps& o)
+void Form_Signed_Product_BTW(const TIntegerMember&, const TOps& o)
 {
     const TTestedBit bit = Keep_Bit_Off_W0(o.Right, o.RightBit, 3);
     Widen_Byte_To_Word(o.Left, "WREG0");
@@ -73,7 +62,7 @@ void Signed_Integer_Multiply_Form_BTW(const Signed_Integer_Multiply_TRow&, const
 // BCA BCB BCW TCW: a byte (sign-extended) or a bit times the constant's low
 // word; 0 and 1 without a multiply, 2 by a shift in the byte results, the
 // literal form up to 31, else the constant in W2.
-void Form_Narrow_Times_Constant(const Signed_Integer_Multiply_TRow& row, const TOps& o)
+void Form_Narrow_Times_Constant(const TIntegerMember& row, const TOps& o)
 {
     const char kind = Destination_Kind_Of(row);
     const bool bit = Left_Kind_Of(row) == 'T';
@@ -118,7 +107,7 @@ void Form_Narrow_Times_Constant(const Signed_Integer_Multiply_TRow& row, const T
 // WCW: the word times the constant's low word: moves for 0 and 1, shifts
 // for the powers of two up to 128, the byte move into the high byte for
 // 256, else the multiply.
-void Signed_Integer_Multiply_Form_WCW(const Signed_Integer_Multiply_TRow&, const TOps& o)
+void Form_Signed_Product_WCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t c = Low_Word(o.Right);
     const std::string& l = o.Left;
@@ -163,7 +152,7 @@ void Signed_Integer_Multiply_Form_WCW(const Signed_Integer_Multiply_TRow&, const
 // BBD BTD: the right factor (a byte sign-extended, a bit as 0 or 1) into
 // W1, the byte sign-extended into W0; the 32-bit product straight into a
 // destination pair, else in W0:W1 and stored whole.
-void Form_Narrow_Into_Dword(const Signed_Integer_Multiply_TRow& row, const TOps& o)
+void Form_Narrow_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     const bool bit = Right_Kind_Of(row) == 'T';
     if (bit)
@@ -180,7 +169,7 @@ void Form_Narrow_Into_Dword(const Signed_Integer_Multiply_TRow& row, const TOps&
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
-void Form_WWD(const Signed_Integer_Multiply_TRow&, const TOps& o)
+void Form_WWD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG1");
     Move_Word_To_Word(o.Right, "WREG0");
@@ -190,7 +179,7 @@ void Form_WWD(const Signed_Integer_Multiply_TRow&, const TOps& o)
 
 // BWD BDD WDD TWD TDD DDD: both factors widened (bytes and words by their
 // sign), the one for W2:W3 first: the loads into W0:W1 pass through W0.
-void Form_Dword_Product(const Signed_Integer_Multiply_TRow& row, const TOps& o)
+void Form_Dword_Product(const TIntegerMember& row, const TOps& o)
 {
     const char l = Left_Kind_Of(row), r = Right_Kind_Of(row);
     const bool leftFirst = l == 'W' || (l == 'T' && r == 'D');
@@ -208,7 +197,7 @@ void Form_Dword_Product(const Signed_Integer_Multiply_TRow& row, const TOps& o)
 // constant: 0 and 1 without a multiply, the byte's 2 by a shift of the
 // sign-extended pair, constants up to 65535 by one signed-by-unsigned
 // multiply, any other (every negative one among them) by the 32-bit product.
-void Form_Narrow_Times_Constant_Into_Dword(const Signed_Integer_Multiply_TRow& row, const TOps& o)
+void Form_Narrow_Times_Constant_Into_Dword(const TIntegerMember& row, const TOps& o)
 {
     const bool byte = Left_Kind_Of(row) == 'B';
     const std::string& x = byte ? o.Left : o.Right;
@@ -252,12 +241,12 @@ void Form_Narrow_Times_Constant_Into_Dword(const Signed_Integer_Multiply_TRow& r
 
 // The members whose bits are the unsigned product's. TWW and TDW (a bit's 0
 // or 1 times a word) write the unsigned member's lines too.
-constexpr std::string_view Signed_Integer_Multiply_Twins =
+constexpr std::string_view Product_Twins =
     "BBA BBB BBT BCT BTA BTB BTT BWT CCA CCB CCT CCW CCD CTA CTB CTT CWT CDD TBA TBB TBT TBW TCA TCB TCT TCD "
     "TTA TTB TTT TTW TTD TWA TWB TWT TDA TDB TDT WCT WTA WTB WTT WTW WWW DCD TWW TDW";
 
-constexpr auto Signed_Integer_Multiply_Members = Integer_Rows({
-    {Signed_Integer_Multiply_Twins, nullptr, Signed_Integer_Multiply_Twins, fwTwin},
+constexpr auto Signed_Product_Members = Integer_Rows({
+    {Product_Twins, nullptr, Product_Twins, fwTwin},
     {"CBA CBB CBT CBW CBD CTW CTD CWA CWB CWW WBB WBW WBD TBD WCD WTD DBT DBW DBD DTA DTB DTT DTW DTD DWD",
      nullptr,
      "BCA BCB BCT BCW BCD TCW TCD WCA WCB WCW BWB BWW BWD BTD CWD TWD BBT BDW BDD TDA TDB TDT TDW TDD WDD",
@@ -267,11 +256,11 @@ constexpr auto Signed_Integer_Multiply_Members = Integer_Rows({
      nullptr,
      "BBA BBA BBT BBT BBB BCA BCB BWA BWB BWT BWW CWA CWB CWT CWW WWA WWB WWT WWW WBA WBB WCA WCB WCT WCW "
      "WWA WWB WWT WWW WWA WWB WWT WWW"},
-    {"BBW", Signed_Integer_Multiply_Form_BBW},
+    {"BBW", Form_Signed_Product_BBW},
     {"BWA BWB BWW", Form_Byte_Times_Word},
-    {"BTW", Signed_Integer_Multiply_Form_BTW},
+    {"BTW", Form_Signed_Product_BTW},
     {"BCA BCB BCW TCW", Form_Narrow_Times_Constant},
-    {"WCW", Signed_Integer_Multiply_Form_WCW},
+    {"WCW", Form_Signed_Product_WCW},
     {"BBD BTD", Form_Narrow_Into_Dword},
     {"WWD", Form_WWD},
     {"BWD BDD WDD TWD TDD DDD", Form_Dword_Product},
@@ -280,4 +269,4 @@ constexpr auto Signed_Integer_Multiply_Members = Integer_Rows({
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_multiply, Signed_Integer_Multiply_Members, isFull125, Integer_multiply)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_multiply, Signed_Product_Members, isFull125, Integer_multiply)

@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Signed_Integer_Shiftleft_Members = Left_Shift_Rows(sdSignedLeft);
+constexpr auto Signed_Shift_Left_Members = Left_Shift_Rows(sdSignedLeft);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_shiftleft, Signed_Integer_Shiftleft_Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_shiftleft, Signed_Shift_Left_Members, isFull125)

@@ -6,8 +6,8 @@ namespace {
 
 using namespace shifts;
 
-constexpr auto Signed_Integer_Shiftright_Members = Right_Shift_Rows(sdSignedRight);
+constexpr auto Signed_Shift_Right_Members = Right_Shift_Rows(sdSignedRight);
 
 } // namespace
 
-DEFINE_INTEGER_UNIT(Signed_integer_shiftright, Signed_Integer_Shiftright_Members, isFull125)
+DEFINE_INTEGER_UNIT(Signed_integer_shiftright, Signed_Shift_Right_Members, isFull125)

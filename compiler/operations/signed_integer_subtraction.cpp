@@ -12,11 +12,10 @@
 namespace {
 
 using TOps = TIntegerOperands;
-using Signed_Integer_Subtraction_TRow = TIntegerMember;
 
 // ---- Word destinations -------------------------------------------------------------
 
-void Signed_Integer_Subtraction_Form_BBW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_BBW(const TIntegerMember&, const TOps& o)
 {
     Widen_Byte_To_Word(o.Left, "WREG1");
     Widen_Byte_To_Word(o.Right, "WREG0");
@@ -25,14 +24,14 @@ void Signed_Integer_Subtraction_Form_BBW(const Signed_Integer_Subtraction_TRow&,
 
 // The word is read into W1 before the byte into W0: a far word is reached
 // through an address in W0.
-void Signed_Integer_Subtraction_Form_BWW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_BWW(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Right, "WREG1");
     Widen_Byte_To_Word(o.Left, "WREG0");
     Word_Result_Into(Emit_Sub3, "W0", "W1", o.Destination);
 }
 
-void Signed_Integer_Subtraction_Form_WBW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_WBW(const TIntegerMember&, const TOps& o)
 {
     Widen_Byte_To_Word(o.Right, "WREG0");
     if (Same_Operand_As(o.Left, o.Destination)) {
@@ -43,7 +42,7 @@ void Signed_Integer_Subtraction_Form_WBW(const Signed_Integer_Subtraction_TRow&,
     Move_Word_To_Word("WREG0", o.Destination);
 }
 
-void Signed_Integer_Subtraction_Form_BCW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_BCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Right);
     if (k == 0) {
@@ -65,7 +64,7 @@ void Signed_Integer_Subtraction_Form_BCW(const Signed_Integer_Subtraction_TRow&,
     Word_Result_Into(Emit_Add3, "W0", "W1", o.Destination);
 }
 
-void Form_CBW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_CBW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Left);
     if (k <= 31) {
@@ -85,7 +84,7 @@ void Form_CBW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
 
 // WCW: 1 and 2 by decrements, other constants by adding 65536 - k; in place
 // where the word is the destination.
-void Signed_Integer_Subtraction_Form_WCW(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_WCW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t k = Low_Word(o.Right);
     const std::string& l = o.Left;
@@ -131,7 +130,7 @@ void Subtract_Pairs_Into(const char* a, const char* b, const char* a1, const cha
     Move_Dword_To_Dword(std::string("WREG") + (a + 1), destination);
 }
 
-void Signed_Integer_Subtraction_Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const char* result,
+void Add_Pairs_Into(const char* a, const char* b, const char* a1, const char* b1, const char* result,
                     const char* result1, const std::string& destination)
 {
     Emit_Add3(osWord, a, b, result);
@@ -141,7 +140,7 @@ void Signed_Integer_Subtraction_Add_Pairs_Into(const char* a, const char* b, con
 
 // Two operands widened: the dword first into its pair when one is a dword
 // (the left in W0:W1, the right in W2:W3), else the left into W2:W3.
-void Signed_Integer_Subtraction_Form_Dword_Difference(const Signed_Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Signed_Dword_Difference(const TIntegerMember& row, const TOps& o)
 {
     const char lk = Left_Kind_Of(row), rk = Right_Kind_Of(row);
     if (lk != 'D' && rk != 'D') {
@@ -161,7 +160,7 @@ void Signed_Integer_Subtraction_Form_Dword_Difference(const Signed_Integer_Subtr
 }
 
 // BCD: up to 1023 by the literal forms, else the two's complement added.
-void Signed_Integer_Subtraction_Form_BCD(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_Signed_Difference_BCD(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     Widen_Byte_To_Dword(o.Left, "WREG0");
@@ -174,11 +173,11 @@ void Signed_Integer_Subtraction_Form_BCD(const Signed_Integer_Subtraction_TRow&,
     const uint32_t m = 0u - n;
     Load_Word_Constant(Decimal(m & 0xFFFFu), "WREG2");
     Load_Word_Constant(Decimal(m >> 16), "WREG3");
-    Signed_Integer_Subtraction_Add_Pairs_Into("W2", "W0", "W3", "W1", "W2", "W3", o.Destination);
+    Add_Pairs_Into("W2", "W0", "W3", "W1", "W2", "W3", o.Destination);
 }
 
 // CBD CTD CWD CDD: the constant in W0:W1 less the operand in W2:W3.
-void Form_Constant_Less(const Signed_Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Constant_Less(const TIntegerMember& row, const TOps& o)
 {
     const std::string n = Decimal(Integer_Constant(o.Left));
     const char rk = Right_Kind_Of(row);
@@ -188,7 +187,7 @@ void Form_Constant_Less(const Signed_Integer_Subtraction_TRow& row, const TOps& 
     Subtract_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }
 
-void Form_TCD(const Signed_Integer_Subtraction_TRow&, const TOps& o)
+void Form_TCD(const TIntegerMember&, const TOps& o)
 {
     Move_Bit_To_Dword(o.Left, o.LeftBit, "WREG2");
     Load_Dword_Constant(Decimal(Integer_Constant(o.Right)), "WREG0");
@@ -198,7 +197,7 @@ void Form_TCD(const Signed_Integer_Subtraction_TRow&, const TOps& o)
 // WCD DCD: the constant compared signed: 0 a copy (into a pointer through
 // W0:W1), magnitudes up to 31 by
 // literals, else its two's complement added.
-void Form_Dword_Less_Constant(const Signed_Integer_Subtraction_TRow& row, const TOps& o)
+void Form_Dword_Less_Constant(const TIntegerMember& row, const TOps& o)
 {
     const uint32_t n = Integer_Constant(o.Right);
     const auto value = static_cast<int32_t>(n);
@@ -222,7 +221,7 @@ void Form_Dword_Less_Constant(const Signed_Integer_Subtraction_TRow& row, const 
     if (value >= -31 && value <= 31) {
         load_left("WREG0");
         if (value < 0)
-            Signed_Integer_Subtraction_Add_Pairs_Into("W0", ("#" + Decimal(0u - n)).c_str(), "W1", "#0", "W0", "W1", o.Destination);
+            Add_Pairs_Into("W0", ("#" + Decimal(0u - n)).c_str(), "W1", "#0", "W0", "W1", o.Destination);
         else
             Subtract_Pairs_Into("W0", ("#" + Decimal(n)).c_str(), "W1", "#0", o.Destination);
         return;
@@ -232,37 +231,37 @@ void Form_Dword_Less_Constant(const Signed_Integer_Subtraction_TRow& row, const 
         load_left("WREG0");
         Load_Word_Constant(Decimal(m & 0xFFFFu), "WREG2");
         Load_Word_Constant(Decimal(m >> 16), "WREG3");
-        Signed_Integer_Subtraction_Add_Pairs_Into("W2", "W0", "W3", "W1", "W0", "W1", o.Destination);
+        Add_Pairs_Into("W2", "W0", "W3", "W1", "W0", "W1", o.Destination);
         return;
     }
     Load_Word_Constant(Decimal(m & 0xFFFFu), "WREG0");
     Load_Word_Constant(Decimal(m >> 16), "WREG1");
     load_left("WREG2");
-    Signed_Integer_Subtraction_Add_Pairs_Into("W0", "W2", "W1", "W3", "W0", "W1", o.Destination);
+    Add_Pairs_Into("W0", "W2", "W1", "W3", "W0", "W1", o.Destination);
 }
 
 // ---- The unit ------------------------------------------------------------------------
 
-constexpr std::string_view Signed_Integer_Subtraction_Twins =
+constexpr std::string_view Difference_Twins =
     "BBA BBB BBT BCA BCB BCT BTA BTB BTT BTW BWA BWB BWT CBA CBB CBT CCA CCB CCT CCW CTA CTB CTT CTW CWA CWB "
     "CWT CWW TBA TBB TBT TBW TCA TCB TCT TCW TTA TTB TTT TTW TWA TWB TWT TWW WBA WBB WBT WCA WCB WCT WTA WTB "
     "WTT WTW WWA WWB WWT WWW CDA CCD TDA TDB TDT DDD";
 
-constexpr auto Signed_Integer_Subtraction_Members = Integer_Rows({
-    {Signed_Integer_Subtraction_Twins, nullptr, Signed_Integer_Subtraction_Twins, fwTwin},
+constexpr auto Signed_Difference_Members = Integer_Rows({
+    {Difference_Twins, nullptr, Difference_Twins, fwTwin},
     {"BDA WDA DWA DDA DBA DCA BDB BDT BDW CDB CDT CDW WDB DWB DDB WDT DWT DDT WDW DWW DDW DBB DBT DBW TDW DTA "
      "DTB DTT DTW DCB DCT DCW",
      nullptr,
      "BWA WWA WWA WWA WBA WCA BWB BWT BWW CWB CWT CWW WWB WWB WWB WWT WWT WWT WWW WWW WWW WBB WBT WBW TWW WTA "
      "WTB WTT WTW WCB WCT WCW"},
-    {"BBW", Signed_Integer_Subtraction_Form_BBW},
-    {"BCW", Signed_Integer_Subtraction_Form_BCW},
-    {"BWW", Signed_Integer_Subtraction_Form_BWW},
+    {"BBW", Form_Signed_Difference_BBW},
+    {"BCW", Form_Signed_Difference_BCW},
+    {"BWW", Form_Signed_Difference_BWW},
     {"CBW", Form_CBW},
-    {"WBW", Signed_Integer_Subtraction_Form_WBW},
-    {"WCW", Signed_Integer_Subtraction_Form_WCW},
-    {"BBD BTD BWD BDD TBD TTD TWD TDD WBD WTD WWD WDD DBD DTD DWD", Signed_Integer_Subtraction_Form_Dword_Difference},
-    {"BCD", Signed_Integer_Subtraction_Form_BCD},
+    {"WBW", Form_Signed_Difference_WBW},
+    {"WCW", Form_Signed_Difference_WCW},
+    {"BBD BTD BWD BDD TBD TTD TWD TDD WBD WTD WWD WDD DBD DTD DWD", Form_Signed_Dword_Difference},
+    {"BCD", Form_Signed_Difference_BCD},
     {"CBD CTD CWD CDD", Form_Constant_Less},
     {"TCD", Form_TCD},
     {"WCD DCD", Form_Dword_Less_Constant},
@@ -270,4 +269,4 @@ constexpr auto Signed_Integer_Subtraction_Members = Integer_Rows({
 
 } // namespace
 
-DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_subtraction, Signed_Integer_Subtraction_Members, isFull125, Integer_subtraction)
+DEFINE_INTEGER_UNIT_WITH_TWIN(Signed_integer_subtraction, Signed_Difference_Members, isFull125, Integer_subtraction)

@@ -33,7 +33,7 @@ bool Same_Operand(const std::string& a, const std::string& b)
 
 void Refuse_Unary_Destination(const TMoveOperands& operands)
 {
-    Report_Error_Pass3_Text(21, operands.Destination);
+    Report_Error_Pass3_Text(msgUnsupportedType, operands.Destination);
 }
 
 void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bool ones)

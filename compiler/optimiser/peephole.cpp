@@ -1,5 +1,5 @@
 // The peephole pass: seven fixed shapes of consecutive lines after the start
-// label become shorter code. Each shape is a row of Peephole_Patterns; one
+// label become shorter code. Each shape is a row of Pattern_Rows; one
 // matcher reads the rows. A match is taken only when the new lines leave every
 // register and every location that may be read later as the old lines left
 // them: a store may vanish only when it goes to a compiler scratch word that
@@ -91,7 +91,7 @@ struct TPatternRow {
 constexpr TLineTest Mov(TOperandTest s, TOperandTest d = otAny) { return {"mov.w", "", s, d, true}; }
 constexpr TMove No_Move{};
 
-const std::array<TPatternRow, 7> Peephole_Patterns{{
+const std::array<TPatternRow, 7> Pattern_Rows{{
     {1, 8,
      {Mov(otNotLiteral, otRegister), Mov(otRegister), Mov(otNotLiteral, otRegister), Mov(otRegister),
       Mov(otNotLiteral, otRegister), Mov(otAny, otRegister), Mov(otNotLiteral, otRegister),
@@ -571,14 +571,14 @@ size_t Rewrite_From(size_t current, TLineList& work)
 {
     TLineList taken;
     size_t position = current;
-    for (size_t r = 0; r < Peephole_Patterns.size(); ++r) {
+    for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
         std::vector<TMatch> runs(1);
-        if (!Match_Row(Peephole_Patterns[r], current, position, runs[0]))
+        if (!Match_Row(Pattern_Rows[r], current, position, runs[0]))
             continue;
         bool sound = Choose_Forms(runs, current, taken);
-        for (size_t next = r + 1; !sound && next < Peephole_Patterns.size(); ++next) {
+        for (size_t next = r + 1; !sound && next < Pattern_Rows.size(); ++next) {
             runs.resize(2);
-            if (!Match_Row(Peephole_Patterns[next], current, runs[0].Last, runs[1]))
+            if (!Match_Row(Pattern_Rows[next], current, runs[0].Last, runs[1]))
                 continue;
             sound = Choose_Forms(runs, current, taken);
             if (sound)

@@ -15,21 +15,7 @@
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/variables.h"
 
-constexpr int32_t Alias_Constants_msgInvalidCast = 71;          // "Invalid Cast for this type of variable"
-constexpr int32_t Alias_Constants_msgBitOutOfRange = 72;        // "Bit number out of range for this type of variable"
-constexpr int32_t Alias_Constants_msgUnsupportedExtension = 73; // "Unsupported extension for this type of variable"
-
 namespace {
-
-std::string Alias_Constants_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
-
-bool Alias_Constants_Is_Type_In(uint8_t type, std::initializer_list<int32_t> types)
-{
-    for (const int32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
 
 // Stages an entry in CurrentOperand and adds it (passes 1 and 2, new names
 // only).
@@ -132,9 +118,9 @@ bool Byte_Number_Refused(const std::string& partText, uint8_t type)
     const bool high64 = Has_Name({"BYTE4", "SBYTE4", "BYTE5", "SBYTE5", "BYTE6", "SBYTE6", "BYTE7", "SBYTE7"},
                                  partText);
     if (high32)
-        return !Alias_Constants_Is_Type_In(type, {tcDword, tcQword, tcFloat, tcDouble});
+        return !Is_In(type, {tcDword, tcQword, tcFloat, tcDouble});
     if (high64)
-        return !Alias_Constants_Is_Type_In(type, {tcQword, tcDouble});
+        return !Is_In(type, {tcQword, tcDouble});
     return false;
 }
 
@@ -150,8 +136,8 @@ void Make_Part_Entries(const TPartRow& row, uint8_t isLocal, const std::string& 
         const uint8_t type = row.Form == TPartForm::WordSelect && k > 0 ? static_cast<uint8_t>(tcByte) : row.TypeCode;
         const uint8_t isHead = k == 0 && !row.HeadOnNone ? 1 : 0;
         if (k > 0)
-            Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
-        Add_Staged_Entry(isLocal, area, Alias_Constants_Byte_Name(name, k), ekAlias, type, Alias_Constants_Byte_Name(target, byte),
+            Add_Declared_Name(Byte_Name(spelling, k));
+        Add_Staged_Entry(isLocal, area, Byte_Name(name, k), ekAlias, type, Byte_Name(target, byte),
                          Address_Plus(base, byte), 0, isSigned, isHead, byRef);
     }
 }
@@ -166,14 +152,14 @@ void Dim_Named_Bit_Alias(uint8_t isLocal, const std::string& name, const std::st
     const auto n = static_cast<uint32_t>(CurrentOperand.Address);
     const uint8_t partType = CurrentOperand.TypeCode;
     if (n > 31) {
-        Report_Error(3, Alias_Constants_msgBitOutOfRange, "");
+        Report_Error(3, msgBitOutOfRange, "");
         return;
     }
-    const std::string byteName = Alias_Constants_Byte_Name(target, n / 8);
+    const std::string byteName = Byte_Name(target, n / 8);
     if (!Lookup_Named_Var(1, byteName))
         return;
-    if (Alias_Constants_Is_Type_In(partType, {tcByte, tcWord, tcBit})) {
-        Report_Error(3, Alias_Constants_msgInvalidCast, "");
+    if (Is_In(partType, {tcByte, tcWord, tcBit})) {
+        Report_Error(3, msgInvalidCast, "");
         return;
     }
     const TOperand byteEntry = CurrentOperand;
@@ -213,8 +199,8 @@ void Make_Integer_Constant(uint8_t isLocal, const std::string& name, const std::
     const uint32_t bytes = v <= 0xFFu ? 1 : v <= 0xFFFFu ? 2 : 4;
     for (uint32_t k = 1; k < bytes; ++k) {
         const uint32_t part = bytes == 2 ? v >> 8 : (v >> (8 * k)) & 0xFFu;
-        Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
-        Add_Staged_Entry(isLocal, maNormal, Alias_Constants_Byte_Name(name, k), ekConstant, tcIntConst, std::to_string(part),
+        Add_Declared_Name(Byte_Name(spelling, k));
+        Add_Staged_Entry(isLocal, maNormal, Byte_Name(name, k), ekConstant, tcIntConst, std::to_string(part),
                          static_cast<int32_t>(part), 0, 0, 0, 0);
     }
 }
@@ -225,9 +211,9 @@ uint32_t Whole_Alias_Further_Entries(uint8_t type)
 {
     if (type == tcWord)
         return 1;
-    if (Alias_Constants_Is_Type_In(type, {tcDword, tcFloat}))
+    if (Is_In(type, {tcDword, tcFloat}))
         return 3;
-    if (Alias_Constants_Is_Type_In(type, {tcQword, tcDouble}))
+    if (Is_In(type, {tcQword, tcDouble}))
         return 7;
     return 0;
 }
@@ -242,7 +228,7 @@ void Dim_Bit_Alias(uint8_t isLocal, const std::string& name, const std::string& 
     Add_Declared_Name(spelling);
     const uint32_t n = Text_To_Value(bitText);
     if (n > 31) {
-        Report_Error(3, Alias_Constants_msgBitOutOfRange, "");
+        Report_Error(3, msgBitOutOfRange, "");
         return;
     }
     if (!Lookup_Named_Var(1, target))
@@ -251,28 +237,28 @@ void Dim_Bit_Alias(uint8_t isLocal, const std::string& name, const std::string& 
     const uint8_t type = targetEntry.TypeCode;
     uint32_t byte = n / 8;
     uint32_t bit = n % 8;
-    if (Alias_Constants_Is_Type_In(type, {tcBit, tcIntConst})) {
-        Report_Error(2, Alias_Constants_msgInvalidCast, "");
+    if (Is_In(type, {tcBit, tcIntConst})) {
+        Report_Error(2, msgInvalidCast, "");
         Finish_Alias(name, noInitialValue);
         return;
     }
     if (type == tcByte) {
         if (n > 7) {
-            Report_Error(2, Alias_Constants_msgBitOutOfRange, "");
+            Report_Error(2, msgBitOutOfRange, "");
             return;
         }
         byte = 0;
         bit = n;
     } else if (type == tcWord) {
         if (n > 15) {
-            Report_Error(2, Alias_Constants_msgBitOutOfRange, "");
+            Report_Error(2, msgBitOutOfRange, "");
             return;
         }
-    } else if (!Alias_Constants_Is_Type_In(type, {tcDword, tcFloat, tcQword, tcDouble})) {
+    } else if (!Is_In(type, {tcDword, tcFloat, tcQword, tcDouble})) {
         return;
     }
     if (!Check_Duplicate_Var(name, spelling))
-        Add_Staged_Entry(isLocal, maNormal, name, ekAlias, tcBit, Alias_Constants_Byte_Name(targetEntry.AsmText, byte),
+        Add_Staged_Entry(isLocal, maNormal, name, ekAlias, tcBit, Byte_Name(targetEntry.AsmText, byte),
                          Address_Plus(targetEntry.Address, byte), bit, 0, 1, byRef);
     Finish_Alias(name, noInitialValue);
 }
@@ -286,7 +272,7 @@ void Dim_Part_Alias(uint8_t isLocal, const std::string& name, const std::string&
     Lookup_Named_Var(0, target);
     const uint8_t type = CurrentOperand.TypeCode;
     if (Byte_Number_Refused(partText, type)) {
-        Report_Error(3, Alias_Constants_msgInvalidCast, "");
+        Report_Error(3, msgInvalidCast, "");
         return;
     }
     const TPartRow* row = Find_Part_Row(partText);
@@ -295,8 +281,8 @@ void Dim_Part_Alias(uint8_t isLocal, const std::string& name, const std::string&
         return;
     }
     for (const TPartRefusal& refusal : row->Refusals) {
-        if (Alias_Constants_Is_Type_In(type, refusal.Types)) {
-            Report_Error(refusal.Pass, Alias_Constants_msgInvalidCast, "");
+        if (Is_In(type, refusal.Types)) {
+            Report_Error(refusal.Pass, msgInvalidCast, "");
             return;
         }
     }
@@ -317,7 +303,7 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
     bool make = true;
     if (word == "AT" || word == "DMA" || word == "YRAM" || word == "SYSTEM" || word == "NO_LIST") {
         Read_Item();
-        Report_Error(1, Alias_Constants_msgUnsupportedExtension, "");
+        Report_Error(1, msgUnsupportedExtension, "");
         return;
     }
     if (word == "SHARED") {
@@ -339,7 +325,7 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
     const TOperand targetEntry = CurrentOperand;
     const uint8_t type = targetEntry.TypeCode;
     if (type == tcWordArray || type == tcDwordArray || type == tcFloatArray) {
-        Report_Error(1, 1, type == tcWordArray    ? "Cannot alias a Word Array"
+        Report_Error(1, msgOwnText, type == tcWordArray    ? "Cannot alias a Word Array"
                            : type == tcDwordArray ? "Cannot alias a Dword Array"
                                                   : "Cannot alias a Float Array");
         return;
@@ -356,9 +342,9 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
                          targetEntry.BitOrLength, 0, 1, byRef);
         const uint32_t further = Whole_Alias_Further_Entries(type);
         for (uint32_t k = 1; k <= further; ++k) {
-            Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
-            Add_Staged_Entry(isLocal, maNormal, Alias_Constants_Byte_Name(name, k), ekAlias, type,
-                             Alias_Constants_Byte_Name(targetEntry.AsmText, k), Address_Plus(targetEntry.Address, k),
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Add_Staged_Entry(isLocal, maNormal, Byte_Name(name, k), ekAlias, type,
+                             Byte_Name(targetEntry.AsmText, k), Address_Plus(targetEntry.Address, k),
                              targetEntry.BitOrLength, 0, 0, byRef);
         }
     }
@@ -384,8 +370,8 @@ void Dim_Constant(uint8_t isLocal, char prefix, const std::string& name, const s
         Convert_Float_Literal(valueText);
         for (uint32_t k = 1; k < 4; ++k) {
             const int32_t part = FloatLiteralParts.ByteValue[k];
-            Add_Declared_Name(Alias_Constants_Byte_Name(spelling, k));
-            Add_Staged_Entry(isLocal, maNormal, Alias_Constants_Byte_Name(name, k), ekConstant, tcIntConst, std::to_string(part), part,
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Add_Staged_Entry(isLocal, maNormal, Byte_Name(name, k), ekConstant, tcIntConst, std::to_string(part), part,
                              0, 0, 0, 0);
         }
         return;

@@ -21,9 +21,6 @@
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/variables.h"
 
-constexpr int32_t Array_Vars_msgBracketMissing = 5;         // "Square closing bracket ']' missing"
-constexpr int32_t Array_Vars_msgUnsupportedExtension = 73;  // "Unsupported extension for this type of variable"
-
 namespace {
 
 // The entry kinds of one form of declaration (plain or AT).
@@ -87,8 +84,6 @@ struct TDeclaration {
     uint32_t Count;     // elements (a String's length + 1)
 };
 
-std::string Array_Vars_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
-
 std::string Element_Name(const std::string& name, uint32_t i) { return name + "_" + std::to_string(i); }
 
 void Add_Array_Entry(const TDeclaration& d, int32_t area, const std::string& name, int32_t kind, uint8_t type,
@@ -112,14 +107,14 @@ void Make_Array_Entries(const TDeclaration& d, int32_t area, const TArrayKinds& 
     const TArrayMember& m = *d.Member;
     Add_Array_Entry(d, area, d.Name, kinds.Head, m.HeadType, d.Count, 1, fixed, base);
     for (uint32_t k = 1; k < m.ElementSize; ++k)
-        Add_Array_Entry(d, area, Array_Vars_Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
+        Add_Array_Entry(d, area, Byte_Name(d.Name, k), kinds.HeadBytes[k - 1], m.HeadType, 0, 0, fixed,
                         Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < m.ElementSize; ++k) {
-            Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Add_Array_Entry(d, area, Array_Vars_Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Add_Array_Entry(d, area, Byte_Name(element, k), kinds.Element, m.ElementType, 0, 0, fixed,
                             Address_Plus(base, m.ElementSize * i + k));
         }
     }
@@ -130,13 +125,13 @@ void Set_Array_Addresses(const TDeclaration& d, int32_t base)
 {
     const uint32_t size = d.Member->ElementSize;
     for (uint32_t k = 0; k < size; ++k)
-        Set_Var_Address(Array_Vars_Byte_Name(d.Name, k), Address_Plus(base, k));
+        Set_Var_Address(Byte_Name(d.Name, k), Address_Plus(base, k));
     for (uint32_t i = 0; i < d.Count; ++i) {
         const std::string element = Element_Name(d.Name, i);
         const std::string spelling = Element_Name(d.Spelling, i);
         for (uint32_t k = 0; k < size; ++k) {
-            Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
-            Set_Var_Address(Array_Vars_Byte_Name(element, k), Address_Plus(base, size * i + k));
+            Add_Declared_Name(Byte_Name(spelling, k));
+            Set_Var_Address(Byte_Name(element, k), Address_Plus(base, size * i + k));
         }
     }
 }
@@ -188,7 +183,7 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
     }
     Set_Array_Addresses(d, base);
     if ((base & 1) != 0 && d.Member->UnevenMessage != nullptr)
-        Report_Error(2, 1, d.Member->UnevenMessage);
+        Report_Error(2, msgOwnText, d.Member->UnevenMessage);
     return TAttributeResult::GoOn;
 }
 
@@ -206,7 +201,7 @@ TAttributeResult Dim_Array_In_Area(const TDeclaration& d, bool yRam)
 {
     const bool present = yRam ? DeviceInfo.YRamSize != 0 : DeviceInfo.DMA != 0;
     if (!present)
-        Report_Error(2, 1, yRam ? "Device does not contain any YRAM" : "Device does not contain DMA");
+        Report_Error(2, msgOwnText, yRam ? "Device does not contain any YRAM" : "Device does not contain DMA");
     Read_Item();
     if (!present)
         return Dim_Array_Plain(d, maNormal);
@@ -262,7 +257,7 @@ bool Compile_Array_Initial_Values(const TDeclaration& d)
         return true;
     const auto k = static_cast<uint32_t>(count);
     if (k > d.Count) {
-        Report_Error(2, 1, "Too many items for the size of the Array");
+        Report_Error(2, msgOwnText, "Too many items for the size of the Array");
         return false;
     }
     const std::string label = "arr__lb" + std::to_string(StringLiteralCounter);
@@ -292,14 +287,14 @@ bool Read_Array_Length(const std::string& spelling, uint32_t elementSize, uint32
     // entries; no data space holds more than 64K bytes.
     const uint32_t maximum = MaxDimElements / elementSize;
     if (count > maximum) {
-        Report_Error(1, 1, "Too many elements in Array '" + spelling + "' declaration. Maximum value is " +
+        Report_Error(1, msgOwnText, "Too many elements in Array '" + spelling + "' declaration. Maximum value is " +
                                std::to_string(maximum));
         DimArrayLength = 1;
         return false;
     }
     // No elements at all: every access would reach the bytes behind.
     if (count == 0) {
-        Report_Error(1, 1, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
+        Report_Error(1, msgOwnText, "Too few elements in Array '" + spelling + "' declaration. Minimum value is 1");
         DimArrayLength = 1;
         return false;
     }
@@ -316,29 +311,29 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
     if (!Read_Array_Length(spelling, m.ElementSize, d.Count))
         return false;
     if (Next_Char() != ']') {
-        Report_Error(1, Array_Vars_msgBracketMissing, "");
+        Report_Error(1, msgClosingBracketMissing, "");
         return false;
     }
     ++Column;
     Read_Word();
     if (ItemText != "AS") {
-        Report_Error(1, 1, "Missing 'As' keyword");
+        Report_Error(1, msgOwnText, "Missing 'As' keyword");
         return false;
     }
     Read_Word();
     if (ItemText != m.TypeWord && ItemText != m.SignedTypeWord) {
-        Report_Error(1, 1, m.TypeWordError);
+        Report_Error(1, msgOwnText, m.TypeWordError);
         return false;
     }
     d.IsSigned = m.AlwaysSigned || ItemText == m.SignedTypeWord ? 1 : 0;
     for (uint32_t k = 0; k < m.ElementSize; ++k)
-        Add_Declared_Name(Array_Vars_Byte_Name(spelling, k));
+        Add_Declared_Name(Byte_Name(spelling, k));
     Peek_Item();
     std::string word = ItemText;
     int32_t area = maNormal;
     if (word == "SYSTEM" || word == "NO_LIST") {
         Read_Item();
-        Report_Error(2, Array_Vars_msgUnsupportedExtension, "");
+        Report_Error(2, msgUnsupportedExtension, "");
         return false;
     }
     if (word == "HEAP" || word == "FAR") {
@@ -369,7 +364,7 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         Peek_Item();
         Lookup_Operand(0, ItemText);
         if (CurrentOperand.TypeCode != tcQuotedString) {
-            Report_Error(1, 1, "Missing Asterisk after String declaration");
+            Report_Error(1, msgOwnText, "Missing Asterisk after String declaration");
             return false;
         }
         Read_Dotted_Item();
@@ -386,16 +381,16 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         if (tooWide)
             length = UINT32_MAX;
         if (length > 32767) {
-            Report_Error(1, 1, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
+            Report_Error(1, msgOwnText, "Too many elements in String '" + spelling + "' declaration. Maximum value is 32767");
             length = 10;
         } else if (length == 0) {
-            Report_Error(1, 1, "Too few elements in String '" + spelling + "' declaration. Minimum value is 1");
+            Report_Error(1, msgOwnText, "Too few elements in String '" + spelling + "' declaration. Minimum value is 1");
             length = 10;
         }
         d.Count = length + 1;
         DimArrayLength = static_cast<int32_t>(d.Count);
     } else {
-        Report_Error(1, 1, "Missing Asterisk after String declaration");
+        Report_Error(1, msgOwnText, "Missing Asterisk after String declaration");
         return false;
     }
     Add_Declared_Name(spelling);
@@ -403,7 +398,7 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
     std::string word = ItemText;
     if (word == "SYSTEM" || word == "NO_LIST") {
         Read_Item();
-        Report_Error(2, Array_Vars_msgUnsupportedExtension, "");
+        Report_Error(2, msgUnsupportedExtension, "");
         return false;
     }
     if (word == "HEAP") {
@@ -450,7 +445,7 @@ bool Dim_Float_Array_Var(uint8_t isLocal, const std::string& name, const std::st
 
 bool Dim_Double_Array_Var(uint8_t, const std::string&, const std::string&, uint8_t, uint8_t)
 {
-    Report_Error(3, 1, "Double arrays not implemented yet");
+    Report_Error(3, msgOwnText, "Double arrays not implemented yet");
     return false;
 }
 

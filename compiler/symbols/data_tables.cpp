@@ -36,15 +36,15 @@ void Compile_Data_Table(const std::string& name, const std::string& spelling, in
     TLineList lines;
     Add_Declared_Name(spelling);
     if (name.size() == 2 && name[0] == '_') {
-        Report_Error(2, 1, "Code name must be more than 1 character in length");
+        Report_Error(2, msgOwnText, "Code name must be more than 1 character in length");
         return;
     }
     // A table named like a compiler system variable would be a second symbol
     // of that name as soon as a command declares the variable.
     if (!Check_Duplicate_Name_Pass3(name) && Is_System_Var_Name(name))
-        Report_Error(3, 1, "Duplicate Variable '" + name + "' ");
+        Report_Error(3, msgOwnText, "Duplicate Variable '" + name + "' ");
     if (Next_Char() != '=') {
-        Report_Error(2, 1, "Expected Equals character");
+        Report_Error(2, msgOwnText, "Expected Equals character");
         return;
     }
     ++Column;

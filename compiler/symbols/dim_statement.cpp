@@ -19,9 +19,6 @@
 
 int32_t DimArrayLength = 0;
 
-constexpr int32_t Dim_Statement_msgBracketMissing = 5;     // "Square closing bracket ']' missing"
-constexpr int32_t msgProtectedKeyword = 14;  // "'" + text + "' is a Protected Keyword ..."
-
 namespace {
 
 struct TDimHead {
@@ -44,7 +41,7 @@ bool Read_Dim_Length(TDimHead& head)
         return false;
     DimArrayLength = static_cast<int32_t>(length);
     if (Next_Char() != ']') {
-        Report_Error(1, Dim_Statement_msgBracketMissing, "");
+        Report_Error(1, msgClosingBracketMissing, "");
         return false;
     }
     ++Column;
@@ -103,9 +100,9 @@ bool Alias_Length_Taken(const TDimHead& head, const std::string& target)
     const uint32_t maximum = CurrentOperand.BitOrLength;
     const auto count = static_cast<uint32_t>(DimArrayLength);
     if (count == 0)
-        Report_Error(1, 1, "Too few elements in Array '" + head.Spelling + "' declaration. Minimum value is 1");
+        Report_Error(1, msgOwnText, "Too few elements in Array '" + head.Spelling + "' declaration. Minimum value is 1");
     else if (count > maximum)
-        Report_Error(1, 1, "Too many elements in Array '" + head.Spelling + "' declaration. Maximum value is " +
+        Report_Error(1, msgOwnText, "Too many elements in Array '" + head.Spelling + "' declaration. Maximum value is " +
                                std::to_string(maximum));
     return count != 0 && count <= maximum;
 }
@@ -175,7 +172,7 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
     if (type == "STRING") {
         // A String is no array: the length in brackets would be dropped.
         if (head.HasLength) {
-            Report_Error(1, 1, "String arrays not supported in this version of the compiler");
+            Report_Error(1, msgOwnText, "String arrays not supported in this version of the compiler");
             return false;
         }
         return Dim_String_Entry(isLocal, name, spelling);
@@ -213,7 +210,7 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
     }
     if (type == "BIT") {
         if (head.HasLength) {
-            Report_Error(1, 1, "Bit arrays not supported in this version of the compiler");
+            Report_Error(1, msgOwnText, "Bit arrays not supported in this version of the compiler");
             return false;
         }
         Dim_Bit_Entry(isLocal, name, spelling);
@@ -235,7 +232,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
     ++Column;
     if (Count_Operands() > 1) {
         if (IntegerConstantExpressionFlag == 0 && FloatConstantExpressionFlag == 0) {
-            Report_Error(1, 1, lengthError);
+            Report_Error(1, msgOwnText, lengthError);
             DimArrayLength = 1;
             return false;
         }
@@ -247,7 +244,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
     const std::string written = ItemText;
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error(1, 1, lengthError);
+        Report_Error(1, msgOwnText, lengthError);
         DimArrayLength = 1;
         return false;
     }
@@ -266,7 +263,7 @@ void Compile_Dim(uint8_t inProcedure)
 {
     Peek_Item();
     if (ItemText.empty()) {
-        Report_Error(1, 1, "Missing name");
+        Report_Error(1, msgOwnText, "Missing name");
         return;
     }
     Lookup_Keyword(ItemText);
@@ -292,10 +289,10 @@ void Compile_Dim(uint8_t inProcedure)
     if (Next_Char() == '[' && !Read_Dim_Length(head))
         return;
     if (Next_Char() == '=')
-        Report_Error(1, 1, "Dim statement requires an 'As' directive");
+        Report_Error(1, msgOwnText, "Dim statement requires an 'As' directive");
     Read_Word();
     if (ItemText != "AS") {
-        Report_Error(1, 1, "Missing AS Keyword.");
+        Report_Error(1, msgOwnText, "Missing AS Keyword.");
         return;
     }
     head.AfterAs = Column;
@@ -311,5 +308,5 @@ void Compile_Dim(uint8_t inProcedure)
     if (Dispatch_Dim_Type(head, type))
         Check_Statement_Rest();
     else if (type != "STRING")
-        Report_Error(3, 1, "Variable type declaration missing or incorrect");
+        Report_Error(3, msgOwnText, "Variable type declaration missing or incorrect");
 }

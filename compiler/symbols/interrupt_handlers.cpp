@@ -146,25 +146,25 @@ void Begin_Interrupt_Handler()
         skipBranch = false;
     }
     if (InInterruptHandler) {
-        Report_Error_Pass3_Text(1, "Cannot start an interrupt within an interrupt");
+        Report_Error_Pass3_Text(msgOwnText, "Cannot start an interrupt within an interrupt");
         return;
     }
     Read_Dotted_Word();
     const std::string item = ItemText;
     if (item.empty()) {
-        Report_Error_Pass3_Text(1, "Missing value");
+        Report_Error_Pass3_Text(msgOwnText, "Missing value");
         return;
     }
     Lookup_Operand(1, item);
     if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(1, "Isr parameter must be an alias to a constant or a constant value (See the "
+        Report_Error_Pass3_Text(msgOwnText, "Isr parameter must be an alias to a constant or a constant value (See the "
                                    "relevant .def file)");
         return;
     }
     const uint32_t n = Text_To_Value(CurrentOperand.AsmText);
     // A vector beyond the device's own list has no name to give its entry.
     if (n == 0 || n >= HandlerSaveListCount || n >= IsrNames.size()) {
-        Report_Error_Pass3_Text(1, "Invalid Interrupt Vector");
+        Report_Error_Pass3_Text(msgOwnText, "Invalid Interrupt Vector");
         return;
     }
     const auto vector = static_cast<int32_t>(n);
@@ -187,7 +187,7 @@ void Begin_Interrupt_Handler()
             HandlerStates[n] = ihsShadow;
             Emit_Instruction("Push.s");
         } else {
-            Report_Error_Pass4_Text(1, "UnHandled text missing or incorrect");
+            Report_Error_Pass4_Text(msgOwnText, "UnHandled text missing or incorrect");
             return;
         }
         Check_Statement_Rest();
@@ -202,7 +202,7 @@ void End_Interrupt_Handler()
     if (Next_Char() == '-')
         ++Column;
     if (!InInterruptHandler) {
-        Report_Error_Pass3_Text(1, "No starting ISR directive found");
+        Report_Error_Pass3_Text(msgOwnText, "No starting ISR directive found");
         return;
     }
     InInterruptHandler = false;

@@ -96,7 +96,7 @@ void Declare_Label(const std::string& name, const std::string& spelling, int32_t
         return;
     }
     if (name.size() > MaxLabelLength)
-        Report_Error_Pass2_Text(1, "Label '" + spelling + "' name is longer than the maximum 100 characters allowed");
+        Report_Error_Pass2_Text(msgOwnText, "Label '" + spelling + "' name is longer than the maximum 100 characters allowed");
     else
         Check_Label_Name_Taken(name, spelling, One_Letter_Label_Meets_Var(name));
 }
@@ -108,7 +108,7 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
     const std::string clash = "Duplicate label and variable name found '" + spelling + "' ";
     if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_System_Var_Name(name) ||
         Is_Compiler_Frame_Name(name))
-        Report_Error(PassNumber, 1, clash);
+        Report_Error(PassNumber, msgOwnText, clash);
     // A routine label or an equate of the library of that name is known once
     // the library is written.
     Note_Declared_Symbol(name, clash);
@@ -199,7 +199,7 @@ bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::
     if (Is_Label(trimmed) || !Label_Alias_Target(trimmed).empty())
         return true;
     if (reportFlag == 1)
-        Report_Error_Pass3_Text(1, "Label '" + shown + "' not found");
+        Report_Error_Pass3_Text(msgOwnText, "Label '" + shown + "' not found");
     return false;
 }
 

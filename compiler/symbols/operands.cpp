@@ -15,9 +15,6 @@
 #include "compiler/symbols/device.h"
 #include "platform/lines.h"
 
-constexpr int32_t Operands_msgInvalidCast = 71;       // "Invalid Cast for this type of variable"
-constexpr int32_t Operands_msgBitOutOfRange = 72;     // "Bit number out of range for this type of variable"
-
 namespace {
 
 // ---- Part suffixes ---------------------------------------------------------
@@ -73,26 +70,21 @@ bool Is_Signed_Suffix(const std::string& suffix)
            suffix == "SDWORD";
 }
 
-bool Operands_Is_Type_In(uint8_t type, std::initializer_list<int32_t> types)
-{
-    return std::find(types.begin(), types.end(), static_cast<int32_t>(type)) != types.end();
-}
-
 bool Part_Refuses(TPart part, uint8_t type)
 {
     switch (part) {
     case TPart::Tris:
-    case TPart::Latch: return !Operands_Is_Type_In(type, {tcByte, tcWord});
+    case TPart::Latch: return !Is_In(type, {tcByte, tcWord});
     case TPart::Byte:
     case TPart::Byte0: return type == tcBit;
     case TPart::Word:
     case TPart::Dword:
     case TPart::LowWord:
     case TPart::HighByte:
-    case TPart::Byte1: return Operands_Is_Type_In(type, {tcBit, tcByte});
-    case TPart::HighWord: return Operands_Is_Type_In(type, {tcBit, tcByte, tcWord});
+    case TPart::Byte1: return Is_In(type, {tcBit, tcByte});
+    case TPart::HighWord: return Is_In(type, {tcBit, tcByte, tcWord});
     case TPart::Byte2:
-    case TPart::Byte3: return !Operands_Is_Type_In(type, {tcIntConst, tcFloatConst, tcDword, tcFloat, tcQword, tcDouble});
+    case TPart::Byte3: return !Is_In(type, {tcIntConst, tcFloatConst, tcDword, tcFloat, tcQword, tcDouble});
     }
     return true;
 }
@@ -187,7 +179,7 @@ void Apply_Bit_Number(int32_t errorPass, const std::string& bitText)
     uint32_t n = Text_To_Value(bitText);
     TOperand& op = CurrentOperand;
     if (op.TypeCode == tcBit) {
-        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
+        Report_Error_In_Pass(errorPass, msgInvalidCast);
         return;
     }
     if (op.TypeCode == tcIntConst) {
@@ -203,12 +195,12 @@ void Apply_Bit_Number(int32_t errorPass, const std::string& bitText)
         width = 8;
     else if (op.TypeCode == tcWord)
         width = 16;
-    else if (Operands_Is_Type_In(op.TypeCode, {tcDword, tcFloat}))
+    else if (Is_In(op.TypeCode, {tcDword, tcFloat}))
         width = 32;
-    else if (Operands_Is_Type_In(op.TypeCode, {tcQword, tcDouble}))
+    else if (Is_In(op.TypeCode, {tcQword, tcDouble}))
         width = 64;
     if (width != 0 && n >= width) {
-        Report_Error_In_Pass(errorPass, Operands_msgBitOutOfRange);
+        Report_Error_In_Pass(errorPass, msgBitOutOfRange);
         return;
     }
     if (width > 8 && n >= 8) {
@@ -236,7 +228,7 @@ void Resolve_Constant_Part(uint8_t reportFlag, int32_t errorPass, const std::str
     }
     const bool known = Lookup_Named_Var(reportFlag, suffix);
     if (!known || CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
+        Report_Error_In_Pass(errorPass, msgInvalidCast);
         if (!known)
             Set_Unresolved_Operand(text);
         return;
@@ -255,8 +247,8 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         Set_Unresolved_Operand(text);
         return;
     }
-    if (Operands_Is_Type_In(op.TypeCode, {tcString, tcByteArray, tcWordArray, tcDwordArray, tcFloatArray})) {
-        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
+    if (Is_In(op.TypeCode, {tcString, tcByteArray, tcWordArray, tcDwordArray, tcFloatArray})) {
+        Report_Error_In_Pass(errorPass, msgInvalidCast);
         return;
     }
     const TPartName* found = Find_Part(suffix);
@@ -268,7 +260,7 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         }
         const bool known = Lookup_Named_Var(reportFlag, suffix);
         if (!known || op.TypeCode != tcIntConst) {
-            Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
+            Report_Error_In_Pass(errorPass, msgInvalidCast);
             if (!known)
                 Set_Unresolved_Operand(text);
             return;
@@ -283,7 +275,7 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
     }
     const TPart part = found->Part;
     if (Part_Refuses(part, op.TypeCode)) {
-        Report_Error_In_Pass(errorPass, Operands_msgInvalidCast);
+        Report_Error_In_Pass(errorPass, msgInvalidCast);
         return;
     }
     if (op.TypeCode == tcIntConst) {
@@ -329,9 +321,9 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     case TPart::HighByte:
-        if (Operands_Is_Type_In(type, {tcDword, tcFloat})) {
+        if (Is_In(type, {tcDword, tcFloat})) {
             op.AsmText += "HHH";
-        } else if (Operands_Is_Type_In(type, {tcQword, tcDouble})) {
+        } else if (Is_In(type, {tcQword, tcDouble})) {
             op.AsmText += "HHHHHHH";
         } else {
             op.AsmText += "H";
@@ -477,7 +469,7 @@ bool Read_Operand_Item(void (*reader)(), std::string* item)
 {
     reader();
     if (ItemText.empty()) {
-        Report_Error_Pass3(15);
+        Report_Error_Pass3(msgItemMissing);
         return false;
     }
     const std::string text = ItemText;
@@ -543,10 +535,10 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
 
     if (reportFlag == 1) {
         if (key == "_CPROC_") {
-            Report_Error(errorPass, 1, "Procedures not supported at this location yet");
+            Report_Error(errorPass, msgOwnText, "Procedures not supported at this location yet");
         } else {
             const bool oneLetter = key.size() == 2 && key[0] == '_';
-            Report_Error(errorPass, 1, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
+            Report_Error(errorPass, msgOwnText, "Item ' " + (oneLetter ? key.substr(1) : key) + " ' not found");
         }
     }
     return false;
@@ -594,6 +586,8 @@ int32_t Get_Operand_Address(const std::string& text)
     return index < 0 ? 0 : VariableTable[static_cast<size_t>(index)].Address;
 }
 
+uint32_t Address_Of(const std::string& text) { return static_cast<uint32_t>(Get_Operand_Address(text)); }
+
 bool Is_Far_Address(uint32_t address) { return address >= 0x2000u && address <= 0xFFFFFEu; }
 
 std::string Get_Short_Register_Name(const std::string& name)
@@ -613,7 +607,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
     if (!Lookup_Named_Var(0, name)) {
         if (!Is_Status_Bit_Name(name) && !Is_Compiler_Frame_Name(name))
             return false;
-        Report_Error(pass, 1, "Duplicate Variable '" + spelling + "' ");
+        Report_Error(pass, msgOwnText, "Duplicate Variable '" + spelling + "' ");
         return true;
     }
     std::string shown = spelling;
@@ -622,7 +616,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
         const size_t length = name.size() > start ? name.size() - start : 0;
         shown = start < spelling.size() ? spelling.substr(start, length) : std::string();
     }
-    Report_Error(pass, 1, "Duplicate Variable '" + shown + "' ");
+    Report_Error(pass, msgOwnText, "Duplicate Variable '" + shown + "' ");
     return true;
 }
 

@@ -36,6 +36,10 @@ uint32_t Apply_Constant_Prefix(char prefix, const std::string& text);
 // whose second character is "W", "-" or "+", 0 for another indirect text,
 // the entry's address for a name (exact, no one-letter rule), else 0.
 int32_t Get_Operand_Address(const std::string& text);
+// The same address unsigned: IndirectAddress for an indirect text through a
+// working register.
+uint32_t Address_Of(const std::string& text);
+constexpr uint32_t IndirectAddress = 0xFFFFFFFFu;
 // True for 0x2000 to 0xFFFFFE: beyond the near data space.
 bool Is_Far_Address(uint32_t address);
 // "W0" to "W15" for WREG0..WREG15 and W0..W15; the empty text otherwise.

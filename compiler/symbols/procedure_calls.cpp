@@ -45,12 +45,7 @@ TParam Param_At(const TProcParam& params, size_t i)
             params.ParamByRef[i]};
 }
 
-void Report(const std::string& text) { Report_Error_Pass3_Text(1, text); }
-
-bool Is_Array_Type(uint8_t type)
-{
-    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
-}
+void Report(const std::string& text) { Report_Error_Pass3_Text(msgOwnText, text); }
 
 const char* Array_Word(uint8_t type)
 {
@@ -83,7 +78,7 @@ void Copy_Array(uint8_t type, const std::string& source, const std::string& dest
         else
             Move_Word_To_Word("[W0++]", "[W1++]");
     };
-    if (moves <= 0x4000) {
+    if (moves <= RepeatLimit) {
         Emit_Instruction("Repeat #" + std::to_string(moves - 1));
         move();
         return;
@@ -150,7 +145,7 @@ TArgument Whole_Array(const TParam& p, const std::string& item)
     case tcFloat: Load_Immediate_To_Float(a, p.Operand); break;
     case tcDouble: Load_Immediate_To_Double(a, p.Operand); break;
     case tcBit: Load_Immediate_To_Bit(a, p.Operand, 0); break;
-    default: Report_Error_Pass3_Text(21, item); return TArgument::End;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return TArgument::End;
     }
     return TArgument::Next;
 }
@@ -183,7 +178,7 @@ TArgument Code_Label(const TParam& p, const std::string label)
     case tcBit: Load_Code_Address_To_Bit(label, p.Operand, static_cast<uint8_t>(p.Length)); break;
     case tcFloat: Refuse_Code_Address_Float(label, p.Operand); break;
     case tcDouble: Refuse_Code_Address_Double(label, p.Operand); break;
-    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
     return TArgument::Next;
 }
@@ -205,7 +200,7 @@ TArgument Quoted_String(const TParam& p, const std::string& text, uint32_t lengt
     case tcBit: Load_Psv_Address_To_Bit(label, p.Operand, static_cast<uint8_t>(p.Length)); break;
     case tcFloat: Refuse_Psv_Address_Float(label, p.Operand); break;
     case tcDouble: Refuse_Psv_Address_Double(label, p.Operand); break;
-    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
     return TArgument::Next;
 }
@@ -238,10 +233,10 @@ TArgument String_Variable(const TParam& p, const std::string a)
         if (p.ByRef == 1)
             Load_Immediate_To_Double(a, p.Operand);
         else
-            Report_Error_Pass3_Text(21, "This");
+            Report_Error_Pass3_Text(msgUnsupportedType, "This");
         return TArgument::Next;
     default:
-        Report_Error_Pass3_Text(21, "This");
+        Report_Error_Pass3_Text(msgUnsupportedType, "This");
         return TArgument::End;
     }
 }
@@ -297,7 +292,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
     case tcFloat:
     case tcDouble:
     case tcBit: read(p.Type, p.Operand, bit); return TArgument::Next;
-    default: Report_Error_Pass3_Text(21, "This"); return TArgument::End;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
 }
 
@@ -435,7 +430,7 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
     }
     if (Is_Array_Type(p.Type)) {
         Read_Dotted_Item();
-        Report_Error_Pass3_Text(21, ItemOriginalCase);
+        Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
         return TArgument::End;
     }
     if (isResult) {
@@ -457,7 +452,7 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
     Peek_Item();
     const std::string item = ItemText;
     if (Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(34, item);
+        Report_Error_Pass3_Text(msgMacroNotHere, item);
         return TArgument::End;
     }
     if (Report_Missing_Item()) return TArgument::End;

@@ -142,7 +142,7 @@ bool Read_Length(int32_t pass, const std::string& missingText, int32_t& length)
     }
     Read_Item();
     if (ItemText.empty()) {
-        Report_Error_Pass1_Text(1, missingText);
+        Report_Error_Pass1_Text(msgOwnText, missingText);
         return false;
     }
     Resolve_Operand(1, 1, ItemText);
@@ -153,7 +153,7 @@ bool Read_Length(int32_t pass, const std::string& missingText, int32_t& length)
 bool Expect_Close_Square(const char* text)
 {
     if (Next_Char() != ']') {
-        Report_Error_Pass1_Text(1, text);
+        Report_Error_Pass1_Text(msgOwnText, text);
         return false;
     }
     ++Column;
@@ -164,7 +164,7 @@ bool Expect_As_Word(const char* text)
 {
     Read_Word();
     if (ItemText != "AS") {
-        Report_Error_Pass1_Text(1, text);
+        Report_Error_Pass1_Text(msgOwnText, text);
         return false;
     }
     return true;
@@ -187,13 +187,13 @@ TAfterParam Pass_After_Param(bool& closed)
         return TAfterParam::Done;
     }
     if (c != ',' && !Is_Statement_End(static_cast<unsigned char>(c)) && Column < LineLength) {
-        Report_Error_Pass1(3);
+        Report_Error_Pass1(msgCommaMissing);
         return TAfterParam::Failed;
     }
     if (c == ',')
         ++Column;
     if (++SeparatorCount > 65536) {
-        Report_Error_Pass1(79);
+        Report_Error_Pass1(msgBadTermination);
         return TAfterParam::Failed;
     }
     return At_Statement_Rest_End() ? TAfterParam::Done : TAfterParam::NextParam;
@@ -238,7 +238,7 @@ TStep Read_String_Length(int32_t& length)
         --Column;
         return TStep::Go;
     }
-    Report_Error_Pass1_Text(1, "Missing Asterisk after String declaration");
+    Report_Error_Pass1_Text(msgOwnText, "Missing Asterisk after String declaration");
     return TStep::Drop;
 }
 
@@ -251,7 +251,7 @@ TStep Read_Template_Array(const char* lengthText, const char* asText, int32_t& l
     Read_Word();
     kind = Find_Kind(ArrayKinds, ItemText);
     if (kind == nullptr) {
-        Report_Error_Pass1_Text(1, "Unsupported Array type");
+        Report_Error_Pass1_Text(msgOwnText, "Unsupported Array type");
         return TStep::Stop;
     }
     return TStep::Go;
@@ -261,7 +261,7 @@ TStep Read_Template_Param(TTemplate& t)
 {
     TProcParam& p = t.Params;
     if (p.ParamCount >= MaxProcParams) {
-        Report_Error_Pass1_Text(1, "Too many parameters. 10 maximum");
+        Report_Error_Pass1_Text(msgOwnText, "Too many parameters. 10 maximum");
         return TStep::Stop;
     }
     const size_t i = p.ParamCount;
@@ -277,7 +277,7 @@ TStep Read_Template_Param(TTemplate& t)
     if (Next_Char() == '[') {
         ++Column;
         if (byRef == 1) {
-            Report_Error_Pass1_Text(1, "Cannot have an Array parameter as ByRef. A ByRef parameter must be a Byte, "
+            Report_Error_Pass1_Text(msgOwnText, "Cannot have an Array parameter as ByRef. A ByRef parameter must be a Byte, "
                                        "Word, or Dword");
             return TStep::Stop;
         }
@@ -292,7 +292,7 @@ TStep Read_Template_Param(TTemplate& t)
         return TStep::Go;
     }
     if (Lookup_Keyword(word) >= 0) {
-        Report_Error_Pass1_Text(14, word);
+        Report_Error_Pass1_Text(msgProtectedKeyword, word);
         return TStep::Stop;
     }
     if (!Expect_As_Word("Missing parameter AS keyword"))
@@ -301,7 +301,7 @@ TStep Read_Template_Param(TTemplate& t)
     const std::string kindWord = ItemText;
     if (kindWord == "STRING") {
         if (byRef == 1) {
-            Report_Error_Pass1_Text(1, ByRef_Refusal("String"));
+            Report_Error_Pass1_Text(msgOwnText, ByRef_Refusal("String"));
             return TStep::Stop;
         }
         const TStep step = Read_String_Length(p.ParamLengths[i]);
@@ -311,7 +311,7 @@ TStep Read_Template_Param(TTemplate& t)
     } else if (const TParamKind* kind = Find_Kind(ScalarKinds, kindWord)) {
         const bool refused = kind->Type == tcFloat || kind->Type == tcDouble || kind->Type == tcBit;
         if (byRef == 1 && refused) {
-            Report_Error_Pass1_Text(1, ByRef_Refusal(kind->Type == tcFloat    ? "Float"
+            Report_Error_Pass1_Text(msgOwnText, ByRef_Refusal(kind->Type == tcFloat    ? "Float"
                                                      : kind->Type == tcDouble ? "Double"
                                                                               : "Bit"));
             return TStep::Stop;
@@ -323,7 +323,7 @@ TStep Read_Template_Param(TTemplate& t)
         Resolve_Operand(1, 1, kindWord);
         const uint8_t type = CurrentOperand.TypeCode;
         if (byRef == 1 && type != tcByte && type != tcWord && type != tcDword) {
-            Report_Error_Pass1_Text(1, "Incorrect parameter type for ByRef. A ByRef parameter must be a Byte, Word, "
+            Report_Error_Pass1_Text(msgOwnText, "Incorrect parameter type for ByRef. A ByRef parameter must be a Byte, Word, "
                                        "or Dword");
             return TStep::Stop;
         }
@@ -342,7 +342,7 @@ TStep Read_Template_Result(TTemplate& t)
     TProcReturn& r = t.Result;
     Peek_Item();
     if (ItemText.empty() && Next_Char() != '[') {
-        Report_Error_Pass1_Text(1, "Missing Return parameter");
+        Report_Error_Pass1_Text(msgOwnText, "Missing Return parameter");
         return TStep::Stop;
     }
     const uint8_t byRef = Read_Passing_Word();
@@ -372,7 +372,7 @@ TStep Read_Template_Result(TTemplate& t)
             return TStep::Go;
         }
         if (Next_Char() != '*') {
-            Report_Error_Pass1_Text(1, "Missing Asterisk after String declaration");
+            Report_Error_Pass1_Text(msgOwnText, "Missing Asterisk after String declaration");
             return TStep::Drop;
         }
         ++Column;
@@ -431,7 +431,7 @@ void Report_At_Line(const TLinePlace& place, const std::string& text)
     SourceLineNumber = place.SourceLine;
     FileName = place.File;
     LineHasError = false;
-    Report_Error_Pass1_Text(1, text);
+    Report_Error_Pass1_Text(msgOwnText, text);
 }
 
 // The lines after the template up to the one that ends the procedure: moved
@@ -454,7 +454,7 @@ TStep Scan_Template_Body(TTemplate& t, const TLinePlace& place)
         Read_Word();
         const std::string first = ItemText;
         if (first == "PROC") {
-            Report_Error_Pass1_Text(1, "Cannot create a Procedure within a Procedure");
+            Report_Error_Pass1_Text(msgOwnText, "Cannot create a Procedure within a Procedure");
             return TStep::Stop;
         }
         const int32_t hits = Find_Call_Markers(ScanLine, "_CPROC_ ");
@@ -506,24 +506,24 @@ bool Parse_Proc_Template(uint32_t templateLine)
         return value;
     };
     if (t.Key.empty()) {
-        Report_Error_Pass1_Text(1, "Procedure name missing from template");
+        Report_Error_Pass1_Text(msgOwnText, "Procedure name missing from template");
         return finish(false);
     }
     if (t.Key.size() < 2) {
-        Report_Error_Pass1_Text(1, "A procedure's name must be at least two characters long");
+        Report_Error_Pass1_Text(msgOwnText, "A procedure's name must be at least two characters long");
         return finish(false);
     }
     Add_Declared_Name(t.Spelling);
     ++ProcTemplateCount;
     if (Lookup_Keyword(t.Key) >= 0) {
-        Report_Error_Pass1_Text(14, t.Spelling);
+        Report_Error_Pass1_Text(msgProtectedKeyword, t.Spelling);
         return finish(false);
     }
     const TLinePlace place{LineIndex, SourceLineNumber, FileName};
     t.Body.push_back("[" + std::to_string(FileIndex) + "," + std::to_string(templateLine) + "]" + SourceLine);
     ProgramLines[LineIndex].clear();
     if (Find_Procedure_Index(t.Key) >= 0) {
-        Report_Error_Pass1_Text(1, "Duplicate Procedure template");
+        Report_Error_Pass1_Text(msgOwnText, "Duplicate Procedure template");
         return finish(false);
     }
     const TStep params = Read_Template_Params(t);
@@ -593,7 +593,7 @@ THeaderStep Declare_Header_Array(const THeaderItem& item)
     } else {
         Read_Item();
         if (ItemText.empty()) {
-            Report_Error_Pass1_Text(1, item.IsResult ? "Missing return array length" : "Missing array length");
+            Report_Error_Pass1_Text(msgOwnText, item.IsResult ? "Missing return array length" : "Missing array length");
             return THeaderStep::Stop;
         }
     }
@@ -612,7 +612,7 @@ THeaderStep Declare_Header_Array(const THeaderItem& item)
         }
         return THeaderStep::Go;
     }
-    Report_Error_Pass1_Text(1, "Unknown or Unsupported Array type");
+    Report_Error_Pass1_Text(msgOwnText, "Unknown or Unsupported Array type");
     return item.IsResult ? THeaderStep::Stop : THeaderStep::NextParam;
 }
 
@@ -680,7 +680,7 @@ void Declare_Header_Result()
 {
     Peek_Item();
     if (ItemText.empty() && Next_Char() != '[') {
-        Report_Error_Pass1_Text(1, "Missing return parameter");
+        Report_Error_Pass1_Text(msgOwnText, "Missing return parameter");
         return;
     }
     THeaderItem item;
@@ -754,7 +754,7 @@ bool Compile_Proc_Header()
         }
     }
     if (!closed) {
-        Report_Error_Pass1_Text(1, "Missing closing bracket");
+        Report_Error_Pass1_Text(msgOwnText, "Missing closing bracket");
         return false;
     }
     Check_Statement_Rest();

@@ -16,14 +16,6 @@ namespace {
 
 uint32_t Align_Even(uint32_t cursor) { return cursor + (cursor & 1u); }
 
-bool Ram_Arrangement_Is_In(int32_t value, std::initializer_list<int32_t> values)
-{
-    for (const int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
 // One walk of the table for one size class of one area: each taken entry
 // (and the run of entries that belongs to it) gets the cursor's addresses.
 // With place false the cursor only advances.
@@ -36,7 +28,7 @@ public:
     {
         for (size_t i = 0; i < VariableTable.size(); ++i) {
             const SymbolTable& entry = VariableTable[i];
-            if (!Taken(entry) || entry.Kind != ekScalar || !Ram_Arrangement_Is_In(entry.TypeCode, types))
+            if (!Taken(entry) || entry.Kind != ekScalar || !Is_In(entry.TypeCode, types))
                 continue;
             for (uint32_t k = 0; k < bytes && i < VariableTable.size(); ++k, ++i)
                 Give(i, Cursor + k);
@@ -52,11 +44,11 @@ public:
     {
         for (size_t i = 0; i < VariableTable.size(); ++i) {
             const SymbolTable& entry = VariableTable[i];
-            if (!Taken(entry) || !Ram_Arrangement_Is_In(entry.Kind, kinds))
+            if (!Taken(entry) || !Is_In(entry.Kind, kinds))
                 continue;
             Give(i, Cursor);
             ++Cursor;
-            if (Ram_Arrangement_Is_In(entry.Kind, headEnds))
+            if (Is_In(entry.Kind, headEnds))
                 Cursor -= back;
         }
     }
@@ -134,7 +126,7 @@ int32_t Report_Pass() { return PassNumber == 1 ? 2 : static_cast<int32_t>(PassNu
 void Place_Aliases(std::initializer_list<int32_t> kinds)
 {
     for (size_t i = 0; i < VariableTable.size(); ++i) {
-        if (!Ram_Arrangement_Is_In(VariableTable[i].Kind, kinds))
+        if (!Is_In(VariableTable[i].Kind, kinds))
             continue;
         const int32_t target = Find_Var_Index(VariableTable[i].AsmName);
         if (target >= 0)
@@ -172,7 +164,7 @@ bool Arrange_Variables()
         const uint32_t top = static_cast<uint32_t>(DeviceInfo.DMARAMSTART) + amount - 1;
         dmaBytes = Count_Dma_Bytes();
         if (dmaBytes > amount)
-            Report_Error(Report_Pass(), 1,
+            Report_Error(Report_Pass(), msgOwnText,
                          "Too many variables placed in DMA RAM. " + std::to_string(amount) +
                              " of DMA RAM available, " + std::to_string(dmaBytes) + " Variables Used");
         const uint32_t start = top + 1 - dmaBytes;
@@ -187,7 +179,7 @@ bool Arrange_Variables()
         const int64_t room = static_cast<int64_t>(DeviceInfo.YRAMEND) - DeviceInfo.YRAMSTART + 1;
         const uint32_t available = room > 0 ? static_cast<uint32_t>(room) : 0;
         if (yBytes > available)
-            Report_Error(Report_Pass(), 1,
+            Report_Error(Report_Pass(), msgOwnText,
                          "Too many variables placed in Y RAM. " + std::to_string(available) +
                              " of Y RAM available, " + std::to_string(yBytes) + " Variables Used");
         const uint32_t start = static_cast<uint32_t>(DeviceInfo.YRAMEND) + 1 - yBytes;

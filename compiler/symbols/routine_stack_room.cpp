@@ -70,7 +70,7 @@ void Check_Declared_Stack_Size(uint32_t bytes)
 {
     if (PassNumber != 4 || RoutineStackNeedFound <= bytes)
         return;
-    Report_Warning_Pass4(1, "A stack of " + std::to_string(bytes / 2) + " words is smaller than the " +
+    Report_Warning_Pass4(wrnOwnText, "A stack of " + std::to_string(bytes / 2) + " words is smaller than the " +
                                 std::to_string((RoutineStackNeedFound + 1) / 2) +
                                 " words that the runtime routines of this program need");
 }

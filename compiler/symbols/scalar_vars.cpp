@@ -20,8 +20,6 @@ int32_t BitHolderNumber = 1;
 uint8_t FirstBitPending = 1;
 int32_t BitHolderAddress = 0;
 
-constexpr int32_t Scalar_Vars_msgUnsupportedExtension = 73;   // "Unsupported extension for this type of variable"
-
 namespace {
 
 // What sets the members of the scalar family apart.
@@ -48,22 +46,20 @@ constexpr TScalarMember DoubleMember{tcDouble, 8, true, false, false,
                                      "Cannot create a Double variable on an uneven RAM boundary",
                                      "Device does not contain DMA"};
 
-std::string Scalar_Vars_Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
-
 // Makes the byte names of the variable: at placeholder addresses, or from a
 // fixed address.
 void Make_Scalar_Entries(const TScalarMember& member, uint8_t isLocal, int32_t area, const std::string& name,
                          int32_t kind, uint8_t isSigned, uint8_t byRef, bool fixed, int32_t address)
 {
     for (uint32_t k = 0; k < member.Bytes; ++k) {
-        CurrentOperand.AsmText = Scalar_Vars_Byte_Name(name, k);
+        CurrentOperand.AsmText = Byte_Name(name, k);
         CurrentOperand.TypeCode = member.TypeCode;
         CurrentOperand.BitOrLength = 0;
         if (fixed)
             CurrentOperand.Address = Address_Plus(address, k);
         else
             Stage_Placeholder_Address();
-        Add_Pass2_Area_Var_Entry(isLocal, area, Scalar_Vars_Byte_Name(name, k), kind, isSigned, k == 0 ? 1 : 0, byRef);
+        Add_Pass2_Area_Var_Entry(isLocal, area, Byte_Name(name, k), kind, isSigned, k == 0 ? 1 : 0, byRef);
     }
 }
 
@@ -92,9 +88,9 @@ bool Dim_Scalar_At(const TScalarMember& member, uint8_t isLocal, const std::stri
         return true;
     }
     for (uint32_t k = 0; k < member.Bytes; ++k)
-        Set_Var_Address(Scalar_Vars_Byte_Name(name, k), Address_Plus(address, k));
+        Set_Var_Address(Byte_Name(name, k), Address_Plus(address, k));
     if ((address & 1) != 0 && member.UnevenMessage != nullptr)
-        Report_Error(2, 1, member.UnevenMessage);
+        Report_Error(2, msgOwnText, member.UnevenMessage);
     return true;
 }
 
@@ -104,16 +100,16 @@ bool Dim_Scalar_In_Area(const TScalarMember& member, uint8_t isLocal, const std:
 {
     const bool present = yRam ? DeviceInfo.YRamSize != 0 : DeviceInfo.DMA != 0;
     if (!present)
-        Report_Error(2, 1, yRam ? "Device does not contain any YRAM" : member.NoDmaMessage);
+        Report_Error(2, msgOwnText, yRam ? "Device does not contain any YRAM" : member.NoDmaMessage);
     Read_Item();
     if (Is_System_Var_Name(name)) {
         if (member.DeclaresSystemVar)
-            Report_Error(2, 1, yRam ? "Cannot create a compiler system variable in YRAM"
+            Report_Error(2, msgOwnText, yRam ? "Cannot create a compiler system variable in YRAM"
                                     : "Cannot create a compiler system variable in DMA RAM");
         else if (member.TypeCode == tcByte)
             Report_Not_Word_System_Var(name);
         else
-            Report_Error(3, 1, name + (yRam ? " is a compiler system variable and cannot be created in YRAM"
+            Report_Error(3, msgOwnText, name + (yRam ? " is a compiler system variable and cannot be created in YRAM"
                                              : " is a compiler system variable and cannot be created in DMA RAM"));
         return false;
     }
@@ -163,7 +159,7 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
                     const std::string& spelling, uint8_t isSigned, uint8_t noInitialValue, uint8_t byRef)
 {
     for (uint32_t k = 0; k < member.Bytes; ++k)
-        Add_Declared_Name(Scalar_Vars_Byte_Name(spelling, k));
+        Add_Declared_Name(Byte_Name(spelling, k));
     Peek_Item();
     const std::string word = ItemText;
     int32_t area = maNormal;
@@ -191,7 +187,7 @@ void Dim_Scalar_Var(const TScalarMember& member, uint8_t isLocal, const std::str
 
 void Report_Not_Word_System_Var(const std::string& name, int32_t pass)
 {
-    Report_Error(pass, 1, name + " is a compiler system variable and must be declared as an unsigned word variable");
+    Report_Error(pass, msgOwnText, name + " is a compiler system variable and must be declared as an unsigned word variable");
 }
 
 // ---- Shared by the Dim handlers ----------------------------------------------
@@ -210,12 +206,12 @@ bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint3
         return false;
     const bool systemHead = Is_System_Var_Name(name);
     for (uint32_t k = 1; k < bytes; ++k) {
-        const std::string byteName = Scalar_Vars_Byte_Name(name, k);
-        const std::string byteSpelling = Scalar_Vars_Byte_Name(spelling, k);
+        const std::string byteName = Byte_Name(name, k);
+        const std::string byteSpelling = Byte_Name(spelling, k);
         if (Check_Duplicate_Var(byteName, byteSpelling))
             return true;
         if (!systemHead && Is_System_Var_Name(byteName)) {
-            Report_Error(1, 1, "Duplicate Variable '" + byteSpelling + "' ");
+            Report_Error(1, msgOwnText, "Duplicate Variable '" + byteSpelling + "' ");
             return true;
         }
     }
@@ -247,11 +243,11 @@ int32_t Read_At_Address()
     if (op.TypeCode == tcIntConst || op.TypeCode == tcFloatConst)
         return static_cast<int32_t>(Text_To_Value(op.AsmText));
     if (op.TypeCode == tcLabel) {
-        Report_Error(2, 1, "Cannot create a variable at a label's address");
+        Report_Error(2, msgOwnText, "Cannot create a variable at a label's address");
         return 0;
     }
     if (op.TypeCode != tcEmpty && op.Kind == ekSystem)
-        Report_Error(2, 1, "Cannot create a variable at a System variable's address");
+        Report_Error(2, msgOwnText, "Cannot create a variable at a System variable's address");
     return Get_Operand_Address(op.AsmText);
 }
 
@@ -296,7 +292,7 @@ int32_t Dim_Bit_Var(uint8_t isLocal, const std::string& name, const std::string&
     if (word == "AT" || word == "DMA" || word == "YRAM" || word == "SYSTEM" || word == "HEAP" || word == "SHARED" ||
         word == "NO_LIST") {
         Read_Item();
-        Report_Error(1, Scalar_Vars_msgUnsupportedExtension, "");
+        Report_Error(1, msgUnsupportedExtension, "");
     }
     if (Is_System_Var_Name(name)) {
         Report_Not_Word_System_Var(name);

@@ -13,11 +13,11 @@ void Compile_Gosub()
     const std::string target = ItemText;
     const std::string shown = ItemOriginalCase;
     if (target.empty()) {
-        Report_Error_Pass3_Text(1, "Label name missing or incorrect with Gosub command");
+        Report_Error_Pass3_Text(msgOwnText, "Label name missing or incorrect with Gosub command");
         return;
     }
     if (!Check_Label_Exists(1, target, shown)) {
-        Report_Error_Pass3_Text(1, "Subroutine '" + shown + "' not found");
+        Report_Error_Pass3_Text(msgOwnText, "Subroutine '" + shown + "' not found");
         return;
     }
     Emit_Call(Resolve_Label_Name(target));
@@ -34,12 +34,12 @@ void Compile_Call()
     const std::string target = ItemText;
     const std::string shown = ItemOriginalCase;
     if (target.empty()) {
-        Report_Error_Pass3_Text(1, "Label name missing from Call");
+        Report_Error_Pass3_Text(msgOwnText, "Label name missing from Call");
         return;
     }
     if (bracketed) {
         if (Next_Char() != ')') {
-            Report_Error_Pass3(19);
+            Report_Error_Pass3(msgClosingParenthesisMissing);
             return;
         }
         ++Column;
@@ -52,7 +52,7 @@ void Compile_Call()
     } else if (target.front() == '$') {
         // An address is no label: the existence check passes it over in
         // silence, and without a report the statement would write nothing.
-        Report_Error_Pass3_Text(1, "Subroutine '" + shown + "' not found");
+        Report_Error_Pass3_Text(msgOwnText, "Subroutine '" + shown + "' not found");
         return;
     }
     Check_Statement_Rest();

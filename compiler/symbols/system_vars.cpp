@@ -98,7 +98,7 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
 void Release_Stack_Temp(int32_t& depth, const char* message)
 {
     if (depth < 0) {
-        Report_Error_Pass3_Text(1, message + SupportForumAddress);
+        Report_Error_Pass3_Text(msgOwnText, message + SupportForumAddress);
         depth = 0;
         return;
     }
@@ -111,7 +111,7 @@ bool Refuse_Parameter(const std::string& key, const std::string& spelling)
 {
     if (!Is_Var_Name(key))
         return false;
-    Report_Error_Pass1_Text(1, "Duplicate parameter variable found '" + spelling + "'");
+    Report_Error_Pass1_Text(msgOwnText, "Duplicate parameter variable found '" + spelling + "'");
     return true;
 }
 

@@ -74,22 +74,14 @@ const std::initializer_list<TSectionClass>& Section_Classes()
     return Classes;
 }
 
-bool Var_Sections_Is_In(int32_t value, std::initializer_list<int32_t> values)
-{
-    for (const int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
 void Write_Class(const TSectionClass& sectionClass, int32_t area)
 {
     bool opened = false;
     for (size_t i = 0; i < VariableTable.size(); ++i) {
         const SymbolTable& entry = VariableTable[i];
-        if (entry.Used != 1 || entry.Area != area || !Var_Sections_Is_In(entry.Kind, sectionClass.Kinds))
+        if (entry.Used != 1 || entry.Area != area || !Is_In(entry.Kind, sectionClass.Kinds))
             continue;
-        if (sectionClass.Types.size() > 0 && !Var_Sections_Is_In(entry.TypeCode, sectionClass.Types))
+        if (sectionClass.Types.size() > 0 && !Is_In(entry.TypeCode, sectionClass.Types))
             continue;
         if (!opened)
             Write_Section_Line(sectionClass.ClassName, entry.Address);

@@ -31,6 +31,21 @@ static SymbolTable* Find_Var_Entry(const std::string& name)
 
 // ---- Keys of one-letter names ----------------------------------------------
 
+bool Is_In(int32_t value, std::initializer_list<int32_t> values)
+{
+    for (const int32_t v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
+bool Is_Array_Type(int32_t type)
+{
+    return type == tcByteArray || type == tcWordArray || type == tcDwordArray || type == tcFloatArray;
+}
+
+std::string Byte_Name(const std::string& name, uint32_t k) { return name + std::string(k, 'H'); }
+
 std::string Mangle_Short_Name(const std::string& text)
 {
     if (text.size() != 1 || !Is_Alpha(static_cast<unsigned char>(text[0])) || Is_Declared_Label(text))
@@ -97,7 +112,7 @@ bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spell
     const auto entry = CompilerEntryNames.find(name);
     if (entry == CompilerEntryNames.end() || !entry->second)
         return false;
-    Report_Error(3, 1, "Duplicate Variable '" + spelling + "' ");
+    Report_Error(3, msgOwnText, "Duplicate Variable '" + spelling + "' ");
     return true;
 }
 

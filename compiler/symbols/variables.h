@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "compiler/symbols/records.h"
@@ -98,6 +99,17 @@ enum TMemoryArea : int32_t {
     maDmaRam = 2,   // DMA RAM
     maFar = 3,      // the FAR attribute
 };
+
+// True when the value (a type code, an entry kind, an area) is one of the
+// values.
+bool Is_In(int32_t value, std::initializer_list<int32_t> values);
+
+// True for the four array types (byte, word, dword and float arrays).
+bool Is_Array_Type(int32_t type);
+
+// The name of byte k of a variable: the name followed by k letters "H" (byte
+// 0 is the name itself).
+std::string Byte_Name(const std::string& name, uint32_t k);
 
 // ---- The current operand ---------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 
 TFloatLiteralParts FloatLiteralParts;
@@ -85,7 +86,7 @@ uint32_t Binary_Text_To_Value(const std::string& text)
     const size_t n = text.size();
     uint32_t value = 0;
     if (n == 0) {
-        Report_Error_Pass3_Text(1, "Not a Valid binary number");
+        Report_Error_Pass3_Text(msgOwnText, "Not a Valid binary number");
         return 0;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -95,7 +96,7 @@ uint32_t Binary_Text_To_Value(const std::string& text)
             if (weight < 32)
                 value |= uint32_t{1} << weight;
         } else if (c != '0' && c != ' ') {
-            Report_Error_Pass3_Text(1, "Not a Valid binary number");
+            Report_Error_Pass3_Text(msgOwnText, "Not a Valid binary number");
             return 0;
         }
     }
@@ -236,7 +237,7 @@ std::string Hex_Text(uint64_t value, int digits)
 // 4 too, where the constant loads convert their numbers (and only there).
 void Report_Bad_Float()
 {
-    Report_Error(PassNumber == 4 ? 4 : 3, 1, "Incorrect floating point value. Possibly too many digits");
+    Report_Error(PassNumber == 4 ? 4 : 3, msgOwnText, "Incorrect floating point value. Possibly too many digits");
 }
 
 // The kind of number at the start of a text (after blanks and a sign): an

@@ -39,7 +39,7 @@ std::string Map_Port_Name(const std::string& name, const char* prefix, bool keep
 {
     const TPortName port = Split_Port_Name(name);
     if (port.Kind == TPortKind::None) {
-        Report_Error_Pass3_Text(1, "Unknown Port");
+        Report_Error_Pass3_Text(msgOwnText, "Unknown Port");
         return std::string(prefix) + "B";
     }
     std::string result = std::string(prefix) + port.Letter;

@@ -93,7 +93,7 @@ bool Read_Program_Line()
         if (Read_Line_Marker(RawLine) == 0)
             ++SourceLineNumber;
         LineLength = MaxProgramLineLength + 1;
-        Report_Error_Pass3_Text(1, "Line longer than 999 characters");
+        Report_Error_Pass3_Text(msgOwnText, "Line longer than 999 characters");
         return false;
     }
     // A NUL ends the text of a line.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/text/message_numbers.h"
+
 extern uint32_t ErrorCount;     // errors written since the last reset
 extern bool LineHasError;       // an error was written for the current line
 extern bool WarningsIssued;     // a warning call was made while warnings were on

@@ -228,7 +228,7 @@ static TStringBody Read_String_Body(bool all_escapes)
             ++body.Count;
         }
         if (Column >= LineLength && c != '"') {
-            Report_Error_Pass3_Text(1, "End Quote missing from quoted character string");
+            Report_Error_Pass3_Text(msgOwnText, "End Quote missing from quoted character string");
             break;
         }
         if (closed || Column >= LineLength)
@@ -283,7 +283,7 @@ int32_t Read_Short_Quoted_String()
         return 1;
     }
     if (body.Count > MaxShortString) {
-        Report_Error_Pass3_Text(1, "Too many characters in the quoted string. Maximum is 300");
+        Report_Error_Pass3_Text(msgOwnText, "Too many characters in the quoted string. Maximum is 300");
         return 20;
     }
     return static_cast<int32_t>(body.Count);
@@ -391,7 +391,7 @@ bool Check_Comma(int32_t report)
         return true;
     }
     if (report == 1)
-        Report_Error_Pass3(3);
+        Report_Error_Pass3(msgCommaMissing);
     return false;
 }
 
@@ -417,7 +417,7 @@ bool Check_Close_Square(char c)
 {
     if (c == ']' && Column < LineLength)
         return true;
-    Report_Error_Pass3(5);
+    Report_Error_Pass3(msgClosingBracketMissing);
     return false;
 }
 
@@ -451,7 +451,7 @@ bool Pass_Separator(const TSeparatorRule& rule)
         ++Column;
         const char next = Next_Char();
         if (rule.Closer != '\0' && next == rule.Closer)
-            Report_Error_Pass3(78);
+            Report_Error_Pass3(msgExtraComma);
         else
             accepted = true;
     } else if ((rule.Closer != '\0' && c == rule.Closer) || (rule.StatementEnds && Is_Statement_End(c)) ||
@@ -495,7 +495,7 @@ bool Check_Illegal_Characters(int32_t pass)
         return false;
     const char* form = text.size() <= 2 ? "Unrecognised, Illegal or Unresolvable character found '"
                                         : "Unrecognised, Illegal or Unresolvable characters found '";
-    Report_Error(pass, 1, form + text + " '");
+    Report_Error(pass, msgOwnText, form + text + " '");
     return true;
 }
 
@@ -513,7 +513,7 @@ bool Report_Missing_Item()
         const char c = Scan_Char_At(Column);
         if (c != ')' && c != ']' && c != ',') return false;
     }
-    Report_Error_Pass3(15);
+    Report_Error_Pass3(msgItemMissing);
     return true;
 }
 

@@ -38,10 +38,10 @@ void Compile_Unbuilt_Statement(std::string_view name)
 void Refuse_Statement(const std::string& text)
 {
     Skip_Statement_Text();
-    Report_Error_Pass3_Text(1, text);
+    Report_Error_Pass3_Text(msgOwnText, text);
 }
 
 void Report_Unbuilt_Statement(std::string_view name)
 {
-    Report_Error_Pass3_Text(1, "'" + std::string(name) + "' is not available yet");
+    Report_Error_Pass3_Text(msgOwnText, "'" + std::string(name) + "' is not available yet");
 }
