@@ -80,7 +80,7 @@ void Compile_Symbol(uint8_t local)
         const std::string key = local ? CurrentProcKey + "_" + name : name;
         if (!Check_Compiler_Name_Taken(key, ItemOriginalCase)) {
             Note_Declared_Symbol(key, "Duplicate Variable '" + ItemOriginalCase + "' ");
-            Read_Rest_Of_Statement();
+            Pass_Over_Statement();
         }
         return;
     }

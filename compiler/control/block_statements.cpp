@@ -193,6 +193,9 @@ bool Text_Rest_Empty(uint32_t from)
     return from >= LineLength || c == '\'' || c == ';';
 }
 
+// The word THEN stands on the line after the condition's start.
+bool Then_Written(uint32_t conditionStart) { return Find_Unquoted(conditionStart, "THEN") < LineLength; }
+
 // True when statements follow the THEN of a refused If or ElseIf condition
 // on its line (the single-line form); the column after THEN in thenEnd.
 bool Statements_After_Then(uint32_t conditionStart, uint32_t& thenEnd)
@@ -336,17 +339,19 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
         return false;
     }
     Compile_Block_Condition(s.Next, 0);
+    if (LineHasError) {
+        // Refused: the multi-line If goes on with the ElseIf's lines when
+        // Then is written, unless its EndIf stands among the statements
+        // left on the line.
+        uint32_t thenEnd = 0;
+        if (!marker || !Then_Written(conditionStart)) return false;
+        if (Statements_After_Then(conditionStart, thenEnd) && Find_Unquoted(thenEnd, "ENDIF") < LineLength)
+            return false;
+        return true;
+    }
     if (ConditionToken != "THEN") {
         Report_Error_Pass3_Text(msgOwnText, thenMessage);
         return false;
-    }
-    if (LineHasError) {
-        // Refused: the multi-line If goes on with the ElseIf's lines, unless
-        // its EndIf stands among the statements left on the line.
-        uint32_t thenEnd = 0;
-        if (!marker) return false;
-        if (Statements_After_Then(conditionStart, thenEnd) && Find_Unquoted(thenEnd, "ENDIF") < LineLength)
-            return false;
     }
     return true;
 }
@@ -400,7 +405,8 @@ void Compile_Multi_Line_If(TIfState& s, const THead& head, const std::string& br
         }
         if (word == "ELSEIF") {
             if (!Compile_Else_If(s, true, "Then directive missing from ElseIf command")) break;
-            if (Line_Rest_Empty()) {
+            // A refused ElseIf compiles nothing more of its line.
+            if (LineHasError || Line_Rest_Empty()) {
                 Compile_Body_Lines(breakTarget, continueTarget);
             } else {
                 Statement_Scan_At_Look_Ahead();
@@ -498,15 +504,21 @@ void Compile_If(int lineNumber, const std::string& fileName, const std::string& 
         return;
     }
     Compile_Block_Condition(s.Next, 0);
-    if (ConditionToken != "THEN") {
-        Report_Error_Pass3_Text(msgOwnText, "Then directive missing from If command");
-        End_Block();
+    uint32_t thenEnd = 0;
+    if (LineHasError && Then_Written(conditionStart)) {
+        // A refused condition: the form is the one written on the line. The
+        // multi-line form keeps its block open, so that its ElseIf, Else and
+        // EndIf lines still find it.
+        if (Statements_After_Then(conditionStart, thenEnd)) {
+            Close_If(s);
+            End_Block();
+        } else {
+            Compile_Multi_Line_If(s, head, breakTarget, continueTarget);
+        }
         return;
     }
-    uint32_t thenEnd = 0;
-    if (LineHasError && Statements_After_Then(conditionStart, thenEnd)) {
-        // A refused condition of the single-line form.
-        Close_If(s);
+    if (ConditionToken != "THEN") {
+        Report_Error_Pass3_Text(msgOwnText, "Then directive missing from If command");
         End_Block();
         return;
     }

@@ -453,7 +453,11 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     if (ItemText == "CASE") Read_Word();
     // The selector's own expression is computed one size up from a word.
     ConditionOperandType = tcWord;
-    if (!Parse_Case_Operand(0) || Check_Statement_Rest()) {
+    const bool parsed = Parse_Case_Operand(0) && !Check_Statement_Rest();
+    // A refused selector still opens its block, so that its Case and
+    // EndSelect lines find it; the Case values are not compared with it.
+    const bool refused = LineHasError;
+    if (!parsed && !refused) {
         finish();
         return;
     }
@@ -475,7 +479,7 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             // Nothing follows Case Else but its lines: its next label is
             // written already.
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
-        } else if (CommandWord == "CASE") {
+        } else if (CommandWord == "CASE" && !refused) {
             linesCompiled = Compile_Case(s, selector, itemDepth);
             if (s.Aborted) {
                 finish();

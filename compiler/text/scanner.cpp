@@ -362,6 +362,15 @@ void Read_Word() { Read_With({TCharSet::Item, false, false, false, true}); }
 void Read_Dotted_Word() { Read_With({TCharSet::DottedItem, false, false, false, true}); }
 void Read_Dotted_Item() { Read_With({TCharSet::DottedItem, true, false, false, true}); }
 void Read_Rest_Of_Statement() { Read_With({TCharSet::RestOfStatement, true, false, true, false}); }
+
+void Pass_Over_Statement()
+{
+    Read_Rest_Of_Statement();
+    // An underscore that ends the text read continues the statement on the
+    // next line, which is joined to this one and passed over as well.
+    while (Column > 0 && Scan_Char_At(Column - 1) == '_' && Line_Continues() && Join_Continuation_Line())
+        Read_Rest_Of_Statement();
+}
 void Read_Raw_Item() { Read_With({TCharSet::RawItem, true, false, true, false}); }
 void Peek_Item() { Read_With({TCharSet::DottedItem, true, true, false, false}); }
 void Peek_Word() { Read_With({TCharSet::DottedItem, false, true, false, false}); }

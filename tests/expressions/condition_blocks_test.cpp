@@ -392,10 +392,11 @@ TEST_F(ConditionBlocks, ErrorsOfTheBlocks)
     // While open.
     EXPECT_EQ(Errors_Of({"While 1 = 1", "  Repeat", "    R = 1", "  Wend"}),
               (V{"Repeat without corresponding Until ", "While without corresponding Wend "}));
-    // An If whose head fails ends there: its EndIf is then misplaced.
+    // An If without its Then ends there: its EndIf is then misplaced. One
+    // whose condition is refused before its Then keeps its block open.
     const std::string strayEndIf = "Misplaced or Incorrect 'ENDIF'. Also check its corresponding IF Command";
     EXPECT_EQ(Errors_Of({"If A = 1", "R = 1", "EndIf"}), (V{"Then directive missing from If command", strayEndIf}));
-    EXPECT_EQ(Errors_Of({"If A = 1 And Then", "R = 1", "EndIf"}), (V{"Value Expected", strayEndIf}));
+    EXPECT_EQ(Errors_Of({"If A = 1 And Then", "R = 1", "EndIf"}), V{"Value Expected"});
     EXPECT_EQ(Errors_Of({"While A = 1 R = 2 : Wend"}), V{"Colon Required between commands"});
     EXPECT_EQ(Errors_Of({"Break"}), V{"Misplaced BREAK command"});
     EXPECT_EQ(Errors_Of({"Continue"}), V{"Misplaced CONTINUE command"});

@@ -5,7 +5,8 @@
 // constants beyond the range of their format or with no whole number where
 // one is taken, array and String lengths that are no positive count, a
 // one-letter variable and a label of that letter; and the one report of a
-// statement that continues on further lines.
+// statement that continues on further lines or of a block head whose
+// condition is refused.
 // Beside each, the nearest program that is sound still compiles and runs.
 #include "tests/expressions/basic_run.h"
 
@@ -279,4 +280,55 @@ TEST_F(RefusedPrograms, AnErrorEndsTheContinuedStatement)
     EXPECT_EQ(r.Word("B"), 6);
 }
 
+// A block head whose condition (or selector) is refused still opens its
+// block: its ElseIf, Else, Case and closing lines are not reported again.
+TEST_F(RefusedPrograms, ARefusedConditionStillOpensItsBlock)
+{
+    const std::string notFound = "Item ' ZZ ' not found";
+    const struct {
+        std::vector<std::string> Program;
+        std::string Message;
+        size_t Line;
+    } cases[] = {
+        {{"Dim Sx As String * 8", "Dim A As Word", "If Sx > 65 Then", "A = 1", "EndIf"},
+         "Unknown or Unsupported Comparison", 3},
+        {{"Dim A As Word", "If Zz > 65 Then", "A = 1", "EndIf", "A = 2"}, notFound, 2},
+        {{"Dim A As Word", "If Zz > 65 Then", "A = 1", "Else", "A = 2", "EndIf"}, notFound, 2},
+        {{"Dim A As Word", "If A = 1 Then", "A = 1", "ElseIf Zz > 65 Then", "A = 3", "Else", "A = 2", "EndIf"},
+         notFound, 4},
+        {{"Dim A As Word", "If A = 1 Then", "A = 1", "ElseIf Zz > 65 Then A = 3", "A = 4", "EndIf"}, notFound, 4},
+        {{"Dim A As Word", "While A < 3", "If Zz > 65 Then", "A = 1", "Else", "If A = 2 Then", "A = 3", "EndIf",
+          "EndIf", "Wend"},
+         notFound, 3},
+        {{"Dim A As Word", "While Zz > 65", "A = 1", "Wend"}, notFound, 2},
+        {{"Dim A As Word", "Select Zz", "Case 1", "A = 1", "Case Else", "A = 2", "EndSelect", "A = 3"}, notFound, 2},
+        {{"Dim Sx As String * 8", "Dim A As Word", "Select Sx + 1", "Case 1", "A = 1", "EndSelect"},
+         "Unrecognised, or Unsupported Expression for this combination of variable types", 3},
+    };
+    for (const auto& c : cases) Expect_Refused(c.Program, c.Message, c.Line);
+    // A block that is not closed is still reported, at its head.
+    for (const auto& [program, missing] :
+         {std::pair<std::vector<std::string>, std::string>{{"Dim A As Word", "If Zz > 65 Then", "A = 1"},
+                                                           "If without corresponding EndIf "},
+          {{"Dim A As Word", "Select Zz", "Case 1"}, "Select without corresponding EndSelect "}}) {
+        const TBasicResult r = Run_Basic(program);
+        ASSERT_EQ(r.ReportLines.size(), 2u) << Lines_Text(r.ReportLines);
+        EXPECT_EQ(r.Messages[1], missing);
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[1]), "4");
+    }
+}
+
+// A Symbol whose value continues on further lines is passed over whole by
+// the passes that do not declare it; what follows a colon on its last line
+// is compiled.
+TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
+{
+    const TBasicResult r = Run_Basic({"Dim A As Word", "Dim B As Word", "Symbol K = 1 + _", "  2",
+                                      "Symbol L = K + _' four", "  4 : A = 7", "B = K + L"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("A"), 7);
+    EXPECT_EQ(r.Word("B"), 10);
+}
+
 }  // namespace refusedtest
+
