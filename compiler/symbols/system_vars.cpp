@@ -5,6 +5,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
 #include "compiler/text/text_functions.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -92,6 +93,7 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
         Note_Or_Add_Word(base + "HHHHHH");
     }
     ++depth;
+    Note_Temporary_Write(TempVarName);
     return TempVarName;
 }
 
