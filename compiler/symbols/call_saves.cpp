@@ -74,14 +74,6 @@ std::vector<std::string> Temporary_Words(const std::string& temporary)
     return words;
 }
 
-bool Is_Expression_Temporary(const std::string& text)
-{
-    if (text.size() < 3 || text[0] != 'T' || text[1] != 'Q') return false;
-    for (size_t k = 2; k < text.size(); ++k)
-        if (text[k] < '0' || text[k] > '9') return false;
-    return true;
-}
-
 } // namespace
 
 void Clear_Call_Records()
@@ -130,7 +122,7 @@ std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& c
         for (int32_t depth = 0; depth < VarStackDepth; ++depth) consider("KRM_VAR" + std::to_string(depth), NoLine);
         std::set<std::string> pending;
         for (const std::string& text : Pending_Operand_Texts())
-            if (Is_Expression_Temporary(text) && pending.insert(text).second) consider(text, NoLine);
+            if (Is_Compiler_Temporary(text) && text[0] == 'T' && pending.insert(text).second) consider(text, NoLine);
     }
     for (const std::string& word : saved) Emit_Push_Word(word);
     return saved;

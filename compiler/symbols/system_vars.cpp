@@ -9,6 +9,7 @@
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "platform/lines.h"
 
 int32_t LoopStackDepth = 0;
 int32_t VarStackDepth = 0;
@@ -145,6 +146,17 @@ std::string Declare_Var_Stack_Var(uint8_t typeCode)
 void Release_Var_Stack_Var()
 {
     Release_Stack_Temp(VarStackDepth, "Compiler's internal variable stack underflow. Please contact the forum at ");
+}
+
+bool Is_Compiler_Temporary(const std::string& name)
+{
+    const std::string upper = Upper_Ascii(name);
+    for (const char* prefix : {"KRM_VAR", "KRL_VAR", "TQ"}) {
+        const size_t length = std::char_traits<char>::length(prefix);
+        if (upper.size() <= length || upper.compare(0, length, prefix) != 0) continue;
+        return upper.find_first_not_of("0123456789", length) == std::string::npos;
+    }
+    return false;
 }
 
 void Request_Library_Routine(const std::string& name)
