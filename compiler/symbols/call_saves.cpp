@@ -13,6 +13,8 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 
+int32_t HeldLoopDepth = 0;
+
 namespace {
 
 // What the statements of one context do: each temporary they write with the
@@ -88,6 +90,7 @@ void Start_Call_Record_Pass()
     if (!CallRecordsBuilding.empty()) CallRecordsKnown = std::move(CallRecordsBuilding);
     CallRecordsBuilding.clear();
     LatestTemporaryWrite.clear();
+    HeldLoopDepth = 0;
 }
 
 void Note_Temporary_Write(const std::string& name)
@@ -113,7 +116,7 @@ std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& c
         if (!Written_In(reached, temporary, except)) return;
         for (const std::string& word : Temporary_Words(temporary)) saved.push_back(word);
     };
-    for (int32_t depth = 0; depth < LoopStackDepth; ++depth) {
+    for (int32_t depth = 0; depth < HeldLoopDepth; ++depth) {
         const std::string temporary = "KRL_VAR" + std::to_string(depth);
         const auto holder = LatestTemporaryWrite.find(temporary);
         consider(temporary, holder == LatestTemporaryWrite.end() ? NoLine : holder->second);

@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+// The loop temporaries KRL_VAR0 up to this depth (less 1) hold the limits
+// and steps of the For loops whose bodies are being compiled; a For's own
+// head, which computes them, does not hold them yet. 0 at each pass start.
+extern int32_t HeldLoopDepth;
+
 // A new compile: nothing recorded.
 void Clear_Call_Records();
 // A new pass: what the last pass recorded is what its calls consult.
