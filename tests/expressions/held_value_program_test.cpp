@@ -80,16 +80,23 @@ TEST_P(HeldValueRun, ProcedureCallsInsideStatements)
         {"VNested", 17},      // Two(ArB[1] + Two(1))
         {"VBigFirst", 531},   // Big(ArB[1]) + ArB[2]
         {"VElements", 5130},  // ArW[1] + ArW[2] * Dbl(ArB[1]) + ArW[1] - ArW[1] + 830
+        {"VStored", 14},      // ArW[K + 1] = ArB[1] + Two(1), read back
+        {"VDword", 18},       // dword temporaries: ArD[1] + ArD[2] + 1 + BigD(1), less 200000
+        {"VFloat", 82},       // float temporaries: ArB[1] + ArB[2] * 2.0 + Fl(2)
     };
     const TBasicResult r = Run_Basic(Held_Program(
         cases,
         {
-            "Dim S1 As String * 8", "Dim ArB[4] As Byte", "Dim ArW[4] As Word", "Dim K As Word", "Dim I As Word",
+            "Dim S1 As String * 8", "Dim ArB[4] As Byte", "Dim ArW[4] As Word", "Dim ArD[4] As Dword",
+            "Dim K As Word", "Dim I As Word", "Dim Dv As Dword", "Dim Fv As Float",
             "Proc Two(A As Word), Word", "  Result = Len(S1) + A", "EndProc",
             "Proc Big(A As Word), Word", "  Result = ArW[1] + ArW[2] * 2 + A + 1", "EndProc",
             "Proc Add2(A As Word, B As Word), Word", "  Result = A + B", "EndProc",
             "Proc Dbl(A As Word), Word", "  Result = ArB[2] + ArB[2] - ArB[2] + A - 9", "EndProc",
+            "Proc BigD(A As Word), Dword", "  Result = ArD[1] + ArD[2] * 2 + A + 1", "EndProc",
+            "Proc Fl(A As Word), Float", "  Result = A * 1.5 + ArB[1] + ArB[2] - 1.0", "EndProc",
             "S1 = \"abc\" : ArB[1] = 10 : ArB[2] = 20 : ArW[1] = 100 : ArW[2] = 200",
+            "ArD[1] = 100000 : ArD[2] = 5",
             "VPending = ArB[1] + Two(1)",
             "VAfter = Two(1) + ArB[1]",
             "VProduct = ArB[1] * 3 + Two(1)",
@@ -105,6 +112,9 @@ TEST_P(HeldValueRun, ProcedureCallsInsideStatements)
             "VNested = Two(ArB[1] + Two(1))",
             "VBigFirst = Big(ArB[1]) + ArB[2]",
             "VElements = ArW[1] + ArW[2] * Dbl(ArB[1]) + ArW[1] - ArW[1] + 830",
+            "K = 1", "ArW[K + 1] = ArB[1] + Two(1)", "VStored = ArW[2]",
+            "Dv = ArD[1] + ArD[2] + 1 + BigD(1)", "VDword = Dv - 200000",
+            "Fv = ArB[1] + ArB[2] * 2.0 + Fl(2)", "VFloat = Fv",
         }));
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Held_Cases(r, cases);
@@ -152,6 +162,7 @@ TEST_P(HeldValueRun, LoopLimitsAcrossCalls)
         }));
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Held_Cases(r, cases);
+    EXPECT_TRUE(Pushes_Temporary(r));
 
     // Nothing that the called code could overwrite: nothing is saved.
     const TBasicResult plain = Run_Basic({
@@ -254,11 +265,18 @@ TEST_P(HeldValueRun, StringPointerAcrossItsOperands)
     }
     EXPECT_EQ(r.Element("Ac", 0, 1), uint32_t{'3'});
     EXPECT_EQ(Held_Text_Of(r, "An"), "5");
-    // A plain variable needs no saved W12.
-    const bool savesPlain = std::any_of(r.AsmLower.begin(), r.AsmLower.end(), [](const std::string& line) {
-        return line.find("mkr$") != std::string::npos && line.find("tj = ") != std::string::npos;
-    });
-    EXPECT_TRUE(savesPlain);
+    // Where the operand leaves W12 alone (a plain variable: Tj), nothing
+    // keeps it; Tc's Len does.
+    const auto keepsPointer = [&](const std::string& statement) {
+        bool inside = false;
+        for (const std::string& line : r.AsmLower) {
+            if (line.find("mkr$") != std::string::npos) inside = line.find(statement) != std::string::npos;
+            if (inside && line.find("push.w w12") != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(keepsPointer("tj = "));
+    EXPECT_TRUE(keepsPointer("tc = "));
 }
 
 }  // namespace
