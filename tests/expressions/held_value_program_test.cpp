@@ -46,18 +46,6 @@ bool Pushes_Temporary(const TBasicResult& r)
     });
 }
 
-std::string Held_Text_Of(const TBasicResult& r, const std::string& name)
-{
-    std::string text;
-    const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
-    for (uint16_t i = 0; i < 40; ++i) {
-        const uint8_t c = r.Machine->read8(static_cast<uint16_t>(base + i));
-        if (c == 0) break;
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
 // A procedure called inside an assignment, a condition, a Select selector
 // and Case value, a For bound, an index and the argument of another call,
 // while the statement holds an element, a running sum or a selector in a
@@ -260,11 +248,11 @@ TEST_P(HeldValueRun, StringPointerAcrossItsOperands)
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (const TTextCase& c : cases) {
-        EXPECT_EQ(Held_Text_Of(r, c.Name), c.Expected) << c.Line;
-        EXPECT_EQ(Held_Text_Of(r, std::string(c.Name) + "After"), "ok") << c.Line;
+        EXPECT_EQ(r.Text(c.Name), c.Expected) << c.Line;
+        EXPECT_EQ(r.Text(std::string(c.Name) + "After"), "ok") << c.Line;
     }
     EXPECT_EQ(r.Element("Ac", 0, 1), uint32_t{'3'});
-    EXPECT_EQ(Held_Text_Of(r, "An"), "5");
+    EXPECT_EQ(r.Text("An"), "5");
     // Where the operand leaves W12 alone (a plain variable: Tj), nothing
     // keeps it; Tc's Len does.
     const auto keepsPointer = [&](const std::string& statement) {
