@@ -37,8 +37,7 @@ std::vector<std::string> Named_Devices(const std::string& path)
 {
     std::vector<std::string> devices;
     for (const std::string& line : Read_Lines(path)) {
-        const size_t at = line.find("' Devices:");
-        if (at != 0) continue;
+        if (line.rfind("' Devices:", 0) != 0) continue;
         std::istringstream names(line.substr(10));
         for (std::string name; names >> name;) devices.push_back(name);
     }
@@ -214,7 +213,7 @@ TEST(ExamplePrograms, EachHasItsRun)
 {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(ExamplesDir))
-        files.push_back(entry.path().filename().string());
+        if (entry.path().extension() == ".bas") files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     std::vector<std::string> run;
     for (const TExample& example : Examples) run.push_back(example.File);
