@@ -17,6 +17,7 @@
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
@@ -29,6 +30,7 @@
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
@@ -100,8 +102,16 @@ std::string Upper(std::string text)
     return text;
 }
 
+// Str$ sends its characters to the string being built at W12: the lines
+// that compute the number since this mark (the start of the item) must give
+// W12 back before the routine runs.
+constexpr std::size_t NoStringMark = SIZE_MAX;
+std::size_t StringPointerMark = NoStringMark;
+
 void Finish_Call(const TNumberJob& job, const std::string& routine)
 {
+    if (StringPointerMark != NoStringMark) Keep_String_Pointer_Since(StringPointerMark);
+    StringPointerMark = NoStringMark;
     Emit_Call(routine);
     Branch_On_Timeout(job.BranchFlag, job.Label);
 }
@@ -579,8 +589,10 @@ bool Output_Number(TNumberJob job)
     return Output_Operand(job, CurrentOperand);
 }
 
-bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, const std::string& label, uint8_t count)
+bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, const std::string& label, int32_t channel,
+                   uint8_t count)
 {
+    StringPointerMark = channel == StringOutputChannel ? AsmLines.size() : NoStringMark;
     TNumberJob job;
     job.Stem = stem;
     job.Signed = isSigned;
@@ -590,7 +602,9 @@ bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, c
     job.Count = count;
     job.BranchFlag = branchFlag;
     job.Label = label;
-    return Output_Number(job);
+    const bool result = Output_Number(job);
+    StringPointerMark = NoStringMark;
+    return result;
 }
 
 bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
@@ -621,16 +635,16 @@ bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const 
 
 } // namespace
 
-bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
                             uint8_t count)
 {
-    return Run_Formatter(stem, false, branchFlag, label, count);
+    return Run_Formatter(stem, false, branchFlag, label, channel, count);
 }
 
-bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
                           uint8_t count)
 {
-    return Run_Formatter(stem, true, branchFlag, label, count);
+    return Run_Formatter(stem, true, branchFlag, label, channel, count);
 }
 
 bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(HexModifier, f, l, c); }

@@ -23,6 +23,7 @@
 #include "compiler/expressions/operand_count.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
@@ -312,6 +313,21 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
     return true;
 }
 
+// While a For's body is compiled, its loop temporaries are held across the
+// calls of the body.
+class TLoopTemporariesHeld {
+public:
+    TLoopTemporariesHeld() : Outer(HeldLoopDepth) { HeldLoopDepth = LoopStackDepth; }
+    ~TLoopTemporariesHeld() { End(); }
+    // At the Next: what follows on its line belongs to the enclosing level.
+    void End() const { HeldLoopDepth = Outer; }
+    TLoopTemporariesHeld(const TLoopTemporariesHeld&) = delete;
+    TLoopTemporariesHeld& operator=(const TLoopTemporariesHeld&) = delete;
+
+private:
+    int32_t Outer;
+};
+
 // A loop temporary of the type; its name.
 std::string Loop_Temporary(int32_t type)
 {
@@ -589,12 +605,15 @@ void Compile_For()
     Assign_Start(sign, start, v);
     Emit_Label_Here(top);
     Write_Limit_Test(ascending, v, limit, exit);
+    // The body runs with the limit and step held.
+    const TLoopTemporariesHeld held;
 
     const auto closeLoop = [&] {
         MisplacedBlockEnd = false;
         Emit_Label_Here(next);
         Compile_Next_Step(v.Signed, step.Text, step.Kind, ascending, v.Text, v.Kind, exit, top);
         LoopStackDepth = savedDepth;
+        held.End();
     };
     const uint32_t headLine = LineIndex;
     if (!Head_Line_Ended()) {
