@@ -158,9 +158,9 @@ TEST_F(ConstantNumbers, ConstantsBeyondTheOperandCompareByTheirValue)
 }
 
 // Integer constants of 2^31 and above, or below -2^31, in Float and Double
-// arithmetic: the number itself, as a Dword (or SDword) variable of the
-// same value converts (3000000000 / Fv was -647483648 and Xv + 2147483648
-// was -2147483646); a named one and a negated one too.
+// arithmetic: the number itself, as a Dword or Double variable of the same
+// value gives (3000000000 / Fv was -647483648 and Xv + 2147483648 was
+// -2147483646); a named one and a negated one too, also as an argument.
 TEST_F(ConstantNumbers, LargeConstantsInRealArithmetic)
 {
     struct TRealCase {
@@ -190,8 +190,14 @@ TEST_F(ConstantNumbers, LargeConstantsInRealArithmetic)
             program.push_back(name + " = " + (prefix[0] == 'F' ? c.Folded : c.RunTime));
         }
     }
+    // A negated constant passed to a Float and a Double parameter.
+    program.insert(program.begin(), {"Dim Pf As Float", "Dim Px As Double", "Proc Take(Fp As Float, Xp As Double)",
+                                     "Pf = Fp", "Px = Xp", "EndProc"});
+    program.push_back("Take(-3000000000, -4294967295)");
     const TBasicResult r = Run_Basic(program);
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float32(r.Symbol("Pf")), -3e9f);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Px")), -4294967295.0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TRealCase& c = cases[i];
         const auto value = [&](const std::string& name) -> double {
