@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
@@ -227,11 +228,8 @@ TEST_F(ConstantNumbers, LargeStepsCountUp)
         "For Iv = 10 To 0 Step Down", "Inc N5", "Next",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Byte("N1"), 2);
-    EXPECT_EQ(r.Byte("N2"), 2);
-    EXPECT_EQ(r.Byte("N3"), 2);
-    EXPECT_EQ(r.Byte("N4"), 2);
-    EXPECT_EQ(r.Byte("N5"), 6);
+    const std::pair<const char*, int> passes[] = {{"N1", 2}, {"N2", 2}, {"N3", 2}, {"N4", 2}, {"N5", 6}};
+    for (const auto& [counter, expected] : passes) EXPECT_EQ(r.Byte(counter), expected) << counter;
 }
 
 }  // namespace
