@@ -11,6 +11,7 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/system_names.h"
 #include "tests/expressions/optimiser_levels.h"
+#include "tests/sim/sim24_real.h"
 
 namespace exprtest {
 
@@ -136,9 +137,7 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
     // The core family of the device chooses the addresses of the core
     // registers (TBLPAG and the PSV page among them).
     sim24::Options options = MachineOptions;
-    if (Device.rfind("24F", 0) != 0) options.family = Device.rfind("33EP", 0) == 0 || Device.rfind("24EP", 0) == 0
-                                                          ? sim24::Family::E
-                                                          : sim24::Family::H;
+    options.family = sim24::real::family_of(Device);
     result.Machine = std::make_shared<sim24::Machine>(options);
     try {
         result.Machine->load_text(result.Program, "program.asm");
