@@ -247,8 +247,7 @@ int64_t Evaluate_Dig_Operator(int32_t pass)
 {
     Expect_Char_In_Pass(pass, '?');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    return Evaluate_Term(pass);
 }
 
 int64_t Evaluate_Reverse_Operator(int32_t pass)
@@ -265,8 +264,12 @@ int64_t Evaluate_Sum(int32_t pass)
     while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
-        if (op == '?' || op == '@') {
-            (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass);
+        if (op == '?') {
+            value = Number_Digit(value, Evaluate_Dig_Operator(pass));
+            continue;
+        }
+        if (op == '@') {
+            Evaluate_Reverse_Operator(pass);
             value = 0;
             continue;
         }

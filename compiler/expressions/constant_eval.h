@@ -64,6 +64,7 @@ int64_t Evaluate_Term(int32_t pass);
 int64_t Evaluate_Unary(int32_t pass);
 int64_t Evaluate_Primary(int32_t pass);
 int64_t Evaluate_Value(int32_t pass);
-// "?" and "@": the right operand is read; the value is 0.
+// "?": the right operand (the digit number) is read and returned.
 int64_t Evaluate_Dig_Operator(int32_t pass);
+// "@": the right operand is read; the value is 0.
 int64_t Evaluate_Reverse_Operator(int32_t pass);

@@ -86,11 +86,13 @@ protected:
     {
         ArithmeticTest::SetUp();
         Run = Integer_dig;
-        Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
+        // A dword value, and a constant beyond -32768 .. 65535, by all 32 bits.
+        Host = [this](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             const uint32_t n = r & 0xFFu;
-            if (s[0] == 'D') {
+            const int64_t number = s[0] == 'C' ? Constant_Number_Of(Current.Left) : 0;
+            if (s[0] == 'D' || number < -32768 || number > 65535) {
                 if (n > 12) return std::nullopt;   // each pass a 32-bit division: kept short
-                return Digit(l, n);
+                return Bit_Of_Constants(s, Digit(l, n));
             }
             return Bit_Of_Constants(s, Digit(l & 0xFFFFu, n));
         };
