@@ -115,6 +115,48 @@ TEST_F(ArithmeticPrograms, LogicValuesOfEveryOperator)
     EXPECT_FALSE(r.Bit("U"));
 }
 
+// The digit operator on constants: folded (two constants) and computed (the
+// digit number in a variable) alike, a constant beyond the word by all its
+// bits (70000 and a Dword of 70000 have the same digits), a negative word
+// constant by its 16-bit pattern (-5 as 65531, as an SWord of -5 has).
+TEST_F(ArithmeticPrograms, DigitsOfConstantsFoldedAndComputed)
+{
+    struct TDigitCase {
+        std::string Value;
+        int Digit;
+        int Expected;
+    };
+    const TDigitCase cases[] = {
+        {"300", 2, 3},       {"300", 0, 0},         {"70000", 4, 7},     {"70000", 2, 0},   {"-5", 2, 5},
+        {"-5", 0, 1},        {"-100000", 2, 2},     {"123456789", 8, 1}, {"4294967295", 9, 4}, {"65535", 4, 6},
+    };
+    std::vector<std::string> program = {"Dim N As Byte", "Dim Dv As Dword"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k), digit = std::to_string(cases[k].Digit);
+        program.insert(program.begin(), {"Dim F" + n + " As Byte", "Dim C" + n + " As Byte", "Dim V" + n + " As Byte"});
+        program.push_back("F" + n + " = " + cases[k].Value + " ? " + digit);
+        program.push_back("N = " + digit);
+        program.push_back("C" + n + " = " + cases[k].Value + " ? N");
+        if (cases[k].Value[0] != '-') {
+            program.push_back("Dv = " + cases[k].Value);
+            program.push_back("V" + n + " = Dv ? N");
+        }
+    }
+    program.push_back("Dim G As Byte");
+    program.push_back("G = 300 ? 2 + 1");
+    const exprtest::TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k), what = cases[k].Value + " ? " + std::to_string(cases[k].Digit);
+        EXPECT_EQ(r.Byte("F" + n), cases[k].Expected) << "folded " << what;
+        EXPECT_EQ(r.Byte("C" + n), cases[k].Expected) << "computed " << what;
+        if (cases[k].Value[0] != '-') {
+            EXPECT_EQ(r.Byte("V" + n), cases[k].Expected) << "from a Dword " << what;
+        }
+    }
+    EXPECT_EQ(r.Byte("G"), 4);
+}
+
 TEST_F(ArithmeticPrograms, LogicShortestForms)
 {
     EXPECT_EQ(Code_Of(Compile_Basic({"WREG5 = WREG3 << 4"})), (std::vector<std::string>{"    sl.w w3,#4,w5"}));
