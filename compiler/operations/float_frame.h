@@ -75,6 +75,14 @@ struct TFloatUnit {
     bool Signed = false;                 // the signed column of the loaders and stores
     std::string_view SystemVariable{};   // declared before the routine is requested ("_FP_FLAGS")
     std::string_view MessageText{};      // the text of the fsError rows' message, if any
+    // The integer operations into a float give what a Dword destination
+    // would receive (an SDword one in a signed unit or expression), so an
+    // fsInteger row's word member runs as its dword twin where the word
+    // would not hold the value: when a constant operand holds in no word,
+    bool ConstantsWiden = false;
+    // and, in the bitwise units (which have no signed twin of their own),
+    // in an expression that holds a signed operand, converted as signed.
+    bool SignedByExpression = false;
 };
 
 // Readers of a constant's text.
