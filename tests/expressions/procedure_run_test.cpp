@@ -284,6 +284,7 @@ TEST_F(ProcedureRun, QuotedLiteralArguments)
         {"@ = Ln(\"LE\")", 2},       {"@ = Ln(\"TWO\")", 3},       {"@ = Ln(\"[ab\")", 3},
         {"@ = Ln(\"a\\\"b\")", 3},   {"@ = Ln(\"\\n\")", 1},       {"@ = Prs(\"ab\") + ArB[1]", 12},
         {"@ = Prs(\"abc\") + Wq0", 5},    {"@ = Prs(\"ab\") + ArB[1] * 2", 22},
+        {"@ = ArB[1] + Prs(\"abc\")", 13},
         {"@ = Prs(\"a\\\"b\") + Two(1)", 5}, {"@ = Prs(\"c\") + Two(Ln(\"q\"))", 1 + 2},
     };
     std::vector<std::string> program = {
