@@ -253,7 +253,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         --Column;
     } else if (Next_Char() == '"') {
         // One character, an escape read as the character it stands for.
-        const TQuotedSpan span = Measure_Quoted_Literal(SourceLine.substr(0, LineLength), Column);
+        const TQuotedSpan span = Measure_Line_Literal(Column);
         if (!span.Closed || span.Count != 1) {
             Report_Error_Pass3_Text(msgOwnText, "Missing Quote");
             return false;

@@ -1,6 +1,5 @@
 #include "compiler/expressions/constant_eval.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -62,14 +61,11 @@ std::string Read_Literal_Chars()
 char Read_Quoted_Character()
 {
     const uint32_t open = Column - 1;
-    const std::string_view line(SourceLine.data(), std::min<size_t>(SourceLine.size(), LineLength));
-    const TQuotedSpan span = Measure_Quoted_Literal(line, open);
-    if (span.Count <= 1) {
-        Column = static_cast<uint32_t>(span.End);
-    } else {
-        // Read on behind its first two characters, as before a closing quote.
-        Column = open + 3;
-    }
+    const TQuotedSpan span = Measure_Line_Literal(open);
+    // A longer literal is read on after its second character, where a
+    // character's closing quote would stand: the rest of it follows the
+    // value and is refused there.
+    Column = span.Count <= 1 ? static_cast<uint32_t>(span.End) : open + 3;
     Read_Expression_Char();
     Skip_Expression_Blanks();
     return span.Count == 0 ? '\0' : span.First;

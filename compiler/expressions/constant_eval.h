@@ -31,7 +31,8 @@ std::string Read_Literal_Chars();
 // A quoted character at ExpressionChar (its opening quote): the character,
 // an escape read as the one it stands for, NUL for the empty literal. The
 // reader goes on behind the literal, blanks skipped. A longer literal, which
-// is no character, gives its first one and the reader goes on behind that.
+// is no character, gives its first one, and the reader goes on after its
+// second, where the rest is refused as text after a value.
 char Read_Quoted_Character();
 // A numeric literal, a quoted character or a constant's name, as its value
 // text: the decimal text of an integer (its number: 3000000000 stays

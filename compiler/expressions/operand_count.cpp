@@ -1,6 +1,5 @@
 #include "compiler/expressions/operand_count.h"
 
-#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -271,8 +270,7 @@ void Count_Primary()
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
         if (ExpressionChar == '"') {
             const uint32_t start = Column;
-            const TQuotedSpan span = Measure_Quoted_Literal(
-                std::string_view(SourceLine.data(), std::min<size_t>(SourceLine.size(), LineLength)), start - 1);
+            const TQuotedSpan span = Measure_Line_Literal(start - 1);
             Column = static_cast<uint32_t>(span.End);
             if (span.Count <= 1) {
                 Column = start;

@@ -235,11 +235,15 @@ TQuotedSpan Measure_Quoted_Literal(std::string_view text, size_t open)
     return span;
 }
 
-uint32_t Past_Quoted_Literal(uint32_t open)
+// The current line as written, up to its length.
+static std::string_view Written_Line()
 {
-    const std::string_view line(ScanLine.data(), std::min<size_t>(ScanLine.size(), LineLength));
-    return static_cast<uint32_t>(Measure_Quoted_Literal(line, open).End);
+    return std::string_view(SourceLine.data(), std::min<size_t>(SourceLine.size(), LineLength));
 }
+
+TQuotedSpan Measure_Line_Literal(uint32_t open) { return Measure_Quoted_Literal(Written_Line(), open); }
+
+uint32_t Past_Quoted_Literal(uint32_t open) { return static_cast<uint32_t>(Measure_Line_Literal(open).End); }
 
 struct TStringBody {
     uint32_t Count;
@@ -253,7 +257,7 @@ static TStringBody Read_String_Body(bool all_escapes)
 {
     ItemText.clear();
     TStringBody body{0, '\0'};
-    const std::string_view line(SourceLine.data(), std::min<size_t>(SourceLine.size(), LineLength));
+    const std::string_view line = Written_Line();
     while (true) {
         char c = Source_Char_At(Column);
         const bool closed = c == '"';

@@ -76,8 +76,9 @@ struct TQuotedSpan {
     bool Closed;
 };
 TQuotedSpan Measure_Quoted_Literal(std::string_view text, size_t open);
-// The position one past the quoted literal that opens at `open` of the
-// current line (its end when the literal is not closed).
+// The same for the literal that opens at `open` of the current line, as
+// written; and the position one past it (the line's end when unclosed).
+TQuotedSpan Measure_Line_Literal(uint32_t open);
 uint32_t Past_Quoted_Literal(uint32_t open);
 
 // ---- Item readers and look-aheads (results in ItemText) --------------------
