@@ -367,6 +367,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             op.AsmText = ItemText;
             op.BitOrLength = QuotedStringLength;
             op.TypeCode = tcQuotedString;
+            // A text has no sign: none of the operand before it stays.
+            op.IsSigned = 0;
             return;
         }
     }
