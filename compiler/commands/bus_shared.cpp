@@ -280,7 +280,7 @@ namespace {
 
 // A variable of n bytes: its own bytes, or its negated or complemented
 // copy in a variable-stack temporary (which no bus routine changes).
-void Send_Variable_Bytes(const TBusFamily& f, const TOperand& o, char sign, bool listItem)
+void Send_Signed_Variable_Bytes(const TBusFamily& f, const TOperand& o, char sign, bool listItem)
 {
     const int n = o.TypeCode == tcWord ? 2 : o.TypeCode == tcDword || o.TypeCode == tcFloat ? 4 : 8;
     if (sign == 0) {
@@ -296,7 +296,7 @@ void Send_Variable_Bytes(const TBusFamily& f, const TOperand& o, char sign, bool
 
 // A multi-byte element read into the family's register or a temporary, the
 // sign applied there, its bytes sent.
-void Send_Element_Bytes(const TBusFamily& f, uint8_t arrayType, char sign, bool listItem)
+void Send_Signed_Element_Bytes(const TBusFamily& f, uint8_t arrayType, char sign, bool listItem)
 {
     const std::vector<std::string> names = Read_Element(f, arrayType);
     const TValueKind kind = arrayType == tcWordArray ? vkWord : arrayType == tcDwordArray ? vkDword : vkFloat;
@@ -337,7 +337,7 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, c
     case tcDword:
     case tcFloat:
     case tcQword:
-    case tcDouble: Send_Variable_Bytes(f, o, sign, listItem); return true;
+    case tcDouble: Send_Signed_Variable_Bytes(f, o, sign, listItem); return true;
     case tcBit:
         Load_Bit_To_W0(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
         Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
@@ -354,12 +354,12 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, c
         return true;
     case tcWordArray:
         if (Next_Char() != '[') return false;
-        Send_Element_Bytes(f, o.TypeCode, sign, listItem);
+        Send_Signed_Element_Bytes(f, o.TypeCode, sign, listItem);
         return true;
     case tcDwordArray:
     case tcFloatArray:
         if (!f.DwordArrayOperand || Next_Char() != '[') return false;
-        Send_Element_Bytes(f, o.TypeCode, sign, listItem);
+        Send_Signed_Element_Bytes(f, o.TypeCode, sign, listItem);
         return true;
     default: return false;
     }
