@@ -70,12 +70,17 @@ void Float_From_Integer_Member(const TFloatUnit& unit, const TFloatMember& row, 
                                const std::string& destination)
 {
     std::string target(row.Target);
-    const bool signedExpression = unit.SignedByExpression && SignedOperationFlag == 1;
+    // A bitwise operator has no signed form: with a signed operand (one of
+    // its own, or one read before it in the expression, an element's
+    // temporary included) the operands are widened to 32 bits by their signs
+    // and the result is a signed number.
+    const bool signedOperand = unit.SignWidens && (SignedOperationFlag == 1 || Is_Signed_Var(left.Text) ||
+                                                   Is_Signed_Var(right.Text));
     if (target[2] == 'W' &&
-        (signedExpression ||
+        (signedOperand ||
          (unit.ConstantsWiden && (Constant_Outside_Word(unit, left) || Constant_Outside_Word(unit, right)))))
         target[2] = 'D';
-    Real_Narrow_Then_Widen(SinglePrecision, unit.Signed || signedExpression, unit.IntegerUnit, target, operands,
+    Real_Narrow_Then_Widen(SinglePrecision, unit.Signed || signedOperand, unit.IntegerUnit, target, operands,
                            destination);
 }
 

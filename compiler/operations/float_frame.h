@@ -76,13 +76,13 @@ struct TFloatUnit {
     std::string_view SystemVariable{};   // declared before the routine is requested ("_FP_FLAGS")
     std::string_view MessageText{};      // the text of the fsError rows' message, if any
     // The integer operations into a float give what a Dword destination
-    // would receive (an SDword one in a signed unit or expression), so an
-    // fsInteger row's word member runs as its dword twin where the word
-    // would not hold the value: when a constant operand holds in no word,
+    // would receive (an SDword one in a signed unit or expression): an
+    // fsInteger row's word member runs as its dword twin, and its result is
+    // converted as signed, in the bitwise units (which have no signed form of
+    // their own) when an operand is signed,
+    bool SignWidens = false;
+    // and, in every unit so marked, when a constant operand holds in no word.
     bool ConstantsWiden = false;
-    // and, in the bitwise units (which have no signed twin of their own),
-    // in an expression that holds a signed operand, converted as signed.
-    bool SignedByExpression = false;
 };
 
 // Readers of a constant's text.

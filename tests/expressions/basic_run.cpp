@@ -50,6 +50,18 @@ uint32_t TBasicResult::Element(const std::string& array, int i, int size) const
     return value;
 }
 
+std::string TBasicResult::Text(const std::string& name) const
+{
+    std::string text;
+    const auto base = static_cast<uint16_t>(Machine->symbol(Symbol(name)));
+    for (uint16_t i = 0; i < 40; ++i) {
+        const uint8_t c = Machine->read8(static_cast<uint16_t>(base + i));
+        if (c == 0) break;
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
 TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
 {
     PassTest::SetUp();
