@@ -9,7 +9,6 @@
 #include "compiler/emit/push_pop.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/float_eval.h"
-#include "compiler/expressions/operation_interface.h"
 #include "compiler/operations/real_frame.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -70,12 +69,10 @@ void Float_From_Integer_Member(const TFloatUnit& unit, const TFloatMember& row, 
                                const std::string& destination)
 {
     std::string target(row.Target);
-    // A bitwise operator has no signed form: with a signed operand (one of
-    // its own, or one read before it in the expression, an element's
-    // temporary included) the operands are widened to 32 bits by their signs
-    // and the result is a signed number.
-    const bool signedOperand = unit.SignWidens && (SignedOperationFlag == 1 || Is_Signed_Var(left.Text) ||
-                                                   Is_Signed_Var(right.Text));
+    // A bitwise operator has no signed form: with a signed operand the
+    // operands are widened to 32 bits by their signs, and the result is a
+    // signed number.
+    const bool signedOperand = unit.SignWidens && (Is_Signed_Var(left.Text) || Is_Signed_Var(right.Text));
     if (target[2] == 'W' &&
         (signedOperand ||
          (unit.ConstantsWiden && (Constant_Outside_Word(unit, left) || Constant_Outside_Word(unit, right)))))

@@ -91,6 +91,8 @@ TEST_P(RealValueRun, IntegerOperationsIntoAFloatGiveTheDwordValue)
         {"Sd ^ Dz", "Float", sd ^ 70000},
         {"Sd | 5", "Float", sd | 5},
         {"Bv | Sw", "Float", 200 | -300},
+        {"Asw[Ix] | 5", "Float", -1234 | 5},   // a signed element, read through a temporary
+        {"Sw ^ Wv", "Float", -300 ^ 50000},
         {"Wv << 2 << 1", "Float", 400000},
         {"Cn << 2 >> 1", "Float", 6},
         {"Wv >> 2 >> Cn", "Float", 50000 >> 5},
