@@ -180,6 +180,13 @@ void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::s
     Compile_Measure(CounterMember, functionFlag, destinationType, destination, bit);
 }
 
+bool Adc_Present()
+{
+    if (DeviceInfo.ADC != 0) return true;
+    Report_Error_Pass3_Text(msgNotOnDevice, "ADC");
+    return false;
+}
+
 void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     if (!Library_Disabled(&TLibraryDisables::ADIN) && Is_Var_Name("ADCON")) {
@@ -189,10 +196,7 @@ void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::stri
     const uint8_t savedType = CurrentOperand.TypeCode;
     Request_Library_Routine("__SYSCOM_ADIN_REQ_");
     Emit_Statement_Marker();
-    if (DeviceInfo.ADC == 0) {
-        Report_Error_Pass3_Text(msgNotOnDevice, "ADC");
-        return;
-    }
+    if (!Adc_Present()) return;
     LibraryRequests.read_adc = 1;
     const bool opened = Open_Arguments(functionFlag);
     Load_Adin_Channel();

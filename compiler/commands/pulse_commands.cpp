@@ -137,12 +137,16 @@ void Compile_PWM()
     Check_Statement_Rest();
 }
 
+bool Hpwm_Present()
+{
+    if (DeviceInfo.HPWM != 0) return true;
+    Report_Error_Pass3_Text(msgOwnText, "Device does not contain a PWM peripheral");
+    return false;
+}
+
 void Compile_HPWM()
 {
-    if (DeviceInfo.HPWM == 0) {
-        Report_Error_Pass3_Text(msgOwnText, "Device does not contain a PWM peripheral");
-        return;
-    }
+    if (!Hpwm_Present()) return;
     if (!Is_Var_Name("OC1CON") && !Is_Var_Name("OC2CON") && !Is_Var_Name("OC3CON") && !Is_Var_Name("OC4CON") &&
         !Is_Var_Name("OC5CON")) {
         Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the compiler's HPWM command");
