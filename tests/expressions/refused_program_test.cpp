@@ -38,23 +38,38 @@ protected:
 };
 
 // A label or a procedure named like a register, a Declare's equate, a
-// compiler system variable (declared or not), a status bit or a symbol of the
-// program's frame would define that symbol a second time.
+// compiler system variable that the program uses, a status bit or a symbol of
+// the program's frame would define that symbol a second time. A system
+// variable is declared on first use: one that the program never uses leaves
+// its name free.
 TEST_F(RefusedPrograms, LabelsAndProceduresNamedLikeTheCompilersSymbols)
 {
+    // TQ7 is the temporary of the product, BPF the flags of the bus
+    // condition, PRTA1 and TQ1H words of the Button routine that #Enable
+    // brings in.
     const char* const names[] = {"PORTB", "TRISB", "LATB", "SR", "SPLIM", "WREG0", "__XTAL", "TQ7", "BPF",
-                                 "KRM_VAR2", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
+                                 "Prta1", "Tq1H", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
                                  "_StackSize", "__SYSCOM_HBUSHELPERS_REQ_"};
     for (const std::string name : names) {
         const std::string clash = "Duplicate label and variable name found '" + name + "' ";
-        // The Declare and the command that declare __XTAL and the request
-        // constant come after the label: pass 3 finds them.
-        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1", "HBStart", "Declare Xtal 8", "Goto " + name},
+        // The Declare and the commands that declare __XTAL, the system
+        // variables and the request constant come after the label: pass 3
+        // finds them.
+        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww * 3 + Ww", "HBStart", "Declare Xtal 8", "Goto " + name,
+                        "#Enable Button"},
                        clash, 2);
-        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = 2", "EndProc", name + "()", "HBStop",
-                        "Declare Xtal 8"},
+        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = Ww * 3 + Ww", "EndProc", name + "()", "HBStop",
+                        "Declare Xtal 8", "#Enable Button"},
                        clash, 2);
     }
+    // The same names of system variables in a program that uses none of
+    // them: labels and a procedure that run.
+    const TBasicResult unused = Run_Basic({"Dim Ww As Word", "Proc Cstr_Ct()", "Ww = Ww + 4", "EndProc", "Gen3:",
+                                           "Ww = Ww + 1", "Cstr_Ct()", "If Ww < 11 Then Goto Gen3", "Tq7:", "Bpf:",
+                                           "Gpr:", "Prta1:", "Pinm1:", "Tq1H:", "Krm_Var2:", "Krl_Var0HH:",
+                                           "Tq__Rnd:", "_Fp_Flags:", "__Osm:"});
+    ASSERT_TRUE(unused.Ran()) << unused.Report();
+    EXPECT_EQ(unused.Word("Ww"), 15);
     // One-letter labels meet the status bits C, Z and N.
     for (const std::string name : {"C", "Z", "N"})
         Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1"},
