@@ -283,6 +283,8 @@ void Compile_Dim(uint8_t inProcedure)
         Report_Error(1, msgProtectedKeyword, name);
         return;
     }
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return;
     if (Check_Compiler_Name_Taken(head.Name, head.Spelling))
         return;
     Note_Declared_Symbol(head.Name, "Duplicate Variable '" + head.Spelling + "' ");
