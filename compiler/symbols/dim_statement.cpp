@@ -273,6 +273,8 @@ void Compile_Dim(uint8_t inProcedure)
     }
     DimArrayLength = 0;
     Read_Item();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
     TDimHead head;
@@ -283,8 +285,6 @@ void Compile_Dim(uint8_t inProcedure)
         Report_Error(1, msgProtectedKeyword, name);
         return;
     }
-    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
-        return;
     if (Check_Compiler_Name_Taken(head.Name, head.Spelling))
         return;
     Note_Declared_Symbol(head.Name, "Duplicate Variable '" + head.Spelling + "' ");

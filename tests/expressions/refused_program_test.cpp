@@ -345,5 +345,50 @@ TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
     EXPECT_EQ(r.Word("B"), 10);
 }
 
+// "$", "%", "#" and the other characters that the scanner reads into a name
+// are no characters of an assembler symbol, and no symbol begins with a
+// digit: a name or label that holds one is refused at its line, named as
+// written, in every form that declares one. The language's own functions
+// whose names hold "$" keep working.
+TEST_F(RefusedPrograms, NamesThatNoAssemblerSymbolCanHold)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Name;
+        const char* Character;
+        size_t Line;
+    } cases[] = {
+        {{"Dim A$ As String * 8", "A$ = \"x\""}, "A$", "$", 1},
+        {{"Dim A%b As Word", "A%b = 1"}, "A%b", "%", 1},
+        {{"Dim W$v As Word", "W$v = 2"}, "W$v", "$", 1},
+        {{"Dim Ww As Word", "Dim T#1[2] As Byte"}, "T#1", "#", 2},
+        {{"Dim Tb~ As Code = 1, 2"}, "Tb~", "~", 1},
+        {{"Dim Ww As Word", "AB#:", "Ww = 1", "Goto AB#"}, "AB#", "#", 2},
+        {{"Dim Ww As Word", "AB$:", "Ww = 1", "Goto AB$"}, "AB$", "$", 2},
+        {{"Dim Ww As Word", "A#:", "Ww = 1", "Goto A#"}, "A#", "#", 2},
+        {{"Symbol S$ = 1"}, "S$", "$", 1},
+        {{"Dim Ww As Word", "Proc P$x(Aa As Byte)", "Ww = Aa", "EndProc", "P$x(1)"}, "P$x", "$", 2},
+        {{"Dim Ww As Word", "Proc Px(A$ As Byte)", "Ww = A$", "EndProc", "Px(1)"}, "A$", "$", 2},
+        {{"Dim Ww As Word", "Proc Px()", "Lb%:", "Ww = 1", "EndProc", "Px()"}, "Lb%", "%", 3},
+        {{"Dim Ww As Word", "E$ EData 1, 2"}, "E$", "$", 2},
+    };
+    for (const auto& c : cases)
+        Expect_Refused(c.Program, std::string("Illegal character '") + c.Character + "' in name '" + c.Name + "'",
+                       c.Line);
+    Expect_Refused({"Dim Ww As Word", "Dim 1Ab As Word"}, "Name '1Ab' cannot start with a numeric value", 2);
+    // A macro of such a name: its own report stands first, at its line.
+    const TBasicResult macro = Run_Basic({"Dim Ww As Word", "M$ Macro", "Ww = 1", "Endm", "M$"});
+    ASSERT_FALSE(macro.ReportLines.empty());
+    EXPECT_EQ(macro.Messages[0], "Illegal character '$' in name 'M$'");
+    EXPECT_EQ(Report_Line_Number(macro.ReportLines[0]), "4");
+
+    const TBasicResult r = Run_Basic({"Dim Sx As String * 8", "Dim Ww As Word", "Dim Dd As Word", "Ww = 305",
+                                      "Sx = Str$(Dec Ww)", "Sx = Left$(Sx, 2)", "Dd = Val(Sx, Dec)", "Sx = Mid$(\"ab7\", 3, 1)",
+                                      "Ww = Val(Sx, Dec)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Dd"), 30);
+    EXPECT_EQ(r.Word("Ww"), 7);
+}
+
 }  // namespace refusedtest
 

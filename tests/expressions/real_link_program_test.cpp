@@ -4,11 +4,13 @@
 // refused at its line in the words of the statement that calls those
 // routines, where the device lacks the hardware (or the program the display)
 // that they drive. The display routines that depend on the graphic LCD are
-// linked once more for the KS0108, whose routines the library writes.
+// linked once more for the KS0108, whose routines the library writes. And
+// every named setting of the configuration words links.
 #include <map>
 #include <set>
 #include <string_view>
 
+#include "compiler/commands/config_directive.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/text/globals.h"
 #include "tests/expressions/basic_run.h"
@@ -137,3 +139,32 @@ TEST_F(EnableLinks, DisplayRoutinesThatTheProgramMustSupply)
 }
 
 } // namespace enablelink
+
+namespace configlink {
+
+class ConfigLinks : public BasicRun {};
+
+// Every named setting of every configuration word of the three devices, in
+// one CONFIG line per word (the masks ANDed), assembles and links.
+TEST_F(ConfigLinks, EveryDocumentedSettingLinks)
+{
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no program is linked";
+    for (const std::string device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        // The first compile reads the device's settings.
+        ASSERT_TRUE(Compile_Saved({}).Messages.empty());
+        std::map<std::string, std::string> lists;
+        for (const TConfigSetting& setting : ConfigSettings)
+            lists[setting.Word] += (lists[setting.Word].empty() ? "" : ", ") + setting.Name;
+        EXPECT_GE(lists.size(), 2u) << device;
+        std::vector<std::string> lines;
+        for (const auto& [word, list] : lists)
+            lines.push_back("Config " + word + " = " + list);
+        const TBasicResult r = Compile_Saved(lines);
+        ASSERT_TRUE(r.Messages.empty() && r.Failure.empty()) << device << "\n" << r.Failure << Lines_Text(r.ReportLines);
+        EXPECT_EQ(sim24::real::link_verdicts({r.Program}, device)[0], "") << device;
+    }
+}
+
+} // namespace configlink
