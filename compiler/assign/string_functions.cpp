@@ -243,8 +243,10 @@ bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = n
     const bool single = Count_Operands() <= 1 && type == tcIntConst;
     if (nonzeroConstant != nullptr) *nonzeroConstant = single && (Text_To_Value(ItemText) & 0xFFFFu) != 0;
     if (constant != nullptr) *constant = single ? Text_To_Value(CurrentOperand.AsmText) & 0xFFFFu : UnknownStringSize;
-    const bool plain = Count_Operands() <= 1 && (type == tcIntConst || type == tcByte || type == tcWord ||
-                                                 type == tcDword || type == tcBit);
+    // A function (Len) or a procedure call is no plain operand, whatever
+    // its name looks up as.
+    const bool plain = Count_Operands() <= 1 && ExpressionFunctionFlag == 0 &&
+                       (type == tcIntConst || type == tcByte || type == tcWord || type == tcDword || type == tcBit);
     if (plain) return Load_Operand(tcWord, destination, 0);
     Emit_Instruction("Push.w W12");
     if (destination == "[W15++]") {

@@ -125,7 +125,7 @@ bool Str_Conversion(const std::string& destination, uint32_t length, uint8_t rem
         Emit_Call("__send__byte_");
         ++Column;   // the item writer reads the word without its I
     }
-    return row->Writer(0, "", 10);
+    return row->Writer(0, "", StringOutputChannel);
 }
 
 // VAL's conversion words and their readers.
@@ -181,7 +181,7 @@ bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag,
         OutputChannelSelected = 1;
         Request_Library_Byte(&TLibraryRequests::send__byte__to_string_bounded);
     } else {
-        Select_Output_Channel(10);
+        Select_Output_Channel(StringOutputChannel);
         Request_Library_Byte(&TLibraryRequests::send__byte__to_string);
     }
     // The destination's address and length are looked up only where they

@@ -16,6 +16,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -593,7 +594,7 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Report("Insufficient amount of parameters");
     if (!closed)
         Report("Missing closing bracket");
-    Emit_Call(name);
+    Emit_Saved_Call(name, name, nested != 0);
     if (nested == 0)
         Check_Statement_Rest();
 }
