@@ -26,8 +26,9 @@ void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::s
 void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 
 // The device checks of the statements that drive the ADC, the output-compare
-// PWM and the data EEPROM: true when the device has it; otherwise the
-// statement's refusal is reported.
+// PWM and the data EEPROM: true when the device has the module, with the
+// registers that its routine drives; otherwise the statement's refusal is
+// reported.
 bool Adc_Present();
 bool Hpwm_Present();
 bool Eeprom_Present();
