@@ -93,6 +93,9 @@ TEST_F(EnableLinks, EveryKeywordAloneLinksOrIsRefusedAtItsLine)
         refusals[device + " CSTR_UDG"] = "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only";
         refusals[device + " SNOOZE"] = "Snooze is not supported with " + ProductName;
     }
+    // The output compares of the E family have registers of other names,
+    // which the Hpwm routine does not drive.
+    refusals["33EP512MU810 HPWM"] = "Device is not suitable for the compiler's HPWM command";
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
         for (const char* keyword : {"HRSIN3TO", "HRSOUT3"})
             refusals[std::string(device) + " " + keyword] = "No 3rd USART on this microcontroller";
