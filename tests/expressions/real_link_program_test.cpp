@@ -6,6 +6,7 @@
 // that they drive. The display routines that depend on the graphic LCD are
 // linked once more for the KS0108, whose routines the library writes. And
 // every named setting of the configuration words links.
+#include <future>
 #include <map>
 #include <set>
 #include <string_view>
@@ -33,11 +34,18 @@ protected:
 
     // Compiles "#Enable keyword" after the lines before it on each device;
     // a refusal must be the expected one at the directive's line, and every
-    // other program must link. Programs that compile alike are linked once.
+    // other program must link. Programs that compile alike are linked once;
+    // the programs of one device are linked while those of the next compile.
     void Expect_Linked_Or_Refused(const std::vector<std::string>& devices, const std::vector<std::string>& keywords,
                                   const std::vector<std::string>& before, const std::vector<std::string>& after,
                                   const std::map<std::string, std::string>& refusals)
     {
+        struct TDeviceLinks {
+            std::string Device;
+            std::vector<std::string> Keywords;   // of each program
+            std::future<std::vector<std::string>> Verdicts;
+        };
+        std::vector<TDeviceLinks> links;
         for (const std::string& device : devices) {
             Device = device;
             std::vector<std::string> programs;
@@ -69,9 +77,13 @@ protected:
                     programKeywords[at->second] += " " + keyword;
                 }
             }
-            const std::vector<std::string> verdicts = sim24::real::link_verdicts(programs, device);
-            for (size_t i = 0; i < programs.size(); ++i)
-                EXPECT_EQ(verdicts[i], "") << device << ": #Enable " << programKeywords[i];
+            links.push_back({device, programKeywords,
+                             std::async(std::launch::async, sim24::real::link_verdicts, std::move(programs), device)});
+        }
+        for (TDeviceLinks& link : links) {
+            const std::vector<std::string> verdicts = link.Verdicts.get();
+            for (size_t i = 0; i < verdicts.size(); ++i)
+                EXPECT_EQ(verdicts[i], "") << link.Device << ": #Enable " << link.Keywords[i];
         }
     }
 };
