@@ -8,6 +8,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/symbols/variables.h"
 #include "platform/files.h"
 #include "platform/lines.h"
 
@@ -26,9 +27,10 @@ const TConfigSetting* Find_Config_Setting(const std::string& word, const std::st
 }
 
 // A value of the word's list: a number (one written with "$" or "%" in the
-// assembler's hexadecimal form), or a setting that the device file names for
-// the word, whose equate is added to equates. False, after the report, for a
-// name that is no setting of the word.
+// assembler's hexadecimal form), a setting that the device file names for
+// the word, whose equate is added to equates, or a name that the program
+// declared (a constant, written as an equate of its own). False, after the
+// report, for a name that is none of these.
 bool Add_Config_Value(const std::string& word, std::string& equates)
 {
     if (ItemText.empty())
@@ -42,6 +44,8 @@ bool Add_Config_Value(const std::string& word, std::string& equates)
     if (ConfigSettings.empty() || Is_Literal_Start(static_cast<unsigned char>(ItemText[0])))
         return true;
     const TConfigSetting* setting = Find_Config_Setting(word, ItemText);
+    if (setting == nullptr && Is_Var_Name(ItemText))
+        return true;
     if (setting == nullptr) {
         Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unknown setting of Config Word " + word);
         return false;

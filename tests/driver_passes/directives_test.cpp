@@ -228,6 +228,10 @@ TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)
                                   ".section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n"
                                   "__CONFIG2: .pword POSCMOD_HS&0xfbff&0xffff&65535");
     EXPECT_EQ(Compile({"Config CONFIG9 = X"}, 3), std::vector<std::string>{"CONFIG9 is an unknown Config Word name"});
+    // A constant of the program is its own equate.
+    EXPECT_EQ(Compile({"Symbol MyCfg = $7FDF", "Config CONFIG2 = MyCfg, IESO_OFF"}), std::vector<std::string>{});
+    EXPECT_EQ(ConfigLines.back(), ".equ IESO_OFF, 0x7FFF\r\n.section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n"
+                                  "__CONFIG2: .pword MYCFG&IESO_OFF");
     // A name that the device file gives the word no setting of, at its line
     // with the name as written: another word's setting, or none at all.
     EXPECT_EQ(Compile({"Config Config2 = FNOSC_PRI, Gcp_Off"}, 3),
