@@ -57,7 +57,7 @@ struct WorkFolder {
 
 // Runs a tool (args[0] a path) with its output, stdout and stderr, into the
 // file; waits for it.
-Run run_tool(std::vector<std::string> args, const std::string& output) {
+Run run_real_tool(std::vector<std::string> args, const std::string& output) {
   Run run;
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -454,7 +454,7 @@ Run assemble(std::string_view text, const std::string& device, const std::vector
   std::vector<std::string> args = {toolchain_dir() + "bin/coff-as", "-p" + device, folder.path + "a.s",
                                    "--relax", "--no-warn", "-o", folder.path + "a.o"};
   for (const std::string& dir : include_dirs) args.push_back("-I" + dir);
-  run = run_tool(args, folder.path + "output.txt");
+  run = run_real_tool(args, folder.path + "output.txt");
   run.complaints = complaints_of(run.output);
   return run;
 }
@@ -470,7 +470,7 @@ std::vector<std::string> link_verdicts(const std::vector<std::string>& programs,
       WorkFolder folder;
       if (folder.path.empty()) continue;
       std::ofstream(folder.path + "a.s", std::ios::binary) << programs[i] << "\n";
-      const Run assembled = run_tool({toolchain_dir() + "bin/coff-as", "-p" + device, folder.path + "a.s", "--relax",
+      const Run assembled = run_real_tool({toolchain_dir() + "bin/coff-as", "-p" + device, folder.path + "a.s", "--relax",
                                       "--no-warn", "-o", folder.path + "a.o"},
                                      folder.path + "as.txt");
       if (!assembled.started) continue;
@@ -479,7 +479,7 @@ std::vector<std::string> link_verdicts(const std::vector<std::string>& programs,
         continue;
       }
       // The linker line of the compiler, without its map.
-      const Run linked = run_tool({toolchain_dir() + "bin/coff-ld", "-p" + device, "--force-link", "--no-isr",
+      const Run linked = run_real_tool({toolchain_dir() + "bin/coff-ld", "-p" + device, "--force-link", "--no-isr",
                                    "--no-keep-memory", "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
                                    "--no-handles", "--strip-debug", "-o", folder.path + "a.cof", folder.path + "a.o",
                                    "--script", toolchain_dir() + "gld/p" + device + ".gld"},
