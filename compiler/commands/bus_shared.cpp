@@ -131,11 +131,12 @@ void Skip_Bracketed_Index()
 {
     if (Next_Char() != '[') return;
     int depth = 0;
-    bool quoted = false;
     while (Column < LineLength) {
+        if (Scan_Char_At(Column) == '"') {
+            Column = Past_Quoted_Literal(Column);
+            continue;
+        }
         const char c = Scan_Char_At(Column++);
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
         if (c == '[') ++depth;
         if (c == ']' && --depth == 0) return;
     }
