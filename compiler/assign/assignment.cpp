@@ -137,7 +137,7 @@ void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::st
 void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
-    const std::string item = ItemText;
+    const std::string item = Item_Word();
     if (Is_Assignment_Function(item)) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);

@@ -380,7 +380,7 @@ bool Parse_Case_Operand(uint8_t item)
         return false;
     }
     Peek_Item();
-    const std::string first = ItemText;
+    const std::string first = Item_Word();
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         return Single_Operand(sign, first);

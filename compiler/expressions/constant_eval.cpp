@@ -58,26 +58,31 @@ std::string Read_Literal_Chars()
     }
 }
 
+char Read_Quoted_Character()
+{
+    const uint32_t open = Column - 1;
+    const TQuotedSpan span = Measure_Line_Literal(open);
+    // A longer literal is read on after its second character, where a
+    // character's closing quote would stand: the rest of it follows the
+    // value and is refused there.
+    Column = span.Count <= 1 ? static_cast<uint32_t>(span.End) : open + 3;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return span.Count == 0 ? '\0' : span.First;
+}
+
 std::string Read_Value(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
     if (!Is_Literal_Start(first) && first != '.')
         Report_Error(pass, msgOwnText, "Value Expected");
     if (first == '"') {
-        const char quoted = Source_Char_At(Column);
-        uint32_t code = 0;
-        if (quoted == '"') {
-            Column += 1;
-        } else {
-            code = static_cast<unsigned char>(quoted);
-            Column += 2;
-        }
-        Read_Expression_Char();
-        Skip_Expression_Blanks();
+        const uint32_t code = static_cast<unsigned char>(Read_Quoted_Character());
         CurrentOperand.TypeCode = tcIntConst;
         CurrentOperand.AsmText = std::to_string(code);
         return CurrentOperand.AsmText;
     }
+    QuotedStringRead = false;
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     if (text.empty()) {
@@ -121,6 +126,7 @@ std::string Read_Item_Name()
 {
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))
         Report_Error(3, msgOwnText, "Item Expected");
+    QuotedStringRead = false;
     ItemText.clear();
     while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.' ||
            ExpressionChar == '#') {

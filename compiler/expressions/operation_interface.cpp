@@ -208,6 +208,12 @@ void Declare_Temporary(int32_t depth, int32_t typeCode)
     }
 }
 
+bool Is_Temporary_Name(const std::string& text)
+{
+    return text.size() > 2 && (text[0] == 'T' || text[0] == 't') && (text[1] == 'Q' || text[1] == 'q') &&
+           text.find_first_not_of("0123456789", 2) == std::string::npos;
+}
+
 void Allocate_Temporary(std::string& name, int32_t typeCode)
 {
     name = Temporary_Name(TemporaryDepth);
@@ -363,7 +369,10 @@ void Emit_Operation()
         Emit_Raw_Line(std::string(SignedOperationFlag == 1 ? "; s" : "; ") + OperationName + "_" + OperationSignature +
                       " " + LeftOperandText + "," + RightOperandText + "," + DestinationText);
     ++OperationsEmitted;
-    UnsignedOperationMoves = SignedOperationFlag == 1 ? 0 : 1;
+    // And, Or and Xor have no signed form: a signed operand is widened by
+    // its own sign, never their result by the destination's.
+    const bool bitwise = OperatorCode == opAnd || OperatorCode == opOr || OperatorCode == opXor;
+    UnsignedOperationMoves = SignedOperationFlag == 1 && !bitwise ? 0 : 1;
     Dispatch_Binary_Operation();
     UnsignedOperationMoves = 0;
 }

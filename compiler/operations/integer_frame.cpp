@@ -67,6 +67,14 @@ const TIntegerMember* Row_Of(const TIntegerUnit& unit, std::string_view signatur
     return row < 0 ? nullptr : &unit.Members[static_cast<std::size_t>(row)];
 }
 
+bool Narrower_Operand_Is_Signed(std::string_view signature, const TIntegerOperands& o)
+{
+    const auto narrower = [&](char kind, const std::string& text) {
+        return Is_Narrower_Operand(kind, signature[2]) && Is_Signed_Var(text);
+    };
+    return narrower(signature[0], o.Left) || narrower(signature[1], o.Right);
+}
+
 } // namespace
 
 bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, const TIntegerOperands& operands)
@@ -76,6 +84,10 @@ bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, co
     if (unit.UnsignedLeftToTwin && unit.Twin != nullptr && signature[0] != 'T' &&
         Holds_Unsigned_Value(signature[0], operands.Left))
         return unit.Twin(signature, operands);
+    if (row->Signed != nullptr && Narrower_Operand_Is_Signed(signature, operands)) {
+        row->Signed(*row, operands);
+        return true;
+    }
     if (row->Form != nullptr) {
         row->Form(*row, operands);
         return true;

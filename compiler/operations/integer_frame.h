@@ -69,6 +69,8 @@ struct TIntegerMember {
     std::string_view Target{};         // a forward: the signature that writes the code
     TForwardKind Forward = fwKeep;
     uint8_t Variant = 0;               // what a form shared by several units takes from the row (its operator)
+    TIntegerForm Signed = nullptr;     // taken in place of the row when an operand narrower than the
+                                       // destination is a variable declared signed
 };
 
 enum TIntegerSet : uint8_t {
@@ -262,8 +264,17 @@ constexpr std::array<TIntegerMember, 125> Integer_Rows(std::initializer_list<TIn
 
 // ---- Running a member ----------------------------------------------------------
 
+// A byte or word operand kind narrower than an integer destination kind (a
+// byte into a word or dword, a word into a dword).
+constexpr bool Is_Narrower_Operand(char operand, char destination)
+{
+    const auto width = [](char kind) { return kind == 'B' ? 1 : kind == 'W' ? 2 : kind == 'D' ? 4 : 0; };
+    return width(operand) > 0 && width(operand) < width(destination);
+}
+
 // Runs the unit's member for the signature with the operands, through its
 // forwards; false (nothing written) for a signature the unit does not have.
+// A row with a Signed form takes it when a narrower operand is declared signed.
 bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, const TIntegerOperands& operands);
 
 // The operands of a registry call.
