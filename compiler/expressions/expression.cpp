@@ -295,6 +295,8 @@ void Compile_Name()
         Set_Label_Referenced(label, 1);
         Emit_Instruction("Mov #tbloffset(" + label + "),W0");
         Move_Word_To_Word("WREG0", temporary);
+        // An address is no negative number beside a signed operand.
+        Set_Var_Sign(temporary, HeldUnsignedSign);
         CurrentOperand.TypeCode = tcWord;
         ParsedOperandType = tcWord;
         ParsedOperandText = temporary;
