@@ -481,30 +481,30 @@ TEST_F(ArrayStoreProgram, AWorkingRegisterAsBothIndexAndValue)
 }
 
 // The commands that write an element (Inc, Dec, Pop) by an index in a
-// working register: the index is taken where it stands; one that the
-// command's own code has already overwritten (the element read by the index
-// doubled in place) is refused, naming the register, where the element
-// written was the wrong one.
+// working register: the index is taken where it stands and kept (the read
+// of a word element doubled it in place, so Inc WA[WREG4] was refused);
+// one that the command's own code overwrites (a float routine's W2) is
+// refused, naming the register.
 TEST_F(ArrayStoreProgram, CommandsWritingAnElementByAWorkingRegister)
 {
     std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim R4 As Word", "Dim R9 As Word"});
     lines.insert(lines.end(), {"WREG4 = 2", "Inc BA[WREG4]", "WREG5 = 3", "Dec DA[WREG5]", "WREG8 = 1",
-                               "Push 700", "Pop WA[WREG8]"});
+                               "Push 700", "Pop WA[WREG8]", "Inc WA[WREG4]", "Inc WA[WREG4]", "R4 = WREG4",
+                               "WREG9 = 5", "Dec SWA[WREG9]", "R9 = WREG9"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Element("BA", 2, 1), 34u);
     EXPECT_EQ(r.Element("DA", 3, 4), 43u);
     EXPECT_EQ(r.Element("WA", 1, 2), 700u);
-    const struct {
-        const char *Statement, *Register;
-    } refused[] = {{"Inc WA[WREG4]", "WREG4"}, {"Dec FA[WREG2]", "WREG2"}, {"Inc SWA[WREG8]", "WREG8"}};
-    for (const auto& c : refused) {
-        const std::vector<std::string> messages = Messages_Of({"WREG4 = 2", "WREG2 = 2", "WREG8 = 2", c.Statement});
-        ASSERT_EQ(messages.size(), 1u) << c.Statement;
-        EXPECT_EQ(messages[0], std::string("Working register ") + c.Register +
-                                   " is overwritten by this statement before it is read. Copy it into a variable first")
-            << c.Statement;
-    }
+    EXPECT_EQ(r.Element("WA", 2, 2), 35u);
+    EXPECT_EQ(r.Element("SWA", 5, 2), 65u);
+    EXPECT_EQ(r.Word("R4"), 2u);
+    EXPECT_EQ(r.Word("R9"), 5u);
+    const std::vector<std::string> messages = Messages_Of({"WREG2 = 2", "Dec FA[WREG2]"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Working register WREG2 is overwritten by this statement before it is read. Copy it into a "
+                           "variable first");
 }
 
 // Elements of dword and float arrays read by an index in a working register
