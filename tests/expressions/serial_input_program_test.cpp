@@ -496,19 +496,24 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 
 // Mended: an element indexed by a working register that the receiving
 // routine spoils (Hrsin Dec BA[WREG3] stored into the element that the
-// routine's W3 named) is refused, naming the register, as the routines may
-// use W0 to W7; an index in W8 to W12, which they keep, is stored by.
+// routine's W3 named) is refused, naming the register: the decimal reader
+// changes W0 to W4 and, through a routine of the program that may feed it,
+// W6 and W7. One that the routines keep (W5, saved by the reader, and W8 to
+// W12) is stored by.
 TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
 {
-    Prepare = Feed_Uart("5,AB");
-    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "WREG8 = 2", "Hrsin Dec BA[WREG8]",
-                                      "WREG12 = 3", "Hrsin WA[WREG12]"},
+    Prepare = Feed_Uart("5,AB7,");
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "Dim R5 As Word", "WREG8 = 2",
+                                      "Hrsin Dec BA[WREG8]", "WREG12 = 3", "Hrsin WA[WREG12]", "WREG5 = 4",
+                                      "Hrsin Dec BA[WREG5]", "R5 = WREG5"},
                                      5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Read_At(r, "BA", 2, 1), 5u);
     EXPECT_EQ(Read_At(r, "WA", 6, 2), 0x4241u);
+    EXPECT_EQ(Read_At(r, "BA", 4, 1), 7u);
+    EXPECT_EQ(r.Word("R5"), 4u);
     EXPECT_EQ(Read_At(r, "BA", 0, 1) + Read_At(r, "BA", 3, 1) + Read_At(r, "WA", 0, 2), 0u);
-    for (const char* reg : {"WREG3", "WREG5", "WREG7"}) {
+    for (const char* reg : {"WREG3", "WREG4", "WREG7"}) {
         const TBasicResult refused =
             Run_Basic({"Dim BA[6] As Byte", std::string(reg) + " = 2", std::string("Hrsin Dec BA[") + reg + "]"});
         ASSERT_EQ(refused.Messages.size(), 1u) << reg;
@@ -516,6 +521,42 @@ TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
                                            " is overwritten by this statement before it is read. Copy it into a "
                                            "variable first");
     }
+}
+
+// Mended: a received value stored into an element by a byte, bit or word
+// variable index, or by an index expression. The number readers leave their
+// value in W2, where the byte and word stores load a variable index
+// (Hrsin Dec BA[I] stored the index); an index expression is compiled in the
+// registers that hold the value (Hrsin BA[I * J + I] stored the index too).
+TEST_F(SerialInput, ReceivedValuesIntoElementsByVariableAndExpressionIndexes)
+{
+    const struct {
+        const char* Item;
+        const char* Bytes;
+        const char* Array;
+        int Size, Element;
+        uint32_t Value;
+    } items[] = {
+        {"Dec BA[I]", "42,", "BA", 1, 2, 42},          {"Dec WA[J]", "4321,", "WA", 2, 3, 4321},
+        {"Dec BA[T]", "17,", "BA", 1, 1, 17},          {"Hex WA[I]", "1F2,", "WA", 2, 2, 0x1F2},
+        {"Dec DA[I * J + I]", "7000,", "DA", 4, 8, 7000}, {"Dec BA[I * J + I]", "99,", "BA", 1, 8, 99},
+        {"Bin WA[J * 2 - I + 1]", "1011,", "WA", 2, 5, 11},      {"BA[J * J - I]", "A", "BA", 1, 7, 'A'},
+        {"WA[I * J - I]", "BC", "WA", 2, 4, 0x4342},         {"DA[J - I / I]", "DEFG", "DA", 4, 2, 0x47464544},
+        {"Dec FA[J * I]", "5,", "FA", 4, 6, 0x40A00000},
+    };
+    std::vector<std::string> program = {"Dim BA[10] As Byte", "Dim WA[10] As Word", "Dim DA[10] As Dword",
+                                        "Dim FA[10] As Float", "Dim I As Byte = 2", "Dim J As Word = 3",
+                                        "Dim T As Bit = 1"};
+    std::string bytes;
+    for (const auto& item : items) {
+        program.push_back(std::string("Hrsin ") + item.Item);
+        bytes += item.Bytes;
+    }
+    Prepare = Feed_Uart(bytes);
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& item : items)
+        EXPECT_EQ(Read_At(r, item.Array, item.Element * item.Size, item.Size), item.Value) << item.Item;
 }
 
 // ---- Number items of receivers with a timeout ----------------------------------
