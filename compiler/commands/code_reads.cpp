@@ -454,7 +454,16 @@ int32_t Code_Read_Item_Type()
     const uint32_t start = Column;
     Skip_Open_Paren();
     Read_Item();
-    const int32_t type = Get_Table_Item_Type(ItemText);
+    int32_t type = Get_Table_Item_Type(ItemText);
+    // A name that a Symbol or Dim gave to a table's label reads as the label.
+    if (type < 0 && !ItemText.empty()) {
+        const TOperand saved = CurrentOperand;
+        const std::string savedItem = ItemText;
+        if (Lookup_Named_Var(0, ItemText) && CurrentOperand.TypeCode == tcLabel)
+            type = Get_Table_Item_Type(CurrentOperand.AsmText);
+        CurrentOperand = saved;
+        ItemText = savedItem;
+    }
     Column = start;
     return type;
 }

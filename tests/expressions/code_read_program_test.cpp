@@ -512,4 +512,34 @@ TEST_P(CodeReadRun, ABracketedAddressEndsAtItsBracket)
         EXPECT_EQ(r.Word("R" + std::to_string(k)), cases[k].Value) << cases[k].Statement;
 }
 
+// Mended: a name that a Symbol gives to a table's label reads in comparisons and expressions at the width of the table's
+// items, as the label does; it read a word (If CRead Tq = 10 was false for
+// a byte table beginning 10, 20; 1 + CRead Tz gave 4465 for 70000).
+TEST_P(CodeReadRun, AnAliasOfATableLabelReadsAsTheLabel)
+{
+    const struct {
+        std::string Line;   // a condition ("?") or an expression into a Dword
+        uint32_t Value;     // 1 when the condition holds
+    } cases[] = {
+        {"?CRead Tq = 10", 1},       {"?CRead Tz = 70000", 1},       {"?LRead Tz + 4 = 5", 1},
+        {"?20 = LRead Tq + 1", 1},   {"?CRead Tq = 5130", 0},
+        {"?LRead Z = 70000", 1},     {"?CRead TbB = 10", 1},
+        {"1 + CRead Tq", 11},        {"1 + CRead Tz", 70001},        {"2 * LRead(Tz + 4)", 10},
+        {"1 + LRead Z", 70001},      {"1 + CRead(TbD)", 70001},
+    };
+    std::vector<std::string> lines = {"Goto Start",      "TbB: CData 10, 20", "TbD: CData As Dword 70000, 5",
+                                      "Start:",          "Symbol Tq = TbB",   "Symbol Tz = TbD",
+                                      "Symbol Z = TbD"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string q = "R" + std::to_string(k);
+        lines.insert(lines.begin(), "Dim " + q + " As Dword");
+        const std::string& line = cases[k].Line;
+        lines.push_back(line[0] == '?' ? "If " + line.substr(1) + " Then " + q + " = 1" : q + " = " + line);
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(r.Dword("R" + std::to_string(k)), cases[k].Value) << cases[k].Line;
+}
+
 }  // namespace codereadtest
