@@ -559,6 +559,42 @@ TEST_F(SerialInput, ReceivedValuesIntoElementsByVariableAndExpressionIndexes)
         EXPECT_EQ(Read_At(r, item.Array, item.Element * item.Size, item.Size), item.Value) << item.Item;
 }
 
+// Mended: a Str item whose constant count is beyond its byte array is
+// refused at its line, in every command that receives a Str block (HRsin
+// Str Ba\8 into Dim Ba[4] wrote the four bytes after the array); a count
+// up to the array's length, or none, fills the array and nothing beyond it.
+TEST_F(SerialInput, AStrCountBeyondItsArrayIsRefused)
+{
+    Device = "33EP512MU810";
+    const std::vector<std::string> commands = {
+        "HRsin Str Ba\\8",          "HRsin2 Str Ba\\5",          "Hserin [Str Ba\\8]",
+        "Rsin Str Ba\\8",           "InReserve1 Str Ba\\8",      "Serin PORTB.0, 84, [Str Ba\\8]",
+        "Busin $A0, 0, [Str Ba\\8]", "HBusin $A0, 0, [Str Ba\\8]", "I2Cin PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
+        "Busin Str Ba\\8",          "HBusin Str Ba\\8",          "Shin PORTB.0, PORTB.1, MSBPRE, [Str Ba\\8]",
+        "Oread PORTB.2, 3, [Str Ba\\8]", "HRsin {100, Gone}, B, Str Ba\\8",
+    };
+    std::vector<std::string> program = {"Dim Ba[4] As Byte", "Dim B As Byte"};
+    program.insert(program.end(), commands.begin(), commands.end());
+    program.push_back("Gone:");
+    const TBasicResult refused = Run_Basic(program);
+    ASSERT_EQ(refused.Messages.size(), commands.size()) << refused.Report();
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const std::string count = commands[k].find("\\5") != std::string::npos ? "5" : "8";
+        EXPECT_EQ(refused.Messages[k], "Str length of " + count + " exceeds the 4 elements of the array") << commands[k];
+        EXPECT_EQ(Report_Line_Number(refused.ReportLines[k]), std::to_string(k + 5)) << commands[k];   // after the Device line
+    }
+    Device = "24FJ64GA002";
+    Prepare = Feed_Uart("ABCDEFGHIJ");
+    const TBasicResult r = Run_Basic({"Dim Ba[4] As Byte", "Dim Bb[4] As Byte = 1, 2, 3, 4", "Dim Bx[3] As Byte",
+                                      "Dim Bd[2] As Byte = 9, 9", "HRsin Str Ba\\4", "HRsin Str Bx", "HRsin Str Bd\\2"},
+                                     5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Text_At(r, "Ba").substr(0, 4), "ABCD");
+    EXPECT_EQ(Read_At(r, "Bb", 0, 4), 0x04030201u);
+    EXPECT_EQ(Read_At(r, "Bx", 0, 2) | Read_At(r, "Bx", 2, 1) << 16, 0x474645u);
+    EXPECT_EQ(Read_At(r, "Bd", 0, 2), 0x4948u);
+}
+
 // ---- Number items of receivers with a timeout ----------------------------------
 
 // The program's own byte sources for every receiver that is not a UART or the
