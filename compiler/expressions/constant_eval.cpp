@@ -257,20 +257,27 @@ uint32_t Evaluate_Term(int32_t pass)
     return value;
 }
 
-uint32_t Evaluate_Dig_Operator(int32_t pass)
+uint32_t Evaluate_Dig_Operator(int32_t pass, uint32_t value)
 {
     Expect_Char_In_Pass(pass, '?');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t index = Evaluate_Term(pass) & 0xFFu;
+    for (uint32_t k = 0; k < index && value != 0; ++k) value /= 10u;
+    return value % 10u;
 }
 
-uint32_t Evaluate_Reverse_Operator(int32_t pass)
+uint32_t Evaluate_Reverse_Operator(int32_t pass, uint32_t value)
 {
     Expect_Char_In_Pass(pass, '@');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t count = Evaluate_Term(pass) & 0xFFu;
+    const uint32_t width = value > 0xFFFFu ? 0xFFFFFFFFu : 0xFFFFu;
+    uint32_t reversed = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        reversed = (reversed << 1) | (value & 1u);
+        value >>= 1;
+    }
+    return reversed & width;
 }
 
 uint32_t Evaluate_Sum(int32_t pass)
@@ -280,8 +287,7 @@ uint32_t Evaluate_Sum(int32_t pass)
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
         if (op == '?' || op == '@') {
-            (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass);
-            value = 0;
+            value = (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass, value);
             continue;
         }
         Expect_Char_In_Pass(pass, op);
