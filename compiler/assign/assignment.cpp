@@ -138,9 +138,9 @@ void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::st
 void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
-    const std::string item = ItemText;
-    // A code read whose bracketed address is followed by more of the
-    // statement is one operand of an expression.
+    const std::string item = Item_Word();
+    // A code read whose bracketed address is followed by an operator is one
+    // operand of an expression.
     if (Is_Assignment_Function(item) && !Code_Read_Opens_Expression()) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);

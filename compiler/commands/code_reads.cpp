@@ -472,8 +472,9 @@ bool Code_Read_Opens_Expression()
 {
     const uint32_t start = Column;
     Read_Item();
+    const std::string word = Item_Word();
     bool opens = false;
-    if ((ItemText == "CREAD" || ItemText == "LREAD") && Next_Char() == '(') {
+    if ((word == "CREAD" || word == "LREAD") && Next_Char() == '(') {
         uint32_t at = Column;
         int32_t depth = 0;
         for (char c = Scan_Char_At(at); !Is_Statement_End(static_cast<unsigned char>(c)); c = Scan_Char_At(++at)) {

@@ -91,13 +91,7 @@ long double Read_Float_Number(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
     if (!Is_Literal_Start(first) && first != '.') Report_Error(pass, msgOwnText, "Value Expected");
-    if (first == '"') {
-        const auto code = static_cast<signed char>(Source_Char_At(Column));
-        Column += 2;
-        Read_Expression_Char();
-        Skip_Expression_Blanks();
-        return code;
-    }
+    if (first == '"') return static_cast<signed char>(Read_Quoted_Character());
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     if (Refuse_Float_Beyond_Double(text)) return 0;

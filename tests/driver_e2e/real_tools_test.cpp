@@ -20,15 +20,8 @@ class RealTools : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        if (!sim24::real::available())
+        if (!Install.Install_Real_Tools({GetParam()}))
             GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no compile with the real tools";
-        const std::string from = sim24::real::toolchain_dir();
-        for (const char* tool : {"coff-as", "coff-ld", "coff-bin2hex"})
-            Copy_Or_Throw(from + "bin/" + tool, Install.Inst + "bin/bin/bin/" + tool);
-        // The tools read the device database in the folder above their own.
-        Copy_Or_Throw(from + "c30_device.info", Install.Inst + "bin/bin/c30_device.info");
-        const std::string script = std::string("p") + GetParam() + ".gld";
-        Copy_Or_Throw(from + "gld/" + script, Install.Inst + "gld/" + script);
     }
 
     TCompilerInstall Install;

@@ -177,6 +177,21 @@ TEST_F(DirectivesTest, SymbolDeclarations)
     EXPECT_EQ(CurrentOperand.Address, address);
     EXPECT_EQ(Compile({"Symbol N = 1", "Symbol N = 2"}, 1), std::vector<std::string>{"Duplicate declaration '_N' "});
     EXPECT_EQ(Compile({"Symbol = 1"}, 1), std::vector<std::string>{"Missing Alias name"});
+    // Mended: a quoted literal is text. One that spelled a keyword was
+    // refused as that keyword, one that spelled a variable's name made an
+    // alias of it; neither names a value. One character is its code, an
+    // escape the code of the character it stands for.
+    for (const std::vector<std::string>& lines : {std::vector<std::string>{"Symbol Q = \"LE\""},
+                                                  std::vector<std::string>{"Dim Ab As Byte", "Symbol Q = \"AB\""},
+                                                  std::vector<std::string>{"Start:", "Symbol Q = \"START\""}})
+        EXPECT_EQ(Compile(lines, 1), std::vector<std::string>{"Symbol declaration missing or incorrect"}) << lines.back();
+    EXPECT_EQ(Compile({"Symbol Q1 = \"A\"", "Symbol Q2 = \"\\t\"", "Symbol Q3 = \"\\\"\" + 1"}),
+              std::vector<std::string>{});
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{{"Q1", "65"}, {"Q2", "9"}, {"Q3", "35"}}) {
+        Lookup_Operand(0, name);
+        EXPECT_EQ(CurrentOperand.AsmText, text) << name;
+    }
     // Passes 3 and 4 step over the statement: what follows on the line is compiled.
     EXPECT_EQ(Code_Of({"Symbol K = 3 : SetC"}), TLineList{"    bset.w sr,#0"});
 }

@@ -59,6 +59,8 @@ struct TBasicResult {
     std::string Symbol(const std::string& name) const;
     // A Bit variable (its byte and bit number from the variable table).
     bool Bit(const std::string& name) const;
+    // The text of a RAM string up to its terminating 0 (at most 40 bytes).
+    std::string Text(const std::string& name) const;
     // Element i of an array of `size`-byte elements (up to 4).
     uint32_t Element(const std::string& array, int i, int size) const;
 

@@ -60,18 +60,6 @@ uint32_t Bits_Of_Float(float f)
     return bits;
 }
 
-std::string Text_At(const TBasicResult& r, const std::string& name)
-{
-    std::string text;
-    const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
-    for (uint16_t i = 0; i < 40; ++i) {
-        const uint8_t c = r.Machine->read8(static_cast<uint16_t>(base + i));
-        if (c == 0) break;
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
 // The bytes of a variable from an offset on, low byte first.
 uint32_t Read_At(const TBasicResult& r, const std::string& name, int offset, int bytes)
 {
@@ -114,13 +102,13 @@ void Expect_Every_Kind(const TBasicResult& r)
     EXPECT_EQ(Read_At(r, "WA", 4, 2), 0xBC9Au);
     EXPECT_EQ(Read_At(r, "DA", 4, 4), 0x44332211u);
     EXPECT_EQ(Read_At(r, "FA", 4, 4), Bits_Of_Float(-2.25f));
-    EXPECT_EQ(Text_At(r, "S"), "Hi");
+    EXPECT_EQ(r.Text("S"), "Hi");
     EXPECT_EQ(r.Word("H"), 0x1AF);
     EXPECT_EQ(r.Dword("DW"), 123456u);
     EXPECT_EQ(r.Word("BW"), 11);
     EXPECT_EQ(r.Word("SD"), static_cast<uint16_t>(-42));
     EXPECT_EQ(r.Byte("HB"), 0x3C);
-    EXPECT_EQ(Text_At(r, "S2"), "7ab");   // after Hex2 took "3C"; the string's length bounds it
+    EXPECT_EQ(r.Text("S2"), "7ab");   // after Hex2 took "3C"; the string's length bounds it
 }
 
 TEST_F(SerialInput, EveryItemKindThroughTheReserveRoutine)
@@ -377,7 +365,7 @@ TEST_F(SerialInput, SerinItemsAndItsParityLabel)
     EXPECT_EQ(r.Word("W"), 0x5634);
     EXPECT_EQ(r.Word("H"), 99);
     EXPECT_EQ(Read_At(r, "A", 0, 3), 0x070605u);
-    EXPECT_EQ(Text_At(r, "S"), "OK");
+    EXPECT_EQ(r.Text("S"), "OK");
     EXPECT_EQ(r.Byte("P"), 1);
     EXPECT_EQ(r.Dword("D"), 1u);   // the second byte jumped before its store
 }
@@ -465,9 +453,9 @@ TEST_F(SerialInput, StrBlocksStopAtAStringsLastByte)
             SCOPED_TRACE(channel.Command + "Str S" + n + cases[k].Count);
             const uint32_t at = r.Machine->symbol(r.Symbol("S" + n));
             ASSERT_EQ(r.Machine->symbol(r.Symbol("G" + n)), at + static_cast<uint32_t>(cases[k].Size) + 1);
-            EXPECT_EQ(Text_At(r, "S" + n), cases[k].Text);
+            EXPECT_EQ(r.Text("S" + n), cases[k].Text);
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(at + static_cast<uint32_t>(cases[k].Size))), 0);
-            EXPECT_EQ(Text_At(r, "G" + n), ">");
+            EXPECT_EQ(r.Text("G" + n), ">");
             EXPECT_EQ(r.Byte("N" + n), '0' + static_cast<int>(k));
         }
     }
@@ -589,7 +577,7 @@ TEST_F(SerialInput, AStrCountBeyondItsArrayIsRefused)
                                       "Dim Bd[2] As Byte = 9, 9", "HRsin Str Ba\\4", "HRsin Str Bx", "HRsin Str Bd\\2"},
                                      5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Text_At(r, "Ba").substr(0, 4), "ABCD");
+    EXPECT_EQ(Read_At(r, "Ba", 0, 4), 0x44434241u);   // "ABCD"
     EXPECT_EQ(Read_At(r, "Bb", 0, 4), 0x04030201u);
     EXPECT_EQ(Read_At(r, "Bx", 0, 2) | Read_At(r, "Bx", 2, 1) << 16, 0x474645u);
     EXPECT_EQ(Read_At(r, "Bd", 0, 2), 0x4948u);

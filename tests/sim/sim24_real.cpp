@@ -409,6 +409,12 @@ const char* device_of(Family family) {
   return "24FJ64GA002";
 }
 
+Family family_of(const std::string& device) {
+  if (device.rfind("24F", 0) == 0) return Family::F;
+  if (device.rfind("33EP", 0) == 0 || device.rfind("24EP", 0) == 0) return Family::E;
+  return Family::H;
+}
+
 Run assemble(std::string_view text, const std::string& device, const std::vector<std::string>& include_dirs) {
   Run run;
   if (!available()) return run;

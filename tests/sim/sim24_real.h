@@ -28,6 +28,9 @@ bool available();
 // The shipped device of each core family: 24FJ64GA002, 33FJ64MC802,
 // 33EP512MU810.
 const char* device_of(Family family);
+// The core family of a device by its name: the 24F devices F, the 24EP and
+// 33EP devices E, every other (24H, 33F) H.
+Family family_of(const std::string& device);
 
 // One error of the real assembler: the line of the file it read, and the
 // message with its detail lines.
