@@ -46,14 +46,6 @@ int64_t Number_Shift(int64_t value, int64_t count, bool left)
     return left ? Number_Product(v, int64_t{1} << count) : v >> count;
 }
 
-int64_t Number_Digit(int64_t value, int64_t n)
-{
-    const int64_t v = Wrapped_Number(value);
-    uint32_t pattern = v >= -32768 && v <= 65535 ? Number_Pattern(v) & 0xFFFFu : Number_Pattern(v);
-    for (uint32_t k = Number_Pattern(n) & 0xFFu; k > 0 && pattern != 0; --k) pattern /= 10;
-    return pattern % 10;
-}
-
 int64_t Number_Complement(int64_t value)
 {
     return static_cast<int32_t>(~Number_Pattern(value));

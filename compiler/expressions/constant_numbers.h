@@ -34,11 +34,6 @@ int64_t Number_Product(int64_t a, int64_t b);
 int64_t Number_Quotient(int64_t a, int64_t b);
 int64_t Number_Remainder(int64_t a, int64_t b);
 int64_t Number_Shift(int64_t value, int64_t count, bool left);
-// Decimal digit n (the low byte of n; 0 the units) of a number, as the
-// digit routines read the value: a number from -32768 to 65535 by its
-// 16-bit pattern (a word, an SWord), any other by its 32-bit pattern; a
-// digit beyond the value's last is 0.
-int64_t Number_Digit(int64_t value, int64_t n);
 // The bitwise complement of the 32-bit pattern, read as a signed number
 // (~5 is -6, ~-1 is 0, ~3000000000 is 1294967295).
 int64_t Number_Complement(int64_t value);

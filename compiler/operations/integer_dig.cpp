@@ -3,8 +3,8 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
-#include "compiler/expressions/constant_numbers.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/text/literals.h"
 #include "compiler/operations/integer_reversebits.h"
 
 namespace {
@@ -39,16 +39,12 @@ void Store_Digit(const TIntegerMember& row, const TOps& o)
 
 void Form_Digit_32(const TIntegerMember& row, const TOps& o);
 
-// A constant value beyond the word's (70000, -100000) takes the 32-bit
-// routine, as a Dword of that value does.
+// A constant value above 65535 is worked in all its 32 bits.
 void Form_Digit_16(const TIntegerMember& row, const TOps& o)
 {
-    if (Left_Kind_Of(row) == 'C') {
-        const int64_t number = Constant_Number(o.Left);
-        if (number < -32768 || number > 65535) {
-            Form_Digit_32(row, o);
-            return;
-        }
+    if (Left_Kind_Of(row) == 'C' && Text_To_Value(o.Left) > 0xFFFFu) {
+        Form_Digit_32(row, o);
+        return;
     }
     LibraryRequests.dig__16 = 1;
     Load_Routine_Operands(row, o, false);
