@@ -10,6 +10,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
@@ -50,6 +51,7 @@ struct TTableOperand {
     std::string Text;
     uint8_t Kind = 0;
     uint8_t Bit = 0;
+    bool Signed = false;   // a signed variable or element, or a signed expression
 };
 
 struct TTableItem {
@@ -61,9 +63,9 @@ struct TTableItem {
 std::string Function_Name_Of(const TTableFunction& f) { return f.Name; }
 
 // The operand kinds that are computed into the working register.
-bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind)
+bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind, bool isSigned = false)
 {
-    operand = {f.WorkRegister, kind, 0};
+    operand = {f.WorkRegister, kind, 0, isSigned};
     return !LineHasError;
 }
 
@@ -78,7 +80,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     }
     if (Count_Operands() > 1) {
         Compile_Expression(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, f.ComputedKind);
+        return Compute_Into_Register(f, operand, f.ComputedKind, SignedOperationFlag == 1);
     }
     if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcWord, f.WorkRegister, 0))
         return Compute_Into_Register(f, operand, tcWord);
@@ -103,15 +105,15 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
             return Compute_Into_Register(f, operand, tcByte);
         }
         Read_Byte_Array_Element(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, tcWord);
+        return Compute_Into_Register(f, operand, tcWord, found.IsSigned == 1);
     case tcWordArray:
         Read_Word_Array_Element(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, tcWord);
+        return Compute_Into_Register(f, operand, tcWord, found.IsSigned == 1);
     default:
         // The table code looks the operand up again: a bit by its own name,
         // as its assembler text names the byte that holds it.
         operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
-                   static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu)};
+                   static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu), found.IsSigned == 1};
         return true;
     }
 }
@@ -327,6 +329,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     int32_t wrapperType = 0;
     call.Operand = operand.Text;
     call.OperandBit = operand.Bit;
+    call.SignedValue = operand.Signed;
     call.Size = static_cast<int32_t>(f.Core == tfLookDown ? count : count - 1);
     call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
     if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||

@@ -250,7 +250,10 @@ bool Is_Signed_Var(const std::string& name)
 
 bool Is_Declared_Unsigned_Var(const std::string& name)
 {
-    if (!Is_Var_Name(name) || Is_Signed_Var(name)) return false;
+    const SymbolTable* entry = Find_Var_Entry(name);
+    if (entry == nullptr || Is_Signed_Var(name)) return false;
+    if (entry->TypeCode == tcFloat || entry->TypeCode == tcDouble) return false;
+    if (entry->SignWord == HeldUnsignedSign) return true;
     const int32_t kind = Get_Var_Kind(name);
     return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement;
 }
