@@ -517,6 +517,40 @@ bool Report_Missing_Item()
     return true;
 }
 
+// ---- Words on the line -----------------------------------------------------
+
+uint32_t Find_Unquoted(uint32_t from, std::string_view word)
+{
+    bool quoted = false;
+    for (uint32_t at = from; at < LineLength; ++at) {
+        const char c = Scan_Char_At(at);
+        if (quoted) {
+            const char next = Scan_Char_At(at + 1);
+            if (c == '\\' && (next == '"' || next == '\\')) ++at;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+            continue;
+        }
+        if (c == '\'' || c == ';') break;
+        if (ScanLine.compare(at, word.size(), word) != 0) continue;
+        const bool isWord = Is_Alpha(static_cast<unsigned char>(word.front()));
+        const auto after = static_cast<unsigned char>(Scan_Char_At(at + static_cast<uint32_t>(word.size())));
+        const auto before = static_cast<unsigned char>(at > 0 ? Scan_Char_At(at - 1) : ' ');
+        if (!isWord || (!Is_Word_Char(before) && !Is_Word_Char(after))) return at;
+    }
+    return LineLength;
+}
+
+bool Text_Rest_Empty(uint32_t from)
+{
+    while (from < LineLength && Is_Blank(static_cast<unsigned char>(Scan_Char_At(from)))) ++from;
+    const char c = Scan_Char_At(from);
+    return from >= LineLength || c == '\'' || c == ';';
+}
+
 // ---- Text comparison -------------------------------------------------------
 
 bool Match_Text_At(const std::string& needle, const std::string& haystack, int32_t position)
