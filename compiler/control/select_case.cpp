@@ -455,9 +455,10 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     if (ItemText == "CASE") Read_Word();
     // The selector's own expression is computed one size up from a word.
     ConditionOperandType = tcWord;
-    // A refused selector still opens its block, so that its Case and
-    // EndSelect lines find it; the Case values are not compared with it.
-    const bool refused = !Parse_Case_Operand(0) || Check_Statement_Rest();
+    // A refused selector (or one whose name was reported) still opens its
+    // block, so that its Case and EndSelect lines find it; the Case values
+    // are not compared with it.
+    const bool refused = !Parse_Case_Operand(0) || Check_Statement_Rest() || LineHasError;
     TSelector selector;
     selector.Text = CurrentOperand.AsmText;
     selector.Bit = CurrentOperand.BitOrLength;

@@ -100,9 +100,9 @@ bool Check_Statement_Rest();
 bool At_Statement_End();
 // An argument that was left out: nothing stands before the end of the
 // statement, a closing bracket or a comma. Error 15 ("Item is Missing") and
-// true; false, with nothing reported, when an argument follows. Callers ask
-// before they count the argument's operands, whose dry run would otherwise
-// report the missing value first.
+// true; false, with nothing reported, when an argument follows. The operand
+// counter asks it first, so every reader that counts its operand reports a
+// missing one so.
 bool Report_Missing_Item();
 
 // ---- Words on the line -----------------------------------------------------
