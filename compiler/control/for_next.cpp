@@ -127,17 +127,6 @@ bool Fold_Constant_Expression(TForValue& value)
     return true;
 }
 
-// "_CPROC_" and the name after it, the scan position unchanged.
-std::string Peek_Procedure_Name()
-{
-    const uint32_t saved = Column;
-    Read_Word();
-    Read_Word();
-    const std::string name = ItemText;
-    Column = saved;
-    return name;
-}
-
 // The element of an array read into the destination in the destination's own
 // type, so that a wider element is narrowed rather than stored over the
 // destination's neighbour.
@@ -230,7 +219,7 @@ bool Read_Loop_Variable(TLoopVariable& v)
         return false;
     }
     if (Loop_Kind(type, false) == nullptr) {
-        Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     v = {CurrentOperand.AsmText, type, CurrentOperand.IsSigned};
@@ -288,7 +277,9 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         return true;
     }
     if (item == "_CPROC_") {
+        // The messages name the procedure.
         procedure = Peek_Procedure_Name();
+        item = procedure;
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
         if (!Call_Builtin_Function(item, v.Kind, v.Text, 0)) {
@@ -366,8 +357,8 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (item == "_CPROC_") {
-        const std::string name = Peek_Procedure_Name();
-        if (name == startProcedure)
+        item = Peek_Procedure_Name();
+        if (item == startProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Cannot have the same procedure for both parameters in a For loop");
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (item == "SIZEOF") {

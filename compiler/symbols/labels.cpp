@@ -81,15 +81,20 @@ static bool One_Letter_Label_Meets_Var(const std::string& name)
     return Find_Var_Index(prefix + "_" + name.substr(prefix.size())) >= 0;
 }
 
+void Add_Duplicate_Label_Line(const std::string& spelling)
+{
+    ExtraErrorLines.push_back(Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(SourceLineNumber) + 1, FileName,
+                                                   "Duplicate Label Name Found ' " + spelling + "'!"));
+    ++ExtraErrorCount;
+}
+
 void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
                    int32_t itemCount, uint8_t referenced)
 {
     LastDeclaredLabel = name;
     if (PassNumber == 1) {
         if (Is_Label(name)) {
-            ExtraErrorLines.push_back("Error at Line [" + std::to_string(SourceLineNumber + 1) + "]    In file [" +
-                                      FileName + "]    *** Duplicate Label Name Found ' " + spelling + "'! ***");
-            ++ExtraErrorCount;
+            Add_Duplicate_Label_Line(spelling);
         } else {
             Add_Label_If_New(name, spelling, isPsv, isLocal, itemCount, referenced);
         }

@@ -493,6 +493,11 @@ bool Check_Illegal_Characters(int32_t pass)
     }
     if (text.empty())
         return false;
+    // The procedure pre-scan's marker before a call is no part of what the
+    // program says.
+    const std::string marker = std::string(CallMarkerWord) + " ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+        text.erase(at, marker.size());
     const char* form = text.size() <= 2 ? "Unrecognised, Illegal or Unresolvable character found '"
                                         : "Unrecognised, Illegal or Unresolvable characters found '";
     Report_Error(pass, msgOwnText, form + text + " '");
