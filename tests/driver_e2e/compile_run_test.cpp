@@ -298,6 +298,23 @@ TEST_F(CompileRun, CompilerAloneRefusesWhatItCannotCompile)
                                                       "prog.mxe"}));
 }
 
+// Started without its merged program, or asked with --help, the compiler
+// says how it is used, on stderr, and touches nothing.
+TEST_F(CompileRun, TheCompilerShowsItsUsage)
+{
+    const struct {
+        std::vector<std::string> Args;
+        int ExitCode;
+    } cases[] = {{{}, 1}, {{"-h"}, 1}, {{"-P24FJ64GA002", "-Z"}, 1}, {{"--help"}, 0}, {{Work("prog.bin"), "--help"}, 0}};
+    for (const auto& c : cases) {
+        const TProgramRun run = Install.Ostra24(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(run.Stderr, "usage: Ostra24 MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]\n");
+        EXPECT_TRUE(Work_Files().empty());
+    }
+}
+
 TEST_F(CompileRun, InterruptDuringAToolEndsWithTheCancelReport)
 {
     const std::string tool = Install.Inst + "bin/bin/bin/coff-as";

@@ -744,4 +744,87 @@ TEST_F(DranikTest, AProgramWithoutADeviceLineSaysSoWhenNoCompilerIsFound)
   EXPECT_EQ(run.Stderr.find("No Device line"), std::string::npos) << run.Stderr;
 }
 
+// Every message that the loader writes at a line of a program file (the
+// merge's refusals, the preprocessor's errors and warnings, an unknown
+// device) has the layout of the compiler's own: three fields separated by
+// tabs, "<kind> Line [n]", "In file [path]" and "*** message! ***", in the
+// result file as on standard output.
+TEST_F(DranikTest, EveryLineTheLoaderWritesAtAProgramLineHasTheCompilersLayout)
+{
+  const std::string& w = Install.Work;
+  const std::string kivra = Install.Inst + "includes/Kivra";
+  struct TCase {
+    const char* Name;
+    std::string Program;
+    std::string Include;       // a.inc, when not empty
+    std::string Preprocessor;  // the script of Kivra, when not empty
+    size_t Located;            // the lines at a program line
+  };
+  const TCase cases[] = {
+      {"includes itself", "Include \"a.inc\"\n", "A = 1\nInclude \"a.inc\"\n", "", 1},
+      {"quotes missing", "Device 24FJ64GA002\nInclude a.inc\n", "", "", 1},
+      {"NUL character", std::string("Device 24FJ64GA002\nA = 1\0\n", 27), "", "", 1},
+      {"two-byte characters", std::string("D\0e\0v\0", 6), "", "", 1},
+      {"unknown device", "Device 24FJ64GA003\n", "", "", 1},
+      // Last: the preprocessor is replaced.
+      {"preprocessor", "Include \"a.inc\"\n", "A = 1\n",
+       "#!/bin/sh\necho 'error:2:0: Missing EndIf'\necho 'warning:1:0: Unused'\nexit 1\n", 2},
+  };
+  for (const TCase& c : cases) {
+    const std::string prog = Program("prog.bas", c.Program);
+    if (!c.Include.empty()) Write_Text(w + "a.inc", c.Include);
+    if (!c.Preprocessor.empty()) Write_Script(kivra, c.Preprocessor);
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << c.Name;
+    TLineList located;
+    for (const std::string& line : Read_Lines(w + "prog.mxe")) {
+      if (line.find("Line [") == std::string::npos) continue;
+      located.push_back(line);
+      EXPECT_NE(run.Stdout.find(line + "\n"), std::string::npos) << c.Name;
+      std::vector<std::string> fields;
+      for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+      }
+      ASSERT_EQ(fields.size(), 3u) << c.Name << ": " << line;
+      const bool kind = fields[0].rfind("Error at Line [", 0) == 0 || fields[0].rfind("Warning! Line [", 0) == 0;
+      EXPECT_TRUE(kind && fields[0].back() == ']') << line;
+      EXPECT_TRUE(fields[1].rfind("In file [", 0) == 0 && fields[1].back() == ']') << line;
+      EXPECT_TRUE(fields[2].rfind("*** ", 0) == 0 && fields[2].size() > 9 &&
+                  fields[2].compare(fields[2].size() - 5, 5, "! ***") == 0)
+          << line;
+    }
+    EXPECT_EQ(located.size(), c.Located) << c.Name << "\n" << run.Stdout;
+    Delete_File(w + "a.inc");
+    Delete_File(w + "prog.mxe");
+  }
+}
+
+// Started without a program file, or asked with --help, the loader says how
+// it is used, on stderr, and touches nothing; -h stays its option for the
+// compiler when a program is named.
+TEST_F(DranikTest, TheLoaderShowsItsUsage)
+{
+  const std::string usage = "usage: Dranik PROGRAM.bas|PROGRAM.wyb [-IINCLUDES_FOLDER] [-AAUX_FOLDER] [-H] [-Z]\n";
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  const struct {
+    std::vector<std::string> Args;
+    int ExitCode;
+  } cases[] = {{{}, 1}, {{"-h"}, 1}, {{"-I/x", "-Z"}, 1}, {{"--help"}, 0}, {{prog, "--help"}, 0}};
+  for (const auto& c : cases) {
+    const TDranikRun run = Install.Run(c.Args);
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_EQ(run.Stderr, usage);
+    EXPECT_FALSE(File_Exists(Install.Work + "prog.mxe"));
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+  const TDranikRun run = Install.Run({prog, "-h"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+  ASSERT_EQ(Install.Compiler_Runs().size(), 1u);
+  EXPECT_EQ(Install.Compiler_Runs()[0].back(), "-H");
+}
+
 } // namespace
