@@ -66,10 +66,10 @@ void Load_Single_Value(char prefix, const TDestination& d, const std::string& sh
     const uint32_t bit = CurrentOperand.BitOrLength;
     const uint8_t sourceSigned = CurrentOperand.IsSigned;
     switch (d.Type) {
-    case tcByteArray: Assign_Byte_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcWordArray: Assign_Word_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcDwordArray: Assign_Dword_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcFloatArray: Assign_Float_Array_Element(d.Name, d.IsSigned, sourceSigned, prefix); break;
+    case tcByteArray: Assign_Byte_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcWordArray: Assign_Word_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcDwordArray: Assign_Dword_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcFloatArray: Assign_Float_Array_Element(d.Name, d.IsSigned, sourceSigned, prefix, shownSource); break;
     case tcByte: Load_Value_To_Byte(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
     case tcWord: Load_Value_To_Word(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
     case tcDword: Load_Value_To_Dword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;

@@ -568,6 +568,7 @@ bool Output_Number(TNumberJob job)
     Peek_Item();
     job.Item = ItemText;
     if (ItemText == "_CPROC_") {
+        job.Item = Peek_Procedure_Name();
         if (!Compile_Procedure_Result_Call(0)) return false;
         return Output_Operand(job, CurrentOperand);
     }

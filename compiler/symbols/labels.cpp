@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
@@ -196,6 +197,22 @@ bool Is_Declared_Label(const std::string& name)
     return May_Name_Label(trimmed) && Is_Label(trimmed);
 }
 
+// The label that a message names: a procedure call that the procedure
+// pre-scan marked on the line is named by the procedure, as written.
+static std::string Shown_Label(const std::string& trimmed, const std::string& shown)
+{
+    if (trimmed != CallMarkerWord)
+        return shown;
+    const std::string marker = std::string(CallMarkerWord) + " ";
+    const size_t at = ScanLine.find(marker);
+    if (at == std::string::npos)
+        return shown;
+    size_t end = at + marker.size();
+    while (end < ScanLine.size() && Is_Word_Char(static_cast<unsigned char>(ScanLine[end])))
+        ++end;
+    return ScanLine.substr(at + marker.size(), end - at - marker.size());
+}
+
 bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown)
 {
     const std::string trimmed = Trim_Text(name);
@@ -204,7 +221,7 @@ bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::
     if (Is_Label(trimmed) || !Label_Alias_Target(trimmed).empty())
         return true;
     if (reportFlag == 1)
-        Report_Error_Pass3_Text(msgOwnText, "Label '" + shown + "' not found");
+        Report_Error_Pass3_Text(msgOwnText, "Label '" + Shown_Label(trimmed, shown) + "' not found");
     return false;
 }
 

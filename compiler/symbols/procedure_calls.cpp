@@ -629,5 +629,7 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // The item read, as the messages name it, is the procedure.
+    ItemText = name;
     return true;
 }

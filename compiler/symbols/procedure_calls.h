@@ -20,6 +20,6 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
 std::string Peek_Procedure_Name();
 // A procedure call used for its value, with the scan position on the marker
 // word "_CPROC_": reads the name, compiles the call and leaves the result
-// operand in CurrentOperand. False, after the report, when there is no such
-// procedure or it returns no value.
+// operand in CurrentOperand and the procedure's name in ItemText. False,
+// after the report, when there is no such procedure or it returns no value.
 bool Compile_Procedure_Result_Call(int32_t inExpression);
