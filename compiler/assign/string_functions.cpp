@@ -141,13 +141,12 @@ TSource Read_String_Source(const TSourceForm& form)
     if (Next_Char() == '(') ++Column;
     if (Report_Missing_Item()) return s;
     Peek_Item();
-    const std::string item = ItemText;
-    const bool quoted = QuotedStringRead;
-    if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
+    const std::string item = Item_Word();
+    if (!item.empty() && Is_Macro_Name(0, item)) {
         Report_Error_Pass3_Text(msgMacroNotHere, item);
         return s;
     }
-    if (!quoted && !item.empty() && Lookup_Keyword(item) >= 0) {
+    if (!item.empty() && Lookup_Keyword(item) >= 0) {
         Report_Error_Pass3(msgInlineNotHere);
         return s;
     }
@@ -157,7 +156,7 @@ TSource Read_String_Source(const TSourceForm& form)
         return s;
     }
     Peek_Item();
-    if (!QuotedStringRead && ItemText == "_CPROC_") {
+    if (Item_Word() == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(0)) return s;
     } else {
         Read_Item();
@@ -165,7 +164,7 @@ TSource Read_String_Source(const TSourceForm& form)
             Report_Error_Pass3(msgItemMissing);
             return s;
         }
-        Lookup_Operand(1, ItemText);
+        Lookup_String_Operand(1, ItemText);
     }
     s.Read = true;
     Load_Source_Operand(form, s);
@@ -243,8 +242,10 @@ bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = n
     const bool single = Count_Operands() <= 1 && type == tcIntConst;
     if (nonzeroConstant != nullptr) *nonzeroConstant = single && (Text_To_Value(ItemText) & 0xFFFFu) != 0;
     if (constant != nullptr) *constant = single ? Text_To_Value(CurrentOperand.AsmText) & 0xFFFFu : UnknownStringSize;
-    const bool plain = Count_Operands() <= 1 && (type == tcIntConst || type == tcByte || type == tcWord ||
-                                                 type == tcDword || type == tcBit);
+    // A function (Len) or a procedure call is no plain operand, whatever
+    // its name looks up as.
+    const bool plain = Count_Operands() <= 1 && ExpressionFunctionFlag == 0 &&
+                       (type == tcIntConst || type == tcByte || type == tcWord || type == tcDword || type == tcBit);
     if (plain) return Load_Operand(tcWord, destination, 0);
     Emit_Instruction("Push.w W12");
     if (destination == "[W15++]") {

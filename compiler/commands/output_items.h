@@ -16,6 +16,9 @@ extern uint8_t OutputChannelSelected;   // 1 once the statement has written __OS
 
 // Loads __OSM with the value of the channel, the first time in a statement.
 void Select_Output_Channel(int32_t channel);
+// The channel of Str$: each character stored at [W12++] in the string
+// being built.
+constexpr int32_t StringOutputChannel = 10;
 // The bit of __OSM that selects the RAM string channel bounded by the
 // address in __OSE (Str$ into a String that may be too short for its text):
 // a character is stored at [W12++] only below that address.

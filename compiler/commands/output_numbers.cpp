@@ -2,7 +2,9 @@
 // count, the operand after it, the value into the registers that the
 // number-to-text routines take (a byte in W0, 16 and 32 bits and floats in
 // W2/W3, doubles in W2 to W5), the digit count in W8 and the call.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
@@ -17,6 +19,7 @@
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
@@ -29,6 +32,7 @@
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
@@ -100,8 +104,16 @@ std::string Upper(std::string text)
     return text;
 }
 
+// Str$ sends its characters to the string being built at W12: the lines
+// that compute the number since this mark (the start of the item) must give
+// W12 back before the routine runs.
+constexpr std::size_t NoStringMark = SIZE_MAX;
+std::size_t StringPointerMark = NoStringMark;
+
 void Finish_Call(const TNumberJob& job, const std::string& routine)
 {
+    if (StringPointerMark != NoStringMark) Keep_String_Pointer_Since(StringPointerMark);
+    StringPointerMark = NoStringMark;
     Emit_Call(routine);
     Branch_On_Timeout(job.BranchFlag, job.Label);
 }
@@ -267,8 +279,12 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         Call_Float_Routine(job);
         return true;
     }
-    // The integer part of the literal, as a signed dword.
-    const std::string part = std::to_string(Constant_Text_Value(literal, false));
+    // The integer part of the literal, as the signed dword that a Float of
+    // the value printed converts to: held at the dword's ends beyond them
+    // (3000000000.0 prints 2147483647, -3000000000.0 -2147483648).
+    const auto held = [](int64_t whole) { return std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX); };
+    const int64_t whole = Constant_Text_Value(literal, false);
+    const std::string part = std::to_string(job.Sign == '-' ? -held(-whole) : held(whole));
     if (job.Sign == '-' && job.Signed)
         Load_Dword_Value_High_First("-" + part, "WREG2");
     else if (job.Sign != 0)
@@ -552,8 +568,8 @@ bool Output_Number(TNumberJob job)
     const char sign = Skip_Unary_Sign();
     job.Sign = sign == '-' || sign == '~' ? sign : 0;
     if (Refuse_Macro_Name(59)) return false;
-    if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
-        Report_Error_Pass3_Text(msgProtectedKeyword, ItemText);
+    if (const std::string word = Item_Word(); !word.empty() && Is_Reserved_Word(word)) {
+        Report_Error_Pass3_Text(msgProtectedKeyword, word);
         return false;
     }
     if (Next_Char() == '{') {
@@ -567,12 +583,13 @@ bool Output_Number(TNumberJob job)
     }
     Peek_Item();
     job.Item = ItemText;
-    if (ItemText == "_CPROC_") {
+    const std::string word = Item_Word();
+    if (word == "_CPROC_") {
         job.Item = Peek_Procedure_Name();
         if (!Compile_Procedure_Result_Call(0)) return false;
         return Output_Operand(job, CurrentOperand);
     }
-    if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) return Output_Function(job, ItemText);
+    if (!word.empty() && Lookup_Keyword(word) >= 0) return Output_Function(job, word);
     Read_Dotted_Item();
     job.Item = ItemText;
     Lookup_Operand(1, ItemText);
@@ -580,8 +597,10 @@ bool Output_Number(TNumberJob job)
     return Output_Operand(job, CurrentOperand);
 }
 
-bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, const std::string& label, uint8_t count)
+bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, const std::string& label, int32_t channel,
+                   uint8_t count)
 {
+    StringPointerMark = channel == StringOutputChannel ? AsmLines.size() : NoStringMark;
     TNumberJob job;
     job.Stem = stem;
     job.Signed = isSigned;
@@ -591,7 +610,9 @@ bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, c
     job.Count = count;
     job.BranchFlag = branchFlag;
     job.Label = label;
-    return Output_Number(job);
+    const bool result = Output_Number(job);
+    StringPointerMark = NoStringMark;
+    return result;
 }
 
 bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const std::string& label, int32_t channel)
@@ -622,16 +643,16 @@ bool Output_Number_Modifier(const TNumberModifier& m, uint8_t branchFlag, const 
 
 } // namespace
 
-bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+bool Output_Number_Unsigned(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
                             uint8_t count)
 {
-    return Run_Formatter(stem, false, branchFlag, label, count);
+    return Run_Formatter(stem, false, branchFlag, label, channel, count);
 }
 
-bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t,
+bool Output_Number_Signed(const std::string& stem, uint8_t branchFlag, const std::string& label, int32_t channel,
                           uint8_t count)
 {
-    return Run_Formatter(stem, true, branchFlag, label, count);
+    return Run_Formatter(stem, true, branchFlag, label, channel, count);
 }
 
 bool Output_Hex_Item(uint8_t f, const std::string& l, int32_t c) { return Output_Number_Modifier(HexModifier, f, l, c); }

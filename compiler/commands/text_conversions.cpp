@@ -125,7 +125,7 @@ bool Str_Conversion(const std::string& destination, uint32_t length, uint8_t rem
         Emit_Call("__send__byte_");
         ++Column;   // the item writer reads the word without its I
     }
-    return row->Writer(0, "", 10);
+    return row->Writer(0, "", StringOutputChannel);
 }
 
 // VAL's conversion words and their readers.
@@ -181,7 +181,7 @@ bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag,
         OutputChannelSelected = 1;
         Request_Library_Byte(&TLibraryRequests::send__byte__to_string_bounded);
     } else {
-        Select_Output_Channel(10);
+        Select_Output_Channel(StringOutputChannel);
         Request_Library_Byte(&TLibraryRequests::send__byte__to_string);
     }
     // The destination's address and length are looked up only where they
@@ -208,7 +208,7 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
     Declare_System_Var("__ISM");
     Emit_Instruction("Push __ISM");
     frame.Paren = Skip_Open_Paren();
-    if (!Read_Function_Operand(contextFlag, false)) return;
+    if (!Read_Function_Operand(contextFlag, false, false, true)) return;
     const uint8_t kind = CurrentOperand.TypeCode;
     if (kind == tcQuotedString) {
         Report_Error_Pass3(msgQuotedStringNotHere);

@@ -159,7 +159,7 @@ void Read_Expression_Operand()
     if (IntegerConstantExpressionFlag == 1) {
         // A minus that the token reader took as this operand's sign.
         const bool minusFirst = Next_Char() == '-';
-        const int32_t v = Evaluate_Constant_Expression();
+        const int64_t v = Evaluate_Constant_Number();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcIntConst;
@@ -170,8 +170,7 @@ void Read_Expression_Operand()
             OperandSignChar = '-';
         else if (minusFirst)
             OperandSignChar = ' ';
-        const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-        ItemText = ConditionToken = std::to_string(magnitude);
+        ItemText = ConditionToken = std::to_string(v < 0 ? -v : v);
     } else if (FloatConstantExpressionFlag == 1) {
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
@@ -283,7 +282,9 @@ namespace {
 
 // The built-in functions that a comparison takes, by the size of their
 // result: the temporary's type, the kind letter and the type in which the
-// function is compiled.
+// function is compiled. LookDown's position is compared as a word, as
+// LookDownL's: a table holds up to 1024 entries, and a search that finds
+// nothing gives 65535.
 struct TFunctionSize {
     uint32_t TempType;
     char Kind;
@@ -295,10 +296,10 @@ struct TFunctionSize {
 constexpr TFunctionSize FunctionSizes[] = {
     {0, 'B', tcByte, 0,
      " INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN PTR8 CPTR8 RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1"
-     " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP LOOKDOWN"
+     " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP"
      " BUSIN HBUSIN POT GETBIT GETPIN "},
     {1, 'W', tcWord, 1,
-     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWNL ADIN"
+     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWN LOOKDOWNL ADIN"
      " TOUCH_ACTIVE TOUCH_READ TOUCH_HOTSPOT TOUCH_HOTSPOTTABLE PIXEL PULSIN COUNTER RCIN VARPTR ADDRESSOF"
      " PSV_ADDRESSOF "},
     {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 "},

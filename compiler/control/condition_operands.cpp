@@ -1,5 +1,6 @@
 #include "compiler/control/condition_operands.h"
 
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
@@ -29,6 +30,7 @@ char Condition_Kind_Of(uint32_t typeCode)
 std::string Make_Temp_Var(uint32_t typeCode)
 {
     const std::string name = "KRM_VAR" + std::to_string(VarStackDepth);
+    Note_Temporary_Write(name);
     if (PassNumber > 2) return name;
     const int32_t depth = VarStackDepth;
     Declare_Var_Stack_Var(static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode));

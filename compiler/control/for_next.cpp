@@ -17,12 +17,14 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
@@ -115,7 +117,7 @@ bool Read_For_Item()
 bool Fold_Constant_Expression(TForValue& value)
 {
     if (IntegerConstantExpressionFlag == 1) {
-        value = {std::to_string(Evaluate_Constant_Expression()), tcIntConst};
+        value = {std::to_string(Evaluate_Constant_Number()), tcIntConst};
     } else if (FloatConstantExpressionFlag == 1) {
         char text[64];
         std::snprintf(text, sizeof text, "%.15Lg", Evaluate_Float_Constant_Expression());
@@ -315,6 +317,21 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
     return true;
 }
 
+// While a For's body is compiled, its loop temporaries are held across the
+// calls of the body.
+class TLoopTemporariesHeld {
+public:
+    TLoopTemporariesHeld() : Outer(HeldLoopDepth) { HeldLoopDepth = LoopStackDepth; }
+    ~TLoopTemporariesHeld() { End(); }
+    // At the Next: what follows on its line belongs to the enclosing level.
+    void End() const { HeldLoopDepth = Outer; }
+    TLoopTemporariesHeld(const TLoopTemporariesHeld&) = delete;
+    TLoopTemporariesHeld& operator=(const TLoopTemporariesHeld&) = delete;
+
+private:
+    int32_t Outer;
+};
+
 // A loop temporary of the type; its name.
 std::string Loop_Temporary(int32_t type)
 {
@@ -379,10 +396,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     const int32_t type = CurrentOperand.TypeCode;
     if (Refuse_Text_Operand(item)) return false;
     if (type == tcIntConst) {
-        // Negated or complemented in all 32 bits, written as a signed number.
-        const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
-        const uint32_t full = sign == '-' ? 0u - value : sign == '~' ? ~value : value;
-        limit = {sign == 0 ? CurrentOperand.AsmText : std::to_string(static_cast<int32_t>(full)), tcIntConst};
+        limit = {Signed_Constant_Text(sign, CurrentOperand.AsmText), tcIntConst};
         return true;
     }
     if (type == tcFloatConst) {
@@ -621,6 +635,8 @@ void Compile_For()
         Emit_Label_Here(top);
         Write_Limit_Test(h.Ascending, v, h.Limit, exit);
     }
+    // The body runs with the limit and step held.
+    const TLoopTemporariesHeld held;
 
     const auto closeLoop = [&] {
         MisplacedBlockEnd = false;
@@ -631,6 +647,7 @@ void Compile_For()
             Compile_Next_Step(v.Signed, h.Step.Text, h.Step.Kind, h.Ascending, v.Text, v.Kind, exit, top);
         }
         LoopStackDepth = savedDepth;
+        held.End();
     };
     const uint32_t headLine = LineIndex;
     if (refused) {

@@ -4,6 +4,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -13,6 +14,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -93,7 +95,8 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
         Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
-    if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
+    if (!item.empty() && Is_Function_Word(item) && !Code_Read_Opens_Expression() &&
+        Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
         index = {IndexRegisters, tcInRegisters, 0};
         return !LineHasError;
     }
@@ -183,7 +186,11 @@ void Emit_Jump_Table(const TJumpForm& form, const TJumpIndex& index, const std::
     // On Gosub: every path that calls nothing leaves through the local label
     // 1, which takes the pushed return address off again.
     const std::string exitLabel = form.Gosub ? "1f" : outLabel;
+    std::vector<std::string> saved;
     if (form.Gosub) {
+        std::vector<std::string> callees;
+        for (const std::string& label : labels) callees.push_back(Label_Call_Context(label));
+        saved = Save_Call_Temporaries(callees, false);
         Emit_Instruction("mov.w #tbloffset(" + outLabel + "),W1");
         Emit_Instruction("mov.w W1,[W15++]");
         Emit_Instruction("mov.w #tblpage(" + outLabel + "),W1");
@@ -216,6 +223,7 @@ void Emit_Jump_Table(const TJumpForm& form, const TJumpIndex& index, const std::
         Emit_Instruction("Sub.w #4,W15");
     }
     Emit_Label_Here(outLabel);
+    Restore_Call_Temporaries(saved);
     if (*form.Reminder != '\0') Report_Reminder(rmdOwnText, form.Reminder);
 }
 

@@ -12,6 +12,7 @@
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
@@ -59,6 +60,28 @@ void Store_Table_Result(const std::string& result, bool byteEntry, const std::st
     case tcBit: Move_Byte_Bit0_To_Bit(result, destination, bit); break;
     default: break;
     }
+}
+
+// A search that finds nothing leaves a destination of the program as it
+// was; a compiler temporary (the operand of a comparison, a Select
+// selector, a loop limit) receives 65535 instead, a value that no position
+// of a table (at most 1024 entries) can have, so that it never holds what an
+// earlier statement left in it. The position register is set to all ones at
+// the search's end label and stored like a found position.
+bool Miss_Gets_Value(const std::string& destination) { return Is_Compiler_Temporary(destination); }
+
+void Store_Search_Result(const std::string& position, const std::string& missLabel, const std::string& destination,
+                         uint8_t destinationBit, int32_t destinationType)
+{
+    const bool miss = Miss_Gets_Value(destination);
+    if (miss) {
+        Emit_Instruction("Bra 4f");
+        Emit_Label(missLabel);
+        Emit_Instruction("Setm.w " + Get_Short_Register_Name(position));
+        Emit_Label("4");
+    }
+    Store_Table_Result(position, false, destination, destinationBit, destinationType);
+    if (!miss) Emit_Label(missLabel);
 }
 
 bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
@@ -122,8 +145,7 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     else
         Emit_Sublw(value);
     Emit_Instruction("Bra NZ,2b");
-    Store_Table_Result("WREG2", false, destination, destinationBit, destinationType);
-    Emit_Label("3");
+    Store_Search_Result("WREG2", "3", destination, destinationBit, destinationType);
 }
 
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
@@ -153,8 +175,7 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     Emit_Call("t__st");
     Emit_Instruction("Bra Z,1b");
     // The position is a whole word: positions from 256 on keep their high byte.
-    Store_Table_Result("WREG7", false, destination, destinationBit, destinationType);
-    Emit_Label("2");
+    Store_Search_Result("WREG7", "2", destination, destinationBit, destinationType);
 }
 
 // ---- LookUp_Wrapper ---------------------------------------------------------

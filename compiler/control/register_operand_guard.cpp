@@ -1,8 +1,12 @@
 #include "compiler/control/register_operand_guard.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "compiler/emit/line_writers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/library/routine_registers.h"
+#include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
@@ -104,7 +108,9 @@ TGuardAccess Guard_Line_Access(std::string_view line)
     access.Reads = Guard_Named_Registers(rest);
     const auto starts = [&](std::string_view head) { return mnemonic.starts_with(head); };
     if (starts("call") || starts("rcall")) {
-        access.Writes = 0xFFu;   // a routine may use W0 to W7
+        // A runtime routine changes the registers of its row; any other
+        // routine may use W0 to W7.
+        access.Writes = operands.empty() ? 0xFFu : Routine_Written_Registers(operands.front());
         return access;
     }
     if (starts("bra") || starts("goto") || starts("cp") || starts("btsc") || starts("btss") || starts("btst") ||
@@ -298,4 +304,32 @@ void Write_With_Register_Operands_Kept(const std::vector<TGuardedOperand>& opera
         for (std::size_t k = 0; k < operands.size(); ++k) operands[k].Text = saved[k];
     }
     VarStackDepth = depth;
+}
+
+namespace {
+
+constexpr uint32_t StringPointerRegister = 1u << 12;
+
+bool Line_Changes_String_Pointer(std::string_view line)
+{
+    TGuardLine split;
+    if (!Guard_Split_Line(line, split)) return false;
+    if ((Guard_Line_Access(line).Writes & StringPointerRegister) != 0) return true;
+    for (const std::string_view step : {"w12++", "w12--", "++w12", "--w12"})
+        if (split.Rest.find(step) != std::string_view::npos) return true;
+    const bool call = split.Mnemonic.starts_with("call") || split.Mnemonic.starts_with("rcall");
+    return call && !split.Operands.empty() && Is_Label(std::string(split.Operands.front()));
+}
+
+}  // namespace
+
+void Keep_String_Pointer_Since(std::size_t mark)
+{
+    if (PassNumber != 4 || mark > AsmLines.size()) return;
+    bool changed = false;
+    for (std::size_t k = mark; k < AsmLines.size() && !changed; ++k) changed = Line_Changes_String_Pointer(AsmLines[k]);
+    if (!changed) return;
+    Emit_Instruction("Push.w W12");
+    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
+    Emit_Instruction("Pop.w W12");
 }

@@ -64,5 +64,13 @@ void Report_Register_Overwritten(const std::string& registerText);
 extern std::size_t StatementFirstLine;
 
 // True when a line writes one of the registers (bit n for Wn), in place or
-// not; a call writes W0 to W7.
+// not; a call writes what the routine may change (Routine_Written_Registers).
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers);
+
+// W12, the write pointer of a string being built, across the code that
+// computes a value for the string (a Str$ operand): when a line written
+// since `mark` (an index into AsmLines) changes W12 (an instruction into
+// it, a store or load through it that steps it, a call of the program's own
+// code), W12 is pushed at the mark and popped after those lines. Lines that
+// leave W12 alone stay as they are. Pass 4 only.
+void Keep_String_Pointer_Since(std::size_t mark);

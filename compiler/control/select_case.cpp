@@ -4,6 +4,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/control/comparison_dispatch.h"
@@ -14,6 +15,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
@@ -57,8 +59,7 @@ bool Sign_Constant(char sign, std::string& text, bool floating)
         text = Negated_Number_Text(text);
         return true;
     }
-    const uint32_t value = Text_To_Value(text);
-    text = std::to_string(static_cast<int32_t>(sign == '-' ? 0u - value : ~value));
+    text = Signed_Constant_Text(sign, text);
     return true;
 }
 
@@ -170,7 +171,7 @@ bool Expression_Operand(char sign)
             std::snprintf(buffer, sizeof buffer, "%.15Lg", Evaluate_Float_Constant_Expression());
             text = buffer;
         } else {
-            text = std::to_string(Evaluate_Constant_Expression());
+            text = std::to_string(Evaluate_Constant_Number());
         }
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         if (!Sign_Constant(sign, text, floating)) return false;
@@ -380,7 +381,7 @@ bool Parse_Case_Operand(uint8_t item)
         return false;
     }
     Peek_Item();
-    const std::string first = ItemText;
+    const std::string first = Item_Word();
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         return Single_Operand(sign, first);
@@ -397,7 +398,7 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, type, 0);
         return true;
     }
-    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression()) {
         if (item == 1) {
             Select_Error("Cannot use an Inline Command at this position");
             return false;

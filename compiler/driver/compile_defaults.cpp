@@ -24,6 +24,7 @@
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/math_error_handler.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/scalar_vars.h"
 #include "compiler/symbols/system_vars.h"
@@ -157,6 +158,7 @@ void Set_Compile_Defaults()
 {
     Set_Declare_Compile_Defaults();
     Clear_Routine_Stack_Room();
+    Clear_Call_Records();
     // The single-precision floating-point core starts unrequested; the double
     // core is unrequested from the start of the program. Neither is cleared by
     // a pass.
@@ -202,6 +204,7 @@ void Reset_Pass_State()
     BitHolderNumber = 1;
     FirstBitPending = 1;
     Take_Back_Routine_Stack_Room();
+    Start_Call_Record_Pass();
     Reset_Interrupt_Pass_State();
     if (PassNumber == 4)
         Restore_Routine_Stack_Room();

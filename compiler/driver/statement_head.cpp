@@ -118,7 +118,7 @@ void Read_Statement_Head(uint32_t column)
         const uint32_t afterName = Column;
         if (Is_Reserved_Word(CommandWord)) {
             Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
-        } else {
+        } else if (!Refuse_Unsafe_Name(3, ItemOriginalCase)) {
             Add_Sorted_Line(NameTable, ItemOriginalCase);
             Register_Macro_Name(CommandWord);
         }
@@ -147,6 +147,10 @@ void Read_Statement_Head(uint32_t column)
 
     if (!CommandWord.empty() && Is_Literal_Start(static_cast<unsigned char>(CommandWord[0]))) {
         Report_Error_Pass3_Text(msgOwnText, "Labels cannot start with a numeric value");
+        ++Column;
+        return;
+    }
+    if (Refuse_Unsafe_Name(3, ItemOriginalCase)) {
         ++Column;
         return;
     }

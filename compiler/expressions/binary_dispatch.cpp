@@ -7,6 +7,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/expressions/part_names.h"
@@ -227,16 +228,7 @@ TDispatchEntry Dispatch_Table_Entry(std::string_view signature, int32_t operator
 
 std::string Fold_Constant_Text(const std::string& text, char kind)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    if (negative) value = 0u - value;
-    value = kind == okNegatedConstant ? 0u - value : ~value;
-    return std::to_string(static_cast<int32_t>(value));
+    return Signed_Constant_Text(kind == okNegatedConstant ? '-' : '~', text);
 }
 
 namespace {
@@ -275,6 +267,11 @@ void Dispatch_Binary_Operation()
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));
         break;
     case dfCall:
+        // A float shifted as the dword that holds it: a temporary of the
+        // expression holds a value it computed (Wv << 2 << 1 into a float),
+        // which is shifted by its value, truncated to a signed dword in place.
+        if (OperationSignature[0] == 'F' && Is_Shift(OperatorCode) && Is_Temporary_Name(LeftOperandText))
+            Convert_Float_To_Signed_Dword(LeftOperandText, LeftOperandText);
         // A working register that the member would overwrite before reading
         // it is read from a copy.
         Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands),

@@ -28,13 +28,21 @@ void Skip_Expression_Blanks();
 // points, and the sign of a decimal exponent ("1.5E+3", "2E-4"), which no
 // operator takes then. ExpressionChar is left on the first other character.
 std::string Read_Literal_Chars();
+// A quoted character at ExpressionChar (its opening quote): the character,
+// an escape read as the one it stands for, NUL for the empty literal. The
+// reader goes on behind the literal, blanks skipped. A longer literal, which
+// is no character, gives its first one, and the reader goes on after its
+// second, where the rest is refused as text after a value.
+char Read_Quoted_Character();
 // A numeric literal, a quoted character or a constant's name, as its value
-// text: the decimal text of an integer (as a signed 32-bit number) or the
-// text of a float constant, with a pending "-" in front of it (a pending "~"
+// text: the decimal text of an integer (its number: 3000000000 stays
+// positive, a named constant keeps its sign) or the text of a float
+// constant, with a pending "-" in front of it (a pending "~"
 // is error 74 and gives "0"). Errors in the given pass.
 std::string Read_Value(int32_t pass);
 std::string Read_Value_Text();      // Read_Value(3)
-// A name into ItemText (letters, digits, "_", '"', "$", "%", "." and "#").
+// A name into ItemText (letters, digits, "_", '"', "$", "%", "." and "#");
+// it is no quoted literal, so the scanner's quoted-string mark is cleared.
 std::string Read_Item_Name();
 // Passes over a balanced "( ... )" at ExpressionChar (nothing when no "("
 // stands there) and the blanks after it.
@@ -46,19 +54,27 @@ bool Expect_Char(char c);           // errors in pass 3
 
 // ---- Operand counter (operand_count.h) --------------------------------------
 // ---- Integer evaluator -----------------------------------------------------
-// The value of the integer constant expression at the scan position, every
-// operation modulo 2^32. Column is left one past the character that ended
-// the expression (ExpressionChar holds it).
+// The value of the integer constant expression at the scan position, as the
+// number it is (constant_numbers.h: each operation on the numbers of its
+// operands, a result of magnitude 2^32 or more wrapped). Column is left one
+// past the character that ended the expression (ExpressionChar holds it).
+int64_t Evaluate_Constant_Number_In_Pass(int32_t pass);
+int64_t Evaluate_Constant_Number();     // errors in pass 3
+// The same value's 32-bit pattern, read as a signed number.
 int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass);
 int32_t Evaluate_Constant_Expression();     // errors in pass 3
 
 // The levels of the integer evaluator, loosest binding first.
-uint32_t Evaluate_Shift(int32_t pass);
-uint32_t Evaluate_Sum(int32_t pass);
-uint32_t Evaluate_Term(int32_t pass);
-uint32_t Evaluate_Unary(int32_t pass);
-uint32_t Evaluate_Primary(int32_t pass);
-uint32_t Evaluate_Value(int32_t pass);
-// "?" and "@": the right operand is read; the value is 0.
-uint32_t Evaluate_Dig_Operator(int32_t pass);
-uint32_t Evaluate_Reverse_Operator(int32_t pass);
+int64_t Evaluate_Shift(int32_t pass);
+int64_t Evaluate_Sum(int32_t pass);
+int64_t Evaluate_Term(int32_t pass);
+int64_t Evaluate_Unary(int32_t pass);
+int64_t Evaluate_Primary(int32_t pass);
+int64_t Evaluate_Value(int32_t pass);
+// "?" and "@" after the value so far: the right operand (the digit number,
+// the bit count) is read and the value is what the run-time routine gives
+// (the value's 32-bit pattern, above 65535 worked in 32 bits, any other in
+// 16; the right operand by its low byte): the decimal digit of that number
+// (0 the units), or the low bits of that count in reverse order.
+int64_t Evaluate_Dig_Operator(int32_t pass, int64_t number);
+int64_t Evaluate_Reverse_Operator(int32_t pass, int64_t number);

@@ -13,6 +13,7 @@
 #include "compiler/expressions/binary_dispatch.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/literals.h"
@@ -198,12 +199,19 @@ void Declare_Temporary(int32_t depth, int32_t typeCode)
 {
     if (depth < 6) return;
     const std::string name = Temporary_Name(depth);
+    Note_Temporary_Write(name);
     Declare_System_Var(name);
     if (typeCode == tcDword || typeCode == tcFloat || typeCode == tcDouble) Declare_System_Var(name + "HH");
     if (typeCode == tcDouble) {
         Declare_System_Var(name + "HHHH");
         Declare_System_Var(name + "HHHHHH");
     }
+}
+
+bool Is_Temporary_Name(const std::string& text)
+{
+    return text.size() > 2 && (text[0] == 'T' || text[0] == 't') && (text[1] == 'Q' || text[1] == 'q') &&
+           text.find_first_not_of("0123456789", 2) == std::string::npos;
 }
 
 void Allocate_Temporary(std::string& name, int32_t typeCode)
@@ -221,6 +229,7 @@ void Save_Left_Operand()
         LeftOperandText = ParsedOperandText;
         LeftOperandType = ParsedOperandType;
         LeftOperandBit = static_cast<uint8_t>(ParsedOperandBit);
+        OperandStackTexts[slot] = ParsedOperandText;
     } else if (ExpressionOperandCount == 3) {
         OperandStackTexts[slot] = ParsedOperandText;
         OperandStackTypes[slot] = ParsedOperandType;
@@ -245,6 +254,13 @@ void Save_Left_Operand()
         Move_Into_Temporary(type, temporary);
     }
     ++TemporaryDepth;
+}
+
+std::vector<std::string> Pending_Operand_Texts()
+{
+    std::vector<std::string> texts;
+    for (int32_t depth = 7; depth < TemporaryDepth; ++depth) texts.push_back(OperandStackTexts[Stack_Slot(depth)]);
+    return texts;
 }
 
 void Pop_Temporary()
@@ -353,7 +369,10 @@ void Emit_Operation()
         Emit_Raw_Line(std::string(SignedOperationFlag == 1 ? "; s" : "; ") + OperationName + "_" + OperationSignature +
                       " " + LeftOperandText + "," + RightOperandText + "," + DestinationText);
     ++OperationsEmitted;
-    UnsignedOperationMoves = SignedOperationFlag == 1 ? 0 : 1;
+    // And, Or and Xor have no signed form: a signed operand is widened by
+    // its own sign, never their result by the destination's.
+    const bool bitwise = OperatorCode == opAnd || OperatorCode == opOr || OperatorCode == opXor;
+    UnsignedOperationMoves = SignedOperationFlag == 1 && !bitwise ? 0 : 1;
     Dispatch_Binary_Operation();
     UnsignedOperationMoves = 0;
 }

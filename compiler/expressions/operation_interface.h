@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The operator of a binary operation. Codes 12 to 16, 19, 20, 26 and 27 are
 // never produced; the signed codes replace the plain ones when an operand of
@@ -95,12 +96,21 @@ std::string Get_Kind_Letter(int32_t typeCode);
 void Allocate_Temporary(std::string& name, int32_t typeCode);
 // Declares the temporary TQn with the parts of the type.
 void Declare_Temporary(int32_t depth, int32_t typeCode);
+// True for the name of an expression temporary TQn, which holds a value
+// that the expression computed.
+bool Is_Temporary_Name(const std::string& text);
 // The working type of the expression's temporaries (double, float, dword or
 // word) from the counter's flags and the target.
 int32_t Working_Type();
 
+// Before each operator: the pending left operand, also kept in the operand
+// stack's slot at TemporaryDepth (read back there for three and more
+// operands).
 void Save_Left_Operand();
 void Pop_Temporary();
+// The texts of the operands that the expressions being compiled hold for
+// later, an enclosing expression's included (the slots below TemporaryDepth).
+std::vector<std::string> Pending_Operand_Texts();
 void Emit_Next_Operation();
 void Emit_Single_Operand_Operation();
 void Emit_Two_Operand_Operation();

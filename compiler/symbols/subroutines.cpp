@@ -1,6 +1,7 @@
 #include "compiler/symbols/subroutines.h"
 
 #include "compiler/emit/line_writers.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/text/reports.h"
@@ -20,7 +21,8 @@ void Compile_Gosub()
         Report_Error_Pass3_Text(msgOwnText, "Subroutine '" + shown + "' not found");
         return;
     }
-    Emit_Call(Resolve_Label_Name(target));
+    const std::string label = Resolve_Label_Name(target);
+    Emit_Saved_Call(label, Label_Call_Context(label), false);
     Check_Statement_Rest();
 }
 
@@ -43,12 +45,13 @@ void Compile_Call()
             return;
         }
         ++Column;
-        Emit_Call(target);
+        Emit_Saved_Call(target, MainCallContext, false);
         Check_Statement_Rest();
         return;
     }
     if (Check_Label_Exists(1, target, shown)) {
-        Emit_Call(Resolve_Label_Name(target));
+        const std::string label = Resolve_Label_Name(target);
+        Emit_Saved_Call(label, Label_Call_Context(label), false);
     } else if (target.front() == '$') {
         // An address is no label: the existence check passes it over in
         // silence, and without a report the statement would write nothing.

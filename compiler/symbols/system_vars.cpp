@@ -5,9 +5,11 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
 #include "compiler/text/text_functions.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "platform/lines.h"
 
 int32_t LoopStackDepth = 0;
 int32_t VarStackDepth = 0;
@@ -92,6 +94,7 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
         Note_Or_Add_Word(base + "HHHHHH");
     }
     ++depth;
+    Note_Temporary_Write(TempVarName);
     return TempVarName;
 }
 
@@ -143,6 +146,17 @@ std::string Declare_Var_Stack_Var(uint8_t typeCode)
 void Release_Var_Stack_Var()
 {
     Release_Stack_Temp(VarStackDepth, "Compiler's internal variable stack underflow. Please contact the forum at ");
+}
+
+bool Is_Compiler_Temporary(const std::string& name)
+{
+    const std::string upper = Upper_Ascii(name);
+    for (const char* prefix : {"KRM_VAR", "KRL_VAR", "TQ"}) {
+        const size_t length = std::char_traits<char>::length(prefix);
+        if (upper.size() <= length || upper.compare(0, length, prefix) != 0) continue;
+        return upper.find_first_not_of("0123456789", length) == std::string::npos;
+    }
+    return false;
 }
 
 void Request_Library_Routine(const std::string& name)

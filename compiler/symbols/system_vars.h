@@ -26,6 +26,9 @@ void Release_Loop_Stack_Var();
 // tcDouble take eight bytes); returns its name, also left in TempVarName.
 std::string Declare_Var_Stack_Var(uint8_t typeCode);
 void Release_Var_Stack_Var();
+// True for the name of a temporary that the compiler keeps a statement's
+// values in: KRM_VARn, KRL_VARn or TQn (without byte suffixes), in any case.
+bool Is_Compiler_Temporary(const std::string& name);
 // In pass 2: the constant name (value 1) that asks for a runtime routine.
 void Request_Library_Routine(const std::string& name);
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "tests/sim/sim24_real.h"
+
 TCompilerInstall::TCompilerInstall() : TTestInstall("ostra24-e2e-")
 {
     Tmp = Root + "tmp/";
@@ -22,6 +24,20 @@ TCompilerInstall::TCompilerInstall() : TTestInstall("ostra24-e2e-")
         Copy_Or_Throw(tools + tool, Inst + "bin/bin/bin/" + tool);
     // The stand-in linker checks only that its script exists.
     Write_Text(Inst + "gld/p24FJ64GA002.gld", "/* linker script of the test installation */\n");
+}
+
+bool TCompilerInstall::Install_Real_Tools(const std::vector<std::string>& devices)
+{
+    if (!sim24::real::available())
+        return false;
+    const std::string from = sim24::real::toolchain_dir();
+    for (const char* tool : {"coff-as", "coff-ld", "coff-bin2hex"})
+        Copy_Or_Throw(from + "bin/" + tool, Inst + "bin/bin/bin/" + tool);
+    // The tools read the device database in the folder above their own.
+    Copy_Or_Throw(from + "c30_device.info", Inst + "bin/bin/c30_device.info");
+    for (const std::string& device : devices)
+        Copy_Or_Throw(from + "gld/p" + device + ".gld", Inst + "gld/p" + device + ".gld");
+    return true;
 }
 
 std::vector<std::string> TCompilerInstall::Folder_Entries(const std::string& folder)

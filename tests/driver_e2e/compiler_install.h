@@ -30,6 +30,12 @@ public:
     TProgramRun Dranik(const std::vector<std::string>& args) { return Finish(Start("Dranik", args)); }
     TProgramRun Ostra24(const std::vector<std::string>& args) { return Finish(Start("Ostra24", args)); }
 
+    // Lays the target's real tool chain of ../shared/toolchain into the
+    // installation in place of the stand-ins: the tools, the device database
+    // above them and the linker scripts of the devices. False (and nothing
+    // changed) where the tool chain is absent.
+    bool Install_Real_Tools(const std::vector<std::string>& devices);
+
     // The logged runs of the stand-ins: tool, folder, arguments.
     std::vector<std::vector<std::string>> Tool_Runs() const { return Logged_Runs(); }
     // The names of the entries of a folder, sorted.

@@ -11,6 +11,7 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/system_names.h"
 #include "tests/expressions/optimiser_levels.h"
+#include "tests/sim/sim24_real.h"
 
 namespace exprtest {
 
@@ -49,6 +50,18 @@ uint32_t TBasicResult::Element(const std::string& array, int i, int size) const
     return value;
 }
 
+std::string TBasicResult::Text(const std::string& name) const
+{
+    std::string text;
+    const auto base = static_cast<uint16_t>(Machine->symbol(Symbol(name)));
+    for (uint16_t i = 0; i < 40; ++i) {
+        const uint8_t c = Machine->read8(static_cast<uint16_t>(base + i));
+        if (c == 0) break;
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
 TLineList BasicRun::Compile_Basic(const std::vector<std::string>& lines)
 {
     PassTest::SetUp();
@@ -68,7 +81,7 @@ void BasicRun::TearDown()
     PassTest::TearDown();
 }
 
-TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps)
+TBasicResult BasicRun::Compile_Saved(const std::vector<std::string>& lines)
 {
     TBasicResult result;
     if (Folder.empty()) {
@@ -133,12 +146,18 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
         result.Variables.push_back({name, CurrentOperand.AsmText,
                                     CurrentOperand.TypeCode == tcBit ? static_cast<int>(CurrentOperand.BitOrLength) : -1});
     }
+    return result;
+}
+
+TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps)
+{
+    TBasicResult result = Compile_Saved(lines);
+    if (!result.Failure.empty())
+        return result;
     // The core family of the device chooses the addresses of the core
     // registers (TBLPAG and the PSV page among them).
     sim24::Options options = MachineOptions;
-    if (Device.rfind("24F", 0) != 0) options.family = Device.rfind("33EP", 0) == 0 || Device.rfind("24EP", 0) == 0
-                                                          ? sim24::Family::E
-                                                          : sim24::Family::H;
+    options.family = sim24::real::family_of(Device);
     result.Machine = std::make_shared<sim24::Machine>(options);
     try {
         result.Machine->load_text(result.Program, "program.asm");

@@ -260,6 +260,26 @@ TEST_F(SelectCase, Errors)
     EXPECT_EQ(line_of(missing.ReportLines[0]), line_of(atSelect.ReportLines[0]));
 }
 
+// Text Cases after a Case body whose last operand was signed (a sum of a
+// signed word and a signed dword, a signed product): compared as texts, in a
+// list, against a String variable, and beside If tests of a text after such
+// a statement; the selector matches the second Case of each block.
+TEST_F(SelectCase, TextCasesAfterASignedBody)
+{
+    const TBasicResult r = Select_Run({
+        "Dim S As String * 8", "Dim S2 As String * 8", "Dim Sw As SWord", "Dim Sd As SDword", "Dim Sy As SByte",
+        "Dim Hits As Word", "S = \"g1\"", "S2 = \"g1\"", "Sw = 5", "Sd = 7", "Sy = -1", "Hits = 0",
+        "Select S", "Case \"x1\"", "Sw = Sw + Sd", "Case \"g1\"", "Hits = Hits + 1", "EndSelect",
+        "Select S", "Case \"x1\"", "Sw = Sw + Sd", "Case \"y1\", \"g1\"", "Hits = Hits + 2", "EndSelect",
+        "Select S", "Case \"x1\"", "Sy = Sy * Sd", "Case S2", "Hits = Hits + 4", "EndSelect",
+        "Sw = Sw - Sd", "If S = \"g1\" Then Hits = Hits + 8",
+        "Sd = Sd + Sy", "If \"g1\" = S Then Hits = Hits + 16",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Hits"), 31);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("Sw")), -2);
+}
+
 // A Case after Case Else is refused at its own line, once; the Cases of a
 // Select nested in the Else lines belong to that Select.
 TEST_F(SelectCase, NoCaseAfterCaseElse)
@@ -274,6 +294,41 @@ TEST_F(SelectCase, NoCaseAfterCaseElse)
                        {"Y = 7", "Select X", "Case 1", "R = 1", "Case Else", "Select Y", "Case 7", "R = X",
                         "Case Else", "R = 9", "EndSelect", "EndSelect"}),
               (std::vector<uint16_t>{1, 5, 7}));
+}
+
+// Mended: a Case literal that spelled a command word (SET, HIGH, LOW, END,
+// PRINT, STOP) was taken for an inline command and refused, with a false
+// "Misplaced CASE command" at the next Case; one that began with "[" was
+// read as an indirect operand. Each is now text compared with a String
+// selector, as are the relation words, escapes and a one-character literal.
+TEST_F(SelectCase, QuotedLiteralsAgainstAStringSelector)
+{
+    struct TCase {
+        const char* Selector;   // the value given to the selector, as written
+        uint16_t Outcome;
+    };
+    const TCase cases[] = {{"SET", 1},  {"HIGH", 2}, {"LOW", 2},  {"END", 3},    {"PRINT", 3}, {"STOP", 3},
+                           {"TO", 4},   {"IF", 4},   {"[x", 5},   {"a\\\"", 5},  {"c", 6},     {"q", 7},
+                           {"SE", 7},   {"", 7}};
+    std::vector<std::string> program = {"Dim Sv As String * 8", "Dim Got[14] As Word", "Goto Main", "Pick:",
+                                        "Select Sv",
+                                        "Case \"SET\"", "R = 1",
+                                        "Case \"HIGH\", \"LOW\"", "R = 2",
+                                        "Case \"END\", \"PRINT\", \"STOP\"", "R = 3",
+                                        "Case \"TO\", \"IF\"", "R = 4",
+                                        "Case \"[x\", \"a\\\"\"", "R = 5",
+                                        "Case \"c\"", "R = 6",
+                                        "Case Else", "R = 7",
+                                        "EndSelect", "Return", "Main:"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        program.push_back(std::string("Sv = \"") + cases[i].Selector + "\"");
+        program.push_back("Gosub Pick");
+        program.push_back("Got[" + std::to_string(i) + "] = R");
+    }
+    const TBasicResult r = Select_Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Element("Got", static_cast<int>(i), 2), cases[i].Outcome) << cases[i].Selector;
 }
 
 }  // namespace

@@ -60,18 +60,6 @@ uint32_t Bits_Of_Float(float f)
     return bits;
 }
 
-std::string Text_At(const TBasicResult& r, const std::string& name)
-{
-    std::string text;
-    const auto base = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)));
-    for (uint16_t i = 0; i < 40; ++i) {
-        const uint8_t c = r.Machine->read8(static_cast<uint16_t>(base + i));
-        if (c == 0) break;
-        text += static_cast<char>(c);
-    }
-    return text;
-}
-
 // The bytes of a variable from an offset on, low byte first.
 uint32_t Read_At(const TBasicResult& r, const std::string& name, int offset, int bytes)
 {
@@ -114,13 +102,13 @@ void Expect_Every_Kind(const TBasicResult& r)
     EXPECT_EQ(Read_At(r, "WA", 4, 2), 0xBC9Au);
     EXPECT_EQ(Read_At(r, "DA", 4, 4), 0x44332211u);
     EXPECT_EQ(Read_At(r, "FA", 4, 4), Bits_Of_Float(-2.25f));
-    EXPECT_EQ(Text_At(r, "S"), "Hi");
+    EXPECT_EQ(r.Text("S"), "Hi");
     EXPECT_EQ(r.Word("H"), 0x1AF);
     EXPECT_EQ(r.Dword("DW"), 123456u);
     EXPECT_EQ(r.Word("BW"), 11);
     EXPECT_EQ(r.Word("SD"), static_cast<uint16_t>(-42));
     EXPECT_EQ(r.Byte("HB"), 0x3C);
-    EXPECT_EQ(Text_At(r, "S2"), "7ab");   // after Hex2 took "3C"; the string's length bounds it
+    EXPECT_EQ(r.Text("S2"), "7ab");   // after Hex2 took "3C"; the string's length bounds it
 }
 
 TEST_F(SerialInput, EveryItemKindThroughTheReserveRoutine)
@@ -377,7 +365,7 @@ TEST_F(SerialInput, SerinItemsAndItsParityLabel)
     EXPECT_EQ(r.Word("W"), 0x5634);
     EXPECT_EQ(r.Word("H"), 99);
     EXPECT_EQ(Read_At(r, "A", 0, 3), 0x070605u);
-    EXPECT_EQ(Text_At(r, "S"), "OK");
+    EXPECT_EQ(r.Text("S"), "OK");
     EXPECT_EQ(r.Byte("P"), 1);
     EXPECT_EQ(r.Dword("D"), 1u);   // the second byte jumped before its store
 }
@@ -465,9 +453,9 @@ TEST_F(SerialInput, StrBlocksStopAtAStringsLastByte)
             SCOPED_TRACE(channel.Command + "Str S" + n + cases[k].Count);
             const uint32_t at = r.Machine->symbol(r.Symbol("S" + n));
             ASSERT_EQ(r.Machine->symbol(r.Symbol("G" + n)), at + static_cast<uint32_t>(cases[k].Size) + 1);
-            EXPECT_EQ(Text_At(r, "S" + n), cases[k].Text);
+            EXPECT_EQ(r.Text("S" + n), cases[k].Text);
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(at + static_cast<uint32_t>(cases[k].Size))), 0);
-            EXPECT_EQ(Text_At(r, "G" + n), ">");
+            EXPECT_EQ(r.Text("G" + n), ">");
             EXPECT_EQ(r.Byte("N" + n), '0' + static_cast<int>(k));
         }
     }
@@ -496,19 +484,24 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 
 // Mended: an element indexed by a working register that the receiving
 // routine spoils (Hrsin Dec BA[WREG3] stored into the element that the
-// routine's W3 named) is refused, naming the register, as the routines may
-// use W0 to W7; an index in W8 to W12, which they keep, is stored by.
+// routine's W3 named) is refused, naming the register: the decimal reader
+// changes W0 to W4 and, through a routine of the program that may feed it,
+// W6 and W7. One that the routines keep (W5, saved by the reader, and W8 to
+// W12) is stored by.
 TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
 {
-    Prepare = Feed_Uart("5,AB");
-    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "WREG8 = 2", "Hrsin Dec BA[WREG8]",
-                                      "WREG12 = 3", "Hrsin WA[WREG12]"},
+    Prepare = Feed_Uart("5,AB7,");
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "Dim R5 As Word", "WREG8 = 2",
+                                      "Hrsin Dec BA[WREG8]", "WREG12 = 3", "Hrsin WA[WREG12]", "WREG5 = 4",
+                                      "Hrsin Dec BA[WREG5]", "R5 = WREG5"},
                                      5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Read_At(r, "BA", 2, 1), 5u);
     EXPECT_EQ(Read_At(r, "WA", 6, 2), 0x4241u);
+    EXPECT_EQ(Read_At(r, "BA", 4, 1), 7u);
+    EXPECT_EQ(r.Word("R5"), 4u);
     EXPECT_EQ(Read_At(r, "BA", 0, 1) + Read_At(r, "BA", 3, 1) + Read_At(r, "WA", 0, 2), 0u);
-    for (const char* reg : {"WREG3", "WREG5", "WREG7"}) {
+    for (const char* reg : {"WREG3", "WREG4", "WREG7"}) {
         const TBasicResult refused =
             Run_Basic({"Dim BA[6] As Byte", std::string(reg) + " = 2", std::string("Hrsin Dec BA[") + reg + "]"});
         ASSERT_EQ(refused.Messages.size(), 1u) << reg;
@@ -516,6 +509,78 @@ TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
                                            " is overwritten by this statement before it is read. Copy it into a "
                                            "variable first");
     }
+}
+
+// Mended: a received value stored into an element by a byte, bit or word
+// variable index, or by an index expression. The number readers leave their
+// value in W2, where the byte and word stores load a variable index
+// (Hrsin Dec BA[I] stored the index); an index expression is compiled in the
+// registers that hold the value (Hrsin BA[I * J + I] stored the index too).
+TEST_F(SerialInput, ReceivedValuesIntoElementsByVariableAndExpressionIndexes)
+{
+    const struct {
+        const char* Item;
+        const char* Bytes;
+        const char* Array;
+        int Size, Element;
+        uint32_t Value;
+    } items[] = {
+        {"Dec BA[I]", "42,", "BA", 1, 2, 42},          {"Dec WA[J]", "4321,", "WA", 2, 3, 4321},
+        {"Dec BA[T]", "17,", "BA", 1, 1, 17},          {"Hex WA[I]", "1F2,", "WA", 2, 2, 0x1F2},
+        {"Dec DA[I * J + I]", "7000,", "DA", 4, 8, 7000}, {"Dec BA[I * J + I]", "99,", "BA", 1, 8, 99},
+        {"Bin WA[J * 2 - I + 1]", "1011,", "WA", 2, 5, 11},      {"BA[J * J - I]", "A", "BA", 1, 7, 'A'},
+        {"WA[I * J - I]", "BC", "WA", 2, 4, 0x4342},         {"DA[J - I / I]", "DEFG", "DA", 4, 2, 0x47464544},
+        {"Dec FA[J * I]", "5,", "FA", 4, 6, 0x40A00000},
+    };
+    std::vector<std::string> program = {"Dim BA[10] As Byte", "Dim WA[10] As Word", "Dim DA[10] As Dword",
+                                        "Dim FA[10] As Float", "Dim I As Byte = 2", "Dim J As Word = 3",
+                                        "Dim T As Bit = 1"};
+    std::string bytes;
+    for (const auto& item : items) {
+        program.push_back(std::string("Hrsin ") + item.Item);
+        bytes += item.Bytes;
+    }
+    Prepare = Feed_Uart(bytes);
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& item : items)
+        EXPECT_EQ(Read_At(r, item.Array, item.Element * item.Size, item.Size), item.Value) << item.Item;
+}
+
+// Mended: a Str item whose constant count is beyond its byte array is
+// refused at its line, in every command that receives a Str block (HRsin
+// Str Ba\8 into Dim Ba[4] wrote the four bytes after the array); a count
+// up to the array's length, or none, fills the array and nothing beyond it.
+TEST_F(SerialInput, AStrCountBeyondItsArrayIsRefused)
+{
+    Device = "33EP512MU810";
+    const std::vector<std::string> commands = {
+        "HRsin Str Ba\\8",          "HRsin2 Str Ba\\5",          "Hserin [Str Ba\\8]",
+        "Rsin Str Ba\\8",           "InReserve1 Str Ba\\8",      "Serin PORTB.0, 84, [Str Ba\\8]",
+        "Busin $A0, 0, [Str Ba\\8]", "HBusin $A0, 0, [Str Ba\\8]", "I2Cin PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
+        "Busin Str Ba\\8",          "HBusin Str Ba\\8",          "Shin PORTB.0, PORTB.1, MSBPRE, [Str Ba\\8]",
+        "Oread PORTB.2, 3, [Str Ba\\8]", "HRsin {100, Gone}, B, Str Ba\\8",
+    };
+    std::vector<std::string> program = {"Dim Ba[4] As Byte", "Dim B As Byte"};
+    program.insert(program.end(), commands.begin(), commands.end());
+    program.push_back("Gone:");
+    const TBasicResult refused = Run_Basic(program);
+    ASSERT_EQ(refused.Messages.size(), commands.size()) << refused.Report();
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const std::string count = commands[k].find("\\5") != std::string::npos ? "5" : "8";
+        EXPECT_EQ(refused.Messages[k], "Str length of " + count + " exceeds the 4 elements of the array") << commands[k];
+        EXPECT_EQ(Report_Line_Number(refused.ReportLines[k]), std::to_string(k + 5)) << commands[k];   // after the Device line
+    }
+    Device = "24FJ64GA002";
+    Prepare = Feed_Uart("ABCDEFGHIJ");
+    const TBasicResult r = Run_Basic({"Dim Ba[4] As Byte", "Dim Bb[4] As Byte = 1, 2, 3, 4", "Dim Bx[3] As Byte",
+                                      "Dim Bd[2] As Byte = 9, 9", "HRsin Str Ba\\4", "HRsin Str Bx", "HRsin Str Bd\\2"},
+                                     5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "Ba", 0, 4), 0x44434241u);   // "ABCD"
+    EXPECT_EQ(Read_At(r, "Bb", 0, 4), 0x04030201u);
+    EXPECT_EQ(Read_At(r, "Bx", 0, 2) | Read_At(r, "Bx", 2, 1) << 16, 0x474645u);
+    EXPECT_EQ(Read_At(r, "Bd", 0, 2), 0x4948u);
 }
 
 // ---- Number items of receivers with a timeout ----------------------------------

@@ -28,6 +28,9 @@ bool available();
 // The shipped device of each core family: 24FJ64GA002, 33FJ64MC802,
 // 33EP512MU810.
 const char* device_of(Family family);
+// The core family of a device by its name: the 24F devices F, the 24EP and
+// 33EP devices E, every other (24H, 33F) H.
+Family family_of(const std::string& device);
 
 // One error of the real assembler: the line of the file it read, and the
 // message with its detail lines.
@@ -47,6 +50,13 @@ struct Run {
 // folder that goes afterwards; `include_dirs` become -I options.
 Run assemble(std::string_view text, const std::string& device,
              const std::vector<std::string>& include_dirs = {});
+
+// The real tool chain's verdicts on whole programs (assembler files with
+// their library and start-up code) for the device, in the order given: each
+// is assembled and linked with the device's linker script as the compiler
+// links it, several at a time; "" when it links, else the failing tool's
+// output. Without the tool chain every verdict says that it was not run.
+std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device);
 
 // The real assembler's verdict on a text: "" when it takes it, else its
 // error messages joined by "\n".

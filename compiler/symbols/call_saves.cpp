@@ -1,0 +1,144 @@
+#include "compiler/symbols/call_saves.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/push_pop.h"
+#include "compiler/expressions/operation_interface.h"
+#include "compiler/symbols/labels.h"
+#include "compiler/symbols/procedure_table.h"
+#include "compiler/symbols/system_vars.h"
+#include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
+
+int32_t HeldLoopDepth = 0;
+
+namespace {
+
+// What the statements of one context do: each temporary they write with the
+// program lines of its writers, and the contexts they call.
+struct TCallContext {
+    std::map<std::string, std::set<uint32_t>> Writes;
+    std::set<std::string> Callees;
+};
+
+std::map<std::string, TCallContext> CallRecordsBuilding;   // this pass
+std::map<std::string, TCallContext> CallRecordsKnown;      // the last pass
+// The line of the latest write of each temporary in this pass: for a loop
+// temporary, the For that holds it (deeper loops use deeper names).
+std::map<std::string, uint32_t> LatestTemporaryWrite;
+
+const std::string& Current_Call_Context() { return InProcedure == 1 ? CurrentProcKey : MainCallContext; }
+
+// The contexts that a call into the given ones may run, these included.
+std::set<std::string> Reached_Contexts(const std::vector<std::string>& callees)
+{
+    std::set<std::string> reached;
+    std::vector<std::string> open(callees.begin(), callees.end());
+    while (!open.empty()) {
+        const std::string context = open.back();
+        open.pop_back();
+        if (!reached.insert(context).second) continue;
+        const auto found = CallRecordsKnown.find(context);
+        if (found == CallRecordsKnown.end()) continue;
+        for (const std::string& callee : found->second.Callees) open.push_back(callee);
+    }
+    return reached;
+}
+
+// True when a reached context writes the temporary at a line other than
+// `except` (every line when except is none).
+constexpr uint32_t NoLine = UINT32_MAX;
+bool Written_In(const std::set<std::string>& reached, const std::string& temporary, uint32_t except)
+{
+    for (const std::string& context : reached) {
+        const auto found = CallRecordsKnown.find(context);
+        if (found == CallRecordsKnown.end()) continue;
+        const auto writes = found->second.Writes.find(temporary);
+        if (writes == found->second.Writes.end()) continue;
+        for (const uint32_t line : writes->second)
+            if (line != except) return true;
+    }
+    return false;
+}
+
+// The words of a temporary as the compile declared them: the name, then the
+// upper words of a dword, float or double.
+std::vector<std::string> Temporary_Words(const std::string& temporary)
+{
+    std::vector<std::string> words{temporary};
+    for (const char* suffix : {"HH", "HHHH", "HHHHHH"}) {
+        if (!Is_Var_Name(temporary + suffix)) break;
+        words.push_back(temporary + suffix);
+    }
+    return words;
+}
+
+} // namespace
+
+void Clear_Call_Records()
+{
+    CallRecordsBuilding.clear();
+    CallRecordsKnown.clear();
+    LatestTemporaryWrite.clear();
+}
+
+void Start_Call_Record_Pass()
+{
+    if (!CallRecordsBuilding.empty()) CallRecordsKnown = std::move(CallRecordsBuilding);
+    CallRecordsBuilding.clear();
+    LatestTemporaryWrite.clear();
+    HeldLoopDepth = 0;
+}
+
+void Note_Temporary_Write(const std::string& name)
+{
+    CallRecordsBuilding[Current_Call_Context()].Writes[name].insert(LineIndex);
+    LatestTemporaryWrite[name] = LineIndex;
+}
+
+std::string Label_Call_Context(const std::string& label)
+{
+    if (Find_Procedure_Index(label) >= 0) return label;
+    if (InProcedure == 1 && label.rfind(CurrentProcKey + "_", 0) == 0) return CurrentProcKey;
+    return MainCallContext;
+}
+
+std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& callees, bool inStatement)
+{
+    TCallContext& caller = CallRecordsBuilding[Current_Call_Context()];
+    for (const std::string& callee : callees) caller.Callees.insert(callee);
+    const std::set<std::string> reached = Reached_Contexts(callees);
+    std::vector<std::string> saved;
+    const auto consider = [&](const std::string& temporary, uint32_t except) {
+        if (!Written_In(reached, temporary, except)) return;
+        for (const std::string& word : Temporary_Words(temporary)) saved.push_back(word);
+    };
+    for (int32_t depth = 0; depth < HeldLoopDepth; ++depth) {
+        const std::string temporary = "KRL_VAR" + std::to_string(depth);
+        const auto holder = LatestTemporaryWrite.find(temporary);
+        consider(temporary, holder == LatestTemporaryWrite.end() ? NoLine : holder->second);
+    }
+    if (inStatement) {
+        for (int32_t depth = 0; depth < VarStackDepth; ++depth) consider("KRM_VAR" + std::to_string(depth), NoLine);
+        std::set<std::string> pending;
+        for (const std::string& text : Pending_Operand_Texts())
+            if (Is_Compiler_Temporary(text) && text[0] == 'T' && pending.insert(text).second) consider(text, NoLine);
+    }
+    for (const std::string& word : saved) Emit_Push_Word(word);
+    return saved;
+}
+
+void Restore_Call_Temporaries(const std::vector<std::string>& saved)
+{
+    for (auto word = saved.rbegin(); word != saved.rend(); ++word) Emit_Pop_Word(*word);
+}
+
+void Emit_Saved_Call(const std::string& label, const std::string& callee, bool inStatement)
+{
+    const std::vector<std::string> saved = Save_Call_Temporaries({callee}, inStatement);
+    Emit_Call(label);
+    Restore_Call_Temporaries(saved);
+}

@@ -1,0 +1,51 @@
+// Values that a statement holds in the compiler's temporaries while it calls
+// code of the program (a procedure, a Gosub or Call subroutine, an On Gosub
+// entry). The temporaries are static words named by depth, so the called
+// code uses the same names for its own values: a For limit in KRL_VAR0 is
+// overwritten by a For of a subroutine, a pending element in KRM_VAR0 by an
+// element read in a procedure's body. Such a temporary is pushed before the
+// call and popped after it.
+//
+// Each pass records, per code context (the body of one procedure, or the
+// main program for every statement outside procedures), which temporaries
+// its statements write, at which program line, and which contexts it calls.
+// A call in the next pass saves a live temporary when a context the call
+// may reach writes it: a loop temporary when that write stands at another
+// line than the For that holds it (coming back to the For itself sets the
+// loop variable anew as well), a temporary of the calling statement when
+// any write does. A call that reaches no such write is written as before.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The loop temporaries KRL_VAR0 up to this depth (less 1) hold the limits
+// and steps of the For loops whose bodies are being compiled; a For's own
+// head, which computes them, does not hold them yet. 0 at each pass start.
+extern int32_t HeldLoopDepth;
+
+// A new compile: nothing recorded.
+void Clear_Call_Records();
+// A new pass: what the last pass recorded is what its calls consult.
+void Start_Call_Record_Pass();
+
+// The statement being compiled writes the temporary (its word name, without
+// the suffixes of its upper words).
+void Note_Temporary_Write(const std::string& name);
+
+// The context whose code a call of the label (as Resolve_Label_Name stores
+// it) runs: a procedure, a label of the procedure being compiled, or the
+// main program.
+std::string Label_Call_Context(const std::string& label);
+// The context of the main program, also that of a call whose target is no
+// label of the program.
+inline const std::string MainCallContext;
+
+// Before the call into the contexts: pushes the live temporaries they may
+// write and returns them; inStatement adds the temporaries of the statement
+// itself (a call inside an expression, a condition or an argument) to those
+// of the enclosing loops. Restore_Call_Temporaries pops them after the call.
+std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& callees, bool inStatement);
+void Restore_Call_Temporaries(const std::vector<std::string>& saved);
+// The call of the label, with the saves of a call into the context around it.
+void Emit_Saved_Call(const std::string& label, const std::string& callee, bool inStatement);
