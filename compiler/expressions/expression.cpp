@@ -523,7 +523,7 @@ bool Compile_Procedure_In_Expression()
         else Move_Double_To_Double(source, temporary);
         break;
     default:
-        Report_Error_Pass3_Text(msgUnsupportedType, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, name);
         return false;
     }
     Mark_Signed_Temporary(temporary, result.ResultSigned == 1, type == tcWord || type == tcDword);

@@ -455,12 +455,14 @@ TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
 {
     const TBasicResult r = For_Run({"C = 1", "For B = 0 To 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.Messages, std::vector<std::string>{"] For without Next"});
-    // The same line as an error of the For statement itself.
+    // The same line as an error of the For statement itself: a refused head
+    // still opens its loop, whose missing Next is reported there as well.
     const TBasicResult head = For_Run({"C = 1", "For B = 0 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.ReportLines.size(), 1u);
-    ASSERT_EQ(head.ReportLines.size(), 1u);
+    ASSERT_EQ(head.Messages, (std::vector<std::string>{"To directive missing", "] For without Next"}));
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(r.ReportLines[0]), line_of(head.ReportLines[0]));
+    EXPECT_EQ(line_of(head.ReportLines[1]), line_of(head.ReportLines[0]));
     // A closing word of an enclosing block before the Next: the block closes,
     // the For is reported.
     const TBasicResult inWhile = For_Run({"C = 1", "For B = 0 To 9", "While C < 3", "For K = 1 To 2", "C = C + 1",
