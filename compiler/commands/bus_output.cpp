@@ -9,6 +9,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/branch_writers.h"
@@ -128,7 +129,7 @@ void Send_String_Variable(const TBusFamily& f, const std::string& text)
 // One raw item: false after an error that ends the list.
 bool Send_Raw_Item(const TBusFamily& f)
 {
-    if (Count_Operands() > 1) {
+    if (Argument_Form(true) != afOperand) {
         Send_Expression_Bytes(f, true, false);
         return true;
     }

@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/emit/bit_moves.h"
@@ -247,7 +248,10 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
     if (f.Register == nullptr) Declare_System_Var("TQ7");
     if (DwordFlag == 1 || (allowReal && FloatFlag == 1)) {
         if (f.Register == nullptr) Declare_System_Var("TQ7HH");
-        Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
+        if (reg == "WREG1")
+            Compile_Expression_Into_W1W2(DwordFlag == 1 ? tcDword : tcFloat);
+        else
+            Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
         Send_Byte_Names(f, Register_Bytes(reg, 4), listItem);
     } else if (allowReal && DoubleFlag == 1) {
         // The peripheral's routines keep the control byte in W5 until the
@@ -384,7 +388,9 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
         }
         if (cast != 0) Read_Item();
     }
-    if (Count_Operands() > 1) {
+    // An expression, or one operand that is no item: in parentheses, or a
+    // function's value.
+    if (Argument_Form(true) != afOperand) {
         if (cast == 8) {
             Compile_Expression(tcByte, "WREG0", 0);
             Emit_Call(f.Send);

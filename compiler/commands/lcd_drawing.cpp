@@ -7,21 +7,18 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/lcd_commands.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
 namespace {
-
-struct TDrawOperand {
-    const char* Destination;
-    int32_t Type;
-};
 
 struct TDrawRow {
     TLibraryRequestByte RequestByte;
@@ -29,7 +26,7 @@ struct TDrawRow {
     bool Colour;              // a colour operand first
     bool LinePoints;          // declares the four line points
     std::vector<const char*> Requests;
-    std::vector<TDrawOperand> Operands;
+    std::vector<TDisplayOperand> Operands;
     const char* Routine;
 };
 
@@ -79,22 +76,30 @@ void Compile_Drawing(const TDrawRow& row)
     }
     for (const char* request : row.Requests) Request_Library_Routine(request);
     if (!row.RequestFirst) LibraryRequests.*row.RequestByte = 1;
-    bool first = true;
     if (row.Colour) {
         const bool loaded = lcdType == 5 ? Load_Operand(tcWord, "_GLCD_INK_", 0) : Load_Operand(tcBit, "BPF", 2);
         if (!loaded) return;
-        first = false;
     }
-    for (const TDrawOperand& operand : row.Operands) {
-        if (!first && !Expect_Comma()) return;
-        first = false;
-        if (!Load_Operand(operand.Type, operand.Destination, 0)) return;
-    }
+    if (!Load_Display_Operands(row.Operands, row.Colour)) return;
     Call_Display_Routine(row.Routine);
     Check_Statement_Rest();
 }
 
 } // namespace
+
+bool Load_Display_Operands(const std::vector<TDisplayOperand>& operands, bool commaFirst)
+{
+    uint32_t loaded = 0;   // the working registers loaded so far (bit n for Wn)
+    for (size_t k = 0; k < operands.size(); ++k) {
+        if ((k > 0 || commaFirst) && !Expect_Comma()) return false;
+        const std::string destination = operands[k].Destination;
+        const size_t mark = AsmLines.size();
+        if (!Load_Operand(operands[k].Type, destination, 0)) return false;
+        Keep_Registers_Since(mark, loaded);
+        if (destination.rfind("WREG", 0) == 0) loaded |= 1u << std::stoi(destination.substr(4));
+    }
+    return true;
+}
 
 void Compile_Circle() { Compile_Drawing(CircleRow); }
 void Compile_Box() { Compile_Drawing(BoxRow); }

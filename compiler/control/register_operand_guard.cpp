@@ -323,13 +323,36 @@ bool Line_Changes_String_Pointer(std::string_view line)
 
 }  // namespace
 
+namespace {
+
+// The registers (bit n for Wn) pushed at the mark, in order, and popped after
+// the lines written since, in the reverse order.
+void Keep_Around_Lines_Since(std::size_t mark, uint32_t registers)
+{
+    std::size_t at = mark;
+    for (int n = 0; n < 16; ++n) {
+        if ((registers & (1u << n)) == 0) continue;
+        Emit_Instruction("Push.w W" + std::to_string(n));
+        std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(at++), AsmLines.end() - 1, AsmLines.end());
+    }
+    for (int n = 15; n >= 0; --n)
+        if ((registers & (1u << n)) != 0) Emit_Instruction("Pop.w W" + std::to_string(n));
+}
+
+}  // namespace
+
 void Keep_String_Pointer_Since(std::size_t mark)
 {
     if (PassNumber != 4 || mark > AsmLines.size()) return;
     bool changed = false;
     for (std::size_t k = mark; k < AsmLines.size() && !changed; ++k) changed = Line_Changes_String_Pointer(AsmLines[k]);
-    if (!changed) return;
-    Emit_Instruction("Push.w W12");
-    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
-    Emit_Instruction("Pop.w W12");
+    if (changed) Keep_Around_Lines_Since(mark, StringPointerRegister);
+}
+
+void Keep_Registers_Since(std::size_t mark, uint32_t registers)
+{
+    if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;
+    uint32_t written = 0;
+    for (std::size_t k = mark; k < AsmLines.size(); ++k) written |= Guard_Line_Access(AsmLines[k]).Writes;
+    if ((written & registers) != 0) Keep_Around_Lines_Since(mark, written & registers);
 }

@@ -74,3 +74,10 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 // code), W12 is pushed at the mark and popped after those lines. Lines that
 // leave W12 alone stay as they are. Pass 4 only.
 void Keep_String_Pointer_Since(std::size_t mark);
+
+// Working registers (bit n for Wn) that hold arguments loaded for a routine
+// before the code of a further argument: when a line written since `mark`
+// (an index into AsmLines) writes one of them (a call writes what the
+// routine may change), those registers are pushed at the mark and popped
+// after the lines. Lines that leave them alone stay as they are. Pass 4 only.
+void Keep_Registers_Since(std::size_t mark, uint32_t registers);
