@@ -349,6 +349,24 @@ void Keep_String_Pointer_Since(std::size_t mark)
     if (changed) Keep_Around_Lines_Since(mark, StringPointerRegister);
 }
 
+void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop)
+{
+    if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;
+    uint32_t written = 0;
+    for (std::size_t k = mark; k < AsmLines.size(); ++k) {
+        if (stop(AsmLines[k])) {
+            if ((written & registers) == 0) return;
+            // The lines from the stop on are put back after the pop.
+            const TLineList rest(AsmLines.begin() + static_cast<std::ptrdiff_t>(k), AsmLines.end());
+            AsmLines.resize(k);
+            Keep_Around_Lines_Since(mark, written & registers);
+            AsmLines.insert(AsmLines.end(), rest.begin(), rest.end());
+            return;
+        }
+        written |= Guard_Line_Access(AsmLines[k]).Writes;
+    }
+}
+
 void Keep_Registers_Since(std::size_t mark, uint32_t registers)
 {
     if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;

@@ -81,3 +81,7 @@ void Keep_String_Pointer_Since(std::size_t mark);
 // routine may change), those registers are pushed at the mark and popped
 // after the lines. Lines that leave them alone stay as they are. Pass 4 only.
 void Keep_Registers_Since(std::size_t mark, uint32_t registers);
+// The same up to the first line since `mark` for which `stop` holds (the
+// call of the routine that reads the registers): the pop stands right
+// before that line. Nothing is written when no line stops.
+void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop);
