@@ -358,7 +358,8 @@ bool Compile_Print_Items(int32_t lcdType)
     const bool result = Print_Keyword_Item(word, lcdType, handled);
     if (handled) return result;
 
-    if (Count_Operands() > 1) {
+    // An expression, or one operand in parentheses.
+    if (Is_Expression_Operand()) {
         Compile_Expression(tcByte, "WREG0", 0);
         Print_Char();
         return true;
