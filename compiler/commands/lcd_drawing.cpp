@@ -14,7 +14,6 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
-#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -89,16 +88,10 @@ void Compile_Drawing(const TDrawRow& row)
 
 bool Load_Display_Operands(const std::vector<TDisplayOperand>& operands, bool commaFirst)
 {
-    uint32_t loaded = 0;   // the working registers loaded so far (bit n for Wn)
-    for (size_t k = 0; k < operands.size(); ++k) {
-        if ((k > 0 || commaFirst) && !Expect_Comma()) return false;
-        const std::string destination = operands[k].Destination;
-        const size_t mark = AsmLines.size();
-        if (!Load_Operand(operands[k].Type, destination, 0)) return false;
-        Keep_Registers_Since(mark, loaded);
-        if (destination.rfind("WREG", 0) == 0) loaded |= 1u << std::stoi(destination.substr(4));
-    }
-    return true;
+    std::vector<std::string> destinations;
+    for (const TDisplayOperand& operand : operands) destinations.push_back(operand.Destination);
+    return Load_Kept_Arguments(destinations, commaFirst,
+                               [&](size_t k) { return Load_Operand(operands[k].Type, destinations[k], 0); });
 }
 
 void Compile_Circle() { Compile_Drawing(CircleRow); }

@@ -12,6 +12,7 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 
 namespace {
 
@@ -365,6 +366,20 @@ void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::funct
         }
         written |= Guard_Line_Access(AsmLines[k]).Writes;
     }
+}
+
+bool Load_Kept_Arguments(const std::vector<std::string>& destinations, bool commaFirst,
+                         const std::function<bool(std::size_t)>& load)
+{
+    uint32_t loaded = 0;   // the working registers loaded so far (bit n for Wn)
+    for (std::size_t k = 0; k < destinations.size(); ++k) {
+        if ((k > 0 || commaFirst) && !Expect_Comma()) return false;
+        const std::size_t mark = AsmLines.size();
+        if (!load(k)) return false;
+        Keep_Registers_Since(mark, loaded);
+        if (destinations[k].rfind("WREG", 0) == 0) loaded |= 1u << std::stoi(destinations[k].substr(4));
+    }
+    return true;
 }
 
 void Keep_Registers_Since(std::size_t mark, uint32_t registers)

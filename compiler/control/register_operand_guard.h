@@ -85,3 +85,12 @@ void Keep_Registers_Since(std::size_t mark, uint32_t registers);
 // call of the routine that reads the registers): the pop stands right
 // before that line. Nothing is written when no line stops.
 void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop);
+
+// A routine's arguments at the scan position, separated by commas (one
+// before the first too when commaFirst): load(k) compiles argument k into
+// destinations[k] (a working register "WREGn" or a variable). A working
+// register loaded for an earlier argument keeps its value across the code
+// of a later one that writes it (Keep_Registers_Since). False when a comma
+// or a load fails, with the rest not loaded.
+bool Load_Kept_Arguments(const std::vector<std::string>& destinations, bool commaFirst,
+                         const std::function<bool(std::size_t)>& load);
