@@ -168,8 +168,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
                                : t.Kind == vkFloat ? tcFloat
                                                    : tcDouble;
     if (!Is_Floating(t.Kind)) {
-        read(targetType, t.Name, t.Bit);
-        if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
+        Read_Array_Element_With_Sign(arrayType, targetSigned, prefix, targetType, t.Name, t.Bit);
         return 1;
     }
     if (arrayType == tcFloatArray) {
