@@ -6,6 +6,7 @@
 #include "compiler/arrays/element_stores.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
@@ -174,7 +175,17 @@ void Read_Array_Element_With_Sign(int32_t arrayType, uint8_t isSigned, char sign
     // destination as 0 and its negation be lost.
     if (arrayType == tcFloatArray && sign == '-' && kind != vkFloat && kind != vkDouble) {
         Read_Float_Array_Element(isSigned, tcFloat, "WREG0", 0);
-        Run_Sign_Generator(sign, vkFloat, kind, {"WREG0", 0, destination, bit});
+        // The signed flag converts into a register, which has no sign of
+        // its own, as into a signed variable.
+        const auto convert = kind == vkByte ? Convert_Float_To_Signed_Byte
+                             : kind == vkWord ? Convert_Float_To_Signed_Word
+                                              : Convert_Float_To_Signed_Dword;
+        if (isSigned == 1 && (kind == vkByte || kind == vkWord || kind == vkDword)) {
+            Negate_Float_To_Float("WREG0", "WREG0");
+            convert("WREG0", destination);
+        } else {
+            Run_Sign_Generator(sign, vkFloat, kind, {"WREG0", 0, destination, bit});
+        }
         return;
     }
     switch (arrayType) {
