@@ -345,9 +345,13 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     if (holds(family.Heads)) name = load.Array + "_" + index;
     else if (holds(family.Elements) && !load.Array.empty()) name = load.Array.substr(0, load.Array.size() - 1) + index;
     else return load.Array;
-    // An element that the array does not have would be read as W0.
-    if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + load.Array);
+    // An element that the array does not have would be read as W0. A
+    // one-letter array is named as the program spells it.
+    if (Find_Var_Index(name) < 0) {
+        const bool oneLetter = load.Array.size() == 2 && load.Array[0] == '_';
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " +
+                                                (oneLetter ? load.Array.substr(1) : load.Array));
+    }
     return name;
 }
 
