@@ -394,13 +394,13 @@ const TDeclareKey DeclareKeyTable[] = {
         .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL_PARITY"),
     Key("HSERIAL2_PARITY", KeyReader::Words, Pass3, &G::HSERIAL2_PARITY, &S::HSERIAL2_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL2_PARITY"),
     Key("HSERIAL3_PARITY", KeyReader::Words, Pass3, &G::HSERIAL3_PARITY, &S::HSERIAL3_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL3_PARITY"),
     Key("HSERIAL4_PARITY", KeyReader::Words, Pass3, &G::HSERIAL4_PARITY, &S::HSERIAL4_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL4_PARITY"),
     Key("HSERIAL_BAUD", KeyReader::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD).Also("HSERIAL1_BAUD").Baud_Of(1),
     Key("HSERIAL2_BAUD", KeyReader::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2),
