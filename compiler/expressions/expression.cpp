@@ -432,6 +432,7 @@ struct TExpressionState {
     char Sign;
     uint8_t Float, Double, Dword, Signed, Function;
     int32_t Depth, Base, OperandCount, Index;
+    uint32_t Emitted;
     std::string StackTexts[21];
     std::string StackConstants[21];
     int32_t StackTypes[21];
@@ -442,7 +443,8 @@ TExpressionState Save_Expression_State()
 {
     TExpressionState s{TargetType, TargetBit, TargetName, LeftOperandType, LeftOperandBit, LeftOperandText,
                        PendingSign, FloatFlag, DoubleFlag, DwordFlag, SignedOperationFlag, ExpressionFunctionFlag,
-                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, {}, {}, {}, {}};
+                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, OperationsEmitted,
+                       {}, {}, {}, {}};
     for (size_t i = 0; i < 21; ++i) {
         s.StackTexts[i] = OperandStackTexts[i];
         s.StackConstants[i] = OperandStackConstants[i];
@@ -470,6 +472,9 @@ void Restore_Expression_State(const TExpressionState& s)
     ExpressionBaseDepth = s.Base;
     ExpressionOperandCount = s.OperandCount;
     OperationIndex = s.Index;
+    // The operations of a nested expression (an index, an argument) are no
+    // operations of the enclosing expression's parenthesised group.
+    OperationsEmitted = s.Emitted;
     for (size_t i = 0; i < 21; ++i) {
         OperandStackTexts[i] = s.StackTexts[i];
         OperandStackConstants[i] = s.StackConstants[i];

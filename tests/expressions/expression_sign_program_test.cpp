@@ -45,6 +45,12 @@ TEST_F(ExpressionSignRun, SignsHeldConstantsAndElementDestinations)
         {"Bit", "", "~(Bx * By)", 1, 1},
         {"Bit", "", "-(Bx + 0)", 1, 1},
         {"Byte", "", "~(Bx + 1)", 249, 8},
+        // The operations of an index or an argument inside the parentheses
+        // are no operation of the group: the sign applies to its operand.
+        {"Dword", "", "-(~Aw[Ix - 1 + 1])", Aw[1] + 1, 32},
+        {"Dword", "", "Aw[0] | ~Aw[Ix - 1 + 1] ^ ~(Aw[Ix - 1 + 1])", (Aw[0] | ~Aw[1]) ^ ~Aw[1], 32},
+        {"Word", "", "-(Abs(Wx - 990)) + Wx", Wx - 10, 16},
+        {"", "Qw[4]", "-(~Aw[Ix - 1 + 1]) ^ Aw[3]", (Aw[1] + 1) ^ Aw[3], 16},
         // A constant above a word waits in a dword temporary before the
         // operator that reads its high bits.
         {"Word", "", "Wx + Wx + 70000 ** Wx", 2 * Wx + High(70000, Wx), 16},
@@ -64,12 +70,12 @@ TEST_F(ExpressionSignRun, SignsHeldConstantsAndElementDestinations)
         {"", "Qd[2]", "Wy */ Wx", Middle(Wy, Wx), 32},
     };
     std::vector<std::string> lines = {"Dim Wx As Word", "Dim Wy As Word", "Dim Bx As Byte", "Dim By As Byte",
-                                      "Dim Dx As Dword", "Dim Tx As Bit", "Dim Aw[4] As Word", "Dim Qb[4] As Byte",
-                                      "Dim Qw[4] As Word", "Dim Qd[4] As Dword"};
+                                      "Dim Dx As Dword", "Dim Tx As Bit", "Dim Ix As Byte", "Dim Aw[4] As Word",
+                                      "Dim Qb[4] As Byte", "Dim Qw[8] As Word", "Dim Qd[4] As Dword"};
     for (size_t i = 0; i < cases.size(); ++i)
         if (cases[i].Destination.empty()) lines.push_back("Dim R" + std::to_string(i) + " As " + cases[i].Type);
     lines.insert(lines.end(), {"Wx = " + std::to_string(Wx), "Wy = " + std::to_string(Wy), "Bx = " + std::to_string(Bx),
-                               "By = " + std::to_string(By), "Dx = " + std::to_string(Dx), Tx ? "Tx = 1" : "Tx = 0"});
+                               "By = " + std::to_string(By), "Dx = " + std::to_string(Dx), Tx ? "Tx = 1" : "Tx = 0", "Ix = 1"});
     for (int i = 0; i < 4; ++i) lines.push_back("Aw[" + std::to_string(i) + "] = " + std::to_string(Aw[i]));
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string destination = cases[i].Destination.empty() ? "R" + std::to_string(i) : cases[i].Destination;
