@@ -12,7 +12,7 @@
 //       dword, v byte widened to a word through W0, e byte into W0 widened
 //       into the register ("Se"), m word into W0 widened into the register
 //       pair ("mul.su W0,#1,..."), k to a float by its kind (a byte, word or
-//       dword with its sign), K the same with a dword by its declaration;
+//       dword with its sign, one declared without a sign by its value);
 //       the widenings keep the sign, except that a variable declared without
 //       a sign is widened with zeros;
 //   c<side>          "Cp.b" of the operand (flags of the operand minus W0);
@@ -80,17 +80,16 @@ bool Declared_Unsigned(const std::string& text)
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
-void To_Float(const TSignedSide& s, const std::string& reg, bool dwordByDeclaration)
+// An integer as a float: by its sign, except that one declared without a
+// sign (beside a float element, which makes the comparison signed) keeps
+// its value.
+void To_Float(const TSignedSide& s, const std::string& reg)
 {
+    const bool unsignedSource = Declared_Unsigned(s.Text);
     switch (s.Kind) {
-    case 'B': Convert_Signed_Byte_To_Float(s.Text, reg); break;
-    case 'W': Convert_Signed_Word_To_Float(s.Text, reg); break;
-    case 'D':
-        if (dwordByDeclaration)
-            Convert_Dword_To_Float(s.Text, reg);
-        else
-            Convert_Signed_Dword_To_Float(s.Text, reg);
-        break;
+    case 'B': (unsignedSource ? Convert_Byte_To_Float : Convert_Signed_Byte_To_Float)(s.Text, reg); break;
+    case 'W': (unsignedSource ? Convert_Word_To_Float : Convert_Signed_Word_To_Float)(s.Text, reg); break;
+    case 'D': (unsignedSource ? Convert_Dword_To_Float : Convert_Signed_Dword_To_Float)(s.Text, reg); break;
     case 'T': Convert_Bit_To_Float(s.Text, s.Bit, reg); break;
     case 'C': Load_Float_Constant(s.Text, reg); break;
     default: Move_Float_To_Float(s.Text, reg); break;
@@ -120,8 +119,7 @@ void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
         Move_Word_To_Word(s.Text, "WREG0");
         Emit_Instruction(std::string(zeros ? "mul.uu" : "mul.su") + " W0,#1,W" + std::string(step.substr(2)));
         break;
-    case 'k': To_Float(s, reg, false); break;
-    case 'K': To_Float(s, reg, true); break;
+    case 'k': To_Float(s, reg); break;
     default: break;
     }
 }
