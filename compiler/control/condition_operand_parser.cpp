@@ -154,22 +154,6 @@ void Read_Single_Operand(char sign, bool procedureResult)
     Read_Condition_Token();
 }
 
-// An expression without a signed operand, computed into a word or dword
-// temporary, holds an unsigned value when an operand as wide as the
-// temporary takes part (W + 0 = 65535 is no -1 beside a signed operand);
-// narrower operands reach the temporary's top bit only by going below 0,
-// which the signed reading keeps (B - 1 is -1).
-bool Holds_Unsigned_Value(char kind)
-{
-    for (const uint8_t type : CountedOperandTypes) {
-        if (type == tcDword || type == tcDwordArray) return kind == 'W' || kind == 'D';
-        if (type == tcWord || type == tcWordArray) {
-            if (kind == 'W') return true;
-        }
-    }
-    return false;
-}
-
 // Operands of more than one term: folded when constant, else computed into
 // a temporary one size above a left operand that is not a dword, float or
 // double.
@@ -203,7 +187,7 @@ void Read_Expression_Operand()
         const TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
             DwordFlag == 1);
-        const bool unsignedValue = Holds_Unsigned_Value(t.Kind);
+        const bool unsignedValue = Expression_Holds_Unsigned_Value(t.Kind);
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
         if (SignedOperationFlag == 1)
