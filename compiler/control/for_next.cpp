@@ -410,7 +410,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
             return false;
         }
         Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
-        limit = {temp, type, sign != 0, sign == 0 && !Is_Real(type)};
+        limit = {temp, type};
         return true;
     } else {
         if (!Read_For_Item()) return false;
