@@ -203,11 +203,16 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
-    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
-    if (!integer(lk) || !integer(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
-    const auto load = [](char kind, const std::string& text, const std::string& reg) {
+    // A bit (of a signed variable, which makes the comparison signed) is 0
+    // or 1 beside an operand declared without a sign.
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D' || kind == 'T'; };
+    const auto declaredUnsigned = [](char kind, const std::string& text) { return kind != 'T' && Declared_Unsigned(text); };
+    if (!integer(lk) || !integer(rk) || !(declaredUnsigned(lk, o.Left) || declaredUnsigned(rk, o.Right))) return false;
+    const auto load = [](char kind, const std::string& text, uint8_t bit, const std::string& reg) {
         const bool zeros = Declared_Unsigned(text);
-        if (kind == 'D')
+        if (kind == 'T')
+            Move_Bit_To_Dword(text, bit, reg);
+        else if (kind == 'D')
             Move_Dword_To_Dword(text, reg);
         else if (kind == 'B')
             zeros ? Move_Byte_To_Dword(text, reg) : Move_Signed_Byte_To_Dword(text, reg);
@@ -216,21 +221,21 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
     };
     constexpr TBranchCondition conditions[] = {ccZ, ccNZ, ccGE, ccLE, ccGT, ccLT};
     const bool truth = Is_Truth_Value(row);
-    load(lk, o.Left, "WREG2");
-    load(rk, o.Right, "WREG0");
+    load(lk, o.Left, o.LeftBit, "WREG2");
+    load(rk, o.Right, o.RightBit, "WREG0");
     const bool wide = lk == 'D' || rk == 'D';
     if (wide) {
         // A dword of 2^31 and above reaches past a signed dword: both
         // operands get a third word (0 by declaration, else the sign) and
         // the subtraction goes on through it.
-        const auto extend = [](const std::string& text, const char* high, const char* reg) {
-            if (Declared_Unsigned(text))
+        const auto extend = [&](char kind, const std::string& text, const char* high, const char* reg) {
+            if (kind == 'T' || Declared_Unsigned(text))
                 Emit_Instruction(std::string("Clr.w ") + reg);
             else
                 Emit_Instruction(std::string("Asr.w ") + high + ",#15," + reg);
         };
-        extend(o.Left, "W3", "W4");
-        extend(o.Right, "W1", "W5");
+        extend(lk, o.Left, "W3", "W4");
+        extend(rk, o.Right, "W1", "W5");
     }
     Emit_Instruction("Sub.w W2,W0,[W15]");
     Emit_Instruction("Subb.w W3,W1,[W15]");
