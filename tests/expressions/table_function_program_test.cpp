@@ -321,7 +321,7 @@ TEST_P(TableRun, LookUpOverABitIndex)
 }
 
 // LookDown finds the first equal entry; a value not in the table leaves the
-// destination as it was. The value is compared by its low byte.
+// destination as it was. A value beyond a byte is in no entry.
 TEST_P(TableRun, LookDownFindsTheFirstEntry)
 {
     const TBasicResult r = Run({
@@ -329,7 +329,7 @@ TEST_P(TableRun, LookDownFindsTheFirstEntry)
         "Dim Q6 As Word", "Dim Q7 As Word",
         "B = 5", "Q0 = LookDown B, [5, 2, 9, 5]", "W = 2", "Q1 = LookDown W, [5, 2, 9, 2]",
         "D = 9", "Q2 = LookDown D, [5, 2, 9]", "Q3 = 77", "Q3 = LookDown 4, [5, 2, 9]",
-        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = LookDown W, [5, 2, 9]",
+        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = 77", "Q6 = LookDown W, [5, 2, 9]",
         "Q7 = LookDown \"C\", [\"ABCD\"]",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
@@ -339,7 +339,7 @@ TEST_P(TableRun, LookDownFindsTheFirstEntry)
     EXPECT_EQ(r.Word("Q3"), 77);   // not found
     EXPECT_EQ(r.Word("Q4"), 2);
     EXPECT_TRUE(r.Bit("Q5"));      // 2 + 7 is the entry at 1
-    EXPECT_EQ(r.Word("Q6"), 0);    // 261 is compared as its low byte 5
+    EXPECT_EQ(r.Word("Q6"), 77);   // 261 is not 5
     EXPECT_EQ(r.Word("Q7"), 2);
 }
 
@@ -383,20 +383,20 @@ TEST_P(TableRun, LookDownLUnderEveryRelation)
     }
 }
 
-// The value of LookDownL may be a byte, a bit, a dword (its low word), a
-// constant or an expression.
+// The value of LookDownL may be a byte, a bit, a dword, a constant or an
+// expression.
 TEST_P(TableRun, LookDownLOverEveryValueKind)
 {
     const TBasicResult r = Run({
         "Dim Q0 As Word", "Dim Q1 As Byte", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Bit", "Dim Q5 As Word",
         "B = 30", "Q0 = LookDownL B, [10, 20, 30]", "F = 1", "Q1 = LookDownL F, < [0, 1, 2]",
-        "D = 65556", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
+        "D = 65556", "Q2 = 77", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
         "W = 5", "Q4 = LookDownL W * 2, [5, 10]", "Q5 = LookDownL 7, [\"AB\", 7]",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("Q0"), 2);
     EXPECT_EQ(r.Byte("Q1"), 2);
-    EXPECT_EQ(r.Dword("Q2"), 1u);
+    EXPECT_EQ(r.Dword("Q2"), 77u);   // 65556 is no 20
     EXPECT_EQ(r.Word("Q3"), 2);
     EXPECT_TRUE(r.Bit("Q4"));
     EXPECT_EQ(r.Word("Q5"), 2);
