@@ -64,11 +64,17 @@ void Store_Table_Result(const std::string& result, bool byteEntry, const std::st
 
 // A search that finds nothing leaves a destination of the program as it
 // was; a compiler temporary (the operand of a comparison, a Select
-// selector, a loop limit) receives 65535 instead, a value that no position
-// of a table (at most 1024 entries) can have, so that it never holds what an
-// earlier statement left in it. The position register is set to all ones at
-// the search's end label and stored like a found position.
-bool Miss_Gets_Value(const std::string& destination) { return Is_Compiler_Temporary(destination); }
+// selector, a loop limit) or a working register (the value for an array
+// element) receives 65535 instead, a value that no position of a table (at
+// most 1024 entries) can have, so that it never holds what an earlier
+// statement left in it. The position register is set to all ones at the
+// search's end label and stored like a found position.
+bool Miss_Gets_Value(const std::string& destination)
+{
+    const int32_t address = Get_Operand_Address(destination);
+    return Is_Compiler_Temporary(destination) || (address >= 0 && address <= 30 && address % 2 == 0 &&
+                                                  destination.starts_with("WREG"));
+}
 
 void Store_Search_Result(const std::string& position, const std::string& missLabel, const std::string& destination,
                          uint8_t destinationBit, int32_t destinationType)

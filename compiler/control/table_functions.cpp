@@ -110,7 +110,9 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     default:
         // The table code looks the operand up again: a bit by its own name,
         // as its assembler text names the byte that holds it.
-        operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
+        // A constant written with a minus keeps it: the search finds it in no entry.
+        const bool minusConstant = found.TypeCode == tcIntConst && name.starts_with("-");
+        operand = {found.TypeCode == tcBit || minusConstant ? name : found.AsmText, found.TypeCode,
                    static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu)};
         return true;
     }

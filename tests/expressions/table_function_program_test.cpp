@@ -402,6 +402,85 @@ TEST_P(TableRun, LookDownLOverEveryValueKind)
     EXPECT_EQ(r.Word("Q5"), 2);
 }
 
+// A value beyond the width of the entries (a byte table's 0 to 255, an item
+// table's 0 to 65535) or below 0 is in no entry: LookDown finds nothing,
+// and LookDownL's relation holds at the first entry or at none (a value
+// above every entry is greater than each, a negative one less). A dword
+// index from 65536 on is beyond a LookUp table. Each search starts from 99.
+TEST_P(TableRun, ValuesBeyondTheEntriesWidth)
+{
+    struct TCase {
+        std::string Set, Search;
+        uint32_t Found;   // 99: nothing found
+    };
+    const TCase cases[] = {
+        {"W = 261", "LookDown W, [1, 5, 9]", 99},
+        {"W = 252", "LookDown W + 9, [1, 5, 9]", 99},
+        {"D = 65541", "LookDown D, [1, 5, 9]", 99},
+        {"D = 9", "LookDown D, [1, 5, 9]", 2},
+        {"SY = -1", "LookDown SY, [1, 255]", 99},
+        {"", "LookDown 261, [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, <> [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, > [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, >= [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, < [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, <= [1, 5, 9]", 99},
+        {"D = 5", "LookDownL D, >= [9, 5, 1]", 1},
+        {"SW = -1", "LookDownL SW, [0, 5, 65535]", 99},
+        {"SW = -1", "LookDownL SW, < [0, 5, 9]", 0},
+        {"SW = -1", "LookDownL SW, <= [0, 5, 9]", 0},
+        {"SW = -1", "LookDownL SW, > [0, 5, 9]", 99},
+        {"SW = -1", "LookDownL SW, >= [0, 5, 9]", 99},
+        {"SW = 7", "LookDownL SW, > [9, 5, 1]", 1},
+        {"SD = -70000", "LookDownL SD, <> [1, 2]", 0},
+        {"SD = -70000", "LookDownL SD, = [1, 2]", 99},
+        {"SD = 70000", "LookDownL SD, >= [1, 2]", 0},
+        {"SY = -1", "LookDownL SY, > [100, 5]", 99},
+        {"", "LookDownL -5, < [0, 5]", 0},
+        {"", "LookDownL -5, = [65531, 251]", 99},
+        {"", "LookDown -5, [251, 5]", 99},
+        {"", "LookDownL 70000, > [65535, 5]", 0},
+        {"D = 65537", "LookUp D, [10, 20, 30]", 20},
+        {"D = 65537", "LookUpL D, [1000, 2000, 3000]", 2000},
+        {"D = 2", "LookUpL D, [1000, 2000, 3000]", 3000},
+    };
+    std::vector<std::string> program = {"Dim SY As SByte", "Dim Found[" + std::to_string(std::size(cases)) + "] As Word"};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        program.insert(program.end(),
+                       {cases[i].Set, "R = 99", "R = " + cases[i].Search, "Found[" + std::to_string(i) + "] = R"});
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const uint32_t got = r.Element("Found", static_cast<int>(i), 2);
+        if (cases[i].Search.starts_with("LookUp") && cases[i].Set.find("65537") != std::string::npos)
+            EXPECT_NE(got, cases[i].Found) << cases[i].Search << " after " << cases[i].Set << ": no entry is read";
+        else
+            EXPECT_EQ(got, cases[i].Found) << cases[i].Search << " after " << cases[i].Set;
+    }
+}
+
+// Into an array element the value goes to the element the statement names
+// (a constant or a variable index, a byte or a word array); a search that
+// finds nothing gives the element 65535 (255 in a byte), the value of a miss
+// in a comparison.
+TEST_P(TableRun, IntoTheElementNamed)
+{
+    const TBasicResult r = Run({
+        "Dim Ew[5] As Word", "Dim Eb[5] As Byte", "W = 5", "I = 2",
+        "Ew[3] = LookDown W, [1, 5, 9]", "Ew[I] = LookUp 1, [7, 8, 9]", "Ew[4] = LookUpL 2, [700, 800, 900]",
+        "Ew[1] = LookDownL W, > [9, 5, 1]", "Eb[3] = LookDown W, [1, 5, 9]", "Eb[I] = LookUp 2, [7, 8, 9]",
+        "Eb[4] = -LookUp 0, [7, 8]", "Eb[0] = LookDown 4, [1, 5]", "Ew[0] = LookDownL 4, [1, 5]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint32_t words[] = {65535, 2, 8, 1, 900};
+    const uint32_t bytes[] = {255, 0, 9, 1, 249};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.Element("Ew", i, 2), words[i]) << "Ew[" << i << "]";
+        EXPECT_EQ(r.Element("Eb", i, 1), bytes[i]) << "Eb[" << i << "]";
+    }
+}
+
 }  // namespace tabletest
 
 namespace tabletest {
