@@ -446,6 +446,8 @@ void Compile_Condition_Function_Operand()
             if (compiled) {
                 ConditionToken = temp;
                 ++VarStackDepth;
+                if (Function_Value_Is_Unsigned(keyword) && row.Kind != 'F' && row.Kind != 'X')
+                    UnsignedTemporaries.push_back(temp);
             }
         } else {
             // A statement word, or a function without a value to compare, has

@@ -420,6 +420,7 @@ bool Parse_Case_Operand(uint8_t item)
             return false;
         }
         Report_Reminder(rmdComparisonType, "Word");
+        if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
         Set_Operand(temp, tcWord, 0);
         return true;
     }

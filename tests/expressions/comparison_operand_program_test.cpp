@@ -3,8 +3,9 @@
 // two constants with their own minus, negated and complemented elements,
 // expressions of unsigned values beside a signed operand, expressions sized
 // beside an element or a wider expression, integers beside a float
-// element, bits of signed variables beside unsigned words; and the same
-// operands as Select selectors and Case items. Each case runs as an If
+// element, bits of signed variables beside unsigned words, functions whose
+// value is never negative beside signed operands; and the same operands as
+// Select selectors and Case items. Each case runs as an If
 // block, a Then jump and a truth value (and as a Select), in the simulator
 // against the host's arithmetic.
 #include <cstdint>
@@ -77,6 +78,11 @@ const std::vector<TOperandCase> Operand_Cases = {
     {"Sw = -32768 : Aw[0] = 32768", "Sw.0 >= Aw[0]", false},
     {"Ad[2] = 2147483648 : Sd = -1", "Ad[2] > Sd.26", true},
     {"Sy = -1", "Sy.7 > -1", true},
+    // A function whose value is never negative keeps it beside a signed operand; ISin's is signed.
+    {"Bv = 0 : Sy = 0", "LookUp Bv, [200, 1] > Sy", true},
+    {"Bv = 0 : Sw = 0", "LookUpL Bv, [40000, 1] > Sw", true},
+    {"Sw = 0", "Dcd 15 > Sw", true},
+    {"Sy = 0", "ISin 192 < Sy", true},
 };
 
 // The three forms of a condition: each sets its flag when the condition holds.
@@ -132,6 +138,7 @@ TEST_F(ComparisonOperands, SelectorsAndCaseItems)
         {"Sw = 1 : Aw[0] = 40000", "Sw", {"> Aw[0]", "Aw[0]", "< Aw[0]"}, 2},
         {"Sy = -1 : Wv = 40000", "Sy.7", {"> Wv", "< Wv"}, 1},
         {"Wv = 65535 : Sd = -1", "Sd", {"Wv + 0", "Else"}, 1},
+        {"Bv = 0 : Sy = 5", "LookUp Bv, [200, 1]", {"< Sy", "> Sy"}, 1},
     };
     std::vector<std::string> program = Operand_Declarations;
     program.push_back("Dim QS[" + std::to_string(cases.size()) + "] As Byte");
