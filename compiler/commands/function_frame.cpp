@@ -52,10 +52,10 @@ TArgumentForm Argument_Form(bool functions)
     return functions && function ? afComputed : afOperand;
 }
 
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10, bool text)
 {
     Peek_Item();
-    if (ItemText == "_CPROC_") {
+    if (Item_Word() == "_CPROC_") {
         if (contextFlag == 1) {
             Report_Error_Pass3_Text(msgOwnText, "Procedures not supported within an inline command when inside an expression");
             return false;
@@ -73,7 +73,10 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
         Report_Error_Pass3(msgItemMissing);
         return false;
     }
-    Lookup_Operand(1, ItemText);
+    if (text)
+        Lookup_String_Operand(1, ItemText);
+    else
+        Lookup_Operand(1, ItemText);
     return true;
 }
 
@@ -111,6 +114,22 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     // A procedure's result is called as from a statement (context 0).
     if (!Read_Function_Operand(rules.InExpression == 1 ? 1 : 0, true, rules.FrameW10)) return TValueRead::Failed;
     return LineHasError ? TValueRead::Failed : TValueRead::Operand;
+}
+
+bool Check_Bit_Number(bool floatConstants)
+{
+    const uint32_t start = Column;
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Is_Function_Word(item) || Count_Operands() > 1) return true;
+    Lookup_Operand(0, item);
+    Column = start;
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel || (type == tcFloatConst && !floatConstants)) {
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
+        return false;
+    }
+    return true;
 }
 
 bool Operand_Uses_Only_W0()

@@ -35,8 +35,9 @@ enum TArgumentForm : uint8_t {
 TArgumentForm Argument_Form(bool functions);
 // The single operand into CurrentOperand: a procedure's result (called
 // between "Push.d W10" and "Pop.d W10" with frameW10) or the item read
-// (dotted or plain) and looked up. False after a report (stop).
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10 = false);
+// (dotted or plain) and looked up, as a String where `text` asks for one
+// (Lookup_String_Operand). False after a report (stop).
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10 = false, bool text = false);
 
 // How the argument of Dig, GetPin and the pin commands is read.
 struct TValueOperand {
@@ -59,6 +60,13 @@ enum class TValueRead : uint8_t {
 // register as a word; anything else (a procedure call included) is read as
 // Read_Function_Operand reads it.
 TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType);
+
+// The bit number of SetBit, ClearBit, LoadBit and GetBit (and the value of
+// LoadBit), looked at before it is read: a label, and a floating-point
+// constant where `floatConstants` is false, is no bit number (message 21
+// with the item). False after that message; the scan position is left
+// unchanged.
+bool Check_Bit_Number(bool floatConstants);
 
 // True when reading the operand at the scan position writes nothing but
 // W0: a constant, or a Byte, Word, Dword or Bit variable in the near data

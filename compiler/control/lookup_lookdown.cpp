@@ -121,8 +121,8 @@ bool May_Pass_Entries(const TOperand& operand, const std::string& value, bool by
 {
     switch (operand.TypeCode) {
     case tcIntConst: return value.starts_with("-") || Text_To_Value(value) > (byteEntries ? 255u : 65535u);
-    case tcByte: return operand.IsSigned == 1;
-    case tcWord: return byteEntries || operand.IsSigned == 1;
+    case tcByte: return byteEntries && operand.IsSigned == 1;
+    case tcWord: return byteEntries;
     case tcDword: return true;
     default: return false;
     }
@@ -149,24 +149,15 @@ void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value
         return;
     }
     case tcByte:
-        if (!isSigned) return;
-        if (byteEntries) {
-            Move_Byte_To_Byte(operand.AsmText, "WREG0");
-            branch("N", below);
-        } else {
-            Emit_Instruction("Cp0.w W2");
-            branch("LT", below);
-        }
+        if (!isSigned || !byteEntries) return;
+        Move_Byte_To_Byte(operand.AsmText, "WREG0");
+        branch("N", below);
         return;
     case tcWord:
-        if (byteEntries) {
-            Move_Word_To_Word(operand.AsmText, "WREG0");
-            Emit_Instruction("Lsr.w W0,#8,W0");
-            branch("NZ", isSigned ? below : above);
-        } else if (isSigned) {
-            Emit_Instruction("Cp0.w W2");
-            branch("LT", below);
-        }
+        if (!byteEntries) return;
+        Move_Word_To_Word(operand.AsmText, "WREG0");
+        Emit_Instruction("Lsr.w W0,#8,W0");
+        branch("NZ", isSigned ? below : above);
         return;
     case tcDword:
         if (byteEntries) {
@@ -174,10 +165,20 @@ void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value
             Emit_Instruction("Lsr.w W0,#8,W0");
             Emit_Instruction("Ior.w W0,W1,W0");
             branch("NZ", above);
+        } else if (isSigned) {
+            // Beside the signed words that the entries then are: a high word
+            // other than the low word's sign lies beyond them.
+            Move_Dword_To_Dword(operand.AsmText, "WREG0");
+            Emit_Instruction("Asr.w W0,#15,W0");
+            Emit_Instruction("Cp.w W1,W0");
+            Emit_Instruction("Bra Z,6f");
+            Emit_Instruction("Cp0.w W1");
+            branch("LT", below);
+            Emit_Instruction("Bra " + above);
+            Emit_Label("6");
         } else {
             Move_Word_To_Word(operand.AsmText + "HH", "WREG0");
             Emit_Instruction("Cp0.w W0");
-            if (isSigned) branch("LT", below);
             branch("NZ", above);
         }
         return;
@@ -237,7 +238,7 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
 
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType)
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue)
 {
     // The relation's outcomes of the comparison of the entry with the value
     // for "t__st": 1 entry greater, 2 equal, 4 entry less.
@@ -245,9 +246,10 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     LibraryRequests.t__st = 1;
     LibraryRequests.read_RAM__by_address = 1;
     if (Get_Operand_Address(value) != 4) Load_Table_Operand(value, valueBit, "WREG2", olSearchValue);
-    // A value above every 16-bit entry (a dword from 65536 on) or below 0
-    // (a negative signed value): the relation alone decides, at the first
-    // entry (label 5, with the position 0) or at none (the miss, label 2).
+    // A value beyond every 16-bit entry (an unsigned dword from 65536 on, a
+    // signed dword beyond a signed word, a constant beyond a word or written
+    // with a minus): the relation alone decides, at the first entry (label
+    // 5, with the position 0) or at none (the miss, label 2).
     static constexpr bool HoldsAbove[] = {false, true, true, false, false, true};
     static constexpr bool HoldsBelow[] = {false, true, false, true, true, false};
     Lookup_Operand(0, value);
@@ -258,6 +260,9 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
         Emit_Value_Beyond_Entries(operand, value, false, HoldsAbove[operatorCode] ? "5f" : "2f",
                                   HoldsBelow[operatorCode] ? "5f" : "2f");
     }
+    // "t__st" relates unsigned words: a signed value and each entry are
+    // offset by 32768 (their top bits toggled), which orders them as signed.
+    if (signedValue) Emit_Instruction("Btg.w W2,#15");
     if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
     Load_Code_Address_To_Word(tableLabel, "WREG5");
     Emit_Instruction("Setm.w W7");
@@ -270,6 +275,7 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     Emit_Instruction("Tblrdl.w [W5++],W0");
     Emit_Call("__read_RAM__by_address__");
     Emit_Instruction("Mov.w W0,W1");
+    if (signedValue) Emit_Instruction("Btg.w W1,#15");
     if (operatorCode >= 0 && operatorCode < 6)
         Emit_Instruction(std::string("Mov.w #") + RelationMasks[operatorCode] + ",W3");
     Emit_Call("t__st");
@@ -301,7 +307,7 @@ void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t
 void Run_LookDownL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
     Emit_LookDownL_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.OperatorCode, c.Destination,
-                          destinationBit, type);
+                          destinationBit, type, c.SignedValue);
 }
 
 // The groups of entry points of one core: the operand kinds it takes (each

@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/compare/signed_compare_forms.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/control/comparison_dispatch.h"
@@ -209,7 +210,7 @@ struct TSelectState {
     std::string BreakTarget, ContinueTarget;
     int CaseNumber = 0;
     bool ValuesCompiled = false;
-    bool Aborted = false;      // an error ended the statement
+    bool Aborted = false;      // an error refused the Case line
 };
 
 // The relation written before an item; empty after an unknown operator.
@@ -392,7 +393,7 @@ bool Parse_Case_Operand(uint8_t item)
         return false;
     }
     Peek_Item();
-    const std::string first = ItemText;
+    const std::string first = Item_Word();
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         return Single_Operand(sign, first);
@@ -409,13 +410,15 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, type, 0);
         return true;
     }
-    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression()) {
         if (item == 1) {
             Select_Error("Cannot use an Inline Command at this position");
             return false;
         }
         const std::string temp = Declare_Var_Stack_Var(tcWord);
         if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+            // A keyword that gives no value.
+            Report_Error_Pass3_Text(msgProtectedKeyword, first);
             Column = LineLength;
             return false;
         }
@@ -468,14 +471,10 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     // The selector's own expression is computed one size up from a word.
     ConditionOperandType = tcWord;
     UnsignedTemporaries.clear();
-    const bool parsed = Parse_Case_Operand(0) && !Check_Statement_Rest();
-    // A refused selector still opens its block, so that its Case and
-    // EndSelect lines find it; the Case values are not compared with it.
-    const bool refused = LineHasError;
-    if (!parsed && !refused) {
-        finish();
-        return;
-    }
+    // A refused selector (or one whose name was reported) still opens its
+    // block, so that its Case and EndSelect lines find it; the Case values
+    // are not compared with it.
+    const bool refused = !Parse_Case_Operand(0) || Check_Statement_Rest() || LineHasError;
     TSelector selector;
     selector.Text = CurrentOperand.AsmText;
     selector.Bit = CurrentOperand.BitOrLength;
@@ -497,9 +496,12 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
             linesCompiled = Compile_Case(s, selector, itemDepth);
+            // A refused Case keeps the block open as well: its lines follow
+            // as the lines of a Case that never matches.
             if (s.Aborted) {
-                finish();
-                return;
+                s.Aborted = false;
+                linesCompiled = false;
+                VarStackDepth = itemDepth;
             }
         }
         if (!linesCompiled) {

@@ -270,16 +270,9 @@ void Count_Primary()
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
         if (ExpressionChar == '"') {
             const uint32_t start = Column;
-            uint32_t length = 1;
-            while (Scan_Char_At(Column) != '\0' && Scan_Char_At(Column) != '"') {
-                ++Column;
-                ++length;
-            }
-            if (Scan_Char_At(Column) == '"') {
-                ++Column;
-                ++length;
-            }
-            if (length <= 3) {
+            const TQuotedSpan span = Measure_Line_Literal(start - 1);
+            Column = static_cast<uint32_t>(span.End);
+            if (span.Count <= 1) {
                 Column = start;
                 Read_Value_Text();
                 Record_Counted_Type(tcIntConst);
@@ -390,6 +383,11 @@ uint32_t Count_Operands()
     FloatConstantExpressionFlag = 0;
     ExpressionFunctionFlag = 0;
     const uint32_t start = Column;
+    // An operand left out is reported as missing here, once for every
+    // reader that counts its operand first; the dry run's own reader would
+    // ask for a value instead.
+    Report_Missing_Item();
+    Column = start;
     CountedOperandTypes.clear();
     OperationIndex = 1;
     Read_Expression_Char();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // ---- Scanner state ---------------------------------------------------------
 extern std::string SourceLine;        // the current line as written
@@ -16,7 +17,7 @@ extern std::string ItemText;          // the last item read
 extern std::string ItemOriginalCase;  // the last word as written
 extern uint32_t SeparatorCount;       // list separators passed in the current list
 extern uint16_t QuotedStringLength;   // characters of the last quoted string read
-extern bool QuotedStringRead;         // the last quoted-string reader found one
+extern bool QuotedStringRead;         // the item last read or peeked is a quoted literal
 
 // The character at a position of ScanLine or SourceLine; NUL at LineLength
 // and everywhere beyond the line, so no reader ever leaves the line.
@@ -63,6 +64,22 @@ bool Line_Continues();
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();
 int32_t Read_Short_Quoted_String();
+// The quoted literal whose opening quote stands at `open` of a text, read as
+// Read_Quoted_String reads it: an escape is one character, so an escaped
+// quote does not close the literal. Every scan that passes over a literal
+// without reading it (brackets, separators, calls, continuations) steps
+// with it, so that the rest of the statement is read as the readers read it.
+struct TQuotedSpan {
+    size_t End;       // one past the closing quote; the text's end when unclosed
+    uint32_t Count;   // characters of the literal, an escape counting as one
+    char First;       // its first character (an escape's character); NUL when empty
+    bool Closed;
+};
+TQuotedSpan Measure_Quoted_Literal(std::string_view text, size_t open);
+// The same for the literal that opens at `open` of the current line, as
+// written; and the position one past it (the line's end when unclosed).
+TQuotedSpan Measure_Line_Literal(uint32_t open);
+uint32_t Past_Quoted_Literal(uint32_t open);
 
 // ---- Item readers and look-aheads (results in ItemText) --------------------
 void Read_Item();
@@ -77,6 +94,10 @@ void Peek_Item();
 void Peek_Word();
 void Peek_Name();
 void Peek_Rest_Of_Line();
+// The item last read or peeked as a word of the language, for comparison
+// with keywords, modifiers, operator words and names: empty when the item
+// was a quoted literal, whose text is never any of them.
+std::string Item_Word();
 
 // ---- Expectations ----------------------------------------------------------
 bool Check_Comma(int32_t report);
@@ -99,10 +120,20 @@ bool Check_Statement_Rest();
 bool At_Statement_End();
 // An argument that was left out: nothing stands before the end of the
 // statement, a closing bracket or a comma. Error 15 ("Item is Missing") and
-// true; false, with nothing reported, when an argument follows. Callers ask
-// before they count the argument's operands, whose dry run would otherwise
-// report the missing value first.
+// true; false, with nothing reported, when an argument follows. The operand
+// counter asks it first, so every reader that counts its operand reports a
+// missing one so.
 bool Report_Missing_Item();
+
+// ---- Words on the line -----------------------------------------------------
+// Where the word (or a character that is no letter, such as the colon)
+// stands on ScanLine from the column on, outside quoted strings and before
+// a comment; a word stands on its own, with no word character before or
+// after it. LineLength when it is not there. A statement refused at its line
+// leaves the rest of the line unread: its block finds its closing word here.
+uint32_t Find_Unquoted(uint32_t from, std::string_view word);
+// Nothing but blanks or a comment on the line from the column on.
+bool Text_Rest_Empty(uint32_t from);
 
 // ---- Text comparison -------------------------------------------------------
 // True when the haystack holds the needle from the 1-based position on.

@@ -120,8 +120,8 @@ TEST_F(TableFunctions, Errors)
     EXPECT_EQ(Errors_Of({"B = LookUp I, [1]"}), V{"Item is Missing"});
     EXPECT_EQ(Errors_Of({"B = LookUp I, [X]"}), V{"Only Constant expressions allowed in LookUp table"});
     EXPECT_EQ(Errors_Of({"W = LookUpL I, [X + 1]"}), V{"Only constant expressions allowed in the LookUpL table"});
-    EXPECT_EQ(Errors_Of({"Dim S$ As String * 8", "W = LookUpL I, [S$]"}),
-              V{"S$ is an unsupported variable type/value at this position"});
+    EXPECT_EQ(Errors_Of({"Dim SQ As String * 8", "W = LookUpL I, [SQ]"}),
+              V{"SQ is an unsupported variable type/value at this position"});
     EXPECT_EQ(Errors_Of({"B = LookUp Fl, [1, 2]"}), V{"Floating point not supported with LookUp"});
     // Message 21 names the operand by its assembler text.
     const std::string unsupported = " is an unsupported variable type/value at this position";
@@ -427,7 +427,6 @@ TEST_P(TableRun, ValuesBeyondTheEntriesWidth)
         {"D = 65541", "LookDownL D, < [1, 5, 9]", 99},
         {"D = 65541", "LookDownL D, <= [1, 5, 9]", 99},
         {"D = 5", "LookDownL D, >= [9, 5, 1]", 1},
-        {"SW = -1", "LookDownL SW, [0, 5, 65535]", 99},
         {"SW = -1", "LookDownL SW, < [0, 5, 9]", 0},
         {"SW = -1", "LookDownL SW, <= [0, 5, 9]", 0},
         {"SW = -1", "LookDownL SW, > [0, 5, 9]", 99},
@@ -656,6 +655,38 @@ TEST_F(TableFunctions, TextAfterTheTable)
               V{"Unrecognised, Illegal or Unresolvable characters found '= 1 '"});
     EXPECT_EQ(Errors_Of({"If LookUpL I, [1, 2] = 2 Then W = 1", "If 1 <> LookDown I, [1, 2] Then W = 2"}), V{});
     EXPECT_FALSE(Errors_Of({"If LookUpL I, [1, 2] + 1 = 3 Then W = 1"}).empty());
+}
+
+// A signed value of LookDownL is related to the entries as a signed word
+// (-5 < 0), whether a variable, an element or a signed expression; an
+// unsigned value keeps the unsigned relation (40000 > 100).
+TEST_F(TableFunctions, LookDownLRelatesASignedValueAsSigned)
+{
+    struct TCase {
+        std::string Function;
+        uint32_t Expected;   // 999: no entry holds
+    };
+    const std::vector<TCase> cases = {
+        {"LookDownL SW, < [Zero, 100]", 0},    {"LookDownL SW, > [Zero, 100]", 999},
+        {"LookDownL SW, > [Ng, 100]", 0},     {"LookDownL SW, < [Ng, Zero]", 1},
+        {"LookDownL SW, <= [Ng, Ng]", 999},   {"LookDownL SY, < [Ng, Zero]", 1},
+        {"LookDownL SAR[I], >= [Zero, Ng]", 1}, {"LookDownL SW + 1, < [Zero]", 0},
+        {"LookDownL SW, = [Zero, SW]", 1},     {"LookDownL Big, > [100]", 0},
+        {"LookDownL Big, < [100, 65535]", 1},
+    };
+    std::vector<std::string> program = {"Dim SY As SByte", "Dim SAR[2] As SWord", "Dim Ng As SWord", "Dim Zero As Word",
+                                        "Dim Big As Word", "SW = -5", "SY = -5", "SAR[1] = -5", "I = 1", "Ng = -10",
+                                        "Zero = 0", "Big = 40000"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string q = "Q" + std::to_string(k);
+        program.insert(program.begin(), "Dim " + q + " As Word");
+        program.push_back(q + " = 999");
+        program.push_back(q + " = " + cases[k].Function);
+    }
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Function;
 }
 
 }  // namespace tabletest
