@@ -281,8 +281,13 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         Emit_Instruction("Mov.w " + load.Index + ",W1");
         reg = "W1";
     } else if (a <= 30u) {
+        // A working register is read where it stands and kept: a word
+        // element lies at the base plus the index plus the index again.
         Refuse_Index_Register(row.Refuse, a);
         reg = Register_Name(a);
+        Emit_Instruction(base + "0");
+        if (family.Doubled) Emit_Instruction("Add.w W0," + reg + ",W0");
+        return "[W0 + " + reg + "]";
     } else {
         Move_Word_To_Word(load.Index, "WREG2");
     }
@@ -345,13 +350,9 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     if (holds(family.Heads)) name = load.Array + "_" + index;
     else if (holds(family.Elements) && !load.Array.empty()) name = load.Array.substr(0, load.Array.size() - 1) + index;
     else return load.Array;
-    // An element that the array does not have would be read as W0. A
-    // one-letter array is named as the program spells it.
-    if (Find_Var_Index(name) < 0) {
-        const bool oneLetter = load.Array.size() == 2 && load.Array[0] == '_';
-        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " +
-                                                (oneLetter ? load.Array.substr(1) : load.Array));
-    }
+    // An element that the array does not have would be read as W0.
+    if (Find_Var_Index(name) < 0)
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + Shown_Name(load.Array));
     return name;
 }
 

@@ -102,6 +102,8 @@ void Compile_Symbol(uint8_t local)
         return;
     }
     Read_Item();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
     const std::string written = ItemOriginalCase;

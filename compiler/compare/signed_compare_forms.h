@@ -19,9 +19,10 @@ int64_t Signed_Compare_Constant(const std::string& text);
 bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operands);
 
 // Two bytes, words or dwords of which one was declared without a sign (or
-// is a temporary of UnsignedTemporaries): both widened by their
-// declarations and compared over 32 bits, over 48 when a dword takes part
-// (the jump, or the truth value through "1f"). False for any other pair.
+// is a temporary of UnsignedTemporaries), or a bit beside such an operand:
+// both widened by their declarations (a bit as 0 or 1) and compared over 32
+// bits, over 48 when a dword takes part (the jump, or the truth value
+// through "1f"). False for any other pair.
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TCompareOperands& operands);
 
 // The temporaries of the comparison being compiled that hold an element of

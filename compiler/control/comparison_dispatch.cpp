@@ -23,6 +23,7 @@ uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';
+std::array<bool, 3> ConstantMinus{};
 uint8_t SignedComparison = 0;
 
 namespace {
@@ -235,6 +236,14 @@ void Compile_Comparison(const std::string& code, const std::string& label)
         resolve(ConditionOperandText[1], leftText, leftBit);
         resolve(ConditionOperandText[2], rightText, rightBit);
     }
+    // Two constants are compared as the numbers written: each takes its own
+    // minus (the one sign of the comparison tells only of a constant beside
+    // a variable).
+    if (code.ends_with("CC")) {
+        if (ConstantMinus[1]) leftText = Negated_Number_Text(leftText);
+        if (ConstantMinus[2]) rightText = Negated_Number_Text(rightText);
+    }
+    ConstantMinus = {};
     int32_t mode = JumpIfTrueFlag == 1 ? cmJumpIfTrue : cmJumpIfFalse;
     if (ConditionToken == "OR" || ConditionToken == "XOR" || ConditionToken == "AND" || ComparisonCount >= 2 ||
         ConditionNotFlag != 0)

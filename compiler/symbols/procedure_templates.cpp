@@ -266,6 +266,8 @@ TStep Read_Template_Param(TTemplate& t)
     const size_t i = p.ParamCount;
     const uint8_t byRef = Read_Passing_Word();
     Read_Word();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return TStep::Stop;
     const std::string word = ItemText;
     const std::string key = t.Key + "_" + Mangle_Short_Name(word);
     p.ParamNames[i] = key;
@@ -512,6 +514,8 @@ bool Parse_Proc_Template(uint32_t templateLine)
         Report_Error_Pass1_Text(msgOwnText, "A procedure's name must be at least two characters long");
         return finish(false);
     }
+    if (Refuse_Unsafe_Name(1, t.Spelling))
+        return finish(false);
     Add_Declared_Name(t.Spelling);
     ++ProcTemplateCount;
     if (Lookup_Keyword(t.Key) >= 0) {

@@ -167,6 +167,12 @@ void Add_Compiler_Var_Entry(const std::string& name, int32_t kind);
 // Pass 3: reports "Duplicate Variable" for a declared name (key and spelling)
 // that the compiler needed for an entry of its own; true when it did.
 bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spelling);
+// A name of the program's own that the assembler cannot take as a symbol:
+// one that holds a character that the scanner reads into a name but no
+// symbol holds ("$", "%", "#", the double quote, "~" or "-"), or that begins
+// with a digit. True for such a name, whose refusal, naming it as written,
+// is reported in the pass given.
+bool Refuse_Unsafe_Name(int32_t pass, const std::string& spelling);
 // A device register: the entries name and name + "H" (next address) in
 // passes 1 and 2; the Address of CurrentOperand is left one higher.
 void Declare_Register_Name(const std::string& name);
@@ -197,10 +203,15 @@ int32_t Find_Var_Index(const std::string& text);
 bool Is_Var_Name(const std::string& name);
 bool Set_Var_Address(const std::string& name, int32_t address);
 bool Set_Var_Used(const std::string& name, uint8_t value);
+// The sign state of an entry: -1 signed, 1 unsigned, 0 as declared, and
+// HeldUnsignedSign for a temporary that holds an unsigned variable's value
+// (an element of an unsigned array, a procedure's unsigned result).
 void Set_Var_Sign(const std::string& name, int32_t sign);
+inline constexpr int32_t HeldUnsignedSign = 2;
 bool Is_Signed_Var(const std::string& name);
-// A variable of the program, or an element of its array, declared without
-// a sign (a register or a temporary of the compiler is none).
+// An integer variable of the program, or an element of its array, declared
+// without a sign, or a temporary marked HeldUnsignedSign (a register, a
+// Float or Double and any other temporary of the compiler is none).
 bool Is_Declared_Unsigned_Var(const std::string& name);
 int32_t Is_Local_Var(const std::string& text);
 int32_t Get_Var_Kind(const std::string& text);
@@ -213,6 +224,10 @@ std::string Mangle_Short_Name(const std::string& text);
 // qualifies when its first character is a letter or underscore and its second
 // is the end or "#".
 void Mangle_Short_Name_In_Place(std::string& buffer);
+// A variable's key as the program names it, for the messages: without the
+// procedure's prefix of a local variable (inside that procedure) and
+// without the underscore of a one-letter name.
+std::string Shown_Name(const std::string& key);
 
 // Forgets the name index of the variable table; it is rebuilt from the table
 // on the next look-up. Call it whenever VariableTable is cleared or replaced

@@ -38,23 +38,38 @@ protected:
 };
 
 // A label or a procedure named like a register, a Declare's equate, a
-// compiler system variable (declared or not), a status bit or a symbol of the
-// program's frame would define that symbol a second time.
+// compiler system variable that the program uses, a status bit or a symbol of
+// the program's frame would define that symbol a second time. A system
+// variable is declared on first use: one that the program never uses leaves
+// its name free.
 TEST_F(RefusedPrograms, LabelsAndProceduresNamedLikeTheCompilersSymbols)
 {
+    // TQ7 is the temporary of the product, BPF the flags of the bus
+    // condition, PRTA1 and TQ1H words of the Button routine that #Enable
+    // brings in.
     const char* const names[] = {"PORTB", "TRISB", "LATB", "SR", "SPLIM", "WREG0", "__XTAL", "TQ7", "BPF",
-                                 "KRM_VAR2", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
+                                 "Prta1", "Tq1H", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
                                  "_StackSize", "__SYSCOM_HBUSHELPERS_REQ_"};
     for (const std::string name : names) {
         const std::string clash = "Duplicate label and variable name found '" + name + "' ";
-        // The Declare and the command that declare __XTAL and the request
-        // constant come after the label: pass 3 finds them.
-        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1", "HBStart", "Declare Xtal 8", "Goto " + name},
+        // The Declare and the commands that declare __XTAL, the system
+        // variables and the request constant come after the label: pass 3
+        // finds them.
+        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww * 3 + Ww", "HBStart", "Declare Xtal 8", "Goto " + name,
+                        "#Enable Button"},
                        clash, 2);
-        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = 2", "EndProc", name + "()", "HBStop",
-                        "Declare Xtal 8"},
+        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = Ww * 3 + Ww", "EndProc", name + "()", "HBStop",
+                        "Declare Xtal 8", "#Enable Button"},
                        clash, 2);
     }
+    // The same names of system variables in a program that uses none of
+    // them: labels and a procedure that run.
+    const TBasicResult unused = Run_Basic({"Dim Ww As Word", "Proc Cstr_Ct()", "Ww = Ww + 4", "EndProc", "Gen3:",
+                                           "Ww = Ww + 1", "Cstr_Ct()", "If Ww < 11 Then Goto Gen3", "Tq7:", "Bpf:",
+                                           "Gpr:", "Prta1:", "Pinm1:", "Tq1H:", "Krm_Var2:", "Krl_Var0HH:",
+                                           "Tq__Rnd:", "_Fp_Flags:", "__Osm:"});
+    ASSERT_TRUE(unused.Ran()) << unused.Report();
+    EXPECT_EQ(unused.Word("Ww"), 15);
     // One-letter labels meet the status bits C, Z and N.
     for (const std::string name : {"C", "Z", "N"})
         Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1"},
@@ -330,6 +345,193 @@ TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
     EXPECT_EQ(r.Word("B"), 10);
 }
 
+// A For whose head is refused, a refused Case line, an ElseIf without its
+// Then or condition, a While whose statements lack their colon and a macro
+// definition that is refused still open their block: the closing word is
+// not reported as misplaced, the block's lines are compiled (a Break in a
+// refused loop leaves it), and so are the lines after the block (an unknown
+// name there is reported at its line). A Case item is reported at its
+// Select's line.
+TEST_F(RefusedPrograms, ARefusedHeadItemOrDefinitionStillOpensItsBlock)
+{
+    const std::string inline14 =
+        "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position";
+    const struct {
+        std::vector<std::string> Program;   // the block; "Av = Rr" follows it
+        std::string Message;
+        size_t Line;
+    } cases[] = {
+        {{"For Sx = 0 To 3", "Av = 1", "Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"For Av = Bv To 3", "Av = 1", "Next Av"},
+         "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead", 1},
+        {{"For Av = 0 To 3 Step", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = 0 To 3 Step Sx", "Av = 1", "Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"For Av = To 3", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = 0 To Step 2", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = Print To 3", "Av = 1", "Next"}, inline14, 1},
+        {{"For Av = 0 3", "Av = 1", "Next"}, "To directive missing", 1},
+        {{"For Sx = 0 To 3 : Av = 1 : Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"While Av < 3", "For Zz = 0 To 3", "Break", "Next", "Av = Av + 1", "Wend"}, "Item ' ZZ ' not found", 2},
+        {{"Select Av", "Case ~Fv", "Av = 1", "Case 2", "Av = 2", "EndSelect"},
+         "Floating point not supported with complement ", 1},
+        {{"Select Av", "Case Abs Bv", "Av = 1", "EndSelect"}, "Cannot use an Inline Command at this position ", 1},
+        {{"Lq:", "Select Av", "Case -Lq", "Av = 1", "EndSelect"},
+         "Cannot precede a label name with a sign or complement ", 2},
+        {{"Select Av", "Case", "Av = 1", "Case Else", "Av = 2", "EndSelect"}, "Item is Missing ", 1},
+        {{"Select Av", "Case 1 : Av = 1", "Case 2", "Av = 2", "EndSelect"}, "Colon not allowed after Case", 2},
+        {{"Select Av", "Case 1", "Case Else : Av = 2", "EndSelect"}, "Colon not allowed after Case Else", 3},
+        {{"Select Print", "Case 1", "Av = 1", "EndSelect"}, inline14, 1},
+        {{"If Av = 1 Then", "Av = 3", "ElseIf Av = 2", "Av = 1", "Else", "Av = 4", "EndIf"},
+         "Then directive missing from ElseIf command", 3},
+        {{"If Av = 1 Then", "Av = 3", "ElseIf", "Av = 1", "EndIf"}, "General Syntax Error", 3},
+        {{"While Av < 3 Av = 1", "Av = 2", "Wend"}, "Colon Required between commands", 1},
+        {{"While Av < 3 Av = 1 : Wend"}, "Colon Required between commands", 1},
+        {{"Mm Macro P1, P2, P3, P4, P5, P6, P7, P8, P9, P10, P11", "Av = 1", "Endm"},
+         "Macro parameter limit of 10 Exceeded", 1},
+        {{"Cv Macro P1", "Av = 1", "Endm"}, "Duplicate Macro and Variable name found 'CV'", 1},
+        {{"Mm Macro P1 \\ Word Q", "Av = 1", "Endm"}, "Unrecognised, Illegal or Unresolvable character found 'Q '", 1},
+        {{"W0 Macro P1", "Av = 1", "Endm"},
+         "'W0' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position", 1},
+    };
+    const std::vector<std::string> head = {"Dim Av As Word", "Dim Bv As Bit", "Dim Cv As Word", "Dim Fv As Float",
+                                           "Dim Sx As String * 8"};
+    for (const auto& c : cases) {
+        std::vector<std::string> program = head;
+        program.insert(program.end(), c.Program.begin(), c.Program.end());
+        program.push_back("Av = Rr");
+        const std::string shown = c.Program[c.Line - 1];
+        const TBasicResult r = Run_Basic(program);
+        ASSERT_EQ(r.Messages, (std::vector<std::string>{c.Message, "Item ' RR ' not found"}))
+            << shown << "\n" << Lines_Text(r.ReportLines);
+        // Run_Basic numbers the first line given 3 (its Device line stands before it).
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(head.size() + c.Line + 2)) << shown;
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[1]), std::to_string(program.size() + 2)) << shown;
+    }
+}
+
+// An operand that is left out is reported as missing ("Item is Missing"),
+// whichever command reads it; a value missing after an operator is still a
+// value expected.
+TEST_F(RefusedPrograms, AMissingOperandIsReportedAsMissing)
+{
+    const char* const statements[] = {
+        "High", "Low", "Input", "Output", "Toggle", "SetPin", "ClearPin", "Inc", "Dec", "Rol", "Ror",
+        "PulsOut", "SetBit", "ClearBit", "LoadBit", "LoadBit Wv, , 1", "Branch", "Branch , [L0]", "BranchL",
+        "Wv = GetBit(, 1)", "Wv = IntToFix8_8()", "Wv = Dig , 1", "DelayMs", "Swap Wv,", "ClearBit Wv,",
+        "Print At 1,",
+    };
+    for (const std::string statement : statements)
+        Expect_Refused({"Dim Wv As Word", "L0:", statement}, "Item is Missing", 3);
+    Expect_Refused({"Dim Wv As Word", "Wv = 3 +"}, "Value Expected", 2);
+}
+
+// A message names an operand as the statement writes it, never by a symbol
+// of the compiler's own: the byte that holds a bit, a procedure's local
+// variable or label, a procedure's result or its call marker, the spelling
+// of a one-letter name, the value of a named constant. The bit number of
+// SetBit and ClearBit is no floating-point constant, and none of the bit
+// commands takes a label for it.
+TEST_F(RefusedPrograms, MessagesNameTheOperandsAsTheProgramWritesThem)
+{
+    const std::string unsupported = " is an unsupported variable type/value at this position";
+    const struct {
+        std::string Statement;
+        std::string Message;
+    } cases[] = {
+        {"SetBit Flag, 0", "FLAG" + unsupported},
+        {"Wv = IntToFix8_8(~Flag)", "FLAG" + unsupported},
+        {"Wv = IntToFix8_8(S)", "S" + unsupported},
+        {"SetBit Wv, S", "S" + unsupported},
+        {"SetBit Wv, 1.5", "1.5" + unsupported},
+        {"ClearBit Wv, Kf", "KF" + unsupported},
+        {"SetBit Wv, L0", "L0" + unsupported},
+        {"LoadBit Wv, L0, 1", "L0" + unsupported},
+        {"LoadBit Wv, 1, L0", "L0" + unsupported},
+        {"Wv = GetBit(Wv, L0)", "L0" + unsupported},
+        {"Swap Wv, Kf", "KF" + unsupported},
+        {"Wv = LookUp G, [1, 2]", "G" + unsupported},
+        {"G[Fv] = 1", "G" + unsupported},
+        {"Wv = Psr() + 1", "PSR" + unsupported},
+        {"For Wv = Psr() To 3 : Next", "PSR" + unsupported},
+        {"Wv = 1 Psr()", "Unrecognised, Illegal or Unresolvable characters found 'PSR() '"},
+        {"S = Str$(Dec Psr())", "PSR" + unsupported},
+        {"G[1] = Psr()", "PSR" + unsupported},
+        {"Gosub Psr()", "Label 'PSR' not found"},
+        {"Wv = CRead S", "S" + unsupported},
+        {"Rol LDv", "LDV" + unsupported},
+        {"Fv = LSx", "LSX" + unsupported},
+        {"G[1] = LSx", "LSX" + unsupported},
+        {"Wv = Abs LLab", "LLAB" + unsupported},
+        {"Flag = LSx", "FLAG" + unsupported},
+        {"Wv = LookUp LLab, [1, 2]", "LLAB" + unsupported},
+        {"Wv = LookUpL 1, [LAr]", "LAR" + unsupported},
+        {"LAr[LK] = 1", "Index 7 is outside the array LAR"},
+    };
+    const std::vector<std::string> head = {
+        "Dim Wv As Word", "Dim Fv As Float",     "Dim Flag As Bit",    "Dim G[3] As Float",
+        "Dim S As String * 4", "Symbol Kf = 1.5", "Goto L0",          "Proc Psr(), String * 8",
+        "Result = \"ab\"",  "EndProc",           "Proc Pq()",          "Dim LSx As String * 8",
+        "Dim LAr[3] As Byte", "Dim LDv As Double", "Symbol LK = 7",    "LLab:"};
+    for (const auto& c : cases) {
+        std::vector<std::string> program = head;
+        program.push_back(c.Statement);
+        program.insert(program.end(), {"EndProc", "L0:", "Pq()"});
+        Expect_Refused(program, c.Message, head.size() + 1);
+    }
+    // Beside them: a float constant is a bit number of LoadBit and GetBit
+    // (its whole number), an integer one of SetBit.
+    const TBasicResult r = Run_Basic({"Dim Wv As Word", "Dim Bv As Byte", "Wv = 0", "SetBit Wv, 3",
+                                      "LoadBit Wv, 1.5, 1", "Bv = GetBit(Wv, 3.0)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Wv"), 10);
+    EXPECT_EQ(r.Byte("Bv"), 1);
+}
+
+// "$", "%", "#" and the other characters that the scanner reads into a name
+// are no characters of an assembler symbol, and no symbol begins with a
+// digit: a name or label that holds one is refused at its line, named as
+// written, in every form that declares one. The language's own functions
+// whose names hold "$" keep working.
+TEST_F(RefusedPrograms, NamesThatNoAssemblerSymbolCanHold)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Name;
+        const char* Character;
+        size_t Line;
+    } cases[] = {
+        {{"Dim A$ As String * 8", "A$ = \"x\""}, "A$", "$", 1},
+        {{"Dim A%b As Word", "A%b = 1"}, "A%b", "%", 1},
+        {{"Dim W$v As Word", "W$v = 2"}, "W$v", "$", 1},
+        {{"Dim Ww As Word", "Dim T#1[2] As Byte"}, "T#1", "#", 2},
+        {{"Dim Tb~ As Code = 1, 2"}, "Tb~", "~", 1},
+        {{"Dim Ww As Word", "AB#:", "Ww = 1", "Goto AB#"}, "AB#", "#", 2},
+        {{"Dim Ww As Word", "AB$:", "Ww = 1", "Goto AB$"}, "AB$", "$", 2},
+        {{"Dim Ww As Word", "A#:", "Ww = 1", "Goto A#"}, "A#", "#", 2},
+        {{"Symbol S$ = 1"}, "S$", "$", 1},
+        {{"Dim Ww As Word", "Proc P$x(Aa As Byte)", "Ww = Aa", "EndProc", "P$x(1)"}, "P$x", "$", 2},
+        {{"Dim Ww As Word", "Proc Px(A$ As Byte)", "Ww = A$", "EndProc", "Px(1)"}, "A$", "$", 2},
+        {{"Dim Ww As Word", "Proc Px()", "Lb%:", "Ww = 1", "EndProc", "Px()"}, "Lb%", "%", 3},
+        {{"Dim Ww As Word", "E$ EData 1, 2"}, "E$", "$", 2},
+    };
+    for (const auto& c : cases)
+        Expect_Refused(c.Program, std::string("Illegal character '") + c.Character + "' in name '" + c.Name + "'",
+                       c.Line);
+    Expect_Refused({"Dim Ww As Word", "Dim 1Ab As Word"}, "Name '1Ab' cannot start with a numeric value", 2);
+    // A macro of such a name: its own report stands first, at its line.
+    const TBasicResult macro = Run_Basic({"Dim Ww As Word", "M$ Macro", "Ww = 1", "Endm", "M$"});
+    ASSERT_FALSE(macro.ReportLines.empty());
+    EXPECT_EQ(macro.Messages[0], "Illegal character '$' in name 'M$'");
+    EXPECT_EQ(Report_Line_Number(macro.ReportLines[0]), "4");
+
+    const TBasicResult r = Run_Basic({"Dim Sx As String * 8", "Dim Ww As Word", "Dim Dd As Word", "Ww = 305",
+                                      "Sx = Str$(Dec Ww)", "Sx = Left$(Sx, 2)", "Dd = Val(Sx, Dec)", "Sx = Mid$(\"ab7\", 3, 1)",
+                                      "Ww = Val(Sx, Dec)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Dd"), 30);
+    EXPECT_EQ(r.Word("Ww"), 7);
+}
+
 // A "-" or "~" before a name that a command reads as its own item and has
 // no way to apply (what it sends, what receives a value, an index) is
 // refused at its line instead of being passed over; a sign before a number
@@ -348,4 +550,3 @@ TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
 }
 
 }  // namespace refusedtest
-
