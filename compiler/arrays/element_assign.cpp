@@ -64,6 +64,22 @@ constexpr TCell Via(TStage first, TElementSource store = esWREG0, const char* re
     return {first, then, store, reg};
 }
 constexpr TCell Refused_Cell(int32_t error) { return {nullptr, nullptr, esWREG0, "WREG0", error}; }
+// The row of a Float or Double source: its plain and negated cells; "~" is
+// refused.
+struct TRealCells {
+    TCell Plain;
+    TCell Negated;
+};
+constexpr TAssignRow Real_Row(TElementArray array, uint8_t type, TRealCells cells)
+{
+    return {array, type, {cells.Plain, cells.Negated, Refused_Cell(msgFloatComplement)}};
+}
+// A cell with a form of its own for a signed destination array.
+constexpr TCell Signed_Cell(TStage first, TElementSource store, const char* reg, TStage firstSigned,
+                            TStage then = nullptr)
+{
+    return {first, then, store, reg, 0, firstSigned};
+}
 
 // A "-" or "~" before a byte or word into a dword element is applied at 32
 // bits (as the dword loader does), not to a word that is then widened; a
@@ -79,12 +95,10 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaByte, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaByte, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaByte, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaByte, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWREG0, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
-                       {P<Negate_Float_To_Float>, P<Convert_Float_To_Word>, esWREG0, "WREG0", 0, P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>},
-                       Refused_Cell(msgFloatComplement)}},
-    {eaByte, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWREG0, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
-                        {P<Negate_Double_To_Double>, P<Convert_Double_To_Word>, esWREG0, "WREG0", 0, P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>},
-                        Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaByte, tcFloat, {Signed_Cell(P<Convert_Float_To_Word>, esWREG0, "WREG0", P<Convert_Float_To_Signed_Word>),
+        Signed_Cell(P<Negate_Float_To_Float>, esWREG0, "WREG0", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>, P<Convert_Float_To_Word>)}),
+    Real_Row(eaByte, tcDouble, {Signed_Cell(P<Convert_Double_To_Word>, esWREG0, "WREG0", P<Convert_Double_To_Signed_Word>),
+        Signed_Cell(P<Negate_Double_To_Double>, esWREG0, "WREG0", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>, P<Convert_Double_To_Word>)}),
     {eaByte, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaByte, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
@@ -94,12 +108,10 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaWord, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaWord, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaWord, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaWord, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
-                       {P<Negate_Float_To_Word>, nullptr, esWREG0, "WREG0", 0, P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>},
-                       Refused_Cell(msgFloatComplement)}},
-    {eaWord, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
-                        {P<Negate_Double_To_Word>, nullptr, esWREG0, "WREG0", 0, P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>},
-                        Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaWord, tcFloat, {Signed_Cell(P<Convert_Float_To_Word>, esWord, "WREG0", P<Convert_Float_To_Signed_Word>),
+        Signed_Cell(P<Negate_Float_To_Word>, esWREG0, "WREG0", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>)}),
+    Real_Row(eaWord, tcDouble, {Signed_Cell(P<Convert_Double_To_Word>, esWord, "WREG0", P<Convert_Double_To_Signed_Word>),
+        Signed_Cell(P<Negate_Double_To_Word>, esWREG0, "WREG0", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>)}),
     {eaWord, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaWord, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
@@ -109,12 +121,10 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaDword, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Dword>, esDword, "WREG2"), Via(P<Complement_Byte_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Dword>, esDword, "WREG2"), Via(P<Complement_Word_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword, "WREG2"), Via(P<Complement_Dword_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloat, {{P<Convert_Float_To_Dword>, nullptr, esDword, "WREG0", 0, P<Convert_Float_To_Signed_Dword>},
-                        {P<Negate_Float_To_Dword>, nullptr, esDword, "WREG2", 0, P2<Negate_Float_To_Float, Convert_Float_To_Signed_Dword>},
-                        Refused_Cell(msgFloatComplement)}},
-    {eaDword, tcDouble, {{P<Convert_Double_To_Dword>, nullptr, esDword, "WREG0", 0, P<Convert_Double_To_Signed_Dword>},
-                         {P<Negate_Double_To_Dword>, nullptr, esDword, "WREG2", 0, P2<Negate_Double_To_Double, Convert_Double_To_Signed_Dword>},
-                         Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaDword, tcFloat, {Signed_Cell(P<Convert_Float_To_Dword>, esDword, "WREG0", P<Convert_Float_To_Signed_Dword>),
+        Signed_Cell(P<Negate_Float_To_Dword>, esDword, "WREG2", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Dword>)}),
+    Real_Row(eaDword, tcDouble, {Signed_Cell(P<Convert_Double_To_Dword>, esDword, "WREG0", P<Convert_Double_To_Signed_Dword>),
+        Signed_Cell(P<Negate_Double_To_Dword>, esDword, "WREG2", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Dword>)}),
     {eaDword, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaDword, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
