@@ -426,7 +426,7 @@ constexpr TCompareMember Signed_Rows[] = {
     {.Name = "bool_scmpgt__FL__NM__DS", .Form = Form_Script, .Script = "kR2;kL0;real"},
     {.Name = "bool_scmpgt__FL__BI__DS", .Form = Form_Script, .Script = "kR2;kL0;real"},
     {.Name = "bool_scmpgt__FL__WD__DS", .Form = Form_Script, .Script = "kR2;kL0;real"},
-    {.Name = "bool_scmpgt__FL__DW__DS", .Form = Form_Script, .Script = "KR2;kL0;real"},
+    {.Name = "bool_scmpgt__FL__DW__DS", .Form = Form_Script, .Script = "kR2;kL0;real"},
     {.Name = "bool_scmpgt__FL__FL__DS", .Form = Form_Fold, .Script = "kR2;kL0;real"},
     // LT, truth value
     {.Name = "bool_scmplt__BT__BT", .Forward = cfTemplate},

@@ -12,7 +12,7 @@
 //       dword, v byte widened to a word through W0, e byte into W0 widened
 //       into the register ("Se"), m word into W0 widened into the register
 //       pair ("mul.su W0,#1,..."), k to a float by its kind (a byte, word or
-//       dword with its sign), K the same with a dword by its declaration;
+//       dword with its sign, one declared without a sign as the number it is);
 //       the widenings keep the sign, except that a variable declared without
 //       a sign is widened with zeros;
 //   c<side>          "Cp.b" of the operand (flags of the operand minus W0);
@@ -51,6 +51,13 @@
 
 std::vector<std::string> UnsignedTemporaries;
 
+bool Is_Unsigned_Compare_Operand(const std::string& text)
+{
+    for (const std::string& temp : UnsignedTemporaries)
+        if (temp == text) return true;
+    return Is_Declared_Unsigned_Var(text);
+}
+
 namespace {
 
 using TOps = TCompareOperands;
@@ -68,28 +75,27 @@ TSignedSide Signed_Side_Of(const TCompareMember& row, const TOps& o, char side)
     return side == 'L' ? TSignedSide{Left_Kind(row), o.Left, o.LeftBit} : TSignedSide{Right_Kind(row), o.Right, o.RightBit};
 }
 
-// A variable of the program declared without a sign (a register or a
-// temporary of the compiler counts as signed, except a temporary that holds
-// an unsigned element).
-bool Declared_Unsigned(const std::string& text)
-{
-    for (const std::string& temp : UnsignedTemporaries)
-        if (temp == text) return true;
-    return Is_Declared_Unsigned_Var(text);
-}
-
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
-void To_Float(const TSignedSide& s, const std::string& reg, bool dwordByDeclaration)
+// An integer operand converted with its sign, one declared without a sign
+// as the number it is. The routine of a dword without a sign uses W2 and W3,
+// where the other operand waits when the conversion goes into W0 and W1.
+void To_Float(const TSignedSide& s, const std::string& reg)
 {
+    const bool zeros = Is_Unsigned_Compare_Operand(s.Text);
     switch (s.Kind) {
-    case 'B': Convert_Signed_Byte_To_Float(s.Text, reg); break;
-    case 'W': Convert_Signed_Word_To_Float(s.Text, reg); break;
+    case 'B': zeros ? Convert_Unsigned_Byte_To_Float(s.Text, reg) : Convert_Signed_Byte_To_Float(s.Text, reg); break;
+    case 'W': zeros ? Convert_Unsigned_Word_To_Float(s.Text, reg) : Convert_Signed_Word_To_Float(s.Text, reg); break;
     case 'D':
-        if (dwordByDeclaration)
-            Convert_Dword_To_Float(s.Text, reg);
-        else
+        if (!zeros) {
             Convert_Signed_Dword_To_Float(s.Text, reg);
+        } else if (reg == "WREG0") {
+            Emit_Instruction("Mov.d W2,[W15++]");
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+            Emit_Instruction("Mov.d [--W15],W2");
+        } else {
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+        }
         break;
     case 'T': Convert_Bit_To_Float(s.Text, s.Bit, reg); break;
     case 'C': Load_Float_Constant(s.Text, reg); break;
@@ -101,7 +107,7 @@ void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
 {
     const TSignedSide s = Signed_Side_Of(row, o, step[1]);
     const std::string reg = Register_Name(step.substr(2));
-    const bool zeros = Declared_Unsigned(s.Text);
+    const bool zeros = Is_Unsigned_Compare_Operand(s.Text);
     switch (step[0]) {
     case 'b': Move_Byte_To_Byte(s.Text, reg); break;
     case 'w': Move_Word_To_Word(s.Text, reg); break;
@@ -120,8 +126,7 @@ void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
         Move_Word_To_Word(s.Text, "WREG0");
         Emit_Instruction(std::string(zeros ? "mul.uu" : "mul.su") + " W0,#1,W" + std::string(step.substr(2)));
         break;
-    case 'k': To_Float(s, reg, false); break;
-    case 'K': To_Float(s, reg, true); break;
+    case 'k': To_Float(s, reg); break;
     default: break;
     }
 }
@@ -206,9 +211,9 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
     const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
-    if (!integer(lk) || !integer(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
+    if (!integer(lk) || !integer(rk) || !(Is_Unsigned_Compare_Operand(o.Left) || Is_Unsigned_Compare_Operand(o.Right))) return false;
     const auto load = [](char kind, const std::string& text, const std::string& reg) {
-        const bool zeros = Declared_Unsigned(text);
+        const bool zeros = Is_Unsigned_Compare_Operand(text);
         if (kind == 'D')
             Move_Dword_To_Dword(text, reg);
         else if (kind == 'B')
@@ -226,7 +231,7 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
         // operands get a third word (0 by declaration, else the sign) and
         // the subtraction goes on through it.
         const auto extend = [](const std::string& text, const char* high, const char* reg) {
-            if (Declared_Unsigned(text))
+            if (Is_Unsigned_Compare_Operand(text))
                 Emit_Instruction(std::string("Clr.w ") + reg);
             else
                 Emit_Instruction(std::string("Asr.w ") + high + ",#15," + reg);
@@ -240,6 +245,15 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
     Emit_Bra_Cond(conditions[Relation_Of(row)], truth ? std::string("1f") : o.Label);
     if (truth) Bool_Result_Tail();
     return true;
+}
+
+bool Unsigned_Beside_Bit(const TCompareMember& row, const TOps& o)
+{
+    const char lk = Left_Kind(row), rk = Right_Kind(row);
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
+    if (lk == 'T' && integer(rk)) return Is_Unsigned_Compare_Operand(o.Right);
+    if (rk == 'T' && integer(lk)) return Is_Unsigned_Compare_Operand(o.Left);
+    return false;
 }
 
 int64_t Signed_Compare_Constant(const std::string& text)

@@ -24,6 +24,16 @@ bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operand
 // (the jump, or the truth value through "1f"). False for any other pair.
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TCompareOperands& operands);
 
+// A variable declared without a sign, or a temporary of
+// UnsignedTemporaries: a signed comparison takes it as the number it is
+// (a register or any other temporary counts as signed).
+bool Is_Unsigned_Compare_Operand(const std::string& text);
+
+// A bit (of a signed variable) beside a byte, word or dword declared
+// without a sign: both are numbers without a sign, which the unsigned member
+// compares.
+bool Unsigned_Beside_Bit(const TCompareMember& row, const TCompareOperands& operands);
+
 // The temporaries of the comparison being compiled that hold an element of
 // an array declared without a sign: they compare as unsigned variables.
 // Emptied after each comparison.

@@ -187,6 +187,10 @@ void Read_Expression_Operand()
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
         if (SignedOperationFlag == 1) SignedComparison = 1;
+        // A value computed from operands without a sign has none: beside a
+        // signed operand it compares as the number it is.
+        else if (t.Kind == 'B' || t.Kind == 'W' || t.Kind == 'D')
+            UnsignedTemporaries.push_back(temp);
         CurrentOperand.TypeCode = static_cast<uint8_t>(t.TypeCode);
         Store_Kind(t.Kind);
         ConditionToken = temp;
@@ -326,6 +330,10 @@ TFunctionSize Code_Read_Size()
     return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};
 }
 
+// The integer functions whose result carries a sign: the sine and cosine
+// of a table, and a number read from text.
+constexpr std::string_view SignedResults = " ISIN ICOS VAL ";
+
 constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
 
 bool Listed(std::string_view names, const std::string& word)
@@ -427,6 +435,10 @@ void Compile_Condition_Function_Operand()
             if (compiled) {
                 ConditionToken = temp;
                 ++VarStackDepth;
+                // A count, position, magnitude or reading has no sign: beside
+                // a signed operand it compares as the number it is.
+                if ((row.Kind == 'B' || row.Kind == 'W' || row.Kind == 'D') && !Listed(SignedResults, keyword))
+                    UnsignedTemporaries.push_back(temp);
             }
         } else {
             // A statement word, or a function without a value to compare, has

@@ -23,6 +23,10 @@ void Convert_Dword_To_Float(const std::string& source, const std::string& destin
 void Convert_Signed_Byte_To_Float(const std::string& source, const std::string& destination);
 void Convert_Signed_Word_To_Float(const std::string& source, const std::string& destination);
 void Convert_Signed_Dword_To_Float(const std::string& source, const std::string& destination);
+// The integer as a number without a sign, whatever its declaration.
+void Convert_Unsigned_Byte_To_Float(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Word_To_Float(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Dword_To_Float(const std::string& source, const std::string& destination);
 
 // ---- Integer to double ------------------------------------------------------
 void Convert_Bit_To_Double(const std::string& source, uint8_t bit, const std::string& destination);
@@ -32,6 +36,9 @@ void Convert_Dword_To_Double(const std::string& source, const std::string& desti
 void Convert_Signed_Byte_To_Double(const std::string& source, const std::string& destination);
 void Convert_Signed_Word_To_Double(const std::string& source, const std::string& destination);
 void Convert_Signed_Dword_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Byte_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Word_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Dword_To_Double(const std::string& source, const std::string& destination);
 
 // ---- Float to integer -------------------------------------------------------
 void Convert_Float_To_Bit(const std::string& source, const std::string& destination, uint8_t bit);
