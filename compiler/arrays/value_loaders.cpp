@@ -116,7 +116,8 @@ uint8_t Load_Label(char prefix, const TTarget& t, const std::string& source)
 // A variable of kind `from`: the typed move, or the negate or complement
 // member of the pair. A float or double cannot be complemented; an integer
 // or bit with a sign into a float or double is negated or complemented at
-// its own width in W0 first, then converted.
+// its own width in W0 first, then converted (as a signed number for a
+// variable declared signed).
 uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, TValueKind from, uint8_t bit)
 {
     const TMoveOperands operands{source, bit, t.Name, t.Bit};
@@ -132,7 +133,7 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
     if (Is_Floating(t.Kind) && !Is_Floating(from)) {
         const TValueKind own = from == vkBit ? vkByte : from;
         Run_Sign_Generator(prefix, from, own, {source, bit, "WREG0", 0});
-        Run_Typed_Move(own, t.Kind, {"WREG0", 0, t.Name, 0});
+        Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(source), "WREG0", t.Name);
         return 1;
     }
     if (from == vkFloat && t.Kind == vkDouble) {
@@ -148,8 +149,9 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
 // its "["), read by the array's entry point into the target. An integer or
 // bit target takes the sign in place afterwards; a float or double target
 // from an integer array takes the element converted by the array's sign, or,
-// with a sign, the element signed at its own width in W0 and then converted.
-uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned)
+// with a sign, the element signed at its own width in W0 and then converted
+// by the array's sign.
+uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned, const std::string& array)
 {
     const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
         switch (arrayType) {
@@ -185,7 +187,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
     read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
     Apply_Sign_In_Place(prefix, own, "WREG0", 0);
-    Run_Typed_Move(own, t.Kind, {"WREG0", 0, t.Name, 0});
+    Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", t.Name);
     return 1;
 }
 
@@ -199,7 +201,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     case tcDwordArray:
     case tcFloatArray:
         if (kind == vkQword) return Refuse(source);
-        return Load_Element(prefix, t, type, targetSigned);
+        return Load_Element(prefix, t, type, targetSigned, source);
     case tcString:
         if (kind == vkQword) return 1;
         if (kind == vkWord || kind == vkDword) {

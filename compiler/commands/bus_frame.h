@@ -54,11 +54,20 @@ bool Send_Control_Byte(const TBusFamily& f);
 // unsupported kind is reported (21, or 47 when quoted47) and gives true.
 bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal);
 
+// A "-" or "~" before a single value, read (0 for none); the value's sender
+// applies it as the output items do.
+char Read_Value_Sign();
+// A sign before a text (a quoted string, a String) or a label, which has no
+// value to negate: refused (true).
+bool Sign_Before_Text(char sign, const TOperand& o);
+
 // The bytes of the operand in CurrentOperand (just read), most significant
 // first: every byte but the final with the send routine, the final one with
-// the stop-send routine when listItem and "]" follows the whole item. False
-// when the kind has no row (nothing written).
-bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem);
+// the stop-send routine when listItem and "]" follows the whole item; with
+// the sign read before it applied (a constant at its own width, a variable
+// or element negated or complemented at its own width, "~" of a float
+// refused). False when the kind has no row (nothing written).
+bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, char sign);
 
 // An expression at the scan position into the family's register, its bytes
 // sent as Send_Operand_Bytes does. allowReal: the Hbusout address's float

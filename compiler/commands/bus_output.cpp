@@ -132,9 +132,11 @@ bool Send_Raw_Item(const TBusFamily& f)
         Send_Expression_Bytes(f, true, false);
         return true;
     }
+    const char sign = Read_Value_Sign();
     if (!Resolve_Output_Operand()) return false;
     const std::string item = ItemText;
     const TOperand o = CurrentOperand;
+    if (Sign_Before_Text(sign, o)) return true;
     if (o.TypeCode == tcQuotedString) {
         for (size_t k = 0; k < o.AsmText.size(); ++k) {
             Load_Byte_Constant_To_W0(std::to_string(static_cast<unsigned char>(o.AsmText[k])));
@@ -146,7 +148,7 @@ bool Send_Raw_Item(const TBusFamily& f)
         Send_String_Variable(f, o.AsmText);
         return true;
     }
-    if (!Send_Operand_Bytes(f, o, true)) Report_Error_Pass3_Text(msgUnsupportedType, item);
+    if (!Send_Operand_Bytes(f, o, true, sign)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 

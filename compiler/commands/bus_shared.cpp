@@ -13,6 +13,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/pointer_pins.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
@@ -260,26 +261,86 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
     }
 }
 
-bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
+char Read_Value_Sign()
 {
+    const char c = Skip_Unary_Sign();
+    return c == '-' || c == '~' ? c : 0;
+}
+
+bool Sign_Before_Text(char sign, const TOperand& o)
+{
+    if (sign == 0 || (o.TypeCode != tcQuotedString && o.TypeCode != tcLabel &&
+                      (o.TypeCode != tcString || Next_Char() == '[')))
+        return false;
+    Report_Dropped_Sign();
+    return true;
+}
+
+namespace {
+
+// A variable of n bytes: its own bytes, or its negated or complemented
+// copy in a variable-stack temporary (which no bus routine changes).
+void Send_Signed_Variable_Bytes(const TBusFamily& f, const TOperand& o, char sign, bool listItem)
+{
+    const int n = o.TypeCode == tcWord ? 2 : o.TypeCode == tcDword || o.TypeCode == tcFloat ? 4 : 8;
+    if (sign == 0) {
+        Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, n), listItem);
+        return;
+    }
+    const TValueKind kind = Value_Kind_Of_Type(o.TypeCode);
+    const std::string temp = Declare_Var_Stack_Var(o.TypeCode);
+    Run_Sign_Generator(sign, kind, kind, {o.AsmText, 0, temp, 0});
+    Release_Var_Stack_Var();
+    Send_Byte_Names(f, Byte_Names_High_First(temp, n), listItem);
+}
+
+// A multi-byte element read into the family's register or a temporary, the
+// sign applied there, its bytes sent.
+void Send_Signed_Element_Bytes(const TBusFamily& f, uint8_t arrayType, char sign, bool listItem)
+{
+    const std::vector<std::string> names = Read_Element(f, arrayType);
+    const TValueKind kind = arrayType == tcWordArray ? vkWord : arrayType == tcDwordArray ? vkDword : vkFloat;
+    Apply_Sign_In_Place(sign, kind, names.back(), 0);
+    Send_Byte_Names(f, names, listItem);
+}
+
+} // namespace
+
+bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, char sign)
+{
+    const bool floating = o.TypeCode == tcFloatConst || o.TypeCode == tcFloat || o.TypeCode == tcDouble ||
+                          o.TypeCode == tcFloatArray;
+    if (sign == '~' && floating) {
+        Report_Error_Pass3(msgFloatComplement);
+        return true;
+    }
     switch (o.TypeCode) {
     case tcIntConst: {
-        const uint32_t v = Text_To_Value(o.AsmText);
+        // A sign works at the constant's own width, as before any number.
+        const uint32_t v = Apply_Constant_Prefix(sign, o.AsmText);
         Send_Bus_Constant(f, v, Constant_Size(v), listItem);
         return true;
     }
     case tcFloatConst:
-        Convert_Float_Literal(o.AsmText);
+        Convert_Float_Literal((sign == '-' ? "-" : "") + o.AsmText);
         Send_Bus_Constant(f, FloatLiteralParts.Bits, 4, listItem);
         return true;
-    case tcByte: Send_Byte_Names(f, {o.AsmText}, listItem); return true;
-    case tcWord: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 2), listItem); return true;
+    case tcByte:
+        if (sign == 0) {
+            Send_Byte_Names(f, {o.AsmText}, listItem);
+            return true;
+        }
+        Run_Sign_Generator(sign, vkByte, vkByte, {o.AsmText, 0, "WREG0", 0});
+        Emit_Call(Final_Send(f, listItem));
+        return true;
+    case tcWord:
     case tcDword:
-    case tcFloat: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 4), listItem); return true;
+    case tcFloat:
     case tcQword:
-    case tcDouble: Send_Byte_Names(f, Byte_Names_High_First(o.AsmText, 8), listItem); return true;
+    case tcDouble: Send_Signed_Variable_Bytes(f, o, sign, listItem); return true;
     case tcBit:
         Load_Bit_To_W0(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
+        Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
         Emit_Call(Final_Send(f, listItem));
         return true;
     case tcString:
@@ -288,16 +349,17 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem)
     case tcByteArray:
         if (Next_Char() != '[') return false;
         Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
         Emit_Call(Final_Send(f, listItem));
         return true;
     case tcWordArray:
         if (Next_Char() != '[') return false;
-        Send_Byte_Names(f, Read_Element(f, o.TypeCode), listItem);
+        Send_Signed_Element_Bytes(f, o.TypeCode, sign, listItem);
         return true;
     case tcDwordArray:
     case tcFloatArray:
         if (!f.DwordArrayOperand || Next_Char() != '[') return false;
-        Send_Byte_Names(f, Read_Element(f, o.TypeCode), listItem);
+        Send_Signed_Element_Bytes(f, o.TypeCode, sign, listItem);
         return true;
     default: return false;
     }
@@ -332,6 +394,7 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
         }
         return true;
     }
+    const char sign = Read_Value_Sign();
     if (!Resolve_Output_Operand()) return false;
     const std::string item = ItemOriginalCase.empty() ? ItemText : ItemOriginalCase;
     const TOperand o = CurrentOperand;
@@ -340,14 +403,15 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
             Report_Error_Pass3_Text(msgOwnText, "Address casting only supported with constants");
             return false;
         }
-        Send_Bus_Constant(f, Text_To_Value(o.AsmText), cast / 8, false);
+        Send_Bus_Constant(f, Apply_Constant_Prefix(sign, o.AsmText), cast / 8, false);
         return true;
     }
     if (o.TypeCode == tcQuotedString && quoted47) {
         Report_Error_Pass3(msgQuotedStringNotHere);
         return true;
     }
-    if (!Send_Operand_Bytes(f, o, false)) Report_Error_Pass3_Text(msgUnsupportedType, item);
+    if (Sign_Before_Text(sign, o)) return true;
+    if (!Send_Operand_Bytes(f, o, false, sign)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }
 

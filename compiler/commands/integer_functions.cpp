@@ -17,6 +17,8 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/arrays/element_loads.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/part_names.h"
@@ -137,10 +139,35 @@ void Float_Abs_To_Integer(bool isDouble, int32_t destinationType, const std::str
     Store_Truncated(destinationType, destination, bit);
 }
 
+// The magnitude of a constant's number, known when compiling (Abs(200) is
+// 200, Abs(-200) 200, Abs(40000) 40000), into W0 (W0:W1) at the width that
+// holds it below its top bit, which the store into a signed destination
+// takes for a sign.
+TResultWidth Load_Constant_Magnitude(int64_t number)
+{
+    const uint32_t magnitude = Number_Pattern(number < 0 ? -number : number);
+    const std::string text = std::to_string(magnitude);
+    if (magnitude <= 0x7Fu) {
+        Load_Byte_Constant_To_W0(text);
+        return rwByte;
+    }
+    if (magnitude <= 0x7FFFu) {
+        Load_Word_Constant(text, "WREG0");
+        return rwWord;
+    }
+    Load_Dword_Constant(text, "WREG0");
+    return rwDword;
+}
+
 // The expression argument; true when its result waits in W0 (W0:W1) for
 // the final store, of the width given.
 bool Abs_Expression(int32_t destinationType, const std::string& destination, uint8_t bit, TResultWidth& width)
 {
+    if (IntegerConstantExpressionFlag != 0) {
+        width = Load_Constant_Magnitude(Evaluate_Constant_Number());
+        if (Column > 0) --Column;
+        return true;
+    }
     if (DoubleFlag != 0) {
         if (destinationType == tcDouble) {
             Compile_Expression(tcDouble, destination, 0);
@@ -289,26 +316,12 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = rwDword;
         return true;
     case tcIntConst: {
-        const uint32_t value = Text_To_Value(source);
+        const int64_t number = Constant_Number(Signed_Constant_Text(sign, source));
         if (toBit) {
-            const bool odd = ((sign == '~' ? ~value : value) & 1u) != 0;
-            (odd ? Emit_Bsf : Emit_Bcf)(destination, bit);
+            (Number_Pattern(number) & 1u ? Emit_Bsf : Emit_Bcf)(destination, bit);
             return false;
         }
-        if (value <= 0xFFu) {
-            Load_Prefixed(AccumulatorConstantForms, sign, source, "WREG0");
-            Absolute_In_Place(osByte, "WREG0");
-            width = rwByte;
-        } else if (value <= 0xFFFFu) {
-            Load_Prefixed(WordConstantForms, sign, source, "WREG0");
-            Absolute_In_Place(osWord, "WREG0");
-            width = rwWord;
-        } else {
-            Request_Library_Byte(&TLibraryRequests::abs__32);
-            Load_Prefixed(DwordConstantForms, sign, source, "WREG0");
-            Emit_Call("__abs__32");
-            width = rwDword;
-        }
+        width = Load_Constant_Magnitude(number);
         return true;
     }
     case tcByteArray:

@@ -2,7 +2,9 @@
 // count, the operand after it, the value into the registers that the
 // number-to-text routines take (a byte in W0, 16 and 32 bits and floats in
 // W2/W3, doubles in W2 to W5), the digit count in W8 and the call.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
@@ -277,8 +279,12 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         Call_Float_Routine(job);
         return true;
     }
-    // The integer part of the literal, as a signed dword.
-    const std::string part = std::to_string(Constant_Text_Value(literal, false));
+    // The integer part of the literal, as the signed dword that a Float of
+    // the value printed converts to: held at the dword's ends beyond them
+    // (3000000000.0 prints 2147483647, -3000000000.0 -2147483648).
+    const auto held = [](int64_t whole) { return std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX); };
+    const int64_t whole = Constant_Text_Value(literal, false);
+    const std::string part = std::to_string(job.Sign == '-' ? -held(-whole) : held(whole));
     if (job.Sign == '-' && job.Signed)
         Load_Dword_Value_High_First("-" + part, "WREG2");
     else if (job.Sign != 0)

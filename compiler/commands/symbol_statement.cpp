@@ -40,7 +40,7 @@ std::string Constant_Value_Text()
         CurrentOperand.TypeCode = tcFloatConst;
         return text;
     }
-    const int32_t value = Evaluate_Constant_Expression_In_Pass(1);
+    const int64_t value = Evaluate_Constant_Number_In_Pass(1);
     CurrentOperand.TypeCode = tcIntConst;
     return std::to_string(value);
 }

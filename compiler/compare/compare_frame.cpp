@@ -89,7 +89,7 @@ const TCompareMember* Find_Compare_Member(bool signedRow, bool truthValue, TRela
 
 uint32_t Compare_Constant(const std::string& text) { return Integer_Constant(text); }
 
-bool Is_Positive_Beyond(uint32_t value, uint32_t limit) { return value > limit && value < 0x80000000u; }
+bool Is_Positive_Beyond(uint32_t value, uint32_t limit) { return value > limit; }
 
 void Bool_Result_Tail()
 {

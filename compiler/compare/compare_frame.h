@@ -375,7 +375,9 @@ void Write_Settled(const TCompareMember& row, bool holds, const TCompareOperands
 // The constant of an NM operand: blanks, an optional sign, decimal digits,
 // modulo 2^32.
 uint32_t Compare_Constant(const std::string& text);
-// A constant written without a minus sign and above `limit` (below 2^31).
+// A constant's value (Constant_Operand_Value, which gives one written with
+// a minus the width of the byte or word beside it) above `limit`: written
+// without a minus, it lies beyond the operand's values, 2^31 and more too.
 bool Is_Positive_Beyond(uint32_t value, uint32_t limit);
 
 // A constant with a fraction compared with an integer operand (a byte,

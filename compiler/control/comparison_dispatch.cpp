@@ -5,6 +5,7 @@
 #include "compiler/compare/real_compare.h"
 #include "compiler/control/condition_state.h"
 #include "compiler/control/register_operand_guard.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -143,21 +144,15 @@ std::string Comparison_Member_Name(std::string_view code, int32_t mode)
 
 namespace {
 
-// The negated integer text of a constant: its value negated modulo 2^32,
-// in signed decimal.
-std::string Negated_Integer_Text(const std::string& text)
-{
-    const uint32_t negated = 0u - Text_To_Value(text);
-    return std::to_string(static_cast<int32_t>(negated));
-}
-
 // A constant written with a minus, beside an operand of the kind letter, in
-// the comparison of the code. A constant with a fraction that the member
-// must not cut toward zero keeps it: the minus goes into its text.
+// the comparison of the code: its number negated. A constant with a
+// fraction, or beyond 32 bits, that the member must not cut toward zero
+// keeps its text: the minus goes into it.
 void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCode& code, bool constantLeft)
 {
+    const std::string negated = Negated_Number_Text(text);
     if (otherKind == "F" || otherKind == "X") {
-        if (!text.starts_with("-")) text = "-" + text;
+        if (!text.starts_with("-")) text = negated;
         return;
     }
     if (otherKind == "B" || otherKind == "T" || otherKind == "W" || otherKind == "D") {
@@ -165,16 +160,16 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
             ComparisonOperator == "LE")
             Report_Reminder(rmdSignOnUnsigned, "");
         long double value = 0;
-        if (code.Relation != nullptr && Fractional_Constant(text, value)) {
+        if (code.Relation != nullptr && Fractional_Constant(negated, value)) {
             const TRelation relation = constantLeft ? Mirrored(code.Relation->Relation) : code.Relation->Relation;
-            if (Fraction_Comparison(relation, code.Relation->Signed, otherKind[0], -value).Outcome !=
+            if (Fraction_Comparison(relation, code.Relation->Signed, otherKind[0], value).Outcome !=
                 TFractionComparison::AsWritten) {
-                text = Negated_Number_Text(text);
+                text = negated;
                 return;
             }
         }
     }
-    text = Negated_Integer_Text(text);
+    text = Signed_Constant_Text('-', text);
 }
 
 }  // namespace

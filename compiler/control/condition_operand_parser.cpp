@@ -159,7 +159,7 @@ void Read_Expression_Operand()
     if (IntegerConstantExpressionFlag == 1) {
         // A minus that the token reader took as this operand's sign.
         const bool minusFirst = Next_Char() == '-';
-        const int32_t v = Evaluate_Constant_Expression();
+        const int64_t v = Evaluate_Constant_Number();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcIntConst;
@@ -170,8 +170,7 @@ void Read_Expression_Operand()
             OperandSignChar = '-';
         else if (minusFirst)
             OperandSignChar = ' ';
-        const uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-        ItemText = ConditionToken = std::to_string(magnitude);
+        ItemText = ConditionToken = std::to_string(v < 0 ? -v : v);
     } else if (FloatConstantExpressionFlag == 1) {
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);

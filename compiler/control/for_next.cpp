@@ -17,6 +17,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/generator_registry.h"
@@ -116,7 +117,7 @@ bool Read_For_Item()
 bool Fold_Constant_Expression(TForValue& value)
 {
     if (IntegerConstantExpressionFlag == 1) {
-        value = {std::to_string(Evaluate_Constant_Expression()), tcIntConst};
+        value = {std::to_string(Evaluate_Constant_Number()), tcIntConst};
     } else if (FloatConstantExpressionFlag == 1) {
         char text[64];
         std::snprintf(text, sizeof text, "%.15Lg", Evaluate_Float_Constant_Expression());
@@ -392,10 +393,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     const int32_t type = CurrentOperand.TypeCode;
     if (Refuse_Text_Operand(item)) return false;
     if (type == tcIntConst) {
-        // Negated or complemented in all 32 bits, written as a signed number.
-        const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
-        const uint32_t full = sign == '-' ? 0u - value : sign == '~' ? ~value : value;
-        limit = {sign == 0 ? CurrentOperand.AsmText : std::to_string(static_cast<int32_t>(full)), tcIntConst};
+        limit = {Signed_Constant_Text(sign, CurrentOperand.AsmText), tcIntConst};
         return true;
     }
     if (type == tcFloatConst) {

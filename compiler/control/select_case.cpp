@@ -14,6 +14,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
@@ -57,8 +58,7 @@ bool Sign_Constant(char sign, std::string& text, bool floating)
         text = Negated_Number_Text(text);
         return true;
     }
-    const uint32_t value = Text_To_Value(text);
-    text = std::to_string(static_cast<int32_t>(sign == '-' ? 0u - value : ~value));
+    text = Signed_Constant_Text(sign, text);
     return true;
 }
 
@@ -170,7 +170,7 @@ bool Expression_Operand(char sign)
             std::snprintf(buffer, sizeof buffer, "%.15Lg", Evaluate_Float_Constant_Expression());
             text = buffer;
         } else {
-            text = std::to_string(Evaluate_Constant_Expression());
+            text = std::to_string(Evaluate_Constant_Number());
         }
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         if (!Sign_Constant(sign, text, floating)) return false;

@@ -227,6 +227,16 @@ CONVERT_FROM_VALUE(Convert_Double_To_Signed_Dword)
 CONVERT_FROM_VALUE(Convert_Float_To_Double)
 CONVERT_FROM_VALUE(Convert_Double_To_Float)
 
+void Convert_Integer_To_Real(TValueKind from, TValueKind to, bool signedValue, const std::string& source,
+                             const std::string& destination)
+{
+    for (const TConversion& c : Conversions) {
+        if (c.From != from || c.To != to || (c.Sign == scSigned) != signedValue || c.Sign == scDestination) continue;
+        Run_Conversion(c, {source, 0, destination, 0});
+        return;
+    }
+}
+
 #undef CONVERT_FROM_VALUE
 #undef CONVERT_FROM_BIT
 #undef CONVERT_TO_BIT

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/emit/value_kinds.h"
+
 // ---- Integer to float -------------------------------------------------------
 void Convert_Bit_To_Float(const std::string& source, uint8_t bit, const std::string& destination);
 void Convert_Byte_To_Float(const std::string& source, const std::string& destination);
@@ -27,6 +29,12 @@ void Convert_Signed_Dword_To_Float(const std::string& source, const std::string&
 void Convert_Unsigned_Byte_To_Float(const std::string& source, const std::string& destination);
 void Convert_Unsigned_Word_To_Float(const std::string& source, const std::string& destination);
 void Convert_Unsigned_Dword_To_Float(const std::string& source, const std::string& destination);
+
+// A byte, word or dword into a float or double (`to`): as a signed number
+// when `signedValue` (a value in W0 that a signed variable left there), else
+// by the source's own sign as the conversions above.
+void Convert_Integer_To_Real(TValueKind from, TValueKind to, bool signedValue, const std::string& source,
+                             const std::string& destination);
 
 // ---- Integer to double ------------------------------------------------------
 void Convert_Bit_To_Double(const std::string& source, uint8_t bit, const std::string& destination);

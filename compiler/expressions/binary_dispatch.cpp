@@ -7,6 +7,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/expressions/part_names.h"
@@ -227,16 +228,7 @@ TDispatchEntry Dispatch_Table_Entry(std::string_view signature, int32_t operator
 
 std::string Fold_Constant_Text(const std::string& text, char kind)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    if (negative) value = 0u - value;
-    value = kind == okNegatedConstant ? 0u - value : ~value;
-    return std::to_string(static_cast<int32_t>(value));
+    return Signed_Constant_Text(kind == okNegatedConstant ? '-' : '~', text);
 }
 
 namespace {

@@ -44,7 +44,7 @@ void Report_Unsupported_Combination();
 TDispatchEntry Dispatch_Table_Entry(std::string_view signature, int32_t operatorCode);
 
 // The value of a constant operand text after its "S" (negated) or "N"
-// (complemented) prefix, as signed decimal text, in 32-bit arithmetic.
+// (complemented) prefix, as decimal text (Signed_Constant_Text).
 std::string Fold_Constant_Text(const std::string& text, char kind);
 
 // Dispatches the operation that the operation interface describes.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/nesting.h"
@@ -39,18 +40,6 @@ void Skip_Expression_Blanks()
     }
 }
 
-namespace {
-
-// The decimal text of a value read as a signed 32-bit number back into its
-// 32-bit pattern.
-uint32_t Signed_Text_Value(const std::string& text)
-{
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return static_cast<uint32_t>(value);
-}
-
-} // namespace
 
 std::string Read_Literal_Chars()
 {
@@ -109,8 +98,7 @@ std::string Read_Value(int32_t pass)
         }
         return CurrentOperand.AsmText;
     }
-    const uint32_t value = Text_To_Value(CurrentOperand.AsmText);
-    return std::to_string(static_cast<int32_t>(value));
+    return std::to_string(Constant_Number(CurrentOperand.AsmText));
 }
 
 std::string Read_Value_Text() { return Read_Value(3); }
@@ -171,7 +159,7 @@ bool Expect_Char(char c) { return Expect_Char_In_Pass(3, c); }
 
 // ---- Integer evaluator -----------------------------------------------------
 
-uint32_t Evaluate_Value(int32_t pass)
+int64_t Evaluate_Value(int32_t pass)
 {
     if (Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
         const std::string name = Read_Item_Name();
@@ -181,16 +169,13 @@ uint32_t Evaluate_Value(int32_t pass)
             return 0;
         }
         if (CurrentOperand.TypeCode == tcIntConst)
-            return Text_To_Value(CurrentOperand.AsmText);
-        return static_cast<uint32_t>(Get_Operand_Address(CurrentOperand.AsmText));
+            return Constant_Number(CurrentOperand.AsmText);
+        return Number_Pattern(Get_Operand_Address(CurrentOperand.AsmText));
     }
-    const std::string text = Read_Value(pass);
-    if (CurrentOperand.TypeCode == tcFloatConst)
-        return Text_To_Value(text);
-    return Signed_Text_Value(text);
+    return Constant_Number(Read_Value(pass));
 }
 
-uint32_t Evaluate_Primary(int32_t pass)
+int64_t Evaluate_Primary(int32_t pass)
 {
     if (ExpressionChar != '(')
         return Evaluate_Value(pass);
@@ -200,52 +185,53 @@ uint32_t Evaluate_Primary(int32_t pass)
         return 0;
     }
     Expect_Char_In_Pass(pass, '(');
-    const uint32_t value = Evaluate_Shift(pass);
+    const int64_t value = Evaluate_Shift(pass);
     Expect_Char_In_Pass(pass, ')');
     return value;
 }
 
-uint32_t Evaluate_Unary(int32_t pass)
+int64_t Evaluate_Unary(int32_t pass)
 {
     const char sign = ExpressionChar;
     if (sign == '-' || sign == '~')
         Read_Expression_Char();
-    const uint32_t value = Evaluate_Primary(pass);
+    const int64_t value = Evaluate_Primary(pass);
     if (sign == '-')
-        return 0u - value;
+        return Number_Difference(0, value);
     if (sign == '~')
-        return ~value;
+        return Number_Complement(value);
     return value;
 }
 
-static uint32_t Divide_Checked(int32_t pass, uint32_t a, uint32_t b, bool remainder)
+static int64_t Divide_Checked(int32_t pass, int64_t a, int64_t b, bool remainder)
 {
     if (b == 0) {
         Report_Error(pass, msgDivisionByZero, "");
         return 0;
     }
-    return remainder ? a % b : a / b;
+    return remainder ? Number_Remainder(a, b) : Number_Quotient(a, b);
 }
 
-uint32_t Evaluate_Term(int32_t pass)
+int64_t Evaluate_Term(int32_t pass)
 {
-    uint32_t value = Evaluate_Unary(pass);
+    int64_t value = Evaluate_Unary(pass);
     while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
         const char op = ExpressionChar;
         if (op == '&') {
             Expect_Char_In_Pass(pass, '&');
-            value &= Evaluate_Unary(pass);
+            value = Wrapped_Number(value & Evaluate_Unary(pass));
             continue;
         }
         Read_Expression_Char();
         const char second = ExpressionChar;
         if (op == '*' && (second == '/' || second == '*')) {
+            // The middle or high part of the product's 32-bit pattern.
             Expect_Char_In_Pass(pass, second);
-            const uint32_t product = value * Evaluate_Unary(pass);
+            const uint32_t product = Number_Pattern(Number_Product(value, Evaluate_Unary(pass)));
             value = second == '/' ? product >> 8 : product >> 16;
         } else if (op == '*') {
             Skip_Expression_Blanks();
-            value *= Evaluate_Unary(pass);
+            value = Number_Product(value, Evaluate_Unary(pass));
         } else if (second == '/') {
             Expect_Char_In_Pass(pass, '/');
             value = Divide_Checked(pass, value, Evaluate_Unary(pass), true);
@@ -257,7 +243,7 @@ uint32_t Evaluate_Term(int32_t pass)
     return value;
 }
 
-uint32_t Evaluate_Dig_Operator(int32_t pass)
+int64_t Evaluate_Dig_Operator(int32_t pass)
 {
     Expect_Char_In_Pass(pass, '?');
     Skip_Expression_Blanks();
@@ -265,7 +251,7 @@ uint32_t Evaluate_Dig_Operator(int32_t pass)
     return 0;
 }
 
-uint32_t Evaluate_Reverse_Operator(int32_t pass)
+int64_t Evaluate_Reverse_Operator(int32_t pass)
 {
     Expect_Char_In_Pass(pass, '@');
     Skip_Expression_Blanks();
@@ -273,9 +259,9 @@ uint32_t Evaluate_Reverse_Operator(int32_t pass)
     return 0;
 }
 
-uint32_t Evaluate_Sum(int32_t pass)
+int64_t Evaluate_Sum(int32_t pass)
 {
-    uint32_t value = Evaluate_Term(pass);
+    int64_t value = Evaluate_Term(pass);
     while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
@@ -285,21 +271,21 @@ uint32_t Evaluate_Sum(int32_t pass)
             continue;
         }
         Expect_Char_In_Pass(pass, op);
-        const uint32_t right = Evaluate_Term(pass);
+        const int64_t right = Evaluate_Term(pass);
         switch (op) {
-        case '+': value += right; break;
-        case '-': value -= right; break;
-        case '^': value ^= right; break;
-        case '|': value |= right; break;
+        case '+': value = Number_Sum(value, right); break;
+        case '-': value = Number_Difference(value, right); break;
+        case '^': value = Wrapped_Number(value ^ right); break;
+        case '|': value = Wrapped_Number(value | right); break;
         default: value = 0; break;
         }
     }
     return value;
 }
 
-uint32_t Evaluate_Shift(int32_t pass)
+int64_t Evaluate_Shift(int32_t pass)
 {
-    uint32_t value = Evaluate_Sum(pass);
+    int64_t value = Evaluate_Sum(pass);
     while (ExpressionChar == '<' || ExpressionChar == '>') {
         const char op = ExpressionChar;
         if (Peek_Expression_Char() != op) {
@@ -308,18 +294,24 @@ uint32_t Evaluate_Shift(int32_t pass)
         }
         Read_Expression_Char();
         Expect_Char_In_Pass(pass, op);
-        const uint32_t count = Evaluate_Sum(pass) & 31u;
-        value = op == '<' ? value << count : value >> count;
+        value = Number_Shift(value, Evaluate_Sum(pass), op == '<');
     }
     return value;
 }
 
-int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass)
+int64_t Evaluate_Constant_Number_In_Pass(int32_t pass)
 {
     PendingSign = ' ';
     Read_Expression_Char();
     Skip_Expression_Blanks();
-    return static_cast<int32_t>(Evaluate_Shift(pass));
+    return Evaluate_Shift(pass);
+}
+
+int64_t Evaluate_Constant_Number() { return Evaluate_Constant_Number_In_Pass(3); }
+
+int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass)
+{
+    return static_cast<int32_t>(Number_Pattern(Evaluate_Constant_Number_In_Pass(pass)));
 }
 
 int32_t Evaluate_Constant_Expression() { return Evaluate_Constant_Expression_In_Pass(3); }

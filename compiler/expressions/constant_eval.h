@@ -29,8 +29,9 @@ void Skip_Expression_Blanks();
 // operator takes then. ExpressionChar is left on the first other character.
 std::string Read_Literal_Chars();
 // A numeric literal, a quoted character or a constant's name, as its value
-// text: the decimal text of an integer (as a signed 32-bit number) or the
-// text of a float constant, with a pending "-" in front of it (a pending "~"
+// text: the decimal text of an integer (its number: 3000000000 stays
+// positive, a named constant keeps its sign) or the text of a float
+// constant, with a pending "-" in front of it (a pending "~"
 // is error 74 and gives "0"). Errors in the given pass.
 std::string Read_Value(int32_t pass);
 std::string Read_Value_Text();      // Read_Value(3)
@@ -46,19 +47,23 @@ bool Expect_Char(char c);           // errors in pass 3
 
 // ---- Operand counter (operand_count.h) --------------------------------------
 // ---- Integer evaluator -----------------------------------------------------
-// The value of the integer constant expression at the scan position, every
-// operation modulo 2^32. Column is left one past the character that ended
-// the expression (ExpressionChar holds it).
+// The value of the integer constant expression at the scan position, as the
+// number it is (constant_numbers.h: each operation on the numbers of its
+// operands, a result of magnitude 2^32 or more wrapped). Column is left one
+// past the character that ended the expression (ExpressionChar holds it).
+int64_t Evaluate_Constant_Number_In_Pass(int32_t pass);
+int64_t Evaluate_Constant_Number();     // errors in pass 3
+// The same value's 32-bit pattern, read as a signed number.
 int32_t Evaluate_Constant_Expression_In_Pass(int32_t pass);
 int32_t Evaluate_Constant_Expression();     // errors in pass 3
 
 // The levels of the integer evaluator, loosest binding first.
-uint32_t Evaluate_Shift(int32_t pass);
-uint32_t Evaluate_Sum(int32_t pass);
-uint32_t Evaluate_Term(int32_t pass);
-uint32_t Evaluate_Unary(int32_t pass);
-uint32_t Evaluate_Primary(int32_t pass);
-uint32_t Evaluate_Value(int32_t pass);
+int64_t Evaluate_Shift(int32_t pass);
+int64_t Evaluate_Sum(int32_t pass);
+int64_t Evaluate_Term(int32_t pass);
+int64_t Evaluate_Unary(int32_t pass);
+int64_t Evaluate_Primary(int32_t pass);
+int64_t Evaluate_Value(int32_t pass);
 // "?" and "@": the right operand is read; the value is 0.
-uint32_t Evaluate_Dig_Operator(int32_t pass);
-uint32_t Evaluate_Reverse_Operator(int32_t pass);
+int64_t Evaluate_Dig_Operator(int32_t pass);
+int64_t Evaluate_Reverse_Operator(int32_t pass);

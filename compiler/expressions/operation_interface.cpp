@@ -363,7 +363,10 @@ void Emit_Operation()
         Emit_Raw_Line(std::string(SignedOperationFlag == 1 ? "; s" : "; ") + OperationName + "_" + OperationSignature +
                       " " + LeftOperandText + "," + RightOperandText + "," + DestinationText);
     ++OperationsEmitted;
-    UnsignedOperationMoves = SignedOperationFlag == 1 ? 0 : 1;
+    // And, Or and Xor have no signed form: a signed operand is widened by
+    // its own sign, never their result by the destination's.
+    const bool bitwise = OperatorCode == opAnd || OperatorCode == opOr || OperatorCode == opXor;
+    UnsignedOperationMoves = SignedOperationFlag == 1 && !bitwise ? 0 : 1;
     Dispatch_Binary_Operation();
     UnsignedOperationMoves = 0;
 }

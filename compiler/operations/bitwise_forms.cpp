@@ -979,4 +979,28 @@ void Form_DDD(const TRow& row, const TOps& o)
     op.Memory(osWord, dHigh);
 }
 
+// ---- A signed operand narrower than the destination ---------------------------------
+
+void Form_Signed_Widened(const TRow& row, const TOps& o)
+{
+    const TOperatorWriters& op = Op_Of(row);
+    const bool dword = Destination_Kind_Of(row) == 'D';
+    const auto load = dword ? Load_Dword_Operand : Load_Word_Operand;
+    // The operands commute: one that lies in W2 or W3 is read into W0 (and
+    // W1) after the other has been read into W2 (and W3).
+    const uint32_t at = Address_Of(o.Right);
+    const bool swap = !Is_Indirect(o.Right) && (at == 4 || at == 6);
+    const char leftKind = swap ? Right_Kind_Of(row) : Left_Kind_Of(row);
+    const char rightKind = swap ? Left_Kind_Of(row) : Right_Kind_Of(row);
+    load(leftKind, swap ? o.Right : o.Left, swap ? o.RightBit : o.LeftBit, "WREG2");
+    load(rightKind, swap ? o.Left : o.Right, swap ? o.LeftBit : o.RightBit, "WREG0");
+    if (!dword) {
+        Word_Result_Into(op.Three, "W2", "W0", o.Destination);
+        return;
+    }
+    op.Three(osWord, "W2", "W0", "W0");
+    op.Three(osWord, "W3", "W1", "W1");
+    Move_Dword_To_Dword("WREG0", o.Destination);
+}
+
 } // namespace bitwise

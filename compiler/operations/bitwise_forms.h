@@ -45,6 +45,11 @@ void Form_Word_Widened(const TRow& row, const TOps& o);
 void Form_Byte_Widened(const TRow& row, const TOps& o);
 void Form_CDD(const TRow& row, const TOps& o);
 void Form_DDD(const TRow& row, const TOps& o);
+// Either operand widened to the destination's width, a variable declared
+// signed with its sign (a bitwise operator has no signed form of its own,
+// so -38 & -127 into a dword is -128): taken by every word or dword
+// destination that has a byte or word operand, when that operand is signed.
+void Form_Signed_Widened(const TRow& row, const TOps& o);
 
 // The table of a unit: the shared rows, the operator in every row, and the
 // members where Or and Xor complete the upper bytes of a widened byte
@@ -99,9 +104,12 @@ constexpr std::array<TIntegerMember, 125> Bitwise_Members(TBitwiseOperator op)
     }};
     for (TIntegerMember& row : rows) {
         row.Variant = op;
-        if (op == boAnd) continue;
-        for (std::string_view completed : {"BWD", "BDD", "BCD", "CTD", "TCD"})
-            if (row.Signature == completed) row = {row.Signature, Form_Byte_Widened, {}, fwKeep, op};
+        if (op != boAnd) {
+            for (std::string_view completed : {"BWD", "BDD", "BCD", "CTD", "TCD"})
+                if (row.Signature == completed) row = {row.Signature, Form_Byte_Widened, {}, fwKeep, op};
+        }
+        const std::string_view s = row.Signature;
+        if (Is_Narrower_Operand(s[0], s[2]) || Is_Narrower_Operand(s[1], s[2])) row.Signed = Form_Signed_Widened;
     }
     return rows;
 }

@@ -12,6 +12,7 @@
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
+#include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"
 #include "compiler/emit/operand_class.h"
@@ -19,8 +20,50 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/part_names.h"
 #include "compiler/operations/unary_family.h"
+#include "compiler/symbols/variables.h"
 
 namespace {
+
+constexpr bool Is_Wider_Kind(TValueKind from, TValueKind to)
+{
+    const auto rank = [](TValueKind k) {
+        switch (k) {
+        case vkByte: return 1;
+        case vkWord: return 2;
+        case vkDword: return 3;
+        case vkFloat:
+        case vkDouble: return 4;
+        default: return 0;
+        }
+    };
+    return rank(from) > 0 && rank(to) > rank(from);
+}
+
+// A signed source complemented into a wider destination: the complement of
+// its sign-extended value, which is its complement at its own width (left in
+// W0, W0:W1 for a dword) extended with its sign, or converted as a signed
+// number. False, with nothing written, for any other source or pair.
+template <TValueKind From, TValueKind To>
+bool Widen_Signed_Complement(const TMoveOperands& o)
+{
+    if constexpr (!Is_Wider_Kind(From, To)) {
+        return false;
+    } else {
+        if (!Is_Signed_Var(o.Source)) return false;
+        if (From == vkByte) Emit_Comf(o.Source, 0);
+        if (From == vkWord) Emit_Com_To(osWord, o.Source, "WREG");
+        if (From == vkDword) Complement_Dword_To_Dword(o.Source, "WREG0");
+        if (To == vkFloat || To == vkDouble) {
+            Convert_Integer_To_Real(From, To, true, "WREG0", o.Destination);
+        } else if (From == vkByte) {
+            Store_W0_Byte_Through_Pointer(o.Destination, To == vkWord ? 1 : 2, false);
+        } else {
+            Emit_Instruction("Asr.w W0,#15,W1");
+            Move_Dword_To_Dword("WREG0", o.Destination);
+        }
+        return true;
+    }
+}
 
 // The complemented low byte of the source into W0: 255 or 254 for a bit.
 void Low_Byte_Complement_Into_W0(TValueKind from, const TMoveOperands& o)
@@ -40,6 +83,7 @@ void Low_Byte_Complement_Into_W0(TValueKind from, const TMoveOperands& o)
 template <TValueKind From, TValueKind To>
 void Form_Low_Byte(const TMoveOperands& o)
 {
+    if (Widen_Signed_Complement<From, To>(o)) return;
     const std::string& d = o.Destination;
     if (From == vkByte && To == vkByte && Same_Operand(o.Source, d)) {
         Emit_Comf(d, 1);
@@ -131,6 +175,7 @@ void Form_Complemented_Word(const TMoveOperands& o) { Write_Unary_Word_Form({Emi
 
 void Form_Word_To_Dword(const TMoveOperands& o)
 {
+    if (Widen_Signed_Complement<vkWord, vkDword>(o)) return;
     const std::string& d = o.Destination;
     const TOperandInfo to = Classify_Operand(d);
     Name_Dword_Parts_2(d);
@@ -148,6 +193,7 @@ void Form_Word_To_Dword(const TMoveOperands& o)
 template <TValueKind From, TValueKind To>
 void Form_Then_Convert(const TMoveOperands& o)
 {
+    if (Widen_Signed_Complement<From, To>(o)) return;
     const TMoveOperands inW0{o.Source, 0, "WREG0", 0};
     if (From == vkWord) {
         Form_Complemented_Word(inW0);

@@ -4,7 +4,8 @@
 // the value into the destination passes the destination as both operands
 // (the complement is then written in place), or uses Complement_Accumulator
 // for W0. A byte, bit or word complemented into a wider destination is the
-// complement of the zero-extended value (all-ones upper bytes). A float or
+// complement of the zero-extended value (all-ones upper bytes); a variable
+// declared signed is widened with its sign (~-3 is 2 at every width). A float or
 // double cannot be complemented (message 74); a qword destination takes only
 // a qword source (message 21). Values pass through W0 (W0:W1 for a dword).
 // Lines in pass 4 only; reports in pass 3.

@@ -99,6 +99,13 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     case fsForward: return Run_Float_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Fold_Float_Constants(unit, left, right, destination); return true;
     case fsInteger:
+        if (unit.SignWidens && (Is_Signed_Var(left.Text) || Is_Signed_Var(right.Text))) {
+            // A bitwise operator has no signed form: the operands are widened
+            // to 32 bits by their signs, and the result is a signed number.
+            const std::string target{row->Target[0], row->Target[1], 'D'};
+            Real_Narrow_Then_Widen(SinglePrecision, true, unit.IntegerUnit, target, operands, destination.Text);
+            return true;
+        }
         Real_Narrow_Then_Widen(SinglePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
         return true;
     case fsError:

@@ -75,6 +75,8 @@ struct TFloatUnit {
     bool Signed = false;                 // the signed column of the loaders and stores
     std::string_view SystemVariable{};   // declared before the routine is requested ("_FP_FLAGS")
     std::string_view MessageText{};      // the text of the fsError rows' message, if any
+    bool SignWidens = false;             // an operand declared signed: the integer member of a dword
+                                         // destination, its result converted as signed (And, Or, Xor)
 };
 
 // Readers of a constant's text.

@@ -14,11 +14,14 @@
 // each entry the integer member whose result is converted, the mirror twin
 // forwarded to, the message "eNN" or "---" for no member.
 INTEGER_INTO_FLOAT(Float_and, 21, "Integer_and",
-    "--- --- BTW BWW BDD --- --- CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+    "--- --- BTW BWW BDD --- --- CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false, "",
+    "", true)
 INTEGER_INTO_FLOAT(Float_or, 25, "Integer_or",
-    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false, "",
+    "", true)
 INTEGER_INTO_FLOAT(Float_xor, 25, "Integer_xor",
-    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false)
+    "BBW BCW BTW BWW BDD BCF CCD CTW CWW CDD BTF CTF TTW TWW TDD BWF CWF TWF WWW WDD BDF CDF TDF WDF DDD", false, "",
+    "", true)
 INTEGER_INTO_FLOAT(Float_dig, 25, "Integer_dig",
     "BBW BCW BTW BWW e48 CBW CCD CTW CWW e48 TBW TCW TTW TWW e48 WBW WCW WTW WWW e48 e48 e48 e48 e48 e48", false)
 INTEGER_INTO_FLOAT(Float_reverse, 25, "Integer_reversebits",

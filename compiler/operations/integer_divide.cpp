@@ -347,14 +347,8 @@ void Form_Quotient_WCW(const TIntegerMember& row, const TOps& o)
     Store_Quotient(row, o);
 }
 
-// CCA CCB CCT CCW CCD: the quotient of the two constants (a divisor of 0
-// taken as 1), loaded.
-void Form_Fold_Quotient(const TIntegerMember& row, const TOps& o)
-{
-    const uint32_t divisor = Integer_Constant(o.Right);
-    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) / (divisor == 0 ? 1u : divisor),
-                         o.Destination, o.DestinationBit);
-}
+// CCA CCB CCT CCW CCD: the quotient of the two constants, loaded.
+void Form_Fold_Quotient(const TIntegerMember& row, const TOps& o) { Load_Folded_Division(row, o, false); }
 
 // A bit divisor with no dword in the signature.
 void Form_Refused_Quotient(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedDivide); }

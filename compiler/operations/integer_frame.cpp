@@ -10,6 +10,7 @@
 #include "compiler/emit/operand_class.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/literals.h"
@@ -66,12 +67,24 @@ const TIntegerMember* Row_Of(const TIntegerUnit& unit, std::string_view signatur
     return row < 0 ? nullptr : &unit.Members[static_cast<std::size_t>(row)];
 }
 
+bool Narrower_Operand_Is_Signed(std::string_view signature, const TIntegerOperands& o)
+{
+    const auto narrower = [&](char kind, const std::string& text) {
+        return Is_Narrower_Operand(kind, signature[2]) && Is_Signed_Var(text);
+    };
+    return narrower(signature[0], o.Left) || narrower(signature[1], o.Right);
+}
+
 } // namespace
 
 bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, const TIntegerOperands& operands)
 {
     const TIntegerMember* row = Row_Of(unit, signature);
     if (row == nullptr) return false;
+    if (row->Signed != nullptr && Narrower_Operand_Is_Signed(signature, operands)) {
+        row->Signed(*row, operands);
+        return true;
+    }
     if (row->Form != nullptr) {
         row->Form(*row, operands);
         return true;
@@ -324,6 +337,21 @@ void Load_Folded_Constant(char kind, uint32_t value, const std::string& destinat
     case 'W': Load_Word_Constant(text, destination); break;
     default: Load_Dword_Constant(text, destination); break;
     }
+}
+
+void Load_Folded_Division(const TIntegerMember& row, const TIntegerOperands& o, bool remainder)
+{
+    const int64_t dividend = Constant_Number(o.Left);
+    int64_t divisor = Constant_Number(o.Right);
+    if (divisor == 0) divisor = 1;
+    const int64_t result = remainder ? Number_Remainder(dividend, divisor) : Number_Quotient(dividend, divisor);
+    Load_Folded_Constant(Destination_Kind_Of(row), Number_Pattern(result), o.Destination, o.DestinationBit);
+}
+
+void Load_Folded_Shift(const TIntegerMember& row, const TIntegerOperands& o, bool left)
+{
+    const int64_t result = Number_Shift(Constant_Number(o.Left), Constant_Number(o.Right), left);
+    Load_Folded_Constant(Destination_Kind_Of(row), Number_Pattern(result), o.Destination, o.DestinationBit);
 }
 
 void Form_Unsupported(const TIntegerMember& member, const TIntegerOperands&) { Report_Error_Pass3(member.Variant); }

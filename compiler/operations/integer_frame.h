@@ -69,6 +69,8 @@ struct TIntegerMember {
     std::string_view Target{};         // a forward: the signature that writes the code
     TForwardKind Forward = fwKeep;
     uint8_t Variant = 0;               // what a form shared by several units takes from the row (its operator)
+    TIntegerForm Signed = nullptr;     // taken in place of the row when an operand narrower than the
+                                       // destination is a variable declared signed
 };
 
 enum TIntegerSet : uint8_t {
@@ -260,8 +262,17 @@ constexpr std::array<TIntegerMember, 125> Integer_Rows(std::initializer_list<TIn
 
 // ---- Running a member ----------------------------------------------------------
 
+// A byte or word operand kind narrower than an integer destination kind (a
+// byte into a word or dword, a word into a dword).
+constexpr bool Is_Narrower_Operand(char operand, char destination)
+{
+    const auto width = [](char kind) { return kind == 'B' ? 1 : kind == 'W' ? 2 : kind == 'D' ? 4 : 0; };
+    return width(operand) > 0 && width(operand) < width(destination);
+}
+
 // Runs the unit's member for the signature with the operands, through its
 // forwards; false (nothing written) for a signature the unit does not have.
+// A row with a Signed form takes it when a narrower operand is declared signed.
 bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, const TIntegerOperands& operands);
 
 // The operands of a registry call.
@@ -447,6 +458,17 @@ void Step_Dword_By_Literal(const TDwordLiteralStep& step, const std::string& x, 
 // Compile-time folding of two constants (the CC? members): the value written
 // as signed decimal and loaded with the destination kind's constant load.
 void Load_Folded_Constant(char kind, uint32_t value, const std::string& destination, uint8_t bit);
+// The quotient (or remainder) of two constants by their numbers
+// (constant_numbers.h: -6 / 3 is -2, as a signed operand of -6 gives, and
+// 4294967290 / 3 is 1431655763, as an unsigned one gives), a divisor of 0
+// taken as 1, loaded into the row's destination. The unsigned and the
+// signed units fold alike: a constant has one value whatever operand
+// stands beside it in the expression.
+void Load_Folded_Division(const TIntegerMember& row, const TIntegerOperands& o, bool remainder);
+// A constant shifted by a constant count (Number_Shift: a count at or
+// beyond 32 leaves nothing, a negative value fills with its sign to the
+// right), loaded; the direction is the caller's.
+void Load_Folded_Shift(const TIntegerMember& row, const TIntegerOperands& o, bool left);
 
 // A member that writes no code and reports, in pass 3, the message whose
 // number its row's Variant holds ("Unsupported Shift Left operation" ...).

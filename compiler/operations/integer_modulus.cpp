@@ -343,14 +343,8 @@ void Form_Constant_Into_Dword(const TIntegerMember& row, const TOps& o)
     }
 }
 
-// CCA CCB CCT CCW CCD: the remainder of the two constants (a divisor of 0
-// taken as 1), loaded.
-void Form_Fold_Remainder(const TIntegerMember& row, const TOps& o)
-{
-    const uint32_t divisor = Integer_Constant(o.Right);
-    Load_Folded_Constant(Destination_Kind_Of(row), Integer_Constant(o.Left) % (divisor == 0 ? 1u : divisor),
-                         o.Destination, o.DestinationBit);
-}
+// CCA CCB CCT CCW CCD: the remainder of the two constants, loaded.
+void Form_Fold_Remainder(const TIntegerMember& row, const TOps& o) { Load_Folded_Division(row, o, true); }
 
 // A bit divisor with neither a dword dividend nor a dword destination.
 void Form_Refused_Remainder(const TIntegerMember&, const TOps&) { Report_Error_Pass3(msgUnsupportedModulus); }

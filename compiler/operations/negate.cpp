@@ -265,6 +265,7 @@ void Form_Negated_Constant(const TMoveOperands& o)
     const int64_t value = Unary_Constant_Value(o.Source);
     const uint32_t low = static_cast<uint32_t>(value);
     const std::string negated = std::to_string(static_cast<int32_t>(0u - low));
+    const std::string whole = std::to_string(static_cast<int64_t>(0ull - static_cast<uint64_t>(value)));
     const std::string& d = o.Destination;
     switch (To) {
     case vkAccumulator: Emit_Movlw(std::to_string((256u - low) & 0xFFu)); break;
@@ -278,10 +279,10 @@ void Form_Negated_Constant(const TMoveOperands& o)
         break;
     case vkWord: Load_Word_Constant(negated, d); break;
     case vkDword: Load_Dword_Constant(negated, d); break;
-    case vkFloat: Load_Float_Constant(negated, d); break;
-    default:
-        Load_Double_Constant(std::to_string(static_cast<int64_t>(0ull - static_cast<uint64_t>(value))), d);
-        break;
+    // A Float or Double takes the negated number whole (-3000000000 is no
+    // 32-bit pattern).
+    case vkFloat: Load_Float_Constant(whole, d); break;
+    default: Load_Double_Constant(whole, d); break;
     }
 }
 

@@ -146,18 +146,7 @@ uint32_t Constant_Count(const std::string& text) { return Integer_Constant(text)
 
 void Form_Unsupported_Shift(const TRow& row, const TOps&) { Report_Error_Pass3(Message_Of(row)); }
 
-void Form_Fold(const TRow& row, const TOps& o)
-{
-    const uint32_t value = Integer_Constant(o.Left), n = Integer_Constant(o.Right);
-    uint32_t result = n >= 32 ? 0u : Is_Left(row) ? value << n : value >> n;
-    if (Is_Signed_Right(row)) {
-        // The arithmetic shift of the 32-bit value: its sign fills the vacated bits.
-        const uint32_t fill = (value & 0x80000000u) != 0 ? 0xFFFFFFFFu : 0u;
-        const uint32_t m = n >= 32 ? 31 : n;
-        result = m == 0 ? value : (value >> m) | (fill << (32 - m));
-    }
-    Load_Folded_Constant(Destination_Kind_Of(row), result, o.Destination, o.DestinationBit);
-}
+void Form_Fold(const TRow& row, const TOps& o) { Load_Folded_Shift(row, o, Is_Left(row)); }
 
 void Form_Variable(const TRow& row, const TOps& o)
 {

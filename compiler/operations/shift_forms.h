@@ -16,8 +16,10 @@
 // Counts: a constant count at or beyond the result's width gives 0; so does
 // a variable count (the register-count shifts read only its low four bits,
 // so a count above 15 clears the value first; the 32-bit loop stops at 32
-// passes; a dword count whose high word is not 0 is beyond every width);
-// two constants fold with the same rule.
+// passes; a dword count whose high word is not 0 is beyond every width).
+// Two constants fold by their numbers in every unit (Load_Folded_Shift): a
+// count beyond 31 gives 0, and a negative constant shifted right keeps its
+// sign, as the signed shift of a variable holding it does.
 #pragma once
 
 #include <array>

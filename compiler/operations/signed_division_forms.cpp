@@ -118,15 +118,7 @@ void Divide_By_Signed_Routine(const TRow& row, const TOps& o)
 
 } // namespace
 
-void Form_Fold(const TRow& row, const TOps& o)
-{
-    const int64_t a = Dword_Constant(o.Left);
-    int64_t b = Dword_Constant(o.Right);
-    if (b == 0) b = 1;
-    const int64_t result = Is_Quotient(row) ? a / b : a % b;
-    Load_Folded_Constant(Destination_Kind_Of(row), static_cast<uint32_t>(result & 0xFFFFFFFF), o.Destination,
-                         o.DestinationBit);
-}
+void Form_Fold(const TRow& row, const TOps& o) { Load_Folded_Division(row, o, !Is_Quotient(row)); }
 
 void Form_Word_Division(const TRow& row, const TOps& o)
 {

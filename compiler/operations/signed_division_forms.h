@@ -16,7 +16,8 @@
 //   W1:W0, the remainder of the magnitudes in W5:W4, which is given the
 //   dividend's sign. A divisor 0 gives the quotient -1 (1 for a negative
 //   dividend) and the dividend as remainder.
-// - two constants fold at compile time, signed (a divisor 0 counts as 1).
+// - two constants fold at compile time by their numbers, as the unsigned
+//   units fold them (Load_Folded_Division; a divisor 0 counts as 1).
 //
 // Constants: into a byte, bit, word or the accumulator a constant operand
 // is read as the signed word of its low 16 bits (so 65535 divides as -1);

@@ -63,9 +63,9 @@ struct TUnaryWordOp {
 };
 void Write_Unary_Word_Form(const TUnaryWordOp& op, const TMoveOperands& operands);
 
-// A byte result in the low byte of W0, widened and stored into an indirect
-// destination of `words` words (1 or 2), whose byte parts have no names: with
-// all-ones upper bytes (`ones`) or with the byte's own sign.
+// A byte result in the low byte of W0, widened and stored into a destination
+// of `words` words (1 or 2) as whole words (an indirect one has no named byte
+// parts): with all-ones upper bytes (`ones`) or with the byte's own sign.
 void Store_W0_Byte_Through_Pointer(const std::string& destination, int words, bool ones);
 
 // A family's member list X(Shape, From, To, Form) makes its table rows with

@@ -73,7 +73,7 @@ void Dim_Constant_Form(const TDimHead& head, char prefix)
         value = CurrentOperand.AsmText;
         CurrentOperand.TypeCode = tcFloatConst;
     } else {
-        value = std::to_string(Evaluate_Constant_Expression());
+        value = std::to_string(Evaluate_Constant_Number());
         CurrentOperand.TypeCode = tcIntConst;
     }
     --Column;

@@ -367,6 +367,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             op.AsmText = ItemText;
             op.BitOrLength = QuotedStringLength;
             op.TypeCode = tcQuotedString;
+            // A text has no sign: none of the operand before it stays.
+            op.IsSigned = 0;
             return;
         }
     }
@@ -416,6 +418,9 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
         }
     }
 
+    // A sign before a name is left to the reader: the look-up gives the
+    // named value itself (a constant's part alone takes the sign).
+    OperandSignDropped = prefix != '\0';
     const std::string localLabel = CurrentProcKey + "_" + base;
     const bool isLocalLabel = Is_Declared_Label(localLabel);
     if (isLocalLabel || Is_Declared_Label(base)) {
@@ -432,6 +437,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             Resolve_Constant_Part(reportFlag, errorPass, text, prefix, base, suffix);
         else
             Resolve_Named_Part(reportFlag, errorPass, text, prefix, base, suffix);
+        if (Is_Literal_Start(baseFirst) || op.TypeCode == tcIntConst) OperandSignDropped = false;
         return;
     }
 
@@ -444,6 +450,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
         op.IsSigned = 0;
     } else if (Is_Literal_Start(baseFirst)) {
         Set_Int_Constant(Apply_Constant_Prefix(prefix, base));
+        OperandSignDropped = false;
     } else if (Is_Alpha(baseFirst)) {
         if (!Load_Named_Var(reportFlag, errorPass, base)) {
             Set_Unresolved_Operand(text);
@@ -461,6 +468,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
 
 } // namespace
 
+bool OperandSignDropped = false;
+
 // ---- Operand resolution ----------------------------------------------------
 
 void Lookup_Operand(uint8_t reportFlag, const std::string& text) { Resolve_Operand(reportFlag, 3, text); }
@@ -476,7 +485,16 @@ bool Read_Operand_Item(void (*reader)(), std::string* item)
     if (item != nullptr)
         *item = text;
     Lookup_Operand(1, text);
+    if (!LineHasError && OperandSignDropped) {
+        Report_Dropped_Sign();
+        return false;
+    }
     return !LineHasError;
+}
+
+void Report_Dropped_Sign()
+{
+    Report_Error_Pass3_Text(msgOwnText, "Cannot precede this item with a sign or complement at this position");
 }
 
 bool Read_Looked_Up_Item(std::string& item) { return Read_Operand_Item(Read_Dotted_Item, &item); }
@@ -486,6 +504,7 @@ bool Read_Looked_Up_Item() { return Read_Operand_Item(Read_Dotted_Item); }
 void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& text)
 {
     TOperand& op = CurrentOperand;
+    OperandSignDropped = false;
     if (text.empty()) {
         op.TypeCode = tcEmpty;
         return;

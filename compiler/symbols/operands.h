@@ -11,7 +11,9 @@ void Lookup_Operand(uint8_t reportFlag, const std::string& text);
 // The operand at the scan position read by the reader (Read_Item,
 // Read_Dotted_Item) into ItemText, its text also into item when one is given,
 // and looked up (Lookup_Operand) into CurrentOperand: false after a message
-// (an empty item: 15, "Item is Missing"; or the look-up's).
+// (an empty item: 15, "Item is Missing"; or the look-up's). A "-" or "~"
+// before a name or label, which the look-up passes over, is refused here
+// (Report_Dropped_Sign): a reader that applies a sign reads it first.
 bool Read_Operand_Item(void (*reader)(), std::string* item = nullptr);
 // Read_Operand_Item with Read_Dotted_Item.
 bool Read_Looked_Up_Item(std::string& item);
@@ -21,6 +23,11 @@ bool Read_Looked_Up_Item();
 // An unknown name leaves CurrentOperand as an empty operand (tcEmpty) whose
 // AsmText is the text as given.
 void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& text);
+// True after a look-up whose text had a "-" or "~" that it did not apply: a
+// name or label (a number, and a part of a constant, take the sign).
+extern bool OperandSignDropped;
+// The error for a sign that a command has no way to apply.
+void Report_Dropped_Sign();
 
 // The plain name look-up with the procedure-local rule: true for an indirect
 // form or a known name (its entry then in CurrentOperand); false otherwise,

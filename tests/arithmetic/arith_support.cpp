@@ -66,6 +66,19 @@ std::vector<uint32_t> Values_Of(char kind)
 
 uint32_t Constant_Value(const std::string& text) { return Integer_Constant(text); }
 
+int64_t Constant_Number_Of(const std::string& text) { return std::stoll(text); }
+
+uint32_t Host_Constant_Fold(char op, const std::string& left, const std::string& right)
+{
+    const int64_t a = Constant_Number_Of(left), b = Constant_Number_Of(right);
+    switch (op) {
+    case '/': return static_cast<uint32_t>(a / (b == 0 ? 1 : b));
+    case '%': return static_cast<uint32_t>(a % (b == 0 ? 1 : b));
+    case '<': return b < 0 || b >= 32 ? 0u : static_cast<uint32_t>(a) << b;
+    default: return b < 0 || b >= 32 ? (a < 0 ? 0xFFFFFFFFu : 0u) : static_cast<uint32_t>(a >> b);
+    }
+}
+
 uint32_t Kind_Value(char kind, uint32_t value)
 {
     switch (kind) {

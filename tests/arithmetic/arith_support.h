@@ -53,6 +53,14 @@ TOperand Operand_At(char kind, TPlace place, int slot, const TRegisterPlaces& re
 int Bytes_Of(char kind);
 std::vector<uint32_t> Values_Of(char kind);
 uint32_t Constant_Value(const std::string& text);
+// The number that a constant's decimal text writes (negative with a minus):
+// two constants fold by their numbers, as variables of those values divide
+// and shift when the program runs, signed where a number is negative.
+int64_t Constant_Number_Of(const std::string& text);
+// The fold of two constant texts by the host: "/", "//" and the shifts ('<'
+// and '>'), a divisor 0 taken as 1, a count beyond 31 (or below 0) shifting
+// every bit out, a negative number shifted right keeping its sign.
+uint32_t Host_Constant_Fold(char op, const std::string& left, const std::string& right);
 // A value as an operand of the kind holds it.
 uint32_t Kind_Value(char kind, uint32_t value);
 

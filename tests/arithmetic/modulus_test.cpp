@@ -44,7 +44,10 @@ protected:
     {
         ArithmeticTest::SetUp();
         Run = Integer_modulus;
-        Host = Modulus_Host;
+        Host = [this](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
+            if (s[0] == 'C' && s[1] == 'C') return Host_Constant_Fold('%', Current.Left, Current.Right);
+            return Modulus_Host(s, l, r);
+        };
         Refused = Modulus_Refused;
         // The divide routine changes W4 and W5.
         Scratch = [](std::string_view) { return 0x30u; };

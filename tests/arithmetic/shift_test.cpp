@@ -43,8 +43,9 @@ protected:
         ArithmeticTest::SetUp();
         Run = Left ? Integer_shiftleft : Integer_shiftright;
         RightValues = Shift_Counts;
-        Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
+        Host = [this](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             if (!Left && (s == "BTD" || s == "WTD")) return std::nullopt;
+            if (s[0] == 'C' && s[1] == 'C') return Host_Constant_Fold(Left ? '<' : '>', Current.Left, Current.Right);
             return Shift_Host(Left, l, r);
         };
         Refused = [](std::string_view s, const std::string&, const std::string&) {

@@ -72,13 +72,12 @@ bool Host_Holds(TRelation relation, char lk, uint32_t l, const std::string& lt, 
     if (lk == 'C' && rk == 'C') return Relation_Holds(relation, Real_Of(lt), Real_Of(rt));
     if (lk == 'C' || rk == 'C') {
         // A constant written negative keeps its pattern in the width of a
-        // byte or word, in every relation (in equality so does one from
-        // 2^31 up); against a bit it is no 0 or 1.
+        // byte or word, in every relation; one written without a minus is
+        // the number it is, 2^31 and above too; against a bit it is no 0 or
+        // 1.
         const char other = lk == 'C' ? rk : lk;
         uint32_t& c = lk == 'C' ? l : r;
-        const bool equality = relation == relEQ || relation == relNE;
-        const bool negative = equality ? c >= 0x80000000u : (lk == 'C' ? lt : rt).starts_with('-');
-        if (negative && other != 'T') c &= Width_Mask(other);
+        if ((lk == 'C' ? lt : rt).starts_with('-') && other != 'T') c &= Width_Mask(other);
     }
     return Relation_Holds<uint64_t>(relation, l, r);
 }

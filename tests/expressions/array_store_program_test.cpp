@@ -66,13 +66,13 @@ uint32_t Sign_Extended(uint32_t raw, int bits)
 }
 
 // The host's value of the element: a source is widened signed when it or
-// (by a run-time index) the array is signed, negated as its own signed or
-// unsigned value, and complemented as its unsigned value.
+// (by a run-time index) the array is signed, and negated or complemented
+// as its own signed or unsigned value.
 uint32_t Host_Value(const TSource& s, char prefix, bool arraySigned, bool constantIndex)
 {
     const uint32_t own = s.Signed ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
     if (prefix == '-') return 0u - own;
-    if (prefix == '~') return ~s.Raw;
+    if (prefix == '~') return ~own;
     return s.Signed || (arraySigned && !constantIndex) ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
 }
 

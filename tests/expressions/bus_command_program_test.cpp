@@ -215,6 +215,13 @@ TEST_F(BusCommands, Errors)
         {"HBUSIN \"AB\"", "A Quoted character string is not supported at this position"},
         {"BUSIN $A0, \"AB\", [B]", "A Quoted character string is not supported at this position"},
         {"Q = I2CIN PORTB.0, PORTB.1, $A0", "is an unsupported variable type/value at this position"},
+        // A sign before what receives a value, a pin, a text or a float's complement.
+        {"BUSIN $A0, 1, [-B]", "Cannot precede this item with a sign or complement at this position"},
+        {"HBUSIN -W", "Cannot precede this item with a sign or complement at this position"},
+        {"I2COUT -P, PORTB.1, $A0, [B]", "Cannot precede this item with a sign or complement at this position"},
+        {"BUSOUT $A0, [-S]", "Cannot precede this item with a sign or complement at this position"},
+        {"I2COUT PORTB.0, PORTB.1, $A0, [~\"AB\"]", "Cannot precede this item with a sign or complement"},
+        {"HBUSOUT $A0, ~F, [B]", "Cannot complement a Float type value or variable"},
     };
     for (const TErrorCase& c : cases) {
         const std::vector<std::string> m = Messages_Of(c.Statement);
@@ -453,6 +460,57 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
                 EXPECT_EQ(r.Machine->read8(a + 2), 11) << where;
             }
         }
+    }
+}
+
+// "-" and "~" before the values of an address and of an item list: each
+// variable, element, named and written constant negated or complemented at
+// its own width, as the host gives its bytes; the reads from a negated
+// address. `out` and `in` are a family's statements up to the control byte.
+std::vector<std::string> Signed_Item_Program(const std::string& out, const std::string& in, bool dwordElements)
+{
+    return {"Dim Bv As Byte = 9", "Dim Wv As Word = 2", "Dim Wz As Word = 256", "Dim Dv As Dword = 5",
+            "Dim Fv As Float = 1.5", "Dim Qv As Double = 2.5", "Dim Tb As Bit", "Dim Ba[3] As Byte",
+            "Dim Wa[3] As Word", "Dim Da[3] As Dword", "Dim Rb As Byte", "Dim Rc As Byte", "Symbol Sym = 5",
+            "Tb = 1", "Ba[1] = 9", "Wa[1] = 300", "Da[1] = 70000",
+            out + "$A0, 300, [-Bv, ~Bv, -Wv, ~Wv, -Dv, -Fv, -Qv, -Tb, -Ba[1], ~Wa[1], " +
+                (dwordElements ? "-Da[1], " : "") + "-Sym, ~Sym, -5, ~5, -1.5]",
+            out + "$A0, -Wv, [Bv]", out + "$A0, ~Wz, [-Bv]", "Rb = " + in + "$A0, -Wv", in + "$A0, ~Wz, [Rc]"};
+}
+
+void Expect_Signed_Items(const TBasicResult& r, const sim24::I2cSlaves& slaves, bool dwordElements,
+                         const std::string& where)
+{
+    std::vector<uint8_t> expected = {0xF7, 0xF6, 0xFF, 0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xFB, 0xBF, 0xC0,
+                                     0x00, 0x00, 0xC0, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xF7,
+                                     0xFE, 0xD3};
+    if (dwordElements) expected.insert(expected.end(), {0xFF, 0xFE, 0xEE, 0x90});
+    expected.insert(expected.end(), {0xFB, 0xFA, 0xFB, 0xFA, 0xBF, 0xC0, 0x00, 0x00});
+    const auto from = slaves.memory.begin() + 300;
+    EXPECT_EQ(std::vector<uint8_t>(from, from + static_cast<long>(expected.size())), expected)
+        << where << "\n" << slaves.trace_text();
+    EXPECT_EQ(slaves.memory[0xFFFE], 9) << where;
+    EXPECT_EQ(slaves.memory[0xFEFF], 0xF7) << where;
+    EXPECT_EQ(r.Byte("Rb"), 9) << where;
+    EXPECT_EQ(r.Byte("Rc"), 0xF7) << where;
+}
+
+TEST_F(HbusRuns, SignsBeforeValuesAreApplied)
+{
+    const TBasicResult r = Run_Basic(Signed_Item_Program("HBusOut ", "HBusIn ", false), 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Signed_Items(r, Slaves, false, "HBusOut");
+}
+
+TEST_F(SoftBusRuns, SignsBeforeValuesAreApplied)
+{
+    for (const bool declared : {true, false}) {
+        const TBasicResult r =
+            Run_Basic(declared ? Signed_Item_Program("BusOut ", "BusIn ", true)
+                               : Signed_Item_Program("I2COut PORTB.2, PORTB.3, ", "I2CIn PORTB.2, PORTB.3, ", true),
+                      40'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        Expect_Signed_Items(r, declared ? Declared.slaves : Named.slaves, true, declared ? "BusOut" : "I2COut");
     }
 }
 

@@ -105,20 +105,43 @@ TEST_F(IntegerFunction, AbsOfEveryIntegerKindWithEachPrefixIntoEachDestination)
     Run_Cases(program, cases);
 }
 
-TEST_F(IntegerFunction, AbsOfConstantsByTheirWidth)
+// Abs of a constant is the magnitude of the number written, known when the
+// program is compiled (Abs(200) is 200, not the 56 of a byte whose top bit
+// were a sign; Abs(40000) is 40000), with its "-" or "~" (the complement of
+// its 32 bits, ~5 being -6); an SDword variable holding the same number
+// gives the same when the program runs. A constant expression folds alike.
+TEST_F(IntegerFunction, AbsOfConstantsIsTheirMagnitude)
 {
+    std::vector<std::string> program;
     std::vector<TCase> cases;
+    const auto add = [&](const TKind& d, uint64_t value, const std::string& argument) {
+        const std::string name = "R" + std::to_string(cases.size());
+        cases.push_back({name, &d, value, name + " = ABS(" + argument + ")"});
+    };
     for (const uint64_t raw : Grid)
         for (const char sign : {'\0', '-', '~'}) {
-            const int bits = Constant_Bits(raw);
-            const uint64_t value = Host_Abs(Prefixed(sign, raw, bits), bits);
+            const int64_t number = sign == '-'   ? -static_cast<int64_t>(raw)
+                                   : sign == '~' ? static_cast<int32_t>(~static_cast<uint32_t>(raw))
+                                                 : static_cast<int64_t>(raw);
+            const uint64_t magnitude = static_cast<uint64_t>(number < 0 ? -number : number) & Mask(32);
+            const std::string written = (sign ? std::string(1, sign) : "") + std::to_string(raw);
+            const std::string variable = "V" + std::to_string(program.size());
+            const bool inDword = number >= INT32_MIN && number <= INT32_MAX;
+            if (inDword) {
+                program.insert(program.begin(), "Dim " + variable + " As SDword");
+                program.push_back(variable + " = " + written);
+            }
             for (const TKind& d : Destinations) {
-                const std::string name = "R" + std::to_string(cases.size());
-                cases.push_back({name, &d, value,
-                                 name + " = ABS(" + (sign ? std::string(1, sign) : "") + std::to_string(raw) + ")"});
+                add(d, magnitude, written);
+                if (inDword) add(d, magnitude, variable);
             }
         }
-    Run_Cases({}, cases);
+    for (const TKind& d : Destinations) {
+        add(d, 200, "100 - 300");
+        add(d, 60000, "3 * 20000");
+        add(d, 3000000000u, "-1000000000 * 3");
+    }
+    Run_Cases(program, cases);
 }
 
 uint64_t Host_Ncd(uint64_t v)

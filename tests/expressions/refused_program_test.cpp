@@ -4,9 +4,9 @@
 // meet the assembler's own symbols, a Let without its target, float
 // constants beyond the range of their format or with no whole number where
 // one is taken, array and String lengths that are no positive count, a
-// one-letter variable and a label of that letter; and the one report of a
-// statement that continues on further lines or of a block head whose
-// condition is refused.
+// one-letter variable and a label of that letter; a sign before a name that
+// the command cannot apply; and the one report of a statement that
+// continues on further lines or of a block head whose condition is refused.
 // Beside each, the nearest program that is sound still compiles and runs.
 #include "tests/expressions/basic_run.h"
 
@@ -328,6 +328,23 @@ TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("A"), 7);
     EXPECT_EQ(r.Word("B"), 10);
+}
+
+// A "-" or "~" before a name that a command reads as its own item and has
+// no way to apply (what it sends, what receives a value, an index) is
+// refused at its line instead of being passed over; a sign before a number
+// stays the number's.
+TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
+{
+    const std::string message = "Cannot precede this item with a sign or complement at this position";
+    for (const std::string statement : {"SHOut PORTB.0, PORTB.1, MsbFirst, [-Bv]", "OWrite PORTB.2, 1, [~Bv]",
+                                        "SHIn PORTB.0, PORTB.1, MsbPre, [-Bv]", "HSerIn [~Bv]",
+                                        "Wv = LookUp -Bv, [7, 2]"})
+        Expect_Refused({"Dim Bv As Byte", "Dim Wv As Word", statement}, message, 3);
+    const TBasicResult r = Run_Basic({"Dim Wv As Word", "SHOut PORTB.0, PORTB.1, MsbFirst, [-5]",
+                                      "OWrite PORTB.2, 1, [~5]", "Wv = LookUp 1, [7, 2]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Wv"), 2);
 }
 
 }  // namespace refusedtest

@@ -260,6 +260,26 @@ TEST_F(SelectCase, Errors)
     EXPECT_EQ(line_of(missing.ReportLines[0]), line_of(atSelect.ReportLines[0]));
 }
 
+// Text Cases after a Case body whose last operand was signed (a sum of a
+// signed word and a signed dword, a signed product): compared as texts, in a
+// list, against a String variable, and beside If tests of a text after such
+// a statement; the selector matches the second Case of each block.
+TEST_F(SelectCase, TextCasesAfterASignedBody)
+{
+    const TBasicResult r = Select_Run({
+        "Dim S As String * 8", "Dim S2 As String * 8", "Dim Sw As SWord", "Dim Sd As SDword", "Dim Sy As SByte",
+        "Dim Hits As Word", "S = \"g1\"", "S2 = \"g1\"", "Sw = 5", "Sd = 7", "Sy = -1", "Hits = 0",
+        "Select S", "Case \"x1\"", "Sw = Sw + Sd", "Case \"g1\"", "Hits = Hits + 1", "EndSelect",
+        "Select S", "Case \"x1\"", "Sw = Sw + Sd", "Case \"y1\", \"g1\"", "Hits = Hits + 2", "EndSelect",
+        "Select S", "Case \"x1\"", "Sy = Sy * Sd", "Case S2", "Hits = Hits + 4", "EndSelect",
+        "Sw = Sw - Sd", "If S = \"g1\" Then Hits = Hits + 8",
+        "Sd = Sd + Sy", "If \"g1\" = S Then Hits = Hits + 16",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Hits"), 31);
+    EXPECT_EQ(static_cast<int16_t>(r.Word("Sw")), -2);
+}
+
 // A Case after Case Else is refused at its own line, once; the Cases of a
 // Select nested in the Else lines belong to that Select.
 TEST_F(SelectCase, NoCaseAfterCaseElse)

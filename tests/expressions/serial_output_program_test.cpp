@@ -180,7 +180,9 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
 // 0, a negated constant loaded nothing and printed the item before it, a
 // float expression with a negative value printed 0); with a digit count and
 // as Hex or Bin patterns beside them. 2147483648.0 negated is the lowest
-// dword, and a double's whole part keeps its digits beyond a float's.
+// dword, and a double's whole part keeps its digits beyond a float's. A
+// float constant beyond the signed dword is held at its ends, as a Float
+// variable of its value is (Dec0 3000000000.0 printed -1294967296).
 TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
 {
     struct TCase {
@@ -203,6 +205,10 @@ TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
         // The edges of the signed dword.
         {"Dec0 -Fb", "-2147483648"}, {"SDec0 -Fb", "-2147483648"}, {"Dec0 -Fa[2]", "-2147483648"},
         {"Dec0 -Db", "-2147483648"}, {"SDec0 DAbs(Db)", "2147483647"}, {"Dec0 -DAbs(Db)", "-2147483648"},
+        // Float constants beyond them held at the ends, as the variables are.
+        {"Dec0 3000000000.0", "2147483647"}, {"Dec0 Fg", "2147483647"}, {"Dec0 -3000000000.0", "-2147483648"},
+        {"Dec0 -Fg", "-2147483648"}, {"SDec0 3000000000.0", "2147483647"}, {"SDec0 -3000000000.0", "-2147483648"},
+        {"Dec0 ~3000000000.0", "-2147483648"}, {"Dec0 2147483648.0", "2147483647"},
         // Digit counts and patterns.
         {"Dec2 -Fv", "-3.14"},      {"Dec1 -Fa[Ix]", "-7.7"}, {"Dec1 -2.5", "-2.5"},    {"Dec2 -Dv", "-5.90"},
         {"Dec -Fv", "-3.141"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
@@ -213,7 +219,7 @@ TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
         "Dim Fv As Float", "Dim Fn As Float", "Dim Fb As Float", "Dim Fa[3] As Float", "Dim Ix As Byte",
         "Dim Dv As Double", "Dim Dn As Double", "Dim Db As Double", "Dim Dbig As Double", "Fv = 3.14159",
         "Fn = -3.7", "Fb = 2147483648.0", "Fa[1] = 7.75", "Fa[2] = 2147483648.0", "Ix = 1", "Dv = 5.9",
-        "Dn = -6.5", "Db = 2147483648.0", "Dbig = 16777217.0",
+        "Dn = -6.5", "Db = 2147483648.0", "Dbig = 16777217.0", "Dim Fg As Float", "Fg = 3000000000.0",
     };
     std::string expected;
     for (const TCase& c : cases) {

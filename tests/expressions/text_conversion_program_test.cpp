@@ -113,18 +113,24 @@ TEST_P(TextConversionRun, StrJoinedAndStrN)
     EXPECT_EQ(Text(r, "Q"), "3.14");
 }
 
-// STR$ of a negated float or double with Dec0: the signed whole part.
+// STR$ of a negated float or double with Dec0: the signed whole part. A
+// float constant beyond the signed dword is held at its ends, as a Float
+// variable of its value is (it wrapped: 3000000000.0 gave -1294967296).
 TEST_F(TextConversion, StrOfNegatedFloatsWithDecZero)
 {
     const TBasicResult r = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Dim Ix As Byte",
                                       "Dim S As String * 30", "Dim T As String * 10", "Dim A[8] As Byte",
-                                      "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9", "Ix = 1",
+                                      "Dim Fg As Float", "Dim U As String * 50",
+                                      "Fv = 3.14159", "Fa[1] = 7.75", "Dv = 5.9", "Ix = 1", "Fg = 3000000000.0",
                                       "S = STR$(Dec0 -Fv) + \"|\" + STR$(Dec0 -Fa[Ix]) + \"|\" + STR$(Dec0 -2.5)",
-                                      "StrN T = STR$(SDec0 -Dv)", "Str A = STR$(Dec0 -Fv * 2)"});
+                                      "StrN T = STR$(SDec0 -Dv)", "Str A = STR$(Dec0 -Fv * 2)",
+                                      "U = STR$(Dec0 3000000000.0) + \"|\" + STR$(Dec0 Fg) + \"|\" + "
+                                      "STR$(SDec0 -3000000000.0) + \"|\" + STR$(Dec0 -Fg)"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Text(r, "S"), "-3|-7|-2");
     EXPECT_EQ(Text(r, "T"), "-5");
     EXPECT_EQ(Text(r, "A"), "-6");
+    EXPECT_EQ(Text(r, "U"), "2147483647|2147483647|-2147483648|-2147483648");
 }
 
 // The lines around the conversion: the output selection saved and

@@ -149,7 +149,7 @@ bool Signed_Source(const TPlace& p) { return p.Text == "SB" || p.Text == "FSB" |
 // destination (a bit: bit 0 of the result).
 uint64_t Expected(const TMember& m, uint64_t value, bool sign)
 {
-    const uint64_t x = m.From == 0 ? value & 1u : Extend(value, m.From, sign && m.Op == opNegate);
+    const uint64_t x = m.From == 0 ? value & 1u : Extend(value, m.From, sign);
     const uint64_t r = m.Op == opComplement ? ~x : 0 - x;
     if (m.To == 0) return r & 1u;
     return r & Mask_Of(m.To < 0 ? 1 : m.To);
