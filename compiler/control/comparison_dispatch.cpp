@@ -23,6 +23,7 @@ uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';
+char LeftOperandSignChar = ' ';
 uint8_t SignedComparison = 0;
 
 namespace {
@@ -187,6 +188,13 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
         if (ConditionOperandKind[2] == "C" && ConditionOperandKind[1] != "C")
             Apply_Sign(right, ConditionOperandKind[1], parsed, false);
     }
+    // Two constants: each keeps the sign it was read with (the right one's
+    // is the last read).
+    if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] == "C") {
+        if (LeftOperandSignChar == '-') Apply_Sign(left, "C", parsed, true);
+        if (OperandSignChar == '-') Apply_Sign(right, "C", parsed, false);
+    }
+    LeftOperandSignChar = ' ';
     ConditionOperandSlot = 1;
     ConditionOperandText[1] = " ";
     ConditionOperandText[2] = " ";

@@ -78,6 +78,7 @@ void Store_Kind(char kind)
 // The operand text at the slot, the slot moved on.
 void Store_Operand(const std::string& text)
 {
+    if (ConditionOperandSlot == 1) LeftOperandSignChar = OperandSignChar;
     ConditionOperandText[ConditionOperandSlot] = text;
     ++ConditionOperandSlot;
 }
@@ -137,6 +138,8 @@ void Read_Single_Operand(char sign, bool procedureResult)
         else Complement_Bit_To_Bit(source, b, temp, b);
         ConditionToken = temp + "." + std::to_string(b);
         ++VarStackDepth;
+    } else if (hasSign && Signed_Row(type) == nullptr) {
+        Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign) {
         const TSignedOperand* row = Signed_Row(type);
         const std::string temp = Make_Temp_Var(row->TempType);
@@ -269,6 +272,15 @@ void Parse_Condition_Operand(const std::string&)
         Read_Expression_Operand();
     } else {
         const char sign = Skip_Unary_Sign();
+        if (sign == '-' || sign == '~') {
+            // The token before the sign was read as a number: the operand
+            // after it decides whether an element is read.
+            const uint32_t start = Column;
+            Peek_Item();
+            Lookup_Quietly(ItemText);
+            if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+            Column = start;
+        }
         ConditionOperandType = CurrentOperand.TypeCode;
         bool array = false;
         for (const TArrayOperand& row : ArrayOperands)

@@ -161,6 +161,7 @@ int32_t Read_Condition_Quoted_String()
 
 void Read_Condition_Value()
 {
+    const char signBefore = OperandSignChar;
     OperandSignChar = ' ';
     Skip_Condition_Blanks();
     ItemText.clear();
@@ -174,7 +175,12 @@ void Read_Condition_Value()
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
     } else if (ItemText.starts_with("-")) {
-        OperandSignChar = '-';
+        // The minus of a variable, element, function or parenthesis is that
+        // operand's own (its parser applies it); a constant on the other side
+        // keeps the sign it was read with.
+        Lookup_Quietly(ItemText.substr(1));
+        const bool constant = CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst;
+        OperandSignChar = constant ? '-' : signBefore;
         const uint32_t v = Text_To_Value(ItemText);
         ConditionToken = std::to_string(v);
         ItemText = std::to_string(static_cast<int32_t>(v));
