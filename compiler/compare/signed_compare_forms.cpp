@@ -50,6 +50,7 @@
 #include "compiler/text/reports.h"
 
 std::vector<std::string> UnsignedTemporaries;
+uint8_t ComparisonWrittenInverse = 0;
 
 bool Is_Unsigned_Compare_Operand(const std::string& text)
 {
@@ -277,10 +278,13 @@ bool Settled_By_Range(const TCompareMember& row, const TOps& o)
     const bool left = Left_Kind(row) == 'C';
     const TRelation relation = Relation_Of(row);
     const bool holds = Relation_Holds<int64_t>(relation, left ? s.C : 0, left ? 0 : s.C);
-    // The equality forms settle without a word, as the byte's does.
+    // The equality forms settle without a word, as the byte's does. The
+    // warning tells the outcome of the relation written, which a jump when
+    // the condition fails tests through its inverse.
+    const bool written = ComparisonWrittenInverse != 0 && !Is_Truth_Value(row) ? !holds : holds;
     if (relation != relEQ && relation != relNE)
-        Report_Warning_Pass3(wrnOwnText, holds ? "Comparison will always be true because of variable type overload"
-                                       : "Comparison will always be false because of variable type overload");
+        Report_Warning_Pass3(wrnOwnText, written ? "Comparison will always be true because of variable type overload"
+                                         : "Comparison will always be false because of variable type overload");
     Write_Settled(row, holds, o);
     return true;
 }

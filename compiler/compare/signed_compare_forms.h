@@ -15,7 +15,8 @@ int64_t Signed_Compare_Constant(const std::string& text);
 
 // A constant beyond the signed range of the other operand (a byte, word or
 // dword; a bit holds 0 or 1) settles the comparison: the outcome is written and, for an
-// ordered relation, warning 1 reported. False when the constant is within.
+// ordered relation, warning 1 reported, which tells the outcome of the
+// comparison as the program wrote it. False when the constant is within.
 bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operands);
 
 // Two bytes, words or dwords of which one was declared without a sign (or
@@ -33,6 +34,10 @@ bool Is_Unsigned_Compare_Operand(const std::string& text);
 // without a sign: both are numbers without a sign, which the unsigned member
 // compares.
 bool Unsigned_Beside_Bit(const TCompareMember& row, const TCompareOperands& operands);
+
+// 1 while a condition's comparison is compiled as the jump of its inverse
+// relation (the condition's jump when it fails); 0 otherwise.
+extern uint8_t ComparisonWrittenInverse;
 
 // The temporaries of the comparison being compiled that hold an element of
 // an array declared without a sign: they compare as unsigned variables.
