@@ -5,6 +5,8 @@
 #include "compiler/arrays/element_loads.h"
 #include "compiler/arrays/element_stores.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
@@ -106,6 +108,14 @@ TElementSource Store_Source(TElementArray array, int32_t type)
     }
 }
 
+// The instruction text of a working register source ("W2"), or "" for a
+// source that is no working register.
+std::string Source_Register(const std::string& source)
+{
+    const uint32_t address = Address_Of(source);
+    return address <= 30u && address % 2 == 0 ? "W" + std::to_string(address / 2) : std::string();
+}
+
 void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const std::string& source, uint8_t bit)
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
@@ -113,16 +123,36 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
     const std::string arrayText = CurrentOperand.AsmText;
     const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
+    // A value that a command holds in a working register waits on the stack
+    // while an index expression is compiled, which uses the registers.
+    const std::string held = computed && !floatIndex ? Source_Register(source) : std::string();
+    const std::string width = type == tcDword || type == tcFloat ? ".d " : ".w ";
+    if (!held.empty()) Emit_Instruction("Push" + width + held);
     Read_Array_Index(arrayText, computed && !floatIndex ? irCompile : irRead, "WREG13");
+    if (!held.empty()) Emit_Instruction("Pop" + width + held);
     const TElementSource kind = Store_Source(array, type);
+    // The byte and word members that load a variable index put the array's
+    // base into W1, and the byte members (the word members for a word
+    // variable) the index into W2: a value held there is moved into W0,
+    // which they keep across the index load.
+    std::string value = source;
+    const uint32_t valueAddress = Address_Of(source);
+    const bool byWordVariable = (IndexOperand.TypeCode == tcWord || IndexOperand.TypeCode == tcDword) &&
+                                Address_Of(IndexOperand.Name) > 30u;
+    const bool byVariable = IndexOperand.TypeCode == tcByte || IndexOperand.TypeCode == tcBit || byWordVariable;
+    const bool lost = valueAddress == 2u || (valueAddress == 4u && (array == eaByte || byWordVariable));
+    if (byVariable && lost && ((array == eaByte && kind == esByte) || (array == eaWord && kind == esWord))) {
+        Move_Word_To_Word(source, "WREG0");
+        value = "WREG0";
+    }
     if (floatIndex) {
         Report_Error_Pass3_Text(msgUnsupportedType, array == eaFloat ? ItemText : arrayText);
     } else if (kind == esFloat && array == eaWord) {
         Report_Error_Pass3_Text(msgUnsupportedType, arrayText);
     } else if (kind != No_Source) {
         const TElementIndex indexKind = Index_Kind();
-        Store_Command_Element(IndexOperand, source, [&](const TIndexOperand& index) {
-            const TElementStore store{source, bit, arrayText, index.Name, index.BitNumber, signedFlag};
+        Store_Command_Element(IndexOperand, value, [&](const TIndexOperand& index) {
+            const TElementStore store{value, bit, arrayText, index.Name, index.BitNumber, signedFlag};
             Put_Array_Element(kind, array, indexKind, store);
         });
     }

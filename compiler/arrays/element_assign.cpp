@@ -134,11 +134,11 @@ std::vector<std::string> Lines_Between(std::size_t first, std::size_t last)
 // True when the lines written from `mark` on lose the index's register
 // before the store reads it. The value's lines (those before the store's
 // member) have no business with the index: any write of its register loses
-// it (a value staged there, a routine called, the index doubled in place by
-// a read of another element). The member overwrites it before it reads it;
-// or, when the value stored is that register itself (`valueInIndex`),
-// writes it anywhere before a later read (Wa[WREG4] = WREG4 doubled the
-// index in place, then stored the doubled value).
+// it (a value staged there, a routine called that changes it). The member
+// overwrites it before it reads it; or, when the value stored is that
+// register itself (`valueInIndex`), writes it anywhere before a later read
+// (Fa[WREG4] = WREG4 read W4 as the value, then lost it to the conversion's
+// routine before the store read it as the index).
 bool Index_Register_Lost(int reg, std::size_t mark, bool valueInIndex = false)
 {
     if (reg < 0 || mark > AsmLines.size()) return false;

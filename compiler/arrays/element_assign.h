@@ -38,10 +38,9 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
 // The store of an element whose value a command has made (in a register or
 // a temporary, `value`), by `store` given the index to store by. An index in
 // a working register that the statement's lines so far have written (the
-// command's own code and the routines it called, a value staged in the
-// register, an index doubled in place by a read of the same element) no
-// longer names the element: an error names the register. One that the
-// store's lines would lose is first copied into W13.
+// command's own code and the routines it called that change it, a value
+// staged in the register) no longer names the element: an error names the
+// register. One that the store's lines would lose is first copied into W13.
 void Store_Command_Element(const TIndexOperand& index, const std::string& value,
                            const std::function<void(const TIndexOperand&)>& store);
 

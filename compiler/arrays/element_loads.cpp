@@ -281,8 +281,13 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         Emit_Instruction("Mov.w " + load.Index + ",W1");
         reg = "W1";
     } else if (a <= 30u) {
+        // A working register is read where it stands and kept: a word
+        // element lies at the base plus the index plus the index again.
         Refuse_Index_Register(row.Refuse, a);
         reg = Register_Name(a);
+        Emit_Instruction(base + "0");
+        if (family.Doubled) Emit_Instruction("Add.w W0," + reg + ",W0");
+        return "[W0 + " + reg + "]";
     } else {
         Move_Word_To_Word(load.Index, "WREG2");
     }

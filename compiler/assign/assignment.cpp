@@ -17,6 +17,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
@@ -137,8 +138,10 @@ void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::st
 void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
-    const std::string item = ItemText;
-    if (Is_Assignment_Function(item)) {
+    const std::string item = Item_Word();
+    // A code read whose bracketed address is followed by an operator is one
+    // operand of an expression.
+    if (Is_Assignment_Function(item) && !Code_Read_Opens_Expression()) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);
         else

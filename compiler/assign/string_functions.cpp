@@ -141,13 +141,12 @@ TSource Read_String_Source(const TSourceForm& form)
     if (Next_Char() == '(') ++Column;
     if (Report_Missing_Item()) return s;
     Peek_Item();
-    const std::string item = ItemText;
-    const bool quoted = QuotedStringRead;
-    if (!quoted && !item.empty() && Is_Macro_Name(0, item)) {
+    const std::string item = Item_Word();
+    if (!item.empty() && Is_Macro_Name(0, item)) {
         Report_Error_Pass3_Text(msgMacroNotHere, item);
         return s;
     }
-    if (!quoted && !item.empty() && Lookup_Keyword(item) >= 0) {
+    if (!item.empty() && Lookup_Keyword(item) >= 0) {
         Report_Error_Pass3(msgInlineNotHere);
         return s;
     }
@@ -157,7 +156,7 @@ TSource Read_String_Source(const TSourceForm& form)
         return s;
     }
     Peek_Item();
-    if (!QuotedStringRead && ItemText == "_CPROC_") {
+    if (Item_Word() == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(0)) return s;
     } else {
         Read_Item();
@@ -165,7 +164,7 @@ TSource Read_String_Source(const TSourceForm& form)
             Report_Error_Pass3(msgItemMissing);
             return s;
         }
-        Lookup_Operand(1, ItemText);
+        Lookup_String_Operand(1, ItemText);
     }
     s.Read = true;
     Load_Source_Operand(form, s);

@@ -237,12 +237,14 @@ void Report_Unbuilt_Function(const std::string& keyword)
 {
     if (Next_Char() == '(') {
         int32_t depth = 0;
-        bool quoted = false;
         while (Column < LineLength) {
+            if (Scan_Char_At(Column) == '"') {
+                Column = Past_Quoted_Literal(Column);
+                continue;
+            }
             const char c = Scan_Char_At(Column++);
-            if (c == '"') quoted = !quoted;
-            if (!quoted && c == '(') ++depth;
-            if (!quoted && c == ')' && --depth == 0) break;
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) break;
         }
     }
     Report_Error_Pass3_Text(msgOwnText, "'" + keyword + "' is not available yet");

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// True when the device has the I2C module; otherwise the text is reported.
+bool I2c_Peripheral_Present(const char* text);
+
 void Compile_Busout();
 void Compile_I2Cout();
 void Compile_Hbusout();

@@ -36,7 +36,8 @@ extern const TBusFamily BusFamily;    // Busin, Busout
 extern const TBusFamily I2cFamily;    // I2Cin, I2Cout
 extern const TBusFamily HbusFamily;   // Hbusin, Hbusout
 
-// True when the device has the I2C module; otherwise the text is reported.
+// True when the family needs no I2C module or the device has one; otherwise
+// the text is reported.
 bool Bus_Device_Check(const TBusFamily& f, const char* text);
 
 // The data pin (1) or clock pin (2): PRTA/PINM loaded. Output statements

@@ -162,7 +162,7 @@ bool Send_Bus_Item(const TBusFamily& f)
         return Stop_If_Last(f, Output_Number_Item(0, "", f.Channel));
     }
     Peek_Item();
-    const std::string word = ItemText;
+    const std::string word = Item_Word();
     for (std::string_view refused : RefusedWords) {
         if (word != refused) continue;
         Read_Item();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
@@ -112,12 +113,14 @@ std::vector<std::string> Byte_Names_High_First(const std::string& name, int n)
     return names;
 }
 
-bool Bus_Device_Check(const TBusFamily& f, const char* text)
+bool I2c_Peripheral_Present(const char* text)
 {
-    if (!f.Peripheral || DeviceInfo.I2C != 0) return true;
+    if (DeviceInfo.I2C != 0) return true;
     Report_Error_Pass3_Text(msgOwnText, text);
     return false;
 }
+
+bool Bus_Device_Check(const TBusFamily& f, const char* text) { return !f.Peripheral || I2c_Peripheral_Present(text); }
 
 const char* Final_Send(const TBusFamily& f, bool listItem)
 {
@@ -128,11 +131,12 @@ void Skip_Bracketed_Index()
 {
     if (Next_Char() != '[') return;
     int depth = 0;
-    bool quoted = false;
     while (Column < LineLength) {
+        if (Scan_Char_At(Column) == '"') {
+            Column = Past_Quoted_Literal(Column);
+            continue;
+        }
         const char c = Scan_Char_At(Column++);
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
         if (c == '[') ++depth;
         if (c == ']' && --depth == 0) return;
     }

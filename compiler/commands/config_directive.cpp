@@ -1,17 +1,58 @@
 #include "compiler/commands/config_directive.h"
 
+#include <charconv>
 #include <string>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
+#include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/symbols/variables.h"
 #include "platform/files.h"
 #include "platform/lines.h"
 
 bool ConfigGiven = false;
+std::vector<TConfigSetting> ConfigSettings;
 
 namespace {
+
+// The setting of the word named by the item, or nullptr.
+const TConfigSetting* Find_Config_Setting(const std::string& word, const std::string& item)
+{
+    for (const TConfigSetting& setting : ConfigSettings)
+        if (setting.Word == word && setting.Name == item)
+            return &setting;
+    return nullptr;
+}
+
+// A value of the word's list: a number (one written with "$" or "%" in the
+// assembler's hexadecimal form), a setting that the device file names for
+// the word, whose equate is added to equates, or a name that the program
+// declared (a constant, written as an equate of its own). False, after the
+// report, for a name that is none of these.
+bool Add_Config_Value(const std::string& word, std::string& equates)
+{
+    if (ItemText.empty())
+        return true;
+    if (ItemText[0] == '$' || ItemText[0] == '%') {
+        char digits[8] = {};
+        const auto written = std::to_chars(digits, digits + sizeof digits, Text_To_Value(ItemText), 16);
+        ItemText = "0x" + std::string(digits, written.ptr);
+        return true;
+    }
+    if (ConfigSettings.empty() || Is_Literal_Start(static_cast<unsigned char>(ItemText[0])))
+        return true;
+    const TConfigSetting* setting = Find_Config_Setting(word, ItemText);
+    if (setting == nullptr && Is_Var_Name(ItemText))
+        return true;
+    if (setting == nullptr) {
+        Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unknown setting of Config Word " + word);
+        return false;
+    }
+    equates += ".equ " + setting->Name + ", " + setting->Mask + "\r\n";
+    return true;
+}
 
 bool Is_Fuse_Name(const std::string& name)
 {
@@ -54,9 +95,12 @@ void Compile_Config()
     if (Next_Char() == '=')
         ++Column;
     std::string text = ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";
+    std::string equates;
     SeparatorCount = 0;
     while (true) {
         Read_Item();
+        if (!Add_Config_Value(name, equates))
+            return;
         text += ItemText + "&";
         const char next = Next_Char();
         if (!Next_List_Item() || Is_Statement_End(static_cast<unsigned char>(next)) || Column >= LineLength)
@@ -64,7 +108,7 @@ void Compile_Config()
     }
     text.back() = ' ';
     if (PassNumber == 4)
-        ConfigLines.push_back(Trim_Text(text));
+        ConfigLines.push_back(Trim_Text(equates + text));
     Check_Statement_Rest();
 }
 

@@ -2,10 +2,28 @@
 // that declare or check something without writing code where they stand.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// A named setting of a configuration word, from the device description
+// file: the word, the setting's name and the mask that CONFIG ANDs into the
+// word (upper case, the mask as "0x" and four hex digits).
+struct TConfigSetting {
+    std::string Word;
+    std::string Name;
+    std::string Mask;
+};
+
 extern bool ConfigGiven;    // a CONFIG statement was compiled in this pass (cleared at each pass start)
 
+// The settings of the device's words (empty when its file names none);
+// read with the device description at the start of the compile.
+extern std::vector<TConfigSetting> ConfigSettings;
+
 // CONFIG name [=] value[, value ...]: one configuration word, kept in pass 4
-// in ConfigLines in place of the device's default configuration.
+// in ConfigLines in place of the device's default configuration. A value is
+// a number or, on a device whose file names the settings, a setting of that
+// word: its mask is given to the assembler as an equate of its name.
 void Compile_Config();
 // INCLUDE "file": reports a file that none of the search folders holds.
 void Check_Include();

@@ -210,12 +210,16 @@ void Compile_Sleep()
     Check_Statement_Rest();
 }
 
+bool Snooze_Supported()
+{
+    if (LibraryDisables.SNOOZE != 0) return true;
+    Report_Error_Pass3_Text(msgOwnText, "Snooze is not supported with " + ProductName);
+    return false;
+}
+
 void Compile_Snooze()
 {
-    if (LibraryDisables.SNOOZE == 0) {
-        Report_Error_Pass3_Text(msgOwnText, "Snooze is not supported with " + ProductName);
-        return;
-    }
+    if (!Snooze_Supported()) return;
     Request_Library_Routine("__SYSCOM_SNOOZE_REQ_");
     Emit_Statement_Marker();
     LibraryRequests.snooze = 1;

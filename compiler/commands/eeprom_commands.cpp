@@ -32,6 +32,13 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
+bool Eeprom_Present()
+{
+    if (DeviceInfo.EEPROM != 0) return true;
+    Report_Error_Pass3_Text(msgNotOnDevice, "Eeprom memory");
+    return false;
+}
+
 namespace {
 
 // The EEPROM address into W6; false after a report.
@@ -62,13 +69,6 @@ bool Load_Eeprom_Address(bool functions)
         }
         return !LineHasError;
     }
-}
-
-bool Eeprom_Present()
-{
-    if (DeviceInfo.EEPROM != 0) return true;
-    Report_Error_Pass3_Text(msgNotOnDevice, "Eeprom memory");
-    return false;
 }
 
 // One word of a register or variable written.

@@ -52,10 +52,10 @@ TArgumentForm Argument_Form(bool functions)
     return functions && function ? afComputed : afOperand;
 }
 
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10, bool text)
 {
     Peek_Item();
-    if (ItemText == "_CPROC_") {
+    if (Item_Word() == "_CPROC_") {
         if (contextFlag == 1) {
             Report_Error_Pass3_Text(msgOwnText, "Procedures not supported within an inline command when inside an expression");
             return false;
@@ -73,7 +73,10 @@ bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10)
         Report_Error_Pass3(msgItemMissing);
         return false;
     }
-    Lookup_Operand(1, ItemText);
+    if (text)
+        Lookup_String_Operand(1, ItemText);
+    else
+        Lookup_Operand(1, ItemText);
     return true;
 }
 

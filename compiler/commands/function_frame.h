@@ -35,8 +35,9 @@ enum TArgumentForm : uint8_t {
 TArgumentForm Argument_Form(bool functions);
 // The single operand into CurrentOperand: a procedure's result (called
 // between "Push.d W10" and "Pop.d W10" with frameW10) or the item read
-// (dotted or plain) and looked up. False after a report (stop).
-bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10 = false);
+// (dotted or plain) and looked up, as a String where `text` asks for one
+// (Lookup_String_Operand). False after a report (stop).
+bool Read_Function_Operand(uint8_t contextFlag, bool dotted, bool frameW10 = false, bool text = false);
 
 // How the argument of Dig, GetPin and the pin commands is read.
 struct TValueOperand {

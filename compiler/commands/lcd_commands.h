@@ -41,6 +41,12 @@ void Compile_Pixel(int32_t destinationType, const std::string& destination, uint
 void Compile_LcdRead(int32_t destinationType, const std::string& destination, uint8_t bit);
 void Compile_LcdWrite();
 
+// ---- Display checks ------------------------------------------------------------------
+// True when the program declared a graphic LCD (a Toshiba T6963); otherwise
+// the refusal of the statements that need one is reported.
+bool Graphic_Declared();
+bool Toshiba_Declared();
+
 // ---- Routines the program supplies -----------------------------------------------
 // A call of a display routine: written, and in pass 4 the first place of
 // each name kept for the check below.

@@ -20,14 +20,14 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
-namespace {
-
 bool Graphic_Declared()
 {
     if (DeclareSettings.LCD_TYPE != 0) return true;
     Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
     return false;
 }
+
+namespace {
 
 void Declare_Memory_Vars()
 {

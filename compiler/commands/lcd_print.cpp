@@ -335,7 +335,7 @@ bool Compile_Print_Items(int32_t lcdType)
     const int32_t head = Compile_Output_Item_Head(LcdChannel, "__print");
     if (head != 0) return head > 0;
     Peek_Item();
-    const std::string word = ItemText;
+    const std::string word = Item_Word();
     bool handled = false;
     const bool result = Print_Keyword_Item(word, lcdType, handled);
     if (handled) return result;
@@ -352,8 +352,8 @@ bool Compile_Print_Items(int32_t lcdType)
         ++Column;
     }
     Peek_Item();
-    if (ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
-        const std::string keyword = ItemText;
+    const std::string keyword = Item_Word();
+    if (keyword != "_CPROC_" && !keyword.empty() && Lookup_Keyword(keyword) >= 0) {
         if (!Call_Builtin_Function(keyword, tcByte, "WREG0", 0)) {
             // A command word has no value to print.
             Report_Error_Pass3(msgCommaMissing);

@@ -189,7 +189,7 @@ bool Raw_Item(const TRawByteList& list)
 {
     if (Refuse_Macro_Name(34)) return false;
     Peek_Item();
-    const std::string word = ItemText;
+    const std::string word = Item_Word();
     const char first = Next_Char();
     if (word == "STR") return Raw_Str_Item(list);
     if (first == '@' || first == '#') {

@@ -180,19 +180,23 @@ void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::s
     Compile_Measure(CounterMember, functionFlag, destinationType, destination, bit);
 }
 
-void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
+bool Adc_Present()
 {
     if (!Library_Disabled(&TLibraryDisables::ADIN) && Is_Var_Name("ADCON")) {
         Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the Adin command because it lacks an AD1CON1 SFR");
-        return;
+        return false;
     }
+    if (DeviceInfo.ADC != 0) return true;
+    Report_Error_Pass3_Text(msgNotOnDevice, "ADC");
+    return false;
+}
+
+void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
+{
+    if (!Adc_Present()) return;
     const uint8_t savedType = CurrentOperand.TypeCode;
     Request_Library_Routine("__SYSCOM_ADIN_REQ_");
     Emit_Statement_Marker();
-    if (DeviceInfo.ADC == 0) {
-        Report_Error_Pass3_Text(msgNotOnDevice, "ADC");
-        return;
-    }
     LibraryRequests.read_adc = 1;
     const bool opened = Open_Arguments(functionFlag);
     Load_Adin_Channel();

@@ -437,7 +437,7 @@ bool Compile_Output_Item(const TOutputTarget& t)
     const int32_t head = Compile_Output_Item_Head(t);
     if (head != 0) return head > 0;
     Peek_Item();
-    const std::string word = ItemText;
+    const std::string word = Item_Word();
     if (Is_Refused_Modifier(word)) {
         Read_Item();
         Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unsupported modifier with this command");
@@ -455,9 +455,8 @@ bool Compile_Output_Item(const TOutputTarget& t)
         ++Column;
     }
     Peek_Item();
-    // A quoted text is sent as it stands, even when it spells a keyword.
-    if (Next_Char() != '"' && ItemText != "_CPROC_" && !ItemText.empty() && Lookup_Keyword(ItemText) >= 0) {
-        const std::string keyword = ItemText;
+    const std::string keyword = Item_Word();
+    if (keyword != "_CPROC_" && !keyword.empty() && Lookup_Keyword(keyword) >= 0) {
         if (t.WordFunctions == 1) {
             // The word result, low byte first.
             Declare_System_Var("TQ7");

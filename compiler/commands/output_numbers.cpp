@@ -568,8 +568,8 @@ bool Output_Number(TNumberJob job)
     const char sign = Skip_Unary_Sign();
     job.Sign = sign == '-' || sign == '~' ? sign : 0;
     if (Refuse_Macro_Name(59)) return false;
-    if (!ItemText.empty() && Is_Reserved_Word(ItemText)) {
-        Report_Error_Pass3_Text(msgProtectedKeyword, ItemText);
+    if (const std::string word = Item_Word(); !word.empty() && Is_Reserved_Word(word)) {
+        Report_Error_Pass3_Text(msgProtectedKeyword, word);
         return false;
     }
     if (Next_Char() == '{') {
@@ -583,11 +583,12 @@ bool Output_Number(TNumberJob job)
     }
     Peek_Item();
     job.Item = ItemText;
-    if (ItemText == "_CPROC_") {
+    const std::string word = Item_Word();
+    if (word == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(0)) return false;
         return Output_Operand(job, CurrentOperand);
     }
-    if (!ItemText.empty() && Lookup_Keyword(ItemText) >= 0) return Output_Function(job, ItemText);
+    if (!word.empty() && Lookup_Keyword(word) >= 0) return Output_Function(job, word);
     Read_Dotted_Item();
     job.Item = ItemText;
     Lookup_Operand(1, ItemText);

@@ -79,15 +79,16 @@ void Branch_On_Timeout(uint8_t branchFlag, const std::string& label)
 bool Resolve_Output_Operand()
 {
     Peek_Item();
-    if (ItemText == "_CPROC_") return Compile_Procedure_Result_Call(0);
+    if (Item_Word() == "_CPROC_") return Compile_Procedure_Result_Call(0);
     return Read_Looked_Up_Item();
 }
 
 bool Refuse_Macro_Name(int32_t number)
 {
     Peek_Item();
-    if (ItemText.empty() || !Is_Macro_Name(0, ItemText)) return false;
-    Report_Error_Pass3_Text(number, ItemText);
+    const std::string name = Item_Word();
+    if (name.empty() || !Is_Macro_Name(0, name)) return false;
+    Report_Error_Pass3_Text(number, name);
     return true;
 }
 
@@ -251,14 +252,14 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         Count_Operands_From_Here();
         --Column;
     } else if (Next_Char() == '"') {
-        ++Column;
-        character = std::to_string(static_cast<unsigned char>(Source_Char_At(Column)));
-        ++Column;
-        if (Scan_Char_At(Column) != '"') {
+        // One character, an escape read as the character it stands for.
+        const TQuotedSpan span = Measure_Line_Literal(Column);
+        if (!span.Closed || span.Count != 1) {
             Report_Error_Pass3_Text(msgOwnText, "Missing Quote");
             return false;
         }
-        ++Column;
+        character = std::to_string(static_cast<unsigned char>(span.First));
+        Column = static_cast<uint32_t>(span.End);
         kind = kConstant;
     } else {
         Read_Dotted_Item();

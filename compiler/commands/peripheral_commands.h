@@ -25,6 +25,14 @@ void Compile_Pot(uint8_t functionFlag, int32_t destinationType, const std::strin
 void Compile_Counter(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 void Compile_Adin(uint8_t functionFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
 
+// The device checks of the statements that drive the ADC, the output-compare
+// PWM and the data EEPROM: true when the device has the module, with the
+// registers that its routine drives; otherwise the statement's refusal is
+// reported.
+bool Adc_Present();
+bool Hpwm_Present();
+bool Eeprom_Present();
+
 // Pulses, PWM and servo.
 void Compile_PulsOut();
 void Compile_PWM();

@@ -15,4 +15,8 @@ void Compile_DelayMs();    // DELAYMS ms, PAUSE ms
 void Compile_DelayUs();    // DELAYUS us, PAUSEUS us
 void Compile_DelayCs();    // DELAYCS cycles (a constant)
 void Compile_Sleep();      // SLEEP [watchdog periods]
+// The library's Snooze routine is no instruction of the target: Snooze is
+// taken only when the program keeps it out (#DISABLE SNOOZE) and gives its
+// own; otherwise the refusal is reported.
+bool Snooze_Supported();
 void Compile_Snooze();     // SNOOZE period, NAP period

@@ -137,17 +137,23 @@ void Compile_PWM()
     Check_Statement_Rest();
 }
 
-void Compile_HPWM()
+bool Hpwm_Present()
 {
     if (DeviceInfo.HPWM == 0) {
         Report_Error_Pass3_Text(msgOwnText, "Device does not contain a PWM peripheral");
-        return;
+        return false;
     }
     if (!Is_Var_Name("OC1CON") && !Is_Var_Name("OC2CON") && !Is_Var_Name("OC3CON") && !Is_Var_Name("OC4CON") &&
         !Is_Var_Name("OC5CON")) {
         Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the compiler's HPWM command");
-        return;
+        return false;
     }
+    return true;
+}
+
+void Compile_HPWM()
+{
+    if (!Hpwm_Present()) return;
     Request_Library_Routine("__SYSCOM_HPWM_REQ_");
     Emit_Statement_Marker();
     LibraryRequests.hpwm = 1;

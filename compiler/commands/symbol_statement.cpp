@@ -102,6 +102,8 @@ void Compile_Symbol(uint8_t local)
         return;
     }
     Read_Item();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
     const std::string written = ItemOriginalCase;
@@ -120,11 +122,14 @@ void Compile_Symbol(uint8_t local)
     const char first = Scan_Char_At(Column);
     Read_Item();
     std::string item = ItemText;
+    // A quoted literal of more than one character is text: no keyword, no
+    // entry and no label, so no value a Symbol can name.
+    const bool text = QuotedStringRead && QuotedStringLength > 1;
     if (item.empty() && first != '(' && first != '.') {
         Report_Error_Pass1_Text(msgOwnText, "Missing alias name");
         return;
     }
-    if (Is_Protected_Word(item)) {
+    if (!text && Is_Protected_Word(item)) {
         Report_Error_Pass1_Text(msgProtectedKeyword, item);
         return;
     }
@@ -138,7 +143,7 @@ void Compile_Symbol(uint8_t local)
     }
 
     bool made = false;
-    if (!item.empty() && Lookup_Named_Var(0, item)) {
+    if (!text && !item.empty() && Lookup_Named_Var(0, item)) {
         if (Scan_Char_At(Column) == '.') {
             ++Column;
             Read_Item();
@@ -168,7 +173,7 @@ void Compile_Symbol(uint8_t local)
         Column = valueStart;
         Make_Literal_Constant(local, first, key, spelling);
         made = true;
-    } else if (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label))) {
+    } else if (!text && (Check_Label_Reference(0, label) || (PassNumber == 1 && Is_Label(label)))) {
         // (In pass 1 the label reference check knows no label; the labels
         // placed before this line are in the table already.)
         Dim_Alias_Entry(local, key, spelling, label);

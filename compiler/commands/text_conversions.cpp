@@ -208,7 +208,7 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
     Declare_System_Var("__ISM");
     Emit_Instruction("Push __ISM");
     frame.Paren = Skip_Open_Paren();
-    if (!Read_Function_Operand(contextFlag, false)) return;
+    if (!Read_Function_Operand(contextFlag, false, false, true)) return;
     const uint8_t kind = CurrentOperand.TypeCode;
     if (kind == tcQuotedString) {
         Report_Error_Pass3(msgQuotedStringNotHere);

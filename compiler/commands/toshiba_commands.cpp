@@ -16,14 +16,14 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
-namespace {
-
 bool Toshiba_Declared()
 {
     if (DeclareSettings.LCD_TYPE == 2) return true;
     Report_Error_Pass3_Text(msgOwnText, "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only");
     return false;
 }
+
+namespace {
 
 enum TParamCast { pcNone, pcByte, pcWord };
 

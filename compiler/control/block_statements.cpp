@@ -162,17 +162,10 @@ void End_Block()
 // there.
 uint32_t Find_Unquoted(uint32_t from, std::string_view word)
 {
-    bool quoted = false;
     for (uint32_t at = from; at < LineLength; ++at) {
         const char c = Scan_Char_At(at);
-        if (quoted) {
-            const char next = Scan_Char_At(at + 1);
-            if (c == '\\' && (next == '"' || next == '\\')) ++at;
-            else if (c == '"') quoted = false;
-            continue;
-        }
         if (c == '"') {
-            quoted = true;
+            at = Past_Quoted_Literal(at) - 1;
             continue;
         }
         if (c == '\'' || c == ';') break;

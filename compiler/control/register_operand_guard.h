@@ -64,7 +64,7 @@ void Report_Register_Overwritten(const std::string& registerText);
 extern std::size_t StatementFirstLine;
 
 // True when a line writes one of the registers (bit n for Wn), in place or
-// not; a call writes W0 to W7.
+// not; a call writes what the routine may change (Routine_Written_Registers).
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers);
 
 // W12, the write pointer of a string being built, across the code that

@@ -4,6 +4,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/control/comparison_dispatch.h"
@@ -380,7 +381,7 @@ bool Parse_Case_Operand(uint8_t item)
         return false;
     }
     Peek_Item();
-    const std::string first = ItemText;
+    const std::string first = Item_Word();
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         return Single_Operand(sign, first);
@@ -397,7 +398,7 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, type, 0);
         return true;
     }
-    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression()) {
         if (item == 1) {
             Select_Error("Cannot use an Inline Command at this position");
             return false;

@@ -19,6 +19,7 @@
 #include "compiler/text/text_functions.h"
 #include "compiler/driver/toolchain_steps.h"
 #include "compiler/library/library_writer.h"
+#include "compiler/library/routine_system_vars.h"
 #include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/device.h"
@@ -189,6 +190,10 @@ TPassesEnd Run_Passes()
         if (step.CancelBeforeArrange && CompileCancelled)
             return peSkipToLibrary;
         if (step.Arrange) {
+            // The routines that this pass requested name system variables
+            // of their own: those get their places with the program's.
+            if (step.Pass > 1)
+                Declare_Requested_Routine_Vars();
             Raise_Stack_For_Routines();
             Arrange_Variables();
             if (ErrorCount > 0 || CompileCancelled)

@@ -116,6 +116,8 @@ void Read_Statement_Head(uint32_t column)
             Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
             return;
         }
+        if (Refuse_Unsafe_Name(3, ItemOriginalCase))
+            return;
         Add_Sorted_Line(NameTable, ItemOriginalCase);
         Register_Macro_Name(CommandWord);
         return;
@@ -142,6 +144,10 @@ void Read_Statement_Head(uint32_t column)
 
     if (!CommandWord.empty() && Is_Literal_Start(static_cast<unsigned char>(CommandWord[0]))) {
         Report_Error_Pass3_Text(msgOwnText, "Labels cannot start with a numeric value");
+        ++Column;
+        return;
+    }
+    if (Refuse_Unsafe_Name(3, ItemOriginalCase)) {
         ++Column;
         return;
     }

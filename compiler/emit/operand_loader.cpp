@@ -280,7 +280,7 @@ TLoad Destination_Of(int32_t destinationType, const std::string& destinationName
 bool Read_Single_Operand()
 {
     Peek_Item();
-    if (ItemText == "_CPROC_") return Call_Procedure_For_Result();
+    if (Item_Word() == "_CPROC_") return Call_Procedure_For_Result();
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Report_Error_Pass3(msgItemMissing);
@@ -306,8 +306,9 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
     if (sign == '-' || sign == '~') d.Sign = sign;
 
     Peek_Item();
-    if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
+    const std::string word = Item_Word();
+    if (Is_Macro_Name(0, word)) {
+        Report_Error_Pass3_Text(msgMacroNotHere, word);
         return false;
     }
     if (Report_Missing_Item()) return false;
@@ -316,7 +317,9 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         Compile_Expression(static_cast<uint8_t>(destinationType), destinationName, destinationBit);
     } else {
         Peek_Item();
-        if (ItemText != "_CPROC_" && Lookup_Keyword(ItemText) >= 0) return Load_Function(d, parenthesised);
+        const std::string keyword = Item_Word();
+        if (keyword != "_CPROC_" && !keyword.empty() && Lookup_Keyword(keyword) >= 0)
+            return Load_Function(d, parenthesised);
         if (!Read_Single_Operand()) return false;
         if (!Load_Source(d)) return false;
     }

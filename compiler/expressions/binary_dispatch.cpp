@@ -267,6 +267,11 @@ void Dispatch_Binary_Operation()
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));
         break;
     case dfCall:
+        // A float shifted as the dword that holds it: a temporary of the
+        // expression holds a value it computed (Wv << 2 << 1 into a float),
+        // which is shifted by its value, truncated to a signed dword in place.
+        if (OperationSignature[0] == 'F' && Is_Shift(OperatorCode) && Is_Temporary_Name(LeftOperandText))
+            Convert_Float_To_Signed_Dword(LeftOperandText, LeftOperandText);
         // A working register that the member would overwrite before reading
         // it is read from a copy.
         Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands),

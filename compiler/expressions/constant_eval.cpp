@@ -58,26 +58,31 @@ std::string Read_Literal_Chars()
     }
 }
 
+char Read_Quoted_Character()
+{
+    const uint32_t open = Column - 1;
+    const TQuotedSpan span = Measure_Line_Literal(open);
+    // A longer literal is read on after its second character, where a
+    // character's closing quote would stand: the rest of it follows the
+    // value and is refused there.
+    Column = span.Count <= 1 ? static_cast<uint32_t>(span.End) : open + 3;
+    Read_Expression_Char();
+    Skip_Expression_Blanks();
+    return span.Count == 0 ? '\0' : span.First;
+}
+
 std::string Read_Value(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
     if (!Is_Literal_Start(first) && first != '.')
         Report_Error(pass, msgOwnText, "Value Expected");
     if (first == '"') {
-        const char quoted = Source_Char_At(Column);
-        uint32_t code = 0;
-        if (quoted == '"') {
-            Column += 1;
-        } else {
-            code = static_cast<unsigned char>(quoted);
-            Column += 2;
-        }
-        Read_Expression_Char();
-        Skip_Expression_Blanks();
+        const uint32_t code = static_cast<unsigned char>(Read_Quoted_Character());
         CurrentOperand.TypeCode = tcIntConst;
         CurrentOperand.AsmText = std::to_string(code);
         return CurrentOperand.AsmText;
     }
+    QuotedStringRead = false;
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     if (text.empty()) {
@@ -121,6 +126,7 @@ std::string Read_Item_Name()
 {
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar)))
         Report_Error(3, msgOwnText, "Item Expected");
+    QuotedStringRead = false;
     ItemText.clear();
     while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.' ||
            ExpressionChar == '#') {
@@ -243,20 +249,29 @@ int64_t Evaluate_Term(int32_t pass)
     return value;
 }
 
-int64_t Evaluate_Dig_Operator(int32_t pass)
+int64_t Evaluate_Dig_Operator(int32_t pass, int64_t number)
 {
     Expect_Char_In_Pass(pass, '?');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t index = Number_Pattern(Evaluate_Term(pass)) & 0xFFu;
+    uint32_t value = Number_Pattern(number);
+    for (uint32_t k = 0; k < index && value != 0; ++k) value /= 10u;
+    return value % 10u;
 }
 
-int64_t Evaluate_Reverse_Operator(int32_t pass)
+int64_t Evaluate_Reverse_Operator(int32_t pass, int64_t number)
 {
     Expect_Char_In_Pass(pass, '@');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t count = Number_Pattern(Evaluate_Term(pass)) & 0xFFu;
+    uint32_t value = Number_Pattern(number);
+    const uint32_t width = value > 0xFFFFu ? 0xFFFFFFFFu : 0xFFFFu;
+    uint32_t reversed = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        reversed = (reversed << 1) | (value & 1u);
+        value >>= 1;
+    }
+    return reversed & width;
 }
 
 int64_t Evaluate_Sum(int32_t pass)
@@ -266,8 +281,7 @@ int64_t Evaluate_Sum(int32_t pass)
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
         if (op == '?' || op == '@') {
-            (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass);
-            value = 0;
+            value = (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass, value);
             continue;
         }
         Expect_Char_In_Pass(pass, op);

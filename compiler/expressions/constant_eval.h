@@ -28,6 +28,12 @@ void Skip_Expression_Blanks();
 // points, and the sign of a decimal exponent ("1.5E+3", "2E-4"), which no
 // operator takes then. ExpressionChar is left on the first other character.
 std::string Read_Literal_Chars();
+// A quoted character at ExpressionChar (its opening quote): the character,
+// an escape read as the one it stands for, NUL for the empty literal. The
+// reader goes on behind the literal, blanks skipped. A longer literal, which
+// is no character, gives its first one, and the reader goes on after its
+// second, where the rest is refused as text after a value.
+char Read_Quoted_Character();
 // A numeric literal, a quoted character or a constant's name, as its value
 // text: the decimal text of an integer (its number: 3000000000 stays
 // positive, a named constant keeps its sign) or the text of a float
@@ -35,7 +41,8 @@ std::string Read_Literal_Chars();
 // is error 74 and gives "0"). Errors in the given pass.
 std::string Read_Value(int32_t pass);
 std::string Read_Value_Text();      // Read_Value(3)
-// A name into ItemText (letters, digits, "_", '"', "$", "%", "." and "#").
+// A name into ItemText (letters, digits, "_", '"', "$", "%", "." and "#");
+// it is no quoted literal, so the scanner's quoted-string mark is cleared.
 std::string Read_Item_Name();
 // Passes over a balanced "( ... )" at ExpressionChar (nothing when no "("
 // stands there) and the blanks after it.
@@ -64,6 +71,10 @@ int64_t Evaluate_Term(int32_t pass);
 int64_t Evaluate_Unary(int32_t pass);
 int64_t Evaluate_Primary(int32_t pass);
 int64_t Evaluate_Value(int32_t pass);
-// "?" and "@": the right operand is read; the value is 0.
-int64_t Evaluate_Dig_Operator(int32_t pass);
-int64_t Evaluate_Reverse_Operator(int32_t pass);
+// "?" and "@" after the value so far: the right operand (the digit number,
+// the bit count) is read and the value is what the run-time routine gives
+// (the value's 32-bit pattern, above 65535 worked in 32 bits, any other in
+// 16; the right operand by its low byte): the decimal digit of that number
+// (0 the units), or the low bits of that count in reverse order.
+int64_t Evaluate_Dig_Operator(int32_t pass, int64_t number);
+int64_t Evaluate_Reverse_Operator(int32_t pass, int64_t number);

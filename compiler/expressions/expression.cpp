@@ -800,27 +800,9 @@ bool Check_Parentheses()
         }
         const char c = text[i];
         if (c == '"') {
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < text.size()) {
-                if (text[j] == '\\') {
-                    if (j + 1 < text.size() && text[j + 1] == '"') {
-                        j += 2;
-                        continue;
-                    }
-                    break;   // the quoted text ends at the backslash
-                }
-                if (text[j] == '"' && j > i + 1) {
-                    closed = true;
-                    break;
-                }
-                ++j;
-            }
-            if (closed || (j < text.size() && text[j] == '\\')) {
-                i = j + 1;
-            } else {
-                i = i + 1;   // unclosed: scanning resumes after the opening quote
-            }
+            // Unclosed: scanning resumes after the opening quote.
+            const TQuotedSpan span = Measure_Quoted_Literal(text, i);
+            i = span.Closed ? span.End : i + 1;
             continue;
         }
         // An underscore that continues the statement, after any character

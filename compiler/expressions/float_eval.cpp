@@ -91,13 +91,7 @@ long double Read_Float_Number(int32_t pass)
 {
     const auto first = static_cast<unsigned char>(ExpressionChar);
     if (!Is_Literal_Start(first) && first != '.') Report_Error(pass, msgOwnText, "Value Expected");
-    if (first == '"') {
-        const auto code = static_cast<signed char>(Source_Char_At(Column));
-        Column += 2;
-        Read_Expression_Char();
-        Skip_Expression_Blanks();
-        return code;
-    }
+    if (first == '"') return static_cast<signed char>(Read_Quoted_Character());
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
     if (Refuse_Float_Beyond_Double(text)) return 0;
@@ -170,14 +164,14 @@ long double Evaluate_Float_Term(int32_t pass)
         if (remainder) Read_Expression_Char();
         Expect_Char_In_Pass(pass, '/');
         const long double operand = Evaluate_Float_Unary(pass);
-        // A division by the divisor's whole value, as the run-time code
-        // divides; the remainder keeps its whole-number divisor.
-        const long double d = remainder ? static_cast<long double>(Trunc32(operand)) : operand;
-        if (d == 0) {
+        // By the divisor's whole value, as the run-time code divides; the
+        // remainder is the one of the floating-point routines (the quotient
+        // rounded to the nearest integer, halfway to the even one).
+        if (operand == 0) {
             Report_Error(pass, msgDivisionByZero, "");
             value = 0;
         } else {
-            value = remainder ? std::fmod(value, d) : value / d;
+            value = remainder ? std::remainder(value, operand) : value / operand;
         }
     }
     return value;

@@ -1,8 +1,9 @@
 // The floating-point constant evaluator: computes at compile time a constant
 // expression with floating-point operands, in extended precision, with the
 // grammar and operators of the integer evaluator. The bitwise operators, the
-// shifts, "~" and the divisors of "/" and "//" work on the value truncated
-// toward zero to its low 32 bits; "*/", "**", "?" and "@" are refused.
+// shifts and "~" work on the value truncated toward zero to its low 32 bits;
+// "/" divides by the divisor's value and "//" gives the remainder of the
+// floating-point routines; "*/", "**", "?" and "@" are refused.
 //
 // The expression is read from the scan position with the expression reader
 // (ExpressionChar, Read_Expression_Char, ...). Every function takes the pass

@@ -270,16 +270,9 @@ void Count_Primary()
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
         if (ExpressionChar == '"') {
             const uint32_t start = Column;
-            uint32_t length = 1;
-            while (Scan_Char_At(Column) != '\0' && Scan_Char_At(Column) != '"') {
-                ++Column;
-                ++length;
-            }
-            if (Scan_Char_At(Column) == '"') {
-                ++Column;
-                ++length;
-            }
-            if (length <= 3) {
+            const TQuotedSpan span = Measure_Line_Literal(start - 1);
+            Column = static_cast<uint32_t>(span.End);
+            if (span.Count <= 1) {
                 Column = start;
                 Read_Value_Text();
                 Record_Counted_Type(tcIntConst);

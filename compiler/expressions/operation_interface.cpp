@@ -208,6 +208,12 @@ void Declare_Temporary(int32_t depth, int32_t typeCode)
     }
 }
 
+bool Is_Temporary_Name(const std::string& text)
+{
+    return text.size() > 2 && (text[0] == 'T' || text[0] == 't') && (text[1] == 'Q' || text[1] == 'q') &&
+           text.find_first_not_of("0123456789", 2) == std::string::npos;
+}
+
 void Allocate_Temporary(std::string& name, int32_t typeCode)
 {
     name = Temporary_Name(TemporaryDepth);

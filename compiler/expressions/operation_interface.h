@@ -96,6 +96,9 @@ std::string Get_Kind_Letter(int32_t typeCode);
 void Allocate_Temporary(std::string& name, int32_t typeCode);
 // Declares the temporary TQn with the parts of the type.
 void Declare_Temporary(int32_t depth, int32_t typeCode);
+// True for the name of an expression temporary TQn, which holds a value
+// that the expression computed.
+bool Is_Temporary_Name(const std::string& text);
 // The working type of the expression's temporaries (double, float, dword or
 // word) from the counter's flags and the target.
 int32_t Working_Type();

@@ -8,7 +8,10 @@
 // LIBRARY_DISABLE_FIELDS: X(field, kept, "#DISABLE keywords that set it",
 //                           "request bytes whose routines it keeps out")
 // A kept byte keeps its value from pass to pass. Keywords are separated by
-// blanks; a keyword that stands in several rows sets every one of them.
+// blanks; a keyword that stands in several rows sets every one of them. A
+// keyword also sets the byte of a routine that its own routine calls and that
+// the writer writes before it (the pulse input of SONYIN, the graphic byte
+// writer of CODE_LCD and CSTR_LCD), as the statements that call them do.
 #pragma once
 
 // clang-format off
@@ -130,7 +133,7 @@
     X(Glcd__Line, 0, "GLCD_LINE") \
     X(glcd__plot, 0, "GLCD_PLOT") \
     X(glcd__readpixel, 0, "GLCD_PIXEL") \
-    X(Glcd__WriteByte, 0, "GLCD_PUTBYTE LCDWRITE") \
+    X(Glcd__WriteByte, 0, "GLCD_PUTBYTE LCDWRITE CODE_LCD CSTR_LCD") \
     X(Glcd__ReadByte, 0, "GLCD_GETBYTE") \
     X(KS0108_hCheckPage, 0, "GLCD_HELPERS") \
     X(glcd__code_string, 0, "CSTR_LCD") \
@@ -173,7 +176,7 @@
     X(reservedout4, 0, "RESERVEDOUT4") \
     X(hbusout__with_no_start, 0, "HBUSOUT") \
     X(busout__with_stop, 0, "BUSOUT") \
-    X(shiftout__8, 0, "") \
+    X(shiftout__8, 0, "SHOUT") \
     X(send__byte__to_string, 0, "") \
     X(send__byte__to_string_bounded, 0, "") \
     X(owrite, 0, "OWRITE") \
@@ -204,7 +207,7 @@
     X(button, 0, "BUTTON") \
     X(pwm, 0, "PWM") \
     X(pot, 0, "POT") \
-    X(pulsein, 0, "PULSIN PULSEIN") \
+    X(pulsein, 0, "PULSIN PULSEIN SONYIN") \
     X(pulseout, 0, "PULSOUT PULSEOUT") \
     X(rcin, 0, "RCIN") \
     X(state_count, 0, "") \
@@ -218,7 +221,7 @@
     X(sound, 0, "SOUND") \
     X(sound2, 0, "SOUND2") \
     X(rand_16, 0, "RANDOM") \
-    X(shiftin__8, 0, "SHOUT SHIN") \
+    X(shiftin__8, 0, "SHIN") \
     X(toggle_clock__pin, 0, "") \
     X(snooze, 0, "SNOOZE") \
     X(sleep, 0, "SLEEP") \

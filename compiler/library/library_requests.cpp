@@ -12,22 +12,6 @@ static_assert(sizeof(TLibraryDisables) == LibraryDisableCount, "one byte per dis
 
 namespace {
 
-// Calls visit(word) for each blank-separated word of the text.
-template <typename Visit> void For_Each_Word(std::string_view text, Visit visit)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        while (start < text.size() && text[start] == ' ')
-            ++start;
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            visit(text.substr(start, end - start));
-        start = end;
-    }
-}
-
 template <typename TField, typename TByte, typename KeywordsOf>
 std::unordered_map<std::string_view, std::vector<TByte>> Build_Keyword_Map(const TField* fields, std::size_t count,
                                                                            KeywordsOf keywordsOf)

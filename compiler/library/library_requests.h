@@ -67,6 +67,23 @@ inline constexpr TLibraryDisableField LibraryDisableFields[] = {
 inline constexpr std::size_t LibraryRequestCount = std::size(LibraryRequestFields);
 inline constexpr std::size_t LibraryDisableCount = std::size(LibraryDisableFields);
 
+// Calls visit(word) for each blank-separated word of the text (the keyword
+// and name lists of the library's tables).
+template <typename Visit> void For_Each_Word(std::string_view text, Visit visit)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && text[start] == ' ')
+            ++start;
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            visit(text.substr(start, end - start));
+        start = end;
+    }
+}
+
 // Every byte of both records to 0: the state when a compile starts.
 void Clear_Library_Records();
 // The reset at the start of each pass: every byte to 0 except the kept ones.

@@ -98,17 +98,16 @@ bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, cons
     }
     default: break;
     }
-    const bool alone[2] = {unit.Signed, unit.Signed};
-    if (Real_Zero_Shortcut(DoublePrecision, row->Zero, row->Reader, alone, unit.Signed, left, right, destination))
+    // A signed unit widens each operand by the sign it is declared with, as
+    // the single-precision units do (an unsigned Word keeps its 50000).
+    const bool operandSigned[2] = {Real_Converted_As_Signed(unit.Signed, left.Text),
+                                   Real_Converted_As_Signed(unit.Signed, right.Text)};
+    if (Real_Zero_Shortcut(DoublePrecision, row->Zero, row->Reader, operandSigned, unit.Signed, left, right,
+                           destination))
         return true;
 
     if (unit.DeclaresFlags) Declare_System_Var("_FP_FLAGS");
     LibraryRequests.*unit.Request = 1;
-    // The left operand of a DeclaredLeft row, when it goes into WREG0, by the
-    // unsigned column's loader.
-    const bool exchanged = row->Shape == fsExchanged;
-    const bool w0Signed = unit.Signed && !(row->DeclaredLeft && !exchanged);
-    const bool loadSigned[2] = {exchanged ? unit.Signed : w0Signed, exchanged ? w0Signed : unit.Signed};
-    Real_Routine_Call(DoublePrecision, row->Shape, loadSigned, unit.Signed, unit.Routine, left, right, destination);
+    Real_Routine_Call(DoublePrecision, row->Shape, operandSigned, unit.Signed, unit.Routine, left, right, destination);
     return true;
 }

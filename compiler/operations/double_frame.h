@@ -42,9 +42,6 @@ struct TDoubleMember {
     // fsInteger: the narrower member's signature (an F in it names the
     // single-precision unit, else the integer unit); fsForward: the twin.
     std::string_view Target{};
-    // The left operand by the unsigned column's loader, which converts by
-    // the variable's declared type, in a signed unit.
-    bool DeclaredLeft = false;
 };
 
 // The compile-time result of two constants (a divisor 0 already replaced).
@@ -158,7 +155,6 @@ struct TDoubleRule {
     TFloatZero Zero = fzNone;
     TFloatReader Reader = frPrefix;
     std::string_view Targets{};
-    bool DeclaredLeft = false;
 };
 
 constexpr std::size_t Double_Order_Index(std::string_view signature)
@@ -200,7 +196,7 @@ constexpr std::array<TDoubleMember, N> Double_Rows(std::string_view members, std
                 const std::size_t mirror = Double_Order_Index(std::string_view(mirrored, 3));
                 if (mirror < Double_Signature_Count) target = Double_Signature_Order.substr(mirror * 4, 3);
             }
-            all[at] = TDoubleMember{all[at].Signature, rule.Shape, rule.Zero, rule.Reader, target, rule.DeclaredLeft};
+            all[at] = TDoubleMember{all[at].Signature, rule.Shape, rule.Zero, rule.Reader, target};
         }
     }
     std::array<TDoubleMember, N> rows{};

@@ -39,17 +39,18 @@ constexpr TFloatRule AdditionRules[] = {
     {FloatMirrors, fsForward, fzNone, MirrorTwins},
 };
 
+// Two integer operands are converted and subtracted as singles, as the
+// double unit does: a difference below 0 or beyond the width of either
+// operand keeps its value (3 - 5 is -2, a bit less a dword is no byte).
 constexpr TFloatRule SubtractionRules[] = {
     {"BFA CFA TFA WFA DFA FBA FTA FWA FDA FFA BFB BFT BFW BFD BFF CBF CTF CWF CDF CFB CFT CFW CFD CFF WFB WFT "
      "WFW WFD WFF DFB DFT DFW DFD DFF FBB FBT FBW FBD FWB FWT FWW FWD FDB FDT FDW FDD FBF FWF FTF FDF TFB TFT "
-     "TFW TFD TFF FTB FTT FTW FTD"},
+     "TFW TFD TFF FTB FTT FTW FTD BBF BTF BWF BDF TBF TTF TWF TDF WBF WTF WWF WDF DBF DTF DWF DDF"},
     {"TCF WCF", fsRightFirst, fzRightNeutral},
     {"BCF DCF", fsLeftFirst, fzRightNeutral},
     {"FCA FCB FCT FCW FCD FCF", fsFar, fzRightNeutral},
     {"FFB FFW FFT FFD FFF", fsFar},
     {"CCF", fsFold},
-    {"BBF BTF BWF BDF TBF TTF TWF TDF WBF WTF WWF WDF DBF DTF DWF DDF", fsInteger, fzNone,
-     "BBW BTW BWD BDD TBB TTB TWW TDB WBW WTW WWW WDW DBD DTD DWD DDD"},
 };
 
 constexpr TFloatRule MultiplyRules[] = {
@@ -108,7 +109,7 @@ constexpr auto SignedModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
 DEFINE_FLOAT_UNIT(Float_addition, FloatAdditionMembers, 91, "___addsf3", &TLibraryRequests::addsf3, frWholeText, &Sum,
                   true, "Integer_addition")
 DEFINE_FLOAT_UNIT(Float_subtraction, FloatSubtractionMembers, 91, "___subsf3", &TLibraryRequests::subsf3, frWholeText,
-                  &Difference, true, "Integer_subtraction")
+                  &Difference, true, "")
 DEFINE_FLOAT_UNIT(Float_multiply, FloatMultiplyMembers, 91, "___mulsf3", &TLibraryRequests::mulsf3, frPrefix, &Product,
                   false, "Integer_multiply")
 DEFINE_FLOAT_UNIT(Float_divide, DivideMembers, 91, "___divsf3", &TLibraryRequests::divsf3, frPrefix, &Quotient,
@@ -119,7 +120,7 @@ DEFINE_FLOAT_UNIT(Float_modulus, ModulusMembers, 90, "___modsf3", &TLibraryReque
 DEFINE_FLOAT_UNIT(Signed_float_addition, SignedAdditionMembers, 88, "___addsf3", &TLibraryRequests::addsf3,
                   frWholeText, &Sum, true, "Signed_integer_addition", true)
 DEFINE_FLOAT_UNIT(Signed_float_subtraction, SignedSubtractionMembers, 85, "___subsf3", &TLibraryRequests::subsf3,
-                  frWholeText, &Difference, true, "Signed_integer_subtraction", true)
+                  frWholeText, &Difference, true, "", true)
 DEFINE_FLOAT_UNIT(Signed_float_multiply, SignedMultiplyMembers, 88, "___mulsf3", &TLibraryRequests::mulsf3,
                   frPrefix, &Product, false, "Signed_integer_multiply", true)
 DEFINE_FLOAT_UNIT(Signed_float_divide, SignedDivideMembers, 85, "___divsf3", &TLibraryRequests::divsf3, frPrefix,

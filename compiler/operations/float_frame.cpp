@@ -9,7 +9,6 @@
 #include "compiler/emit/push_pop.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/float_eval.h"
-#include "compiler/operations/integer_frame.h"
 #include "compiler/operations/real_frame.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -27,15 +26,6 @@ double Float_Whole_Text_Value(const std::string& text)
 double Float_Prefix_Value(const std::string& text) { return static_cast<double>(Decimal_Text_Value(text)); }
 
 namespace {
-
-// An integer operand that a signed unit converts as signed: as the signed
-// integer units read it, a variable by the sign it is declared with (an
-// unsigned Byte keeps its 200), a working register or a pointer as signed.
-// The unsigned units' converters choose by the variable themselves.
-bool Converted_As_Signed(const TFloatUnit& unit, const std::string& text)
-{
-    return unit.Signed && (Is_Register(text) || Is_Indirect(text) || Is_Signed_Var(text));
-}
 
 // The single precision: W0:W1 and W2:W3.
 const TRealPrecision SinglePrecision = {
@@ -62,6 +52,34 @@ const TRealPrecision SinglePrecision = {
     },
     true,
 };
+
+// A constant operand that the word member would read otherwise than as its
+// value: beyond an unsigned word, or a signed one in a signed unit.
+bool Constant_Outside_Word(const TFloatUnit& unit, const TRealOperand& operand)
+{
+    if (operand.Kind != 'C') return false;
+    const double value = Float_Prefix_Value(operand.Text);
+    return unit.Signed ? value < -32768 || value > 32767 : value < 0 || value > 65535;
+}
+
+// An integer-only row: the integer unit's member into WREG0, converted into
+// the float destination.
+void Float_From_Integer_Member(const TFloatUnit& unit, const TFloatMember& row, const TRealOperand& left,
+                               const TRealOperand& right, const TGeneratorOperands& operands,
+                               const std::string& destination)
+{
+    std::string target(row.Target);
+    // A bitwise operator has no signed form: with a signed operand the
+    // operands are widened to 32 bits by their signs, and the result is a
+    // signed number.
+    const bool signedOperand = unit.SignWidens && (Is_Signed_Var(left.Text) || Is_Signed_Var(right.Text));
+    if (target[2] == 'W' &&
+        (signedOperand ||
+         (unit.ConstantsWiden && (Constant_Outside_Word(unit, left) || Constant_Outside_Word(unit, right)))))
+        target[2] = 'D';
+    Real_Narrow_Then_Widen(SinglePrecision, unit.Signed || signedOperand, unit.IntegerUnit, target, operands,
+                           destination);
+}
 
 void Fold_Float_Constants(const TFloatUnit& unit, const TRealOperand& left, const TRealOperand& right,
                     const TRealOperand& destination)
@@ -98,16 +116,7 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     switch (row->Shape) {
     case fsForward: return Run_Float_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Fold_Float_Constants(unit, left, right, destination); return true;
-    case fsInteger:
-        if (unit.SignWidens && (Is_Signed_Var(left.Text) || Is_Signed_Var(right.Text))) {
-            // A bitwise operator has no signed form: the operands are widened
-            // to 32 bits by their signs, and the result is a signed number.
-            const std::string target{row->Target[0], row->Target[1], 'D'};
-            Real_Narrow_Then_Widen(SinglePrecision, true, unit.IntegerUnit, target, operands, destination.Text);
-            return true;
-        }
-        Real_Narrow_Then_Widen(SinglePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
-        return true;
+    case fsInteger: Float_From_Integer_Member(unit, *row, left, right, operands, destination.Text); return true;
     case fsError:
         if (unit.MessageText.empty())
             Report_Error_Pass3(row->Message);
@@ -117,7 +126,8 @@ bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const 
     default: break;
     }
 
-    const bool operandSigned[2] = {Converted_As_Signed(unit, left.Text), Converted_As_Signed(unit, right.Text)};
+    const bool operandSigned[2] = {Real_Converted_As_Signed(unit.Signed, left.Text),
+                                   Real_Converted_As_Signed(unit.Signed, right.Text)};
     if (Real_Zero_Shortcut(SinglePrecision, row->Zero, unit.Reader, operandSigned, unit.Signed, left, right,
                            destination))
         return true;

@@ -75,8 +75,14 @@ struct TFloatUnit {
     bool Signed = false;                 // the signed column of the loaders and stores
     std::string_view SystemVariable{};   // declared before the routine is requested ("_FP_FLAGS")
     std::string_view MessageText{};      // the text of the fsError rows' message, if any
-    bool SignWidens = false;             // an operand declared signed: the integer member of a dword
-                                         // destination, its result converted as signed (And, Or, Xor)
+    // The integer operations into a float give what a Dword destination
+    // would receive (an SDword one with a signed operand): an fsInteger row's
+    // word member runs as its dword twin, and its result is converted as
+    // signed, in the bitwise units (which have no signed form of their own)
+    // when an operand is declared signed,
+    bool SignWidens = false;
+    // and, in every unit so marked, when a constant operand holds in no word.
+    bool ConstantsWiden = false;
 };
 
 // Readers of a constant's text.

@@ -4,6 +4,7 @@
 
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/push_pop.h"
+#include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -27,6 +28,11 @@ TGeneratorOperands Real_Exchanged(const TGeneratorOperands& operands)
     std::swap(exchanged.Texts[0], exchanged.Texts[1]);
     std::swap(exchanged.Bits[0], exchanged.Bits[1]);
     return exchanged;
+}
+
+bool Real_Converted_As_Signed(bool signedUnit, const std::string& text)
+{
+    return signedUnit && (Is_Register(text) || Is_Indirect(text) || Is_Signed_Var(text));
 }
 
 double Real_Constant_Value(TFloatReader reader, const std::string& text)

@@ -56,6 +56,11 @@ struct TRealPrecision {
     bool UnsignedDwordFirst;
 };
 
+// An integer operand that a signed unit converts as signed: a variable by
+// the sign it is declared with (an unsigned Byte keeps its 200), a working
+// register or a pointer as signed. An unsigned unit's loaders choose by the
+// variable themselves.
+bool Real_Converted_As_Signed(bool signedUnit, const std::string& text);
 // The constant's value as the reader reads it.
 double Real_Constant_Value(TFloatReader reader, const std::string& text);
 // The operand widened into the register group (or a variable of the precision).

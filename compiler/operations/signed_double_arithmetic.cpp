@@ -1,6 +1,6 @@
 // The signed twins of the double units: every byte, word and dword operand
-// widened as a signed number, every byte, word, dword and accumulator
-// destination truncated as one.
+// widened by the sign it is declared with, every byte, word, dword and
+// accumulator destination truncated as a signed number.
 #include "compiler/operations/double_arithmetic.h"
 
 namespace {
@@ -52,7 +52,6 @@ constexpr auto SignedDoubleSubtractionMembers = Double_Rows<99>(Members99, {
 });
 
 constexpr auto SignedDoubleMultiplyMembers = Double_Rows<109>(Members109, {
-    {"DFX", fsRightFirst, fzNone, frPrefix, {}, true},
     {"CTX CWX CDX CFX", fsExchanged},
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsFar},

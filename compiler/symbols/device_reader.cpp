@@ -1,4 +1,5 @@
 // The readers of the device description file at the start of pass 1.
+#include "compiler/commands/config_directive.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -122,6 +123,29 @@ bool Read_Fuse_Section()
     });
 }
 
+// The named settings of the configuration words ("CONFIG2 POSCMOD_HS =
+// $FFFE"); none when the file has no such section.
+bool Read_Setting_Section()
+{
+    ConfigSettings.clear();
+    if (Find_Line_Containing(DeviceFileLines, "[SETTINGSTART]") < 0)
+        return true;
+    return Walk_Device_Section(DeviceFileLines, "[SETTINGSTART]", "[SETTINGEND]", [](int32_t, const std::string& line) {
+        TextScanPos = 0;
+        TConfigSetting setting;
+        setting.Word = Read_Text_Word(line);
+        setting.Name = Read_Text_Word(line);
+        Skip_Text_Blanks(line);
+        if (TextScanPos < line.size() && line[TextScanPos] == '=')
+            ++TextScanPos;
+        const std::string mask = Read_Text_Word(line);
+        if (setting.Name.empty() || mask.size() < 2 || mask[0] != '$')
+            return;
+        setting.Mask = "0x" + mask.substr(1);
+        ConfigSettings.push_back(std::move(setting));
+    });
+}
+
 } // namespace
 
 bool Read_Device_Info()
@@ -202,7 +226,7 @@ bool Read_Device_Registers()
     };
     if (!Walk_Device_Section(DeviceFileLines, "[REGSTART]", "[REGEND]", readRegister))
         return false;
-    if (!Read_I2C_Section() || !Read_Fuse_Section())
+    if (!Read_I2C_Section() || !Read_Fuse_Section() || !Read_Setting_Section())
         return false;
     DeviceFileLines.clear();
 

@@ -273,6 +273,8 @@ void Compile_Dim(uint8_t inProcedure)
     }
     DimArrayLength = 0;
     Read_Item();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
     TDimHead head;

@@ -106,8 +106,10 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
     if (PassNumber != 2 && PassNumber != 3)
         return;
     const std::string clash = "Duplicate label and variable name found '" + spelling + "' ";
-    if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_System_Var_Name(name) ||
-        Is_Compiler_Frame_Name(name))
+    // A compiler system variable is declared on first use: a name that no
+    // statement uses is free, and one that pass 2 declares anywhere in the
+    // program is an entry when pass 3 reaches the label.
+    if (meetsVar || Is_Var_Name(name) || Is_Status_Bit_Equate(name) || Is_Compiler_Frame_Name(name))
         Report_Error(PassNumber, msgOwnText, clash);
     // A routine label or an equate of the library of that name is known once
     // the library is written.

@@ -29,10 +29,10 @@ bool Declare_Procedure_Label(const std::string& name, const std::string& spellin
 void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
                    int32_t itemCount, uint8_t referenced);
 // Passes 2 and 3: a label or procedure name that is also the name of a
-// variable, register, constant or equate, a status bit, a compiler system
-// variable or a symbol of the program's frame is reported as "Duplicate label
-// and variable name found", as is a name that meetsVar marks as taken. Pass 3
-// finds the names that pass 2 declares after the label.
+// variable, register, constant or equate, a declared compiler system
+// variable, a status bit or a symbol of the program's frame is reported as
+// "Duplicate label and variable name found", as is a name that meetsVar marks
+// as taken. Pass 3 finds the names that pass 2 declares after the label.
 void Check_Label_Name_Taken(const std::string& name, const std::string& spelling, bool meetsVar = false);
 
 // ---- Looking up ------------------------------------------------------------

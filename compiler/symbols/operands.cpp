@@ -474,6 +474,20 @@ bool OperandSignDropped = false;
 
 void Lookup_Operand(uint8_t reportFlag, const std::string& text) { Resolve_Operand(reportFlag, 3, text); }
 
+void Lookup_String_Operand(uint8_t reportFlag, const std::string& text)
+{
+    if (!QuotedStringRead || QuotedStringLength != 1) {
+        Lookup_Operand(reportFlag, text);
+        return;
+    }
+    QuotedStringRead = false;
+    TOperand& op = CurrentOperand;
+    op.AsmText = ItemText;
+    // The empty literal arrives as the code 0.
+    op.BitOrLength = ItemText == "0" ? 0u : 1u;
+    op.TypeCode = tcQuotedString;
+}
+
 bool Read_Operand_Item(void (*reader)(), std::string* item)
 {
     reader();
@@ -509,7 +523,9 @@ void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& t
         op.TypeCode = tcEmpty;
         return;
     }
-    if (text[0] == '[') {
+    // A quoted literal is text, whatever it begins with: "[" makes no
+    // indirect operand of it.
+    if (text[0] == '[' && !(QuotedStringRead && text == ItemText)) {
         op.TypeCode = tcWord;
         op.BitOrLength = 0;
         op.Area = 0;

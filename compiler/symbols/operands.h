@@ -8,6 +8,12 @@
 
 // Resolve_Operand with its errors reported in pass 3: the generators' entry.
 void Lookup_Operand(uint8_t reportFlag, const std::string& text);
+// Lookup_Operand where a String is expected: a quoted literal of one
+// character is the String of that character, not the number of its code
+// (tcQuotedString of length 1, AsmText the code's decimal text as the
+// scanner leaves it, which the literal pool takes so); the empty literal is
+// the empty String (length 0).
+void Lookup_String_Operand(uint8_t reportFlag, const std::string& text);
 // The operand at the scan position read by the reader (Read_Item,
 // Read_Dotted_Item) into ItemText, its text also into item when one is given,
 // and looked up (Lookup_Operand) into CurrentOperand: false after a message

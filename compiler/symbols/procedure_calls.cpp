@@ -3,6 +3,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/address_loads.h"
@@ -389,6 +390,9 @@ bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t po
 
 // ---- One argument --------------------------------------------------------------
 
+// A String or byte-array parameter takes a quoted literal as text.
+bool Takes_Text(const TParam& p) { return p.Type == tcString || p.Type == tcByteArray; }
+
 // Step 7.7: a single operand (or the result of an inner call).
 TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t i, bool isResult)
 {
@@ -396,10 +400,13 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
     if (!isResult) {
         Peek_Item();
         const std::string item = ItemText;
-        if (Find_Procedure_Index(item) >= 0) {
-            if (!Compile_Inner_Call(inExpression, params, i, item))
+        const std::string name = Item_Word();
+        if (!name.empty() && Find_Procedure_Index(name) >= 0) {
+            if (!Compile_Inner_Call(inExpression, params, i, name))
                 return TArgument::End;
             isResult = true;
+        } else if (Takes_Text(p)) {
+            Lookup_String_Operand(0, item);
         } else {
             Lookup_Operand(0, item);
         }
@@ -452,12 +459,13 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
     bool isResult = false;
     Peek_Item();
     const std::string item = ItemText;
-    if (Is_Macro_Name(0, item)) {
-        Report_Error_Pass3_Text(msgMacroNotHere, item);
+    const std::string word = Item_Word();
+    if (Is_Macro_Name(0, word)) {
+        Report_Error_Pass3_Text(msgMacroNotHere, word);
         return TArgument::End;
     }
     if (Report_Missing_Item()) return TArgument::End;
-    if (item == "_CPROC_") {
+    if (word == "_CPROC_") {
         Read_Word();
         Peek_Word();
         const std::string inner = ItemText;
@@ -468,14 +476,17 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
         if (!Compile_Inner_Call(inExpression, params, i, inner))
             return TArgument::End;
         isResult = true;
-    } else if (!item.empty() && Lookup_Keyword(item) >= 0) {
+    } else if (Code_Read_Opens_Expression()) {
+        // A code read with an operator after its bracketed address: the
+        // argument is an expression.
+    } else if (!word.empty() && Lookup_Keyword(word) >= 0) {
         if (p.ByRef == 1) {
             Report("Cannot pass a command by reference");
             return TArgument::End;
         }
         Read_Word();
-        if (!Call_Builtin_Function(item, p.Type, p.Operand, static_cast<uint8_t>(p.Length))) {
-            Report("Incorrect use of command " + item);
+        if (!Call_Builtin_Function(word, p.Type, p.Operand, static_cast<uint8_t>(p.Length))) {
+            Report("Incorrect use of command " + word);
             return TArgument::End;
         }
         return TArgument::Next;
@@ -518,13 +529,12 @@ void Join_Argument_Lines()
 void Pass_Over_Argument()
 {
     int depth = 0;
-    bool quoted = false;
     for (; Column < LineLength; ++Column) {
         const char c = Scan_Char_At(Column);
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted)
+        if (c == '"') {
+            Column = Past_Quoted_Literal(Column) - 1;
             continue;
+        }
         if (c == '(' || c == '[')
             ++depth;
         else if ((c == ')' || c == ']') && depth > 0)

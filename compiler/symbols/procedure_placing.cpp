@@ -71,7 +71,6 @@ TCallNames Index_Call_Names(const TLineList& names)
 void Collect_Call_Candidates(const std::string& text, const TCallNames& index, std::vector<size_t>& candidates)
 {
     candidates = index.Others;
-    bool quoted = false;
     size_t start = std::string::npos;
     const auto close = [&](size_t end) {
         if (start != std::string::npos) {
@@ -86,11 +85,9 @@ void Collect_Call_Candidates(const std::string& text, const TCallNames& index, s
         const char c = text[i];
         if (c == '"') {
             close(i);
-            quoted = !quoted;
+            i = Measure_Quoted_Literal(text, i).End - 1;
             continue;
         }
-        if (quoted)
-            continue;
         if (c == '\'' || c == ';')
             break;
         if (Is_Call_Word_Delimiter(c))
@@ -152,17 +149,20 @@ std::string Mark_Procedure_Calls(const std::string& line, const std::string& nam
     const bool spaced = close == std::string::npos || close + 1 >= line.size() || line[close + 1] == ' ';
     const std::string text = spaced ? line : line.substr(0, close + 1) + ' ' + line.substr(close + 1);
     std::string result;
-    bool quoted = false;
     for (size_t p = 0; p < text.size();) {
         const char c = text[p];
-        if (c == '"')
-            quoted = !quoted;
-        if (!quoted && (c == '\'' || c == ';')) {
+        if (c == '"') {
+            const size_t end = Measure_Quoted_Literal(text, p).End;
+            result += text.substr(p, end - p);
+            p = end;
+            continue;
+        }
+        if (c == '\'' || c == ';') {
             // A remark is left as written.
             result += text.substr(p);
             break;
         }
-        bool match = !quoted && p + name.size() <= text.size();
+        bool match = p + name.size() <= text.size();
         for (size_t k = 0; match && k < name.size(); ++k)
             match = Upper(text[p + k]) == name[k];
         if (match) {

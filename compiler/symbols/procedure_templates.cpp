@@ -39,20 +39,19 @@ bool Is_Call_Prefix_Char(char c)
 int32_t Find_Call_Hits(const std::string& text, const std::string& needle, bool suffixCheck)
 {
     int32_t count = 0;
-    bool quoted = false;
     const auto length = static_cast<int32_t>(text.size());
     for (int32_t p = 1; p <= length;) {
         const char c = text[static_cast<size_t>(p - 1)];
         if (c == '"') {
-            quoted = !quoted;
-            ++p;
+            // A 0-based end is the 1-based position after the literal.
+            p = static_cast<int32_t>(Measure_Quoted_Literal(text, static_cast<size_t>(p - 1)).End) + 1;
             continue;
         }
         // A comment ends what the scanners look at: a name in a remark is
         // no call.
-        if (!quoted && (c == '\'' || c == ';'))
+        if (c == '\'' || c == ';')
             break;
-        if (quoted || !Match_Text_At(needle, text, p)) {
+        if (!Match_Text_At(needle, text, p)) {
             ++p;
             continue;
         }
@@ -267,6 +266,8 @@ TStep Read_Template_Param(TTemplate& t)
     const size_t i = p.ParamCount;
     const uint8_t byRef = Read_Passing_Word();
     Read_Word();
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+        return TStep::Stop;
     const std::string word = ItemText;
     const std::string key = t.Key + "_" + Mangle_Short_Name(word);
     p.ParamNames[i] = key;
@@ -513,6 +514,8 @@ bool Parse_Proc_Template(uint32_t templateLine)
         Report_Error_Pass1_Text(msgOwnText, "A procedure's name must be at least two characters long");
         return finish(false);
     }
+    if (Refuse_Unsafe_Name(1, t.Spelling))
+        return finish(false);
     Add_Declared_Name(t.Spelling);
     ++ProcTemplateCount;
     if (Lookup_Keyword(t.Key) >= 0) {

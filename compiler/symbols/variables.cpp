@@ -116,6 +116,19 @@ bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spell
     return true;
 }
 
+bool Refuse_Unsafe_Name(int32_t pass, const std::string& spelling)
+{
+    if (!spelling.empty() && spelling[0] >= '0' && spelling[0] <= '9') {
+        Report_Error(pass, msgOwnText, "Name '" + spelling + "' cannot start with a numeric value");
+        return true;
+    }
+    const size_t at = spelling.find_first_of("$%#\"~-");
+    if (at == std::string::npos)
+        return false;
+    Report_Error(pass, msgOwnText, "Illegal character '" + spelling.substr(at, 1) + "' in name '" + spelling + "'");
+    return true;
+}
+
 void Add_Pass2_Var_Entry(uint8_t isLocal, const std::string& name, int32_t kind, uint8_t isSigned, uint8_t isHead,
                          uint8_t isByRef)
 {

@@ -167,6 +167,12 @@ void Add_Compiler_Var_Entry(const std::string& name, int32_t kind);
 // Pass 3: reports "Duplicate Variable" for a declared name (key and spelling)
 // that the compiler needed for an entry of its own; true when it did.
 bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spelling);
+// A name of the program's own that the assembler cannot take as a symbol:
+// one that holds a character that the scanner reads into a name but no
+// symbol holds ("$", "%", "#", the double quote, "~" or "-"), or that begins
+// with a digit. True for such a name, whose refusal, naming it as written,
+// is reported in the pass given.
+bool Refuse_Unsafe_Name(int32_t pass, const std::string& spelling);
 // A device register: the entries name and name + "H" (next address) in
 // passes 1 and 2; the Address of CurrentOperand is left one higher.
 void Declare_Register_Name(const std::string& name);

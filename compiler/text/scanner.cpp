@@ -1,5 +1,7 @@
 #include "compiler/text/scanner.h"
 
+#include <algorithm>
+
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/program_lines.h"
@@ -78,13 +80,12 @@ static bool Underscore_Continues() { return Underscore_Continues_At(Column); }
 
 bool Line_Continues()
 {
-    bool quoted = false;
     for (uint32_t at = 0; at < LineLength; ++at) {
         const char c = Scan_Char_At(at);
-        if (c == '"')
-            quoted = !quoted;
-        if (quoted || c == '"')
+        if (c == '"') {
+            at = Past_Quoted_Literal(at) - 1;
             continue;
+        }
         if (c == '\'' || c == ';')
             return false;
         // An underscore behind a word character or a point is part of an item.
@@ -201,6 +202,49 @@ static bool Escape_Char(char after, bool all_escapes, char& result)
     }
 }
 
+// The width of the literal character at `at` of `text`: 2 for a backslash
+// and the character of an escape, 1 otherwise; `result` gets the character
+// it stands for. The short form knows only the escaped quote.
+static uint32_t Literal_Char_At(std::string_view text, size_t at, bool all_escapes, char& result)
+{
+    result = at < text.size() ? text[at] : '\0';
+    char escaped;
+    if (result == '\\' && at + 1 < text.size() && Escape_Char(text[at + 1], all_escapes, escaped)) {
+        result = escaped;
+        return 2;
+    }
+    return 1;
+}
+
+TQuotedSpan Measure_Quoted_Literal(std::string_view text, size_t open)
+{
+    TQuotedSpan span{open + 1, 0, '\0', false};
+    while (span.End < text.size()) {
+        if (text[span.End] == '"') {
+            ++span.End;
+            span.Closed = true;
+            break;
+        }
+        char c;
+        span.End += Literal_Char_At(text, span.End, true, c);
+        if (span.Count++ == 0)
+            span.First = c;
+    }
+    if (span.End > text.size())
+        span.End = text.size();
+    return span;
+}
+
+// The current line as written, up to its length.
+static std::string_view Written_Line()
+{
+    return std::string_view(SourceLine.data(), std::min<size_t>(SourceLine.size(), LineLength));
+}
+
+TQuotedSpan Measure_Line_Literal(uint32_t open) { return Measure_Quoted_Literal(Written_Line(), open); }
+
+uint32_t Past_Quoted_Literal(uint32_t open) { return static_cast<uint32_t>(Measure_Line_Literal(open).End); }
+
 struct TStringBody {
     uint32_t Count;
     char Last;
@@ -213,18 +257,14 @@ static TStringBody Read_String_Body(bool all_escapes)
 {
     ItemText.clear();
     TStringBody body{0, '\0'};
+    const std::string_view line = Written_Line();
     while (true) {
         char c = Source_Char_At(Column);
         const bool closed = c == '"';
         if (!closed) {
-            char escaped;
-            if (c == '\\' && Escape_Char(Source_Char_At(Column + 1), all_escapes, escaped)) {
-                c = escaped;
-                ++Column;
-            }
+            Column += Literal_Char_At(line, Column, all_escapes, c);
             ItemText += c;
             body.Last = c;
-            ++Column;
             ++body.Count;
         }
         if (Column >= LineLength && c != '"') {
@@ -336,6 +376,9 @@ void Read_With(const TReaderForm& form)
             Column = saved;
         return;
     }
+    // What is read now is no quoted literal: a mark left by an earlier one
+    // belongs to that literal, not to this item.
+    QuotedStringRead = false;
     ItemText.clear();
     if (form.WordReader)
         ItemOriginalCase.clear();
@@ -376,6 +419,8 @@ void Peek_Item() { Read_With({TCharSet::DottedItem, true, true, false, false}); 
 void Peek_Word() { Read_With({TCharSet::DottedItem, false, true, false, false}); }
 void Peek_Name() { Read_With({TCharSet::Name, true, true, false, false}); }
 void Peek_Rest_Of_Line() { Read_With({TCharSet::RestOfLine, false, true, false, false}); }
+
+std::string Item_Word() { return QuotedStringRead ? std::string() : ItemText; }
 
 // ---- Expectations ----------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // ---- Scanner state ---------------------------------------------------------
 extern std::string SourceLine;        // the current line as written
@@ -16,7 +17,7 @@ extern std::string ItemText;          // the last item read
 extern std::string ItemOriginalCase;  // the last word as written
 extern uint32_t SeparatorCount;       // list separators passed in the current list
 extern uint16_t QuotedStringLength;   // characters of the last quoted string read
-extern bool QuotedStringRead;         // the last quoted-string reader found one
+extern bool QuotedStringRead;         // the item last read or peeked is a quoted literal
 
 // The character at a position of ScanLine or SourceLine; NUL at LineLength
 // and everywhere beyond the line, so no reader ever leaves the line.
@@ -63,6 +64,22 @@ bool Line_Continues();
 // ---- Quoted strings --------------------------------------------------------
 int32_t Read_Quoted_String();
 int32_t Read_Short_Quoted_String();
+// The quoted literal whose opening quote stands at `open` of a text, read as
+// Read_Quoted_String reads it: an escape is one character, so an escaped
+// quote does not close the literal. Every scan that passes over a literal
+// without reading it (brackets, separators, calls, continuations) steps
+// with it, so that the rest of the statement is read as the readers read it.
+struct TQuotedSpan {
+    size_t End;       // one past the closing quote; the text's end when unclosed
+    uint32_t Count;   // characters of the literal, an escape counting as one
+    char First;       // its first character (an escape's character); NUL when empty
+    bool Closed;
+};
+TQuotedSpan Measure_Quoted_Literal(std::string_view text, size_t open);
+// The same for the literal that opens at `open` of the current line, as
+// written; and the position one past it (the line's end when unclosed).
+TQuotedSpan Measure_Line_Literal(uint32_t open);
+uint32_t Past_Quoted_Literal(uint32_t open);
 
 // ---- Item readers and look-aheads (results in ItemText) --------------------
 void Read_Item();
@@ -77,6 +94,10 @@ void Peek_Item();
 void Peek_Word();
 void Peek_Name();
 void Peek_Rest_Of_Line();
+// The item last read or peeked as a word of the language, for comparison
+// with keywords, modifiers, operator words and names: empty when the item
+// was a quoted literal, whose text is never any of them.
+std::string Item_Word();
 
 // ---- Expectations ----------------------------------------------------------
 bool Check_Comma(int32_t report);

@@ -11,19 +11,14 @@ namespace {
 // outside quotes, or the end of the line.
 void Skip_Statement_Text()
 {
-    bool quoted = false;
     while (Column < LineLength) {
         const char c = Source_Char_At(Column);
-        if (quoted) {
-            if (c == '\\' && Column + 1 < LineLength)
-                ++Column;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ':' || c == '\'' || c == ';') {
-            return;
+        if (c == '"') {
+            Column = Past_Quoted_Literal(Column);
+            continue;
         }
+        if (c == ':' || c == '\'' || c == ';')
+            return;
         ++Column;
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,61 @@ TEST_P(RealTools, HardwareBusConditionsAloneLink)
     const TProgramRun run = Install.Dranik({program});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout << Read_Text(Install.Work + "hbus.mxe");
     EXPECT_TRUE(File_Exists(Install.Work + "hbus.hex"));
+}
+
+// The bytes of an Intel hex file by address (data and extended linear
+// address records).
+std::map<uint32_t, uint8_t> Hex_Bytes(const std::string& hex)
+{
+    std::map<uint32_t, uint8_t> bytes;
+    uint32_t base = 0;
+    size_t start = 0;
+    while ((start = hex.find(':', start)) != std::string::npos) {
+        const auto byte = [&](size_t k) { return static_cast<uint32_t>(std::stoul(hex.substr(start + 1 + 2 * k, 2), nullptr, 16)); };
+        const uint32_t count = byte(0);
+        const uint32_t address = byte(1) << 8 | byte(2);
+        const uint32_t type = byte(3);
+        if (type == 4)
+            base = (byte(4) << 8 | byte(5)) << 16;
+        else if (type == 0)
+            for (uint32_t k = 0; k < count; ++k)
+                bytes[base + address + k] = static_cast<uint8_t>(byte(4 + k));
+        ++start;
+    }
+    return bytes;
+}
+
+// Named settings of the configuration words, from the device's own list,
+// and numbers written as the language writes them, reach the hex file: each
+// word is the AND of their masks, at the word's address.
+TEST_P(RealTools, ConfigurationWordsOfNamedSettings)
+{
+    const std::string device = GetParam();
+    struct TWord {
+        const char* Line;
+        uint32_t Address;
+        uint16_t Value;
+    };
+    const std::vector<TWord> words =
+        device == "24FJ64GA002"
+            ? std::vector<TWord>{{"Config CONFIG2 = POSCMOD_HS, Fnosc_PriPll", 0xABFC, 0xFFFE & 0xFBFF},
+                                 {"Config CONFIG1 = FWDTEN_OFF, JTAGEN_OFF, $7FFF", 0xABFE, 0x7F7F & 0x3FFF}}
+            : std::vector<TWord>{{"Config FOSCSEL = FNOSC_PRIPLL, IESO_OFF", 0xF80006, 0xFFFB & 0xFF7F},
+                                 {"Config FOSC = POSCMD_HS, FCKSM_CSECMD, %1111111111111111", 0xF80008, 0xFFFE & 0xFF7F}};
+    std::string text = "Device " + device + "\r\n";
+    for (const TWord& word : words)
+        text += std::string(word.Line) + "\r\n";
+    const std::string program = Install.Program("config.bas", text + "End\r\n");
+    const TProgramRun run = Install.Dranik({program});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr << run.Stdout << Read_Text(Install.Work + "config.mxe");
+    const std::map<uint32_t, uint8_t> bytes = Hex_Bytes(Read_Text(Install.Work + "config.hex"));
+    for (const TWord& word : words) {
+        // Two hex bytes per address unit: the low byte, then the high one.
+        const auto low = bytes.find(word.Address * 2);
+        const auto high = bytes.find(word.Address * 2 + 1);
+        ASSERT_TRUE(low != bytes.end() && high != bytes.end()) << word.Line;
+        EXPECT_EQ(low->second | high->second << 8, word.Value) << word.Line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),

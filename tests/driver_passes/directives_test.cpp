@@ -177,6 +177,21 @@ TEST_F(DirectivesTest, SymbolDeclarations)
     EXPECT_EQ(CurrentOperand.Address, address);
     EXPECT_EQ(Compile({"Symbol N = 1", "Symbol N = 2"}, 1), std::vector<std::string>{"Duplicate declaration '_N' "});
     EXPECT_EQ(Compile({"Symbol = 1"}, 1), std::vector<std::string>{"Missing Alias name"});
+    // Mended: a quoted literal is text. One that spelled a keyword was
+    // refused as that keyword, one that spelled a variable's name made an
+    // alias of it; neither names a value. One character is its code, an
+    // escape the code of the character it stands for.
+    for (const std::vector<std::string>& lines : {std::vector<std::string>{"Symbol Q = \"LE\""},
+                                                  std::vector<std::string>{"Dim Ab As Byte", "Symbol Q = \"AB\""},
+                                                  std::vector<std::string>{"Start:", "Symbol Q = \"START\""}})
+        EXPECT_EQ(Compile(lines, 1), std::vector<std::string>{"Symbol declaration missing or incorrect"}) << lines.back();
+    EXPECT_EQ(Compile({"Symbol Q1 = \"A\"", "Symbol Q2 = \"\\t\"", "Symbol Q3 = \"\\\"\" + 1"}),
+              std::vector<std::string>{});
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{{"Q1", "65"}, {"Q2", "9"}, {"Q3", "35"}}) {
+        Lookup_Operand(0, name);
+        EXPECT_EQ(CurrentOperand.AsmText, text) << name;
+    }
     // Passes 3 and 4 step over the statement: what follows on the line is compiled.
     EXPECT_EQ(Code_Of({"Symbol K = 3 : SetC"}), TLineList{"    bset.w sr,#0"});
 }
@@ -214,13 +229,30 @@ TEST_F(DirectivesTest, SymbolNamesOfLabelsInLabelOperands)
 
 TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)
 {
-    EXPECT_EQ(Compile({"Config CONFIG1 = JTAGEN_OFF, FWDTEN_OFF", "Config Config2 GCP_OFF"}), std::vector<std::string>{});
+    // A named setting is given to the assembler as an equate of its mask
+    // (from the device file); a number keeps its value, in the assembler's
+    // hexadecimal form when it is written with "$" or "%".
+    EXPECT_EQ(Compile({"Config CONFIG1 = JTAGEN_OFF, FWDTEN_OFF", "Config Config2 Poscmod_HS, $FBFF, %1111111111111111, 65535"}),
+              std::vector<std::string>{});
     EXPECT_TRUE(ConfigGiven);
     ASSERT_GE(ConfigLines.size(), 2u);
     EXPECT_EQ(ConfigLines[ConfigLines.size() - 2],
+              ".equ JTAGEN_OFF, 0x3FFF\r\n.equ FWDTEN_OFF, 0x7F7F\r\n"
               ".section __CONFIG1.sec, code\r\n.global __CONFIG1\r\n__CONFIG1: .pword JTAGEN_OFF&FWDTEN_OFF");
-    EXPECT_EQ(ConfigLines.back(), ".section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n__CONFIG2: .pword GCP_OFF");
+    EXPECT_EQ(ConfigLines.back(), ".equ POSCMOD_HS, 0xFFFE\r\n"
+                                  ".section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n"
+                                  "__CONFIG2: .pword POSCMOD_HS&0xfbff&0xffff&65535");
     EXPECT_EQ(Compile({"Config CONFIG9 = X"}, 3), std::vector<std::string>{"CONFIG9 is an unknown Config Word name"});
+    // A constant of the program is its own equate.
+    EXPECT_EQ(Compile({"Symbol MyCfg = $7FDF", "Config CONFIG2 = MyCfg, IESO_OFF"}), std::vector<std::string>{});
+    EXPECT_EQ(ConfigLines.back(), ".equ IESO_OFF, 0x7FFF\r\n.section __CONFIG2.sec, code\r\n.global __CONFIG2\r\n"
+                                  "__CONFIG2: .pword MYCFG&IESO_OFF");
+    // A name that the device file gives the word no setting of, at its line
+    // with the name as written: another word's setting, or none at all.
+    EXPECT_EQ(Compile({"Config Config2 = FNOSC_PRI, Gcp_Off"}, 3),
+              std::vector<std::string>{"Gcp_Off is an unknown setting of Config Word CONFIG2"});
+    EXPECT_EQ(Compile({"Config CONFIG1 = POSCMOD_HX"}, 3),
+              std::vector<std::string>{"POSCMOD_HX is an unknown setting of Config Word CONFIG1"});
 
     // The search folders: the program's folder, the includes folder and the
     // folders below it, the user's own folders under $HOME.

@@ -183,6 +183,8 @@ TEST_F(ScannerTest, LineContinuesWhereNextCharWouldContinue)
         {"X _ 'note", false},         {"GOTO NAME_", false},       {"PRINT \"A _\"", false},
         {"X ' note _", false},        {"A = B + _C", false},       {"X = 1.5_", false},
         {"A = B", false},             {"HRSOUT \"_\", _", true},    {"X ; _", false},
+        // Mended: an escaped quote does not end the literal around it.
+        {"PRINT \"A\\\"\", _", true}, {"PRINT \"A\\\" _", false},
     };
     for (const auto& c : cases) {
         Set_Program({c.Line, "Y"});
@@ -225,6 +227,47 @@ TEST_F(ScannerTest, QuotedStringsAndTheirEscapes)
         EXPECT_TRUE(QuotedStringRead) << c.Line;
     }
     EXPECT_TRUE(MessageLines.empty());
+}
+
+// A scan that passes over a literal without reading it ends it where the
+// reader does: an escape is one character, an escaped quote closes nothing.
+TEST_F(ScannerTest, MeasuredLiteralsEndWhereTheReaderEndsThem)
+{
+    const struct {
+        const char* Text;
+        size_t End;
+        uint32_t Count;
+        char First;
+        bool Closed;
+    } cases[] = {
+        {"\"AB\" X", 4, 2, 'A', true},         {"\"\" X", 2, 0, '\0', true},
+        {"\"A\\\"B\" X", 6, 3, 'A', true},     {"\"\\\\\" X", 4, 1, '\\', true},
+        {"\"\\r\"", 4, 1, '\r', true},          {"\"\\x\"", 4, 2, '\\', true},
+        {"\"AB", 3, 2, 'A', false},            {"\"AB\\\"", 5, 3, 'A', false},
+    };
+    for (const auto& c : cases) {
+        const TQuotedSpan span = Measure_Quoted_Literal(c.Text, 0);
+        EXPECT_EQ(span.End, c.End) << c.Text;
+        EXPECT_EQ(span.Count, c.Count) << c.Text;
+        EXPECT_EQ(span.First, c.First) << c.Text;
+        EXPECT_EQ(span.Closed, c.Closed) << c.Text;
+    }
+}
+
+// The quoted-string mark belongs to the item last read or peeked: a word
+// read after a literal is no literal, and a peeked literal is no word.
+TEST_F(ScannerTest, TheQuotedMarkBelongsToTheItemLastRead)
+{
+    Set_Scan_Line("\"CLS\" CLS");
+    Peek_Item();
+    EXPECT_EQ(ItemText, "CLS");
+    EXPECT_EQ(Item_Word(), "");
+    Read_Item();
+    EXPECT_TRUE(QuotedStringRead);
+    Read_Word();
+    EXPECT_EQ(ItemText, "CLS");
+    EXPECT_FALSE(QuotedStringRead);
+    EXPECT_EQ(Item_Word(), "CLS");
 }
 
 TEST_F(ScannerTest, QuotedStringLeavesColumnOnTheNextItem)

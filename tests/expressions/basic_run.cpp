@@ -81,7 +81,7 @@ void BasicRun::TearDown()
     PassTest::TearDown();
 }
 
-TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps)
+TBasicResult BasicRun::Compile_Saved(const std::vector<std::string>& lines)
 {
     TBasicResult result;
     if (Folder.empty()) {
@@ -146,6 +146,14 @@ TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uin
         result.Variables.push_back({name, CurrentOperand.AsmText,
                                     CurrentOperand.TypeCode == tcBit ? static_cast<int>(CurrentOperand.BitOrLength) : -1});
     }
+    return result;
+}
+
+TBasicResult BasicRun::Run_Basic_Once(const std::vector<std::string>& lines, uint64_t maxSteps)
+{
+    TBasicResult result = Compile_Saved(lines);
+    if (!result.Failure.empty())
+        return result;
     // The core family of the device chooses the addresses of the core
     // registers (TBLPAG and the PSV page among them).
     sim24::Options options = MachineOptions;

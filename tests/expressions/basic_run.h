@@ -95,6 +95,10 @@ protected:
     // The lines of a program (without its Device line, which is added).
     TBasicResult Run_Basic(const std::vector<std::string>& lines, uint64_t maxSteps = 1'000'000);
     void TearDown() override;
+    // The whole compile of a program (its Device line added) without a run:
+    // the reports, and the assembler file when one was saved (Failure says
+    // when none was).
+    TBasicResult Compile_Saved(const std::vector<std::string>& lines);
     // The pass-4 lines of a program, statement markers left out.
     TLineList Compile_Basic(const std::vector<std::string>& lines);
     // The same lines without their indent, in lower case.

@@ -463,6 +463,21 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
     }
 }
 
+// Mended: an item list took a quoted literal that spelled an item word for
+// it (STR read a Str block, REP, DEC and HEX2 their operands, INK was
+// refused) and one that began with "[" for an indirect operand; each is now
+// written as its characters.
+TEST_F(HbusRuns, QuotedLiteralsAreWrittenAsTheirText)
+{
+    const TBasicResult r = Run_Basic(
+        {"HBusOut $A0, 320, [\"STR\", \"REP\", \"DEC\", \"INK\", \"HEX2\", \"LEFT$\", \"[ok]\", \"\\\"\\\\\"]"}, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string expected = "STRREPDECINKHEX2LEFT$[ok]\"\\";
+    EXPECT_EQ(std::string(Slaves.memory.begin() + 320, Slaves.memory.begin() + 320 + static_cast<long>(expected.size())),
+              expected)
+        << Slaves.trace_text();
+}
+
 // "-" and "~" before the values of an address and of an item list: each
 // variable, element, named and written constant negated or complemented at
 // its own width, as the host gives its bytes; the reads from a negated

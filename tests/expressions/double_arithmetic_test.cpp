@@ -336,18 +336,19 @@ TEST_F(DoubleKinds, SignedUnitsEveryOperandKind)
     });
 }
 
-// A byte declared unsigned counts as signed in a signed unit (the operator
-// is signed once a signed operand stands left of it); a byte and a word
-// under the signed -, / and // go to the double member, which converts each
-// by its declared type.
-TEST_F(DoubleArithmetic, SignedUnitsReadUnsignedBytesAsSigned)
+// A signed unit (the operator is signed once a signed operand stands left
+// of it) widens each operand by the sign it is declared with: a byte
+// declared unsigned keeps its 200, as in the single-precision units; a byte
+// and a word under the signed -, / and // go to the double member, which
+// converts each by its declared type.
+TEST_F(DoubleArithmetic, SignedUnitsReadEachOperandByItsDeclaredSign)
 {
     const TBasicResult r = Run_Basic(Program({"Declare STACK_SIZE 200", "Dim SW As SWord", "Dim SBV As SByte",
                                               "Dim Y As Double", "Dim Z As Double", "Dim Q As Double", "Dim V As Double",
                                               "B = 200", "SW = 2", "SBV = -7", "X1 = 0.5",
                                               "V = SW - SW + X1 + B", "Y = SBV / SW", "Z = SBV // SW", "Q = SBV - SW"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Machine->float64(r.Symbol("V")), -55.5);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("V")), 200.5);
     EXPECT_EQ(r.Machine->float64(r.Symbol("Y")), -3.5);
     EXPECT_EQ(r.Machine->float64(r.Symbol("Z")), 1.0);
     EXPECT_EQ(r.Machine->float64(r.Symbol("Q")), -9.0);

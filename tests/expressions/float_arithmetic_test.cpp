@@ -98,7 +98,7 @@ TEST_F(FloatArithmetic, IntegerOnlyOperandsIntoAFloat)
                                               "F = W + W", "G = B - W", "H = W * B", "F1 = T + T"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Single(r, "F"), 80000.0f);
-    EXPECT_EQ(Single(r, "G"), static_cast<float>(static_cast<uint32_t>(200 - 40000)));
+    EXPECT_EQ(Single(r, "G"), -39800.0f);   // the difference of the two values, below 0
     EXPECT_EQ(Single(r, "H"), 8000000.0f);
     EXPECT_EQ(Single(r, "F1"), 2.0f);
 }

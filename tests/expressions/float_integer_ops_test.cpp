@@ -36,8 +36,9 @@ protected:
 TEST_F(FloatIntegerMembers, MembersComputeWithTheirIntegerMember)
 {
     EXPECT_EQ(Member("Float_or_WWF", Ops("W", "WREG8", "F")), Computed("Integer_or_WWW", Ops("W", "WREG8", "F"), Convert_Word_To_Float));
-    EXPECT_EQ(Member("Float_shiftleft_CBF", Ops("5", "B", "F")), Computed("Integer_shiftleft_CBW", Ops("5", "B", "F"), Convert_Word_To_Float));
-    EXPECT_EQ(Member("Float_shiftleft_BCF", Ops("B", "5", "F")), Computed("Integer_shiftleft_BCW", Ops("B", "5", "F"), Convert_Word_To_Float));
+    // A left shift computes a dword, as into a Dword destination.
+    EXPECT_EQ(Member("Float_shiftleft_CBF", Ops("5", "B", "F")), Computed("Integer_shiftleft_CBD", Ops("5", "B", "F"), Convert_Dword_To_Float));
+    EXPECT_EQ(Member("Float_shiftleft_BCF", Ops("B", "5", "F")), Computed("Integer_shiftleft_BCD", Ops("B", "5", "F"), Convert_Dword_To_Float));
     // B << D and B >> D convert a word, B | D a dword.
     EXPECT_EQ(Member("Float_shiftright_BDF", Ops("B", "D", "F")), Computed("Integer_shiftright_BDW", Ops("B", "D", "F"), Convert_Word_To_Float));
     EXPECT_EQ(Member("Float_reverse_BDF", Ops("B", "D", "F")), Computed("Integer_reversebits_BDW", Ops("B", "D", "F"), Convert_Word_To_Float));
@@ -48,7 +49,7 @@ TEST_F(FloatIntegerMembers, MembersComputeWithTheirIntegerMember)
     EXPECT_EQ(Member("Signed_float_shiftright_DTF", Ops("D", "T", "F", 0, 2)),
               Computed("Signed_integer_shiftright_DTD", Ops("D", "T", "F", 0, 2), Convert_Signed_Dword_To_Float));
     EXPECT_EQ(Member("Signed_float_shiftleft_WCF", Ops("W", "3", "F")),
-              Computed("Signed_integer_shiftleft_WCW", Ops("W", "3", "F"), Convert_Signed_Word_To_Float));
+              Computed("Signed_integer_shiftleft_WCD", Ops("W", "3", "F"), Convert_Signed_Dword_To_Float));
 }
 
 TEST_F(FloatIntegerMembers, ForwardsExchangeTheOperands)
@@ -81,8 +82,8 @@ TEST_F(FloatIntegerMembers, EachUnitHasItsMembers)
 TEST_F(FloatIntegerMembers, IntegerMembersAreRegistered)
 {
     for (const TFloatUnit* unit :
-         {&Float_addition_Float_Unit, &Float_subtraction_Float_Unit, &Float_multiply_Float_Unit,
-          &Signed_float_addition_Float_Unit, &Signed_float_subtraction_Float_Unit, &Signed_float_multiply_Float_Unit,
+         {&Float_addition_Float_Unit, &Float_multiply_Float_Unit, &Signed_float_addition_Float_Unit,
+          &Signed_float_multiply_Float_Unit,
           &Float_and_Float_Unit, &Float_or_Float_Unit, &Float_xor_Float_Unit, &Float_dig_Float_Unit,
           &Float_reverse_Float_Unit, &Float_shiftleft_Float_Unit, &Float_shiftright_Float_Unit,
           &Signed_float_shiftleft_Float_Unit, &Signed_float_shiftright_Float_Unit}) {

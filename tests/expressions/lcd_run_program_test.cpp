@@ -102,6 +102,28 @@ TEST_P(LcdFamilyRun, RunTimeCursorAfterAnotherChannel)
     EXPECT_EQ(Display->line(2, 5), "    Z");
 }
 
+// Mended: a quoted literal is text wherever it stands. Print took one that
+// spelled a display modifier or an item word for it (CLS cleared the
+// display, AT and DEC read the next item as their operand, OR, XOR and INK
+// were refused on the character LCD, LE and TO as no value): each now
+// shows its characters, escapes as the characters they stand for.
+TEST_P(LcdFamilyRun, QuotedLiteralsPrintAsTheirText)
+{
+    const TBasicResult r = Run_Character(
+        {"Declare LCD_LINES 4", "Cls", "Print At 1, 1, \"CLS\", \"LE\", \"GT\", \"TO\", \"IF\", \"AT\", \"REP\", \"[\"",
+         "Print At 2, 1, \"STR\", \"OR\", \"XOR\", \"INK\", \"DEC\", \"[ok]\"",
+         "Print At 3, 1, \"HEX2\", \"STR$\", \"CSTR\", \"FONT\", \"ESTR\"",
+         "Print At 4, 1, \"INVERSE\", \"PAPER\", \"SDEC1\", \"a\\\"b\""},
+        4);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const char* const expected[] = {"CLSLEGTTOIFATREP[", "STRORXORINKDEC[ok]", "HEX2STR$CSTRFONTESTR",
+                                    "INVERSEPAPERSDEC1a\"b"};
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(Display->line(n + 1, 20), std::string(expected[n]) + std::string(20 - std::string(expected[n]).size(), ' '))
+            << "line " << n + 1;
+    EXPECT_EQ(Display->violations(), 0);
+}
+
 // The KS0108 pair: bus on PORTB.0-7, E and D/I on PORTB.10 and 11, R/W and
 // CS1 on PORTA.0 and 1, CS2 on PORTB.9.
 const std::vector<std::string> Ks0108Declares = {
@@ -190,6 +212,20 @@ TEST_F(GlcdRun, LcdWriteItemsAndLcdReads)
     EXPECT_EQ(r.Dword("R3"), 0x41900000u);   // 18.0
     EXPECT_TRUE(r.Bit("R4"));
     EXPECT_EQ(r.Dword("R5"), 0xCDu);
+}
+
+// Mended: LcdWrite took a quoted literal that spelled STR for the Str item
+// and refused one that spelled REP, DEC or another modifier; each literal
+// now lands as its characters.
+TEST_F(GlcdRun, LcdWriteQuotedLiteralsAsTheirBytes)
+{
+    const TBasicResult r =
+        Run_Graphic({"Cls", "LcdWrite 3, 2, [\"STR\", \"REP\", \"DEC\", \"HEX2\", \"AT\", \"CLS\", \"[ok]\", \"\\t\\\"\"]"},
+                    32);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string expected = "STRREPDECHEX2ATCLS[ok]\t\"";
+    for (size_t n = 0; n < expected.size(); ++n)
+        EXPECT_EQ(Display->byte_at(2 + static_cast<int>(n), 3), static_cast<unsigned char>(expected[n])) << "byte " << n;
 }
 
 // LcdRead into an element indexed by a working register: an index in W8 to

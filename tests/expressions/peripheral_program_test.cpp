@@ -421,6 +421,38 @@ TEST_F(EepromRun, HpwmOnADeviceWithoutPwmChannels)
     EXPECT_TRUE(s.Has_Message("Device is not suitable for the compiler's HPWM command")) << s.Report().substr(0, 400);
 }
 
+// #Enable refuses a keyword whose routine drives a module that the device
+// lacks, in the words of the statement that calls it, at its line; the
+// keywords of the modules it has are taken.
+TEST_F(EepromRun, EnableKeywordsOfTheDevicesModules)
+{
+    const struct {
+        const char* Device;
+        const char* Keyword;
+        const char* Message;   // nullptr: taken
+    } cases[] = {
+        {"24FNOPWM", "HPWM", "Device does not contain a PWM peripheral"},
+        {"24FEEPROM", "HPWM", "Device is not suitable for the compiler's HPWM command"},
+        {"24FEEPROM", "HRSOUT2", "No 2nd USART on this microcontroller"},
+        {"24FEEPROM", "HRSIN2TO", "No 2nd USART on this microcontroller"},
+        {"24FEEPROM", "HRSOUT", nullptr},
+        {"24FEEPROM", "EREAD", nullptr},
+        {"24FEEPROM", "ESTR_STR", nullptr},
+    };
+    for (const auto& c : cases) {
+        Device = c.Device;
+        const TBasicResult r = Run_Basic({"Dim Ww As Word", "Ww = 3", "#Enable Abs, " + std::string(c.Keyword)});
+        if (c.Message == nullptr) {
+            ASSERT_TRUE(r.Ran()) << c.Keyword << "\n" << r.Report().substr(0, 400);
+            EXPECT_EQ(r.Word("Ww"), 3);
+            continue;
+        }
+        ASSERT_EQ(r.ReportLines.size(), 1u) << c.Keyword << "\n" << Lines_Text(r.ReportLines);
+        EXPECT_EQ(r.Messages[0], c.Message) << c.Keyword;
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), "5") << c.Keyword;
+    }
+}
+
 }  // namespace
 
 namespace {

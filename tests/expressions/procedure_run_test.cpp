@@ -266,6 +266,53 @@ TEST_F(ProcedureRun, ResultsInsideExpressions)
               std::vector<std::string>{"A maximum of 2 operands supported within a procedure when inside an expression"});
 }
 
+// Mended: an argument's quoted literal is text. One of a single character
+// given to a String parameter was taken for the number of its code and
+// loaded nothing (the parameter kept the argument before it); one that
+// spelled a keyword or a procedure's name was taken for a call; one that
+// began with "[" was an indirect operand; an escaped quote hid the call
+// behind it from the procedure scan; and after a quoted argument, the next
+// operand of the expression was taken for the literal ("[1]" refused).
+TEST_F(ProcedureRun, QuotedLiteralArguments)
+{
+    struct TCase {
+        const char* Statement;   // assigns the case's own variable, "@"
+        uint16_t Value;
+    };
+    const TCase cases[] = {
+        {"@ = Ln(\"xy\")", 2},       {"@ = Ln(\"c\")", 1},         {"@ = Ln(\"\")", 0},
+        {"@ = Ln(\"LE\")", 2},       {"@ = Ln(\"TWO\")", 3},       {"@ = Ln(\"[ab\")", 3},
+        {"@ = Ln(\"a\\\"b\")", 3},   {"@ = Ln(\"\\n\")", 1},       {"@ = Prs(\"ab\") + ArB[1]", 12},
+        {"@ = Prs(\"abc\") + Wq0", 5},    {"@ = Prs(\"ab\") + ArB[1] * 2", 22},
+        {"@ = ArB[1] + Prs(\"abc\")", 13},
+        {"@ = Prs(\"a\\\"b\") + Two(1)", 5}, {"@ = Prs(\"c\") + Two(Ln(\"q\"))", 1 + 2},
+    };
+    std::vector<std::string> program = {
+        "Dim ArB[4] As Byte", "Dim Got As String * 4", "Dim First As Byte", "Dim Second As Byte",
+        "Proc Ln(T As String * 4), Byte", "  Result = Len(T)", "EndProc",
+        "Proc Prs(T As String * 4), Word", "  Result = Len(T) + 0", "EndProc",
+        "Proc Two(A As Word), Word", "  Result = A + 1", "EndProc",
+        "Proc Echo(T As String * 4)", "  Got = T", "EndProc",
+        "Proc TakeB(A[3] As Byte)", "  First = A[0]", "  Second = A[1]", "EndProc",
+        "ArB[1] = 10",
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "Wq" + std::to_string(i);
+        program.push_back("Dim " + name + " As Word");
+        std::string statement = cases[i].Statement;
+        statement.replace(statement.find('@'), 1, name);
+        program.push_back(statement);
+    }
+    program.insert(program.end(), {"Echo(\"IF\")", "Echo(\"c\")", "TakeB(\"xy\")", "TakeB(\"z\")"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Word("Wq" + std::to_string(i)), cases[i].Value) << cases[i].Statement;
+    EXPECT_EQ(r.Machine->string("got", 4), "c");
+    EXPECT_EQ(r.Byte("First"), 'z');
+    EXPECT_EQ(r.Byte("Second"), 0);
+}
+
 // What the procedure calls, handler frames and string copies write is taken
 // by the real assembler of the target.
 TEST_F(ProcedureRun, TheRealAssemblerTakesTheProgram)

@@ -38,23 +38,38 @@ protected:
 };
 
 // A label or a procedure named like a register, a Declare's equate, a
-// compiler system variable (declared or not), a status bit or a symbol of the
-// program's frame would define that symbol a second time.
+// compiler system variable that the program uses, a status bit or a symbol of
+// the program's frame would define that symbol a second time. A system
+// variable is declared on first use: one that the program never uses leaves
+// its name free.
 TEST_F(RefusedPrograms, LabelsAndProceduresNamedLikeTheCompilersSymbols)
 {
+    // TQ7 is the temporary of the product, BPF the flags of the bus
+    // condition, PRTA1 and TQ1H words of the Button routine that #Enable
+    // brings in.
     const char* const names[] = {"PORTB", "TRISB", "LATB", "SR", "SPLIM", "WREG0", "__XTAL", "TQ7", "BPF",
-                                 "KRM_VAR2", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
+                                 "Prta1", "Tq1H", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
                                  "_StackSize", "__SYSCOM_HBUSHELPERS_REQ_"};
     for (const std::string name : names) {
         const std::string clash = "Duplicate label and variable name found '" + name + "' ";
-        // The Declare and the command that declare __XTAL and the request
-        // constant come after the label: pass 3 finds them.
-        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1", "HBStart", "Declare Xtal 8", "Goto " + name},
+        // The Declare and the commands that declare __XTAL, the system
+        // variables and the request constant come after the label: pass 3
+        // finds them.
+        Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww * 3 + Ww", "HBStart", "Declare Xtal 8", "Goto " + name,
+                        "#Enable Button"},
                        clash, 2);
-        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = 2", "EndProc", name + "()", "HBStop",
-                        "Declare Xtal 8"},
+        Expect_Refused({"Dim Ww As Word", "Proc " + name + "()", "Ww = Ww * 3 + Ww", "EndProc", name + "()", "HBStop",
+                        "Declare Xtal 8", "#Enable Button"},
                        clash, 2);
     }
+    // The same names of system variables in a program that uses none of
+    // them: labels and a procedure that run.
+    const TBasicResult unused = Run_Basic({"Dim Ww As Word", "Proc Cstr_Ct()", "Ww = Ww + 4", "EndProc", "Gen3:",
+                                           "Ww = Ww + 1", "Cstr_Ct()", "If Ww < 11 Then Goto Gen3", "Tq7:", "Bpf:",
+                                           "Gpr:", "Prta1:", "Pinm1:", "Tq1H:", "Krm_Var2:", "Krl_Var0HH:",
+                                           "Tq__Rnd:", "_Fp_Flags:", "__Osm:"});
+    ASSERT_TRUE(unused.Ran()) << unused.Report();
+    EXPECT_EQ(unused.Word("Ww"), 15);
     // One-letter labels meet the status bits C, Z and N.
     for (const std::string name : {"C", "Z", "N"})
         Expect_Refused({"Dim Ww As Word", name + ":", "Ww = Ww + 1"},
@@ -328,6 +343,51 @@ TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("A"), 7);
     EXPECT_EQ(r.Word("B"), 10);
+}
+
+// "$", "%", "#" and the other characters that the scanner reads into a name
+// are no characters of an assembler symbol, and no symbol begins with a
+// digit: a name or label that holds one is refused at its line, named as
+// written, in every form that declares one. The language's own functions
+// whose names hold "$" keep working.
+TEST_F(RefusedPrograms, NamesThatNoAssemblerSymbolCanHold)
+{
+    const struct {
+        std::vector<std::string> Program;
+        const char* Name;
+        const char* Character;
+        size_t Line;
+    } cases[] = {
+        {{"Dim A$ As String * 8", "A$ = \"x\""}, "A$", "$", 1},
+        {{"Dim A%b As Word", "A%b = 1"}, "A%b", "%", 1},
+        {{"Dim W$v As Word", "W$v = 2"}, "W$v", "$", 1},
+        {{"Dim Ww As Word", "Dim T#1[2] As Byte"}, "T#1", "#", 2},
+        {{"Dim Tb~ As Code = 1, 2"}, "Tb~", "~", 1},
+        {{"Dim Ww As Word", "AB#:", "Ww = 1", "Goto AB#"}, "AB#", "#", 2},
+        {{"Dim Ww As Word", "AB$:", "Ww = 1", "Goto AB$"}, "AB$", "$", 2},
+        {{"Dim Ww As Word", "A#:", "Ww = 1", "Goto A#"}, "A#", "#", 2},
+        {{"Symbol S$ = 1"}, "S$", "$", 1},
+        {{"Dim Ww As Word", "Proc P$x(Aa As Byte)", "Ww = Aa", "EndProc", "P$x(1)"}, "P$x", "$", 2},
+        {{"Dim Ww As Word", "Proc Px(A$ As Byte)", "Ww = A$", "EndProc", "Px(1)"}, "A$", "$", 2},
+        {{"Dim Ww As Word", "Proc Px()", "Lb%:", "Ww = 1", "EndProc", "Px()"}, "Lb%", "%", 3},
+        {{"Dim Ww As Word", "E$ EData 1, 2"}, "E$", "$", 2},
+    };
+    for (const auto& c : cases)
+        Expect_Refused(c.Program, std::string("Illegal character '") + c.Character + "' in name '" + c.Name + "'",
+                       c.Line);
+    Expect_Refused({"Dim Ww As Word", "Dim 1Ab As Word"}, "Name '1Ab' cannot start with a numeric value", 2);
+    // A macro of such a name: its own report stands first, at its line.
+    const TBasicResult macro = Run_Basic({"Dim Ww As Word", "M$ Macro", "Ww = 1", "Endm", "M$"});
+    ASSERT_FALSE(macro.ReportLines.empty());
+    EXPECT_EQ(macro.Messages[0], "Illegal character '$' in name 'M$'");
+    EXPECT_EQ(Report_Line_Number(macro.ReportLines[0]), "4");
+
+    const TBasicResult r = Run_Basic({"Dim Sx As String * 8", "Dim Ww As Word", "Dim Dd As Word", "Ww = 305",
+                                      "Sx = Str$(Dec Ww)", "Sx = Left$(Sx, 2)", "Dd = Val(Sx, Dec)", "Sx = Mid$(\"ab7\", 3, 1)",
+                                      "Ww = Val(Sx, Dec)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Dd"), 30);
+    EXPECT_EQ(r.Word("Ww"), 7);
 }
 
 // A "-" or "~" before a name that a command reads as its own item and has

@@ -296,4 +296,39 @@ TEST_F(SelectCase, NoCaseAfterCaseElse)
               (std::vector<uint16_t>{1, 5, 7}));
 }
 
+// Mended: a Case literal that spelled a command word (SET, HIGH, LOW, END,
+// PRINT, STOP) was taken for an inline command and refused, with a false
+// "Misplaced CASE command" at the next Case; one that began with "[" was
+// read as an indirect operand. Each is now text compared with a String
+// selector, as are the relation words, escapes and a one-character literal.
+TEST_F(SelectCase, QuotedLiteralsAgainstAStringSelector)
+{
+    struct TCase {
+        const char* Selector;   // the value given to the selector, as written
+        uint16_t Outcome;
+    };
+    const TCase cases[] = {{"SET", 1},  {"HIGH", 2}, {"LOW", 2},  {"END", 3},    {"PRINT", 3}, {"STOP", 3},
+                           {"TO", 4},   {"IF", 4},   {"[x", 5},   {"a\\\"", 5},  {"c", 6},     {"q", 7},
+                           {"SE", 7},   {"", 7}};
+    std::vector<std::string> program = {"Dim Sv As String * 8", "Dim Got[14] As Word", "Goto Main", "Pick:",
+                                        "Select Sv",
+                                        "Case \"SET\"", "R = 1",
+                                        "Case \"HIGH\", \"LOW\"", "R = 2",
+                                        "Case \"END\", \"PRINT\", \"STOP\"", "R = 3",
+                                        "Case \"TO\", \"IF\"", "R = 4",
+                                        "Case \"[x\", \"a\\\"\"", "R = 5",
+                                        "Case \"c\"", "R = 6",
+                                        "Case Else", "R = 7",
+                                        "EndSelect", "Return", "Main:"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        program.push_back(std::string("Sv = \"") + cases[i].Selector + "\"");
+        program.push_back("Gosub Pick");
+        program.push_back("Got[" + std::to_string(i) + "] = R");
+    }
+    const TBasicResult r = Select_Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Element("Got", static_cast<int>(i), 2), cases[i].Outcome) << cases[i].Selector;
+}
+
 }  // namespace

@@ -552,4 +552,59 @@ TEST_F(SerialOutput, UartThreeWithoutABaudDeclare)
     EXPECT_EQ(r.Machine->uart_sent(3), (std::vector<uint8_t>{65, 66, 67}));
 }
 
+// Mended: a quoted literal is text wherever it stands. One that spelled a
+// keyword, an item modifier or a display modifier was taken for it (CLS sent
+// the clear sequence, DEC and HEX2 took the next item as their number, AT,
+// REP and STR read on, LE and TO were refused, OR and INK were refused as
+// modifiers); one that began with "[" was sent as an indirect operand; an
+// escape upset the scan of the rest of the statement (a ")" in a later
+// literal counted as a bracket, an escaped quote ended the literal for the
+// operand count); a Rep character given as an escape was refused. Each item
+// goes through OutReserve1 and through HRSOut1 on the UART, as its bytes.
+TEST_P(SerialOutputRun, QuotedLiteralsAreSentAsTheirText)
+{
+    struct TLiteral {
+        const char* Written;   // between the quotes, as the program writes it
+        const char* Sent;
+    };
+    const TLiteral literals[] = {
+        {"CLS", "CLS"},     {"LE", "LE"},         {"GT", "GT"},         {"TO", "TO"},   {"IF", "IF"},
+        {"AT", "AT"},       {"REP", "REP"},       {"STR", "STR"},       {"OR", "OR"},   {"XOR", "XOR"},
+        {"INK", "INK"},     {"FONT", "FONT"},     {"INVERSE", "INVERSE"}, {"STR$", "STR$"}, {"DEC", "DEC"},
+        {"HEX2", "HEX2"},   {"IBIN", "IBIN"},     {"SDEC1", "SDEC1"},   {"CSTR", "CSTR"}, {"ESTR", "ESTR"},
+        {"LEFT$", "LEFT$"}, {"LEN", "LEN"},       {"SET", "SET"},       {"END", "END"}, {"[ok]", "[ok]"},
+        {"[W1]", "[W1]"},   {"[", "["},           {"9\\r", "9\r"},      {")2", ")2"},   {"\\\"&&", "\"&&"},
+        {"a\\\\", "a\\"},   {"\\t(", "\t("},
+    };
+    std::string items;
+    std::string text;
+    for (const TLiteral& l : literals) {
+        items += std::string(items.empty() ? "" : ", ") + "\"" + l.Written + "\"";
+        text += l.Sent;
+    }
+    // An expression before the literals, a continued line after an escaped
+    // quote, a Rep character given as an escape, and an empty literal
+    // before a bracketed expression on the same line.
+    const std::vector<std::string> tail = {"Vw0 - Vw0, \"9\\r\", \")2\"", "\"\\\"\", _", "Rep \"\\n\"\\2, \"x\""};
+    const std::string tailText = std::string(2, '\0') + "9\r)2" + "\"" + "\n\nx";
+    std::vector<std::string> program = {"Dim Vw0 As Word", "Dim Sq As String * 4", "Vw0 = 7"};
+    for (const char* command : {"OutReserve1 ", "HRSOut1 "}) {
+        program.push_back(command + items);
+        program.push_back(command + tail[0]);
+        program.push_back(command + tail[1]);
+        program.push_back(tail[2]);
+    }
+    program.push_back("Sq = \"\" : Vw0 = (Vw0 + 2) * 3 : Sq = \")\"");
+    Prepare = [](sim24::Machine& m) { m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta"))); };
+    std::string sent;
+    const TBasicResult r = Run_Recorded(program, sent);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string expected = text + tailText;
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(r.Machine->uart_sent(1), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(r.Word("Vw0"), 27);
+    EXPECT_EQ(r.Machine->string(r.Symbol("Sq"), 4), ")");
+}
+
 } // namespace

@@ -156,6 +156,60 @@ TEST_P(StringRun, LiteralsAndCharactersRunAgainstTheHost)
     EXPECT_EQ(Memory_Bytes(r, "SH", 3), std::string("\xFF\x80\0", 3));
 }
 
+// Mended: a quoted literal is text wherever it stands. One that began with
+// "[" was taken for an indirect operand (a String got one byte of garbage,
+// a sum lost the literal, Str wrote an instruction the assembler refuses);
+// one of a single character where a String is expected was taken for the
+// number of its code (Left$ gave the digits "120", Len the length of the
+// text at that address); an escape in a one-character literal upset the
+// expression around it. Each statement assigns one variable, whose String
+// (up to its terminator) or value the host expects.
+TEST_P(StringRun, QuotedLiteralsAreTextInStringValues)
+{
+    struct TCase {
+        const char* Statement;   // "@" stands for the case's own variable
+        const char* Text;        // the String expected; nullptr: a Byte of this value
+        uint8_t Value;
+    };
+    const TCase cases[] = {
+        {"@ = \"[ok]\"", "[ok]", 0},
+        {"@ = \"x\" + \"[y\"", "x[y", 0},
+        {"@ = \"LE\" + \"CLS\" + \"STR\"", "LECLSSTR", 0},
+        {"@ = \"LEN\"", "LEN", 0},
+        {"Str @ = \"[Wx\", 0", "[Wx", 0},
+        {"Str @ = \"STR\", \"[\", 0", "STR[", 0},
+        {"@ = Left$(\"x\", 1)", "x", 0},
+        {"@ = Right$(\"y\", 1)", "y", 0},
+        {"@ = Mid$(\"z\", 1, 1)", "z", 0},
+        {"@ = Left$(\"[ab\", 2)", "[a", 0},
+        {"@ = ToUpper(\"q\")", "Q", 0},
+        {"@ = Left$(\"\\t\", 1) + \"!\"", "\t!", 0},
+        {"@ = Len(\"c\")", nullptr, 1},
+        {"@ = Len(\"\")", nullptr, 0},
+        {"@ = Len(\"[ab\")", nullptr, 3},
+        {"@ = Len(\"a\\\"b\")", nullptr, 3},
+        {"@ = \"\\r\" + 1", nullptr, 14},
+        {"@ = 2 * \"\\\"\" - \"\\\\\" + (1)", nullptr, 2 * 34 - 92 + 1 + 256},
+        {"@ = \"\" + \"(\"", nullptr, '('},
+    };
+    std::vector<std::string> program;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = (cases[i].Text != nullptr ? "Sv" : "Nv") + std::to_string(i);
+        program.push_back("Dim " + name + (cases[i].Text != nullptr ? " As String * 8" : " As Byte"));
+        std::string statement = cases[i].Statement;
+        statement.replace(statement.find('@'), 1, name);
+        program.push_back(statement);
+    }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].Text != nullptr)
+            EXPECT_EQ(r.Machine->string(r.Symbol("Sv" + std::to_string(i)), 9), cases[i].Text) << cases[i].Statement;
+        else
+            EXPECT_EQ(r.Byte("Nv" + std::to_string(i)), cases[i].Value) << cases[i].Statement;
+    }
+}
+
 // On the E family DSRPAG pages every data read above 0x8000, RAM included.
 // A literal read through the PSV window (into a String, a byte array, a
 // String parameter) leaves the page as it found it, so that the variables

@@ -120,8 +120,8 @@ TEST_F(TableFunctions, Errors)
     EXPECT_EQ(Errors_Of({"B = LookUp I, [1]"}), V{"Item is Missing"});
     EXPECT_EQ(Errors_Of({"B = LookUp I, [X]"}), V{"Only Constant expressions allowed in LookUp table"});
     EXPECT_EQ(Errors_Of({"W = LookUpL I, [X + 1]"}), V{"Only constant expressions allowed in the LookUpL table"});
-    EXPECT_EQ(Errors_Of({"Dim S$ As String * 8", "W = LookUpL I, [S$]"}),
-              V{"S$ is an unsupported variable type/value at this position"});
+    EXPECT_EQ(Errors_Of({"Dim SQ As String * 8", "W = LookUpL I, [SQ]"}),
+              V{"SQ is an unsupported variable type/value at this position"});
     EXPECT_EQ(Errors_Of({"B = LookUp Fl, [1, 2]"}), V{"Floating point not supported with LookUp"});
     // Message 21 names the operand by its assembler text.
     const std::string unsupported = " is an unsupported variable type/value at this position";

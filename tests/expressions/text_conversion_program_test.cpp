@@ -297,6 +297,8 @@ TEST_F(TextConversion, ValRemindersAndErrors)
     } errors[] = {
         {"W = VAL(S, OCT)", "Unknown Conversion type in Val. Dec, Hex or Bin expected"},
         {"W = VAL(\"12\", DEC)", "A Quoted character string is not supported at this position"},
+        // Mended: one character is a quoted String too, not the number of its code.
+        {"W = VAL(\"7\", DEC)", "A Quoted character string is not supported at this position"},
         {"W = VAL(S DEC)", "Comma missing, or command terminated incorrectly"},
         {"W = VAL(5, DEC)", "5 is an unsupported variable type/value at this position"},
         {"W = 1 + VAL(PV(1), DEC)", "Procedures not supported within an inline command when inside an expression"},

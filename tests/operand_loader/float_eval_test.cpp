@@ -65,8 +65,14 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         {"1.5 / 1.5", "1"},
         {"6 / -2", "-3"},
         {"1 / 0.5", "2"},
-        {"10.5 // 4", "2.5"},
-        {"-10.5 // 4", "-2.5"},          // the remainder takes the sign of the dividend
+        // The remainder of the floating-point routines: the quotient rounded
+        // to the nearest integer, halfway to the even one.
+        {"10.5 // 4", "-1.5"},
+        {"-10.5 // 4", "1.5"},
+        {"7 // 2", "-1"},
+        {"5 // 2", "1"},
+        {"7 // -7", "0"},
+        {"1 // 0.5", "0"},
         {"-(2)", "-2"},
         {"-(2 * 3)", "-6"},
         {"-(-2 * 3)", "6"},
@@ -106,7 +112,7 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         EXPECT_EQ(r.Text, c.Text) << c.Line;
         EXPECT_TRUE(r.Errors.empty()) << c.Line << ": " << (r.Errors.empty() ? "" : r.Errors[0]);
     }
-    EXPECT_EQ(Evaluate("10.5 // 4").Value, 2.5L);
+    EXPECT_EQ(Evaluate("10.5 // 4").Value, -1.5L);
     EXPECT_EQ(Evaluate("1.5E-3").Value, Decimal_Text_Value("0.0015"));
 }
 
@@ -140,7 +146,6 @@ TEST_F(FloatEval, RefusalsReportAndGiveZero)
         {"3 */ 2", "Floating point not supported with */", 0},
         {"3 ** 2", "Floating point not supported with **", 0},
         {"1 / 0", "Division by Zero error", 0},
-        {"1 // 0.5", "Division by Zero error", 0},   // the remainder keeps its whole-number divisor
         {"1 // 0", "Division by Zero error", 0},
         {"START + 1.5", "Labels not allowed within a constant expression", 0},   // the rest of the line is skipped
         {"WA * 1.5", "General Syntax Error", 0},

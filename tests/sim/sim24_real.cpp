@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 extern char** environ;
@@ -52,6 +54,30 @@ struct WorkFolder {
     if (!path.empty()) fs::remove_all(path, error);
   }
 };
+
+// Runs a tool (args[0] a path) with its output, stdout and stderr, into the
+// file; waits for it.
+Run run_real_tool(std::vector<std::string> args, const std::string& output) {
+  Run run;
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.started = true;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.output = read_file(output);
+  return run;
+}
 
 // The "FILE:LINE: Error: ..." lines of the assembler, each with the
 // indented detail lines that follow it.
@@ -428,26 +454,43 @@ Run assemble(std::string_view text, const std::string& device, const std::vector
   std::vector<std::string> args = {toolchain_dir() + "bin/coff-as", "-p" + device, folder.path + "a.s",
                                    "--relax", "--no-warn", "-o", folder.path + "a.o"};
   for (const std::string& dir : include_dirs) args.push_back("-I" + dir);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string output = folder.path + "output.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.started = true;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.output = read_file(output);
+  run = run_real_tool(args, folder.path + "output.txt");
   run.complaints = complaints_of(run.output);
   return run;
+}
+
+std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device) {
+  std::vector<std::string> verdicts(programs.size(), "(the real tools could not be run)");
+  if (!available()) return verdicts;
+  // The programs go to a few workers at a time: the linker reads the
+  // device database anew for each one.
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < programs.size(); i = next++) {
+      WorkFolder folder;
+      if (folder.path.empty()) continue;
+      std::ofstream(folder.path + "a.s", std::ios::binary) << programs[i] << "\n";
+      const Run assembled = run_real_tool({toolchain_dir() + "bin/coff-as", "-p" + device, folder.path + "a.s", "--relax",
+                                      "--no-warn", "-o", folder.path + "a.o"},
+                                     folder.path + "as.txt");
+      if (!assembled.started) continue;
+      if (assembled.exit_code != 0) {
+        verdicts[i] = "coff-as: " + assembled.output;
+        continue;
+      }
+      // The linker line of the compiler, without its map.
+      const Run linked = run_real_tool({toolchain_dir() + "bin/coff-ld", "-p" + device, "--force-link", "--no-isr",
+                                   "--no-keep-memory", "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
+                                   "--no-handles", "--strip-debug", "-o", folder.path + "a.cof", folder.path + "a.o",
+                                   "--script", toolchain_dir() + "gld/p" + device + ".gld"},
+                                  folder.path + "ld.txt");
+      if (linked.started) verdicts[i] = linked.exit_code == 0 ? "" : "coff-ld: " + linked.output;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  return verdicts;
 }
 
 std::string verdict(std::string_view text, Family family) {

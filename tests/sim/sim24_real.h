@@ -51,6 +51,13 @@ struct Run {
 Run assemble(std::string_view text, const std::string& device,
              const std::vector<std::string>& include_dirs = {});
 
+// The real tool chain's verdicts on whole programs (assembler files with
+// their library and start-up code) for the device, in the order given: each
+// is assembled and linked with the device's linker script as the compiler
+// links it, several at a time; "" when it links, else the failing tool's
+// output. Without the tool chain every verdict says that it was not run.
+std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device);
+
 // The real assembler's verdict on a text: "" when it takes it, else its
 // error messages joined by "\n".
 std::string verdict(std::string_view text, Family family = Family::F);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -88,6 +89,45 @@ TEST_F(DeviceTest, EveryShippedDeviceReads)
         EXPECT_EQ(PsvBitPresent, DeviceInfo.TYPE == 69 ? 0 : 1);   // the E family has no PSV bit
         EXPECT_TRUE(MessageLines.empty());
     }
+}
+
+// The named settings of the configuration words are those of the device
+// facts (when the shared facts are there): every setting of every word with
+// its mask, and no other. A file without the section names none.
+TEST_F(DeviceTest, ConfigurationSettingsOfTheShippedDevices)
+{
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        SCOPED_TRACE(device);
+        Reset_Symbol_State(1);
+        Use_Device(ShippedDir, device);
+        ASSERT_TRUE(Read_Device());
+        std::vector<std::string> read;
+        for (const TConfigSetting& setting : ConfigSettings) {
+            read.push_back(setting.Word + " " + setting.Name + " " + setting.Mask);
+            EXPECT_NE(std::find(FuseNames.begin(), FuseNames.end(), setting.Word), FuseNames.end()) << setting.Word;
+        }
+        EXPECT_GT(read.size(), 50u);
+        std::ifstream facts(std::string(OSTRA_SOURCE_DIR) + "/../shared/devices/" + device + ".txt");
+        if (!facts)
+            continue;
+        std::vector<std::string> expected;
+        bool inSection = false;
+        for (std::string line; std::getline(facts, line);) {
+            if (!line.empty() && line[0] == '[')
+                inSection = line == "[config_settings]";
+            else if (inSection && !line.empty()) {
+                const size_t tab1 = line.find('\t');
+                const size_t tab2 = line.find('\t', tab1 + 1);
+                expected.push_back(line.substr(0, tab1) + " " + Upper_Ascii(line.substr(tab1 + 1, tab2 - tab1 - 1)) +
+                                   " 0x" + line.substr(tab2 + 3));
+            }
+        }
+        EXPECT_EQ(read, expected);
+    }
+    Reset_Symbol_State(1);
+    Use_Device(FixtureDir, "24FTEST");
+    ASSERT_TRUE(Read_Device());
+    EXPECT_TRUE(ConfigSettings.empty());
 }
 
 TEST_F(DeviceTest, InformationOfThe24FJ64GA002)

@@ -81,12 +81,15 @@ TEST_F(LabelsTest, LaterPassesCheckLengthAndVariableClash)
 // The names that a label (or procedure) cannot take besides the variables:
 // a one-letter variable's (whose key is "_" and the letter), a status bit's
 // (one-letter ones too: labels are not spelt apart), a compiler system
-// variable's before it is declared, a symbol of the program's frame.
+// variable's once it is declared, a symbol of the program's frame. A system
+// variable's name that nothing declared is free.
 TEST_F(LabelsTest, LabelNamedLikeAnotherSymbolIsRefused)
 {
     PassNumber = 1;
     Add_Test_Variable("V", tcByte, 1);
     Add_Test_Entry("P__W", tcByte, ekScalar, "P__W", 0, 1);
+    PassNumber = 2;
+    Declare_System_Var("TQ7");
     const struct {
         const char* Key;
         const char* Spelling;
@@ -96,7 +99,8 @@ TEST_F(LabelsTest, LabelNamedLikeAnotherSymbolIsRefused)
         {"V", "v", false, true},        {"W", "W", false, false},      {"VV", "VV", false, false},
         {"P_W", "P_w", true, true},     {"P_V", "P_v", true, false},   {"C", "C", false, true},
         {"OV", "Ov", false, true},      {"P_C", "P_C", true, false},   {"TQ7", "Tq7", false, true},
-        {"KRM_VAR3HHH", "Krm_Var3HHH", false, true},                   {"__EOF", "__eof", false, true},
+        {"TQ7H", "Tq7h", false, true},  {"GEN3", "Gen3", false, false}, {"BPF", "Bpf", false, false},
+        {"KRM_VAR3HHH", "Krm_Var3HHH", false, false},                  {"__EOF", "__eof", false, true},
         {"GALVEX_MAIN_START_", "galvex_main_start_", false, true},     {"__EOFX", "__eofx", false, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,174 @@
+// Values that reach a Float or Double destination keep their meaning
+// whatever the width and sign of the integer operands: the integer
+// operations into a float give what a Dword (or, with a signed operand, an
+// SDword) destination gets, differences of integers keep their sign, the
+// signed double units widen each operand by its declared sign, and a
+// constant remainder folds to what the floating-point routines compute.
+// Each test is one program of many statements, run on each core family
+// against host arithmetic.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace realwidthtest {
+
+// One statement "Rn = expression" into a variable of the type, and the value
+// the host expects there.
+struct TValueCase {
+    std::string Expression;
+    const char* Type;   // "Float" or "Double"
+    double Expected;
+};
+
+class RealValues : public BasicRun {
+protected:
+    // The operands every table reads, with their values.
+    static std::vector<std::string> Operands()
+    {
+        return {"Dim Bv As Byte",     "Dim Sy As SByte",     "Dim Wv As Word",      "Dim Sw As SWord",
+                "Dim Dv As Dword",    "Dim Dz As Dword",     "Dim Sd As SDword",    "Dim Tb As Bit",
+                "Dim Cn As Byte",     "Dim Ix As Byte",      "Dim Aw[4] As Word",   "Dim Asw[4] As SWord",
+                "Dim Ab[4] As Byte",  "Dim Xa As Double",    "Bv = 200",            "Sy = -3",
+                "Wv = 50000",         "Sw = -300",           "Dv = 3000000000",     "Dz = 70000",
+                "Sd = -100000",       "Tb = 1",              "Cn = 3",              "Ix = 1",
+                "Aw[1] = 40000",      "Asw[1] = -1234",      "Ab[1] = 77",          "Xa = 0.5"};
+    }
+
+    // Runs the statements and checks each destination against its value.
+    void Expect_Values(const std::vector<TValueCase>& cases)
+    {
+        std::vector<std::string> lines = Operands();
+        for (std::size_t k = 0; k < cases.size(); ++k)
+            lines.push_back("Dim R" + std::to_string(k) + " As " + cases[k].Type);
+        for (std::size_t k = 0; k < cases.size(); ++k)
+            lines.push_back("R" + std::to_string(k) + " = " + cases[k].Expression);
+        const TBasicResult r = Run_Basic(lines, 20'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::string name = "R" + std::to_string(k);
+            const TValueCase& c = cases[k];
+            if (std::string(c.Type) == "Float")
+                EXPECT_EQ(std::bit_cast<uint32_t>(std::bit_cast<float>(r.Dword(name))),
+                          std::bit_cast<uint32_t>(static_cast<float>(c.Expected)))
+                    << c.Expression << " gives " << std::bit_cast<float>(r.Dword(name)) << ", not " << c.Expected;
+            else
+                EXPECT_EQ(r.Machine->float64(r.Symbol(name)), c.Expected) << c.Expression;
+        }
+    }
+};
+
+using RealValueRun = OnEachFamily<RealValues>;
+INSTANTIATE_TEST_SUITE_P(Families, RealValueRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
+
+// The integer operations into a float: a left shift, a constant beyond a
+// word and a signed operand compute at the width of a dword; a shift of the
+// expression's own float temporary shifts its value.
+TEST_P(RealValueRun, IntegerOperationsIntoAFloatGiveTheDwordValue)
+{
+    const int32_t sd = -100000;
+    Expect_Values({
+        {"Bv | 70000", "Float", 200 | 70000},
+        {"70000 ^ Wv", "Float", 70000 ^ 50000},
+        {"Aw[Ix] & 70000", "Float", 40000 & 70000},
+        {"3000000000 >> Cn", "Float", 3000000000u >> 3},
+        {"-5 >> Cn", "Float", 0xFFFFFFFBu >> 3},   // the dword pattern, as into a Dword
+        {"Wv | -5", "Float", 50000u | 0xFFFFFFFBu},
+        {"Wv << 1", "Float", 100000},
+        {"Bv << 17", "Float", 200u << 17},
+        {"Aw[Ix] << Cn", "Float", 320000},
+        {"5 << Bv", "Float", 0},                   // shifted out of the dword
+        {"Ab[1] << 9", "Float", 77u << 9},
+        {"Sw << 4", "Float", -4800},
+        {"Sy << 17", "Float", -3 * 131072},
+        {"Sd | Sd", "Float", sd},
+        {"Sd & -5", "Float", sd & -5},
+        {"Sd ^ Dz", "Float", sd ^ 70000},
+        {"Sd | 5", "Float", sd | 5},
+        {"Bv | Sw", "Float", 200 | -300},
+        {"Asw[Ix] | 5", "Float", -1234 | 5},   // a signed element, read through a temporary
+        {"Sw ^ Wv", "Float", -300 ^ 50000},
+        {"Wv << 2 << 1", "Float", 400000},
+        {"Cn << 2 >> 1", "Float", 6},
+        {"Wv >> 2 >> Cn", "Float", 50000 >> 5},
+        // Forms that a word holds stay as they were.
+        {"Bv | Wv", "Float", 200 | 50000},
+        {"Wv >> Cn", "Float", 50000 >> 3},
+        {"Tb ^ Wv", "Float", 1 ^ 50000},
+        {"Dz & Wv", "Float", 70000 & 50000},
+        {"Wv ? 2", "Float", 0},
+    });
+}
+
+// A difference of two integers into a float keeps its sign and its width,
+// as into a double: the operands are converted and subtracted as singles.
+TEST_P(RealValueRun, IntegerDifferencesIntoAFloatKeepTheirValue)
+{
+    const auto single = [](double l, double r) { return static_cast<double>(static_cast<float>(l) - static_cast<float>(r)); };
+    Expect_Values({
+        {"Bv - Wv", "Float", single(200, 50000)},
+        {"Tb - Dz", "Float", single(1, 70000)},
+        {"Tb - Bv", "Float", single(1, 200)},
+        {"Wv - Dz", "Float", single(50000, 70000)},
+        {"Bv - Dv", "Float", single(200, 3000000000.0)},
+        {"Dz - Dv", "Float", single(70000, 3000000000.0)},
+        {"Ab[1] - Bv", "Float", single(77, 200)},
+        {"Aw[Ix] - Wv", "Float", single(40000, 50000)},
+        {"Wv - Aw[Ix]", "Float", single(50000, 40000)},
+        {"Sw - Wv", "Float", single(-300, 50000)},
+        {"Wv - Sw", "Float", single(50000, -300)},
+        {"Dv - Sy", "Float", single(3000000000.0, -3)},
+        {"Sd - Dz", "Float", single(-100000, 70000)},
+        {"Tb - Sd", "Float", single(1, -100000)},
+        {"Asw[Ix] - Aw[Ix]", "Float", single(-1234, 40000)},
+        {"Tb - Tb", "Float", 0},
+    });
+}
+
+// In an expression with a signed operand, an unsigned operand of a double
+// operation keeps its value (the signed units convert each operand by the
+// sign it is declared with).
+TEST_P(RealValueRun, SignedDoubleUnitsReadEachOperandByItsDeclaredSign)
+{
+    Expect_Values({
+        {"Bv - Sy", "Double", 203},
+        {"Sy - Bv", "Double", -203},
+        {"Wv - Sw", "Double", 50300},
+        {"Dv - Sd", "Double", 3000100000.0},
+        {"Bv / Sy", "Double", 200.0 / -3},
+        {"Wv / Sw", "Double", 50000.0 / -300},
+        {"Dv / Sw", "Double", 3000000000.0 / -300},
+        {"Aw[Ix] / Asw[Ix]", "Double", 40000.0 / -1234},
+        {"Wv // Sw", "Double", std::remainder(50000.0, -300.0)},
+        {"Sw // Bv", "Double", std::remainder(-300.0, 200.0)},
+        {"Sw - Sw + Wv", "Double", 50000},
+        {"Sy * Xa + Bv", "Double", 198.5},
+        {"Sy + Xa - Dv", "Double", -2.5 - 3000000000.0},
+        {"Sy + 0 + Wv", "Double", 49997},
+    });
+}
+
+// A constant remainder folds to the IEEE remainder that the floating-point
+// routines compute at run time (the quotient rounded to the nearest integer,
+// halfway to the even one), alone and within a longer expression.
+TEST_P(RealValueRun, ConstantRemaindersFoldAsTheRoutinesCompute)
+{
+    std::vector<TValueCase> cases;
+    for (const auto& [l, r] : std::vector<std::pair<double, double>>{
+             {7, 2}, {5, 2}, {10.5, 4}, {-10.5, 4}, {7, -7}, {1, 0.5}, {7.5, 2}, {2.5, 3}}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g // %g", l, r);
+        const float single = std::remainder(static_cast<float>(l), static_cast<float>(r));
+        cases.push_back({text, "Float", single});
+        cases.push_back({std::string(text) + " + Tb - 1", "Float", single});
+        cases.push_back({text, "Double", std::remainder(l, r)});
+    }
+    Expect_Values(cases);
+}
+
+}  // namespace realwidthtest
