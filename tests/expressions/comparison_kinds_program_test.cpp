@@ -102,6 +102,7 @@ struct TCase {
 };
 
 constexpr const char* Relations[] = {"=", "<>", ">=", "<=", ">", "<"};
+constexpr const char* Modes[] = {"If", "If Then Bra", "And", "Not"};
 
 bool Holds(int relation, long double a, long double b)
 {
@@ -162,7 +163,8 @@ std::vector<TCase> Cases_Of(const std::vector<TOperandForm>& left, const std::ve
                 c.Mode = mode;
                 const bool holds = Holds(relation, a, b);
                 c.Holds = mode == 3 ? !holds : holds;
-                c.Text = condition + "  (" + Number(a) + ", " + Number(b) + "; mode " + std::to_string(mode) + ")";
+                c.Text = condition + "  (" + l.Name + " " + Number(a) + ", " + r.Name + " " + Number(b) + "; " +
+                         Modes[mode] + ")";
                 cases.push_back(c);
             }
         }
@@ -237,7 +239,7 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
          [](int s, long double v) { return std::vector<std::string>{Side("Gw", s) + " = " + (v != 0 ? "-1" : "32767")}; },
          BitValues},
     };
-    const std::vector<TOperandForm> otherForms = {
+    const std::vector<TOperandForm> unsignedForms = {
         Variable("Byte", "Ub", ByteValues),
         Variable("Word", "Uw", WordValues),
         Variable("Dword", "Ud", DwordValues),
@@ -253,25 +255,50 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
          {0, 5, 32767, 32768}},
         {"Bit", [](int s) { return Side("Bt", s); },
          [](int s, long double v) { return std::vector<std::string>{Side("Bt", s) + " = " + Number(v)}; }, BitValues},
+    };
+    // A float element makes a comparison signed, whatever stands beside it.
+    const std::vector<TOperandForm> floatForms = {
         Variable("Float", "Fl", FloatValues, true),
         Element("Float element by a variable", "Fla", true, FloatValues, true),
-        Constant({-2147483648.0L, -3000000000.0L, -32769, -128, -33, -32, -31, -1, 0, 1, 2, 31, 32, 127, 128, 255,
-                  32767, 32768, 65535, 65536, 2147483647, 2147483648.0L, 4294967295.0L, 4294967296.0L, 2.5L, -2.5L,
-                  -128.5L, 127.5L}),
     };
+    std::vector<TOperandForm> otherForms = unsignedForms;
+    otherForms.insert(otherForms.end(), floatForms.begin(), floatForms.end());
+    otherForms.push_back(Constant({-2147483648.0L, -3000000000.0L, -32769, -128, -33, -32, -31, -1, 0, 1, 2, 31, 32,
+                                   127, 128, 255, 32767, 32768, 65535, 65536, 2147483647, 2147483648.0L, 4294967295.0L,
+                                   4294967296.0L, 2.5L, -2.5L, -128.5L, 127.5L}));
     std::vector<TOperandForm> all = signedForms;
     all.insert(all.end(), otherForms.begin(), otherForms.end());
     std::vector<TCase> cases = Cases_Of(signedForms, all);
-    for (const TCase& c : Cases_Of(otherForms, signedForms)) cases.push_back(c);
-    // Two constants keep their own signs.
-    const char* constants[][2] = {{"-5 < 3", "1"}, {"3 > -5", "1"}, {"-5 < -3", "1"}, {"-3 < -5", "0"}, {"-5 <> 5", "1"}};
-    for (const auto& [condition, holds] : constants)
+    for (const std::vector<TCase>& more :
+         {Cases_Of(otherForms, signedForms), Cases_Of(unsignedForms, floatForms), Cases_Of(floatForms, unsignedForms)})
+        cases.insert(cases.end(), more.begin(), more.end());
+    // Signs before operands: each constant keeps its own, and a "-" before
+    // a variable or an element stays with it. A constant beyond 32 bits is
+    // the number it is beside a byte or a bit, however the relation is tested.
+    struct TSigned {
+        const char* Setting;
+        const char* Condition;
+        bool Holds;
+    };
+    const TSigned signs[] = {
+        {"", "-5 < 3", true},        {"", "3 > -5", true},
+        {"", "-5 < -3", true},       {"", "-3 < -5", false},
+        {"", "-5 <> 5", true},       {"Sw2 = -5", "127 >= -Sw2", true},
+        {"Sw2 = -5", "-6 < -Sw2", true}, {"Sw2 = 5", "-4 > -Sw2", true},
+        {"Sba2[2] = -5", "4 < -Sba2[I2]", true}, {"Sba2[2] = -5", "6 > -Sba2[I2] + 0", true},
+        {"Uba2[2] = 5", "Sw1 > -Uba2[I2]", true},
+        {"Sb2 = 1", "Sb2 <= 4294967296", true}, {"Gw2 = 32767", "Gw2.15 <> 4294967296", true},
+        {"Gw2 = -1", "4294967296 = Gw2.15", false},
+    };
+    for (const TSigned& sign : signs)
         for (int mode = 0; mode < 4; ++mode) {
             TCase c;
-            c.Condition = condition;
+            c.Setting = {"I2 = 2", "Sw1 = 0"};
+            if (sign.Setting[0] != 0) c.Setting.push_back(sign.Setting);
+            c.Condition = sign.Condition;
             c.Mode = mode;
-            c.Holds = (holds[0] == '1') != (mode == 3);
-            c.Text = std::string(condition) + " (mode " + std::to_string(mode) + ")";
+            c.Holds = sign.Holds != (mode == 3);
+            c.Text = std::string(sign.Condition) + " (" + Modes[mode] + ")";
             cases.push_back(c);
         }
     Run_Cases(cases);
