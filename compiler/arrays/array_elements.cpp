@@ -62,7 +62,7 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
 
     const TElementIndex index = Index_Kind();
     if (floatIndex) {
-        Report_Error_Pass3_Text(msgUnsupportedType, array == eaWord ? CurrentOperand.AsmText : name);
+        Report_Error_Pass3_Text(msgUnsupportedType, savedItem);
     } else {
         TElementLoad load{CurrentOperand.AsmText, IndexOperand.Name, IndexOperand.BitNumber, destination, bit,
                           signedFlag};
@@ -120,6 +120,7 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
     Read_Item();
+    const std::string arrayItem = ItemText;   // as the statement names it
     const std::string arrayText = CurrentOperand.AsmText;
     const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
@@ -146,9 +147,9 @@ void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const 
         value = "WREG0";
     }
     if (floatIndex) {
-        Report_Error_Pass3_Text(msgUnsupportedType, array == eaFloat ? ItemText : arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, arrayItem);
     } else if (kind == esFloat && array == eaWord) {
-        Report_Error_Pass3_Text(msgUnsupportedType, arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, arrayItem);
     } else if (kind != No_Source) {
         const TElementIndex indexKind = Index_Kind();
         Store_Command_Element(IndexOperand, value, [&](const TIndexOperand& index) {

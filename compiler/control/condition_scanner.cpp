@@ -8,6 +8,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 char ConditionChar = 0;
 std::string ConditionPrevToken;
@@ -206,8 +207,7 @@ void Report_Condition_Error(const std::string& message, const std::string& fileN
 {
     Column = LineLength;
     if (PassNumber != 3 || LineHasError || ErrorCount > 20) return;
-    MessageLines.push_back("Error at Line [" + std::to_string(lineNumber) + "]\tIn file [" + fileName + "]\t*** " +
-                           message + " ! ***");
+    MessageLines.push_back(Located_Message_Line(ErrorLineKind, lineNumber, fileName, message + " !"));
     ++ErrorCount;
     LineHasError = true;
 }

@@ -129,17 +129,6 @@ bool Fold_Constant_Expression(TForValue& value)
     return true;
 }
 
-// "_CPROC_" and the name after it, the scan position unchanged.
-std::string Peek_Procedure_Name()
-{
-    const uint32_t saved = Column;
-    Read_Word();
-    Read_Word();
-    const std::string name = ItemText;
-    Column = saved;
-    return name;
-}
-
 // The element of an array read into the destination in the destination's own
 // type, so that a wider element is narrowed rather than stored over the
 // destination's neighbour.
@@ -186,6 +175,18 @@ bool Refuse_Text_Operand(const std::string& item)
     return false;
 }
 
+// A keyword that gives no value where the start value or the limit
+// stands: the word that follows that operand in the head (TO, STEP) there
+// means that the operand was left out.
+void Refuse_Keyword_Operand(const std::string& item, std::string_view followingWord)
+{
+    if (item == followingWord)
+        Report_Error_Pass3(msgItemMissing);
+    else
+        Report_Error_Pass3_Text(msgProtectedKeyword, item);
+    Column = LineLength;
+}
+
 // ---- The head ----------------------------------------------------------------------
 
 bool Read_Loop_Variable(TLoopVariable& v)
@@ -220,7 +221,7 @@ bool Read_Loop_Variable(TLoopVariable& v)
         return false;
     }
     if (Loop_Kind(type, false) == nullptr) {
-        Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     v = {CurrentOperand.AsmText, type, CurrentOperand.IsSigned};
@@ -278,11 +279,13 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         return true;
     }
     if (item == "_CPROC_") {
+        // The messages name the procedure.
         procedure = Peek_Procedure_Name();
+        item = procedure;
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
         if (!Call_Builtin_Function(item, v.Kind, v.Text, 0)) {
-            Column = LineLength;
+            Refuse_Keyword_Operand(item, "TO");
             return false;
         }
         start = {v.Text, v.Kind};
@@ -371,8 +374,8 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (item == "_CPROC_") {
-        const std::string name = Peek_Procedure_Name();
-        if (name == startProcedure)
+        item = Peek_Procedure_Name();
+        if (item == startProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Cannot have the same procedure for both parameters in a For loop");
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (item == "SIZEOF") {
@@ -381,7 +384,7 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         const std::string temp = Loop_Temporary(v.Kind);
         if (!Call_Builtin_Function(item, v.Kind, temp, 0)) {
             Release_Loop_Stack_Var();
-            Column = LineLength;
+            Refuse_Keyword_Operand(item, "STEP");
             return false;
         }
         Apply_Sign_In_Place(sign, Value_Kind_Of_Type(v.Kind), temp, 0);
@@ -528,6 +531,63 @@ void Report_Missing_Next(uint32_t forLine, const std::string& forFile)
     LineHasError = lineError || LineHasError;
 }
 
+// The head as read: the loop variable, the start value with the sign
+// before it, the limit, the step and the direction.
+struct TForHead {
+    TLoopVariable Variable;
+    char Sign = 0;
+    TForValue Start, Limit, Step;
+    int32_t Ascending = 1;
+};
+
+// Reads the head after FOR and writes the code that computes its values;
+// false after a message (nothing of the loop is then written).
+bool Read_For_Head(TForHead& h)
+{
+    TLoopVariable& v = h.Variable;
+    if (!Read_Loop_Variable(v)) return false;
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(msgOwnText, "Equals character '=' missing");
+        return false;
+    }
+    ++Column;
+    h.Start = {v.Text, v.Kind};
+    std::string startProcedure;
+    if (!Read_Start(v, h.Sign, h.Start, startProcedure)) return false;
+    Peek_Word();
+    if (ItemText != "TO") {
+        Report_Error_Pass3_Text(msgOwnText, "To directive missing");
+        return false;
+    }
+    Read_Word();
+    if (!Read_Limit(v, h.Limit, startProcedure)) return false;
+    if (!Read_Step(h.Step, h.Ascending)) return false;
+    // The step is written at Next: a float constant beyond the range that
+    // the loop variable takes it in is reported here, at the head's line
+    // (the loop goes on with a step of 1, so its Next is still its own).
+    if (h.Step.Kind == tcFloatConst &&
+        (v.Kind == tcDouble ? Refuse_Float_Beyond_Double : Refuse_Float_Beyond_Single)(h.Step.Text))
+        h.Step = {"1", tcIntConst};
+    return true;
+}
+
+// The name after NEXT, when one is written: looked up, or (after a refused
+// head, whose message stands alone) only passed over. False after the
+// refusal of a macro name.
+bool Read_Next_Name(bool lookUp)
+{
+    Peek_Item();
+    if (lookUp && Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
+        return false;
+    }
+    if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
+        Read_Dotted_Item();
+        if (lookUp) Lookup_Named_Var(1, ItemText);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t stepKind, int32_t ascending,
@@ -535,15 +595,7 @@ void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t step
                        const std::string& topLabel)
 {
     Emit_Statement_Marker();
-    Peek_Item();
-    if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
-        return;
-    }
-    if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
-        Read_Dotted_Item();
-        Lookup_Named_Var(1, ItemText);
-    }
+    if (!Read_Next_Name(true)) return;
     const TLoopKind* var = Loop_Kind(loopVariableKind, false);
     const TLoopKind* stepRow = Loop_Kind(stepKind, true);
     if (var == nullptr) {
@@ -569,52 +621,45 @@ void Compile_For()
     Emit_Statement_Marker();
     const uint32_t forLine = SourceLineNumber;
     const std::string forFile = FileName;
-
-    TLoopVariable v;
-    if (!Read_Loop_Variable(v)) return;
-    if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(msgOwnText, "Equals character '=' missing");
-        return;
-    }
-    ++Column;
+    const uint32_t headStart = Column;
     const int32_t savedDepth = LoopStackDepth;
-    char sign = 0;
-    TForValue start{v.Text, v.Kind};
-    std::string startProcedure;
-    if (!Read_Start(v, sign, start, startProcedure)) return;
-    Peek_Word();
-    if (ItemText != "TO") {
-        Report_Error_Pass3_Text(msgOwnText, "To directive missing");
-        return;
-    }
-    Read_Word();
-    TForValue limit;
-    if (!Read_Limit(v, limit, startProcedure)) return;
-    TForValue step;
-    int32_t ascending = 1;
-    if (!Read_Step(step, ascending)) return;
-    // The step is written at Next: a float constant beyond the range that
-    // the loop variable takes it in is reported here, at the head's line
-    // (the loop goes on with a step of 1, so its Next is still its own).
-    if (step.Kind == tcFloatConst &&
-        (v.Kind == tcDouble ? Refuse_Float_Beyond_Double : Refuse_Float_Beyond_Single)(step.Text))
-        step = {"1", tcIntConst};
 
-    Assign_Start(sign, start, v);
-    Emit_Label_Here(top);
-    Write_Limit_Test(ascending, v, limit, exit);
+    // A refused head still opens its loop: the lines up to its Next are its
+    // body, compiled without the loop's code, so that its Next is not taken
+    // for a misplaced one.
+    TForHead h;
+    const bool refused = !Read_For_Head(h);
+    const TLoopVariable& v = h.Variable;
+    if (!refused) {
+        Assign_Start(h.Sign, h.Start, v);
+        Emit_Label_Here(top);
+        Write_Limit_Test(h.Ascending, v, h.Limit, exit);
+    }
     // The body runs with the limit and step held.
     const TLoopTemporariesHeld held;
 
     const auto closeLoop = [&] {
         MisplacedBlockEnd = false;
-        Emit_Label_Here(next);
-        Compile_Next_Step(v.Signed, step.Text, step.Kind, ascending, v.Text, v.Kind, exit, top);
+        if (refused) {
+            Read_Next_Name(false);
+        } else {
+            Emit_Label_Here(next);
+            Compile_Next_Step(v.Signed, h.Step.Text, h.Step.Kind, h.Ascending, v.Text, v.Kind, exit, top);
+        }
         LoopStackDepth = savedDepth;
         held.End();
     };
     const uint32_t headLine = LineIndex;
-    if (!Head_Line_Ended()) {
+    if (refused) {
+        // The rest of the head's line is not compiled after its message: a
+        // Next there closes the loop on its line.
+        if (Find_Unquoted(headStart, "NEXT") < LineLength) {
+            LoopStackDepth = savedDepth;
+            CommandWord.clear();
+            Column = LineLength;
+            return;
+        }
+    } else if (!Head_Line_Ended()) {
         if (Next_Char() == ':') ++Column;
         Next_Char();
         Compile_Line_Statements(exit, next);

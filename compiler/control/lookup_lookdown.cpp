@@ -150,7 +150,7 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
 
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType)
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue)
 {
     // The relation's outcomes of the comparison of the entry with the value
     // for "t__st": 1 entry greater, 2 equal, 4 entry less.
@@ -158,6 +158,9 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     LibraryRequests.t__st = 1;
     LibraryRequests.read_RAM__by_address = 1;
     if (Get_Operand_Address(value) != 4) Load_Table_Operand(value, valueBit, "WREG2", olSearchValue);
+    // "t__st" relates unsigned words: a signed value and each entry are
+    // offset by 32768 (their top bits toggled), which orders them as signed.
+    if (signedValue) Emit_Instruction("Btg.w W2,#15");
     if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
     Load_Code_Address_To_Word(tableLabel, "WREG5");
     Emit_Instruction("Setm.w W7");
@@ -170,6 +173,7 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     Emit_Instruction("Tblrdl.w [W5++],W0");
     Emit_Call("__read_RAM__by_address__");
     Emit_Instruction("Mov.w W0,W1");
+    if (signedValue) Emit_Instruction("Btg.w W1,#15");
     if (operatorCode >= 0 && operatorCode < 6)
         Emit_Instruction(std::string("Mov.w #") + RelationMasks[operatorCode] + ",W3");
     Emit_Call("t__st");
@@ -200,7 +204,7 @@ void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t
 void Run_LookDownL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
     Emit_LookDownL_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.OperatorCode, c.Destination,
-                          destinationBit, type);
+                          destinationBit, type, c.SignedValue);
 }
 
 // The groups of entry points of one core: the operand kinds it takes (each

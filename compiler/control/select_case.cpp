@@ -201,7 +201,7 @@ struct TSelectState {
     std::string BreakTarget, ContinueTarget;
     int CaseNumber = 0;
     bool ValuesCompiled = false;
-    bool Aborted = false;      // an error ended the statement
+    bool Aborted = false;      // an error refused the Case line
 };
 
 // The relation written before an item; empty after an unknown operator.
@@ -405,6 +405,8 @@ bool Parse_Case_Operand(uint8_t item)
         }
         const std::string temp = Declare_Var_Stack_Var(tcWord);
         if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+            // A keyword that gives no value.
+            Report_Error_Pass3_Text(msgProtectedKeyword, first);
             Column = LineLength;
             return false;
         }
@@ -454,14 +456,10 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     if (ItemText == "CASE") Read_Word();
     // The selector's own expression is computed one size up from a word.
     ConditionOperandType = tcWord;
-    const bool parsed = Parse_Case_Operand(0) && !Check_Statement_Rest();
-    // A refused selector still opens its block, so that its Case and
-    // EndSelect lines find it; the Case values are not compared with it.
-    const bool refused = LineHasError;
-    if (!parsed && !refused) {
-        finish();
-        return;
-    }
+    // A refused selector (or one whose name was reported) still opens its
+    // block, so that its Case and EndSelect lines find it; the Case values
+    // are not compared with it.
+    const bool refused = !Parse_Case_Operand(0) || Check_Statement_Rest() || LineHasError;
     TSelector selector;
     selector.Text = CurrentOperand.AsmText;
     selector.Bit = CurrentOperand.BitOrLength;
@@ -482,9 +480,12 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
             linesCompiled = Compile_Case(s, selector, itemDepth);
+            // A refused Case keeps the block open as well: its lines follow
+            // as the lines of a Case that never matches.
             if (s.Aborted) {
-                finish();
-                return;
+                s.Aborted = false;
+                linesCompiled = false;
+                VarStackDepth = itemDepth;
             }
         }
         if (!linesCompiled) {

@@ -295,6 +295,8 @@ void Compile_Name()
         Set_Label_Referenced(label, 1);
         Emit_Instruction("Mov #tbloffset(" + label + "),W0");
         Move_Word_To_Word("WREG0", temporary);
+        // An address is no negative number beside a signed operand.
+        Set_Var_Sign(temporary, HeldUnsignedSign);
         CurrentOperand.TypeCode = tcWord;
         ParsedOperandType = tcWord;
         ParsedOperandText = temporary;
@@ -465,12 +467,17 @@ void Restore_Expression_State(const TExpressionState& s)
     }
 }
 
-// A temporary that holds a signed value (a procedure's result, an element
-// of a signed array) is widened with its sign by the operations that read
-// it, as a signed variable is.
-void Mark_Signed_Temporary(const std::string& temporary, bool isSigned)
+// A temporary that holds a variable's value (a procedure's result, an
+// element of an array) takes the variable's sign: a signed value is widened
+// with its sign by the operations that read it, as a signed variable is,
+// and an unsigned integer keeps its value beside a signed operand, as an
+// unsigned variable does.
+void Mark_Signed_Temporary(const std::string& temporary, bool isSigned, bool isInteger)
 {
-    if (isSigned) Set_Var_Sign(temporary, -1);
+    if (isSigned)
+        Set_Var_Sign(temporary, -1);
+    else if (isInteger)
+        Set_Var_Sign(temporary, HeldUnsignedSign);
 }
 
 // "_CPROC_" and a procedure's name: the call (W12 kept around it), then its
@@ -516,10 +523,10 @@ bool Compile_Procedure_In_Expression()
         else Move_Double_To_Double(source, temporary);
         break;
     default:
-        Report_Error_Pass3_Text(msgUnsupportedType, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, name);
         return false;
     }
-    Mark_Signed_Temporary(temporary, result.ResultSigned == 1);
+    Mark_Signed_Temporary(temporary, result.ResultSigned == 1, type == tcWord || type == tcDword);
     CurrentOperand.TypeCode = static_cast<uint8_t>(type);
     ParsedOperandText = temporary;
     ParsedOperandType = type;
@@ -594,6 +601,8 @@ bool Compile_Function_In_Expression(const std::string& name)
     const TFunctionOperand types = Function_Operand_Types(*row);
     const std::string temporary = Declare_Var_Stack_Var(types.Temporary);
     Compile_Function_Generator(name, 1, types.Destination, temporary, 0);
+    Mark_Signed_Temporary(temporary, false,
+                          types.Operand == tcByte || types.Operand == tcWord || types.Operand == tcDword);
     CurrentOperand.TypeCode = types.Operand;
     ParsedOperandText = temporary;
     ParsedOperandType = types.Operand;
@@ -631,7 +640,7 @@ void Load_Array_Element_Operand()
     }
     Restore_Expression_State(state);
     IndexOperand = savedIndex;
-    Mark_Signed_Temporary(temporary, isSigned == 1 && type != tcFloatArray);
+    Mark_Signed_Temporary(temporary, isSigned == 1 && type != tcFloatArray, type != tcFloatArray);
     CurrentOperand.AsmText = temporary;
     CurrentOperand.TypeCode = elementType;
     CurrentOperand.BitOrLength = 0;

@@ -383,6 +383,11 @@ uint32_t Count_Operands()
     FloatConstantExpressionFlag = 0;
     ExpressionFunctionFlag = 0;
     const uint32_t start = Column;
+    // An operand left out is reported as missing here, once for every
+    // reader that counts its operand first; the dry run's own reader would
+    // ask for a value instead.
+    Report_Missing_Item();
+    Column = start;
     CountedOperandTypes.clear();
     OperationIndex = 1;
     Read_Expression_Char();

@@ -12,6 +12,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/part_names.h"
+#include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
 
 namespace shifts {
@@ -102,8 +103,9 @@ void Load_Count(const TRow& row, char kind, const std::string& text, uint8_t bit
 {
     switch (kind) {
     case 'B':
-        // A signed byte count is still a count (255, not -1).
-        if (Is_Signed_Shift(row))
+        // A signed byte count is still a count (255, not -1), also where a
+        // signed shift of an unsigned value takes the unsigned member.
+        if (Is_Signed_Shift(row) || Is_Signed_Var(text))
             Load_Byte_Zero_Extended(text, reg);
         else
             Move_Byte_To_Word(text, reg);

@@ -579,4 +579,36 @@ TEST_F(TableFunctions, TextAfterTheTable)
     EXPECT_FALSE(Errors_Of({"If LookUpL I, [1, 2] + 1 = 3 Then W = 1"}).empty());
 }
 
+// A signed value of LookDownL is related to the entries as a signed word
+// (-5 < 0), whether a variable, an element or a signed expression; an
+// unsigned value keeps the unsigned relation (40000 > 100).
+TEST_F(TableFunctions, LookDownLRelatesASignedValueAsSigned)
+{
+    struct TCase {
+        std::string Function;
+        uint32_t Expected;   // 999: no entry holds
+    };
+    const std::vector<TCase> cases = {
+        {"LookDownL SW, < [Zero, 100]", 0},    {"LookDownL SW, > [Zero, 100]", 999},
+        {"LookDownL SW, > [Ng, 100]", 0},     {"LookDownL SW, < [Ng, Zero]", 1},
+        {"LookDownL SW, <= [Ng, Ng]", 999},   {"LookDownL SY, < [Ng, Zero]", 1},
+        {"LookDownL SAR[I], >= [Zero, Ng]", 1}, {"LookDownL SW + 1, < [Zero]", 0},
+        {"LookDownL SW, = [Zero, SW]", 1},     {"LookDownL Big, > [100]", 0},
+        {"LookDownL Big, < [100, 65535]", 1},
+    };
+    std::vector<std::string> program = {"Dim SY As SByte", "Dim SAR[2] As SWord", "Dim Ng As SWord", "Dim Zero As Word",
+                                        "Dim Big As Word", "SW = -5", "SY = -5", "SAR[1] = -5", "I = 1", "Ng = -10",
+                                        "Zero = 0", "Big = 40000"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string q = "Q" + std::to_string(k);
+        program.insert(program.begin(), "Dim " + q + " As Word");
+        program.push_back(q + " = 999");
+        program.push_back(q + " = " + cases[k].Function);
+    }
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Function;
+}
+
 }  // namespace tabletest
