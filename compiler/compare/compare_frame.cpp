@@ -303,10 +303,6 @@ void Run_Row(const TCompareMember& row, const TCompareOperands& o)
     }
     // A signed comparison of a byte or word declared without a sign.
     if (signedRow && Write_Mixed_Sign_Comparison(row, o)) return;
-    if (signedRow && Unsigned_Beside_Bit(row, o)) {
-        Run_Found(Find_Compare_Member(false, truth, Relation_Of(row), l, r), o);
-        return;
-    }
     if (row.Form != nullptr && row.Form(row, o)) return;
     switch (row.Forward) {
     case cfMirror: {

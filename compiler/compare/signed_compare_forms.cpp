@@ -12,7 +12,7 @@
 //       dword, v byte widened to a word through W0, e byte into W0 widened
 //       into the register ("Se"), m word into W0 widened into the register
 //       pair ("mul.su W0,#1,..."), k to a float by its kind (a byte, word or
-//       dword with its sign, one declared without a sign as the number it is);
+//       dword with its sign, one declared without a sign by its value);
 //       the widenings keep the sign, except that a variable declared without
 //       a sign is widened with zeros;
 //   c<side>          "Cp.b" of the operand (flags of the operand minus W0);
@@ -52,13 +52,6 @@
 std::vector<std::string> UnsignedTemporaries;
 uint8_t ComparisonWrittenInverse = 0;
 
-bool Is_Unsigned_Compare_Operand(const std::string& text)
-{
-    for (const std::string& temp : UnsignedTemporaries)
-        if (temp == text) return true;
-    return Is_Declared_Unsigned_Var(text);
-}
-
 namespace {
 
 using TOps = TCompareOperands;
@@ -76,6 +69,16 @@ TSignedSide Signed_Side_Of(const TCompareMember& row, const TOps& o, char side)
     return side == 'L' ? TSignedSide{Left_Kind(row), o.Left, o.LeftBit} : TSignedSide{Right_Kind(row), o.Right, o.RightBit};
 }
 
+// A variable of the program declared without a sign (a register or a
+// temporary of the compiler counts as signed, except a temporary that holds
+// an unsigned element).
+bool Declared_Unsigned(const std::string& text)
+{
+    for (const std::string& temp : UnsignedTemporaries)
+        if (temp == text) return true;
+    return Is_Declared_Unsigned_Var(text);
+}
+
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
 // An integer operand converted with its sign, one declared without a sign
@@ -83,7 +86,7 @@ std::string Register_Name(std::string_view digits) { return "WREG" + std::string
 // where the other operand waits when the conversion goes into W0 and W1.
 void To_Float(const TSignedSide& s, const std::string& reg)
 {
-    const bool zeros = Is_Unsigned_Compare_Operand(s.Text);
+    const bool zeros = Declared_Unsigned(s.Text);
     switch (s.Kind) {
     case 'B': zeros ? Convert_Unsigned_Byte_To_Float(s.Text, reg) : Convert_Signed_Byte_To_Float(s.Text, reg); break;
     case 'W': zeros ? Convert_Unsigned_Word_To_Float(s.Text, reg) : Convert_Signed_Word_To_Float(s.Text, reg); break;
@@ -108,7 +111,7 @@ void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
 {
     const TSignedSide s = Signed_Side_Of(row, o, step[1]);
     const std::string reg = Register_Name(step.substr(2));
-    const bool zeros = Is_Unsigned_Compare_Operand(s.Text);
+    const bool zeros = Declared_Unsigned(s.Text);
     switch (step[0]) {
     case 'b': Move_Byte_To_Byte(s.Text, reg); break;
     case 'w': Move_Word_To_Word(s.Text, reg); break;
@@ -208,14 +211,21 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
+bool Is_Unsigned_Compare_Operand(const std::string& text) { return Declared_Unsigned(text); }
+
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
-    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
-    if (!integer(lk) || !integer(rk) || !(Is_Unsigned_Compare_Operand(o.Left) || Is_Unsigned_Compare_Operand(o.Right))) return false;
-    const auto load = [](char kind, const std::string& text, const std::string& reg) {
-        const bool zeros = Is_Unsigned_Compare_Operand(text);
-        if (kind == 'D')
+    // A bit (of a signed variable, which makes the comparison signed) is 0
+    // or 1 beside an operand declared without a sign.
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D' || kind == 'T'; };
+    const auto declaredUnsigned = [](char kind, const std::string& text) { return kind != 'T' && Declared_Unsigned(text); };
+    if (!integer(lk) || !integer(rk) || !(declaredUnsigned(lk, o.Left) || declaredUnsigned(rk, o.Right))) return false;
+    const auto load = [](char kind, const std::string& text, uint8_t bit, const std::string& reg) {
+        const bool zeros = Declared_Unsigned(text);
+        if (kind == 'T')
+            Move_Bit_To_Dword(text, bit, reg);
+        else if (kind == 'D')
             Move_Dword_To_Dword(text, reg);
         else if (kind == 'B')
             zeros ? Move_Byte_To_Dword(text, reg) : Move_Signed_Byte_To_Dword(text, reg);
@@ -224,21 +234,21 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
     };
     constexpr TBranchCondition conditions[] = {ccZ, ccNZ, ccGE, ccLE, ccGT, ccLT};
     const bool truth = Is_Truth_Value(row);
-    load(lk, o.Left, "WREG2");
-    load(rk, o.Right, "WREG0");
+    load(lk, o.Left, o.LeftBit, "WREG2");
+    load(rk, o.Right, o.RightBit, "WREG0");
     const bool wide = lk == 'D' || rk == 'D';
     if (wide) {
         // A dword of 2^31 and above reaches past a signed dword: both
         // operands get a third word (0 by declaration, else the sign) and
         // the subtraction goes on through it.
-        const auto extend = [](const std::string& text, const char* high, const char* reg) {
-            if (Is_Unsigned_Compare_Operand(text))
+        const auto extend = [&](char kind, const std::string& text, const char* high, const char* reg) {
+            if (kind == 'T' || Declared_Unsigned(text))
                 Emit_Instruction(std::string("Clr.w ") + reg);
             else
                 Emit_Instruction(std::string("Asr.w ") + high + ",#15," + reg);
         };
-        extend(o.Left, "W3", "W4");
-        extend(o.Right, "W1", "W5");
+        extend(lk, o.Left, "W3", "W4");
+        extend(rk, o.Right, "W1", "W5");
     }
     Emit_Instruction("Sub.w W2,W0,[W15]");
     Emit_Instruction("Subb.w W3,W1,[W15]");
@@ -246,15 +256,6 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
     Emit_Bra_Cond(conditions[Relation_Of(row)], truth ? std::string("1f") : o.Label);
     if (truth) Bool_Result_Tail();
     return true;
-}
-
-bool Unsigned_Beside_Bit(const TCompareMember& row, const TOps& o)
-{
-    const char lk = Left_Kind(row), rk = Right_Kind(row);
-    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
-    if (lk == 'T' && integer(rk)) return Is_Unsigned_Compare_Operand(o.Right);
-    if (rk == 'T' && integer(lk)) return Is_Unsigned_Compare_Operand(o.Left);
-    return false;
 }
 
 int64_t Signed_Compare_Constant(const std::string& text)

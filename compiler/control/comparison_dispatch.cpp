@@ -24,7 +24,7 @@ uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';
-char LeftOperandSignChar = ' ';
+std::array<bool, 3> ConstantMinus{};
 uint8_t SignedComparison = 0;
 
 namespace {
@@ -189,13 +189,6 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
         if (ConditionOperandKind[2] == "C" && ConditionOperandKind[1] != "C")
             Apply_Sign(right, ConditionOperandKind[1], parsed, false);
     }
-    // Two constants: each keeps the sign it was read with (the right one's
-    // is the last read).
-    if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] == "C") {
-        if (LeftOperandSignChar == '-') Apply_Sign(left, "C", parsed, true);
-        if (OperandSignChar == '-') Apply_Sign(right, "C", parsed, false);
-    }
-    LeftOperandSignChar = ' ';
     ConditionOperandSlot = 1;
     ConditionOperandText[1] = " ";
     ConditionOperandText[2] = " ";
@@ -246,6 +239,14 @@ void Compile_Comparison(const std::string& code, const std::string& label)
         resolve(ConditionOperandText[1], leftText, leftBit);
         resolve(ConditionOperandText[2], rightText, rightBit);
     }
+    // Two constants are compared as the numbers written: each takes its own
+    // minus (the one sign of the comparison tells only of a constant beside
+    // a variable).
+    if (code.ends_with("CC")) {
+        if (ConstantMinus[1]) leftText = Negated_Number_Text(leftText);
+        if (ConstantMinus[2]) rightText = Negated_Number_Text(rightText);
+    }
+    ConstantMinus = {};
     int32_t mode = JumpIfTrueFlag == 1 ? cmJumpIfTrue : cmJumpIfFalse;
     if (ConditionToken == "OR" || ConditionToken == "XOR" || ConditionToken == "AND" || ComparisonCount >= 2 ||
         ConditionNotFlag != 0)

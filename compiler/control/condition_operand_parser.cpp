@@ -78,7 +78,6 @@ void Store_Kind(char kind)
 // The operand text at the slot, the slot moved on.
 void Store_Operand(const std::string& text)
 {
-    if (ConditionOperandSlot == 1) LeftOperandSignChar = OperandSignChar;
     ConditionOperandText[ConditionOperandSlot] = text;
     ++ConditionOperandSlot;
 }
@@ -131,6 +130,7 @@ void Read_Single_Operand(char sign, bool procedureResult)
         Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign && kind == 'C') {
         if (sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a floating point constant");
+        ConstantMinus[ConditionOperandSlot] = sign == '-';
     } else if (hasSign && kind == 'T') {
         const std::string temp = Make_Temp_Var(0);
         const uint8_t b = static_cast<uint8_t>(bit & 0xFFu);
@@ -169,6 +169,7 @@ void Read_Expression_Operand()
         // A negative value compares as the same number written with a
         // minus (its text alone would be read as a sized negation: -2 as
         // 254); the sign is that of the value.
+        ConstantMinus[ConditionOperandSlot] = v < 0;
         if (v < 0)
             OperandSignChar = '-';
         else if (minusFirst)
@@ -186,14 +187,17 @@ void Read_Expression_Operand()
         const TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
             DwordFlag == 1);
+        const bool unsignedValue = Expression_Holds_Unsigned_Value(t.Kind);
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
-        if (SignedOperationFlag == 1) SignedComparison = 1;
-        // A value computed from operands without a sign has none: beside a
-        // signed operand it compares as the number it is.
-        else if (t.Kind == 'B' || t.Kind == 'W' || t.Kind == 'D')
+        if (SignedOperationFlag == 1)
+            SignedComparison = 1;
+        else if (unsignedValue)
             UnsignedTemporaries.push_back(temp);
         CurrentOperand.TypeCode = static_cast<uint8_t>(t.TypeCode);
+        // An expression on its right is computed as beside a variable of this type (a float or double
+        // result is not cut to a dword).
+        ConditionOperandType = static_cast<int32_t>(t.TypeCode);
         Store_Kind(t.Kind);
         ConditionToken = temp;
         ++VarStackDepth;
@@ -273,18 +277,18 @@ void Parse_Condition_Operand(const std::string&)
     } else {
         const char sign = Skip_Unary_Sign();
         if (sign == '-' || sign == '~') {
-            // The token before the sign was read as a number: the operand
-            // after it decides whether an element is read.
-            const uint32_t start = Column;
+            // The scanner read the sign (with what follows, as a number)
+            // as the token: the operand after the sign decides its form.
             Peek_Item();
             Lookup_Quietly(ItemText);
             if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
-            Column = start;
         }
         ConditionOperandType = CurrentOperand.TypeCode;
         bool array = false;
         for (const TArrayOperand& row : ArrayOperands)
             if (row.TypeCode == CurrentOperand.TypeCode) {
+                // An expression beside it is computed as beside a variable of the element's type.
+                ConditionOperandType = static_cast<int32_t>(row.ElementType);
                 Read_Array_Element(row, sign);
                 array = true;
                 break;

@@ -1,5 +1,6 @@
 #include "compiler/control/condition_operands.h"
 
+#include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
@@ -36,6 +37,15 @@ std::string Make_Temp_Var(uint32_t typeCode)
     Declare_Var_Stack_Var(static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode));
     VarStackDepth = depth;
     return name;
+}
+
+bool Expression_Holds_Unsigned_Value(char kind)
+{
+    for (const uint8_t type : CountedOperandTypes) {
+        if (type == tcDword || type == tcDwordArray) return kind == 'W' || kind == 'D';
+        if ((type == tcWord || type == tcWordArray) && kind == 'W') return true;
+    }
+    return false;
 }
 
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,

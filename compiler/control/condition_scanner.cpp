@@ -160,6 +160,22 @@ int32_t Read_Condition_Quoted_String()
     return result;
 }
 
+namespace {
+
+// A minus followed by a number or a named constant: the constant's sign,
+// which reaches the dispatcher. Before a variable, an element or a bracket
+// the minus is that operand's own, and the operand parser computes it.
+bool Minus_Before_Constant(const std::string& token)
+{
+    if (token.size() < 2) return false;
+    const unsigned char first = static_cast<unsigned char>(token[1]);
+    if (first == '.' || (Is_Literal_Start(first) && first != '"')) return true;
+    Lookup_Quietly(token.substr(1));
+    return CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst;
+}
+
+}  // namespace
+
 void Read_Condition_Value()
 {
     const char signBefore = OperandSignChar;
@@ -176,12 +192,7 @@ void Read_Condition_Value()
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
     } else if (ItemText.starts_with("-")) {
-        // The minus of a variable, element, function or parenthesis is that
-        // operand's own (its parser applies it); a constant on the other side
-        // keeps the sign it was read with.
-        Lookup_Quietly(ItemText.substr(1));
-        const bool constant = CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst;
-        OperandSignChar = constant ? '-' : signBefore;
+        OperandSignChar = Minus_Before_Constant(ItemText) ? '-' : signBefore;
         const uint32_t v = Text_To_Value(ItemText);
         ConditionToken = std::to_string(v);
         ItemText = std::to_string(static_cast<int32_t>(v));
