@@ -2,8 +2,9 @@
 // meets, in every relation and in each way a condition is compiled: If (the
 // jump when it fails), If ... Then Bra (the jump when it holds), a term of an
 // And chain and a Not (truth values). The operands: signed and unsigned
-// bytes, words and dwords, as variables, elements by a constant and by a
-// variable index, with "-" or "~" before them, sums, function results, bits
+// bytes, words and dwords, as variables, other names of them (a Symbol, a
+// variable placed At another), elements by a constant and by a variable
+// index, with "-" or "~" before them, sums, function results, bits
 // (of a Bit variable and of a signed variable), floats, doubles and
 // constants at the ends of the types, with fractions and beyond 32 bits.
 // Each table is one program run in the simulator; a case sets its operands,
@@ -179,11 +180,14 @@ std::vector<std::string> Declarations(size_t count)
         for (const char* decl : {"Sb% As SByte", "Ub% As Byte", "Sw% As SWord", "Uw% As Word", "Sd% As SDword",
                                  "Ud% As Dword", "Fl% As Float", "Dx% As Double", "Bt% As Bit", "Gw% As SWord",
                                  "I% As Byte", "Sba%[4] As SByte", "Uba%[4] As Byte", "Swa%[4] As SWord",
-                                 "Uwa%[4] As Word", "Sda%[4] As SDword", "Uda%[4] As Dword", "Fla%[4] As Float"}) {
+                                 "Uwa%[4] As Word", "Sda%[4] As SDword", "Uda%[4] As Dword", "Fla%[4] As Float",
+                                 "Hs% As SWord", "Lo% As Byte At Hs%"}) {
             std::string line = std::string("Dim ") + decl;
-            line.replace(line.find('%'), 1, n);
+            for (size_t at = line.find('%'); at != std::string::npos; at = line.find('%')) line.replace(at, 1, n);
             d.push_back(line);
         }
+        // Another name of a signed variable.
+        d.push_back("Symbol Als" + n + " = Sw" + n);
     }
     d.push_back("One = 1");
     return d;
@@ -229,6 +233,7 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         Variable("SByte", "Sb", SByteValues),
         Variable("SWord", "Sw", SWordValues),
         Variable("SDword", "Sd", SDwordValues),
+        Variable("Symbol of an SWord", "Als", SWordValues),
         Element("SByte element", "Sba", false, SByteValues),
         Element("SWord element by a variable", "Swa", true, SWordValues),
         Element("SDword element by a variable", "Sda", true, SDwordValues),
@@ -243,6 +248,7 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         Variable("Byte", "Ub", ByteValues),
         Variable("Word", "Uw", WordValues),
         Variable("Dword", "Ud", DwordValues),
+        Variable("Byte placed at an SWord", "Lo", ByteValues),
         Element("Byte element by a variable", "Uba", true, ByteValues),
         Element("Word element", "Uwa", false, WordValues),
         Element("Dword element by a variable", "Uda", true, DwordValues),
@@ -324,6 +330,8 @@ TEST_P(ComparisonKindsRun, DoubleComparisonsOfEveryKind)
         Variable("Word", "Uw", WordValues),
         Variable("SDword", "Sd", SDwordValues),
         Variable("Dword", "Ud", DwordValues),
+        Variable("Symbol of an SWord", "Als", SWordValues),
+        Variable("Byte placed at an SWord", "Lo", ByteValues),
         Element("SByte element by a variable", "Sba", true, SByteValues),
         Element("Byte element", "Uba", false, ByteValues),
         Element("Word element by a variable", "Uwa", true, WordValues),
