@@ -223,17 +223,38 @@ const std::vector<long double> DwordValues = {0, 1, 65535, 2147483647, 214748364
 const std::vector<long double> BitValues = {0, 1};
 const std::vector<long double> FloatValues = {-40000, -1.5L, 0, 0.5L, 127, 200, 65535};
 
+// The signed variables, and a Symbol that names one.
+std::vector<TOperandForm> Signed_Variables()
+{
+    return {Variable("SByte", "Sb", SByteValues), Variable("SWord", "Sw", SWordValues),
+            Variable("SDword", "Sd", SDwordValues), Variable("Symbol of an SWord", "Als", SWordValues)};
+}
+
+// The variables without a sign (one placed At a signed variable), a Bit.
+std::vector<TOperandForm> Unsigned_Variables()
+{
+    return {Variable("Byte", "Ub", ByteValues),
+            Variable("Word", "Uw", WordValues),
+            Variable("Dword", "Ud", DwordValues),
+            Variable("Byte placed at an SWord", "Lo", ByteValues),
+            {"Bit", [](int s) { return Side("Bt", s); },
+             [](int s, long double v) { return std::vector<std::string>{Side("Bt", s) + " = " + Number(v)}; },
+             BitValues}};
+}
+
+std::vector<TOperandForm> Joined(std::vector<TOperandForm> first, const std::vector<TOperandForm>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 // The signed comparisons of bytes, words, dwords, bits, floats and
 // constants: whenever one operand is signed, the other keeps the number it
 // is, whether it is declared without a sign, an unsigned element, a sum of
 // operands without a sign, a function's count or magnitude, or a bit.
 TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
 {
-    const std::vector<TOperandForm> signedForms = {
-        Variable("SByte", "Sb", SByteValues),
-        Variable("SWord", "Sw", SWordValues),
-        Variable("SDword", "Sd", SDwordValues),
-        Variable("Symbol of an SWord", "Als", SWordValues),
+    const std::vector<TOperandForm> signedForms = Joined(Signed_Variables(), {
         Element("SByte element", "Sba", false, SByteValues),
         Element("SWord element by a variable", "Swa", true, SWordValues),
         Element("SDword element by a variable", "Sda", true, SDwordValues),
@@ -243,12 +264,8 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         {"bit of an SWord", [](int s) { return Side("Gw", s) + ".15"; },
          [](int s, long double v) { return std::vector<std::string>{Side("Gw", s) + " = " + (v != 0 ? "-1" : "32767")}; },
          BitValues},
-    };
-    const std::vector<TOperandForm> unsignedForms = {
-        Variable("Byte", "Ub", ByteValues),
-        Variable("Word", "Uw", WordValues),
-        Variable("Dword", "Ud", DwordValues),
-        Variable("Byte placed at an SWord", "Lo", ByteValues),
+    });
+    const std::vector<TOperandForm> unsignedForms = Joined(Unsigned_Variables(), {
         Element("Byte element by a variable", "Uba", true, ByteValues),
         Element("Word element", "Uwa", false, WordValues),
         Element("Dword element by a variable", "Uda", true, DwordValues),
@@ -259,9 +276,7 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         {"Abs", [](int s) { return "Abs(" + Side("Sw", s) + ")"; },
          [](int s, long double v) { return std::vector<std::string>{Side("Sw", s) + " = " + Number(-v)}; },
          {0, 5, 32767, 32768}},
-        {"Bit", [](int s) { return Side("Bt", s); },
-         [](int s, long double v) { return std::vector<std::string>{Side("Bt", s) + " = " + Number(v)}; }, BitValues},
-    };
+    });
     // A float element makes a comparison signed, whatever stands beside it.
     const std::vector<TOperandForm> floatForms = {
         Variable("Float", "Fl", FloatValues, true),
@@ -323,26 +338,16 @@ TEST_P(ComparisonKindsRun, DoubleComparisonsOfEveryKind)
          },
          {-70000.5L, -1, 0, 0.5L, 40000}},
     };
-    const std::vector<TOperandForm> others = {
-        Variable("SByte", "Sb", SByteValues),
-        Variable("Byte", "Ub", ByteValues),
-        Variable("SWord", "Sw", SWordValues),
-        Variable("Word", "Uw", WordValues),
-        Variable("SDword", "Sd", SDwordValues),
-        Variable("Dword", "Ud", DwordValues),
-        Variable("Symbol of an SWord", "Als", SWordValues),
-        Variable("Byte placed at an SWord", "Lo", ByteValues),
+    const std::vector<TOperandForm> others = Joined(Joined(Signed_Variables(), Unsigned_Variables()), {
         Element("SByte element by a variable", "Sba", true, SByteValues),
         Element("Byte element", "Uba", false, ByteValues),
         Element("Word element by a variable", "Uwa", true, WordValues),
         Element("SDword element", "Sda", false, SDwordValues),
         Element("Dword element by a variable", "Uda", true, DwordValues),
-        {"Bit", [](int s) { return Side("Bt", s); },
-         [](int s, long double v) { return std::vector<std::string>{Side("Bt", s) + " = " + Number(v)}; }, BitValues},
         Variable("Float", "Fl", FloatValues),
         Element("Float element", "Fla", false, FloatValues),
         Constant({-3000000000.0L, -1, 0, 0.5L, 255, 65535, 2147483648.0L, 4294967295.0L}),
-    };
+    });
     std::vector<TCase> cases = Cases_Of(doubles, others);
     for (const TCase& c : Cases_Of(others, doubles)) cases.push_back(c);
     for (const TCase& c : Cases_Of({doubles[0]}, {doubles[0]})) cases.push_back(c);
