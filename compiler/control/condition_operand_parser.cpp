@@ -345,10 +345,6 @@ TFunctionSize Code_Read_Size()
     return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};
 }
 
-// The integer functions whose result carries a sign: the sine and cosine
-// of a table, and a number read from text.
-constexpr std::string_view SignedResults = " ISIN ICOS VAL ";
-
 constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
 
 bool Listed(std::string_view names, const std::string& word)
@@ -450,9 +446,7 @@ void Compile_Condition_Function_Operand()
             if (compiled) {
                 ConditionToken = temp;
                 ++VarStackDepth;
-                // A count, position, magnitude or reading has no sign: beside
-                // a signed operand it compares as the number it is.
-                if ((row.Kind == 'B' || row.Kind == 'W' || row.Kind == 'D') && !Listed(SignedResults, keyword))
+                if (Function_Value_Is_Unsigned(keyword) && row.Kind != 'F' && row.Kind != 'X')
                     UnsignedTemporaries.push_back(temp);
             }
         } else {

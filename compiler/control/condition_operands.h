@@ -34,6 +34,12 @@ TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t le
 // of the expression.
 bool Expression_Holds_Unsigned_Value(char kind);
 
+// True for a built-in function whose value is never negative (a table's
+// entry or position, a count, a reading, a code or data read): beside a
+// signed operand its temporary compares by that value (LookUp I, [200] is
+// no -56).
+bool Function_Value_Is_Unsigned(const std::string& keyword);
+
 // Parses the operand at ConditionOperandSlot: Column at its start,
 // ConditionToken its first token, OperandTermCount set. Stores its text and
 // kind letter (computing it first into a temporary where a comparison cannot

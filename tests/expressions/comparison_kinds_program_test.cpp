@@ -221,7 +221,7 @@ const std::vector<long double> WordValues = {0, 1, 255, 32768, 40000, 65535};
 const std::vector<long double> SDwordValues = {-2147483648.0L, -70000, -1, 0, 65536, 2147483647};
 const std::vector<long double> DwordValues = {0, 1, 65535, 2147483647, 2147483648.0L, 4294967295.0L};
 const std::vector<long double> BitValues = {0, 1};
-const std::vector<long double> FloatValues = {-40000, -1.5L, 0, 0.5L, 127, 200, 65535};
+const std::vector<long double> FloatValues = {-40000, -1.5L, 0, 0.5L, 127, 200, 65535, 3221225472.0L};
 
 // The signed variables, and a Symbol that names one.
 std::vector<TOperandForm> Signed_Variables()
@@ -295,7 +295,8 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         cases.insert(cases.end(), more.begin(), more.end());
     // Signs before operands: each constant keeps its own, and a "-" before
     // a variable or an element stays with it. A constant beyond 32 bits is
-    // the number it is beside a byte or a bit, however the relation is tested.
+    // the number it is beside a byte or a bit, however the relation is
+    // tested. A dword without a sign beside a float element keeps its value.
     struct TSigned {
         const char* Setting;
         const char* Condition;
@@ -310,6 +311,9 @@ TEST_P(ComparisonKindsRun, SignedComparisonsOfEveryKind)
         {"Uba2[2] = 5", "Sw1 > -Uba2[I2]", true},
         {"Sb2 = 1", "Sb2 <= 4294967296", true}, {"Gw2 = 32767", "Gw2.15 <> 4294967296", true},
         {"Gw2 = -1", "4294967296 = Gw2.15", false},
+        // A dword from 2^31 converted while the float waits in W2:W3.
+        {"Ud1 = 2147483648 : Fla2[2] = 3221225472.0", "Ud1 < Fla2[I2]", true},
+        {"Ud1 = 2147483648 : Fla2[2] = 3221225472.0", "Ud1 >= Fla2[I2]", false},
     };
     for (const TSigned& sign : signs)
         for (int mode = 0; mode < 4; ++mode) {
