@@ -40,6 +40,15 @@ bool Is_Assignment_Function(const std::string& item)
     return !item.empty() && Assigned_Functions.find(" " + item + " ") != std::string_view::npos;
 }
 
+// LookUp, LookUpL, LookDown and LookDownL, which store into a byte or word
+// variable themselves; into an element their value is made in W0 and
+// stored into the element the statement names.
+bool Is_Table_Function_Into_Element(const std::string& item, uint8_t destinationType)
+{
+    return (destinationType == tcByteArray || destinationType == tcWordArray) &&
+           (item == "LOOKUP" || item == "LOOKUPL" || item == "LOOKDOWN" || item == "LOOKDOWNL");
+}
+
 // A function word that gives no value of the destination's kind (a string
 // function into a number): one error naming it, and the statement ends.
 void Refuse_Function_Value(const std::string& word)
@@ -142,6 +151,10 @@ void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
     const std::string item = Item_Word();
+    if (Is_Table_Function_Into_Element(item, d.Type)) {
+        Assign_Function_To_Element(d.Type, d.Name, d.IsSigned, prefix, item);
+        return;
+    }
     // A code read whose bracketed address is followed by an operator is one
     // operand of an expression.
     if (Is_Assignment_Function(item) && !Code_Read_Opens_Expression()) {
@@ -165,7 +178,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     if (Is_Expression_Operand()) {
         if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
         if (Is_Array_Type(d.Type))
-            Assign_Expression_To_Element(d.Type, d.Name);
+            Assign_Expression_To_Element(d.Type, d.Name, d.IsSigned);
         else
             Compile_Expression(d.Type, d.Name, d.Bit);
         Check_Statement_Rest();

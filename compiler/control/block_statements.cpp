@@ -31,6 +31,7 @@ void Reset_Operands()
 {
     ConditionOperandText[0] = ConditionOperandText[1] = ConditionOperandText[2] = " ";
     ConditionOperandSlot = 1;
+    ConstantMinus = {};
     ComparisonCount = 0;
     OperandTermCount = 0;
     ConditionNotFlag = 0;

@@ -160,8 +160,25 @@ int32_t Read_Condition_Quoted_String()
     return result;
 }
 
+namespace {
+
+// A minus followed by a number or a named constant: the constant's sign,
+// which reaches the dispatcher. Before a variable, an element or a bracket
+// the minus is that operand's own, and the operand parser computes it.
+bool Minus_Before_Constant(const std::string& token)
+{
+    if (token.size() < 2) return false;
+    const unsigned char first = static_cast<unsigned char>(token[1]);
+    if (first == '.' || (Is_Literal_Start(first) && first != '"')) return true;
+    Lookup_Quietly(token.substr(1));
+    return CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst;
+}
+
+}  // namespace
+
 void Read_Condition_Value()
 {
+    const char signBefore = OperandSignChar;
     OperandSignChar = ' ';
     Skip_Condition_Blanks();
     ItemText.clear();
@@ -175,7 +192,7 @@ void Read_Condition_Value()
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
     } else if (ItemText.starts_with("-")) {
-        OperandSignChar = '-';
+        OperandSignChar = Minus_Before_Constant(ItemText) ? '-' : signBefore;
         const uint32_t v = Text_To_Value(ItemText);
         ConditionToken = std::to_string(v);
         ItemText = std::to_string(static_cast<int32_t>(v));

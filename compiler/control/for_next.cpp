@@ -8,6 +8,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/compare/real_compare.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/nexts.h"
@@ -70,10 +71,14 @@ const TLoopKind* Loop_Kind(int32_t type, bool constants)
 
 bool Is_Real(int32_t type) { return type == tcFloat || type == tcDouble; }
 
-// A value of the head: its assembler text and its type.
+// A value of the head: its assembler text and its type; for the limit,
+// whether it holds a signed value, and whether it is a loop temporary that
+// holds an unsigned one (both decide how the limit test reads it).
 struct TForValue {
     std::string Text;
     int32_t Kind = -1;
+    bool Signed = false;
+    bool UnsignedTemporary = false;
 };
 
 // The loop variable as the head read it.
@@ -231,16 +236,16 @@ bool Read_Loop_Variable(TLoopVariable& v)
 std::string Loop_Temporary(int32_t type);
 
 // A macro call as the start value or the limit: computed into a loop
-// temporary of the type (the macro's return type, or byte for the limit of
-// a byte loop); false after the refusal of a String result.
-bool Macro_Operand(const std::string& name, bool limitOfByteLoop, TForValue& value)
+// temporary of the macro's return type (a limit is not cut to a narrower
+// loop variable); false after the refusal of a String result.
+bool Macro_Operand(const std::string& name, TForValue& value)
 {
     if (CurrentMacroReturnType == tcString) {
         Report_Error_Pass3_Text(msgOwnText, "Macro call " + name + " cannot return a String type variable in a For-Next statement");
         return false;
     }
     Read_Item();
-    const int32_t type = limitOfByteLoop ? int32_t{tcByte} : int32_t{CurrentMacroReturnType};
+    const int32_t type = CurrentMacroReturnType;
     const std::string temp = Loop_Temporary(type);
     Compile_Macro_Call(1, name, type, temp, 0);
     value = {temp, type};
@@ -269,7 +274,7 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
     std::string item;
     bool expression = false, macro = false;
     if (!Begin_Operand(sign, item, expression, macro)) return false;
-    if (macro) return Macro_Operand(item, false, start);
+    if (macro) return Macro_Operand(item, start);
     if (expression) {
         sign = 0;
         if (!Fold_Constant_Expression(start)) {
@@ -355,6 +360,17 @@ bool Read_Size_Of(TForValue& limit)
     return true;
 }
 
+// The type of the loop temporary of a computed limit: a float or double
+// loop's own type (a double expression in a double), else a dword, so that
+// the value is not cut to the loop variable's width (For B = 0 To W + 1
+// with W = 300 runs to 255).
+int32_t Computed_Limit_Type(const TLoopVariable& v)
+{
+    if (DoubleFlag == 1) return tcDouble;
+    if (Is_Real(v.Kind)) return v.Kind;
+    return FloatFlag == 1 ? int32_t{tcFloat} : int32_t{tcDword};
+}
+
 // The limit: a variable is read again at every test; whatever must be
 // computed (an expression, a function, an array element, a variable with a
 // sign) is computed once, before the loop, into a loop temporary.
@@ -364,12 +380,18 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     std::string item;
     bool expression = false, macro = false;
     if (!Begin_Operand(sign, item, expression, macro)) return false;
-    if (macro) return Macro_Operand(item, v.Kind == tcByte, limit);
+    if (macro) return Macro_Operand(item, limit);
     if (expression) {
         if (!Fold_Constant_Expression(limit)) {
-            const std::string temp = Loop_Temporary(v.Kind);
-            Compile_Expression(v.Kind, temp, 0);
-            limit = {temp, v.Kind};
+            const int32_t type = Computed_Limit_Type(v);
+            const bool unsignedValue = Expression_Holds_Unsigned_Value(Condition_Kind_Of(static_cast<uint32_t>(type)));
+            const std::string temp = Loop_Temporary(type);
+            SignedOperationFlag = 0;
+            Compile_Expression(type, temp, 0);
+            const bool isSigned = SignedOperationFlag == 1;
+            // An integer expression of narrower operands than the temporary
+            // reads as signed: N - 1 with N = 0 is -1, and For I = 0 To N - 1 runs no pass.
+            limit = {temp, type, isSigned || (!unsignedValue && !Is_Real(type)), !isSigned && unsignedValue};
         }
         return true;
     }
@@ -381,14 +403,17 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     } else if (item == "SIZEOF") {
         return Read_Size_Of(limit);
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
-        const std::string temp = Loop_Temporary(v.Kind);
-        if (!Call_Builtin_Function(item, v.Kind, temp, 0)) {
+        // The function's value in a dword (a float or double loop: its own
+        // type), not cut to the loop variable's width.
+        const int32_t type = Is_Real(v.Kind) ? v.Kind : int32_t{tcDword};
+        const std::string temp = Loop_Temporary(type);
+        if (!Call_Builtin_Function(item, type, temp, 0)) {
             Release_Loop_Stack_Var();
             Refuse_Keyword_Operand(item, "STEP");
             return false;
         }
-        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(v.Kind), temp, 0);
-        limit = {temp, v.Kind};
+        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+        limit = {temp, type};
         return true;
     } else {
         if (!Read_For_Item()) return false;
@@ -403,11 +428,14 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         limit = {Signed_Float_Text(sign, CurrentOperand.AsmText), tcIntConst};
         return true;
     }
+    const bool isSigned = CurrentOperand.IsSigned == 1 && !Is_Real(type);
     if (const int32_t element = Element_Type(type); element >= 0) {
         const std::string temp = Loop_Temporary(element);
         Read_Element(type, CurrentOperand.IsSigned, element, temp);
         Apply_Sign_In_Place(sign, Value_Kind_Of_Type(element), temp, 0);
-        limit = {temp, element};
+        // The element keeps its array's sign in the temporary.
+        const bool signedElement = (isSigned || sign != 0) && element != tcFloat;
+        limit = {temp, element, signedElement, !signedElement && element != tcFloat};
         return true;
     }
     if (Loop_Kind(type, false) == nullptr) {
@@ -415,14 +443,15 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (sign != 0) {
-        // A variable with a sign: its negated or complemented value, computed once.
+        // A variable with a sign: its negated or complemented value, computed
+        // once in the variable's own type (not cut to the loop variable's).
         const std::string source = CurrentOperand.AsmText;
-        const std::string temp = Loop_Temporary(v.Kind);
-        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(v.Kind), {source, 0, temp, 0});
-        limit = {temp, v.Kind};
+        const std::string temp = Loop_Temporary(type);
+        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {source, 0, temp, 0});
+        limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
         return true;
     }
-    limit = {CurrentOperand.AsmText, type};
+    limit = {CurrentOperand.AsmText, type, isSigned};
     return true;
 }
 
@@ -493,7 +522,10 @@ void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue
     const TLoopKind* lim = Loop_Kind(limit.Kind, true);
     if (var == nullptr || lim == nullptr) return;
     const bool realPair = Is_Real(v.Kind) && Is_Real(limit.Kind);
-    const bool signedTest = v.Signed == 1 && !realPair;
+    // A signed limit makes the test signed as a signed loop variable does:
+    // For W = 0 To Sw with Sw = -3 runs no pass (the members compare an
+    // operand declared without a sign by its value).
+    const bool signedTest = (v.Signed == 1 || limit.Signed) && !realPair;
     const std::string relation = ascending == 1 ? "GT" : "LT";
     std::string name;
     if (v.Kind == tcDouble || limit.Kind == tcDouble) {
@@ -505,8 +537,12 @@ void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue
             for (char& c : head) c = static_cast<char>(c - 'A' + 'a');
         name = head + "__" + std::string(var->Code) + "__" + std::string(lim->Code) + "__DS";
     }
-    // The exit is taken when the loop's own test (<= or >=) fails.
+    // The exit is taken when the loop's own test (<= or >=) fails. A loop
+    // temporary of an unsigned value compares by that value.
+    UnsignedTemporaries.clear();
+    if (limit.UnsignedTemporary) UnsignedTemporaries.push_back(limit.Text);
     With_Jump_Sense(true, [&] { Call_Generator(name, v.Text, limit.Text, exit); });
+    UnsignedTemporaries.clear();
 }
 
 // The head's line ended (blank or a comment after it).

@@ -99,6 +99,7 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
         shown = name;
     }
     const TOperand found = CurrentOperand;
+    const bool minusConstant = found.TypeCode == tcIntConst && name.starts_with("-");
     switch (found.TypeCode) {
     case tcString: Report_Error_Pass3_Text(msgUnsupportedType, shown); return false;
     case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
@@ -117,8 +118,9 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
         return Compute_Into_Register(f, operand, tcWord, item, found.IsSigned == 1);
     default:
         // The table code looks the operand up again: a bit by its own name,
-        // as its assembler text names the byte that holds it.
-        operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
+        // as its assembler text names the byte that holds it; a constant
+        // written with a minus keeps it (the search finds it in no entry).
+        operand = {found.TypeCode == tcBit || minusConstant ? name : found.AsmText, found.TypeCode,
                    static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu), shown,
                    found.IsSigned == 1};
         return true;

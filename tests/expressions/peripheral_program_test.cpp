@@ -278,12 +278,8 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
             EXPECT_EQ(Qword_At(r, "DX"), Bits(static_cast<double>(v))) << form;
             EXPECT_EQ(Word_At(r, "WA", 2), v) << form;
             EXPECT_EQ(Dword_At(r, "DA", 8), v) << form;
-            // The assignment hands a Float element over as a signed
-            // destination: the touch functions convert the word signed.
-            const bool signedFloat = std::string(m.Form).find("TOUCH") != std::string::npos;
-            EXPECT_EQ(Dword_At(r, "FA", 4),
-                      Bits(signedFloat ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v)))
-                << form;
+            // A Float element receives the value as a Float variable does.
+            EXPECT_EQ(Dword_At(r, "FA", 4), Bits(static_cast<float>(v))) << form;
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 1)), v & 0xFF) << form;
             for (const auto& [reg, value] : m.Registers) {
                 EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;
