@@ -241,6 +241,10 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         {"{D} = TOUCH_READ()", TWidth::Word, false, {}},
         {"{D} = TOUCH_HOTSPOT(10, 20, 100, 80)", TWidth::Word, false,
          {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
+        // The arguments in W7, W6 and W5 kept while a Double's routines
+        // compute the next one.
+        {"{D} = TOUCH_HOTSPOT(10, 20, Qd * 2, Qd + 30)", TWidth::Word, false,
+         {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
         {"{D} = TOUCH_HOTSPOTTABLE(1234)", TWidth::Word, false, {{"REGW12", 1234}}},
         {"{D} = KEYBOARD_IN", TWidth::Byte, false, {}},
         {"{D} = MOUSE_IN", TWidth::Byte, false, {}},
@@ -252,6 +256,7 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         for (const auto& m : members) {
             std::vector<std::string> program = Stub_Program(m.Pin);
             for (const TDestination& d : Destinations) program.insert(program.begin(), d.Dim);
+            program.insert(program.begin(), "Dim Qd As Double = 50");
             program.push_back("RetVal = " + std::to_string(ret));
             for (const TDestination& d : Destinations) {
                 std::string line = m.Form;
