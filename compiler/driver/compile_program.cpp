@@ -106,6 +106,7 @@ void Write_Assembler_File()
             // Jumps written while an earlier Declare had the optimiser on.
             Relax_Branches();
         }
+        Lengthen_Far_Branches();
         Restore_Identifier_Spelling();
         // A file that could not be written whole must not reach the
         // assembler: without it the assembler step reports the missing file.
