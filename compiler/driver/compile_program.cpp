@@ -226,6 +226,7 @@ bool Run_Sequence()
     ExtraErrorCount = 0;
     MacroTable.fill(std::string());
     MacroReturnType.fill(0);
+    MacroReturnSigned.fill(0);
     MacroUsed.fill(0);
     MacroResultKinds.fill(0);
     FileNames.fill({});
