@@ -1,5 +1,7 @@
 #include "compiler/symbols/procedure_calls.h"
 
+#include <algorithm>
+
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
@@ -20,6 +22,7 @@
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/nesting.h"
@@ -450,19 +453,22 @@ bool Compile_Inner_Call(int32_t inExpression, const TOuterCall& outer, size_t po
 
 // ---- One argument --------------------------------------------------------------
 
+// The text of the statement from the scan position on, up to the end of
+// the comparison (the word that joins a condition to the next or ends it)
+// or of the statement.
+std::string_view Statement_Rest()
+{
+    uint32_t end = LineLength;
+    for (const char* word : {":", "THEN", "AND", "OR", "XOR"}) end = std::min(end, Find_Unquoted(Column, word));
+    return std::string_view(ScanLine).substr(Column, end > Column ? end - Column : 0);
+}
+
 // Whether a call that the argument expression makes (up to where the
 // operand count ended it) may reach the procedure.
 bool Expression_Call_Reaches(const std::string& procedure)
 {
-    const auto end = static_cast<uint32_t>(ExpressionEndColumn);
-    for (uint32_t at = Find_Unquoted(Column, "_CPROC_"); at < end; at = Find_Unquoted(at + 1, "_CPROC_")) {
-        uint32_t from = at + 7;
-        while (Scan_Char_At(from) == ' ') ++from;
-        uint32_t to = from;
-        while (to < LineLength && Is_Word_Char(static_cast<unsigned char>(Scan_Char_At(to)))) ++to;
-        if (Call_May_Reach(ScanLine.substr(from, to - from), procedure)) return true;
-    }
-    return false;
+    const auto end = std::max(static_cast<uint32_t>(ExpressionEndColumn), Column);
+    return Text_Calls_May_Reach(std::string_view(ScanLine).substr(Column, end - Column), procedure);
 }
 
 // A String or byte-array parameter takes a quoted literal as text.
@@ -702,6 +708,36 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Check_Statement_Rest();
 }
 
+bool Text_Calls_May_Reach(std::string_view text, const std::string& procedure)
+{
+    constexpr std::string_view marker = "_CPROC_";
+    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+        size_t from = at + marker.size();
+        while (from < text.size() && text[from] == ' ') ++from;
+        size_t to = from;
+        while (to < text.size() && Is_Word_Char(static_cast<unsigned char>(text[to]))) ++to;
+        if (Call_May_Reach(std::string(text.substr(from, to - from)), procedure)) return true;
+    }
+    return false;
+}
+
+void Keep_Result_In_Temporary()
+{
+    const TOperand result = CurrentOperand;
+    const uint8_t type = result.TypeCode;
+    if (!Is_In(type, {tcByte, tcWord, tcDword, tcFloat, tcDouble, tcBit})) return;
+    const uint8_t size = type == tcDword || type == tcFloat || type == tcDouble ? type : static_cast<uint8_t>(tcWord);
+    const std::string temporary = Declare_Var_Stack_Var(size);
+    Note_Temporary_Write(temporary);
+    Move_Typed(type, result.IsSigned, result.AsmText, static_cast<int32_t>(result.BitOrLength), type,
+               result.IsSigned, temporary, 0);
+    if (type == tcWord || type == tcDword || type == tcByte)
+        Set_Var_Sign(temporary, result.IsSigned == 1 ? -1 : HeldUnsignedSign);
+    CurrentOperand = result;
+    CurrentOperand.AsmText = temporary;
+    CurrentOperand.BitOrLength = 0;
+}
+
 std::string Peek_Procedure_Name()
 {
     const uint32_t saved = Column;
@@ -733,6 +769,10 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // A later call of the statement that may run the procedure again writes
+    // its result operand anew before this result is read: the result waits
+    // in a temporary.
+    if (Text_Calls_May_Reach(Statement_Rest(), name)) Keep_Result_In_Temporary();
     // The item read, as the messages name it, is the procedure.
     ItemText = name;
     return true;

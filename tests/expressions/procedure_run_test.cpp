@@ -97,6 +97,39 @@ TEST_F(ProcedureRun, NestedArgumentsAndRecursion)
     EXPECT_EQ(r.Text("Rv"), "edcba");
 }
 
+// A procedure's result that a statement reads after a later call of the
+// same procedure (or of one that calls it) has made keeps its value: the
+// left operand of a comparison, a Select's selector beside a Case that
+// calls, an element's index beside the value stored. An index that begins
+// with a call and goes on with an operator is computed whole.
+TEST_F(ProcedureRun, ResultsReadAfterALaterCall)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim C[12] As Byte", "Dim A[10] As Word", "Dim B[10] As Byte", "Dim V[4] As Word", "Dim Xw As Word",
+        "Proc FW(X As Word), Word", "  Result = X * 2", "EndProc",
+        "Proc GW(X As Word), Word", "  Result = FW(X) + 1", "EndProc",
+        "Proc FS(X As SWord), SWord", "  Result = 0 - X", "EndProc",
+        "If FW(2) > FW(1) Then C[0] = 1",
+        "If FW(2) > GW(1) Then C[1] = 1",
+        "If FS(5) < FS(-5) Then C[2] = 1",
+        "If FW(1) <> FW(2) Then C[3] = 1",
+        "If FW(1) = FW(2) Then C[4] = 1",
+        "While FW(Xw) < FW(3)", "  Inc Xw", "Wend", "C[5] = Xw",
+        "Select FW(3)", "  Case FW(4)", "    C[6] = 1", "  Case 6", "    C[6] = 2", "  Case Else", "    C[6] = 3",
+        "EndSelect",
+        "Select GW(2)", "  Case GW(1)", "    C[7] = 1", "  Case 5", "    C[7] = 2", "EndSelect",
+        "A[FW(1)] = FW(3)", "A[3] = 7", "A[4] = 9",
+        "V[0] = A[FW(1) + 1] + A[FW(2)]", "V[1] = A[FW(1) + 1]",
+        "A[FW(3) + 1] = 77", "B[FW(1) + 1] = 78", "V[2] = A[7]", "V[3] = B[3]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint8_t flags[] = {1, 1, 1, 1, 0, 3, 2, 2};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(r.Element("C", i, 1), flags[i]) << "C[" << i << "]";
+    EXPECT_EQ(r.Element("A", 2, 2), 6u);
+    const uint16_t values[] = {16, 7, 77, 78};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Element("V", i, 2), values[i]) << "V[" << i << "]";
+}
+
 TEST_F(ProcedureRun, LocalVariablesLabelsAndGosubChains)
 {
     const TBasicResult r = Run_Basic({
