@@ -1,10 +1,12 @@
 // The touch-screen functions, the input-device functions and the refused
 // USB, Xin and Xout statements. The routines they call are the program's
 // own (the library writes only __sonyin_).
+#include <cstdlib>
 #include <string>
 
 #include "compiler/commands/function_frame.h"
 #include "compiler/commands/peripheral_commands.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/statement_markers.h"
@@ -57,8 +59,12 @@ void Compile_Touch(const TTouchMember& m, int32_t destinationType, uint8_t signe
     Request_Library_Routine("__SYSCOM_TOUCH_HELPERS_REQ_");
     Request_Library_Routine(m.Request);
     const bool paren = Skip_Open_Paren();
-    for (uint8_t i = 0; i < m.Count; ++i)
-        if ((i > 0 && !Expect_Comma()) || !Load_Operand(tcWord, m.Registers[i], 0)) return;
+    // Each argument survives the code of the arguments after it.
+    uint32_t loaded = 0;
+    for (uint8_t i = 0; i < m.Count; ++i) {
+        if ((i > 0 && !Expect_Comma()) || !Load_Operand_Keeping(tcWord, m.Registers[i], 0, loaded)) return;
+        loaded |= Wreg_Bit(std::atoi(m.Registers[i] + 4));
+    }
     if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     Emit_Call(m.Routine);
     if (!Stores_Word_Result(destinationType)) {

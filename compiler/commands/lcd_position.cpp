@@ -6,6 +6,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/statement_markers.h"
@@ -141,7 +142,9 @@ void Compile_Cursor()
     // LCD in this statement, whatever an earlier statement left there.
     OutputChannelSelected = 0;
     Select_Output_Channel(0);
-    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcByte, "WREG0", 0)) return;
+    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() ||
+        !Load_Operand_Keeping(tcByte, "WREG0", 0, Wreg_Bit(6)))
+        return;
     LibraryRequests.cursor = 1;
     LibraryRequests.print = 1;
     Call_Display_Routine("__cursor");
@@ -155,7 +158,9 @@ void Compile_Glcd_Cursor()
     Declare_Glcd_Position();
     Request_Library_Routine("__SYSCOM_GLCD_CURSOR_REQ_");
     Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
-    if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return;
+    if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() ||
+        !Load_Operand_Keeping(tcWord, "WREG0", 0, Wreg_Bit(6)))
+        return;
     LibraryRequests.glcd__cursor = 1;
     Call_Display_Routine("_glcd__cursor_");
     Check_Statement_Rest();

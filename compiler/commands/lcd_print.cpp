@@ -13,6 +13,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
@@ -155,7 +156,9 @@ bool Print_At_Item(int32_t lcdType)
         Declare_System_Var("_GLCD_YPOS");
         Request_Library_Routine("__SYSCOM_GLCD_CURSOR_REQ_");
         Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
-        if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return false;
+        if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() ||
+            !Load_Operand_Keeping(tcWord, "WREG0", 0, Wreg_Bit(6)))
+            return false;
         LibraryRequests.glcd__cursor = 1;
         Call_Display_Routine("_glcd__cursor_");
         return true;
@@ -163,7 +166,9 @@ bool Print_At_Item(int32_t lcdType)
     if (LibraryDisables.LCD_CURSOR == 0 && Lcd_At_Constant("__lcd__const_cursor")) return !LineHasError;
     Select_Output_Channel(LcdChannel);
     Request_Library_Routine("__SYSCOM_ALCD_CURSOR_REQ_");
-    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcByte, "WREG0", 0)) return false;
+    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() ||
+        !Load_Operand_Keeping(tcByte, "WREG0", 0, Wreg_Bit(6)))
+        return false;
     LibraryRequests.cursor = 1;
     Call_Display_Routine("__cursor");
     return true;

@@ -451,7 +451,7 @@ bool Output_Expression(const TNumberJob& job)
         }
         return true;
     }
-    const bool wide = DwordFlag == 1;
+    const bool wide = Expression_Needs_Dword();
     if (!(wide && job.Signed)) Load_Integer_Count(job);
     Compile_Expression(wide ? tcDword : tcWord, "WREG2", 0);
     if (wide && job.Signed) Load_Integer_Count(job);

@@ -7,6 +7,7 @@
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
@@ -23,6 +24,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/port_names.h"
@@ -130,7 +132,8 @@ void Compile_PWM()
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     const std::string port = Port_Name_Of(pin.AsmText);
     LibraryRequests.pwm = 1;
-    if (!Expect_Comma() || !Load_Operand(tcWord, "WREG3", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0))
+    if (!Expect_Comma() || !Load_Operand(tcWord, "WREG3", 0) || !Expect_Comma() ||
+        !Load_Operand_Keeping(tcWord, "WREG2", 0, Wreg_Bit(3)))
         return;
     Load_Pin_Registers_1(port, static_cast<int32_t>(pin.BitOrLength));
     Emit_Call("__pwm_");
@@ -158,9 +161,15 @@ void Compile_HPWM()
     Emit_Statement_Marker();
     LibraryRequests.hpwm = 1;
     LibraryRequests.unsigned__divide32 = 1;
-    if (!Load_Hpwm_Operand(false, "WREG6") || !Expect_Comma() || !Load_Hpwm_Operand(false, "WREG7") ||
-        !Expect_Comma() || !Load_Hpwm_Operand(true, "WREG0"))
-        return;
+    // The channel and the duty survive the code of the operands after them.
+    if (!Load_Hpwm_Operand(false, "WREG6") || !Expect_Comma()) return;
+    std::size_t mark = AsmLines.size();
+    if (!Load_Hpwm_Operand(false, "WREG7")) return;
+    Keep_Registers_Since(mark, Wreg_Bit(6));
+    if (!Expect_Comma()) return;
+    mark = AsmLines.size();
+    if (!Load_Hpwm_Operand(true, "WREG0")) return;
+    Keep_Registers_Since(mark, Wreg_Bit(6) | Wreg_Bit(7));
     Emit_Call("__hpwm_");
     Check_Statement_Rest();
 }

@@ -5,6 +5,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -62,12 +63,14 @@ void Compile_Bracket_List(const std::function<bool()>& item)
 void Compile_FreqOut()
 {
     Start_Tone("__SYSCOM_FREQOUT_REQ_", &TLibraryRequests::freqout1);
+    // Each value survives the code of the values after it (W6 the duration,
+    // W7 the first frequency).
     if (!Read_Routine_Pin(13) || !Expect_Comma() || !Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() ||
-        !Load_Operand(tcWord, "WREG7", 0))
+        !Load_Operand_Keeping(tcWord, "WREG7", 0, Wreg_Bit(6)))
         return;
     if (Next_Char() == ',') {
         ++Column;
-        if (!Load_Operand(tcWord, "WREG2", 0)) return;
+        if (!Load_Operand_Keeping(tcWord, "WREG2", 0, Wreg_Bit(6) | Wreg_Bit(7))) return;
         Emit_Call("__freqout_");
     } else {
         Emit_Call("__freqout1_");
@@ -91,7 +94,7 @@ void Compile_DtmfOut()
             if (Next_Char() == '[') {
                 ++Column;
                 Load_Word_Constant("50", "WREG7");
-            } else if (!Load_Operand(tcWord, "WREG7", 0) || !Expect_Comma() || !Expect_Open_Square()) {
+            } else if (!Load_Operand_Keeping(tcWord, "WREG7", 0, Wreg_Bit(6)) || !Expect_Comma() || !Expect_Open_Square()) {
                 return;
             }
         } else if (!Expect_Comma()) {
@@ -99,7 +102,7 @@ void Compile_DtmfOut()
         }
     }
     Compile_Bracket_List([] {
-        if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+        if (!Load_Operand_Keeping(tcByte, "WREG0", 0, Wreg_Bit(6) | Wreg_Bit(7))) return false;
         Emit_Call("__dtmfout_");
         return true;
     });
@@ -112,7 +115,8 @@ void Compile_Sound()
     Declare_System_Var("TQ__RND");
     if (!Read_Routine_Pin(13) || !Expect_Comma() || !Expect_Open_Square()) return;
     Compile_Bracket_List([] {
-        if (!Load_Operand(tcWord, "WREG8", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0)) return false;
+        if (!Load_Operand(tcWord, "WREG8", 0) || !Expect_Comma() || !Load_Operand_Keeping(tcWord, "WREG2", 0, Wreg_Bit(8)))
+            return false;
         Emit_Call("_sound__");
         return true;
     });

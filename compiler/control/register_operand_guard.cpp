@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_loader.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/library/routine_registers.h"
 #include "compiler/symbols/labels.h"
@@ -332,4 +333,29 @@ void Keep_String_Pointer_Since(std::size_t mark)
     Emit_Instruction("Push.w W12");
     std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
     Emit_Instruction("Pop.w W12");
+}
+
+void Keep_Registers_Since(std::size_t mark, uint32_t registers)
+{
+    if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;
+    uint32_t written = 0;
+    for (std::size_t k = mark; k < AsmLines.size(); ++k) written |= Guard_Line_Access(AsmLines[k]).Writes;
+    written &= registers;
+    if (written == 0) return;
+    const std::size_t end = AsmLines.size();
+    for (int n = 0; n < 16; ++n)
+        if ((written & (1u << n)) != 0) Emit_Instruction("Push.w W" + std::to_string(n));
+    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.begin() + static_cast<std::ptrdiff_t>(end),
+                AsmLines.end());
+    for (int n = 15; n >= 0; --n)
+        if ((written & (1u << n)) != 0) Emit_Instruction("Pop.w W" + std::to_string(n));
+}
+
+bool Load_Operand_Keeping(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit,
+                          uint32_t kept)
+{
+    const std::size_t mark = AsmLines.size();
+    const bool loaded = Load_Operand(destinationType, destinationName, destinationBit);
+    Keep_Registers_Since(mark, kept);
+    return loaded;
 }

@@ -74,3 +74,19 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 // code), W12 is pushed at the mark and popped after those lines. Lines that
 // leave W12 alone stay as they are. Pass 4 only.
 void Keep_String_Pointer_Since(std::size_t mark);
+
+// Working registers that a statement has loaded for a routine, across the
+// code of a later operand of the same call: when a line written since `mark`
+// (an index into AsmLines) writes one of the registers (bit n for Wn; a call
+// writes what its routine may change), each such register is pushed at the
+// mark and popped after those lines. Lines that leave them alone stay as
+// they are. Pass 4 only.
+void Keep_Registers_Since(std::size_t mark, uint32_t registers);
+
+// Load_Operand into a register, the registers `kept` surviving the code
+// that computes it (Keep_Registers_Since).
+bool Load_Operand_Keeping(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit,
+                          uint32_t kept);
+
+// The bit of working register Wn in a register set.
+constexpr uint32_t Wreg_Bit(int n) { return 1u << n; }

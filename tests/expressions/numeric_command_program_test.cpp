@@ -379,20 +379,17 @@ TEST_F(NumericCommand, GetBitAtEveryBit)
             const std::string b = std::to_string(bit);
             program.insert(program.end(), {"Dim R" + b + " As Byte", "Dim T" + b + " As Bit", "Dim U" + b + " As Word",
                                            "R" + b + " = GetBit(V, " + b + ")", "T" + b + " = GetBit(V, " + b + ")"});
-            if (bit < k.Bits) program.insert(program.end(), {"N = " + b, "U" + b + " = GetBit(V, N)"});
+            program.insert(program.end(), {"N = " + b, "U" + b + " = GetBit(V, N)"});
         }
         const TBasicResult r = Run_Basic(program, 4'000'000);
         ASSERT_TRUE(r.Ran()) << r.Report();
         for (int bit = 0; bit < 34; ++bit) {
             const std::string b = std::to_string(bit);
+            // A bit number beyond the value, constant or not, reads 0.
             const unsigned expected = bit < k.Bits ? (k.Value >> bit) & 1u : 0u;
-            // A constant above 31 counts as 31.
-            const unsigned capped = bit > 31 ? (k.Bits == 32 ? k.Value >> 31 : 0u) : expected;
-            EXPECT_EQ(r.Byte("R" + b), capped) << k.Type << " bit " << b;
-            EXPECT_EQ(r.Bit("T" + b) ? 1u : 0u, capped) << k.Type << " bit " << b;
-            if (bit < k.Bits) {
-                EXPECT_EQ(r.Word("U" + b), expected) << k.Type << " bit " << b;
-            }
+            EXPECT_EQ(r.Byte("R" + b), expected) << k.Type << " bit " << b;
+            EXPECT_EQ(r.Bit("T" + b) ? 1u : 0u, expected) << k.Type << " bit " << b;
+            EXPECT_EQ(r.Word("U" + b), expected) << k.Type << " bit " << b << " in a variable";
         }
     }
 }
