@@ -182,13 +182,16 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
             timer = sim24::Timer2Oc();
             timer.add("T2CON", static_cast<uint16_t>(m.symbol("t2con")));
             timer.add("PR2", static_cast<uint16_t>(m.symbol("pr2")));
-            for (const char* reg : {"oc1rs", "oc2rs", "oc1con", "oc2con"})
+            for (const char* reg : {"oc1rs", "oc2rs", "oc3rs", "oc1con", "oc2con", "oc3con"})
                 timer.add(reg, static_cast<uint16_t>(m.symbol(reg)));
             m.attach(timer);
         };
         const TBasicResult r =
             Run_Basic({"Declare XTAL 20", "Declare CCP1_PIN PORTB.2", "Declare CCP2_PIN PORTB.10", "Dim Duty As Byte = 200",
-                       "Dim Hz As Word = 1000", "HPWM 1, 100, 1000", "HPWM 2, Duty, Hz"});
+                       "Dim Hz As Word = 1000", "HPWM 1, 100, 1000", "HPWM 2, Duty, Hz",
+                       // The channel and the duty kept while the frequency's
+                       // double routines run.
+                       "Declare CCP3_PIN PORTB.11", "Dim XD As Double = 1.0", "HPWM 3, Duty, Hz * XD"});
         Prepare = nullptr;
         ASSERT_TRUE(r.Ran()) << device << "\n" << r.Report();
         EXPECT_EQ(timer.value("PR2"), 155) << device;
@@ -197,6 +200,8 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
         EXPECT_EQ(timer.value("oc2rs"), 200 * 155 / 256) << device;
         EXPECT_EQ(timer.value("oc1con"), 6) << device;
         EXPECT_EQ(timer.value("oc2con"), 6) << device;
+        EXPECT_EQ(timer.value("oc3rs"), 200 * 155 / 256) << device;
+        EXPECT_EQ(timer.value("oc3con"), 6) << device;
         EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("trisb"))) & 0x0404, 0) << device;
         // Each time the timer runs, it was started after PR2 got its period.
         const std::vector<sim24::Timer2Oc::Write>& writes = timer.writes();
