@@ -196,6 +196,30 @@ TEST_F(Serout, Errors)
 
 // ---- Frames on the pin -------------------------------------------------------
 
+// Floats and doubles printed by their routines and a repeated character go
+// out at the mode's rate: the float routines keep a string pointer in TQ0,
+// where the send routines read their mode, and the send routines shift
+// their byte out of W0, where Rep keeps its character.
+TEST_F(Serout, FloatsAndRepeatsOnThePin)
+{
+    sim24::SerialFormat f;
+    f.bit_cycles = 104 * 16;
+    sim24::PinLog log({sim24::Pin{'B', 3}});
+    Prepare = [&](sim24::Machine& m) { m.attach(log); };
+    const TBasicResult r = Run_Basic({"Declare XTAL = 32", "High PORTB.3", "Dim F As Float = 2.5",
+                                      "Dim Q As Double = -1.25",
+                                      "Serout PORTB.3, 84, [Dec F, \"|\", Dec2 F, Dec Q, Rep \"a\"\\3, Dec1 Sqr(F), Dec3 -F]"},
+                                     40'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::string got;
+    for (const sim24::SerialFrame& fr : sim24::decode_serial(log.of({'B', 3}), f)) {
+        got += static_cast<char>(fr.value);
+        EXPECT_TRUE(fr.stop_ok);
+    }
+    EXPECT_EQ(got, "2.500|2.50-1.250aaa1.5-2.500");
+}
+
 // The library's routines: frames at the mode word's bit time (84 + 20 us at
 // XTAL 32 is 1664 cycles), the flow pin polled until it reads low, and the
 // time-out when it stays high.
