@@ -15,11 +15,16 @@
 #include "compiler/arrays/element_loads.h"
 #include "compiler/symbols/variables.h"
 
-uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
-uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
-uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
+// The single source in CurrentOperand stored into the element; `shownSource`
+// names the source, as the statement writes it, in a refusal.
+uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource);
+uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource);
+uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                   const std::string& shownSource);
 uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destinationSigned, uint8_t sourceSigned,
-                                   char prefix);
+                                   char prefix, const std::string& shownSource);
 
 // An expression right side (at the scan position) compiled into a working
 // register and stored into the element: W0 as a word for byte and word

@@ -76,7 +76,7 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
     case tcWord: Move_Word_To_Word(variable.AsmText, "WREG10"); break;
     case tcDword:
     case tcFloat: Move_Dword_To_Dword(variable.AsmText, "WREG10"); break;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, variable.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     return !LineHasError && Expect_Comma();
 }
@@ -85,9 +85,11 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
 // framed so that the value in W10:W11 survives it.
 // A float or double operand is converted by the float routines, which use
 // W10 and W11 too. An element's address in W12 is kept over an operand that
-// may use more than W0 (`element`).
-bool Read_Bit_Word(const std::string& destination, bool element)
+// may use more than W0 (`element`). A floating-point constant is taken
+// (cut to its whole number) only where `floatConstants` says so.
+bool Read_Bit_Word(const std::string& destination, bool element, bool floatConstants)
 {
+    if (!Check_Bit_Number(floatConstants)) return false;
     Peek_Item();
     bool framed = ItemText == "_CPROC_" || (!ItemText.empty() && Is_Function_Word(ItemText));
     if (!framed && !ItemText.empty() && Count_Operands() <= 1) {
@@ -114,15 +116,16 @@ bool Is_Wide(const TOperand& o)
 // The highest bit number of the variable's value in W10 (W10:W11).
 uint32_t Highest_Bit(const TOperand& o) { return Is_Wide(o) ? 31u : 15u; }
 
-// True when the bit number at the scan position is an integer constant
-// that names a bit of the value (0 to `highest`): no test is written then.
+// True when the bit number at the scan position is a constant that names a
+// bit of the value (0 to `highest`; a float constant by its whole number,
+// where one is taken): no test is written then.
 bool Bit_Number_Known_Within(uint32_t highest)
 {
     Peek_Item();
     const std::string item = ItemText;
     if (item.empty() || item == "_CPROC_" || Count_Operands() > 1 || Is_Function_Word(item)) return false;
     Lookup_Operand(0, item);
-    if (CurrentOperand.TypeCode != tcIntConst) return false;
+    if (CurrentOperand.TypeCode != tcIntConst && CurrentOperand.TypeCode != tcFloatConst) return false;
     const int64_t bit = Constant_Text_Value(CurrentOperand.AsmText, false);
     return bit >= 0 && bit <= static_cast<int64_t>(highest);
 }
@@ -157,7 +160,7 @@ void Compile_Bit_Change(const TBitCommand& c)
     bool element = false;
     if (!Read_Bit_Variable(v, element)) return;
     const bool known = Bit_Number_Known_Within(Highest_Bit(v));
-    if (!Read_Bit_Word("WREG0", element)) return;
+    if (!Read_Bit_Word("WREG0", element, false)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
@@ -241,7 +244,7 @@ void Compile_LoadBit()
         }
     }
     const bool known = Bit_Number_Known_Within(Highest_Bit(v));
-    if (!Read_Bit_Word("[W15++]", element) || !Expect_Comma() || !Read_Bit_Word("WREG0", element)) return;
+    if (!Read_Bit_Word("[W15++]", element, true) || !Expect_Comma() || !Read_Bit_Word("WREG0", element, true)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");

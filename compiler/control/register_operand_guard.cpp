@@ -232,6 +232,17 @@ bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registe
 
 std::size_t StatementFirstLine = 0;
 
+bool Register_Lost_Between(std::size_t first, std::size_t last, uint32_t registers)
+{
+    last = std::min(last, AsmLines.size());
+    uint32_t read = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        read |= Guard_Exact_Reads(AsmLines[i]) & registers;
+        if ((Guard_Line_Access(AsmLines[i]).Writes & registers & ~read) != 0) return true;
+    }
+    return false;
+}
+
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers)
 {
     for (const std::string& line : lines)

@@ -609,6 +609,16 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Check_Statement_Rest();
 }
 
+std::string Peek_Procedure_Name()
+{
+    const uint32_t saved = Column;
+    Read_Word();
+    Read_Word();
+    const std::string name = ItemText;
+    Column = saved;
+    return name;
+}
+
 bool Compile_Procedure_Result_Call(int32_t inExpression)
 {
     Read_Word();
@@ -630,5 +640,7 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // The item read, as the messages name it, is the procedure.
+    ItemText = name;
     return true;
 }
