@@ -75,10 +75,11 @@ bool Load_Eeprom_Address(bool functions)
 // The address in W6 survives the code that computes an item's value: the
 // lines since the item began (or since its last write) are kept from W6.
 std::size_t EwriteValueMark = 0;
+constexpr uint32_t EwriteAddressRegister = 1u << 6;   // W6, as a register set
 
 void Call_Ewrite()
 {
-    Keep_Registers_Since(EwriteValueMark, Wreg_Bit(6));
+    Keep_Registers_Since(EwriteValueMark, EwriteAddressRegister);
     Emit_Call("__ewrite16_");
     EwriteValueMark = AsmLines.size();
 }

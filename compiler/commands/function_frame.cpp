@@ -88,10 +88,7 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
         computedType = rules.WideExpressionType >= 0 && Expression_Needs_Dword() ? rules.WideExpressionType
                                                                                   : rules.ExpressionType;
         if (computedType == tcDword && rules.Register == "WREG1") {
-            // A dword result is made in W0:W1 and moved up into W1:W2.
-            Compile_Expression(tcDword, "WREG0", 0);
-            Emit_Instruction("Mov.w W1,W2");
-            Emit_Instruction("Mov.w W0,W1");
+            Compile_Expression_Into_W1W2(tcDword);
         } else {
             Compile_Expression(computedType, rules.Register, 0);
         }

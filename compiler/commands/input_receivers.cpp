@@ -228,10 +228,12 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     const TReceiverRow* row = &ReceiverRows[0];
     for (const TReceiverRow& r : ReceiverRows)
         if (r.Stem == stem) row = &r;
-    // A 32-bit destination takes the 32-bit receiver, an element of a dword
-    // or float array as a variable of its type.
-    const bool wide = digitCount > row->Widest16 || o.TypeCode == tcDword || o.TypeCode == tcFloat ||
-                      o.TypeCode == tcDouble || o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray;
+    // A float element receives the 32-bit value, as a Float variable does:
+    // a word of 40000 from the 16-bit receiver was converted as -25536; a
+    // dword element takes it as a Dword variable does.
+    const bool wideDigits = digitCount > row->Widest16;
+    const bool wide = wideDigits || o.TypeCode == tcDword || o.TypeCode == tcFloat || o.TypeCode == tcDouble ||
+                      o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray;
     LibraryRequests.*(wide ? row->Byte32 : row->Byte16) = 1;
     Emit_Call(stem + (wide ? "32" : ""));
     Branch_On_Timeout(context.TimeoutGiven, context.TimeoutLabel);
@@ -246,9 +248,9 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     case tcWordArray: Write_Word_Array_Element(tcWord, "WREG2", 0); break;
     case tcDwordArray: Write_Dword_Array_Element(tcDword, "WREG2", 0); break;
     case tcFloatArray:
-        Report_Warning_Pass3(wrnOwnText, rounded);
-        // The integer is converted, not stored as the float's bits, with the
-        // sign the receiver reads (as into a Float variable).
+        Report_Warning_Pass3(wrnOwnText, wideDigits ? rounded : "Value entered will be rounded down to the nearest integer");
+        // The integer is converted, not stored as the float's bits, by the
+        // receiver's sign.
         Write_Float_Array_Element(row->Signed, tcDword, "WREG2", 0);
         break;
     case tcByte: Move_Byte_To_Byte("WREG2", o.AsmText); break;

@@ -37,6 +37,9 @@ namespace {
 
 enum class TOneWireForm : uint8_t { Function, Read, Write };
 
+// The mode's register, W3, as a register set.
+constexpr uint32_t OneWireModeRegister = 1u << 3;
+
 struct TOneWireHead {
     uint32_t Mode = 0;
     bool PresenceGiven = false;
@@ -168,7 +171,7 @@ bool Store_Keeping_Mode(const std::function<bool()>& store)
 {
     const std::size_t mark = AsmLines.size();
     const bool stored = store();
-    Keep_Registers_Since(mark, Wreg_Bit(3));
+    Keep_Registers_Since(mark, OneWireModeRegister);
     return stored;
 }
 
@@ -277,7 +280,7 @@ bool Compile_Owrite_Item()
         default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
     }
-    Keep_Registers_Since(mark, Wreg_Bit(3));
+    Keep_Registers_Since(mark, OneWireModeRegister);
     LibraryRequests.owrite = 1;
     Emit_Call("__owrite_");
     return true;
@@ -325,7 +328,7 @@ void Compile_Oread()
     LibraryRequests.oread = 1;
     TReceiveContext context;
     context.ReceiveRoutine = "__oread_";
-    context.KeptRegisters = Wreg_Bit(3);
+    context.KeptRegisters = OneWireModeRegister;
     Compile_One_Wire_List([&] { return Compile_Oread_Item(context); });
     Request_Library_Routine("__SYSCOM_OREAD_REQ_");
     Compile_One_Wire_Tail(head);

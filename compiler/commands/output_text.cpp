@@ -326,7 +326,7 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         // The count in W3 survives the character's code.
         const std::size_t mark = AsmLines.size();
         Compile_Expression(tcByte, "WREG0", 0);
-        Keep_Registers_Since(mark, Wreg_Bit(3));
+        Keep_Registers_Since(mark, (1u << 3));
         Column = after;
     } else {
         Load_Byte_To_W0(charOperand.AsmText);

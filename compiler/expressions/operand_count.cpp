@@ -74,7 +74,7 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 "
      "INRESERVE3 INRESERVE4",
      tcByte, 0, arNone},
-    {"BUSIN HBUSIN LREAD8 CREAD8", tcByte, 0, arStop},
+    {"BUSIN I2CIN I2CREAD HBUSIN LREAD8 CREAD8", tcByte, 0, arStop},
     {"LREAD16 CREAD16", tcWord, 0, arStop},
     {"LREAD32 CREAD32 LREAD64 CREAD64", tcDword, 'D', arStop},
 };
