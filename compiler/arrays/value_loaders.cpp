@@ -37,7 +37,8 @@ bool Is_Floating(TValueKind kind) { return kind == vkFloat || kind == vkDouble; 
 
 // An integer constant: the typed constant load, its negated or complemented
 // twin, with the overflow warnings of the byte and word loads; a float or
-// double takes "-" in front of the text and "~" as the unsigned complement.
+// double takes "-" in front of the text and "~" as the number the complement
+// is (~5 is -6).
 uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& source)
 {
     switch (t.Kind) {
@@ -67,30 +68,34 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             source, t.Name, t.Bit);
         return 1;
     default: {
+        if (prefix == '~') {
+            (t.Kind == vkFloat ? Complement_Constant_To_Float : Complement_Constant_To_Double)(source, t.Name);
+            return 1;
+        }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? "-" + source : prefix == '~' ? std::to_string(~Text_To_Value(source)) : source, t.Name);
+        load(prefix == '-' ? "-" + source : source, t.Name);
         return 1;
     }
     }
 }
 
-// A floating-point constant: integer targets take its leading number (a sign
-// has no effect), float and double targets its value, negated by "-".
+// A floating-point constant, negated by "-": integer targets take its
+// leading number (-2.5 into an SWord is -2), float and double targets its
+// value. It cannot be complemented, whatever the target.
 uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string& source)
 {
+    if (prefix == '~') {
+        Report_Error_Pass3(msgFloatComplement);
+        return 0;
+    }
+    const std::string value = prefix == '-' ? Negated_Number_Text(source) : source;
     switch (t.Kind) {
-    case vkByte: Load_Byte_Value(source, t.Name); return 1;
-    case vkWord: Load_Word_Value(source, t.Name); return 1;
-    case vkDword: Load_Dword_Value_High_First(source, t.Name); return 1;
-    case vkQword: Load_Qword_Constant(source, t.Name); return 1;
-    case vkBit: Load_Bit_Value(source, t.Name, t.Bit); return 1;
-    default:
-        if (prefix == '~') {
-            Report_Error_Pass3(msgFloatComplement);
-            return 0;
-        }
-        (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? "-" + source : source, t.Name);
-        return 1;
+    case vkByte: Load_Byte_Value(value, t.Name); return 1;
+    case vkWord: Load_Word_Value(value, t.Name); return 1;
+    case vkDword: Load_Dword_Value_High_First(value, t.Name); return 1;
+    case vkQword: Load_Qword_Constant(value, t.Name); return 1;
+    case vkBit: Load_Bit_Value(value, t.Name, t.Bit); return 1;
+    default: (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(value, t.Name); return 1;
     }
 }
 
@@ -115,9 +120,8 @@ uint8_t Load_Label(char prefix, const TTarget& t, const std::string& source)
 
 // A variable of kind `from`: the typed move, or the negate or complement
 // member of the pair. A float or double cannot be complemented; an integer
-// or bit with a sign into a float or double is negated or complemented at
-// its own width in W0 first, then converted (as a signed number for a
-// variable declared signed).
+// or bit with a sign into a float or double takes the number that its
+// negation or complement is (-200 for -Bv with Bv = 200).
 uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, TValueKind from, uint8_t bit)
 {
     const TMoveOperands operands{source, bit, t.Name, t.Bit};
@@ -130,12 +134,6 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
     if (t.Kind == vkQword) return prefix == '~' && Is_Floating(from) ? Refuse("Float") : 1;
     if (prefix == '~' && Is_Floating(from))
         return Refuse(from == vkDouble && (t.Kind == vkWord || t.Kind == vkDouble) ? "Double" : "Float");
-    if (Is_Floating(t.Kind) && !Is_Floating(from)) {
-        const TValueKind own = from == vkBit ? vkByte : from;
-        Run_Sign_Generator(prefix, from, own, {source, bit, "WREG0", 0});
-        Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(source), "WREG0", t.Name);
-        return 1;
-    }
     if (from == vkFloat && t.Kind == vkDouble) {
         Negate_Float_To_Float(source, "WREG0");
         Convert_Float_To_Double("WREG0", t.Name);
@@ -147,10 +145,10 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
 
 // An element of an array (ItemText the array's name, the scan position on
 // its "["), read by the array's entry point into the target. An integer or
-// bit target takes the sign in place afterwards; a float or double target
-// from an integer array takes the element converted by the array's sign, or,
-// with a sign, the element signed at its own width in W0 and then converted
-// by the array's sign.
+// bit target takes the sign in place afterwards, except that a float
+// element is negated before it is converted; a float or double target from
+// an integer array takes the element converted by the array's sign, or, with
+// a sign, the number that the element's negation or complement is.
 uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned, const std::string& array)
 {
     const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
@@ -167,6 +165,11 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
                                : t.Kind == vkBit   ? tcBit
                                : t.Kind == vkFloat ? tcFloat
                                                    : tcDouble;
+    if (!Is_Floating(t.Kind) && arrayType == tcFloatArray && prefix == '-') {
+        read(tcFloat, "WREG0", 0);
+        Run_Sign_Generator(prefix, vkFloat, t.Kind, {"WREG0", 0, t.Name, t.Bit});
+        return 1;
+    }
     if (!Is_Floating(t.Kind)) {
         read(targetType, t.Name, t.Bit);
         if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
@@ -186,8 +189,12 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
     }
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
     read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
-    Apply_Sign_In_Place(prefix, own, "WREG0", 0);
+    if (prefix == '~') {
+        Complement_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", 0, t.Name);
+        return 1;
+    }
     Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", t.Name);
+    Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
     return 1;
 }
 

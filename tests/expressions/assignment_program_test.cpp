@@ -185,7 +185,7 @@ TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
     EXPECT_EQ(r.Word("WX"), 0);
     EXPECT_EQ(r.Byte("B2"), static_cast<uint8_t>(0u - 0x78u));
     EXPECT_EQ(r.Word("W"), 0xFFFF);
-    EXPECT_EQ(r.Dword("D2"), 1u);   // a sign before a float constant has no effect on an integer
+    EXPECT_EQ(r.Dword("D2"), 0xFFFFFFFFu);   // -1.5 is -1 in a Dword
     EXPECT_FALSE(r.Bit("F2"));      // bit 0 of -0x5678
 }
 
