@@ -133,6 +133,13 @@ void Load_Array_Element(const TLoad& d, int32_t arrayType, uint8_t isSigned)
     const int32_t type = accumulator ? tcAccumulator : d.Type;
     const std::string name = accumulator ? std::string() : d.Name;
     const uint8_t bit = d.Kind == vkBit ? d.Bit : 0;
+    // A float element negated before it is converted into an integer or bit
+    // (-Af[I] of -3.9 is 3, whose bit 0 is set).
+    if (arrayType == tcFloatArray && d.Sign == '-' && d.Kind != vkFloat && d.Kind != vkDouble) {
+        Read_Float_Array_Element(isSigned, tcFloat, "WREG0", 0);
+        Run_Sign_Generator('-', vkFloat, d.Kind, {"WREG0", 0, d.Name, d.Bit});
+        return;
+    }
     switch (arrayType) {
     case tcByteArray: Read_Byte_Array_Element(type, name, bit); break;
     case tcWordArray: Read_Word_Array_Element(type, name, bit); break;

@@ -393,6 +393,11 @@ bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t po
 // A String or byte-array parameter takes a quoted literal as text.
 bool Takes_Text(const TParam& p) { return p.Type == tcString || p.Type == tcByteArray; }
 
+bool Is_Scalar_Parameter(int32_t type)
+{
+    return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcDouble || type == tcBit;
+}
+
 // Step 7.7: a single operand (or the result of an inner call).
 TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t i, bool isResult)
 {
@@ -428,8 +433,14 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
         return String_Variable(p, CurrentOperand.AsmText);
     }
     if (Is_Array_Type(type)) {
-        if (!isResult)
-            Read_Dotted_Item();
+        if (isResult) return Array_Element(p, isResult);
+        // A "-" or "~" before an element applies to its value in the
+        // parameter, as the operand loader applies it.
+        const char sign = Skip_Unary_Sign();
+        Read_Dotted_Item();
+        if ((sign == '-' || sign == '~') && Is_Scalar_Parameter(p.Type))
+            return Load_Current_Operand(p.Type, p.Operand, static_cast<uint8_t>(p.Length), sign) ? TArgument::Next
+                                                                                                 : TArgument::End;
         return Array_Element(p, isResult);
     }
     if (p.ByRef == 1 && type != tcIntConst && type != tcFloatConst && !isResult) {

@@ -6,8 +6,9 @@
 // reaches an integer destination (-2.5 is -2); a float element is negated
 // before it is converted; a bit takes bit 0 of a constant, folded or written,
 // as it takes bit 0 of a computed value. Procedure results are converted by
-// the sign of their integer side, and constant expressions with a float
-// operand fold to what the same operations compute at run time.
+// the sign of their integer side, a sign before an element argument reaches
+// the parameter, and constant expressions with a float operand fold to what
+// the same operations compute at run time.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -115,43 +116,50 @@ TEST_P(SignIntoReal, NegatedAndComplementedValuesKeepTheirNumbers)
 INSTANTIATE_TEST_SUITE_P(Families, SignIntoReal, ::testing::ValuesIn(exprtest::FamilyDevices()),
                          exprtest::Family_Device_Name);
 
-// A procedure's result handed to another procedure's parameter: an unsigned
-// result into a Float or Double parameter keeps its value (a Float parameter
-// is no reason to read it as signed), a Float or Double result into an
-// unsigned Dword parameter too.
-TEST_F(RealValueFolds, ProcedureResultsConvertedBySignOfTheirIntegerSide)
+// Procedure arguments: a procedure's result handed to another procedure's
+// parameter keeps its value (an unsigned result into a Float or Double
+// parameter is no signed number because the parameter is real; a Float or
+// Double result into an unsigned Dword is not cut at 2^31); a "-" or "~"
+// before an array element reaches the parameter (it was dropped), a float
+// element negated before its conversion.
+TEST_F(RealValueFolds, ProcedureArgumentsKeepTheirNumbers)
 {
     const std::vector<std::string> head = {
-        "Dim Gf As Float", "Dim Gx As Double", "Dim Gu As Dword",
+        "Dim Gf As Float", "Dim Gx As Double", "Dim Gu As Dword", "Dim Gw As Word", "Dim Gs As SDword",
+        "Dim Gb As Byte", "Dim Gq As Bit", "Dim Ab[3] As Byte", "Dim Aw[3] As Word", "Dim Asb[3] As SByte",
+        "Dim Af[3] As Float", "Dim I As Byte",
         "Proc Pf(X As Float)", "  Gf = X", "EndProc", "Proc Px(X As Double)", "  Gx = X", "EndProc",
-        "Proc Pu(X As Dword)", "  Gu = X", "EndProc",
+        "Proc Pu(X As Dword)", "  Gu = X", "EndProc", "Proc Pw(X As Word)", "  Gw = X", "EndProc",
+        "Proc Ps(X As SDword)", "  Gs = X", "EndProc", "Proc Pb(X As Byte)", "  Gb = X", "EndProc",
+        "Proc Pt(X As Bit)", "  Gq = X", "EndProc",
         "Proc Rb(), Byte", "  Rb_Result = 200", "EndProc", "Proc Rw(), Word", "  Rw_Result = 40000", "EndProc",
         "Proc Rd(), Dword", "  Rd_Result = 3000000000", "EndProc", "Proc Rs(), SByte", "  Rs_Result = -3", "EndProc",
         "Proc Rf(), Float", "  Rf_Result = 3000000000.0", "EndProc", "Proc Rx(), Double",
-        "  Rx_Result = 4000000000.0", "EndProc"};
+        "  Rx_Result = 4000000000.0", "EndProc",
+        "I = 1", "Ab[I] = 200", "Aw[1] = 40000", "Asb[I] = -3", "Af[I] = -3.9"};
     struct TCall {
         std::string Call, Global, Type;
         double Expected;
     };
     const std::vector<TCall> calls = {
-        {"Pf(Rb())", "Gf", "Float", 200},    {"Pf(Rw())", "Gf", "Float", 40000},   {"Pf(Rd())", "Gf", "Float", 3e9},
-        {"Pf(Rs())", "Gf", "Float", -3},     {"Pf(-Rw())", "Gf", "Float", -40000}, {"Px(Rb())", "Gx", "Double", 200},
-        {"Px(Rw())", "Gx", "Double", 40000}, {"Px(Rd())", "Gx", "Double", 3e9},    {"Pu(Rf())", "Gu", "Dword", 3e9},
-        {"Pu(Rx())", "Gu", "Dword", 4e9}};
-    std::vector<TSignCase> cases;
-    std::vector<std::string> program = head;
-    for (size_t n = 0; n < calls.size(); ++n) {
-        program.push_back("Dim Q" + std::to_string(n) + " As " + calls[n].Type);
-        cases.push_back({calls[n].Type, calls[n].Call, calls[n].Expected});
-    }
+        {"Pf(Rb())", "Gf", "Float", 200},       {"Pf(Rw())", "Gf", "Float", 40000},     {"Pf(Rd())", "Gf", "Float", 3e9},
+        {"Pf(Rs())", "Gf", "Float", -3},        {"Pf(-Rw())", "Gf", "Float", -40000},   {"Px(Rb())", "Gx", "Double", 200},
+        {"Px(Rw())", "Gx", "Double", 40000},    {"Px(Rd())", "Gx", "Double", 3e9},      {"Pu(Rf())", "Gu", "Dword", 3e9},
+        {"Pu(Rx())", "Gu", "Dword", 4e9},       {"Pw(-Ab[I])", "Gw", "Word", -200},     {"Pw(~Aw[1])", "Gw", "Word", -40001},
+        {"Ps(-Asb[I])", "Gs", "SDword", 3},     {"Ps(~Ab[I])", "Gs", "SDword", -201},   {"Pb(-Af[I])", "Gb", "Byte", 3},
+        {"Pt(-Af[I])", "Gq", "Bit", 1},         {"Pf(-Af[I])", "Gf", "Float", 3.9},     {"Pw(Aw[1])", "Gw", "Word", 40000}};
+    std::vector<std::string> program;
+    for (size_t n = 0; n < calls.size(); ++n) program.push_back("Dim Q" + std::to_string(n) + " As " + calls[n].Type);
+    program.insert(program.end(), head.begin(), head.end());
     for (size_t n = 0; n < calls.size(); ++n) {
         program.push_back(calls[n].Call);
         program.push_back("Q" + std::to_string(n) + " = " + calls[n].Global);
     }
     const exprtest::TBasicResult r = Run_Basic(program);
     ASSERT_TRUE(r.Ran()) << r.Report();
+    ASSERT_TRUE(r.Messages.empty()) << r.Messages.front();
     for (size_t n = 0; n < calls.size(); ++n)
-        EXPECT_EQ(Value_Read(r, "Q" + std::to_string(n), cases[n].Type), Value_Kept(cases[n].Expected, cases[n].Type))
+        EXPECT_EQ(Value_Read(r, "Q" + std::to_string(n), calls[n].Type), Value_Kept(calls[n].Expected, calls[n].Type))
             << calls[n].Call;
 }
 
