@@ -352,7 +352,7 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     else return load.Array;
     // An element that the array does not have would be read as W0.
     if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + load.Array);
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + Shown_Name(load.Array));
     return name;
 }
 

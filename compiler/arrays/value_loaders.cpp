@@ -73,29 +73,34 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             return 1;
         }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? "-" + source : source, t.Name);
+        load(prefix == '-' ? Negated_Number_Text(source) : source, t.Name);
         return 1;
     }
     }
 }
 
-// A floating-point constant, negated by "-": integer targets take its
-// leading number (-2.5 into an SWord is -2), float and double targets its
-// value. It cannot be complemented, whatever the target.
+// A floating-point constant: integer targets take its whole number, negated
+// or complemented as an expression folds it (-2.5 into an SWord is -2),
+// float and double targets its value, negated by "-".
 uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string& source)
 {
-    if (prefix == '~') {
-        Report_Error_Pass3(msgFloatComplement);
-        return 0;
-    }
-    const std::string value = prefix == '-' ? Negated_Number_Text(source) : source;
+    const std::string whole = prefix == '-'   ? Negated_Number_Text(source)
+                              : prefix == '~' ? std::to_string(~Constant_Text_Value(source, false))
+                                              : source;
     switch (t.Kind) {
-    case vkByte: Load_Byte_Value(value, t.Name); return 1;
-    case vkWord: Load_Word_Value(value, t.Name); return 1;
-    case vkDword: Load_Dword_Value_High_First(value, t.Name); return 1;
-    case vkQword: Load_Qword_Constant(value, t.Name); return 1;
-    case vkBit: Load_Bit_Value(value, t.Name, t.Bit); return 1;
-    default: (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(value, t.Name); return 1;
+    case vkByte: Load_Byte_Value(whole, t.Name); return 1;
+    case vkWord: Load_Word_Value(whole, t.Name); return 1;
+    case vkDword: Load_Dword_Value_High_First(whole, t.Name); return 1;
+    case vkQword: Load_Qword_Constant(source, t.Name); return 1;
+    case vkBit: Load_Bit_Value(whole, t.Name, t.Bit); return 1;
+    default:
+        if (prefix == '~') {
+            Report_Error_Pass3(msgFloatComplement);
+            return 0;
+        }
+        (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? Negated_Number_Text(source) : source,
+                                                                          t.Name);
+        return 1;
     }
 }
 
@@ -145,10 +150,10 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
 
 // An element of an array (ItemText the array's name, the scan position on
 // its "["), read by the array's entry point into the target. An integer or
-// bit target takes the sign in place afterwards, except that a float
-// element is negated before it is converted; a float or double target from
-// an integer array takes the element converted by the array's sign, or, with
-// a sign, the number that the element's negation or complement is.
+// bit target takes the sign in place afterwards (a float element negated
+// before it is converted); a float or double target from an integer array
+// takes the element converted by the array's sign and then negated there,
+// or, complemented, the number that the element's complement is.
 uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned, const std::string& array)
 {
     const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
@@ -165,14 +170,8 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
                                : t.Kind == vkBit   ? tcBit
                                : t.Kind == vkFloat ? tcFloat
                                                    : tcDouble;
-    if (!Is_Floating(t.Kind) && arrayType == tcFloatArray && prefix == '-') {
-        read(tcFloat, "WREG0", 0);
-        Run_Sign_Generator(prefix, vkFloat, t.Kind, {"WREG0", 0, t.Name, t.Bit});
-        return 1;
-    }
     if (!Is_Floating(t.Kind)) {
-        read(targetType, t.Name, t.Bit);
-        if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
+        Read_Array_Element_With_Sign(arrayType, targetSigned, prefix, targetType, t.Name, t.Bit);
         return 1;
     }
     if (arrayType == tcFloatArray) {
@@ -183,23 +182,19 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
         if (t.Kind == vkDouble) Convert_Float_To_Double("WREG0", t.Name);
         return 1;
     }
-    if (!Has_Sign(prefix)) {
+    if (!Has_Sign(prefix) || prefix == '-') {
         read(targetType, t.Name, 0);
+        Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
         return 1;
     }
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
     read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
-    if (prefix == '~') {
-        Complement_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", 0, t.Name);
-        return 1;
-    }
-    Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", t.Name);
-    Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
+    Complement_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", 0, t.Name);
     return 1;
 }
 
 uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,
-                   const std::string& source, uint8_t type, uint32_t bit)
+                   const std::string& source, uint8_t type, uint32_t bit, const TShownNames& shown)
 {
     const TTarget t{kind, target, targetBit};
     switch (type) {
@@ -207,7 +202,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     case tcWordArray:
     case tcDwordArray:
     case tcFloatArray:
-        if (kind == vkQword) return Refuse(source);
+        if (kind == vkQword) return Refuse(shown.Source);
         return Load_Element(prefix, t, type, targetSigned, source);
     case tcString:
         if (kind == vkQword) return 1;
@@ -219,7 +214,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
             Emit_Instruction("Clr.b [W12]");
             return 1;
         }
-        return Refuse(kind == vkBit ? target : source);
+        return Refuse(kind == vkBit ? shown.Target : shown.Source);
     case tcIntConst: return Load_Integer_Constant(prefix, t, source);
     case tcFloatConst: return Load_Floating_Constant(prefix, t, source);
     case tcLabel: return Load_Label(prefix, t, source);
@@ -227,7 +222,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     }
     const TValueKind from = Value_Kind_Of_Type(type);
     if (from == vkKindCount || from == vkAccumulator || (from == vkQword && kind != vkQword))
-        return Refuse(kind == vkBit ? target : source);
+        return Refuse(kind == vkBit ? shown.Target : shown.Source);
     return Load_Variable(prefix, t, source, from, static_cast<uint8_t>(bit));
 }
 
@@ -235,9 +230,10 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
 
 #define VALUE_LOADER(Name, Kind)                                                                                   \
     uint8_t Name(char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,                 \
-                 const std::string& source, uint8_t sourceType, uint32_t sourceBit, uint8_t)                        \
+                 const std::string& source, uint8_t sourceType, uint32_t sourceBit, uint8_t,                        \
+                 const TShownNames& shown)                                                                         \
     {                                                                                                              \
-        return Load_Value(Kind, prefix, target, targetBit, targetSigned, source, sourceType, sourceBit);            \
+        return Load_Value(Kind, prefix, target, targetBit, targetSigned, source, sourceType, sourceBit, shown);     \
     }
 
 VALUE_LOADER(Load_Value_To_Byte, vkByte)

@@ -158,13 +158,13 @@ bool Load_Read_Operand(TLoadUse use)
         }
         Load_Table_Read_Address_To_Word(var, "WREG0");
         return true;
-    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase)); return false;
     case tcQuotedString:
         Report_Error_Pass3_Text(msgOwnText, "Quoted character strings not supported at this Position");
         return false;
     default: break;
     }
-    Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
+    Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase));
     return false;
 }
 

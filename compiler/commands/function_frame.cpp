@@ -88,10 +88,7 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
         computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType
                                                                         : rules.ExpressionType;
         if (computedType == tcDword && rules.Register == "WREG1") {
-            // A dword result is made in W0:W1 and moved up into W1:W2.
-            Compile_Expression(tcDword, "WREG0", 0);
-            Emit_Instruction("Mov.w W1,W2");
-            Emit_Instruction("Mov.w W0,W1");
+            Compile_Expression_Into_W1W2(tcDword);
         } else {
             Compile_Expression(computedType, rules.Register, 0);
         }
@@ -114,6 +111,22 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     // A procedure's result is called as from a statement (context 0).
     if (!Read_Function_Operand(rules.InExpression == 1 ? 1 : 0, true, rules.FrameW10)) return TValueRead::Failed;
     return LineHasError ? TValueRead::Failed : TValueRead::Operand;
+}
+
+bool Check_Bit_Number(bool floatConstants)
+{
+    const uint32_t start = Column;
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Is_Function_Word(item) || Count_Operands() > 1) return true;
+    Lookup_Operand(0, item);
+    Column = start;
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel || (type == tcFloatConst && !floatConstants)) {
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
+        return false;
+    }
+    return true;
 }
 
 bool Operand_Uses_Only_W0()

@@ -279,9 +279,7 @@ bool Output_At_Item(const TOutputTarget& t)
     Select_Formatted(t);
     if (LibraryDisables.CURSOR == 0 && Lcd_At_Constant("__const_cursor")) return !LineHasError;
     Declare_System_Var("BPF");
-    if (!Load_Operand(tcByte, "WREG6", 0)) return false;
-    if (!Expect_Comma()) return false;
-    if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+    if (!Load_Display_Operands({{"WREG6", tcByte}, {"WREG0", tcByte}}, false)) return false;
     LibraryRequests.cursor = 1;
     Emit_Call("__cursor");
     return true;

@@ -3,6 +3,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_loads.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/peripheral_commands.h"
@@ -158,8 +159,10 @@ void Compile_HPWM()
     Emit_Statement_Marker();
     LibraryRequests.hpwm = 1;
     LibraryRequests.unsigned__divide32 = 1;
-    if (!Load_Hpwm_Operand(false, "WREG6") || !Expect_Comma() || !Load_Hpwm_Operand(false, "WREG7") ||
-        !Expect_Comma() || !Load_Hpwm_Operand(true, "WREG0"))
+    // The channel in W6 and the duty in W7 are kept across the code of the
+    // later operands (a Double's routines use W4 to W7).
+    const std::vector<std::string> registers = {"WREG6", "WREG7", "WREG0"};
+    if (!Load_Kept_Arguments(registers, false, [&](size_t k) { return Load_Hpwm_Operand(k == 2, registers[k]); }))
         return;
     Emit_Call("__hpwm_");
     Check_Statement_Rest();

@@ -133,20 +133,7 @@ void Load_Array_Element(const TLoad& d, int32_t arrayType, uint8_t isSigned)
     const int32_t type = accumulator ? tcAccumulator : d.Type;
     const std::string name = accumulator ? std::string() : d.Name;
     const uint8_t bit = d.Kind == vkBit ? d.Bit : 0;
-    // A float element negated before it is converted into an integer or bit
-    // (-Af[I] of -3.9 is 3, whose bit 0 is set).
-    if (arrayType == tcFloatArray && d.Sign == '-' && d.Kind != vkFloat && d.Kind != vkDouble) {
-        Read_Float_Array_Element(isSigned, tcFloat, "WREG0", 0);
-        Run_Sign_Generator('-', vkFloat, d.Kind, {"WREG0", 0, d.Name, d.Bit});
-        return;
-    }
-    switch (arrayType) {
-    case tcByteArray: Read_Byte_Array_Element(type, name, bit); break;
-    case tcWordArray: Read_Word_Array_Element(type, name, bit); break;
-    case tcDwordArray: Read_Dword_Array_Element(type, name, bit); break;
-    default: Read_Float_Array_Element(isSigned, type, name, bit); break;
-    }
-    Apply_Table_A(d);
+    Read_Array_Element_With_Sign(arrayType, isSigned, d.Sign, type, name, bit);
 }
 
 // ---- Tables B1 and B2: a variable ---------------------------------------------------
@@ -189,7 +176,7 @@ bool Load_Variable(const TLoad& d, TValueKind source, const std::string& s, uint
     if (d.Sign == '~') {
         const int32_t refused = Refused_Complement(source, d.Kind);
         if (refused != 0) {
-            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? s : std::string());
+            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? Shown_Name(ItemOriginalCase) : std::string());
             return false;
         }
     }
@@ -244,7 +231,7 @@ bool Load_Source(const TLoad& d)
     case tcBit: return Load_Variable(d, Value_Kind_Of_Type(CurrentOperand.TypeCode), s, sb);
     case tcLabel: return Load_Label(d, s);
     default:
-        Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
+        Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase));
         return false;
     }
 }

@@ -244,19 +244,14 @@ TArgument String_Variable(const TParam& p, const std::string a)
 }
 
 // Table B4: an element of an array (index at the scan position), or a
-// procedure result of an array type.
-TArgument Array_Element(const TParam& p, bool isResult)
+// procedure result of an array type. A "-" or "~" before the element is
+// applied to the value the parameter receives.
+TArgument Array_Element(const TParam& p, bool isResult, char sign)
 {
     const uint8_t argType = CurrentOperand.TypeCode;
     const std::string a = CurrentOperand.AsmText;
     const uint32_t argLength = CurrentOperand.BitOrLength;
     const auto bit = static_cast<uint8_t>(p.Length);
-    const auto read = [&](int32_t type, const std::string& destination, uint8_t b) {
-        if (argType == tcByteArray) Read_Byte_Array_Element(type, destination, b);
-        else if (argType == tcWordArray) Read_Word_Array_Element(type, destination, b);
-        else if (argType == tcDwordArray) Read_Dword_Array_Element(type, destination, b);
-        else Read_Float_Array_Element(p.Signed, type, destination, b);
-    };
     if (p.Type == tcString) {
         if (argType != tcByteArray) {
             Report("Cannot load a String with a " + std::string(Array_Word(argType)) +
@@ -265,7 +260,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
         }
         if (isResult)
             return String_Variable(p, a);
-        read(tcString, p.Operand, 0);
+        Read_Byte_Array_Element(tcString, p.Operand, 0);
         return TArgument::Next;
     }
     if (Is_Array_Type(p.Type)) {
@@ -284,7 +279,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
         const int32_t type = p.Type == tcByteArray ? tcByte : p.Type == tcWordArray ? tcWord
                              : p.Type == tcDwordArray                             ? tcDword
                                                                                   : tcFloat;
-        read(type, p.Operand, 0);
+        Read_Array_Element_With_Sign(argType, p.Signed, sign, type, p.Operand, 0);
         return TArgument::Next;
     }
     switch (p.Type) {
@@ -293,7 +288,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
     case tcDword:
     case tcFloat:
     case tcDouble:
-    case tcBit: read(p.Type, p.Operand, bit); return TArgument::Next;
+    case tcBit: Read_Array_Element_With_Sign(argType, p.Signed, sign, p.Type, p.Operand, bit); return TArgument::Next;
     default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
 }
@@ -393,11 +388,6 @@ bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t po
 // A String or byte-array parameter takes a quoted literal as text.
 bool Takes_Text(const TParam& p) { return p.Type == tcString || p.Type == tcByteArray; }
 
-bool Is_Scalar_Parameter(int32_t type)
-{
-    return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcDouble || type == tcBit;
-}
-
 // Step 7.7: a single operand (or the result of an inner call).
 TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t i, bool isResult)
 {
@@ -433,15 +423,15 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
         return String_Variable(p, CurrentOperand.AsmText);
     }
     if (Is_Array_Type(type)) {
-        if (isResult) return Array_Element(p, isResult);
-        // A "-" or "~" before an element applies to its value in the
-        // parameter, as the operand loader applies it.
-        const char sign = Skip_Unary_Sign();
-        Read_Dotted_Item();
-        if ((sign == '-' || sign == '~') && Is_Scalar_Parameter(p.Type))
-            return Load_Current_Operand(p.Type, p.Operand, static_cast<uint8_t>(p.Length), sign) ? TArgument::Next
-                                                                                                 : TArgument::End;
-        return Array_Element(p, isResult);
+        char sign = 0;
+        if (!isResult) {
+            Read_Dotted_Item();
+            if (!ItemText.empty() && (ItemText[0] == '-' || ItemText[0] == '~')) {
+                sign = ItemText[0];
+                ItemText.erase(0, 1);
+            }
+        }
+        return Array_Element(p, isResult, sign);
     }
     if (p.ByRef == 1 && type != tcIntConst && type != tcFloatConst && !isResult) {
         By_Reference(p);
@@ -620,6 +610,16 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Check_Statement_Rest();
 }
 
+std::string Peek_Procedure_Name()
+{
+    const uint32_t saved = Column;
+    Read_Word();
+    Read_Word();
+    const std::string name = ItemText;
+    Column = saved;
+    return name;
+}
+
 bool Compile_Procedure_Result_Call(int32_t inExpression)
 {
     Read_Word();
@@ -641,5 +641,7 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // The item read, as the messages name it, is the procedure.
+    ItemText = name;
     return true;
 }

@@ -224,6 +224,10 @@ std::string Mangle_Short_Name(const std::string& text);
 // qualifies when its first character is a letter or underscore and its second
 // is the end or "#".
 void Mangle_Short_Name_In_Place(std::string& buffer);
+// A variable's key as the program names it, for the messages: without the
+// procedure's prefix of a local variable (inside that procedure) and
+// without the underscore of a one-letter name.
+std::string Shown_Name(const std::string& key);
 
 // Forgets the name index of the variable table; it is rebuilt from the table
 // on the next look-up. Call it whenever VariableTable is cleared or replaced

@@ -351,6 +351,52 @@ TEST_F(ForLoops, SignedLoopsCountAcrossZeroAndToTheRangeEnds)
     }
 }
 
+// A limit that is computed (an expression, a macro, a variable with a sign)
+// keeps its value beyond the loop variable's width; a signed limit, an
+// element of a signed array included, makes the test signed beside an
+// unsigned or floating-point loop variable; an element of an unsigned array
+// keeps its value beside a signed one. The loops end by the test or by the
+// variable's wrap, as the host counts them.
+TEST_F(ForLoops, LimitsKeepTheirValueAndSign)
+{
+    struct TCase {
+        std::string Set, Head;
+        int Count;
+    };
+    const TCase cases[] = {
+        {"MW = 300", "For VB = 250 To MW + 0", 6},
+        {"MD = 70000", "For VW = 65530 To MD - 1", 6},
+        {"MW = 300", "For VSW = 32760 To MW * 200", 8},
+        {"MW = 0", "For VW = 0 To MW - 1", 0},
+        {"MB = 3", "For VB = 0 To MB - 1", 3},
+        {"MSW = -300", "For VB = 0 To -MSW", 256},
+        {"", "For VB = 250 To Twice 150", 6},
+        {"AW[1] = 40000", "For VSW = 32760 To AW[1]", 8},
+        {"MSW = -3", "For VW = 2 To MSW", 0},
+        {"MSW = 3", "For VW = 2 To MSW", 2},
+        {"ASB[1] = -3", "For VDB = 2.5 To ASB[1]", 0},
+        {"ASB[1] = -3", "For VF = 2.5 To ASB[1]", 0},
+        {"ASB[1] = -3", "For VB = 0 To ASB[1]", 0},
+        {"ASB[1] = 4", "For VB = 0 To ASB[1]", 5},
+    };
+    std::vector<std::string> program = {
+        "Dim VB As Byte", "Dim VW As Word", "Dim VSW As SWord", "Dim VF As Float", "Dim VDB As Double",
+        "Dim MB As Byte", "Dim MW As Word", "Dim MD As Dword", "Dim MSW As SWord", "Dim AW[3] As Word",
+        "Dim ASB[3] As SByte", "Dim Counts[" + std::to_string(std::size(cases)) + "] As Word", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Start:"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string count = "Counts[" + std::to_string(i) + "]";
+        program.insert(program.end(), {cases[i].Set, cases[i].Head, count + " = " + count + " + 1",
+                                       "If " + count + " >= 400 Then Break", "Next"});
+    }
+    const TBasicResult r = For_Run(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Element("Counts", static_cast<int>(i), 2), static_cast<uint32_t>(cases[i].Count))
+            << cases[i].Head << " after " << cases[i].Set;
+}
+
 // A signed loop variable with a step that reaches beyond its signed range
 // (a constant, or an unsigned variable as wide as the loop variable): the
 // loop ends when the variable passes the end of its range, as far as the
@@ -455,12 +501,14 @@ TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
 {
     const TBasicResult r = For_Run({"C = 1", "For B = 0 To 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.Messages, std::vector<std::string>{"] For without Next"});
-    // The same line as an error of the For statement itself.
+    // The same line as an error of the For statement itself: a refused head
+    // still opens its loop, whose missing Next is reported there as well.
     const TBasicResult head = For_Run({"C = 1", "For B = 0 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.ReportLines.size(), 1u);
-    ASSERT_EQ(head.ReportLines.size(), 1u);
+    ASSERT_EQ(head.Messages, (std::vector<std::string>{"To directive missing", "] For without Next"}));
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(r.ReportLines[0]), line_of(head.ReportLines[0]));
+    EXPECT_EQ(line_of(head.ReportLines[1]), line_of(head.ReportLines[0]));
     // A closing word of an enclosing block before the Next: the block closes,
     // the For is reported.
     const TBasicResult inWhile = For_Run({"C = 1", "For B = 0 To 9", "While C < 3", "For K = 1 To 2", "C = C + 1",

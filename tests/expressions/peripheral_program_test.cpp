@@ -241,6 +241,10 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         {"{D} = TOUCH_READ()", TWidth::Word, false, {}},
         {"{D} = TOUCH_HOTSPOT(10, 20, 100, 80)", TWidth::Word, false,
          {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
+        // The arguments in W7, W6 and W5 kept while a Double's routines
+        // compute the next one.
+        {"{D} = TOUCH_HOTSPOT(10, 20, Qd * 2, Qd + 30)", TWidth::Word, false,
+         {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
         {"{D} = TOUCH_HOTSPOTTABLE(1234)", TWidth::Word, false, {{"REGW12", 1234}}},
         {"{D} = KEYBOARD_IN", TWidth::Byte, false, {}},
         {"{D} = MOUSE_IN", TWidth::Byte, false, {}},
@@ -252,6 +256,7 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         for (const auto& m : members) {
             std::vector<std::string> program = Stub_Program(m.Pin);
             for (const TDestination& d : Destinations) program.insert(program.begin(), d.Dim);
+            program.insert(program.begin(), "Dim Qd As Double = 50");
             program.push_back("RetVal = " + std::to_string(ret));
             for (const TDestination& d : Destinations) {
                 std::string line = m.Form;
@@ -273,12 +278,8 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
             EXPECT_EQ(Qword_At(r, "DX"), Bits(static_cast<double>(v))) << form;
             EXPECT_EQ(Word_At(r, "WA", 2), v) << form;
             EXPECT_EQ(Dword_At(r, "DA", 8), v) << form;
-            // The assignment hands a Float element over as a signed
-            // destination: the touch functions convert the word signed.
-            const bool signedFloat = std::string(m.Form).find("TOUCH") != std::string::npos;
-            EXPECT_EQ(Dword_At(r, "FA", 4),
-                      Bits(signedFloat ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v)))
-                << form;
+            // A Float element receives the value as a Float variable does.
+            EXPECT_EQ(Dword_At(r, "FA", 4), Bits(static_cast<float>(v))) << form;
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 1)), v & 0xFF) << form;
             for (const auto& [reg, value] : m.Registers) {
                 EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;

@@ -146,6 +146,27 @@ TEST_F(SerialInput, EveryItemKindThroughTheUart)
     }
 }
 
+// Mended: a number received into a Float element is converted as into a
+// Float variable: the whole 32-bit value, by the receiver's sign (Dec 40000
+// and Hex FFFF came from the 16-bit receiver and were converted signed, as
+// -25536 and -1).
+TEST_F(SerialInput, NumbersIntoFloatElements)
+{
+    const std::vector<std::string> program = {
+        "Dim FA[4] As Float", "Dim F1 As Float", "Dim F2 As Float", "Dim F3 As Float", "Dim I As Byte = 1",
+        "Hserin [Dec FA[I], Dec F1, Hex FA[2], Hex F2, Dec FA[0], Dec F3, Bin FA[3]]"};
+    Prepare = Feed_Uart("40000\r40000\rFFFF\rFFFF\r-5\r-5\r10000000000000001\r");
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const float expected[] = {-5.0f, 40000.0f, 65535.0f, 65537.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Read_At(r, "FA", 4 * i, 4), Bits_Of_Float(expected[i])) << "element " << i;
+    EXPECT_EQ(r.Dword("F1"), Bits_Of_Float(40000.0f));
+    EXPECT_EQ(r.Dword("F2"), Bits_Of_Float(65535.0f));
+    EXPECT_EQ(r.Dword("F3"), Bits_Of_Float(-5.0f));
+}
+
 // The timeout label is taken when the bytes stop, and not while they come;
 // the functions receive their bytes low first, also inside an expression.
 TEST_F(SerialInput, TimeoutsAndFunctions)

@@ -347,14 +347,20 @@ TEST_P(SerialOutputRun, SignsBeforeExpressionsAndFunctions)
 }
 
 // At sends the display's cursor command: a constant line and column as one
-// ready command byte, others computed at run time; both after the 254.
+// ready command byte, others computed at run time; both after the 254. The
+// line stays in W6 while a Double column is computed, and a column beyond
+// the display keeps the byte an address command (4, 46 is not 1, the clear).
 TEST_P(SerialOutputRun, AtItemsSendTheCursorCommand)
 {
     std::string sent;
-    const TBasicResult r = Run_Recorded({"Dim L As Byte", "L = 2", "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1"}, sent);
+    const TBasicResult r = Run_Recorded({"Dim L As Byte", "Dim Q As Double = 3.5", "L = 2",
+                                         "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1, At L, Q * 2, At 4, 46"},
+                                        sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(sent, (std::string{static_cast<char>(254), static_cast<char>(194), 'x', static_cast<char>(254),
-                                 static_cast<char>(194), static_cast<char>(254), static_cast<char>(212)}));
+                                 static_cast<char>(194), static_cast<char>(254), static_cast<char>(212),
+                                 static_cast<char>(254), static_cast<char>(198), static_cast<char>(254),
+                                 static_cast<char>(129)}));
     EXPECT_TRUE(Run_Basic({"OutReserve1 At 5, 1"}).Has_Message("No such line on LCD"));
 }
 

@@ -207,6 +207,18 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
                 EXPECT_TRUE(periodSet) << device;
             }
         }
+        // A Double duty: the channel in W6 is kept while the duty is computed
+        // (the Double's routines use W4 to W7).
+        Prepare = [&timer](sim24::Machine& m) {
+            timer = sim24::Timer2Oc();
+            for (const char* reg : {"oc1rs", "oc2rs"}) timer.add(reg, static_cast<uint16_t>(m.symbol(reg)));
+            m.attach(timer);
+        };
+        const TBasicResult d = Run_Basic({"Declare XTAL 20", "Declare CCP2_PIN PORTB.10", "Dim Qd As Double = 60",
+                                          "Dim Hz As Word = 1000", "HPWM 2, Qd * 2, Hz"});
+        Prepare = nullptr;
+        ASSERT_TRUE(d.Ran()) << device << "\n" << d.Report();
+        EXPECT_EQ(timer.value("oc2rs"), 120 * 155 / 256) << device;
     }
 }
 
