@@ -338,8 +338,9 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
         const uint32_t v = Text_To_Value(targetEntry.AsmText);
         Make_Integer_Constant(isLocal, name, spelling, targetEntry.AsmText, v);
     } else if (make) {
-        // The alias reads its target with the target's declared sign.
-        const uint8_t isSigned = targetEntry.IsSigned;
+        // The whole alias is the target under another name, with its sign:
+        // an alias of an SWord compares and widens as the SWord does.
+        const uint8_t isSigned = targetEntry.IsSigned == 1 ? 1 : 0;
         Add_Staged_Entry(isLocal, maNormal, name, ekAlias, type, targetEntry.AsmText, targetEntry.Address,
                          targetEntry.BitOrLength, isSigned, 1, byRef);
         const uint32_t further = Whole_Alias_Further_Entries(type);

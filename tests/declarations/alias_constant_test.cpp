@@ -130,7 +130,7 @@ TEST_F(AliasConstantTest, PartAliasesFollowThePartTable)
         {"X5HHHHHHH", ekAlias, tcQword, "_RHHHHHHH", 0, 1, 0},
         {"X6", ekAlias, tcDouble, "_R", 0, 1, 1},
         {"X6HHHH", ekAlias, tcDouble, "_RHHHH", 0, 1, 0},
-        // A whole alias reads its target with the target's declared sign.
+        // A whole alias of an SWord is signed as the SWord is.
         {"X7", ekAlias, tcWord, "_S", 0, 1, 1},
         {"X7H", ekAlias, tcWord, "_SH", 0, 1, 0},
         {"X8", ekAlias, tcByte, "_RHHHHH", 0, 0, 1},
