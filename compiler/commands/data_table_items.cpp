@@ -159,8 +159,8 @@ void Add_Float_Item(TTableState& table, const std::string& text)
         Convert_Double_Literal(text);   // reports a number beyond the double's range
     const uint32_t rounded = asDouble ? 0 : static_cast<uint32_t>(Convert_Float_Literal(text));
     switch (table.Kind) {
-    case TItemKind::Byte:
-    case TItemKind::Word: Add_Entry(table, std::to_string(rounded)); break;
+    case TItemKind::Byte: Add_Entry(table, std::to_string(rounded & 0xFFu)); break;
+    case TItemKind::Word: Add_Entry(table, std::to_string(rounded & 0xFFFFu)); break;
     case TItemKind::Dword: Add_Entry(table, Hex_Value(rounded, 8)); break;
     case TItemKind::Double: Add_Double_Words(table, text); break;
     case TItemKind::Q15: Add_Entry(table, Q15_Hex(Decimal_Text_Value(text))); break;
@@ -244,15 +244,17 @@ void Parse_Expression_Item(TTableState& table)
         --Column;
     switch (table.Kind) {
     case TItemKind::Byte: Add_Entry(table, std::to_string(v & 0xFFu)); return;
-    case TItemKind::Word: Add_Entry(table, std::to_string(v)); return;
+    case TItemKind::Word: Add_Entry(table, std::to_string(v & 0xFFFFu)); return;
     case TItemKind::Dword: Add_Entry(table, Hex_Value(v, 8)); return;
     default: break;
     }
     if (!isFloat) {
+        // The integer evaluator's value is signed: 0 - 3 is the real -3.
+        const std::string number = std::to_string(static_cast<int32_t>(v));
         if (table.Kind == TItemKind::Float)
-            Add_Entry(table, Single_Hex(std::to_string(v)));
+            Add_Entry(table, Single_Hex(number));
         else if (table.Kind == TItemKind::Double)
-            Add_Double_Words(table, std::to_string(v));
+            Add_Double_Words(table, number);
         else
             Add_Classified(table, v, v, false);
         return;
