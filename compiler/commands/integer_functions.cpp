@@ -67,6 +67,13 @@ void Prefix_In_W0(const TPrefixed& forms, char sign)
     if (sign == '-' || sign == '~') Load_Prefixed(forms, sign, "WREG0", "WREG0");
 }
 
+// A bit behind "-" or "~", as a byte in W0.
+void Load_Prefixed_Bit(char sign, const TOperand& op)
+{
+    (sign == '-' ? Negate_Bit_To_Accumulator : Complement_Bit_To_Accumulator)(op.AsmText,
+                                                                               static_cast<uint8_t>(op.BitOrLength));
+}
+
 // The kinds that no function of the family takes as its argument.
 bool Refuse_Text_Kind(uint8_t type)
 {
@@ -324,8 +331,11 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = Load_Constant_Magnitude(number);
         return true;
     }
+    // An element takes its "-" or "~" in W0 (W0:W1) at its own width, as a
+    // variable does.
     case tcByteArray:
         Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Prefix_In_W0(ByteForms, sign);
         if (toBit) {
             Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
             return false;
@@ -334,20 +344,30 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = rwByte;
         return true;
     case tcWordArray:
-        if (toBit) {
+        if (toBit && sign == '\0') {
             Read_Word_Array_Element(tcBit, destination, bit);
             return false;
         }
         Read_Word_Array_Element(tcWord, "WREG0", 0);
+        Prefix_In_W0(WordForms, sign);
+        if (toBit) {
+            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+            return false;
+        }
         Absolute_In_Place(osWord, "WREG0");
         width = rwWord;
         return true;
     case tcDwordArray:
-        if (toBit) {
+        if (toBit && sign == '\0') {
             Read_Dword_Array_Element(tcBit, destination, bit);
             return false;
         }
         Read_Dword_Array_Element(tcDword, "WREG0", 0);
+        Prefix_In_W0(DwordForms, sign);
+        if (toBit) {
+            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+            return false;
+        }
         Emit_Btss("WREG1", 15);
         Emit_Instruction("Bra 1f");
         Emit_Instruction("Subr.w W0,#0,W0");
@@ -356,6 +376,17 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = rwDword;
         return true;
     case tcBit:
+        if (sign != '\0' && type != tcDword && type != tcFloat && type != tcFloatArray && type != tcDouble) {
+            // "-" or "~" makes the bit a byte (0 or 255, 255 or 254) in W0.
+            Load_Prefixed_Bit(sign, op);
+            if (toBit) {
+                Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+                return false;
+            }
+            Absolute_In_Place(osByte, "WREG0");
+            width = rwByte;
+            return true;
+        }
         switch (type) {
         case tcBit: Move_Bit_To_Bit(source, static_cast<uint8_t>(op.BitOrLength), destination, bit); break;
         case tcByte:
@@ -429,16 +460,18 @@ bool Load_Word_Argument(const TOperand& op)
 }
 
 // NCD and DCD: an argument in parentheses is read as the others' optional
-// parenthesis is; an expression gets it back, for the expression compiler.
-// An argument that the expression compiler computes goes into W0 as a word
-// (true); false for a single operand that the generator reads.
+// parenthesis is, and its ")" closes it (NCD(X + 1) * 2 doubles the count).
+// An argument that the expression compiler computes (an expression, a sign
+// before an operand, a function) goes into W0 as a word (true); false for a
+// single operand that the generator reads.
 bool Compile_Word_Argument(const TFunctionFrame& frame)
 {
+    // A "-" or "~" before the operand is computed by the expression compiler.
+    const char first = Next_Char();
     const TArgumentForm form = Argument_Form(true);
-    if (form == afOperand) return false;
-    Give_Back_Frame(frame, form == afExpression);
+    if (form == afOperand && first != '-' && first != '~') return false;
     Compile_Expression(tcWord, "WREG0", 0);
-    if (form == afComputed) Close_Function_Frame(frame, true);
+    Close_Function_Frame(frame, true);
     return true;
 }
 
@@ -507,6 +540,11 @@ const TSqrtRoutine* Load_Sqrt_Operand(const TOperand& op, char sign)
         r = &Isqr32;
         Read_Dword_Array_Element(tcDword, "WREG0", 0);
         Prefix_In_W0(DwordForms, sign);
+        break;
+    case tcBit:   // its own square root, but for its "-" or "~"
+        if (sign == '\0') return nullptr;
+        r = &Isqr8;
+        Load_Prefixed_Bit(sign, op);
         break;
     default: return nullptr;
     }
@@ -584,9 +622,17 @@ void Compile_Sine_Function(bool cosine, uint8_t contextFlag, int32_t type, const
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     const TArgumentForm form = Argument_Form(true);
     if (form != afOperand) {
-        Give_Back_Frame(frame, form == afExpression);
-        Compile_Expression(tcByte, "WREG0", 0);
-        if (form == afComputed) Close_Function_Frame(frame, true);
+        Give_Back_Sign(frame);
+        if (DoubleFlag != 0 || FloatFlag != 0) {
+            // A real angle is truncated as a signed number, as a Float
+            // variable's is: -2.75 is the angle 254.
+            const bool isDouble = DoubleFlag != 0;
+            Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG0", 0);
+            (isDouble ? Convert_Double_To_Signed_Byte : Convert_Float_To_Signed_Byte)("WREG0", "WREG0");
+        } else {
+            Compile_Expression(tcByte, "WREG0", 0);
+        }
+        Close_Function_Frame(frame, true);
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
         if (!Load_Angle(CurrentOperand, frame.Sign, cosine)) return;
@@ -608,7 +654,7 @@ void Compile_Abs_Function(uint8_t contextFlag, int32_t destinationType, const st
     TResultWidth width = rwWord;
     bool store = false;
     if (Argument_Form(true) != afOperand) {
-        Give_Back_Frame(frame, false);
+        Give_Back_Sign(frame);
         store = Abs_Expression(destinationType, destination, bit, width);
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
@@ -731,12 +777,12 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
     }
     const TArgumentForm form = Argument_Form(false);
     if (form != afOperand) {
-        Give_Back_Frame(frame, form == afExpression);
+        Give_Back_Sign(frame);
         const bool wide = DwordFlag != 0 || FloatFlag != 0 || DoubleFlag != 0;
         const TSqrtRoutine& r = wide ? Isqr32 : Isqr16;
         Request(r.Byte, r.Constant);
         Compile_Expression(wide ? tcDword : tcWord, "WREG0", 0);
-        if (form == afComputed && frame.Paren) Expect_Close_Paren(1);
+        if (frame.Paren) Expect_Close_Paren(1);
         Call_Sqrt(r, destinationType, destination, bit);
         End_Function_Frame(frame);
         return;
