@@ -317,6 +317,11 @@ int Run_Loader_Program(int argc, char** argv)
   for (int i = 1; i < argc; ++i) {
     args.emplace_back(argv[i]);
   }
+  int usageExit = 0;
+  if (Show_Usage_If_Asked(args, "PROGRAM.bas|PROGRAM.wyb [-IINCLUDES_FOLDER] [-AAUX_FOLDER] [-H] [-Z]",
+                          usageExit)) {
+    return usageExit;
+  }
   MainForm.FormCreate(args);
   MainForm.FormActivate();
   // A failure that printed nothing else leaves its red line on the terminal.

@@ -152,7 +152,7 @@ std::string Merged_Line_Error(const std::string& line, const std::string& text)
   const int index = comma == std::string::npos ? 0 : Number_At(line, comma + 1);
   const std::string path =
       static_cast<size_t>(including) < MergedFiles.size() ? MergedFiles[static_cast<size_t>(including)].Path : "";
-  return "Error at Line [" + std::to_string(index + 1) + "] In file [" + Shown_Path(path) + "] *** " + text + " ***";
+  return Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(index) + 1, Shown_Path(path), text);
 }
 
 constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
@@ -203,8 +203,8 @@ bool Load_Merge_File(const std::string& path, TMergeFile& file)
     if (Next_Text_Line(file.Text, first, line)) {
       const std::string encoding = Wide_Text_Encoding(line);
       if (!encoding.empty()) {
-        LoaderErrorText = "Error at Line [1] In file [" + path + "] *** The file is saved as " + encoding +
-                          " text: save it as ASCII or UTF-8! ***";
+        LoaderErrorText = Located_Message_Line(ErrorLineKind, 1, path,
+                                               "The file is saved as " + encoding + " text: save it as ASCII or UTF-8!");
         std::string().swap(file.Text);
         return false;
       }
@@ -219,8 +219,8 @@ bool Load_Merge_File(const std::string& path, TMergeFile& file)
   std::string_view line;
   for (file.Lines = 0; Next_Text_Line(file.Text, position, line); ++file.Lines) {
     if (nul != nullptr && nul < line.data() + line.size()) {
-      LoaderErrorText = "Error at Line [" + std::to_string(file.Lines + 1) + "] In file [" + path +
-                        "] *** NUL character in the program text! ***";
+      LoaderErrorText = Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(file.Lines) + 1, path,
+                                             "NUL character in the program text!");
       std::string().swap(file.Text);
       return false;
     }
@@ -271,7 +271,7 @@ std::string Find_Include_File(const std::string& name, int& candidate)
 bool Include_Directive(const std::string& line, const std::string& original)
 {
   if (Loader_Skip_Blanks() != '"') {
-    LoaderErrorText = "\tQuotes missing in Include directive!";
+    LoaderErrorText = Merged_Line_Error(line, "Quotes missing in Include directive!");
     return false;
   }
   std::string name;
@@ -310,7 +310,7 @@ bool Include_Directive(const std::string& line, const std::string& original)
     if (!Insert_Include_File(MergedLines.Count(), path, FileMarkerWord)) {
       if (LoaderErrorText.empty()) {
         Show_Message("Include file " + Shown_Path(path) + ": " + std::strerror(errno));
-        LoaderErrorText = "\tInclude file " + Shown_Path(path) + " Cannot be opened!";
+        LoaderErrorText = Merged_Line_Error(line, "Include file " + Shown_Path(path) + " Cannot be opened!");
       }
       return false;
     }

@@ -90,9 +90,9 @@ bool File_Table_Path(int fileNumber, std::string& path)
   return false;
 }
 
-std::string Error_Line(const std::string& line, const std::string& path, const std::string& message)
+std::string Error_Line(uint64_t line, const std::string& path, const std::string& message)
 {
-  return "Error at Line [" + line + "] In file [" + path + "] *** " + message + "! ***";
+  return Located_Message_Line(ErrorLineKind, line, path, message + "!");
 }
 
 // The error line for a Device line whose device has no description file:
@@ -112,7 +112,7 @@ std::string Unknown_Device_Line(const std::string& line, const std::string& devi
   if (!File_Table_Path(file, path)) {
     return message;
   }
-  return Error_Line(std::to_string(index + 1), path, message);
+  return Error_Line(static_cast<uint64_t>(index) + 1, path, message);
 }
 
 } // namespace
@@ -134,11 +134,11 @@ bool Convert_Preprocessor_Messages(const TLineList& output)
       continue;
     }
     const std::string path = Lower_Ascii(written);
-    const std::string line = std::to_string(lineIndex + 1);
+    const uint64_t line = static_cast<uint64_t>(lineIndex) + 1;
     if (kind == "error") {
       Add_Loader_Message(Error_Line(line, path, message));
     } else if (kind == "warning") {
-      Add_Loader_Message("Warning at Line [" + line + "] In file [" + path + "] " + message);
+      Add_Loader_Message(Located_Message_Line(WarningLineKind, line, path, message + "!"));
     }
   }
   return true;

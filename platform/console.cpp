@@ -141,6 +141,19 @@ void Show_Message(const std::string& text)
   Write_Stderr(ProgramName + ": " + line + "\n");
 }
 
+bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode)
+{
+  const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
+  const bool programNamed =
+      std::any_of(args.begin(), args.end(), [](const std::string& arg) { return !arg.empty() && arg[0] != '-'; });
+  if (!help && programNamed) {
+    return false;
+  }
+  Write_Stderr("usage: " + ProgramName + " " + arguments + "\n");
+  exitCode = help ? 0 : 1;
+  return true;
+}
+
 void Install_Cancel_Signals()
 {
   struct sigaction action {};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The name in front of every message line ("<program>: <text>").
 void Set_Program_Name(const std::string& name);
@@ -15,6 +16,16 @@ void Set_Program_Name(const std::string& name);
 // A message box: one line "<program>: <text>" on stderr; line breaks inside
 // the text become blanks.  Never waits for anyone.
 void Show_Message(const std::string& text);
+
+// ---- Command line -----------------------------------------------------------
+
+// The usage of a program that names its file in an argument of its own (one
+// that does not begin with "-"): asked for by "--help", and shown as well
+// when no such argument is given ("-h" alone included, the options being
+// those of a compile). Writes "usage: <program> <arguments>" on stderr and
+// gives the exit code, 0 for "--help" and 1 otherwise; nothing is written and
+// false comes back when a program file is named and help is not asked for.
+bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode);
 
 // ---- Cancel -----------------------------------------------------------------
 

@@ -294,6 +294,19 @@ std::string Trim_Text(std::string_view text)
   return std::string(text.substr(first, last - first));
 }
 
+std::string Located_Message_Line(std::string_view kind, uint64_t lineNumber, std::string_view path,
+                                 std::string_view message)
+{
+  std::string line(kind);
+  line += std::to_string(lineNumber);
+  line += "]\tIn file [";
+  line += path;
+  line += "]\t*** ";
+  line += message;
+  line += " ***";
+  return line;
+}
+
 std::string Trim_Text_Right(std::string_view text)
 {
   size_t last = text.size();

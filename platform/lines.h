@@ -2,6 +2,7 @@
 // text into lines, loading and saving line files, trimming and ASCII case.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -76,6 +77,17 @@ bool Save_Lines(const std::string& path, const TLineList& lines);
 // written over in place; when that fails too, it is deleted if it can be.
 // False when the lines were not written (errno tells why Save_Lines failed).
 bool Save_Result_Lines(const std::string& path, const TLineList& lines);
+
+// A message of the result file at a line of a program file, in the one
+// layout that every such line of both programs has, its fields separated by
+// tabs: the kind (one of the three below), the 1-based line number, "]", a
+// tab, "In file [" + path + "]", a tab, then "*** " + message + " ***" (the
+// message ends in its own "!").
+inline constexpr std::string_view ErrorLineKind = "Error at Line [";
+inline constexpr std::string_view WarningLineKind = "Warning! Line [";
+inline constexpr std::string_view ReminderLineKind = "Reminder! Line [";
+std::string Located_Message_Line(std::string_view kind, uint64_t lineNumber, std::string_view path,
+                                 std::string_view message);
 
 // Removes characters up to and including the blank (blanks, tabs and other
 // control characters) from both ends, or from the right end only.

@@ -4,9 +4,13 @@
 #include "compiler/arrays/element_assign.h"
 #include "compiler/arrays/element_loads.h"
 #include "compiler/arrays/element_stores.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/conversions.h"
+#include "compiler/emit/line_writers.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -43,6 +47,19 @@ TElementIndex Index_Kind()
 
 // The element of the array named in ItemText, index at the scan position,
 // into a destination of a type code.
+// An index in a working register that the statement's code before the
+// element's read (a routine called, a value staged there) has overwritten
+// no longer names the element the program meant: refused, as a register
+// operand is.
+void Refuse_Lost_Register_Index(std::size_t readFrom)
+{
+    if (IndexOperand.TypeCode == tcVarIndex) return;   // the compiler's own register
+    const std::string reg = Get_Short_Register_Name(IndexOperand.Name);
+    if (reg.empty() || StatementFirstLine > readFrom) return;
+    if (Register_Lost_Between(StatementFirstLine, readFrom, 1u << std::stoi(reg.substr(1))))
+        Report_Register_Overwritten(IndexOperand.Name);
+}
+
 void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationType, const std::string& destination,
                   uint8_t bit)
 {
@@ -55,12 +72,14 @@ void Read_Element(TElementArray array, uint8_t signedFlag, int32_t destinationTy
     // index without operands to count: no member serves it.
     const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, name).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
+    const std::size_t readFrom = AsmLines.size();
     Read_Array_Index(name, computed && !floatIndex ? irCompile : irRead, "WREG12");
     Lookup_Named_Var(0, name);
+    Refuse_Lost_Register_Index(readFrom);
 
     const TElementIndex index = Index_Kind();
     if (floatIndex) {
-        Report_Error_Pass3_Text(msgUnsupportedType, array == eaWord ? CurrentOperand.AsmText : name);
+        Report_Error_Pass3_Text(msgUnsupportedType, savedItem);
     } else {
         TElementLoad load{CurrentOperand.AsmText, IndexOperand.Name, IndexOperand.BitNumber, destination, bit,
                           signedFlag};
@@ -106,23 +125,52 @@ TElementSource Store_Source(TElementArray array, int32_t type)
     }
 }
 
+// The instruction text of a working register source ("W2"), or "" for a
+// source that is no working register.
+std::string Source_Register(const std::string& source)
+{
+    const uint32_t address = Address_Of(source);
+    return address <= 30u && address % 2 == 0 ? "W" + std::to_string(address / 2) : std::string();
+}
+
 void Write_Element(TElementArray array, uint8_t signedFlag, int32_t type, const std::string& source, uint8_t bit)
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
     Read_Item();
+    const std::string arrayItem = ItemText;   // as the statement names it
     const std::string arrayText = CurrentOperand.AsmText;
     const bool computed = !Procedure_Call_Index_Ahead() && Peek_Array_Index(0, arrayText).TypeCode == tcVarIndex;
     const bool floatIndex = computed && IndexOperandCount == 0;
+    // A value that a command holds in a working register waits on the stack
+    // while an index expression is compiled, which uses the registers.
+    const std::string held = computed && !floatIndex ? Source_Register(source) : std::string();
+    const std::string width = type == tcDword || type == tcFloat ? ".d " : ".w ";
+    if (!held.empty()) Emit_Instruction("Push" + width + held);
     Read_Array_Index(arrayText, computed && !floatIndex ? irCompile : irRead, "WREG13");
+    if (!held.empty()) Emit_Instruction("Pop" + width + held);
     const TElementSource kind = Store_Source(array, type);
+    // The byte and word members that load a variable index put the array's
+    // base into W1, and the byte members (the word members for a word
+    // variable) the index into W2: a value held there is moved into W0,
+    // which they keep across the index load.
+    std::string value = source;
+    const uint32_t valueAddress = Address_Of(source);
+    const bool byWordVariable = (IndexOperand.TypeCode == tcWord || IndexOperand.TypeCode == tcDword) &&
+                                Address_Of(IndexOperand.Name) > 30u;
+    const bool byVariable = IndexOperand.TypeCode == tcByte || IndexOperand.TypeCode == tcBit || byWordVariable;
+    const bool lost = valueAddress == 2u || (valueAddress == 4u && (array == eaByte || byWordVariable));
+    if (byVariable && lost && ((array == eaByte && kind == esByte) || (array == eaWord && kind == esWord))) {
+        Move_Word_To_Word(source, "WREG0");
+        value = "WREG0";
+    }
     if (floatIndex) {
-        Report_Error_Pass3_Text(msgUnsupportedType, array == eaFloat ? ItemText : arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, arrayItem);
     } else if (kind == esFloat && array == eaWord) {
-        Report_Error_Pass3_Text(msgUnsupportedType, arrayText);
+        Report_Error_Pass3_Text(msgUnsupportedType, arrayItem);
     } else if (kind != No_Source) {
         const TElementIndex indexKind = Index_Kind();
-        Store_Command_Element(IndexOperand, source, [&](const TIndexOperand& index) {
-            const TElementStore store{source, bit, arrayText, index.Name, index.BitNumber, signedFlag};
+        Store_Command_Element(IndexOperand, value, [&](const TIndexOperand& index) {
+            const TElementStore store{value, bit, arrayText, index.Name, index.BitNumber, signedFlag};
             Put_Array_Element(kind, array, indexKind, store);
         });
     }

@@ -134,11 +134,11 @@ std::vector<std::string> Lines_Between(std::size_t first, std::size_t last)
 // True when the lines written from `mark` on lose the index's register
 // before the store reads it. The value's lines (those before the store's
 // member) have no business with the index: any write of its register loses
-// it (a value staged there, a routine called, the index doubled in place by
-// a read of another element). The member overwrites it before it reads it;
-// or, when the value stored is that register itself (`valueInIndex`),
-// writes it anywhere before a later read (Wa[WREG4] = WREG4 doubled the
-// index in place, then stored the doubled value).
+// it (a value staged there, a routine called that changes it). The member
+// overwrites it before it reads it; or, when the value stored is that
+// register itself (`valueInIndex`), writes it anywhere before a later read
+// (Fa[WREG4] = WREG4 read W4 as the value, then lost it to the conversion's
+// routine before the store read it as the index).
 bool Index_Register_Lost(int reg, std::size_t mark, bool valueInIndex = false)
 {
     if (reg < 0 || mark > AsmLines.size()) return false;
@@ -259,7 +259,7 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
 }
 
 uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, uint8_t destinationSigned,
-                             uint8_t sourceSigned, char prefix)
+                             uint8_t sourceSigned, char prefix, const std::string& shownSource)
 {
     const TDestination base{array, arrayText, IndexOperand, sourceSigned};
     const std::string source = CurrentOperand.AsmText;
@@ -276,7 +276,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     if (row == nullptr) {
         // A string, a quoted string, a 64-bit integer or W0 as such: refused
         // rather than writing nothing.
-        Report_Error_Pass3_Text(msgUnsupportedType, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, shownSource);
         Read_Rest_Of_Statement();
         return 1;
     }
@@ -358,25 +358,28 @@ bool Float_Variable_Index_Ahead(const std::string& array)
     return IndexOperand.TypeCode == tcVarIndex && IndexOperandCount == 0;
 }
 
-uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource)
 {
-    return Assign_Element_Value(eaByte, array, destinationSigned, 0, prefix);
+    return Assign_Element_Value(eaByte, array, destinationSigned, 0, prefix, shownSource);
 }
 
-uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource)
 {
-    return Assign_Element_Value(eaWord, array, destinationSigned, 0, prefix);
+    return Assign_Element_Value(eaWord, array, destinationSigned, 0, prefix, shownSource);
 }
 
-uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix)
+uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                   const std::string& shownSource)
 {
-    return Assign_Element_Value(eaDword, array, destinationSigned, 0, prefix);
+    return Assign_Element_Value(eaDword, array, destinationSigned, 0, prefix, shownSource);
 }
 
 uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destinationSigned, uint8_t sourceSigned,
-                                   char prefix)
+                                   char prefix, const std::string& shownSource)
 {
-    return Assign_Element_Value(eaFloat, array, destinationSigned, sourceSigned, prefix);
+    return Assign_Element_Value(eaFloat, array, destinationSigned, sourceSigned, prefix, shownSource);
 }
 
 void Assign_Expression_To_Element(int32_t arrayType, const std::string& array)

@@ -15,11 +15,16 @@
 #include "compiler/arrays/element_loads.h"
 #include "compiler/symbols/variables.h"
 
-uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
-uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
-uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix);
+// The single source in CurrentOperand stored into the element; `shownSource`
+// names the source, as the statement writes it, in a refusal.
+uint8_t Assign_Byte_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource);
+uint8_t Assign_Word_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                  const std::string& shownSource);
+uint8_t Assign_Dword_Array_Element(const std::string& array, uint8_t destinationSigned, char prefix,
+                                   const std::string& shownSource);
 uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destinationSigned, uint8_t sourceSigned,
-                                   char prefix);
+                                   char prefix, const std::string& shownSource);
 
 // An expression right side (at the scan position) compiled into a working
 // register and stored into the element: W0 as a word for byte and word
@@ -38,10 +43,9 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
 // The store of an element whose value a command has made (in a register or
 // a temporary, `value`), by `store` given the index to store by. An index in
 // a working register that the statement's lines so far have written (the
-// command's own code and the routines it called, a value staged in the
-// register, an index doubled in place by a read of the same element) no
-// longer names the element: an error names the register. One that the
-// store's lines would lose is first copied into W13.
+// command's own code and the routines it called that change it, a value
+// staged in the register) no longer names the element: an error names the
+// register. One that the store's lines would lose is first copied into W13.
 void Store_Command_Element(const TIndexOperand& index, const std::string& value,
                            const std::function<void(const TIndexOperand&)>& store);
 

@@ -281,8 +281,13 @@ std::string Indexed_Address(const TLoadFamily& family, const TLoadRow& row, cons
         Emit_Instruction("Mov.w " + load.Index + ",W1");
         reg = "W1";
     } else if (a <= 30u) {
+        // A working register is read where it stands and kept: a word
+        // element lies at the base plus the index plus the index again.
         Refuse_Index_Register(row.Refuse, a);
         reg = Register_Name(a);
+        Emit_Instruction(base + "0");
+        if (family.Doubled) Emit_Instruction("Add.w W0," + reg + ",W0");
+        return "[W0 + " + reg + "]";
     } else {
         Move_Word_To_Word(load.Index, "WREG2");
     }
@@ -347,7 +352,7 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     else return load.Array;
     // An element that the array does not have would be read as W0.
     if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + load.Array);
+        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + Shown_Name(load.Array));
     return name;
 }
 

@@ -40,7 +40,7 @@ namespace {
 // is passed as written ("WREG2").
 //
 // Conditions: ir the index is a working register (address 30 or below), i01
-// it is W0 or W1, ii it is indirect, far its address is 0x2000 or more
+// it is W0 or W1, i2 it is W2, ii it is indirect, far its address is 0x2000 or more
 // (indirect included); s0 the source's address is 0 (W0), sr the source is a
 // working register, s3 one of W3 to W15, s1d it is W1 or W13, sfar it is far;
 // sg the array or the source is signed, ag the array is signed, fg the
@@ -145,32 +145,36 @@ constexpr TStoreRow Store_Rows[] = {
     {esFloat, eaByte, eiWord, "", "ag?@Convert_Float_To_Signed_Byte S WREG0; !ag?@Convert_Float_To_Byte S WREG0; >Byte WREG0"},
 
     // ---- Word arrays ---------------------------------------------------------
+    // A working register given as the index is read where it stands and
+    // kept: the element lies at the base plus the index plus the index
+    // again, the base and the first addition in a register of the member's
+    // own (W0 when the value is another working register, W1 otherwise).
     {esWREG0, eaWord, eiByte, "", "far?Push.w W0; @Load_Byte_Zero_Extended I WREG1; @Add3 W1 W1 W1; Mov.w #{A},W2; far?Mov.w [--W15],[W1 + W2]; !far?Mov.w W0,[W1 + W2]"},
     {esWREG0, eaWord, eiNum, "", "@Move_Word_To_Word WREG0 E"},
     {esWREG0, eaWord, eiBit, "", "Push W0; @Move_Bit_To_Word I WREG0; @Add3 W0 W0 W0; Mov.w #{A},W1; Mov.w [--W15],[W0 + W1]"},
     {esWREG0, eaWord, eiWord, "ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
-    {esWREG0, eaWord, eiWord, "ir", "Sl.w W{n},#1,W{n}; Mov.w #{A},W1; Add.w W{n},W1,W{n}; Mov.w W0,[W{n}]"},
+    {esWREG0, eaWord, eiWord, "ir", "Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esWREG0, eaWord, eiWord, "", "far?Push.w W0; @Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; far?Mov.w [--W15],[W2]; !far?Mov.w W0,[W2]"},
 
     {esByte, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; sg?@Load_Byte_Sign_Extended S WREG1; !sg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
     {esByte, eaWord, eiNum, "", "sg?@Move_Signed_Byte_To_Word S E; !sg?@Move_Byte_To_Word S E"},
     {esByte, eaWord, eiBit, "", "@Move_Bit_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; sg?@Load_Byte_Sign_Extended S WREG1; !sg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
     {esByte, eaWord, eiWord, "ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
-    {esByte, eaWord, eiWord, "ir", "Sl W{n},#1,W{n}; Mov.w #{A},W1; Add.w W{n},W1,W{n}; sg?@Load_Byte_Sign_Extended S WREG0; !sg?@Load_Byte_Zero_Extended S WREG0; Mov.w W0,[W{n}]"},
+    {esByte, eaWord, eiWord, "ir", "sg?@Load_Byte_Sign_Extended S WREG0; !sg?@Load_Byte_Zero_Extended S WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esByte, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; sg?@Load_Byte_Sign_Extended S WREG0; !sg?@Load_Byte_Zero_Extended S WREG0; Mov.w W0,[W2]"},
 
     {esNum, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; @Load_Word_Constant v WREG1; Mov.w W1,[W0]"},
     {esNum, eaWord, eiNum, "", "@Load_Word_Constant C E"},
     {esNum, eaWord, eiBit, "", "@Move_Bit_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; @Load_Word_Constant v WREG1; Mov.w W1,[W0]"},
     {esNum, eaWord, eiWord, "ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
-    {esNum, eaWord, eiWord, "ir", "Sl W{n},#1,W{n}; Mov.w #{A},W1; Add.w W{n},W1,W{n}; @Load_Word_Constant v WREG0; Mov.w W0,[W{n}]"},
+    {esNum, eaWord, eiWord, "ir", "@Load_Word_Constant v WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esNum, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; @Load_Word_Constant v WREG0; Mov.w W0,[W2]"},
 
     {esBit, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG1; @Move_Bit_To_Word S WREG0; @Add3 W1 W1 W1; Mov.w #{A},W2; Mov.w W0,[W1 + W2]"},
     {esBit, eaWord, eiNum, "", "@Move_Bit_To_Word S E"},
     {esBit, eaWord, eiBit, "", "@Move_Bit_To_Word I WREG1; @Move_Bit_To_Word S WREG0; @Add3 W1 W1 W1; Mov.w #{A},W2; Mov.w W0,[W1 + W2]"},
     {esBit, eaWord, eiWord, "ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
-    {esBit, eaWord, eiWord, "ir", "@Move_Bit_To_Word S WREG0; Add.w W{n},W{n},W{n}; Mov.w #{A},W1; Mov.w W0,[W1 + W{n}]"},
+    {esBit, eaWord, eiWord, "ir", "@Move_Bit_To_Word S WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esBit, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; @Move_Bit_To_Word S WREG0; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w W0,[W1 + W2]"},
 
     // A far source is reached through W0: it is moved before the index
@@ -186,11 +190,13 @@ constexpr TStoreRow Store_Rows[] = {
     {esWord, eaWord, eiBit, "s0", "Push.w W0; @Move_Bit_To_Word I WREG2; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w [--W15],[W2 + W1]"},
     {esWord, eaWord, eiBit, "", "sfar?@Move_Word_To_Word S WREG2; @Move_Bit_To_Word I WREG0; @Add3 W0 W0 W0; Mov.w #{A},W1; !sfar?@Move_Word_To_Word S WREG2; Mov.w W2,[W0 + W1]"},
     {esWord, eaWord, eiWord, "s0 ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
+    // W2, the member's own register for the index, is read where it stands.
+    {esWord, eaWord, eiWord, "s0 i2", "Mov.w #{A},W1; Add.w W1,W2,W1; Mov.w W0,[W1 + W2]"},
     {esWord, eaWord, eiWord, "s0 far", "Push.w W0; @Move_Word_To_Word I WREG2; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w [--W15],[W1 + W2]"},
     {esWord, eaWord, eiWord, "s0", "@Move_Word_To_Word I WREG2; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w W0,[W1 + W2]"},
-    {esWord, eaWord, eiWord, "sr ir", "i01?!+Cannot use WREG0 or WREG1 as the Index of the array; Add.w W{n},W{n},W{n}; Mov.w #{A},W1; Mov.w W{s},[W1 + W{n}]"},
+    {esWord, eaWord, eiWord, "sr ir", "i01?!+Cannot use WREG0 or WREG1 as the Index of the array; Mov.w #{A},W0; Add.w W0,W{n},W0; Mov.w W{s},[W0 + W{n}]"},
     {esWord, eaWord, eiWord, "sr", "s1d?!+Cannot use WREG1 or WREG13 as the operator variable on this occasion; @Move_Word_To_Word I WREG2; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w W{s},[W2 + W1]"},
-    {esWord, eaWord, eiWord, "ir", "i01?!+Cannot use WREG0 or WREG1 as the Index of the array; @Move_Word_To_Word S WREG0; Add.w W{n},W{n},W{n}; Mov.w #{A},W1; Mov.w W0,[W1 + W{n}]"},
+    {esWord, eaWord, eiWord, "ir", "i01?!+Cannot use WREG0 or WREG1 as the Index of the array; @Move_Word_To_Word S WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esWord, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; @Move_Word_To_Word S WREG0; @Add3 W2 W2 W2; Mov.w #{A},W1; Mov.w W0,[W1 + W2]"},
 
     // ---- Dword arrays --------------------------------------------------------
@@ -352,7 +358,7 @@ constexpr TCall Calls[] = {
     {"Add3"},
 };
 
-constexpr std::string_view Conditions[] = {"ir", "i01", "ii", "far", "s0", "sr", "s3", "s1d", "sfar", "sg", "ag", "fg"};
+constexpr std::string_view Conditions[] = {"ir", "i01", "i2", "ii", "far", "s0", "sr", "s3", "s1d", "sfar", "sg", "ag", "fg"};
 
 constexpr std::string_view Trim(std::string_view text)
 {
@@ -507,6 +513,7 @@ bool Holds(const TRun& run, std::string_view when)
         bool value = false;
         if (word == "ir") value = a <= 30u;
         else if (word == "i01") value = a == 0u || a == 2u;
+        else if (word == "i2") value = a == 4u;
         else if (word == "ii") value = a == IndirectAddress;
         else if (word == "far") value = a >= 8192u;
         else if (word == "s0") value = s == 0u;

@@ -192,7 +192,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
 }
 
 uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,
-                   const std::string& source, uint8_t type, uint32_t bit)
+                   const std::string& source, uint8_t type, uint32_t bit, const TShownNames& shown)
 {
     const TTarget t{kind, target, targetBit};
     switch (type) {
@@ -200,7 +200,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     case tcWordArray:
     case tcDwordArray:
     case tcFloatArray:
-        if (kind == vkQword) return Refuse(source);
+        if (kind == vkQword) return Refuse(shown.Source);
         return Load_Element(prefix, t, type, targetSigned, source);
     case tcString:
         if (kind == vkQword) return 1;
@@ -212,7 +212,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
             Emit_Instruction("Clr.b [W12]");
             return 1;
         }
-        return Refuse(kind == vkBit ? target : source);
+        return Refuse(kind == vkBit ? shown.Target : shown.Source);
     case tcIntConst: return Load_Integer_Constant(prefix, t, source);
     case tcFloatConst: return Load_Floating_Constant(prefix, t, source);
     case tcLabel: return Load_Label(prefix, t, source);
@@ -220,7 +220,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
     }
     const TValueKind from = Value_Kind_Of_Type(type);
     if (from == vkKindCount || from == vkAccumulator || (from == vkQword && kind != vkQword))
-        return Refuse(kind == vkBit ? target : source);
+        return Refuse(kind == vkBit ? shown.Target : shown.Source);
     return Load_Variable(prefix, t, source, from, static_cast<uint8_t>(bit));
 }
 
@@ -228,9 +228,10 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
 
 #define VALUE_LOADER(Name, Kind)                                                                                   \
     uint8_t Name(char prefix, const std::string& target, uint8_t targetBit, uint8_t targetSigned,                 \
-                 const std::string& source, uint8_t sourceType, uint32_t sourceBit, uint8_t)                        \
+                 const std::string& source, uint8_t sourceType, uint32_t sourceBit, uint8_t,                        \
+                 const TShownNames& shown)                                                                         \
     {                                                                                                              \
-        return Load_Value(Kind, prefix, target, targetBit, targetSigned, source, sourceType, sourceBit);            \
+        return Load_Value(Kind, prefix, target, targetBit, targetSigned, source, sourceType, sourceBit, shown);     \
     }
 
 VALUE_LOADER(Load_Value_To_Byte, vkByte)

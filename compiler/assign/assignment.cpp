@@ -17,6 +17,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/globals.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/expression.h"
@@ -39,6 +40,15 @@ bool Is_Assignment_Function(const std::string& item)
     return !item.empty() && Assigned_Functions.find(" " + item + " ") != std::string_view::npos;
 }
 
+// LookUp, LookUpL, LookDown and LookDownL, which store into a byte or word
+// variable themselves; into an element their value is made in W0 and
+// stored into the element the statement names.
+bool Is_Table_Function_Into_Element(const std::string& item, uint8_t destinationType)
+{
+    return (destinationType == tcByteArray || destinationType == tcWordArray) &&
+           (item == "LOOKUP" || item == "LOOKUPL" || item == "LOOKDOWN" || item == "LOOKDOWNL");
+}
+
 // A function word that gives no value of the destination's kind (a string
 // function into a number): one error naming it, and the statement ends.
 void Refuse_Function_Value(const std::string& word)
@@ -50,30 +60,33 @@ void Refuse_Function_Value(const std::string& word)
 // The destination of the statement.
 struct TDestination {
     std::string Name;        // its assembler name
+    std::string Shown;       // as the statement names it
     uint8_t Type = 0;
     uint8_t Bit = 0;
     uint8_t IsSigned = 0;
 };
 
-// The single source in CurrentOperand moved into the destination by its type.
-void Load_Single_Value(char prefix, const TDestination& d)
+// The single source in CurrentOperand moved into the destination by its
+// type; `shownSource` names the source in a refusal.
+void Load_Single_Value(char prefix, const TDestination& d, const std::string& shownSource)
 {
+    const TShownNames shown{d.Shown, shownSource};
     const std::string source = CurrentOperand.AsmText;
     const uint8_t type = CurrentOperand.TypeCode;
     const uint32_t bit = CurrentOperand.BitOrLength;
     const uint8_t sourceSigned = CurrentOperand.IsSigned;
     switch (d.Type) {
-    case tcByteArray: Assign_Byte_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcWordArray: Assign_Word_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcDwordArray: Assign_Dword_Array_Element(d.Name, d.IsSigned, prefix); break;
-    case tcFloatArray: Assign_Float_Array_Element(d.Name, d.IsSigned, sourceSigned, prefix); break;
-    case tcByte: Load_Value_To_Byte(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcWord: Load_Value_To_Word(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcDword: Load_Value_To_Dword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcQword: Load_Value_To_Qword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcFloat: Load_Value_To_Float(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcDouble: Load_Value_To_Double(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
-    case tcBit: Load_Value_To_Bit(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned); break;
+    case tcByteArray: Assign_Byte_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcWordArray: Assign_Word_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcDwordArray: Assign_Dword_Array_Element(d.Name, d.IsSigned, prefix, shownSource); break;
+    case tcFloatArray: Assign_Float_Array_Element(d.Name, d.IsSigned, sourceSigned, prefix, shownSource); break;
+    case tcByte: Load_Value_To_Byte(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcWord: Load_Value_To_Word(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcDword: Load_Value_To_Dword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcQword: Load_Value_To_Qword(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcFloat: Load_Value_To_Float(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcDouble: Load_Value_To_Double(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
+    case tcBit: Load_Value_To_Bit(prefix, d.Name, d.Bit, d.IsSigned, source, type, bit, sourceSigned, shown); break;
     default: return;
     }
     Check_Statement_Rest();
@@ -128,7 +141,7 @@ void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::st
     CurrentOperand.TypeCode = type;
     CurrentOperand.BitOrLength = 0;
     CurrentOperand.IsSigned = 0;
-    Load_Single_Value(prefix, d);
+    Load_Single_Value(prefix, d, macro);
     VarStackDepth = depth;
 }
 
@@ -138,7 +151,13 @@ void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
     const std::string item = Item_Word();
-    if (Is_Assignment_Function(item)) {
+    if (Is_Table_Function_Into_Element(item, d.Type)) {
+        Assign_Function_To_Element(d.Type, d.Name, d.IsSigned, prefix, item);
+        return;
+    }
+    // A code read whose bracketed address is followed by an operator is one
+    // operand of an expression.
+    if (Is_Assignment_Function(item) && !Code_Read_Opens_Expression()) {
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);
         else
@@ -182,9 +201,10 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (item == "_CPROC_") {
+        const std::string procedure = Peek_Procedure_Name();
         if (!Compile_Procedure_Result_Call(0))
             return;
-        Load_Single_Value(prefix, d);
+        Load_Single_Value(prefix, d, procedure);
         return;
     }
     Read_Dotted_Item();
@@ -193,7 +213,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     Lookup_Operand(1, ItemText);
-    Load_Single_Value(prefix, d);
+    Load_Single_Value(prefix, d, ItemText);
 }
 
 void Compile_Statement()
@@ -219,6 +239,7 @@ void Compile_Statement()
     }
     TDestination d;
     d.Name = CurrentOperand.AsmText;
+    d.Shown = CommandWord;
     d.Type = type;
     d.Bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
     d.IsSigned = CurrentOperand.IsSigned;
@@ -234,7 +255,7 @@ void Compile_Statement()
         }
         // A Float variable as the index is refused, as the element reads do.
         if (Float_Variable_Index_Ahead(d.Name)) {
-            Report_Error_Pass3_Text(msgUnsupportedType, d.Name);
+            Report_Error_Pass3_Text(msgUnsupportedType, CommandWord);
             Read_Rest_Of_Statement();
             return;
         }

@@ -75,7 +75,7 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
     case tcWord: Move_Word_To_Word(variable.AsmText, "WREG10"); break;
     case tcDword:
     case tcFloat: Move_Dword_To_Dword(variable.AsmText, "WREG10"); break;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, variable.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     return !LineHasError && Expect_Comma();
 }
@@ -84,9 +84,11 @@ bool Read_Bit_Variable(TOperand& variable, bool& element)
 // framed so that the value in W10:W11 survives it.
 // A float or double operand is converted by the float routines, which use
 // W10 and W11 too. An element's address in W12 is kept over an operand that
-// may use more than W0 (`element`).
-bool Read_Bit_Word(const std::string& destination, bool element)
+// may use more than W0 (`element`). A floating-point constant is taken
+// (cut to its whole number) only where `floatConstants` says so.
+bool Read_Bit_Word(const std::string& destination, bool element, bool floatConstants)
 {
+    if (!Check_Bit_Number(floatConstants)) return false;
     Peek_Item();
     bool framed = ItemText == "_CPROC_" || (!ItemText.empty() && Is_Function_Word(ItemText));
     if (!framed && !ItemText.empty() && Count_Operands() <= 1) {
@@ -123,7 +125,7 @@ void Compile_Bit_Change(const TBitCommand& c)
 {
     TOperand v;
     bool element = false;
-    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0", element)) return;
+    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0", element, false)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
@@ -193,7 +195,7 @@ void Compile_LoadBit()
             return;
         }
     }
-    if (!Read_Bit_Word("[W15++]", element) || !Expect_Comma() || !Read_Bit_Word("WREG0", element)) return;
+    if (!Read_Bit_Word("[W15++]", element, true) || !Expect_Comma() || !Read_Bit_Word("WREG0", element, true)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");

@@ -1,5 +1,7 @@
 #include "compiler/commands/code_reads.h"
 
+#include <string_view>
+
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_loads.h"
 #include "compiler/commands/builtin_functions.h"
@@ -156,13 +158,13 @@ bool Load_Read_Operand(TLoadUse use)
         }
         Load_Table_Read_Address_To_Word(var, "WREG0");
         return true;
-    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase)); return false;
     case tcQuotedString:
         Report_Error_Pass3_Text(msgOwnText, "Quoted character strings not supported at this Position");
         return false;
     default: break;
     }
-    Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
+    Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase));
     return false;
 }
 
@@ -452,9 +454,41 @@ int32_t Code_Read_Item_Type()
     const uint32_t start = Column;
     Skip_Open_Paren();
     Read_Item();
-    const int32_t type = Get_Table_Item_Type(ItemText);
+    int32_t type = Get_Table_Item_Type(ItemText);
+    // A name that a Symbol or Dim gave to a table's label reads as the label.
+    if (type < 0 && !ItemText.empty()) {
+        const TOperand saved = CurrentOperand;
+        const std::string savedItem = ItemText;
+        if (Lookup_Named_Var(0, ItemText) && CurrentOperand.TypeCode == tcLabel)
+            type = Get_Table_Item_Type(CurrentOperand.AsmText);
+        CurrentOperand = saved;
+        ItemText = savedItem;
+    }
     Column = start;
     return type;
+}
+
+bool Code_Read_Opens_Expression()
+{
+    const uint32_t start = Column;
+    Read_Item();
+    const std::string word = Item_Word();
+    bool opens = false;
+    if ((word == "CREAD" || word == "LREAD") && Next_Char() == '(') {
+        uint32_t at = Column;
+        int32_t depth = 0;
+        for (char c = Scan_Char_At(at); !Is_Statement_End(static_cast<unsigned char>(c)); c = Scan_Char_At(++at)) {
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) break;
+        }
+        if (depth == 0) {
+            char c = Scan_Char_At(++at);
+            while (Is_Blank(static_cast<unsigned char>(c))) c = Scan_Char_At(++at);
+            opens = c != '\0' && std::string_view("+-*/&|^<>=@%").find(c) != std::string_view::npos;
+        }
+    }
+    Column = start;
+    return opens;
 }
 
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,

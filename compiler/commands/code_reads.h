@@ -17,6 +17,10 @@ void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::s
 // CREAD or LREAD at the scan position (just after the function's word); -1
 // at an address that names no table. The scan position is kept.
 int32_t Code_Read_Item_Type();
+// True when CREAD or LREAD at the scan position (on the function's word)
+// has its address in brackets and an operator follows its ")": the read is
+// then one operand of an expression. The scan position is kept.
+bool Code_Read_Opens_Expression();
 // The sized reads of width N (8, 16, 32 or 64); floatRead 1 for CREADF and
 // LREADF, whose 32 bits are a single.
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,

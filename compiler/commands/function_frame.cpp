@@ -115,6 +115,22 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     return LineHasError ? TValueRead::Failed : TValueRead::Operand;
 }
 
+bool Check_Bit_Number(bool floatConstants)
+{
+    const uint32_t start = Column;
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Is_Function_Word(item) || Count_Operands() > 1) return true;
+    Lookup_Operand(0, item);
+    Column = start;
+    const uint8_t type = CurrentOperand.TypeCode;
+    if (type == tcLabel || (type == tcFloatConst && !floatConstants)) {
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
+        return false;
+    }
+    return true;
+}
+
 bool Operand_Uses_Only_W0()
 {
     const uint32_t start = Column;

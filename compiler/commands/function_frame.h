@@ -62,6 +62,13 @@ enum class TValueRead : uint8_t {
 // Read_Function_Operand reads it.
 TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType);
 
+// The bit number of SetBit, ClearBit, LoadBit and GetBit (and the value of
+// LoadBit), looked at before it is read: a label, and a floating-point
+// constant where `floatConstants` is false, is no bit number (message 21
+// with the item). False after that message; the scan position is left
+// unchanged.
+bool Check_Bit_Number(bool floatConstants);
+
 // True when reading the operand at the scan position writes nothing but
 // W0: a constant, or a Byte, Word, Dword or Bit variable in the near data
 // space. Anything else (an expression, an element, a function, a procedure,

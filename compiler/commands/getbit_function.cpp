@@ -61,7 +61,7 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
         return;
     }
     bool wide = false;
-    if (!Read_GetBit_Value(wide) || !Expect_Comma()) return;
+    if (!Read_GetBit_Value(wide) || !Expect_Comma() || !Check_Bit_Number(true)) return;
     Peek_Item();
     const std::string bitItem = ItemText;
     bool constant = false;

@@ -412,7 +412,7 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
     case tcFloatArray:
     case tcDouble: Abs_Float_Operand(op, sign, type, destination, bit); return false;
     default:
-        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(msgUnsupportedType, source);
+        if (!Refuse_Text_Kind(op.TypeCode)) Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
         return false;
     }
 }

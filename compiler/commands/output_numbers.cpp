@@ -585,6 +585,7 @@ bool Output_Number(TNumberJob job)
     job.Item = ItemText;
     const std::string word = Item_Word();
     if (word == "_CPROC_") {
+        job.Item = Peek_Procedure_Name();
         if (!Compile_Procedure_Result_Call(0)) return false;
         return Output_Operand(job, CurrentOperand);
     }

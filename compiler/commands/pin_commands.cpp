@@ -129,7 +129,7 @@ void Write_Pin_Operand(const TPinCommand& c, const TOperand& o)
     case tcFloat: Convert_Float_To_Word(o.AsmText, "WREG0"); break;
     case tcDouble:
         if (!c.Double) {
-            Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText);
+            Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
             return;
         }
         Convert_Double_To_Word(o.AsmText, "WREG0");

@@ -87,7 +87,7 @@ bool Read_Port_Pin_Operand(const TPinOperandRules& rules, TOperand& pin)
     case tcFloatConst: Load_Byte_Value(o.AsmText, "WREG0"); break;
     case tcFloat: Convert_Float_To_Byte(o.AsmText, "WREG0"); break;
     case tcDouble: Convert_Double_To_Byte(o.AsmText, "WREG0"); break;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     if (rules.Set == 1) {
         LibraryRequests.port_pin__mask_creator1 = 1;

@@ -103,7 +103,7 @@ bool Read_Carry_Operand(const TRotate& r, bool& shift)
         if (!((c.AsmText == "STATUS" || c.AsmText == "SR") && c.BitOrLength == 0))
             Move_Bit_To_Bit(c.AsmText, static_cast<uint8_t>(c.BitOrLength), "STATUS", 0);
         return true;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, c.AsmText); return false;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
 }
 
@@ -133,7 +133,7 @@ void Compile_Rotate(const TRotate& r)
         first(osWord, r.HighFirst ? v.AsmText + "HH" : v.AsmText);
         r.Rotate(osWord, r.HighFirst ? v.AsmText : v.AsmText + "HH");
         break;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, v.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
     Check_Statement_Rest();
 }

@@ -52,7 +52,7 @@ struct TStrBlock {
     std::string Terminator;    // a String's last byte when the block is cut there; else empty
 };
 // After the word STR: the array and its count (Read_Str_Array); false after
-// the report.
+// the report (a count beyond a byte array is refused).
 bool Read_Str_Block(TStrBlock& block);
 // Behind the block's loop: the terminator of a String block cut at its end.
 void Close_Str_Block(const TStrBlock& block);

@@ -163,7 +163,7 @@ bool Compile_Shin_Item(const TReceiveContext& context)
     case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcIntConst:
     case tcFloatConst:
-    case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, o.AsmText); return false;
+    case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     default: break;
     }
     Store_Shifted_In(o, count);

@@ -19,6 +19,7 @@ struct TSwapSide {
     std::string AsmText;
     uint8_t Bit = 0;
     uint8_t TypeCode = 0;
+    std::string Item;   // as the statement names it, for its messages
 };
 
 // The columns and rows of the member table.
@@ -79,7 +80,7 @@ bool Read_Swap_Side(TSwapSide& side)
     case tcLabel: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     default: break;
     }
-    side = {CurrentOperand.AsmText, static_cast<uint8_t>(CurrentOperand.BitOrLength), CurrentOperand.TypeCode};
+    side = {CurrentOperand.AsmText, static_cast<uint8_t>(CurrentOperand.BitOrLength), CurrentOperand.TypeCode, ItemText};
     return true;
 }
 
@@ -109,12 +110,12 @@ void Compile_Swap()
     const TSwapKind first = Swap_Kind(a.TypeCode);
     const TSwapKind second = Swap_Kind(b.TypeCode);
     if (first == skNone) {
-        Report_Error_Pass3_Text(msgUnsupportedType, a.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, a.Item);
         return;
     }
     if (second == skNone) {
         // Not in the table: named rather than passed over in silence.
-        Report_Error_Pass3_Text(msgUnsupportedType, b.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, b.Item);
         return;
     }
     if (first == skDouble) {
@@ -133,7 +134,7 @@ void Compile_Swap()
         Report_Error_Pass3_Text(msgUnsupportedType, second == skFloat ? "Float" : "Double");
         return;
     } else if (a.TypeCode == tcIntConst && b.TypeCode == tcIntConst) {
-        Report_Error_Pass3_Text(msgUnsupportedType, a.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, a.Item);
         return;
     } else if (a.TypeCode == tcIntConst) {
         Load_Swap_Constant(a.AsmText, b);

@@ -402,6 +402,27 @@ void Emit_Lines(const std::string& text)
     }
 }
 
+// The lines after a definition up to its ENDM, compiled as the statements
+// they are: inside the assembler macro when the definition was written,
+// else (a refused definition, reported at its line) as lines of their own,
+// its ENDM taken here so that it is not reported as misplaced.
+void Compile_Macro_Body(uint32_t definitionLine, bool written)
+{
+    ++LineIndex;
+    Compile_Lines("", "");
+    if (CommandWord == "ENDM") {
+        InMacroDefinition = 0;
+        if (written) Emit_Raw_Line_Alt(".endm");
+    } else {
+        const uint32_t saved = SourceLineNumber;
+        SourceLineNumber = definitionLine - 1;
+        Report_Error_Pass3_Text(msgOwnText, "] Macro without Endm");
+        SourceLineNumber = saved;
+    }
+    if (Column > LineLength) Column = LineLength;
+    CommandWord.clear();
+}
+
 }  // namespace
 
 void Register_Macro_Name(const std::string& name)
@@ -429,6 +450,7 @@ void Refuse_Macro_Definition(const std::string& name)
         Refuse_Statement("Too many Macros. " + std::to_string(MacroSlotCount) + " maximum");
     else
         Compile_Unbuilt_Statement("MACRO");
+    Compile_Macro_Body(SourceLineNumber + 1, false);
 }
 
 void Compile_Macro_Params()
@@ -472,29 +494,23 @@ void Compile_Macro_Definition(const std::string& name, uint32_t definitionLine)
         Next_List_Item();
         if (!comma || Column >= LineLength) break;
     }
-    if (Check_Statement_Rest()) return;
+    // A refused parameter list: nothing is written, and the lines of the
+    // body are compiled as lines of their own.
+    if (Check_Statement_Rest()) {
+        Compile_Macro_Body(definitionLine, false);
+        return;
+    }
     Column = start;
     if (count > static_cast<uint32_t>(DeclareSettings.MAX_MACRO_PARAMS)) {
         Report_Error_Pass3_Text(msgOwnText, "Macro parameter limit of " + std::to_string(DeclareSettings.MAX_MACRO_PARAMS) +
                                        " Exceeded");
+        Compile_Macro_Body(definitionLine, false);
         return;
     }
     text.pop_back();
     if (count == 0) text = ".macro " + name;
     Emit_Raw_Line_Alt(text);
-    ++LineIndex;
-    Compile_Lines("", "");
-    if (CommandWord == "ENDM") {
-        InMacroDefinition = 0;
-        Emit_Raw_Line_Alt(".endm");
-    } else {
-        const uint32_t saved = SourceLineNumber;
-        SourceLineNumber = definitionLine - 1;
-        Report_Error_Pass3_Text(msgOwnText, "] Macro without Endm");
-        SourceLineNumber = saved;
-    }
-    if (Column > LineLength) Column = LineLength;
-    CommandWord.clear();
+    Compile_Macro_Body(definitionLine, true);
 }
 
 void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t destType,

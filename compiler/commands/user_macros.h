@@ -15,7 +15,8 @@ extern uint8_t MacroParamsOn;       // invocations describe their arguments
 void Register_Macro_Name(const std::string& name);
 // A definition line whose name the table does not hold: the error names the
 // limit that the name passed (its length, or the number of macros); the
-// statement is stepped over.
+// statement is stepped over, and the lines up to its ENDM are compiled as
+// lines of their own.
 void Refuse_Macro_Definition(const std::string& name);
 // MACRO_PARAMS, with the scan position after the keyword.
 void Compile_Macro_Params();

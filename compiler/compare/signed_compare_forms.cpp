@@ -12,7 +12,7 @@
 //       dword, v byte widened to a word through W0, e byte into W0 widened
 //       into the register ("Se"), m word into W0 widened into the register
 //       pair ("mul.su W0,#1,..."), k to a float by its kind (a byte, word or
-//       dword with its sign), K the same with a dword by its declaration;
+//       dword with its sign, one declared without a sign by its value);
 //       the widenings keep the sign, except that a variable declared without
 //       a sign is widened with zeros;
 //   c<side>          "Cp.b" of the operand (flags of the operand minus W0);
@@ -50,6 +50,7 @@
 #include "compiler/text/reports.h"
 
 std::vector<std::string> UnsignedTemporaries;
+uint8_t ComparisonWrittenInverse = 0;
 
 namespace {
 
@@ -80,16 +81,25 @@ bool Declared_Unsigned(const std::string& text)
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
-void To_Float(const TSignedSide& s, const std::string& reg, bool dwordByDeclaration)
+// An integer operand converted with its sign, one declared without a sign
+// as the number it is. The routine of a dword without a sign uses W2 and W3,
+// where the other operand waits when the conversion goes into W0 and W1.
+void To_Float(const TSignedSide& s, const std::string& reg)
 {
+    const bool zeros = Declared_Unsigned(s.Text);
     switch (s.Kind) {
-    case 'B': Convert_Signed_Byte_To_Float(s.Text, reg); break;
-    case 'W': Convert_Signed_Word_To_Float(s.Text, reg); break;
+    case 'B': zeros ? Convert_Unsigned_Byte_To_Float(s.Text, reg) : Convert_Signed_Byte_To_Float(s.Text, reg); break;
+    case 'W': zeros ? Convert_Unsigned_Word_To_Float(s.Text, reg) : Convert_Signed_Word_To_Float(s.Text, reg); break;
     case 'D':
-        if (dwordByDeclaration)
-            Convert_Dword_To_Float(s.Text, reg);
-        else
+        if (!zeros) {
             Convert_Signed_Dword_To_Float(s.Text, reg);
+        } else if (reg == "WREG0") {
+            Emit_Instruction("Mov.d W2,[W15++]");
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+            Emit_Instruction("Mov.d [--W15],W2");
+        } else {
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+        }
         break;
     case 'T': Convert_Bit_To_Float(s.Text, s.Bit, reg); break;
     case 'C': Load_Float_Constant(s.Text, reg); break;
@@ -120,8 +130,7 @@ void Load_Step(const TCompareMember& row, const TOps& o, std::string_view step)
         Move_Word_To_Word(s.Text, "WREG0");
         Emit_Instruction(std::string(zeros ? "mul.uu" : "mul.su") + " W0,#1,W" + std::string(step.substr(2)));
         break;
-    case 'k': To_Float(s, reg, false); break;
-    case 'K': To_Float(s, reg, true); break;
+    case 'k': To_Float(s, reg); break;
     default: break;
     }
 }
@@ -202,14 +211,21 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
+bool Is_Unsigned_Compare_Operand(const std::string& text) { return Declared_Unsigned(text); }
+
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
-    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D'; };
-    if (!integer(lk) || !integer(rk) || !(Declared_Unsigned(o.Left) || Declared_Unsigned(o.Right))) return false;
-    const auto load = [](char kind, const std::string& text, const std::string& reg) {
+    // A bit (of a signed variable, which makes the comparison signed) is 0
+    // or 1 beside an operand declared without a sign.
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D' || kind == 'T'; };
+    const auto declaredUnsigned = [](char kind, const std::string& text) { return kind != 'T' && Declared_Unsigned(text); };
+    if (!integer(lk) || !integer(rk) || !(declaredUnsigned(lk, o.Left) || declaredUnsigned(rk, o.Right))) return false;
+    const auto load = [](char kind, const std::string& text, uint8_t bit, const std::string& reg) {
         const bool zeros = Declared_Unsigned(text);
-        if (kind == 'D')
+        if (kind == 'T')
+            Move_Bit_To_Dword(text, bit, reg);
+        else if (kind == 'D')
             Move_Dword_To_Dword(text, reg);
         else if (kind == 'B')
             zeros ? Move_Byte_To_Dword(text, reg) : Move_Signed_Byte_To_Dword(text, reg);
@@ -218,21 +234,21 @@ bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
     };
     constexpr TBranchCondition conditions[] = {ccZ, ccNZ, ccGE, ccLE, ccGT, ccLT};
     const bool truth = Is_Truth_Value(row);
-    load(lk, o.Left, "WREG2");
-    load(rk, o.Right, "WREG0");
+    load(lk, o.Left, o.LeftBit, "WREG2");
+    load(rk, o.Right, o.RightBit, "WREG0");
     const bool wide = lk == 'D' || rk == 'D';
     if (wide) {
         // A dword of 2^31 and above reaches past a signed dword: both
         // operands get a third word (0 by declaration, else the sign) and
         // the subtraction goes on through it.
-        const auto extend = [](const std::string& text, const char* high, const char* reg) {
-            if (Declared_Unsigned(text))
+        const auto extend = [&](char kind, const std::string& text, const char* high, const char* reg) {
+            if (kind == 'T' || Declared_Unsigned(text))
                 Emit_Instruction(std::string("Clr.w ") + reg);
             else
                 Emit_Instruction(std::string("Asr.w ") + high + ",#15," + reg);
         };
-        extend(o.Left, "W3", "W4");
-        extend(o.Right, "W1", "W5");
+        extend(lk, o.Left, "W3", "W4");
+        extend(rk, o.Right, "W1", "W5");
     }
     Emit_Instruction("Sub.w W2,W0,[W15]");
     Emit_Instruction("Subb.w W3,W1,[W15]");
@@ -263,10 +279,13 @@ bool Settled_By_Range(const TCompareMember& row, const TOps& o)
     const bool left = Left_Kind(row) == 'C';
     const TRelation relation = Relation_Of(row);
     const bool holds = Relation_Holds<int64_t>(relation, left ? s.C : 0, left ? 0 : s.C);
-    // The equality forms settle without a word, as the byte's does.
+    // The equality forms settle without a word, as the byte's does. The
+    // warning tells the outcome of the relation written, which a jump when
+    // the condition fails tests through its inverse.
+    const bool written = ComparisonWrittenInverse != 0 && !Is_Truth_Value(row) ? !holds : holds;
     if (relation != relEQ && relation != relNE)
-        Report_Warning_Pass3(wrnOwnText, holds ? "Comparison will always be true because of variable type overload"
-                                       : "Comparison will always be false because of variable type overload");
+        Report_Warning_Pass3(wrnOwnText, written ? "Comparison will always be true because of variable type overload"
+                                         : "Comparison will always be false because of variable type overload");
     Write_Settled(row, holds, o);
     return true;
 }

@@ -31,6 +31,7 @@ void Reset_Operands()
 {
     ConditionOperandText[0] = ConditionOperandText[1] = ConditionOperandText[2] = " ";
     ConditionOperandSlot = 1;
+    ConstantMinus = {};
     ComparisonCount = 0;
     OperandTermCount = 0;
     ConditionNotFlag = 0;
@@ -157,35 +158,6 @@ void End_Block()
 // single-line form is closed at once, and one of the multi-line form goes
 // on with the lines of its body as before.
 
-// Where the word (or the colon) stands on the line from the column on,
-// outside quoted strings and before a comment; LineLength when it is not
-// there.
-uint32_t Find_Unquoted(uint32_t from, std::string_view word)
-{
-    for (uint32_t at = from; at < LineLength; ++at) {
-        const char c = Scan_Char_At(at);
-        if (c == '"') {
-            at = Past_Quoted_Literal(at) - 1;
-            continue;
-        }
-        if (c == '\'' || c == ';') break;
-        if (ScanLine.compare(at, word.size(), word) != 0) continue;
-        const bool isWord = Is_Alpha(static_cast<unsigned char>(word.front()));
-        const auto after = static_cast<unsigned char>(Scan_Char_At(at + static_cast<uint32_t>(word.size())));
-        const auto before = static_cast<unsigned char>(at > 0 ? Scan_Char_At(at - 1) : ' ');
-        if (!isWord || (!Is_Word_Char(before) && !Is_Word_Char(after))) return at;
-    }
-    return LineLength;
-}
-
-// Nothing but blanks or a comment on the line from the column on.
-bool Text_Rest_Empty(uint32_t from)
-{
-    while (from < LineLength && Is_Blank(static_cast<unsigned char>(Scan_Char_At(from)))) ++from;
-    const char c = Scan_Char_At(from);
-    return from >= LineLength || c == '\'' || c == ';';
-}
-
 // The word THEN stands on the line after the condition's start.
 bool Then_Written(uint32_t conditionStart) { return Find_Unquoted(conditionStart, "THEN") < LineLength; }
 
@@ -307,14 +279,23 @@ bool Compile_If_Jump(const std::string& breakTarget, const std::string& continue
     return true;
 }
 
+// What an ElseIf leaves to its If.
+enum class TElseIf : uint8_t {
+    Opened,    // its condition compiled: its part follows
+    Refused,   // reported: the lines after it are its part, the rest of its line is not compiled
+    Closed,    // the If ends here
+};
+
 // ElseIf: the previous part closed, the next condition compiled to a new
-// next label. False when its condition is missing or not ended by Then, and
-// when it was refused in a single-line If or with an EndIf on its line.
-bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
+// next label. In a multi-line If (`marker`) a refused ElseIf keeps the If
+// open, unless its EndIf stands among the statements left on its line; in
+// a single-line If a refusal closes it.
+TElseIf Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
 {
+    const TElseIf refused = marker ? TElseIf::Refused : TElseIf::Closed;
     if (s.ElseSeen) {
         Report_Error_Pass3_Text(msgMisplacedCommand, "ELSEIF");
-        return false;
+        return TElseIf::Closed;
     }
     s.ElseIfSeen = true;
     Reset_Comparison();
@@ -329,24 +310,21 @@ bool Compile_Else_If(TIfState& s, bool marker, const char* thenMessage)
     Read_First_Token();
     if (ConditionToken.empty()) {
         Report_Error_Pass3(msgSyntaxError);
-        return false;
+        return refused;
     }
     Compile_Block_Condition(s.Next, 0);
     if (LineHasError) {
-        // Refused: the multi-line If goes on with the ElseIf's lines when
-        // Then is written, unless its EndIf stands among the statements
-        // left on the line.
         uint32_t thenEnd = 0;
-        if (!marker || !Then_Written(conditionStart)) return false;
-        if (Statements_After_Then(conditionStart, thenEnd) && Find_Unquoted(thenEnd, "ENDIF") < LineLength)
-            return false;
-        return true;
+        if (Then_Written(conditionStart) && Statements_After_Then(conditionStart, thenEnd) &&
+            Find_Unquoted(thenEnd, "ENDIF") < LineLength)
+            return TElseIf::Closed;
+        return refused;
     }
     if (ConditionToken != "THEN") {
         Report_Error_Pass3_Text(msgOwnText, thenMessage);
-        return false;
+        return refused;
     }
-    return true;
+    return TElseIf::Opened;
 }
 
 // Else: the part before jumps over the Else part to the else-end label,
@@ -397,9 +375,10 @@ void Compile_Multi_Line_If(TIfState& s, const THead& head, const std::string& br
             continue;
         }
         if (word == "ELSEIF") {
-            if (!Compile_Else_If(s, true, "Then directive missing from ElseIf command")) break;
+            const TElseIf part = Compile_Else_If(s, true, "Then directive missing from ElseIf command");
+            if (part == TElseIf::Closed) break;
             // A refused ElseIf compiles nothing more of its line.
-            if (LineHasError || Line_Rest_Empty()) {
+            if (part == TElseIf::Refused || Line_Rest_Empty()) {
                 Compile_Body_Lines(breakTarget, continueTarget);
             } else {
                 Statement_Scan_At_Look_Ahead();
@@ -457,7 +436,8 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
             break;
         }
         if (stop == "ELSEIF") {
-            if (!Compile_Else_If(s, false, "Then directive missing from single line ElseIf command")) break;
+            if (Compile_Else_If(s, false, "Then directive missing from single line ElseIf command") != TElseIf::Opened)
+                break;
         } else {
             Skip_Condition_Blanks();
             if (ConditionChar != ':') {
@@ -533,9 +513,15 @@ void Compile_While(int lineNumber, const std::string& fileName)
     if (!ConditionToken.empty() && !comment && ConditionToken != ":") Compile_Block_Condition(exit, 0);
     // A refused condition: a colon after it on the line makes the single
     // line form, closed at once.
-    const bool refused = LineHasError;
-    const bool multiLine =
-        refused ? Find_Unquoted(conditionStart, ":") >= LineLength : ConditionToken.empty() || comment;
+    bool refused = LineHasError;
+    bool multiLine = refused ? Find_Unquoted(conditionStart, ":") >= LineLength : ConditionToken.empty() || comment;
+    if (!multiLine && !refused && ConditionToken != ":") {
+        // Statements after the condition without a colon: refused, and the
+        // lines after it are the body unless its Wend stands on its line.
+        Report_Error_Pass3_Text(msgOwnText, "Colon Required between commands");
+        refused = true;
+        multiLine = Find_Unquoted(conditionStart, "WEND") >= LineLength;
+    }
     if (multiLine) {
         Compile_Body_Lines(exit, top);
         Take_Stop_Word(head);
@@ -544,11 +530,6 @@ void Compile_While(int lineNumber, const std::string& fileName)
         if (ConditionToken == ":")
             Report_Error_Pass3_Text(msgOwnText, "Wend terminated the line. No commands are allowed after it on the same line");
     } else if (!refused) {
-        if (ConditionToken != ":") {
-            Report_Error_Pass3_Text(msgOwnText, "Colon Required between commands");
-            End_Block();
-            return;
-        }
         Statement_Scan_At_Look_Ahead();
         Compile_Rest_Of_Line(exit, top);
         Take_Stop_Word(head);

@@ -3,6 +3,7 @@
 
 #include "compiler/compare/compare_frame.h"
 #include "compiler/compare/real_compare.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_state.h"
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/expressions/constant_numbers.h"
@@ -23,6 +24,7 @@ uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';
+std::array<bool, 3> ConstantMinus{};
 uint8_t SignedComparison = 0;
 
 namespace {
@@ -210,10 +212,12 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     // The inverse relation's member jumps when the code's relation fails. A
     // working register that the member would overwrite before reading it is
     // read from a copy.
+    ComparisonWrittenInverse = mode == cmJumpIfFalse ? 1 : 0;
     With_Jump_Sense(mode == cmJumpIfFalse, [&] {
         Write_With_Register_Operands_Kept({{operands.Texts[0], parsed.Left->Letter}, {operands.Texts[1], parsed.Right->Letter}},
                                           [&] { Call_Generator(name, operands); });
     });
+    ComparisonWrittenInverse = 0;
 }
 
 void Compile_Comparison(const std::string& code, const std::string& label)
@@ -235,6 +239,14 @@ void Compile_Comparison(const std::string& code, const std::string& label)
         resolve(ConditionOperandText[1], leftText, leftBit);
         resolve(ConditionOperandText[2], rightText, rightBit);
     }
+    // Two constants are compared as the numbers written: each takes its own
+    // minus (the one sign of the comparison tells only of a constant beside
+    // a variable).
+    if (code.ends_with("CC")) {
+        if (ConstantMinus[1]) leftText = Negated_Number_Text(leftText);
+        if (ConstantMinus[2]) rightText = Negated_Number_Text(rightText);
+    }
+    ConstantMinus = {};
     int32_t mode = JumpIfTrueFlag == 1 ? cmJumpIfTrue : cmJumpIfFalse;
     if (ConditionToken == "OR" || ConditionToken == "XOR" || ConditionToken == "AND" || ComparisonCount >= 2 ||
         ConditionNotFlag != 0)

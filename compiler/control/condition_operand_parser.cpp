@@ -130,6 +130,7 @@ void Read_Single_Operand(char sign, bool procedureResult)
         Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign && kind == 'C') {
         if (sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a floating point constant");
+        ConstantMinus[ConditionOperandSlot] = sign == '-';
     } else if (hasSign && kind == 'T') {
         const std::string temp = Make_Temp_Var(0);
         const uint8_t b = static_cast<uint8_t>(bit & 0xFFu);
@@ -137,6 +138,8 @@ void Read_Single_Operand(char sign, bool procedureResult)
         else Complement_Bit_To_Bit(source, b, temp, b);
         ConditionToken = temp + "." + std::to_string(b);
         ++VarStackDepth;
+    } else if (hasSign && Signed_Row(type) == nullptr) {
+        Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
     } else if (hasSign) {
         const TSignedOperand* row = Signed_Row(type);
         const std::string temp = Make_Temp_Var(row->TempType);
@@ -166,6 +169,7 @@ void Read_Expression_Operand()
         // A negative value compares as the same number written with a
         // minus (its text alone would be read as a sized negation: -2 as
         // 254); the sign is that of the value.
+        ConstantMinus[ConditionOperandSlot] = v < 0;
         if (v < 0)
             OperandSignChar = '-';
         else if (minusFirst)
@@ -183,10 +187,17 @@ void Read_Expression_Operand()
         const TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
             DwordFlag == 1);
+        const bool unsignedValue = Expression_Holds_Unsigned_Value(t.Kind);
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
-        if (SignedOperationFlag == 1) SignedComparison = 1;
+        if (SignedOperationFlag == 1)
+            SignedComparison = 1;
+        else if (unsignedValue)
+            UnsignedTemporaries.push_back(temp);
         CurrentOperand.TypeCode = static_cast<uint8_t>(t.TypeCode);
+        // An expression on its right is computed as beside a variable of this type (a float or double
+        // result is not cut to a dword).
+        ConditionOperandType = static_cast<int32_t>(t.TypeCode);
         Store_Kind(t.Kind);
         ConditionToken = temp;
         ++VarStackDepth;
@@ -265,10 +276,19 @@ void Parse_Condition_Operand(const std::string&)
         Read_Expression_Operand();
     } else {
         const char sign = Skip_Unary_Sign();
+        if (sign == '-' || sign == '~') {
+            // The scanner read the sign (with what follows, as a number)
+            // as the token: the operand after the sign decides its form.
+            Peek_Item();
+            Lookup_Quietly(ItemText);
+            if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+        }
         ConditionOperandType = CurrentOperand.TypeCode;
         bool array = false;
         for (const TArrayOperand& row : ArrayOperands)
             if (row.TypeCode == CurrentOperand.TypeCode) {
+                // An expression beside it is computed as beside a variable of the element's type.
+                ConditionOperandType = static_cast<int32_t>(row.ElementType);
                 Read_Array_Element(row, sign);
                 array = true;
                 break;
@@ -472,6 +492,8 @@ void Compile_Condition_Function_Operand()
             if (compiled) {
                 ConditionToken = temp;
                 ++VarStackDepth;
+                if (Function_Value_Is_Unsigned(keyword) && row.Kind != 'F' && row.Kind != 'X')
+                    UnsignedTemporaries.push_back(temp);
             }
         } else {
             // A statement word, or a function without a value to compare, has

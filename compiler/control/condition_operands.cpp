@@ -1,5 +1,8 @@
 #include "compiler/control/condition_operands.h"
 
+#include <string_view>
+
+#include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
@@ -36,6 +39,25 @@ std::string Make_Temp_Var(uint32_t typeCode)
     Declare_Var_Stack_Var(static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode));
     VarStackDepth = depth;
     return name;
+}
+
+bool Function_Value_Is_Unsigned(const std::string& keyword)
+{
+    static constexpr std::string_view Unsigned_Functions =
+        " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL DCD NCD LEN ISQR ABS ADIN PULSIN COUNTER RCIN POT VARPTR ADDRESSOF"
+        " PSV_ADDRESSOF CREAD CREAD8 CREAD16 CREAD32 LREAD LREAD8 LREAD16 LREAD32 EREAD PTR8 PTR16 PTR32 CPTR8"
+        " CPTR16 CPTR32 GETBIT GETPIN PIXEL LCDREAD RANDOM INKEY RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 SHIN"
+        " SHIFTIN OREAD BUSIN HBUSIN ";
+    return !keyword.empty() && Unsigned_Functions.find(" " + keyword + " ") != std::string_view::npos;
+}
+
+bool Expression_Holds_Unsigned_Value(char kind)
+{
+    for (const uint8_t type : CountedOperandTypes) {
+        if (type == tcDword || type == tcDwordArray) return kind == 'W' || kind == 'D';
+        if ((type == tcWord || type == tcWordArray) && kind == 'W') return true;
+    }
+    return false;
 }
 
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,

@@ -26,6 +26,20 @@ struct TExpressionOperandType {
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,
                                                bool floatFlag, bool dwordFlag);
 
+// An expression without a signed operand, computed into a temporary of the
+// kind (B W D ...), holds an unsigned value when an operand as wide as the
+// temporary takes part (W + 0 = 65535 is no -1 beside a signed operand);
+// narrower operands reach the temporary's top bit only by going below 0,
+// which the signed reading keeps (B - 1 is -1). Read after Count_Operands
+// of the expression.
+bool Expression_Holds_Unsigned_Value(char kind);
+
+// True for a built-in function whose value is never negative (a table's
+// entry or position, a count, a reading, a code or data read): beside a
+// signed operand its temporary compares by that value (LookUp I, [200] is
+// no -56).
+bool Function_Value_Is_Unsigned(const std::string& keyword);
+
 // Parses the operand at ConditionOperandSlot: Column at its start,
 // ConditionToken its first token, OperandTermCount set. Stores its text and
 // kind letter (computing it first into a temporary where a comparison cannot

@@ -8,6 +8,7 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 char ConditionChar = 0;
 std::string ConditionPrevToken;
@@ -159,8 +160,25 @@ int32_t Read_Condition_Quoted_String()
     return result;
 }
 
+namespace {
+
+// A minus followed by a number or a named constant: the constant's sign,
+// which reaches the dispatcher. Before a variable, an element or a bracket
+// the minus is that operand's own, and the operand parser computes it.
+bool Minus_Before_Constant(const std::string& token)
+{
+    if (token.size() < 2) return false;
+    const unsigned char first = static_cast<unsigned char>(token[1]);
+    if (first == '.' || (Is_Literal_Start(first) && first != '"')) return true;
+    Lookup_Quietly(token.substr(1));
+    return CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst;
+}
+
+}  // namespace
+
 void Read_Condition_Value()
 {
+    const char signBefore = OperandSignChar;
     OperandSignChar = ' ';
     Skip_Condition_Blanks();
     ItemText.clear();
@@ -174,7 +192,7 @@ void Read_Condition_Value()
         if (ItemText.starts_with("-")) OperandSignChar = '-';
         ConditionToken = CurrentOperand.AsmText;
     } else if (ItemText.starts_with("-")) {
-        OperandSignChar = '-';
+        OperandSignChar = Minus_Before_Constant(ItemText) ? '-' : signBefore;
         const uint32_t v = Text_To_Value(ItemText);
         ConditionToken = std::to_string(v);
         ItemText = std::to_string(static_cast<int32_t>(v));
@@ -200,8 +218,7 @@ void Report_Condition_Error(const std::string& message, const std::string& fileN
 {
     Column = LineLength;
     if (PassNumber != 3 || LineHasError || ErrorCount > 20) return;
-    MessageLines.push_back("Error at Line [" + std::to_string(lineNumber) + "]\tIn file [" + fileName + "]\t*** " +
-                           message + " ! ***");
+    MessageLines.push_back(Located_Message_Line(ErrorLineKind, lineNumber, fileName, message + " !"));
     ++ErrorCount;
     LineHasError = true;
 }

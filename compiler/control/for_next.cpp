@@ -8,6 +8,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/compare/real_compare.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/nexts.h"
@@ -70,10 +71,14 @@ const TLoopKind* Loop_Kind(int32_t type, bool constants)
 
 bool Is_Real(int32_t type) { return type == tcFloat || type == tcDouble; }
 
-// A value of the head: its assembler text and its type.
+// A value of the head: its assembler text and its type; for the limit,
+// whether it holds a signed value, and whether it is a loop temporary that
+// holds an unsigned one (both decide how the limit test reads it).
 struct TForValue {
     std::string Text;
     int32_t Kind = -1;
+    bool Signed = false;
+    bool UnsignedTemporary = false;
 };
 
 // The loop variable as the head read it.
@@ -129,17 +134,6 @@ bool Fold_Constant_Expression(TForValue& value)
     return true;
 }
 
-// "_CPROC_" and the name after it, the scan position unchanged.
-std::string Peek_Procedure_Name()
-{
-    const uint32_t saved = Column;
-    Read_Word();
-    Read_Word();
-    const std::string name = ItemText;
-    Column = saved;
-    return name;
-}
-
 // The element of an array read into the destination in the destination's own
 // type, so that a wider element is narrowed rather than stored over the
 // destination's neighbour.
@@ -186,6 +180,18 @@ bool Refuse_Text_Operand(const std::string& item)
     return false;
 }
 
+// A keyword that gives no value where the start value or the limit
+// stands: the word that follows that operand in the head (TO, STEP) there
+// means that the operand was left out.
+void Refuse_Keyword_Operand(const std::string& item, std::string_view followingWord)
+{
+    if (item == followingWord)
+        Report_Error_Pass3(msgItemMissing);
+    else
+        Report_Error_Pass3_Text(msgProtectedKeyword, item);
+    Column = LineLength;
+}
+
 // ---- The head ----------------------------------------------------------------------
 
 bool Read_Loop_Variable(TLoopVariable& v)
@@ -220,7 +226,7 @@ bool Read_Loop_Variable(TLoopVariable& v)
         return false;
     }
     if (Loop_Kind(type, false) == nullptr) {
-        Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText.empty() ? item : CurrentOperand.AsmText);
+        Report_Error_Pass3_Text(msgUnsupportedType, item);
         return false;
     }
     v = {CurrentOperand.AsmText, type, CurrentOperand.IsSigned};
@@ -230,16 +236,16 @@ bool Read_Loop_Variable(TLoopVariable& v)
 std::string Loop_Temporary(int32_t type);
 
 // A macro call as the start value or the limit: computed into a loop
-// temporary of the type (the macro's return type, or byte for the limit of
-// a byte loop); false after the refusal of a String result.
-bool Macro_Operand(const std::string& name, bool limitOfByteLoop, TForValue& value)
+// temporary of the macro's return type (a limit is not cut to a narrower
+// loop variable); false after the refusal of a String result.
+bool Macro_Operand(const std::string& name, TForValue& value)
 {
     if (CurrentMacroReturnType == tcString) {
         Report_Error_Pass3_Text(msgOwnText, "Macro call " + name + " cannot return a String type variable in a For-Next statement");
         return false;
     }
     Read_Item();
-    const int32_t type = limitOfByteLoop ? int32_t{tcByte} : int32_t{CurrentMacroReturnType};
+    const int32_t type = CurrentMacroReturnType;
     const std::string temp = Loop_Temporary(type);
     Compile_Macro_Call(1, name, type, temp, 0);
     value = {temp, type};
@@ -268,7 +274,7 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
     std::string item;
     bool expression = false, macro = false;
     if (!Begin_Operand(sign, item, expression, macro)) return false;
-    if (macro) return Macro_Operand(item, false, start);
+    if (macro) return Macro_Operand(item, start);
     if (expression) {
         sign = 0;
         if (!Fold_Constant_Expression(start)) {
@@ -278,11 +284,13 @@ bool Read_Start(const TLoopVariable& v, char& sign, TForValue& start, std::strin
         return true;
     }
     if (item == "_CPROC_") {
+        // The messages name the procedure.
         procedure = Peek_Procedure_Name();
+        item = procedure;
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
         if (!Call_Builtin_Function(item, v.Kind, v.Text, 0)) {
-            Column = LineLength;
+            Refuse_Keyword_Operand(item, "TO");
             return false;
         }
         start = {v.Text, v.Kind};
@@ -352,6 +360,17 @@ bool Read_Size_Of(TForValue& limit)
     return true;
 }
 
+// The type of the loop temporary of a computed limit: a float or double
+// loop's own type (a double expression in a double), else a dword, so that
+// the value is not cut to the loop variable's width (For B = 0 To W + 1
+// with W = 300 runs to 255).
+int32_t Computed_Limit_Type(const TLoopVariable& v)
+{
+    if (DoubleFlag == 1) return tcDouble;
+    if (Is_Real(v.Kind)) return v.Kind;
+    return FloatFlag == 1 ? int32_t{tcFloat} : int32_t{tcDword};
+}
+
 // The limit: a variable is read again at every test; whatever must be
 // computed (an expression, a function, an array element, a variable with a
 // sign) is computed once, before the loop, into a loop temporary.
@@ -361,31 +380,40 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     std::string item;
     bool expression = false, macro = false;
     if (!Begin_Operand(sign, item, expression, macro)) return false;
-    if (macro) return Macro_Operand(item, v.Kind == tcByte, limit);
+    if (macro) return Macro_Operand(item, limit);
     if (expression) {
         if (!Fold_Constant_Expression(limit)) {
-            const std::string temp = Loop_Temporary(v.Kind);
-            Compile_Expression(v.Kind, temp, 0);
-            limit = {temp, v.Kind};
+            const int32_t type = Computed_Limit_Type(v);
+            const bool unsignedValue = Expression_Holds_Unsigned_Value(Condition_Kind_Of(static_cast<uint32_t>(type)));
+            const std::string temp = Loop_Temporary(type);
+            SignedOperationFlag = 0;
+            Compile_Expression(type, temp, 0);
+            const bool isSigned = SignedOperationFlag == 1;
+            // An integer expression of narrower operands than the temporary
+            // reads as signed: N - 1 with N = 0 is -1, and For I = 0 To N - 1 runs no pass.
+            limit = {temp, type, isSigned || (!unsignedValue && !Is_Real(type)), !isSigned && unsignedValue};
         }
         return true;
     }
     if (item == "_CPROC_") {
-        const std::string name = Peek_Procedure_Name();
-        if (name == startProcedure)
+        item = Peek_Procedure_Name();
+        if (item == startProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Cannot have the same procedure for both parameters in a For loop");
         if (!Compile_Procedure_Result_Call(1)) return false;
     } else if (item == "SIZEOF") {
         return Read_Size_Of(limit);
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
-        const std::string temp = Loop_Temporary(v.Kind);
-        if (!Call_Builtin_Function(item, v.Kind, temp, 0)) {
+        // The function's value in a dword (a float or double loop: its own
+        // type), not cut to the loop variable's width.
+        const int32_t type = Is_Real(v.Kind) ? v.Kind : int32_t{tcDword};
+        const std::string temp = Loop_Temporary(type);
+        if (!Call_Builtin_Function(item, type, temp, 0)) {
             Release_Loop_Stack_Var();
-            Column = LineLength;
+            Refuse_Keyword_Operand(item, "STEP");
             return false;
         }
-        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(v.Kind), temp, 0);
-        limit = {temp, v.Kind};
+        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+        limit = {temp, type};
         return true;
     } else {
         if (!Read_For_Item()) return false;
@@ -400,11 +428,14 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         limit = {Signed_Float_Text(sign, CurrentOperand.AsmText), tcIntConst};
         return true;
     }
+    const bool isSigned = CurrentOperand.IsSigned == 1 && !Is_Real(type);
     if (const int32_t element = Element_Type(type); element >= 0) {
         const std::string temp = Loop_Temporary(element);
         Read_Element(type, CurrentOperand.IsSigned, element, temp);
         Apply_Sign_In_Place(sign, Value_Kind_Of_Type(element), temp, 0);
-        limit = {temp, element};
+        // The element keeps its array's sign in the temporary.
+        const bool signedElement = (isSigned || sign != 0) && element != tcFloat;
+        limit = {temp, element, signedElement, !signedElement && element != tcFloat};
         return true;
     }
     if (Loop_Kind(type, false) == nullptr) {
@@ -412,14 +443,15 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     if (sign != 0) {
-        // A variable with a sign: its negated or complemented value, computed once.
+        // A variable with a sign: its negated or complemented value, computed
+        // once in the variable's own type (not cut to the loop variable's).
         const std::string source = CurrentOperand.AsmText;
-        const std::string temp = Loop_Temporary(v.Kind);
-        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(v.Kind), {source, 0, temp, 0});
-        limit = {temp, v.Kind};
+        const std::string temp = Loop_Temporary(type);
+        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {source, 0, temp, 0});
+        limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
         return true;
     }
-    limit = {CurrentOperand.AsmText, type};
+    limit = {CurrentOperand.AsmText, type, isSigned};
     return true;
 }
 
@@ -490,7 +522,10 @@ void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue
     const TLoopKind* lim = Loop_Kind(limit.Kind, true);
     if (var == nullptr || lim == nullptr) return;
     const bool realPair = Is_Real(v.Kind) && Is_Real(limit.Kind);
-    const bool signedTest = v.Signed == 1 && !realPair;
+    // A signed limit makes the test signed as a signed loop variable does:
+    // For W = 0 To Sw with Sw = -3 runs no pass (the members compare an
+    // operand declared without a sign by its value).
+    const bool signedTest = (v.Signed == 1 || limit.Signed) && !realPair;
     const std::string relation = ascending == 1 ? "GT" : "LT";
     std::string name;
     if (v.Kind == tcDouble || limit.Kind == tcDouble) {
@@ -502,8 +537,12 @@ void Write_Limit_Test(int32_t ascending, const TLoopVariable& v, const TForValue
             for (char& c : head) c = static_cast<char>(c - 'A' + 'a');
         name = head + "__" + std::string(var->Code) + "__" + std::string(lim->Code) + "__DS";
     }
-    // The exit is taken when the loop's own test (<= or >=) fails.
+    // The exit is taken when the loop's own test (<= or >=) fails. A loop
+    // temporary of an unsigned value compares by that value.
+    UnsignedTemporaries.clear();
+    if (limit.UnsignedTemporary) UnsignedTemporaries.push_back(limit.Text);
     With_Jump_Sense(true, [&] { Call_Generator(name, v.Text, limit.Text, exit); });
+    UnsignedTemporaries.clear();
 }
 
 // The head's line ended (blank or a comment after it).
@@ -528,6 +567,63 @@ void Report_Missing_Next(uint32_t forLine, const std::string& forFile)
     LineHasError = lineError || LineHasError;
 }
 
+// The head as read: the loop variable, the start value with the sign
+// before it, the limit, the step and the direction.
+struct TForHead {
+    TLoopVariable Variable;
+    char Sign = 0;
+    TForValue Start, Limit, Step;
+    int32_t Ascending = 1;
+};
+
+// Reads the head after FOR and writes the code that computes its values;
+// false after a message (nothing of the loop is then written).
+bool Read_For_Head(TForHead& h)
+{
+    TLoopVariable& v = h.Variable;
+    if (!Read_Loop_Variable(v)) return false;
+    if (Next_Char() != '=') {
+        Report_Error_Pass3_Text(msgOwnText, "Equals character '=' missing");
+        return false;
+    }
+    ++Column;
+    h.Start = {v.Text, v.Kind};
+    std::string startProcedure;
+    if (!Read_Start(v, h.Sign, h.Start, startProcedure)) return false;
+    Peek_Word();
+    if (ItemText != "TO") {
+        Report_Error_Pass3_Text(msgOwnText, "To directive missing");
+        return false;
+    }
+    Read_Word();
+    if (!Read_Limit(v, h.Limit, startProcedure)) return false;
+    if (!Read_Step(h.Step, h.Ascending)) return false;
+    // The step is written at Next: a float constant beyond the range that
+    // the loop variable takes it in is reported here, at the head's line
+    // (the loop goes on with a step of 1, so its Next is still its own).
+    if (h.Step.Kind == tcFloatConst &&
+        (v.Kind == tcDouble ? Refuse_Float_Beyond_Double : Refuse_Float_Beyond_Single)(h.Step.Text))
+        h.Step = {"1", tcIntConst};
+    return true;
+}
+
+// The name after NEXT, when one is written: looked up, or (after a refused
+// head, whose message stands alone) only passed over. False after the
+// refusal of a macro name.
+bool Read_Next_Name(bool lookUp)
+{
+    Peek_Item();
+    if (lookUp && Is_Macro_Name(0, ItemText)) {
+        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
+        return false;
+    }
+    if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
+        Read_Dotted_Item();
+        if (lookUp) Lookup_Named_Var(1, ItemText);
+    }
+    return true;
+}
+
 }  // namespace
 
 void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t stepKind, int32_t ascending,
@@ -535,15 +631,7 @@ void Compile_Next_Step(uint8_t signedFlag, const std::string& step, int32_t step
                        const std::string& topLabel)
 {
     Emit_Statement_Marker();
-    Peek_Item();
-    if (Is_Macro_Name(0, ItemText)) {
-        Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
-        return;
-    }
-    if (!ItemText.empty() && Is_Alpha(static_cast<unsigned char>(ItemText[0]))) {
-        Read_Dotted_Item();
-        Lookup_Named_Var(1, ItemText);
-    }
+    if (!Read_Next_Name(true)) return;
     const TLoopKind* var = Loop_Kind(loopVariableKind, false);
     const TLoopKind* stepRow = Loop_Kind(stepKind, true);
     if (var == nullptr) {
@@ -569,52 +657,45 @@ void Compile_For()
     Emit_Statement_Marker();
     const uint32_t forLine = SourceLineNumber;
     const std::string forFile = FileName;
-
-    TLoopVariable v;
-    if (!Read_Loop_Variable(v)) return;
-    if (Next_Char() != '=') {
-        Report_Error_Pass3_Text(msgOwnText, "Equals character '=' missing");
-        return;
-    }
-    ++Column;
+    const uint32_t headStart = Column;
     const int32_t savedDepth = LoopStackDepth;
-    char sign = 0;
-    TForValue start{v.Text, v.Kind};
-    std::string startProcedure;
-    if (!Read_Start(v, sign, start, startProcedure)) return;
-    Peek_Word();
-    if (ItemText != "TO") {
-        Report_Error_Pass3_Text(msgOwnText, "To directive missing");
-        return;
-    }
-    Read_Word();
-    TForValue limit;
-    if (!Read_Limit(v, limit, startProcedure)) return;
-    TForValue step;
-    int32_t ascending = 1;
-    if (!Read_Step(step, ascending)) return;
-    // The step is written at Next: a float constant beyond the range that
-    // the loop variable takes it in is reported here, at the head's line
-    // (the loop goes on with a step of 1, so its Next is still its own).
-    if (step.Kind == tcFloatConst &&
-        (v.Kind == tcDouble ? Refuse_Float_Beyond_Double : Refuse_Float_Beyond_Single)(step.Text))
-        step = {"1", tcIntConst};
 
-    Assign_Start(sign, start, v);
-    Emit_Label_Here(top);
-    Write_Limit_Test(ascending, v, limit, exit);
+    // A refused head still opens its loop: the lines up to its Next are its
+    // body, compiled without the loop's code, so that its Next is not taken
+    // for a misplaced one.
+    TForHead h;
+    const bool refused = !Read_For_Head(h);
+    const TLoopVariable& v = h.Variable;
+    if (!refused) {
+        Assign_Start(h.Sign, h.Start, v);
+        Emit_Label_Here(top);
+        Write_Limit_Test(h.Ascending, v, h.Limit, exit);
+    }
     // The body runs with the limit and step held.
     const TLoopTemporariesHeld held;
 
     const auto closeLoop = [&] {
         MisplacedBlockEnd = false;
-        Emit_Label_Here(next);
-        Compile_Next_Step(v.Signed, step.Text, step.Kind, ascending, v.Text, v.Kind, exit, top);
+        if (refused) {
+            Read_Next_Name(false);
+        } else {
+            Emit_Label_Here(next);
+            Compile_Next_Step(v.Signed, h.Step.Text, h.Step.Kind, h.Ascending, v.Text, v.Kind, exit, top);
+        }
         LoopStackDepth = savedDepth;
         held.End();
     };
     const uint32_t headLine = LineIndex;
-    if (!Head_Line_Ended()) {
+    if (refused) {
+        // The rest of the head's line is not compiled after its message: a
+        // Next there closes the loop on its line.
+        if (Find_Unquoted(headStart, "NEXT") < LineLength) {
+            LoopStackDepth = savedDepth;
+            CommandWord.clear();
+            Column = LineLength;
+            return;
+        }
+    } else if (!Head_Line_Ended()) {
         if (Next_Char() == ':') ++Column;
         Next_Char();
         Compile_Line_Statements(exit, next);

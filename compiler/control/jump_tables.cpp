@@ -4,6 +4,7 @@
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -94,7 +95,8 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
         Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
-    if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
+    if (!item.empty() && Is_Function_Word(item) && !Code_Read_Opens_Expression() &&
+        Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
         index = {IndexRegisters, tcInRegisters, 0};
         return !LineHasError;
     }

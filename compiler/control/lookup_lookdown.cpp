@@ -64,11 +64,17 @@ void Store_Table_Result(const std::string& result, bool byteEntry, const std::st
 
 // A search that finds nothing leaves a destination of the program as it
 // was; a compiler temporary (the operand of a comparison, a Select
-// selector, a loop limit) receives 65535 instead, a value that no position
-// of a table (at most 1024 entries) can have, so that it never holds what an
-// earlier statement left in it. The position register is set to all ones at
-// the search's end label and stored like a found position.
-bool Miss_Gets_Value(const std::string& destination) { return Is_Compiler_Temporary(destination); }
+// selector, a loop limit) or a working register (the value for an array
+// element) receives 65535 instead, a value that no position of a table (at
+// most 1024 entries) can have, so that it never holds what an earlier
+// statement left in it. The position register is set to all ones at the
+// search's end label and stored like a found position.
+bool Miss_Gets_Value(const std::string& destination)
+{
+    const int32_t address = Get_Operand_Address(destination);
+    return Is_Compiler_Temporary(destination) || (address >= 0 && address <= 30 && address % 2 == 0 &&
+                                                  destination.starts_with("WREG"));
+}
 
 void Store_Search_Result(const std::string& position, const std::string& missLabel, const std::string& destination,
                          uint8_t destinationBit, int32_t destinationType)
@@ -93,11 +99,91 @@ void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t la
                           const std::string& tableLabel, const char* compareText, const char* pageText)
 {
     Load_Table_Operand(index, indexBit, "WREG0", olIndex);
+    // A dword index from 65536 on is beyond every table.
+    if (Get_Operand_Address(index) > 30) {
+        Lookup_Operand(0, index);
+        if (CurrentOperand.TypeCode == tcDword) {
+            Move_Word_To_Word(CurrentOperand.AsmText + "HH", "WREG1");
+            Emit_Instruction("Cp0.w W1");
+            Emit_Instruction("Bra NZ,1f");
+        }
+    }
     Load_Word_Constant(std::to_string(lastIndex), "WREG1");
     Emit_Instruction(compareText);
     Emit_Instruction("Bra GTU,1f");
     if (Upper_Pages_Reached()) Emit_Instruction(pageText);
     Load_Code_Address_To_Word(tableLabel, "WREG1");
+}
+
+// True when the value may lie beyond the entries' width (then the search
+// tests it first): a wider or signed variable, a constant beyond the width.
+bool May_Pass_Entries(const TOperand& operand, const std::string& value, bool byteEntries)
+{
+    switch (operand.TypeCode) {
+    case tcIntConst: return value.starts_with("-") || Text_To_Value(value) > (byteEntries ? 255u : 65535u);
+    case tcByte: return byteEntries && operand.IsSigned == 1;
+    case tcWord: return byteEntries;
+    case tcDword: return true;
+    default: return false;
+    }
+}
+
+// A value that no entry can equal, because it lies beyond the entries'
+// width: above the largest (a wider unsigned value) or below 0 (a negative
+// signed one). The lines branch to `above` or `below` (an empty target: no
+// branch); the value is read through W0 and W1, before the search loads its
+// own registers (LookDownL's value, already in W2, is tested there).
+void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value, bool byteEntries,
+                               const std::string& above, const std::string& below)
+{
+    const auto branch = [](const char* condition, const std::string& target) {
+        if (!target.empty()) Emit_Instruction(std::string("Bra ") + condition + "," + target);
+    };
+    const bool isSigned = operand.IsSigned == 1;
+    switch (operand.TypeCode) {
+    case tcIntConst: {
+        const bool negative = value.starts_with("-");
+        const uint32_t v = Text_To_Value(value);
+        const std::string& target = negative ? below : v > (byteEntries ? 255u : 65535u) ? above : std::string();
+        if (!target.empty()) Emit_Instruction("Bra " + target);
+        return;
+    }
+    case tcByte:
+        if (!isSigned || !byteEntries) return;
+        Move_Byte_To_Byte(operand.AsmText, "WREG0");
+        branch("N", below);
+        return;
+    case tcWord:
+        if (!byteEntries) return;
+        Move_Word_To_Word(operand.AsmText, "WREG0");
+        Emit_Instruction("Lsr.w W0,#8,W0");
+        branch("NZ", isSigned ? below : above);
+        return;
+    case tcDword:
+        if (byteEntries) {
+            Move_Dword_To_Dword(operand.AsmText, "WREG0");
+            Emit_Instruction("Lsr.w W0,#8,W0");
+            Emit_Instruction("Ior.w W0,W1,W0");
+            branch("NZ", above);
+        } else if (isSigned) {
+            // Beside the signed words that the entries then are: a high word
+            // other than the low word's sign lies beyond them.
+            Move_Dword_To_Dword(operand.AsmText, "WREG0");
+            Emit_Instruction("Asr.w W0,#15,W0");
+            Emit_Instruction("Cp.w W1,W0");
+            Emit_Instruction("Bra Z,6f");
+            Emit_Instruction("Cp0.w W1");
+            branch("LT", below);
+            Emit_Instruction("Bra " + above);
+            Emit_Label("6");
+        } else {
+            Move_Word_To_Word(operand.AsmText + "HH", "WREG0");
+            Emit_Instruction("Cp0.w W0");
+            branch("NZ", above);
+        }
+        return;
+    default: return;
+    }
 }
 
 }  // namespace
@@ -131,6 +217,8 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
 {
     Lookup_Operand(0, value);
     const TOperand operand = CurrentOperand;
+    // A value beyond a byte is in no entry: the search ends at once.
+    Emit_Value_Beyond_Entries(operand, value, true, "3f", "3f");
     if (Upper_Pages_Reached()) Emit_Instruction("Clr TBLPAG");
     Load_Code_Address_To_Word(tableLabel, "WREG1");
     Emit_Instruction("Setm.w W2");
@@ -150,7 +238,7 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
 
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType)
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue)
 {
     // The relation's outcomes of the comparison of the entry with the value
     // for "t__st": 1 entry greater, 2 equal, 4 entry less.
@@ -158,6 +246,23 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     LibraryRequests.t__st = 1;
     LibraryRequests.read_RAM__by_address = 1;
     if (Get_Operand_Address(value) != 4) Load_Table_Operand(value, valueBit, "WREG2", olSearchValue);
+    // A value beyond every 16-bit entry (an unsigned dword from 65536 on, a
+    // signed dword beyond a signed word, a constant beyond a word or written
+    // with a minus): the relation alone decides, at the first entry (label
+    // 5, with the position 0) or at none (the miss, label 2).
+    static constexpr bool HoldsAbove[] = {false, true, true, false, false, true};
+    static constexpr bool HoldsBelow[] = {false, true, false, true, true, false};
+    Lookup_Operand(0, value);
+    const TOperand operand = CurrentOperand;
+    const bool beyondTest = operatorCode >= 0 && operatorCode < 6 && May_Pass_Entries(operand, value, false);
+    if (beyondTest) {
+        Emit_Instruction("Clr.w W7");
+        Emit_Value_Beyond_Entries(operand, value, false, HoldsAbove[operatorCode] ? "5f" : "2f",
+                                  HoldsBelow[operatorCode] ? "5f" : "2f");
+    }
+    // "t__st" relates unsigned words: a signed value and each entry are
+    // offset by 32768 (their top bits toggled), which orders them as signed.
+    if (signedValue) Emit_Instruction("Btg.w W2,#15");
     if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
     Load_Code_Address_To_Word(tableLabel, "WREG5");
     Emit_Instruction("Setm.w W7");
@@ -170,10 +275,12 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     Emit_Instruction("Tblrdl.w [W5++],W0");
     Emit_Call("__read_RAM__by_address__");
     Emit_Instruction("Mov.w W0,W1");
+    if (signedValue) Emit_Instruction("Btg.w W1,#15");
     if (operatorCode >= 0 && operatorCode < 6)
         Emit_Instruction(std::string("Mov.w #") + RelationMasks[operatorCode] + ",W3");
     Emit_Call("t__st");
     Emit_Instruction("Bra Z,1b");
+    if (beyondTest) Emit_Label("5");
     // The position is a whole word: positions from 256 on keep their high byte.
     Store_Search_Result("WREG7", "2", destination, destinationBit, destinationType);
 }
@@ -200,7 +307,7 @@ void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t
 void Run_LookDownL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
     Emit_LookDownL_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.OperatorCode, c.Destination,
-                          destinationBit, type);
+                          destinationBit, type, c.SignedValue);
 }
 
 // The groups of entry points of one core: the operand kinds it takes (each

@@ -24,10 +24,11 @@ void Emit_LookDown_Search(const std::string& value, uint8_t valueBit, int32_t en
                           const std::string& tableLabel, const std::string& destination, uint8_t destinationBit,
                           int32_t destinationType);
 // operatorCode: the relation of the value (left) to the entry (right):
-// 0 "=", 1 "<>", 2 ">", 3 "<", 4 "<=", 5 ">=".
+// 0 "=", 1 "<>", 2 ">", 3 "<", 4 "<=", 5 ">=". A signed value (signedValue)
+// is related to the entries as signed words.
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType);
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue = false);
 
 // ---- LookUp_Wrapper ---------------------------------------------------------
 enum TTableCore : uint8_t { tfLookUp, tfLookUpL, tfLookDown, tfLookDownL };
@@ -38,6 +39,7 @@ struct TTableCall {
     int32_t Size = 0;             // lastIndex, or LookDown's number of entries
     std::string TableLabel;
     int32_t OperatorCode = 0;     // LookDownL
+    bool SignedValue = false;     // LookDownL: a signed value, its relation to the entries signed
     std::string Destination;
     uint8_t DestinationBit = 0;   // a bit destination's bit number
 };

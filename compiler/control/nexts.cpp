@@ -4,13 +4,16 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/control/condition_scanner.h"
+#include "compiler/emit/bit_writers.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/part_names.h"
+#include "compiler/operations/integer_frame.h"
 
 namespace {
 
@@ -254,6 +257,35 @@ void Write_Back_Jump(TBackJump jump, const std::string& topLabel)
         Emit_Jump_On_Bit_Short(jump == bjCarry ? 1 : 0, "SR", 0, topLabel);
 }
 
+// The top bit of a signed loop variable toggled: the variable offset by
+// half its range, so that the unsigned arithmetic's carry or borrow tells
+// when the variable passes the end of its signed range.
+void Toggle_Top_Bit(const TNextRow& row, const std::string& loopVariable)
+{
+    if (row.Var == nkByte) {
+        Emit_Btg(loopVariable, 7);
+    } else if (row.Var == nkWord) {
+        Emit_Btg(loopVariable, 15);
+    } else {
+        Name_Dword_Parts_1(loopVariable);
+        Emit_Btg(PartNameSlots[7], 15);
+    }
+}
+
+// A step that is never negative but may reach beyond the signed loop
+// variable's range (Step 200 or a Byte step on an SByte, Step 40000 or a
+// Word step on an SWord): the variable, offset by half its range, takes the
+// unsigned arithmetic, whose carry and upper-part tests see the whole step.
+bool Step_Beyond_Signed_Range(const TNextRow& row, const std::string& step)
+{
+    if (row.Var > nkDword || Converts_Step(row)) return false;
+    if (row.Step == nkNum) {
+        const int64_t number = Constant_Number(step);
+        return number > (row.Var == nkByte ? 127 : row.Var == nkWord ? 32767 : 2147483647);
+    }
+    return row.Step >= row.Var && Holds_Unsigned_Value("BWD"[row.Step], step);
+}
+
 void Run_Next_Row(const TNextRow& row, uint8_t signedFlag, const std::string& loopVariable, const std::string& step,
                   const std::string& topLabel)
 {
@@ -270,7 +302,8 @@ void Run_Next_Row(const TNextRow& row, uint8_t signedFlag, const std::string& lo
     // Next_word_dword_DS takes its local label before it looks at the form.
     const bool earlyLabel = !row.Down && row.Var == nkWord && row.Step == nkDword;
     std::string local = earlyLabel ? New_Label_Name() : std::string();
-    if (signedForm) {
+    const bool offset = signedForm && Step_Beyond_Signed_Range(row, step);
+    if (signedForm && !offset) {
         // The signed integer arithmetic sets the overflow flag when the
         // variable passes the end of its signed range: the loop then ends
         // (For Sb = 120 To 127 would run for ever on a plain jump).
@@ -282,7 +315,9 @@ void Run_Next_Row(const TNextRow& row, uint8_t signedFlag, const std::string& lo
         return;
     }
     if (row.Upper != utNone && local.empty()) local = New_Label_Name();
+    if (offset) Toggle_Top_Bit(row, loopVariable);
     Call_Generator(Arithmetic_Name(row, false), loopVariable, right, loopVariable);
+    if (offset) Toggle_Top_Bit(row, loopVariable);
     if (row.Upper != utNone) {
         Write_Upper_Part(row.Upper, step);
         Emit_Bra_NZ(local);

@@ -5,6 +5,7 @@
 
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/library/routine_registers.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -107,7 +108,9 @@ TGuardAccess Guard_Line_Access(std::string_view line)
     access.Reads = Guard_Named_Registers(rest);
     const auto starts = [&](std::string_view head) { return mnemonic.starts_with(head); };
     if (starts("call") || starts("rcall")) {
-        access.Writes = 0xFFu;   // a routine may use W0 to W7
+        // A runtime routine changes the registers of its row; any other
+        // routine may use W0 to W7.
+        access.Writes = operands.empty() ? 0xFFu : Routine_Written_Registers(operands.front());
         return access;
     }
     if (starts("bra") || starts("goto") || starts("cp") || starts("btsc") || starts("btss") || starts("btst") ||
@@ -227,6 +230,17 @@ bool Lines_Lose_Register(const std::vector<std::string>& lines, uint32_t registe
 }
 
 std::size_t StatementFirstLine = 0;
+
+bool Register_Lost_Between(std::size_t first, std::size_t last, uint32_t registers)
+{
+    last = std::min(last, AsmLines.size());
+    uint32_t read = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        read |= Guard_Exact_Reads(AsmLines[i]) & registers;
+        if ((Guard_Line_Access(AsmLines[i]).Writes & registers & ~read) != 0) return true;
+    }
+    return false;
+}
 
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers)
 {

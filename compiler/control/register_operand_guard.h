@@ -63,8 +63,13 @@ void Report_Register_Overwritten(const std::string& registerText);
 // dispatcher sets it for every statement).
 extern std::size_t StatementFirstLine;
 
+// True when a line of AsmLines from `first` up to (not including) `last`
+// writes one of the registers (bit n for Wn) before any of those lines has
+// read it: the value the register held when those lines began is gone.
+bool Register_Lost_Between(std::size_t first, std::size_t last, uint32_t registers);
+
 // True when a line writes one of the registers (bit n for Wn), in place or
-// not; a call writes W0 to W7.
+// not; a call writes what the routine may change (Routine_Written_Registers).
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers);
 
 // W12, the write pointer of a string being built, across the code that

@@ -1,9 +1,12 @@
 #include "compiler/control/select_case.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "compiler/arrays/array_elements.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/user_macros.h"
 #include "compiler/control/comparison_dispatch.h"
@@ -86,6 +89,8 @@ void Element_Into_Temporary(char sign, int32_t arrayType, uint8_t isSigned)
     default: Read_Byte_Array_Element(tcByte, temp, 0); break;
     }
     Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+    // An element of an array declared without a sign compares by its value beside a signed operand.
+    if (isSigned == 0 && sign == 0 && type != tcFloat) UnsignedTemporaries.push_back(temp);
     Set_Operand(temp, type, 0);
 }
 
@@ -178,9 +183,13 @@ bool Expression_Operand(char sign)
         return true;
     }
     const int32_t type = Expression_Temporary_Type();
+    const bool unsignedValue = Expression_Holds_Unsigned_Value(Condition_Kind_Of(static_cast<uint32_t>(type)));
     const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(type));
     Compile_Expression(type, temp, 0);
-    if (SignedOperationFlag == 1) SignedComparison = 1;
+    if (SignedOperationFlag == 1)
+        SignedComparison = 1;
+    else if (unsignedValue && sign == 0)
+        UnsignedTemporaries.push_back(temp);
     if (type == tcWord || type == tcDword) Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
     Set_Operand(temp, type, 0);
     return true;
@@ -193,6 +202,7 @@ struct TSelector {
     uint32_t Bit = 0;
     std::string Letter;
     bool Signed = false;
+    std::vector<std::string> Unsigned;   // the selector's temporary when it holds an unsigned value
 };
 
 struct TSelectState {
@@ -200,7 +210,7 @@ struct TSelectState {
     std::string BreakTarget, ContinueTarget;
     int CaseNumber = 0;
     bool ValuesCompiled = false;
-    bool Aborted = false;      // an error ended the statement
+    bool Aborted = false;      // an error refused the Case line
 };
 
 // The relation written before an item; empty after an unknown operator.
@@ -282,6 +292,7 @@ void Compile_Range(TSelectState& s, const TSelector& selector, bool firstSigned)
                         lowText, lowBit, s.Next);
     const uint8_t signedBefore = SignedComparison;
     SignedComparison = 0;
+    UnsignedTemporaries = selector.Unsigned;
     if (!Parse_Case_Operand(1)) {
         s.Aborted = true;
         return;
@@ -332,6 +343,8 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
         }
         s.ValuesCompiled = true;
         SignedComparison = 0;
+        // The temporaries of the items before (and of the lines between) are taken again.
+        UnsignedTemporaries = selector.Unsigned;
         if (!Parse_Case_Operand(1)) {
             s.Aborted = true;
             return false;
@@ -397,17 +410,20 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, type, 0);
         return true;
     }
-    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName) {
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression()) {
         if (item == 1) {
             Select_Error("Cannot use an Inline Command at this position");
             return false;
         }
         const std::string temp = Declare_Var_Stack_Var(tcWord);
         if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+            // A keyword that gives no value.
+            Report_Error_Pass3_Text(msgProtectedKeyword, first);
             Column = LineLength;
             return false;
         }
         Report_Reminder(rmdComparisonType, "Word");
+        if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
         Set_Operand(temp, tcWord, 0);
         return true;
     }
@@ -445,6 +461,7 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     s.ContinueTarget = continueTarget;
     const auto finish = [&] {
         VarStackDepth = savedDepth;
+        UnsignedTemporaries.clear();
         CommandWord.clear();
         Column = LineLength;
     };
@@ -453,18 +470,16 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     if (ItemText == "CASE") Read_Word();
     // The selector's own expression is computed one size up from a word.
     ConditionOperandType = tcWord;
-    const bool parsed = Parse_Case_Operand(0) && !Check_Statement_Rest();
-    // A refused selector still opens its block, so that its Case and
-    // EndSelect lines find it; the Case values are not compared with it.
-    const bool refused = LineHasError;
-    if (!parsed && !refused) {
-        finish();
-        return;
-    }
+    UnsignedTemporaries.clear();
+    // A refused selector (or one whose name was reported) still opens its
+    // block, so that its Case and EndSelect lines find it; the Case values
+    // are not compared with it.
+    const bool refused = !Parse_Case_Operand(0) || Check_Statement_Rest() || LineHasError;
     TSelector selector;
     selector.Text = CurrentOperand.AsmText;
     selector.Bit = CurrentOperand.BitOrLength;
     selector.Signed = SignedComparison == 1;
+    selector.Unsigned = UnsignedTemporaries;
     const char letter = Condition_Kind_Of(CurrentOperand.TypeCode);
     selector.Letter = letter != 0 ? std::string(1, letter) : std::string();
     ConditionOperandType = CurrentOperand.TypeCode;
@@ -481,9 +496,12 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
             linesCompiled = Compile_Case(s, selector, itemDepth);
+            // A refused Case keeps the block open as well: its lines follow
+            // as the lines of a Case that never matches.
             if (s.Aborted) {
-                finish();
-                return;
+                s.Aborted = false;
+                linesCompiled = false;
+                VarStackDepth = itemDepth;
             }
         }
         if (!linesCompiled) {

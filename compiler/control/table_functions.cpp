@@ -10,6 +10,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
@@ -50,20 +51,24 @@ struct TTableOperand {
     std::string Text;
     uint8_t Kind = 0;
     uint8_t Bit = 0;
+    std::string Shown;   // as the statement names it
+    bool Signed = false;   // a signed variable or element, or a signed expression
 };
 
 struct TTableItem {
     std::string Text;
     uint8_t Type = tcIntConst;
     uint32_t Bit = 0;
+    std::string Shown;   // a variable as the statement names it
 };
 
 std::string Function_Name_Of(const TTableFunction& f) { return f.Name; }
 
 // The operand kinds that are computed into the working register.
-bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind)
+bool Compute_Into_Register(const TTableFunction& f, TTableOperand& operand, uint8_t kind, const std::string& item,
+                           bool isSigned = false)
 {
-    operand = {f.WorkRegister, kind, 0};
+    operand = {f.WorkRegister, kind, 0, item, isSigned};
     return !LineHasError;
 }
 
@@ -78,21 +83,25 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     }
     if (Count_Operands() > 1) {
         Compile_Expression(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, f.ComputedKind);
+        return Compute_Into_Register(f, operand, f.ComputedKind, item, SignedOperationFlag == 1);
     }
     if (!item.empty() && Is_Function_Word(item) && Call_Builtin_Function(item, tcWord, f.WorkRegister, 0))
-        return Compute_Into_Register(f, operand, tcWord);
+        return Compute_Into_Register(f, operand, tcWord, item);
     std::string name;
+    std::string shown;
     if (item == "_CPROC_") {
+        shown = Peek_Procedure_Name();
         if (!Compile_Procedure_Result_Call(0)) return false;
         name = CurrentOperand.AsmText;
     } else {
         if (!Read_Operand_Item(Read_Dotted_Item)) return false;
         name = ItemText;
+        shown = name;
     }
     const TOperand found = CurrentOperand;
+    const bool minusConstant = found.TypeCode == tcIntConst && name.starts_with("-");
     switch (found.TypeCode) {
-    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, found.AsmText); return false;
+    case tcString: Report_Error_Pass3_Text(msgUnsupportedType, shown); return false;
     case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     case tcFloat:
     case tcDouble:
@@ -100,18 +109,20 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     case tcByteArray:
         if (f.Core == tfLookDown) {
             Read_Byte_Array_Element(tcByte, "WREG4", 0);
-            return Compute_Into_Register(f, operand, tcByte);
+            return Compute_Into_Register(f, operand, tcByte, item);
         }
         Read_Byte_Array_Element(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, tcWord);
+        return Compute_Into_Register(f, operand, tcWord, item, found.IsSigned == 1);
     case tcWordArray:
         Read_Word_Array_Element(tcWord, f.WorkRegister, 0);
-        return Compute_Into_Register(f, operand, tcWord);
+        return Compute_Into_Register(f, operand, tcWord, item, found.IsSigned == 1);
     default:
         // The table code looks the operand up again: a bit by its own name,
-        // as its assembler text names the byte that holds it.
-        operand = {found.TypeCode == tcBit ? name : found.AsmText, found.TypeCode,
-                   static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu)};
+        // as its assembler text names the byte that holds it; a constant
+        // written with a minus keeps it (the search finds it in no entry).
+        operand = {found.TypeCode == tcBit || minusConstant ? name : found.AsmText, found.TypeCode,
+                   static_cast<uint8_t>(f.Core == tfLookDown ? 0 : found.BitOrLength & 0xFFu), shown,
+                   found.IsSigned == 1};
         return true;
     }
 }
@@ -210,17 +221,17 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
             uint32_t value = static_cast<uint32_t>(Evaluate_Constant_Expression());
             --Column;
             if (f.Core == tfLookUpL) value &= 0xFFFFu;
-            items.push_back({std::to_string(value), tcIntConst, 0});
+            items.push_back({std::to_string(value), tcIntConst, 0, {}});
         } else {
             if (!Read_Operand_Item(Read_Dotted_Item)) return false;
             const TOperand found = CurrentOperand;
             if (found.TypeCode == tcString) {
-                Report_Error_Pass3_Text(msgUnsupportedType, found.AsmText);
+                Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
                 return false;
             }
             if (found.TypeCode == tcQuotedString) {
                 for (char c : found.AsmText)
-                    items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0});
+                    items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0, {}});
             } else {
                 if (found.TypeCode == tcIntConst && Text_To_Value(found.AsmText) > 65535) {
                     Report_Error_Pass3_Text(msgOwnText, "Value out of range for " + Function_Name_Of(f));
@@ -229,7 +240,7 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
                 if (found.TypeCode == tcDword)
                     Report_Warning_Pass3(wrnOwnText, "Only 8 or 16-bit variables supported in " + Function_Name_Of(f) +
                                                 ". The extra bytes will be ignored");
-                items.push_back({found.AsmText, found.TypeCode, found.BitOrLength});
+                items.push_back({found.AsmText, found.TypeCode, found.BitOrLength, ItemText});
             }
         }
         if (!Next_Table_Item(more)) return false;
@@ -315,7 +326,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     for (const TTableItem& item : items) {
         std::string line;
         if (!Item_Data_Line(item, line)) {
-            Report_Error_Pass3_Text(msgUnsupportedType, item.Text);
+            Report_Error_Pass3_Text(msgUnsupportedType, item.Shown);
             return;
         }
         dataLines.push_back(line);
@@ -327,11 +338,12 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     int32_t wrapperType = 0;
     call.Operand = operand.Text;
     call.OperandBit = operand.Bit;
+    call.SignedValue = operand.Signed;
     call.Size = static_cast<int32_t>(f.Core == tfLookDown ? count : count - 1);
     call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
     if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||
         !Run_LookUp_Wrapper(f.Core, operand.Kind, wrapperType, call)) {
-        Report_Error_Pass3_Text(msgUnsupportedType, operand.Text);
+        Report_Error_Pass3_Text(msgUnsupportedType, operand.Shown);
         return;
     }
     if (f.ItemTable) {

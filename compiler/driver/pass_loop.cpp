@@ -11,6 +11,7 @@
 #include "compiler/driver/statement_head.h"
 #include "compiler/emit/statement_markers.h"
 #include "platform/console.h"
+#include "platform/lines.h"
 
 bool MisplacedBlockEnd = false;
 
@@ -163,9 +164,9 @@ bool Compile_Lines(const std::string& breakLabel, const std::string& continueLab
 void Report_Misplaced_Block_End()
 {
     AsmLines.clear();
-    MessageLines.push_back("Error at Line [" + std::to_string(static_cast<uint64_t>(SourceLineNumber) + 1) +
-                           "]\tIn file [" + FileName + "]\t*** Misplaced or Incorrect '" + CommandWord +
-                           "'. Also check its corresponding " + Block_Opening_Word(CommandWord) + " Command! ***");
+    MessageLines.push_back(Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(SourceLineNumber) + 1, FileName,
+                                                "Misplaced or Incorrect '" + CommandWord + "'. Also check its corresponding " +
+                                                    Block_Opening_Word(CommandWord) + " Command!"));
     WarningsIssued = false;
     ++ErrorCount;
 }

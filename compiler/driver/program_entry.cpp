@@ -160,6 +160,9 @@ int Run_Compiler_Program(int argc, char** argv)
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
+    int usageExit = 0;
+    if (Show_Usage_If_Asked(args, "MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]", usageExit))
+        return usageExit;
     Form2.FormCreate(args);
     Create_Global_Lists();
     Form2.FormActivate();

@@ -112,14 +112,17 @@ void Read_Statement_Head(uint32_t column)
     Peek_Item();
 
     if (ItemText == "MACRO" || ItemText == "MACRO-") {
+        // A name refused here is reported once; the scan goes back to the
+        // word MACRO, so that the dispatcher still takes the definition's
+        // lines up to its ENDM.
+        const uint32_t afterName = Column;
         if (Is_Reserved_Word(CommandWord)) {
             Report_Error_Pass3_Text(msgProtectedKeyword, CommandWord);
-            return;
+        } else if (!Refuse_Unsafe_Name(3, ItemOriginalCase)) {
+            Add_Sorted_Line(NameTable, ItemOriginalCase);
+            Register_Macro_Name(CommandWord);
         }
-        if (Refuse_Unsafe_Name(3, ItemOriginalCase))
-            return;
-        Add_Sorted_Line(NameTable, ItemOriginalCase);
-        Register_Macro_Name(CommandWord);
+        Column = afterName;
         return;
     }
     if (ItemText == "EDATA") {

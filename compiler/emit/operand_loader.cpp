@@ -182,7 +182,7 @@ bool Load_Variable(const TLoad& d, TValueKind source, const std::string& s, uint
     if (d.Sign == '~') {
         const int32_t refused = Refused_Complement(source, d.Kind);
         if (refused != 0) {
-            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? s : std::string());
+            Report_Error_Pass3_Text(refused, refused == msgUnsupportedType ? Shown_Name(ItemOriginalCase) : std::string());
             return false;
         }
     }
@@ -237,7 +237,7 @@ bool Load_Source(const TLoad& d)
     case tcBit: return Load_Variable(d, Value_Kind_Of_Type(CurrentOperand.TypeCode), s, sb);
     case tcLabel: return Load_Label(d, s);
     default:
-        Report_Error_Pass3_Text(msgUnsupportedType, ItemOriginalCase);
+        Report_Error_Pass3_Text(msgUnsupportedType, Shown_Name(ItemOriginalCase));
         return false;
     }
 }

@@ -249,20 +249,29 @@ int64_t Evaluate_Term(int32_t pass)
     return value;
 }
 
-int64_t Evaluate_Dig_Operator(int32_t pass)
+int64_t Evaluate_Dig_Operator(int32_t pass, int64_t number)
 {
     Expect_Char_In_Pass(pass, '?');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t index = Number_Pattern(Evaluate_Term(pass)) & 0xFFu;
+    uint32_t value = Number_Pattern(number);
+    for (uint32_t k = 0; k < index && value != 0; ++k) value /= 10u;
+    return value % 10u;
 }
 
-int64_t Evaluate_Reverse_Operator(int32_t pass)
+int64_t Evaluate_Reverse_Operator(int32_t pass, int64_t number)
 {
     Expect_Char_In_Pass(pass, '@');
     Skip_Expression_Blanks();
-    Evaluate_Term(pass);
-    return 0;
+    const uint32_t count = Number_Pattern(Evaluate_Term(pass)) & 0xFFu;
+    uint32_t value = Number_Pattern(number);
+    const uint32_t width = value > 0xFFFFu ? 0xFFFFFFFFu : 0xFFFFu;
+    uint32_t reversed = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        reversed = (reversed << 1) | (value & 1u);
+        value >>= 1;
+    }
+    return reversed & width;
 }
 
 int64_t Evaluate_Sum(int32_t pass)
@@ -272,8 +281,7 @@ int64_t Evaluate_Sum(int32_t pass)
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
         if (op == '?' || op == '@') {
-            (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass);
-            value = 0;
+            value = (op == '?' ? Evaluate_Dig_Operator : Evaluate_Reverse_Operator)(pass, value);
             continue;
         }
         Expect_Char_In_Pass(pass, op);

@@ -71,6 +71,10 @@ int64_t Evaluate_Term(int32_t pass);
 int64_t Evaluate_Unary(int32_t pass);
 int64_t Evaluate_Primary(int32_t pass);
 int64_t Evaluate_Value(int32_t pass);
-// "?" and "@": the right operand is read; the value is 0.
-int64_t Evaluate_Dig_Operator(int32_t pass);
-int64_t Evaluate_Reverse_Operator(int32_t pass);
+// "?" and "@" after the value so far: the right operand (the digit number,
+// the bit count) is read and the value is what the run-time routine gives
+// (the value's 32-bit pattern, above 65535 worked in 32 bits, any other in
+// 16; the right operand by its low byte): the decimal digit of that number
+// (0 the units), or the low bits of that count in reverse order.
+int64_t Evaluate_Dig_Operator(int32_t pass, int64_t number);
+int64_t Evaluate_Reverse_Operator(int32_t pass, int64_t number);

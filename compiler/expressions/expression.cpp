@@ -25,6 +25,7 @@
 #include "compiler/emit/bit_moves.h"
 #include "compiler/expressions/binary_dispatch.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/operation_interface.h"
@@ -170,10 +171,12 @@ void Finish_Operation(void (*right)(), const char* name, int32_t code, int32_t s
 // "-" or "~" applied in place to an integer or floating-point operand (a
 // float or double complement is refused with message 74); other types are
 // left as they are.
-void Sign_In_Place(char sign, int32_t type, const std::string& operand)
+void Sign_In_Place(char sign, int32_t type, const std::string& operand, int32_t bit)
 {
-    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
-    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), operand, 0);
+    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble && type != tcBit &&
+        type != tcAccumulator)
+        return;
+    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), operand, static_cast<uint8_t>(bit));
 }
 
 int32_t Size_Rank(int32_t type)
@@ -243,21 +246,28 @@ void Compile_Parenthesised()
         // No operation inside: the sign belongs to the single operand, as if
         // it stood before it without parentheses; the target (not written
         // yet) and the operand's own variable are left alone.
+        if (ParsedOperandType == tcNegIntConst || ParsedOperandType == tcNotIntConst) {
+            // The constant's own sign is folded into its number first, so
+            // that the sign before the parentheses applies to that number.
+            ParsedOperandText = Signed_Constant_Text(ParsedOperandType == tcNegIntConst ? '-' : '~', ParsedOperandText);
+            ValueText = ParsedOperandText;
+            ParsedOperandType = tcIntConst;
+        }
         if (ParsedOperandType == tcIntConst) {
             ParsedOperandType = sign == '-' ? tcNegIntConst : tcNotIntConst;
-        } else if (ParsedOperandType == tcNegIntConst && sign == '-') {
-            ParsedOperandType = tcIntConst;
         } else {
             Sign_Into_Temporary(sign);
         }
         PendingSign = ' ';
         return;
     }
+    int32_t bit = 0;
     if (ExpressionOperandCount == 1 || ExpressionOperandCount == 2 || OperationIndex == ExpressionOperandCount) {
         ParsedOperandText = TargetName;
         ParsedOperandType = TargetType;
+        bit = TargetBit;
     }
-    Sign_In_Place(sign, ParsedOperandType, ParsedOperandText);
+    Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, bit);
     PendingSign = ' ';
 }
 
@@ -295,6 +305,8 @@ void Compile_Name()
         Set_Label_Referenced(label, 1);
         Emit_Instruction("Mov #tbloffset(" + label + "),W0");
         Move_Word_To_Word("WREG0", temporary);
+        // An address is no negative number beside a signed operand.
+        Set_Var_Sign(temporary, HeldUnsignedSign);
         CurrentOperand.TypeCode = tcWord;
         ParsedOperandType = tcWord;
         ParsedOperandText = temporary;
@@ -426,7 +438,9 @@ struct TExpressionState {
     char Sign;
     uint8_t Float, Double, Dword, Signed, Function;
     int32_t Depth, Base, OperandCount, Index;
+    uint32_t Emitted;
     std::string StackTexts[21];
+    std::string StackConstants[21];
     int32_t StackTypes[21];
     int32_t StackBits[21];
 };
@@ -435,9 +449,11 @@ TExpressionState Save_Expression_State()
 {
     TExpressionState s{TargetType, TargetBit, TargetName, LeftOperandType, LeftOperandBit, LeftOperandText,
                        PendingSign, FloatFlag, DoubleFlag, DwordFlag, SignedOperationFlag, ExpressionFunctionFlag,
-                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, {}, {}, {}};
+                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, OperationsEmitted,
+                       {}, {}, {}, {}};
     for (size_t i = 0; i < 21; ++i) {
         s.StackTexts[i] = OperandStackTexts[i];
+        s.StackConstants[i] = OperandStackConstants[i];
         s.StackTypes[i] = OperandStackTypes[i];
         s.StackBits[i] = OperandStackBits[i];
     }
@@ -462,19 +478,28 @@ void Restore_Expression_State(const TExpressionState& s)
     ExpressionBaseDepth = s.Base;
     ExpressionOperandCount = s.OperandCount;
     OperationIndex = s.Index;
+    // The operations of a nested expression (an index, an argument) are no
+    // operations of the enclosing expression's parenthesised group.
+    OperationsEmitted = s.Emitted;
     for (size_t i = 0; i < 21; ++i) {
         OperandStackTexts[i] = s.StackTexts[i];
+        OperandStackConstants[i] = s.StackConstants[i];
         OperandStackTypes[i] = s.StackTypes[i];
         OperandStackBits[i] = s.StackBits[i];
     }
 }
 
-// A temporary that holds a signed value (a procedure's result, an element
-// of a signed array) is widened with its sign by the operations that read
-// it, as a signed variable is.
-void Mark_Signed_Temporary(const std::string& temporary, bool isSigned)
+// A temporary that holds a variable's value (a procedure's result, an
+// element of an array) takes the variable's sign: a signed value is widened
+// with its sign by the operations that read it, as a signed variable is,
+// and an unsigned integer keeps its value beside a signed operand, as an
+// unsigned variable does.
+void Mark_Signed_Temporary(const std::string& temporary, bool isSigned, bool isInteger)
 {
-    if (isSigned) Set_Var_Sign(temporary, -1);
+    if (isSigned)
+        Set_Var_Sign(temporary, -1);
+    else if (isInteger)
+        Set_Var_Sign(temporary, HeldUnsignedSign);
 }
 
 // "_CPROC_" and a procedure's name: the call (W12 kept around it), then its
@@ -520,10 +545,10 @@ bool Compile_Procedure_In_Expression()
         else Move_Double_To_Double(source, temporary);
         break;
     default:
-        Report_Error_Pass3_Text(msgUnsupportedType, source);
+        Report_Error_Pass3_Text(msgUnsupportedType, name);
         return false;
     }
-    Mark_Signed_Temporary(temporary, result.ResultSigned == 1);
+    Mark_Signed_Temporary(temporary, result.ResultSigned == 1, type == tcWord || type == tcDword);
     CurrentOperand.TypeCode = static_cast<uint8_t>(type);
     ParsedOperandText = temporary;
     ParsedOperandType = type;
@@ -598,7 +623,8 @@ bool Compile_Function_In_Expression(const std::string& name)
     const TFunctionOperand types = Function_Operand_Types(*row);
     const std::string temporary = Declare_Var_Stack_Var(types.Temporary);
     Compile_Function_Generator(name, 1, types.Destination, temporary, 0);
-    Mark_Signed_Temporary(temporary, types.Signed);
+    Mark_Signed_Temporary(temporary, types.Signed,
+                          types.Operand == tcByte || types.Operand == tcWord || types.Operand == tcDword);
     CurrentOperand.TypeCode = types.Operand;
     ParsedOperandText = temporary;
     ParsedOperandType = types.Operand;
@@ -637,7 +663,7 @@ void Load_Array_Element_Operand()
     }
     Restore_Expression_State(state);
     IndexOperand = savedIndex;
-    Mark_Signed_Temporary(temporary, isSigned == 1 && type != tcFloatArray);
+    Mark_Signed_Temporary(temporary, isSigned == 1 && type != tcFloatArray, type != tcFloatArray);
     CurrentOperand.AsmText = temporary;
     CurrentOperand.TypeCode = elementType;
     CurrentOperand.BitOrLength = 0;

@@ -55,9 +55,11 @@ void Prefixed_To_Fix8_8(const std::string& source, const std::string& destinatio
 }
 
 // An operand with a prefix: only Byte, Word and Dword variables take one.
+// The item as read (ItemText) names a refused one.
 void Prefixed_Operand(char prefix, const std::string& destination)
 {
     const TOperand op = CurrentOperand;
+    const std::string item = ItemText;
     switch (op.TypeCode) {
     case tcByte:
     case tcWord:
@@ -77,7 +79,7 @@ void Prefixed_Operand(char prefix, const std::string& destination)
             Report_Error_Pass3(msgFloatComplement);
         }
         return;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, op.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
 }
 
@@ -85,6 +87,7 @@ void Prefixed_Operand(char prefix, const std::string& destination)
 void Plain_Operand(const std::string& destination)
 {
     const TOperand op = CurrentOperand;
+    const std::string item = ItemText;
     switch (op.TypeCode) {
     case tcIntConst:
     case tcFloatConst: Load_Fix8_8_Constant(op.AsmText, destination); return;
@@ -104,7 +107,7 @@ void Plain_Operand(const std::string& destination)
     case tcDword: Byte_To_Fix8_8(op.AsmText, destination); return;
     case tcFloat: Float_To_Fix8_8(op.AsmText, destination); return;
     case tcBit: Bit_To_Fix8_8(op.AsmText, static_cast<uint8_t>(op.BitOrLength), destination); return;
-    default: Report_Error_Pass3_Text(msgUnsupportedType, op.AsmText); return;
+    default: Report_Error_Pass3_Text(msgUnsupportedType, item); return;
     }
 }
 
@@ -144,9 +147,13 @@ void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& desti
         return;
     }
     const char prefix = Next_Char();
+    // A parenthesised operand ("(W)", "-(W)") is compiled as the expression
+    // it is, as an operand of more than one operand is.
+    const char afterPrefix = Column + 1 < ScanLine.size() ? ScanLine[Column + 1] : '\0';
+    const bool group = prefix == '(' || ((prefix == '-' || prefix == '~') && afterPrefix == '(');
     // An expression ends at the ")" of the argument list, which is passed
     // below like the one after a single operand.
-    if (Count_Operands() > 1) {
+    if (Count_Operands() > 1 || group) {
         Expression_Operand(destination);
     } else {
         if (prefix == '-' || prefix == '~') ++Column;
@@ -157,7 +164,7 @@ void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& desti
         }
         Lookup_Operand(1, ItemText);
         if (CurrentOperand.TypeCode == tcString) {
-            Report_Error_Pass3_Text(msgUnsupportedType, CurrentOperand.AsmText);
+            Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
             return;
         }
         if (CurrentOperand.TypeCode == tcQuotedString) {

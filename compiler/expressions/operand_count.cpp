@@ -61,8 +61,8 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"STRCMP", tcByte, 0, arNames},
     {"PTR8 CPTR8", tcByte, 0, arGroup},
     {"PTR16 CPTR16", tcWord, 0, arGroup},
-    {"PTR32 CPTR32", tcDword, 0, arGroup},
-    {"PTR64 CPTR64", tcQword, 0, arGroup},
+    {"PTR32 CPTR32", tcDword, 'D', arGroup},
+    {"PTR64 CPTR64", tcQword, 'D', arGroup},
     {"SHIN SHIFTIN", tcByte, 0, arShiftList},
     {"OREAD DIG GETBIT POT PIXEL LCDREAD", tcByte, 0, arExpressions},
     {"EREAD GETPIN", tcByte, 0, arExpressions},
@@ -182,6 +182,10 @@ void Count_Procedure(const std::string& name)
     } else if (type == tcDouble) {
         DoubleFlag = 1;
         Record_Counted_Type(tcDouble);
+    } else if (type == tcDword) {
+        // A dword result takes part whole, as a dword variable does.
+        DwordFlag = 1;
+        Record_Counted_Type(tcDword);
     } else {
         Record_Counted_Type(tcWord);
     }
@@ -383,6 +387,11 @@ uint32_t Count_Operands()
     FloatConstantExpressionFlag = 0;
     ExpressionFunctionFlag = 0;
     const uint32_t start = Column;
+    // An operand left out is reported as missing here, once for every
+    // reader that counts its operand first; the dry run's own reader would
+    // ask for a value instead.
+    Report_Missing_Item();
+    Column = start;
     CountedOperandTypes.clear();
     OperationIndex = 1;
     Read_Expression_Char();

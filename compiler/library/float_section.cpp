@@ -498,51 +498,71 @@ static_assert(Emitters_Called_Once_In_Order(), "the blocks call the emitters out
 
 // ---- Stack use -------------------------------------------------------------------
 
-// The deepest stack, in bytes, that one call of a block's entries takes: the
-// return address of the call, the routine's own pushes and frame, and those of
-// every routine it calls along its deepest chain (the path a call of the entry
-// takes, so a row is not the sum of the rows of the blocks it requests). A row
-// of 0 is a helper with a record convention of its own, called only by the
-// routines that request it, whose rows count it. The library's tests measure
-// every other entry in the simulator against its row.
-struct TFloatStackRow {
+// What one call of a block's entries uses.
+//
+// Bytes: the deepest stack that it takes: the return address of the call, the
+// routine's own pushes and frame, and those of every routine it calls along
+// its deepest chain (the path a call of the entry takes, so a row is not the
+// sum of the rows of the blocks it requests). A row of 0 is a helper with a
+// record convention of its own, called only by the routines that request it,
+// whose rows count it.
+//
+// Written: the working registers (bit n for Wn) that it may change, those of
+// the routines it calls included; every other register comes back as it
+// went in. A helper's row names them all.
+//
+// The library's tests run every entry but the helpers in the simulator
+// against its row.
+struct TFloatUseRow {
     TLibraryRequestByte Request;
     uint16_t Bytes;
+    uint16_t Written;
 };
 
-constexpr TFloatStackRow FloatStackUse[] = {
-    {&R::fix8__mult, 4}, {&R::fix8__div, 4}, {&R::powf, 78}, {&R::log10f, 52}, {&R::logf, 48}, {&R::acosf, 48},
-    {&R::asinacosf, 48}, {&R::atan2f, 68}, {&R::atanf, 48}, {&R::tanf, 60}, {&R::cosf, 48}, {&R::sinf, 48},
-    {&R::sincosf, 48}, {&R::sqrtf, 18}, {&R::expf, 44}, {&R::float__rounding, 36}, {&R::floorf, 32},
-    {&R::ceilf, 32}, {&R::nearestf, 34}, {&R::bnesf2, 26}, {&R::beqsf2, 26}, {&R::bgesf2, 26}, {&R::blesf2, 26},
-    {&R::bgtsf2, 26}, {&R::bltsf2, 26}, {&R::nesf2, 22}, {&R::eqsf2, 22}, {&R::gesf2, 22}, {&R::lesf2, 22},
-    {&R::gtsf2, 22}, {&R::ltsf2, 22}, {&R::fcompare, 22}, {&R::fmodrem, 48}, {&R::modff, 28}, {&R::floatuisf, 28},
-    {&R::subsf3, 28}, {&R::addsf3, 28}, {&R::divsf3, 28}, {&R::mulsf3, 28}, {&R::fixsfsi, 12}, {&R::fixunssfsi, 12},
-    {&R::s08_Float32, 20}, {&R::s16_Float32, 20}, {&R::u08_Float32, 20}, {&R::u16_Float32, 20}, {&R::floatsisf, 20},
-    {&R::truncdfsf2, 50}, {&R::extendsfdf2, 16}, {&R::frexpf, 8}, {&R::fchop, 16}, {&R::ldexpf, 8},
-    {&R::funpack2, 0}, {&R::funpack, 0}, {&R::fpack, 0}, {&R::fPropagateNaN, 0}, {&R::sinl, 98}, {&R::cosl, 98},
-    {&R::sincosfl, 98}, {&R::acosl, 100}, {&R::asinl, 100}, {&R::asinacosfl, 100}, {&R::tanl, 98},
-    {&R::atan2l, 118}, {&R::atanl, 100}, {&R::powl, 148}, {&R::expl, 100}, {&R::log10l, 104}, {&R::logl, 100},
-    {&R::sqrtl, 42}, {&R::double__rounding, 78}, {&R::nearestl, 72}, {&R::ceill, 70}, {&R::floorl, 70},
-    {&R::fmodl, 72}, {&R::moddf, 66}, {&R::dmodrem, 130}, {&R::divdf3, 66}, {&R::muldf3, 66}, {&R::subdf3, 66},
-    {&R::adddf3, 66}, {&R::fixdfsi, 50}, {&R::fixunsdfsi, 50}, {&R::s08_Double, 34}, {&R::s16_Double, 34},
-    {&R::floatsidf, 34}, {&R::floatdidf, 34}, {&R::u08_Double, 20}, {&R::u16_Double, 20}, {&R::u32_Double, 20},
-    {&R::floatundidf, 20}, {&R::nedf2, 38}, {&R::gtdf2, 38}, {&R::eqdf2, 38}, {&R::dcompare, 32}, {&R::dchop, 42},
-    {&R::frexpl, 42}, {&R::ldexpl, 42}, {&R::dunpack2, 0}, {&R::dunpack, 0}, {&R::dpack, 0}, {&R::dtype, 8},
-    {&R::dPropagateNaN, 0},
+constexpr uint16_t WNone = 0x0000, W0to3 = 0x000F, W0to5 = 0x003F, W0to7 = 0x00FF, W4_5 = 0x0030;
+constexpr uint16_t W01_4 = 0x0013, W01_45 = 0x0033, W01_4to7 = 0x00F3, W01_3to7 = 0x00FB, WAll = 0x7FFF;
+
+constexpr TFloatUseRow FloatRoutineUse[] = {
+    {&R::fix8__mult, 4, WNone}, {&R::fix8__div, 4, WNone}, {&R::powf, 78, W0to7}, {&R::log10f, 52, W0to7},
+    {&R::logf, 48, W0to7}, {&R::acosf, 48, W0to7}, {&R::asinacosf, 48, W0to7}, {&R::atan2f, 68, W0to5},
+    {&R::atanf, 48, W0to7}, {&R::tanf, 60, W0to5}, {&R::cosf, 48, W0to5}, {&R::sinf, 48, W0to5},
+    {&R::sincosf, 48, W0to5}, {&R::sqrtf, 18, W0to5}, {&R::expf, 44, W0to7}, {&R::float__rounding, 36, W0to7},
+    {&R::floorf, 32, W0to7}, {&R::ceilf, 32, W0to7}, {&R::nearestf, 34, W0to5}, {&R::bnesf2, 26, W01_4to7},
+    {&R::beqsf2, 26, W01_4to7}, {&R::bgesf2, 26, W01_4to7}, {&R::blesf2, 26, W01_4to7}, {&R::bgtsf2, 26, W01_4to7},
+    {&R::bltsf2, 26, W01_4to7}, {&R::nesf2, 22, W01_4to7}, {&R::eqsf2, 22, W01_4to7}, {&R::gesf2, 22, W01_4to7},
+    {&R::lesf2, 22, W01_4to7}, {&R::gtsf2, 22, W01_4to7}, {&R::ltsf2, 22, W01_4to7}, {&R::fcompare, 22, W01_4to7},
+    {&R::fmodrem, 48, W0to5}, {&R::modff, 28, W0to7}, {&R::floatuisf, 28, W0to5}, {&R::subsf3, 28, W0to5},
+    {&R::addsf3, 28, W0to5}, {&R::divsf3, 28, W0to5}, {&R::mulsf3, 28, W0to5}, {&R::fixsfsi, 12, W01_45},
+    {&R::fixunssfsi, 12, W01_45}, {&R::s08_Float32, 20, W01_4}, {&R::s16_Float32, 20, W01_4},
+    {&R::u08_Float32, 20, W01_4}, {&R::u16_Float32, 20, W01_4}, {&R::floatsisf, 20, W01_4},
+    {&R::truncdfsf2, 50, W0to3}, {&R::extendsfdf2, 16, W0to3}, {&R::frexpf, 8, W01_4to7}, {&R::fchop, 16, W0to7},
+    {&R::ldexpf, 8, W01_3to7}, {&R::funpack2, 0, WAll}, {&R::funpack, 0, WAll}, {&R::fpack, 0, WAll},
+    {&R::fPropagateNaN, 0, WAll}, {&R::sinl, 98, W0to7}, {&R::cosl, 98, W0to7}, {&R::sincosfl, 98, W0to7},
+    {&R::acosl, 100, W0to7}, {&R::asinl, 100, W0to7}, {&R::asinacosfl, 100, W0to7}, {&R::tanl, 98, W0to7},
+    {&R::atan2l, 118, W0to7}, {&R::atanl, 100, W0to7}, {&R::powl, 148, W0to7}, {&R::expl, 100, W0to7},
+    {&R::log10l, 104, W0to7}, {&R::logl, 100, W0to7}, {&R::sqrtl, 42, W0to7}, {&R::double__rounding, 78, W0to7},
+    {&R::nearestl, 72, W0to7}, {&R::ceill, 70, W0to7}, {&R::floorl, 70, W0to7}, {&R::fmodl, 72, W0to7},
+    {&R::moddf, 66, W0to7}, {&R::dmodrem, 130, W0to7}, {&R::divdf3, 66, W0to7}, {&R::muldf3, 66, W0to7},
+    {&R::subdf3, 66, W0to7}, {&R::adddf3, 66, W0to7}, {&R::fixdfsi, 50, W0to3}, {&R::fixunsdfsi, 50, W0to3},
+    {&R::s08_Double, 34, W0to3}, {&R::s16_Double, 34, W0to3}, {&R::floatsidf, 34, W0to3}, {&R::floatdidf, 34, W0to3},
+    {&R::u08_Double, 20, W0to3}, {&R::u16_Double, 20, W0to3}, {&R::u32_Double, 20, W0to3},
+    {&R::floatundidf, 20, W0to3}, {&R::nedf2, 38, W0to7}, {&R::gtdf2, 38, W0to7}, {&R::eqdf2, 38, W0to7},
+    {&R::dcompare, 32, W0to7}, {&R::dchop, 42, W0to7}, {&R::frexpl, 42, W0to7}, {&R::ldexpl, 42, W0to7},
+    {&R::dunpack2, 0, WAll}, {&R::dunpack, 0, WAll}, {&R::dpack, 0, WAll}, {&R::dtype, 8, W4_5},
+    {&R::dPropagateNaN, 0, WAll},
 };
 
 constexpr bool Stack_Rows_Follow_The_Blocks()
 {
-    if (std::size(FloatStackUse) != FloatBlockCount)
+    if (std::size(FloatRoutineUse) != FloatBlockCount)
         return false;
     for (std::size_t i = 0; i < FloatBlockCount; ++i)
-        if (FloatStackUse[i].Request != FloatBlocks[i].Request)
+        if (FloatRoutineUse[i].Request != FloatBlocks[i].Request)
             return false;
     return true;
 }
 
-static_assert(Stack_Rows_Follow_The_Blocks(), "the stack table has a row per block, in the blocks' order");
+static_assert(Stack_Rows_Follow_The_Blocks(), "the use table has a row per block, in the blocks' order");
 
 void Write_Float_Entry(const TFloatEntry& entry)
 {
@@ -598,7 +618,7 @@ uint32_t Float_Routines_Stack_Need()
     uint32_t deepest = 0;
     for (std::size_t i = 0; i < FloatBlockCount; ++i)
         if (Library_Requested(FloatBlocks[i].Request))
-            deepest = std::max<uint32_t>(deepest, FloatStackUse[i].Bytes);
+            deepest = std::max<uint32_t>(deepest, FloatRoutineUse[i].Bytes);
     return deepest;
 }
 
@@ -607,7 +627,7 @@ std::vector<TFloatRoutineStack> Float_Routine_Stack_Table()
     std::vector<TFloatRoutineStack> rows;
     for (std::size_t i = 0; i < FloatBlockCount; ++i) {
         const TFloatBlock& block = FloatBlocks[i];
-        TFloatRoutineStack row{block.Request, FloatStackUse[i].Bytes, {}};
+        TFloatRoutineStack row{block.Request, FloatRoutineUse[i].Bytes, {}, FloatRoutineUse[i].Written};
         if (block.Entry != nullptr) {
             const std::string_view text = block.Entry->Text;
             // The entry's label: the line of the first ":".

@@ -97,23 +97,26 @@ __unsigned__divide32_:
     Return
 )";
 
-// The count comes in the low byte of W0 only (the callers load it with a
-// byte move), so its high byte is cleared first.
+// The low n bits of the value in reverse order, n the count in the low byte
+// of W0 (the callers load it with a byte move, so its high byte is cleared
+// first): one round per bit moves the value's lowest bit into the result,
+// none for a count of 0. The value is shifted with zeros behind it, so that
+// a count beyond its width moves zeros.
 constexpr std::string_view Revbits32Text = R"(
 .global _revbits__32
 _revbits__32:
     Ze W0,W0
     Clr.w W3
     Clr.w W4
-    Bra 2f
+    Bra Z,2f
 1:
-    Rrc.w W2,W2
+    Lsr.w W2,W2
     Rrc.w W1,W1
     Rlc.w W3,W3
     Rlc.w W4,W4
-2:
     Dec.w WREG0
     Bra NZ,1b
+2:
     Mov.w W3,W0
     Mov.w W4,W1
     Return
@@ -124,13 +127,13 @@ constexpr std::string_view Revbits16Text = R"(
 _revbits__16:
     Ze W0,W0
     Clr.w W2
-    Bra 2f
+    Bra Z,2f
 1:
-    Rrc.w W1,W1
+    Lsr.w W1,W1
     Rlc.w W2,W2
-2:
     Dec.w WREG0
     Bra NZ,1b
+2:
     Mov.w W2,W0
     Return
 )";

@@ -68,12 +68,14 @@ void Write_Float_Routines();
 // routines takes (their return address and every routine they call included);
 // 0 when none is requested.
 uint32_t Float_Routines_Stack_Need();
-// Each block of the floating-point section: its request byte, its stack row
-// and its entry labels (the entry that the program's code calls first).
+// Each block of the floating-point section: its request byte, its stack row,
+// its entry labels (the entry that the program's code calls first) and the
+// working registers (bit n for Wn) that a call of them may change.
 struct TFloatRoutineStack {
     TLibraryRequestByte Request;
     uint16_t Bytes;
     std::vector<std::string> Labels;
+    uint16_t Written = 0;
 };
 std::vector<TFloatRoutineStack> Float_Routine_Stack_Table();
 // The math-error trap handler, the LookUp tables and the code from reset to

@@ -4,6 +4,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/text/literals.h"
 #include "compiler/operations/integer_reversebits.h"
 
 namespace {
@@ -36,8 +37,15 @@ void Store_Digit(const TIntegerMember& row, const TOps& o)
     }
 }
 
+void Form_Digit_32(const TIntegerMember& row, const TOps& o);
+
+// A constant value above 65535 is worked in all its 32 bits.
 void Form_Digit_16(const TIntegerMember& row, const TOps& o)
 {
+    if (Left_Kind_Of(row) == 'C' && Text_To_Value(o.Left) > 0xFFFFu) {
+        Form_Digit_32(row, o);
+        return;
+    }
     LibraryRequests.dig__16 = 1;
     Load_Routine_Operands(row, o, false);
     Emit_Call("_dig__16_");

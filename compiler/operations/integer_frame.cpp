@@ -81,6 +81,9 @@ bool Run_Integer_Member(const TIntegerUnit& unit, std::string_view signature, co
 {
     const TIntegerMember* row = Row_Of(unit, signature);
     if (row == nullptr) return false;
+    if (unit.UnsignedLeftToTwin && unit.Twin != nullptr && signature[0] != 'T' &&
+        Holds_Unsigned_Value(signature[0], operands.Left))
+        return unit.Twin(signature, operands);
     if (row->Signed != nullptr && Narrower_Operand_Is_Signed(signature, operands)) {
         row->Signed(*row, operands);
         return true;
@@ -193,29 +196,28 @@ void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, 
     }
 }
 
-namespace {
-
-// A variable declared unsigned (not a register, not a pointer).
-bool Is_Unsigned_Variable(const std::string& text)
+bool Holds_Unsigned_Value(char kind, const std::string& text)
 {
-    return !Is_Register(text) && !Is_Indirect(text) && !Is_Signed_Var(text);
+    switch (kind) {
+    case 'B': case 'W': case 'D': return Is_Declared_Unsigned_Var(text);
+    case 'C': return Constant_Number(text) >= 0;
+    default: return true;   // a bit: 0 or 1
+    }
 }
-
-} // namespace
 
 void Widen_Byte_To_Word(const std::string& text, const std::string& destination)
 {
-    (Is_Unsigned_Variable(text) ? Move_Byte_To_Word : Move_Signed_Byte_To_Word)(text, destination);
+    (Is_Declared_Unsigned_Var(text) ? Move_Byte_To_Word : Move_Signed_Byte_To_Word)(text, destination);
 }
 
 void Widen_Byte_To_Dword(const std::string& text, const std::string& destination)
 {
-    (Is_Unsigned_Variable(text) ? Move_Byte_To_Dword : Move_Signed_Byte_To_Dword)(text, destination);
+    (Is_Declared_Unsigned_Var(text) ? Move_Byte_To_Dword : Move_Signed_Byte_To_Dword)(text, destination);
 }
 
 void Widen_Word_To_Dword(const std::string& text, const std::string& destination)
 {
-    (Is_Unsigned_Variable(text) ? Move_Word_To_Dword : Move_Signed_Word_To_Dword)(text, destination);
+    (Is_Declared_Unsigned_Var(text) ? Move_Word_To_Dword : Move_Signed_Word_To_Dword)(text, destination);
 }
 
 std::string Dword_Copy_Target(const std::string& destination)

@@ -89,6 +89,8 @@ struct TIntegerUnit {
     TIntegerEntry Twin = nullptr;               // the unsigned unit that fwTwin rows hand their work to
     std::string_view TwinName{};                // its name, for the check (the address of a function
                                                 // defined elsewhere is no constant in sanitizer builds)
+    bool UnsignedLeftToTwin = false;            // a left operand that holds an unsigned value takes the
+                                                // twin's member (a signed shift of it is the unsigned one)
 };
 
 // ---- Signatures --------------------------------------------------------------
@@ -320,15 +322,20 @@ constexpr std::array<TGeneratorMember, N> Integer_Generator_Rows(const TIntegerU
 
 // The unit's definitions (see the top of this file); used once, at namespace
 // scope, after the member table.
-#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet) DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, nullptr, "")
+#define DEFINE_INTEGER_UNIT(Unit, MemberTable, MemberSet)                                                    \
+    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, nullptr, "", false)
 
 // The same for a signed unit whose fwTwin rows hand their work to the
 // unsigned unit `TwinEntry` (Integer_addition).
 #define DEFINE_INTEGER_UNIT_WITH_TWIN(Unit, MemberTable, MemberSet, Twin)                                   \
-    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, &Twin, #Twin)
-#define DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, TwinEntry, TwinText)                      \
+    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, &Twin, #Twin, false)
+// The same for a signed unit that hands an operation whose left operand
+// holds an unsigned value to the unsigned unit `Twin` (the shifts).
+#define DEFINE_INTEGER_UNIT_WITH_UNSIGNED_LEFT_TWIN(Unit, MemberTable, MemberSet, Twin)                     \
+    DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, &Twin, #Twin, true)
+#define DEFINE_UNIT_WITH_TWIN_ENTRY(Unit, MemberTable, MemberSet, TwinEntry, TwinText, UnsignedLeft)        \
     namespace Unit##_definition {                                                                          \
-    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet, TwinEntry, TwinText};                      \
+    constexpr TIntegerUnit Table{#Unit, MemberTable, MemberSet, TwinEntry, TwinText, UnsignedLeft};        \
     static_assert(First_Bad_Integer_Row(Table) == -1, #Unit ": a signature is missing, doubled or misforwarded"); \
     constexpr auto Names = Integer_Member_Names<std::size(MemberTable)>(Table);                              \
     inline void Call(std::string_view name, const TGeneratorOperands& operands)                              \
@@ -394,10 +401,16 @@ void Load_Word_Operand(char kind, const std::string& text, uint8_t bit, const st
 void Load_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
 // The same with a byte or word widened by the signed units' rule below.
 void Load_Signed_Dword_Operand(char kind, const std::string& text, uint8_t bit, const std::string& reg);
-// A byte or word widened by a signed unit: a variable by the sign it is
-// declared with (an unsigned Byte in a signed expression keeps its 200, as
-// the temporaries of the expression keep it), anything else (a working
-// register, a pointer) by its sign.
+// True when an operand of a signed operation holds a value that is never
+// negative: a variable or element declared unsigned, or a temporary holding
+// one (Is_Declared_Unsigned_Var), a constant whose number is not negative,
+// a bit. A working register, a pointer and the expression's own
+// temporaries hold a signed value.
+bool Holds_Unsigned_Value(char kind, const std::string& text);
+// A byte or word widened by a signed unit: an operand that holds an unsigned
+// value by zeros (an unsigned Byte in a signed expression keeps its 200),
+// anything else (a signed variable, a working register, a pointer, a
+// temporary of the expression) by its sign.
 void Widen_Byte_To_Word(const std::string& text, const std::string& destination);
 void Widen_Byte_To_Dword(const std::string& text, const std::string& destination);
 void Widen_Word_To_Dword(const std::string& text, const std::string& destination);

@@ -5,6 +5,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/text/literals.h"
 
 namespace {
 
@@ -50,10 +51,17 @@ void Call_Routine(const TIntegerMember& row, const TOps& o, bool wide)
     Emit_Call(wide ? "_revbits__32" : "_revbits__16");
 }
 
+void Form_Reverse_32(const TIntegerMember& row, const TOps& o);
+
 // The 16-bit routine; the whole word of its result reaches a word or dword
-// destination, whatever the operand kinds.
+// destination, whatever the operand kinds. A constant value above 65535 is
+// reversed in all its 32 bits.
 void Form_Reverse_16(const TIntegerMember& row, const TOps& o)
 {
+    if (Left_Kind_Of(row) == 'C' && Text_To_Value(o.Left) > 0xFFFFu) {
+        Form_Reverse_32(row, o);
+        return;
+    }
     LibraryRequests.revbits__16 = 1;
     Call_Routine(row, o, false);
     Store_Word_Result(Destination_Kind_Of(row), "WREG0", o.Destination, o.DestinationBit);

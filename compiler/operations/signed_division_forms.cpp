@@ -1,10 +1,13 @@
 #include "compiler/operations/signed_division_forms.h"
 
+#include <limits>
+
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/operations/integer_divide.h"
 
@@ -19,9 +22,19 @@ int32_t Word_Constant(const std::string& text)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(Integer_Constant(text) & 0xFFFFu));
 }
-int32_t Dword_Constant(const std::string& text) { return static_cast<int32_t>(Integer_Constant(text)); }
 
 std::string Signed_Text(int32_t value) { return std::to_string(value); }
+
+// An operand that the signed word cannot hold: a word that holds an
+// unsigned value (40000 is no -25536), a constant beyond -32768 .. 32767
+// (65536 is no 0). Its division takes the 32-bit routine.
+bool Beyond_Signed_Word(char kind, const std::string& text)
+{
+    if (kind == 'W') return Holds_Unsigned_Value(kind, text);
+    if (kind != 'C') return false;
+    const int64_t number = Constant_Number(text);
+    return number < -32768 || number > 32767;
+}
 
 // The result 0 into a destination of the kind (a pointer to a dword through W0:W1).
 void Zero_Result(char kind, const TOps& o)
@@ -116,6 +129,44 @@ void Divide_By_Signed_Routine(const TRow& row, const TOps& o)
     Store_Dword_Result(kind, quotient ? "WREG0" : "WREG4", o.Destination, o.DestinationBit);
 }
 
+// A copy of the byte, word or bit dividend into the destination.
+void Copy_Dividend(const TRow& row, const TOps& o)
+{
+    const char lk = Left_Kind_Of(row), kind = Destination_Kind_Of(row);
+    const std::string& d = o.Destination;
+    switch (kind) {
+    case 'A':
+        if (lk == 'T')
+            Move_Bit_To_Word(o.Left, o.LeftBit, "WREG0");
+        else
+            Move_Byte_To_Byte(o.Left, "WREG0");
+        return;
+    case 'B':
+        if (lk == 'T')
+            Move_Bit_To_Byte(o.Left, o.LeftBit, d);
+        else if (!Same_Operand_As(o.Left, d))
+            Move_Byte_To_Byte(o.Left, d);
+        return;
+    case 'T':
+        if (lk == 'T')
+            Move_Bit_To_Bit(o.Left, o.LeftBit, d, o.DestinationBit);
+        else
+            Move_Byte_Bit0_To_Bit(o.Left, d, o.DestinationBit);
+        return;
+    case 'W':
+        if (lk == 'B') Widen_Byte_To_Word(o.Left, d);
+        if (lk == 'T') Move_Bit_To_Word(o.Left, o.LeftBit, d);
+        if (lk == 'W' && !Same_Operand_As(o.Left, d)) Move_Word_To_Word(o.Left, d);
+        return;
+    default:
+        if (lk == 'B') Widen_Byte_To_Dword(o.Left, Dword_Copy_Target(d));
+        if (lk == 'T') Move_Bit_To_Dword(o.Left, o.LeftBit, Dword_Copy_Target(d));
+        if (lk == 'W') Widen_Word_To_Dword(o.Left, Dword_Copy_Target(d));
+        Finish_Dword_Copy(d);
+        return;
+    }
+}
+
 } // namespace
 
 void Form_Fold(const TRow& row, const TOps& o) { Load_Folded_Division(row, o, !Is_Quotient(row)); }
@@ -123,6 +174,10 @@ void Form_Fold(const TRow& row, const TOps& o) { Load_Folded_Division(row, o, !I
 void Form_Word_Division(const TRow& row, const TOps& o)
 {
     const char lk = Left_Kind_Of(row), rk = Right_Kind_Of(row), kind = Destination_Kind_Of(row);
+    if (Beyond_Signed_Word(lk, o.Left) || Beyond_Signed_Word(rk, o.Right)) {
+        Divide_By_Signed_Routine(row, o);
+        return;
+    }
     if (lk == 'C' && Word_Constant(o.Left) == 0 && kind != 'T') {
         Zero_Result(kind, o);
         return;
@@ -147,7 +202,19 @@ void Form_Constant_Divisor(const TRow& row, const TOps& o)
 {
     const char lk = Left_Kind_Of(row), kind = Destination_Kind_Of(row);
     const bool quotient = Is_Quotient(row);
-    const int32_t c = kind == 'D' ? Dword_Constant(o.Right) : Word_Constant(o.Right);
+    // The constant's number: the divisor as written, whatever the width of
+    // the destination (65535 divides as 65535, not as -1).
+    const int64_t number = Constant_Number(o.Right);
+    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) {
+        // Beyond every byte, word and bit dividend: the quotient 0, the
+        // remainder the dividend itself.
+        if (quotient)
+            Zero_Result(kind, o);
+        else
+            Copy_Dividend(row, o);
+        return;
+    }
+    const int32_t c = static_cast<int32_t>(number);
     if (c == 0 && quotient && lk == 'W' && kind == 'D') {
         Report_Divide_By_Zero();
         return;
@@ -156,45 +223,16 @@ void Form_Constant_Divisor(const TRow& row, const TOps& o)
         Zero_Result(kind, o);
         return;
     }
-    if (c < -32768 || c > 32767) {
+    if (c == 1) {
+        Copy_Dividend(row, o);
+        return;
+    }
+    // A word that holds an unsigned value has no signed word (40000 / -1).
+    if (c < -32768 || c > 32767 || (lk == 'W' && Holds_Unsigned_Value('W', o.Left))) {
         Divide_By_Signed_Routine(row, o);
         return;
     }
     const std::string& d = o.Destination;
-    if (c == 1) {
-        // A copy of the dividend.
-        switch (kind) {
-        case 'A':
-            if (lk == 'T')
-                Move_Bit_To_Word(o.Left, o.LeftBit, "WREG0");
-            else
-                Move_Byte_To_Byte(o.Left, "WREG0");
-            return;
-        case 'B':
-            if (lk == 'T')
-                Move_Bit_To_Byte(o.Left, o.LeftBit, d);
-            else if (!Same_Operand_As(o.Left, d))
-                Move_Byte_To_Byte(o.Left, d);
-            return;
-        case 'T':
-            if (lk == 'T')
-                Move_Bit_To_Bit(o.Left, o.LeftBit, d, o.DestinationBit);
-            else
-                Move_Byte_Bit0_To_Bit(o.Left, d, o.DestinationBit);
-            return;
-        case 'W':
-            if (lk == 'B') Widen_Byte_To_Word(o.Left, d);
-            if (lk == 'T') Move_Bit_To_Word(o.Left, o.LeftBit, d);
-            if (lk == 'W' && !Same_Operand_As(o.Left, d)) Move_Word_To_Word(o.Left, d);
-            return;
-        default:
-            if (lk == 'B') Widen_Byte_To_Dword(o.Left, Dword_Copy_Target(d));
-            if (lk == 'T') Move_Bit_To_Dword(o.Left, o.LeftBit, Dword_Copy_Target(d));
-            if (lk == 'W') Widen_Word_To_Dword(o.Left, Dword_Copy_Target(d));
-            Finish_Dword_Copy(d);
-            return;
-        }
-    }
     if (c == -1) {
         Load_Signed_Word(lk, o.Left, o.LeftBit, "WREG0");
         if (kind == 'D') {

@@ -103,11 +103,12 @@ void Form_TDD(const TIntegerMember&, const TOps& o)
     Sum_Pairs_Into("W2", "W0", "W3", "W1", o.Destination);
 }
 
-// WDD: the word sign-extended by its signed product with 1.
+// WDD: the word widened by its product with 1: signed, or unsigned for a
+// word that holds an unsigned value.
 void Form_Signed_Sum_WDD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG0");
-    Emit_Instruction("Mul.su W0,#1,W2");
+    Emit_Instruction(Holds_Unsigned_Value('W', o.Left) ? "Mul.uu W0,#1,W2" : "Mul.su W0,#1,W2");
     Move_Dword_To_Dword(o.Right, "WREG0");
     Sum_Pairs_Into("W0", "W2", "W1", "W3", o.Destination);
 }

@@ -169,11 +169,23 @@ void Form_Narrow_Into_Dword(const TIntegerMember& row, const TOps& o)
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
+// The multiply of two words in W1 (left) and W0 (right) into W0:W1: a word
+// that holds an unsigned value is an unsigned factor (Mul.SU takes its
+// signed factor first).
+std::string Word_Product_Text(const TOps& o)
+{
+    const bool leftUnsigned = Holds_Unsigned_Value('W', o.Left), rightUnsigned = Holds_Unsigned_Value('W', o.Right);
+    if (leftUnsigned && rightUnsigned) return "Mul.UU W1,W0,W0";
+    if (leftUnsigned) return "Mul.SU W0,W1,W0";
+    if (rightUnsigned) return "Mul.SU W1,W0,W0";
+    return "Mul.SS W1,W0,W0";
+}
+
 void Form_WWD(const TIntegerMember&, const TOps& o)
 {
     Move_Word_To_Word(o.Left, "WREG1");
     Move_Word_To_Word(o.Right, "WREG0");
-    Emit_Instruction("Mul.SS W1,W0,W0");
+    Emit_Instruction(Word_Product_Text(o));
     Move_Dword_To_Dword("WREG0", o.Destination);
 }
 
@@ -228,7 +240,8 @@ void Form_Narrow_Times_Constant_Into_Dword(const TIntegerMember& row, const TOps
         else
             Move_Word_To_Word(x, "WREG0");
         Load_Word_Constant(Decimal(c), "WREG2");
-        Emit_Instruction("Mul.SU W0,W2,W0");
+        // (A word that holds an unsigned value is an unsigned factor.)
+        Emit_Instruction(!byte && Holds_Unsigned_Value('W', x) ? "Mul.UU W0,W2,W0" : "Mul.SU W0,W2,W0");
         Move_Dword_To_Dword("WREG0", d);
         return;
     }

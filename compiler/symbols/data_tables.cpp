@@ -48,11 +48,7 @@ void Compile_Data_Table(const std::string& name, const std::string& spelling, in
         return;
     }
     ++Column;
-    if (PassNumber == 2 && Is_Label(name)) {
-        ExtraErrorLines.push_back("Error at Line [" + std::to_string(SourceLineNumber + 1) + "]    In file [" +
-                                  FileName + "]    *** Duplicate Label Name Found ' " + name + "'! ***");
-        ++ExtraErrorCount;
-    }
+    if (PassNumber == 2 && Is_Label(name)) Add_Duplicate_Label_Line(name);
     TLineList items;
     const int32_t count = Parse_Data_Table(items, 1, -1);
     if (count <= 0 || items.empty())

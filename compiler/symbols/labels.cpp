@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/text/system_names.h"
@@ -81,15 +82,20 @@ static bool One_Letter_Label_Meets_Var(const std::string& name)
     return Find_Var_Index(prefix + "_" + name.substr(prefix.size())) >= 0;
 }
 
+void Add_Duplicate_Label_Line(const std::string& spelling)
+{
+    ExtraErrorLines.push_back(Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(SourceLineNumber) + 1, FileName,
+                                                   "Duplicate Label Name Found ' " + spelling + "'!"));
+    ++ExtraErrorCount;
+}
+
 void Declare_Label(const std::string& name, const std::string& spelling, int32_t isPsv, uint8_t isLocal,
                    int32_t itemCount, uint8_t referenced)
 {
     LastDeclaredLabel = name;
     if (PassNumber == 1) {
         if (Is_Label(name)) {
-            ExtraErrorLines.push_back("Error at Line [" + std::to_string(SourceLineNumber + 1) + "]    In file [" +
-                                      FileName + "]    *** Duplicate Label Name Found ' " + spelling + "'! ***");
-            ++ExtraErrorCount;
+            Add_Duplicate_Label_Line(spelling);
         } else {
             Add_Label_If_New(name, spelling, isPsv, isLocal, itemCount, referenced);
         }
@@ -193,6 +199,22 @@ bool Is_Declared_Label(const std::string& name)
     return May_Name_Label(trimmed) && Is_Label(trimmed);
 }
 
+// The label that a message names: a procedure call that the procedure
+// pre-scan marked on the line is named by the procedure, as written.
+static std::string Shown_Label(const std::string& trimmed, const std::string& shown)
+{
+    if (trimmed != CallMarkerWord)
+        return shown;
+    const std::string marker = std::string(CallMarkerWord) + " ";
+    const size_t at = ScanLine.find(marker);
+    if (at == std::string::npos)
+        return shown;
+    size_t end = at + marker.size();
+    while (end < ScanLine.size() && Is_Word_Char(static_cast<unsigned char>(ScanLine[end])))
+        ++end;
+    return ScanLine.substr(at + marker.size(), end - at - marker.size());
+}
+
 bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::string& shown)
 {
     const std::string trimmed = Trim_Text(name);
@@ -201,7 +223,7 @@ bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::
     if (Is_Label(trimmed) || !Label_Alias_Target(trimmed).empty())
         return true;
     if (reportFlag == 1)
-        Report_Error_Pass3_Text(msgOwnText, "Label '" + shown + "' not found");
+        Report_Error_Pass3_Text(msgOwnText, "Label '" + Shown_Label(trimmed, shown) + "' not found");
     return false;
 }
 

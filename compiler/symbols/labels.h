@@ -23,6 +23,9 @@ bool Add_Label_If_New(const std::string& name, const std::string& spelling, int3
                       int32_t itemCount, uint8_t referenced);
 // A procedure's label: IsLocal is the value of InProcedure.
 bool Declare_Procedure_Label(const std::string& name, const std::string& spelling);
+// A label (or data table) name declared a second time: its error line, at
+// the current line, kept for the end of the compile.
+void Add_Duplicate_Label_Line(const std::string& spelling);
 // A label definition of the program, in every pass: pass 1 adds it or writes
 // the duplicate line into ExtraErrorLines; passes 2 to 4 check its length
 // (reported in pass 2) and a clash with another name (Check_Label_Name_Taken).

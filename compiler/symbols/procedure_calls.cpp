@@ -3,6 +3,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/emit/address_loads.h"
@@ -475,6 +476,9 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
         if (!Compile_Inner_Call(inExpression, params, i, inner))
             return TArgument::End;
         isResult = true;
+    } else if (Code_Read_Opens_Expression()) {
+        // A code read with an operator after its bracketed address: the
+        // argument is an expression.
     } else if (!word.empty() && Lookup_Keyword(word) >= 0) {
         if (p.ByRef == 1) {
             Report("Cannot pass a command by reference");
@@ -605,6 +609,16 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Check_Statement_Rest();
 }
 
+std::string Peek_Procedure_Name()
+{
+    const uint32_t saved = Column;
+    Read_Word();
+    Read_Word();
+    const std::string name = ItemText;
+    Column = saved;
+    return name;
+}
+
 bool Compile_Procedure_Result_Call(int32_t inExpression)
 {
     Read_Word();
@@ -626,5 +640,7 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // The item read, as the messages name it, is the procedure.
+    ItemText = name;
     return true;
 }

@@ -15,8 +15,11 @@
 // statement afterwards.
 void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& name);
 
+// The name of the procedure whose call the marker word "_CPROC_" at the scan
+// position begins (as a message names it); the scan position is unchanged.
+std::string Peek_Procedure_Name();
 // A procedure call used for its value, with the scan position on the marker
 // word "_CPROC_": reads the name, compiles the call and leaves the result
-// operand in CurrentOperand. False, after the report, when there is no such
-// procedure or it returns no value.
+// operand in CurrentOperand and the procedure's name in ItemText. False,
+// after the report, when there is no such procedure or it returns no value.
 bool Compile_Procedure_Result_Call(int32_t inExpression);

@@ -66,6 +66,15 @@ void Mangle_Short_Name_In_Place(std::string& buffer)
     buffer = "_" + buffer;
 }
 
+std::string Shown_Name(const std::string& key)
+{
+    const std::string local = CurrentProcKey + "_";
+    if (InProcedure != 0 && !CurrentProcKey.empty() && key.size() > local.size() && key.compare(0, local.size(), local) == 0)
+        return key.substr(local.size());
+    if (key.size() == 2 && key[0] == '_' && Is_Alpha(static_cast<unsigned char>(key[1]))) return key.substr(1);
+    return key;
+}
+
 // ---- Adding entries --------------------------------------------------------
 
 void Add_Var_Entry(uint8_t isLocal, uint32_t lastPass, int32_t area, const std::string& name, int32_t kind,
@@ -250,9 +259,14 @@ bool Is_Signed_Var(const std::string& name)
 
 bool Is_Declared_Unsigned_Var(const std::string& name)
 {
-    if (!Is_Var_Name(name) || Is_Signed_Var(name)) return false;
+    const SymbolTable* entry = Find_Var_Entry(name);
+    if (entry == nullptr || Is_Signed_Var(name)) return false;
+    if (entry->TypeCode == tcFloat || entry->TypeCode == tcDouble) return false;
+    if (entry->SignWord == HeldUnsignedSign) return true;
+    // A variable placed At another one has its own declaration.
     const int32_t kind = Get_Var_Kind(name);
-    return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement;
+    return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement ||
+           kind == ekScalarAt || kind == ekByteElementAt || kind == ekWordElementAt || kind == ekDwordElementAt;
 }
 
 int32_t Is_Local_Var(const std::string& text)

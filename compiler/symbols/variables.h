@@ -203,10 +203,15 @@ int32_t Find_Var_Index(const std::string& text);
 bool Is_Var_Name(const std::string& name);
 bool Set_Var_Address(const std::string& name, int32_t address);
 bool Set_Var_Used(const std::string& name, uint8_t value);
+// The sign state of an entry: -1 signed, 1 unsigned, 0 as declared, and
+// HeldUnsignedSign for a temporary that holds an unsigned variable's value
+// (an element of an unsigned array, a procedure's unsigned result).
 void Set_Var_Sign(const std::string& name, int32_t sign);
+inline constexpr int32_t HeldUnsignedSign = 2;
 bool Is_Signed_Var(const std::string& name);
-// A variable of the program, or an element of its array, declared without
-// a sign (a register or a temporary of the compiler is none).
+// An integer variable of the program, or an element of its array, declared
+// without a sign, or a temporary marked HeldUnsignedSign (a register, a
+// Float or Double and any other temporary of the compiler is none).
 bool Is_Declared_Unsigned_Var(const std::string& name);
 int32_t Is_Local_Var(const std::string& text);
 int32_t Get_Var_Kind(const std::string& text);
@@ -219,6 +224,10 @@ std::string Mangle_Short_Name(const std::string& text);
 // qualifies when its first character is a letter or underscore and its second
 // is the end or "#".
 void Mangle_Short_Name_In_Place(std::string& buffer);
+// A variable's key as the program names it, for the messages: without the
+// procedure's prefix of a local variable (inside that procedure) and
+// without the underscore of a one-letter name.
+std::string Shown_Name(const std::string& key);
 
 // Forgets the name index of the variable table; it is rebuilt from the table
 // on the next look-up. Call it whenever VariableTable is cleared or replaced

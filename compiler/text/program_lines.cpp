@@ -12,6 +12,7 @@ uint32_t FileIndex = 0;
 TFileNameTable FileNames;
 
 const char* const FileMarkerWord = "_TQ_FRF";
+const char* const CallMarkerWord = "_CPROC_";
 
 namespace {
 

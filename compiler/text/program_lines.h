@@ -42,6 +42,9 @@ extern TFileNameTable FileNames;
 
 // The word that opens a file-marker statement in the merged program.
 extern const char* const FileMarkerWord;
+// The word that the procedure pre-scan puts, with a blank, before the name
+// of a procedure called for its value.
+extern const char* const CallMarkerWord;
 
 // Loads ProgramLines[LineIndex] into the line state: FileIndex, FileName and
 // SourceLineNumber from the marker "[file,line]" (or "{file,line}") in front

@@ -4,6 +4,7 @@
 
 #include "compiler/text/globals.h"
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 uint32_t ErrorCount = 0;
 bool LineHasError = false;
@@ -134,10 +135,9 @@ std::string Fill_Message(std::span<const TMessageTemplate> table, int32_t number
     return {};
 }
 
-std::string Standard_Line(const char* prefix, const std::string& message)
+std::string Standard_Line(std::string_view kind, const std::string& message)
 {
-    return prefix + std::to_string(static_cast<uint64_t>(SourceLineNumber) + 1) + "]\tIn file [" + FileName +
-           "]\t*** " + message + "! ***";
+    return Located_Message_Line(kind, static_cast<uint64_t>(SourceLineNumber) + 1, FileName, message + "!");
 }
 
 } // namespace
@@ -161,7 +161,7 @@ std::string Reminder_Message(int32_t number, const std::string& text)
 
 std::string Format_Error_Line(const std::string& message)
 {
-    return Standard_Line("Error at Line [", message);
+    return Standard_Line(ErrorLineKind, message);
 }
 
 void Report_Error(int32_t pass, int32_t number, std::string text)
@@ -208,7 +208,7 @@ void Report_Warning(int32_t pass, uint8_t number, std::string text)
         MessageLines.push_back("    Warning!\t*** " + text + " ***");
         return;
     }
-    MessageLines.push_back(Standard_Line("Warning! Line [", Warning_Message(number, text)));
+    MessageLines.push_back(Standard_Line(WarningLineKind, Warning_Message(number, text)));
 }
 
 void Report_Warning_Pass2(uint8_t number, std::string text) { Report_Warning(2, number, std::move(text)); }
@@ -223,5 +223,5 @@ void Report_Reminder(int32_t number, std::string text)
         MessageLines.push_back("    Reminder!\t*** " + text + " ***");
         return;
     }
-    MessageLines.push_back(Standard_Line("Reminder! Line [", Reminder_Message(number, text)));
+    MessageLines.push_back(Standard_Line(ReminderLineKind, Reminder_Message(number, text)));
 }

@@ -538,6 +538,11 @@ bool Check_Illegal_Characters(int32_t pass)
     }
     if (text.empty())
         return false;
+    // The procedure pre-scan's marker before a call is no part of what the
+    // program says.
+    const std::string marker = std::string(CallMarkerWord) + " ";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+        text.erase(at, marker.size());
     const char* form = text.size() <= 2 ? "Unrecognised, Illegal or Unresolvable character found '"
                                         : "Unrecognised, Illegal or Unresolvable characters found '";
     Report_Error(pass, msgOwnText, form + text + " '");
@@ -560,6 +565,33 @@ bool Report_Missing_Item()
     }
     Report_Error_Pass3(msgItemMissing);
     return true;
+}
+
+// ---- Words on the line -----------------------------------------------------
+
+uint32_t Find_Unquoted(uint32_t from, std::string_view word)
+{
+    for (uint32_t at = from; at < LineLength; ++at) {
+        const char c = Scan_Char_At(at);
+        if (c == '"') {
+            at = Past_Quoted_Literal(at) - 1;
+            continue;
+        }
+        if (c == '\'' || c == ';') break;
+        if (ScanLine.compare(at, word.size(), word) != 0) continue;
+        const bool isWord = Is_Alpha(static_cast<unsigned char>(word.front()));
+        const auto after = static_cast<unsigned char>(Scan_Char_At(at + static_cast<uint32_t>(word.size())));
+        const auto before = static_cast<unsigned char>(at > 0 ? Scan_Char_At(at - 1) : ' ');
+        if (!isWord || (!Is_Word_Char(before) && !Is_Word_Char(after))) return at;
+    }
+    return LineLength;
+}
+
+bool Text_Rest_Empty(uint32_t from)
+{
+    while (from < LineLength && Is_Blank(static_cast<unsigned char>(Scan_Char_At(from)))) ++from;
+    const char c = Scan_Char_At(from);
+    return from >= LineLength || c == '\'' || c == ';';
 }
 
 // ---- Text comparison -------------------------------------------------------

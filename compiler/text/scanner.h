@@ -120,10 +120,20 @@ bool Check_Statement_Rest();
 bool At_Statement_End();
 // An argument that was left out: nothing stands before the end of the
 // statement, a closing bracket or a comma. Error 15 ("Item is Missing") and
-// true; false, with nothing reported, when an argument follows. Callers ask
-// before they count the argument's operands, whose dry run would otherwise
-// report the missing value first.
+// true; false, with nothing reported, when an argument follows. The operand
+// counter asks it first, so every reader that counts its operand reports a
+// missing one so.
 bool Report_Missing_Item();
+
+// ---- Words on the line -----------------------------------------------------
+// Where the word (or a character that is no letter, such as the colon)
+// stands on ScanLine from the column on, outside quoted strings and before
+// a comment; a word stands on its own, with no word character before or
+// after it. LineLength when it is not there. A statement refused at its line
+// leaves the rest of the line unread: its block finds its closing word here.
+uint32_t Find_Unquoted(uint32_t from, std::string_view word);
+// Nothing but blanks or a comment on the line from the column on.
+bool Text_Rest_Empty(uint32_t from);
 
 // ---- Text comparison -------------------------------------------------------
 // True when the haystack holds the needle from the 1-based position on.

@@ -316,6 +316,39 @@ void ArithmeticTest::Check_Mixed_Places(const std::vector<std::string>& signatur
     }
 }
 
+void ArithmeticTest::Check_Low_Register_Destinations(const std::vector<std::string>& signatures,
+                                                     const std::vector<std::string>& constants)
+{
+    size_t reported = 0;
+    for (const std::string& signature : signatures) {
+        std::vector<TOperand> destinations;
+        switch (signature[2]) {
+        case 'B': case 'W': destinations = {{"WREG0"}, {"WREG1"}, {"WREG2"}, {"WREG3"}}; break;
+        case 'D': destinations = {{"WREG0"}, {"WREG2"}}; break;
+        default: continue;
+        }
+        const std::vector<std::string> leftTexts = signature[0] == 'C' ? constants : std::vector<std::string>{""};
+        const std::vector<std::string> rightTexts = signature[1] == 'C' ? constants : std::vector<std::string>{""};
+        for (const TOperand& destination : destinations) {
+            bool failed = false;
+            for (const std::string& lt : leftTexts)
+                for (const std::string& rt : rightTexts) {
+                    if (failed) continue;
+                    TOperand left = Operand_At(signature[0], plNear, 0, Registers);
+                    TOperand right = Operand_At(signature[1], plNear, 1, Registers);
+                    if (signature[0] == 'C') left.Text = lt;
+                    if (signature[1] == 'C') right.Text = rt;
+                    // One failure of each signature and destination.
+                    for (const std::string& f : Check(signature, left, right, destination, 1)) {
+                        ADD_FAILURE() << f;
+                        failed = true;
+                        if (++reported >= 24) return;
+                    }
+                }
+        }
+    }
+}
+
 std::vector<std::string> Signatures_125()
 {
     std::vector<std::string> list;

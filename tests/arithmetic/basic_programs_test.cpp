@@ -108,11 +108,66 @@ TEST_F(ArithmeticPrograms, LogicValuesOfEveryOperator)
     EXPECT_EQ(r.Word("WR"), 0xF);
     // A variable count beyond the width gives 0, as a constant one does.
     EXPECT_EQ(r.Word("WZ"), 0);
-    // The lowest 8 bits of 0x1234 (0011 0100) reversed: 0010 1100.
-    EXPECT_EQ(r.Word("RV"), 0x2C);
+    // A count of 9: the lowest 9 bits of 0x1234 (0 0011 0100) reversed,
+    // 0 0101 1000 (the count of n made n - 1 rounds: 0x2C).
+    EXPECT_EQ(r.Word("RV"), 0x58);
     EXPECT_EQ(r.Byte("DG"), 1);   // digit 5 of 100000: all 32 bits count
     EXPECT_EQ(r.Byte("DD"), 4);   // the thousands digit of 4660
     EXPECT_FALSE(r.Bit("U"));
+}
+
+// Mended: a count of n reverses the low n bits of the value (the routines
+// made n - 1 rounds: %1011 @ 4 gave %0110, a count of 1 gave 0, a dword's
+// 1 @ 32 gave 2^30), zeros moving in beyond the value's width; and a
+// constant expression of "@" or "?" folds to what the routines give (it
+// folded to 0). Each case three ways: folded, two constants beside a
+// variable (the routine), and two variables; a value above 65535 works in
+// 32 bits, any other in 16.
+TEST_F(ArithmeticPrograms, ReversalAndDigitFoldAsTheyRun)
+{
+    const auto reverse = [](uint32_t value, uint32_t count) {
+        const uint32_t width = value > 0xFFFFu ? 0xFFFFFFFFu : 0xFFFFu;
+        uint32_t result = 0;
+        for (uint32_t k = 0; k < (count & 0xFFu); ++k, value >>= 1) result = (result << 1) | (value & 1u);
+        return result & width;
+    };
+    const auto digit = [](uint32_t value, uint32_t index) {
+        for (uint32_t k = 0; k < (index & 0xFFu); ++k) value /= 10u;
+        return value % 10u;
+    };
+    const struct {
+        uint32_t Value, Count;
+        char Op;
+    } cases[] = {
+        {0b1011, 4, '@'},   {0b1011, 1, '@'},   {0b1010, 1, '@'},  {1, 16, '@'},       {0x1234, 9, '@'},
+        {0x8001, 0, '@'},   {0xFFFF, 17, '@'},  {1, 32, '@'},      {70000, 32, '@'},   {70000, 20, '@'},
+        {0x80000001u, 1, '@'}, {0xFFFFFFFFu, 33, '@'}, {12345, 2, '?'}, {12345, 0, '?'}, {76543, 1, '?'},
+        {4000000000u, 9, '?'}, {65535, 5, '?'},
+    };
+    std::vector<std::string> lines = {"Dim Z As Word = 0"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k), v = std::to_string(cases[k].Value), c = std::to_string(cases[k].Count);
+        const std::string op = std::string(" ") + cases[k].Op + " ";
+        // (A dword's digit has no dword destination.)
+        const std::string type = cases[k].Op == '@' ? " As Dword" : " As Word";
+        lines.insert(lines.begin(), {"Dim F" + n + type, "Dim M" + n + type, "Dim X" + n + type,
+                                     std::string("Dim V") + n + (cases[k].Value > 0xFFFFu ? " As Dword" : " As Word"),
+                                     "Dim N" + n + " As Byte"});
+        lines.insert(lines.end(), {"F" + n + " = " + v + op + c, "M" + n + " = " + v + op + c + " + Z",
+                                   "V" + n + " = " + v, "N" + n + " = " + c, "X" + n + " = V" + n + op + "N" + n});
+    }
+    const exprtest::TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        const uint32_t want =
+            cases[k].Op == '@' ? reverse(cases[k].Value, cases[k].Count) : digit(cases[k].Value, cases[k].Count);
+        const std::string what = std::to_string(cases[k].Value) + " " + cases[k].Op + " " + std::to_string(cases[k].Count);
+        const auto value = [&](const std::string& name) { return cases[k].Op == '@' ? r.Dword(name) : r.Word(name); };
+        EXPECT_EQ(value("F" + n), want) << what << " folded";
+        EXPECT_EQ(value("M" + n), want) << what << " beside a variable";
+        EXPECT_EQ(value("X" + n), want) << what << " of variables";
+    }
 }
 
 TEST_F(ArithmeticPrograms, LogicShortestForms)

@@ -18,17 +18,16 @@ namespace {
 const std::vector<std::string> Counts = {"0", "1", "2", "5", "8", "16", "17", "24", "33", "255", "300", "-1"};
 const std::vector<std::string> Values = {"0", "5", "255", "300", "65535", "100000", "4294967295"};
 
-// The routines' loops, as their text runs them: n - 1 passes for the count
-// n (0 < n < 256), each taking bit 0 of the value into the result's bit 0
-// after the result moves up, with 1 entering the value at its top (the
-// carry of the count's decrement).
+// The routines' loops, as their text runs them: n passes for the count n
+// (0 to 255), each taking bit 0 of the value into the result's bit 0 after
+// the result moves up, with 0 entering the value at its top: the low n bits
+// in reverse order.
 uint32_t Reverse_16(uint32_t value, uint32_t n)
 {
     uint32_t v = value & 0xFFFFu, r = 0;
-    for (uint32_t k = 1; k < n; ++k) {
-        const uint32_t out = v & 1u;
-        v = (v >> 1) | 0x8000u;
-        r = ((r << 1) | out) & 0xFFFFu;
+    for (uint32_t k = 0; k < n; ++k) {
+        r = ((r << 1) | (v & 1u)) & 0xFFFFu;
+        v >>= 1;
     }
     return r;
 }
@@ -36,10 +35,9 @@ uint32_t Reverse_16(uint32_t value, uint32_t n)
 uint32_t Reverse_32(uint32_t value, uint32_t n)
 {
     uint32_t v = value, r = 0;
-    for (uint32_t k = 1; k < n; ++k) {
-        const uint32_t out = v & 1u;
-        v = (v >> 1) | 0x80000000u;
-        r = (r << 1) | out;
+    for (uint32_t k = 0; k < n; ++k) {
+        r = (r << 1) | (v & 1u);
+        v >>= 1;
     }
     return r;
 }
@@ -55,10 +53,12 @@ bool Is_One_Of(std::string_view s, std::initializer_list<std::string_view> list)
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// The members that reverse through the 32-bit routine.
-bool Reverses_32(std::string_view s)
+// The members that reverse through the 32-bit routine (and digit through
+// the 32-bit division); a constant value above 65535 as well.
+bool Reverses_32(std::string_view s, uint32_t value)
 {
-    return s[0] == 'D' || (s[1] == 'D' && (s[2] == 'D' || (s[2] == 'A' && (s[0] == 'C' || s[0] == 'W'))));
+    return s[0] == 'D' || (s[1] == 'D' && (s[2] == 'D' || (s[2] == 'A' && (s[0] == 'C' || s[0] == 'W')))) ||
+           (s[0] == 'C' && value > 0xFFFFu);
 }
 
 // Two constants into a bit: the routine's bit 0, not a folded truth value.
@@ -72,8 +72,7 @@ protected:
         Run = Integer_reversebits;
         Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             const uint32_t n = r & 0xFFu;
-            if (n == 0) return std::nullopt;   // 65535 passes: not run here
-            return Bit_Of_Constants(s, Reverses_32(s) ? Reverse_32(l, n) : Reverse_16(l, n));
+            return Bit_Of_Constants(s, Reverses_32(s, l) ? Reverse_32(l, n) : Reverse_16(l, n));
         };
         Refused = [](std::string_view s, const std::string&, const std::string&) { return s == "TDD"; };
         Scratch = [](std::string_view) { return 0x10u; };   // _revbits__32 uses W4
@@ -88,9 +87,9 @@ protected:
         Run = Integer_dig;
         Host = [](std::string_view s, uint32_t l, uint32_t r) -> std::optional<uint32_t> {
             const uint32_t n = r & 0xFFu;
-            if (s[0] == 'D') {
+            if (s[0] == 'D' || (s[0] == 'C' && l > 0xFFFFu)) {
                 if (n > 12) return std::nullopt;   // each pass a 32-bit division: kept short
-                return Digit(l, n);
+                return Bit_Of_Constants(s, Digit(l, n));
             }
             return Bit_Of_Constants(s, Digit(l & 0xFFFFu, n));
         };

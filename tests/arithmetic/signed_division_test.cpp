@@ -38,14 +38,11 @@ protected:
         };
     }
 
-    // An operand as the member reads it: a constant into a narrower
-    // destination by its low word, signed; otherwise whole.
+    // An operand as the member reads it: a constant by its number, whatever
+    // the destination (65535 divides as 65535, 65536 is no 0).
     int64_t Value(std::string_view s, int slot, uint32_t v) const
     {
-        if (s[static_cast<size_t>(slot)] == 'C') {
-            const bool whole = (s[0] == 'C' && s[1] == 'C') || s[2] == 'D' || s[0] == 'D' || s[1] == 'D';
-            return whole ? static_cast<int32_t>(v) : static_cast<int16_t>(static_cast<uint16_t>(v));
-        }
+        if (s[static_cast<size_t>(slot)] == 'C') return static_cast<int32_t>(v);
         return static_cast<int32_t>(Signed_Operand(s, slot, v));
     }
 
@@ -55,7 +52,9 @@ protected:
         int64_t b = Value(s, 1, r);
         if (s[0] == 'C' && s[1] == 'C' && b == 0) b = 1;
         if (b == 0) {
-            const bool routine = s[0] == 'D' || s[1] == 'D' || (s[0] == 'C' && s[2] == 'D');
+            // (A constant dividend beyond the signed word takes the routine too.)
+            const bool routine =
+                s[0] == 'D' || s[1] == 'D' || (s[0] == 'C' && (s[2] == 'D' || a < -32768 || a > 32767));
             if (s[1] == 'C' && !(s[0] == 'D' && (s[2] == 'D' || !Quotient))) return 0u;
             if (!routine) return static_cast<uint32_t>(a);
             if (!Quotient) return static_cast<uint32_t>(a);
@@ -104,9 +103,9 @@ TEST_F(SignedDivide, Forms)
     const std::vector<std::string> w5 = Lines("WWW", {"NW1", 0, "WREG5", 0, "NW3"});
     const std::vector<std::string> named = Asm({"cp0.w w5", "bra z,$ + 6", "repeat #17", "div.s w0,w5"});
     EXPECT_NE(std::search(w5.begin(), w5.end(), named.begin(), named.end()), w5.end());
-    // By the constant -1 (or 65535 into a word): the negation, no divide.
+    // By the constant -1: the negation, no divide; 65535 is no -1.
     EXPECT_EQ(Lines("WCW", {"NW1", 0, "-1", 0, "NW1"}), Asm({"mov.w nw1,w0", "neg.w w0,w0", "mov.w w0,nw1"}));
-    EXPECT_EQ(Lines("WCW", {"NW1", 0, "65535", 0, "NW1"}), Lines("WCW", {"NW1", 0, "-1", 0, "NW1"}));
+    EXPECT_NE(Lines("WCW", {"NW1", 0, "65535", 0, "NW1"}), Lines("WCW", {"NW1", 0, "-1", 0, "NW1"}));
     // A dividend in W5 or W2 is divided where it is.
     EXPECT_EQ(Lines("WCW", {"WREG5", 0, "8", 0, "NW2"}), Asm({"mov.w #8,w2", "repeat #17", "div.s w5,w2", "mov.w w0,nw2"}));
     EXPECT_EQ(Lines("WCW", {"WREG2", 0, "8", 0, "NW2"}), Asm({"mov.w #8,w3", "repeat #17", "div.s w2,w3", "mov.w w0,nw2"}));

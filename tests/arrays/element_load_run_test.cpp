@@ -112,11 +112,11 @@ protected:
                 uint32_t got = Read_Value(m, d.Address, d.Bytes);
                 if (d.Out == eoBit) got = (got >> d.Bit) & 1u;
                 const uint32_t want = Expected(a, index.Kind, d, element);
-                // A register index is doubled in place by the word arrays and
-                // kept by the others (unless the destination overwrote it).
+                // A register index is kept by every member (unless the
+                // destination overwrote it).
                 bool indexKept = true;
                 if (index.Register >= 0 && (2 * index.Register + 1 < d.Address || 2 * index.Register >= d.Address + d.Bytes))
-                    indexKept = Read_Value(m, 2 * index.Register, 2) == uint32_t(a.Family == eaWord ? 2 * p : p);
+                    indexKept = Read_Value(m, 2 * index.Register, 2) == uint32_t(p);
                 if (m.result().reason != sim24::Stop::EndLoop || got != want || !indexKept) {
                     failures.push_back(name + " at " + std::to_string(p) + " value " + std::to_string(v) + ": got " +
                                        std::to_string(got) + " want " + std::to_string(want) +

@@ -86,18 +86,6 @@ uint32_t Constant_Value(const std::string& text)
     return negative ? 0u - magnitude : magnitude;
 }
 
-// What a register index holds after the member: word arrays double it, and
-// most of their members then add the array's address.
-uint32_t Register_After(const TFixtureArray& a, const TSourceCase& s, int reg, int p)
-{
-    if (a.Family != eaWord) return uint32_t(p);
-    switch (s.Kind) {
-    case esBit: return uint32_t(2 * p);
-    case esWord: return s.Address == 0 && reg != 2 ? uint32_t(p) : uint32_t(2 * p);
-    default: return (uint32_t(a.Address) + 2u * uint32_t(p)) & 0xFFFFu;
-    }
-}
-
 class ElementStoreRun : public ElementLoadTest {
 protected:
     std::vector<std::string> Check(const TFixtureArray& a, const TSourceCase& s, const TIndexCase& index,
@@ -143,7 +131,8 @@ protected:
                 }
                 if (wrong.empty() && index.Register >= 0) {
                     const uint32_t reg = Read_Value(m, 2 * index.Register, 2);
-                    if (reg != Register_After(a, s, index.Register, p))
+                    // Every member keeps a register index.
+                    if (reg != uint32_t(p))
                         wrong = "index register ends " + std::to_string(reg);
                 }
                 if (!wrong.empty())

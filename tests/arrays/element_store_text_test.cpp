@@ -55,8 +55,9 @@ protected:
 
 TEST_F(ElementStoreText, FormsOfTheIssue)
 {
+    // An index register is read where it stands and kept: base + index + index.
     EXPECT_EQ(Store(esWREG0, eaWord, eiWord, {"", 0, "B", "WREG13"}),
-              Asm({"sl.w w13,#1,w13", "mov.w #b,w1", "add.w w13,w1,w13", "mov.w w0,[w13]"}));
+              Asm({"mov.w #b,w1", "add.w w1,w13,w1", "mov.w w0,[w1 + w13]"}));
     // A byte constant by a byte index: reduced while compiling.
     const auto byte300 = Store(esNum, eaByte, eiByte, {"300", 0, "BA", "NB"});
     EXPECT_TRUE(Contains_In_Order(byte300, Asm({"mov.w #44,w2", "mov.w #ba,w1", "mov.b w2,[w0 + w1]"})))

@@ -264,11 +264,7 @@ TEST_F(RealCompare, SignedFloatMembersAgainstTheHost)
 {
     for (const TCompareMember& row : Signed_Comparison_Rows) {
         if (Left_Kind(row) != 'F' && Right_Kind(row) != 'F') continue;
-        TMember t = Float_Member(row);
-        // The one member that converts its dword by the declaration (here
-        // none: unsigned).
-        if (t.Name == "bool_scmpgt__FL__DW__DS") t.Signed = false;
-        Check_Member(t, false);
+        Check_Member(Float_Member(row), false);
     }
 }
 

@@ -288,7 +288,7 @@ TEST_F(DimStatementTest, DataTableRefusals)
     ASSERT_EQ(Compile({"Dim AB As Code = 1, 2", "Dim AB As Code = 3"}), 4u);
     ASSERT_EQ(ExtraErrorLines.size(), 1u);
     EXPECT_EQ(ExtraErrorLines[0],
-              "Error at Line [2]    In file [/home/user/prog.bas]    *** Duplicate Label Name Found ' AB'! ***");
+              "Error at Line [2]\tIn file [/home/user/prog.bas]\t*** Duplicate Label Name Found ' AB'! ***");
 }
 
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
     Delete_File(Install.Inst + "includes/qdi/P33FJ64MC802.qdi");
     const std::vector<TCase> cases = {
         {"device file missing", "prog.bas", "Device 33FJ64MC802\r\nEnd\r\n",
-         {"ERROR", "Error at Line [1] In file [" + Work("prog.bas") + "] *** Device 33FJ64MC802 is unknown: there "
+         {"ERROR", "Error at Line [1]\tIn file [" + Work("prog.bas") + "]\t*** Device 33FJ64MC802 is unknown: there "
                    "is no file " + Install.Inst + "includes/qdi/P33FJ64MC802.qdi! ***"}},
         {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
         {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
@@ -296,6 +296,23 @@ TEST_F(CompileRun, CompilerAloneRefusesWhatItCannotCompile)
     EXPECT_EQ(Read_Lines(Work("prog.mxe")).size(), 3u);
     EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst",
                                                       "prog.mxe"}));
+}
+
+// Started without its merged program, or asked with --help, the compiler
+// says how it is used, on stderr, and touches nothing.
+TEST_F(CompileRun, TheCompilerShowsItsUsage)
+{
+    const struct {
+        std::vector<std::string> Args;
+        int ExitCode;
+    } cases[] = {{{}, 1}, {{"-h"}, 1}, {{"-P24FJ64GA002", "-Z"}, 1}, {{"--help"}, 0}, {{Work("prog.bin"), "--help"}, 0}};
+    for (const auto& c : cases) {
+        const TProgramRun run = Install.Ostra24(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(run.Stderr, "usage: Ostra24 MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]\n");
+        EXPECT_TRUE(Work_Files().empty());
+    }
 }
 
 TEST_F(CompileRun, InterruptDuringAToolEndsWithTheCancelReport)

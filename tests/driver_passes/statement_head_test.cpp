@@ -108,8 +108,8 @@ TEST_F(StatementHeadTest, DuplicateLabelsAreCollectedInPassOne)
 {
     Load(Merged_Program({"Again:", "Nop", "again: Nop", std::string(100, 'K') + ":"}));
     Run_Passes();
-    EXPECT_EQ(MessageLines, TLineList{"Error at Line [3]    In file [" + TestProgram +
-                                      "]    *** Duplicate Label Name Found ' again'! ***"});
+    EXPECT_EQ(MessageLines, TLineList{"Error at Line [3]\tIn file [" + TestProgram +
+                                      "]\t*** Duplicate Label Name Found ' again'! ***"});
     EXPECT_TRUE(AsmLines.empty());
 }
 

@@ -62,7 +62,7 @@ TEST_F(ArrayElementProgram, ExpressionIndexGoesThroughW12)
     const TLineList lines = Compile_Basic(Array_Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    EXPECT_NE(text.find("add.w w12,w12,w12\n    mov.w #wa,w0\n    mov.w [w0 + w12],w0"), std::string::npos) << text;
+    EXPECT_NE(text.find("mov.w #wa,w0\n    add.w w0,w12,w0\n    mov.w [w0 + w12],w0"), std::string::npos) << text;
 
     const TBasicResult r = Run_Basic(Array_Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
     ASSERT_TRUE(r.Ran()) << r.Report();

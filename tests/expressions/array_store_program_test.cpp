@@ -481,29 +481,158 @@ TEST_F(ArrayStoreProgram, AWorkingRegisterAsBothIndexAndValue)
 }
 
 // The commands that write an element (Inc, Dec, Pop) by an index in a
-// working register: the index is taken where it stands; one that the
-// command's own code has already overwritten (the element read by the index
-// doubled in place) is refused, naming the register, where the element
-// written was the wrong one.
+// working register: the index is taken where it stands and kept (the read
+// of a word element doubled it in place, so Inc WA[WREG4] was refused);
+// one that the command's own code overwrites (a float routine's W2) is
+// refused, naming the register.
 TEST_F(ArrayStoreProgram, CommandsWritingAnElementByAWorkingRegister)
 {
     std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim R4 As Word", "Dim R9 As Word"});
     lines.insert(lines.end(), {"WREG4 = 2", "Inc BA[WREG4]", "WREG5 = 3", "Dec DA[WREG5]", "WREG8 = 1",
-                               "Push 700", "Pop WA[WREG8]"});
+                               "Push 700", "Pop WA[WREG8]", "Inc WA[WREG4]", "Inc WA[WREG4]", "R4 = WREG4",
+                               "WREG9 = 5", "Dec SWA[WREG9]", "R9 = WREG9"});
     const TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Element("BA", 2, 1), 34u);
     EXPECT_EQ(r.Element("DA", 3, 4), 43u);
     EXPECT_EQ(r.Element("WA", 1, 2), 700u);
+    EXPECT_EQ(r.Element("WA", 2, 2), 35u);
+    EXPECT_EQ(r.Element("SWA", 5, 2), 65u);
+    EXPECT_EQ(r.Word("R4"), 2u);
+    EXPECT_EQ(r.Word("R9"), 5u);
+    const std::vector<std::string> messages = Messages_Of({"WREG2 = 2", "Dec FA[WREG2]"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Working register WREG2 is overwritten by this statement before it is read. Copy it into a "
+                           "variable first");
+}
+
+// Mended: a word array's element stored or read by an index in a working
+// register leaves the register as it was. The stores left the element's
+// address in it (a constant, a byte, a word or an expression's value) or
+// twice its value (a bit, a word register), and the reads twice its value,
+// so a loop stepping the register ran once; a word register source in W1
+// was overwritten by the array's address, and W0 stored by W2 doubled W2.
+// Each form runs in a loop of six passes that steps the register.
+TEST_F(ArrayStoreProgram, AWordIndexRegisterKeepsItsValue)
+{
     const struct {
-        const char *Statement, *Register;
-    } refused[] = {{"Inc WA[WREG4]", "WREG4"}, {"Dec FA[WREG2]", "WREG2"}, {"Inc SWA[WREG8]", "WREG8"}};
-    for (const auto& c : refused) {
-        const std::vector<std::string> messages = Messages_Of({"WREG4 = 2", "WREG2 = 2", "WREG8 = 2", c.Statement});
-        ASSERT_EQ(messages.size(), 1u) << c.Statement;
-        EXPECT_EQ(messages[0], std::string("Working register ") + c.Register +
-                                   " is overwritten by this statement before it is read. Copy it into a variable first")
-            << c.Statement;
+        std::string Statement;   // "@" stands for the array, the index in WREG10 (WREG2 with "#")
+        uint32_t Element;        // every element after the loop
+    } forms[] = {
+        {"@[WREG10] = 5", 5},
+        {"@[WREG10] = Bt", 1},
+        {"@[WREG10] = Wv", 777},
+        {"@[WREG10] = Bv", 200},
+        {"@[WREG10] = Wv + 1", 778},
+        {"@[WREG10] = -Wv", 65536 - 777},
+        {"@[WREG10] = WREG9", 9},
+        {"WREG1 = 7: @[WREG10] = WREG1", 7},
+        {"S@[WREG10] = -5", 65531},
+        {"#WREG0 = 99: @[WREG2] = WREG0", 99},
+        {"Inc @[WREG10]", 12},
+        {"@[WREG10] = @[WREG10] + Wv", 788},
+    };
+    std::vector<std::string> lines = {"Dim Bt As Bit = 1", "Dim Wv As Word = 777", "Dim Bv As Byte = 200",
+                                      "WREG9 = 9"};
+    for (size_t k = 0; k < std::size(forms); ++k) {
+        const std::string n = std::to_string(k);
+        std::string statement = forms[k].Statement;
+        const bool w2 = statement[0] == '#';
+        if (w2) statement.erase(0, 1);
+        const std::string reg = w2 ? "WREG2" : "WREG10";
+        for (size_t at = statement.find('@'); at != std::string::npos; at = statement.find('@'))
+            statement.replace(at, 1, "A" + n);
+        lines.insert(lines.begin(), {"Dim A" + n + "[6] As Word = 11, 11, 11, 11, 11, 11",
+                                     "Dim SA" + n + "[6] As SWord = 11, 11, 11, 11, 11, 11", "Dim C" + n + " As Word",
+                                     "Dim R" + n + " As Word"});
+        lines.insert(lines.end(), {"C" + n + " = 0", reg + " = 0", "While " + reg + " < 6", statement,
+                                   "Inc C" + n, "Inc " + reg, "Wend", "R" + n + " = " + reg});
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(forms); ++k) {
+        const std::string n = std::to_string(k);
+        const std::string array = forms[k].Statement[0] == 'S' ? "SA" + n : "A" + n;
+        EXPECT_EQ(r.Word("C" + n), 6u) << forms[k].Statement;
+        EXPECT_EQ(r.Word("R" + n), 6u) << forms[k].Statement;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(r.Element(array, i, 2), forms[k].Element) << forms[k].Statement << ", element " << i;
+    }
+}
+
+// Mended: an element stored by an index in a working register that the
+// routines of the statement keep (the 32-bit division saves W6, the decimal
+// reader W5, the UART reader and Random change W0 only, the float routines
+// keep W6 and W7) is stored by it, as by an index variable, where the last
+// round refused it; a register that a routine does change is still
+// refused.
+TEST_F(ArrayStoreProgram, AWorkingRegisterIndexThatTheRoutinesKeep)
+{
+    const struct {
+        std::string Statement;   // "@" stands for the array, "%" for the index
+        const char* Array;
+        int Size;
+        int Register;
+    } forms[] = {
+        {"@[%] = Db / Bv", "DA", 4, 6},   {"HRsin Dec @[%]", "BA", 1, 5}, {"HRsin @[%]", "BA", 1, 5},
+        {"@[%] = Bv + 1", "FA", 4, 6},    {"@[%] = FA[1]", "WA", 2, 6},   {"@[%] = Db / Bv + Ix", "DA", 4, 7},
+        {"@[%] = FA[3] * FA[1]", "FA", 4, 7}, {"@[%] = Dig Db, 1", "WA", 2, 8},
+    };
+    std::vector<std::string> lines = {"Dim Db As Dword = 123456", "Dim Bv As Byte = 7", "Dim Ix As Word = 2"};
+    std::string bytes;
+    for (size_t k = 0; k < std::size(forms); ++k) {
+        const std::string n = std::to_string(k), reg = "WREG" + std::to_string(forms[k].Register);
+        const std::string type = forms[k].Size == 1 ? "Byte"
+                                 : forms[k].Size == 2 ? "Word"
+                                 : std::string(forms[k].Array) == "FA" ? "Float"
+                                                                       : "Dword";
+        std::string byRegister = forms[k].Statement, byVariable = forms[k].Statement;
+        byRegister.replace(byRegister.find('%'), 1, reg);
+        byRegister.replace(byRegister.find('@'), 1, "X" + n);
+        byVariable.replace(byVariable.find('%'), 1, "Ix");
+        byVariable.replace(byVariable.find('@'), 1, "Y" + n);
+        lines.insert(lines.begin(), {"Dim X" + n + "[4] As " + type, "Dim Y" + n + "[4] As " + type,
+                                     "Dim R" + n + " As Word"});
+        lines.insert(lines.end(), {reg + " = 2", byRegister, "R" + n + " = " + reg, byVariable});
+        if (forms[k].Statement.find("HRsin") != std::string::npos)
+            bytes += forms[k].Statement.find("Dec") != std::string::npos ? "42,42," : "AA";
+    }
+    lines.insert(lines.begin(), {"Dim BA[4] As Byte", "Dim WA[4] As Word", "Dim DA[4] As Dword",
+                                 "Dim FA[4] As Float = 1.5, 2.5, 3.5, 4.5"});
+    Prepare = [bytes](sim24::Machine& m) {
+        m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
+        for (const char c : bytes) m.uart_receive(1, static_cast<uint8_t>(c), 0);
+    };
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(forms); ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(r.Word("R" + n), 2u) << forms[k].Statement;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.Element("X" + n, i, forms[k].Size), r.Element("Y" + n, i, forms[k].Size))
+                << forms[k].Statement << ", element " << i;
+        EXPECT_NE(r.Element("X" + n, 2, forms[k].Size), 0u) << forms[k].Statement;
+    }
+    // Random changes W0 only: the element of the register is the one written.
+    Prepare = nullptr;
+    const TBasicResult random = Run_Basic({"Dim WA[4] As Word", "Dim R As Word", "WREG4 = 2", "Random WA[WREG4]",
+                                           "R = WREG4"});
+    ASSERT_TRUE(random.Ran()) << random.Report();
+    EXPECT_EQ(random.Word("R"), 2u);
+    EXPECT_NE(random.Element("WA", 2, 2), 0u);
+    EXPECT_EQ(random.Element("WA", 0, 2) + random.Element("WA", 1, 2) + random.Element("WA", 3, 2), 0u);
+    // The division leaves its remainder in W4:W5, the float addition uses W0
+    // to W5: those registers are lost.
+    for (const auto& [statement, reg] : std::vector<std::pair<std::string, std::string>>{
+             {"DA[WREG4] = Db / Bv", "WREG4"}, {"FA[WREG5] = Bv + 1", "WREG5"}, {"DA[WREG3] = Db / Bv", "WREG3"}}) {
+        const TBasicResult refused = Run_Basic({"Dim DA[4] As Dword", "Dim FA[4] As Float", "Dim Db As Dword = 9",
+                                                "Dim Bv As Byte = 7", reg + " = 2", statement});
+        ASSERT_EQ(refused.Messages.size(), 1u) << statement;
+        EXPECT_EQ(refused.Messages[0], "Working register " + reg +
+                                           " is overwritten by this statement before it is read. Copy it into a "
+                                           "variable first")
+            << statement;
     }
 }
 

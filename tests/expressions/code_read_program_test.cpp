@@ -463,4 +463,83 @@ TEST_P(CodeReadRun, CodeReadsInsideExpressionsAtTheWidthOfTheirTable)
     }
 }
 
+// Mended: CREAD and LREAD with their address in brackets, followed by an
+// operator, as the first item where a statement takes one function as a
+// whole (the right side of an assignment, a procedure's argument, the index
+// of Branch, the selector of Select): the ")" closes the address and the
+// operator belongs to an expression (R = LRead(Tw + 4) - 1 read at Tw + 3,
+// R = CRead(Tw + Ix) * 2 at the address times two). Without brackets the
+// address takes the rest, as before.
+TEST_P(CodeReadRun, ABracketedAddressEndsAtItsBracket)
+{
+    const struct {
+        std::string Statement;   // stores into R<k> ("%"); "|" separates lines, "#" is k
+        uint32_t Value;
+    } cases[] = {
+        {"% = LRead(Tw + 4) - 1", 2999},
+        {"% = CRead(Tw + Ix) * 2", 4000},
+        {"% = CRead (Tw + 4) + CRead(Tw + 2)", 5000},
+        {"% = CRead(Tw + 4) - LRead(Tw + 2)", 1000},
+        {"% = (CRead(Tw + 6)) - 1", 3999},
+        {"% = CRead(Tw + 4)", 3000},
+        {"% = CRead Tw + 4", 3000},                       // without brackets: the whole address
+        {"% = LRead(Tw + 2) << 1", 4000},
+        {"Wq[1] = CRead(Tw + 4) - 1|% = Wq[1]", 2999},
+        {"Keep(CRead(Tw + 4) - 2999)|% = Kept", 1},
+        {"Select CRead(Tw + 6) - 1|Case 3999|% = 7|EndSelect", 7},
+        {"Branch CRead(Tw) - 999, [Br0_#, Br1_#]|Br0_#:|% = 1|Goto Bx_#|Br1_#:|% = 2|Bx_#:", 2},
+        {"If CRead(Tw + 4) - 1 = 2999 Then % = 5", 5},
+        {"% = Dig CRead(Tw + 4) - 1, 0", 9},
+    };
+    std::vector<std::string> reads = {"Dim Wq[4] As Word", "Dim Ix As Word = 2", "Dim Kept As Word",
+                                      "Proc Keep(X As Word)", "  Kept = X", "EndProc"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        std::string statement = cases[k].Statement;
+        for (size_t at = statement.find('%'); at != std::string::npos; at = statement.find('%'))
+            statement.replace(at, 1, "R" + n);
+        for (size_t at = statement.find('#'); at != std::string::npos; at = statement.find('#'))
+            statement.replace(at, 1, n);
+        reads.insert(reads.begin(), "Dim R" + n + " As Word");
+        for (size_t from = 0, bar = 0; from <= statement.size(); from = bar + 1) {
+            bar = std::min(statement.find('|', from), statement.size());
+            reads.push_back(statement.substr(from, bar - from));
+        }
+    }
+    const TBasicResult r = Run(reads, {"Tw: CData As Word 1000, 2000, 3000, 4000"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(r.Word("R" + std::to_string(k)), cases[k].Value) << cases[k].Statement;
+}
+
+// Mended: a name that a Symbol gives to a table's label reads in comparisons and expressions at the width of the table's
+// items, as the label does; it read a word (If CRead Tq = 10 was false for
+// a byte table beginning 10, 20; 1 + CRead Tz gave 4465 for 70000).
+TEST_P(CodeReadRun, AnAliasOfATableLabelReadsAsTheLabel)
+{
+    const struct {
+        std::string Line;   // a condition ("?") or an expression into a Dword
+        uint32_t Value;     // 1 when the condition holds
+    } cases[] = {
+        {"?CRead Tq = 10", 1},       {"?CRead Tz = 70000", 1},       {"?LRead Tz + 4 = 5", 1},
+        {"?20 = LRead Tq + 1", 1},   {"?CRead Tq = 5130", 0},
+        {"?LRead Z = 70000", 1},     {"?CRead TbB = 10", 1},
+        {"1 + CRead Tq", 11},        {"1 + CRead Tz", 70001},        {"2 * LRead(Tz + 4)", 10},
+        {"1 + LRead Z", 70001},      {"1 + CRead(TbD)", 70001},
+    };
+    std::vector<std::string> lines = {"Goto Start",      "TbB: CData 10, 20", "TbD: CData As Dword 70000, 5",
+                                      "Start:",          "Symbol Tq = TbB",   "Symbol Tz = TbD",
+                                      "Symbol Z = TbD"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string q = "R" + std::to_string(k);
+        lines.insert(lines.begin(), "Dim " + q + " As Dword");
+        const std::string& line = cases[k].Line;
+        lines.push_back(line[0] == '?' ? "If " + line.substr(1) + " Then " + q + " = 1" : q + " = " + line);
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(r.Dword("R" + std::to_string(k)), cases[k].Value) << cases[k].Line;
+}
+
 }  // namespace codereadtest

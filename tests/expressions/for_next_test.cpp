@@ -351,6 +351,104 @@ TEST_F(ForLoops, SignedLoopsCountAcrossZeroAndToTheRangeEnds)
     }
 }
 
+// A limit that is computed (an expression, a macro, a variable with a sign)
+// keeps its value beyond the loop variable's width; a signed limit, an
+// element of a signed array included, makes the test signed beside an
+// unsigned or floating-point loop variable; an element of an unsigned array
+// keeps its value beside a signed one. The loops end by the test or by the
+// variable's wrap, as the host counts them.
+TEST_F(ForLoops, LimitsKeepTheirValueAndSign)
+{
+    struct TCase {
+        std::string Set, Head;
+        int Count;
+    };
+    const TCase cases[] = {
+        {"MW = 300", "For VB = 250 To MW + 0", 6},
+        {"MD = 70000", "For VW = 65530 To MD - 1", 6},
+        {"MW = 300", "For VSW = 32760 To MW * 200", 8},
+        {"MW = 0", "For VW = 0 To MW - 1", 0},
+        {"MB = 3", "For VB = 0 To MB - 1", 3},
+        {"MSW = -300", "For VB = 0 To -MSW", 256},
+        {"", "For VB = 250 To Twice 150", 6},
+        {"AW[1] = 40000", "For VSW = 32760 To AW[1]", 8},
+        {"MSW = -3", "For VW = 2 To MSW", 0},
+        {"MSW = 3", "For VW = 2 To MSW", 2},
+        {"ASB[1] = -3", "For VDB = 2.5 To ASB[1]", 0},
+        {"ASB[1] = -3", "For VF = 2.5 To ASB[1]", 0},
+        {"ASB[1] = -3", "For VB = 0 To ASB[1]", 0},
+        {"ASB[1] = 4", "For VB = 0 To ASB[1]", 5},
+    };
+    std::vector<std::string> program = {
+        "Dim VB As Byte", "Dim VW As Word", "Dim VSW As SWord", "Dim VF As Float", "Dim VDB As Double",
+        "Dim MB As Byte", "Dim MW As Word", "Dim MD As Dword", "Dim MSW As SWord", "Dim AW[3] As Word",
+        "Dim ASB[3] As SByte", "Dim Counts[" + std::to_string(std::size(cases)) + "] As Word", "Goto Start",
+        "Twice Macro pVal \\ Word", "  @ mov.w #\\pVal,w0", "  @ add.w w0,w0,w0", "  @ mov.w w0,Return_Var", "Endm",
+        "Start:"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string count = "Counts[" + std::to_string(i) + "]";
+        program.insert(program.end(), {cases[i].Set, cases[i].Head, count + " = " + count + " + 1",
+                                       "If " + count + " >= 400 Then Break", "Next"});
+    }
+    const TBasicResult r = For_Run(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Element("Counts", static_cast<int>(i), 2), static_cast<uint32_t>(cases[i].Count))
+            << cases[i].Head << " after " << cases[i].Set;
+}
+
+// A signed loop variable with a step that reaches beyond its signed range
+// (a constant, or an unsigned variable as wide as the loop variable): the
+// loop ends when the variable passes the end of its range, as far as the
+// whole step carries it, and keeps the wrapped value; steps within the range
+// still count across the ends. All loops in one program.
+TEST_F(ForLoops, SignedLoopsWithStepsBeyondTheSignedRange)
+{
+    struct TCase {
+        std::string Head;
+        int Count;
+        int64_t Final;
+        char Var;   // 'B' SX, 'W' SW, 'D' SD
+    };
+    const std::vector<TCase> cases = {
+        {"For SX = -125 To -88 Step 255", 1, -126, 'B'},
+        {"For SX = -128 To 127 Step 200", 2, 16, 'B'},
+        {"For SX = 88 To 127 Step 256", 1, 88, 'B'},
+        {"For SX = 100 To 127 Step KB", 1, 44, 'B'},
+        {"For SX = -100 To -128 Step -KB", 1, -44, 'B'},
+        {"For SX = -128 To 127 Step KC", 2, 16, 'B'},
+        {"For SW = 0 To 30000 Step 40000", 1, -25536, 'W'},
+        {"For SW = 10 To -10 Step -KW", 1, 25546, 'W'},
+        {"For SW = -10 To 10 Step 65536", 1, -10, 'W'},
+        {"For SW = -32768 To 32767 Step KW", 2, -18304, 'W'},
+        {"For SD = 2147483000 To 2147483647 Step 3000000000", 1, 852515704, 'D'},
+        {"For SD = -5 To 5 Step KD", 1, static_cast<int32_t>(3000000000u - 5u), 'D'},
+        {"For SX = 120 To 127 Step 3", 3, -127, 'B'},
+        {"For SW = -32760 To -32768 Step -3", 3, 32767, 'W'},
+    };
+    std::vector<std::string> program = {"Dim SX As SByte", "Dim SW As SWord", "Dim SD As SDword", "Dim KB As Byte",
+                                        "Dim KC As Byte", "Dim KD As Dword", "KB = 200", "KC = 200", "KW = 40000",
+                                        "KD = 3000000000"};
+    program.insert(program.begin(), "Dim KW As Word");
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string n = std::to_string(k);
+        const std::string var = cases[k].Var == 'B' ? "SX" : cases[k].Var == 'W' ? "SW" : "SD";
+        program.insert(program.begin(), {"Dim QC" + n + " As Word", "Dim QV" + n + " As SDword"});
+        program.push_back(cases[k].Head);
+        program.push_back("QC" + n + " = QC" + n + " + 1");
+        program.push_back("If QC" + n + " >= 9 Then Break");
+        program.push_back("Next");
+        program.push_back("QV" + n + " = " + var);
+    }
+    const TBasicResult r = Run_Basic(program, 2'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string n = std::to_string(k);
+        EXPECT_EQ(r.Word("QC" + n), cases[k].Count) << cases[k].Head;
+        EXPECT_EQ(static_cast<int32_t>(r.Dword("QV" + n)), cases[k].Final) << cases[k].Head;
+    }
+}
+
 // ---- Errors ----------------------------------------------------------------------------
 
 TEST_F(ForLoops, ErrorsOfTheHead)
@@ -403,12 +501,14 @@ TEST_F(ForLoops, AForWithoutNextIsReportedAtItsLine)
 {
     const TBasicResult r = For_Run({"C = 1", "For B = 0 To 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.Messages, std::vector<std::string>{"] For without Next"});
-    // The same line as an error of the For statement itself.
+    // The same line as an error of the For statement itself: a refused head
+    // still opens its loop, whose missing Next is reported there as well.
     const TBasicResult head = For_Run({"C = 1", "For B = 0 9", "C = 2", "C = 3"});
     ASSERT_EQ(r.ReportLines.size(), 1u);
-    ASSERT_EQ(head.ReportLines.size(), 1u);
+    ASSERT_EQ(head.Messages, (std::vector<std::string>{"To directive missing", "] For without Next"}));
     const auto line_of = [](const std::string& l) { return l.substr(0, l.find(']')); };
     EXPECT_EQ(line_of(r.ReportLines[0]), line_of(head.ReportLines[0]));
+    EXPECT_EQ(line_of(head.ReportLines[1]), line_of(head.ReportLines[0]));
     // A closing word of an enclosing block before the Next: the block closes,
     // the For is reported.
     const TBasicResult inWhile = For_Run({"C = 1", "For B = 0 To 9", "While C < 3", "For K = 1 To 2", "C = C + 1",

@@ -172,7 +172,7 @@ TEST_F(PinProgram, PinCommandLinesAndRefusals)
         {"Toggle W + 1", "Cannot Toggle an expression"},
         {"Toggle \"AB\"", "Quoted character string"},
         {"SetPin S", "is an unsupported variable type/value"},
-        {"High", "Expected"},
+        {"High", "Item is Missing"},
     };
     for (const auto& e : errors) {
         const TBasicResult r =

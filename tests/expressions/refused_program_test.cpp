@@ -345,6 +345,148 @@ TEST_F(RefusedPrograms, ASymbolContinuedOnFurtherLines)
     EXPECT_EQ(r.Word("B"), 10);
 }
 
+// A For whose head is refused, a refused Case line, an ElseIf without its
+// Then or condition, a While whose statements lack their colon and a macro
+// definition that is refused still open their block: the closing word is
+// not reported as misplaced, the block's lines are compiled (a Break in a
+// refused loop leaves it), and so are the lines after the block (an unknown
+// name there is reported at its line). A Case item is reported at its
+// Select's line.
+TEST_F(RefusedPrograms, ARefusedHeadItemOrDefinitionStillOpensItsBlock)
+{
+    const std::string inline14 =
+        "'PRINT' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position";
+    const struct {
+        std::vector<std::string> Program;   // the block; "Av = Rr" follows it
+        std::string Message;
+        size_t Line;
+    } cases[] = {
+        {{"For Sx = 0 To 3", "Av = 1", "Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"For Av = Bv To 3", "Av = 1", "Next Av"},
+         "Bit type variables are not valid in For-Next. Use a Repeat-Until loop instead", 1},
+        {{"For Av = 0 To 3 Step", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = 0 To 3 Step Sx", "Av = 1", "Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"For Av = To 3", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = 0 To Step 2", "Av = 1", "Next"}, "Item is Missing", 1},
+        {{"For Av = Print To 3", "Av = 1", "Next"}, inline14, 1},
+        {{"For Av = 0 3", "Av = 1", "Next"}, "To directive missing", 1},
+        {{"For Sx = 0 To 3 : Av = 1 : Next"}, "SX is an unsupported variable type/value at this position", 1},
+        {{"While Av < 3", "For Zz = 0 To 3", "Break", "Next", "Av = Av + 1", "Wend"}, "Item ' ZZ ' not found", 2},
+        {{"Select Av", "Case ~Fv", "Av = 1", "Case 2", "Av = 2", "EndSelect"},
+         "Floating point not supported with complement ", 1},
+        {{"Select Av", "Case Abs Bv", "Av = 1", "EndSelect"}, "Cannot use an Inline Command at this position ", 1},
+        {{"Lq:", "Select Av", "Case -Lq", "Av = 1", "EndSelect"},
+         "Cannot precede a label name with a sign or complement ", 2},
+        {{"Select Av", "Case", "Av = 1", "Case Else", "Av = 2", "EndSelect"}, "Item is Missing ", 1},
+        {{"Select Av", "Case 1 : Av = 1", "Case 2", "Av = 2", "EndSelect"}, "Colon not allowed after Case", 2},
+        {{"Select Av", "Case 1", "Case Else : Av = 2", "EndSelect"}, "Colon not allowed after Case Else", 3},
+        {{"Select Print", "Case 1", "Av = 1", "EndSelect"}, inline14, 1},
+        {{"If Av = 1 Then", "Av = 3", "ElseIf Av = 2", "Av = 1", "Else", "Av = 4", "EndIf"},
+         "Then directive missing from ElseIf command", 3},
+        {{"If Av = 1 Then", "Av = 3", "ElseIf", "Av = 1", "EndIf"}, "General Syntax Error", 3},
+        {{"While Av < 3 Av = 1", "Av = 2", "Wend"}, "Colon Required between commands", 1},
+        {{"While Av < 3 Av = 1 : Wend"}, "Colon Required between commands", 1},
+        {{"Mm Macro P1, P2, P3, P4, P5, P6, P7, P8, P9, P10, P11", "Av = 1", "Endm"},
+         "Macro parameter limit of 10 Exceeded", 1},
+        {{"Cv Macro P1", "Av = 1", "Endm"}, "Duplicate Macro and Variable name found 'CV'", 1},
+        {{"Mm Macro P1 \\ Word Q", "Av = 1", "Endm"}, "Unrecognised, Illegal or Unresolvable character found 'Q '", 1},
+        {{"W0 Macro P1", "Av = 1", "Endm"},
+         "'W0' is a Protected Keyword used by the compiler or assembler, and cannot be used at this position", 1},
+    };
+    const std::vector<std::string> head = {"Dim Av As Word", "Dim Bv As Bit", "Dim Cv As Word", "Dim Fv As Float",
+                                           "Dim Sx As String * 8"};
+    for (const auto& c : cases) {
+        std::vector<std::string> program = head;
+        program.insert(program.end(), c.Program.begin(), c.Program.end());
+        program.push_back("Av = Rr");
+        const std::string shown = c.Program[c.Line - 1];
+        const TBasicResult r = Run_Basic(program);
+        ASSERT_EQ(r.Messages, (std::vector<std::string>{c.Message, "Item ' RR ' not found"}))
+            << shown << "\n" << Lines_Text(r.ReportLines);
+        // Run_Basic numbers the first line given 3 (its Device line stands before it).
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(head.size() + c.Line + 2)) << shown;
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[1]), std::to_string(program.size() + 2)) << shown;
+    }
+}
+
+// An operand that is left out is reported as missing ("Item is Missing"),
+// whichever command reads it; a value missing after an operator is still a
+// value expected.
+TEST_F(RefusedPrograms, AMissingOperandIsReportedAsMissing)
+{
+    const char* const statements[] = {
+        "High", "Low", "Input", "Output", "Toggle", "SetPin", "ClearPin", "Inc", "Dec", "Rol", "Ror",
+        "PulsOut", "SetBit", "ClearBit", "LoadBit", "LoadBit Wv, , 1", "Branch", "Branch , [L0]", "BranchL",
+        "Wv = GetBit(, 1)", "Wv = IntToFix8_8()", "Wv = Dig , 1", "DelayMs", "Swap Wv,", "ClearBit Wv,",
+        "Print At 1,",
+    };
+    for (const std::string statement : statements)
+        Expect_Refused({"Dim Wv As Word", "L0:", statement}, "Item is Missing", 3);
+    Expect_Refused({"Dim Wv As Word", "Wv = 3 +"}, "Value Expected", 2);
+}
+
+// A message names an operand as the statement writes it, never by a symbol
+// of the compiler's own: the byte that holds a bit, a procedure's local
+// variable or label, a procedure's result or its call marker, the spelling
+// of a one-letter name, the value of a named constant. The bit number of
+// SetBit and ClearBit is no floating-point constant, and none of the bit
+// commands takes a label for it.
+TEST_F(RefusedPrograms, MessagesNameTheOperandsAsTheProgramWritesThem)
+{
+    const std::string unsupported = " is an unsupported variable type/value at this position";
+    const struct {
+        std::string Statement;
+        std::string Message;
+    } cases[] = {
+        {"SetBit Flag, 0", "FLAG" + unsupported},
+        {"Wv = IntToFix8_8(~Flag)", "FLAG" + unsupported},
+        {"Wv = IntToFix8_8(S)", "S" + unsupported},
+        {"SetBit Wv, S", "S" + unsupported},
+        {"SetBit Wv, 1.5", "1.5" + unsupported},
+        {"ClearBit Wv, Kf", "KF" + unsupported},
+        {"SetBit Wv, L0", "L0" + unsupported},
+        {"LoadBit Wv, L0, 1", "L0" + unsupported},
+        {"LoadBit Wv, 1, L0", "L0" + unsupported},
+        {"Wv = GetBit(Wv, L0)", "L0" + unsupported},
+        {"Swap Wv, Kf", "KF" + unsupported},
+        {"Wv = LookUp G, [1, 2]", "G" + unsupported},
+        {"G[Fv] = 1", "G" + unsupported},
+        {"Wv = Psr() + 1", "PSR" + unsupported},
+        {"For Wv = Psr() To 3 : Next", "PSR" + unsupported},
+        {"Wv = 1 Psr()", "Unrecognised, Illegal or Unresolvable characters found 'PSR() '"},
+        {"S = Str$(Dec Psr())", "PSR" + unsupported},
+        {"G[1] = Psr()", "PSR" + unsupported},
+        {"Gosub Psr()", "Label 'PSR' not found"},
+        {"Wv = CRead S", "S" + unsupported},
+        {"Rol LDv", "LDV" + unsupported},
+        {"Fv = LSx", "LSX" + unsupported},
+        {"G[1] = LSx", "LSX" + unsupported},
+        {"Wv = Abs LLab", "LLAB" + unsupported},
+        {"Flag = LSx", "FLAG" + unsupported},
+        {"Wv = LookUp LLab, [1, 2]", "LLAB" + unsupported},
+        {"Wv = LookUpL 1, [LAr]", "LAR" + unsupported},
+        {"LAr[LK] = 1", "Index 7 is outside the array LAR"},
+    };
+    const std::vector<std::string> head = {
+        "Dim Wv As Word", "Dim Fv As Float",     "Dim Flag As Bit",    "Dim G[3] As Float",
+        "Dim S As String * 4", "Symbol Kf = 1.5", "Goto L0",          "Proc Psr(), String * 8",
+        "Result = \"ab\"",  "EndProc",           "Proc Pq()",          "Dim LSx As String * 8",
+        "Dim LAr[3] As Byte", "Dim LDv As Double", "Symbol LK = 7",    "LLab:"};
+    for (const auto& c : cases) {
+        std::vector<std::string> program = head;
+        program.push_back(c.Statement);
+        program.insert(program.end(), {"EndProc", "L0:", "Pq()"});
+        Expect_Refused(program, c.Message, head.size() + 1);
+    }
+    // Beside them: a float constant is a bit number of LoadBit and GetBit
+    // (its whole number), an integer one of SetBit.
+    const TBasicResult r = Run_Basic({"Dim Wv As Word", "Dim Bv As Byte", "Wv = 0", "SetBit Wv, 3",
+                                      "LoadBit Wv, 1.5, 1", "Bv = GetBit(Wv, 3.0)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Wv"), 10);
+    EXPECT_EQ(r.Byte("Bv"), 1);
+}
+
 // "$", "%", "#" and the other characters that the scanner reads into a name
 // are no characters of an assembler symbol, and no symbol begins with a
 // digit: a name or label that holds one is refused at its line, named as
@@ -408,4 +550,3 @@ TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
 }
 
 }  // namespace refusedtest
-

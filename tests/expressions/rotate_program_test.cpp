@@ -130,7 +130,7 @@ TEST_F(RotateProgram, LinesAndRefusals)
         {"Rol B, F", "'F' is an unsupported variable type for Rol"},
         {"Rol B, S", "is an unsupported variable type/value"},
         {"Rol B, \"AB\"", "Quoted character string"},
-        {"Rol", "Expected"},
+        {"Rol", "Item is Missing"},
     };
     for (const auto& e : errors) {
         std::vector<std::string> program = head;

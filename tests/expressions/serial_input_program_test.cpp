@@ -484,19 +484,24 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 
 // Mended: an element indexed by a working register that the receiving
 // routine spoils (Hrsin Dec BA[WREG3] stored into the element that the
-// routine's W3 named) is refused, naming the register, as the routines may
-// use W0 to W7; an index in W8 to W12, which they keep, is stored by.
+// routine's W3 named) is refused, naming the register: the decimal reader
+// changes W0 to W4 and, through a routine of the program that may feed it,
+// W6 and W7. One that the routines keep (W5, saved by the reader, and W8 to
+// W12) is stored by.
 TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
 {
-    Prepare = Feed_Uart("5,AB");
-    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "WREG8 = 2", "Hrsin Dec BA[WREG8]",
-                                      "WREG12 = 3", "Hrsin WA[WREG12]"},
+    Prepare = Feed_Uart("5,AB7,");
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim WA[4] As Word", "Dim R5 As Word", "WREG8 = 2",
+                                      "Hrsin Dec BA[WREG8]", "WREG12 = 3", "Hrsin WA[WREG12]", "WREG5 = 4",
+                                      "Hrsin Dec BA[WREG5]", "R5 = WREG5"},
                                      5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Read_At(r, "BA", 2, 1), 5u);
     EXPECT_EQ(Read_At(r, "WA", 6, 2), 0x4241u);
+    EXPECT_EQ(Read_At(r, "BA", 4, 1), 7u);
+    EXPECT_EQ(r.Word("R5"), 4u);
     EXPECT_EQ(Read_At(r, "BA", 0, 1) + Read_At(r, "BA", 3, 1) + Read_At(r, "WA", 0, 2), 0u);
-    for (const char* reg : {"WREG3", "WREG5", "WREG7"}) {
+    for (const char* reg : {"WREG3", "WREG4", "WREG7"}) {
         const TBasicResult refused =
             Run_Basic({"Dim BA[6] As Byte", std::string(reg) + " = 2", std::string("Hrsin Dec BA[") + reg + "]"});
         ASSERT_EQ(refused.Messages.size(), 1u) << reg;
@@ -504,6 +509,78 @@ TEST_F(SerialInput, ElementsIndexedByAWorkingRegister)
                                            " is overwritten by this statement before it is read. Copy it into a "
                                            "variable first");
     }
+}
+
+// Mended: a received value stored into an element by a byte, bit or word
+// variable index, or by an index expression. The number readers leave their
+// value in W2, where the byte and word stores load a variable index
+// (Hrsin Dec BA[I] stored the index); an index expression is compiled in the
+// registers that hold the value (Hrsin BA[I * J + I] stored the index too).
+TEST_F(SerialInput, ReceivedValuesIntoElementsByVariableAndExpressionIndexes)
+{
+    const struct {
+        const char* Item;
+        const char* Bytes;
+        const char* Array;
+        int Size, Element;
+        uint32_t Value;
+    } items[] = {
+        {"Dec BA[I]", "42,", "BA", 1, 2, 42},          {"Dec WA[J]", "4321,", "WA", 2, 3, 4321},
+        {"Dec BA[T]", "17,", "BA", 1, 1, 17},          {"Hex WA[I]", "1F2,", "WA", 2, 2, 0x1F2},
+        {"Dec DA[I * J + I]", "7000,", "DA", 4, 8, 7000}, {"Dec BA[I * J + I]", "99,", "BA", 1, 8, 99},
+        {"Bin WA[J * 2 - I + 1]", "1011,", "WA", 2, 5, 11},      {"BA[J * J - I]", "A", "BA", 1, 7, 'A'},
+        {"WA[I * J - I]", "BC", "WA", 2, 4, 0x4342},         {"DA[J - I / I]", "DEFG", "DA", 4, 2, 0x47464544},
+        {"Dec FA[J * I]", "5,", "FA", 4, 6, 0x40A00000},
+    };
+    std::vector<std::string> program = {"Dim BA[10] As Byte", "Dim WA[10] As Word", "Dim DA[10] As Dword",
+                                        "Dim FA[10] As Float", "Dim I As Byte = 2", "Dim J As Word = 3",
+                                        "Dim T As Bit = 1"};
+    std::string bytes;
+    for (const auto& item : items) {
+        program.push_back(std::string("Hrsin ") + item.Item);
+        bytes += item.Bytes;
+    }
+    Prepare = Feed_Uart(bytes);
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& item : items)
+        EXPECT_EQ(Read_At(r, item.Array, item.Element * item.Size, item.Size), item.Value) << item.Item;
+}
+
+// Mended: a Str item whose constant count is beyond its byte array is
+// refused at its line, in every command that receives a Str block (HRsin
+// Str Ba\8 into Dim Ba[4] wrote the four bytes after the array); a count
+// up to the array's length, or none, fills the array and nothing beyond it.
+TEST_F(SerialInput, AStrCountBeyondItsArrayIsRefused)
+{
+    Device = "33EP512MU810";
+    const std::vector<std::string> commands = {
+        "HRsin Str Ba\\8",          "HRsin2 Str Ba\\5",          "Hserin [Str Ba\\8]",
+        "Rsin Str Ba\\8",           "InReserve1 Str Ba\\8",      "Serin PORTB.0, 84, [Str Ba\\8]",
+        "Busin $A0, 0, [Str Ba\\8]", "HBusin $A0, 0, [Str Ba\\8]", "I2Cin PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
+        "Busin Str Ba\\8",          "HBusin Str Ba\\8",          "Shin PORTB.0, PORTB.1, MSBPRE, [Str Ba\\8]",
+        "Oread PORTB.2, 3, [Str Ba\\8]", "HRsin {100, Gone}, B, Str Ba\\8",
+    };
+    std::vector<std::string> program = {"Dim Ba[4] As Byte", "Dim B As Byte"};
+    program.insert(program.end(), commands.begin(), commands.end());
+    program.push_back("Gone:");
+    const TBasicResult refused = Run_Basic(program);
+    ASSERT_EQ(refused.Messages.size(), commands.size()) << refused.Report();
+    for (size_t k = 0; k < commands.size(); ++k) {
+        const std::string count = commands[k].find("\\5") != std::string::npos ? "5" : "8";
+        EXPECT_EQ(refused.Messages[k], "Str length of " + count + " exceeds the 4 elements of the array") << commands[k];
+        EXPECT_EQ(Report_Line_Number(refused.ReportLines[k]), std::to_string(k + 5)) << commands[k];   // after the Device line
+    }
+    Device = "24FJ64GA002";
+    Prepare = Feed_Uart("ABCDEFGHIJ");
+    const TBasicResult r = Run_Basic({"Dim Ba[4] As Byte", "Dim Bb[4] As Byte = 1, 2, 3, 4", "Dim Bx[3] As Byte",
+                                      "Dim Bd[2] As Byte = 9, 9", "HRsin Str Ba\\4", "HRsin Str Bx", "HRsin Str Bd\\2"},
+                                     5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "Ba", 0, 4), 0x44434241u);   // "ABCD"
+    EXPECT_EQ(Read_At(r, "Bb", 0, 4), 0x04030201u);
+    EXPECT_EQ(Read_At(r, "Bx", 0, 2) | Read_At(r, "Bx", 2, 1) << 16, 0x474645u);
+    EXPECT_EQ(Read_At(r, "Bd", 0, 2), 0x4948u);
 }
 
 // ---- Number items of receivers with a timeout ----------------------------------

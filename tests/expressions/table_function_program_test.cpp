@@ -321,7 +321,7 @@ TEST_P(TableRun, LookUpOverABitIndex)
 }
 
 // LookDown finds the first equal entry; a value not in the table leaves the
-// destination as it was. The value is compared by its low byte.
+// destination as it was. A value beyond a byte is in no entry.
 TEST_P(TableRun, LookDownFindsTheFirstEntry)
 {
     const TBasicResult r = Run({
@@ -329,7 +329,7 @@ TEST_P(TableRun, LookDownFindsTheFirstEntry)
         "Dim Q6 As Word", "Dim Q7 As Word",
         "B = 5", "Q0 = LookDown B, [5, 2, 9, 5]", "W = 2", "Q1 = LookDown W, [5, 2, 9, 2]",
         "D = 9", "Q2 = LookDown D, [5, 2, 9]", "Q3 = 77", "Q3 = LookDown 4, [5, 2, 9]",
-        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = LookDown W, [5, 2, 9]",
+        "Q4 = LookDown 9, [5, 2, 9]", "Q5 = LookDown W + 7, [5, 9]", "W = 261", "Q6 = 77", "Q6 = LookDown W, [5, 2, 9]",
         "Q7 = LookDown \"C\", [\"ABCD\"]",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
@@ -339,7 +339,7 @@ TEST_P(TableRun, LookDownFindsTheFirstEntry)
     EXPECT_EQ(r.Word("Q3"), 77);   // not found
     EXPECT_EQ(r.Word("Q4"), 2);
     EXPECT_TRUE(r.Bit("Q5"));      // 2 + 7 is the entry at 1
-    EXPECT_EQ(r.Word("Q6"), 0);    // 261 is compared as its low byte 5
+    EXPECT_EQ(r.Word("Q6"), 77);   // 261 is not 5
     EXPECT_EQ(r.Word("Q7"), 2);
 }
 
@@ -383,23 +383,101 @@ TEST_P(TableRun, LookDownLUnderEveryRelation)
     }
 }
 
-// The value of LookDownL may be a byte, a bit, a dword (its low word), a
-// constant or an expression.
+// The value of LookDownL may be a byte, a bit, a dword, a constant or an
+// expression.
 TEST_P(TableRun, LookDownLOverEveryValueKind)
 {
     const TBasicResult r = Run({
         "Dim Q0 As Word", "Dim Q1 As Byte", "Dim Q2 As Dword", "Dim Q3 As Word", "Dim Q4 As Bit", "Dim Q5 As Word",
         "B = 30", "Q0 = LookDownL B, [10, 20, 30]", "F = 1", "Q1 = LookDownL F, < [0, 1, 2]",
-        "D = 65556", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
+        "D = 65556", "Q2 = 77", "Q2 = LookDownL D, [10, 20, 30]", "Q3 = LookDownL 20, >= [30, 25, 20]",
         "W = 5", "Q4 = LookDownL W * 2, [5, 10]", "Q5 = LookDownL 7, [\"AB\", 7]",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("Q0"), 2);
     EXPECT_EQ(r.Byte("Q1"), 2);
-    EXPECT_EQ(r.Dword("Q2"), 1u);
+    EXPECT_EQ(r.Dword("Q2"), 77u);   // 65556 is no 20
     EXPECT_EQ(r.Word("Q3"), 2);
     EXPECT_TRUE(r.Bit("Q4"));
     EXPECT_EQ(r.Word("Q5"), 2);
+}
+
+// A value beyond the width of the entries (a byte table's 0 to 255, an item
+// table's 0 to 65535) or below 0 is in no entry: LookDown finds nothing,
+// and LookDownL's relation holds at the first entry or at none (a value
+// above every entry is greater than each, a negative one less). A dword
+// index from 65536 on is beyond a LookUp table. Each search starts from 99.
+TEST_P(TableRun, ValuesBeyondTheEntriesWidth)
+{
+    struct TCase {
+        std::string Set, Search;
+        uint32_t Found;   // 99: nothing found
+    };
+    const TCase cases[] = {
+        {"W = 261", "LookDown W, [1, 5, 9]", 99},
+        {"W = 252", "LookDown W + 9, [1, 5, 9]", 99},
+        {"D = 65541", "LookDown D, [1, 5, 9]", 99},
+        {"D = 9", "LookDown D, [1, 5, 9]", 2},
+        {"SY = -1", "LookDown SY, [1, 255]", 99},
+        {"", "LookDown 261, [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, <> [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, > [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, >= [1, 5, 9]", 0},
+        {"D = 65541", "LookDownL D, < [1, 5, 9]", 99},
+        {"D = 65541", "LookDownL D, <= [1, 5, 9]", 99},
+        {"D = 5", "LookDownL D, >= [9, 5, 1]", 1},
+        {"SW = -1", "LookDownL SW, < [0, 5, 9]", 0},
+        {"SW = -1", "LookDownL SW, <= [0, 5, 9]", 0},
+        {"SW = -1", "LookDownL SW, > [0, 5, 9]", 99},
+        {"SW = -1", "LookDownL SW, >= [0, 5, 9]", 99},
+        {"SW = 7", "LookDownL SW, > [9, 5, 1]", 1},
+        {"SD = -70000", "LookDownL SD, <> [1, 2]", 0},
+        {"SD = -70000", "LookDownL SD, = [1, 2]", 99},
+        {"SD = 70000", "LookDownL SD, >= [1, 2]", 0},
+        {"SY = -1", "LookDownL SY, > [100, 5]", 99},
+        {"", "LookDownL -5, < [0, 5]", 0},
+        {"", "LookDownL -5, = [65531, 251]", 99},
+        {"", "LookDown -5, [251, 5]", 99},
+        {"", "LookDownL 70000, > [65535, 5]", 0},
+        {"D = 65537", "LookUp D, [10, 20, 30]", 20},
+        {"D = 65537", "LookUpL D, [1000, 2000, 3000]", 2000},
+        {"D = 2", "LookUpL D, [1000, 2000, 3000]", 3000},
+    };
+    std::vector<std::string> program = {"Dim SY As SByte", "Dim Found[" + std::to_string(std::size(cases)) + "] As Word"};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        program.insert(program.end(),
+                       {cases[i].Set, "R = 99", "R = " + cases[i].Search, "Found[" + std::to_string(i) + "] = R"});
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const uint32_t got = r.Element("Found", static_cast<int>(i), 2);
+        if (cases[i].Search.starts_with("LookUp") && cases[i].Set.find("65537") != std::string::npos)
+            EXPECT_NE(got, cases[i].Found) << cases[i].Search << " after " << cases[i].Set << ": no entry is read";
+        else
+            EXPECT_EQ(got, cases[i].Found) << cases[i].Search << " after " << cases[i].Set;
+    }
+}
+
+// Into an array element the value goes to the element the statement names
+// (a constant or a variable index, a byte or a word array); a search that
+// finds nothing gives the element 65535 (255 in a byte), the value of a miss
+// in a comparison.
+TEST_P(TableRun, IntoTheElementNamed)
+{
+    const TBasicResult r = Run({
+        "Dim Ew[5] As Word", "Dim Eb[5] As Byte", "W = 5", "I = 2",
+        "Ew[3] = LookDown W, [1, 5, 9]", "Ew[I] = LookUp 1, [7, 8, 9]", "Ew[4] = LookUpL 2, [700, 800, 900]",
+        "Ew[1] = LookDownL W, > [9, 5, 1]", "Eb[3] = LookDown W, [1, 5, 9]", "Eb[I] = LookUp 2, [7, 8, 9]",
+        "Eb[4] = -LookUp 0, [7, 8]", "Eb[0] = LookDown 4, [1, 5]", "Ew[0] = LookDownL 4, [1, 5]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint32_t words[] = {65535, 2, 8, 1, 900};
+    const uint32_t bytes[] = {255, 0, 9, 1, 249};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.Element("Ew", i, 2), words[i]) << "Ew[" << i << "]";
+        EXPECT_EQ(r.Element("Eb", i, 1), bytes[i]) << "Eb[" << i << "]";
+    }
 }
 
 }  // namespace tabletest
@@ -577,6 +655,38 @@ TEST_F(TableFunctions, TextAfterTheTable)
               V{"Unrecognised, Illegal or Unresolvable characters found '= 1 '"});
     EXPECT_EQ(Errors_Of({"If LookUpL I, [1, 2] = 2 Then W = 1", "If 1 <> LookDown I, [1, 2] Then W = 2"}), V{});
     EXPECT_FALSE(Errors_Of({"If LookUpL I, [1, 2] + 1 = 3 Then W = 1"}).empty());
+}
+
+// A signed value of LookDownL is related to the entries as a signed word
+// (-5 < 0), whether a variable, an element or a signed expression; an
+// unsigned value keeps the unsigned relation (40000 > 100).
+TEST_F(TableFunctions, LookDownLRelatesASignedValueAsSigned)
+{
+    struct TCase {
+        std::string Function;
+        uint32_t Expected;   // 999: no entry holds
+    };
+    const std::vector<TCase> cases = {
+        {"LookDownL SW, < [Zero, 100]", 0},    {"LookDownL SW, > [Zero, 100]", 999},
+        {"LookDownL SW, > [Ng, 100]", 0},     {"LookDownL SW, < [Ng, Zero]", 1},
+        {"LookDownL SW, <= [Ng, Ng]", 999},   {"LookDownL SY, < [Ng, Zero]", 1},
+        {"LookDownL SAR[I], >= [Zero, Ng]", 1}, {"LookDownL SW + 1, < [Zero]", 0},
+        {"LookDownL SW, = [Zero, SW]", 1},     {"LookDownL Big, > [100]", 0},
+        {"LookDownL Big, < [100, 65535]", 1},
+    };
+    std::vector<std::string> program = {"Dim SY As SByte", "Dim SAR[2] As SWord", "Dim Ng As SWord", "Dim Zero As Word",
+                                        "Dim Big As Word", "SW = -5", "SY = -5", "SAR[1] = -5", "I = 1", "Ng = -10",
+                                        "Zero = 0", "Big = 40000"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string q = "Q" + std::to_string(k);
+        program.insert(program.begin(), "Dim " + q + " As Word");
+        program.push_back(q + " = 999");
+        program.push_back(q + " = " + cases[k].Function);
+    }
+    const TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Function;
 }
 
 }  // namespace tabletest

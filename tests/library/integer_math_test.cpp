@@ -177,25 +177,27 @@ TEST_F(MathExecution, DecimalDigits)
 
 // The count comes in W0's low byte; its high byte holds whatever the caller
 // left there. A count of n reverses the lowest n - 1 bits.
+// A count of n reverses the low n bits (the routines made n - 1 rounds); a
+// count beyond the value's width moves zeros, and a count of 0 gives 0.
 TEST_F(MathExecution, BitReversal)
 {
     auto reversed = [](uint32_t value, unsigned rounds) {
         uint32_t result = 0;
         for (unsigned k = 0; k < rounds; ++k)
-            result = result << 1 | (value >> k & 1u);
+            result = result << 1 | (k < 32 ? value >> k & 1u : 0u);
         return result;
     };
     for (uint16_t value : {0x0001, 0x00F0, 0x1234, 0x8001, 0xFFFF})
-        for (uint16_t count = 1; count <= 17; ++count) {
+        for (uint16_t count = 0; count <= 17; ++count) {
             if (!Call("_revbits__16", {static_cast<uint16_t>(0x3700 | count), value}))
                 return;
-            EXPECT_EQ(Machine->w(0), reversed(value, count - 1u) & 0xFFFF) << value << " rev " << count;
+            EXPECT_EQ(Machine->w(0), reversed(value, count) & 0xFFFF) << value << " rev " << count;
         }
     for (uint32_t value : {0x00000001u, 0x80000000u, 0x12345678u, 0xFFFFFFFFu})
-        for (uint16_t count = 1; count <= 33; ++count) {
+        for (uint16_t count = 0; count <= 33; ++count) {
             if (!Call("_revbits__32", {static_cast<uint16_t>(0xFF00 | count), Lo(value), Hi(value)}))
                 return;
-            EXPECT_EQ(W32(0), reversed(value, count - 1u)) << value << " rev " << count;
+            EXPECT_EQ(W32(0), reversed(value, count)) << value << " rev " << count;
         }
 }
 

@@ -1,7 +1,8 @@
-// The stack table of the floating-point section against the simulator: every
+// The use table of the floating-point section against the simulator: every
 // entry that the program's code calls is run over a grid of arguments (as a
-// double pair in W0-W7 and as a single pair in W0-W3), and the deepest stack
-// it writes, its return address included, is the row of its block.
+// double pair in W0-W7 and as a single pair in W0-W3); the deepest stack it
+// writes, its return address included, is the row of its block, and every
+// register that the row does not name as written comes back as it went in.
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -55,40 +56,48 @@ TEST_F(RoutineStackUse, EveryEntryAgainstItsRow)
     for (const TFloatRoutineStack& row : table) {
         if (std::find(Helpers.begin(), Helpers.end(), row.Request) != Helpers.end()) {
             EXPECT_EQ(row.Bytes, 0u) << row.Labels.front();
+            EXPECT_EQ(row.Written, 0x7FFFu) << row.Labels.front();
             continue;
         }
+        const uint16_t kept = static_cast<uint16_t>(~row.Written & 0x7FFFu);
         ASSERT_FALSE(row.Labels.empty());
         const std::string label = row.Labels.front();
-        int pointer = -1;
-        for (const TPointerArgument& p : PointerArguments)
-            if (label == p.Label)
-                pointer = p.Register;
         const uint16_t out = static_cast<uint16_t>(m.symbol("_stack_out"));
         uint16_t deepest = 0;
-        for (double x : values)
-            for (double y : values) {
-                const uint64_t a = std::bit_cast<uint64_t>(x), b = std::bit_cast<uint64_t>(y);
-                const uint32_t fa = std::bit_cast<uint32_t>(static_cast<float>(x));
-                const uint32_t fb = std::bit_cast<uint32_t>(static_cast<float>(y));
-                uint16_t doubleArgs[8], singleArgs[8] = {static_cast<uint16_t>(fa), static_cast<uint16_t>(fa >> 16),
-                                                         static_cast<uint16_t>(fb), static_cast<uint16_t>(fb >> 16)};
-                for (int k = 0; k < 4; ++k) {
-                    doubleArgs[k] = Word_Of(a, k);
-                    doubleArgs[4 + k] = Word_Of(b, k);
-                    singleArgs[4 + k] = 0;
+        // The stack of the entry that the program's code calls first; the
+        // registers of every entry.
+        for (const std::string& entry : row.Labels) {
+            int pointer = -1;
+            for (const TPointerArgument& p : PointerArguments)
+                if (entry == p.Label)
+                    pointer = p.Register;
+            for (double x : values)
+                for (double y : values) {
+                    const uint64_t a = std::bit_cast<uint64_t>(x), b = std::bit_cast<uint64_t>(y);
+                    const uint32_t fa = std::bit_cast<uint32_t>(static_cast<float>(x));
+                    const uint32_t fb = std::bit_cast<uint32_t>(static_cast<float>(y));
+                    uint16_t doubleArgs[8];
+                    uint16_t singleArgs[8] = {static_cast<uint16_t>(fa), static_cast<uint16_t>(fa >> 16),
+                                              static_cast<uint16_t>(fb), static_cast<uint16_t>(fb >> 16)};
+                    for (int k = 0; k < 4; ++k) {
+                        doubleArgs[k] = Word_Of(a, k);
+                        doubleArgs[4 + k] = Word_Of(b, k);
+                        singleArgs[4 + k] = 0;
+                    }
+                    for (uint16_t* args : {doubleArgs, singleArgs}) {
+                        if (pointer >= 0)
+                            args[pointer] = out;
+                        m.set_word("_fp_flags", 0);
+                        const float_core_test::TEntryRun run = float_core_test::Run_Entry(
+                            m, cycles, entry,
+                            {{0, args[0]}, {1, args[1]}, {2, args[2]}, {3, args[3]}, {4, args[4]}, {5, args[5]},
+                             {6, args[6]}, {7, args[7]}},
+                            kept, entry, 512);
+                        if (entry == label)
+                            deepest = std::max(deepest, run.Stack);
+                    }
                 }
-                for (uint16_t* args : {doubleArgs, singleArgs}) {
-                    if (pointer >= 0)
-                        args[pointer] = out;
-                    m.set_word("_fp_flags", 0);
-                    const float_core_test::TEntryRun run = float_core_test::Run_Entry(
-                        m, cycles, label,
-                        {{0, args[0]}, {1, args[1]}, {2, args[2]}, {3, args[3]}, {4, args[4]}, {5, args[5]},
-                         {6, args[6]}, {7, args[7]}},
-                        0, label, 512);
-                    deepest = std::max(deepest, run.Stack);
-                }
-            }
+        }
         std::printf("%-22s %4u bytes (row %u)\n", label.c_str(), deepest, row.Bytes);
         EXPECT_EQ(deepest, row.Bytes) << label;
     }

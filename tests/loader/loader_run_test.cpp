@@ -143,9 +143,9 @@ TEST_F(DranikTest, IncludeThatOpensAFileInsideItselfIsRefused)
   };
   const TCase cases[] = {
       {{{"self.inc", "A = 1\nInclude \"SELF.INC\"\n"}},
-       "Error at Line [2] In file [" + w + "self.inc] *** Include file " + w + "self.inc includes itself! ***"},
+       "Error at Line [2]\tIn file [" + w + "self.inc]\t*** Include file " + w + "self.inc includes itself! ***"},
       {{{"self.inc", "Include \"b.inc\"\n"}, {"b.inc", "\n\nInclude \"self.inc\"\n"}},
-       "Error at Line [3] In file [" + w + "b.inc] *** Include file " + w + "self.inc includes itself! ***"},
+       "Error at Line [3]\tIn file [" + w + "b.inc]\t*** Include file " + w + "self.inc includes itself! ***"},
   };
   for (const TCase& c : cases) {
     for (const auto& [name, text] : c.Files) {
@@ -162,7 +162,7 @@ TEST_F(DranikTest, IncludeThatOpensAFileInsideItselfIsRefused)
   // The program including itself.
   const std::string prog = Program("prog.bas", "Include \"prog.bas\"\n");
   const TDranikRun run = Install.Run({prog});
-  EXPECT_EQ(run.Stdout, "Error at Line [1] In file [" + prog + "] *** Include file " + prog + " includes itself! ***\n");
+  EXPECT_EQ(run.Stdout, "Error at Line [1]\tIn file [" + prog + "]\t*** Include file " + prog + " includes itself! ***\n");
 }
 
 TEST_F(DranikTest, ExitCodeAndStandardOutputFollowTheResultFile)
@@ -220,8 +220,10 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
   const TCase cases[] = {
       {"missing file", "gone.bas", "", "File " + w + "gone.bas cannot be found"},
       {"wrong file type", "prog.txt", "Device 24FJ64GA002\n", "Incorrect file type for compiler"},
-      {"include without quotes", "prog.bas", "Include lcd.inc\n", "\tQuotes missing in Include directive!"},
-      {"include at the line end", "prog.bas", "A = 1\n  INCLUDE   \n", "\tQuotes missing in Include directive!"},
+      {"include without quotes", "prog.bas", "Include lcd.inc\n",
+       "Error at Line [1]\tIn file [" + w + "prog.bas]\t*** Quotes missing in Include directive! ***"},
+      {"include at the line end", "prog.bas", "A = 1\n  INCLUDE   \n",
+       "Error at Line [2]\tIn file [" + w + "prog.bas]\t*** Quotes missing in Include directive! ***"},
       {"device name of 23 characters", "prog.bas", "Device 24FJ64GA002ABCDEFGHIJKL\n", "Invalid device name"},
   };
   for (const TCase& c : cases) {
@@ -243,7 +245,7 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
   Write_Text(w + "inc.inc", "A = 1\n\n   device = 24fj64Ga002ABCDEFGHIJK ' no such\n");
   Write_Text(w + "prog.bas", "Dim A As Byte\nInclude \"inc.inc\"\n");
   const TDranikRun unknown = Install.Run({w + "prog.bas"});
-  const std::string where = "Error at Line [3] In file [" + w + "inc.inc] *** Device 24FJ64GA002ABCDEFGHIJK is "
+  const std::string where = "Error at Line [3]\tIn file [" + w + "inc.inc]\t*** Device 24FJ64GA002ABCDEFGHIJK is "
                             "unknown: there is no file " + Install.Inst +
                             "includes/qdi/P24FJ64GA002ABCDEFGHIJK.qdi! ***";
   const std::string advice = "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
@@ -316,9 +318,9 @@ TEST_F(DranikTest, PreprocessorMessagesAndFailures)
                "exit 1\n");
   TDranikRun run = Install.Run({prog});
   EXPECT_EQ(run.ExitCode, 1);
-  const std::string expected = "Error at Line [1] In file [" + Lower_Ascii(w) + "x.inc] *** missing endif! ***\n"
-                               "Warning at Line [1] In file [" + Lower_Ascii(w) + "prog.bas] unused\n"
-                               "Error at Line [5] In file [" + Lower_Ascii(w) + "prog.bas] *** not ended by a line end! ***\n";
+  const std::string expected = "Error at Line [1]\tIn file [" + Lower_Ascii(w) + "x.inc]\t*** missing endif! ***\n"
+                               "Warning! Line [1]\tIn file [" + Lower_Ascii(w) + "prog.bas]\t*** unused! ***\n"
+                               "Error at Line [5]\tIn file [" + Lower_Ascii(w) + "prog.bas]\t*** not ended by a line end! ***\n";
   EXPECT_EQ(run.Stdout, expected);
   EXPECT_EQ(Read_Lines(w + "prog.mxe")[0], "ERROR");
   EXPECT_FALSE(File_Exists(w + "prog.bin"));
@@ -460,7 +462,7 @@ TEST_F(DranikTest, IncludesAreLimitedToAThousandWithTheErrorAtTheIncludeLinePass
   EXPECT_EQ(Read_Lines(w + "prog.fil").size(), 1000u + 4u);
 
   prog = Program("prog.bas", includes(1001));
-  const std::string message = "Error at Line [1001] In file [" + prog + "] *** More than 1000 Include files are read: " +
+  const std::string message = "Error at Line [1001]\tIn file [" + prog + "]\t*** More than 1000 Include files are read: " +
                               w + "x.inc is one too many! ***";
   run = Install.Run({prog});
   EXPECT_EQ(run.ExitCode, 1);
@@ -480,7 +482,7 @@ TEST_F(DranikTest, IncludesAreLimitedToAThousandWithTheErrorAtTheIncludeLinePass
   run = Install.Run({prog});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Stdout.rfind("Error at Line [", 0), 0u) << run.Stdout;
-  EXPECT_NE(run.Stdout.find(".inc] *** More than 1000 Include files are read: " + w + "c"), std::string::npos)
+  EXPECT_NE(run.Stdout.find(".inc]\t*** More than 1000 Include files are read: " + w + "c"), std::string::npos)
       << run.Stdout;
   EXPECT_EQ(Install.Compiler_Runs().size(), 1u);
 }
@@ -495,9 +497,9 @@ TEST_F(DranikTest, ANulByteIsRefusedAtItsLineInTheProgramAndInIncludeFiles)
   };
   const TCase cases[] = {
       {std::string("Device 24FJ64GA002\nA = 1\nA = 2\0 ' hidden\nA = 3\n", 43), "",
-       "Error at Line [3] In file [" + w + "prog.bas] *** NUL character in the program text! ***"},
+       "Error at Line [3]\tIn file [" + w + "prog.bas]\t*** NUL character in the program text! ***"},
       {"Device 24FJ64GA002\nInclude \"n.inc\"\nA = 3\n", std::string("A = 1\n\0\nA = 2\n", 14),
-       "Error at Line [2] In file [" + w + "n.inc] *** NUL character in the program text! ***"},
+       "Error at Line [2]\tIn file [" + w + "n.inc]\t*** NUL character in the program text! ***"},
   };
   for (const TCase& c : cases) {
     const std::string prog = Program("prog.bas", c.Program);
@@ -582,7 +584,7 @@ TEST_F(DranikTest, AFileOfTwoOrFourByteCharactersIsRefusedNamingItsEncoding)
       const std::string file = included ? w + "wide.inc" : w + "prog.bas";
       const std::string prog = Program("prog.bas", "Device 24FJ64GA002\nInclude \"wide.inc\"\n");
       Write_Text(file, c.Bytes);
-      const std::string message = "Error at Line [1] In file [" + file + "] *** The file is saved as " + c.Encoding +
+      const std::string message = "Error at Line [1]\tIn file [" + file + "]\t*** The file is saved as " + c.Encoding +
                                   " text: save it as ASCII or UTF-8! ***";
       const TDranikRun run = Install.Run({prog});
       EXPECT_EQ(run.ExitCode, 1) << c.Encoding;
@@ -676,7 +678,7 @@ TEST_F(DranikTest, ALineBreakInAFolderNameIsRefusedAndOtherCharactersStayInTheNa
     Write_Text(folder + "lib.inc", "A = 1\n");
     run = Install.Run({prog, "-I" + folder.substr(0, folder.size() - 1)});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Stdout, "Error at Line [2] In file [" + prog + "] *** The file name " + shown +
+    EXPECT_EQ(run.Stdout, "Error at Line [2]\tIn file [" + prog + "]\t*** The file name " + shown +
                               "lib.inc holds a line break: rename the file or its folder! ***\n");
     EXPECT_TRUE(Install.Compiler_Runs().empty());
   }
@@ -740,6 +742,89 @@ TEST_F(DranikTest, AProgramWithoutADeviceLineSaysSoWhenNoCompilerIsFound)
   run = Install.Run({Program("prog.bas", "Device 24FJ64GA002\n")});
   EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
   EXPECT_EQ(run.Stderr.find("No Device line"), std::string::npos) << run.Stderr;
+}
+
+// Every message that the loader writes at a line of a program file (the
+// merge's refusals, the preprocessor's errors and warnings, an unknown
+// device) has the layout of the compiler's own: three fields separated by
+// tabs, "<kind> Line [n]", "In file [path]" and "*** message! ***", in the
+// result file as on standard output.
+TEST_F(DranikTest, EveryLineTheLoaderWritesAtAProgramLineHasTheCompilersLayout)
+{
+  const std::string& w = Install.Work;
+  const std::string kivra = Install.Inst + "includes/Kivra";
+  struct TCase {
+    const char* Name;
+    std::string Program;
+    std::string Include;       // a.inc, when not empty
+    std::string Preprocessor;  // the script of Kivra, when not empty
+    size_t Located;            // the lines at a program line
+  };
+  const TCase cases[] = {
+      {"includes itself", "Include \"a.inc\"\n", "A = 1\nInclude \"a.inc\"\n", "", 1},
+      {"quotes missing", "Device 24FJ64GA002\nInclude a.inc\n", "", "", 1},
+      {"NUL character", std::string("Device 24FJ64GA002\nA = 1\0\n", 27), "", "", 1},
+      {"two-byte characters", std::string("D\0e\0v\0", 6), "", "", 1},
+      {"unknown device", "Device 24FJ64GA003\n", "", "", 1},
+      // Last: the preprocessor is replaced.
+      {"preprocessor", "Include \"a.inc\"\n", "A = 1\n",
+       "#!/bin/sh\necho 'error:2:0: Missing EndIf'\necho 'warning:1:0: Unused'\nexit 1\n", 2},
+  };
+  for (const TCase& c : cases) {
+    const std::string prog = Program("prog.bas", c.Program);
+    if (!c.Include.empty()) Write_Text(w + "a.inc", c.Include);
+    if (!c.Preprocessor.empty()) Write_Script(kivra, c.Preprocessor);
+    const TDranikRun run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1) << c.Name;
+    TLineList located;
+    for (const std::string& line : Read_Lines(w + "prog.mxe")) {
+      if (line.find("Line [") == std::string::npos) continue;
+      located.push_back(line);
+      EXPECT_NE(run.Stdout.find(line + "\n"), std::string::npos) << c.Name;
+      std::vector<std::string> fields;
+      for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+      }
+      ASSERT_EQ(fields.size(), 3u) << c.Name << ": " << line;
+      const bool kind = fields[0].rfind("Error at Line [", 0) == 0 || fields[0].rfind("Warning! Line [", 0) == 0;
+      EXPECT_TRUE(kind && fields[0].back() == ']') << line;
+      EXPECT_TRUE(fields[1].rfind("In file [", 0) == 0 && fields[1].back() == ']') << line;
+      EXPECT_TRUE(fields[2].rfind("*** ", 0) == 0 && fields[2].size() > 9 &&
+                  fields[2].compare(fields[2].size() - 5, 5, "! ***") == 0)
+          << line;
+    }
+    EXPECT_EQ(located.size(), c.Located) << c.Name << "\n" << run.Stdout;
+    Delete_File(w + "a.inc");
+    Delete_File(w + "prog.mxe");
+  }
+}
+
+// Started without a program file, or asked with --help, the loader says how
+// it is used, on stderr, and touches nothing; -h stays its option for the
+// compiler when a program is named.
+TEST_F(DranikTest, TheLoaderShowsItsUsage)
+{
+  const std::string usage = "usage: Dranik PROGRAM.bas|PROGRAM.wyb [-IINCLUDES_FOLDER] [-AAUX_FOLDER] [-H] [-Z]\n";
+  const std::string prog = Program("prog.bas", "Device 24FJ64GA002\n");
+  const struct {
+    std::vector<std::string> Args;
+    int ExitCode;
+  } cases[] = {{{}, 1}, {{"-h"}, 1}, {{"-I/x", "-Z"}, 1}, {{"--help"}, 0}, {{prog, "--help"}, 0}};
+  for (const auto& c : cases) {
+    const TDranikRun run = Install.Run(c.Args);
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_EQ(run.Stdout, "");
+    EXPECT_EQ(run.Stderr, usage);
+    EXPECT_FALSE(File_Exists(Install.Work + "prog.mxe"));
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+  const TDranikRun run = Install.Run({prog, "-h"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Stdout;
+  ASSERT_EQ(Install.Compiler_Runs().size(), 1u);
+  EXPECT_EQ(Install.Compiler_Runs()[0].back(), "-H");
 }
 
 } // namespace

@@ -110,9 +110,9 @@ TEST_F(LoaderTest, PreprocessorMessagesBecomeLoaderLines)
       "",
   });
   EXPECT_EQ(LoaderMessages, (TLineList{
-                                "Error at Line [15] In file [c:/lib/x.inc] *** missing endif! ***",
-                                "Warning at Line [1] In file [/work/prog.bas] check this",
-                                "Error at Line [1] In file [/w/twelve.inc] *** bad! ***",
+                                "Error at Line [15]\tIn file [c:/lib/x.inc]\t*** missing endif! ***",
+                                "Warning! Line [1]\tIn file [/work/prog.bas]\t*** check this! ***",
+                                "Error at Line [1]\tIn file [/w/twelve.inc]\t*** bad! ***",
                             }));
 
   // A file-table line whose number cannot be read ends the search.

@@ -192,7 +192,7 @@ TEST_F(OperandLoader, VariablesWithASign)
              {"~BA", tcFloat, "General Syntax Error"},
              {"~WA", tcDouble, "General Syntax Error"},
              {"~DA", tcDouble, "General Syntax Error"},
-             {"~FLAGS.3", tcDouble, "FLAGS is an unsupported variable type/value at this position"},
+             {"~FLAGS.3", tcDouble, "FLAGS.3 is an unsupported variable type/value at this position"},
              {"~FA", tcWord, "FA is an unsupported variable type/value at this position"},
              {"~XA", tcAccumulator, "XA is an unsupported variable type/value at this position"},
          }) {

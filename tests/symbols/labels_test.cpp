@@ -41,7 +41,7 @@ TEST_F(LabelsTest, DuplicateDefinitionGivesAnExtraErrorLine)
     Declare_Label("LOOP", "loop", 0, 0, 0, 0);
     ASSERT_EQ(ExtraErrorLines.size(), 1u);
     EXPECT_EQ(ExtraErrorLines[0],
-              "Error at Line [10]    In file [/home/user/prog.bas]    *** Duplicate Label Name Found ' loop'! ***");
+              "Error at Line [10]\tIn file [/home/user/prog.bas]\t*** Duplicate Label Name Found ' loop'! ***");
     EXPECT_EQ(ExtraErrorCount, 1);
     EXPECT_EQ(LabelList.size(), 2u);
     EXPECT_EQ(LabelList[1].AsmName, "Loop");   // the first definition stays
