@@ -448,28 +448,38 @@ void Store_Bit_Itself(const TOperand& op, int32_t type, const std::string& desti
 
 // The operand as a word into W0 (NCD's and DCD's shared kinds): false when
 // the kind is none of them.
-bool Load_Word_Argument(const TOperand& op)
+bool Load_Word_Argument(const TOperand& op, char sign)
 {
     switch (op.TypeCode) {
-    case tcByte: Move_Byte_To_Word(op.AsmText, "WREG0"); return true;
-    case tcWord: Move_Word_To_Word(op.AsmText, "WREG0"); return true;
-    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); return true;
-    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); return true;
+    case tcByte:
+        Load_Prefixed({Negate_Byte_To_Word, Complement_Byte_To_Word, Move_Byte_To_Word}, sign, op.AsmText, "WREG0");
+        return true;
+    case tcWord: Load_Prefixed(WordForms, sign, op.AsmText, "WREG0"); return true;
+    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
+    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); break;
     default: return false;
     }
+    Prefix_In_W0(WordForms, sign);
+    return true;
+}
+
+// A bit behind "-" or "~" as a word in W0 (its plain form has rows of its own).
+void Load_Prefixed_Bit_Word(char sign, const TOperand& op)
+{
+    (sign == '-' ? Negate_Bit_To_Word : Complement_Bit_To_Word)(op.AsmText, static_cast<uint8_t>(op.BitOrLength),
+                                                                 "WREG0");
 }
 
 // NCD and DCD: an argument in parentheses is read as the others' optional
 // parenthesis is, and its ")" closes it (NCD(X + 1) * 2 doubles the count).
-// An argument that the expression compiler computes (an expression, a sign
-// before an operand, a function) goes into W0 as a word (true); false for a
-// single operand that the generator reads.
+// An argument that the expression compiler computes (an expression, a
+// function) goes into W0 as a word, with the sign before it (true); false
+// for a single operand that the generator reads.
 bool Compile_Word_Argument(const TFunctionFrame& frame)
 {
-    // A "-" or "~" before the operand is computed by the expression compiler.
-    const char first = Next_Char();
     const TArgumentForm form = Argument_Form(true);
-    if (form == afOperand && first != '-' && first != '~') return false;
+    if (form == afOperand) return false;
+    Give_Back_Sign(frame);
     Compile_Expression(tcWord, "WREG0", 0);
     Close_Function_Frame(frame, true);
     return true;
@@ -669,7 +679,9 @@ void Compile_Abs_Function(uint8_t contextFlag, int32_t destinationType, const st
 void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     TFunctionFrame frame;
-    if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
+    // A "-" or "~" before the operand reaches its value (NCD(-B) is the
+    // count of the word -B).
+    if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     bool store = true;
     if (Compile_Word_Argument(frame)) {
         Request_Library_Byte(&TLibraryRequests::ncd16);
@@ -678,7 +690,7 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
         if (!Read_Function_Operand(contextFlag, true)) return;
         const TOperand op = CurrentOperand;
         store = false;
-        if (Load_Word_Argument(op)) {
+        if (Load_Word_Argument(op, frame.Sign)) {
             Call_Ncd();
             store = true;
         } else if (op.TypeCode == tcIntConst) {
@@ -686,10 +698,16 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
             if (value > 0xFFFFu) {
                 Report_Error_Pass3_Text(msgOwnText, "Values larger than 65535 not supported with NCD");
             } else {
-                Load_Word_Constant(std::to_string(value), "WREG0");
+                Load_Word_Constant(frame.Sign == '\0' ? std::to_string(value)
+                                                      : Signed_Constant_Text(frame.Sign, op.AsmText),
+                                   "WREG0");
                 Call_Ncd();
                 store = true;
             }
+        } else if (op.TypeCode == tcBit && frame.Sign != '\0') {
+            Load_Prefixed_Bit_Word(frame.Sign, op);
+            Call_Ncd();
+            store = true;
         } else if (op.TypeCode == tcBit) {
             Store_Bit_Itself(op, destinationType, destination, bit);
         } else if (!Refuse_Text_Kind(op.TypeCode) && !Refuse_Float_Kind(op.TypeCode, true, false, "NCD")) {
@@ -705,18 +723,22 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
 void Compile_DCD_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     TFunctionFrame frame;
-    if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
+    if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     bool store = true;
     if (!Compile_Word_Argument(frame)) {
         if (!Read_Function_Operand(contextFlag, true)) return;
         const TOperand op = CurrentOperand;
-        if (Load_Word_Argument(op)) {
-        } else if (op.TypeCode == tcDword) {
-            Move_Word_To_Word(op.AsmText, "WREG0");
-        } else if (op.TypeCode == tcDwordArray) {
-            Read_Dword_Array_Element(tcWord, "WREG0", 0);
+        if (Load_Word_Argument(op, frame.Sign)) {
+        } else if (op.TypeCode == tcDword || op.TypeCode == tcDwordArray) {
+            if (op.TypeCode == tcDword)
+                Move_Word_To_Word(op.AsmText, "WREG0");
+            else
+                Read_Dword_Array_Element(tcWord, "WREG0", 0);
+            Prefix_In_W0(WordForms, frame.Sign);
         } else if (op.TypeCode == tcIntConst) {
-            Load_Word_Constant(op.AsmText, "WREG0");
+            Load_Word_Constant(Signed_Constant_Text(frame.Sign, op.AsmText), "WREG0");
+        } else if (op.TypeCode == tcBit && frame.Sign != '\0') {
+            Load_Prefixed_Bit_Word(frame.Sign, op);
         } else {
             store = false;
             if (op.TypeCode == tcBit) {

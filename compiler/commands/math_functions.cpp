@@ -489,7 +489,9 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
     }
     if (type == tcIntConst || type == tcFloatConst)
         return Load_Math_Constant(p, sign, target, true);
-    if (type == p.Type) return Load_Math_Operand(p, sign, target);   // a plain move: W0 untouched
+    // A plain move of a variable of the function's own type leaves W0 as it
+    // is; its negation goes through W0 and is framed like every other load.
+    if (type == p.Type && sign == '\0') return Load_Math_Operand(p, sign, target);
     save();
     const bool loaded = Load_Math_Operand(p, sign, target);
     restore();

@@ -401,11 +401,11 @@ TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
 // wider expression, and Abs is compared at the width of its argument.
 TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
 {
-    // A 300, B 7, Ang 192, Sy -128, Wv 65535, D 70000, E -70000, F -2.75,
+    // A 300, B 7, Ang 192, Sy -128, Sm -3, Wv 65535, D 70000, E -70000, F -2.75,
     // Q -2.25, T 1, T0 0; Ba[1] 5, Wa[1] 7, Da[1] 70000; I 1.
     std::vector<std::string> program = {
         "Dim A As Word = 300", "Dim B As Word = 7", "Dim Ang As Byte = 192", "Dim Sy As SByte = -128",
-        "Dim Wv As Word = 65535", "Dim D As Dword = 70000", "Dim E As SDword = -70000", "Dim F As Float = -2.75",
+        "Dim Wv As Word = 65535", "Dim Sm As SByte = -3", "Dim D As Dword = 70000", "Dim E As SDword = -70000", "Dim F As Float = -2.75",
         "Dim Q As Double = -2.25", "Dim T As Bit = 1", "Dim T0 As Bit", "Dim Ba[3] As Byte", "Dim Wa[3] As Word",
         "Dim Da[3] As Dword", "Dim I As Byte = 1", "Dim Dz As Dword", "Dim Fz As Float", "Dim Flags As Word",
         "Proc Big(), SDword", "  Result = E", "EndProc", "Ba[1] = 5", "Wa[1] = 7", "Da[1] = 70000"};
@@ -425,6 +425,7 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
         {"Word", "Abs(~T0)", 1},                      {"Bit", "Abs(~Ba[I])", 0},
         {"Word", "ISqr(-T)", 15},                     {"Word", "ISqr(~T0)", 15},
         {"Word", "NCD(-B)", 16},                      {"Word", "NCD(-Ba[I])", 16},
+        {"Word", "NCD(~T0)", 16},                     {"Dword", "DCD(-Sm) + DCD(~Sm)", 8 + 4},
         {"SDword", "ISin(Ang) + Dz", -127},           {"Float", "ICos(Ang - 64) + Fz", -127},
         {"Dword", "DCD(B + 13) + Dz", 1048576},       {"Float", "DCD(B + 13) * 2.0", 2097152},
         {"SWord", "ISin(F)", Host_Isin(-2)},          {"SWord", "ISin(F + Fz)", Host_Isin(-2)},

@@ -326,6 +326,9 @@ TEST_F(MathFunction, ArgumentsMeanWhatTheirValuesMean)
         {"Double", "DCeil(Vv - 1)", -301},
         {"Float", "Sqr(3000000000)", static_cast<float>(std::sqrt(3e9)), "Sqr(Dv)"},
         {"Float", "Pow(~2, Two)", 9},
+        {"Float", "Pow(Two, -Fv)", static_cast<float>(std::pow(2.0, -2.25))},
+        {"Float", "Atan2(Two, -Fv)", static_cast<float>(std::atan2(2.0, -2.25))},
+        {"Double", "DPow(Qv, -Qv)", 0.25},
         {"Float", "Pow(Two, ~2)", 0.125},
         {"Double", "DSqr(2)", std::sqrt(2.0), "DSqr(Qv)"},
     };
