@@ -229,6 +229,44 @@ bool Abs_Expression(int32_t destinationType, const std::string& destination, uin
     return true;
 }
 
+// The value in W0 (W0:W1) after its prefix: bit 0 into a bit destination
+// (false: stored), else made absolute at its width (true: the width of the
+// result for the final store).
+bool Absolute_Of_W0(TResultWidth w, int32_t type, const std::string& destination, uint8_t bit, TResultWidth& width)
+{
+    if (type == tcBit) {
+        Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+        return false;
+    }
+    if (w == rwDword) {
+        // No routine: the two words negated inline when the value is negative.
+        Emit_Btss("WREG1", 15);
+        Emit_Instruction("Bra 1f");
+        Emit_Instruction("Subr.w W0,#0,W0");
+        Emit_Instruction("Subbr.w W1,#0,W1");
+        Emit_Label("1");
+    } else {
+        Absolute_In_Place(w == rwByte ? osByte : osWord, "WREG0");
+    }
+    width = w;
+    return true;
+}
+
+// The element kinds: the reader and the width of the value.
+struct TElementAbs {
+    uint8_t Type;
+    void (*Read)(int32_t, const std::string&, uint8_t);
+    int32_t ReadType;
+    TPrefixed Forms;
+    TResultWidth Width;
+};
+
+constexpr TElementAbs ElementAbs[] = {
+    {tcByteArray, Read_Byte_Array_Element, tcByte, ByteForms, rwByte},
+    {tcWordArray, Read_Word_Array_Element, tcWord, WordForms, rwWord},
+    {tcDwordArray, Read_Dword_Array_Element, tcDword, DwordForms, rwDword},
+};
+
 // A byte operand into a byte destination, without W0.
 void Abs_Byte_To_Byte(char sign, const std::string& source, const std::string& destination)
 {
@@ -286,6 +324,19 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
 {
     const std::string& source = op.AsmText;
     const bool toBit = type == tcBit;
+    // An element takes its "~" in W0 (W0:W1) at its own width, as a variable
+    // does ("-" leaves its absolute value and its bit 0 as they are).
+    const char complement = sign == '~' ? sign : '\0';
+    for (const TElementAbs& row : ElementAbs) {
+        if (row.Type != op.TypeCode) continue;
+        if (toBit && complement == '\0' && row.Width != rwByte) {
+            row.Read(tcBit, destination, bit);
+            return false;
+        }
+        row.Read(row.ReadType, "WREG0", 0);
+        Prefix_In_W0(row.Forms, complement);
+        return Absolute_Of_W0(row.Width, type, destination, bit, width);
+    }
     switch (op.TypeCode) {
     case tcByte:
         if (toBit) {
@@ -331,61 +382,11 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = Load_Constant_Magnitude(number);
         return true;
     }
-    // An element takes its "-" or "~" in W0 (W0:W1) at its own width, as a
-    // variable does.
-    case tcByteArray:
-        Read_Byte_Array_Element(tcByte, "WREG0", 0);
-        Prefix_In_W0(ByteForms, sign);
-        if (toBit) {
-            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
-            return false;
-        }
-        Absolute_In_Place(osByte, "WREG0");
-        width = rwByte;
-        return true;
-    case tcWordArray:
-        if (toBit && sign == '\0') {
-            Read_Word_Array_Element(tcBit, destination, bit);
-            return false;
-        }
-        Read_Word_Array_Element(tcWord, "WREG0", 0);
-        Prefix_In_W0(WordForms, sign);
-        if (toBit) {
-            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
-            return false;
-        }
-        Absolute_In_Place(osWord, "WREG0");
-        width = rwWord;
-        return true;
-    case tcDwordArray:
-        if (toBit && sign == '\0') {
-            Read_Dword_Array_Element(tcBit, destination, bit);
-            return false;
-        }
-        Read_Dword_Array_Element(tcDword, "WREG0", 0);
-        Prefix_In_W0(DwordForms, sign);
-        if (toBit) {
-            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
-            return false;
-        }
-        Emit_Btss("WREG1", 15);
-        Emit_Instruction("Bra 1f");
-        Emit_Instruction("Subr.w W0,#0,W0");
-        Emit_Instruction("Subbr.w W1,#0,W1");
-        Emit_Label("1");
-        width = rwDword;
-        return true;
     case tcBit:
-        if (sign != '\0' && type != tcDword && type != tcFloat && type != tcFloatArray && type != tcDouble) {
-            // "-" or "~" makes the bit a byte (0 or 255, 255 or 254) in W0.
-            Load_Prefixed_Bit(sign, op);
-            if (toBit) {
-                Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
-                return false;
-            }
-            Absolute_In_Place(osByte, "WREG0");
-            width = rwByte;
-            return true;
+        if (complement != '\0' && type != tcDword && type != tcFloat && type != tcFloatArray && type != tcDouble) {
+            // "~" makes the bit a byte (255 or 254) in W0.
+            Load_Prefixed_Bit(complement, op);
+            return Absolute_Of_W0(rwByte, type, destination, bit, width);
         }
         switch (type) {
         case tcBit: Move_Bit_To_Bit(source, static_cast<uint8_t>(op.BitOrLength), destination, bit); break;
