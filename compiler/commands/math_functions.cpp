@@ -98,7 +98,6 @@ struct TPrecision {
     TMover FromDword[2];          // the dword expression converted: unsigned, signed
     TMover NegateSelf, ComplementSelf;
     TKindLoad Kinds[5];           // byte, word, dword, float, double variables
-    TMover ElementConvert[3][2];  // an element in W0 (W0:W1), byte, word, dword: unsigned, signed
     TBitLoad Bit;
     // The result store by destination type, unsigned then signed conversion.
     TMover ToByte[2], ToWord[2], ToDword[2];
@@ -116,9 +115,6 @@ const TPrecision FloatPrecision = {
      {tcDword, Convert_Dword_To_Float, Negate_Dword_To_Float, Complement_Dword_To_Float},
      {tcFloat, Move_Float_To_Float, Negate_Float_To_Float, nullptr},
      {tcDouble, Convert_Double_To_Float, Negate_Double_To_Float, nullptr}},
-    {{Convert_Byte_To_Float, Convert_Signed_Byte_To_Float},
-     {Convert_Word_To_Float, Convert_Signed_Word_To_Float},
-     {Convert_Dword_To_Float, Convert_Signed_Dword_To_Float}},
     {Convert_Bit_To_Float, Negate_Bit_To_Float, Complement_Bit_To_Float},
     {Convert_Float_To_Byte, Convert_Float_To_Signed_Byte},
     {Convert_Float_To_Word, Convert_Float_To_Signed_Word},
@@ -138,9 +134,6 @@ const TPrecision DoublePrecision = {
      {tcDword, Convert_Dword_To_Double, Negate_Dword_To_Double, Complement_Dword_To_Double},
      {tcFloat, Convert_Float_To_Double, Negate_Float_To_Double, nullptr},
      {tcDouble, Move_Double_To_Double, Negate_Double_To_Double, nullptr}},
-    {{Convert_Byte_To_Double, Convert_Signed_Byte_To_Double},
-     {Convert_Word_To_Double, Convert_Signed_Word_To_Double},
-     {Convert_Dword_To_Double, Convert_Signed_Dword_To_Double}},
     {Convert_Bit_To_Double, Negate_Bit_To_Double, Complement_Bit_To_Double},
     {Convert_Double_To_Byte, Convert_Double_To_Signed_Byte},
     {Convert_Double_To_Word, Convert_Double_To_Signed_Word},
@@ -158,6 +151,23 @@ const TMathRoutine& Routine_Of(TMathFunction code)
 }
 
 void Refuse_Complement() { Report_Error_Pass3(msgFloatComplement); }
+
+// An integer array element into W0:W1 as a 32-bit number, widened by its
+// array's sign.
+void Read_Element_Number(const TOperand& op)
+{
+    if (op.IsSigned != 1 || op.TypeCode == tcDwordArray) {
+        Read_Array_Element_With_Sign(op.TypeCode, op.IsSigned, '\0', tcDword, "WREG0", 0);
+        return;
+    }
+    if (op.TypeCode == tcByteArray) {
+        Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Emit_Instruction("Se W0,W0");
+    } else {
+        Read_Word_Array_Element(tcWord, "WREG0", 0);
+    }
+    Emit_Instruction("Asr.w W0,#15,W1");
+}
 
 // The current operand into the register group of the target (W0:W1 or W0
 // to W3 for "WREG0"); false after error 74. An element is read through W0.
@@ -180,23 +190,20 @@ bool Load_Math_Operand(const TPrecision& p, char sign, const std::string& target
     case tcBit: (sign == '-' ? p.Bit.Negate : sign == '~' ? p.Bit.Complement : p.Bit.Plain)(s, b, target); return true;
     case tcByteArray:
     case tcWordArray:
-    case tcDwordArray: {
-        // Read at its width, "~" taken there, converted by the array's sign;
-        // "-" negates the converted value: an element means what a variable
-        // of its type means (-B of a Byte holding 1 is -1, ~B 254, an SByte
-        // element holding -2 is -2).
-        const int k = op.TypeCode == tcByteArray ? 0 : op.TypeCode == tcWordArray ? 1 : 2;
-        static constexpr TMover complements[3] = {
-            [](const std::string& w, const std::string&) { Complement_Byte_To_Accumulator(w); },
-            Complement_Word_To_Word, Complement_Dword_To_Dword};
-        if (k == 0) Read_Byte_Array_Element(tcByte, "WREG0", 0);
-        if (k == 1) Read_Word_Array_Element(tcWord, "WREG0", 0);
-        if (k == 2) Read_Dword_Array_Element(tcDword, "WREG0", 0);
-        if (sign == '~') complements[k]("WREG0", "WREG0");
-        p.ElementConvert[k][op.IsSigned == 1 ? 1 : 0]("WREG0", target);
-        if (sign == '-') p.NegateSelf(target, target);
+    case tcDwordArray:
+        // Read by its array's sign, then its "-" or "~": an element means
+        // what a variable of its type means (an SByte element holding -1 is
+        // -1, not 255; -Ba[I] of 1 is -1).
+        if (sign != '~') {
+            Read_Array_Element_With_Sign(op.TypeCode, op.IsSigned, sign, p.Type, target, 0);
+            return true;
+        }
+        // "~" of the number: the element widened to 32 bits by its sign,
+        // complemented there and converted as a signed number (~200 is -201).
+        Read_Element_Number(op);
+        Complement_Dword_To_Dword("WREG0", "WREG0");
+        p.FromDword[1]("WREG0", target);
         return true;
-    }
     case tcFloatArray:
         if (sign == '~') {
             Refuse_Complement();

@@ -317,7 +317,7 @@ TEST_F(MathFunction, ArgumentsMeanWhatTheirValuesMean)
         {"Double", "DSqr(Qv + Qz) * 2.0", std::sqrt(2.0) * 2.0},
         {"Float", "Floor(Ya[I])", -2, "Floor(Yv)"},
         {"Float", "Floor(-Ba[I])", -1, "Floor(-Bv)"},
-        {"Float", "Floor(~Ba[I])", 254, "Floor(~Bv)"},
+        {"Float", "Floor(~Ba[I])", -2, "Floor(~Bv)"},
         {"Float", "Floor(~Ya[1])", 1, "Floor(~Yv)"},
         {"Float", "Floor(Va[I])", -300, "Floor(Vv)"},
         {"Double", "DFloor(-Va[I])", 300, "DFloor(-Vv)"},
