@@ -398,7 +398,8 @@ TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
 // B to the root), a "-" or "~" before an element, a bit or an NCD operand
 // reaches the code, an unsigned result fills a signed destination with
 // zeros, ISin's negative value and DCD's 32-bit power keep their width in a
-// wider expression, and Abs is compared at the width of its argument.
+// wider expression, Abs is compared at the width of its argument and DCD
+// as the dword its power of two may be.
 TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
 {
     // A 300, B 7, Ang 192, Sy -128, Sm -3, Wv 65535, D 70000, E -70000, F -2.75,
@@ -440,7 +441,8 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
     // Each comparison sets its bit in Flags when it holds.
     const char* const conditions[] = {"Abs(E) = 70000",       "Abs(D) = 70000",  "Abs(F) = 2.75",
                                       "Abs(Q) > 2.2",         "Abs(Big()) = 70000", "Abs(E + Dz) = 70000",
-                                      "Abs(F) + 1.0 > 3.7", "ISqr(A + B) + B = 24"};
+                                      "Abs(F) + 1.0 > 3.7", "ISqr(A + B) + B = 24", "DCD(B + 9) = 65536",
+                                      "DCD(B + 13) > 40000", "Dz + 1048576 = DCD(B + 13)", "DCD(B - 4) = 8"};
     for (size_t i = 0; i < std::size(conditions); ++i)
         program.push_back(std::string("If ") + conditions[i] + " Then Flags = Flags | " + std::to_string(1u << i));
     const TBasicResult r = Run_Basic(program, 4'000'000);
