@@ -371,6 +371,20 @@ TEST_F(MathFunction, ArgumentsMeanWhatTheirValuesMean)
     }
 }
 
+// Each compile writes the routines that it asks for, whatever an earlier
+// compile in the same process asked for: the exponential's scaling routine,
+// which a pass keeps requested, came back in a program without reals and
+// wrote to flags that program never declared.
+TEST_F(MathFunction, ACompileWritesOnlyTheRoutinesItAsksFor)
+{
+    const TBasicResult first = Run_Basic({"Dim Q As Double = 2.0", "Dim R As Double", "R = DExp(Q)"});
+    ASSERT_TRUE(first.Ran()) << first.Report();
+    const TBasicResult second = Run_Basic({"Dim W As Word", "W = 5"});
+    ASSERT_TRUE(second.Ran()) << second.Report();
+    EXPECT_EQ(second.Word("W"), 5u);
+    for (const std::string& line : second.AsmLower) EXPECT_EQ(line.find("__ldexpl"), std::string::npos) << line;
+}
+
 }  // namespace
 
 namespace math_in_expressions {
