@@ -15,6 +15,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
@@ -153,7 +154,7 @@ bool Send_Expression(const TOutputTarget& t)
     } else if (FloatFlag == 1) {
         Compile_Expression(tcFloat, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 4);
-    } else if (DwordFlag == 1) {
+    } else if (Expression_Needs_Dword()) {
         Compile_Expression(tcDword, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 4);
     } else {

@@ -1,5 +1,6 @@
 // PulsOut, PWM, HPWM and Servo.
 #include <string>
+#include <vector>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_loads.h"
@@ -131,8 +132,9 @@ void Compile_PWM()
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     const std::string port = Port_Name_Of(pin.AsmText);
     LibraryRequests.pwm = 1;
-    if (!Expect_Comma() || !Load_Operand(tcWord, "WREG3", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0))
-        return;
+    // The duty in W3 kept across the code of the number of cycles.
+    const std::vector<std::string> registers = {"WREG3", "WREG2"};
+    if (!Load_Kept_Arguments(registers, true, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); })) return;
     Load_Pin_Registers_1(port, static_cast<int32_t>(pin.BitOrLength));
     Emit_Call("__pwm_");
     Check_Statement_Rest();

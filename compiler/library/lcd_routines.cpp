@@ -182,6 +182,8 @@ __const_cursor:
 )");
 }
 
+// The character in W0 is sent again for each count: a byte routine need not
+// keep W0 (Serout's shifts its bits out of it), so W0 is kept around each.
 void Write_Rep()
 {
     const bool flow = LibraryRequests.serout_flow_timeout == 1;
@@ -192,9 +194,11 @@ __rep:
     Cp0.b WREG3
 {carry}
     Bra Z,2f
+    Push.w W0
     Push.w W3
     Call __send__byte_
     Pop.w W3
+    Pop.w W0
 {flow}
     Dec.b WREG3
     Bra 1b

@@ -73,6 +73,11 @@ TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
           "Cls", "Print At 1, 1, Dec0 -Fv, \"|\", Dec0 -Fa[L - 1], \"|\", Dec 123456, \"|\", Dec0 -2.5",
           "Print At 2, 1, SDec0 -Dv, \"|\", Dec0 -Dv, \"|\", Dec0 Fv - 10"},
          {"-3|-7|123456|-2", "-5|-5|-6"}},
+        // A column computed by the double routines (which use W0 to W7):
+        // the line in W6 kept.
+        {2,
+         {"Dim XD As Double = 1.0", "Cls", "Print At L, XD * 3.0, \"q\"", "Cursor 1, XD * 2.0", "Print \"p\""},
+         {" p", "  q"}},
     };
     for (const TPrintCase& c : cases) {
         for (const double xtal : {4.0, 32.0}) {

@@ -251,6 +251,22 @@ TEST_F(RefusedPrograms, BracketLengthsThatNoDeclarationTakes)
     EXPECT_EQ(r.Word("Ww"), 'Z');
 }
 
+// An At address that names nothing is reported, not taken as address 0 (the
+// working register W0); a variable's name, with or without an offset, places
+// the new one on it.
+TEST_F(RefusedPrograms, AtAddressesThatNameNothing)
+{
+    for (const char* line : {"Dim Xw As Word At Nothere", "Dim Xa[2] As Word At Nothere",
+                             "Dim Xs As String * 3 At Nothere", "Dim Xb As Byte At Nothere + 2"})
+        Expect_Refused({line, "Dim Ww As Word", "Ww = 1"}, "Item ' NOTHERE ' not found", 1);
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Dim Hi As Byte At Ww + 1", "Dim Lo As Byte At Ww",
+                                      "Dim Wz As Word At Yy", "Dim Yy As Word", "Ww = $1234", "Yy = 77"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("Hi"), 0x12);
+    EXPECT_EQ(r.Byte("Lo"), 0x34);
+    EXPECT_EQ(r.Word("Wz"), 77);
+}
+
 // A one-letter variable and a label of that letter (the variable's key is
 // "_" and the letter, so the label's own look-up never met it).
 TEST_F(RefusedPrograms, OneLetterVariableAndLabel)
@@ -541,7 +557,9 @@ TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
     const std::string message = "Cannot precede this item with a sign or complement at this position";
     for (const std::string statement : {"SHOut PORTB.0, PORTB.1, MsbFirst, [-Bv]", "OWrite PORTB.2, 1, [~Bv]",
                                         "SHIn PORTB.0, PORTB.1, MsbPre, [-Bv]", "HSerIn [~Bv]",
-                                        "Wv = LookUp -Bv, [7, 2]"})
+                                        "Wv = LookUp -Bv, [7, 2]", "High -Wv", "Input ~Bv", "Wv = Dig(-Wv, 1)",
+                                        "Wv = GetPin(-Bv)", "HSerIn -Wv, Gone, [Bv]", "HRSIn {-Wv, Gone}, Bv",
+                                        "Wv = HRSIn, {~Wv, Gone}", "Inc -Wv", "Set -Wv", "Clear ~Bv"})
         Expect_Refused({"Dim Bv As Byte", "Dim Wv As Word", statement}, message, 3);
     const TBasicResult r = Run_Basic({"Dim Wv As Word", "SHOut PORTB.0, PORTB.1, MsbFirst, [-5]",
                                       "OWrite PORTB.2, 1, [~5]", "Wv = LookUp 1, [7, 2]"});
