@@ -35,6 +35,11 @@ int64_t Number_Product(int64_t a, int64_t b)
     return Wrapped_Number(product);
 }
 
+uint32_t Number_Product_Part(int64_t a, int64_t b, unsigned shift)
+{
+    return Number_Pattern(Number_Product(a, b)) >> shift;
+}
+
 int64_t Number_Quotient(int64_t a, int64_t b) { return Wrapped_Number(Wrapped_Number(a) / Wrapped_Number(b)); }
 
 int64_t Number_Remainder(int64_t a, int64_t b) { return Wrapped_Number(Wrapped_Number(a) % Wrapped_Number(b)); }

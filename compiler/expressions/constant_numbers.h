@@ -34,6 +34,9 @@ int64_t Number_Product(int64_t a, int64_t b);
 int64_t Number_Quotient(int64_t a, int64_t b);
 int64_t Number_Remainder(int64_t a, int64_t b);
 int64_t Number_Shift(int64_t value, int64_t count, bool left);
+// The product's 32-bit pattern shifted right by 16 (the high product "**")
+// or by 8 (the middle product "*/").
+uint32_t Number_Product_Part(int64_t a, int64_t b, unsigned shift);
 // The bitwise complement of the 32-bit pattern, read as a signed number
 // (~5 is -6, ~-1 is 0, ~3000000000 is 1294967295).
 int64_t Number_Complement(int64_t value);

@@ -9,6 +9,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -17,6 +18,18 @@ namespace {
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
 bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
+
+// The whole number that the integer operators (And, Or, Xor and the shifts)
+// take of a value: its whole part as the number it is (-7 stays -7, as the
+// integer evaluator reads it), wrapped into 32 bits when its magnitude
+// reaches 2^32.
+int64_t Whole_Number(long double value)
+{
+    if (!std::isfinite(value)) return 0;
+    const long double whole = std::trunc(value);
+    if (whole > -4294967296.0L && whole < 4294967296.0L) return static_cast<int64_t>(whole);
+    return Trunc32(value);
+}
 
 }  // namespace
 
@@ -144,7 +157,7 @@ long double Evaluate_Float_Term(int32_t pass)
         const char op = ExpressionChar;
         if (op == '&') {
             Expect_Char_In_Pass(pass, '&');
-            value = static_cast<long double>(Trunc32(Evaluate_Float_Unary(pass)) & Trunc32(value));
+            value = static_cast<long double>(Wrapped_Number(Whole_Number(Evaluate_Float_Unary(pass)) & Whole_Number(value)));
             continue;
         }
         const char second = Peek_Expression_Char();
@@ -195,9 +208,9 @@ long double Evaluate_Float_Sum(int32_t pass)
         else if (op == '-')
             value -= right;
         else if (op == '^')
-            value = static_cast<long double>(Trunc32(right) ^ Trunc32(value));
+            value = static_cast<long double>(Wrapped_Number(Whole_Number(right) ^ Whole_Number(value)));
         else
-            value = static_cast<long double>(Trunc32(right) | Trunc32(value));
+            value = static_cast<long double>(Wrapped_Number(Whole_Number(right) | Whole_Number(value)));
     }
     return value;
 }
@@ -213,9 +226,8 @@ long double Evaluate_Float_Shift(int32_t pass)
         }
         Read_Expression_Char();
         Expect_Char_In_Pass(pass, op);
-        const uint32_t left = Trunc32(value);
-        const uint32_t count = Trunc32(Evaluate_Float_Sum(pass)) & 31u;
-        value = static_cast<long double>(op == '<' ? left << count : left >> count);
+        const int64_t count = Whole_Number(Evaluate_Float_Sum(pass));
+        value = static_cast<long double>(Number_Shift(Whole_Number(value), count, op == '<'));
     }
     return value;
 }

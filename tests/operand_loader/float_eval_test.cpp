@@ -82,9 +82,10 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         {"5 | 2.9", "7"},
         {"6 ^ 3", "5"},
         {"1.5 << 3", "8"},
-        {"1 << 33", "2"},                // the count modulo 32
+        {"1 << 33", "0"},                // shifted out of 32 bits, as the run-time shift does
         {"256 >> 4", "16"},
-        {"-1 >> 28", "15"},              // logical, on the low 32 bits
+        {"-1 >> 28", "-1"},              // a negative number keeps its sign, as the integer fold
+        {"-7 | 0", "-7"},
         {"\"A\"", "65"},
         {"1.5E3", "1500"},
         {"1.5E-3", "0.0015"},
