@@ -62,3 +62,13 @@ std::string Signed_Constant_Text(char sign, const std::string& text)
     if (sign == '~') return std::to_string(Number_Complement(Constant_Number(text)));
     return text;
 }
+
+bool Signed_Literal_Number(const std::string& item, int64_t& number)
+{
+    if (item.size() < 2 || (item[0] != '-' && item[0] != '~')) return false;
+    const char first = item[1];
+    if ((first < '0' || first > '9') && first != '$' && first != '%') return false;
+    if (Is_Float_Number_Text(item)) return false;
+    number = Constant_Number(Signed_Constant_Text(item[0], item.substr(1)));
+    return true;
+}

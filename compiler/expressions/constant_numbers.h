@@ -41,6 +41,10 @@ uint32_t Number_Product_Part(int64_t a, int64_t b, unsigned shift);
 // (~5 is -6, ~-1 is 0, ~3000000000 is 1294967295).
 int64_t Number_Complement(int64_t value);
 
+// The number of an item that is an integer literal written with its own
+// sign ("-5", "~$10"), which the operand look-up reads at the literal's size
+// (-5 as 251); false for any other item.
+bool Signed_Literal_Number(const std::string& item, int64_t& number);
 // The text of an integer constant with a "-" or "~" applied to its number
 // (any other sign leaves the text as it is): -(3000000000) is -3000000000,
 // ~5 is -6.
