@@ -20,6 +20,8 @@ extern uint8_t DwordFlag;                       // a dword operand, array or fun
 extern uint8_t FloatFlag;                       // a float one
 extern uint8_t DoubleFlag;                      // a double one
 extern uint8_t ParenthesisedOperandFlag;        // the one operand stands in parentheses: "(V)", "-((V))"
+extern uint8_t SignedOperandCounted;            // a signed variable, element or result, or a negative constant
+extern uint8_t UnsignedWordCounted;             // a word without a sign, or a constant above a signed word
 extern int32_t ExpressionEndColumn;             // where the character that ended it stands
 extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
 
