@@ -18,6 +18,7 @@
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -459,7 +460,11 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     // elements take a word, as from an expression.
     const TValueKind kind = a == eaDword ? vkDword : a == eaFloat ? vkFloat : vkWord;
     const TElementSource source = a == eaDword ? esDword : a == eaFloat ? esFloat : esWREG0;
-    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : tcWord;
+    // The bus reads take one byte from the bus for each byte of their
+    // destination, most significant first: a byte element takes one.
+    const int32_t token = Lookup_Keyword(keyword);
+    const bool busRead = token == tokBUSIN || token == tokI2CIN || token == tokHBUSIN;
+    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : a == eaByte && busRead ? tcByte : tcWord;
     // An index expression's value waits in W13 while the function runs.
     const bool keep = d.Index.TypeCode == tcVarIndex;
     if (keep) Emit_Instruction("Push W13");

@@ -37,7 +37,8 @@ bool Is_Floating(TValueKind kind) { return kind == vkFloat || kind == vkDouble; 
 
 // An integer constant: the typed constant load, its negated or complemented
 // twin, with the overflow warnings of the byte and word loads; a float or
-// double takes "-" in front of the text and "~" as the unsigned complement.
+// double takes "-" in front of the text and "~" as the number the complement
+// is (~5 is -6).
 uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& source)
 {
     switch (t.Kind) {
@@ -67,9 +68,12 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             source, t.Name, t.Bit);
         return 1;
     default: {
+        if (prefix == '~') {
+            (t.Kind == vkFloat ? Complement_Constant_To_Float : Complement_Constant_To_Double)(source, t.Name);
+            return 1;
+        }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? Negated_Number_Text(source) : prefix == '~' ? std::to_string(~Text_To_Value(source)) : source,
-             t.Name);
+        load(prefix == '-' ? Negated_Number_Text(source) : source, t.Name);
         return 1;
     }
     }
@@ -121,9 +125,8 @@ uint8_t Load_Label(char prefix, const TTarget& t, const std::string& source)
 
 // A variable of kind `from`: the typed move, or the negate or complement
 // member of the pair. A float or double cannot be complemented; an integer
-// or bit negated into a float or double is converted, then negated there;
-// one complemented is complemented at its own width in W0 first, then
-// converted (as a signed number for a variable declared signed).
+// or bit with a sign into a float or double takes the number that its
+// negation or complement is (-200 for -Bv with Bv = 200).
 uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, TValueKind from, uint8_t bit)
 {
     const TMoveOperands operands{source, bit, t.Name, t.Bit};
@@ -136,17 +139,6 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
     if (t.Kind == vkQword) return prefix == '~' && Is_Floating(from) ? Refuse("Float") : 1;
     if (prefix == '~' && Is_Floating(from))
         return Refuse(from == vkDouble && (t.Kind == vkWord || t.Kind == vkDouble) ? "Double" : "Float");
-    if (Is_Floating(t.Kind) && !Is_Floating(from)) {
-        if (prefix == '-') {
-            Run_Typed_Move(from, t.Kind, operands);
-            Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
-            return 1;
-        }
-        const TValueKind own = from == vkBit ? vkByte : from;
-        Run_Sign_Generator(prefix, from, own, {source, bit, "WREG0", 0});
-        Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(source), "WREG0", t.Name);
-        return 1;
-    }
     if (from == vkFloat && t.Kind == vkDouble) {
         Negate_Float_To_Float(source, "WREG0");
         Convert_Float_To_Double("WREG0", t.Name);
@@ -158,10 +150,10 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
 
 // An element of an array (ItemText the array's name, the scan position on
 // its "["), read by the array's entry point into the target. An integer or
-// bit target takes the sign in place afterwards; a float or double target
-// from an integer array takes the element converted by the array's sign and
-// then negated there, or, complemented, the element complemented at its own
-// width in W0 and then converted by the array's sign.
+// bit target takes the sign in place afterwards (a float element negated
+// before it is converted); a float or double target from an integer array
+// takes the element converted by the array's sign and then negated there,
+// or, complemented, the number that the element's complement is.
 uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned, const std::string& array)
 {
     const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
@@ -197,8 +189,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
     }
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
     read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
-    Apply_Sign_In_Place(prefix, own, "WREG0", 0);
-    Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", t.Name);
+    Complement_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", 0, t.Name);
     return 1;
 }
 

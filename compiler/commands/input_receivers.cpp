@@ -229,10 +229,11 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     for (const TReceiverRow& r : ReceiverRows)
         if (r.Stem == stem) row = &r;
     // A float element receives the 32-bit value, as a Float variable does:
-    // a word of 40000 from the 16-bit receiver was converted as -25536.
+    // a word of 40000 from the 16-bit receiver was converted as -25536; a
+    // dword element takes it as a Dword variable does.
     const bool wideDigits = digitCount > row->Widest16;
     const bool wide = wideDigits || o.TypeCode == tcDword || o.TypeCode == tcFloat || o.TypeCode == tcDouble ||
-                      o.TypeCode == tcFloatArray;
+                      o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray;
     LibraryRequests.*(wide ? row->Byte32 : row->Byte16) = 1;
     Emit_Call(stem + (wide ? "32" : ""));
     Branch_On_Timeout(context.TimeoutGiven, context.TimeoutLabel);
@@ -245,8 +246,7 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     case tcIntConst: Report_Error_Pass3(msgSyntaxError); return false;
     case tcByteArray: Write_Byte_Array_Element(tcByte, "WREG2", 0); break;
     case tcWordArray: Write_Word_Array_Element(tcWord, "WREG2", 0); break;
-    // After a 16-bit receiver only W2 holds the value: the element gets a word.
-    case tcDwordArray: Write_Dword_Array_Element(wide ? tcDword : tcWord, "WREG2", 0); break;
+    case tcDwordArray: Write_Dword_Array_Element(tcDword, "WREG2", 0); break;
     case tcFloatArray:
         Report_Warning_Pass3(wrnOwnText, wideDigits ? rounded : "Value entered will be rounded down to the nearest integer");
         // The integer is converted, not stored as the float's bits, by the

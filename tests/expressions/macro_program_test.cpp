@@ -588,4 +588,16 @@ TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
     EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_double)"));
 }
 
+// The typed-pair statements into a bit: the bit takes bit 0 of a constant as
+// of a variable (2 clears it, 3 sets it), as an assignment does.
+TEST_F(Macros, TypedPairsIntoABitTakeBitZero)
+{
+    const TBasicResult r = Run_Basic({"Dim Fb As Byte", "Dim Gb As Byte", "Dim Bv As Byte", "Fb = 255", "Gb = 255",
+                                      "Bv = 2", "Num_Bit 2, Fb, 3", "Num_Bit 3, Fb, 4", "Num_Bit 0, Fb, 5",
+                                      "Byte_Bit Bv, Gb, 3", "Bv = 3", "Byte_Bit Bv, Gb, 4"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("FB"), 0xFFu & ~(1u << 3) & ~(1u << 5));
+    EXPECT_EQ(r.Byte("GB"), 0xFFu & ~(1u << 3));
+}
+
 }  // namespace macrotest

@@ -490,8 +490,12 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 {
     std::vector<std::string> program = ReserveRoutine;
     program.insert(program.end(), {"Dim DA[2] As Dword", "Dim FA[2] As Float", "Dim FD As Float", "Dim DD As Double",
-                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD"});
-    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r");
+                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD",
+                                   // An element of a dword or float array takes
+                                   // the 32-bit reader, as a variable of its type.
+                                   "Dim SDA[2] As SDword", "Dim FB[3] As Float", "Dim I As Byte = 2",
+                                   "InReserve1 Dec DA[0], Hex SDA[1], Dec SDA[0], Dec FB[I], Dec FB[0]"});
+    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r70000,1ABCDE,-70000,123456,40000,");
     const TBasicResult r = Run_Basic(program, 5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Read_At(r, "DA", 4, 4), 0xABCDu);
@@ -500,6 +504,11 @@ TEST_F(SerialInput, NumberItemsIntoElements)
     EXPECT_EQ(r.Dword("FD"), Bits_Of_Float(-7.0f));   // the minus kept
     EXPECT_EQ(Read_At(r, "DD", 4, 4), 0xC0080000u);   // -3.0 as a double, its high half
     EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
+    EXPECT_EQ(Read_At(r, "DA", 0, 4), 70000u);
+    EXPECT_EQ(Read_At(r, "SDA", 4, 4), 0x1ABCDEu);
+    EXPECT_EQ(Read_At(r, "SDA", 0, 4), static_cast<uint32_t>(-70000));
+    EXPECT_EQ(Read_At(r, "FB", 8, 4), Bits_Of_Float(123456.0f));
+    EXPECT_EQ(Read_At(r, "FB", 0, 4), Bits_Of_Float(40000.0f));
 }
 
 

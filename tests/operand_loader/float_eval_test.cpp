@@ -76,16 +76,18 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         {"-(2)", "-2"},
         {"-(2 * 3)", "-6"},
         {"-(-2 * 3)", "6"},
-        {"~0", "4294967295"},
-        {"~1.5", "4294967294"},
+        {"~0", "-1"},                    // as the integer evaluator: ~0 is -1
+        {"~1.5", "-2"},
         {"2.7 & 3", "2"},
         {"5 | 2.9", "7"},
         {"6 ^ 3", "5"},
         {"1.5 << 3", "8"},
-        {"1 << 33", "0"},                // shifted out of 32 bits, as the run-time shift does
+        {"1 << 33", "0"},                // nothing of the value is left, as at run time
         {"256 >> 4", "16"},
-        {"-1 >> 28", "-1"},              // a negative number keeps its sign, as the integer fold
+        {"-1 >> 28", "-1"},              // a negative number keeps its sign
+        {"-1.5 | 0", "-1"},
         {"-7 | 0", "-7"},
+        {"3000000000.5 & 1", "0"},
         {"\"A\"", "65"},
         {"1.5E3", "1500"},
         {"1.5E-3", "0.0015"},
