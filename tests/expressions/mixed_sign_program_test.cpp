@@ -121,4 +121,24 @@ TEST_P(MixedSignRun, OperandsAndConstantsKeepTheirNumbers)
     }
 }
 
+// A second sign before a name is no sign the loads apply, and a negative
+// table item below a signed word fits no entry: both are refused.
+TEST_F(MixedSigns, SignsThatNoLoadAppliesAreRefused)
+{
+    const struct {
+        const char* Statement;
+        const char* Message;
+    } cases[] = {
+        {"Wx = --Wy", "Cannot precede this item with a sign or complement at this position"},
+        {"Wx = ~-Wy", "Cannot precede this item with a sign or complement at this position"},
+        {"Wx = LookUpL Wy, [-40000, 7]", "Value out of range for"},
+        {"Wx = LookDownL Wy, [7, -32769]", "Value out of range for"},
+    };
+    for (const auto& c : cases) {
+        const TBasicResult r = Run_Basic({"Dim Wx As Word", "Dim Wy As Word", c.Statement});
+        ASSERT_FALSE(r.Messages.empty()) << c.Statement;
+        EXPECT_NE(r.Messages[0].find(c.Message), std::string::npos) << c.Statement << ": " << r.Messages[0];
+    }
+}
+
 }  // namespace mixedsigntest
