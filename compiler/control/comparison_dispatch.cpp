@@ -170,6 +170,13 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
                 return;
             }
         }
+        // A signed comparison takes a number beyond 32 bits as it is
+        // (-4294967296 is below every SDword, no 0).
+        if (code.Relation != nullptr && code.Relation->Signed && !Is_Float_Number_Text(text) &&
+            Signed_Compare_Constant(text) > 4294967295LL) {
+            text = negated;
+            return;
+        }
     }
     text = Signed_Constant_Text('-', text);
 }

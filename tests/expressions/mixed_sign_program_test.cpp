@@ -78,18 +78,23 @@ TEST_P(MixedSignRun, OperandsAndConstantsKeepTheirNumbers)
         {"If", "Ud < 4294967296", 1},
         {"If", "Bt <> 4294967296", 1},
         {"If", "Bt = 4294967296", 0},
+        {"If", "Sk > -4294967296", 1},
+        {"If", "Sk < -4294967296", 0},
+        {"If", "Sk <> -4294967301", 1},
+        {"If", "-4294967296 < Sj", 1},
+        {"If", "Sk + Sj >= -4294967296", 1},
     };
     std::vector<std::string> lines = {
         "Dim Wv As Word",  "Dim Sd As SDword", "Dim Sw As SWord", "Dim Sy As SByte",  "Dim Bv As Byte",
         "Dim Dv As Dword", "Dim Sx As SWord",  "Dim Sv As SWord", "Dim Wx As Word",   "Dim Cn As Byte",
         "Dim Sz As SDword", "Dim V1 As Dword", "Dim V2 As Dword", "Dim Ix As Byte",   "Dim Wc As Word",
         "Dim Dk As Dword", "Dim Wh As Word",   "Dim Dz As Dword", "Dim Uw As Word",   "Dim Sn As SWord",
-        "Dim Ud As Dword", "Dim Bt As Byte",
+        "Dim Ud As Dword", "Dim Bt As Byte",   "Dim Sk As SDword", "Dim Sj As SWord",
         "Wv = 50000",      "Sd = 100",         "Sw = 93",         "Sy = -2",          "Bv = 200",
         "Dv = 1000",       "Sx = 5",           "Sv = 65436",      "Wx = 3",           "Cn = 3",
         "Sz = 0",          "V1 = 32",          "V2 = 4294967295", "Ix = 0",           "Wc = 2",
         "Dk = 2",          "Wh = 60000",       "Dz = 3000000",    "Uw = 40000",       "Sn = 0",
-        "Ud = 1",          "Bt = 0"};
+        "Ud = 1",          "Bt = 0",           "Sk = -5",         "Sj = -5"};
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const std::string type = cases[k].Type;
         lines.push_back("Dim R" + std::to_string(k) + " As " + (type == "If" ? "Byte" : type));
