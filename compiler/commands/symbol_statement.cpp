@@ -8,6 +8,7 @@
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/text/literals.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
@@ -57,6 +58,7 @@ void Make_Literal_Constant(uint8_t local, char first, const std::string& key, co
     Count_Operands();
     if (FloatConstantExpressionFlag) {
         Read_Dotted_Word();
+        Report_Malformed_Number(1, ItemText);
         CurrentOperand.TypeCode = tcFloatConst;
         Dim_Constant_Entry(local, first, key, spelling, ItemText);
         return;

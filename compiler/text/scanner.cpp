@@ -408,11 +408,14 @@ void Read_Rest_Of_Statement() { Read_With({TCharSet::RestOfStatement, true, fals
 
 void Pass_Over_Statement()
 {
-    Read_Rest_Of_Statement();
-    // An underscore that ends the text read continues the statement on the
-    // next line, which is joined to this one and passed over as well.
-    while (Column > 0 && Scan_Char_At(Column - 1) == '_' && Line_Continues() && Join_Continuation_Line())
-        Read_Rest_Of_Statement();
+    // A quoted literal is passed whole: a colon, an apostrophe or a
+    // semicolon inside it ends nothing. An underscore that ends the text
+    // passed continues the statement on the next line, which is joined to
+    // this one and passed over as well.
+    do {
+        while (Column < LineLength && !Is_Statement_End(static_cast<unsigned char>(Scan_Char_At(Column))))
+            Column = Scan_Char_At(Column) == '"' ? Past_Quoted_Literal(Column) : Column + 1;
+    } while (Column > 0 && Scan_Char_At(Column - 1) == '_' && Line_Continues() && Join_Continuation_Line());
 }
 void Read_Raw_Item() { Read_With({TCharSet::RawItem, true, false, true, false}); }
 void Peek_Item() { Read_With({TCharSet::DottedItem, true, true, false, false}); }
