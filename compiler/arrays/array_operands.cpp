@@ -252,7 +252,9 @@ bool Procedure_Call_Index_Ahead()
     if (Next_Char() == '[') {
         ++Column;
         Peek_Item();
-        call = ItemText == ProcedureCallMarker;
+        // A call that begins an expression ("[Two() + 5]") is compiled with
+        // the expression, which the look-ahead only counts.
+        call = ItemText == ProcedureCallMarker && Count_Operands() == 1 && ParenthesisedOperandFlag == 0;
     }
     Column = savedColumn;
     ItemText = savedItem;
