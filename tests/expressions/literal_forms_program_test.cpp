@@ -1,5 +1,5 @@
 // Number literals in every form the language has (decimal at the limits of
-// 8, 16 and 32 bits, "$", "0x", "%" and "0b" with their digits, points,
+// 8, 16 and 32 bits and beyond 32, "$", "0x", "%" and "0b" with their digits, points,
 // exponents with and without a sign, one-character texts with their
 // escapes) give the host's value wherever a value is written: alone, beside a
 // variable on either side, as a Symbol, as a procedure's argument and as the
@@ -69,6 +69,10 @@ TEST_F(LiteralForms, LiteralsAreTheirNumbersWhereverAValueIsWritten)
         {".5", 0.5L, true},       {"5.", 5, true},            {"-1.5", -1.5L, false},    {"-2.9E+1", -29, false},
         {"\"A\"", 65, true},      {"\"\\n\"", 10, true},      {"\"\\\"\"", 34, true},    {"\"\\\\\"", 92, true},
         {"\":\"", 58, true},      {"\"'\"", 39, true},
+        // Whole numbers beyond 32 bits: an integer type takes their low
+        // bits, a Float or Double all of them.
+        {"4294967296", 4294967296.0L, true}, {"4294967297", 4294967297.0L, true}, {"10000000000", 1e10L, true},
+        {"-4294967297", -4294967297.0L, true}, {"9007199254740992", 9007199254740992.0L, true},
     };
     std::vector<std::string> program;
     struct TCheck {
