@@ -13,6 +13,7 @@
 #include "compiler/emit/operand_class.h"
 #include "compiler/emit/push_pop.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/pointer_pins.h"
@@ -38,6 +39,8 @@ struct TPointer {
     bool PreDecrement = false, PreIncrement = false, PostDecrement = false, PostIncrement = false;
     std::string OffsetRegister;   // Wm of (Wn+Wm)
     int32_t Offset = 0;           // k of (Wn+k), -k of (Wn-k)
+    std::string Written;          // the pointer's name as the program writes it
+    std::string OffsetWritten;    // Wm as the program writes it
 };
 
 bool Take(const char* text)
@@ -62,6 +65,7 @@ std::string Read_Word_Run()
 bool Read_Pointer_Offset(TPointer& p, char sign)
 {
     const std::string item = Read_Word_Run();
+    p.OffsetWritten = item;
     if (const std::string second = Get_Short_Register_Name(item); !second.empty()) {
         if (sign == '-') {
             Report_Error_Pass3_Text(msgOwnText, "WREGn-WREGn or Wn-Wn is not supported by the microcontroller. "
@@ -123,6 +127,7 @@ bool Read_Pointer(TPointer& p, const std::string& variableMessage, bool dwordAll
         return false;
     }
     const std::string name = Read_Word_Run();
+    p.Written = name;
     p.Name = Get_Short_Register_Name(name);
     if (p.Name.empty()) {
         Lookup_Operand(1, name);
@@ -887,6 +892,25 @@ void Read_Keeping_Pointer(const TKeptRead& kind, const TPointer& p, int32_t widt
 
 }  // namespace
 
+namespace {
+
+// A register pointer read by a function that the statement's code before
+// it (a routine called, a value staged there) has overwritten no longer
+// holds the program's address: refused, as a register operand is.
+void Refuse_Lost_Pointer_Register(const TPointer& p)
+{
+    if (!p.Register || StatementFirstLine > AsmLines.size()) return;
+    const auto lost = [](const std::string& reg) {
+        return Register_Lost_Between(StatementFirstLine, AsmLines.size(), 1u << Register_Number(reg));
+    };
+    if (lost(p.Name))
+        Report_Register_Overwritten(p.Written);
+    else if (!p.OffsetRegister.empty() && lost(p.OffsetRegister))
+        Report_Register_Overwritten(p.OffsetWritten);
+}
+
+}  // namespace
+
 void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::string& destination,
                           uint8_t destinationBit)
 {
@@ -895,6 +919,7 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the pointer address must be a Word type", false, false)) return;
     if (Refuse_Read_Destination(destinationType)) return;
+    Refuse_Lost_Pointer_Register(p);
     if (!Is_Ptr_Destination(destinationType)) {
         Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
@@ -946,6 +971,7 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
     TPointer p;
     if (!Read_Pointer(p, "Variable used as the CPtr pointer must be a Word or Dword type", true, false)) return;
     if (Refuse_Read_Destination(destinationType)) return;
+    Refuse_Lost_Pointer_Register(p);
     const bool paged = !p.Register && p.Type == tcDword;
     if (p.Register && Read_Fills_Pointer(p, TableRead.Filled(width, destinationType))) {
         Read_Keeping_Pointer(TableRead, p, width, destinationType, destination, destinationBit);

@@ -10,6 +10,7 @@
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/port_pin_operand.h"
 #include "compiler/commands/serial_input.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -27,6 +28,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -34,6 +36,9 @@
 namespace {
 
 enum class TOneWireForm : uint8_t { Function, Read, Write };
+
+// The mode's register, W3, as a register set.
+constexpr uint32_t OneWireModeRegister = 1u << 3;
 
 struct TOneWireHead {
     uint32_t Mode = 0;
@@ -160,6 +165,16 @@ bool Store_Read_Value(const TOperand& o, const std::string& item)
     return true;
 }
 
+// A store after a receive (an element's index computed among it): the mode
+// in W3 survives it for the calls after it.
+bool Store_Keeping_Mode(const std::function<bool()>& store)
+{
+    const std::size_t mark = AsmLines.size();
+    const bool stored = store();
+    Keep_Registers_Since(mark, OneWireModeRegister);
+    return stored;
+}
+
 bool Compile_Oread_Item(const TReceiveContext& context)
 {
     const int32_t block = Compile_Str_Or_Skip_Item(context, true);
@@ -169,16 +184,17 @@ bool Compile_Oread_Item(const TReceiveContext& context)
         Read_Item();
         if (Next_Char() == '[') {
             Emit_Call("__oread_");
-            Write_Byte_Array_Element(tcByte, "WREG0", 0);
+            Store_Keeping_Mode([] { Write_Byte_Array_Element(tcByte, "WREG0", 0); return true; });
         } else {
             Receive_String_Loop(s.AsmText, s.BitOrLength, context);
         }
         return true;
     }
     Emit_Call("__oread_");
-    std::string item;
-    if (!Read_Looked_Up_Item(item)) return false;
-    return Store_Read_Value(CurrentOperand, item);
+    return Store_Keeping_Mode([] {
+        std::string item;
+        return Read_Looked_Up_Item(item) && Store_Read_Value(CurrentOperand, item);
+    });
 }
 
 // The bytes of a counted block through a pointer in W1 and a count in W2,
@@ -201,6 +217,8 @@ const char* const RefusedWriteModifiers[] = {"SDEC", "SBIN", "SHEX", "IBIN", "IS
 
 bool Compile_Owrite_Item()
 {
+    // The mode in W3 survives the code that computes the value.
+    const std::size_t mark = AsmLines.size();
     if (Refuse_Macro_At_Scan()) return false;
     const char c = Next_Char();
     Peek_Item();
@@ -262,6 +280,7 @@ bool Compile_Owrite_Item()
         default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
     }
+    Keep_Registers_Since(mark, OneWireModeRegister);
     LibraryRequests.owrite = 1;
     Emit_Call("__owrite_");
     return true;
@@ -309,6 +328,7 @@ void Compile_Oread()
     LibraryRequests.oread = 1;
     TReceiveContext context;
     context.ReceiveRoutine = "__oread_";
+    context.KeptRegisters = OneWireModeRegister;
     Compile_One_Wire_List([&] { return Compile_Oread_Item(context); });
     Request_Library_Routine("__SYSCOM_OREAD_REQ_");
     Compile_One_Wire_Tail(head);

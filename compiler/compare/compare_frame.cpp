@@ -193,7 +193,10 @@ const std::string& Non_Constant_Operand(const TCompareMember& row, const TCompar
 
 bool Form_Zero_Tested_Or_Mirror(const TCompareMember& row, const TCompareOperands& o)
 {
-    if (Constant_Operand_Value(row, o) != 0) return false;
+    // A signed member reads its constant as the number it is (2^32 is no 0).
+    const bool zero = Is_Signed(row) ? Signed_Compare_Constant(Left_Kind(row) == 'C' ? o.Left : o.Right) == 0
+                                     : Constant_Operand_Value(row, o) == 0;
+    if (!zero) return false;
     const char other = Left_Kind(row) == 'C' ? Right_Kind(row) : Left_Kind(row);
     Emit_Cp0(other == 'B' ? osByte : osWord, Non_Constant_Operand(row, o));
     Emit_Bra_Cond(row.Condition, o.Label);

@@ -14,7 +14,8 @@
 // the comparison to its mirror); under the ordered relations the right
 // operand goes into W4 to W7 and the left one into W0 to W3. A dword, word
 // or byte is converted by its declaration in the unsigned members and as a
-// two's-complement number in the signed ones; a bit is 0.0 or 1.0, a
+// two's-complement number in the signed ones (unless it was declared
+// without a sign, or holds an unsigned element or sum); a bit is 0.0 or 1.0, a
 // constant is converted when the program is compiled. The listing comment
 // joins the arguments with "," (", " in the signed members) and writes a
 // bit operand as its text, "." and the bit number.
@@ -24,6 +25,7 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/compare/compare_families.h"
 #include "compiler/compare/real_compare.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
@@ -122,11 +124,24 @@ void Write_Double_Comment(std::size_t index, const TDoubleMember& m, const TComp
 // An operand of a kind into the register group "WREG0" or "WREG4" as a double.
 void Load_Double_Operand(bool signedMember, char kind, const std::string& text, uint8_t bit, const std::string& group)
 {
+    const bool withoutSign = Is_Unsigned_Compare_Operand(text);
     switch (kind) {
     case 'F': Convert_Float_To_Double(text, group); break;
-    case 'D': signedMember ? Convert_Signed_Dword_To_Double(text, group) : Convert_Dword_To_Double(text, group); break;
-    case 'W': signedMember ? Convert_Signed_Word_To_Double(text, group) : Convert_Word_To_Double(text, group); break;
-    case 'B': signedMember ? Convert_Signed_Byte_To_Double(text, group) : Convert_Byte_To_Double(text, group); break;
+    case 'D':
+        !signedMember  ? Convert_Dword_To_Double(text, group)
+        : withoutSign ? Convert_Unsigned_Dword_To_Double(text, group)
+                      : Convert_Signed_Dword_To_Double(text, group);
+        break;
+    case 'W':
+        !signedMember  ? Convert_Word_To_Double(text, group)
+        : withoutSign ? Convert_Unsigned_Word_To_Double(text, group)
+                      : Convert_Signed_Word_To_Double(text, group);
+        break;
+    case 'B':
+        !signedMember  ? Convert_Byte_To_Double(text, group)
+        : withoutSign ? Convert_Unsigned_Byte_To_Double(text, group)
+                      : Convert_Signed_Byte_To_Double(text, group);
+        break;
     case 'T': Convert_Bit_To_Double(text, bit, group); break;
     case 'C': Load_Double_Constant(text, group); break;
     default: Move_Double_To_Double(text, group); break;

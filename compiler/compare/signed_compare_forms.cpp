@@ -50,6 +50,7 @@
 #include "compiler/text/reports.h"
 
 std::vector<std::string> UnsignedTemporaries;
+uint8_t ComparisonWrittenInverse = 0;
 
 namespace {
 
@@ -80,16 +81,26 @@ bool Declared_Unsigned(const std::string& text)
 
 std::string Register_Name(std::string_view digits) { return "WREG" + std::string(digits); }
 
-// An integer as a float: by its sign, except that one declared without a
-// sign (beside a float element, which makes the comparison signed) keeps
-// its value.
+// An integer operand converted with its sign, one declared without a sign
+// as the number it is. The routine of a dword without a sign uses W2 and W3,
+// where the other operand waits when the conversion goes into W0 and W1.
 void To_Float(const TSignedSide& s, const std::string& reg)
 {
-    const bool unsignedSource = Declared_Unsigned(s.Text);
+    const bool zeros = Declared_Unsigned(s.Text);
     switch (s.Kind) {
-    case 'B': (unsignedSource ? Convert_Byte_To_Float : Convert_Signed_Byte_To_Float)(s.Text, reg); break;
-    case 'W': (unsignedSource ? Convert_Word_To_Float : Convert_Signed_Word_To_Float)(s.Text, reg); break;
-    case 'D': (unsignedSource ? Convert_Dword_To_Float : Convert_Signed_Dword_To_Float)(s.Text, reg); break;
+    case 'B': zeros ? Convert_Unsigned_Byte_To_Float(s.Text, reg) : Convert_Signed_Byte_To_Float(s.Text, reg); break;
+    case 'W': zeros ? Convert_Unsigned_Word_To_Float(s.Text, reg) : Convert_Signed_Word_To_Float(s.Text, reg); break;
+    case 'D':
+        if (!zeros) {
+            Convert_Signed_Dword_To_Float(s.Text, reg);
+        } else if (reg == "WREG0") {
+            Emit_Instruction("Mov.d W2,[W15++]");
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+            Emit_Instruction("Mov.d [--W15],W2");
+        } else {
+            Convert_Unsigned_Dword_To_Float(s.Text, reg);
+        }
+        break;
     case 'T': Convert_Bit_To_Float(s.Text, s.Bit, reg); break;
     case 'C': Load_Float_Constant(s.Text, reg); break;
     default: Move_Float_To_Float(s.Text, reg); break;
@@ -200,6 +211,8 @@ std::string Text_Of(int64_t value) { return std::to_string(value); }
 
 }  // namespace
 
+bool Is_Unsigned_Compare_Operand(const std::string& text) { return Declared_Unsigned(text); }
+
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TOps& o)
 {
     const char lk = Left_Kind(row), rk = Right_Kind(row);
@@ -266,10 +279,13 @@ bool Settled_By_Range(const TCompareMember& row, const TOps& o)
     const bool left = Left_Kind(row) == 'C';
     const TRelation relation = Relation_Of(row);
     const bool holds = Relation_Holds<int64_t>(relation, left ? s.C : 0, left ? 0 : s.C);
-    // The equality forms settle without a word, as the byte's does.
+    // The equality forms settle without a word, as the byte's does. The
+    // warning tells the outcome of the relation written, which a jump when
+    // the condition fails tests through its inverse.
+    const bool written = ComparisonWrittenInverse != 0 && !Is_Truth_Value(row) ? !holds : holds;
     if (relation != relEQ && relation != relNE)
-        Report_Warning_Pass3(wrnOwnText, holds ? "Comparison will always be true because of variable type overload"
-                                       : "Comparison will always be false because of variable type overload");
+        Report_Warning_Pass3(wrnOwnText, written ? "Comparison will always be true because of variable type overload"
+                                         : "Comparison will always be false because of variable type overload");
     Write_Settled(row, holds, o);
     return true;
 }

@@ -15,7 +15,8 @@ int64_t Signed_Compare_Constant(const std::string& text);
 
 // A constant beyond the signed range of the other operand (a byte, word or
 // dword; a bit holds 0 or 1) settles the comparison: the outcome is written and, for an
-// ordered relation, warning 1 reported. False when the constant is within.
+// ordered relation, warning 1 reported, which tells the outcome of the
+// comparison as the program wrote it. False when the constant is within.
 bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operands);
 
 // Two bytes, words or dwords of which one was declared without a sign (or
@@ -24,6 +25,15 @@ bool Settled_By_Range(const TCompareMember& row, const TCompareOperands& operand
 // bits, over 48 when a dword takes part (the jump, or the truth value
 // through "1f"). False for any other pair.
 bool Write_Mixed_Sign_Comparison(const TCompareMember& row, const TCompareOperands& operands);
+
+// A variable declared without a sign, or a temporary of
+// UnsignedTemporaries: a signed comparison takes it as the number it is
+// (a register or any other temporary counts as signed).
+bool Is_Unsigned_Compare_Operand(const std::string& text);
+
+// 1 while a condition's comparison is compiled as the jump of its inverse
+// relation (the condition's jump when it fails); 0 otherwise.
+extern uint8_t ComparisonWrittenInverse;
 
 // The temporaries of the comparison being compiled that hold an element of
 // an array declared without a sign: they compare as unsigned variables.

@@ -3,6 +3,7 @@
 
 #include "compiler/compare/compare_frame.h"
 #include "compiler/compare/real_compare.h"
+#include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_state.h"
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/expressions/constant_numbers.h"
@@ -211,10 +212,12 @@ void Dispatch_Comparison(int32_t mode, const std::string& code, const std::strin
     // The inverse relation's member jumps when the code's relation fails. A
     // working register that the member would overwrite before reading it is
     // read from a copy.
+    ComparisonWrittenInverse = mode == cmJumpIfFalse ? 1 : 0;
     With_Jump_Sense(mode == cmJumpIfFalse, [&] {
         Write_With_Register_Operands_Kept({{operands.Texts[0], parsed.Left->Letter}, {operands.Texts[1], parsed.Right->Letter}},
                                           [&] { Call_Generator(name, operands); });
     });
+    ComparisonWrittenInverse = 0;
 }
 
 void Compile_Comparison(const std::string& code, const std::string& label)

@@ -63,6 +63,11 @@ void Report_Register_Overwritten(const std::string& registerText);
 // dispatcher sets it for every statement).
 extern std::size_t StatementFirstLine;
 
+// True when a line of AsmLines from `first` up to (not including) `last`
+// writes one of the registers (bit n for Wn) before any of those lines has
+// read it: the value the register held when those lines began is gone.
+bool Register_Lost_Between(std::size_t first, std::size_t last, uint32_t registers);
+
 // True when a line writes one of the registers (bit n for Wn), in place or
 // not; a call writes what the routine may change (Routine_Written_Registers).
 bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t registers);
@@ -74,3 +79,23 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 // code), W12 is pushed at the mark and popped after those lines. Lines that
 // leave W12 alone stay as they are. Pass 4 only.
 void Keep_String_Pointer_Since(std::size_t mark);
+
+// Working registers (bit n for Wn) that hold arguments loaded for a routine
+// before the code of a further argument: when a line written since `mark`
+// (an index into AsmLines) writes one of them (a call writes what the
+// routine may change), those registers are pushed at the mark and popped
+// after the lines. Lines that leave them alone stay as they are. Pass 4 only.
+void Keep_Registers_Since(std::size_t mark, uint32_t registers);
+// The same up to the first line since `mark` for which `stop` holds (the
+// call of the routine that reads the registers): the pop stands right
+// before that line. Nothing is written when no line stops.
+void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop);
+
+// A routine's arguments at the scan position, separated by commas (one
+// before the first too when commaFirst): load(k) compiles argument k into
+// destinations[k] (a working register "WREGn" or a variable). A working
+// register loaded for an earlier argument keeps its value across the code
+// of a later one that writes it (Keep_Registers_Since). False when a comma
+// or a load fails, with the rest not loaded.
+bool Load_Kept_Arguments(const std::vector<std::string>& destinations, bool commaFirst,
+                         const std::function<bool(std::size_t)>& load);

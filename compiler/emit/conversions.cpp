@@ -39,7 +39,7 @@ struct TConversion {
 
 using R = TLibraryRequests;
 
-constexpr std::array<TConversion, 32> Conversions{{
+constexpr std::array<TConversion, 38> Conversions{{
     {"Convert_Bit_To_Float", vkBit, vkFloat, scUnsigned, {}, nullptr, "__u08_Float32_", &R::u08_Float32, true},
     {"Convert_Byte_To_Float", vkByte, vkFloat, scSource, "__s08_Float32_", &R::s08_Float32, "__u08_Float32_",
      &R::u08_Float32, true},
@@ -50,6 +50,9 @@ constexpr std::array<TConversion, 32> Conversions{{
     {"Convert_Signed_Byte_To_Float", vkByte, vkFloat, scSigned, "__s08_Float32_", &R::s08_Float32, {}, nullptr, true},
     {"Convert_Signed_Word_To_Float", vkWord, vkFloat, scSigned, "__s16_Float32_", &R::s16_Float32, {}, nullptr, true},
     {"Convert_Signed_Dword_To_Float", vkDword, vkFloat, scSigned, "___floatsisf", &R::floatsisf, {}, nullptr, false},
+    {"Convert_Unsigned_Byte_To_Float", vkByte, vkFloat, scUnsigned, {}, nullptr, "__u08_Float32_", &R::u08_Float32, true},
+    {"Convert_Unsigned_Word_To_Float", vkWord, vkFloat, scUnsigned, {}, nullptr, "__u16_Float32_", &R::u16_Float32, true},
+    {"Convert_Unsigned_Dword_To_Float", vkDword, vkFloat, scUnsigned, {}, nullptr, "___floatuisf", &R::floatuisf, false},
     {"Convert_Bit_To_Double", vkBit, vkDouble, scUnsigned, {}, nullptr, "__u08_Double_", &R::u08_Double, true},
     {"Convert_Byte_To_Double", vkByte, vkDouble, scSource, "__s08_Double_", &R::s08_Double, "__u08_Double_",
      &R::u08_Double, true},
@@ -60,6 +63,10 @@ constexpr std::array<TConversion, 32> Conversions{{
     {"Convert_Signed_Byte_To_Double", vkByte, vkDouble, scSigned, "__s08_Double_", &R::s08_Double, {}, nullptr, true},
     {"Convert_Signed_Word_To_Double", vkWord, vkDouble, scSigned, "__s16_Double_", &R::s16_Double, {}, nullptr, true},
     {"Convert_Signed_Dword_To_Double", vkDword, vkDouble, scSigned, "___floatsidf", &R::floatsidf, {}, nullptr,
+     false},
+    {"Convert_Unsigned_Byte_To_Double", vkByte, vkDouble, scUnsigned, {}, nullptr, "__u08_Double_", &R::u08_Double, true},
+    {"Convert_Unsigned_Word_To_Double", vkWord, vkDouble, scUnsigned, {}, nullptr, "__u16_Double_", &R::u16_Double, true},
+    {"Convert_Unsigned_Dword_To_Double", vkDword, vkDouble, scUnsigned, {}, nullptr, "__u32_Double_", &R::u32_Double,
      false},
     {"Convert_Float_To_Bit", vkFloat, vkBit, scUnsigned, {}, nullptr, "___fixunssfsi", &R::fixunssfsi, false},
     {"Convert_Float_To_Byte", vkFloat, vkByte, scDestination, "___fixsfsi", &R::fixsfsi, "___fixunssfsi",
@@ -189,6 +196,9 @@ CONVERT_FROM_VALUE(Convert_Dword_To_Float)
 CONVERT_FROM_VALUE(Convert_Signed_Byte_To_Float)
 CONVERT_FROM_VALUE(Convert_Signed_Word_To_Float)
 CONVERT_FROM_VALUE(Convert_Signed_Dword_To_Float)
+CONVERT_FROM_VALUE(Convert_Unsigned_Byte_To_Float)
+CONVERT_FROM_VALUE(Convert_Unsigned_Word_To_Float)
+CONVERT_FROM_VALUE(Convert_Unsigned_Dword_To_Float)
 CONVERT_FROM_BIT(Convert_Bit_To_Double)
 CONVERT_FROM_VALUE(Convert_Byte_To_Double)
 CONVERT_FROM_VALUE(Convert_Word_To_Double)
@@ -196,6 +206,9 @@ CONVERT_FROM_VALUE(Convert_Dword_To_Double)
 CONVERT_FROM_VALUE(Convert_Signed_Byte_To_Double)
 CONVERT_FROM_VALUE(Convert_Signed_Word_To_Double)
 CONVERT_FROM_VALUE(Convert_Signed_Dword_To_Double)
+CONVERT_FROM_VALUE(Convert_Unsigned_Byte_To_Double)
+CONVERT_FROM_VALUE(Convert_Unsigned_Word_To_Double)
+CONVERT_FROM_VALUE(Convert_Unsigned_Dword_To_Double)
 CONVERT_TO_BIT(Convert_Float_To_Bit)
 CONVERT_FROM_VALUE(Convert_Float_To_Byte)
 CONVERT_FROM_VALUE(Convert_Float_To_Word)

@@ -25,6 +25,10 @@ void Convert_Dword_To_Float(const std::string& source, const std::string& destin
 void Convert_Signed_Byte_To_Float(const std::string& source, const std::string& destination);
 void Convert_Signed_Word_To_Float(const std::string& source, const std::string& destination);
 void Convert_Signed_Dword_To_Float(const std::string& source, const std::string& destination);
+// The integer as a number without a sign, whatever its declaration.
+void Convert_Unsigned_Byte_To_Float(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Word_To_Float(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Dword_To_Float(const std::string& source, const std::string& destination);
 
 // A byte, word or dword into a float or double (`to`): as a signed number
 // when `signedValue` (a value in W0 that a signed variable left there), else
@@ -40,6 +44,9 @@ void Convert_Dword_To_Double(const std::string& source, const std::string& desti
 void Convert_Signed_Byte_To_Double(const std::string& source, const std::string& destination);
 void Convert_Signed_Word_To_Double(const std::string& source, const std::string& destination);
 void Convert_Signed_Dword_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Byte_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Word_To_Double(const std::string& source, const std::string& destination);
+void Convert_Unsigned_Dword_To_Double(const std::string& source, const std::string& destination);
 
 // ---- Float to integer -------------------------------------------------------
 void Convert_Float_To_Bit(const std::string& source, const std::string& destination, uint8_t bit);

@@ -25,6 +25,7 @@
 #include "compiler/emit/bit_moves.h"
 #include "compiler/expressions/binary_dispatch.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/operation_interface.h"
@@ -170,10 +171,12 @@ void Finish_Operation(void (*right)(), const char* name, int32_t code, int32_t s
 // "-" or "~" applied in place to an integer or floating-point operand (a
 // float or double complement is refused with message 74); other types are
 // left as they are.
-void Sign_In_Place(char sign, int32_t type, const std::string& operand)
+void Sign_In_Place(char sign, int32_t type, const std::string& operand, int32_t bit)
 {
-    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
-    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), operand, 0);
+    if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble && type != tcBit &&
+        type != tcAccumulator)
+        return;
+    Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), operand, static_cast<uint8_t>(bit));
 }
 
 int32_t Size_Rank(int32_t type)
@@ -243,21 +246,28 @@ void Compile_Parenthesised()
         // No operation inside: the sign belongs to the single operand, as if
         // it stood before it without parentheses; the target (not written
         // yet) and the operand's own variable are left alone.
+        if (ParsedOperandType == tcNegIntConst || ParsedOperandType == tcNotIntConst) {
+            // The constant's own sign is folded into its number first, so
+            // that the sign before the parentheses applies to that number.
+            ParsedOperandText = Signed_Constant_Text(ParsedOperandType == tcNegIntConst ? '-' : '~', ParsedOperandText);
+            ValueText = ParsedOperandText;
+            ParsedOperandType = tcIntConst;
+        }
         if (ParsedOperandType == tcIntConst) {
             ParsedOperandType = sign == '-' ? tcNegIntConst : tcNotIntConst;
-        } else if (ParsedOperandType == tcNegIntConst && sign == '-') {
-            ParsedOperandType = tcIntConst;
         } else {
             Sign_Into_Temporary(sign);
         }
         PendingSign = ' ';
         return;
     }
+    int32_t bit = 0;
     if (ExpressionOperandCount == 1 || ExpressionOperandCount == 2 || OperationIndex == ExpressionOperandCount) {
         ParsedOperandText = TargetName;
         ParsedOperandType = TargetType;
+        bit = TargetBit;
     }
-    Sign_In_Place(sign, ParsedOperandType, ParsedOperandText);
+    Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, bit);
     PendingSign = ' ';
 }
 
@@ -382,7 +392,7 @@ constexpr TFunctionOperand Function_Operands[] = {
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
     {"CREAD", TResultRule::CodeRead, tcWord, tcWord, tcWord},
     {"LREAD", TResultRule::CodeRead, tcByte, tcByte, tcByte},
-    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN HBUSIN INKEY MOUSE_IN "
+    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN I2CIN I2CREAD HBUSIN INKEY MOUSE_IN "
      "KEYBOARD_IN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 PIXEL LCDREAD",
      TResultRule::Fixed, tcByte, tcByte, tcByte},
 };
@@ -433,7 +443,9 @@ struct TExpressionState {
     char Sign;
     uint8_t Float, Double, Dword, Signed, Function;
     int32_t Depth, Base, OperandCount, Index;
+    uint32_t Emitted;
     std::string StackTexts[21];
+    std::string StackConstants[21];
     int32_t StackTypes[21];
     int32_t StackBits[21];
 };
@@ -442,9 +454,11 @@ TExpressionState Save_Expression_State()
 {
     TExpressionState s{TargetType, TargetBit, TargetName, LeftOperandType, LeftOperandBit, LeftOperandText,
                        PendingSign, FloatFlag, DoubleFlag, DwordFlag, SignedOperationFlag, ExpressionFunctionFlag,
-                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, {}, {}, {}};
+                       TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, OperationsEmitted,
+                       {}, {}, {}, {}};
     for (size_t i = 0; i < 21; ++i) {
         s.StackTexts[i] = OperandStackTexts[i];
+        s.StackConstants[i] = OperandStackConstants[i];
         s.StackTypes[i] = OperandStackTypes[i];
         s.StackBits[i] = OperandStackBits[i];
     }
@@ -469,8 +483,12 @@ void Restore_Expression_State(const TExpressionState& s)
     ExpressionBaseDepth = s.Base;
     ExpressionOperandCount = s.OperandCount;
     OperationIndex = s.Index;
+    // The operations of a nested expression (an index, an argument) are no
+    // operations of the enclosing expression's parenthesised group.
+    OperationsEmitted = s.Emitted;
     for (size_t i = 0; i < 21; ++i) {
         OperandStackTexts[i] = s.StackTexts[i];
+        OperandStackConstants[i] = s.StackConstants[i];
         OperandStackTypes[i] = s.StackTypes[i];
         OperandStackBits[i] = s.StackBits[i];
     }
@@ -761,6 +779,14 @@ void Compile_Shift()
 int32_t Compile_Expression(int32_t targetType, const std::string& targetName, int32_t targetBit)
 {
     return Compile_Expression_Core(1, targetType, targetName, targetBit);
+}
+
+int32_t Compile_Expression_Into_W1W2(int32_t targetType)
+{
+    const int32_t depth = Compile_Expression(targetType, "WREG0", 0);
+    Emit_Instruction("Mov.w W1,W2");
+    Emit_Instruction("Mov.w W0,W1");
+    return depth;
 }
 
 int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& targetName, int32_t targetBit)

@@ -147,9 +147,13 @@ void Compile_Fix8_8_Conversion(int32_t destinationType, const std::string& desti
         return;
     }
     const char prefix = Next_Char();
+    // A parenthesised operand ("(W)", "-(W)") is compiled as the expression
+    // it is, as an operand of more than one operand is.
+    const char afterPrefix = Column + 1 < ScanLine.size() ? ScanLine[Column + 1] : '\0';
+    const bool group = prefix == '(' || ((prefix == '-' || prefix == '~') && afterPrefix == '(');
     // An expression ends at the ")" of the argument list, which is passed
     // below like the one after a single operand.
-    if (Count_Operands() > 1) {
+    if (Count_Operands() > 1 || group) {
         Expression_Operand(destination);
     } else {
         if (prefix == '-' || prefix == '~') ++Column;

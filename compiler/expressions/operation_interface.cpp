@@ -11,6 +11,8 @@
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/binary_dispatch.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/call_saves.h"
@@ -24,6 +26,7 @@ std::string LeftKindLetter;
 std::string RightKindLetter;
 std::string DestinationKindLetter;
 std::string LeftOperandText;
+std::string LeftWideConstant;
 std::string RightOperandText;
 std::string DestinationText;
 uint8_t LeftOperandBit = 0;
@@ -40,6 +43,7 @@ int32_t ExpressionOperandCount = 0;
 int32_t ExpressionBaseDepth = 7;
 std::string OperandStackTexts[OperandStackSize];
 int32_t OperandStackTypes[OperandStackSize] = {};
+std::string OperandStackConstants[OperandStackSize];
 int32_t OperandStackBits[OperandStackSize] = {};
 int32_t TemporaryDepth = 7;
 uint32_t OperationsEmitted = 0;
@@ -177,6 +181,28 @@ void Right_Is_Parsed_Operand()
     RightKindLetter = Get_Kind_Letter(ParsedOperandType);
 }
 
+// The operator that follows reads its left operand's bits above a word:
+// a division, a remainder, a right shift, a high or middle product.
+bool High_Bits_Read_Ahead()
+{
+    if (ExpressionChar == '/' || ExpressionChar == '>') return true;
+    const char next = Peek_Expression_Char();
+    return ExpressionChar == '*' && (next == '*' || next == '/');
+}
+
+// The number of a parsed constant whose 32-bit pattern is above a word: a
+// plain constant always, a negated or complemented one (whose pattern is
+// above a word whenever its number is negative) where the operator ahead
+// reads those bits; empty for any other operand.
+std::string Wide_Constant_Text()
+{
+    if (ParsedOperandType == tcIntConst)
+        return Text_To_Value(ParsedOperandText) > 0xFFFFu ? ParsedOperandText : std::string();
+    if (ParsedOperandType != tcNegIntConst && ParsedOperandType != tcNotIntConst) return {};
+    const std::string number = Signed_Constant_Text(ParsedOperandType == tcNegIntConst ? '-' : '~', ParsedOperandText);
+    return Number_Pattern(Constant_Number(number)) > 0xFFFFu && High_Bits_Read_Ahead() ? number : std::string();
+}
+
 } // namespace
 
 std::string Get_Kind_Letter(int32_t typeCode)
@@ -237,14 +263,15 @@ void Save_Left_Operand()
     } else {
         const int32_t working = Working_Type();
         // A constant above a word goes into a temporary as wide as its value.
-        const bool wideConstant =
-            working == tcWord && ParsedOperandType == tcIntConst && Text_To_Value(ParsedOperandText) > 0xFFFFu;
+        const std::string wide = working == tcWord ? Wide_Constant_Text() : std::string();
+        const bool wideConstant = !wide.empty();
         const int32_t type = wideConstant ? int32_t{tcDword} : working;
         const std::string temporary = Temporary_Name(TemporaryDepth);
         LeftOperandText = temporary;
         OperandStackTexts[slot] = temporary;
         OperandStackTypes[slot] = type;
         OperandStackBits[slot] = 0;
+        OperandStackConstants[slot] = wide;
         if (working == tcWord && TargetType != tcByte && TargetType != tcWord) {
             Report_Error_Pass3_Text(msgOwnText, "Unknown or Illegal Assignment variable type");
         } else {
@@ -271,6 +298,7 @@ void Pop_Temporary()
         LeftOperandText = OperandStackTexts[slot];
         LeftOperandType = OperandStackTypes[slot];
         LeftOperandBit = static_cast<uint8_t>(OperandStackBits[slot]);
+        LeftWideConstant = ExpressionOperandCount >= 4 ? OperandStackConstants[slot] : std::string();
     }
 }
 
@@ -338,9 +366,20 @@ void Emit_Next_Operation()
     const bool wide = working == tcDword || working == tcFloat || working == tcDouble;
     LeftKindLetter = Get_Kind_Letter(LeftOperandType);
     Right_Is_Parsed_Operand();
+    // The high and middle products read a constant's 32 bits but take no
+    // dword: a constant above a word that waits in its dword temporary is
+    // given to them as the constant it is.
+    const std::string heldTemporary = LeftOperandText;
+    const bool constantLeft =
+        (OperatorCode == opMulHigh || OperatorCode == opMulMiddle) && !LeftWideConstant.empty();
     if (OperationIndex + 1 == ExpressionOperandCount) {
         Destination_Is_Target();
+        if (constantLeft) {
+            LeftOperandText = LeftWideConstant;
+            LeftKindLetter = Get_Kind_Letter(tcIntConst);
+        }
         Emit_Operation();
+        LeftOperandText = heldTemporary;
         if (wide) {
             std::string name;
             Allocate_Temporary(name, working);
@@ -353,8 +392,14 @@ void Emit_Next_Operation()
             Allocate_Temporary(name, working);
             LeftOperandText = DestinationText;
         }
+        if (constantLeft) {
+            LeftOperandText = LeftWideConstant;
+            LeftKindLetter = Get_Kind_Letter(tcIntConst);
+        }
         Emit_Operation();
+        LeftOperandText = DestinationText;
     }
+    LeftWideConstant.clear();
     ParsedOperandText = LeftOperandText;
     ParsedOperandType = working;
     ParsedOperandBit = 0;

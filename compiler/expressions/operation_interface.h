@@ -63,6 +63,7 @@ extern std::string DestinationKindLetter;
 extern std::string LeftOperandText;         // name, register, temporary or decimal constant
 extern std::string RightOperandText;
 extern std::string DestinationText;         // the expression's target or a temporary
+extern std::string LeftWideConstant;        // the constant a left temporary holds (OperandStackConstants)
 extern uint8_t LeftOperandBit;              // bit number of an operand of kind T
 extern uint8_t RightOperandBit;
 extern uint8_t TargetBit;                   // bit number of a target of kind T
@@ -81,6 +82,9 @@ constexpr size_t OperandStackSize = 200;
 extern std::string OperandStackTexts[OperandStackSize];
 extern int32_t OperandStackTypes[OperandStackSize];
 extern int32_t OperandStackBits[OperandStackSize];
+// The constant whose value a slot's temporary holds when that constant is
+// above a word (the temporary is then a dword): empty for any other slot.
+extern std::string OperandStackConstants[OperandStackSize];
 // The number n of the next temporary TQn: 7 at the start of each statement.
 extern int32_t TemporaryDepth;
 // Operations handed to the dispatcher so far (the expression compiler tells

@@ -42,6 +42,15 @@ constexpr TRoutineRegisters RoutineRows[] = {
     {"__in__decimal_32", 0x00DF},
     {"__in__hex_32", 0x00DF},
     {"__in__binary_32", 0x00DF},
+    // The bus on pins named at run time: each entry loads the pins' port
+    // addresses and masks into W8 to W11 from PRTA1, PINM1, PRTA2 and PINM2
+    // and works in W0 to W5.
+    {"i2cout__no_stop", 0x0F3F},
+    {"i2cout__with_stop", 0x0F3F},
+    {"i2cout__with_no_start", 0x0F3F},
+    {"i2cin__no_stop", 0x0F3F},
+    {"i2cin__with_stop", 0x0F3F},
+    {"_i2cx__send_stop", 0x0F3F},
 };
 
 std::string Lower_Label(std::string_view label)

@@ -313,8 +313,10 @@ void Form_Sum_BCW(const TIntegerMember&, const TOps& o)
 void Form_CTW(const TIntegerMember&, const TOps& o)
 {
     const uint32_t n = Low_Word(o.Left);
-    if (Is_Indirect(o.Destination)) {
-        // A pointer has no high byte of its own name: the sum is formed in W0.
+    if (Is_Indirect(o.Destination) || Address_Of(o.Destination) == 0) {
+        // A pointer has no high byte of its own name, and W0 itself would
+        // take the constant's high byte over the low byte's sum: the sum is
+        // formed as a word in W0.
         Move_Bit_To_Word(o.Right, o.RightBit, "WREG0");
         Load_Word_Constant(Decimal(n), "WREG1");
         Emit_Instruction("Add.w W0,W1,W0");

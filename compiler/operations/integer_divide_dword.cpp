@@ -124,7 +124,9 @@ void Divide_Dword_By_Constant(const TIntegerMember& row, const TOps& o)
         return;
     }
     const int k = Power_Of_Two(v);
-    if (kind == 'D' && v == 256) {
+    // (Into the pair W0:W1 the byte moves would pass through W0's low byte
+    // after it was written: the shift serves there.)
+    if (kind == 'D' && v == 256 && Address_Of(d) != 0) {
         Name_Dword_Parts_1(l);
         const std::string l1 = PartNameSlots[5], l2 = PartNameSlots[7], l3 = PartNameSlots[3];
         Name_Dword_Parts_2(d);
@@ -144,7 +146,7 @@ void Divide_Dword_By_Constant(const TIntegerMember& row, const TOps& o)
         return;
     }
     const bool shifted = kind != 'T' && (k == 1 || (k >= 2 && k <= 10 && !(kind == 'D' && k == 8)) ||
-                                         (kind == 'D' && k >= 9 && k <= 15));
+                                         (kind == 'D' && k >= 8 && k <= 15));
     if (!shifted) {
         Divide_By_Routine(Left_Operand(row, o), Right_Operand(row, o));
         Store_Whole_Quotient(row, o);

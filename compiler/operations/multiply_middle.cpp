@@ -29,6 +29,14 @@ void Form_Middle_Word(const TIntegerMember& row, const TOps& o)
     case 'B': Move_Byte_To_Byte("WREG2H", o.Destination); break;
     case 'T': Move_Byte_Bit0_To_Bit("WREG2H", o.Destination, o.DestinationBit); break;
     default:
+        if (Address_Of(o.Destination) == 0 || Address_Of(o.Destination) == 6) {
+            // Into W0 (through which the byte moves pass) or W3 (whose low
+            // byte the first move would replace): the word is formed whole.
+            Emit_Instruction("Lsr.w W2,#8,W2");
+            Emit_Instruction("Sl.w W3,#8,W3");
+            Emit_Instruction("Ior.w W2,W3," + Register_W(o.Destination));
+            break;
+        }
         Move_Byte_To_Byte("WREG2H", o.Destination);
         Move_Byte_To_Byte("WREG3", destinationHigh);
         break;

@@ -571,7 +571,10 @@ void Form_Right_Dword_By_Constant(const TRow& row, const TOps& operands)
         store();
         return;
     }
-    if (n == 8 && dk != 'D' && !(dk == 'W' && Is_Indirect(d))) {
+    // (Into W0 the high byte's move would pass through the low byte just
+    // written: the shifts serve there.)
+    const bool intoW0 = dk == 'W' && Address_Of(d) == 0;
+    if (n == 8 && dk != 'D' && !(dk == 'W' && Is_Indirect(d)) && !intoW0) {
         byte_from(l1);
         if (dk == 'W') {
             Name_High_Byte_1(d);
@@ -612,7 +615,7 @@ void Form_Right_Dword_By_Constant(const TRow& row, const TOps& operands)
         }
         return;
     }
-    if (n == 24 && (dk == 'B' || (dk == 'W' && !Is_Signed_Shift(row)))) {
+    if (n == 24 && (dk == 'B' || (dk == 'W' && !Is_Signed_Shift(row) && !intoW0))) {
         Move_Byte_To_Byte(lTop, d);
         if (dk == 'W') Load_Byte_Constant("0", [&] { Name_High_Byte_1(d); return PartNameSlots[0]; }());
         return;

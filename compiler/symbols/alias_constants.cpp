@@ -338,14 +338,17 @@ void Dim_Alias(uint8_t isLocal, const std::string& name, const std::string& spel
         const uint32_t v = Text_To_Value(targetEntry.AsmText);
         Make_Integer_Constant(isLocal, name, spelling, targetEntry.AsmText, v);
     } else if (make) {
+        // The whole alias is the target under another name, with its sign:
+        // an alias of an SWord compares and widens as the SWord does.
+        const uint8_t isSigned = targetEntry.IsSigned == 1 ? 1 : 0;
         Add_Staged_Entry(isLocal, maNormal, name, ekAlias, type, targetEntry.AsmText, targetEntry.Address,
-                         targetEntry.BitOrLength, 0, 1, byRef);
+                         targetEntry.BitOrLength, isSigned, 1, byRef);
         const uint32_t further = Whole_Alias_Further_Entries(type);
         for (uint32_t k = 1; k <= further; ++k) {
             Add_Declared_Name(Byte_Name(spelling, k));
             Add_Staged_Entry(isLocal, maNormal, Byte_Name(name, k), ekAlias, type,
                              Byte_Name(targetEntry.AsmText, k), Address_Plus(targetEntry.Address, k),
-                             targetEntry.BitOrLength, 0, 0, byRef);
+                             targetEntry.BitOrLength, isSigned, 0, byRef);
         }
     }
     Finish_Alias(name, noInitialValue);

@@ -263,8 +263,10 @@ bool Is_Declared_Unsigned_Var(const std::string& name)
     if (entry == nullptr || Is_Signed_Var(name)) return false;
     if (entry->TypeCode == tcFloat || entry->TypeCode == tcDouble) return false;
     if (entry->SignWord == HeldUnsignedSign) return true;
+    // A variable placed At another one has its own declaration.
     const int32_t kind = Get_Var_Kind(name);
-    return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement;
+    return kind == ekScalar || kind == ekByteElement || kind == ekWordElement || kind == ekDwordElement ||
+           kind == ekScalarAt || kind == ekByteElementAt || kind == ekWordElementAt || kind == ekDwordElementAt;
 }
 
 int32_t Is_Local_Var(const std::string& text)

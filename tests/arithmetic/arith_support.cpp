@@ -111,13 +111,14 @@ uint32_t Get(const sim24::Machine& m, char kind, const TOperand& op)
     return Read_Value(m, address, Bytes_Of(kind));
 }
 
-// What a destination of the kind receives of the whole result.
-uint32_t Expected(char kind, uint32_t value, bool folded)
+// What a destination of the kind receives of the whole result: a bit takes
+// bit 0, folded or computed.
+uint32_t Expected(char kind, uint32_t value)
 {
     switch (kind) {
     case 'A':
     case 'B': return value & 0xFFu;
-    case 'T': return folded ? (value != 0) : (value & 1u);
+    case 'T': return value & 1u;
     case 'W': return value & 0xFFFFu;
     default: return value;
     }
@@ -224,7 +225,7 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
             uint32_t before[16];
             for (int r = 0; r < 16; ++r) before[r] = m.w(r);
             m.run(100000);
-            const uint32_t want = Expected(dk, *result, lk == 'C' && rk == 'C');
+            const uint32_t want = Expected(dk, *result);
             const bool stopped = m.result().reason == sim24::Stop::EndLoop;
             const uint32_t got = stopped ? Get(m, dk, destination) : 0xDEAD;
             std::string problem;
@@ -312,6 +313,39 @@ void ArithmeticTest::Check_Mixed_Places(const std::vector<std::string>& signatur
                 ADD_FAILURE() << f;
                 if (++reported >= 8) return;
             }
+        }
+    }
+}
+
+void ArithmeticTest::Check_Low_Register_Destinations(const std::vector<std::string>& signatures,
+                                                     const std::vector<std::string>& constants)
+{
+    size_t reported = 0;
+    for (const std::string& signature : signatures) {
+        std::vector<TOperand> destinations;
+        switch (signature[2]) {
+        case 'B': case 'W': destinations = {{"WREG0"}, {"WREG1"}, {"WREG2"}, {"WREG3"}}; break;
+        case 'D': destinations = {{"WREG0"}, {"WREG2"}}; break;
+        default: continue;
+        }
+        const std::vector<std::string> leftTexts = signature[0] == 'C' ? constants : std::vector<std::string>{""};
+        const std::vector<std::string> rightTexts = signature[1] == 'C' ? constants : std::vector<std::string>{""};
+        for (const TOperand& destination : destinations) {
+            bool failed = false;
+            for (const std::string& lt : leftTexts)
+                for (const std::string& rt : rightTexts) {
+                    if (failed) continue;
+                    TOperand left = Operand_At(signature[0], plNear, 0, Registers);
+                    TOperand right = Operand_At(signature[1], plNear, 1, Registers);
+                    if (signature[0] == 'C') left.Text = lt;
+                    if (signature[1] == 'C') right.Text = rt;
+                    // One failure of each signature and destination.
+                    for (const std::string& f : Check(signature, left, right, destination, 1)) {
+                        ADD_FAILURE() << f;
+                        failed = true;
+                        if (++reported >= 24) return;
+                    }
+                }
         }
     }
 }

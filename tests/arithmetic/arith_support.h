@@ -106,6 +106,11 @@ protected:
     void Check_In_Place(const std::vector<std::string>& signatures, const std::vector<std::string>& constants);
     // Far, near and register operands mixed in one operation.
     void Check_Mixed_Places(const std::vector<std::string>& signatures);
+    // A byte, word or dword destination in the working registers W0 to W3,
+    // which the members also take as scratch (a dword in W0:W1 or W2:W3),
+    // with the operands near.
+    void Check_Low_Register_Destinations(const std::vector<std::string>& signatures,
+                                         const std::vector<std::string>& constants);
     // The lines of a member.
     std::vector<std::string> Lines(std::string_view signature, const TIntegerOperands& operands);
 };
@@ -133,4 +138,5 @@ inline bool Is_One_Of(std::string_view s, std::initializer_list<std::string_view
         Check_All_At(signatures, arith::plRegister, constants);                                            \
     }                                                                                                      \
     TEST_F(Fixture, InPlace) { Check_In_Place(signatures, constants); }                                    \
-    TEST_F(Fixture, MixedPlaces) { Check_Mixed_Places(signatures); }
+    TEST_F(Fixture, MixedPlaces) { Check_Mixed_Places(signatures); }                                       \
+    TEST_F(Fixture, LowRegisterDestinations) { Check_Low_Register_Destinations(signatures, constants); }

@@ -74,6 +74,10 @@ TEST_F(MultiplyHigh, InPlaceAndMixed)
     Check_In_Place(Without_Bits(Signatures_64()), Multiply_Part_Constants);
     Check_Mixed_Places(Without_Bits(Signatures_64()));
 }
+TEST_F(MultiplyHigh, LowRegisterDestinations)
+{
+    Check_Low_Register_Destinations(Without_Bits(Signatures_64()), Multiply_Part_Constants);
+}
 
 // Every member with a bit operand reports message 53 in pass 3 and writes
 // nothing.
@@ -141,6 +145,7 @@ TEST_F(MultiplyMiddle, InPlaceAndMixed)
     Check_In_Place(Signatures_64(), Multiply_Part_Constants);
     Check_Mixed_Places(Signatures_64());
 }
+TEST_F(MultiplyMiddle, LowRegisterDestinations) { Check_Low_Register_Destinations(Signatures_64(), Multiply_Part_Constants); }
 
 TEST_F(MultiplyMiddle, LinesAndFolds)
 {

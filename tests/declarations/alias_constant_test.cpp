@@ -130,8 +130,9 @@ TEST_F(AliasConstantTest, PartAliasesFollowThePartTable)
         {"X5HHHHHHH", ekAlias, tcQword, "_RHHHHHHH", 0, 1, 0},
         {"X6", ekAlias, tcDouble, "_R", 0, 1, 1},
         {"X6HHHH", ekAlias, tcDouble, "_RHHHH", 0, 1, 0},
-        {"X7", ekAlias, tcWord, "_S", 0, 0, 1},
-        {"X7H", ekAlias, tcWord, "_SH", 0, 0, 0},
+        // A whole alias of an SWord is signed as the SWord is.
+        {"X7", ekAlias, tcWord, "_S", 0, 1, 1},
+        {"X7H", ekAlias, tcWord, "_SH", 0, 1, 0},
         {"X8", ekAlias, tcByte, "_RHHHHH", 0, 0, 1},
     });
     EXPECT_EQ(Address_Of("X4H"), Address_Of("_DHHH"));

@@ -36,6 +36,9 @@ TEST_F(FixedPoint, EachOperandKind)
         {"IntToFix8_8(Bytes[I])", 0x2A00},
         {"IntToFix8_8(Words[I])", 0x3100},
         {"IntToFix8_8(T)", 0x0100},
+        {"IntToFix8_8(-(W))", 0xCC00},        // a parenthesised operand, signed or not
+        {"IntToFix8_8((B))", 0x0700},
+        {"IntToFix8_8(~(B)) + 1", 0xF801},
         {"FloatToFix8_8(F)", 384},
         {"FloatToFix8_8(G)", 0xFDC0},         // -2.25
         {"FloatToFix8_8(Z)", 0},

@@ -42,7 +42,16 @@ TEST_F(FunctionOperands, PointerReadsMixedWithOperators)
         {"Word", "(Ptr16(P) >> 8) & $FF", 0xCD},
         {"Dword", "Ptr64(P) + 1", 0x89ABCDEFu + 1u},
         {"Word", "SizeOf(D) * 3 + SizeOf(A) + SizeOf(B) + SizeOf(1000) + SizeOf(70000)", 12 + 2 + 1 + 2 + 3},
+        // A dword read or a procedure's dword result in an expression into a
+        // word takes part whole, whatever the number of operands.
+        {"Word", "Ptr32(P) / 3", (0x89ABCDEFu / 3u) & 0xFFFF},
+        {"Word", "Ptr32(P) / 3 + A - A", (0x89ABCDEFu / 3u) & 0xFFFF},
+        {"Word", "A + A + Ptr64(P) // 1000", (600u + 0x89ABCDEFu % 1000u) & 0xFFFF},
+        {"Word", "GetD() / 3", 100000u / 3u},
+        {"Word", "GetD() / 3 + A - A", 100000u / 3u},
+        {"Word", "A + A + GetD() >> 1", ((600u + 100000u) >> 1) & 0xFFFF},
     };
+    lines.insert(lines.end(), {"Proc GetD(), Dword", "  GetD_Result = D", "EndProc"});
     std::vector<std::string> names;
     for (const TCase& c : cases) {
         const std::string name = "R" + std::to_string(names.size());

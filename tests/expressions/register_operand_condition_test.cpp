@@ -172,6 +172,38 @@ TEST_F(RegisterOperands, OverwrittenByTheStatementAreRefused)
     EXPECT_FALSE(r.Ran());
 }
 
+// A working register that indexes an element or points a read, after a
+// part of the same statement that calls a routine changing it (the 32-bit
+// division changes W4 and W5): refused at its line, naming the register.
+// Read before the routine, or stepped by the statement's own read, it
+// keeps its value.
+TEST_F(RegisterOperands, IndexAndPointerRegistersLostToARoutineAreRefused)
+{
+    const std::vector<std::string> head = {"Dim Aw[4] As Word", "Dim Dx As Dword", "Dim Dy As Dword", "Dim R As Word",
+                                           "Dim R1 As Word", "Dim R2 As Word", "Dim R3 As Word"};
+    const std::vector<std::string> refused = {"R = Dx / Dy + Aw[WREG5]", "R = Dx // Dy + Ptr16(WREG5)",
+                                              "R = Dx / Dy + CPtr16(WREG5)", "R = Dx / Dy + Ptr8(WREG6 + WREG4)",
+                                              "If Dx / Dy > Aw[WREG5] Then R = 1"};
+    std::vector<std::string> program = head;
+    program.insert(program.end(), refused.begin(), refused.end());
+    const TBasicResult r = Run_Basic(program);
+    size_t reported = 0;
+    for (const std::string& m : r.Messages)
+        if (m.find("is overwritten by this statement before it is read") != std::string::npos) ++reported;
+    EXPECT_EQ(reported, refused.size()) << r.Report().substr(0, 1500);
+    EXPECT_TRUE(r.Has_Message("Working register WREG4 is overwritten")) << r.Report().substr(0, 1500);
+
+    const TBasicResult kept = Run_Basic({"Dim Aw[4] As Word", "Dim Dx As Dword", "Dim Dy As Dword", "Dim R1 As Word",
+                                         "Dim R2 As Word", "Dim R3 As Word", "Aw[0] = 5", "Aw[1] = 77",
+                                         "Dx = 100000", "Dy = 7", "WREG5 = 1", "R1 = Aw[WREG5] + Dx / Dy",
+                                         "WREG5 = VarPtr Aw", "R2 = Ptr16(WREG5++) + Ptr16(WREG5)",
+                                         "WREG5 = VarPtr Aw", "R3 = Ptr16(WREG5) + Dx // Dy"});
+    ASSERT_TRUE(kept.Ran()) << kept.Report();
+    EXPECT_EQ(kept.Word("R1"), 77 + 100000 / 7);
+    EXPECT_EQ(kept.Word("R2"), 5 + 77);
+    EXPECT_EQ(kept.Word("R3"), 5 + 100000 % 7);
+}
+
 // W4 to W7 as operands beside a float or double: the double members load
 // their right operand into W4 to W7 (Dv = Da + WREG4 loaded Da into W4
 // before reading WREG4), and every runtime routine may use W0 to W7. Each

@@ -36,7 +36,8 @@ std::vector<std::string> Routine_Program(bool parity)
                                "HRsin W", "HRsin2 W", "HRsin3 W", "HRsin4 W", "HRsin {100, Gone}, W",
                                "HRsin2 {100, Gone}, W", "HRsin3 {100, Gone}, W", "HRsin4 {100, Gone}, W",
                                "HRsin Dec W", "HRsin Hex W", "HRsin Bin W", "HRsin Dec D", "HRsin Hex D",
-                               "HRsin Bin D", "HRsin {100, Gone}, Dec W", "Gone:", "Done:"});
+                               "HRsin Bin D", "HRsin {100, Gone}, Dec W", "I2COut PORTB.2, PORTB.3, $A0, [Dec W]",
+                               "W = I2CIn PORTB.2, PORTB.3, $A0", "I2COut PORTB.2, PORTB.3, W", "Gone:", "Done:"});
     return lines;
 }
 
@@ -97,6 +98,26 @@ std::map<std::string, std::vector<TSetup>> Routine_Calls()
             r[4] = 0;
         });
     }
+    // The bus on run-time pins: PORTB.2 data and PORTB.3 clock, nothing on
+    // the bus (no acknowledge), the stop with the pins already in W8 to W11.
+    const auto pins = [](sim24::Machine& m, TRegisters& r) {
+        const auto port = static_cast<uint16_t>(m.symbol("portb"));
+        m.set_word("prta1", port);
+        m.set_word("pinm1", 4);
+        m.set_word("prta2", port);
+        m.set_word("pinm2", 8);
+        r[0] = 0xA1;
+        r[8] = port;
+        r[9] = 4;
+        r[10] = port;
+        r[11] = 8;
+    };
+    for (const char* routine : {"i2cout__no_stop", "i2cout__with_stop", "i2cout__with_no_start", "i2cin__no_stop",
+                                "i2cin__with_stop", "_i2cx__send_stop"})
+        calls[routine] = {pins, [pins](sim24::Machine& m, TRegisters& r) {
+                              pins(m, r);
+                              m.set_byte("bpf", 0xE0);
+                          }};
     return calls;
 }
 

@@ -72,10 +72,13 @@ TEST_F(SignedConditions, AConstantBeyondTheTypeIsWarnedOfOnce)
 {
     const TBasicResult r = Run_Basic(Program({"If Bv >= 128 Then", "R = 1", "EndIf"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
+    // The warning tells the outcome of the comparison as written (Bv >= 128
+    // never holds), though the If jumps past its body by the inverse one.
     EXPECT_EQ(std::count(r.Messages.begin(), r.Messages.end(),
-                         "Comparison will always be true because of variable type overload"),
+                         "Comparison will always be false because of variable type overload"),
               1)
         << r.Report();
+    EXPECT_EQ(r.Messages.size(), 1u) << r.Report();
     TLineList lower;
     for (const std::string& line : r.Asm) lower.push_back(TBasicResult::Lower(line));
     EXPECT_TRUE(Has_Run(lower, {"    goto <lbl>"})) << Text(r.Asm);
