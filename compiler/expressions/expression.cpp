@@ -330,7 +330,7 @@ void Compile_Literal()
     // number it is, as a float constant's text: read as an integer it wraps.
     const int32_t working = Working_Type();
     if (CurrentOperand.TypeCode == tcIntConst && PendingSign != '~' && (working == tcFloat || working == tcDouble) &&
-        Is_Wide_Whole_Number(CurrentOperand.AsmText)) {
+        Is_Wide_Whole_Number(CurrentOperand.AsmText, true)) {
         ValueText = (PendingSign == '-' ? "-" : "") + CurrentOperand.AsmText + ".0";
         if (PendingSign == '-') PendingSign = '*';
         CurrentOperand.TypeCode = tcFloatConst;

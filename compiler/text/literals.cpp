@@ -137,16 +137,16 @@ std::string Number_Text_Refusal(const std::string& text)
     return mantissa > 0 && i == t.size() ? std::string() : "Not a Valid number '" + shown + "'";
 }
 
-bool Is_Wide_Whole_Number(const std::string& text)
+bool Is_Wide_Whole_Number(const std::string& text, bool anySize)
 {
     constexpr uint64_t Exact = uint64_t{1} << 53;
-    if (text.empty() || text.size() > 16) return false;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const size_t first = std::min(text.find_first_not_of('0'), text.size());
+    if (text.size() - first > 16) return anySize;
     uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10u + static_cast<uint64_t>(c - '0');
-    }
-    return value > 0xFFFFFFFFu && value <= Exact;
+    for (size_t i = first; i < text.size(); ++i) value = value * 10u + static_cast<uint64_t>(text[i] - '0');
+    return value > 0xFFFFFFFFu && (anySize || value <= Exact);
 }
 
 bool Report_Malformed_Number(int32_t pass, const std::string& text)

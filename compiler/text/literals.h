@@ -51,10 +51,10 @@ std::string Number_Text_Refusal(const std::string& text);
 // pass) and true returned, in every pass alike. Other texts give false.
 bool Report_Malformed_Number(int32_t pass, const std::string& text);
 
-// Decimal digits alone, of a whole number from 2^32 to 2^53: one that a
-// 32-bit integer wraps, while a Float or Double takes it as it is (every such
-// number is exact in a double).
-bool Is_Wide_Whole_Number(const std::string& text);
+// Decimal digits alone, of a whole number from 2^32 to 2^53 (with
+// `anySize`, to any size): one that a 32-bit integer wraps, while a Float or
+// Double takes it as it is (every number up to 2^53 is exact in a double).
+bool Is_Wide_Whole_Number(const std::string& text, bool anySize = false);
 
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.

@@ -55,6 +55,7 @@ TEST_F(LiteralForms, LiteralsAreTheirNumbersWhereverAValueIsWritten)
         const char* Text;
         long double Number;
         bool IntegersToo;   // a negative fraction into an integer type is left out
+        bool SymbolToo = true;
     };
     const TLiteral literals[] = {
         {"0", 0, true},           {"255", 255, true},         {"256", 256, true},        {"65535", 65535, true},
@@ -73,6 +74,9 @@ TEST_F(LiteralForms, LiteralsAreTheirNumbersWhereverAValueIsWritten)
         // bits, a Float or Double all of them.
         {"4294967296", 4294967296.0L, true}, {"4294967297", 4294967297.0L, true}, {"10000000000", 1e10L, true},
         {"-4294967297", -4294967297.0L, true}, {"9007199254740992", 9007199254740992.0L, true},
+        // Beyond 2^53 a real type takes the nearest value; a Symbol keeps
+        // such a number modulo 2^32, as the integer loads read it.
+        {"18446744073709551615", 18446744073709551615.0L, false, false},
     };
     std::vector<std::string> program;
     struct TCheck {
@@ -100,10 +104,12 @@ TEST_F(LiteralForms, LiteralsAreTheirNumbersWhereverAValueIsWritten)
                 program.insert(program.begin(), "Dim " + name + " As " + type);
                 program.push_back(name + " = " + form);
             }
-            const std::string symbol = "Sy" + std::to_string(checks.size());
-            const std::string named = check("Symbol " + symbol + " = " + text);
-            program.insert(program.begin(), {"Symbol " + symbol + " = " + text, "Dim " + named + " As " + type});
-            program.push_back(named + " = " + symbol);
+            if (l.SymbolToo) {
+                const std::string symbol = "Sy" + std::to_string(checks.size());
+                const std::string named = check("Symbol " + symbol + " = " + text);
+                program.insert(program.begin(), {"Symbol " + symbol + " = " + text, "Dim " + named + " As " + type});
+                program.push_back(named + " = " + symbol);
+            }
             const std::string argument = check(proc + "(" + text + ")");
             program.insert(program.begin(), "Dim " + argument + " As " + type);
             program.push_back(proc + "(" + text + ")");
