@@ -67,13 +67,13 @@ static bool Is_Reader_Blank(char c) { return static_cast<signed char>(c) <= 32; 
 
 // An underscore continues the statement on the next program line when it
 // ends the line or stands directly before a control character, a character
-// of code 128 or more, or a comment; `after` is the position behind it.
+// of code 128 or more, or a comment, and the next line follows this one in
+// its file; `after` is the position behind it.
 static bool Underscore_Continues_At(uint32_t after)
 {
-    if (after >= LineLength)
-        return true;
     const auto next = static_cast<unsigned char>(Scan_Char_At(after));
-    return next <= 13 || next >= 128 || next == '\'' || next == ';';
+    const bool endsText = after >= LineLength || next <= 13 || next >= 128 || next == '\'' || next == ';';
+    return endsText && Next_Line_Follows_This();
 }
 
 static bool Underscore_Continues() { return Underscore_Continues_At(Column); }
