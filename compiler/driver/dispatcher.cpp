@@ -495,6 +495,15 @@ void Dispatch_Declaration(int token)
     }
 }
 
+// A declared variable whose name spells one of the target's mnemonics or a
+// macro-body word ("Dim Ed As Word", "Mac = 5") is assigned, not written out
+// as an instruction, when "=" or an index follows the name.
+bool Assigns_Declared_Variable(const std::string& word)
+{
+    const char next = Peek_Char();
+    return (next == '=' || next == '[') && Lookup_Named_Var(0, word);
+}
+
 } // namespace
 
 void Dispatch_Statement(const std::string& breakLabel, const std::string& continueLabel)
@@ -615,7 +624,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         else
             Compile_Assignment_Statement();
     } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
-    } else if (Compile_Mnemonic_Statement(word)) {
+    } else if (!Assigns_Declared_Variable(word) && Compile_Mnemonic_Statement(word)) {
     } else if (Compile_Decrement_Jump(token)) {
     } else if (word == "CONFIG_START") {
         Report_Error_Pass3_Text(msgOwnText, "Config_Start directive only applies to 18F devices");
