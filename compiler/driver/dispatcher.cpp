@@ -495,9 +495,10 @@ void Dispatch_Declaration(int token)
     }
 }
 
-// A declared variable whose name spells one of the target's mnemonics or a
-// macro-body word ("Dim Ed As Word", "Mac = 5") is assigned, not written out
-// as an instruction, when "=" or an index follows the name.
+// A declared variable whose name spells a statement word that is no
+// protected keyword (a mnemonic of the target, "Dec", "On", "Isr" ...) is
+// assigned, not compiled as that statement, when "=" or an index follows
+// the name: "Dim Ed As Word" then "Ed = 5".
 bool Assigns_Declared_Variable(const std::string& word)
 {
     const char next = Peek_Char();
@@ -543,7 +544,9 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         return;
     }
 
-    if (token == tokEND) {
+    if (Assigns_Declared_Variable(word)) {
+        Compile_Assignment_Statement();
+    } else if (token == tokEND) {
         Compile_End_Loop();
     } else if (word == "PROC") {
         Compile_Proc_Header();
@@ -624,7 +627,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         else
             Compile_Assignment_Statement();
     } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
-    } else if (!Assigns_Declared_Variable(word) && Compile_Mnemonic_Statement(word)) {
+    } else if (Compile_Mnemonic_Statement(word)) {
     } else if (Compile_Decrement_Jump(token)) {
     } else if (word == "CONFIG_START") {
         Report_Error_Pass3_Text(msgOwnText, "Config_Start directive only applies to 18F devices");
