@@ -247,17 +247,17 @@ TIndexOperand Peek_Array_Index(int32_t inExpression, const std::string& text)
 bool Procedure_Call_Index_Ahead()
 {
     const uint32_t savedColumn = Column;
-    const std::string savedItem = ItemText;
+    const TSavedOperandState saved;
     bool call = false;
     if (Next_Char() == '[') {
         ++Column;
         Peek_Item();
-        // A call that begins an expression ("[Two() + 5]") is compiled with
-        // the expression, which the look-ahead only counts.
-        call = ItemText == ProcedureCallMarker && Count_Operands() == 1 && ParenthesisedOperandFlag == 0;
+        // A call that an operator follows, or one in parentheses, is an
+        // expression index, which the look-ahead counts without compiling it.
+        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1 && ParenthesisedOperandFlag == 0;
     }
     Column = savedColumn;
-    ItemText = savedItem;
+    saved.Restore();
     return call;
 }
 
