@@ -263,9 +263,9 @@ bool Procedure_Call_Index_Ahead()
     if (Next_Char() == '[') {
         ++Column;
         Peek_Item();
-        // A call that an operator follows is an expression index, which the
-        // look-ahead counts without compiling it.
-        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1;
+        // A call that an operator follows, or one in parentheses, is an
+        // expression index, which the look-ahead counts without compiling it.
+        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1 && ParenthesisedOperandFlag == 0;
     }
     Column = savedColumn;
     saved.Restore();
