@@ -42,6 +42,16 @@ constexpr TRoutineRegisters RoutineRows[] = {
     {"__in__decimal_32", 0x00DF},
     {"__in__hex_32", 0x00DF},
     {"__in__binary_32", 0x00DF},
+    // The I2C routines of the pins given at run time: the write step loads
+    // the pins' addresses and masks into W8 to W11, where the read step and
+    // the stop find them; the byte in W0 and W3, the bit count in W5, the
+    // acknowledge in W4 bit 0, W1 and W2 the pin routines' scratch.
+    {"i2cout__no_stop", 0x0F3F},
+    {"i2cout__with_stop", 0x0F3F},
+    {"i2cout__with_no_start", 0x0F3F},
+    {"_i2cx__send_stop", 0x003F},
+    {"i2cin__no_stop", 0x003F},
+    {"i2cin__with_stop", 0x003F},
 };
 
 std::string Lower_Label(std::string_view label)

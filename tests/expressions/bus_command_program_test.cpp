@@ -554,4 +554,48 @@ TEST_F(SoftBusRuns, StrBlocksStopAtAStringsLastByte)
     Expect_Str_Blocks(r, Named.slaves, "I2CIn");
 }
 
+// Mended: the routines of the run-time-pin bus hold its pins in W8 to W11
+// (loaded by every byte written), so an element indexed by one of those
+// working registers and read or stored after the statement's first call
+// named another element. It is refused, naming the register; the software
+// bus on the declared pins keeps W8 to W11, and W12 is kept by both, so
+// those indexes name their elements.
+TEST_F(SoftBusRuns, ElementsIndexedByTheRunTimePinRegisters)
+{
+    const char* const refused[] = {
+        "I2COut PORTB.2, PORTB.3, $A0, 0, [BA[{r}]]",
+        "I2COut PORTB.2, PORTB.3, $A0, 0, [Dec BA[1], BA[{r}]]",
+        "I2COut PORTB.2, PORTB.3, $A0, 0, [\"xy\", BA[{r}]]",
+        "I2COut PORTB.2, PORTB.3, $A0, 0, [S, BA[{r}]]",
+        "I2COut PORTB.2, PORTB.3, $A0, BA[{r}], [1]",
+        "I2CIn PORTB.2, PORTB.3, $A0, 0, [BA[{r}]]",
+        "I2CIn PORTB.2, PORTB.3, $A0, 0, [B, BA[{r}]]",
+    };
+    for (const char* reg : {"WREG8", "WREG9", "WREG10", "WREG11"}) {
+        for (std::string form : refused) {
+            form.replace(form.find("{r}"), 3, reg);
+            const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim B As Byte", "Dim S As String * 4",
+                                              std::string(reg) + " = 2", form});
+            ASSERT_EQ(r.Messages.size(), 1u) << form << "\n" << r.Report();
+            EXPECT_EQ(r.Messages[0], std::string("Working register ") + reg +
+                                         " is overwritten by this statement before it is read. Copy it into a "
+                                         "variable first")
+                << form;
+        }
+    }
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte = 11, 22, 33, 44, 55, 66", "Dim GA[6] As Byte",
+                                      "Dim GB[6] As Byte", "WREG12 = 3",
+                                      "I2COut PORTB.2, PORTB.3, $A0, 300, [Dec BA[1], BA[WREG12], BA[WREG12]]",
+                                      "I2CIn PORTB.2, PORTB.3, $A0, 301, [GA[WREG12], GA[WREG12]]",
+                                      "WREG8 = 4", "WREG9 = 5", "BusOut $A0, 400, [BA[WREG8], BA[WREG9]]",
+                                      "BusIn $A0, 400, [GB[WREG8], GB[WREG9]]"},
+                                     40'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Named.slaves.trace_text().find("S A0 A 01 A 2C A 32 A 32 A 2C A 2C A P"), 0u)
+        << Named.slaves.trace_text();
+    EXPECT_EQ(r.Element("GA", 3, 1), 44u);   // both reads land in the one element: the second stays
+    EXPECT_EQ(r.Element("GB", 4, 1), 55u);
+    EXPECT_EQ(r.Element("GB", 5, 1), 66u);
+}
+
 } // namespace
