@@ -8,6 +8,7 @@
 #include "compiler/commands/bus_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
@@ -245,13 +246,17 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
 {
     const std::string reg = f.Register != nullptr ? f.Register : "TQ7";
     if (f.Register == nullptr) Declare_System_Var("TQ7");
+    // The peripheral's routines keep the control byte in W5 until the first
+    // byte goes out: an expression whose code changes W5 (a 32-bit division
+    // leaves its remainder in W4:W5) is computed with W5 kept.
+    const std::size_t mark = AsmLines.size();
     if (DwordFlag == 1 || (allowReal && FloatFlag == 1)) {
         if (f.Register == nullptr) Declare_System_Var("TQ7HH");
         Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
+        if (f.Peripheral) Keep_Register_Since(mark, 5);
         Send_Byte_Names(f, Register_Bytes(reg, 4), listItem);
     } else if (allowReal && DoubleFlag == 1) {
-        // The peripheral's routines keep the control byte in W5 until the
-        // first byte goes out: W5 is kept, the high word sent from W6.
+        // W5 is kept, the high word sent from W6.
         Emit_Instruction("Push.w W5");
         Compile_Expression(tcDouble, reg, 0);
         Emit_Instruction("Mov.w W5,W6");
@@ -261,6 +266,7 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
         Send_Byte_Names(f, names, listItem);
     } else {
         Compile_Expression(tcWord, reg, 0);
+        if (f.Peripheral) Keep_Register_Since(mark, 5);
         Send_Byte_Names(f, Register_Bytes(reg, 2), listItem);
     }
 }

@@ -344,3 +344,14 @@ void Keep_String_Pointer_Since(std::size_t mark)
     std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
     Emit_Instruction("Pop.w W12");
 }
+
+void Keep_Register_Since(std::size_t mark, int reg)
+{
+    if (PassNumber != 4 || mark > AsmLines.size()) return;
+    const std::vector<std::string> lines(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end());
+    if (!Lines_Write_Register(lines, 1u << reg)) return;
+    const std::string name = "W" + std::to_string(reg);
+    Emit_Instruction("Push.w " + name);
+    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
+    Emit_Instruction("Pop.w " + name);
+}

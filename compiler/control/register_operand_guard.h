@@ -79,3 +79,9 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 // code), W12 is pushed at the mark and popped after those lines. Lines that
 // leave W12 alone stay as they are. Pass 4 only.
 void Keep_String_Pointer_Since(std::size_t mark);
+
+// A working register (0 to 14) that holds a value across the code written
+// since `mark`: when a line of that code writes the register (a routine
+// called that changes it included), it is pushed at the mark and popped
+// after the code. Lines that leave it alone stay as they are. Pass 4 only.
+void Keep_Register_Since(std::size_t mark, int reg);

@@ -598,4 +598,36 @@ TEST_F(SoftBusRuns, ElementsIndexedByTheRunTimePinRegisters)
     EXPECT_EQ(r.Element("GB", 5, 1), 66u);
 }
 
+// Mended: the peripheral's routines keep the control byte in W5 from the
+// first call of a transfer until its first byte goes out, and an address
+// expression whose code changes W5 (the remainder of a 32-bit division
+// comes back in W4:W5) sent 00 for the control byte. Such an expression is
+// now computed with W5 kept; each address below goes out after A0 and is
+// read back after A1.
+TEST_F(HbusRuns, AddressExpressionsThatCallARoutineKeepTheControlByte)
+{
+    const std::vector<std::string> program = {
+        "Dim Dv As Dword = 3007", "Dim Wv As Word = 10", "Dim Ww As Word = 300", "Dim R1 As Byte", "Dim R2 As Byte",
+        "Dim R3 As Byte",
+        "HBusOut $A0, Dv // Wv + 300, [1]",     // address 307 as a dword
+        "HBusOut $A0, Ww * Wv / Wv + 1, [2]",   // 301 as a word
+        "HBusOut $A0, Dv / Wv, [3]",            // 300 as a dword
+        "R1 = HBusIn $A0, Dv // Wv + 300",
+        "HBusIn $A0, Ww * Wv / Wv + 1, [R2]",
+        "HBusIn $A0, Dv / Wv, [R3]",
+    };
+    const TBasicResult r = Run_Basic(program, 40'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string trace = Slaves.trace_text();
+    for (const char* transfer :
+         {"S A0 A 00 A 00 A 01 A 33 A 01 A P", "S A0 A 01 A 2D A 02 A P", "S A0 A 00 A 00 A 01 A 2C A 03 A P",
+          "S A0 A 00 A 00 A 01 A 33 A Sr A1 A", "S A0 A 01 A 2D A Sr A1 A", "S A0 A 00 A 00 A 01 A 2C A Sr A1 A"})
+        EXPECT_NE(trace.find(transfer), std::string::npos) << transfer << "\n" << trace;
+    // A dword address is two address bytes and two data bytes to the
+    // memory: the reads after them find the byte at 2, last written 3.
+    EXPECT_EQ(r.Byte("R1"), 3);
+    EXPECT_EQ(r.Byte("R2"), 2);
+    EXPECT_EQ(r.Byte("R3"), 3);
+}
+
 } // namespace
