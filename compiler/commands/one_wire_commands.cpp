@@ -10,6 +10,7 @@
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/port_pin_operand.h"
 #include "compiler/commands/serial_input.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -27,6 +28,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -122,6 +124,11 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
     return true;
 }
 
+// The routines read the mode in W3 at every call, and the reset after the
+// data reads it last: an item's code that changes W3 (a product, a
+// conversion's routine, an index expression) is written with W3 kept.
+void Keep_Mode_Since(std::size_t mark) { Keep_Register_Since(mark, 3); }
+
 void Compile_One_Wire_Tail(const TOneWireHead& head)
 {
     if (head.PresenceGiven) {
@@ -169,16 +176,21 @@ bool Compile_Oread_Item(const TReceiveContext& context)
         Read_Item();
         if (Next_Char() == '[') {
             Emit_Call("__oread_");
+            const std::size_t mark = AsmLines.size();
             Write_Byte_Array_Element(tcByte, "WREG0", 0);
+            Keep_Mode_Since(mark);
         } else {
             Receive_String_Loop(s.AsmText, s.BitOrLength, context);
         }
         return true;
     }
     Emit_Call("__oread_");
+    const std::size_t mark = AsmLines.size();
     std::string item;
     if (!Read_Looked_Up_Item(item)) return false;
-    return Store_Read_Value(CurrentOperand, item);
+    if (!Store_Read_Value(CurrentOperand, item)) return false;
+    Keep_Mode_Since(mark);
+    return true;
 }
 
 // The bytes of a counted block through a pointer in W1 and a count in W2,
@@ -202,6 +214,7 @@ const char* const RefusedWriteModifiers[] = {"SDEC", "SBIN", "SHEX", "IBIN", "IS
 bool Compile_Owrite_Item()
 {
     if (Refuse_Macro_At_Scan()) return false;
+    const std::size_t mark = AsmLines.size();
     const char c = Next_Char();
     Peek_Item();
     if (c == 'S' && ItemText == "STR") {
@@ -262,6 +275,7 @@ bool Compile_Owrite_Item()
         default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
     }
+    Keep_Mode_Since(mark);
     LibraryRequests.owrite = 1;
     Emit_Call("__owrite_");
     return true;
@@ -286,6 +300,7 @@ void Compile_Oread_Function(int32_t destinationType, const std::string& destinat
     if (!Compile_One_Wire_Head(TOneWireForm::Function, head)) return;
     Request_Reset("__SYSCOM_OREAD_REQ_", &TLibraryRequests::oread);
     Emit_Call("__oread_");
+    const std::size_t mark = AsmLines.size();
     switch (destinationType) {
     case tcByte:
     case tcIntConst:
@@ -298,6 +313,7 @@ void Compile_Oread_Function(int32_t destinationType, const std::string& destinat
     case tcDouble: Convert_Word_To_Double("WREG0", destination); break;
     default: break;
     }
+    Keep_Mode_Since(mark);
     Compile_One_Wire_Tail(head);
     CurrentOperand.TypeCode = saved;
 }
