@@ -409,10 +409,14 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
     // The element's value kind in W0 and the store of W0: byte and word
-    // elements take a word, as from an expression.
+    // elements take a word, as from an expression; a function that reads as
+    // many bytes as its destination holds reads one for a byte element.
     const TValueKind kind = a == eaDword ? vkDword : a == eaFloat ? vkFloat : vkWord;
     const TElementSource source = a == eaDword ? esDword : a == eaFloat ? esFloat : esWREG0;
-    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : tcWord;
+    const int32_t type = a == eaDword                                                  ? tcDword
+                         : a == eaFloat                                                ? tcFloat
+                         : a == eaByte && Function_Reads_By_Destination_Width(keyword) ? tcByte
+                                                                                       : tcWord;
     // An index expression's value waits in W13 while the function runs.
     const bool keep = d.Index.TypeCode == tcVarIndex;
     if (keep) Emit_Instruction("Push W13");
