@@ -7,7 +7,9 @@
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
@@ -211,4 +213,34 @@ void Read_Dword_Array_Element(int32_t type, const std::string& destination, uint
 void Read_Float_Array_Element(uint8_t isSigned, int32_t type, const std::string& destination, uint8_t bit)
 {
     Read_Element(eaFloat, isSigned, type, destination, bit);
+}
+
+void Read_Array_Element_With_Sign(int32_t arrayType, uint8_t isSigned, char sign, int32_t destinationType,
+                                  const std::string& destination, uint8_t bit)
+{
+    const TValueKind kind = Value_Kind_Of_Type(destinationType);
+    // Converted first, a negative element would reach an unsigned
+    // destination as 0 and its negation be lost.
+    if (arrayType == tcFloatArray && sign == '-' && kind != vkFloat && kind != vkDouble) {
+        Read_Float_Array_Element(isSigned, tcFloat, "WREG0", 0);
+        // The signed flag converts into a register, which has no sign of
+        // its own, as into a signed variable.
+        const auto convert = kind == vkByte ? Convert_Float_To_Signed_Byte
+                             : kind == vkWord ? Convert_Float_To_Signed_Word
+                                              : Convert_Float_To_Signed_Dword;
+        if (isSigned == 1 && (kind == vkByte || kind == vkWord || kind == vkDword)) {
+            Negate_Float_To_Float("WREG0", "WREG0");
+            convert("WREG0", destination);
+        } else {
+            Run_Sign_Generator(sign, vkFloat, kind, {"WREG0", 0, destination, bit});
+        }
+        return;
+    }
+    switch (arrayType) {
+    case tcByteArray: Read_Byte_Array_Element(destinationType, destination, bit); break;
+    case tcWordArray: Read_Word_Array_Element(destinationType, destination, bit); break;
+    case tcDwordArray: Read_Dword_Array_Element(destinationType, destination, bit); break;
+    default: Read_Float_Array_Element(isSigned, destinationType, destination, bit); break;
+    }
+    Apply_Sign_In_Place(sign, kind, destination, bit);
 }

@@ -15,6 +15,14 @@ void Read_Dword_Array_Element(int32_t destinationType, const std::string& destin
 void Read_Float_Array_Element(uint8_t isSigned, int32_t destinationType, const std::string& destination,
                               uint8_t bit);
 
+// The element read by the reader of its array type (tcByteArray ..
+// tcFloatArray), then "-" or "~" applied to it in the destination. A float
+// element negated into an integer destination is negated as a float and
+// then converted, as a Float variable is (by the signed routine when the
+// signed flag is 1).
+void Read_Array_Element_With_Sign(int32_t arrayType, uint8_t isSigned, char sign, int32_t destinationType,
+                                  const std::string& destination, uint8_t bit);
+
 // Writes of a source into the element whose text stands at the scan
 // position (before the array's name or on its "["), the array in
 // CurrentOperand: the index is read (an index expression compiled into W13)

@@ -11,11 +11,15 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/keywords.h"
+#include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -30,6 +34,14 @@ void P(const std::string& source, uint8_t, const std::string& destination)
     Move(source, destination);
 }
 
+// Two moves, the second in place on the register.
+template <void (*First)(const std::string&, const std::string&), void (*Then)(const std::string&, const std::string&)>
+void P2(const std::string& source, uint8_t, const std::string& destination)
+{
+    First(source, destination);
+    Then(destination, destination);
+}
+
 // One cell of the tables: how the value reaches the element.
 struct TCell {
     TStage First = nullptr;        // source into Register; none: the source is stored directly
@@ -37,7 +49,7 @@ struct TCell {
     TElementSource Store = esWREG0;
     const char* Register = "WREG0";
     int32_t Error = 0;             // msgOwnText: a floating-point constant refused; msgFloatComplement: a float complemented
-    TStage FirstSigned = nullptr;  // First when the destination is signed
+    TStage FirstSigned = nullptr;  // First and Then when the destination is signed
     bool MinusText = false;        // stored directly as "-" and the source's text
 };
 
@@ -53,11 +65,30 @@ constexpr TCell Via(TStage first, TElementSource store = esWREG0, const char* re
     return {first, then, store, reg};
 }
 constexpr TCell Refused_Cell(int32_t error) { return {nullptr, nullptr, esWREG0, "WREG0", error}; }
+// The row of a Float or Double source: its plain and negated cells; "~" is
+// refused.
+struct TRealCells {
+    TCell Plain;
+    TCell Negated;
+};
+constexpr TAssignRow Real_Row(TElementArray array, uint8_t type, TRealCells cells)
+{
+    return {array, type, {cells.Plain, cells.Negated, Refused_Cell(msgFloatComplement)}};
+}
+// A cell with a form of its own for a signed destination array.
+constexpr TCell Signed_Cell(TStage first, TElementSource store, const char* reg, TStage firstSigned,
+                            TStage then = nullptr)
+{
+    return {first, then, store, reg, 0, firstSigned};
+}
 
 // A "-" or "~" before a byte or word into a dword element is applied at 32
 // bits (as the dword loader does), not to a word that is then widened; a
-// negated floating-point constant is converted while compiling, with its
-// fraction.
+// negated constant into a float element is converted while compiling, with
+// its fraction; a negated word or dword into a float element is converted,
+// then negated as a float (negated at its own width, an unsigned value lost
+// its sign). A float or double into an element of a signed array is
+// converted by the signed routine, as into a signed variable.
 // clang-format off
 constexpr TAssignRow Assign_Rows[] = {
     {eaByte, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Word>), Via(P<Complement_Constant_To_Word>)}},
@@ -65,8 +96,10 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaByte, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaByte, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaByte, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaByte, tcFloat, {Via(P<Convert_Float_To_Word>), Via(P<Negate_Float_To_Float>, esWREG0, "WREG0", P<Convert_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
-    {eaByte, tcDouble, {Via(P<Convert_Double_To_Word>), Via(P<Negate_Double_To_Double>, esWREG0, "WREG0", P<Convert_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaByte, tcFloat, {Signed_Cell(P<Convert_Float_To_Word>, esWREG0, "WREG0", P<Convert_Float_To_Signed_Word>),
+        Signed_Cell(P<Negate_Float_To_Float>, esWREG0, "WREG0", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>, P<Convert_Float_To_Word>)}),
+    Real_Row(eaByte, tcDouble, {Signed_Cell(P<Convert_Double_To_Word>, esWREG0, "WREG0", P<Convert_Double_To_Signed_Word>),
+        Signed_Cell(P<Negate_Double_To_Double>, esWREG0, "WREG0", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>, P<Convert_Double_To_Word>)}),
     {eaByte, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaByte, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
@@ -76,10 +109,10 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaWord, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
     {eaWord, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>), Via(P<Complement_Word_To_Word>)}},
     {eaWord, tcDword, {Direct(esWord), Via(P<Negate_Dword_To_Word>), Via(P<Complement_Dword_To_Word>)}},
-    {eaWord, tcFloat, {{P<Convert_Float_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Float_To_Signed_Word>},
-                       Via(P<Negate_Float_To_Word>), Refused_Cell(msgFloatComplement)}},
-    {eaWord, tcDouble, {{P<Convert_Double_To_Word>, nullptr, esWord, "WREG0", 0, P<Convert_Double_To_Signed_Word>},
-                        Via(P<Negate_Double_To_Word>), Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaWord, tcFloat, {Signed_Cell(P<Convert_Float_To_Word>, esWord, "WREG0", P<Convert_Float_To_Signed_Word>),
+        Signed_Cell(P<Negate_Float_To_Word>, esWREG0, "WREG0", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Word>)}),
+    Real_Row(eaWord, tcDouble, {Signed_Cell(P<Convert_Double_To_Word>, esWord, "WREG0", P<Convert_Double_To_Signed_Word>),
+        Signed_Cell(P<Negate_Double_To_Word>, esWREG0, "WREG0", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Word>)}),
     {eaWord, tcBit, {Direct(esBit), Via(Negate_Bit_To_Word), Via(Complement_Bit_To_Word)}},
     {eaWord, tcLabel, {Via(P<Load_Code_Address_To_Word>), Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Negate_Word_To_Word>),
                        Via(P<Load_Code_Address_To_Word>, esWREG0, "WREG0", P<Complement_Word_To_Word>)}},
@@ -89,17 +122,19 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaDword, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Dword>, esDword, "WREG2"), Via(P<Complement_Byte_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Dword>, esDword, "WREG2"), Via(P<Complement_Word_To_Dword>, esDword, "WREG2")}},
     {eaDword, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword, "WREG2"), Via(P<Complement_Dword_To_Dword>, esDword, "WREG2")}},
-    {eaDword, tcFloat, {Via(P<Convert_Float_To_Dword>, esDword), Via(P<Negate_Float_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
-    {eaDword, tcDouble, {Via(P<Convert_Double_To_Dword>, esDword), Via(P<Negate_Double_To_Dword>, esDword, "WREG2"), Refused_Cell(msgFloatComplement)}},
+    Real_Row(eaDword, tcFloat, {Signed_Cell(P<Convert_Float_To_Dword>, esDword, "WREG0", P<Convert_Float_To_Signed_Dword>),
+        Signed_Cell(P<Negate_Float_To_Dword>, esDword, "WREG2", P2<Negate_Float_To_Float, Convert_Float_To_Signed_Dword>)}),
+    Real_Row(eaDword, tcDouble, {Signed_Cell(P<Convert_Double_To_Dword>, esDword, "WREG0", P<Convert_Double_To_Signed_Dword>),
+        Signed_Cell(P<Negate_Double_To_Dword>, esDword, "WREG2", P2<Negate_Double_To_Double, Convert_Double_To_Signed_Dword>)}),
     {eaDword, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
     {eaDword, tcLabel, {Via(P<Load_Code_Address_To_Dword>, esDword), Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Negate_Dword_To_Dword>),
                         Via(P<Load_Code_Address_To_Dword>, esDword, "WREG0", P<Complement_Dword_To_Dword>)}},
 
-    {eaFloat, tcIntConst, {Direct(esNum), Via(P<Negate_Constant_To_Dword>, esDword), Via(P<Complement_Constant_To_Dword>, esDword)}},
+    {eaFloat, tcIntConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Via(P<Complement_Constant_To_Dword>, esDword)}},
     {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
-    {eaFloat, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Word>, esWord), Via(P<Complement_Word_To_Word>, esWord)}},
-    {eaFloat, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Dword>, esDword), Via(P<Complement_Dword_To_Dword>, esDword)}},
+    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Word>, esWord)}},
+    {eaFloat, tcDword, {Direct(esDword), Via(P<Convert_Dword_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Dword_To_Dword>, esDword)}},
     {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
@@ -210,7 +245,8 @@ TElementArray Array_Of(uint8_t type)
 
 // An element of another array as the source: read into the staging register
 // at the width the destination needs, the prefix applied there, then stored.
-void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType, uint8_t destinationSigned)
+void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType, uint8_t sourceSigned,
+                    uint8_t destinationSigned)
 {
     const TElementArray from = Array_Of(sourceArrayType);
     const bool expressionIndex = d.Index.TypeCode == tcVarIndex;
@@ -232,27 +268,26 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
         break;
     case eaWord: break;
     case eaDword:
-        if (!narrow || sign) {
+        // A narrow element is widened by its own array's sign: as a word in
+        // W0 it would be widened by the destination's (by an expression
+        // index, by none).
+        if (!narrow || sign || sourceSigned != destinationSigned || (expressionIndex && sourceSigned == 1)) {
             kind = vkDword;
             store = esDword;
             if (from != eaFloat) reg = "WREG2";
         }
         break;
     case eaFloat:
-        if (!narrow) {
-            kind = from == eaFloat ? vkFloat : vkDword;
-            store = from == eaFloat ? esFloat : esDword;
+        // A negated word or dword element is read as a float and negated
+        // there: negated at its own width, an unsigned one lost its sign.
+        if (!narrow || (prefix == '-' && from == eaWord)) {
+            kind = from == eaDword && prefix != '-' ? vkDword : vkFloat;
+            store = kind == vkFloat ? esFloat : esDword;
         }
         break;
     }
     const int32_t type = kind == vkByte ? tcByte : kind == vkWord ? tcWord : kind == vkDword ? tcDword : tcFloat;
-    switch (from) {
-    case eaByte: Read_Byte_Array_Element(type, reg, 0); break;
-    case eaWord: Read_Word_Array_Element(type, reg, 0); break;
-    case eaDword: Read_Dword_Array_Element(type, reg, 0); break;
-    case eaFloat: Read_Float_Array_Element(destinationSigned, type, reg, 0); break;
-    }
-    if (sign) Apply_Sign_In_Place(prefix, kind, reg, 0);
+    Read_Array_Element_With_Sign(sourceArrayType, destinationSigned, prefix, type, reg, 0);
     // A negated integer is converted into a float element as a signed value.
     const uint8_t flag = d.Array == eaFloat && prefix == '-' && from != eaFloat ? 1 : d.Flag;
     Store(d, store, reg, 0, flag);
@@ -266,7 +301,7 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     const uint8_t type = CurrentOperand.TypeCode;
     const uint8_t bit = static_cast<uint8_t>(CurrentOperand.BitOrLength & 0xFFu);
     if (Is_Array_Type(type)) {
-        Assign_Element(base, prefix, type, destinationSigned);
+        Assign_Element(base, prefix, type, CurrentOperand.IsSigned, destinationSigned);
         IndexOperand = base.Index;
         return 1;
     }
@@ -294,14 +329,15 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     TDestination d = base;
     // A negated integer is converted into a float element as a signed value.
     if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
-    const TStage first = destinationSigned == 1 && cell.FirstSigned != nullptr ? cell.FirstSigned : cell.First;
+    const bool signedStage = destinationSigned == 1 && cell.FirstSigned != nullptr;
+    const TStage first = signedStage ? cell.FirstSigned : cell.First;
     Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {
         if (first == nullptr) {
-            Store(to, cell.Store, cell.MinusText ? "-" + source : source, bit, to.Flag);
+            Store(to, cell.Store, cell.MinusText ? Negated_Number_Text(source) : source, bit, to.Flag);
             return;
         }
         first(source, bit, cell.Register);
-        if (cell.Then != nullptr) cell.Then(cell.Register, 0, cell.Register);
+        if (cell.Then != nullptr && !signedStage) cell.Then(cell.Register, 0, cell.Register);
         Store(to, cell.Store, cell.Register, 0, to.Flag);
     });
     return 1;
@@ -382,10 +418,22 @@ uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destination
     return Assign_Element_Value(eaFloat, array, destinationSigned, sourceSigned, prefix, shownSource);
 }
 
-void Assign_Expression_To_Element(int32_t arrayType, const std::string& array)
+void Assign_Expression_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned)
 {
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
+    Count_Operands();
+    if (a != eaFloat && destinationSigned == 1 && (FloatFlag == 1 || DoubleFlag == 1)) {
+        // A real value is converted by the signed routine into an element
+        // of a signed array, as into a signed variable: a register has no
+        // sign, so the value goes through a signed temporary.
+        const std::string temporary = Declare_Var_Stack_Var(a == eaDword ? tcDword : tcWord);
+        Set_Var_Sign(temporary, -1);
+        Compile_Expression(a == eaDword ? tcDword : tcWord, temporary, 0);
+        Store(d, a == eaDword ? esDword : esWord, temporary, 0, 1);
+        Release_Var_Stack_Var();
+        return;
+    }
     switch (a) {
     case eaByte:
     case eaWord:
@@ -409,14 +457,13 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
     // The element's value kind in W0 and the store of W0: byte and word
-    // elements take a word, as from an expression; a function that reads as
-    // many bytes as its destination holds reads one for a byte element.
+    // elements take a word, as from an expression.
     const TValueKind kind = a == eaDword ? vkDword : a == eaFloat ? vkFloat : vkWord;
     const TElementSource source = a == eaDword ? esDword : a == eaFloat ? esFloat : esWREG0;
-    const int32_t type = a == eaDword                                                  ? tcDword
-                         : a == eaFloat                                                ? tcFloat
-                         : a == eaByte && Function_Reads_By_Destination_Width(keyword) ? tcByte
-                                                                                       : tcWord;
+    // The serial and bus reads take one byte for each byte of their
+    // destination: a byte element takes one.
+    const bool byWidth = Function_Reads_By_Destination_Width(keyword);
+    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : a == eaByte && byWidth ? tcByte : tcWord;
     // An index expression's value waits in W13 while the function runs.
     const bool keep = d.Index.TypeCode == tcVarIndex;
     if (keep) Emit_Instruction("Push W13");

@@ -28,8 +28,10 @@ uint8_t Assign_Float_Array_Element(const std::string& array, uint8_t destination
 
 // An expression right side (at the scan position) compiled into a working
 // register and stored into the element: W0 as a word for byte and word
-// arrays, W2:W3 for dword arrays, W0:W1 as a float for float arrays.
-void Assign_Expression_To_Element(int32_t arrayType, const std::string& array);
+// arrays, W2:W3 for dword arrays, W0:W1 as a float for float arrays. A real
+// expression into an element of a signed array goes through a signed
+// temporary, so that it is converted by the signed routine.
+void Assign_Expression_To_Element(int32_t arrayType, const std::string& array, uint8_t destinationSigned);
 
 // A built-in function (its keyword at the scan position) as the right side:
 // its value is made in W0 at the element's width (a word for byte and word

@@ -189,12 +189,16 @@ constexpr TLoadRow Float_Array_Rows[] = {
 // character, then the index).
 constexpr int32_t Narrow_Element_Kinds[] = {ekByteElement,   ekWordElement,   ekStringElement,  ekByteArrayAliasElement,
                                             ekByteElementAt, ekWordElementAt, ekStringElementAt};
+// The 32-bit members serve float arrays too (a float element read or
+// written as its bits): their elements are renamed as those of a dword
+// array.
 constexpr int32_t Dword_Element_Kinds[] = {ekByteElement,     ekWordElement,   ekDwordElement,  ekStringElement,
                                            ekByteArrayAliasElement, ekByteElementAt, ekWordElementAt,
-                                           ekStringElementAt, ekDwordElementAt};
+                                           ekStringElementAt, ekDwordElementAt, ekFloatElement, 82,
+                                           ekFloatElementAt, 128};
 constexpr int32_t Byte_Head_Kinds[] = {ekByteArray, ekString, ekByteArrayAlias, ekScalarAt, ekByteArrayAt, ekStringAt};
 constexpr int32_t Word_Head_Kinds[] = {ekWordArray, ekWordArrayAt};
-constexpr int32_t Dword_Head_Kinds[] = {ekDwordArray, ekDwordArrayAt};
+constexpr int32_t Dword_Head_Kinds[] = {ekDwordArray, ekDwordArrayAt, ekFloatArray, 78, ekFloatArrayAt, 124};
 // 78 and 124 are the heads, 82 and 128 the elements, of the float arrays'
 // other entry forms.
 constexpr int32_t Float_Head_Kinds[] = {ekFloatArray, 78, ekFloatArrayAt, 124};

@@ -43,8 +43,10 @@ namespace {
 // it is W0 or W1, i2 it is W2, ii it is indirect, far its address is 0x2000 or more
 // (indirect included); s0 the source's address is 0 (W0), sr the source is a
 // working register, s3 one of W3 to W15, s1d it is W1 or W13, sfar it is far;
-// sg the array or the source is signed, ag the array is signed, fg the
-// signed flag is 1.
+// sg the array or the source is signed (the constant index's typed moves
+// look at the source's own sign), vg the source is signed (a value is
+// widened by its own sign, whatever the array's: an SWord element receives
+// 200 from a Byte of 200), ag the array is signed, fg the signed flag is 1.
 
 struct TStoreRow {
     TElementSource Source;
@@ -85,10 +87,10 @@ constexpr TFragment Fragments[] = {
     {"ConvDword", "fg?@Convert_Signed_Dword_To_Float S WREG2; !fg?@Convert_Dword_To_Float S WREG2"},
     // Word values into dword arrays: the widening into W2:W3, and the
     // unsigned variable's widening that follows the index load.
-    {"WidenWord", "sg?@Move_Signed_Word_To_Dword S WREG2; !sg sr?Mul.UU W{s},#1,W2"},
-    {"WidenWordLate", "!sg !sr?@Move_Word_To_Word S WREG0; !sg !sr?Mul.UU W0,#1,W2"},
+    {"WidenWord", "vg?@Move_Signed_Word_To_Dword S WREG2; !vg sr?Mul.UU W{s},#1,W2"},
+    {"WidenWordLate", "!vg !sr?@Move_Word_To_Word S WREG0; !vg !sr?Mul.UU W0,#1,W2"},
     // Byte values into dword arrays, likewise.
-    {"WidenByteLate", "!sg?@Load_Byte_Zero_Extended S WREG0; !sg?Mul.UU W0,#1,W2"},
+    {"WidenByteLate", "!vg?@Load_Byte_Zero_Extended S WREG0; !vg?Mul.UU W0,#1,W2"},
 };
 
 constexpr std::string_view Refuse_W0_W1 = "Cannot use WREG0 or WREG1 as the Index of the array";
@@ -156,12 +158,12 @@ constexpr TStoreRow Store_Rows[] = {
     {esWREG0, eaWord, eiWord, "ir", "Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
     {esWREG0, eaWord, eiWord, "", "far?Push.w W0; @Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; far?Mov.w [--W15],[W2]; !far?Mov.w W0,[W2]"},
 
-    {esByte, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; sg?@Load_Byte_Sign_Extended S WREG1; !sg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
+    {esByte, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; vg?@Load_Byte_Sign_Extended S WREG1; !vg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
     {esByte, eaWord, eiNum, "", "sg?@Move_Signed_Byte_To_Word S E; !sg?@Move_Byte_To_Word S E"},
-    {esByte, eaWord, eiBit, "", "@Move_Bit_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; sg?@Load_Byte_Sign_Extended S WREG1; !sg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
+    {esByte, eaWord, eiBit, "", "@Move_Bit_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; vg?@Load_Byte_Sign_Extended S WREG1; !vg?@Load_Byte_Zero_Extended S WREG1; Mov.w W1,[W0]"},
     {esByte, eaWord, eiWord, "ir i01", "!Cannot use WREG0 or WREG1 as the Index of the array"},
-    {esByte, eaWord, eiWord, "ir", "sg?@Load_Byte_Sign_Extended S WREG0; !sg?@Load_Byte_Zero_Extended S WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
-    {esByte, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; sg?@Load_Byte_Sign_Extended S WREG0; !sg?@Load_Byte_Zero_Extended S WREG0; Mov.w W0,[W2]"},
+    {esByte, eaWord, eiWord, "ir", "vg?@Load_Byte_Sign_Extended S WREG0; !vg?@Load_Byte_Zero_Extended S WREG0; Mov.w #{A},W1; Add.w W1,W{n},W1; Mov.w W0,[W1 + W{n}]"},
+    {esByte, eaWord, eiWord, "", "@Move_Word_To_Word I WREG2; Sl W2,#1,W2; Mov.w #{A},W1; Add.w W2,W1,W2; vg?@Load_Byte_Sign_Extended S WREG0; !vg?@Load_Byte_Zero_Extended S WREG0; Mov.w W0,[W2]"},
 
     {esNum, eaWord, eiByte, "", "@Move_Byte_To_Word I WREG0; Sl W0,W0; Mov.w #{A},W1; Add.w W0,W1,W0; @Load_Word_Constant v WREG1; Mov.w W1,[W0]"},
     {esNum, eaWord, eiNum, "", "@Load_Word_Constant C E"},
@@ -207,11 +209,11 @@ constexpr TStoreRow Store_Rows[] = {
     {esWREG0, eaDword, eiBit, "", "ag?@Move_Signed_Word_To_Dword WREG0 WREG2; !ag?Mul.UU W0,#1,W2; @Move_Bit_To_Word I WREG1; Sl.w W1,#2,W1; &Tail"},
     {esWREG0, eaDword, eiWord, "", "ag?@Move_Signed_Word_To_Dword WREG0 WREG2; !ag?Mul.UU W0,#1,W2; @Move_Word_To_Word I WREG1; Sl.w W1,#2,W1; &Tail"},
 
-    {esByte, eaDword, eiByte, "", "sg?@Move_Signed_Byte_To_Dword S WREG2; @Load_Byte_Zero_Extended_Via_W0 I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
+    {esByte, eaDword, eiByte, "", "vg?@Move_Signed_Byte_To_Dword S WREG2; @Load_Byte_Zero_Extended_Via_W0 I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
     {esByte, eaDword, eiNum, "", "sg?@Move_Signed_Byte_To_Dword S E; !sg?@Move_Byte_To_Dword S E"},
-    {esByte, eaDword, eiBit, "", "sg?@Move_Signed_Byte_To_Dword S WREG2; @Move_Bit_To_Word I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
-    {esByte, eaDword, eiWord, "ir", "sg?@Move_Signed_Byte_To_Dword S WREG2; !sg?@Load_Byte_Zero_Extended_Via_W0 S WREG0; !sg?Mul.UU W0,#1,W2; Sl.w W{n},#2,W1; &Tail"},
-    {esByte, eaDword, eiWord, "", "sg?@Move_Signed_Byte_To_Dword S WREG2; @Move_Word_To_Word I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
+    {esByte, eaDword, eiBit, "", "vg?@Move_Signed_Byte_To_Dword S WREG2; @Move_Bit_To_Word I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
+    {esByte, eaDword, eiWord, "ir", "vg?@Move_Signed_Byte_To_Dword S WREG2; !vg?@Load_Byte_Zero_Extended_Via_W0 S WREG0; !vg?Mul.UU W0,#1,W2; Sl.w W{n},#2,W1; &Tail"},
+    {esByte, eaDword, eiWord, "", "vg?@Move_Signed_Byte_To_Dword S WREG2; @Move_Word_To_Word I WREG1; &WidenByteLate; Sl.w W1,#2,W1; &Tail"},
 
     {esNum, eaDword, eiByte, "", "@Load_Byte_Zero_Extended_Via_W0 I WREG0; Sl.w W0,#2,W1; &NumTail"},
     {esNum, eaDword, eiNum, "", "@Load_Dword_Constant C E"},
@@ -227,7 +229,7 @@ constexpr TStoreRow Store_Rows[] = {
 
     {esWord, eaDword, eiWREG0, "s0", "!Cannot use WREG0 as the operand of the array as well as the index"},
     // The signed widening passes through W0:W1: the index waits on the stack.
-    {esWord, eaDword, eiWREG0, "sg", "Push.w W0; @Move_Signed_Word_To_Dword S WREG2; Pop.w W1; Sl.w W1,#2,W1; &Tail"},
+    {esWord, eaDword, eiWREG0, "vg", "Push.w W0; @Move_Signed_Word_To_Dword S WREG2; Pop.w W1; Sl.w W1,#2,W1; &Tail"},
     {esWord, eaDword, eiWREG0, "", "@Move_Word_To_Word WREG0 WREG1; @Move_Word_To_Word S WREG0; Mul.UU W0,#1,W2; Sl.w W1,#2,W1; &Tail"},
     {esWord, eaDword, eiByte, "", "&WidenWord; @Load_Byte_Zero_Extended_Via_W0 I WREG1; &WidenWordLate; Sl.w W1,#2,W1; &Tail"},
     {esWord, eaDword, eiNum, "", "sg?@Move_Signed_Word_To_Dword S E; !sg?@Move_Word_To_Dword S E"},
@@ -358,7 +360,7 @@ constexpr TCall Calls[] = {
     {"Add3"},
 };
 
-constexpr std::string_view Conditions[] = {"ir", "i01", "i2", "ii", "far", "s0", "sr", "s3", "s1d", "sfar", "sg", "ag", "fg"};
+constexpr std::string_view Conditions[] = {"ir", "i01", "i2", "ii", "far", "s0", "sr", "s3", "s1d", "sfar", "sg", "vg", "ag", "fg"};
 
 constexpr std::string_view Trim(std::string_view text)
 {
@@ -522,6 +524,7 @@ bool Holds(const TRun& run, std::string_view when)
         else if (word == "s1d") value = s == 2u || s == 26u;
         else if (word == "sfar") value = s >= 8192u;
         else if (word == "sg") value = Is_Signed_Var(run.Store.Array) || Is_Signed_Var(run.Store.Source);
+        else if (word == "vg") value = Is_Signed_Var(run.Store.Source);
         else if (word == "ag") value = Is_Signed_Var(run.Store.Array);
         else if (word == "fg") value = run.Store.SignedFlag == 1;
         return value != negate;

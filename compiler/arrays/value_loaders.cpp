@@ -37,7 +37,8 @@ bool Is_Floating(TValueKind kind) { return kind == vkFloat || kind == vkDouble; 
 
 // An integer constant: the typed constant load, its negated or complemented
 // twin, with the overflow warnings of the byte and word loads; a float or
-// double takes "-" in front of the text and "~" as the unsigned complement.
+// double takes "-" in front of the text and "~" as the number the complement
+// is (~5 is -6).
 uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& source)
 {
     switch (t.Kind) {
@@ -67,29 +68,38 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             source, t.Name, t.Bit);
         return 1;
     default: {
+        if (prefix == '~') {
+            (t.Kind == vkFloat ? Complement_Constant_To_Float : Complement_Constant_To_Double)(source, t.Name);
+            return 1;
+        }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? "-" + source : prefix == '~' ? std::to_string(~Text_To_Value(source)) : source, t.Name);
+        load(prefix == '-' ? Negated_Number_Text(source) : source, t.Name);
         return 1;
     }
     }
 }
 
-// A floating-point constant: integer targets take its leading number (a sign
-// has no effect), float and double targets its value, negated by "-".
+// A floating-point constant: integer targets take its whole number, negated
+// or complemented as an expression folds it (-2.5 into an SWord is -2),
+// float and double targets its value, negated by "-".
 uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string& source)
 {
+    const std::string whole = prefix == '-'   ? Negated_Number_Text(source)
+                              : prefix == '~' ? std::to_string(~Constant_Text_Value(source, false))
+                                              : source;
     switch (t.Kind) {
-    case vkByte: Load_Byte_Value(source, t.Name); return 1;
-    case vkWord: Load_Word_Value(source, t.Name); return 1;
-    case vkDword: Load_Dword_Value_High_First(source, t.Name); return 1;
+    case vkByte: Load_Byte_Value(whole, t.Name); return 1;
+    case vkWord: Load_Word_Value(whole, t.Name); return 1;
+    case vkDword: Load_Dword_Value_High_First(whole, t.Name); return 1;
     case vkQword: Load_Qword_Constant(source, t.Name); return 1;
-    case vkBit: Load_Bit_Value(source, t.Name, t.Bit); return 1;
+    case vkBit: Load_Bit_Value(whole, t.Name, t.Bit); return 1;
     default:
         if (prefix == '~') {
             Report_Error_Pass3(msgFloatComplement);
             return 0;
         }
-        (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? "-" + source : source, t.Name);
+        (t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant)(prefix == '-' ? Negated_Number_Text(source) : source,
+                                                                          t.Name);
         return 1;
     }
 }
@@ -115,9 +125,8 @@ uint8_t Load_Label(char prefix, const TTarget& t, const std::string& source)
 
 // A variable of kind `from`: the typed move, or the negate or complement
 // member of the pair. A float or double cannot be complemented; an integer
-// or bit with a sign into a float or double is negated or complemented at
-// its own width in W0 first, then converted (as a signed number for a
-// variable declared signed).
+// or bit with a sign into a float or double takes the number that its
+// negation or complement is (-200 for -Bv with Bv = 200).
 uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, TValueKind from, uint8_t bit)
 {
     const TMoveOperands operands{source, bit, t.Name, t.Bit};
@@ -130,12 +139,6 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
     if (t.Kind == vkQword) return prefix == '~' && Is_Floating(from) ? Refuse("Float") : 1;
     if (prefix == '~' && Is_Floating(from))
         return Refuse(from == vkDouble && (t.Kind == vkWord || t.Kind == vkDouble) ? "Double" : "Float");
-    if (Is_Floating(t.Kind) && !Is_Floating(from)) {
-        const TValueKind own = from == vkBit ? vkByte : from;
-        Run_Sign_Generator(prefix, from, own, {source, bit, "WREG0", 0});
-        Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(source), "WREG0", t.Name);
-        return 1;
-    }
     if (from == vkFloat && t.Kind == vkDouble) {
         Negate_Float_To_Float(source, "WREG0");
         Convert_Float_To_Double("WREG0", t.Name);
@@ -147,10 +150,10 @@ uint8_t Load_Variable(char prefix, const TTarget& t, const std::string& source, 
 
 // An element of an array (ItemText the array's name, the scan position on
 // its "["), read by the array's entry point into the target. An integer or
-// bit target takes the sign in place afterwards; a float or double target
-// from an integer array takes the element converted by the array's sign, or,
-// with a sign, the element signed at its own width in W0 and then converted
-// by the array's sign.
+// bit target takes the sign in place afterwards (a float element negated
+// before it is converted); a float or double target from an integer array
+// takes the element converted by the array's sign and then negated there,
+// or, complemented, the number that the element's complement is.
 uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t targetSigned, const std::string& array)
 {
     const auto read = [&](int32_t type, const std::string& destination, uint8_t bit) {
@@ -168,8 +171,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
                                : t.Kind == vkFloat ? tcFloat
                                                    : tcDouble;
     if (!Is_Floating(t.Kind)) {
-        read(targetType, t.Name, t.Bit);
-        if (Has_Sign(prefix)) Apply_Sign_In_Place(prefix, t.Kind, t.Name, t.Bit);
+        Read_Array_Element_With_Sign(arrayType, targetSigned, prefix, targetType, t.Name, t.Bit);
         return 1;
     }
     if (arrayType == tcFloatArray) {
@@ -180,14 +182,14 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
         if (t.Kind == vkDouble) Convert_Float_To_Double("WREG0", t.Name);
         return 1;
     }
-    if (!Has_Sign(prefix)) {
+    if (!Has_Sign(prefix) || prefix == '-') {
         read(targetType, t.Name, 0);
+        Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
         return 1;
     }
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
     read(own == vkByte ? tcByte : own == vkWord ? tcWord : tcDword, "WREG0", 0);
-    Apply_Sign_In_Place(prefix, own, "WREG0", 0);
-    Convert_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", t.Name);
+    Complement_Integer_To_Real(own, t.Kind, Is_Signed_Var(array), "WREG0", 0, t.Name);
     return 1;
 }
 

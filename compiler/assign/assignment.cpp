@@ -178,7 +178,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     if (Is_Expression_Operand()) {
         if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
         if (Is_Array_Type(d.Type))
-            Assign_Expression_To_Element(d.Type, d.Name);
+            Assign_Expression_To_Element(d.Type, d.Name, d.IsSigned);
         else
             Compile_Expression(d.Type, d.Name, d.Bit);
         Check_Statement_Rest();

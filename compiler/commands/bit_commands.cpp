@@ -7,6 +7,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/numeric_commands.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/size_moves.h"
@@ -112,6 +113,38 @@ bool Is_Wide(const TOperand& o)
     return o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray || o.TypeCode == tcDword || o.TypeCode == tcFloat;
 }
 
+// The highest bit number of the variable's value in W10 (W10:W11).
+uint32_t Highest_Bit(const TOperand& o) { return Is_Wide(o) ? 31u : 15u; }
+
+// True when the bit number at the scan position is a constant that names a
+// bit of the value (0 to `highest`; a float constant by its whole number,
+// where one is taken): no test is written then.
+bool Bit_Number_Known_Within(uint32_t highest)
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Count_Operands() > 1 || Is_Function_Word(item)) return false;
+    Lookup_Operand(0, item);
+    if (CurrentOperand.TypeCode != tcIntConst && CurrentOperand.TypeCode != tcFloatConst) return false;
+    const int64_t bit = Constant_Text_Value(CurrentOperand.AsmText, false);
+    return bit >= 0 && bit <= static_cast<int64_t>(highest);
+}
+
+// A bit number beyond the value names no bit of it: the write is skipped
+// (the instructions that write a bit take its number modulo 16), so that
+// nothing but the named bit ever changes. The skip ends at the label "1".
+void Skip_Beyond(bool known, const char* bitRegister, uint32_t highest)
+{
+    if (known) return;
+    Emit_Instruction(std::string("Sub.w ") + bitRegister + ",#" + std::to_string(highest) + ",[W15]");
+    Emit_Instruction("Bra GTU,1f");
+}
+
+void End_Skip(bool known)
+{
+    if (!known) Emit_Label("1");
+}
+
 void Store_W10(const TOperand& o)
 {
     switch (o.TypeCode) {
@@ -125,16 +158,21 @@ void Compile_Bit_Change(const TBitCommand& c)
 {
     TOperand v;
     bool element = false;
-    if (!Read_Bit_Variable(v, element) || !Read_Bit_Word("WREG0", element, false)) return;
+    if (!Read_Bit_Variable(v, element)) return;
+    const bool known = Bit_Number_Known_Within(Highest_Bit(v));
+    if (!Read_Bit_Word("WREG0", element, false)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
+        Skip_Beyond(known, "W0", 15);
         Emit_Carry(c);
         Emit_Instruction("Bsw.C W10,W0");
+        End_Skip(known);
         Emit_Instruction(bytes ? "Mov.b W10,[W12]" : "Mov.w W10,[W12]");
     } else if (element) {
         Emit_Instruction("Mov.w [W12++],W10");
         Emit_Instruction("Mov.w [W12],W11");
+        Skip_Beyond(known, "W0", 31);
         Emit_Instruction("Sub.w W0,#15,[W15]");
         Emit_Instruction(c.HighBranch);
         Emit_Carry(c);
@@ -142,9 +180,11 @@ void Compile_Bit_Change(const TBitCommand& c)
         Emit_Instruction(c.SkipHigh);
         Emit_Carry(c);
         Emit_Instruction(c.HighWrite);
+        End_Skip(known);
         Emit_Instruction("Mov.w W10,[--W12]");
         Emit_Instruction("Mov.w W11,[++W12]");
     } else if (Is_Wide(v)) {
+        Skip_Beyond(known, "W0", 31);
         Emit_Instruction("Sub.w W0,#15,[W15]");
         Emit_Instruction(c.ScalarHighBranch);
         Emit_Carry(c);
@@ -152,19 +192,27 @@ void Compile_Bit_Change(const TBitCommand& c)
         Emit_Instruction(c.SkipHigh);
         Emit_Carry(c);
         Emit_Instruction("Bsw.C W11,W0");
+        End_Skip(known);
         Store_W10(v);
     } else {
+        Skip_Beyond(known, "W0", 15);
         Emit_Carry(c);
         Emit_Instruction("Bsw.C W10,W0");
+        End_Skip(known);
         Store_W10(v);
     }
     Check_Statement_Rest();
 }
 
-// The 32-bit write of LOADBIT: the bit number popped into W3.
-void Emit_Load_Bit_Halves()
+// The 32-bit write of LOADBIT: the bit number popped into W3; a number
+// beyond bit 31 writes nothing.
+void Emit_Load_Bit_Halves(bool known)
 {
     Emit_Instruction("Mov.w [--W15],W3");
+    if (!known) {
+        Emit_Instruction("Sub.w W3,#31,[W15]");
+        Emit_Instruction("Bra GTU,2f");
+    }
     Emit_Instruction("Sub.w W3,#15,[W15]");
     Emit_Instruction("Bra GTU,1f");
     Emit_Carry(LoadBitCommand);
@@ -195,27 +243,32 @@ void Compile_LoadBit()
             return;
         }
     }
+    const bool known = Bit_Number_Known_Within(Highest_Bit(v));
     if (!Read_Bit_Word("[W15++]", element, true) || !Expect_Comma() || !Read_Bit_Word("WREG0", element, true)) return;
     const bool bytes = v.TypeCode == tcByteArray;
     if (element && !Is_Wide(v)) {
         Emit_Instruction(bytes ? "Mov.b [W12],W10" : "Mov.w [W12],W10");
         Emit_Instruction("Mov.w [--W15],W2");
+        Skip_Beyond(known, "W2", 15);
         Emit_Carry(LoadBitCommand);
         Emit_Instruction("Bsw.C W10,W2");
+        End_Skip(known);
         Emit_Instruction(bytes ? "Mov.b W10,[W12]" : "Mov.w W10,[W12]");
     } else if (element) {
         Emit_Instruction("Mov.w [W12++],W10");
         Emit_Instruction("Mov.w [W12],W11");
-        Emit_Load_Bit_Halves();
+        Emit_Load_Bit_Halves(known);
         Emit_Instruction("Mov.w W10,[--W12]");
         Emit_Instruction("Mov.w W11,[++W12]");
     } else if (Is_Wide(v)) {
-        Emit_Load_Bit_Halves();
+        Emit_Load_Bit_Halves(known);
         Store_W10(v);
     } else {
         Emit_Instruction("Mov.w [--W15],W2");
+        Skip_Beyond(known, "W2", 15);
         Emit_Carry(LoadBitCommand);
         Emit_Instruction("Bsw.C W10,W2");
+        End_Skip(known);
         Store_W10(v);
     }
     Check_Statement_Rest();

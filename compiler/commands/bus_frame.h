@@ -55,6 +55,9 @@ bool Send_Control_Byte(const TBusFamily& f);
 // unsupported kind is reported (21, or 47 when quoted47) and gives true.
 bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal);
 
+// True for a line that calls one of the I2C peripheral's routines.
+bool Calls_Peripheral_Routine(const std::string& line);
+
 // A "-" or "~" before a single value, read (0 for none); the value's sender
 // applies it as the output items do.
 char Read_Value_Sign();

@@ -3,6 +3,7 @@
 // out through the family's send routine, then the bytes are read, most
 // significant first, the final byte of the last item with a stop; the short
 // forms read within a transfer left open.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
@@ -369,6 +371,25 @@ void Read_Function_Destination(const TBusFamily& f, uint8_t type, const std::str
     if (type == tcBit) Move_Byte_Bit0_To_Bit("WREG0", name, bit);
 }
 
+// The reads of a function into a working register (an assignment to an
+// array element passes W0): the bytes go into a temporary of the
+// destination's type, as the read routines change W0 (the peripheral's
+// zero-extend it) and other registers, and the whole value is then moved
+// into the register.
+void Read_Into(uint8_t type, const std::string& destination, const std::function<void(const std::string&)>& read)
+{
+    const bool wide = type == tcWord || type == tcDword || type == tcFloat || type == tcDouble;
+    if (!wide || destination.rfind("WREG", 0) != 0) {
+        read(destination);
+        return;
+    }
+    const std::string temporary = Declare_Var_Stack_Var(type);
+    read(temporary);
+    const TValueKind kind = Value_Kind_Of_Type(type);
+    Run_Typed_Move(kind, kind, {temporary, 0, destination, 0});
+    Release_Var_Stack_Var();
+}
+
 void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     const TBusFamily& f = row.F;
@@ -385,7 +406,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
         Peek_Item();
         if (ItemText.empty()) {
             Short_Request(row);
-            Read_Open_Transfer(f, type, destination, bit);
+            Read_Into(type, destination, [&](const std::string& name) { Read_Open_Transfer(f, type, name, bit); });
             CurrentOperand.TypeCode = keptType;
             return;
         }
@@ -393,7 +414,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
     if (f.Pins && !Read_Bus_Pins(false)) return;
     if (!Send_Control_Byte(f)) return;
     if (Check_Comma(0) && !Send_Bus_Address(f, f.Pins, row.FunctionQuoted47, false)) return;
-    Read_Function_Destination(f, type, destination, bit);
+    Read_Into(type, destination, [&](const std::string& name) { Read_Function_Destination(f, type, name, bit); });
     Next_Char();
     CurrentOperand.TypeCode = keptType;
 }

@@ -2,6 +2,7 @@
 // statement. A control byte, an optional address and a bracketed item list,
 // or a single byte or a Str item into an open transfer; formatted items go
 // through the output item engine on the family's channel.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/output_items.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
@@ -25,6 +28,7 @@
 #include "compiler/text/keywords.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/text/globals.h"
 
 namespace {
 
@@ -108,6 +112,24 @@ void Send_Pending_Control(const TBusFamily& f)
     Emit_Label("1");
 }
 
+// The first item of a list without an address, written from `mark` on: when
+// its code writes W5 before the item's first byte reaches a routine (a 32-bit
+// division, a procedure, an index), the pending control byte goes out first,
+// at the mark, while W5 still holds it.
+void Keep_Pending_Control(const TBusFamily& f, size_t mark)
+{
+    if (PassNumber != 4 || mark > AsmLines.size()) return;
+    size_t end = mark;
+    while (end < AsmLines.size() && !Calls_Peripheral_Routine(AsmLines[end])) ++end;
+    const std::vector<std::string> before(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark),
+                                          AsmLines.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!Lines_Write_Register(before, 1u << 5)) return;
+    const size_t item = AsmLines.size();
+    Send_Pending_Control(f);
+    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark),
+                AsmLines.begin() + static_cast<std::ptrdiff_t>(item), AsmLines.end());
+}
+
 // A String variable: its characters up to the zero byte.
 void Send_String_Variable(const TBusFamily& f, const std::string& text)
 {
@@ -128,7 +150,7 @@ void Send_String_Variable(const TBusFamily& f, const std::string& text)
 // One raw item: false after an error that ends the list.
 bool Send_Raw_Item(const TBusFamily& f)
 {
-    if (Count_Operands() > 1) {
+    if (Argument_Form(true) != afOperand) {
         Send_Expression_Bytes(f, true, false);
         return true;
     }
@@ -234,7 +256,14 @@ void Compile_Bus_Output(const TBusOutput& row)
     }
     if (!Expect_Open_Square()) return;
     BusControlPending = f.Peripheral && !addressed;
-    Bus_Item_List([&f] { return Send_Bus_Item(f); });
+    bool first = true;
+    Bus_Item_List([&f, &first] {
+        const size_t mark = AsmLines.size();
+        const bool sent = Send_Bus_Item(f);
+        if (first && BusControlPending) Keep_Pending_Control(f, mark);
+        first = false;
+        return sent;
+    });
     BusControlPending = false;
 }
 

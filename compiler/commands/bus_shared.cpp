@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/control/register_operand_guard.h"
@@ -30,6 +31,8 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/text/globals.h"
+#include "platform/lines.h"
 
 const TBusFamily BusFamily{"BUS", false, false,
                            "busout__with_start_and_stop", "busout__with_stop", "busout__with_no_start",
@@ -47,6 +50,10 @@ const TBusFamily HbusFamily{"HBUS", false, true,
                             "hbusin__with_stop", "WREG2", false, true, false, false};
 
 namespace {
+
+// Set when an address expression has kept the peripheral's control byte
+// itself.
+bool ControlByteKept = false;
 
 // A value's bytes from a register pair (or TQ7), most significant first:
 // the high word is the register after the named one.
@@ -246,17 +253,17 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
 {
     const std::string reg = f.Register != nullptr ? f.Register : "TQ7";
     if (f.Register == nullptr) Declare_System_Var("TQ7");
-    // The peripheral's routines keep the control byte in W5 until the first
-    // byte goes out: an expression whose code changes W5 (a 32-bit division
-    // leaves its remainder in W4:W5) is computed with W5 kept.
-    const std::size_t mark = AsmLines.size();
     if (DwordFlag == 1 || (allowReal && FloatFlag == 1)) {
         if (f.Register == nullptr) Declare_System_Var("TQ7HH");
-        Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
-        if (f.Peripheral) Keep_Register_Since(mark, 5);
+        if (reg == "WREG1")
+            Compile_Expression_Into_W1W2(DwordFlag == 1 ? tcDword : tcFloat);
+        else
+            Compile_Expression(DwordFlag == 1 ? tcDword : tcFloat, reg, 0);
         Send_Byte_Names(f, Register_Bytes(reg, 4), listItem);
     } else if (allowReal && DoubleFlag == 1) {
-        // W5 is kept, the high word sent from W6.
+        // The peripheral's routines keep the control byte in W5 until the
+        // first byte goes out: W5 is kept, the high word sent from W6.
+        ControlByteKept = true;
         Emit_Instruction("Push.w W5");
         Compile_Expression(tcDouble, reg, 0);
         Emit_Instruction("Mov.w W5,W6");
@@ -266,7 +273,6 @@ void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
         Send_Byte_Names(f, names, listItem);
     } else {
         Compile_Expression(tcWord, reg, 0);
-        if (f.Peripheral) Keep_Register_Since(mark, 5);
         Send_Byte_Names(f, Register_Bytes(reg, 2), listItem);
     }
 }
@@ -375,7 +381,9 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, c
     }
 }
 
-bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal)
+namespace {
+
+bool Send_Address_Value(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal)
 {
     int cast = 0;
     if (castAllowed) {
@@ -390,7 +398,9 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
         }
         if (cast != 0) Read_Item();
     }
-    if (Count_Operands() > 1) {
+    // An expression, or one operand that is no item: in parentheses, or a
+    // function's value.
+    if (Argument_Form(true) != afOperand) {
         if (cast == 8) {
             Compile_Expression(tcByte, "WREG0", 0);
             Emit_Call(f.Send);
@@ -423,6 +433,28 @@ bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool
     if (Sign_Before_Text(sign, o)) return true;
     if (!Send_Operand_Bytes(f, o, false, sign)) Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
+}
+
+} // namespace
+
+bool Calls_Peripheral_Routine(const std::string& line)
+{
+    const std::string text = Lower_Ascii(Trim_Text(line));
+    if (text.rfind("call ", 0) != 0) return false;
+    const std::string routine = Trim_Text(text.substr(5));
+    return routine.rfind("hbus", 0) == 0 || routine.rfind("_hbusx", 0) == 0;
+}
+
+bool Send_Bus_Address(const TBusFamily& f, bool castAllowed, bool quoted47, bool allowReal)
+{
+    // The peripheral's routines hold the control byte in W5 from the control
+    // byte's call up to the first read of the transfer: code that computes
+    // the address (a 32-bit division, a procedure, an index) must keep it.
+    const size_t mark = AsmLines.size();
+    ControlByteKept = false;
+    const bool sent = Send_Address_Value(f, castAllowed, quoted47, allowReal);
+    if (f.Peripheral && !ControlByteKept) Keep_Registers_Until(mark, 1u << 5, Calls_Peripheral_Routine);
+    return sent;
 }
 
 // ---- Str -------------------------------------------------------------------------

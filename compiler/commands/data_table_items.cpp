@@ -172,15 +172,17 @@ void Add_Float_Item(TTableState& table, const std::string& text)
     }
 }
 
-// The float, double and Q1.15 forms take the value text with its minus sign.
+// The float, double and Q1.15 forms take the value text with its minus
+// sign, or the complement as an unsigned number (as a Float variable takes
+// ~0: it was converted without its "~").
 void Add_Integer_Item(TTableState& table, uint32_t magnitude, char sign)
 {
-    const std::string valueText = (sign == '-' ? "-" : "") + std::to_string(magnitude);
     uint32_t v = magnitude;
     if (sign == '-')
         v = 0u - v;
     else if (sign == '~')
         v = ~v;
+    const std::string valueText = sign == '-' ? "-" + std::to_string(magnitude) : std::to_string(v);
     switch (table.Kind) {
     case TItemKind::Byte: Add_Entry(table, Hex_Value(v & 0xFFu, 2)); break;
     case TItemKind::Word: Add_Entry(table, Hex_Value(v & 0xFFFFu, 4)); break;
@@ -212,7 +214,9 @@ bool Parse_Single_Item(TTableState& table)
     Lookup_Operand(1, item);
     switch (CurrentOperand.TypeCode) {
     case tcLabel: return Add_Label_Item(table, CurrentOperand.AsmText);
-    case tcFloatConst: Add_Float_Item(table, (sign == '-' ? "-" : "") + CurrentOperand.AsmText); return true;
+    case tcFloatConst:
+        Add_Float_Item(table, sign == '-' ? Negated_Number_Text(CurrentOperand.AsmText) : CurrentOperand.AsmText);
+        return true;
     case tcIntConst: {
         Add_Integer_Item(table, Text_To_Value(CurrentOperand.AsmText), sign);
         return true;

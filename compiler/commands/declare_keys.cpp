@@ -1,6 +1,8 @@
 // The table of the Declare keys and the hooks of the irregular ones.
 #include "compiler/commands/declare_keys.h"
 
+#include <cmath>
+
 #include "compiler/driver/lcd_layout.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/symbols/routine_stack_room.h"
@@ -112,12 +114,18 @@ bool Hook_Core(const TDeclareKey&, THookStage stage, TDeclareValue& value)
     return false;
 }
 
-// "__XTAL" holds the frequency in Hz, declared in pass 2.
+// "__XTAL" holds the frequency in Hz, declared in pass 2. A frequency that
+// the program writes in whole Hz is that number: the binary value of
+// 7.3728 MHz times a million lies just below 7372800, and truncated it gave
+// 7372799; a fraction of a Hz is still dropped.
 bool Hook_Xtal(const TDeclareKey&, THookStage stage, TDeclareValue&)
 {
-    if (stage == THookStage::AfterEquates && PassNumber == 2)
-        Declare_Number_Equate("__XTAL", static_cast<int32_t>(Trunc32(static_cast<long double>(DeclareSettings.XTAL) *
-                                                                    1000000.0L)));
+    if (stage == THookStage::AfterEquates && PassNumber == 2) {
+        long double hz = static_cast<long double>(DeclareSettings.XTAL) * 1000000.0L;
+        const long double nearest = std::round(hz);
+        if (std::fabs(hz - nearest) < 1e-6L) hz = nearest;
+        Declare_Number_Equate("__XTAL", static_cast<int32_t>(Trunc32(hz)));
+    }
     return true;
 }
 
@@ -386,13 +394,13 @@ const TDeclareKey DeclareKeyTable[] = {
         .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL_PARITY"),
     Key("HSERIAL2_PARITY", KeyReader::Words, Pass3, &G::HSERIAL2_PARITY, &S::HSERIAL2_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL2_PARITY"),
     Key("HSERIAL3_PARITY", KeyReader::Words, Pass3, &G::HSERIAL3_PARITY, &S::HSERIAL3_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL3_PARITY"),
     Key("HSERIAL4_PARITY", KeyReader::Words, Pass3, &G::HSERIAL4_PARITY, &S::HSERIAL4_PARITY)
-        .With_Words(HardwareParity)
+        .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL4_PARITY"),
     Key("HSERIAL_BAUD", KeyReader::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD).Also("HSERIAL1_BAUD").Baud_Of(1),
     Key("HSERIAL2_BAUD", KeyReader::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2),

@@ -38,16 +38,15 @@ uint32_t Whole_Count(long double value)
 
 // The operand as a constant when it is one (a number or a constant
 // expression); false, with the scan position unchanged, otherwise.
-// `expressions` false leaves a constant expression to the expression
-// compiler.
-bool Read_Constant_Operand(bool expressions, uint32_t& value)
+bool Read_Constant_Operand(uint32_t& value)
 {
     Peek_Item();
     const std::string item = ItemText;
     if (Count_Operands() > 1) {
-        if (!expressions) return false;
         if (IntegerConstantExpressionFlag != 0) {
-            value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+            // The number it folds to: below 0 no count, as a negative
+            // constant written out.
+            value = Whole_Count(static_cast<long double>(Evaluate_Constant_Number()));
         } else if (FloatConstantExpressionFlag != 0) {
             value = Whole_Count(Evaluate_Float_Constant_Expression());
         } else {
@@ -116,13 +115,13 @@ bool Refuse_Operand()
 // DelayMs and DelayUs: the operand, a constant handled by `constant`, any
 // other value loaded into the register as a word before the call.
 void Compile_Delay(const std::string& reg, const std::string& routine, uint8_t TLibraryRequests::*request,
-                   bool foldExpressions, void (*constant)(uint32_t))
+                   void (*constant)(uint32_t))
 {
     Emit_Statement_Marker();
     const bool bracket = Skip_Open_Paren();
     if (Refuse_Operand()) return;
     uint32_t value = 0;
-    if (Read_Constant_Operand(foldExpressions, value)) {
+    if (Read_Constant_Operand(value)) {
         if (LineHasError) return;
         constant(value);
     } else {
@@ -154,10 +153,12 @@ void DelayUs_Constant(uint32_t n)
 void Compile_DelayMs()
 {
     LibraryRequests.delay__ms = 1;
-    Compile_Delay("WREG1", "__delay__ms_", &TLibraryRequests::delay__ms, false, DelayMs_Constant);
+    // A constant expression is the count it folds to, as the constant
+    // written out is (beyond 65535 too).
+    Compile_Delay("WREG1", "__delay__ms_", &TLibraryRequests::delay__ms, DelayMs_Constant);
 }
 
-void Compile_DelayUs() { Compile_Delay("WREG0", "__delay__us_", &TLibraryRequests::delay__us, true, DelayUs_Constant); }
+void Compile_DelayUs() { Compile_Delay("WREG0", "__delay__us_", &TLibraryRequests::delay__us, DelayUs_Constant); }
 
 void Compile_DelayCs()
 {
@@ -165,7 +166,7 @@ void Compile_DelayCs()
     const bool bracket = Skip_Open_Paren();
     if (Refuse_Macro_Name(34) || Report_Missing_Item()) return;
     uint32_t c = 0;
-    if (!Read_Constant_Operand(true, c)) {
+    if (!Read_Constant_Operand(c)) {
         Report_Error_Pass3_Text(msgOwnText, "Only a Constant parameter allowed with DelayCs");
         return;
     }
@@ -200,7 +201,7 @@ void Compile_Sleep()
                            "the watchdog scaling is 1:256");
     if (Refuse_Quoted_String()) return;
     uint32_t count = 0;
-    if (Read_Constant_Operand(true, count)) {
+    if (Read_Constant_Operand(count)) {
         if (LineHasError) return;
         Load_Word_Constant(std::to_string(count & 0xFFFFu), "WREG0");
     } else if (!Load_Operand(tcWord, "WREG0", 0) || LineHasError) {

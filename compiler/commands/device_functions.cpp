@@ -3,6 +3,7 @@
 // own (the library writes only __sonyin_).
 #include <string>
 
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/commands/function_frame.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/emit/line_writers.h"
@@ -57,8 +58,9 @@ void Compile_Touch(const TTouchMember& m, int32_t destinationType, uint8_t signe
     Request_Library_Routine("__SYSCOM_TOUCH_HELPERS_REQ_");
     Request_Library_Routine(m.Request);
     const bool paren = Skip_Open_Paren();
-    for (uint8_t i = 0; i < m.Count; ++i)
-        if ((i > 0 && !Expect_Comma()) || !Load_Operand(tcWord, m.Registers[i], 0)) return;
+    // The arguments loaded first are kept across the code of the later ones.
+    const std::vector<std::string> registers(m.Registers, m.Registers + m.Count);
+    if (!Load_Kept_Arguments(registers, false, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); })) return;
     if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     Emit_Call(m.Routine);
     if (!Stores_Word_Result(destinationType)) {

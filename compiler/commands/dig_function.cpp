@@ -11,6 +11,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
@@ -37,7 +38,15 @@ bool Load_Dig_Value(bool& wide)
     case tcWord: Move_Word_To_Word(v.AsmText, "WREG1"); break;
     case tcDword: Move_Dword_To_Dword(v.AsmText, "WREG1"); wide = true; break;
     case tcBit: Move_Bit_To_Word(v.AsmText, static_cast<uint8_t>(v.BitOrLength), "WREG1"); break;
-    case tcIntConst: Load_Word_Constant(v.AsmText, "WREG1"); break;
+    case tcIntConst:
+        // A constant beyond 16 bits is a 32-bit value, as in a variable.
+        if (const int64_t n = Constant_Number(v.AsmText); n < -32768 || n > 65535) {
+            Load_Dword_Constant(v.AsmText, "WREG1");
+            wide = true;
+        } else {
+            Load_Word_Constant(v.AsmText, "WREG1");
+        }
+        break;
     case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG1", 0); break;
     case tcWordArray: Read_Word_Array_Element(tcWord, "WREG1", 0); break;
     case tcDwordArray: Read_Dword_Array_Element(tcDword, "WREG1", 0); wide = true; break;

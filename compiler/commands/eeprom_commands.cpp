@@ -8,6 +8,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -71,11 +72,23 @@ bool Load_Eeprom_Address(bool functions)
     }
 }
 
+// The address in W6 survives the code that computes an item's value: the
+// lines since the item began (or since its last write) are kept from W6.
+std::size_t EwriteValueMark = 0;
+constexpr uint32_t EwriteAddressRegister = 1u << 6;   // W6, as a register set
+
+void Call_Ewrite()
+{
+    Keep_Registers_Since(EwriteValueMark, EwriteAddressRegister);
+    Emit_Call("__ewrite16_");
+    EwriteValueMark = AsmLines.size();
+}
+
 // One word of a register or variable written.
 void Write_Word(const std::string& source)
 {
     if (source != "WREG0") Move_Word_To_Word(source, "WREG0");
-    Emit_Call("__ewrite16_");
+    Call_Ewrite();
 }
 
 // The words of a value held from a register or variable on.
@@ -95,7 +108,7 @@ void Write_Words(const std::string& source, int words)
 void Write_Constant_Word(uint32_t value)
 {
     Load_Word_Constant(std::to_string(value & 0xFFFFu), "WREG0");
-    Emit_Call("__ewrite16_");
+    Call_Ewrite();
 }
 
 // The characters up to the zero byte, one zero-extended word each, from
@@ -108,7 +121,7 @@ void Write_Character_Loop(std::initializer_list<std::string> reads)
     Emit_Instruction("Cp0.b W0");
     Emit_Bra_Z("2f");
     Emit_Ze("WREG0", "WREG0");
-    Emit_Call("__ewrite16_");
+    Call_Ewrite();
     Emit_Bra("1b");
     Emit_Label("2");
 }
@@ -116,6 +129,7 @@ void Write_Character_Loop(std::initializer_list<std::string> reads)
 // One EWRITE item: false ends the list.
 bool Write_Item()
 {
+    EwriteValueMark = AsmLines.size();
     Peek_Item();
     if (!QuotedStringRead && !ItemText.empty() && Is_Macro_Name(0, ItemText)) {
         Report_Error_Pass3_Text(msgMacroNotHere, ItemText);
@@ -125,7 +139,7 @@ bool Write_Item()
         if (DoubleFlag != 0) {
             Compile_Expression(tcDouble, "WREG2", 0);
             Write_Words("WREG2", 4);
-        } else if (DwordFlag != 0 || FloatFlag != 0) {
+        } else if (FloatFlag != 0 || Expression_Needs_Dword()) {
             Compile_Expression(FloatFlag != 0 ? tcFloat : tcDword, "WREG2", 0);
             Write_Words("WREG2", 2);
         } else {

@@ -85,13 +85,10 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     if (Refuse_Macro_Name(34)) return TValueRead::Failed;
     const std::string item = ItemText;
     if (Is_Expression_Operand()) {
-        computedType = DwordFlag != 0 && rules.WideExpressionType >= 0 ? rules.WideExpressionType
-                                                                        : rules.ExpressionType;
+        computedType = rules.WideExpressionType >= 0 && Expression_Needs_Dword() ? rules.WideExpressionType
+                                                                                  : rules.ExpressionType;
         if (computedType == tcDword && rules.Register == "WREG1") {
-            // A dword result is made in W0:W1 and moved up into W1:W2.
-            Compile_Expression(tcDword, "WREG0", 0);
-            Emit_Instruction("Mov.w W1,W2");
-            Emit_Instruction("Mov.w W0,W1");
+            Compile_Expression_Into_W1W2(tcDword);
         } else {
             Compile_Expression(computedType, rules.Register, 0);
         }
@@ -113,6 +110,8 @@ TValueRead Read_Value_Operand(const TValueOperand& rules, int32_t& computedType)
     }
     // A procedure's result is called as from a statement (context 0).
     if (!Read_Function_Operand(rules.InExpression == 1 ? 1 : 0, true, rules.FrameW10)) return TValueRead::Failed;
+    // A sign before a name the generator reads itself would be lost.
+    if (!LineHasError && item != "_CPROC_" && OperandSignDropped) Report_Dropped_Sign();
     return LineHasError ? TValueRead::Failed : TValueRead::Operand;
 }
 

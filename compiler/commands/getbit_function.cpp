@@ -71,7 +71,9 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
         if (CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst) {
             Read_Dotted_Item();
             const int64_t value = Constant_Text_Value(bitItem, false);
-            bit = value < 0 ? 0u : value > 31 ? 31u : static_cast<uint32_t>(value);
+            // A number that names no bit of a 32-bit value reads 0, as the
+            // same number in a variable does.
+            bit = value < 0 || value > 31 ? 32u : static_cast<uint32_t>(value);
             constant = true;
         }
     }
@@ -115,12 +117,26 @@ void Compile_GetBit_Function(int32_t inExpression, int32_t destinationType, cons
             Load_Word_Constant("0", "WREG0");
         }
     } else {
-        if (constant) Load_Word_Constant(std::to_string(bit), "WREG0");
-        Emit_Instruction("Sub.w W0,#15,[W15]");
-        Emit_Instruction("Bra GTU,$+6");
-        Emit_Instruction("Btst.C W10,W0");
-        Emit_Instruction("Bra $+4");
-        Emit_Instruction("Btst.C W11,W0");
+        if (constant && bit > 31) {
+            Emit_Instruction("Bclr.w SR,#0");   // no such bit in a 32-bit value
+        } else {
+            if (constant) Load_Word_Constant(std::to_string(bit), "WREG0");
+            // The bit test takes the low 4 bits of W0 only: a bit number
+            // from 32 up reads 0.
+            if (!constant) {
+                Emit_Instruction("Sub.w W0,#31,[W15]");
+                Emit_Instruction("Bra GTU,$+14");
+            }
+            Emit_Instruction("Sub.w W0,#15,[W15]");
+            Emit_Instruction("Bra GTU,$+6");
+            Emit_Instruction("Btst.C W10,W0");
+            Emit_Instruction("Bra $+4");
+            Emit_Instruction("Btst.C W11,W0");
+            if (!constant) {
+                Emit_Instruction("Bra $+4");
+                Emit_Instruction("Bclr.w SR,#0");
+            }
+        }
         if (destinationType == tcBit) {
             Move_Bit_To_Bit("SR", 0, destination, destinationBit);
         } else {

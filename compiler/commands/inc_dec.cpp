@@ -79,6 +79,7 @@ bool Step_Operand(bool up)
         return false;
     }
     Lookup_Operand(1, item);
+    if (!LineHasError && OperandSignDropped) Report_Dropped_Sign();   // a sign has no place on what is stepped
     if (LineHasError) return false;
     const TOperand o = CurrentOperand;
     for (const TStepRow& row : VariableSteps) {

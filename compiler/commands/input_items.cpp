@@ -10,6 +10,7 @@
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/port_pin_operand.h"
 #include "compiler/commands/serial_input.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_writers.h"
 #include "compiler/emit/branch_writers.h"
@@ -25,6 +26,7 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
@@ -347,7 +349,9 @@ int32_t Compile_Str_Or_Skip_Item(const TReceiveContext& context, bool skipAllowe
         return 1;
     }
     if (skipAllowed && ItemText == "SKIP") {
+        const std::size_t mark = AsmLines.size();
         if (!Read_Skip_Count()) return 0;
+        Keep_Registers_Since(mark, context.KeptRegisters);
         Emit_Receive_Loop(context);
         return 1;
     }

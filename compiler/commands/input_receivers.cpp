@@ -228,8 +228,12 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     const TReceiverRow* row = &ReceiverRows[0];
     for (const TReceiverRow& r : ReceiverRows)
         if (r.Stem == stem) row = &r;
-    const bool wide = digitCount > row->Widest16 || o.TypeCode == tcDword || o.TypeCode == tcFloat ||
-                      o.TypeCode == tcDouble;
+    // A float element receives the 32-bit value, as a Float variable does:
+    // a word of 40000 from the 16-bit receiver was converted as -25536; a
+    // dword element takes it as a Dword variable does.
+    const bool wideDigits = digitCount > row->Widest16;
+    const bool wide = wideDigits || o.TypeCode == tcDword || o.TypeCode == tcFloat || o.TypeCode == tcDouble ||
+                      o.TypeCode == tcDwordArray || o.TypeCode == tcFloatArray;
     LibraryRequests.*(wide ? row->Byte32 : row->Byte16) = 1;
     Emit_Call(stem + (wide ? "32" : ""));
     Branch_On_Timeout(context.TimeoutGiven, context.TimeoutLabel);
@@ -242,12 +246,12 @@ bool Input_Number_Item(const std::string& stem, const TReceiveContext& context, 
     case tcIntConst: Report_Error_Pass3(msgSyntaxError); return false;
     case tcByteArray: Write_Byte_Array_Element(tcByte, "WREG2", 0); break;
     case tcWordArray: Write_Word_Array_Element(tcWord, "WREG2", 0); break;
-    // After a 16-bit receiver only W2 holds the value: the element gets a word.
-    case tcDwordArray: Write_Dword_Array_Element(wide ? tcDword : tcWord, "WREG2", 0); break;
+    case tcDwordArray: Write_Dword_Array_Element(tcDword, "WREG2", 0); break;
     case tcFloatArray:
-        Report_Warning_Pass3(wrnOwnText, wide ? rounded : "Value entered will be rounded down to the nearest integer");
-        // The integer is converted, not stored as the float's bits.
-        Write_Float_Array_Element(1, wide ? tcDword : tcWord, "WREG2", 0);
+        Report_Warning_Pass3(wrnOwnText, wideDigits ? rounded : "Value entered will be rounded down to the nearest integer");
+        // The integer is converted, not stored as the float's bits, by the
+        // receiver's sign.
+        Write_Float_Array_Element(row->Signed, tcDword, "WREG2", 0);
         break;
     case tcByte: Move_Byte_To_Byte("WREG2", o.AsmText); break;
     case tcWord: Move_Word_To_Word("WREG2", o.AsmText); break;

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compiler/library/library_requests.h"
+#include "compiler/symbols/variables.h"
 
 // ---- Print -------------------------------------------------------------------
 void Compile_Print();
@@ -24,6 +26,20 @@ void Compile_Glcd_Cursor();
 // are integer constant expressions; false (scan position kept, nothing
 // written) otherwise. True also after an error it reported.
 bool Lcd_At_Constant(const std::string& routine);
+
+// ---- The arguments of the display routines ----------------------------------------
+// An argument and where it goes: a working register ("WREG6") or a system
+// variable, with the type it is loaded as.
+struct TDisplayOperand {
+    const char* Destination;
+    int32_t Type;
+};
+// The arguments at the scan position, separated by commas (one before the
+// first too when commaFirst), each loaded into its destination in turn. A
+// working register loaded for an earlier argument keeps its value across
+// the code of a later one (a double expression's routines, a function)
+// that writes it. False after an error, with the rest not loaded.
+bool Load_Display_Operands(const std::vector<TDisplayOperand>& operands, bool commaFirst);
 
 // ---- Drawing ------------------------------------------------------------------
 void Compile_Circle();
@@ -80,3 +96,7 @@ struct TRawByteList {
 // The bracketed list at the scan position (after "["), with its closing
 // bracket and the rest of the statement checked.
 void Compile_Raw_Byte_List(const TRawByteList& list);
+// The value whose bytes a constant item or parameter sends: an integer
+// constant's, or a float constant's whole part, a "-" or "~" before it
+// applied at the width of its magnitude.
+uint32_t Display_Constant_Value(const TOperand& o);

@@ -7,6 +7,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/lcd_commands.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/library/library_requests.h"
@@ -18,18 +19,13 @@
 
 namespace {
 
-struct TDrawOperand {
-    const char* Destination;
-    int32_t Type;
-};
-
 struct TDrawRow {
     TLibraryRequestByte RequestByte;
     bool RequestFirst;        // the byte set right after the marker (else after the requests)
     bool Colour;              // a colour operand first
     bool LinePoints;          // declares the four line points
     std::vector<const char*> Requests;
-    std::vector<TDrawOperand> Operands;
+    std::vector<TDisplayOperand> Operands;
     const char* Routine;
 };
 
@@ -79,22 +75,24 @@ void Compile_Drawing(const TDrawRow& row)
     }
     for (const char* request : row.Requests) Request_Library_Routine(request);
     if (!row.RequestFirst) LibraryRequests.*row.RequestByte = 1;
-    bool first = true;
     if (row.Colour) {
         const bool loaded = lcdType == 5 ? Load_Operand(tcWord, "_GLCD_INK_", 0) : Load_Operand(tcBit, "BPF", 2);
         if (!loaded) return;
-        first = false;
     }
-    for (const TDrawOperand& operand : row.Operands) {
-        if (!first && !Expect_Comma()) return;
-        first = false;
-        if (!Load_Operand(operand.Type, operand.Destination, 0)) return;
-    }
+    if (!Load_Display_Operands(row.Operands, row.Colour)) return;
     Call_Display_Routine(row.Routine);
     Check_Statement_Rest();
 }
 
 } // namespace
+
+bool Load_Display_Operands(const std::vector<TDisplayOperand>& operands, bool commaFirst)
+{
+    std::vector<std::string> destinations;
+    for (const TDisplayOperand& operand : operands) destinations.push_back(operand.Destination);
+    return Load_Kept_Arguments(destinations, commaFirst,
+                               [&](size_t k) { return Load_Operand(operands[k].Type, destinations[k], 0); });
+}
 
 void Compile_Circle() { Compile_Drawing(CircleRow); }
 void Compile_Box() { Compile_Drawing(BoxRow); }

@@ -73,7 +73,7 @@ void Read_Display_Value(const std::string& routine, int32_t type, const std::str
     const bool element = Is_Array_Type(type);
     const bool keepIndex = element && index.TypeCode == tcVarIndex;
     if (keepIndex) Emit_Instruction("Push W13");
-    if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return;
+    if (!Load_Display_Operands({{"WREG6", tcWord}, {"WREG0", tcWord}}, false)) return;
     Call_Display_Routine(routine);
     Next_Char();
     if (keepIndex) Emit_Instruction("Pop W13");

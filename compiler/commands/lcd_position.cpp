@@ -141,7 +141,7 @@ void Compile_Cursor()
     // LCD in this statement, whatever an earlier statement left there.
     OutputChannelSelected = 0;
     Select_Output_Channel(0);
-    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcByte, "WREG0", 0)) return;
+    if (!Load_Display_Operands({{"WREG6", tcByte}, {"WREG0", tcByte}}, false)) return;
     LibraryRequests.cursor = 1;
     LibraryRequests.print = 1;
     Call_Display_Routine("__cursor");
@@ -155,7 +155,7 @@ void Compile_Glcd_Cursor()
     Declare_Glcd_Position();
     Request_Library_Routine("__SYSCOM_GLCD_CURSOR_REQ_");
     Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
-    if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return;
+    if (!Load_Display_Operands({{"WREG6", tcWord}, {"WREG0", tcWord}}, false)) return;
     LibraryRequests.glcd__cursor = 1;
     Call_Display_Routine("_glcd__cursor_");
     Check_Statement_Rest();
@@ -175,13 +175,18 @@ bool Lcd_At_Constant(const std::string& routine)
         Column = start;
         return false;
     }
+    // The column reaches the run-time form as a byte.
+    column &= 0xFF;
     if (column == 0 || line < 1 || line > 4) {
         Report_Error_Pass3_Text(msgOwnText, "No such line on LCD");
         return true;
     }
-    const int32_t command = LineStartCommands[line - 1] + column - 1;
+    // A Set DDRAM Address command: the address wraps within its seven bits,
+    // so that a column beyond the display's size never makes another command
+    // of the byte (1 clears the display, 4 to 7 change the entry mode).
+    const int32_t command = 128 | ((LineStartCommands[line - 1] - 128 + column - 1) & 127);
     LibraryRequests.lcd__const_cursor = 1;
-    Load_Byte_Constant(std::to_string(static_cast<uint32_t>(command) & 0xFFu), "WREG0");
+    Load_Byte_Constant(std::to_string(command), "WREG0");
     Request_Library_Routine("__SYSCOM_ALCD_CURSORCONST_REQ_");
     Call_Display_Routine(routine);
     return true;

@@ -155,7 +155,7 @@ bool Print_At_Item(int32_t lcdType)
         Declare_System_Var("_GLCD_YPOS");
         Request_Library_Routine("__SYSCOM_GLCD_CURSOR_REQ_");
         Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
-        if (!Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG0", 0)) return false;
+        if (!Load_Display_Operands({{"WREG6", tcWord}, {"WREG0", tcWord}}, false)) return false;
         LibraryRequests.glcd__cursor = 1;
         Call_Display_Routine("_glcd__cursor_");
         return true;
@@ -163,7 +163,7 @@ bool Print_At_Item(int32_t lcdType)
     if (LibraryDisables.LCD_CURSOR == 0 && Lcd_At_Constant("__lcd__const_cursor")) return !LineHasError;
     Select_Output_Channel(LcdChannel);
     Request_Library_Routine("__SYSCOM_ALCD_CURSOR_REQ_");
-    if (!Load_Operand(tcByte, "WREG6", 0) || !Expect_Comma() || !Load_Operand(tcByte, "WREG0", 0)) return false;
+    if (!Load_Display_Operands({{"WREG6", tcByte}, {"WREG0", tcByte}}, false)) return false;
     LibraryRequests.cursor = 1;
     Call_Display_Routine("__cursor");
     return true;
@@ -286,11 +286,20 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         Output_Str_Loop(1, o.AsmText, "__print", "WREG0", 0, 0);
         return true;
     case tcFloatConst: {
-        // The nearest whole number; a number beyond the single's range has
-        // none (reported), nor has one beyond 64 bits.
+        // The byte that a Float variable of the value gives: the single's
+        // integer part, 0 below 0 and 2147483648 from 2 to the 32nd on, as
+        // the run-time conversion makes it; a Float has no complement.
         if (Refuse_Float_Beyond_Single(o.AsmText)) return true;
-        const long double value = Decimal_Text_Value(o.AsmText);
-        Print_Constant(std::fabs(value) < 9223372036854775808.0L ? static_cast<uint32_t>(std::llround(value)) : 0u, sign);
+        if (sign == '~') {
+            Report_Error_Pass3(msgFloatComplement);
+            return false;
+        }
+        const float single = static_cast<float>(Decimal_Text_Value(o.AsmText));
+        const long double value = sign == '-' ? -static_cast<long double>(single) : static_cast<long double>(single);
+        const uint32_t whole = value < 1.0L                ? 0u
+                               : value >= 4294967296.0L ? 0x80000000u
+                                                         : static_cast<uint32_t>(std::truncl(value));
+        Print_Constant(whole, 0);
         return true;
     }
     case tcIntConst: Print_Constant(Text_To_Value(o.AsmText), sign); return true;
@@ -301,6 +310,15 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         if (o.TypeCode == tcByteArray) Read_Byte_Array_Element(tcByte, "WREG0", 0);
         if (o.TypeCode == tcWordArray) Read_Word_Array_Element(tcByte, "WREG0", 0);
         if (o.TypeCode == tcDwordArray) Read_Dword_Array_Element(tcByte, "WREG0", 0);
+        if (o.TypeCode == tcFloatArray && sign != 0) {
+            // The sign works on the value, as on a Float variable, before the
+            // conversion into a byte.
+            Read_Float_Array_Element(1, tcFloat, "WREG0", 0);
+            Apply_Sign_In_Place(sign, vkFloat, "WREG0", 0);
+            Convert_Float_To_Byte("WREG0", "WREG0");
+            Print_Char();
+            return true;
+        }
         if (o.TypeCode == tcFloatArray) Read_Float_Array_Element(0, tcByte, "WREG0", 0);
         Apply_Sign_In_Place(sign, vkByte, "WREG0", 0);
         Print_Char();
@@ -340,7 +358,8 @@ bool Compile_Print_Items(int32_t lcdType)
     const bool result = Print_Keyword_Item(word, lcdType, handled);
     if (handled) return result;
 
-    if (Count_Operands() > 1) {
+    // An expression, or one operand in parentheses.
+    if (Is_Expression_Operand()) {
         Compile_Expression(tcByte, "WREG0", 0);
         Print_Char();
         return true;

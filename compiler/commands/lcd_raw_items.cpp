@@ -1,6 +1,7 @@
 // The bracketed byte lists of LcdWrite and Toshiba_UDG: every item becomes
 // bytes, lowest first, each in W0 and followed by a call of the list's byte
 // routine; Str items go through the output engine's counted element loop.
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -130,7 +132,7 @@ bool Raw_Data_Item(const TRawByteList& list)
     const TOperand o = CurrentOperand;
     switch (o.TypeCode) {
     case tcIntConst:
-    case tcFloatConst: Send_Constant(list, Text_To_Value(o.AsmText)); return true;
+    case tcFloatConst: Send_Constant(list, Display_Constant_Value(o)); return true;
     case tcByte: Send_Variable_Bytes(list, o.AsmText, 1); return true;
     case tcWord: Send_Variable_Bytes(list, o.AsmText, 2); return true;
     case tcDword:
@@ -215,6 +217,18 @@ bool Raw_Item(const TRawByteList& list)
 }
 
 } // namespace
+
+uint32_t Display_Constant_Value(const TOperand& o)
+{
+    if (o.TypeCode != tcFloatConst) return Text_To_Value(o.AsmText);
+    // A float constant's whole part (its exponent read too), a sign before
+    // it applied at the width of the magnitude, as before an integer.
+    const std::string& text = o.AsmText;
+    const char prefix = !text.empty() && (text[0] == '-' || text[0] == '~') ? text[0] : '\0';
+    const long double magnitude = std::truncl(std::fabs(Decimal_Text_Value(prefix != '\0' ? text.substr(1) : text)));
+    const uint32_t whole = magnitude >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(magnitude);
+    return Apply_Constant_Prefix(prefix, std::to_string(whole));
+}
 
 void Compile_Raw_Byte_List(const TRawByteList& list)
 {

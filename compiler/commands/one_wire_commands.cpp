@@ -37,6 +37,9 @@ namespace {
 
 enum class TOneWireForm : uint8_t { Function, Read, Write };
 
+// The mode's register, W3, as a register set.
+constexpr uint32_t OneWireModeRegister = 1u << 3;
+
 struct TOneWireHead {
     uint32_t Mode = 0;
     bool PresenceGiven = false;
@@ -124,11 +127,6 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
     return true;
 }
 
-// The routines read the mode in W3 at every call, and the reset after the
-// data reads it last: an item's code that changes W3 (a product, a
-// conversion's routine, an index expression) is written with W3 kept.
-void Keep_Mode_Since(std::size_t mark) { Keep_Register_Since(mark, 3); }
-
 void Compile_One_Wire_Tail(const TOneWireHead& head)
 {
     if (head.PresenceGiven) {
@@ -167,6 +165,16 @@ bool Store_Read_Value(const TOperand& o, const std::string& item)
     return true;
 }
 
+// A store after a receive (an element's index computed among it): the mode
+// in W3 survives it for the calls after it.
+bool Store_Keeping_Mode(const std::function<bool()>& store)
+{
+    const std::size_t mark = AsmLines.size();
+    const bool stored = store();
+    Keep_Registers_Since(mark, OneWireModeRegister);
+    return stored;
+}
+
 bool Compile_Oread_Item(const TReceiveContext& context)
 {
     const int32_t block = Compile_Str_Or_Skip_Item(context, true);
@@ -176,21 +184,17 @@ bool Compile_Oread_Item(const TReceiveContext& context)
         Read_Item();
         if (Next_Char() == '[') {
             Emit_Call("__oread_");
-            const std::size_t mark = AsmLines.size();
-            Write_Byte_Array_Element(tcByte, "WREG0", 0);
-            Keep_Mode_Since(mark);
+            Store_Keeping_Mode([] { Write_Byte_Array_Element(tcByte, "WREG0", 0); return true; });
         } else {
             Receive_String_Loop(s.AsmText, s.BitOrLength, context);
         }
         return true;
     }
     Emit_Call("__oread_");
-    const std::size_t mark = AsmLines.size();
-    std::string item;
-    if (!Read_Looked_Up_Item(item)) return false;
-    if (!Store_Read_Value(CurrentOperand, item)) return false;
-    Keep_Mode_Since(mark);
-    return true;
+    return Store_Keeping_Mode([] {
+        std::string item;
+        return Read_Looked_Up_Item(item) && Store_Read_Value(CurrentOperand, item);
+    });
 }
 
 // The bytes of a counted block through a pointer in W1 and a count in W2,
@@ -213,8 +217,9 @@ const char* const RefusedWriteModifiers[] = {"SDEC", "SBIN", "SHEX", "IBIN", "IS
 
 bool Compile_Owrite_Item()
 {
-    if (Refuse_Macro_At_Scan()) return false;
+    // The mode in W3 survives the code that computes the value.
     const std::size_t mark = AsmLines.size();
+    if (Refuse_Macro_At_Scan()) return false;
     const char c = Next_Char();
     Peek_Item();
     if (c == 'S' && ItemText == "STR") {
@@ -275,7 +280,7 @@ bool Compile_Owrite_Item()
         default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
         }
     }
-    Keep_Mode_Since(mark);
+    Keep_Registers_Since(mark, OneWireModeRegister);
     LibraryRequests.owrite = 1;
     Emit_Call("__owrite_");
     return true;
@@ -300,7 +305,6 @@ void Compile_Oread_Function(int32_t destinationType, const std::string& destinat
     if (!Compile_One_Wire_Head(TOneWireForm::Function, head)) return;
     Request_Reset("__SYSCOM_OREAD_REQ_", &TLibraryRequests::oread);
     Emit_Call("__oread_");
-    const std::size_t mark = AsmLines.size();
     switch (destinationType) {
     case tcByte:
     case tcIntConst:
@@ -313,7 +317,6 @@ void Compile_Oread_Function(int32_t destinationType, const std::string& destinat
     case tcDouble: Convert_Word_To_Double("WREG0", destination); break;
     default: break;
     }
-    Keep_Mode_Since(mark);
     Compile_One_Wire_Tail(head);
     CurrentOperand.TypeCode = saved;
 }
@@ -325,6 +328,7 @@ void Compile_Oread()
     LibraryRequests.oread = 1;
     TReceiveContext context;
     context.ReceiveRoutine = "__oread_";
+    context.KeptRegisters = OneWireModeRegister;
     Compile_One_Wire_List([&] { return Compile_Oread_Item(context); });
     Request_Library_Routine("__SYSCOM_OREAD_REQ_");
     Compile_One_Wire_Tail(head);

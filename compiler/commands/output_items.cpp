@@ -15,6 +15,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
@@ -153,7 +154,7 @@ bool Send_Expression(const TOutputTarget& t)
     } else if (FloatFlag == 1) {
         Compile_Expression(tcFloat, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 4);
-    } else if (DwordFlag == 1) {
+    } else if (Expression_Needs_Dword()) {
         Compile_Expression(tcDword, "WREG4", 0);
         Send_Bytes_Of(t, "WREG4", 4);
     } else {
@@ -279,9 +280,7 @@ bool Output_At_Item(const TOutputTarget& t)
     Select_Formatted(t);
     if (LibraryDisables.CURSOR == 0 && Lcd_At_Constant("__const_cursor")) return !LineHasError;
     Declare_System_Var("BPF");
-    if (!Load_Operand(tcByte, "WREG6", 0)) return false;
-    if (!Expect_Comma()) return false;
-    if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+    if (!Load_Display_Operands({{"WREG6", tcByte}, {"WREG0", tcByte}}, false)) return false;
     LibraryRequests.cursor = 1;
     Emit_Call("__cursor");
     return true;

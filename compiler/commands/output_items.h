@@ -19,6 +19,11 @@ void Select_Output_Channel(int32_t channel);
 // The channel of Str$: each character stored at [W12++] in the string
 // being built.
 constexpr int32_t StringOutputChannel = 10;
+// The channels of Serout's send routines: plain, with a flow pin, with a
+// flow pin and a time-out.
+constexpr int32_t SeroutChannel = 8;
+constexpr int32_t SeroutFlowChannel = 13;
+constexpr int32_t SeroutFlowTimeoutChannel = 14;
 // The bit of __OSM that selects the RAM string channel bounded by the
 // address in __OSE (Str$ into a String that may be too short for its text):
 // a character is stored at [W12++] only below that address.

@@ -84,6 +84,7 @@ struct TNumberJob {
     std::string Label;
     char Sign = 0;     // '-', '~' or none
     std::string Item;  // the operand as written, for messages
+    int32_t Channel = -1;
 
     std::string R(int bits) const { return Stem + std::to_string(bits); }
     bool Radix_Form() const { return Radix != TRadix::Dec; }
@@ -126,11 +127,22 @@ void Call_Integer_Routine(const TNumberJob& job, const std::string& routine)
     Finish_Call(job, routine);
 }
 
+// The float and double routines keep W12 (the pointer of a string being
+// built) in TQ0 and give it back to W12 for each character; Serout's send
+// routines read their mode word from TQ0. On a Serout channel W12 takes the
+// mode word first, so that TQ0 holds it while the characters go out.
+void Hand_Mode_To_W12(const TNumberJob& job)
+{
+    if (job.Channel == SeroutChannel || job.Channel == SeroutFlowChannel || job.Channel == SeroutFlowTimeoutChannel)
+        Emit_Instruction("Mov.w TQ0,W12");
+}
+
 void Call_Float_Routine(const TNumberJob& job)
 {
     Request_Library_Routine("__SYSCOM_FLOAT_ASCII_REQ_");
     Declare_System_Var("TQ0");
     LibraryRequests.out__float = 1;
+    Hand_Mode_To_W12(job);
     Finish_Call(job, "__out__float");
 }
 
@@ -139,6 +151,7 @@ void Call_Double_Routine(const TNumberJob& job)
     Request_Library_Routine("__SYSCOM_DOUBLE_ASCII_REQ_");
     Declare_System_Var("TQ0");
     LibraryRequests.out__double = 1;
+    Hand_Mode_To_W12(job);
     Finish_Call(job, "__out__double");
 }
 
@@ -451,7 +464,7 @@ bool Output_Expression(const TNumberJob& job)
         }
         return true;
     }
-    const bool wide = DwordFlag == 1;
+    const bool wide = Expression_Needs_Dword();
     if (!(wide && job.Signed)) Load_Integer_Count(job);
     Compile_Expression(wide ? tcDword : tcWord, "WREG2", 0);
     if (wide && job.Signed) Load_Integer_Count(job);
@@ -610,6 +623,7 @@ bool Run_Formatter(const std::string& stem, bool isSigned, uint8_t branchFlag, c
     job.Count = count;
     job.BranchFlag = branchFlag;
     job.Label = label;
+    job.Channel = channel;
     const bool result = Output_Number(job);
     StringPointerMark = NoStringMark;
     return result;

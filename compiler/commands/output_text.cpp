@@ -11,6 +11,7 @@
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/user_macros.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/branch_writers.h"
@@ -262,13 +263,23 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
         Column = static_cast<uint32_t>(span.End);
         kind = kConstant;
     } else {
+        const uint32_t start = Column;
         Read_Dotted_Item();
         Lookup_Operand(1, ItemText);
         if (LineHasError) return false;
         charOperand = CurrentOperand;
-        if (charOperand.TypeCode == tcIntConst) {
+        if (charOperand.TypeCode == tcIntConst && !OperandSignDropped) {
             kind = kConstant;
             character = charOperand.AsmText;
+        } else if (OperandSignDropped || Next_Char() == '[') {
+            // A signed operand or an array element is computed as the
+            // expression it is.
+            kind = kExpression;
+            Column = start;
+            Next_Char();
+            expressionStart = Column;
+            Count_Operands_From_Here();
+            --Column;
         }
     }
     if (Next_Char() != '\\') {
@@ -312,7 +323,10 @@ bool Output_Rep_Item(uint8_t branchFlag, const std::string& label, int32_t)
     } else if (kind == kExpression) {
         const uint32_t after = Column;
         Column = expressionStart;
+        // The count in W3 survives the character's code.
+        const std::size_t mark = AsmLines.size();
         Compile_Expression(tcByte, "WREG0", 0);
+        Keep_Registers_Since(mark, (1u << 3));
         Column = after;
     } else {
         Load_Byte_To_W0(charOperand.AsmText);

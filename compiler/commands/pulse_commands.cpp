@@ -1,8 +1,10 @@
 // PulsOut, PWM, HPWM and Servo.
 #include <string>
+#include <vector>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/arrays/element_loads.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/peripheral_commands.h"
@@ -130,8 +132,9 @@ void Compile_PWM()
     if (!Read_Port_Pin_Operand(rules, pin)) return;
     const std::string port = Port_Name_Of(pin.AsmText);
     LibraryRequests.pwm = 1;
-    if (!Expect_Comma() || !Load_Operand(tcWord, "WREG3", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0))
-        return;
+    // The duty in W3 kept across the code of the number of cycles.
+    const std::vector<std::string> registers = {"WREG3", "WREG2"};
+    if (!Load_Kept_Arguments(registers, true, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); })) return;
     Load_Pin_Registers_1(port, static_cast<int32_t>(pin.BitOrLength));
     Emit_Call("__pwm_");
     Check_Statement_Rest();
@@ -158,8 +161,10 @@ void Compile_HPWM()
     Emit_Statement_Marker();
     LibraryRequests.hpwm = 1;
     LibraryRequests.unsigned__divide32 = 1;
-    if (!Load_Hpwm_Operand(false, "WREG6") || !Expect_Comma() || !Load_Hpwm_Operand(false, "WREG7") ||
-        !Expect_Comma() || !Load_Hpwm_Operand(true, "WREG0"))
+    // The channel in W6 and the duty in W7 are kept across the code of the
+    // later operands (a Double's routines use W4 to W7).
+    const std::vector<std::string> registers = {"WREG6", "WREG7", "WREG0"};
+    if (!Load_Kept_Arguments(registers, false, [&](size_t k) { return Load_Hpwm_Operand(k == 2, registers[k]); }))
         return;
     Emit_Call("__hpwm_");
     Check_Statement_Rest();

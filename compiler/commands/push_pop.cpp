@@ -107,7 +107,8 @@ void Push_Array_Address(TPushSize size, uint32_t a)
 // An expression into W0 at the type the size and its width select.
 void Push_Expression(TPushSize size)
 {
-    const uint8_t width = DoubleFlag != 0 ? 3 : FloatFlag != 0 ? 2 : DwordFlag != 0 ? 1 : 0;   // read before compiling
+    // Read before compiling.
+    const uint8_t width = DoubleFlag != 0 ? 3 : FloatFlag != 0 ? 2 : Expression_Needs_Dword() ? 1 : 0;
     int32_t type = tcWord;
     switch (size) {
     case psByte:

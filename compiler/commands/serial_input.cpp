@@ -62,6 +62,11 @@ bool Input_Channel_Present(const TInputChannel& channel)
 void Timeout_Value_Into_Prta1(const TOperand& o)
 {
     Declare_System_Var("PRTA1");
+    // The look-up just made gives the named value without a sign in front.
+    if (OperandSignDropped) {
+        Report_Dropped_Sign();
+        return;
+    }
     switch (o.TypeCode) {
     case tcByte: Move_Byte_To_Word(o.AsmText, "PRTA1"); break;
     case tcWord: Move_Word_To_Word(o.AsmText, "PRTA1"); break;

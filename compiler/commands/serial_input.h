@@ -26,6 +26,7 @@ struct TReceiveContext {
     std::string ParityRegister = "WREG4";   // where the routine leaves its parity flag (bit 0)
     uint8_t FlowPinGiven = 0;
     uint8_t RoutineUsesW1 = 0;              // 1: W1 is saved around each call
+    uint32_t KeptRegisters = 0;             // registers the statement holds for its routine (bit n for Wn)
 };
 
 // The receive step: the call, the timeout test, the parity test. With

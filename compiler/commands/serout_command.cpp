@@ -22,10 +22,11 @@
 namespace {
 
 const TSoftSerialRoutine SeroutRoutines[] = {
-    {0, 0, "__serout_", {"__SYSCOM_SEROUT_REQ_", nullptr}, &TLibraryRequests::serout, 8},
-    {1, 0, "__serout_flow_", {"__SYSCOM_SEROUT_F_REQ_", "__SYSCOM_SEROUT_REQ_"}, &TLibraryRequests::serout_flow, 13},
+    {0, 0, "__serout_", {"__SYSCOM_SEROUT_REQ_", nullptr}, &TLibraryRequests::serout, SeroutChannel},
+    {1, 0, "__serout_flow_", {"__SYSCOM_SEROUT_F_REQ_", "__SYSCOM_SEROUT_REQ_"}, &TLibraryRequests::serout_flow,
+     SeroutFlowChannel},
     {1, 1, "__serout_flow_timeout_", {"__SYSCOM_SEROUT_FT_REQ_", "__SYSCOM_SEROUT_REQ_"},
-     &TLibraryRequests::serout_flow_timeout, 14},
+     &TLibraryRequests::serout_flow_timeout, SeroutFlowTimeoutChannel},
 };
 
 // The single items in front of the bracket, each followed by a comma: 1 is

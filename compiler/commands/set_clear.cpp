@@ -87,6 +87,7 @@ void Compile_Fill(const TFillCommand& c)
         return;
     }
     Lookup_Operand(1, item);
+    if (!LineHasError && OperandSignDropped) Report_Dropped_Sign();   // a sign has no place on what is filled
     if (LineHasError) return;
     const TOperand o = CurrentOperand;
     const bool element = Next_Char() == '[';

@@ -1,10 +1,12 @@
 // FreqOut, DtmfOut, Sound (Sound2 refused) and Button: a pin into
 // PRTA1/PINM1, the values into the routine's registers, a call.
 #include <string>
+#include <vector>
 
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/commands/port_pin_operand.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/line_writers.h"
@@ -62,12 +64,17 @@ void Compile_Bracket_List(const std::function<bool()>& item)
 void Compile_FreqOut()
 {
     Start_Tone("__SYSCOM_FREQOUT_REQ_", &TLibraryRequests::freqout1);
-    if (!Read_Routine_Pin(13) || !Expect_Comma() || !Load_Operand(tcWord, "WREG6", 0) || !Expect_Comma() ||
-        !Load_Operand(tcWord, "WREG7", 0))
+    // The duration in W6 and the first frequency in W7 are kept across the
+    // code of the values after them.
+    const std::vector<std::string> registers = {"WREG6", "WREG7"};
+    if (!Read_Routine_Pin(13) ||
+        !Load_Kept_Arguments(registers, true, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); }))
         return;
     if (Next_Char() == ',') {
         ++Column;
+        const std::size_t mark = AsmLines.size();
         if (!Load_Operand(tcWord, "WREG2", 0)) return;
+        Keep_Registers_Since(mark, (1u << 6) | (1u << 7));
         Emit_Call("__freqout_");
     } else {
         Emit_Call("__freqout1_");
@@ -91,15 +98,22 @@ void Compile_DtmfOut()
             if (Next_Char() == '[') {
                 ++Column;
                 Load_Word_Constant("50", "WREG7");
-            } else if (!Load_Operand(tcWord, "WREG7", 0) || !Expect_Comma() || !Expect_Open_Square()) {
-                return;
+            } else {
+                // The tone length in W6 kept across the pause's code.
+                const std::size_t mark = AsmLines.size();
+                if (!Load_Operand(tcWord, "WREG7", 0)) return;
+                Keep_Registers_Since(mark, 1u << 6);
+                if (!Expect_Comma() || !Expect_Open_Square()) return;
             }
         } else if (!Expect_Comma()) {
             return;
         }
     }
     Compile_Bracket_List([] {
+        // The tone and pause lengths in W6 and W7 kept across the digit's code.
+        const std::size_t mark = AsmLines.size();
         if (!Load_Operand(tcByte, "WREG0", 0)) return false;
+        Keep_Registers_Since(mark, (1u << 6) | (1u << 7));
         Emit_Call("__dtmfout_");
         return true;
     });
@@ -112,7 +126,9 @@ void Compile_Sound()
     Declare_System_Var("TQ__RND");
     if (!Read_Routine_Pin(13) || !Expect_Comma() || !Expect_Open_Square()) return;
     Compile_Bracket_List([] {
-        if (!Load_Operand(tcWord, "WREG8", 0) || !Expect_Comma() || !Load_Operand(tcWord, "WREG2", 0)) return false;
+        const std::vector<std::string> registers = {"WREG8", "WREG2"};
+        if (!Load_Kept_Arguments(registers, false, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); }))
+            return false;
         Emit_Call("_sound__");
         return true;
     });

@@ -5,12 +5,14 @@
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/operand_loader.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
@@ -70,7 +72,7 @@ int Parameter_Size(TParamCast cast)
     case tcIntConst:
     case tcFloatConst:
         if (cast != pcNone) return cast == pcByte ? 1 : 2;
-        return Text_To_Value(CurrentOperand.AsmText) > 255 ? 2 : 1;
+        return Display_Constant_Value(CurrentOperand) > 255 ? 2 : 1;
     case tcByte:
     case tcWord:
     case tcDword:
@@ -97,7 +99,10 @@ void Compile_Toshiba_Command()
         TParamCast cast = pcNone;
         if (!Read_Parameter_Cast(cast)) return;
         size = Parameter_Size(cast);
-        if (size == 0 || !Load_Operand(tcWord, "WREG0", 0)) return;
+        if (size == 0) return;
+        const size_t mark = AsmLines.size();
+        if (!Load_Operand(tcWord, "WREG0", 0)) return;
+        Keep_Registers_Since(mark, 1u << 6);   // the command in W6
     }
     static const char* const Requests[] = {"__SYSCOM_GLCD_COMMAND_REQ_", "__SYSCOM_GLCD_PARAM_REQ_",
                                            "__SYSCOM_GLCD_PARAMS_REQ_"};

@@ -10,6 +10,7 @@
 #include "compiler/commands/macro_table.h"
 #include "compiler/driver/pass_loop.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
@@ -259,8 +260,12 @@ bool Read_Argument(TCall& call, TArgument& a)
             return true;
         }
     }
+    // An element with further operands ("WA[I] + 1"), and an operand in
+    // parentheses, are expressions: read as an element or an item, the rest
+    // was dropped, or refused.
+    const bool expression = !QuotedStringRead && Is_Expression_Operand();
     Lookup_Operand(0, item);
-    if (!QuotedStringRead && Is_Array_Type(CurrentOperand.TypeCode)) {
+    if (!expression && !QuotedStringRead && Is_Array_Type(CurrentOperand.TypeCode)) {
         const TOperand array = CurrentOperand;
         Read_Item();
         call.LastPlain = false;
@@ -275,6 +280,10 @@ bool Read_Argument(TCall& call, TArgument& a)
         }
         ItemText = array.Name;
         a = Element_Argument(array.TypeCode, array.BitOrLength);
+        // The sign before the element, as before a variable.
+        if (!a.Text.empty())
+            Apply_Sign_In_Place(sign, a.Type == 2 ? vkByte : a.Type == 3 ? vkWord : a.Type == 4 ? vkDword : vkFloat,
+                                a.Text, 0);
         return true;
     }
     if (CurrentOperand.TypeCode == tcQuotedString) {
@@ -289,7 +298,7 @@ bool Read_Argument(TCall& call, TArgument& a)
         return true;
     }
     call.LastPlain = false;
-    if (Count_Operands() > 1) {
+    if (expression) {
         if (IntegerConstantExpressionFlag == 1) {
             a = Integer_Argument(static_cast<uint32_t>(Evaluate_Constant_Expression()), 0);
             if (Column > 0) --Column;

@@ -12,6 +12,7 @@
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
+#include "compiler/text/scanner.h"
 
 namespace {
 
@@ -334,24 +335,68 @@ bool Line_Changes_String_Pointer(std::string_view line)
 
 }  // namespace
 
+namespace {
+
+// The registers (bit n for Wn) pushed at the mark, in order, and popped after
+// the lines written since, in the reverse order.
+void Keep_Around_Lines_Since(std::size_t mark, uint32_t registers)
+{
+    std::size_t at = mark;
+    for (int n = 0; n < 16; ++n) {
+        if ((registers & (1u << n)) == 0) continue;
+        Emit_Instruction("Push.w W" + std::to_string(n));
+        std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(at++), AsmLines.end() - 1, AsmLines.end());
+    }
+    for (int n = 15; n >= 0; --n)
+        if ((registers & (1u << n)) != 0) Emit_Instruction("Pop.w W" + std::to_string(n));
+}
+
+}  // namespace
+
 void Keep_String_Pointer_Since(std::size_t mark)
 {
     if (PassNumber != 4 || mark > AsmLines.size()) return;
     bool changed = false;
     for (std::size_t k = mark; k < AsmLines.size() && !changed; ++k) changed = Line_Changes_String_Pointer(AsmLines[k]);
-    if (!changed) return;
-    Emit_Instruction("Push.w W12");
-    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
-    Emit_Instruction("Pop.w W12");
+    if (changed) Keep_Around_Lines_Since(mark, StringPointerRegister);
 }
 
-void Keep_Register_Since(std::size_t mark, int reg)
+void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop)
 {
-    if (PassNumber != 4 || mark > AsmLines.size()) return;
-    const std::vector<std::string> lines(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end());
-    if (!Lines_Write_Register(lines, 1u << reg)) return;
-    const std::string name = "W" + std::to_string(reg);
-    Emit_Instruction("Push.w " + name);
-    std::rotate(AsmLines.begin() + static_cast<std::ptrdiff_t>(mark), AsmLines.end() - 1, AsmLines.end());
-    Emit_Instruction("Pop.w " + name);
+    if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;
+    uint32_t written = 0;
+    for (std::size_t k = mark; k < AsmLines.size(); ++k) {
+        if (stop(AsmLines[k])) {
+            if ((written & registers) == 0) return;
+            // The lines from the stop on are put back after the pop.
+            const TLineList rest(AsmLines.begin() + static_cast<std::ptrdiff_t>(k), AsmLines.end());
+            AsmLines.resize(k);
+            Keep_Around_Lines_Since(mark, written & registers);
+            AsmLines.insert(AsmLines.end(), rest.begin(), rest.end());
+            return;
+        }
+        written |= Guard_Line_Access(AsmLines[k]).Writes;
+    }
+}
+
+bool Load_Kept_Arguments(const std::vector<std::string>& destinations, bool commaFirst,
+                         const std::function<bool(std::size_t)>& load)
+{
+    uint32_t loaded = 0;   // the working registers loaded so far (bit n for Wn)
+    for (std::size_t k = 0; k < destinations.size(); ++k) {
+        if ((k > 0 || commaFirst) && !Expect_Comma()) return false;
+        const std::size_t mark = AsmLines.size();
+        if (!load(k)) return false;
+        Keep_Registers_Since(mark, loaded);
+        if (destinations[k].rfind("WREG", 0) == 0) loaded |= 1u << std::stoi(destinations[k].substr(4));
+    }
+    return true;
+}
+
+void Keep_Registers_Since(std::size_t mark, uint32_t registers)
+{
+    if (PassNumber != 4 || mark > AsmLines.size() || registers == 0) return;
+    uint32_t written = 0;
+    for (std::size_t k = mark; k < AsmLines.size(); ++k) written |= Guard_Line_Access(AsmLines[k]).Writes;
+    if ((written & registers) != 0) Keep_Around_Lines_Since(mark, written & registers);
 }

@@ -80,8 +80,22 @@ bool Lines_Write_Register(const std::vector<std::string>& lines, uint32_t regist
 // leave W12 alone stay as they are. Pass 4 only.
 void Keep_String_Pointer_Since(std::size_t mark);
 
-// A working register (0 to 14) that holds a value across the code written
-// since `mark`: when a line of that code writes the register (a routine
-// called that changes it included), it is pushed at the mark and popped
-// after the code. Lines that leave it alone stay as they are. Pass 4 only.
-void Keep_Register_Since(std::size_t mark, int reg);
+// Working registers (bit n for Wn) that hold arguments loaded for a routine
+// before the code of a further argument: when a line written since `mark`
+// (an index into AsmLines) writes one of them (a call writes what the
+// routine may change), those registers are pushed at the mark and popped
+// after the lines. Lines that leave them alone stay as they are. Pass 4 only.
+void Keep_Registers_Since(std::size_t mark, uint32_t registers);
+// The same up to the first line since `mark` for which `stop` holds (the
+// call of the routine that reads the registers): the pop stands right
+// before that line. Nothing is written when no line stops.
+void Keep_Registers_Until(std::size_t mark, uint32_t registers, const std::function<bool(const std::string&)>& stop);
+
+// A routine's arguments at the scan position, separated by commas (one
+// before the first too when commaFirst): load(k) compiles argument k into
+// destinations[k] (a working register "WREGn" or a variable). A working
+// register loaded for an earlier argument keeps its value across the code
+// of a later one that writes it (Keep_Registers_Since). False when a comma
+// or a load fails, with the rest not loaded.
+bool Load_Kept_Arguments(const std::vector<std::string>& destinations, bool commaFirst,
+                         const std::function<bool(std::size_t)>& load);

@@ -75,7 +75,15 @@ bool Move_Typed(int32_t sourceType, uint8_t sourceSigned, const std::string& sou
         Run_Sign_Generator(sign, from, to, operands);
         return true;
     }
-    if (signedMove != nullptr && (sourceSigned == 1 || destinationSigned == 1))
+    // A conversion into a float or double follows the sign of the integer
+    // source, a conversion out of one the sign of the integer destination (a
+    // Float or Double operand carries a signed flag of its own, which says
+    // nothing of the integer beside it); a widening follows either side.
+    const bool real = from == vkFloat || from == vkDouble || to == vkFloat || to == vkDouble;
+    const bool signedPair = !real                                  ? sourceSigned == 1 || destinationSigned == 1
+                            : to == vkFloat || to == vkDouble      ? sourceSigned == 1
+                                                                   : destinationSigned == 1;
+    if (signedMove != nullptr && signedPair)
         signedMove->Move(sourceText, destinationText);
     else
         Run_Typed_Move(from, to, operands);

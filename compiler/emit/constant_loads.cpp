@@ -187,11 +187,13 @@ void Load_Byte_Constant(const std::string& number, const std::string& destinatio
     Byte_Rule(static_cast<uint32_t>(Value_Of(number, true) & 0xFF), destination);
 }
 
+// A bit takes bit 0 of the constant, as it takes bit 0 of a variable, an
+// element or a computed value (2 clears it, as Bv + Bw of 1 and 1 does).
 void Load_Bit_Constant(const std::string& number, const std::string& destination, uint8_t bit)
 {
     if (PassNumber != 4) return;
     if (!Is_Var_Name(destination)) return;
-    Bit_Rule((Value_Of(number, true) & 0xFFFFFFFFu) != 0, destination, bit);
+    Bit_Rule((Value_Of(number, true) & 1u) != 0, destination, bit);
 }
 
 void Load_Word_Constant(const std::string& number, const std::string& destination)
@@ -235,7 +237,7 @@ void Load_Byte_Value(const std::string& number, const std::string& destination)
 void Load_Bit_Value(const std::string& number, const std::string& destination, uint8_t bit)
 {
     if (PassNumber != 4) return;
-    Bit_Rule((Value_Of(number, false) & 0xFF) != 0, destination, bit);
+    Bit_Rule((Value_Of(number, false) & 1u) != 0, destination, bit);
 }
 
 void Load_Word_Value(const std::string& number, const std::string& destination)

@@ -20,8 +20,8 @@ int64_t Constant_Text_Value(const std::string& text, bool wholeText);
 // ---- Whole-text readings --------------------------------------------------
 void Load_Byte_Constant_To_W0(const std::string& number);   // always "Mov.b #n,W0"
 void Load_Byte_Constant(const std::string& number, const std::string& destination);
-// Sets (value not 0) or clears the bit; nothing for a destination that is not
-// a variable-table name.
+// Sets or clears the bit by bit 0 of the value; nothing for a destination
+// that is not a variable-table name.
 void Load_Bit_Constant(const std::string& number, const std::string& destination, uint8_t bit);
 void Load_Word_Constant(const std::string& number, const std::string& destination);
 void Load_Dword_Constant(const std::string& number, const std::string& destination);
@@ -32,7 +32,7 @@ void Load_Double_Constant(const std::string& number, const std::string& destinat
 // ---- Leading-number readings ----------------------------------------------
 void Load_Byte_Value_To_W0(const std::string& number);      // the byte rule into WREG0
 void Load_Byte_Value(const std::string& number, const std::string& destination);
-// As Load_Bit_Constant on the low 8 bits of the value, without the name check.
+// As Load_Bit_Constant on the leading number, without the name check.
 void Load_Bit_Value(const std::string& number, const std::string& destination, uint8_t bit);
 void Load_Word_Value(const std::string& number, const std::string& destination);
 void Load_Dword_Value_High_First(const std::string& number, const std::string& destination);

@@ -133,13 +133,7 @@ void Load_Array_Element(const TLoad& d, int32_t arrayType, uint8_t isSigned)
     const int32_t type = accumulator ? tcAccumulator : d.Type;
     const std::string name = accumulator ? std::string() : d.Name;
     const uint8_t bit = d.Kind == vkBit ? d.Bit : 0;
-    switch (arrayType) {
-    case tcByteArray: Read_Byte_Array_Element(type, name, bit); break;
-    case tcWordArray: Read_Word_Array_Element(type, name, bit); break;
-    case tcDwordArray: Read_Dword_Array_Element(type, name, bit); break;
-    default: Read_Float_Array_Element(isSigned, type, name, bit); break;
-    }
-    Apply_Table_A(d);
+    Read_Array_Element_With_Sign(arrayType, isSigned, d.Sign, type, name, bit);
 }
 
 // ---- Tables B1 and B2: a variable ---------------------------------------------------

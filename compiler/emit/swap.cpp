@@ -5,6 +5,7 @@
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/constant_loads.h"
+#include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"
 #include "compiler/emit/operand_class.h"
 #include "compiler/emit/push_pop.h"
@@ -112,7 +113,14 @@ void Swap_Word_Dword(const std::string& a, const std::string& b)
     Emit_Push_Word(a);
     Move_Dword_To_Word(b, a);
     Emit_Pop_Word(b);
-    Load_Word_Constant("0", high);
+    if (Is_Signed_Var(a)) {
+        // A signed word widens with its sign, as an assignment widens it.
+        Move_Word_To_Word(b, "WREG0");
+        Emit_Instruction("Asr.w W0,#15,W0");
+        Move_Word_To_Word("WREG0", high);
+    } else {
+        Load_Word_Constant("0", high);
+    }
 }
 
 void Swap_Dword_Byte(const std::string& a, const std::string& b) { Swap_Byte_Dword(b, a); }

@@ -1,5 +1,6 @@
 #include "compiler/expressions/binary_dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -11,6 +12,7 @@
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/expressions/part_names.h"
+#include "compiler/symbols/variables.h"
 
 namespace {
 
@@ -170,9 +172,11 @@ TDispatchEntry Float_Entry(std::string_view signature, int32_t code)
     }
     if (right == 'F' && In("BCTW", left)) return Float_Right_Operand_Message(code);
     if (left == 'F' && Is_Shift(code) && In("BCWD", right)) {
-        // The float operand is shifted as the dword that holds it.
+        // The float operand is shifted as the signed dword of its value
+        // (Dispatch_Binary_Operation converts it): by the signed member.
         const TSignatureClass unitClass = destination == 'F' ? scFloat : scInteger;
-        return Call_Entry(Unit_Of(code, unitClass), std::string{'D', right, destination});
+        const int32_t signedCode = code == opShiftLeft ? opSignedShiftLeft : code == opShiftRight ? opSignedShiftRight : code;
+        return Call_Entry(Unit_Of(signedCode, unitClass), std::string{'D', right, destination});
     }
     return No_Entry();
 }
@@ -233,6 +237,23 @@ std::string Fold_Constant_Text(const std::string& text, char kind)
 
 namespace {
 
+// The depth of a temporary TQn named by the text, 0 for any other text.
+int32_t Temporary_Depth_Of(const std::string& text)
+{
+    return Is_Temporary_Name(text) ? std::stoi(text.substr(2)) : 0;
+}
+
+// A dword temporary that no operand of the operation and no pending value
+// of the expressions being compiled uses: above them all.
+std::string Free_Dword_Temporary()
+{
+    const int32_t depth = std::max({TemporaryDepth, ExpressionBaseDepth, Temporary_Depth_Of(LeftOperandText),
+                                    Temporary_Depth_Of(RightOperandText), Temporary_Depth_Of(DestinationText)}) +
+                          1;
+    Declare_Temporary(depth, tcDword);
+    return "TQ" + std::to_string(depth);
+}
+
 // The left and right operands of an operation with their kind letters.
 std::vector<TGuardedOperand> Guarded_Binary_Operands(TGeneratorOperands& operands)
 {
@@ -267,11 +288,14 @@ void Dispatch_Binary_Operation()
         Report_Error_Pass3_Text(entry.Message, std::string(entry.MessageText));
         break;
     case dfCall:
-        // A float shifted as the dword that holds it: a temporary of the
-        // expression holds a value it computed (Wv << 2 << 1 into a float),
-        // which is shifted by its value, truncated to a signed dword in place.
-        if (OperationSignature[0] == 'F' && Is_Shift(OperatorCode) && Is_Temporary_Name(LeftOperandText))
-            Convert_Float_To_Signed_Dword(LeftOperandText, LeftOperandText);
+        // A float is shifted by its value, truncated to a signed dword (as
+        // the constant evaluator shifts 1.5 << 3 to 8), not as the dword of
+        // its bits: a temporary of the expression in place, a variable
+        // through a temporary of its own.
+        if (OperationSignature[0] == 'F' && Is_Shift(OperatorCode)) {
+            if (!Is_Temporary_Name(LeftOperandText)) operands.Texts[0] = Free_Dword_Temporary();
+            Convert_Float_To_Signed_Dword(LeftOperandText, operands.Texts[0]);
+        }
         // A working register that the member would overwrite before reading
         // it is read from a copy.
         Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands),

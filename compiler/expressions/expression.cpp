@@ -383,7 +383,7 @@ constexpr TFunctionOperand Function_Operands[] = {
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
     {"CREAD", TResultRule::CodeRead, tcWord, tcWord, tcWord},
     {"LREAD", TResultRule::CodeRead, tcByte, tcByte, tcByte},
-    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN HBUSIN INKEY MOUSE_IN "
+    {"CPTR8 DIG GETBIT GETPIN POT EREAD LREAD8 CREAD8 SHIN SHIFTIN OREAD BUSIN I2CIN I2CREAD HBUSIN INKEY MOUSE_IN "
      "KEYBOARD_IN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 INRESERVE3 INRESERVE4 PIXEL LCDREAD",
      TResultRule::Fixed, tcByte, tcByte, tcByte},
 };
@@ -770,6 +770,14 @@ void Compile_Shift()
 int32_t Compile_Expression(int32_t targetType, const std::string& targetName, int32_t targetBit)
 {
     return Compile_Expression_Core(1, targetType, targetName, targetBit);
+}
+
+int32_t Compile_Expression_Into_W1W2(int32_t targetType)
+{
+    const int32_t depth = Compile_Expression(targetType, "WREG0", 0);
+    Emit_Instruction("Mov.w W1,W2");
+    Emit_Instruction("Mov.w W0,W1");
+    return depth;
 }
 
 int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& targetName, int32_t targetBit)

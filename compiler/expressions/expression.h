@@ -27,6 +27,10 @@ extern std::string ValueText;           // decimal text of the last literal or c
 // value VarStackDepth had on entry and sets it back to it; leaves the scan
 // position on the character that ended the expression.
 int32_t Compile_Expression(int32_t targetType, const std::string& targetName, int32_t targetBit);
+// A 32-bit expression (a Dword or Float type) into the register pair W1:W2,
+// low word in W1: it is made in W0:W1 and moved up, as the members that
+// write a pair read the source pair W0:W1 while they write over it.
+int32_t Compile_Expression_Into_W1W2(int32_t targetType);
 // The body of Compile_Expression; the first argument is not used.
 int32_t Compile_Expression_Core(int32_t unused, int32_t targetType, const std::string& targetName, int32_t targetBit);
 

@@ -9,6 +9,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
@@ -17,6 +18,24 @@ namespace {
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
 bool Is_Sum_Operator(char c) { return c == '+' || c == '-' || c == '^' || c == '|' || c == '?' || c == '@'; }
+
+// The value truncated toward zero as the integer evaluator's number: its
+// bitwise operators, shifts and complement then give what they give for
+// the same integer constants (-1 | 0 is -1, ~5 is -6, 1 << 33 is 0).
+int64_t Truncated_Number(long double value)
+{
+    if (!std::isfinite(value)) return 0;
+    const long double whole = std::trunc(value);
+    if (whole >= 9223372036854775807.0L || whole <= -9223372036854775807.0L)
+        return static_cast<int64_t>(Trunc32(value));
+    return Wrapped_Number(static_cast<int64_t>(whole));
+}
+
+long double Bitwise(char op, long double left, long double right)
+{
+    const int64_t a = Truncated_Number(left), b = Truncated_Number(right);
+    return static_cast<long double>(Wrapped_Number(op == '&' ? a & b : op == '|' ? a | b : a ^ b));
+}
 
 }  // namespace
 
@@ -133,7 +152,7 @@ long double Evaluate_Float_Unary(int32_t pass)
     if (sign == '-' || sign == '~') Read_Expression_Char();
     const long double value = Evaluate_Float_Parenthesised(pass);
     if (sign == '-') return -value;
-    if (sign == '~') return static_cast<long double>(~Trunc32(value));
+    if (sign == '~') return static_cast<long double>(Number_Complement(Truncated_Number(value)));
     return value;
 }
 
@@ -144,7 +163,7 @@ long double Evaluate_Float_Term(int32_t pass)
         const char op = ExpressionChar;
         if (op == '&') {
             Expect_Char_In_Pass(pass, '&');
-            value = static_cast<long double>(Trunc32(Evaluate_Float_Unary(pass)) & Trunc32(value));
+            value = Bitwise('&', value, Evaluate_Float_Unary(pass));
             continue;
         }
         const char second = Peek_Expression_Char();
@@ -194,10 +213,8 @@ long double Evaluate_Float_Sum(int32_t pass)
             value += right;
         else if (op == '-')
             value -= right;
-        else if (op == '^')
-            value = static_cast<long double>(Trunc32(right) ^ Trunc32(value));
         else
-            value = static_cast<long double>(Trunc32(right) | Trunc32(value));
+            value = Bitwise(op, value, right);
     }
     return value;
 }
@@ -213,9 +230,8 @@ long double Evaluate_Float_Shift(int32_t pass)
         }
         Read_Expression_Char();
         Expect_Char_In_Pass(pass, op);
-        const uint32_t left = Trunc32(value);
-        const uint32_t count = Trunc32(Evaluate_Float_Sum(pass)) & 31u;
-        value = static_cast<long double>(op == '<' ? left << count : left >> count);
+        const int64_t count = Truncated_Number(Evaluate_Float_Sum(pass));
+        value = static_cast<long double>(Number_Shift(Truncated_Number(value), count, op == '<'));
     }
     return value;
 }

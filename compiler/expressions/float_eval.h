@@ -1,7 +1,8 @@
 // The floating-point constant evaluator: computes at compile time a constant
 // expression with floating-point operands, in extended precision, with the
 // grammar and operators of the integer evaluator. The bitwise operators, the
-// shifts and "~" work on the value truncated toward zero to its low 32 bits;
+// shifts and "~" work on the value truncated toward zero, as the integer
+// evaluator works on an integer constant of that value;
 // "/" divides by the divisor's value and "//" gives the remainder of the
 // floating-point routines; "*/", "**", "?" and "@" are refused.
 //

@@ -8,6 +8,7 @@
 #include "compiler/text/nesting.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_table.h"
@@ -21,6 +22,7 @@ uint8_t ExpressionFunctionFlag = 0;
 uint8_t DwordFlag = 0;
 uint8_t FloatFlag = 0;
 uint8_t DoubleFlag = 0;
+uint8_t WideConstantFlag = 0;
 uint8_t ParenthesisedOperandFlag = 0;
 int32_t ExpressionEndColumn = 0;
 int32_t ExpressionResumeColumn = 0;
@@ -72,7 +74,7 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"INKEY MOUSE_IN KEYBOARD_IN IRIN RC5IN SONYIN RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 INRESERVE1 INRESERVE2 "
      "INRESERVE3 INRESERVE4",
      tcByte, 0, arNone},
-    {"BUSIN HBUSIN LREAD8 CREAD8", tcByte, 0, arStop},
+    {"BUSIN I2CIN I2CREAD HBUSIN LREAD8 CREAD8", tcByte, 0, arStop},
     {"LREAD16 CREAD16", tcWord, 0, arStop},
     {"LREAD32 CREAD32 LREAD64 CREAD64", tcDword, 'D', arStop},
 };
@@ -225,6 +227,17 @@ void Count_Function(const TCountedFunction& f)
 
 void Record_Counted_Type(uint8_t typeCode) { CountedOperandTypes.push_back(typeCode); }
 
+namespace {
+
+bool Beyond_16_Bits(int64_t value) { return value < -32768 || value > 65535; }
+
+void Note_Constant_Width(const std::string& text)
+{
+    if (Beyond_16_Bits(Constant_Number(text))) WideConstantFlag = 1;
+}
+
+} // namespace
+
 bool Expect_Char_While_Counting(char c)
 {
     bool found = true;
@@ -289,8 +302,9 @@ void Count_Primary()
             }
             return;
         }
-        Read_Value_Text();
+        const std::string value = Read_Value_Text();
         if (CurrentOperand.TypeCode == tcFloatConst) FloatFlag = 1;
+        if (CurrentOperand.TypeCode == tcIntConst) Note_Constant_Width(value);
         Record_Counted_Type(CurrentOperand.TypeCode);
         return;
     }
@@ -313,6 +327,7 @@ void Count_Primary()
     Lookup_Operand(0, name);
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcIntConst) {
+        Note_Constant_Width(CurrentOperand.AsmText);
         Record_Counted_Type(tcIntConst);
         return;
     }
@@ -383,6 +398,7 @@ uint32_t Count_Operands()
     DwordFlag = 0;
     FloatFlag = 0;
     DoubleFlag = 0;
+    WideConstantFlag = 0;
     IntegerConstantExpressionFlag = 0;
     FloatConstantExpressionFlag = 0;
     ExpressionFunctionFlag = 0;
@@ -421,6 +437,19 @@ uint32_t Count_Operands()
 }
 
 bool Is_Expression_Operand() { return Count_Operands() > 1 || ParenthesisedOperandFlag == 1; }
+
+bool Expression_Needs_Dword()
+{
+    Count_Operands();
+    if (DwordFlag == 1 || WideConstantFlag == 1) return true;
+    if (IntegerConstantExpressionFlag != 1) return false;
+    // Evaluated without reports (the compile of the expression makes them).
+    const uint32_t start = Column;
+    const bool wide = Beyond_16_Bits(Evaluate_Constant_Number_In_Pass(0));
+    Column = start;
+    Count_Operands();
+    return wide;
+}
 
 int32_t Count_Operands_From_Here()
 {

@@ -19,6 +19,7 @@ extern uint8_t ExpressionFunctionFlag;          // a built-in function or a proc
 extern uint8_t DwordFlag;                       // a dword operand, array or function occurs
 extern uint8_t FloatFlag;                       // a float one
 extern uint8_t DoubleFlag;                      // a double one
+extern uint8_t WideConstantFlag;                // an integer constant beyond 16 bits (below -32768, above 65535)
 extern uint8_t ParenthesisedOperandFlag;        // the one operand stands in parentheses: "(V)", "-((V))"
 extern int32_t ExpressionEndColumn;             // where the character that ended it stands
 extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
@@ -30,6 +31,13 @@ uint32_t Count_Operands();
 // compiler: more than one operand, or a single one in parentheses, which is
 // no item that a caller could read itself. Counts as Count_Operands does.
 bool Is_Expression_Operand();
+// True when the integer expression at the scan position needs 32 bits to
+// hold its value: a dword operand, an integer constant beyond 16 bits, or
+// a constant expression whose value lies beyond them. For the commands that
+// give an expression their own width (printed numbers, digits, raw bytes,
+// stack and EEPROM words), so that a constant has one value folded or
+// computed. Counts as Count_Operands does; the scan position is unchanged.
+bool Expression_Needs_Dword();
 // The count of a sub-expression (a function argument) from the current
 // character; the outer count, recorded types and function flag are kept.
 int32_t Count_Operands_From_Here();

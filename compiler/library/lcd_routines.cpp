@@ -95,6 +95,9 @@ constexpr std::string_view CursorColumnStep = R"(
 1:
 )";
 
+// The command is a Set DDRAM Address byte whatever the line and column: its
+// bit 7 is set, so that an address beyond the display wraps within the
+// DDRAM instead of making another command (1 would clear the display).
 void Write_Lcd_Cursor()
 {
     Emit_Library_Line(".global __cursor");
@@ -110,6 +113,7 @@ void Write_Lcd_Cursor()
     Mov.w #64,W0
     Add.w WREG5,WREG
     Add.w W4,W0,W4
+    Bset.w W4,#7
     Mov.w #254,W0
     Call __send__byte_
     Mov.w W4,W0
@@ -154,6 +158,7 @@ void Write_Lcd_Cursor()
 2:
     Mov.b WREG4,WREG
     add.b WREG6,WREG
+    Bset.b WREG0,#7
     Call __send__byte_
     pop.d W4
     Return
@@ -177,6 +182,8 @@ __const_cursor:
 )");
 }
 
+// The character in W0 is sent again for each count: a byte routine need not
+// keep W0 (Serout's shifts its bits out of it), so W0 is kept around each.
 void Write_Rep()
 {
     const bool flow = LibraryRequests.serout_flow_timeout == 1;
@@ -187,9 +194,11 @@ __rep:
     Cp0.b WREG3
 {carry}
     Bra Z,2f
+    Push.w W0
     Push.w W3
     Call __send__byte_
     Pop.w W3
+    Pop.w W0
 {flow}
     Dec.b WREG3
     Bra 1b

@@ -52,16 +52,15 @@ constexpr TRoutineRegisters RoutineRows[] = {
     // The 32-bit decimal writer counts its positions in W8.
     {"__out__dec32", 0x01FF},
     {"__out__sdec32", 0x01FF},
-    // The I2C routines of the pins given at run time: the write step loads
-    // the pins' addresses and masks into W8 to W11, where the read step and
-    // the stop find them; the byte in W0 and W3, the bit count in W5, the
-    // acknowledge in W4 bit 0, W1 and W2 the pin routines' scratch.
+    // The bus on pins named at run time: each entry loads the pins' port
+    // addresses and masks into W8 to W11 from PRTA1, PINM1, PRTA2 and PINM2
+    // and works in W0 to W5.
     {"i2cout__no_stop", 0x0F3F},
     {"i2cout__with_stop", 0x0F3F},
     {"i2cout__with_no_start", 0x0F3F},
-    {"_i2cx__send_stop", 0x003F},
-    {"i2cin__no_stop", 0x003F},
-    {"i2cin__with_stop", 0x003F},
+    {"i2cin__no_stop", 0x0F3F},
+    {"i2cin__with_stop", 0x0F3F},
+    {"_i2cx__send_stop", 0x0F3F},
 };
 
 std::string Lower_Label(std::string_view label)

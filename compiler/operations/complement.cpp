@@ -18,6 +18,7 @@
 #include "compiler/emit/operand_class.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/part_names.h"
 #include "compiler/operations/unary_family.h"
 #include "compiler/symbols/variables.h"
@@ -39,32 +40,6 @@ constexpr bool Is_Wider_Kind(TValueKind from, TValueKind to)
     return rank(from) > 0 && rank(to) > rank(from);
 }
 
-// A signed source complemented into a wider destination: the complement of
-// its sign-extended value, which is its complement at its own width (left in
-// W0, W0:W1 for a dword) extended with its sign, or converted as a signed
-// number. False, with nothing written, for any other source or pair.
-template <TValueKind From, TValueKind To>
-bool Widen_Signed_Complement(const TMoveOperands& o)
-{
-    if constexpr (!Is_Wider_Kind(From, To)) {
-        return false;
-    } else {
-        if (!Is_Signed_Var(o.Source)) return false;
-        if (From == vkByte) Emit_Comf(o.Source, 0);
-        if (From == vkWord) Emit_Com_To(osWord, o.Source, "WREG");
-        if (From == vkDword) Complement_Dword_To_Dword(o.Source, "WREG0");
-        if (To == vkFloat || To == vkDouble) {
-            Convert_Integer_To_Real(From, To, true, "WREG0", o.Destination);
-        } else if (From == vkByte) {
-            Store_W0_Byte_Through_Pointer(o.Destination, To == vkWord ? 1 : 2, false);
-        } else {
-            Emit_Instruction("Asr.w W0,#15,W1");
-            Move_Dword_To_Dword("WREG0", o.Destination);
-        }
-        return true;
-    }
-}
-
 // The complemented low byte of the source into W0: 255 or 254 for a bit.
 void Low_Byte_Complement_Into_W0(TValueKind from, const TMoveOperands& o)
 {
@@ -76,6 +51,30 @@ void Low_Byte_Complement_Into_W0(TValueKind from, const TMoveOperands& o)
     Emit_Movlw("255");
     Emit_Btfsc(tested.Text, tested.Bit);
     Emit_Movlw("254");
+}
+
+// A signed source complemented into a wider integer destination: the
+// complement of its sign-extended value, which is its complement at its own
+// width (left in W0, W0:W1 for a dword) extended with its sign. False, with
+// nothing written, for any other source or pair.
+template <TValueKind From, TValueKind To>
+bool Widen_Signed_Complement(const TMoveOperands& o)
+{
+    if constexpr (!Is_Wider_Kind(From, To) || To == vkFloat || To == vkDouble) {
+        return false;
+    } else {
+        if (!Is_Signed_Var(o.Source)) return false;
+        if (From == vkByte) Emit_Comf(o.Source, 0);
+        if (From == vkWord) Emit_Com_To(osWord, o.Source, "WREG");
+        if (From == vkDword) Complement_Dword_To_Dword(o.Source, "WREG0");
+        if (From == vkByte) {
+            Store_W0_Byte_Through_Pointer(o.Destination, To == vkWord ? 1 : 2, false);
+        } else {
+            Emit_Instruction("Asr.w W0,#15,W1");
+            Move_Dword_To_Dword("WREG0", o.Destination);
+        }
+        return true;
+    }
 }
 
 // The complemented low byte, stored into any destination but a qword: the
@@ -189,18 +188,13 @@ void Form_Word_To_Dword(const TMoveOperands& o)
     Load_Word_Constant("65535", highWord);
 }
 
-// The complement at the source's own width into W0, then converted.
+// The complement into a float or double: the number that it is, by the
+// source's declared sign (a bit's complement is -1 or -2).
 template <TValueKind From, TValueKind To>
 void Form_Then_Convert(const TMoveOperands& o)
 {
-    if (Widen_Signed_Complement<From, To>(o)) return;
-    const TMoveOperands inW0{o.Source, 0, "WREG0", 0};
-    if (From == vkWord) {
-        Form_Complemented_Word(inW0);
-    } else {
-        Form_Complemented_Words<2>(inW0);
-    }
-    Run_Typed_Move(From, To, {"WREG0", 0, o.Destination, 0});
+    Complement_Integer_To_Real(From, To, From != vkBit && Is_Signed_Var(o.Source), o.Source, o.SourceBit,
+                               o.Destination);
 }
 
 void Form_Bit_To_Bit(const TMoveOperands& o)
@@ -236,8 +230,10 @@ void Form_Complemented_Constant(const TMoveOperands& o)
         break;
     case vkWord: Load_Word_Constant(text, d); break;
     case vkDword: Load_Dword_Constant(text, d); break;
-    case vkFloat: Load_Float_Constant(text, d); break;
-    default: Load_Double_Constant(text, d); break;
+    // A float or double takes the number that the complement is (~5 is -6,
+    // as the folded operand and a signed integer destination read it).
+    case vkFloat: Load_Float_Constant(std::to_string(Number_Complement(value)), d); break;
+    default: Load_Double_Constant(std::to_string(Number_Complement(value)), d); break;
     }
 }
 
@@ -253,16 +249,16 @@ void Form_Floating_Source(const TMoveOperands& /*operands*/) { Report_Error_Pass
     X(VALUE_TO_VALUE, Byte, Word, (Form_Low_Byte<vkByte, vkWord>)) \
     X(VALUE_TO_VALUE, Byte, Dword, (Form_Low_Byte<vkByte, vkDword>)) \
     X(VALUE_TO_VALUE, Byte, Qword, Refuse_Unary_Destination) \
-    X(VALUE_TO_VALUE, Byte, Float, (Form_Low_Byte<vkByte, vkFloat>)) \
-    X(VALUE_TO_VALUE, Byte, Double, (Form_Low_Byte<vkByte, vkDouble>)) \
+    X(VALUE_TO_VALUE, Byte, Float, (Form_Then_Convert<vkByte, vkFloat>)) \
+    X(VALUE_TO_VALUE, Byte, Double, (Form_Then_Convert<vkByte, vkDouble>)) \
     UNARY_CONSTANT_MEMBERS(X, Form_Complemented_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, (Form_Low_Byte<vkBit, vkAccumulator>)) \
     X(BIT_TO_VALUE, Bit, Byte, (Form_Low_Byte<vkBit, vkByte>)) \
     X(BIT_TO_BIT, Bit, Bit, Form_Bit_To_Bit) \
     X(BIT_TO_VALUE, Bit, Word, (Form_Low_Byte<vkBit, vkWord>)) \
     X(BIT_TO_VALUE, Bit, Dword, (Form_Low_Byte<vkBit, vkDword>)) \
-    X(BIT_TO_VALUE, Bit, Float, (Form_Low_Byte<vkBit, vkFloat>)) \
-    X(BIT_TO_VALUE, Bit, Double, (Form_Low_Byte<vkBit, vkDouble>)) \
+    X(BIT_TO_VALUE, Bit, Float, (Form_Then_Convert<vkBit, vkFloat>)) \
+    X(BIT_TO_VALUE, Bit, Double, (Form_Then_Convert<vkBit, vkDouble>)) \
     X(VALUE_TO_ACCUMULATOR, Word, Accumulator, (Form_Low_Byte<vkWord, vkAccumulator>)) \
     X(VALUE_TO_VALUE, Word, Byte, (Form_Low_Byte<vkWord, vkByte>)) \
     X(VALUE_TO_BIT, Word, Bit, (Form_Low_Byte<vkWord, vkBit>)) \
@@ -298,6 +294,43 @@ constexpr std::array<TUnaryMember, 0 COMPLEMENT_MEMBERS(UNARY_COUNT)> Complement
 static_assert(Unary_Family_Is_Sound(Complements));
 
 }  // namespace
+
+void Complement_Integer_To_Real(TValueKind from, TValueKind to, bool signedValue, const std::string& source,
+                                uint8_t sourceBit, const std::string& destination)
+{
+    TValueKind held = from;   // the width of the complement in W0 (W0:W1)
+    switch (from) {
+    case vkBit:
+        // 255 or 254: -1 or -2 as a signed byte.
+        Low_Byte_Complement_Into_W0(vkBit, {source, sourceBit, "WREG0", 0});
+        held = vkByte;
+        signedValue = true;
+        break;
+    case vkByte:
+        if (signedValue) {
+            Emit_Comf(source, 0);
+            break;
+        }
+        // The complement of the zero-extended byte: a negative word.
+        Load_Byte_To_W0(source);
+        Emit_Ze("WREG0", "WREG0");
+        Emit_Instruction("Com.w W0,W0");
+        held = vkWord;
+        signedValue = true;
+        break;
+    case vkWord:
+        Emit_Com_To(osWord, source, "WREG");
+        if (!signedValue) {
+            // The complement of the zero-extended word: a negative dword.
+            Emit_Instruction("Setm.w W1");
+            held = vkDword;
+            signedValue = true;
+        }
+        break;
+    default: Complement_Dword_To_Dword(source, "WREG0"); break;
+    }
+    Convert_Integer_To_Real(held, to, signedValue, "WREG0", destination);
+}
 
 #define COMPLEMENT_MEMBER(Shape, From, To, Form) UNARY_##Shape(Complements, Complement, From, To)
 COMPLEMENT_MEMBERS(COMPLEMENT_MEMBER)

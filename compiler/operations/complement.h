@@ -5,7 +5,9 @@
 // (the complement is then written in place), or uses Complement_Accumulator
 // for W0. A byte, bit or word complemented into a wider destination is the
 // complement of the zero-extended value (all-ones upper bytes); a variable
-// declared signed is widened with its sign (~-3 is 2 at every width). A float or
+// declared signed is widened with its sign (~-3 is 2 at every width). Into a
+// float or double the complement is the number it is: ~200 of a Byte is
+// -201, ~5 of a constant -6, ~3000000000 of a Dword 1294967295. A float or
 // double cannot be complemented (message 74); a qword destination takes only
 // a qword source (message 21). Values pass through W0 (W0:W1 for a dword).
 // Lines in pass 4 only; reports in pass 3.
@@ -13,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "compiler/emit/value_kinds.h"
 
 // ---- Byte source --------------------------------------------------------------
 void Complement_Byte_To_Accumulator(const std::string& source);
@@ -78,6 +82,14 @@ void Complement_Double_To_Word(const std::string& source, const std::string& des
 void Complement_Double_To_Dword(const std::string& source, const std::string& destination);
 void Complement_Double_To_Float(const std::string& source, const std::string& destination);
 void Complement_Double_To_Double(const std::string& source, const std::string& destination);
+
+// The complement of an integer or bit source as the number it is, converted
+// into a float or double destination (`to`): a byte, word or bit (a bit with
+// its number `sourceBit`) complemented as its zero-extended value, which is
+// negative, or as a signed value when `signedValue`; a dword as an unsigned
+// or, when `signedValue`, a signed dword. Through W0 (W0:W1).
+void Complement_Integer_To_Real(TValueKind from, TValueKind to, bool signedValue, const std::string& source,
+                                uint8_t sourceBit, const std::string& destination);
 
 // The byte complement of W0's low byte, in place.
 void Complement_Accumulator();

@@ -33,7 +33,7 @@ struct TArrayKinds {
 // What sets the members of the String and array family apart.
 struct TArrayMember {
     const char* TypeWord;           // the unsigned type word
-    const char* SignedTypeWord;     // makes every entry signed
+    const char* SignedTypeWord;     // makes every entry signed ("": the type has no signed form)
     const char* TypeWordError;
     uint32_t ElementSize;
     uint8_t HeadType;
@@ -45,33 +45,33 @@ struct TArrayMember {
     const char* Directive;          // data line of the initial values
     uint32_t ReadsPerElement;       // table reads that copy one element
     const char* ReadInstruction;
-    bool AlwaysSigned;
 };
 
 constexpr TArrayMember StringMember{
-    "STRING", "STRING", "", 1, tcString, tcByte, {ekString, {}, ekStringElement},
-    {ekStringAt, {}, ekStringElementAt}, nullptr, 0, "", 0, "", false};
+    "STRING", "", "", 1, tcString, tcByte, {ekString, {}, ekStringElement},
+    {ekStringAt, {}, ekStringElementAt}, nullptr, 0, "", 0, ""};
 constexpr TArrayMember ByteArrayMember{
     "BYTE", "SBYTE", "Missing 'Byte' or 'SByte' identifier", 1, tcByteArray, tcByte,
     {ekByteArray, {}, ekByteElement}, {ekByteArrayAt, {}, ekByteElementAt}, nullptr, tcByte, "    .byte ", 1,
-    "Tblrdl.b [W0++],[W12++]", false};
+    "Tblrdl.b [W0++],[W12++]"};
 constexpr TArrayMember WordArrayMember{
     "WORD", "SWORD", "Missing 'Word' or 'SWord' identifier", 2, tcWordArray, tcWord,
     {ekWordArray, {ekWordArrayHigh}, ekWordElement}, {ekWordArrayAt, {ekWordArrayHighAt}, ekWordElementAt},
-    "Cannot create a Word Array on an uneven RAM boundary", tcWord, "    .word ", 1, "Tblrdl.w [W0++],[W12++]",
-    false};
+    "Cannot create a Word Array on an uneven RAM boundary", tcWord, "    .word ", 1, "Tblrdl.w [W0++],[W12++]"};
 constexpr TArrayMember DwordArrayMember{
     "DWORD", "SDWORD", "Missing 'Dword' or 'SDword' identifier", 4, tcDwordArray, tcDword,
     {ekDwordArray, {ekDwordArrayByte1, ekDwordArrayByte2, ekDwordArrayByte3}, ekDwordElement},
     {ekDwordArrayAt, {ekDwordArrayByte1At, ekDwordArrayByte2At, ekDwordArrayByte3At}, ekDwordElementAt},
-    "Cannot create a Dword Array on an uneven RAM boundary", tcDword, "    .long ", 2, "Tblrdl.w [W0++],[W12++]",
-    false};
+    "Cannot create a Dword Array on an uneven RAM boundary", tcDword, "    .long ", 2, "Tblrdl.w [W0++],[W12++]"};
+// A Float array's entries carry no sign, as a Float variable carries none:
+// with one, its elements made the expressions, comparisons and Select
+// Cases around them signed, and an unsigned integer beside them (a Dword
+// above 2147483647, a Byte above 127) was read as a negative number.
 constexpr TArrayMember FloatArrayMember{
-    "FLOAT", "FLOAT", "Missing 'Float' identifier", 4, tcFloatArray, tcFloat,
+    "FLOAT", "", "Missing 'Float' identifier", 4, tcFloatArray, tcFloat,
     {ekFloatArray, {ekFloatArrayByte1, ekFloatArrayByte2, ekFloatArrayByte3}, ekFloatElement},
     {ekFloatArrayAt, {ekFloatArrayByte1At, ekFloatArrayByte2At, ekFloatArrayByte3At}, ekFloatElementAt},
-    "Cannot create a Float Array on an uneven RAM boundary", tcFloat, "    .long ", 2, "Tblrdl.w [W0++],[W12++]",
-    true};
+    "Cannot create a Float Array on an uneven RAM boundary", tcFloat, "    .long ", 2, "Tblrdl.w [W0++],[W12++]"};
 
 // One declaration being made.
 struct TDeclaration {
@@ -321,11 +321,12 @@ bool Dim_Array_Var(const TArrayMember& m, uint8_t isLocal, const std::string& na
         return false;
     }
     Read_Word();
-    if (ItemText != m.TypeWord && ItemText != m.SignedTypeWord) {
+    const bool signedWord = *m.SignedTypeWord != '\0' && ItemText == m.SignedTypeWord;
+    if (ItemText != m.TypeWord && !signedWord) {
         Report_Error(1, msgOwnText, m.TypeWordError);
         return false;
     }
-    d.IsSigned = m.AlwaysSigned || ItemText == m.SignedTypeWord ? 1 : 0;
+    d.IsSigned = signedWord ? 1 : 0;
     for (uint32_t k = 0; k < m.ElementSize; ++k)
         Add_Declared_Name(Byte_Name(spelling, k));
     Peek_Item();

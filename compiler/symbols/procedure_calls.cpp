@@ -244,19 +244,14 @@ TArgument String_Variable(const TParam& p, const std::string a)
 }
 
 // Table B4: an element of an array (index at the scan position), or a
-// procedure result of an array type.
-TArgument Array_Element(const TParam& p, bool isResult)
+// procedure result of an array type. A "-" or "~" before the element is
+// applied to the value the parameter receives.
+TArgument Array_Element(const TParam& p, bool isResult, char sign)
 {
     const uint8_t argType = CurrentOperand.TypeCode;
     const std::string a = CurrentOperand.AsmText;
     const uint32_t argLength = CurrentOperand.BitOrLength;
     const auto bit = static_cast<uint8_t>(p.Length);
-    const auto read = [&](int32_t type, const std::string& destination, uint8_t b) {
-        if (argType == tcByteArray) Read_Byte_Array_Element(type, destination, b);
-        else if (argType == tcWordArray) Read_Word_Array_Element(type, destination, b);
-        else if (argType == tcDwordArray) Read_Dword_Array_Element(type, destination, b);
-        else Read_Float_Array_Element(p.Signed, type, destination, b);
-    };
     if (p.Type == tcString) {
         if (argType != tcByteArray) {
             Report("Cannot load a String with a " + std::string(Array_Word(argType)) +
@@ -265,7 +260,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
         }
         if (isResult)
             return String_Variable(p, a);
-        read(tcString, p.Operand, 0);
+        Read_Byte_Array_Element(tcString, p.Operand, 0);
         return TArgument::Next;
     }
     if (Is_Array_Type(p.Type)) {
@@ -284,7 +279,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
         const int32_t type = p.Type == tcByteArray ? tcByte : p.Type == tcWordArray ? tcWord
                              : p.Type == tcDwordArray                             ? tcDword
                                                                                   : tcFloat;
-        read(type, p.Operand, 0);
+        Read_Array_Element_With_Sign(argType, p.Signed, sign, type, p.Operand, 0);
         return TArgument::Next;
     }
     switch (p.Type) {
@@ -293,7 +288,7 @@ TArgument Array_Element(const TParam& p, bool isResult)
     case tcDword:
     case tcFloat:
     case tcDouble:
-    case tcBit: read(p.Type, p.Operand, bit); return TArgument::Next;
+    case tcBit: Read_Array_Element_With_Sign(argType, p.Signed, sign, p.Type, p.Operand, bit); return TArgument::Next;
     default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
 }
@@ -428,9 +423,15 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
         return String_Variable(p, CurrentOperand.AsmText);
     }
     if (Is_Array_Type(type)) {
-        if (!isResult)
+        char sign = 0;
+        if (!isResult) {
             Read_Dotted_Item();
-        return Array_Element(p, isResult);
+            if (!ItemText.empty() && (ItemText[0] == '-' || ItemText[0] == '~')) {
+                sign = ItemText[0];
+                ItemText.erase(0, 1);
+            }
+        }
+        return Array_Element(p, isResult, sign);
     }
     if (p.ByRef == 1 && type != tcIntConst && type != tcFloatConst && !isResult) {
         By_Reference(p);

@@ -111,13 +111,14 @@ uint32_t Get(const sim24::Machine& m, char kind, const TOperand& op)
     return Read_Value(m, address, Bytes_Of(kind));
 }
 
-// What a destination of the kind receives of the whole result.
-uint32_t Expected(char kind, uint32_t value, bool folded)
+// What a destination of the kind receives of the whole result: a bit takes
+// bit 0, folded or computed.
+uint32_t Expected(char kind, uint32_t value)
 {
     switch (kind) {
     case 'A':
     case 'B': return value & 0xFFu;
-    case 'T': return folded ? (value != 0) : (value & 1u);
+    case 'T': return value & 1u;
     case 'W': return value & 0xFFFFu;
     default: return value;
     }
@@ -224,7 +225,7 @@ std::vector<std::string> ArithmeticTest::Check(std::string_view signature, const
             uint32_t before[16];
             for (int r = 0; r < 16; ++r) before[r] = m.w(r);
             m.run(100000);
-            const uint32_t want = Expected(dk, *result, lk == 'C' && rk == 'C');
+            const uint32_t want = Expected(dk, *result);
             const bool stopped = m.result().reason == sim24::Stop::EndLoop;
             const uint32_t got = stopped ? Get(m, dk, destination) : 0xDEAD;
             std::string problem;

@@ -62,16 +62,17 @@ uint32_t Extend(uint32_t value, int bits, bool sign)
 bool Signed_Name(const std::string& name) { return name == "SB" || name == "SDW" || name == "SDD"; }
 
 // The host's element value for the value held by the source.
-uint32_t Expected(const TFixtureArray& a, const TSourceCase& s, TElementIndex index, uint32_t value)
+uint32_t Expected(const TFixtureArray& a, const TSourceCase& s, uint32_t value)
 {
     const bool sourceSigned = Signed_Name(s.Text);
-    const bool either = a.Signed || sourceSigned;
     uint32_t wide = value;
     switch (s.Kind) {
     case esWREG0: wide = Extend(value, 16, a.Signed); break;
-    // The constant-index moves widen by the source's own sign only.
-    case esByte: wide = Extend(value, 8, index == eiNum ? sourceSigned : either); break;
-    case esWord: wide = Extend(value, s.Bytes * 8, index == eiNum ? sourceSigned : either); break;
+    // A variable is widened by its own sign, whatever the array's and the
+    // index kind (a signed array widened an unsigned byte with its sign by
+    // a run-time index).
+    case esByte: wide = Extend(value, 8, sourceSigned); break;
+    case esWord: wide = Extend(value, s.Bytes * 8, sourceSigned); break;
     case esBit: wide = (value >> s.Bit) & 1u; break;
     default: break;
     }
@@ -118,7 +119,7 @@ protected:
                 if (index.Set) index.Set(m, p);
                 m.run(10000);
                 const uint32_t sourceValue = s.Kind == esBit ? (v & 1u) << s.Bit : v;
-                const uint32_t want = Expected(a, s, index.Kind, sourceValue);
+                const uint32_t want = Expected(a, s, sourceValue);
                 std::string wrong;
                 if (m.result().reason != sim24::Stop::EndLoop) wrong = "no END";
                 for (int i = 0; i < a.Count && wrong.empty(); ++i) {

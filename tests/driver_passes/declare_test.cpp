@@ -304,11 +304,17 @@ TEST_F(DeclareTest, SettingsAndEquatesOfTheCases)
     EXPECT_EQ(DeclareSettings.KEYBOARD_DTA_PIN.Port, "PORTC");
     EXPECT_EQ(DeclareSettings.KEYBOARD_DTA_PIN.Pin, 5);
 
-    Compile({"Declare SERIAL_PARITY EVEN", "Declare HSERIAL_PARITY = EVEN", "Declare HSERIAL2_PARITY ODDISH"});
+    Compile({"Declare SERIAL_PARITY EVEN", "Declare HSERIAL_PARITY = EVEN", "Declare HSERIAL2_PARITY ODD"});
     EXPECT_EQ(DeclareSettings.SERIAL_PARITY, 0);
     EXPECT_EQ(DeclareSettings.HSERIAL1_PARITY, 1);
-    EXPECT_EQ(DeclareSettings.HSERIAL2_PARITY, 0);   // an unknown word keeps the value, without message
+    EXPECT_EQ(DeclareSettings.HSERIAL2_PARITY, 0);
     EXPECT_TRUE(DeclareGiven.HSERIAL2_PARITY);
+    // Mended: an unknown parity word is refused on every UART, as on UART 1
+    // (UARTs 2 to 4 kept the value silently and wrote their parity routine
+    // with odd parity).
+    for (const char* key : {"HSERIAL_PARITY", "HSERIAL2_PARITY", "HSERIAL3_PARITY", "HSERIAL4_PARITY"})
+        EXPECT_EQ(Compile({std::string("Declare ") + key + " EVN"}, 3), std::vector<std::string>{"Unknown Parity type"})
+            << key;
 
     // XTAL: the equate in Hz comes in pass 2.
     SetUp();

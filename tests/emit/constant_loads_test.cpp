@@ -101,11 +101,12 @@ TEST_F(ConstantLoads, Lines)
          Asm({"mov.w #16376,w7", "mov.w #0,w6", "mov.w #0,w5", "mov.w #0,w4"})},
         {"double high first indirect", [] { Load_Double_Constant_High_First("1.5", "[W3++]"); },
          Asm({"clr.w [w3++]", "clr.w [w3++]", "clr.w [w3++]", "mov.w #16376,w0", "mov.w w0,[w3++]"})},
-        {"bit constant set", [] { Load_Bit_Constant("256", "NB", 3); }, Asm({"bset.b nb,#3"})},
+        {"bit constant set by bit 0", [] { Load_Bit_Constant("257", "NB", 3); }, Asm({"bset.b nb,#3"})},
+        {"bit constant of an even number", [] { Load_Bit_Constant("256", "NB", 3); }, Asm({"bclr.b nb,#3"})},
         {"bit constant clear", [] { Load_Bit_Constant("0", "NB", 3); }, Asm({"bclr.b nb,#3"})},
         {"bit constant of port", [] { Load_Bit_Constant("1", "PORTB", 12); }, Asm({"bset.w latb,#12"})},
         {"bit constant of no name", [] { Load_Bit_Constant("1", "NOSUCH", 1); }, {}},
-        {"bit value uses the low byte", [] { Load_Bit_Value("256", "NB", 3); }, Asm({"bclr.b nb,#3"})},
+        {"bit value uses bit 0", [] { Load_Bit_Value("2.5", "NB", 3); }, Asm({"bclr.b nb,#3"})},
         {"bit value of any name", [] { Load_Bit_Value("1x", "NOSUCH", 1); }, Asm({"bset.b nosuch,#1"})},
     });
 }

@@ -57,6 +57,56 @@ TEST_F(ArrayElementProgram, ElementsAsProcedureArguments)
     EXPECT_EQ(r.Word("T"), 0);   // 0xFFFF + 1
 }
 
+// Mended: a "-" or "~" before an element handed to a procedure reaches the
+// parameter (it was dropped: Keep(-DA[J]) passed DA[J]). Each element is
+// negated and complemented at the parameter's width.
+TEST_F(ArrayElementProgram, SignedElementsAsProcedureArguments)
+{
+    const struct {
+        const char* Element;
+        int64_t Value;
+    } elements[] = {{"BA[I]", 0xFF}, {"SBA[J]", -2}, {"WA[1]", 0x8000}, {"SWA[I - 2]", -300}, {"DA[J]", 1}};
+    const struct {
+        const char* Type;
+        int Bits;
+        bool Signed;
+    } params[] = {{"Byte", 8, false}, {"SWord", 16, true}, {"Dword", 32, false}, {"SDword", 32, true}};
+    std::vector<std::string> lines = Array_Program({"I = 2", "J = 1"});
+    std::vector<int64_t> expected;
+    for (const auto& p : params) {
+        const std::string proc = std::string("Take") + p.Type;
+        lines.insert(lines.begin(), "Dim Got" + std::string(p.Type) + " As " + p.Type);
+        lines.insert(lines.end(), {"Proc " + proc + "(X As " + p.Type + ")", "  Got" + std::string(p.Type) + " = X", "EndProc"});
+    }
+    int n = 0;
+    for (const auto& e : elements)
+        for (const auto& p : params)
+            for (const char sign : {'-', '~'}) {
+                const std::string result = "R" + std::to_string(n++);
+                lines.insert(lines.begin(), "Dim " + result + " As " + p.Type);
+                lines.push_back(std::string("Take") + p.Type + "(" + sign + e.Element + ")");
+                lines.push_back(result + " = Got" + p.Type);
+                const int64_t v = sign == '-' ? -e.Value : ~e.Value;
+                const uint64_t mask = p.Bits == 32 ? 0xFFFFFFFFu : (uint64_t{1} << p.Bits) - 1;
+                int64_t w = static_cast<int64_t>(static_cast<uint64_t>(v) & mask);
+                if (p.Signed && w >> (p.Bits - 1)) w -= int64_t{1} << p.Bits;
+                expected.push_back(w);
+            }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const auto& e : elements)
+        for (const auto& p : params)
+            for (const char sign : {'-', '~'}) {
+                const std::string result = "R" + std::to_string(n);
+                const uint32_t raw = p.Bits == 8 ? r.Byte(result) : p.Bits == 16 ? r.Word(result) : r.Dword(result);
+                int64_t got = raw;
+                if (p.Signed && p.Bits == 16) got = static_cast<int16_t>(raw);
+                if (p.Signed && p.Bits == 32) got = static_cast<int32_t>(raw);
+                EXPECT_EQ(got, expected[static_cast<size_t>(n++)]) << p.Type << " from " << sign << e.Element;
+            }
+}
+
 TEST_F(ArrayElementProgram, ExpressionIndexGoesThroughW12)
 {
     const TLineList lines = Compile_Basic(Array_Program({"I = 1", "J = 1", "W = WA[I + J] + 1"}));
@@ -123,6 +173,107 @@ TEST_F(ArrayElementProgram, DoubleDestinationsConvertByTheArraysSign)
     ASSERT_NE(unsignedRead, std::string::npos) << text;
     EXPECT_NE(text.find("call __u16_double_", unsignedRead), std::string::npos) << text;
     EXPECT_NE(text.find("call __s16_double_", unsignedRead), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// Mended: a Float element is an operand as a Float variable is. The float
+// array's entries carried a sign that no Float variable has, so an
+// expression, a comparison or a Select Case around an element was signed:
+// an unsigned integer beside it (a Dword above 2147483647, a Byte above 127)
+// was read as a negative number and the result converted by the signed
+// routine (D = Dv - Af[1] gave 2147483647 for 3000000000). A "-" before an
+// element into an integer destination was applied after the conversion
+// (-Af[I] of -5.5 into a Byte gave 0), and before an element handed to a
+// procedure it was dropped. Each case runs with the element (E) and with
+// a Float variable of the same value (V); both must give the host's value.
+class FloatElementProgram : public BasicRun {};
+
+// A single as a literal that reads back as the same single.
+std::string Float_Text(float x)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, x == static_cast<float>(static_cast<int64_t>(x)) ? "%.1f" : "%.9g", double(x));
+    return text;
+}
+
+// The float-to-integer routines: the unsigned one gives 0 below 0, the
+// signed one saturates; both drop the fraction.
+int64_t Unsigned_Of(float x) { return x <= -1.0f ? 0 : x >= 4294967296.0f ? 0xFFFFFFFF : static_cast<int64_t>(x); }
+int64_t Signed_Of(float x)
+{
+    return x >= 2147483648.0f ? 2147483647 : x < -2147483648.0f ? -2147483648LL : static_cast<int64_t>(x);
+}
+
+TEST_F(FloatElementProgram, ElementsActAsFloatVariables)
+{
+    const std::vector<float> values = {1e9f, -5.5f, 200.9f, 3e9f, 0.5f, -70000.7f};
+    struct TCase {
+        const char* Type;
+        const char* Form;   // @ stands for the destination, % for the operand
+        int64_t (*Expected)(float x);
+    };
+    const TCase cases[] = {
+        {"Dword", "@ = Dv - %", [](float x) { return Unsigned_Of(4e9f - x); }},
+        {"Dword", "@ = % + 0", [](float x) { return Unsigned_Of(x); }},
+        {"SDword", "@ = % * 2", [](float x) { return Signed_Of(x * 2); }},
+        {"Word", "@ = Wv + %", [](float x) { return Unsigned_Of(40000.0f + x) & 0xFFFF; }},
+        {"Byte", "@ = -%", [](float x) { return Unsigned_Of(-x) & 0xFF; }},
+        {"SWord", "@ = -%", [](float x) { return int64_t{static_cast<int16_t>(Signed_Of(-x))}; }},
+        {"Dword", "@ = -%", [](float x) { return Unsigned_Of(-x); }},
+        {"Byte", "@ = 2 : If % < Dv Then @ = 1", [](float x) { return int64_t{x < 4e9f ? 1 : 2}; }},
+        {"Byte", "@ = 2 : If Bv > % Then @ = 1", [](float x) { return int64_t{200.0f > x ? 1 : 2}; }},
+        {"Byte", "@ = 2 : If % >= Wv Then @ = 1", [](float x) { return int64_t{x >= 40000.0f ? 1 : 2}; }},
+        {"Byte", "Select %\nCase < Dv\n@ = 1\nCase Else\n@ = 2\nEndSelect", [](float x) { return int64_t{x < 4e9f ? 1 : 2}; }},
+        {"Byte", "Select Bv\nCase > %\n@ = 1\nCase Else\n@ = 2\nEndSelect", [](float x) { return int64_t{200.0f > x ? 1 : 2}; }},
+        {"Dword", "Keep(-%)\n@ = Kept", [](float x) { return Unsigned_Of(-x); }},
+        {"Dword", "Keep(%)\n@ = Kept", [](float x) { return Unsigned_Of(x); }},
+    };
+    std::string list;
+    for (const float x : values) list += (list.empty() ? "" : ", ") + Float_Text(x);
+    std::vector<std::string> lines = {"Dim Af[6] As Float = " + list, "Dim Dv As Dword = 4000000000",
+                                      "Dim Wv As Word = 40000", "Dim Bv As Byte = 200", "Dim I As Byte",
+                                      "Dim Kept As Dword", "Proc Keep(X As Dword)", "  Kept = X", "EndProc"};
+    for (size_t v = 0; v < values.size(); ++v)
+        lines.push_back("Dim F" + std::to_string(v) + " As Float = " + Float_Text(values[v]));
+    const auto emit = [&](const std::string& form, const std::string& target, const std::string& operand) {
+        std::string text = form;
+        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, target);
+        text.replace(text.find('%'), 1, operand);
+        for (size_t from = 0, end; from <= text.size(); from = end + 1) {
+            end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(from, end - from));
+        }
+    };
+    int n = 0;
+    for (const TCase& c : cases)
+        for (size_t v = 0; v < values.size(); ++v, ++n) {
+            const std::string e = "E" + std::to_string(n), f = "V" + std::to_string(n);
+            lines.insert(lines.begin(), {"Dim " + e + " As " + c.Type, "Dim " + f + " As " + c.Type});
+            lines.push_back("I = " + std::to_string(v));
+            emit(c.Form, e, "Af[I]");
+            emit(c.Form, f, "F" + std::to_string(v));
+        }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const TCase& c : cases)
+        for (size_t v = 0; v < values.size(); ++v, ++n) {
+            const std::string type = c.Type;
+            const auto value = [&](const std::string& name) -> int64_t {
+                if (type == "Byte") return r.Byte(name);
+                if (type == "Word") return r.Word(name);
+                if (type == "SWord") return static_cast<int16_t>(r.Word(name));
+                if (type == "SDword") return static_cast<int32_t>(r.Dword(name));
+                return r.Dword(name);
+            };
+            const std::string what = std::string(c.Form) + " with " + Float_Text(values[v]);
+            EXPECT_EQ(value("E" + std::to_string(n)), c.Expected(values[v])) << "element: " << what;
+            EXPECT_EQ(value("V" + std::to_string(n)), c.Expected(values[v])) << "variable: " << what;
+        }
 }
 
 }  // namespace

@@ -65,15 +65,15 @@ uint32_t Sign_Extended(uint32_t raw, int bits)
     return bits < 32 && (raw >> (bits - 1)) != 0 ? raw | (0xFFFFFFFFu << bits) : raw;
 }
 
-// The host's value of the element: a source is widened signed when it or
-// (by a run-time index) the array is signed, and negated or complemented
-// as its own signed or unsigned value.
-uint32_t Host_Value(const TSource& s, char prefix, bool arraySigned, bool constantIndex)
+// The host's value of the element: a source is widened by its own sign
+// (whatever the array's and the index kind), and negated or complemented as
+// its own signed or unsigned value.
+uint32_t Host_Value(const TSource& s, char prefix)
 {
     const uint32_t own = s.Signed ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
     if (prefix == '-') return 0u - own;
     if (prefix == '~') return ~own;
-    return s.Signed || (arraySigned && !constantIndex) ? Sign_Extended(s.Raw, s.Bits) : s.Raw;
+    return own;
 }
 
 struct TArray {
@@ -110,7 +110,7 @@ TEST_F(ArrayStoreProgram, EverySourceAndPrefixByEveryIndexForm)
                     lines.push_back(a.Name + "[" + index + "] = " + (prefix != '\0' ? std::string(1, prefix) : "") +
                                     s.Text);
                     lines.push_back(result + " = " + a.Name + "[" + std::to_string(position) + "]");
-                    expected.push_back(Width(Host_Value(s, prefix, a.Signed, index == std::string("3")), a.Size));
+                    expected.push_back(Width(Host_Value(s, prefix), a.Size));
                 }
             const TBasicResult r = Run_Basic(lines);
             ASSERT_TRUE(r.Ran()) << a.Name << "[" << index << "]\n" << r.Report();
@@ -163,7 +163,6 @@ TEST_F(ArrayStoreProgram, ElementToElementAcrossTypes)
     // Sources hold 11, 22, 33, 44, 55, 66 except BA[2] = 250, WA[2] = 40000,
     // DA[2] = $89ABCDEF and SWA[2] = -5.
     const uint32_t values[] = {250, 40000, 0x89ABCDEFu, 0xFFFFFFFBu};
-    const uint32_t raw[] = {250, 40000, 0x89ABCDEFu, 0xFFFBu};
     for (const TArray& a : Integer_Arrays) {
         std::vector<std::string> lines = Declarations();
         lines.insert(lines.end(), {"BA[2] = 250", "WA[2] = 40000", "DA[2] = $89ABCDEF", "SWA[2] = -5"});
@@ -176,12 +175,11 @@ TEST_F(ArrayStoreProgram, ElementToElementAcrossTypes)
                 lines.insert(lines.begin(), "Dim " + result + " As " + a.Type);
                 lines.push_back(a.Name + "[I + 1 - 1] = " + (prefix != '\0' ? std::string(1, prefix) : "") + sources[k]);
                 lines.push_back(result + " = " + a.Name + "[3]");
+                // The element is widened by its own array's sign, then
+                // negated or complemented (a narrow signed element into a
+                // dword array was widened by the destination's sign).
                 uint32_t v = values[k];
-                // The element is read at the destination's width (a narrow
-                // element into a dword array widened by the destination's
-                // sign), then negated or complemented there.
-                if (a.Size == 4 && k != 2 && prefix == '\0') v = raw[k];
-                if (prefix == '-') v = 0u - (a.Size == 4 && k == 3 ? values[k] : v);
+                if (prefix == '-') v = 0u - v;
                 if (prefix == '~') v = ~v;
                 expected.push_back(Width(v, a.Size));
             }
@@ -278,23 +276,84 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
     EXPECT_EQ(r.Element("BA", 3, 1), 44u);
 }
 
-// A negated integer into a float element is converted as a signed value.
-TEST_F(ArrayStoreProgram, NegatedIntegersIntoFloatElementsConvertSigned)
+// A negated integer into a float element is the negative of its value: an
+// unsigned word or dword is converted first and negated as a float (negated
+// at its own width, 40000 became 25536), a constant beyond a signed dword
+// keeps its size, and the scalar Float and Double loaders agree.
+TEST_F(ArrayStoreProgram, NegatedIntegersIntoFloatElementsAreTheirNegatives)
 {
-    for (const char* statement : {"FA[I] = -5", "FA[I] = -B", "FA[J + 1] = -D", "FA[K] = -WA[2]"}) {
-        const TLineList lines = Compile_Basic([&] {
-            auto l = ArrayStoreProgram::Declarations();
-            l.push_back(statement);
-            return l;
-        }());
-        std::string text;
-        for (const std::string& line : lines) text += line + "\n";
-        const bool signedCall = text.find("call ___floatsisf") != std::string::npos ||
-                                text.find("call __s16_float32_") != std::string::npos;
-        EXPECT_TRUE(signedCall) << statement << "\n" << text;
-        EXPECT_EQ(text.find("call ___floatuisf"), std::string::npos) << statement;
-        EXPECT_EQ(text.find("call __u16_float32_"), std::string::npos) << statement;
-    }
+    const struct {
+        const char* Source;
+        double Value;
+    } cases[] = {
+        {"5", -5},        {"B", -200},  {"W", -40000},    {"D", -305419896.0}, {"SW", 300},
+        {"WA[2]", -33},   {"DB", -4e9}, {"4000000000", -4e9}, {"T.5", -1},  {"SBV", 3},
+    };
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), "Dim DB As Dword = 4000000000");
+    int n = 0;
+    for (const auto& c : cases)
+        for (const char* index : {"I", "J + 1", "K"}) {
+            const std::string k = std::to_string(n++);
+            lines.insert(lines.begin(), {"Dim R" + k + " As Float", "Dim S" + k + " As Float", "Dim X" + k + " As Double"});
+            lines.insert(lines.end(), {std::string("FA[") + index + "] = -" + c.Source, "R" + k + " = FA[" + index + "]",
+                                       "S" + k + " = -" + c.Source, "X" + k + " = -" + c.Source});
+        }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const auto& c : cases)
+        for (const char* index : {"I", "J + 1", "K"}) {
+            const std::string k = std::to_string(n++);
+            EXPECT_EQ(std::bit_cast<float>(r.Dword("R" + k)), static_cast<float>(c.Value)) << "FA[" << index << "] = -" << c.Source;
+            EXPECT_EQ(std::bit_cast<float>(r.Dword("S" + k)), static_cast<float>(c.Value)) << "Float = -" << c.Source;
+            EXPECT_EQ(r.Machine->float64(r.Symbol("X" + k)), c.Value) << "Double = -" << c.Source;
+        }
+}
+
+// Mended: values into elements of signed arrays, and narrow signed
+// elements into dword arrays, keep their values. A Float, a Double or a
+// real expression into an SByte, SWord or SDword element was converted by
+// the unsigned routine (-5.5 gave 0); an unsigned Byte or Word into an
+// SWord or SDword element by a run-time index was widened with the array's
+// sign (200 gave -56); an SByte element into a Dword element was widened as
+// an unsigned word (-7 gave 65529); a negated Float element was converted
+// before it was negated (-FA[1] of -123.75 gave 0). Each is stored by a
+// constant, a variable and an expression index and read back.
+TEST_F(ArrayStoreProgram, ValuesIntoSignedArraysKeepTheirValues)
+{
+    const char* arrays[] = {"XSB", "XSW", "XSD", "XD"};
+    const struct {
+        const char* Source;
+        int64_t Expected[4];   // by array above
+    } cases[] = {
+        {"FN5", {-5, -5, -5, 0}},          {"-FP", {-112, -4464, -70000, 0}},   {"XV", {-2, -2, -2, 0}},
+        {"FN5 * 2", {-11, -11, -11, 0}},   {"B", {-56, 200, 200, 200}},         {"W", {64, -25536, 40000, 40000}},
+        {"-FA[1]", {123, 123, 123, 123}},  {"ESB[1]", {-7, -7, -7, 4294967289}}, {"EW[1]", {80, -15536, 50000, 50000}},
+    };
+    std::vector<std::string> lines = Declarations();
+    lines.insert(lines.begin(), {"Dim XSB[4] As SByte", "Dim XSW[4] As SWord", "Dim XSD[4] As SDword", "Dim XD[4] As Dword",
+                                 "Dim FN5 As Float = -5.5", "Dim FP As Float = 70000.7", "Dim XV As Double = -2.75",
+                                 "Dim ESB[2] As SByte = 0, -7", "Dim EW[2] As Word = 0, 50000", "Dim IX As Byte = 2"});
+    lines.push_back("FA[1] = -123.75");
+    int n = 0;
+    for (const auto& c : cases)
+        for (size_t a = 0; a < std::size(arrays); ++a)
+            for (const char* index : {"2", "IX", "IX + 1 - 1"}) {
+                const std::string result = "R" + std::to_string(n++);
+                lines.insert(lines.begin(), "Dim " + result + " As SDword");
+                lines.insert(lines.end(), {std::string(arrays[a]) + "[" + index + "] = " + c.Source,
+                                           result + " = " + arrays[a] + "[2]", std::string(arrays[a]) + "[2] = 0"});
+            }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const auto& c : cases)
+        for (size_t a = 0; a < std::size(arrays); ++a)
+            for (const char* index : {"2", "IX", "IX + 1 - 1"}) {
+                const uint32_t got = r.Dword("R" + std::to_string(n++));
+                EXPECT_EQ(got, static_cast<uint32_t>(c.Expected[a])) << arrays[a] << "[" << index << "] = " << c.Source;
+            }
 }
 
 // Expression right sides: compiled into W0 (W2:W3 for dwords, W0:W1 as a

@@ -2,6 +2,8 @@
 // simulator: single values, sums of every operand kind, constant folding,
 // the listing comments of the operations, and the mended forms of the
 // expression compiler.
+#include <bit>
+
 #include "compiler/commands/declare_settings.h"
 #include "tests/expressions/basic_run.h"
 
@@ -185,8 +187,55 @@ TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
     EXPECT_EQ(r.Word("WX"), 0);
     EXPECT_EQ(r.Byte("B2"), static_cast<uint8_t>(0u - 0x78u));
     EXPECT_EQ(r.Word("W"), 0xFFFF);
-    EXPECT_EQ(r.Dword("D2"), 1u);   // a sign before a float constant has no effect on an integer
+    EXPECT_EQ(r.Dword("D2"), 0xFFFFFFFFu);   // -1.5 truncated to -1, as an expression folds it
     EXPECT_FALSE(r.Bit("F2"));      // bit 0 of -0x5678
+}
+
+// Mended: a sign before a constant keeps its meaning in a single-value
+// assignment, as in an expression. "-" before a floating-point constant
+// into an integer had no effect (SW = -2.5 gave 2); "-" before a Symbol of a
+// negative value into a Float or Double was written "--5" (F = -Minus5 gave
+// 0, a Double refused the text). Each case also runs as an expression
+// (the constant after "0 +"), which must give the same.
+TEST_F(AssignmentProgram, SignsBeforeConstantsKeepTheirMeaning)
+{
+    const struct {
+        const char* Type;
+        const char* Value;
+        int64_t Expected;   // a real target: the value times 4
+    } cases[] = {
+        {"SWord", "-2.5", -2},   {"Word", "-2.5", 65534},       {"SByte", "-1.5", -1},
+        {"Byte", "-1.5", 255},   {"Dword", "-2.5", 4294967294}, {"SDword", "-70000.9", -70000},
+        {"Byte", "~1.5", 254},   {"Float", "-Minus5", 20},      {"Double", "-Minus5", 20},
+        {"Byte", "-Minus5", 5},   {"SWord", "-Minus5", 5},       {"Double", "-2.5", -10},
+    };
+    std::vector<std::string> lines = {"Symbol Minus5 = -5", "Dim Fa[2] As Float", "Dim Ix As Byte = 1"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        lines.insert(lines.end(), {"Dim S" + n + " As " + cases[k].Type, "Dim E" + n + " As " + cases[k].Type,
+                                   "S" + n + " = " + cases[k].Value, "E" + n + " = 0 + " + cases[k].Value});
+    }
+    lines.insert(lines.end(), {"Fa[Ix] = -Minus5", "Fa[0] = -2.5"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string type = cases[k].Type;
+        for (const char* which : {"S", "E"}) {
+            const std::string name = which + std::to_string(k);
+            int64_t got = 0;
+            if (type == "Float") got = static_cast<int64_t>(4 * std::bit_cast<float>(r.Dword(name)));
+            else if (type == "Double") got = static_cast<int64_t>(4 * r.Machine->float64(r.Symbol(name)));
+            else if (type == "Byte") got = r.Byte(name);
+            else if (type == "SByte") got = static_cast<int8_t>(r.Byte(name));
+            else if (type == "Word") got = r.Word(name);
+            else if (type == "SWord") got = static_cast<int16_t>(r.Word(name));
+            else if (type == "Dword") got = r.Dword(name);
+            else got = static_cast<int32_t>(r.Dword(name));
+            EXPECT_EQ(got, cases[k].Expected) << name << " As " << type << " = " << cases[k].Value;
+        }
+    }
+    EXPECT_EQ(std::bit_cast<float>(r.Element("Fa", 1, 4)), 5.0f);
+    EXPECT_EQ(std::bit_cast<float>(r.Element("Fa", 0, 4)), -2.5f);
 }
 
 // Every pair of operand kinds summed into every destination kind through the

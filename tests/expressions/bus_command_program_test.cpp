@@ -222,6 +222,8 @@ TEST_F(BusCommands, Errors)
         {"BUSOUT $A0, [-S]", "Cannot precede this item with a sign or complement at this position"},
         {"I2COUT PORTB.0, PORTB.1, $A0, [~\"AB\"]", "Cannot precede this item with a sign or complement"},
         {"HBUSOUT $A0, ~F, [B]", "Cannot complement a Float type value or variable"},
+        // The routines of the run-time pins load W8 to W11 at every call.
+        {"I2CIN PORTB.0, PORTB.1, $A0, [A[WREG8]]", "Working register WREG8 is overwritten by this statement"},
     };
     for (const TErrorCase& c : cases) {
         const std::vector<std::string> m = Messages_Of(c.Statement);
@@ -554,80 +556,71 @@ TEST_F(SoftBusRuns, StrBlocksStopAtAStringsLastByte)
     Expect_Str_Blocks(r, Named.slaves, "I2CIn");
 }
 
-// Mended: the routines of the run-time-pin bus hold its pins in W8 to W11
-// (loaded by every byte written), so an element indexed by one of those
-// working registers and read or stored after the statement's first call
-// named another element. It is refused, naming the register; the software
-// bus on the declared pins keeps W8 to W11, and W12 is kept by both, so
-// those indexes name their elements.
-TEST_F(SoftBusRuns, ElementsIndexedByTheRunTimePinRegisters)
+// Values of every form on each bus, as the host gives their bytes: 32-bit
+// expressions (Busout computes them in W1:W2), an operand in parentheses and
+// a function's value as items and addresses (sent at the expression's
+// width), an address whose index is a 32-bit division (the peripheral's
+// routines hold the control byte in W5, which the division's routine
+// changes), the same as the first item of a list without an address; the
+// reads into byte, word, dword and float elements (one bus byte for each
+// byte of the element), inside an expression and in a condition.
+std::vector<std::string> Value_Forms_Program(const std::string& out, const std::string& in)
 {
-    const char* const refused[] = {
-        "I2COut PORTB.2, PORTB.3, $A0, 0, [BA[{r}]]",
-        "I2COut PORTB.2, PORTB.3, $A0, 0, [Dec BA[1], BA[{r}]]",
-        "I2COut PORTB.2, PORTB.3, $A0, 0, [\"xy\", BA[{r}]]",
-        "I2COut PORTB.2, PORTB.3, $A0, 0, [S, BA[{r}]]",
-        "I2COut PORTB.2, PORTB.3, $A0, BA[{r}], [1]",
-        "I2CIn PORTB.2, PORTB.3, $A0, 0, [BA[{r}]]",
-        "I2CIn PORTB.2, PORTB.3, $A0, 0, [B, BA[{r}]]",
-    };
-    for (const char* reg : {"WREG8", "WREG9", "WREG10", "WREG11"}) {
-        for (std::string form : refused) {
-            form.replace(form.find("{r}"), 3, reg);
-            const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim B As Byte", "Dim S As String * 4",
-                                              std::string(reg) + " = 2", form});
-            ASSERT_EQ(r.Messages.size(), 1u) << form << "\n" << r.Report();
-            EXPECT_EQ(r.Messages[0], std::string("Working register ") + reg +
-                                         " is overwritten by this statement before it is read. Copy it into a "
-                                         "variable first")
-                << form;
-        }
-    }
-    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte = 11, 22, 33, 44, 55, 66", "Dim GA[6] As Byte",
-                                      "Dim GB[6] As Byte", "WREG12 = 3",
-                                      "I2COut PORTB.2, PORTB.3, $A0, 300, [Dec BA[1], BA[WREG12], BA[WREG12]]",
-                                      "I2CIn PORTB.2, PORTB.3, $A0, 301, [GA[WREG12], GA[WREG12]]",
-                                      "WREG8 = 4", "WREG9 = 5", "BusOut $A0, 400, [BA[WREG8], BA[WREG9]]",
-                                      "BusIn $A0, 400, [GB[WREG8], GB[WREG9]]"},
-                                     40'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(Named.slaves.trace_text().find("S A0 A 01 A 2C A 32 A 32 A 2C A 2C A P"), 0u)
-        << Named.slaves.trace_text();
-    EXPECT_EQ(r.Element("GA", 3, 1), 44u);   // both reads land in the one element: the second stays
-    EXPECT_EQ(r.Element("GB", 4, 1), 55u);
-    EXPECT_EQ(r.Element("GB", 5, 1), 66u);
+    return {"Dim B As Byte = $41", "Dim W As Word = $1234", "Dim D As Dword = $89ABCDEF", "Dim Sy As SByte = -3",
+            "Dim Sd As SDword = -70000", "Dim Dz As Dword = 3300", "Dim Ix As Byte = 1", "Dim Ad As Word = 1100",
+            "Dim S As String * 6 = \"xyz\"", "Dim AW[3] As Word", "Dim Rb[3] As Byte", "Dim Rw[3] As Word",
+            "Dim Rd[3] As Dword", "Dim Rf[3] As Float", "Dim Rx As Word", "Dim Ry As Byte", "Dim Rh As Byte",
+            "Dim Rh2 As Byte", "AW[1] = 1500", "AW[2] = 1600",
+            out + "$A0, 2000, [$11, $22, $33, $44, $55, $66, $77, $88]",
+            out + "$A0, 1000, [D + 1, D * 2, D & $FF00FF, -D + 1, Sd + 1, Sy + Sd, (B), -(B), Len(S), Abs Sy]",
+            out + "$A0, (Ad), [B, (D)]", out + "$A0, AW[Dz / 3300], [B]", out + "$A0, [AW[Dz / 1650], $42, $43]",
+            "Rb[Ix] = " + in + "$A0, 2001", "Rw[Ix] = " + in + "$A0, 2002", "Rd[Ix] = " + in + "$A0, 2000",
+            "Rf[Ix] = " + in + "$A0, 2004", "Rx = 1 + " + in + "$A0, 2005",
+            "If " + in + "$A0, 2000 = $11 Then Ry = 7", "Rh = " + in + "$A0, AW[Dz / 3300]",
+            in + "$A0, AW[Dz / 3300], [Rh2]"};
 }
 
-// Mended: the peripheral's routines keep the control byte in W5 from the
-// first call of a transfer until its first byte goes out, and an address
-// expression whose code changes W5 (the remainder of a 32-bit division
-// comes back in W4:W5) sent 00 for the control byte. Such an expression is
-// now computed with W5 kept; each address below goes out after A0 and is
-// read back after A1.
-TEST_F(HbusRuns, AddressExpressionsThatCallARoutineKeepTheControlByte)
+void Expect_Value_Forms(const TBasicResult& r, const sim24::I2cSlaves& slaves, const std::string& where)
 {
-    const std::vector<std::string> program = {
-        "Dim Dv As Dword = 3007", "Dim Wv As Word = 10", "Dim Ww As Word = 300", "Dim R1 As Byte", "Dim R2 As Byte",
-        "Dim R3 As Byte",
-        "HBusOut $A0, Dv // Wv + 300, [1]",     // address 307 as a dword
-        "HBusOut $A0, Ww * Wv / Wv + 1, [2]",   // 301 as a word
-        "HBusOut $A0, Dv / Wv, [3]",            // 300 as a dword
-        "R1 = HBusIn $A0, Dv // Wv + 300",
-        "HBusIn $A0, Ww * Wv / Wv + 1, [R2]",
-        "HBusIn $A0, Dv / Wv, [R3]",
+    const std::vector<uint8_t> items = {0x89, 0xAB, 0xCD, 0xF0, 0x13, 0x57, 0x9B, 0xDE, 0x00, 0xAB, 0x00, 0xEF,
+                                        0x76, 0x54, 0x32, 0x12, 0xFF, 0xFE, 0xEE, 0x91, 0xFF, 0xFE, 0xEE, 0x8D,
+                                        0x00, 0x41, 0xFF, 0xBF, 0x00, 0x03, 0x00, 0x03};
+    const auto at = [&slaves](size_t address, size_t n) {
+        return std::vector<uint8_t>(slaves.memory.begin() + static_cast<long>(address),
+                                    slaves.memory.begin() + static_cast<long>(address + n));
     };
-    const TBasicResult r = Run_Basic(program, 40'000'000);
+    EXPECT_EQ(at(1000, items.size()), items) << where << "\n" << slaves.trace_text();
+    EXPECT_EQ(at(1100, 5), (std::vector<uint8_t>{0x41, 0x89, 0xAB, 0xCD, 0xEF})) << where;
+    EXPECT_EQ(at(1500, 2), (std::vector<uint8_t>{0x41, 0xFF})) << where << "\n" << slaves.trace_text();
+    EXPECT_EQ(at(1600, 2), (std::vector<uint8_t>{0x42, 0x43})) << where << "\n" << slaves.trace_text();
+    EXPECT_EQ(r.Element("Rb", 1, 1), 0x22u) << where;
+    EXPECT_EQ(r.Element("Rb", 2, 1), 0u) << where;
+    EXPECT_EQ(r.Element("Rw", 1, 2), 0x3344u) << where;
+    EXPECT_EQ(r.Element("Rd", 1, 4), 0x11223344u) << where;
+    EXPECT_EQ(r.Element("Rf", 1, 4), 0x55667788u) << where;
+    EXPECT_EQ(r.Word("Rx"), 0x67) << where;
+    EXPECT_EQ(r.Byte("Ry"), 7) << where;
+    EXPECT_EQ(r.Byte("Rh"), 0x41) << where;
+    EXPECT_EQ(r.Byte("Rh2"), 0x41) << where;
+}
+
+TEST_F(HbusRuns, ValueFormsReachTheBusAndTheirDestinations)
+{
+    const TBasicResult r = Run_Basic(Value_Forms_Program("HBusOut ", "HBusIn "), 20'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    const std::string trace = Slaves.trace_text();
-    for (const char* transfer :
-         {"S A0 A 00 A 00 A 01 A 33 A 01 A P", "S A0 A 01 A 2D A 02 A P", "S A0 A 00 A 00 A 01 A 2C A 03 A P",
-          "S A0 A 00 A 00 A 01 A 33 A Sr A1 A", "S A0 A 01 A 2D A Sr A1 A", "S A0 A 00 A 00 A 01 A 2C A Sr A1 A"})
-        EXPECT_NE(trace.find(transfer), std::string::npos) << transfer << "\n" << trace;
-    // A dword address is two address bytes and two data bytes to the
-    // memory: the reads after them find the byte at 2, last written 3.
-    EXPECT_EQ(r.Byte("R1"), 3);
-    EXPECT_EQ(r.Byte("R2"), 2);
-    EXPECT_EQ(r.Byte("R3"), 3);
+    Expect_Value_Forms(r, Slaves, "HBusOut");
+}
+
+TEST_F(SoftBusRuns, ValueFormsReachTheBusAndTheirDestinations)
+{
+    for (const bool declared : {true, false}) {
+        const TBasicResult r =
+            Run_Basic(declared ? Value_Forms_Program("BusOut ", "BusIn ")
+                               : Value_Forms_Program("I2COut PORTB.2, PORTB.3, ", "I2CIn PORTB.2, PORTB.3, "),
+                      40'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        Expect_Value_Forms(r, declared ? Declared.slaves : Named.slaves, declared ? "BusOut" : "I2COut");
+    }
 }
 
 // Mended: a bus function into a byte element read two bytes (the element's

@@ -50,9 +50,18 @@ TEST_P(DataTableRun, RowsOfCastAndUncastTables)
         {"Tbl: CData As Word -1", {"    .word 0xffff"}},
         {"Tbl: CData As Float 1.5", {"    .long 0x3fc00000"}},
         {"Tbl: CData Tbl, 1", {"    .word tbl,0x01"}},
+        // A "~" before an integer in a float table complements it as a
+        // Float variable takes ~0 (it was converted without the "~").
+        {"Tbl: CData As Float ~0, -5", {"    .long 0x4f800000,0xc0a00000"}},
+        {"Symbol Mh = -1.5\nTbl: CData As Float -Mh", {"    .long 0x3fc00000"}},
     };
     for (const TCase& c : cases) {
-        const TBasicResult r = Table_Program(c.Table);
+        std::string table = c.Table;
+        // A line of its own before the End, then the table.
+        const size_t cut = table.find('\n');
+        const TBasicResult r = cut == std::string::npos
+                                   ? Table_Program(table)
+                                   : Run_Basic({table.substr(0, cut), "End", table.substr(cut + 1)});
         EXPECT_TRUE(r.Messages.empty()) << c.Table << "\n" << r.Report();
         EXPECT_EQ(Table_Rows(r), c.Rows) << c.Table;
     }

@@ -40,6 +40,11 @@ TEST_F(DigAddressProgram, DigitsZeroToTenOfEachValueKind)
         {"Dim VX As Word = 1000", "VX + 2345", 3345},
         {"Dim VY As Dword = 100000", "VY * 10 + 5", 1000005},
         {"Dim VC As Byte", "54321", 54321},
+        // A constant beyond 16 bits, alone, in an expression and folded:
+        // a 32-bit value, as in a Dword.
+        {"Dim VK As Byte", "3123456789", 3123456789u},
+        {"Dim VG As Word = 1000", "VG + 70000", 71000},
+        {"Dim VH As Byte", "40000 * 2 + 5", 80005},
     };
     std::vector<std::string> program = {"Dim N As Byte", "Dim J As Byte = 1", "Dim K As Byte = 2",
                                         "Dim NA[4] As Byte"};

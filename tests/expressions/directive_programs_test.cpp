@@ -86,6 +86,18 @@ TEST_P(DirectivePrograms, DeclareEquatesAndSymbolsInExpressions)
             << equate;
 }
 
+// Mended: a crystal written in MHz with a fraction gives its whole number
+// of Hz (7.3728 times a million, in binary just below 7372800, was
+// truncated to 7372799); a fraction of a Hz is still dropped.
+TEST_P(DirectivePrograms, CrystalEquateInWholeHz)
+{
+    for (const auto& [xtal, hz] : {std::pair{"7.3728", 7372800u}, {"11.0592", 11059200u}, {"7.3728005", 7372800u}}) {
+        const exprtest::TBasicResult r = Run({std::string("Declare XTAL ") + xtal, "Dim clock As Dword", "clock = __XTAL"});
+        ASSERT_TRUE(r.Ran()) << xtal;
+        EXPECT_EQ(r.Dword("CLOCK"), hz) << xtal;
+    }
+}
+
 TEST_P(DirectivePrograms, CompilerDecidedBlocks)
 {
     const exprtest::TBasicResult r = Run({

@@ -73,6 +73,11 @@ TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
           "Cls", "Print At 1, 1, Dec0 -Fv, \"|\", Dec0 -Fa[L - 1], \"|\", Dec 123456, \"|\", Dec0 -2.5",
           "Print At 2, 1, SDec0 -Dv, \"|\", Dec0 -Dv, \"|\", Dec0 Fv - 10"},
          {"-3|-7|123456|-2", "-5|-5|-6"}},
+        // A column computed by the double routines (which use W0 to W7):
+        // the line in W6 kept.
+        {2,
+         {"Dim XD As Double = 1.0", "Cls", "Print At L, XD * 3.0, \"q\"", "Cursor 1, XD * 2.0", "Print \"p\""},
+         {" p", "  q"}},
     };
     for (const TPrintCase& c : cases) {
         for (const double xtal : {4.0, 32.0}) {
@@ -100,6 +105,41 @@ TEST_P(LcdFamilyRun, RunTimeCursorAfterAnotherChannel)
                                          4);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Display->line(2, 5), "    Z");
+}
+
+// Cursor positions at and beyond the display's size: every cursor command,
+// constant or computed at run time, Cursor or Print At, is a Set DDRAM
+// Address byte whose address wraps within the DDRAM's seven bits; none
+// becomes another command (a column 46 on line 4 made 1, the clear).
+TEST_F(LcdRun, CursorCommandsStayAddressCommands)
+{
+    struct TPosition {
+        int Line;
+        int Column;
+    };
+    const TPosition positions[] = {{1, 5}, {4, 46}, {1, 132}, {2, 70}, {3, 115}, {4, 52}, {1, -1}, {2, 1}};
+    const int starts[] = {0, 64, 20, 84};
+    for (const int lines : {4, 2}) {
+        std::vector<std::string> program = {"Declare LCD_LINES " + std::to_string(lines), "Dim L As Byte",
+                                            "Dim C As Byte", "Cls"};
+        std::vector<int> expected;
+        for (const TPosition& p : positions) {
+            // The one- and two-line form computes lines 3 and 4 otherwise.
+            if (lines == 2 && p.Line > 2) continue;
+            const std::string pair = std::to_string(p.Line) + ", " + std::to_string(p.Column);
+            program.insert(program.end(), {"Cursor " + pair, "Print At " + pair, "L = " + std::to_string(p.Line),
+                                           "C = " + std::to_string(p.Column), "Cursor L, C", "Print At L, C"});
+            const int command = 128 | ((starts[p.Line - 1] + (p.Column & 255) - 1) & 127);
+            expected.insert(expected.end(), 4, command);
+        }
+        const TBasicResult r = Run_Character(program, 8);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const std::vector<uint8_t> commands = Display->command_bytes();
+        ASSERT_GE(commands.size(), expected.size());
+        EXPECT_EQ(std::vector<int>(commands.end() - static_cast<long>(expected.size()), commands.end()), expected)
+            << "lines " << lines;
+        EXPECT_EQ(Display->violations(), 0) << "lines " << lines;
+    }
 }
 
 // Mended: a quoted literal is text wherever it stands. Print took one that
@@ -360,6 +400,46 @@ TEST_F(SuppliedRun, GraphicTypesReceiveTheirRegisters)
             EXPECT_EQ(r.Word("_GLCD_INK_"), 3u);   // LineTo's colour, the last one
         }
     }
+}
+
+// An argument loaded into W6 or W7 keeps its value across the code of a
+// later argument that computes in those registers (a Double's routines, a
+// function), as each routine receives them.
+TEST_F(SuppliedRun, ArgumentsKeepTheirRegistersAcrossLaterArguments)
+{
+    const TBasicResult r = Run_Supplied(
+        "SED", {"Dim Q As Double = 3.5", "Dim X As Word = 10", "Dim Y As Word = 20", "Dim S As String * 6 = \"abcd\"",
+                "Dim B As Byte", "Dim V As Word", "Plot X * 3, Q * 2", "Circle 1, X, Y + 1, Q * 2",
+                "Box 1, X, Y, Q * 2", "Line 1, X, Y, X + 1, Q * 2", "LineTo 1, X + 2, Q * 2", "Cursor Y + 1, Q * 2",
+                "Print At X + 1, Q + 1", "B = Pixel Y, Q * 2", "V = LcdRead X, Q * 2", "UnPlot Y, Len(S)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::vector<TCall> expected = {
+        {2, 7, 30, -1}, {7, 7, 10, 21}, {6, 7, 10, 20}, {4, 7, 11, -1}, {5, 7, 12, -1}, {1, 7, 21, -1},
+        {1, 4, 11, -1}, {ReadPixelTag, 7, 20, -1}, {ReadByteTag, 7, 10, -1}, {3, 4, 20, -1},
+    };
+    EXPECT_EQ(Compare(Calls(r), expected), "");
+    const TBasicResult t = Run_Supplied("T6963", {"Dim Q As Double = 3.5", "Toshiba_Command $24, Q * 2"});
+    ASSERT_TRUE(t.Ran()) << t.Report();
+    EXPECT_EQ(Compare(Calls(t), {{15, 7, 0x24, -1}}), "");
+}
+
+// The bytes that Print and LcdWrite send for numbers of every kind: a float
+// constant as a Float variable of its value gives it (the integer part, 0
+// below 0), "-" before a Float element applied to the value before the
+// conversion as before a variable, an operand in parentheses, and LcdWrite's
+// float constants by their whole part, a sign at the magnitude's width.
+TEST_F(SuppliedRun, NumbersGiveTheBytesOfTheirValues)
+{
+    const TBasicResult r = Run_Supplied(
+        "SED", {"Dim F As Float = 65.5", "Dim G As Float = -65.5", "Dim AF[3] As Float", "Dim Q As Double = 67.5",
+                "Dim Ix As Byte = 1", "Dim B As Byte = 65", "AF[1] = 69.5", "AF[2] = -69.5",
+                "Print 65.5, F, -65.5, -F, G, -G, AF[1], -AF[Ix], AF[2], -AF[2], 300.7, 5E9, Q, -Q, (B), -(B)",
+                "LcdWrite 0, 0, [-1.5, 1.5E2, -300.5, 2.5]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    std::vector<TCall> expected;
+    for (const int byte : {65, 65, 0, 0, 0, 65, 69, 0, 0, 69, 44, 0, 67, 0, 65, 191}) expected.push_back({11, byte, -1, -1});
+    for (const int byte : {0xFF, 150, 0xD4, 0xFE, 2}) expected.push_back({10, byte, -1, -1});
+    EXPECT_EQ(Compare(Calls(r), expected), "");
 }
 
 // Toshiba (2): Cls of both areas, the command forms, the UDG bytes and the

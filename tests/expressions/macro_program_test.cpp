@@ -68,6 +68,39 @@ TEST_F(Macros, InvocationsAsAnAssignmentsValue)
     EXPECT_TRUE(Contains(r.AsmLower, "twice_return=1"));
 }
 
+// Mended: an argument that is an element keeps its sign and the rest of its
+// expression. "-WA[I]" passed the element unnegated, and "WA[I] + 1" passed
+// the element and dropped "+ 1"; "-(Wv)" was refused. Every argument is
+// copied by the macro into a word, next to the same value from variables
+// and constants.
+TEST_F(Macros, ArgumentsWithSignsAndElementExpressions)
+{
+    const struct {
+        const char* Argument;
+        uint16_t Expected;
+    } cases[] = {
+        {"-Wv", 64536},          {"~Wv", 64535},         {"-WA[I]", 65236},        {"~WA[I]", 65235},
+        {"-SWA[I]", 300},        {"WA[I] + 1", 301},      {"WA[I] * 2 + WA[I]", 900}, {"-Wv + 1", 64537},
+        {"-(Wv)", 64536},        {"(Wv)", 1000},          {"-5", 65531},            {"-3 + 4", 1},
+        {"-WA[I + 1 - 1]", 65236}, {"~SWA[1]", 299},
+    };
+    std::vector<std::string> lines = {"Dim Wv As Word = 1000", "Dim WA[3] As Word = 0, 300, 0",
+                                      "Dim SWA[3] As SWord = 0, -300, 0", "Dim I As Byte = 1", "Goto Start",
+                                      "CpW Macro pDst, pVal",
+                                      "  @ .if (prm_2 == 8) || (prm_2 == 16) || (prm_2 == 10) || (prm_2 == 15) || "
+                                      "(prm_2 == 31) || (prm_2 == 32)",
+                                      "  @   mov.w #\\pVal,w0", "  @ .else", "  @   mov.w \\pVal,w0", "  @ .endif",
+                                      "  @ mov.w w0,\\pDst", "Endm", "Start:"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        lines.insert(lines.begin(), "Dim R" + std::to_string(k) + " As Word");
+        lines.push_back("CpW R" + std::to_string(k) + ", " + cases[k].Argument);
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(r.Word("R" + std::to_string(k)), cases[k].Expected) << cases[k].Argument;
+}
+
 TEST_F(Macros, DefinitionAndInvocationLines)
 {
     const TLineList lines = Compile_Basic({
@@ -553,6 +586,18 @@ TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
         << Lines_Text(lines);
     EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_float)"));
     EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_double)"));
+}
+
+// The typed-pair statements into a bit: the bit takes bit 0 of a constant as
+// of a variable (2 clears it, 3 sets it), as an assignment does.
+TEST_F(Macros, TypedPairsIntoABitTakeBitZero)
+{
+    const TBasicResult r = Run_Basic({"Dim Fb As Byte", "Dim Gb As Byte", "Dim Bv As Byte", "Fb = 255", "Gb = 255",
+                                      "Bv = 2", "Num_Bit 2, Fb, 3", "Num_Bit 3, Fb, 4", "Num_Bit 0, Fb, 5",
+                                      "Byte_Bit Bv, Gb, 3", "Bv = 3", "Byte_Bit Bv, Gb, 4"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("FB"), 0xFFu & ~(1u << 3) & ~(1u << 5));
+    EXPECT_EQ(r.Byte("GB"), 0xFFu & ~(1u << 3));
 }
 
 }  // namespace macrotest

@@ -99,7 +99,8 @@ TEST_F(MathFunction, EachFloatFunctionRunsAndFoldsAlike)
 
 // A fold whose value is negative stores the integer with its sign, cut to
 // the destination's width as a negative constant is (two's complement), in
-// every integer destination, an element of every integer array and a bit.
+// every integer destination, an element of every integer array and a bit
+// (its bit 0).
 TEST_F(MathFunction, NegativeFoldsKeepTheirSignInEveryDestination)
 {
     const struct {
@@ -142,7 +143,7 @@ TEST_F(MathFunction, NegativeFoldsKeepTheirSignInEveryDestination)
         for (const char* name : {"UW", "SW", "EW"})
             EXPECT_EQ(r.Word(name + n), v & 0xFFFFu) << calls[i].Call << " " << name;
         for (const char* name : {"UD", "SD", "ED"}) EXPECT_EQ(r.Dword(name + n), v) << calls[i].Call << " " << name;
-        EXPECT_EQ(r.Bit("T" + n), v != 0) << calls[i].Call;
+        EXPECT_EQ(r.Bit("T" + n), (v & 1u) != 0) << calls[i].Call;   // a bit takes bit 0
     }
 }
 

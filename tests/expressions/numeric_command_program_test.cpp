@@ -138,6 +138,7 @@ TEST_F(NumericCommand, SetAndClearEachKind)
         "Set B", "Set W", "Set D", "Set F", "Set X", "Set T", "Set A", "Set WA", "Set DA", "Set S",
         "ByteV = 7", "WordV = 700", "DwordV = 70000", "BitV = 1", "Clear ByteV", "Clear WordV", "Clear DwordV", "Clear BitV",
         "Set E[2]", "Clear WA[1]", "Clear DA[2]", "Clear A[0]",
+        "Dim FA[3] As Float", "Dim FB[3] As Float", "FB[0] = 1.5", "FB[1] = 2.5", "FB[2] = 3.5", "Set FA[1]", "Clear FB[2]",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Byte("B"), 255);
@@ -165,6 +166,14 @@ TEST_F(NumericCommand, SetAndClearEachKind)
             EXPECT_EQ(at(a.Name, i), cleared ? 0 : 255) << a.Name << " byte " << i;
         }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(at("E", i), i == 2 ? 255 : 0) << "E byte " << i;
+    // An element of a Float array by its constant index: its bits, as the
+    // whole array's fill writes them.
+    EXPECT_EQ(r.Element("FA", 0, 4), 0u);
+    EXPECT_EQ(r.Element("FA", 1, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(r.Element("FA", 2, 4), 0u);
+    EXPECT_EQ(r.Element("FB", 0, 4), 0x3FC00000u);   // 1.5
+    EXPECT_EQ(r.Element("FB", 1, 4), 0x40200000u);   // 2.5
+    EXPECT_EQ(r.Element("FB", 2, 4), 0u);
 }
 
 // The fill of RAM keeps the stack: a subroutine that clears RAM returns.
@@ -243,6 +252,46 @@ TEST_F(NumericCommand, SwapEveryIntegerPair)
     }
     EXPECT_EQ(r.Word("K1"), 300);
     EXPECT_TRUE(r.Bit("K2"));
+}
+
+// Each value goes into the other variable as an assignment would put it
+// there: a signed value widens with its sign, any value narrows to its
+// low bits.
+TEST_F(NumericCommand, SwapWidensSignedValuesWithTheirSign)
+{
+    struct TSide {
+        const char* Type;
+        int Bytes;
+        bool Signed;
+        int64_t Value;
+    };
+    const TSide sides[] = {{"Byte", 1, false, 200},  {"SByte", 1, true, -3},      {"Word", 2, false, 40000},
+                           {"SWord", 2, true, -300}, {"Dword", 4, false, 3000000000}, {"SDword", 4, true, -70000}};
+    // The pattern of a value in a variable of `to`.
+    const auto into = [](int64_t v, const TSide& to) {
+        return static_cast<uint32_t>(static_cast<uint64_t>(v) & (to.Bytes == 4 ? 0xFFFFFFFFull : (1ull << (8 * to.Bytes)) - 1));
+    };
+    const auto read = [](const TBasicResult& r, const std::string& name, const TSide& side) -> uint32_t {
+        return side.Bytes == 1 ? r.Byte(name) : side.Bytes == 2 ? r.Word(name) : r.Dword(name);
+    };
+    std::vector<std::string> program;
+    int n = 0;
+    for (const TSide& a : sides)
+        for (const TSide& b : sides) {
+            const std::string na = "SA" + std::to_string(n), nb = "SB" + std::to_string(n++);
+            program.insert(program.end(), {"Dim " + na + " As " + a.Type + " = " + std::to_string(a.Value),
+                                           "Dim " + nb + " As " + b.Type + " = " + std::to_string(b.Value),
+                                           "Swap " + na + ", " + nb});
+        }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    n = 0;
+    for (const TSide& a : sides)
+        for (const TSide& b : sides) {
+            const std::string na = "SA" + std::to_string(n), nb = "SB" + std::to_string(n++);
+            EXPECT_EQ(read(r, na, a), into(b.Value, a)) << "Swap " << a.Type << ", " << b.Type << ": the first";
+            EXPECT_EQ(read(r, nb, b), into(a.Value, b)) << "Swap " << a.Type << ", " << b.Type << ": the second";
+        }
 }
 
 TEST_F(NumericCommand, SwapFloatsDoublesAndRefusals)
@@ -379,20 +428,17 @@ TEST_F(NumericCommand, GetBitAtEveryBit)
             const std::string b = std::to_string(bit);
             program.insert(program.end(), {"Dim R" + b + " As Byte", "Dim T" + b + " As Bit", "Dim U" + b + " As Word",
                                            "R" + b + " = GetBit(V, " + b + ")", "T" + b + " = GetBit(V, " + b + ")"});
-            if (bit < k.Bits) program.insert(program.end(), {"N = " + b, "U" + b + " = GetBit(V, N)"});
+            program.insert(program.end(), {"N = " + b, "U" + b + " = GetBit(V, N)"});
         }
         const TBasicResult r = Run_Basic(program, 4'000'000);
         ASSERT_TRUE(r.Ran()) << r.Report();
         for (int bit = 0; bit < 34; ++bit) {
             const std::string b = std::to_string(bit);
+            // A bit number beyond the value, constant or not, reads 0.
             const unsigned expected = bit < k.Bits ? (k.Value >> bit) & 1u : 0u;
-            // A constant above 31 counts as 31.
-            const unsigned capped = bit > 31 ? (k.Bits == 32 ? k.Value >> 31 : 0u) : expected;
-            EXPECT_EQ(r.Byte("R" + b), capped) << k.Type << " bit " << b;
-            EXPECT_EQ(r.Bit("T" + b) ? 1u : 0u, capped) << k.Type << " bit " << b;
-            if (bit < k.Bits) {
-                EXPECT_EQ(r.Word("U" + b), expected) << k.Type << " bit " << b;
-            }
+            EXPECT_EQ(r.Byte("R" + b), expected) << k.Type << " bit " << b;
+            EXPECT_EQ(r.Bit("T" + b) ? 1u : 0u, expected) << k.Type << " bit " << b;
+            EXPECT_EQ(r.Word("U" + b), expected) << k.Type << " bit " << b << " in a variable";
         }
     }
 }
@@ -417,6 +463,73 @@ namespace {
 // W10 and W11), an expression or an element beside an element whose address
 // is in W12; GETBIT of a 16-bit value with a variable bit number from 16 up;
 // GETBIT into a Float and a Double.
+// SetBit, ClearBit and LoadBit with bit numbers inside and beyond the
+// value, constant and in a variable, on variables and elements of every
+// width: the named bit changes when the value has it, and nothing else
+// ever does (the bit instructions take a number modulo 16).
+TEST_F(NumericCommand, BitCommandsChangeOnlyABitTheValueHas)
+{
+    struct TTarget {
+        const char* Type;
+        int Bits;
+        bool Element;
+    };
+    const TTarget targets[] = {{"Byte", 8, false},  {"Word", 16, false}, {"Dword", 32, false}, {"Float", 32, false},
+                               {"Byte", 8, true},   {"Word", 16, true},  {"Dword", 32, true},  {"Float", 32, true}};
+    const struct {
+        const char* Command;   // the statement's head, the variable and the bit number follow
+        const char* Tail;      // after the bit number
+        bool Ones;             // the value starts with every bit set
+        bool Sets;
+    } commands[] = {{"SetBit", "", false, true}, {"ClearBit", "", true, false}, {"LoadBit", ", 1", false, true},
+                    {"LoadBit", ", Zero", true, false}};
+    const int bits[] = {0, 7, 8, 15, 16, 20, 31, 32, 40, 65535};
+    std::vector<std::string> program = {"Dim Zero As Byte = 0", "Dim N As Word"};
+    struct TCase {
+        std::string Name;
+        const TTarget* Target;
+        uint32_t Expected;
+        std::string Statement;
+    };
+    std::vector<TCase> cases;
+    int n = 0;
+    for (const TTarget& t : targets)
+        for (const auto& c : commands)
+            for (const int bit : bits)
+                for (const bool variable : {false, true}) {
+                    const std::string name = "BV" + std::to_string(n++);
+                    const uint32_t all = t.Bits == 32 ? 0xFFFFFFFFu : (1u << t.Bits) - 1;
+                    const uint32_t start = c.Ones ? all : 0u;
+                    uint32_t expected = start;
+                    if (bit < t.Bits) expected = c.Sets ? start | (1u << bit) : start & ~(1u << bit);
+                    const std::string target = t.Element ? name + "[1]" : name;
+                    const std::string number = variable ? "N" : std::to_string(bit);
+                    program.push_back("Dim " + name + (t.Element ? "[3] As " : " As ") + t.Type);
+                    // Every bit set: Set (which gives a Float variable -1.0),
+                    // or Toggle of a Float's zero bits.
+                    if (c.Ones)
+                        program.push_back(std::string(t.Type) == "Float" && !t.Element ? "Toggle " + name
+                                                                                       : "Set " + target);
+                    if (variable) program.push_back("N = " + std::to_string(bit));
+                    const std::string statement = std::string(c.Command) + " " + target + ", " + number + c.Tail;
+                    program.push_back(statement);
+                    cases.push_back({name, &t, expected, statement});
+                }
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& c : cases) {
+        const int bytes = c.Target->Bits / 8;
+        if (c.Target->Element) {
+            EXPECT_EQ(r.Element(c.Name, 1, bytes), c.Expected) << c.Statement;
+            EXPECT_EQ(r.Element(c.Name, 0, bytes), 0u) << c.Statement << ": the element before";
+            EXPECT_EQ(r.Element(c.Name, 2, bytes), 0u) << c.Statement << ": the element after";
+        } else {
+            const uint32_t got = bytes == 1 ? r.Byte(c.Name) : bytes == 2 ? r.Word(c.Name) : r.Dword(c.Name);
+            EXPECT_EQ(got, c.Expected) << c.Statement;
+        }
+    }
+}
+
 TEST_F(NumericCommand, BitNumbersThatNeedMoreRegisters)
 {
     const TBasicResult r = Run_Basic({

@@ -42,6 +42,31 @@ TEST_F(OneWireShift, OwriteSendsBytesAndBitsAfterOneReset)
     EXPECT_EQ(slave.written_bits(), (std::vector<bool>{true, false, true}));
 }
 
+// The mode in W3 survives the code of every item (a 32-bit division uses
+// W2 and W3): bits stay bits and the reset after still comes.
+TEST_F(OneWireShift, TheModeSurvivesComputedItems)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    const std::vector<std::string> head = {"Dim D As Dword = 70000", "Dim E As Dword = 1000", "Dim A[3] As Byte",
+                                           "Dim B As Byte"};
+    std::vector<std::string> program = head;
+    program.push_back("Owrite PORTB.2, 6, [1, D / E, 0, 1]");
+    TBasicResult r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 1);
+    EXPECT_EQ(slave.written_bits(), (std::vector<bool>{true, false, false, true}));   // 70 sends its bit 0
+    for (const bool b : {true, false, true}) slave.script_bit(b);
+    program = head;
+    program.push_back("Oread PORTB.2, 6, [A[D / E - 69], Skip D / E - 69, B]");
+    r = Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(slave.resets(), 1);
+    EXPECT_EQ(r.Element("A", 1, 1), 1u);
+    EXPECT_EQ(r.Byte("B"), 1);
+    EXPECT_EQ(slave.unread(), 0u);
+}
+
 TEST_F(OneWireShift, OreadReadsBytesBitsAndTheFunction)
 {
     sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);

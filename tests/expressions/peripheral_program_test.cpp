@@ -85,6 +85,9 @@ TEST_F(PeripheralRun, PushPushesTheWordsOfItsTable)
         {"-W", {static_cast<uint16_t>(-48879)}}, {"W + 1", {48880}}, {"D + 1", {0x5679, 0x1234}},
         {"F * 2", {w16(Bits(5.0f), 0), w16(Bits(5.0f), 1)}}, {"DWORD W + 1", {48880, 0}},
         {"DCD(3)", {8}}, {"BYTE DCD(9)", {0}}, {"DWORD DCD(3)", {8, 0}},
+        // An expression with a constant beyond 16 bits, or folding beyond
+        // them, pushes two words, as the constant alone does.
+        {"70000 + 0", {4464, 1}}, {"W + 70000", {0xD05F, 1}}, {"2 * 40000", {14464, 1}},
     };
     std::vector<std::string> program = PushVariables;
     size_t n = 0;
@@ -241,6 +244,14 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         {"{D} = TOUCH_READ()", TWidth::Word, false, {}},
         {"{D} = TOUCH_HOTSPOT(10, 20, 100, 80)", TWidth::Word, false,
          {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
+        // Each argument kept while the later ones are computed (the double
+        // and division routines use W0 to W7).
+        {"{D} = TOUCH_HOTSPOT(XD * 10.0, 20 + FD * 0.0, YD / ZD, XD * 80.0)", TWidth::Word, false,
+         {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
+        // The arguments in W7, W6 and W5 kept while a Double's routines
+        // compute the next one.
+        {"{D} = TOUCH_HOTSPOT(10, 20, Qd * 2, Qd + 30)", TWidth::Word, false,
+         {{"REGW7", 10}, {"REGW6", 20}, {"REGW5", 100}, {"REGW0", 80}}},
         {"{D} = TOUCH_HOTSPOTTABLE(1234)", TWidth::Word, false, {{"REGW12", 1234}}},
         {"{D} = KEYBOARD_IN", TWidth::Byte, false, {}},
         {"{D} = MOUSE_IN", TWidth::Byte, false, {}},
@@ -252,6 +263,9 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
         for (const auto& m : members) {
             std::vector<std::string> program = Stub_Program(m.Pin);
             for (const TDestination& d : Destinations) program.insert(program.begin(), d.Dim);
+            program.insert(program.begin(), {"Dim XD As Double = 1.0", "Dim FD As Float = 2.0", "Dim YD As Dword = 7000",
+                                             "Dim ZD As Dword = 70"});
+            program.insert(program.begin(), "Dim Qd As Double = 50");
             program.push_back("RetVal = " + std::to_string(ret));
             for (const TDestination& d : Destinations) {
                 std::string line = m.Form;
@@ -273,12 +287,8 @@ TEST_F(PeripheralRun, FunctionResultsIntoEveryDestinationThroughStubs)
             EXPECT_EQ(Qword_At(r, "DX"), Bits(static_cast<double>(v))) << form;
             EXPECT_EQ(Word_At(r, "WA", 2), v) << form;
             EXPECT_EQ(Dword_At(r, "DA", 8), v) << form;
-            // The assignment hands a Float element over as a signed
-            // destination: the touch functions convert the word signed.
-            const bool signedFloat = std::string(m.Form).find("TOUCH") != std::string::npos;
-            EXPECT_EQ(Dword_At(r, "FA", 4),
-                      Bits(signedFloat ? static_cast<float>(static_cast<int16_t>(v)) : static_cast<float>(v)))
-                << form;
+            // A Float element receives the value as a Float variable does.
+            EXPECT_EQ(Dword_At(r, "FA", 4), Bits(static_cast<float>(v))) << form;
             EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("BA")) + 1)), v & 0xFF) << form;
             for (const auto& [reg, value] : m.Registers) {
                 EXPECT_EQ(r.Word(reg), value) << form << ": " << reg;
@@ -409,6 +419,26 @@ TEST_F(EepromRun, EwriteThenEreadOfEveryItemKind)
     EXPECT_EQ(r.Machine->read8(static_cast<uint16_t>(r.Machine->symbol(r.Symbol("RBA")) + 1)), 7);
     EXPECT_EQ(r.Word("RK"), 0x34 + 1) << "EREAD inside an expression: the low byte of the word (4660)";
     EXPECT_EQ(r.Word("LAST"), 'Z');
+}
+
+// The address in W6 survives the code of each item (a double's routines
+// use W0 to W7); an expression with a constant beyond 16 bits writes two
+// words, as the constant alone does.
+TEST_F(EepromRun, EwriteItemsComputedAfterTheAddress)
+{
+    const TBasicResult r = Run_Basic({"Dim XD As Double = 1.5", "Dim W As Word = 5", "Dim Adr As Word = 3",
+                                      "Dim E[3] As Word = 0, 77, 0", "Dim I As Byte = 1",
+                                      "EWRITE Adr, [XD * 2.0, W, 70000 + 0, W + 70000, E[I * 2 - 1], XD * 1.0]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto eeprom = [&](uint32_t k) { return r.Machine->program_word(0x7FFE00 + 2 * k) & 0xFFFF; };
+    const uint64_t three = Bits(3.0), half = Bits(1.5);
+    const std::vector<uint32_t> expected = {
+        0xFFFF, 0xFFFF, 0xFFFF,   // before the address
+        static_cast<uint32_t>(three & 0xFFFF), static_cast<uint32_t>((three >> 16) & 0xFFFF),
+        static_cast<uint32_t>((three >> 32) & 0xFFFF), static_cast<uint32_t>(three >> 48), 5, 4464, 1, 4469, 1, 77,
+        static_cast<uint32_t>(half & 0xFFFF), static_cast<uint32_t>((half >> 16) & 0xFFFF),
+        static_cast<uint32_t>((half >> 32) & 0xFFFF), static_cast<uint32_t>(half >> 48), 0xFFFF};
+    for (uint32_t k = 0; k < expected.size(); ++k) EXPECT_EQ(eeprom(k), expected[k]) << "EEPROM word " << k;
 }
 
 TEST_F(EepromRun, HpwmOnADeviceWithoutPwmChannels)

@@ -262,6 +262,9 @@ TEST_F(DelayProgram, DelayLinesAndRefusals)
         {"24FJ64GA002", {"DelayMs [250]"}, {"    mov.w #250,w1", "    call __delay__ms_"}},
         {"24FJ64GA002", {"DelayMs 70000"}, {"    mov.w #4465,w1", "    call __delay__ms_", "    mov.w #65535,w1",
                                             "    call __delay__ms_"}},
+        // A constant expression is the count it folds to.
+        {"24FJ64GA002", {"DelayMs 35000 * 2"}, {"    mov.w #4465,w1", "    call __delay__ms_", "    mov.w #65535,w1",
+                                                "    call __delay__ms_"}},
         {"24FJ64GA002", {"DelayCs 2"}, {"    bra $ + 2"}},
         {"24FJ64GA002", {"Declare Watchdog On", "DelayCs 5"}, {"    repeat #3", "    clrwdt"}},
         {"24FJ64GA002", {"Sleep"}, {"    pwrsav #0"}},

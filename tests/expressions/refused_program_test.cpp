@@ -541,7 +541,9 @@ TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
     const std::string message = "Cannot precede this item with a sign or complement at this position";
     for (const std::string statement : {"SHOut PORTB.0, PORTB.1, MsbFirst, [-Bv]", "OWrite PORTB.2, 1, [~Bv]",
                                         "SHIn PORTB.0, PORTB.1, MsbPre, [-Bv]", "HSerIn [~Bv]",
-                                        "Wv = LookUp -Bv, [7, 2]"})
+                                        "Wv = LookUp -Bv, [7, 2]", "High -Wv", "Input ~Bv", "Wv = Dig(-Wv, 1)",
+                                        "Wv = GetPin(-Bv)", "HSerIn -Wv, Gone, [Bv]", "HRSIn {-Wv, Gone}, Bv",
+                                        "Wv = HRSIn, {~Wv, Gone}", "Inc -Wv", "Set -Wv", "Clear ~Bv"})
         Expect_Refused({"Dim Bv As Byte", "Dim Wv As Word", statement}, message, 3);
     const TBasicResult r = Run_Basic({"Dim Wv As Word", "SHOut PORTB.0, PORTB.1, MsbFirst, [-5]",
                                       "OWrite PORTB.2, 1, [~5]", "Wv = LookUp 1, [7, 2]"});

@@ -14,7 +14,6 @@
 
 #include "compiler/library/routine_registers.h"
 #include "tests/expressions/basic_run.h"
-#include "tests/sim/sim24_i2c_bus.h"
 
 using namespace exprtest;
 
@@ -39,9 +38,9 @@ std::vector<std::string> Routine_Program(bool parity)
                                "HRsin W", "HRsin2 W", "HRsin3 W", "HRsin4 W", "HRsin {100, Gone}, W",
                                "HRsin2 {100, Gone}, W", "HRsin3 {100, Gone}, W", "HRsin4 {100, Gone}, W",
                                "HRsin Dec W", "HRsin Hex W", "HRsin Bin W", "HRsin Dec D", "HRsin Hex D",
-                               "HRsin Bin D", "HRsin {100, Gone}, Dec W", "I2Cout PORTB.2, PORTB.3, $A0, 0, [W]",
-                               "I2Cin PORTB.2, PORTB.3, $A0, 0, [K]", "I2Cout PORTB.2, PORTB.3, W", "HRsout Dec F, Dec Q, Dec D, SDec SD",
-                               "Gone:", "Done:"});
+                               "HRsin Bin D", "HRsin {100, Gone}, Dec W", "I2COut PORTB.2, PORTB.3, $A0, [Dec W]",
+                               "W = I2CIn PORTB.2, PORTB.3, $A0", "I2COut PORTB.2, PORTB.3, W",
+                               "HRsout Dec F, Dec Q, Dec D, SDec SD", "Gone:", "Done:"});
     return lines;
 }
 
@@ -132,47 +131,34 @@ std::map<std::string, std::vector<TSetup>> Routine_Calls()
                     send(m, r, count);
                     pair(r, 2, v);
                 });
-    // The I2C routines of run-time pins: the data pin PORTB.2 and the clock
-    // pin PORTB.3 in the system variables, a memory at $A0 on the bus. A
-    // transfer's calls in turn: the control byte stored, the address sent
-    // after a start, a byte read, the last read with its stop; then a byte
-    // with a stop, one with no start, and a stop alone. The read entries
-    // take the pins in W8 to W11 from the write calls before them.
-    const auto pins = [](sim24::Machine& m, TRegisters& r, bool read) {
-        const uint16_t port = static_cast<uint16_t>(m.symbol("portb"));
+    // The bus on run-time pins: PORTB.2 data and PORTB.3 clock, nothing on
+    // the bus (no acknowledge), the stop with the pins already in W8 to W11.
+    const auto pins = [](sim24::Machine& m, TRegisters& r) {
+        const auto port = static_cast<uint16_t>(m.symbol("portb"));
         m.set_word("prta1", port);
         m.set_word("pinm1", 4);
         m.set_word("prta2", port);
         m.set_word("pinm2", 8);
-        if (!read) return;
+        r[0] = 0xA1;
         r[8] = port;
         r[9] = 4;
         r[10] = port;
         r[11] = 8;
     };
-    const auto byte = [=](uint16_t value, bool read) {
-        return [=](sim24::Machine& m, TRegisters& r) {
-            pins(m, r, read);
-            r[0] = value;
-        };
-    };
-    calls["i2cout__no_stop"] = {byte(0xA0, false), byte(0, false), byte(0x12, false)};
-    calls["i2cin__no_stop"] = {byte(0, true)};
-    calls["i2cin__with_stop"] = {byte(0, true)};
-    calls["i2cout__with_stop"] = {byte(0xA0, false), byte(0, false), byte(0, false), byte(0x34, false)};
-    calls["i2cout__with_no_start"] = {byte(0x56, false)};
-    calls["_i2cx__send_stop"] = {byte(0, true)};
+    for (const char* routine : {"i2cout__no_stop", "i2cout__with_stop", "i2cout__with_no_start", "i2cin__no_stop",
+                                "i2cin__with_stop", "_i2cx__send_stop"})
+        calls[routine] = {pins, [pins](sim24::Machine& m, TRegisters& r) {
+                              pins(m, r);
+                              m.set_byte("bpf", 0xE0);
+                          }};
     return calls;
 }
 
 TEST_F(RoutineRegisterRows, EveryRoutineKeepsWhatItsRowDoesNotName)
 {
     Device = "33EP512MU810";
-    sim24::I2cBus bus{{'B', 2}, {'B', 3}};
-    Prepare = [&bus](sim24::Machine& m) {
+    Prepare = [](sim24::Machine& m) {
         for (int n = 1; n <= 4; ++n) m.uart_attach(n, static_cast<uint16_t>(m.symbol("u" + std::to_string(n) + "sta")));
-        bus.slaves.reset_contents();
-        m.attach(bus);
     };
     const std::map<std::string, std::vector<TSetup>> calls = Routine_Calls();
     for (const TRoutineRegisters& row : Routine_Register_Rows()) {

@@ -146,6 +146,27 @@ TEST_F(SerialInput, EveryItemKindThroughTheUart)
     }
 }
 
+// Mended: a number received into a Float element is converted as into a
+// Float variable: the whole 32-bit value, by the receiver's sign (Dec 40000
+// and Hex FFFF came from the 16-bit receiver and were converted signed, as
+// -25536 and -1).
+TEST_F(SerialInput, NumbersIntoFloatElements)
+{
+    const std::vector<std::string> program = {
+        "Dim FA[4] As Float", "Dim F1 As Float", "Dim F2 As Float", "Dim F3 As Float", "Dim I As Byte = 1",
+        "Hserin [Dec FA[I], Dec F1, Hex FA[2], Hex F2, Dec FA[0], Dec F3, Bin FA[3]]"};
+    Prepare = Feed_Uart("40000\r40000\rFFFF\rFFFF\r-5\r-5\r10000000000000001\r");
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const float expected[] = {-5.0f, 40000.0f, 65535.0f, 65537.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Read_At(r, "FA", 4 * i, 4), Bits_Of_Float(expected[i])) << "element " << i;
+    EXPECT_EQ(r.Dword("F1"), Bits_Of_Float(40000.0f));
+    EXPECT_EQ(r.Dword("F2"), Bits_Of_Float(65535.0f));
+    EXPECT_EQ(r.Dword("F3"), Bits_Of_Float(-5.0f));
+}
+
 // The timeout label is taken when the bytes stop, and not while they come;
 // the functions receive their bytes low first, also inside an expression.
 TEST_F(SerialInput, TimeoutsAndFunctions)
@@ -469,8 +490,12 @@ TEST_F(SerialInput, NumberItemsIntoElements)
 {
     std::vector<std::string> program = ReserveRoutine;
     program.insert(program.end(), {"Dim DA[2] As Dword", "Dim FA[2] As Float", "Dim FD As Float", "Dim DD As Double",
-                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD"});
-    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r");
+                                   "DA[1] = $FFFFFFFF", "InReserve1 Hex4 DA[1], Dec FA[1], Bin FA[0], Dec FD, Dec DD",
+                                   // An element of a dword or float array takes
+                                   // the 32-bit reader, as a variable of its type.
+                                   "Dim SDA[2] As SDword", "Dim FB[3] As Float", "Dim I As Byte = 2",
+                                   "InReserve1 Dec DA[0], Hex SDA[1], Dec SDA[0], Dec FB[I], Dec FB[0]"});
+    Prepare = Feed_Reserve("ABCD,-1234\r101 -7\r-3\r70000,1ABCDE,-70000,123456,40000,");
     const TBasicResult r = Run_Basic(program, 5'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Read_At(r, "DA", 4, 4), 0xABCDu);
@@ -479,6 +504,11 @@ TEST_F(SerialInput, NumberItemsIntoElements)
     EXPECT_EQ(r.Dword("FD"), Bits_Of_Float(-7.0f));   // the minus kept
     EXPECT_EQ(Read_At(r, "DD", 4, 4), 0xC0080000u);   // -3.0 as a double, its high half
     EXPECT_TRUE(r.Has_Message("Value received into FD will be rounded down to the nearest integer"));
+    EXPECT_EQ(Read_At(r, "DA", 0, 4), 70000u);
+    EXPECT_EQ(Read_At(r, "SDA", 4, 4), 0x1ABCDEu);
+    EXPECT_EQ(Read_At(r, "SDA", 0, 4), static_cast<uint32_t>(-70000));
+    EXPECT_EQ(Read_At(r, "FB", 8, 4), Bits_Of_Float(123456.0f));
+    EXPECT_EQ(Read_At(r, "FB", 0, 4), Bits_Of_Float(40000.0f));
 }
 
 

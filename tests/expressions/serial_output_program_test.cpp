@@ -40,6 +40,14 @@ protected:
 using SerialOutputRun = OnEachFamily<SerialOutput>;
 INSTANTIATE_TEST_SUITE_P(Families, SerialOutputRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
 
+// An item and the bytes it sends.
+struct TItemBytes {
+    const char* Item;
+    std::vector<uint8_t> Expected;
+};
+
+std::vector<uint8_t> Text_Bytes(const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); }
+
 // ---- Host formatting ---------------------------------------------------------
 
 using TSoutModifier = THostNumberForm;
@@ -326,19 +334,15 @@ TEST_P(SerialOutputRun, SignedConstantItems)
 // items print it.
 TEST_P(SerialOutputRun, SignsBeforeExpressionsAndFunctions)
 {
-    struct TCase {
-        const char* Item;
-        std::vector<uint8_t> Expected;
-    };
-    auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
-    const TCase cases[] = {
+    const auto text = Text_Bytes;
+    const TItemBytes cases[] = {
         {"-W + 1", {0xFC, 0xFF}},       {"~W + 1", {0xFB, 0xFF}},      {"-(W + 1)", {0xFA, 0xFF}},
         {"-W * 2", {0xF6, 0xFF}},       {"-2 + 1", {0xFF, 0xFF, 0xFF, 0xFF}}, {"-Abs(W)", {0xFB}},
         {"Dec -Abs(W)", text("65531")}, {"SDec -Abs(W)", text("-5")},  {"Hex ~Abs(W)", text("FFFA")},
         {"SDec2 -Abs(W)", text("-05")}, {"SDec6 -Abs(W)", text("-000005")}, {"SDec -Abs(W) + 1", text("-4")},
         {"Dec Abs(W)", text("5")},
     };
-    for (const TCase& c : cases) {
+    for (const TItemBytes& c : cases) {
         std::string sent;
         const TBasicResult r = Run_Recorded({"Dim W As Word", "W = 5", std::string("OutReserve1 ") + c.Item}, sent);
         ASSERT_TRUE(r.Ran()) << c.Item << r.Report();
@@ -346,15 +350,62 @@ TEST_P(SerialOutputRun, SignsBeforeExpressionsAndFunctions)
     }
 }
 
+// An expression that holds a constant beyond 16 bits, or folds to a value
+// beyond them, is a 32-bit value, as the constant alone is: printed, sent
+// as raw bytes, pushed.
+TEST_F(SerialOutput, ExpressionsWithConstantsBeyondSixteenBits)
+{
+    const auto text = Text_Bytes;
+    const TItemBytes cases[] = {
+        {"Dec W + 70000", text("70005")},      {"Dec 70000 + 0", text("70000")},     {"Dec 2 * 40000", text("80000")},
+        {"SDec SW * 70000", text("-350000")},  {"SDec 0 - 70000", text("-70000")},   {"SDec -3 * 50000", text("-150000")},
+        {"Hex W + $10000", text("10005")},     {"Bin W - 65536", text("11111111111111110000000000000101")},
+        {"Dec W + 1", text("6")},              {"SDec 0 - 5", text("-5")},           {"Dec W - 6", text("65535")},
+        {"Dec Big + W", text("100005")},       {"Dec5 W + 70000", text("70005")},    {"IDec W * 70000", text("#350000")},
+        {"W + 70000", {0x75, 0x11, 0x01, 0x00}}, {"W + 1", {6, 0}},                 {"Big - W", {0x9B, 0x86, 0x01, 0x00}},
+    };
+    for (const TItemBytes& c : cases) {
+        std::string sent;
+        const TBasicResult r = Run_Recorded(
+            {"Dim W As Word = 5", "Dim SW As SWord = -5", "Symbol Big = 100000", std::string("OutReserve1 ") + c.Item},
+            sent);
+        ASSERT_TRUE(r.Ran()) << c.Item << r.Report();
+        EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.end()), c.Expected) << c.Item;
+    }
+}
+
+// Registers that an item loads for its routine before computing another
+// operand survive that computation (a double's routines use W0 to W7): the
+// line of At in W6, the count of Rep in W3.
+TEST_F(SerialOutput, ItemRegistersSurviveTheOperandsComputedAfterThem)
+{
+    std::string sent;
+    const TBasicResult r = Run_Recorded({"Dim L As Byte = 2", "Dim X As Double = 3.0", "Dim Y As Float = 2.0",
+                                         "Dim C As Byte = 64", "Dim A[3] As Byte = 0, 42, 0", "Dim I As Byte = 1",
+                                         "OutReserve1 At L, X * 1.0, At L, Pow(Y, Y) - 1, \"|\"",
+                                         "OutReserve1 Rep C + X\\3, \"|\", Rep A[I]\\2, Rep -C\\2"},
+                                        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, (std::string{static_cast<char>(254), static_cast<char>(194), static_cast<char>(254),
+                                 static_cast<char>(194), '|', 'C', 'C', 'C', '|', '*', '*',
+                                 static_cast<char>(192), static_cast<char>(192)}));
+}
+
 // At sends the display's cursor command: a constant line and column as one
-// ready command byte, others computed at run time; both after the 254.
+// ready command byte, others computed at run time; both after the 254. The
+// line stays in W6 while a Double column is computed, and a column beyond
+// the display keeps the byte an address command (4, 46 is not 1, the clear).
 TEST_P(SerialOutputRun, AtItemsSendTheCursorCommand)
 {
     std::string sent;
-    const TBasicResult r = Run_Recorded({"Dim L As Byte", "L = 2", "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1"}, sent);
+    const TBasicResult r = Run_Recorded({"Dim L As Byte", "Dim Q As Double = 3.5", "L = 2",
+                                         "OutReserve1 At 2, 3, \"x\", At L, 3, At 4, 1, At L, Q * 2, At 4, 46"},
+                                        sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(sent, (std::string{static_cast<char>(254), static_cast<char>(194), 'x', static_cast<char>(254),
-                                 static_cast<char>(194), static_cast<char>(254), static_cast<char>(212)}));
+                                 static_cast<char>(194), static_cast<char>(254), static_cast<char>(212),
+                                 static_cast<char>(254), static_cast<char>(198), static_cast<char>(254),
+                                 static_cast<char>(129)}));
     EXPECT_TRUE(Run_Basic({"OutReserve1 At 5, 1"}).Has_Message("No such line on LCD"));
 }
 

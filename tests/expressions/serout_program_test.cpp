@@ -43,6 +43,24 @@ protected:
         return Run_Logged(SeroutRecordingRoutines, lines, sent);
     }
     TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
+    // The program run with PORTB.3 logged: the true-mode frames on it at the
+    // mode 84's bit time at XTAL 32 (1664 cycles), each with its stop bit.
+    std::string Frames_On_The_Pin(const std::vector<std::string>& lines, uint64_t steps)
+    {
+        sim24::SerialFormat f;
+        f.bit_cycles = 104 * 16;
+        sim24::PinLog log({sim24::Pin{'B', 3}});
+        Prepare = [&](sim24::Machine& m) { m.attach(log); };
+        const TBasicResult r = Run_Basic(lines, steps);
+        Prepare = nullptr;
+        EXPECT_TRUE(r.Ran()) << r.Report();
+        std::string got;
+        for (const sim24::SerialFrame& fr : sim24::decode_serial(log.of({'B', 3}), f)) {
+            got += static_cast<char>(fr.value);
+            EXPECT_TRUE(fr.stop_ok);
+        }
+        return got;
+    }
 };
 
 const std::vector<std::string> EveryKind = {
@@ -196,6 +214,18 @@ TEST_F(Serout, Errors)
 
 // ---- Frames on the pin -------------------------------------------------------
 
+// Floats and doubles printed by their routines and a repeated character go
+// out at the mode's rate: the float routines keep a string pointer in TQ0,
+// where the send routines read their mode, and the send routines shift
+// their byte out of W0, where Rep keeps its character.
+TEST_F(Serout, FloatsAndRepeatsOnThePin)
+{
+    EXPECT_EQ(Frames_On_The_Pin({"Declare XTAL = 32", "High PORTB.3", "Dim F As Float = 2.5", "Dim Q As Double = -1.25",
+                                 "Serout PORTB.3, 84, [Dec F, \"|\", Dec2 F, Dec Q, Rep \"a\"\\3, Dec1 Sqr(F), Dec3 -F]"},
+                                40'000'000),
+              "2.500|2.50-1.250aaa1.5-2.500");
+}
+
 // The library's routines: frames at the mode word's bit time (84 + 20 us at
 // XTAL 32 is 1664 cycles), the flow pin polled until it reads low, and the
 // time-out when it stays high.
@@ -203,21 +233,10 @@ TEST_F(Serout, FramesOnThePinAndTheFlowPin)
 {
     sim24::SerialFormat f;
     f.bit_cycles = 104 * 16;
-    {
-        sim24::PinLog log({sim24::Pin{'B', 3}});
-        Prepare = [&](sim24::Machine& m) { m.attach(log); };
-        const TBasicResult r = Run_Basic({"Declare XTAL = 32", "High PORTB.3", "Dim W As Word", "W = 0x1234",
-                                          "Serout PORTB.3, 84, [65, \"Hi\", W, Dec 300, \"Hello!\"]"},
-                                         20'000'000);
-        Prepare = nullptr;
-        ASSERT_TRUE(r.Ran()) << r.Report();
-        std::string got;
-        for (const sim24::SerialFrame& fr : sim24::decode_serial(log.of({'B', 3}), f)) {
-            got += static_cast<char>(fr.value);
-            EXPECT_TRUE(fr.stop_ok);
-        }
-        EXPECT_EQ(got, std::string("AHi\x34\x12") + "300Hello!");
-    }
+    EXPECT_EQ(Frames_On_The_Pin({"Declare XTAL = 32", "High PORTB.3", "Dim W As Word", "W = 0x1234",
+                                 "Serout PORTB.3, 84, [65, \"Hi\", W, Dec 300, \"Hello!\"]"},
+                                20'000'000),
+              std::string("AHi\x34\x12") + "300Hello!");
     // Inverted (mode bit 14) with a pace of 3 ms after each byte.
     {
         sim24::PinLog log({sim24::Pin{'B', 3}});

@@ -65,12 +65,16 @@ protected:
 // of each within 1 % of the one asked for, the changes lasting the length.
 TEST_F(TimedOutputProgram, FreqOutPitchAndLength)
 {
-    const sim24::Pin one{'B', 5}, two{'B', 6};
-    sim24::PinLog log({one, two});
-    const TBasicResult r = Run_Timed({"Dim Hz As Word = 1000", "FreqOut PORTB.5, 50, Hz", "FreqOut PORTB.6, 50, 700, 1800"},
+    const sim24::Pin one{'B', 5}, two{'B', 6}, three{'B', 7};
+    sim24::PinLog log({one, two, three});
+    // On PORTB.7 the duration and the first frequency are kept while the
+    // second is computed by the double routines (which use W0 to W7).
+    const TBasicResult r = Run_Timed({"Dim Hz As Word = 1000", "Dim XD As Double = 1.0", "FreqOut PORTB.5, 50, Hz",
+                                      "FreqOut PORTB.6, 50, 700, 1800", "FreqOut PORTB.7, 50, 700, XD * 1800.0"},
                                      {&log});
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (const auto& [pin, tones] : {std::pair{one, std::vector<double>{1000}}, {two, {700, 1800}}}) {
+    for (const auto& [pin, tones] :
+         {std::pair{one, std::vector<double>{1000}}, {two, {700, 1800}}, {three, {700, 1800}}}) {
         const std::vector<TToneRun> runs = Tone_Runs(log, pin, static_cast<uint64_t>(5 * CyclesPerMs));
         ASSERT_EQ(runs.size(), 1u) << pin.bit;
         EXPECT_NEAR(static_cast<double>(runs[0].To - runs[0].From) / CyclesPerMs, 50, 1.5) << pin.bit;
@@ -86,18 +90,22 @@ TEST_F(TimedOutputProgram, DtmfOutKeysAndPause)
 {
     const sim24::Pin pin{'B', 3};
     sim24::PinLog log({pin});
-    const TBasicResult r = Run_Timed({"Dim Key As Byte = 9", "DtmfOut PORTB.3, 40, 10, [1, Key]"}, {&log});
+    // The third key is computed by the double routines, which use W0 to W7:
+    // the tone and pause lengths in W6 and W7 are kept.
+    const TBasicResult r =
+        Run_Timed({"Dim Key As Byte = 9", "Dim XD As Double = 1.0", "DtmfOut PORTB.3, 40, 10, [1, Key, XD * 9.0]"}, {&log});
     ASSERT_TRUE(r.Ran()) << r.Report();
     const std::vector<TToneRun> runs = Tone_Runs(log, pin, static_cast<uint64_t>(5 * CyclesPerMs));
-    ASSERT_EQ(runs.size(), 2u);
-    const double keys[2][2] = {{697, 1209}, {852, 1477}};
-    for (size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(runs.size(), 3u);
+    const double keys[3][2] = {{697, 1209}, {852, 1477}, {852, 1477}};
+    for (size_t k = 0; k < 3; ++k) {
         EXPECT_NEAR(static_cast<double>(runs[k].To - runs[k].From) / CyclesPerMs, 40, 1.5) << k;
         const sim24::PinSignal signal = sim24::Signal_Of(log, pin, runs[k].To + 1, runs[k].From);
         for (double hz : keys[k])
             EXPECT_NEAR(sim24::Peak_Frequency(signal, hz, TimedXtal) / hz, 1.0, 0.01) << k << " " << hz;
     }
     EXPECT_NEAR(static_cast<double>(runs[1].From - runs[0].To) / CyclesPerMs, 10, 1.5);
+    EXPECT_NEAR(static_cast<double>(runs[2].From - runs[1].To) / CyclesPerMs, 10, 1.5);
 }
 
 // Two notes with a rest between them: each note toggles the pin every
@@ -148,28 +156,35 @@ TEST_F(TimedOutputProgram, PwmDutyAndLength)
 {
     const sim24::Pin pin{'B', 4}, marker{'B', 6};
     sim24::PinLog log({pin, marker});
-    for (const int duty : {1, 64, 200}) {
-        const TBasicResult r = Run_Timed({"Dim Duty As Byte = " + std::to_string(duty), "Low PORTB.6", "Low PORTB.4",
-                                          "High PORTB.6", "PWM PORTB.4, Duty, 5", "Low PORTB.6"},
-                                         {&log});
-        ASSERT_TRUE(r.Ran()) << duty << "\n" << r.Report();
-        const std::vector<sim24::PinLog::Change> changes = log.of(pin);
-        const std::vector<sim24::PinLog::Change> marks = log.of(marker);
-        // The marker: its level when first seen, its rise, its fall.
-        ASSERT_EQ(marks.size(), 3u) << duty;
-        const uint64_t start = marks[1].cycle, end = marks[2].cycle;
-        uint64_t high = 0;
-        for (size_t i = 0; i < changes.size(); ++i)
-            if (changes[i].level && changes[i].cycle >= start)
-                high += std::min(end, i + 1 < changes.size() ? changes[i + 1].cycle : end) - changes[i].cycle;
-        EXPECT_NEAR(static_cast<double>(high) / 39.0, duty * 5.0, 2.0) << duty;
-        const double span = static_cast<double>(end - start) / 39.0;
-        EXPECT_GE(span, 5 * 256.0) << duty;
-        EXPECT_LE(span, 5 * 256.0 + 10) << duty;
+    // The cycles also computed by the double routines (which use W0 to W7),
+    // the duty in W3 kept.
+    for (const char* cycles : {"5", "XD * 5.0"}) {
+        for (const int duty : {1, 64, 200}) {
+            const TBasicResult r = Run_Timed({"Dim Duty As Byte = " + std::to_string(duty), "Dim XD As Double = 1.0",
+                                              "Low PORTB.6", "Low PORTB.4", "High PORTB.6",
+                                              std::string("PWM PORTB.4, Duty, ") + cycles, "Low PORTB.6"},
+                                             {&log});
+            ASSERT_TRUE(r.Ran()) << duty << "\n" << r.Report();
+            const std::vector<sim24::PinLog::Change> changes = log.of(pin);
+            const std::vector<sim24::PinLog::Change> marks = log.of(marker);
+            // The marker: its level when first seen, its rise, its fall.
+            ASSERT_EQ(marks.size(), 3u) << duty;
+            const uint64_t start = marks[1].cycle, end = marks[2].cycle;
+            uint64_t high = 0;
+            for (size_t i = 0; i < changes.size(); ++i)
+                if (changes[i].level && changes[i].cycle >= start)
+                    high += std::min(end, i + 1 < changes.size() ? changes[i + 1].cycle : end) - changes[i].cycle;
+            EXPECT_NEAR(static_cast<double>(high) / 39.0, duty * 5.0, 2.0) << duty;
+            const double span = static_cast<double>(end - start) / 39.0;
+            EXPECT_GE(span, 5 * 256.0) << duty;
+            // The double product lies inside the markers too.
+            EXPECT_LE(span, 5 * 256.0 + (std::string(cycles) == "5" ? 10 : 40)) << duty;
+        }
     }
 }
 
-// HPWM on two channels of Timer 2: 1000 Hz at XTAL 20 is 10000 cycles, a
+// HPWM on three channels of Timer 2 (the third one's frequency computed by
+// the double routines): 1000 Hz at XTAL 20 is 10000 cycles, a
 // period of 156 counts with the prescaler 64 (PR2 155, T2CON $8020), the
 // compare value duty x 155 / 256; the channel's pin made an output, the
 // timer started after its period was set.
@@ -182,13 +197,16 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
             timer = sim24::Timer2Oc();
             timer.add("T2CON", static_cast<uint16_t>(m.symbol("t2con")));
             timer.add("PR2", static_cast<uint16_t>(m.symbol("pr2")));
-            for (const char* reg : {"oc1rs", "oc2rs", "oc1con", "oc2con"})
+            for (const char* reg : {"oc1rs", "oc2rs", "oc3rs", "oc1con", "oc2con", "oc3con"})
                 timer.add(reg, static_cast<uint16_t>(m.symbol(reg)));
             m.attach(timer);
         };
         const TBasicResult r =
             Run_Basic({"Declare XTAL 20", "Declare CCP1_PIN PORTB.2", "Declare CCP2_PIN PORTB.10", "Dim Duty As Byte = 200",
-                       "Dim Hz As Word = 1000", "HPWM 1, 100, 1000", "HPWM 2, Duty, Hz"});
+                       "Dim Hz As Word = 1000", "HPWM 1, 100, 1000", "HPWM 2, Duty, Hz",
+                       // The channel and the duty kept while the frequency's
+                       // double routines run.
+                       "Declare CCP3_PIN PORTB.11", "Dim XD As Double = 1.0", "HPWM 3, Duty, Hz * XD"});
         Prepare = nullptr;
         ASSERT_TRUE(r.Ran()) << device << "\n" << r.Report();
         EXPECT_EQ(timer.value("PR2"), 155) << device;
@@ -197,6 +215,8 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
         EXPECT_EQ(timer.value("oc2rs"), 200 * 155 / 256) << device;
         EXPECT_EQ(timer.value("oc1con"), 6) << device;
         EXPECT_EQ(timer.value("oc2con"), 6) << device;
+        EXPECT_EQ(timer.value("oc3rs"), 200 * 155 / 256) << device;
+        EXPECT_EQ(timer.value("oc3con"), 6) << device;
         EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("trisb"))) & 0x0404, 0) << device;
         // Each time the timer runs, it was started after PR2 got its period.
         const std::vector<sim24::Timer2Oc::Write>& writes = timer.writes();
@@ -207,6 +227,18 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
                 EXPECT_TRUE(periodSet) << device;
             }
         }
+        // A Double duty: the channel in W6 is kept while the duty is computed
+        // (the Double's routines use W4 to W7).
+        Prepare = [&timer](sim24::Machine& m) {
+            timer = sim24::Timer2Oc();
+            for (const char* reg : {"oc1rs", "oc2rs"}) timer.add(reg, static_cast<uint16_t>(m.symbol(reg)));
+            m.attach(timer);
+        };
+        const TBasicResult d = Run_Basic({"Declare XTAL 20", "Declare CCP2_PIN PORTB.10", "Dim Qd As Double = 60",
+                                          "Dim Hz As Word = 1000", "HPWM 2, Qd * 2, Hz"});
+        Prepare = nullptr;
+        ASSERT_TRUE(d.Ran()) << device << "\n" << d.Report();
+        EXPECT_EQ(timer.value("oc2rs"), 120 * 155 / 256) << device;
     }
 }
 

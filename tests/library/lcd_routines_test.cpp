@@ -183,9 +183,12 @@ TEST_F(LcdRoutines, CursorClsRepAndCodeStringText)
     DeclareSettings.LCD_TYPE = 2;
     HeaderLines.clear();
     Write_Lcd_Print_Routines();
+    // The character in W0 kept around each send (Serout's routines shift it
+    // out of W0).
     EXPECT_EQ(Routine_Body("__rep"), (TLineList{"1:", "    cp0.b wreg3", "    bset.w sr,#0", "    bra z,2f",
-                                                "    push.w w3", "    call __send__byte_", "    pop.w w3",
-                                                "    bra nc,2f", "    dec.b wreg3", "    bra 1b", "2:", "    return"}));
+                                                "    push.w w0", "    push.w w3", "    call __send__byte_",
+                                                "    pop.w w3", "    pop.w w0", "    bra nc,2f", "    dec.b wreg3",
+                                                "    bra 1b", "2:", "    return"}));
     EXPECT_EQ(LibraryRequests.print, 1);
     DeclareSettings.ACCESS_UPPER_64K = 1;
     HeaderLines.clear();

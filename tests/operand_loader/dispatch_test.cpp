@@ -251,7 +251,8 @@ TEST_F(Dispatch, EntriesOfTheRules)
         {"WFW", opOr, "message 9 Bitwise Or"},
         {"DFW", opOr, "none"},
         {"FWW", opOr, "none"},
-        {"FCW", opShiftLeft, "Integer_shiftleft_DCW"},
+        {"FCW", opShiftLeft, "Signed_integer_shiftleft_DCW"},   // the float's value as a signed dword
+        {"FBF", opShiftRight, "Signed_float_shiftright_DBF"},
         {"FBF", opSignedShiftRight, "Signed_float_shiftright_DBF"},
         {"FDA", opSignedShiftLeft, "Signed_integer_shiftleft_DDA"},
         {"FTW", opShiftLeft, "none"},
