@@ -313,32 +313,12 @@ void Compile_Bus_Input(const TBusInput& row)
 
 // The function without operands: bytes read within an open transfer, an
 // acknowledge between two, none after the last.
-// The peripheral's read routines return each byte zero-extended in W0: the
-// bytes of a value that goes to working registers (an array element's value
-// on its way to the element) are gathered in a temporary and moved whole.
-void Read_Bytes_Into_Destination(const TBusFamily& f, uint8_t scalar, const std::string& name,
-                                 std::vector<std::string> names, const char* read, const char* lastRead,
-                                 const char* ack = nullptr)
-{
-    const uint8_t held = scalar == tcFloat ? static_cast<uint8_t>(tcDword) : scalar;
-    const bool gather = f.Peripheral && name.rfind("WREG", 0) == 0 &&
-                        (held == tcWord || held == tcDword || held == tcQword || held == tcDouble);
-    const std::string temporary = gather ? Declare_Var_Stack_Var(held) : std::string();
-    if (gather) names = Scalar_Names(held, temporary);
-    Read_Bytes_Into(names, read, lastRead, ack);
-    if (!gather) return;
-    if (held == tcWord) Move_Word_To_Word(temporary, name);
-    if (held == tcDword) Move_Dword_To_Dword(temporary, name);
-    if (held == tcQword || held == tcDouble) Move_Qword_To_Qword(temporary, name);
-    Release_Var_Stack_Var();
-}
-
 void Read_Open_Transfer(const TBusFamily& f, uint8_t type, const std::string& name, uint8_t bit)
 {
     const uint8_t scalar = type == tcWordArray ? static_cast<uint8_t>(tcWord) : type;
     std::vector<std::string> names = Scalar_Names(scalar, name);
     if (names.empty() || type == tcQword) names = {""};
-    Read_Bytes_Into_Destination(f, scalar, name, names, f.ReadNoStopAck, f.ReadNoStopAck, f.Ack);
+    Read_Bytes_Into(names, f.ReadNoStopAck, f.ReadNoStopAck, f.Ack);
     if (type == tcBit) Move_Byte_Bit0_To_Bit("WREG0", name, bit);
 }
 
@@ -367,7 +347,7 @@ void Read_Function_Destination(const TBusFamily& f, uint8_t type, const std::str
         Report_Error_Pass3_Text(msgUnsupportedType, name);
         return;
     }
-    Read_Bytes_Into_Destination(f, type, name, names, f.ReadNoStop, f.ReadStop);
+    Read_Bytes_Into(names, f.ReadNoStop, f.ReadStop);
     if (type == tcBit) Move_Byte_Bit0_To_Bit("WREG0", name, bit);
 }
 
