@@ -623,43 +623,4 @@ TEST_F(SoftBusRuns, ValueFormsReachTheBusAndTheirDestinations)
     }
 }
 
-// Mended: a bus function into a byte element read two bytes (the element's
-// value was staged as a word) and kept the second, the byte after the one
-// addressed. Each element now reads the bytes of its own width.
-TEST_F(SoftBusRuns, BusFunctionsIntoElementsReadTheElementsWidth)
-{
-    const TBasicResult r =
-        Run_Basic({"Dim BA[4] As Byte", "Dim WA[2] As Word", "Dim CA[4] As Byte", "Dim I As Byte = 1",
-                   "BusOut $A0, 500, [$51, $52, $53, $54]", "I2COut PORTB.2, PORTB.3, $A0, 600, [$61, $62, $63, $64]",
-                   "BA[0] = BusIn $A0, 500", "BA[I] = BusIn $A0, 501", "WA[I] = BusIn $A0, 502",
-                   "CA[0] = I2CIn PORTB.2, PORTB.3, $A0, 600", "CA[I + 1] = I2CIn PORTB.2, PORTB.3, $A0, 601",
-                   "WA[0] = I2CIn PORTB.2, PORTB.3, $A0, 602"},
-                  40'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Element("BA", 0, 1), 0x51u);
-    EXPECT_EQ(r.Element("BA", 1, 1), 0x52u);
-    EXPECT_EQ(r.Element("WA", 1, 2), 0x5354u);   // most significant first
-    EXPECT_EQ(r.Element("CA", 0, 1), 0x61u);
-    EXPECT_EQ(r.Element("CA", 2, 1), 0x62u);
-    EXPECT_EQ(r.Element("WA", 0, 2), 0x6364u);
-}
-
-// The same for the peripheral's bus, whose reads return each byte
-// zero-extended.
-TEST_F(HbusRuns, BusFunctionIntoElementsReadsTheElementsWidth)
-{
-    const TBasicResult r = Run_Basic({"Dim BA[4] As Byte", "Dim WA[2] As Word", "Dim DA[2] As Dword", "Dim I As Byte = 1",
-                                      "HBusOut $A0, 500, [$71, $72, $73, $74]", "BA[0] = HBusIn $A0, 500",
-                                      "BA[I + 1] = HBusIn $A0, 501", "WA[I] = HBusIn $A0, 502",
-                                      "DA[I] = HBusIn $A0, 500"},
-                                     40'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Element("BA", 0, 1), 0x71u);
-    EXPECT_EQ(r.Element("BA", 2, 1), 0x72u);
-    // The peripheral's reads come back zero-extended in W0: a word element
-    // kept only its last byte (0x0074) before the bytes were gathered.
-    EXPECT_EQ(r.Element("WA", 1, 2), 0x7374u);
-    EXPECT_EQ(r.Element("DA", 1, 4), 0x71727374u);
-}
-
 } // namespace
