@@ -86,12 +86,13 @@ TEST_F(OneWireShift, OreadReadsBytesBitsAndTheFunction)
     EXPECT_EQ(slave.unread(), 0u);
 }
 
-// Mended: the routines read the mode in W3 at every call and the reset
-// after the data reads it last, but an item whose code used W3 (a product,
-// a 32-bit division, a float conversion's routine, an index expression)
-// changed it: the reset after was lost, or bit mode became byte mode. Each
-// form below, in byte mode with a reset before and after and in bit mode
-// with a reset after, gives its values and both resets.
+// The routines read the mode in W3 at every call and the reset after the
+// data reads it last: an item whose code uses W3 (a product, a 32-bit
+// division, a float conversion's routine, an index expression, a Float or
+// Double destination, the function into a Float) must not lose the reset
+// after or turn bit mode into byte mode. Each form below, in byte mode with
+// a reset before and after and in bit mode with a reset after, gives its
+// values and both resets.
 TEST_F(OneWireShift, ItemsWhoseCodeUsesW3KeepTheMode)
 {
     const std::vector<std::string> declarations = {"Dim W As Word = 300", "Dim D As Dword = 7000", "Dim F As Float",
