@@ -220,6 +220,7 @@ bool Run_Sequence()
     CompileCancelled = false;
     InInterruptHandler = false;
     CurrentInterruptVector = 0;
+    TablePageWritten = false;
     Process_Messages();
     AsmLines.clear();
     ExtraErrorLines.clear();
