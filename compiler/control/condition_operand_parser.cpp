@@ -184,9 +184,13 @@ void Read_Expression_Operand()
         CurrentOperand.TypeCode = tcFloatConst;
         ConditionToken = text;
     } else {
+        // A word expression that mixes a signed operand with a word without a
+        // sign (or a constant above a signed word) ranges beyond a signed word
+        // (40000 + Sw): it is computed in a dword.
+        const bool widened = SignedOperandCounted == 1 && UnsignedWordCounted == 1;
         const TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
-            DwordFlag == 1);
+            DwordFlag == 1 || widened);
         const bool unsignedValue = Expression_Holds_Unsigned_Value(t.Kind);
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
