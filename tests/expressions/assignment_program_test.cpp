@@ -25,6 +25,19 @@ std::vector<std::string> Program(std::vector<std::string> statements)
     return lines;
 }
 
+// The number a variable of the type holds (a Float or Double: four times it).
+int64_t Value_Of(const TBasicResult& r, const std::string& type, const std::string& name)
+{
+    if (type == "Float") return static_cast<int64_t>(4 * std::bit_cast<float>(r.Dword(name)));
+    if (type == "Double") return static_cast<int64_t>(4 * r.Machine->float64(r.Symbol(name)));
+    if (type == "Byte") return r.Byte(name);
+    if (type == "SByte") return static_cast<int8_t>(r.Byte(name));
+    if (type == "Word") return r.Word(name);
+    if (type == "SWord") return static_cast<int16_t>(r.Word(name));
+    if (type == "Dword") return r.Dword(name);
+    return static_cast<int32_t>(r.Dword(name));
+}
+
 TEST_F(AssignmentProgram, SingleValuesAndSums)
 {
     const TBasicResult r = Run_Basic(Program({
@@ -223,16 +236,7 @@ TEST_F(AssignmentProgram, SignsBeforeConstantsKeepTheirMeaning)
         const std::string type = cases[k].Type;
         for (const char* which : {"S", "E"}) {
             const std::string name = which + std::to_string(k);
-            int64_t got = 0;
-            if (type == "Float") got = static_cast<int64_t>(4 * std::bit_cast<float>(r.Dword(name)));
-            else if (type == "Double") got = static_cast<int64_t>(4 * r.Machine->float64(r.Symbol(name)));
-            else if (type == "Byte") got = r.Byte(name);
-            else if (type == "SByte") got = static_cast<int8_t>(r.Byte(name));
-            else if (type == "Word") got = r.Word(name);
-            else if (type == "SWord") got = static_cast<int16_t>(r.Word(name));
-            else if (type == "Dword") got = r.Dword(name);
-            else got = static_cast<int32_t>(r.Dword(name));
-            EXPECT_EQ(got, cases[k].Expected) << name << " As " << type << " = " << cases[k].Value;
+            EXPECT_EQ(Value_Of(r, type, name), cases[k].Expected) << name << " As " << type << " = " << cases[k].Value;
         }
     }
     EXPECT_EQ(std::bit_cast<float>(r.Element("Fa", 1, 4)), 5.0f);
@@ -273,14 +277,7 @@ TEST_F(AssignmentProgram, FractionalConstantsBesideIntegersKeepTheirFraction)
         const std::string type = cases[k].Type;
         for (const char* which : {"K", "R"}) {
             const std::string name = which + std::to_string(k);
-            int64_t got = 0;
-            if (type == "Byte") got = r.Byte(name);
-            else if (type == "SByte") got = static_cast<int8_t>(r.Byte(name));
-            else if (type == "Word") got = r.Word(name);
-            else if (type == "SWord") got = static_cast<int16_t>(r.Word(name));
-            else if (type == "Dword") got = r.Dword(name);
-            else got = static_cast<int32_t>(r.Dword(name));
-            EXPECT_EQ(got, cases[k].Expected) << name << " As " << type;
+            EXPECT_EQ(Value_Of(r, type, name), cases[k].Expected) << name << " As " << type;
         }
     }
 }
