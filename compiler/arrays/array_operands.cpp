@@ -247,15 +247,17 @@ TIndexOperand Peek_Array_Index(int32_t inExpression, const std::string& text)
 bool Procedure_Call_Index_Ahead()
 {
     const uint32_t savedColumn = Column;
-    const std::string savedItem = ItemText;
+    const TSavedOperandState saved;
     bool call = false;
     if (Next_Char() == '[') {
         ++Column;
         Peek_Item();
-        call = ItemText == ProcedureCallMarker;
+        // A call that an operator follows is an expression index, which the
+        // look-ahead counts without compiling it.
+        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1;
     }
     Column = savedColumn;
-    ItemText = savedItem;
+    saved.Restore();
     return call;
 }
 

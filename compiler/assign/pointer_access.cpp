@@ -21,6 +21,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
@@ -948,6 +949,7 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
             const std::string wreg = "WREG" + std::to_string(reg);
             Pre_Step(p, width);
             if (paged) {
+                TablePageWritten = true;
                 Move_Dword_To_Dword(p.Name, wreg);
                 Move_Word_To_Word("WREG" + std::to_string(reg + 1), "TBLPAG");
             } else {

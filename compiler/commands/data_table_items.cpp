@@ -159,8 +159,8 @@ void Add_Float_Item(TTableState& table, const std::string& text)
         Convert_Double_Literal(text);   // reports a number beyond the double's range
     const uint32_t rounded = asDouble ? 0 : static_cast<uint32_t>(Convert_Float_Literal(text));
     switch (table.Kind) {
-    case TItemKind::Byte:
-    case TItemKind::Word: Add_Entry(table, std::to_string(rounded)); break;
+    case TItemKind::Byte: Add_Entry(table, std::to_string(rounded & 0xFFu)); break;
+    case TItemKind::Word: Add_Entry(table, std::to_string(rounded & 0xFFFFu)); break;
     case TItemKind::Dword: Add_Entry(table, Hex_Value(rounded, 8)); break;
     case TItemKind::Double: Add_Double_Words(table, text); break;
     case TItemKind::Q15: Add_Entry(table, Q15_Hex(Decimal_Text_Value(text))); break;
@@ -174,15 +174,18 @@ void Add_Float_Item(TTableState& table, const std::string& text)
 
 // The float, double and Q1.15 forms take the value text with its minus
 // sign, or the complement as an unsigned number (as a Float variable takes
-// ~0: it was converted without its "~").
-void Add_Integer_Item(TTableState& table, uint32_t magnitude, char sign)
+// ~0: it was converted without its "~"). A negative constant (a Symbol of
+// -7: `negative` set, magnitude its 32-bit pattern) is that number there.
+void Add_Integer_Item(TTableState& table, uint32_t magnitude, char sign, bool negative = false)
 {
     uint32_t v = magnitude;
     if (sign == '-')
         v = 0u - v;
     else if (sign == '~')
         v = ~v;
-    const std::string valueText = sign == '-' ? "-" + std::to_string(magnitude) : std::to_string(v);
+    std::string valueText = sign == '-' ? "-" + std::to_string(magnitude) : std::to_string(v);
+    if (negative && sign != '~' && magnitude != 0)
+        valueText = sign == '-' ? std::to_string(v) : "-" + std::to_string(0u - v);
     switch (table.Kind) {
     case TItemKind::Byte: Add_Entry(table, Hex_Value(v & 0xFFu, 2)); break;
     case TItemKind::Word: Add_Entry(table, Hex_Value(v & 0xFFFFu, 4)); break;
@@ -218,7 +221,8 @@ bool Parse_Single_Item(TTableState& table)
         Add_Float_Item(table, sign == '-' ? Negated_Number_Text(CurrentOperand.AsmText) : CurrentOperand.AsmText);
         return true;
     case tcIntConst: {
-        Add_Integer_Item(table, Text_To_Value(CurrentOperand.AsmText), sign);
+        const std::string& text = CurrentOperand.AsmText;
+        Add_Integer_Item(table, Text_To_Value(text), sign, !text.empty() && text[0] == '-');
         return true;
     }
     default: {
@@ -244,15 +248,17 @@ void Parse_Expression_Item(TTableState& table)
         --Column;
     switch (table.Kind) {
     case TItemKind::Byte: Add_Entry(table, std::to_string(v & 0xFFu)); return;
-    case TItemKind::Word: Add_Entry(table, std::to_string(v)); return;
+    case TItemKind::Word: Add_Entry(table, std::to_string(v & 0xFFFFu)); return;
     case TItemKind::Dword: Add_Entry(table, Hex_Value(v, 8)); return;
     default: break;
     }
     if (!isFloat) {
+        // The integer evaluator's value is signed: 0 - 3 is the real -3.
+        const std::string number = std::to_string(static_cast<int32_t>(v));
         if (table.Kind == TItemKind::Float)
-            Add_Entry(table, Single_Hex(std::to_string(v)));
+            Add_Entry(table, Single_Hex(number));
         else if (table.Kind == TItemKind::Double)
-            Add_Double_Words(table, std::to_string(v));
+            Add_Double_Words(table, number);
         else
             Add_Classified(table, v, v, false);
         return;

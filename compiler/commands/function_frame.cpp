@@ -36,10 +36,9 @@ bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, 
     return !Report_Missing_Item();
 }
 
-void Give_Back_Frame(const TFunctionFrame& frame, bool paren)
+void Give_Back_Sign(const TFunctionFrame& frame)
 {
     if (frame.Sign != '\0') --Column;
-    if (paren && frame.Paren) --Column;
 }
 
 TArgumentForm Argument_Form(bool functions)
@@ -228,6 +227,13 @@ void Store_Function_Result(TResultWidth width, int32_t destinationType, const st
         Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
         return;
     }
+    // A byte, word or dword result is unsigned: a signed destination
+    // receives it zero-extended (the absolute value of -128 is 128, the
+    // square root of 65535 is 255), not widened by the destination's sign.
+    const bool unsignedWidth = width == rwByte || width == rwWord || width == rwDword;
+    const uint8_t savedMoves = UnsignedOperationMoves;
+    if (unsignedWidth) UnsignedOperationMoves = 1;
     for (const TResultStore& row : ResultStores)
         if (row.Type == destinationType && (withArrays || !row.ArrayRow)) row.ByWidth[width]("WREG0", destination);
+    UnsignedOperationMoves = savedMoves;
 }

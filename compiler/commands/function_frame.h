@@ -22,9 +22,10 @@ struct TFunctionFrame {
 // the argument is reported, and a missing argument always is (false: the
 // generator stops).
 bool Open_Function_Frame(TFunctionFrame& frame, TParenVariant paren, bool sign, bool macroCheck);
-// Column moved back over the sign (and over the parenthesis when asked), so
-// that the expression compiler reads them.
-void Give_Back_Frame(const TFunctionFrame& frame, bool paren);
+// Column moved back over the sign, so that the expression compiler reads it
+// with the argument's first operand (the parenthesis stays taken: the
+// generator closes it, and what follows it belongs to the statement).
+void Give_Back_Sign(const TFunctionFrame& frame);
 // How the argument at the scan position is compiled; counts its operands.
 enum TArgumentForm : uint8_t {
     afOperand,      // a single operand that the generator reads itself (a procedure's result included)

@@ -67,6 +67,13 @@ void Prefix_In_W0(const TPrefixed& forms, char sign)
     if (sign == '-' || sign == '~') Load_Prefixed(forms, sign, "WREG0", "WREG0");
 }
 
+// A bit behind "-" or "~", as a byte in W0.
+void Load_Prefixed_Bit(char sign, const TOperand& op)
+{
+    (sign == '-' ? Negate_Bit_To_Accumulator : Complement_Bit_To_Accumulator)(op.AsmText,
+                                                                               static_cast<uint8_t>(op.BitOrLength));
+}
+
 // The kinds that no function of the family takes as its argument.
 bool Refuse_Text_Kind(uint8_t type)
 {
@@ -222,6 +229,44 @@ bool Abs_Expression(int32_t destinationType, const std::string& destination, uin
     return true;
 }
 
+// The value in W0 (W0:W1) after its prefix: bit 0 into a bit destination
+// (false: stored), else made absolute at its width (true: the width of the
+// result for the final store).
+bool Absolute_Of_W0(TResultWidth w, int32_t type, const std::string& destination, uint8_t bit, TResultWidth& width)
+{
+    if (type == tcBit) {
+        Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
+        return false;
+    }
+    if (w == rwDword) {
+        // No routine: the two words negated inline when the value is negative.
+        Emit_Btss("WREG1", 15);
+        Emit_Instruction("Bra 1f");
+        Emit_Instruction("Subr.w W0,#0,W0");
+        Emit_Instruction("Subbr.w W1,#0,W1");
+        Emit_Label("1");
+    } else {
+        Absolute_In_Place(w == rwByte ? osByte : osWord, "WREG0");
+    }
+    width = w;
+    return true;
+}
+
+// The element kinds: the reader and the width of the value.
+struct TElementAbs {
+    uint8_t Type;
+    void (*Read)(int32_t, const std::string&, uint8_t);
+    int32_t ReadType;
+    TPrefixed Forms;
+    TResultWidth Width;
+};
+
+constexpr TElementAbs ElementAbs[] = {
+    {tcByteArray, Read_Byte_Array_Element, tcByte, ByteForms, rwByte},
+    {tcWordArray, Read_Word_Array_Element, tcWord, WordForms, rwWord},
+    {tcDwordArray, Read_Dword_Array_Element, tcDword, DwordForms, rwDword},
+};
+
 // A byte operand into a byte destination, without W0.
 void Abs_Byte_To_Byte(char sign, const std::string& source, const std::string& destination)
 {
@@ -279,6 +324,19 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
 {
     const std::string& source = op.AsmText;
     const bool toBit = type == tcBit;
+    // An element takes its "~" in W0 (W0:W1) at its own width, as a variable
+    // does ("-" leaves its absolute value and its bit 0 as they are).
+    const char complement = sign == '~' ? sign : '\0';
+    for (const TElementAbs& row : ElementAbs) {
+        if (row.Type != op.TypeCode) continue;
+        if (toBit && complement == '\0' && row.Width != rwByte) {
+            row.Read(tcBit, destination, bit);
+            return false;
+        }
+        row.Read(row.ReadType, "WREG0", 0);
+        Prefix_In_W0(row.Forms, complement);
+        return Absolute_Of_W0(row.Width, type, destination, bit, width);
+    }
     switch (op.TypeCode) {
     case tcByte:
         if (toBit) {
@@ -324,38 +382,12 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         width = Load_Constant_Magnitude(number);
         return true;
     }
-    case tcByteArray:
-        Read_Byte_Array_Element(tcByte, "WREG0", 0);
-        if (toBit) {
-            Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
-            return false;
-        }
-        Absolute_In_Place(osByte, "WREG0");
-        width = rwByte;
-        return true;
-    case tcWordArray:
-        if (toBit) {
-            Read_Word_Array_Element(tcBit, destination, bit);
-            return false;
-        }
-        Read_Word_Array_Element(tcWord, "WREG0", 0);
-        Absolute_In_Place(osWord, "WREG0");
-        width = rwWord;
-        return true;
-    case tcDwordArray:
-        if (toBit) {
-            Read_Dword_Array_Element(tcBit, destination, bit);
-            return false;
-        }
-        Read_Dword_Array_Element(tcDword, "WREG0", 0);
-        Emit_Btss("WREG1", 15);
-        Emit_Instruction("Bra 1f");
-        Emit_Instruction("Subr.w W0,#0,W0");
-        Emit_Instruction("Subbr.w W1,#0,W1");
-        Emit_Label("1");
-        width = rwDword;
-        return true;
     case tcBit:
+        if (complement != '\0' && type != tcDword && type != tcFloat && type != tcFloatArray && type != tcDouble) {
+            // "~" makes the bit a byte (255 or 254) in W0.
+            Load_Prefixed_Bit(complement, op);
+            return Absolute_Of_W0(rwByte, type, destination, bit, width);
+        }
         switch (type) {
         case tcBit: Move_Bit_To_Bit(source, static_cast<uint8_t>(op.BitOrLength), destination, bit); break;
         case tcByte:
@@ -419,28 +451,40 @@ void Store_Bit_Itself(const TOperand& op, int32_t type, const std::string& desti
 
 // The operand as a word into W0 (NCD's and DCD's shared kinds): false when
 // the kind is none of them.
-bool Load_Word_Argument(const TOperand& op)
+bool Load_Word_Argument(const TOperand& op, char sign)
 {
     switch (op.TypeCode) {
-    case tcByte: Move_Byte_To_Word(op.AsmText, "WREG0"); return true;
-    case tcWord: Move_Word_To_Word(op.AsmText, "WREG0"); return true;
-    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); return true;
-    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); return true;
+    case tcByte:
+        Load_Prefixed({Negate_Byte_To_Word, Complement_Byte_To_Word, Move_Byte_To_Word}, sign, op.AsmText, "WREG0");
+        return true;
+    case tcWord: Load_Prefixed(WordForms, sign, op.AsmText, "WREG0"); return true;
+    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
+    case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); break;
     default: return false;
     }
+    Prefix_In_W0(WordForms, sign);
+    return true;
+}
+
+// A bit behind "-" or "~" as a word in W0 (its plain form has rows of its own).
+void Load_Prefixed_Bit_Word(char sign, const TOperand& op)
+{
+    (sign == '-' ? Negate_Bit_To_Word : Complement_Bit_To_Word)(op.AsmText, static_cast<uint8_t>(op.BitOrLength),
+                                                                 "WREG0");
 }
 
 // NCD and DCD: an argument in parentheses is read as the others' optional
-// parenthesis is; an expression gets it back, for the expression compiler.
-// An argument that the expression compiler computes goes into W0 as a word
-// (true); false for a single operand that the generator reads.
+// parenthesis is, and its ")" closes it (NCD(X + 1) * 2 doubles the count).
+// An argument that the expression compiler computes (an expression, a
+// function) goes into W0 as a word, with the sign before it (true); false
+// for a single operand that the generator reads.
 bool Compile_Word_Argument(const TFunctionFrame& frame)
 {
     const TArgumentForm form = Argument_Form(true);
     if (form == afOperand) return false;
-    Give_Back_Frame(frame, form == afExpression);
+    Give_Back_Sign(frame);
     Compile_Expression(tcWord, "WREG0", 0);
-    if (form == afComputed) Close_Function_Frame(frame, true);
+    Close_Function_Frame(frame, true);
     return true;
 }
 
@@ -509,6 +553,11 @@ const TSqrtRoutine* Load_Sqrt_Operand(const TOperand& op, char sign)
         r = &Isqr32;
         Read_Dword_Array_Element(tcDword, "WREG0", 0);
         Prefix_In_W0(DwordForms, sign);
+        break;
+    case tcBit:   // its own square root, but for its "-" or "~"
+        if (sign == '\0') return nullptr;
+        r = &Isqr8;
+        Load_Prefixed_Bit(sign, op);
         break;
     default: return nullptr;
     }
@@ -586,9 +635,17 @@ void Compile_Sine_Function(bool cosine, uint8_t contextFlag, int32_t type, const
     if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     const TArgumentForm form = Argument_Form(true);
     if (form != afOperand) {
-        Give_Back_Frame(frame, form == afExpression);
-        Compile_Expression(tcByte, "WREG0", 0);
-        if (form == afComputed) Close_Function_Frame(frame, true);
+        Give_Back_Sign(frame);
+        if (DoubleFlag != 0 || FloatFlag != 0) {
+            // A real angle is truncated as a signed number, as a Float
+            // variable's is: -2.75 is the angle 254.
+            const bool isDouble = DoubleFlag != 0;
+            Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG0", 0);
+            (isDouble ? Convert_Double_To_Signed_Byte : Convert_Float_To_Signed_Byte)("WREG0", "WREG0");
+        } else {
+            Compile_Expression(tcByte, "WREG0", 0);
+        }
+        Close_Function_Frame(frame, true);
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
         if (!Load_Angle(CurrentOperand, frame.Sign, cosine)) return;
@@ -610,7 +667,7 @@ void Compile_Abs_Function(uint8_t contextFlag, int32_t destinationType, const st
     TResultWidth width = rwWord;
     bool store = false;
     if (Argument_Form(true) != afOperand) {
-        Give_Back_Frame(frame, false);
+        Give_Back_Sign(frame);
         store = Abs_Expression(destinationType, destination, bit, width);
     } else {
         if (!Read_Function_Operand(contextFlag, true)) return;
@@ -625,7 +682,9 @@ void Compile_Abs_Function(uint8_t contextFlag, int32_t destinationType, const st
 void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     TFunctionFrame frame;
-    if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
+    // A "-" or "~" before the operand reaches its value (NCD(-B) is the
+    // count of the word -B).
+    if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     bool store = true;
     if (Compile_Word_Argument(frame)) {
         Request_Library_Byte(&TLibraryRequests::ncd16);
@@ -634,7 +693,7 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
         if (!Read_Function_Operand(contextFlag, true)) return;
         const TOperand op = CurrentOperand;
         store = false;
-        if (Load_Word_Argument(op)) {
+        if (Load_Word_Argument(op, frame.Sign)) {
             Call_Ncd();
             store = true;
         } else if (op.TypeCode == tcIntConst) {
@@ -642,10 +701,16 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
             if (value > 0xFFFFu) {
                 Report_Error_Pass3_Text(msgOwnText, "Values larger than 65535 not supported with NCD");
             } else {
-                Load_Word_Constant(std::to_string(value), "WREG0");
+                Load_Word_Constant(frame.Sign == '\0' ? std::to_string(value)
+                                                      : Signed_Constant_Text(frame.Sign, op.AsmText),
+                                   "WREG0");
                 Call_Ncd();
                 store = true;
             }
+        } else if (op.TypeCode == tcBit && frame.Sign != '\0') {
+            Load_Prefixed_Bit_Word(frame.Sign, op);
+            Call_Ncd();
+            store = true;
         } else if (op.TypeCode == tcBit) {
             Store_Bit_Itself(op, destinationType, destination, bit);
         } else if (!Refuse_Text_Kind(op.TypeCode) && !Refuse_Float_Kind(op.TypeCode, true, false, "NCD")) {
@@ -661,18 +726,22 @@ void Compile_NCD_Function(uint8_t contextFlag, int32_t destinationType, const st
 void Compile_DCD_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit)
 {
     TFunctionFrame frame;
-    if (!Open_Function_Frame(frame, pvOptional, false, true)) return;
+    if (!Open_Function_Frame(frame, pvOptional, true, true)) return;
     bool store = true;
     if (!Compile_Word_Argument(frame)) {
         if (!Read_Function_Operand(contextFlag, true)) return;
         const TOperand op = CurrentOperand;
-        if (Load_Word_Argument(op)) {
-        } else if (op.TypeCode == tcDword) {
-            Move_Word_To_Word(op.AsmText, "WREG0");
-        } else if (op.TypeCode == tcDwordArray) {
-            Read_Dword_Array_Element(tcWord, "WREG0", 0);
+        if (Load_Word_Argument(op, frame.Sign)) {
+        } else if (op.TypeCode == tcDword || op.TypeCode == tcDwordArray) {
+            if (op.TypeCode == tcDword)
+                Move_Word_To_Word(op.AsmText, "WREG0");
+            else
+                Read_Dword_Array_Element(tcWord, "WREG0", 0);
+            Prefix_In_W0(WordForms, frame.Sign);
         } else if (op.TypeCode == tcIntConst) {
-            Load_Word_Constant(op.AsmText, "WREG0");
+            Load_Word_Constant(Signed_Constant_Text(frame.Sign, op.AsmText), "WREG0");
+        } else if (op.TypeCode == tcBit && frame.Sign != '\0') {
+            Load_Prefixed_Bit_Word(frame.Sign, op);
         } else {
             store = false;
             if (op.TypeCode == tcBit) {
@@ -733,12 +802,12 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
     }
     const TArgumentForm form = Argument_Form(false);
     if (form != afOperand) {
-        Give_Back_Frame(frame, form == afExpression);
+        Give_Back_Sign(frame);
         const bool wide = DwordFlag != 0 || FloatFlag != 0 || DoubleFlag != 0;
         const TSqrtRoutine& r = wide ? Isqr32 : Isqr16;
         Request(r.Byte, r.Constant);
         Compile_Expression(wide ? tcDword : tcWord, "WREG0", 0);
-        if (form == afComputed && frame.Paren) Expect_Close_Paren(1);
+        if (frame.Paren) Expect_Close_Paren(1);
         Call_Sqrt(r, destinationType, destination, bit);
         End_Function_Frame(frame);
         return;

@@ -16,9 +16,11 @@
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
@@ -93,10 +95,9 @@ struct TBitLoad {
 // What differs between the two precisions.
 struct TPrecision {
     uint8_t Type;                 // tcFloat or tcDouble
-    TMover FromDword;             // the dword expression converted
+    TMover FromDword[2];          // the dword expression converted: unsigned, signed
     TMover NegateSelf, ComplementSelf;
     TKindLoad Kinds[5];           // byte, word, dword, float, double variables
-    TMover ElementConvert[3];     // after the byte, word and dword element reads
     TBitLoad Bit;
     // The result store by destination type, unsigned then signed conversion.
     TMover ToByte[2], ToWord[2], ToDword[2];
@@ -106,7 +107,7 @@ struct TPrecision {
 
 const TPrecision FloatPrecision = {
     tcFloat,
-    [](const std::string& s, const std::string& d) { Convert_Dword_To_Float(s, d); },
+    {Convert_Dword_To_Float, Convert_Signed_Dword_To_Float},
     Negate_Float_To_Float,
     Complement_Float_To_Float,
     {{tcByte, Convert_Byte_To_Float, Negate_Byte_To_Float, Complement_Byte_To_Float},
@@ -114,7 +115,6 @@ const TPrecision FloatPrecision = {
      {tcDword, Convert_Dword_To_Float, Negate_Dword_To_Float, Complement_Dword_To_Float},
      {tcFloat, Move_Float_To_Float, Negate_Float_To_Float, nullptr},
      {tcDouble, Convert_Double_To_Float, Negate_Double_To_Float, nullptr}},
-    {Convert_Byte_To_Float, Convert_Word_To_Float, Convert_Dword_To_Float},
     {Convert_Bit_To_Float, Negate_Bit_To_Float, Complement_Bit_To_Float},
     {Convert_Float_To_Byte, Convert_Float_To_Signed_Byte},
     {Convert_Float_To_Word, Convert_Float_To_Signed_Word},
@@ -126,7 +126,7 @@ const TPrecision FloatPrecision = {
 
 const TPrecision DoublePrecision = {
     tcDouble,
-    [](const std::string& s, const std::string& d) { Convert_Dword_To_Double(s, d); },
+    {Convert_Dword_To_Double, Convert_Signed_Dword_To_Double},
     Negate_Double_To_Double,
     Complement_Double_To_Double,
     {{tcByte, Convert_Byte_To_Double, Negate_Byte_To_Double, Complement_Byte_To_Double},
@@ -134,7 +134,6 @@ const TPrecision DoublePrecision = {
      {tcDword, Convert_Dword_To_Double, Negate_Dword_To_Double, Complement_Dword_To_Double},
      {tcFloat, Convert_Float_To_Double, Negate_Float_To_Double, nullptr},
      {tcDouble, Move_Double_To_Double, Negate_Double_To_Double, nullptr}},
-    {Convert_Byte_To_Double, Convert_Word_To_Double, Convert_Dword_To_Double},
     {Convert_Bit_To_Double, Negate_Bit_To_Double, Complement_Bit_To_Double},
     {Convert_Double_To_Byte, Convert_Double_To_Signed_Byte},
     {Convert_Double_To_Word, Convert_Double_To_Signed_Word},
@@ -152,6 +151,23 @@ const TMathRoutine& Routine_Of(TMathFunction code)
 }
 
 void Refuse_Complement() { Report_Error_Pass3(msgFloatComplement); }
+
+// An integer array element into W0:W1 as a 32-bit number, widened by its
+// array's sign.
+void Read_Element_Number(const TOperand& op)
+{
+    if (op.IsSigned != 1 || op.TypeCode == tcDwordArray) {
+        Read_Array_Element_With_Sign(op.TypeCode, op.IsSigned, '\0', tcDword, "WREG0", 0);
+        return;
+    }
+    if (op.TypeCode == tcByteArray) {
+        Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        Emit_Instruction("Se W0,W0");
+    } else {
+        Read_Word_Array_Element(tcWord, "WREG0", 0);
+    }
+    Emit_Instruction("Asr.w W0,#15,W1");
+}
 
 // The current operand into the register group of the target (W0:W1 or W0
 // to W3 for "WREG0"); false after error 74. An element is read through W0.
@@ -173,20 +189,21 @@ bool Load_Math_Operand(const TPrecision& p, char sign, const std::string& target
     switch (op.TypeCode) {
     case tcBit: (sign == '-' ? p.Bit.Negate : sign == '~' ? p.Bit.Complement : p.Bit.Plain)(s, b, target); return true;
     case tcByteArray:
-        Read_Byte_Array_Element(tcByte, "WREG0", 0);
-        if (sign == '-') Negate_Byte_To_Accumulator("WREG0");
-        if (sign == '~') Complement_Byte_To_Accumulator("WREG0");
-        p.ElementConvert[0]("WREG0", target);
-        return true;
     case tcWordArray:
-    case tcDwordArray: {
-        const bool word = op.TypeCode == tcWordArray;
-        (word ? Read_Word_Array_Element : Read_Dword_Array_Element)(word ? tcWord : tcDword, "WREG0", 0);
-        if (sign == '-') (word ? Negate_Word_To_Word : Negate_Dword_To_Dword)("WREG0", "WREG0");
-        if (sign == '~') (word ? Complement_Word_To_Word : Complement_Dword_To_Dword)("WREG0", "WREG0");
-        p.ElementConvert[word ? 1 : 2]("WREG0", target);
+    case tcDwordArray:
+        // Read by its array's sign, then its "-" or "~": an element means
+        // what a variable of its type means (an SByte element holding -1 is
+        // -1, not 255; -Ba[I] of 1 is -1).
+        if (sign != '~') {
+            Read_Array_Element_With_Sign(op.TypeCode, op.IsSigned, sign, p.Type, target, 0);
+            return true;
+        }
+        // "~" of the number: the element widened to 32 bits by its sign,
+        // complemented there and converted as a signed number (~200 is -201).
+        Read_Element_Number(op);
+        Complement_Dword_To_Dword("WREG0", "WREG0");
+        p.FromDword[1]("WREG0", target);
         return true;
-    }
     case tcFloatArray:
         if (sign == '~') {
             Refuse_Complement();
@@ -241,11 +258,14 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     const TOperand op = CurrentOperand;
     double x = 0;
     if (op.TypeCode == tcIntConst) {
-        uint32_t v = Text_To_Value(op.AsmText);
-        if (sign == '-') v = 0u - v;
-        if (sign == '~') v = ~v;
-        x = static_cast<double>(static_cast<int32_t>(v));
+        // The number written, with its sign: 3000000000 is not -1294967296.
+        x = static_cast<double>(Constant_Number(Signed_Constant_Text(sign, op.AsmText)));
     } else {
+        // A float constant is complemented no more than a Float variable is.
+        if (sign == '~') {
+            Refuse_Complement();
+            return;
+        }
         x = static_cast<double>(Decimal_Text_Value(op.AsmText));
         if (sign == '-') x = -x;
     }
@@ -258,7 +278,9 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     }
     if (!isDouble) value = static_cast<double>(static_cast<float>(value));
     const std::string whole = Folded_Integer(value, isDouble);
-    const std::string real = Format_Float_Value(value);
+    // A double's text keeps every bit of it (17 digits), so that the fold
+    // loads what the routine computes for the same argument.
+    const std::string real = Format_Float_Value(value, isDouble ? 17 : 15);
     switch (type) {
     case tcByte: Load_Byte_Constant(whole, destination); break;
     case tcWord:
@@ -282,13 +304,16 @@ const TMathRoutine RoundingRoutine = {mfNearest,          "_float__rounding_", "
 
 // A constant argument of a function that does not fold: its text, with a
 // "-" sign, loaded as a constant of the precision; false after error 74.
-bool Load_Math_Constant(const TPrecision& p, char sign, const std::string& target)
+bool Load_Math_Constant(const TPrecision& p, char sign, const std::string& target, bool complements = false)
 {
-    if (sign == '~') {
+    const bool integer = CurrentOperand.TypeCode == tcIntConst;
+    if (sign == '~' && !(complements && integer)) {
         Refuse_Complement();
         return false;
     }
-    const std::string text = (sign == '-' ? "-" : "") + CurrentOperand.AsmText;
+    // An integer constant's "-" or "~" applied to its number (~2 is -3).
+    const std::string text = integer && sign != '\0' ? Signed_Constant_Text(sign, CurrentOperand.AsmText)
+                                                     : (sign == '-' ? "-" : "") + CurrentOperand.AsmText;
     (p.Type == tcDouble ? Load_Double_Constant : Load_Float_Constant)(text, target);
     return true;
 }
@@ -306,14 +331,15 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
             Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return;
         }
-        Give_Back_Frame(frame, form == afExpression);
+        Give_Back_Sign(frame);
         if (!folds || (DwordFlag == 0 && (FloatFlag != 0 || DoubleFlag != 0))) {
             Compile_Expression(p.Type, "WREG0", 0);
         } else {
+            // An integer expression with a signed operand converts with its sign.
             Compile_Expression(tcDword, "WREG0", 0);
-            p.FromDword("WREG0", "WREG0");
+            p.FromDword[SignedOperationFlag == 1 ? 1 : 0]("WREG0", "WREG0");
         }
-        if (form == afComputed) Close_Function_Frame(frame, true);
+        Close_Function_Frame(frame, true);
     } else {
         Peek_Item();
         const std::string item = ItemText;
@@ -377,7 +403,7 @@ bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFram
             Report_Error_Pass3_Text(msgOwnText, "A maximum of 2 operands supported within a function when inside an expression");
             return false;
         }
-        Give_Back_Frame(frame, false);
+        Give_Back_Sign(frame);
         Compile_Expression(p.Type, "WREG0", 0);
         return true;
     }
@@ -403,8 +429,7 @@ bool Load_First_Argument(const TPrecision& p, uint8_t contextFlag, TFunctionFram
         return false;
     }
     if (CurrentOperand.TypeCode == tcIntConst || CurrentOperand.TypeCode == tcFloatConst)
-        return Load_Math_Constant(p, CurrentOperand.TypeCode == tcFloatConst && frame.Sign == '~' ? '\0' : frame.Sign,
-                                  "WREG0");
+        return Load_Math_Constant(p, frame.Sign, "WREG0", true);
     return Load_Math_Operand(p, frame.Sign);
 }
 
@@ -470,8 +495,10 @@ bool Load_Second_Argument(const TPrecision& p, uint8_t contextFlag)
         return true;
     }
     if (type == tcIntConst || type == tcFloatConst)
-        return Load_Math_Constant(p, type == tcFloatConst && sign == '~' ? '\0' : sign, target);
-    if (type == p.Type) return Load_Math_Operand(p, sign, target);   // a plain move: W0 untouched
+        return Load_Math_Constant(p, sign, target, true);
+    // A plain move of a variable of the function's own type leaves W0 as it
+    // is; its negation goes through W0 and is framed like every other load.
+    if (type == p.Type && sign == '\0') return Load_Math_Operand(p, sign, target);
     save();
     const bool loaded = Load_Math_Operand(p, sign, target);
     restore();

@@ -367,10 +367,11 @@ constexpr TFunctionSize FunctionSizes[] = {
      " INRESERVE2 INRESERVE3 INRESERVE4 SHIN SHIFTIN OREAD STRCMP ICOS ISIN EREAD CREAD8 LREAD8 LOOKUP"
      " BUSIN I2CIN I2CREAD HBUSIN POT GETBIT GETPIN "},
     {1, 'W', tcWord, 1,
-     " PTR16 CPTR16 RANDOM ABS LEN DCD NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWN LOOKDOWNL ADIN"
+     " PTR16 CPTR16 RANDOM LEN NCD ISQR DIV32 DIG CREAD16 LREAD16 LOOKUPL LCDREAD LOOKDOWN LOOKDOWNL ADIN"
      " TOUCH_ACTIVE TOUCH_READ TOUCH_HOTSPOT TOUCH_HOTSPOTTABLE PIXEL PULSIN COUNTER RCIN VARPTR ADDRESSOF"
      " PSV_ADDRESSOF "},
-    {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 "},
+    // DCD's power of two reaches 2^31: compared as the dword it is.
+    {4, 'D', tcDword, 4, " PTR32 PTR64 CPTR32 CPTR64 VAL CREAD32 LREAD32 DCD "},
     {22, 'F', tcFloat, 22,
      " SIN COS TAN LOG LOG10 ATAN ATAN2 ASIN ACOS EXP POW FLOOR CEIL FROUND FNEAREST FABS SQR MODF CREADF LREADF "},
     {27, 'X', tcDouble, 27,
@@ -393,6 +394,51 @@ TFunctionSize Code_Read_Size()
     return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), CodeReads};
 }
 
+// ABS is compared at the width of its argument's kind: a float, double or
+// dword argument (or an expression that holds one) keeps its value, which a
+// word would cut (If Abs(F) = 2.75, If Abs(D) = 70000); any other as a word.
+constexpr std::string_view AbsoluteValues = " ABS ";
+
+// The kind of the single operand at the scan position (a procedure's
+// result by its result's kind); a word for anything else.
+uint32_t Single_Operand_Kind()
+{
+    Peek_Item();
+    if (ItemText == "_CPROC_") {
+        Read_Word();
+        Peek_Word();
+        const int32_t index = Find_Procedure_Index(ItemText);
+        return index >= 0 ? Get_Procedure_Result(index).ResultType : uint32_t{tcWord};
+    }
+    if (ItemText.empty() || Is_Function_Word(ItemText)) return tcWord;
+    Lookup_Operand(0, ItemText);
+    switch (CurrentOperand.TypeCode) {
+    case tcFloat:
+    case tcFloatArray:
+    case tcFloatConst: return tcFloat;
+    case tcDouble: return tcDouble;
+    case tcDword:
+    case tcDwordArray: return tcDword;
+    case tcIntConst: return Text_To_Value(CurrentOperand.AsmText) > 0xFFFFu ? tcDword : tcWord;
+    default: return tcWord;
+    }
+}
+
+TFunctionSize Absolute_Value_Size()
+{
+    const uint32_t start = Column;
+    Read_Item();
+    Skip_Open_Paren();
+    Skip_Unary_Sign();
+    uint32_t type = tcWord;
+    if (Count_Operands() > 1)
+        type = DoubleFlag != 0 ? tcDouble : FloatFlag != 0 ? tcFloat : DwordFlag != 0 ? tcDword : tcWord;
+    else
+        type = Single_Operand_Kind();
+    Column = start;
+    return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), AbsoluteValues};
+}
+
 constexpr std::string_view RefusedStringFunctions = " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT ";
 
 bool Listed(std::string_view names, const std::string& word)
@@ -402,7 +448,7 @@ bool Listed(std::string_view names, const std::string& word)
 
 bool Condition_Function_Has_Value(const std::string& keyword)
 {
-    if (Listed(CodeReads, keyword)) return true;
+    if (Listed(CodeReads, keyword) || Listed(AbsoluteValues, keyword)) return true;
     for (const TFunctionSize& row : FunctionSizes)
         if (Listed(row.Names, keyword)) return true;
     return false;
@@ -478,8 +524,9 @@ void Compile_Condition_Function_Operand()
         Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
     } else {
         const bool codeRead = Listed(CodeReads, keyword);
-        const TFunctionSize readSize = codeRead ? Code_Read_Size() : TFunctionSize{};
-        const TFunctionSize* found = codeRead ? &readSize : nullptr;
+        const bool absolute = Listed(AbsoluteValues, keyword);
+        const TFunctionSize readSize = codeRead ? Code_Read_Size() : absolute ? Absolute_Value_Size() : TFunctionSize{};
+        const TFunctionSize* found = codeRead || absolute ? &readSize : nullptr;
         for (const TFunctionSize& row : FunctionSizes)
             if (found == nullptr && Listed(row.Names, keyword)) found = &row;
         if (found != nullptr) {

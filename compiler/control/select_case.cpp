@@ -146,6 +146,31 @@ bool Single_Operand(char sign, const std::string& item)
     }
 }
 
+// Whether a Case line of the Select that stands on the current line calls a
+// procedure that may run the procedure given (its own Case lines: those of
+// nested Selects are passed over).
+bool Case_Items_Call(const std::string& procedure)
+{
+    int depth = 0;
+    for (uint32_t i = LineIndex + 1; i < LineCount && i < ProgramLines.size(); ++i) {
+        const std::string& line = ProgramLines[i];
+        const size_t close = line.find(']');
+        const size_t start = line.find_first_not_of(" \t", close == std::string::npos ? 0 : close + 1);
+        if (start == std::string::npos) continue;
+        const size_t end = line.find_first_of(" \t:'", start);
+        std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (word == "SELECT") {
+            ++depth;
+        } else if (word == "ENDSELECT") {
+            if (depth-- == 0) return false;
+        } else if (word == "CASE" && depth == 0 && Text_Calls_May_Reach(line, procedure)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The type of the temporary of a computed operand.
 int32_t Expression_Temporary_Type()
 {
@@ -396,6 +421,9 @@ bool Parse_Case_Operand(uint8_t item)
     const std::string first = Item_Word();
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
+        // A Case item that calls the procedure again writes its result
+        // operand anew before the selector is compared with it.
+        if (item == 0 && Case_Items_Call(ItemText)) Keep_Result_In_Temporary();
         return Single_Operand(sign, first);
     }
     if (Is_Macro_Name(0, first)) {

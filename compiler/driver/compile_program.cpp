@@ -18,6 +18,7 @@
 #include "compiler/driver/result_file.h"
 #include "compiler/text/text_functions.h"
 #include "compiler/driver/toolchain_steps.h"
+#include "compiler/library/library_requests.h"
 #include "compiler/library/library_writer.h"
 #include "compiler/library/routine_system_vars.h"
 #include "compiler/optimiser/optimiser_passes.h"
@@ -219,6 +220,7 @@ bool Run_Sequence()
     CompileCancelled = false;
     InInterruptHandler = false;
     CurrentInterruptVector = 0;
+    TablePageWritten = false;
     Process_Messages();
     AsmLines.clear();
     ExtraErrorLines.clear();
@@ -240,6 +242,9 @@ bool Run_Sequence()
 
     Reset_Display_Routine_Uses();
     Reset_Declared_Symbols();
+    // The request bytes that each pass keeps start every compile cleared:
+    // a routine an earlier compile asked for is not written again.
+    Clear_Library_Records();
     YRamVarsPresent = false;
     DmaRamVarsPresent = false;
     Set_Compile_Defaults();

@@ -87,7 +87,55 @@ void Pop_Words(const TMultiWordForm& form, const std::string& operand)
     }
 }
 
+// A move of `words` words repeated over a block: one move, a repeated move,
+// or beyond the repeat count a loop counted down in W1.
+void Repeat_Block_Move(uint32_t words, const std::string& move)
+{
+    if (words == 0) return;
+    if (words > RepeatLimit) {
+        Emit_Instruction("Mov.w #" + std::to_string(words) + ",W1");
+        Emit_Label("1");
+        Emit_Instruction(move);
+        Emit_Instruction("Dec.w W1,W1");
+        Emit_Instruction("Bra NZ,1b");
+        return;
+    }
+    if (words > 1) Emit_Instruction("Repeat #" + std::to_string(words - 1));
+    Emit_Instruction(move);
+}
+
+// The immediate load of the address `offset` bytes into the operand.
+void Load_Block_Address(const std::string& operand, uint32_t offset)
+{
+    Emit_Instruction("Mov.w #" + operand + (offset == 0 ? "" : "+" + std::to_string(offset)) + ",W0");
+}
+
 }  // namespace
+
+void Emit_Push_Bytes(const std::string& operand, uint32_t bytes)
+{
+    if (PassNumber != 4 || bytes == 0) return;
+    Load_Block_Address(operand, 0);
+    Repeat_Block_Move(bytes / 2, "Mov.w [W0++],[W15++]");
+    if (bytes % 2 == 1) {
+        Emit_Instruction("Mov.b [W0],W1");
+        Push_W(1);
+    }
+}
+
+void Emit_Pop_Bytes(const std::string& operand, uint32_t bytes)
+{
+    if (PassNumber != 4 || bytes == 0) return;
+    if (bytes % 2 == 1) {
+        Pop_W(1);
+        Load_Block_Address(operand, bytes - 1);
+        Emit_Instruction("Mov.b W1,[W0]");
+    }
+    if (bytes >= 2) {
+        Load_Block_Address(operand, bytes / 2 * 2 - 2);
+        Repeat_Block_Move(bytes / 2, "Mov.w [--W15],[W0--]");
+    }
+}
 
 void Emit_Push_W0()
 {

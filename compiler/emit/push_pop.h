@@ -20,6 +20,12 @@ void Emit_Push_Double(const std::string& operand);
 // two words.
 void Emit_Push_Dword_Constant(const std::string& value);
 
+// The bytes of a String or an array (the named address and the number of
+// bytes) as words, lowest first, an odd last byte as a word of its own;
+// popped back in reverse. W0 and W1 carry them.
+void Emit_Push_Bytes(const std::string& operand, uint32_t bytes);
+void Emit_Pop_Bytes(const std::string& operand, uint32_t bytes);
+
 void Emit_Pop_Byte(const std::string& operand);     // the low byte of a popped word
 void Emit_Pop_Word(const std::string& operand);
 void Emit_Pop_Dword(const std::string& operand);

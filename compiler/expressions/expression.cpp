@@ -375,6 +375,7 @@ struct TFunctionOperand {
     std::string_view Names;   // blank-separated
     TResultRule Rule;
     uint8_t Temporary = tcWord, Destination = tcWord, Operand = tcWord;
+    bool Signed = false;      // the value is signed: widened by its sign in a wider expression
 };
 
 constexpr TFunctionOperand Function_Operands[] = {
@@ -382,11 +383,14 @@ constexpr TFunctionOperand Function_Operands[] = {
      TResultRule::Fixed, tcFloat, tcFloat, tcFloat},
     {"DSIN DCOS DTAN DATAN DASIN DACOS DLOG DLOG10 DEXP DSQR DFLOOR DCEIL DATAN2 MODD DPOW DROUND DNEAREST DABS",
      TResultRule::Fixed, tcDouble, tcDouble, tcDouble},
-    {"ISIN ICOS ISQR DCD NCD RANDOM ADIN RCIN COUNTER PULSIN PULSEIN IRIN RC5IN SONYIN LREAD16 CREAD16 PTR16 CPTR16 "
+    {"ISQR NCD RANDOM ADIN RCIN COUNTER PULSIN PULSEIN IRIN RC5IN SONYIN LREAD16 CREAD16 PTR16 CPTR16 "
      "FLOATTOFIX8_8 INTTOFIX8_8",
      TResultRule::Fixed, tcWord, tcWord, tcWord},
+    // 127 times a sine: -127 to 127.
+    {"ISIN ICOS", TResultRule::Fixed, tcWord, tcWord, tcWord, true},
     {"ABS", TResultRule::Abs},
-    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF", TResultRule::WordOrDword},
+    // DCD in a dword (or real) expression: its 32-bit power of two.
+    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF DCD", TResultRule::WordOrDword},
     {"LEN", TResultRule::Len},
     {"PTR8", TResultRule::Fixed, tcWord, tcWord, tcByte},
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
@@ -412,20 +416,20 @@ TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
     const uint8_t wide = narrowTarget ? uint8_t{tcWord} : uint8_t{tcDword};
     switch (row.Rule) {
     case TResultRule::Fixed: return row;
-    case TResultRule::WordOrDword: return {row.Names, row.Rule, wide, wide, wide};
+    case TResultRule::WordOrDword: return {row.Names, row.Rule, wide, wide, wide, row.Signed};
     case TResultRule::Len: {
         const uint8_t operand = TargetType == tcByte ? uint8_t{tcByte} : wide;
-        return {row.Names, row.Rule, wide, wide, operand};
+        return {row.Names, row.Rule, wide, wide, operand, row.Signed};
     }
     case TResultRule::Abs: {
         const uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
-        return {row.Names, row.Rule, type, type, type};
+        return {row.Names, row.Rule, type, type, type, row.Signed};
     }
     case TResultRule::CodeRead: {
         const int32_t items = Code_Read_Item_Type();
         if (items < 0) return row;
         const auto type = static_cast<uint8_t>(items);
-        return {row.Names, row.Rule, type, type, type};
+        return {row.Names, row.Rule, type, type, type, row.Signed};
     }
     }
     return row;
@@ -628,16 +632,17 @@ bool Compile_Function_In_Expression(const std::string& name)
     const TFunctionOperand types = Function_Operand_Types(*row);
     const std::string temporary = Declare_Var_Stack_Var(types.Temporary);
     Compile_Function_Generator(name, 1, types.Destination, temporary, 0);
-    Mark_Signed_Temporary(temporary, false,
+    Mark_Signed_Temporary(temporary, types.Signed,
                           types.Operand == tcByte || types.Operand == tcWord || types.Operand == tcDword);
     CurrentOperand.TypeCode = types.Operand;
     ParsedOperandText = temporary;
     ParsedOperandType = types.Operand;
     ParsedOperandBit = 0;
-    ParsedOperandSigned = 0;
+    ParsedOperandSigned = types.Signed ? 1 : 0;
     Read_Expression_Char();
     Skip_Expression_Blanks();
     Restore_Expression_State(state);
+    if (types.Signed) SignedOperationFlag = 1;
     return true;
 }
 

@@ -101,12 +101,13 @@ long double Float_Literal_Value(const std::string& text)
     return prefixed ? static_cast<long double>(Text_To_Value(text)) : Decimal_Text_Value(text);
 }
 
-std::string Format_Float_Value(long double value)
+std::string Format_Float_Value(long double value, int significant)
 {
     if (value == 0 || std::isnan(value)) return "0";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, significant - 1).ptr;
     const std::string text(buffer, end);   // d.dddddddddddddde+XX
     const size_t e = text.find('e');
     std::string digits;

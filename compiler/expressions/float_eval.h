@@ -29,10 +29,11 @@ long double Evaluate_Float_Parenthesised(int32_t pass); // ( expression )
 long double Evaluate_Float_Primary(int32_t pass);       // a constant's name, or a number
 long double Read_Float_Number(int32_t pass);            // a literal or a quoted character
 
-// The general format of a value: 15 significant digits, "." as the decimal
-// point, fixed notation for decimal exponents (value = 0.d1d2... x 10^E) of
-// -3 to 15, otherwise scientific ("1E-5", "1.5E20"); no trailing zeros.
-std::string Format_Float_Value(long double value);
+// The general format of a value: 15 significant digits (or as many as
+// asked: 17 write every double exactly), "." as the decimal point, fixed
+// notation for decimal exponents (value = 0.d1d2... x 10^E) of -3 to 15,
+// otherwise scientific ("1E-5", "1.5E20"); no trailing zeros.
+std::string Format_Float_Value(long double value, int digits = 15);
 // The longest leading decimal number of the text (sign, digits, point,
 // exponent), 0 when the text does not begin with one.
 long double Decimal_Text_Value(const std::string& text);

@@ -106,6 +106,11 @@ std::string Label_Call_Context(const std::string& label)
     return MainCallContext;
 }
 
+bool Call_May_Reach(const std::string& callee, const std::string& context)
+{
+    return Reached_Contexts({callee}).count(context) != 0;
+}
+
 std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& callees, bool inStatement)
 {
     TCallContext& caller = CallRecordsBuilding[Current_Call_Context()];

@@ -41,6 +41,10 @@ std::string Label_Call_Context(const std::string& label);
 // label of the program.
 inline const std::string MainCallContext;
 
+// Whether a call into the callee may run the code of the context (the
+// callee itself, or a context that the last pass saw it reach).
+bool Call_May_Reach(const std::string& callee, const std::string& context);
+
 // Before the call into the contexts: pushes the live temporaries they may
 // write and returns them; inStatement adds the temporaries of the statement
 // itself (a call inside an expression, a condition or an argument) to those

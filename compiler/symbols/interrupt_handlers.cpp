@@ -91,9 +91,12 @@ void Write_Context_Save(int32_t vector)
             Count_Pushed_Words(1);
         }
     }
-    if (DeclareSettings.ACCESS_UPPER_64K == 1) {
+    if (DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten) {
         Emit_Instruction("Push TBLPAG");
         Count_Pushed_Words(1);
+        // The handler's table reads take page 0, whatever page the code it
+        // interrupted had set.
+        if (DeclareSettings.ACCESS_UPPER_64K != 1) Emit_Instruction("Clr TBLPAG");
     }
     Push_Handler_System_Vars(vector);
     Emit_Instruction("Disi #0x01");
@@ -103,7 +106,7 @@ void Write_Context_Restore(int32_t vector)
 {
     Emit_Instruction("Disi #0x3FFF");
     Pop_Handler_System_Vars(vector);
-    if (DeclareSettings.ACCESS_UPPER_64K == 1)
+    if (DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten)
         Emit_Instruction("Pop TBLPAG");
     for (size_t k = std::size(DeviceRegisters); k-- > 0;)
         if (const char* name = Present_Register(DeviceRegisters[k]))

@@ -5,6 +5,7 @@
 
 bool InInterruptHandler = false;
 int32_t CurrentInterruptVector = 0;
+bool TablePageWritten = false;
 
 void Note_Handler_System_Var(int32_t vector, const std::string& name)
 {

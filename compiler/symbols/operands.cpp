@@ -170,6 +170,21 @@ void Apply_Suffix_Sign(const std::string& suffix, const std::string& name)
     CurrentOperand.IsSigned = isSigned ? 1 : 0;
 }
 
+// An alias that reads its target's bytes with a sign of its own (a part
+// alias such as Dim X As D.SBYTE3, a whole alias, a parameter placed on a
+// variable or a part) sets the sign state of the byte name that it reads,
+// as a part suffix does: the generators ask that name for the sign.
+void Apply_Alias_Sign()
+{
+    const TOperand& op = CurrentOperand;
+    if (op.Kind != ekAlias || !Is_In(op.TypeCode, {tcByte, tcWord, tcDword, tcQword}) || op.AsmText == op.Name)
+        return;
+    const int32_t index = Find_Var_Index(op.AsmText);
+    if (index < 0 || VariableTable[static_cast<size_t>(index)].Kind == ekRegister)
+        return;
+    Set_Var_Sign(op.AsmText, op.IsSigned == 1 ? -1 : 1);
+}
+
 // ---- Resolution steps ------------------------------------------------------
 
 // Picks bit n of the operand: a constant gives 0 or 1, a variable the byte
@@ -287,6 +302,8 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         return;
     }
     const uint8_t type = op.TypeCode;
+    // The sign of the suffix goes to the byte name that the operand reads
+    // (after the "H"s of its part), which is the name the generators ask.
     switch (part) {
     case TPart::Tris:
         op.AsmText = type == tcByte ? Tris_Name_Of(op.AsmText) : Tris_Word_Name_Of(op.AsmText);
@@ -300,7 +317,7 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         return;
     case TPart::Byte:
         op.TypeCode = tcByte;
-        Apply_Suffix_Sign(suffix, base);
+        Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     case TPart::Word:
     case TPart::LowWord:
@@ -313,30 +330,29 @@ void Resolve_Named_Part(uint8_t reportFlag, int32_t errorPass, const std::string
         break;
     case TPart::HighWord:
         op.TypeCode = tcWord;
-        Apply_Suffix_Sign(suffix, op.AsmText);
         op.AsmText += "HH";
+        Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     case TPart::Byte0:
         op.TypeCode = tcByte;
         Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     case TPart::HighByte:
-        if (Is_In(type, {tcDword, tcFloat})) {
+        if (Is_In(type, {tcDword, tcFloat}))
             op.AsmText += "HHH";
-        } else if (Is_In(type, {tcQword, tcDouble})) {
+        else if (Is_In(type, {tcQword, tcDouble}))
             op.AsmText += "HHHHHHH";
-        } else {
+        else
             op.AsmText += "H";
-            Apply_Suffix_Sign(suffix, op.AsmText);
-        }
+        Apply_Suffix_Sign(suffix, op.AsmText);
         op.TypeCode = tcByte;
         break;
     case TPart::Byte1:
     case TPart::Byte2:
     case TPart::Byte3:
         op.TypeCode = tcByte;
-        Apply_Suffix_Sign(suffix, op.AsmText);
         op.AsmText += std::string(part == TPart::Byte1 ? 1 : part == TPart::Byte2 ? 2 : 3, 'H');
+        Apply_Suffix_Sign(suffix, op.AsmText);
         break;
     }
     op.BitOrLength = 0;
@@ -457,6 +473,7 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             return;
         }
         Set_Var_Sign(base, 0);
+        Apply_Alias_Sign();
         if (op.TypeCode == tcString && Peek_Char() == '[') {
             op.TypeCode = tcByteArray;
             return;

@@ -1,5 +1,7 @@
 #include "compiler/symbols/procedure_calls.h"
 
+#include <algorithm>
+
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
 #include "compiler/commands/builtin_functions.h"
@@ -20,6 +22,7 @@
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/nesting.h"
@@ -46,6 +49,12 @@ TParam Param_At(const TProcParam& params, size_t i)
     return {params.ParamTypes[i], params.ParamOperands[i], params.ParamLengths[i], params.ParamSigned[i],
             params.ParamByRef[i]};
 }
+
+// The call whose arguments are being compiled: its procedure and parameters.
+struct TOuterCall {
+    std::string Name;
+    TProcParam Params;
+};
 
 void Report(const std::string& text) { Report_Error_Pass3_Text(msgOwnText, text); }
 
@@ -325,47 +334,100 @@ void By_Reference(const TParam& p)
     }
 }
 
-// ---- Nested calls -------------------------------------------------------------
+// ---- Values kept around a call -------------------------------------------------
+
+// The bytes of a String or an array of the type with `length` elements (a
+// String's length counts its terminator); 0 for the other types.
+uint32_t Block_Bytes(uint8_t type, uint32_t length)
+{
+    switch (type) {
+    case tcString:
+    case tcByteArray: return length;
+    case tcWordArray: return 2 * length;
+    case tcDwordArray:
+    case tcFloatArray: return 4 * length;
+    default: return 0;
+    }
+}
+
+// One variable pushed before a call, or popped back after it: a scalar by
+// its width (a byte or bit as a word through W0), a String or an array by
+// its bytes.
+void Keep_Variable(uint8_t type, const std::string& operand, uint32_t length, bool restore)
+{
+    const auto bit = static_cast<uint8_t>(length);
+    switch (type) {
+    case tcByte:
+        if (restore) {
+            Emit_Pop_Byte(operand);
+        } else {
+            Move_Byte_To_Word(operand, "WREG0");
+            Emit_Push_W0();
+        }
+        break;
+    case tcBit:
+        if (restore) {
+            Emit_Pop_Bit(operand, bit);
+        } else {
+            Move_Typed(tcBit, 0, operand, bit, tcWord, 0, "WREG0", 0);
+            Emit_Push_W0();
+        }
+        break;
+    case tcWord: restore ? Emit_Pop_Word(operand) : Emit_Push_Word(operand); break;
+    case tcDword: restore ? Emit_Pop_Dword(operand) : Emit_Push_Dword(operand); break;
+    case tcFloat: restore ? Emit_Pop_Float(operand) : Emit_Push_Float(operand); break;
+    case tcDouble: restore ? Emit_Pop_Double(operand) : Emit_Push_Double(operand); break;
+    default: {
+        const uint32_t bytes = Block_Bytes(type, length);
+        restore ? Emit_Pop_Bytes(operand, bytes) : Emit_Push_Bytes(operand, bytes);
+        break;
+    }
+    }
+}
 
 // The parameters loaded before a nested call are kept on the stack while it
 // runs: the inner procedure (the same one, or one that calls it) may load
-// them anew. Whole arrays and Strings are not kept.
-void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore)
+// them anew. Strings and whole arrays are kept only when the inner call may
+// reach the outer procedure.
+void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore, bool blocks)
 {
     for (size_t k = 0; k < loaded; ++k) {
         const size_t i = restore ? loaded - 1 - k : k;
         const TParam p = Param_At(params, i);
-        const auto bit = static_cast<uint8_t>(p.Length);
-        switch (p.Type) {
-        case tcByte:
-            if (restore) {
-                Emit_Pop_Byte(p.Operand);
-            } else {
-                Move_Byte_To_Word(p.Operand, "WREG0");
-                Emit_Push_W0();
-            }
-            break;
-        case tcBit:
-            if (restore) {
-                Emit_Pop_Bit(p.Operand, bit);
-            } else {
-                Move_Typed(tcBit, 0, p.Operand, bit, tcWord, 0, "WREG0", 0);
-                Emit_Push_W0();
-            }
-            break;
-        case tcWord: restore ? Emit_Pop_Word(p.Operand) : Emit_Push_Word(p.Operand); break;
-        case tcDword: restore ? Emit_Pop_Dword(p.Operand) : Emit_Push_Dword(p.Operand); break;
-        case tcFloat: restore ? Emit_Pop_Float(p.Operand) : Emit_Push_Float(p.Operand); break;
-        case tcDouble: restore ? Emit_Pop_Double(p.Operand) : Emit_Push_Double(p.Operand); break;
-        default: break;
-        }
+        if (Block_Bytes(p.Type, 1) != 0 && !blocks) continue;
+        Keep_Variable(p.Type, p.Operand, static_cast<uint32_t>(p.Length), restore);
     }
+}
+
+// The variables of a procedure that a call from its body may find changed
+// when the call runs the procedure again (through a procedure that calls
+// it): its parameters, locals and result, each by its head entry. Aliases
+// of other storage and variables placed with AT are not its own.
+struct TFrameVariable {
+    uint8_t Type;
+    std::string Operand;
+    uint32_t Length;
+};
+
+std::vector<TFrameVariable> Procedure_Frame(const std::string& procedure)
+{
+    std::vector<TFrameVariable> frame;
+    const std::string prefix = procedure + "_";
+    for (const SymbolTable& entry : VariableTable) {
+        if (entry.IsLocal != 1 || entry.IsHead != 1 || entry.Name.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto type = static_cast<uint8_t>(entry.TypeCode);
+        const bool bit = entry.Kind == ekAlias && type == tcBit;
+        const bool own = entry.Kind == ekScalar || entry.Kind == ekString || entry.Kind == ekByteArray ||
+                         entry.Kind == ekWordArray || entry.Kind == ekDwordArray || entry.Kind == ekFloatArray;
+        if (bit || own) frame.push_back({type, entry.AsmName, entry.BitOrLength});
+    }
+    return frame;
 }
 
 // The inner call of a nested argument, with the scan on its name: compiles
 // it and makes its result the current operand. False after the report of a
 // procedure without a result.
-bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t position, const std::string& name)
+bool Compile_Inner_Call(int32_t inExpression, const TOuterCall& outer, size_t position, const std::string& name)
 {
     const TProcReturn result = Get_Procedure_Result(Find_Procedure_Index(name));
     if (result.HasResult == 0) {
@@ -373,9 +435,10 @@ bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t po
         return false;
     }
     Read_Word();
-    Keep_Loaded_Params(outer, position, false);
+    const bool blocks = Call_May_Reach(name, outer.Name);
+    Keep_Loaded_Params(outer.Params, position, false, blocks);
     Compile_Procedure_Call(inExpression, 1, name);
-    Keep_Loaded_Params(outer, position, true);
+    Keep_Loaded_Params(outer.Params, position, true, blocks);
     CurrentOperand.AsmText = result.ResultOperand;
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
@@ -385,19 +448,37 @@ bool Compile_Inner_Call(int32_t inExpression, const TProcParam& outer, size_t po
 
 // ---- One argument --------------------------------------------------------------
 
+// The text of the statement from the scan position on, up to the end of
+// the comparison (the word that joins a condition to the next or ends it)
+// or of the statement.
+std::string_view Statement_Rest()
+{
+    uint32_t end = LineLength;
+    for (const char* word : {":", "THEN", "AND", "OR", "XOR"}) end = std::min(end, Find_Unquoted(Column, word));
+    return std::string_view(ScanLine).substr(Column, end > Column ? end - Column : 0);
+}
+
+// Whether a call that the argument expression makes (up to where the
+// operand count ended it) may reach the procedure.
+bool Expression_Call_Reaches(const std::string& procedure)
+{
+    const auto end = std::max(static_cast<uint32_t>(ExpressionEndColumn), Column);
+    return Text_Calls_May_Reach(std::string_view(ScanLine).substr(Column, end - Column), procedure);
+}
+
 // A String or byte-array parameter takes a quoted literal as text.
 bool Takes_Text(const TParam& p) { return p.Type == tcString || p.Type == tcByteArray; }
 
 // Step 7.7: a single operand (or the result of an inner call).
-TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t i, bool isResult)
+TArgument Single_Operand(int32_t inExpression, const TOuterCall& outer, size_t i, bool isResult)
 {
-    const TParam p = Param_At(params, i);
+    const TParam p = Param_At(outer.Params, i);
     if (!isResult) {
         Peek_Item();
         const std::string item = ItemText;
         const std::string name = Item_Word();
         if (!name.empty() && Find_Procedure_Index(name) >= 0) {
-            if (!Compile_Inner_Call(inExpression, params, i, name))
+            if (!Compile_Inner_Call(inExpression, outer, i, name))
                 return TArgument::End;
             isResult = true;
         } else if (Takes_Text(p)) {
@@ -454,9 +535,9 @@ TArgument Single_Operand(int32_t inExpression, const TProcParam& params, size_t 
     return Load_Operand(p.Type, p.Operand, static_cast<uint8_t>(p.Length)) ? TArgument::Next : TArgument::End;
 }
 
-TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_t i)
+TArgument Compile_Argument(int32_t inExpression, const TOuterCall& outer, size_t i)
 {
-    const TParam p = Param_At(params, i);
+    const TParam p = Param_At(outer.Params, i);
     bool isResult = false;
     Peek_Item();
     const std::string item = ItemText;
@@ -466,7 +547,10 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
         return TArgument::End;
     }
     if (Report_Missing_Item()) return TArgument::End;
-    if (word == "_CPROC_") {
+    if (word == "_CPROC_" && Count_Operands() > 1) {
+        // A call with an operator after its result: the argument is an
+        // expression, compiled as one.
+    } else if (word == "_CPROC_") {
         Read_Word();
         Peek_Word();
         const std::string inner = ItemText;
@@ -474,7 +558,7 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
             Report("Unrecognised Procedure name");
             return TArgument::End;
         }
-        if (!Compile_Inner_Call(inExpression, params, i, inner))
+        if (!Compile_Inner_Call(inExpression, outer, i, inner))
             return TArgument::End;
         isResult = true;
     } else if (Code_Read_Opens_Expression()) {
@@ -502,12 +586,19 @@ TArgument Compile_Argument(int32_t inExpression, const TProcParam& params, size_
         }
     }
     if (isResult || Count_Operands() <= 1)
-        return Single_Operand(inExpression, params, i, isResult);
+        return Single_Operand(inExpression, outer, i, isResult);
     if (inExpression == 1 && OperationIndex > 2) {
         Report("A maximum of 2 operands supported within a procedure when inside an expression");
         return TArgument::End;
     }
+    // A call inside the expression may load this procedure's parameters
+    // anew: the ones loaded before are kept around it, as around a call
+    // that is the whole argument.
+    const bool callInside = Find_Unquoted(Column, "_CPROC_") < static_cast<uint32_t>(ExpressionEndColumn);
+    const bool blocks = callInside && Expression_Call_Reaches(outer.Name);
+    if (callInside) Keep_Loaded_Params(outer.Params, i, false, blocks);
     Compile_Expression_Core(0, p.Type, p.Operand, p.Length);
+    if (callInside) Keep_Loaded_Params(outer.Params, i, true, blocks);
     return TArgument::Next;
 }
 
@@ -571,7 +662,8 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Report("No template for the Procedure found");
         return;
     }
-    const TProcParam params = Get_Param_List(name);
+    const TOuterCall outer{name, Get_Param_List(name)};
+    const TProcParam& params = outer.Params;
     SeparatorCount = 0;
     bool closed = false;
     size_t position = 0;
@@ -582,7 +674,7 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
     } else {
         for (;;) {
             if (position < params.ParamCount) {
-                if (Compile_Argument(inExpression, params, position) == TArgument::End)
+                if (Compile_Argument(inExpression, outer, position) == TArgument::End)
                     return;
             } else {
                 Pass_Over_Argument();
@@ -605,9 +697,46 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
         Report("Insufficient amount of parameters");
     if (!closed)
         Report("Missing closing bracket");
+    // A call that may run the calling procedure again (through a procedure
+    // that calls it) keeps the caller's own variables around it.
+    const std::vector<TFrameVariable> frame =
+        InProcedure == 1 && Call_May_Reach(name, CurrentProcKey) ? Procedure_Frame(CurrentProcKey)
+                                                                 : std::vector<TFrameVariable>();
+    for (const TFrameVariable& v : frame) Keep_Variable(v.Type, v.Operand, v.Length, false);
     Emit_Saved_Call(name, name, nested != 0);
+    for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable(v->Type, v->Operand, v->Length, true);
     if (nested == 0)
         Check_Statement_Rest();
+}
+
+bool Text_Calls_May_Reach(std::string_view text, const std::string& procedure)
+{
+    constexpr std::string_view marker = "_CPROC_";
+    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
+        size_t from = at + marker.size();
+        while (from < text.size() && text[from] == ' ') ++from;
+        size_t to = from;
+        while (to < text.size() && Is_Word_Char(static_cast<unsigned char>(text[to]))) ++to;
+        if (Call_May_Reach(std::string(text.substr(from, to - from)), procedure)) return true;
+    }
+    return false;
+}
+
+void Keep_Result_In_Temporary()
+{
+    const TOperand result = CurrentOperand;
+    const uint8_t type = result.TypeCode;
+    if (!Is_In(type, {tcByte, tcWord, tcDword, tcFloat, tcDouble, tcBit})) return;
+    const uint8_t size = type == tcDword || type == tcFloat || type == tcDouble ? type : static_cast<uint8_t>(tcWord);
+    const std::string temporary = Declare_Var_Stack_Var(size);
+    Note_Temporary_Write(temporary);
+    Move_Typed(type, result.IsSigned, result.AsmText, static_cast<int32_t>(result.BitOrLength), type,
+               result.IsSigned, temporary, 0);
+    if (type == tcWord || type == tcDword || type == tcByte)
+        Set_Var_Sign(temporary, result.IsSigned == 1 ? -1 : HeldUnsignedSign);
+    CurrentOperand = result;
+    CurrentOperand.AsmText = temporary;
+    CurrentOperand.BitOrLength = 0;
 }
 
 std::string Peek_Procedure_Name()
@@ -641,6 +770,10 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);
     CurrentOperand.IsSigned = result.ResultSigned;
+    // A later call of the statement that may run the procedure again writes
+    // its result operand anew before this result is read: the result waits
+    // in a temporary.
+    if (Text_Calls_May_Reach(Statement_Rest(), name)) Keep_Result_In_Temporary();
     // The item read, as the messages name it, is the procedure.
     ItemText = name;
     return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compiler/symbols/procedure_table.h"
 
@@ -23,3 +24,13 @@ std::string Peek_Procedure_Name();
 // operand in CurrentOperand and the procedure's name in ItemText. False,
 // after the report, when there is no such procedure or it returns no value.
 bool Compile_Procedure_Result_Call(int32_t inExpression);
+
+// Whether a call that the text makes (after each call marker "_CPROC_", the
+// procedure's name) may run the procedure: the procedure's own call, or a
+// call that reaches it.
+bool Text_Calls_May_Reach(std::string_view text, const std::string& procedure);
+// The result that Compile_Procedure_Result_Call left in CurrentOperand,
+// copied into a temporary of the statement (the next depth of the variable
+// stack), which becomes the operand: for a result that is read after a
+// later call, which may write the procedure's result operand anew.
+void Keep_Result_In_Temporary();

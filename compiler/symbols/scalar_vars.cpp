@@ -238,7 +238,12 @@ int32_t Read_At_Address()
         return address;
     }
     Read_Dotted_Item();
-    Lookup_Operand(0, ItemText);
+    // The working registers W0 to W15 have no table entries; they stand at 0 to 30.
+    if (!Get_Short_Register_Name(ItemText).empty())
+        return Get_Operand_Address(ItemText);
+    // A name that nothing declares gives no address: it is reported (in
+    // pass 3, when every name of the program is known), not taken as 0.
+    Lookup_Operand(1, ItemText);
     const TOperand& op = CurrentOperand;
     if (op.TypeCode == tcIntConst || op.TypeCode == tcFloatConst)
         return static_cast<int32_t>(Text_To_Value(op.AsmText));

@@ -111,4 +111,39 @@ TEST_F(DataTables, EDataNeedsAnEeprom)
     EXPECT_TRUE(r.Has_Message("No Eeprom on this microcontroller")) << r.Report();
 }
 
+// Negative values of constant expressions, of negative float numbers and of
+// negative constants in array initial values and code tables keep their
+// meaning at the element's width: a Word or Byte takes the low bits of the
+// signed number, a Float the signed number (0 - 3 gave 4294967293 and a line
+// the assembler refused; a Symbol of -7 gave 4294967289.0).
+TEST_P(DataTableRun, NegativeExpressionsAndFloatsAtTheElementsWidth)
+{
+    struct TCase {
+        const char* Name;
+        int Size;
+        std::vector<uint32_t> Values;
+    };
+    const TCase cases[] = {
+        {"Aw", 2, {0xFFFDu, 0xFFF1u, 0xFFFEu, 1u, 70000u & 0xFFFFu}},
+        {"Ab", 1, {0xFDu, 0xFDu, 0xFBu}},
+        {"Af", 4, {0xC0400000u, 0xC0800000u, 0xBFC00000u}},
+        {"Ad", 4, {0xFFFFFFFDu, 0xFFFFFFFBu}},
+        // A negative Symbol is the number it is, as in an assignment.
+        {"Ak", 4, {0xC0E00000u, 0x40E00000u, 0x40C00000u, 0xC1100000u}},
+    };
+    const TBasicResult r = Run_Basic({
+        "Dim Aw[5] As SWord = 0 - 3, 5 * -3, -2.5, 1.5, 70000", "Dim Ab[3] As Byte = 0 - 3, -3.5, 2 * -2.5",
+        "Dim Af[3] As Float = 0 - 3, 2 * -2, -1.5", "Dim Ad[2] As SDword = 0 - 3, 2 * -2.5", "Dim Kk As -7",
+        "Symbol Ks = -9", "Dim Ak[4] As Float = Kk, -Kk, ~Kk, Ks",
+        "Dim Tw As Code = As Word 0 - 3, -2.5", "Dim Tf As Code = As Float 0 - 3", "Dim Rw0 As Word",
+        "Dim Rw1 As Word", "Dim Rf As Dword", "Rw0 = CRead16 Tw[0]", "Rw1 = CRead16 Tw[1]", "Rf = CRead32 Tf[0]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& c : cases)
+        for (size_t i = 0; i < c.Values.size(); ++i)
+            EXPECT_EQ(r.Element(c.Name, static_cast<int>(i), c.Size), c.Values[i]) << c.Name << "[" << i << "]";
+    EXPECT_EQ(r.Word("Rw0"), 0xFFFDu);
+    EXPECT_EQ(r.Word("Rw1"), 0xFFFEu);
+    EXPECT_EQ(r.Dword("Rf"), 0xC0400000u);
+}
+
 }  // namespace datatabletest

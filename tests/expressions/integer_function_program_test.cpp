@@ -394,4 +394,77 @@ TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
     for (const std::string& l : lines) EXPECT_EQ(l.find("__abs__32"), std::string::npos) << l;
 }
 
+// The argument and the result of each function keep their value beside
+// other operands: a bracketed argument ends at its ")" (ISqr(A + B) + B adds
+// B to the root), a "-" or "~" before an element, a bit or an NCD operand
+// reaches the code, an unsigned result fills a signed destination with
+// zeros, ISin's negative value and DCD's 32-bit power keep their width in a
+// wider expression, Abs is compared at the width of its argument and DCD
+// as the dword its power of two may be.
+TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
+{
+    // A 300, B 7, Ang 192, Sy -128, Sm -3, Wv 65535, D 70000, E -70000, F -2.75,
+    // Q -2.25, T 1, T0 0; Ba[1] 5, Wa[1] 7, Da[1] 70000; I 1.
+    std::vector<std::string> program = {
+        "Dim A As Word = 300", "Dim B As Word = 7", "Dim Ang As Byte = 192", "Dim Sy As SByte = -128",
+        "Dim Wv As Word = 65535", "Dim Sm As SByte = -3", "Dim D As Dword = 70000", "Dim E As SDword = -70000", "Dim F As Float = -2.75",
+        "Dim Q As Double = -2.25", "Dim T As Bit = 1", "Dim T0 As Bit", "Dim Ba[3] As Byte", "Dim Wa[3] As Word",
+        "Dim Da[3] As Dword", "Dim I As Byte = 1", "Dim Dz As Dword", "Dim Fz As Float", "Dim Flags As Word",
+        "Proc Big(), SDword", "  Result = E", "EndProc", "Ba[1] = 5", "Wa[1] = 7", "Da[1] = 70000"};
+    struct TResultCase {
+        const char* Type;        // SWord, SDword, Word, Dword, Float or Bit
+        const char* Expression;
+        int64_t Expected;
+    };
+    const TResultCase cases[] = {
+        {"SWord", "Abs(Sy)", 128},                    {"SDword", "Abs(Sy)", 128},
+        {"SWord", "ISqr(Wv)", 255},                   {"SDword", "ISqr(Wv)", 255},
+        {"Word", "ISqr(A + B) + B", 17 + 7},          {"Word", "NCD(A + B) * 2", 9 * 2},
+        {"Word", "DCD(B + 1) - 1", 255},              {"Word", "ISin(A - 236) + 1", Host_Isin(64) + 1},
+        {"Word", "ICos(B - 7) * 2", 2 * Host_Isin(64)}, {"Word", "Abs(~Ba[I])", 6},
+        {"Word", "Abs(-Wa[I])", 7},                   {"Word", "Abs(~Wa[1])", 8},
+        {"Dword", "Abs(~Da[I])", 70001},              {"Word", "Abs(~T)", 2},
+        {"Word", "Abs(~T0)", 1},                      {"Bit", "Abs(~Ba[I])", 0},
+        {"Word", "ISqr(-T)", 15},                     {"Word", "ISqr(~T0)", 15},
+        {"Word", "NCD(-B)", 16},                      {"Word", "NCD(-Ba[I])", 16},
+        {"Word", "NCD(~T0)", 16},                     {"Dword", "DCD(-Sm) + DCD(~Sm)", 8 + 4},
+        {"SDword", "ISin(Ang) + Dz", -127},           {"Float", "ICos(Ang - 64) + Fz", -127},
+        {"Dword", "DCD(B + 13) + Dz", 1048576},       {"Float", "DCD(B + 13) * 2.0", 2097152},
+        {"SWord", "ISin(F)", Host_Isin(-2)},          {"SWord", "ISin(F + Fz)", Host_Isin(-2)},
+    };
+    std::vector<std::string> names;
+    for (const TResultCase& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        program.insert(program.begin(), "Dim " + name + " As " + c.Type);
+        program.push_back(name + " = " + c.Expression);
+    }
+    // Each comparison sets its bit in Flags when it holds.
+    const char* const conditions[] = {"Abs(E) = 70000",       "Abs(D) = 70000",  "Abs(F) = 2.75",
+                                      "Abs(Q) > 2.2",         "Abs(Big()) = 70000", "Abs(E + Dz) = 70000",
+                                      "Abs(F) + 1.0 > 3.7", "ISqr(A + B) + B = 24", "DCD(B + 9) = 65536",
+                                      "DCD(B + 13) > 40000", "Dz + 1048576 = DCD(B + 13)", "DCD(B - 4) = 8"};
+    for (size_t i = 0; i < std::size(conditions); ++i)
+        program.push_back(std::string("If ") + conditions[i] + " Then Flags = Flags | " + std::to_string(1u << i));
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string type = cases[i].Type;
+        int64_t got = 0;
+        if (type == "SWord") got = static_cast<int16_t>(r.Word(names[i]));
+        if (type == "Word") got = r.Word(names[i]);
+        if (type == "SDword") got = static_cast<int32_t>(r.Dword(names[i]));
+        if (type == "Dword") got = r.Dword(names[i]);
+        if (type == "Bit") got = r.Bit(names[i]) ? 1 : 0;
+        if (type == "Float") {
+            const uint32_t bits = r.Dword(names[i]);
+            float f = 0;
+            std::memcpy(&f, &bits, 4);
+            got = static_cast<int64_t>(f);
+        }
+        EXPECT_EQ(got, cases[i].Expected) << type << " = " << cases[i].Expression;
+    }
+    EXPECT_EQ(r.Word("Flags"), (1u << std::size(conditions)) - 1);
+}
+
 }  // namespace integer_functions

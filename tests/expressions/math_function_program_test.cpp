@@ -289,6 +289,102 @@ TEST_F(MathFunction, TwoArgumentErrors)
     }
 }
 
+// The argument of a float or double function means what the same value
+// means anywhere else: a bracketed argument ends at its ")" (Sin(X + Z) * 2.0
+// doubles the sine), an element of a signed array keeps its sign and an
+// element's "-" or "~" is that of a variable of its type, an integer
+// expression with a signed operand keeps its sign, and a constant folds to
+// what the routine computes for a variable holding it (an integer of 2^31 or
+// more by its value, "~2" as -3, a double to its last bit).
+TEST_F(MathFunction, ArgumentsMeanWhatTheirValuesMean)
+{
+    std::vector<std::string> program = {
+        "Dim X As Float = 0.5", "Dim Z As Float", "Dim Fv As Float = 2.25", "Dim Qv As Double = 2.0", "Dim Qz As Double",
+        "Dim Two As Float = 2.0", "Dim Yv As SByte = -2", "Dim Yz As SByte", "Dim Bv As Byte = 1", "Dim Vv As SWord = -300",
+        "Dim Ev As SDword = -70000", "Dim Dv As Dword = 3000000000", "Dim Ya[3] As SByte", "Dim Ba[3] As Byte",
+        "Dim Va[3] As SWord", "Dim Ea[3] As SDword", "Dim I As Byte = 1", "Ya[1] = -2", "Ba[1] = 1", "Va[1] = -300",
+        "Ea[1] = -70000"};
+    struct TRealCase {
+        const char* Type;   // Float or Double
+        const char* Expression;
+        double Expected;    // the host's value; a case with a partner must also equal it bit for bit
+        const char* Partner = nullptr;   // the same value computed another way
+    };
+    const TRealCase cases[] = {
+        {"Float", "Sin(X + Z) * 2.0", static_cast<float>(std::sin(0.5f)) * 2.0},
+        {"Float", "Sqr(Fv + Z) + 10.0", 11.5},
+        {"Float", "FRound(Fv + Z) + 1.0", 3.0},
+        {"Double", "DSqr(Qv + Qz) * 2.0", std::sqrt(2.0) * 2.0},
+        {"Float", "Floor(Ya[I])", -2, "Floor(Yv)"},
+        {"Float", "Floor(-Ba[I])", -1, "Floor(-Bv)"},
+        {"Float", "Floor(~Ba[I])", -2, "Floor(~Bv)"},
+        {"Float", "Floor(~Ya[1])", 1, "Floor(~Yv)"},
+        {"Float", "Floor(Va[I])", -300, "Floor(Vv)"},
+        {"Double", "DFloor(-Va[I])", 300, "DFloor(-Vv)"},
+        {"Float", "Floor(Ea[I])", -70000, "Floor(Ev)"},
+        {"Float", "Pow(Ya[I], Two)", 4, "Pow(Yv, Two)"},
+        {"Float", "Floor(Yv + Yz)", -2},
+        {"Double", "DCeil(Vv - 1)", -301},
+        {"Float", "Sqr(3000000000)", static_cast<float>(std::sqrt(3e9)), "Sqr(Dv)"},
+        {"Float", "Pow(~2, Two)", 9},
+        {"Float", "Pow(Two, -Fv)", static_cast<float>(std::pow(2.0, -2.25))},
+        {"Float", "Atan2(Two, -Fv)", static_cast<float>(std::atan2(2.0, -2.25))},
+        {"Double", "DPow(Qv, -Qv)", 0.25},
+        {"Float", "Pow(Two, ~2)", 0.125},
+        {"Double", "DSqr(2)", std::sqrt(2.0), "DSqr(Qv)"},
+    };
+    std::vector<std::string> names;
+    for (const TRealCase& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        program.insert(program.begin(), "Dim " + name + " As " + c.Type);
+        program.push_back(name + " = " + c.Expression);
+        if (c.Partner != nullptr) {
+            program.insert(program.begin(), "Dim Twin" + name + " As " + c.Type);
+            program.push_back("Twin" + name + " = " + c.Partner);
+        }
+    }
+    const TBasicResult r = Run_Basic(program, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto value = [&](const std::string& name, bool isDouble) {
+        if (!isDouble) return static_cast<double>(Float(r, name));
+        const int64_t at = r.Machine->symbol(r.Symbol(name));
+        uint64_t bits = 0;
+        for (int k = 3; k >= 0; --k) bits = bits << 16 | r.Machine->read16(static_cast<uint16_t>(at + 2 * k));
+        double d = 0;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool isDouble = std::string(cases[i].Type) == "Double";
+        const double got = value(names[i], isDouble);
+        EXPECT_NEAR(got, cases[i].Expected, std::fabs(cases[i].Expected) * (isDouble ? 1e-15 : 2e-7))
+            << cases[i].Expression;
+        if (cases[i].Partner != nullptr) {
+            EXPECT_EQ(got, value("Twin" + names[i], isDouble)) << cases[i].Expression << " and " << cases[i].Partner;
+        }
+    }
+    for (const char* refused : {"F = Sin(~2.5)", "F = Pow(~2.5, F)", "F = Atan2(F, ~2.5)"}) {
+        EXPECT_NE(First_Message({"Dim F As Float", refused}).find("Cannot complement a Float type value"),
+                  std::string::npos)
+            << refused;
+    }
+}
+
+// Each compile writes the routines that it asks for, whatever an earlier
+// compile in the same process asked for: the exponential's scaling routine,
+// which a pass keeps requested, came back in a program without reals and
+// wrote to flags that program never declared.
+TEST_F(MathFunction, ACompileWritesOnlyTheRoutinesItAsksFor)
+{
+    const TBasicResult first = Run_Basic({"Dim Q As Double = 2.0", "Dim R As Double", "R = DExp(Q)"});
+    ASSERT_TRUE(first.Ran()) << first.Report();
+    const TBasicResult second = Run_Basic({"Dim W As Word", "W = 5"});
+    ASSERT_TRUE(second.Ran()) << second.Report();
+    EXPECT_EQ(second.Word("W"), 5u);
+    for (const std::string& line : second.AsmLower) EXPECT_EQ(line.find("__ldexpl"), std::string::npos) << line;
+}
+
 }  // namespace
 
 namespace math_in_expressions {

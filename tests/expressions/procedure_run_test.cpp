@@ -54,6 +54,82 @@ TEST_F(ProcedureRun, NestedCalls)
     EXPECT_EQ(r.Word("WC"), (7 + 70000 + 1 + 2 + 7) & 0xFFFF);
 }
 
+// An argument that begins with a call and goes on with an operator is an
+// expression; a call inside an argument's expression, or a nested call
+// that may reach the outer procedure, leaves the arguments loaded before it
+// (Strings among them) as they were. A procedure that runs again through
+// another one before it returns (mutual recursion) finds its parameters,
+// locals and result as it left them.
+TEST_F(ProcedureRun, NestedArgumentsAndRecursion)
+{
+    const TBasicResult r = Run_Basic({
+        "Declare Stack_Size 300",
+        "Dim R[8] As Word", "Dim Rf As Dword", "Dim S1 As String * 8", "Dim S2 As String * 8",
+        "Dim S3 As String * 8", "Dim Sx As String * 20", "Dim Sy As String * 20", "Dim Rv As String * 10",
+        "Proc Fp(X As Word, Y As Word), Word", "  Result = X * 100 + Y", "EndProc",
+        "Proc FB(X As Byte), Byte", "  Result = X", "EndProc",
+        "Proc Cat(A As String * 8, B As String * 8), String * 16", "  Result = A + B", "EndProc",
+        "Proc Fs(N As Word), Word", "  If N = 0 Then", "    Result = 0", "  Else",
+        "    Result = N + Gs(N - 1)", "  EndIf", "EndProc",
+        "Proc Gs(N As Word), Word", "  Result = Fs(N)", "EndProc",
+        "Proc Fib(N As Word), Dword", "  Dim T As Dword", "  If N < 2 Then", "    Result = N", "  Else",
+        "    T = Fib2(N - 1)", "    Result = T + Fib2(N - 2)", "  EndIf", "EndProc",
+        "Proc Fib2(N As Word), Dword", "  Result = Fib(N)", "EndProc",
+        "Proc Cnt(N As Byte, Flag As Bit), Word", "  Dim Loc[3] As Byte", "  Loc[1] = N", "  If N = 0 Then",
+        "    Result = 0", "  Else", "    Result = Cnt2(N - 1, ~Flag) + Loc[1] + Flag", "  EndIf", "EndProc",
+        "Proc Cnt2(N As Byte, Flag As Bit), Word", "  Result = Cnt(N, Flag)", "EndProc",
+        "Proc Rev(S As String * 10), String * 10", "  Dim Tl As String * 10", "  If Len(S) <= 1 Then",
+        "    Result = S", "  Else", "    Tl = Mid$(S, 2, 9)", "    Result = Rev2(Tl) + Left$(S, 1)", "  EndIf",
+        "EndProc",
+        "Proc Rev2(S As String * 10), String * 10", "  Result = Rev(S)", "EndProc",
+        "S1 = \"ab\"", "S2 = \"cd\"", "S3 = \"ef\"",
+        "R[0] = Fp(1, 1 + Fp(2, 3))", "R[1] = Fp(FB(7) * 3, 5)", "R[2] = Fp(FB(7) + FB(8), 1)",
+        "R[3] = Fp(1, Fp(2, 3) - 1)", "R[4] = 1 + Fp(FB(2) * 2, 3)",
+        "Sx = Cat(S1, Cat(S2, S3))", "Sy = Cat(Cat(S1, S2), S3)",
+        "R[5] = Fs(3)", "Rf = Fib(10)", "R[6] = Cnt(4, 1)", "Rv = Rev(\"abcde\")",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint16_t expected[] = {304, 2105, 1501, 302, 404, 6, 12};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(r.Element("R", i, 2), expected[i]) << "R[" << i << "]";
+    EXPECT_EQ(r.Text("Sx"), "abcdef");
+    EXPECT_EQ(r.Text("Sy"), "abcdef");
+    EXPECT_EQ(r.Dword("Rf"), 55u);
+    EXPECT_EQ(r.Text("Rv"), "edcba");
+}
+
+// A procedure's result that a statement reads after a later call of the
+// same procedure (or of one that calls it) has made keeps its value: the
+// left operand of a comparison, a Select's selector beside a Case that
+// calls, an element's index beside the value stored. An index that begins
+// with a call and goes on with an operator is computed whole.
+TEST_F(ProcedureRun, ResultsReadAfterALaterCall)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim C[12] As Byte", "Dim A[10] As Word", "Dim B[10] As Byte", "Dim V[4] As Word", "Dim Xw As Word",
+        "Proc FW(X As Word), Word", "  Result = X * 2", "EndProc",
+        "Proc GW(X As Word), Word", "  Result = FW(X) + 1", "EndProc",
+        "Proc FS(X As SWord), SWord", "  Result = 0 - X", "EndProc",
+        "If FW(2) > FW(1) Then C[0] = 1",
+        "If FW(2) > GW(1) Then C[1] = 1",
+        "If FS(5) < FS(-5) Then C[2] = 1",
+        "If FW(1) <> FW(2) Then C[3] = 1",
+        "If FW(1) = FW(2) Then C[4] = 1",
+        "While FW(Xw) < FW(3)", "  Inc Xw", "Wend", "C[5] = Xw",
+        "Select FW(3)", "  Case FW(4)", "    C[6] = 1", "  Case 6", "    C[6] = 2", "  Case Else", "    C[6] = 3",
+        "EndSelect",
+        "Select GW(2)", "  Case GW(1)", "    C[7] = 1", "  Case 5", "    C[7] = 2", "EndSelect",
+        "A[FW(1)] = FW(3)", "A[3] = 7", "A[4] = 9",
+        "V[0] = A[FW(1) + 1] + A[FW(2)]", "V[1] = A[FW(1) + 1]",
+        "A[FW(3) + 1] = 77", "B[FW(1) + 1] = 78", "V[2] = A[7]", "V[3] = B[3]",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const uint8_t flags[] = {1, 1, 1, 1, 0, 3, 2, 2};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(r.Element("C", i, 1), flags[i]) << "C[" << i << "]";
+    EXPECT_EQ(r.Element("A", 2, 2), 6u);
+    const uint16_t values[] = {16, 7, 77, 78};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Element("V", i, 2), values[i]) << "V[" << i << "]";
+}
+
 TEST_F(ProcedureRun, LocalVariablesLabelsAndGosubChains)
 {
     const TBasicResult r = Run_Basic({

@@ -251,6 +251,22 @@ TEST_F(RefusedPrograms, BracketLengthsThatNoDeclarationTakes)
     EXPECT_EQ(r.Word("Ww"), 'Z');
 }
 
+// An At address that names nothing is reported, not taken as address 0 (the
+// working register W0); a variable's name, with or without an offset, places
+// the new one on it.
+TEST_F(RefusedPrograms, AtAddressesThatNameNothing)
+{
+    for (const char* line : {"Dim Xw As Word At Nothere", "Dim Xa[2] As Word At Nothere",
+                             "Dim Xs As String * 3 At Nothere", "Dim Xb As Byte At Nothere + 2"})
+        Expect_Refused({line, "Dim Ww As Word", "Ww = 1"}, "Item ' NOTHERE ' not found", 1);
+    const TBasicResult r = Run_Basic({"Dim Ww As Word", "Dim Hi As Byte At Ww + 1", "Dim Lo As Byte At Ww",
+                                      "Dim Wz As Word At Yy", "Dim Yy As Word", "Ww = $1234", "Yy = 77"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("Hi"), 0x12);
+    EXPECT_EQ(r.Byte("Lo"), 0x34);
+    EXPECT_EQ(r.Word("Wz"), 77);
+}
+
 // A one-letter variable and a label of that letter (the variable's key is
 // "_" and the letter, so the label's own look-up never met it).
 TEST_F(RefusedPrograms, OneLetterVariableAndLabel)

@@ -1,0 +1,162 @@
+// An interrupt handler entered between any two instructions of the main
+// program leaves the program's values as they would have been without it,
+// and computes its own as it does when nothing else runs: its entry saves,
+// and its exit restores, the working registers, the status and page
+// registers and every temporary and system variable that its body shares
+// with the code it interrupts. The program runs once to its END; then, for
+// every instruction of its main part, it runs from reset to that
+// instruction, is entered into the handler as by an interrupt (the return
+// address and the status on the stack) and runs on to its END.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_real.h"
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::OnEachFamily;
+using exprtest::TBasicResult;
+
+class InterruptEntry : public BasicRun {};
+using InterruptEntryRun = OnEachFamily<InterruptEntry>;
+INSTANTIATE_TEST_SUITE_P(Families, InterruptEntryRun, ::testing::ValuesIn(exprtest::FamilyDevices()),
+                         exprtest::Family_Device_Name);
+
+// The words that the checks read: main's results, then the handler's.
+struct TChecked {
+    const char* Name;
+    int Bytes;   // 1, 2 or 4 (a String: its first four characters)
+};
+
+std::vector<uint32_t> Read_Checked(const TBasicResult& r, sim24::Machine& m, const std::vector<TChecked>& checked)
+{
+    std::vector<uint32_t> values;
+    for (const TChecked& c : checked) {
+        const std::string symbol = r.Symbol(c.Name);
+        values.push_back(c.Bytes == 1 ? m.byte(symbol) : c.Bytes == 2 ? m.word(symbol) : m.dword(symbol));
+    }
+    return values;
+}
+
+// Pushes the return frame of an interrupt at the machine's stop and enters
+// the handler's label.
+void Enter_Handler(sim24::Machine& m, int64_t handler)
+{
+    const uint32_t pc = m.pc();
+    const uint16_t sp = m.w(15);
+    m.write16(sp, static_cast<uint16_t>(pc & 0xFFFF));
+    m.write16(static_cast<uint16_t>(sp + 2), static_cast<uint16_t>(((m.sr() & 0xFF) << 8) | ((pc >> 16) & 0x7F)));
+    m.set_w(15, static_cast<uint16_t>(sp + 4));
+    m.set_pc(static_cast<uint32_t>(handler));
+}
+
+TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim MA As Word = 300", "Dim MB As Word = 45", "Dim MD As Dword = 123456789", "Dim ME As Dword = 1000",
+        "Dim MS As SDword = -77777", "Dim MF As Float = 2.75", "Dim MG As Float = -1.25", "Dim MI As Byte",
+        "Dim Pd As Dword = $FF0000", "Dim AR[6] As Word", "Dim MStr As String * 12",
+        "Dim R1 As Word", "Dim R2 As Dword", "Dim R3 As SDword", "Dim R4 As Float", "Dim R5 As Word",
+        "Dim R6 As Word", "Dim R7 As Dword", "Dim R8 As Word", "Dim R9 As Word",
+        "Dim QA As Word", "Dim QB As Word", "Dim QD As Dword", "Dim QF As Float", "Dim QI As Byte",
+        "Dim QAR[6] As Word", "Dim QStr As String * 12", "Dim QR As Word", "Dim QS As Dword", "Dim QG As Float",
+        "Dim QT As Word", "Dim QU As Word", "Dim QE As Word",
+        "Proc FW(X As Word), Word", "  Result = X * 3 + 1", "EndProc",
+        "Proc GW(X As Word), Word", "  Result = X / 5 + 2", "EndProc",
+        "GoTo Main",
+        "Isr 8",
+        "  QA = 1234 : QB = 77 : QD = 5000000 : QF = 3.5 : QE = 0",
+        "  QAR[1] = 9 : QAR[2] = 10 : QI = 2",
+        "  QR = QA * QB / 13 + QAR[QI] - QA // 7",
+        "  QS = QD / QB * 3 + QD // 1000",
+        "  QG = QF * QA - QF / 2.5",
+        "  QStr = \"zz\" + Str$(Dec QA)",
+        "  QT = CRead Tab1",
+        "  QU = GW(QA) + GW(QB)",
+        "  If QA * QB > QD Then Inc QE",
+        "  If QD / QB < QA Then QE = QE + 2",
+        "EndIsr",
+        "Main:",
+        "AR[0] = 5 : AR[3] = 11 : MI = 3",
+        "R1 = MA * MB / 7 + AR[MI] - MA // 11",
+        "R2 = MD / ME + MD // ME * 2",
+        "R3 = MS * 3 / MB - MS // 100",
+        "R4 = MF * MG + MF / MG - MA",
+        "R5 = FW(MA) + FW(MB) * 2",
+        "MStr = \"ab\" + Str$(Dec MB) + \"cd\"",
+        "R6 = Len(MStr) + MA / MB",
+        "If MA * MB > MD / ME Then R8 = 1",
+        "If MF * MG < MF / 3 Then R8 = R8 + 2",
+        "For MI = 1 To MB / 9 + 1", "  R7 = R7 + MI * MA", "Next",
+        "R9 = CPtr16(Pd)",
+        "End",
+        "Tab1: CData As Word 4321, 5678",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::vector<TChecked> checked = {
+        {"R1", 2}, {"R2", 4}, {"R3", 4}, {"R4", 4}, {"R5", 2}, {"R6", 2}, {"R7", 4}, {"R8", 2}, {"R9", 2},
+        {"MStr", 4}, {"QR", 2}, {"QS", 4}, {"QG", 4}, {"QStr", 4}, {"QT", 2}, {"QU", 2}, {"QE", 2},
+    };
+    const size_t mainChecks = 10;
+    // The handler's label stands after its skip branch.
+    std::string handler;
+    for (size_t i = 0; i + 2 < r.Asm.size() && handler.empty(); ++i)
+        if (TBasicResult::Lower(r.Asm[i]).find("bra _lbli__8") != std::string::npos)
+            for (size_t j = i + 1; j < r.Asm.size() && handler.empty(); ++j)
+                if (!r.Asm[j].empty() && r.Asm[j].back() == ':') handler = r.Asm[j].substr(0, r.Asm[j].size() - 1);
+    ASSERT_FALSE(handler.empty());
+
+    sim24::Options options;
+    options.family = sim24::real::family_of(Device);
+    sim24::Machine m(options);
+    m.load_text(r.Program, "program.asm");
+    // Where the main part begins, and the run without an interrupt.
+    m.reset();
+    uint64_t start = 0;
+    const auto main = static_cast<uint32_t>(m.symbol("Main"));
+    while (m.pc() != main) {
+        m.run(1);
+        ASSERT_EQ(m.result().reason, sim24::Stop::StepLimit) << m.result().report();
+        start += m.result().steps;   // a repeated instruction counts each run
+    }
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    const uint64_t total = start + m.result().steps;
+    std::vector<uint32_t> expected = Read_Checked(r, m, checked);
+    // The handler's own values, entered at the END loop where nothing else runs.
+    Enter_Handler(m, m.symbol(handler));
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    const std::vector<uint32_t> quiet = Read_Checked(r, m, checked);
+    for (size_t i = mainChecks; i < checked.size(); ++i) expected[i] = quiet[i];
+    EXPECT_EQ(r.Word("QE"), 0);   // the handler never ran in the plain run
+
+    int failures = 0;
+    for (uint64_t k = start; k < total && failures < 10; ++k) {
+        m.reset();
+        m.run(k);
+        if (m.result().reason != sim24::Stop::StepLimit) break;
+        const std::string at = m.result().source;
+        Enter_Handler(m, m.symbol(handler));
+        m.run();
+        if (m.result().reason != sim24::Stop::EndLoop) {
+            ADD_FAILURE() << "entered before step " << k << " (" << at << "): " << m.result().report();
+            ++failures;
+            continue;
+        }
+        const std::vector<uint32_t> got = Read_Checked(r, m, checked);
+        for (size_t i = 0; i < checked.size(); ++i)
+            if (got[i] != expected[i]) {
+                ADD_FAILURE() << checked[i].Name << " is " << got[i] << ", not " << expected[i]
+                              << ", when the handler is entered before step " << k << " (" << at << ")";
+                ++failures;
+            }
+    }
+}
+
+}  // namespace
