@@ -20,6 +20,7 @@
 #include "compiler/commands/code_reads.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/operands.h"
@@ -145,6 +146,21 @@ void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::st
     VarStackDepth = depth;
 }
 
+// A literal that carries a sign of its own after the statement's sign
+// ("--1", "-~1", "~-1"): both signs apply to its number (the look-up alone
+// reads "-1" at the literal's size, as 255, which the "-" would then make
+// 65281), which is loaded with a minus when it is negative. The prefix that
+// is left to apply is returned.
+char Fold_Literal_Signs(char prefix, const std::string& item)
+{
+    int64_t inner = 0;
+    if ((prefix != '-' && prefix != '~') || CurrentOperand.TypeCode != tcIntConst || !Signed_Literal_Number(item, inner))
+        return prefix;
+    const int64_t number = Constant_Number(Signed_Constant_Text(prefix, std::to_string(inner)));
+    CurrentOperand.AsmText = std::to_string(number < 0 ? -number : number);
+    return number < 0 ? '-' : '\0';
+}
+
 // The right side of the statement, at the scan position after "=" and the
 // prefix.
 void Compile_Right_Side(char prefix, const TDestination& d)
@@ -212,8 +228,14 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         Report_Error_Pass3(msgItemMissing);
         return;
     }
-    Lookup_Operand(1, ItemText);
-    Load_Single_Value(prefix, d, ItemText);
+    const std::string source = ItemText;
+    Lookup_Operand(1, source);
+    // A second sign before a name ("--X") is no sign the loaders apply.
+    if (!LineHasError && OperandSignDropped) {
+        Report_Dropped_Sign();
+        return;
+    }
+    Load_Single_Value(Fold_Literal_Signs(prefix, source), d, source);
 }
 
 void Compile_Statement()

@@ -77,6 +77,7 @@ bool Send_Operand_Bytes(const TBusFamily& f, const TOperand& o, bool listItem, c
 // sent as Send_Operand_Bytes does. allowReal: the Hbusout address's float
 // and double forms.
 void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal);
+void Send_Wide_Or_Word_Expression(const TBusFamily& f, bool listItem, bool allowReal);
 
 // The routine for the final byte of an item: the stop-send routine when the
 // item is in a list and the next character is "]".

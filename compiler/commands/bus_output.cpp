@@ -151,7 +151,7 @@ void Send_String_Variable(const TBusFamily& f, const std::string& text)
 bool Send_Raw_Item(const TBusFamily& f)
 {
     if (Argument_Form(true) != afOperand) {
-        Send_Expression_Bytes(f, true, false);
+        Send_Wide_Or_Word_Expression(f, true, false);
         return true;
     }
     const char sign = Read_Value_Sign();

@@ -249,6 +249,17 @@ bool Send_Control_Byte(const TBusFamily& f)
     return true;
 }
 
+// An integer expression goes out at 32 bits when one of its operands is a
+// dword or a constant beyond 16 bits, or when its constants fold beyond 16
+// bits, as the other commands size their items.
+void Send_Wide_Or_Word_Expression(const TBusFamily& f, bool listItem, bool allowReal)
+{
+    const uint8_t keep = DwordFlag;
+    if (FloatFlag == 0 && DoubleFlag == 0 && Expression_Needs_Dword()) DwordFlag = 1;
+    Send_Expression_Bytes(f, listItem, allowReal);
+    DwordFlag = keep;
+}
+
 void Send_Expression_Bytes(const TBusFamily& f, bool listItem, bool allowReal)
 {
     const std::string reg = f.Register != nullptr ? f.Register : "TQ7";
@@ -410,7 +421,7 @@ bool Send_Address_Value(const TBusFamily& f, bool castAllowed, bool quoted47, bo
             Send_Expression_Bytes(f, false, false);
             DwordFlag = keep;
         } else {
-            Send_Expression_Bytes(f, false, allowReal);
+            Send_Wide_Or_Word_Expression(f, false, allowReal);
         }
         return true;
     }

@@ -170,18 +170,44 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
                 return;
             }
         }
+        // A signed comparison takes a number beyond 32 bits as it is
+        // (-4294967296 is below every SDword, no 0).
+        if (code.Relation != nullptr && code.Relation->Signed && !Is_Float_Number_Text(text) &&
+            Signed_Compare_Constant(text) > 4294967295LL) {
+            text = negated;
+            return;
+        }
     }
     text = Signed_Constant_Text('-', text);
+}
+
+// An unsigned code beside a constant of 2^32 or more, which the unsigned
+// members would read modulo 2^32 (4294967296 as 0): the signed code, whose
+// members take the constant as the number it is and an operand declared
+// without a sign by its value.
+std::string Code_For_Wide_Constant(const std::string& code, const std::string& left, const std::string& right)
+{
+    const TParsedCode parsed = Parse_Code(code);
+    if (parsed.Relation == nullptr || parsed.Relation->Signed) return code;
+    const auto integer = [](char kind) { return kind == 'B' || kind == 'W' || kind == 'D' || kind == 'T'; };
+    const auto wide = [](const std::string& text, bool negated) {
+        return !negated && !Is_Float_Number_Text(text) && Signed_Compare_Constant(text) > 4294967295LL;
+    };
+    const char l = parsed.Left->Letter, r = parsed.Right->Letter;
+    const bool leftWide = l == 'C' && integer(r) && wide(left, OperandSignChar == '-');
+    const bool rightWide = r == 'C' && integer(l) && wide(right, OperandSignChar == '-');
+    return leftWide || rightWide ? "S" + code : code;
 }
 
 }  // namespace
 
 void Build_Comparison_Code() { ComparisonCode = ComparisonOperator + ConditionOperandKind[1] + ConditionOperandKind[2]; }
 
-void Dispatch_Comparison(int32_t mode, const std::string& code, const std::string& leftText, uint32_t leftBit,
+void Dispatch_Comparison(int32_t mode, const std::string& writtenCode, const std::string& leftText, uint32_t leftBit,
                          const std::string& rightText, uint32_t rightBit, const std::string& label)
 {
     std::string left = leftText, right = rightText;
+    const std::string code = Code_For_Wide_Constant(writtenCode, leftText, rightText);
     const TParsedCode parsed = Parse_Code(code);
     if (OperandSignChar == '-') {
         if (ConditionOperandKind[1] == "C" && ConditionOperandKind[2] != "C")

@@ -48,11 +48,16 @@ struct TNextRow {
     uint32_t Limit = 0;           // a constant step above it writes no back-jump; 0 none
 };
 
-// Byte and word loop variables take a float or double step converted into W1.
+// Integer loop variables take a float or double step converted into their
+// own type, in W1 (a dword in W4:W5, which the dword arithmetic leaves
+// alone): the loop then steps as by an integer step, and ends on the carry
+// or borrow that takes it past the end of the variable's range.
 constexpr bool Converts_Step(const TNextRow& row)
 {
-    return (row.Var == nkByte || row.Var == nkWord) && (row.Step == nkFloat || row.Step == nkDouble);
+    return row.Var <= nkDword && (row.Step == nkFloat || row.Step == nkDouble);
 }
+
+constexpr const char* Converted_Step_Register(const TNextRow& row) { return row.Var == nkDword ? "WREG4" : "WREG1"; }
 
 // Float and double loop variables with a float, double or constant step have
 // no signed form.
@@ -83,8 +88,8 @@ constexpr TNextRow Next_Rows[] = {
     {"Next_dword_byte_DS", false, nkDword, nkByte, "DBD", bjNoCarry},
     {"Next_dword_word_DS", false, nkDword, nkWord, "DWD", bjNoCarry},
     {"Next_dword_dword_DS", false, nkDword, nkDword, "DDD", bjNoCarry},
-    {"Next_dword_float_DS", false, nkDword, nkFloat, "DFD", bjPlain},
-    {"Next_dword_double_DS", false, nkDword, nkDouble, "DXD", bjPlain},
+    {"Next_dword_float_DS", false, nkDword, nkFloat, "DDD", bjNoCarry},
+    {"Next_dword_double_DS", false, nkDword, nkDouble, "DDD", bjNoCarry},
     {"Next_dword_num_DS", false, nkDword, nkNum, "DCD", bjNoCarry},
     {"Next_float_byte_DS", false, nkFloat, nkByte, "FBF", bjPlain},
     {"Next_float_word_DS", false, nkFloat, nkWord, "FWF", bjPlain},
@@ -113,8 +118,8 @@ constexpr TNextRow Next_Rows[] = {
     {"Next_Neg_dword_num_byte_DS", true, nkDword, nkByte, "DBD", bjCarry},
     {"Next_Neg_dword_word_DS", true, nkDword, nkWord, "DWD", bjCarry},
     {"Next_Neg_dword_dword_DS", true, nkDword, nkDword, "DDD", bjCarry},
-    {"Next_Neg_dword_float_DS", true, nkDword, nkFloat, "DFD", bjPlain},
-    {"Next_Neg_dword_double_DS", true, nkDword, nkDouble, "DXD", bjPlain},
+    {"Next_Neg_dword_float_DS", true, nkDword, nkFloat, "DDD", bjCarry},
+    {"Next_Neg_dword_double_DS", true, nkDword, nkDouble, "DDD", bjCarry},
     {"Next_Neg_dword_num_DS", true, nkDword, nkNum, "DCD", bjCarry},
     {"Next_Neg_float_byte_DS", true, nkFloat, nkByte, "FBF", bjPlain},
     {"Next_Neg_float_word_DS", true, nkFloat, nkWord, "FWF", bjPlain},
@@ -157,7 +162,7 @@ constexpr bool Row_Name_Fits(const TNextRow& row)
 }
 
 // The signature: the loop variable's letter on both ends; the step's letter
-// in the middle, the variable's own where a converted step (W1) or the
+// in the middle, the variable's own where a converted step (W1, W4:W5) or the
 // step's low part stands for the step.
 constexpr bool Next_Signature_Fits(const TNextRow& row)
 {
@@ -218,13 +223,16 @@ std::string Arithmetic_Name(const TNextRow& row, bool signedForm)
     return family + std::string(s);
 }
 
-// The float or double step converted to the loop variable's integer in W1.
-void Convert_Step_Into_W1(const TNextRow& row, const std::string& step)
+// The float or double step converted to the loop variable's integer type.
+void Convert_Step(const TNextRow& row, const std::string& step)
 {
+    const std::string reg = Converted_Step_Register(row);
     if (row.Var == nkByte)
-        (row.Step == nkFloat ? Convert_Float_To_Byte : Convert_Double_To_Byte)(step, "WREG1");
+        (row.Step == nkFloat ? Convert_Float_To_Byte : Convert_Double_To_Byte)(step, reg);
+    else if (row.Var == nkWord)
+        (row.Step == nkFloat ? Convert_Float_To_Word : Convert_Double_To_Word)(step, reg);
     else
-        (row.Step == nkFloat ? Convert_Float_To_Word : Convert_Double_To_Word)(step, "WREG1");
+        (row.Step == nkFloat ? Convert_Float_To_Dword : Convert_Double_To_Dword)(step, reg);
 }
 
 // The step's upper part or-ed together in W0; the moves and the inclusive-or
@@ -293,12 +301,12 @@ void Run_Next_Row(const TNextRow& row, uint8_t signedFlag, const std::string& lo
     const bool converts = Converts_Step(row);
     // Next_byte_double_DS writes its conversion after the listing comment.
     const bool convertFirst = converts && !(row.Var == nkByte && row.Step == nkDouble && !row.Down);
-    if (convertFirst) Convert_Step_Into_W1(row, step);
+    if (convertFirst) Convert_Step(row, step);
     if (DeclareSettings.SHOW_EXPRESSION_PARTS == 1)
         Emit_Raw_Line("; " + std::string(signedForm ? "S" : "") + std::string(row.Name) + " " + loopVariable + "," +
                       step + "," + topLabel);
-    if (converts && !convertFirst) Convert_Step_Into_W1(row, step);
-    const std::string right = converts ? "WREG1" : step;
+    if (converts && !convertFirst) Convert_Step(row, step);
+    const std::string right = converts ? Converted_Step_Register(row) : step;
     // Next_word_dword_DS takes its local label before it looks at the form.
     const bool earlyLabel = !row.Down && row.Var == nkWord && row.Step == nkDword;
     std::string local = earlyLabel ? New_Label_Name() : std::string();

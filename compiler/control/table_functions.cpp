@@ -9,6 +9,7 @@
 #include "compiler/control/lookup_lookdown.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/operands.h"
@@ -208,6 +209,27 @@ bool Read_Byte_Table(const TTableFunction& f, std::vector<uint32_t>& values)
     return true;
 }
 
+// A constant entry of an item table: a constant expression's value keeps
+// its low 16 bits in LookUpL and is whole in LookDownL (70000 stays 70000);
+// a negative number (a literal with its sign, or a LookDownL expression's
+// value) is the 16-bit word of a signed word (-5 is 65531). False after the
+// message for a number that no entry holds.
+bool Add_Constant_Entry(const TTableFunction& f, int64_t number, bool expression, std::vector<TTableItem>& items)
+{
+    uint32_t value = Number_Pattern(number);
+    if (expression && f.Core == tfLookUpL) {
+        value &= 0xFFFFu;
+    } else if (!expression || number < 0) {
+        if (number < -32768 || number > 65535) {
+            Report_Error_Pass3_Text(msgOwnText, "Value out of range for " + Function_Name_Of(f));
+            return false;
+        }
+        value &= 0xFFFFu;
+    }
+    items.push_back({std::to_string(value), tcIntConst, 0, {}});
+    return true;
+}
+
 // Steps 11 to 15 of an item table: false after a message.
 bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
 {
@@ -218,10 +240,9 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
                 Report_Error_Pass3_Text(msgOwnText, f.ItemExpressionText);
                 return false;
             }
-            uint32_t value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+            const int64_t number = Evaluate_Constant_Number();
             --Column;
-            if (f.Core == tfLookUpL) value &= 0xFFFFu;
-            items.push_back({std::to_string(value), tcIntConst, 0, {}});
+            if (!Add_Constant_Entry(f, number, true, items)) return false;
         } else {
             if (!Read_Operand_Item(Read_Dotted_Item)) return false;
             const TOperand found = CurrentOperand;
@@ -232,11 +253,12 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
             if (found.TypeCode == tcQuotedString) {
                 for (char c : found.AsmText)
                     items.push_back({std::to_string(static_cast<unsigned char>(c)), tcIntConst, 0, {}});
+            } else if (found.TypeCode == tcIntConst) {
+                // A literal with its sign ("-5", "~0") is the number the sign gives.
+                int64_t number = 0;
+                if (!Signed_Literal_Number(ItemText, number)) number = Constant_Number(found.AsmText);
+                if (!Add_Constant_Entry(f, number, false, items)) return false;
             } else {
-                if (found.TypeCode == tcIntConst && Text_To_Value(found.AsmText) > 65535) {
-                    Report_Error_Pass3_Text(msgOwnText, "Value out of range for " + Function_Name_Of(f));
-                    return false;
-                }
                 if (found.TypeCode == tcDword)
                     Report_Warning_Pass3(wrnOwnText, "Only 8 or 16-bit variables supported in " + Function_Name_Of(f) +
                                                 ". The extra bytes will be ignored");

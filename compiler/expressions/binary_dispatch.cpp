@@ -161,12 +161,11 @@ TDispatchEntry Float_Entry(std::string_view signature, int32_t code)
     if (In("BCTWD", left) && In("BCTWD", right)) {   // integer operands into a float destination
         switch (code) {
         case opOr: case opXor: case opShiftLeft: case opShiftRight: case opReverseBits: case opDig:
+        case opSignedShiftLeft: case opSignedShiftRight:
             return Call_Entry(Unit_Of(code, scFloat), signature);
         case opAnd:
             if (In("TWD", left)) return Call_Entry(Unit_Of(code, scFloat), signature);
             return signature == "BDF" ? No_Entry() : Message(9, "Bitwise And");
-        case opSignedShiftLeft: case opSignedShiftRight:
-            return Is_One_Of(signature, {"BWF", "BDF", "TTF"}) ? No_Entry() : Call_Entry(Unit_Of(code, scFloat), signature);
         case opMulHigh: case opMulMiddle:
             if (Is_One_Of(signature, {"BWF", "BDF", "DDF"})) return No_Entry();
             return Message(code == opMulHigh ? 53 : 54);

@@ -233,8 +233,7 @@ int64_t Evaluate_Term(int32_t pass)
         if (op == '*' && (second == '/' || second == '*')) {
             // The middle or high part of the product's 32-bit pattern.
             Expect_Char_In_Pass(pass, second);
-            const uint32_t product = Number_Pattern(Number_Product(value, Evaluate_Unary(pass)));
-            value = second == '/' ? product >> 8 : product >> 16;
+            value = Number_Product_Part(value, Evaluate_Unary(pass), second == '/' ? 8u : 16u);
         } else if (op == '*') {
             Skip_Expression_Blanks();
             value = Number_Product(value, Evaluate_Unary(pass));

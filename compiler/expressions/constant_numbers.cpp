@@ -35,6 +35,11 @@ int64_t Number_Product(int64_t a, int64_t b)
     return Wrapped_Number(product);
 }
 
+uint32_t Number_Product_Part(int64_t a, int64_t b, unsigned shift)
+{
+    return Number_Pattern(Number_Product(a, b)) >> shift;
+}
+
 int64_t Number_Quotient(int64_t a, int64_t b) { return Wrapped_Number(Wrapped_Number(a) / Wrapped_Number(b)); }
 
 int64_t Number_Remainder(int64_t a, int64_t b) { return Wrapped_Number(Wrapped_Number(a) % Wrapped_Number(b)); }
@@ -56,4 +61,14 @@ std::string Signed_Constant_Text(char sign, const std::string& text)
     if (sign == '-') return std::to_string(Number_Difference(0, Constant_Number(text)));
     if (sign == '~') return std::to_string(Number_Complement(Constant_Number(text)));
     return text;
+}
+
+bool Signed_Literal_Number(const std::string& item, int64_t& number)
+{
+    if (item.size() < 2 || (item[0] != '-' && item[0] != '~')) return false;
+    const char first = item[1];
+    if ((first < '0' || first > '9') && first != '$' && first != '%') return false;
+    if (Is_Float_Number_Text(item)) return false;
+    number = Constant_Number(Signed_Constant_Text(item[0], item.substr(1)));
+    return true;
 }

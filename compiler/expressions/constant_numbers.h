@@ -34,10 +34,17 @@ int64_t Number_Product(int64_t a, int64_t b);
 int64_t Number_Quotient(int64_t a, int64_t b);
 int64_t Number_Remainder(int64_t a, int64_t b);
 int64_t Number_Shift(int64_t value, int64_t count, bool left);
+// The product's 32-bit pattern shifted right by 16 (the high product "**")
+// or by 8 (the middle product "*/").
+uint32_t Number_Product_Part(int64_t a, int64_t b, unsigned shift);
 // The bitwise complement of the 32-bit pattern, read as a signed number
 // (~5 is -6, ~-1 is 0, ~3000000000 is 1294967295).
 int64_t Number_Complement(int64_t value);
 
+// The number of an item that is an integer literal written with its own
+// sign ("-5", "~$10"), which the operand look-up reads at the literal's size
+// (-5 as 251); false for any other item.
+bool Signed_Literal_Number(const std::string& item, int64_t& number);
 // The text of an integer constant with a "-" or "~" applied to its number
 // (any other sign leaves the text as it is): -(3000000000) is -3000000000,
 // ~5 is -6.

@@ -164,12 +164,15 @@ void Move_Single_Operand_Into_Target()
 }
 
 // The end of an operator: its right operand is parsed, the left taken back,
-// and the operation emitted. An operator with a signed form takes it when a
-// signed operand has been read by then, its own right operand included.
+// and the operation folded or emitted. An operator with a signed form takes
+// it when a signed operand, or a negative constant, has been read by then,
+// its own operands included.
 void Finish_Operation(void (*right)(), const char* name, int32_t code, int32_t signedCode = -1)
 {
     right();
     Pop_Temporary();
+    if (Fold_Constant_Operation(code)) return;
+    if (Negative_Constant_Operand()) SignedOperationFlag = 1;
     OperationName = name;
     OperatorCode = signedCode >= 0 && SignedOperationFlag == 1 ? signedCode : code;
     Emit_Next_Operation();
@@ -277,6 +280,8 @@ void Compile_Parenthesised()
         bit = TargetBit;
     }
     Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, bit);
+    // A negated or complemented value may be negative, whatever its operands were.
+    if (Is_Temporary_Name(ParsedOperandText)) Set_Var_Sign(ParsedOperandText, 0);
     PendingSign = ' ';
 }
 
@@ -449,7 +454,6 @@ struct TExpressionState {
     int32_t Depth, Base, OperandCount, Index;
     uint32_t Emitted;
     std::string StackTexts[21];
-    std::string StackConstants[21];
     int32_t StackTypes[21];
     int32_t StackBits[21];
 };
@@ -459,10 +463,9 @@ TExpressionState Save_Expression_State()
     TExpressionState s{TargetType, TargetBit, TargetName, LeftOperandType, LeftOperandBit, LeftOperandText,
                        PendingSign, FloatFlag, DoubleFlag, DwordFlag, SignedOperationFlag, ExpressionFunctionFlag,
                        TemporaryDepth, ExpressionBaseDepth, ExpressionOperandCount, OperationIndex, OperationsEmitted,
-                       {}, {}, {}, {}};
+                       {}, {}, {}};
     for (size_t i = 0; i < 21; ++i) {
         s.StackTexts[i] = OperandStackTexts[i];
-        s.StackConstants[i] = OperandStackConstants[i];
         s.StackTypes[i] = OperandStackTypes[i];
         s.StackBits[i] = OperandStackBits[i];
     }
@@ -492,7 +495,6 @@ void Restore_Expression_State(const TExpressionState& s)
     OperationsEmitted = s.Emitted;
     for (size_t i = 0; i < 21; ++i) {
         OperandStackTexts[i] = s.StackTexts[i];
-        OperandStackConstants[i] = s.StackConstants[i];
         OperandStackTypes[i] = s.StackTypes[i];
         OperandStackBits[i] = s.StackBits[i];
     }

@@ -9,6 +9,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/constant_numbers.h"
+#include "compiler/text/literals.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_table.h"
@@ -24,6 +25,8 @@ uint8_t FloatFlag = 0;
 uint8_t DoubleFlag = 0;
 uint8_t WideConstantFlag = 0;
 uint8_t ParenthesisedOperandFlag = 0;
+uint8_t SignedOperandCounted = 0;
+uint8_t UnsignedWordCounted = 0;
 int32_t ExpressionEndColumn = 0;
 int32_t ExpressionResumeColumn = 0;
 
@@ -85,6 +88,15 @@ const TCountedFunction* Counted_Function(std::string_view name)
     static const auto rows = Index_Rows_By_Name(Counted_Functions);
     const auto found = rows.find(name);
     return found == rows.end() ? nullptr : found->second;
+}
+
+// The sign flags of an integer constant operand, its sign applied.
+void Note_Constant_Sign(char sign, const std::string& text)
+{
+    if (Is_Float_Number_Text(text)) return;
+    const int64_t number = Constant_Number(Signed_Constant_Text(sign, text));
+    if (number < 0) SignedOperandCounted = 1;
+    if (number > 32767) UnsignedWordCounted = 1;
 }
 
 void Set_Size_Flag(uint8_t type)
@@ -177,6 +189,7 @@ void Count_Procedure(const std::string& name)
     ExpressionFunctionFlag = 1;
     const int32_t index = Find_Procedure_Index(name);
     const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
+    if (index >= 0 && Get_Procedure_Result(index).ResultSigned == 1) SignedOperandCounted = 1;
     if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
     if (type == tcFloat) {
         FloatFlag = 1;
@@ -277,7 +290,11 @@ uint8_t Count_Array_Operand(uint8_t typeCode)
 
 void Count_Primary()
 {
-    if (ExpressionChar == '-' || ExpressionChar == '~') Read_Expression_Char();
+    char sign = ' ';
+    if (ExpressionChar == '-' || ExpressionChar == '~') {
+        sign = ExpressionChar;
+        Read_Expression_Char();
+    }
     if (ExpressionChar == '(') {
         Expect_Char_While_Counting('(');
         Count_Shift();
@@ -304,7 +321,10 @@ void Count_Primary()
         }
         const std::string value = Read_Value_Text();
         if (CurrentOperand.TypeCode == tcFloatConst) FloatFlag = 1;
-        if (CurrentOperand.TypeCode == tcIntConst) Note_Constant_Width(value);
+        if (CurrentOperand.TypeCode == tcIntConst) {
+            Note_Constant_Sign(sign, CurrentOperand.AsmText);
+            Note_Constant_Width(value);
+        }
         Record_Counted_Type(CurrentOperand.TypeCode);
         return;
     }
@@ -327,10 +347,15 @@ void Count_Primary()
     Lookup_Operand(0, name);
     const uint8_t type = CurrentOperand.TypeCode;
     if (type == tcIntConst) {
+        Note_Constant_Sign(sign, CurrentOperand.AsmText);
         Note_Constant_Width(CurrentOperand.AsmText);
         Record_Counted_Type(tcIntConst);
         return;
     }
+    if (CurrentOperand.IsSigned == 1)
+        SignedOperandCounted = 1;
+    else if (type == tcWord || type == tcWordArray)
+        UnsignedWordCounted = 1;
     if (type == tcFloatConst) {
         if (DoubleFlag == 0) FloatFlag = 1;
         Record_Counted_Type(tcFloatConst);
@@ -402,6 +427,8 @@ uint32_t Count_Operands()
     IntegerConstantExpressionFlag = 0;
     FloatConstantExpressionFlag = 0;
     ExpressionFunctionFlag = 0;
+    SignedOperandCounted = 0;
+    UnsignedWordCounted = 0;
     const uint32_t start = Column;
     // An operand left out is reported as missing here, once for every
     // reader that counts its operand first; the dry run's own reader would
@@ -456,6 +483,7 @@ int32_t Count_Operands_From_Here()
     const int32_t outerIndex = OperationIndex;
     const size_t outerTypes = CountedOperandTypes.size();
     const uint8_t outerFunction = ExpressionFunctionFlag;
+    const uint8_t outerSigned = SignedOperandCounted, outerUnsignedWord = UnsignedWordCounted;
     OperationIndex = 1;
     ExpressionFunctionFlag = 0;
     if (Column > 0) --Column;
@@ -466,6 +494,8 @@ int32_t Count_Operands_From_Here()
     OperationIndex = outerIndex;
     CountedOperandTypes.resize(outerTypes);
     ExpressionFunctionFlag = outerFunction;
+    SignedOperandCounted = outerSigned;
+    UnsignedWordCounted = outerUnsignedWord;
     if (ExpressionFunctionFlag == 1 && result <= 1) ++result;
     return result;
 }

@@ -21,6 +21,8 @@ extern uint8_t FloatFlag;                       // a float one
 extern uint8_t DoubleFlag;                      // a double one
 extern uint8_t WideConstantFlag;                // an integer constant beyond 16 bits (below -32768, above 65535)
 extern uint8_t ParenthesisedOperandFlag;        // the one operand stands in parentheses: "(V)", "-((V))"
+extern uint8_t SignedOperandCounted;            // a signed variable, element or result, or a negative constant
+extern uint8_t UnsignedWordCounted;             // a word without a sign, or a constant above a signed word
 extern int32_t ExpressionEndColumn;             // where the character that ended it stands
 extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
 

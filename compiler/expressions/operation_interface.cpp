@@ -1,6 +1,7 @@
 #include "compiler/expressions/operation_interface.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/text/reports.h"
@@ -15,6 +16,7 @@
 #include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/operations/integer_frame.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
@@ -26,7 +28,6 @@ std::string LeftKindLetter;
 std::string RightKindLetter;
 std::string DestinationKindLetter;
 std::string LeftOperandText;
-std::string LeftWideConstant;
 std::string RightOperandText;
 std::string DestinationText;
 uint8_t LeftOperandBit = 0;
@@ -43,7 +44,6 @@ int32_t ExpressionOperandCount = 0;
 int32_t ExpressionBaseDepth = 7;
 std::string OperandStackTexts[OperandStackSize];
 int32_t OperandStackTypes[OperandStackSize] = {};
-std::string OperandStackConstants[OperandStackSize];
 int32_t OperandStackBits[OperandStackSize] = {};
 int32_t TemporaryDepth = 7;
 uint32_t OperationsEmitted = 0;
@@ -181,26 +181,58 @@ void Right_Is_Parsed_Operand()
     RightKindLetter = Get_Kind_Letter(ParsedOperandType);
 }
 
-// The operator that follows reads its left operand's bits above a word:
-// a division, a remainder, a right shift, a high or middle product.
-bool High_Bits_Read_Ahead()
+bool Is_Constant_Type(int32_t type) { return type == tcIntConst || type == tcNegIntConst || type == tcNotIntConst; }
+
+// An integer constant operand's number, its sign or complement applied;
+// false for any other operand (a float constant included).
+bool Integer_Constant_Number(int32_t type, const std::string& text, int64_t& number)
 {
-    if (ExpressionChar == '/' || ExpressionChar == '>') return true;
-    const char next = Peek_Expression_Char();
-    return ExpressionChar == '*' && (next == '*' || next == '/');
+    if (!Is_Constant_Type(type) || Is_Float_Number_Text(text)) return false;
+    number = Constant_Number(Plain_Constant_Text(text, type));
+    return true;
 }
 
-// The number of a parsed constant whose 32-bit pattern is above a word: a
-// plain constant always, a negated or complemented one (whose pattern is
-// above a word whenever its number is negative) where the operator ahead
-// reads those bits; empty for any other operand.
-std::string Wide_Constant_Text()
+// A temporary of an integer working type that holds a copy of an operand
+// without a sign (an unsigned variable, element or result, a bit) holds an
+// unsigned value, which a signed operation reads by its value (40000 is no
+// -25536); a copy of any other operand holds a signed one.
+void Mark_Held_Value(const std::string& temporary, char kind, const std::string& text)
 {
-    if (ParsedOperandType == tcIntConst)
-        return Text_To_Value(ParsedOperandText) > 0xFFFFu ? ParsedOperandText : std::string();
-    if (ParsedOperandType != tcNegIntConst && ParsedOperandType != tcNotIntConst) return {};
-    const std::string number = Signed_Constant_Text(ParsedOperandType == tcNegIntConst ? '-' : '~', ParsedOperandText);
-    return Number_Pattern(Constant_Number(number)) > 0xFFFFu && High_Bits_Read_Ahead() ? number : std::string();
+    const int32_t working = Working_Type();
+    if (working != tcWord && working != tcDword) return;
+    const bool integer = std::string_view("BTWD").find(kind) != std::string_view::npos;
+    Set_Var_Sign(temporary, integer && Holds_Unsigned_Value(kind, text) ? HeldUnsignedSign : 0);
+}
+
+// The sign of an operation's value in an integer temporary: a high or
+// middle product, a digit and reversed bits are never negative, nor is any
+// other result of two operands that hold unsigned values but their
+// difference; every other value is signed.
+void Mark_Result_Sign()
+{
+    const char destination = OperationSignature.size() == 3 ? OperationSignature[2] : ' ';
+    if (!Is_Temporary_Name(DestinationText) || (destination != 'B' && destination != 'W' && destination != 'D')) return;
+    bool unsignedValue = false;
+    switch (OperatorCode) {
+    case opMulHigh: case opMulMiddle: case opDig: case opReverseBits: unsignedValue = true; break;
+    case opSubtract: case opSignedSubtract: break;
+    default: {
+        const auto holds = [](char kind, const std::string& text) {
+            return std::string_view("BCTWD").find(kind) != std::string_view::npos && Holds_Unsigned_Value(kind, text);
+        };
+        unsignedValue = holds(OperationSignature[0], LeftOperandText) && holds(OperationSignature[1], RightOperandText);
+        break;
+    }
+    }
+    Set_Var_Sign(DestinationText, unsignedValue ? HeldUnsignedSign : 0);
+}
+
+// The operation whose destination is the expression's target.
+bool Operation_Writes_Target()
+{
+    if (ExpressionOperandCount <= 2) return true;
+    if (ExpressionOperandCount == 3) return OperationIndex == 2;
+    return OperationIndex + 1 == ExpressionOperandCount;
 }
 
 } // namespace
@@ -262,23 +294,24 @@ void Save_Left_Operand()
         OperandStackBits[slot] = ParsedOperandBit;
     } else {
         const int32_t working = Working_Type();
-        // A constant above a word goes into a temporary as wide as its value.
-        const std::string wide = working == tcWord ? Wide_Constant_Text() : std::string();
-        const bool wideConstant = !wide.empty();
-        const int32_t type = wideConstant ? int32_t{tcDword} : working;
         const std::string temporary = Temporary_Name(TemporaryDepth);
+        // A constant waits as the constant it is: its operation reads its
+        // number (as it does beside fewer operands) and writes the temporary.
+        const bool constant = Is_Constant_Type(ParsedOperandType);
         LeftOperandText = temporary;
-        OperandStackTexts[slot] = temporary;
-        OperandStackTypes[slot] = type;
+        OperandStackTexts[slot] = constant ? ParsedOperandText : temporary;
+        OperandStackTypes[slot] = constant ? ParsedOperandType : working;
         OperandStackBits[slot] = 0;
-        OperandStackConstants[slot] = wide;
         if (working == tcWord && TargetType != tcByte && TargetType != tcWord) {
             Report_Error_Pass3_Text(msgOwnText, "Unknown or Illegal Assignment variable type");
         } else {
             std::string name;
-            Allocate_Temporary(name, type);
+            Allocate_Temporary(name, working);
         }
-        Move_Into_Temporary(type, temporary);
+        if (!constant) {
+            Move_Into_Temporary(working, temporary);
+            Mark_Held_Value(temporary, Kind_Of_Type(ParsedOperandType), ParsedOperandText);
+        }
     }
     ++TemporaryDepth;
 }
@@ -298,7 +331,6 @@ void Pop_Temporary()
         LeftOperandText = OperandStackTexts[slot];
         LeftOperandType = OperandStackTypes[slot];
         LeftOperandBit = static_cast<uint8_t>(OperandStackBits[slot]);
-        LeftWideConstant = ExpressionOperandCount >= 4 ? OperandStackConstants[slot] : std::string();
     }
 }
 
@@ -347,6 +379,48 @@ void Emit_Three_Operand_Operation()
     ++OperationIndex;
 }
 
+bool Fold_Constant_Operation(int32_t code)
+{
+    const int32_t working = Working_Type();
+    int64_t a = 0, b = 0;
+    if ((working != tcWord && working != tcDword) || Operation_Writes_Target() ||
+        !Integer_Constant_Number(LeftOperandType, LeftOperandText, a) ||
+        !Integer_Constant_Number(ParsedOperandType, ParsedOperandText, b))
+        return false;
+    int64_t value = 0;
+    switch (code) {
+    case opAdd: value = Number_Sum(a, b); break;
+    case opSubtract: value = Number_Difference(a, b); break;
+    case opMultiply: value = Number_Product(a, b); break;
+    case opDivide:
+    case opModulus:
+        if (Wrapped_Number(b) == 0) return false;
+        value = code == opDivide ? Number_Quotient(a, b) : Number_Remainder(a, b);
+        break;
+    case opMulHigh: value = Number_Product_Part(a, b, 16); break;
+    case opMulMiddle: value = Number_Product_Part(a, b, 8); break;
+    case opAnd: value = Wrapped_Number(a & b); break;
+    case opOr: value = Wrapped_Number(a | b); break;
+    case opXor: value = Wrapped_Number(a ^ b); break;
+    case opShiftLeft:
+    case opShiftRight: value = Number_Shift(a, b, code == opShiftLeft); break;
+    default: return false;
+    }
+    ParsedOperandText = std::to_string(value);
+    ParsedOperandType = tcIntConst;
+    ParsedOperandBit = 0;
+    ParsedOperandSigned = 0;
+    ++OperationIndex;
+    return true;
+}
+
+bool Negative_Constant_Operand()
+{
+    int64_t number = 0;
+    return (Integer_Constant_Number(LeftOperandType, LeftOperandText, number) && number < 0) ||
+           (Integer_Constant_Number(ParsedOperandType, ParsedOperandText, number) && number < 0);
+}
+
 void Emit_Next_Operation()
 {
     OperationSignature.clear();
@@ -366,40 +440,29 @@ void Emit_Next_Operation()
     const bool wide = working == tcDword || working == tcFloat || working == tcDouble;
     LeftKindLetter = Get_Kind_Letter(LeftOperandType);
     Right_Is_Parsed_Operand();
-    // The high and middle products read a constant's 32 bits but take no
-    // dword: a constant above a word that waits in its dword temporary is
-    // given to them as the constant it is.
-    const std::string heldTemporary = LeftOperandText;
-    const bool constantLeft =
-        (OperatorCode == opMulHigh || OperatorCode == opMulMiddle) && !LeftWideConstant.empty();
+    // The left operand is the temporary of its slot, or a constant that
+    // waited as itself: the operation then writes the slot's temporary.
+    const std::string leftOperand = LeftOperandText;
+    const std::string slotTemporary = Temporary_Name(TemporaryDepth);
     if (OperationIndex + 1 == ExpressionOperandCount) {
         Destination_Is_Target();
-        if (constantLeft) {
-            LeftOperandText = LeftWideConstant;
-            LeftKindLetter = Get_Kind_Letter(tcIntConst);
-        }
         Emit_Operation();
-        LeftOperandText = heldTemporary;
+        LeftOperandText = slotTemporary;
         if (wide) {
             std::string name;
             Allocate_Temporary(name, working);
         }
     } else {
-        DestinationText = LeftOperandText;
+        DestinationText = slotTemporary;
         DestinationKindLetter = Get_Kind_Letter(working);
         if (wide) {
             std::string name;
             Allocate_Temporary(name, working);
-            LeftOperandText = DestinationText;
-        }
-        if (constantLeft) {
-            LeftOperandText = LeftWideConstant;
-            LeftKindLetter = Get_Kind_Letter(tcIntConst);
+            LeftOperandText = leftOperand;
         }
         Emit_Operation();
         LeftOperandText = DestinationText;
     }
-    LeftWideConstant.clear();
     ParsedOperandText = LeftOperandText;
     ParsedOperandType = working;
     ParsedOperandBit = 0;
@@ -420,4 +483,5 @@ void Emit_Operation()
     UnsignedOperationMoves = SignedOperationFlag == 1 && !bitwise ? 0 : 1;
     Dispatch_Binary_Operation();
     UnsignedOperationMoves = 0;
+    Mark_Result_Sign();
 }

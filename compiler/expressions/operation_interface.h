@@ -63,7 +63,6 @@ extern std::string DestinationKindLetter;
 extern std::string LeftOperandText;         // name, register, temporary or decimal constant
 extern std::string RightOperandText;
 extern std::string DestinationText;         // the expression's target or a temporary
-extern std::string LeftWideConstant;        // the constant a left temporary holds (OperandStackConstants)
 extern uint8_t LeftOperandBit;              // bit number of an operand of kind T
 extern uint8_t RightOperandBit;
 extern uint8_t TargetBit;                   // bit number of a target of kind T
@@ -77,14 +76,13 @@ extern uint8_t SignedOperationFlag;         // 1 once a signed operand was read 
 extern int32_t ExpressionOperandCount;      // operand count of the current expression
 extern int32_t ExpressionBaseDepth;         // TemporaryDepth when the current expression began
 
-// The operand stack of pending left operands, indexed by TemporaryDepth.
+// The operand stack of pending left operands, indexed by TemporaryDepth:
+// the operand itself, or (beside four and more operands) the temporary that
+// holds its value; a constant always waits as itself.
 constexpr size_t OperandStackSize = 200;
 extern std::string OperandStackTexts[OperandStackSize];
 extern int32_t OperandStackTypes[OperandStackSize];
 extern int32_t OperandStackBits[OperandStackSize];
-// The constant whose value a slot's temporary holds when that constant is
-// above a word (the temporary is then a dword): empty for any other slot.
-extern std::string OperandStackConstants[OperandStackSize];
 // The number n of the next temporary TQn: 7 at the start of each statement.
 extern int32_t TemporaryDepth;
 // Operations handed to the dispatcher so far (the expression compiler tells
@@ -115,6 +113,17 @@ void Pop_Temporary();
 // The texts of the operands that the expressions being compiled hold for
 // later, an enclosing expression's included (the slots below TemporaryDepth).
 std::vector<std::string> Pending_Operand_Texts();
+// After an operator's right operand (the left taken back): an operation of
+// two integer constants in an integer expression is folded, as the constant
+// evaluator folds it, into the constant that becomes the parsed operand; no
+// code. False (nothing done) for an operation that is compiled: beside a
+// real working type, a real constant, an operator without a fold, a divisor
+// of 0, and the operation that writes the target.
+bool Fold_Constant_Operation(int32_t code);
+// True when the left or the right operand of the operation is a constant
+// whose number is negative: the operation is then signed, as beside a signed
+// variable (-6 / Wx divides -6, as -6 / 3 folds).
+bool Negative_Constant_Operand();
 void Emit_Next_Operation();
 void Emit_Single_Operand_Operation();
 void Emit_Two_Operand_Operation();

@@ -69,10 +69,13 @@ void Float_From_Integer_Member(const TFloatUnit& unit, const TFloatMember& row, 
                                const std::string& destination)
 {
     std::string target(row.Target);
-    // A bitwise operator has no signed form: with a signed operand the
-    // operands are widened to 32 bits by their signs, and the result is a
-    // signed number.
-    const bool signedOperand = unit.SignWidens && (Is_Signed_Var(left.Text) || Is_Signed_Var(right.Text));
+    // A bitwise operator has no signed form: with a signed operand (a
+    // negative constant is one) the operands are widened to 32 bits by their
+    // signs, and the result is a signed number.
+    const auto isSigned = [](const TRealOperand& operand) {
+        return Is_Signed_Var(operand.Text) || (operand.Kind == 'C' && Float_Prefix_Value(operand.Text) < 0);
+    };
+    const bool signedOperand = unit.SignWidens && (isSigned(left) || isSigned(right));
     if (target[2] == 'W' &&
         (signedOperand ||
          (unit.ConstantsWiden && (Constant_Outside_Word(unit, left) || Constant_Outside_Word(unit, right)))))

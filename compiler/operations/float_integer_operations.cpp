@@ -39,11 +39,11 @@ INTEGER_INTO_FLOAT(Float_shiftleft, 25, "Integer_shiftleft",
 INTEGER_INTO_FLOAT(Float_shiftright, 25, "Integer_shiftright",
     "BBW BCW BTW BWW BDW CBW CCD CTW CWW CDD e56 e56 e56 e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", false,
     "", false, true)
-INTEGER_INTO_FLOAT(Signed_float_shiftleft, 22, "Signed_integer_shiftleft",
-    "BBD BCD BTW --- --- CBD CCD CTW CWD CDD e55 e55 --- e55 e55 WBD WCD WTW WWD WDD DBD DCD DTD DWD DDD", true,
+INTEGER_INTO_FLOAT(Signed_float_shiftleft, 25, "Signed_integer_shiftleft",
+    "BBD BCD BTW BWD BDD CBD CCD CTW CWD CDD e55 e55 e55 e55 e55 WBD WCD WTW WWD WDD DBD DCD DTD DWD DDD", true,
     "", false, false)
-INTEGER_INTO_FLOAT(Signed_float_shiftright, 22, "Signed_integer_shiftright",
-    "BBW BCW BTW --- --- CBW CCD CTW CWW CDD e56 e56 --- e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true,
+INTEGER_INTO_FLOAT(Signed_float_shiftright, 25, "Signed_integer_shiftright",
+    "BBW BCW BTW BWW BDW CBW CCD CTW CWW CDD e56 e56 e56 e56 e56 WBW WCW WTW WWW WDD DBD DCD DTD DWD DDD", true,
     "", false, true)
 
 #undef INTEGER_INTO_FLOAT

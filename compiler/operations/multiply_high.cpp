@@ -5,6 +5,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 
 void Multiply_Factors_Into_W2(const TIntegerMember& row, const TIntegerOperands& o, bool highWordUsed)
 {
@@ -26,8 +27,7 @@ void Multiply_Factors_Into_W2(const TIntegerMember& row, const TIntegerOperands&
 
 uint32_t Constant_Product_Bits(const TIntegerOperands& o, unsigned from)
 {
-    const uint64_t product = uint64_t{Integer_Constant(o.Left)} * Integer_Constant(o.Right);
-    return static_cast<uint32_t>(product & 0xFFFFFFFFu) >> from;
+    return Number_Product_Part(Constant_Number(o.Left), Constant_Number(o.Right), from);
 }
 
 namespace {

@@ -107,22 +107,80 @@ void Divide_Guarded_By(const std::string& divisor, const TRow& row)
     if (quotient) Emit_Label("2");
 }
 
+// An operand that may hold an unsigned value of 2^31 or more, which the
+// signed routine would read as negative: a dword declared without a sign (or
+// a temporary holding one), a constant from 2^31 on.
+bool Beyond_Signed_Dword(char kind, const std::string& text)
+{
+    if (kind == 'D') return Holds_Unsigned_Value(kind, text);
+    return kind == 'C' && Constant_Number(text) > std::numeric_limits<int32_t>::max();
+}
+
+// A dword in a register pair negated in place.
+void Negate_Pair(const char* low, const char* high)
+{
+    Emit_Instruction(std::string("Subr.w ") + low + ",#0," + low);
+    Emit_Instruction(std::string("Subbr.w ") + high + ",#0," + high);
+}
+
+// The division with an operand of 2^31 or more by the magnitudes: the
+// unsigned routine divides the unsigned operand by the other one's
+// magnitude, whose sign (kept on the stack) then negates the quotient, and
+// the remainder when the signed operand is the dividend. Two unsigned
+// operands divide as they are.
+void Divide_By_Magnitudes(const TRow& row, const TOps& o, bool leftUnsigned, bool rightUnsigned)
+{
+    const bool quotient = Is_Quotient(row);
+    LibraryRequests.unsigned__divide32 = 1;
+    Load_Signed_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG2");
+    Load_Signed_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
+    const bool signedOperand = !leftUnsigned || !rightUnsigned;
+    // The signed operand's sign matters to the result unless it is the
+    // divisor of a remainder.
+    const bool keepSign = signedOperand && (quotient || rightUnsigned);
+    const char* low = rightUnsigned ? "W0" : "W2";
+    const char* high = rightUnsigned ? "W1" : "W3";
+    if (signedOperand) {
+        if (keepSign) Emit_Instruction(std::string("Mov.w ") + high + ",[W15++]");
+        Emit_Instruction(std::string("Cp0.w ") + high);
+        Emit_Instruction("Bra GE,1f");
+        Negate_Pair(low, high);
+        Emit_Label("1");
+    }
+    Emit_Call("__unsigned__divide32_");
+    if (keepSign) {
+        Emit_Instruction("Cp0.w [--W15]");
+        Emit_Instruction("Bra GE,2f");
+        if (quotient)
+            Negate_Pair("W0", "W1");
+        else
+            Negate_Pair("W4", "W5");
+        Emit_Label("2");
+    }
+}
+
 // The 32-bit routine on the operands (both widened by their sign), the
 // remainder given the dividend's sign, and the store.
 void Divide_By_Signed_Routine(const TRow& row, const TOps& o)
 {
     const bool quotient = Is_Quotient(row);
-    LibraryRequests.signed__divide32 = 1;
-    Load_Signed_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG2");
-    Load_Signed_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
-    if (!quotient) Emit_Instruction("Mov.w W1,[W15++]");
-    Emit_Call("__signed__divide32_");
-    if (!quotient) {
-        Emit_Instruction("Cp0.w [--W15]");
-        Emit_Instruction("Bra GE,1f");
-        Emit_Instruction("Subr.w W4,#0,W4");
-        Emit_Instruction("Subbr.w W5,#0,W5");
-        Emit_Label("1");
+    const bool leftUnsigned = Beyond_Signed_Dword(Left_Kind_Of(row), o.Left);
+    const bool rightUnsigned = Beyond_Signed_Dword(Right_Kind_Of(row), o.Right);
+    if (leftUnsigned || rightUnsigned) {
+        Divide_By_Magnitudes(row, o, leftUnsigned || Holds_Unsigned_Value(Left_Kind_Of(row), o.Left),
+                             rightUnsigned || Holds_Unsigned_Value(Right_Kind_Of(row), o.Right));
+    } else {
+        LibraryRequests.signed__divide32 = 1;
+        Load_Signed_Dword_Operand(Right_Kind_Of(row), o.Right, o.RightBit, "WREG2");
+        Load_Signed_Dword_Operand(Left_Kind_Of(row), o.Left, o.LeftBit, "WREG0");
+        if (!quotient) Emit_Instruction("Mov.w W1,[W15++]");
+        Emit_Call("__signed__divide32_");
+        if (!quotient) {
+            Emit_Instruction("Cp0.w [--W15]");
+            Emit_Instruction("Bra GE,1f");
+            Negate_Pair("W4", "W5");
+            Emit_Label("1");
+        }
     }
     const char kind = Destination_Kind_Of(row);
     if (kind == 'A' && quotient) return;

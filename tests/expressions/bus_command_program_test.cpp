@@ -572,7 +572,7 @@ std::vector<std::string> Value_Forms_Program(const std::string& out, const std::
             "Dim Rd[3] As Dword", "Dim Rf[3] As Float", "Dim Rx As Word", "Dim Ry As Byte", "Dim Rh As Byte",
             "Dim Rh2 As Byte", "AW[1] = 1500", "AW[2] = 1600",
             out + "$A0, 2000, [$11, $22, $33, $44, $55, $66, $77, $88]",
-            out + "$A0, 1000, [D + 1, D * 2, D & $FF00FF, -D + 1, Sd + 1, Sy + Sd, (B), -(B), Len(S), Abs Sy]",
+            out + "$A0, 1000, [D + 1, D * 2, D & $FF00FF, -D + 1, Sd + 1, Sy + Sd, (B), -(B), Len(S), Abs Sy, W + 70000, (W + 70000)]",
             out + "$A0, (Ad), [B, (D)]", out + "$A0, AW[Dz / 3300], [B]", out + "$A0, [AW[Dz / 1650], $42, $43]",
             "Rb[Ix] = " + in + "$A0, 2001", "Rw[Ix] = " + in + "$A0, 2002", "Rd[Ix] = " + in + "$A0, 2000",
             "Rf[Ix] = " + in + "$A0, 2004", "Rx = 1 + " + in + "$A0, 2005",
@@ -584,7 +584,8 @@ void Expect_Value_Forms(const TBasicResult& r, const sim24::I2cSlaves& slaves, c
 {
     const std::vector<uint8_t> items = {0x89, 0xAB, 0xCD, 0xF0, 0x13, 0x57, 0x9B, 0xDE, 0x00, 0xAB, 0x00, 0xEF,
                                         0x76, 0x54, 0x32, 0x12, 0xFF, 0xFE, 0xEE, 0x91, 0xFF, 0xFE, 0xEE, 0x8D,
-                                        0x00, 0x41, 0xFF, 0xBF, 0x00, 0x03, 0x00, 0x03};
+                                        0x00, 0x41, 0xFF, 0xBF, 0x00, 0x03, 0x00, 0x03, 0x00, 0x01, 0x23, 0xA4,
+                                        0x00, 0x01, 0x23, 0xA4};
     const auto at = [&slaves](size_t address, size_t n) {
         return std::vector<uint8_t>(slaves.memory.begin() + static_cast<long>(address),
                                     slaves.memory.begin() + static_cast<long>(address + n));

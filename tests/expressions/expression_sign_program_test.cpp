@@ -51,8 +51,8 @@ TEST_F(ExpressionSignRun, SignsHeldConstantsAndElementDestinations)
         {"Dword", "", "Aw[0] | ~Aw[Ix - 1 + 1] ^ ~(Aw[Ix - 1 + 1])", (Aw[0] | ~Aw[1]) ^ ~Aw[1], 32},
         {"Word", "", "-(Abs(Wx - 990)) + Wx", Wx - 10, 16},
         {"", "Qw[4]", "-(~Aw[Ix - 1 + 1]) ^ Aw[3]", (Aw[1] + 1) ^ Aw[3], 16},
-        // A constant above a word waits in a dword temporary before the
-        // operator that reads its high bits.
+        // A constant above a word keeps its value for the operator that
+        // reads its high bits.
         {"Word", "", "Wx + Wx + 70000 ** Wx", 2 * Wx + High(70000, Wx), 16},
         {"Word", "", "Wx + Wx + 70000 ** Wx ** Wx", 2 * Wx + High(High(70000, Wx), Wx), 16},
         {"Word", "", "Wx & Wx ^ 808283704 */ Aw[2]", Wx ^ Middle(808283704, Aw[2]), 16},

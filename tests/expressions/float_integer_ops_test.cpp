@@ -69,7 +69,7 @@ TEST_F(FloatIntegerMembers, EachUnitHasItsMembers)
     const std::vector<TUnit> units = {
         {"Float_and", 21, {"BBF", "BCF", "CBF", "CCF"}}, {"Float_or", 25, {}}, {"Float_xor", 25, {}},
         {"Float_dig", 25, {}}, {"Float_reverse", 25, {}}, {"Float_shiftleft", 25, {}}, {"Float_shiftright", 25, {}},
-        {"Signed_float_shiftleft", 22, {"BWF", "BDF", "TTF"}}, {"Signed_float_shiftright", 22, {"BWF", "BDF", "TTF"}},
+        {"Signed_float_shiftleft", 25, {}}, {"Signed_float_shiftright", 25, {}},
     };
     for (const TUnit& unit : units) floattest::Expect_Unit_Members(unit.Name, unit.Count, unit.Absent);
     // The error members write nothing.

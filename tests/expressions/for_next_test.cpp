@@ -532,6 +532,19 @@ TEST_F(ForLoops, FloatStepsAndFloatLoopVariables)
     const TBasicResult half = For_Run({"C = 0", "For F = 4 To 0 Step -0.5", "C = C + 1", "Next"});
     ASSERT_TRUE(half.Ran()) << half.Report();
     EXPECT_EQ(half.Byte("C"), 9);
+    // A dword loop variable steps by its float step converted into a dword,
+    // and ends on the borrow or carry past the end of its range.
+    const TBasicResult down = For_Run({"C = 0", "F = 1.0", "For D = 3 To 0 Step -F", "C = C + 1", "Sum = Sum + D", "Next"});
+    ASSERT_TRUE(down.Ran()) << down.Report();
+    EXPECT_EQ(down.Byte("C"), 4);
+    EXPECT_EQ(down.Dword("SUM"), 6u);
+    EXPECT_EQ(down.Dword("D"), 0xFFFFFFFFu);
+    const TBasicResult up =
+        For_Run({"C = 0", "F = 2.0", "For D = 4294967290 To 4294967295 Step F", "C = C + 1", "Sum = Sum + D", "Next"});
+    ASSERT_TRUE(up.Ran()) << up.Report();
+    EXPECT_EQ(up.Byte("C"), 3);
+    EXPECT_EQ(up.Dword("SUM"), 4294967290u * 3u + 6u);
+    EXPECT_EQ(up.Dword("D"), 0u);
 }
 
 // A minus before a floating-point constant start value, limit or step takes

@@ -105,8 +105,8 @@ TEST_F(NumericFault, NegativeFloatingAnglesTruncateAsSigned)
 }
 
 // Whole numbers of 33 to 64 bits keep all their digits in a Double (and a
-// Float); integer destinations, comparisons and sums still take the low 32
-// bits.
+// Float); integer destinations and sums still take the low 32 bits, and a
+// comparison takes the number it is (no Word holds 4294967301).
 TEST_F(NumericFault, WideWholeNumbersIntoDouble)
 {
     const TBasicResult r = Run_Basic({"Dim D1 As Double", "Dim D2 As Double", "Dim D3 As Double", "Dim D4 As Double",
@@ -120,7 +120,7 @@ TEST_F(NumericFault, WideWholeNumbersIntoDouble)
     EXPECT_EQ(r.Word("V"), 5u);
     EXPECT_EQ(r.Byte("B"), 1u);
     EXPECT_EQ(r.Machine->float32(r.Symbol("F")), 4294967296.0f);
-    EXPECT_EQ(r.Word("K"), 1u);
+    EXPECT_EQ(r.Word("K"), 0u);
     EXPECT_EQ(r.Dword("S"), 10u);
     EXPECT_EQ(Double(r, "E"), 4294967297.0);
     EXPECT_EQ(Double(r, "D1"), 4294967296.0);

@@ -67,8 +67,9 @@ using RealValueRun = OnEachFamily<RealValues>;
 INSTANTIATE_TEST_SUITE_P(Families, RealValueRun, ::testing::ValuesIn(FamilyDevices()), Family_Device_Name);
 
 // The integer operations into a float: a left shift, a constant beyond a
-// word and a signed operand compute at the width of a dword; a shift of the
-// expression's own float temporary shifts its value.
+// word and a signed operand (a negative constant is one) compute at the
+// width of a dword; a shift of the expression's own float temporary shifts
+// its value.
 TEST_P(RealValueRun, IntegerOperationsIntoAFloatGiveTheDwordValue)
 {
     const int32_t sd = -100000;
@@ -77,8 +78,8 @@ TEST_P(RealValueRun, IntegerOperationsIntoAFloatGiveTheDwordValue)
         {"70000 ^ Wv", "Float", 70000 ^ 50000},
         {"Aw[Ix] & 70000", "Float", 40000 & 70000},
         {"3000000000 >> Cn", "Float", 3000000000u >> 3},
-        {"-5 >> Cn", "Float", 0xFFFFFFFBu >> 3},   // the dword pattern, as into a Dword
-        {"Wv | -5", "Float", 50000u | 0xFFFFFFFBu},
+        {"-5 >> Cn", "Float", -1},                 // a negative constant is signed, as an SDword is
+        {"Wv | -5", "Float", -5},
         {"Wv << 1", "Float", 100000},
         {"Bv << 17", "Float", 200u << 17},
         {"Aw[Ix] << Cn", "Float", 320000},

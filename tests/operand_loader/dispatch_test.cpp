@@ -266,7 +266,7 @@ TEST_F(Dispatch, EntriesOfTheRules)
         {"TTF", opSignedMultiply, "Float_multiply_TTF"},
         {"CFF", opSignedModulus, "Signed_float_modulus_CFF"},
         {"WWF", opSignedSubtract, "Signed_float_subtraction_WWF"},
-        {"BWF", opSignedShiftLeft, "none"},
+        {"BWF", opSignedShiftLeft, "Signed_float_shiftleft_BWF"},
         {"WWF", opSignedShiftLeft, "Signed_float_shiftleft_WWF"},
         {"DDF", opMulHigh, "none"},
         {"WWF", opMulHigh, "message 53"},

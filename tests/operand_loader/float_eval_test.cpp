@@ -86,6 +86,7 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         {"256 >> 4", "16"},
         {"-1 >> 28", "-1"},              // a negative number keeps its sign
         {"-1.5 | 0", "-1"},
+        {"-7 | 0", "-7"},
         {"3000000000.5 & 1", "0"},
         {"\"A\"", "65"},
         {"1.5E3", "1500"},
