@@ -42,6 +42,17 @@ struct TSavedOperandState {
     }
 };
 
+// A constant index as the program wrote it: a negative one keeps its sign
+// (the look-up gives its value in the smallest unsigned size), so that its
+// element is never one of the array's and a message shows it as written.
+std::string Signed_Index_Text(const std::string& value)
+{
+    if (ItemText.size() < 2 || ItemText[0] != '-')
+        return value;
+    const uint32_t magnitude = Text_To_Value(Trim_Text(ItemText.substr(1)));
+    return magnitude == 0 ? value : "-" + std::to_string(magnitude);
+}
+
 // IndexOperand from the operand that the index's look-up resolved. compile:
 // the reading compiles the index (mode irCompile).
 void Describe_Index_Operand(bool compile, const std::string& indexRegister)
@@ -49,7 +60,7 @@ void Describe_Index_Operand(bool compile, const std::string& indexRegister)
     const std::string text = CurrentOperand.AsmText;
     switch (CurrentOperand.TypeCode) {
     case tcIntConst:
-        IndexOperand = {text, tcIntConst, 0};
+        IndexOperand = {Signed_Index_Text(text), tcIntConst, 0};
         break;
     case tcFloatConst:
         IndexOperand = {std::to_string(Convert_Float_Literal(text)), tcIntConst, 0};

@@ -119,29 +119,53 @@ void Apply_Prefix(char prefix, const TDestination& d)
         if (row.Type == d.Type) (prefix == '-' ? row.Negate : row.Complement)(d.Name, d.Name);
 }
 
-// A macro's result into an array element: the body stores it through its
-// Return_Var into a variable-stack temporary of the element's kind (the
-// element's address is known only when the program runs), which is then
-// stored into the element named, negated or complemented by the prefix. An
-// index expression's value waits on the stack while the body runs.
-void Macro_Result_Into_Element(char prefix, const TDestination& d, const std::string& macro)
+// The size in bytes of an integer type (0 for any other type: a float, a
+// double or a qword takes every signed integer by its value).
+uint32_t Integer_Size(int32_t type)
+{
+    return type == tcByte ? 1u : type == tcWord ? 2u : type == tcDword ? 4u : 0u;
+}
+
+// Whether a macro result of a signed integer type must be widened by its
+// sign into a destination of the type.
+bool Widens_Signed_Result(uint8_t resultType, int32_t destinationType)
+{
+    const uint32_t size = Integer_Size(resultType);
+    if (size == 0 || destinationType == tcBit) return false;
+    const uint32_t destinationSize = Integer_Size(destinationType);
+    return destinationSize == 0 || destinationSize > size;
+}
+
+// A macro's result through a variable-stack temporary: the body stores it
+// through its Return_Var into the temporary, which is then stored into the
+// destination, negated or complemented by the prefix. An element's address
+// is known only when the program runs: its temporary is of the element's
+// kind, and an index expression's value waits on the stack while the body
+// runs. A signed result into a wider destination comes in a temporary of its
+// own type and is widened by its sign.
+void Macro_Result_Through_Temporary(char prefix, const TDestination& d, const std::string& macro, uint8_t resultType,
+                                    bool resultSigned)
 {
     const int32_t depth = VarStackDepth;
     const TIndexOperand index = IndexOperand;
-    const uint8_t type = d.Type == tcByteArray    ? tcByte
-                         : d.Type == tcWordArray  ? tcWord
-                         : d.Type == tcDwordArray ? tcDword
-                                                  : tcFloat;
+    const int32_t kind = d.Type == tcByteArray    ? int32_t{tcByte}
+                         : d.Type == tcWordArray  ? int32_t{tcWord}
+                         : d.Type == tcDwordArray ? int32_t{tcDword}
+                         : d.Type == tcFloatArray ? int32_t{tcFloat}
+                                                  : d.Type;
+    const bool widened = resultSigned && Widens_Signed_Result(resultType, kind);
+    const uint8_t type = widened ? resultType : static_cast<uint8_t>(kind);
     const std::string temporary = Declare_Var_Stack_Var(type);
     const bool keep = index.TypeCode == tcVarIndex;
     if (keep) Emit_Instruction("Push W13");
     Compile_Macro_Call(1, macro, type, temporary, 0);
     if (keep) Emit_Instruction("Pop W13");
+    if (widened) Set_Var_Sign(temporary, -1);
     IndexOperand = index;
     CurrentOperand.AsmText = temporary;
     CurrentOperand.TypeCode = type;
     CurrentOperand.BitOrLength = 0;
-    CurrentOperand.IsSigned = 0;
+    CurrentOperand.IsSigned = widened ? 1 : 0;
     Load_Single_Value(prefix, d, macro);
     VarStackDepth = depth;
 }
@@ -181,9 +205,11 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         return;
     }
     if (Is_Macro_Name(0, item)) {
+        const uint8_t resultType = CurrentMacroReturnType;
+        const bool resultSigned = CurrentMacroReturnSigned == 1;
         Read_Item();
-        if (Is_Array_Type(d.Type)) {
-            Macro_Result_Into_Element(prefix, d, item);
+        if (Is_Array_Type(d.Type) || (resultSigned && Widens_Signed_Result(resultType, d.Type))) {
+            Macro_Result_Through_Temporary(prefix, d, item, resultType, resultSigned);
         } else {
             Compile_Macro_Call(1, item, d.Type, d.Name, d.Bit);
             Apply_Prefix(prefix, d);

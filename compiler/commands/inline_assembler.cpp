@@ -21,6 +21,19 @@ namespace {
 bool Is_Asm_Start(const std::string& word) { return word == "ASM" || word == "ASM-"; }
 bool Is_Asm_End(const std::string& word) { return word == "ENDASM" || word == "ENDASM-"; }
 
+// A target that the assembler takes after "goto" as it stands: a name or a
+// number. A sum such as "Lbl+4" it refuses there ("PC Relative expression
+// is not a valid GOTO target").
+bool Is_Plain_Goto_Target(const std::string& text)
+{
+    for (const char c : text) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word && c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Only the assembler text is written: whatever the line holds before the "@"
@@ -89,7 +102,19 @@ void Compile_Goto()
         if (!ItemText.empty())
             ItemText.pop_back();
         --Column;
-        Emit_Goto_Instruction(ItemText);
+        if (ItemText.find_first_not_of(" \t") == std::string::npos) {
+            Report_Error_Pass3_Text(msgMissing, "Label name missing from Goto");
+            return;
+        }
+        if (Is_Plain_Goto_Target(ItemText)) {
+            Emit_Goto_Instruction(ItemText);
+            return;
+        }
+        // Any other target goes to the goto through a symbol of its own.
+        const std::string target = ItemText;
+        const std::string symbol = New_Label_Name();
+        Emit_Raw_Line(".set " + symbol + "," + target);
+        Emit_Goto_Instruction(symbol);
         return;
     }
     Read_Item();

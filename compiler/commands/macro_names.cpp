@@ -7,14 +7,17 @@
 
 std::string CurrentMacroName;
 uint8_t CurrentMacroReturnType = 0;
+uint8_t CurrentMacroReturnSigned = 0;
 
 bool Is_Macro_Name(uint8_t reportFlag, const std::string& name)
 {
     CurrentMacroReturnType = tcWord;
+    CurrentMacroReturnSigned = 0;
     if (PassNumber < 2 || name.empty()) return false;
     for (std::size_t slot = 0; slot < MacroTable.size(); ++slot) {
         if (MacroTable[slot] == name) {
             CurrentMacroReturnType = MacroReturnType[slot];
+            CurrentMacroReturnSigned = MacroReturnSigned[slot];
             return true;
         }
     }

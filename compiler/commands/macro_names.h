@@ -11,6 +11,7 @@
 
 extern std::string CurrentMacroName;      // the macro whose definition is being compiled
 extern uint8_t CurrentMacroReturnType;    // the return type of the macro found last
+extern uint8_t CurrentMacroReturnSigned;  // 1 when that return type is signed
 
 // From pass 2 on, true when the name is in the macro table (its return type
 // then in CurrentMacroReturnType); always false in pass 1. Reports nothing.

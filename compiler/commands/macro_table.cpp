@@ -2,6 +2,7 @@
 
 std::array<std::string, MacroSlotCount> MacroTable;
 std::array<uint8_t, MacroSlotCount> MacroReturnType{};
+std::array<uint8_t, MacroSlotCount> MacroReturnSigned{};
 std::array<uint8_t, MacroSlotCount> MacroUsed{};
 std::array<uint8_t, MacroSlotCount> MacroResultKinds{};
 bool MacroDefined = false;

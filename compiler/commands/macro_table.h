@@ -13,6 +13,8 @@ constexpr std::size_t MacroNameLimit = 199;
 
 extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
 extern std::array<uint8_t, MacroSlotCount> MacroReturnType;
+// 1 for a macro whose return type is SByte, SWord or SDword.
+extern std::array<uint8_t, MacroSlotCount> MacroReturnSigned;
 extern std::array<uint8_t, MacroSlotCount> MacroUsed;
 extern bool MacroDefined;     // a macro is defined in the current pass
 

@@ -40,26 +40,33 @@ constexpr size_t MacroArgumentCapacity = 200;
 struct TReturnType {
     const char* Word;
     uint8_t Type;
+    uint8_t Signed;
 };
 
 constexpr TReturnType ReturnTypes[] = {
-    {"BYTE", tcByte},   {"SBYTE", tcByte}, {"WORD", tcWord},     {"SWORD", tcWord},   {"DWORD", tcDword},
-    {"SDWORD", tcDword}, {"FLOAT", tcFloat}, {"DOUBLE", tcDouble}, {"LABEL", tcLabel}, {"STRING", tcString},
+    {"BYTE", tcByte, 0},     {"SBYTE", tcByte, 1},    {"WORD", tcWord, 0},       {"SWORD", tcWord, 1},
+    {"DWORD", tcDword, 0},   {"SDWORD", tcDword, 1},  {"FLOAT", tcFloat, 0},     {"DOUBLE", tcDouble, 0},
+    {"LABEL", tcLabel, 0},   {"STRING", tcString, 0},
 };
 
 void Set_Return_Type(const std::string& name, const std::string& word)
 {
     uint8_t type = tcWord;
+    uint8_t isSigned = 0;
     bool known = false;
     for (const TReturnType& r : ReturnTypes)
         if (word == r.Word) {
             type = r.Type;
+            isSigned = r.Signed;
             known = true;
         }
     if (!known)
         Report_Warning_Pass3(wrnOwnText, "Unrecognised Macro return type. Byte, Word, Dword, Float or String only. Defaulting "
                                 "to a Word return");
-    if (const int slot = Macro_Slot(name); slot >= 0) MacroReturnType[static_cast<size_t>(slot)] = type;
+    if (const int slot = Macro_Slot(name); slot >= 0) {
+        MacroReturnType[static_cast<size_t>(slot)] = type;
+        MacroReturnSigned[static_cast<size_t>(slot)] = isSigned;
+    }
 }
 
 // ---- Invocation ---------------------------------------------------------------

@@ -280,9 +280,11 @@ void Parse_Condition_Operand(const std::string&)
         // which is the whole operand.
         const std::string name = ConditionToken;
         const uint8_t type = CurrentMacroReturnType;
+        const bool isSigned = CurrentMacroReturnSigned == 1;
         Read_Item();
         const std::string temp = Make_Temp_Var(type);
         Compile_Macro_Call(1, name, type, temp, 0);
+        Note_Compared_Temporary_Sign(temp, isSigned, type);
         ConditionToken = temp;
         ++VarStackDepth;
         Next_Condition_Char();

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "compiler/compare/signed_compare_forms.h"
+#include "compiler/control/condition_state.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
@@ -49,6 +51,14 @@ bool Function_Value_Is_Unsigned(const std::string& keyword)
         " CPTR16 CPTR32 GETBIT GETPIN PIXEL LCDREAD RANDOM INKEY RSIN HRSIN HRSIN1 HRSIN2 HRSIN3 HRSIN4 SHIN"
         " SHIFTIN OREAD BUSIN HBUSIN ";
     return !keyword.empty() && Unsigned_Functions.find(" " + keyword + " ") != std::string_view::npos;
+}
+
+void Note_Compared_Temporary_Sign(const std::string& temporary, bool isSigned, uint32_t typeCode)
+{
+    if (isSigned)
+        SignedComparison = 1;
+    else if (typeCode == tcByte || typeCode == tcWord || typeCode == tcDword)
+        UnsignedTemporaries.push_back(temporary);
 }
 
 bool Expression_Holds_Unsigned_Value(char kind)

@@ -33,6 +33,10 @@ TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t le
 // which the signed reading keeps (B - 1 is -1). Read after Count_Operands
 // of the expression.
 bool Expression_Holds_Unsigned_Value(char kind);
+// A temporary that holds a value of a declared sign (a macro's result): a
+// signed value makes the comparison signed; an unsigned integer compares by
+// its value beside a signed operand.
+void Note_Compared_Temporary_Sign(const std::string& temporary, bool isSigned, uint32_t typeCode);
 
 // True for a built-in function whose value is never negative (a table's
 // entry or position, a count, a reading, a code or data read): beside a

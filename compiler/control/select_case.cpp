@@ -432,9 +432,11 @@ bool Parse_Case_Operand(uint8_t item)
             return false;
         }
         const uint8_t type = CurrentMacroReturnType;
+        const bool isSigned = CurrentMacroReturnSigned == 1;
         Read_Item();
         const std::string temp = Declare_Var_Stack_Var(type);
         Compile_Macro_Call(1, first, type, temp, 0);
+        Note_Compared_Temporary_Sign(temp, isSigned, type);
         Set_Operand(temp, type, 0);
         return true;
     }

@@ -107,6 +107,7 @@ void Write_Assembler_File()
             // Jumps written while an earlier Declare had the optimiser on.
             Relax_Branches();
         }
+        Lengthen_Far_Branches();
         Restore_Identifier_Spelling();
         // A file that could not be written whole must not reach the
         // assembler: without it the assembler step reports the missing file.
@@ -227,6 +228,7 @@ bool Run_Sequence()
     ExtraErrorCount = 0;
     MacroTable.fill(std::string());
     MacroReturnType.fill(0);
+    MacroReturnSigned.fill(0);
     MacroUsed.fill(0);
     MacroResultKinds.fill(0);
     FileNames.fill({});

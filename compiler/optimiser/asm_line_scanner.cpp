@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -167,13 +168,263 @@ void Follow_Label_Line_Index()
 }
 
 // Label_Distance's index over the lines given to Build_Label_Index: the
-// counted lines before each line (one more entry for the end), and the
-// lines that each label stands on, in order.
+// counted lines before each line (one more entry for the end), the code
+// address units before each line (the same), and the lines that each label
+// stands on, in order.
 struct TDistanceIndex {
     std::vector<uint32_t> CountedBefore;
+    std::vector<uint32_t> UnitsBefore;
     std::unordered_map<std::string, std::vector<uint32_t>> LabelLines;
 };
 TDistanceIndex Distances;
+
+// ---- Code-memory size of the lines -------------------------------------------
+//
+// Sizes are counted in address units, two to an instruction word. Data in
+// code memory takes one unit per byte of .byte, .ascii and .space (two bytes
+// in the low half of each word), two per .word or .pword value, and a whole
+// word for each three bytes of the packed directives; an instruction starts
+// at an even unit. A count never falls short of what the assembler makes: a
+// line whose size depends on what the count cannot know (the padding of an
+// alignment, the packing of consecutive packed directives, escapes in a
+// quoted text, the branches of a conditional block in a macro) counts its
+// largest size.
+
+// How a data directive's operands give its size.
+enum class TDataSize : uint8_t {
+    PerValue,      // Units for each value
+    Text,          // a unit for each character of each quoted text, Units more for each
+    PackedValues,  // Units bytes for each value, three bytes to a word
+    PackedText,    // the same for the characters of the texts
+    Space,         // the first operand in bytes
+    PackedSpace,   // the same, three bytes to a word
+    Alignment,     // at most the first operand in padding
+    Fill,          // the count times the size (1 when not given)
+};
+
+struct TDataDirective {
+    std::string_view Name;
+    TDataSize Size;
+    uint32_t Units;
+};
+
+constexpr std::array<TDataDirective, 24> Data_Directives{{
+    {".byte", TDataSize::PerValue, 1},       {".word", TDataSize::PerValue, 2},
+    {".hword", TDataSize::PerValue, 2},      {".short", TDataSize::PerValue, 2},
+    {".pword", TDataSize::PerValue, 2},      {".long", TDataSize::PerValue, 4},
+    {".int", TDataSize::PerValue, 4},        {".float", TDataSize::PerValue, 4},
+    {".single", TDataSize::PerValue, 4},     {".double", TDataSize::PerValue, 8},
+    {".ascii", TDataSize::Text, 0},          {".asciz", TDataSize::Text, 1},
+    {".string", TDataSize::Text, 1},         {".pbyte", TDataSize::PackedValues, 1},
+    {".pascii", TDataSize::PackedText, 0},   {".pasciz", TDataSize::PackedText, 1},
+    {".space", TDataSize::Space, 0},         {".skip", TDataSize::Space, 0},
+    {".pspace", TDataSize::PackedSpace, 0},  {".pskip", TDataSize::PackedSpace, 0},
+    {".align", TDataSize::Alignment, 0},     {".palign", TDataSize::Alignment, 0},
+    {".fill", TDataSize::Fill, 0},           {".zero", TDataSize::Space, 0},
+}};
+
+// The instructions of two words (with a label or address operand; a call or
+// goto through a working register is one word).
+constexpr std::array<std::string_view, 3> Two_Word_Mnemonics{"call", "goto", "do"};
+
+// The marker of a jump on a bit stands for up to four words (the address
+// load of a far register, the skip and a goto).
+constexpr std::string_view Bit_Jump_Marker_Word = "nop;__use__tgoto";
+constexpr uint32_t Bit_Jump_Marker_Units = 8;
+
+// The operands of a directive split at the commas outside quotes and
+// brackets, each without the blanks around it.
+std::vector<std::string_view> Directive_Operands(std::string_view text)
+{
+    std::vector<std::string_view> operands;
+    size_t start = 0;
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ',';
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"')
+            quoted = true;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (c == ',' && depth <= 0) {
+            std::string_view operand = text.substr(start, i - start);
+            while (!operand.empty() && (operand.front() == ' ' || operand.front() == '\t'))
+                operand.remove_prefix(1);
+            while (!operand.empty() && (operand.back() == ' ' || operand.back() == '\t'))
+                operand.remove_suffix(1);
+            if (!operand.empty())
+                operands.push_back(operand);
+            start = i + 1;
+        }
+    }
+    return operands;
+}
+
+// A decimal or hexadecimal ("0x") number; 0 for any other text (a size that
+// an expression gives is not known to the count).
+uint32_t Operand_Number(std::string_view operand)
+{
+    uint64_t value = 0;
+    const bool hexadecimal = operand.size() > 2 && operand[0] == '0' && (operand[1] == 'x' || operand[1] == 'X');
+    if (hexadecimal)
+        operand.remove_prefix(2);
+    for (const char c : operand) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : !hexadecimal          ? -1
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return 0;
+        value = value * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFF)
+            return 0xFFFFFF;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+// The characters inside the quoted texts of the operands (an escape counts
+// each of its characters), and the number of texts.
+uint32_t Quoted_Characters(const std::vector<std::string_view>& operands, uint32_t& texts)
+{
+    uint32_t characters = 0;
+    texts = 0;
+    for (const std::string_view operand : operands) {
+        const size_t open = operand.find('"');
+        const size_t close = operand.rfind('"');
+        if (open == std::string_view::npos || close <= open)
+            continue;
+        characters += static_cast<uint32_t>(close - open - 1);
+        ++texts;
+    }
+    return characters;
+}
+
+uint32_t Packed_Units(uint32_t bytes) { return (bytes + 2) / 3 * 2; }
+
+// The units of a data directive (lower case), 0 for every other directive.
+uint32_t Directive_Units(std::string_view name, std::string_view rest)
+{
+    const auto row = std::find_if(Data_Directives.begin(), Data_Directives.end(),
+                                  [&](const TDataDirective& directive) { return directive.Name == name; });
+    if (row == Data_Directives.end())
+        return 0;
+    const std::vector<std::string_view> operands = Directive_Operands(rest);
+    const uint32_t first = operands.empty() ? 0 : Operand_Number(operands[0]);
+    uint32_t texts = 0;
+    switch (row->Size) {
+    case TDataSize::PerValue: return static_cast<uint32_t>(operands.size()) * row->Units;
+    case TDataSize::PackedValues: return Packed_Units(static_cast<uint32_t>(operands.size()));
+    case TDataSize::Text: {
+        const uint32_t characters = Quoted_Characters(operands, texts);
+        return characters + texts * row->Units;
+    }
+    case TDataSize::PackedText: {
+        const uint32_t characters = Quoted_Characters(operands, texts);
+        return Packed_Units(characters + texts * row->Units);
+    }
+    case TDataSize::Space: return first;
+    case TDataSize::PackedSpace: return Packed_Units(first);
+    case TDataSize::Alignment: return first > 2 ? first : 0;
+    case TDataSize::Fill: return first * (operands.size() > 1 ? Operand_Number(operands[1]) : 1);
+    }
+    return 0;
+}
+
+// The counter of one list of lines: where the code stands, and the size of
+// each assembler macro defined so far (invocations count their body).
+struct TUnitCounter {
+    uint32_t Units = 0;
+    std::unordered_map<std::string, uint32_t> MacroUnits;
+    bool InMacro = false;
+    std::string MacroName;
+    uint32_t MacroBody = 0;
+};
+
+std::string_view Next_Asm_Word(std::string_view& text)
+{
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    size_t end = start;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t')
+        ++end;
+    const std::string_view word = text.substr(start, end - start);
+    text.remove_prefix(end);
+    return word;
+}
+
+// Counts one line (no line break in it) in lower case.
+void Count_Single_Line(std::string_view line, TUnitCounter& counter)
+{
+    uint32_t& units = counter.InMacro ? counter.MacroBody : counter.Units;
+    // A label at the start of the line: what follows its colon counts.
+    if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '.' && line[0] != ';') {
+        const size_t end = line.find_first_of(":=, \t");
+        if (end == std::string_view::npos || line[end] != ':')
+            return;
+        line.remove_prefix(end + 1);
+    }
+    const std::string_view word = Next_Asm_Word(line);
+    if (word.empty() || word[0] == ';')
+        return;
+    if (word[0] == '.') {
+        if (word == ".macro" && !counter.InMacro) {
+            std::string_view rest = line;
+            const std::string_view name = Next_Asm_Word(rest);
+            counter.MacroName = std::string(name.substr(0, name.find(',')));
+            counter.MacroBody = 0;
+            counter.InMacro = true;
+        } else if ((word == ".endm" || word == ".endmacro") && counter.InMacro) {
+            counter.MacroUnits[counter.MacroName] = counter.MacroBody;
+            counter.InMacro = false;
+        } else {
+            units += Directive_Units(word, line);
+        }
+        return;
+    }
+    units += units & 1u;
+    if (word.substr(0, Bit_Jump_Marker_Word.size()) == Bit_Jump_Marker_Word) {
+        units += Bit_Jump_Marker_Units;
+        return;
+    }
+    const std::string_view mnemonic = word.substr(0, word.find(';'));
+    const auto macro = counter.MacroUnits.find(std::string(mnemonic));
+    if (macro != counter.MacroUnits.end()) {
+        units += macro->second;
+        return;
+    }
+    const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
+    std::string_view rest = line;
+    const std::string_view operand = Next_Asm_Word(rest);
+    const bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end() &&
+                          !Is_Work_Register(std::string(operand));
+    units += twoWords ? 4 : 2;
+}
+
+// Counts an entry of a list: every line of it.
+void Count_Asm_Entry(const std::string& entry, TUnitCounter& counter)
+{
+    const std::string lowered = Lower_Ascii(entry);
+    const std::string_view text = lowered;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        Count_Single_Line(text.substr(start, end - start), counter);
+        start = end + 1;
+    }
+}
 
 }  // namespace
 
@@ -183,14 +434,18 @@ bool Build_Label_Index(const TLineList& lines)
     LabelLines = TLabelLineIndex{};
     Distances = TDistanceIndex{};
     Distances.CountedBefore.reserve(lines.size() + 1);
+    Distances.UnitsBefore.reserve(lines.size() + 1);
     size_t start = 0;
     while (start < lines.size() && lines[start] != "galvex_code_start_:")
         ++start;
     const bool indexed = start + 1 < lines.size();
     uint32_t counted = 0;
+    TUnitCounter units;
     for (size_t index = 0; index < lines.size(); ++index) {
         Distances.CountedBefore.push_back(counted);
+        Distances.UnitsBefore.push_back(units.Units);
         const std::string& line = lines[index];
+        Count_Asm_Entry(line, units);
         Load_Asm_Line(line);
         if (Is_Uncounted_Line(line))
             continue;
@@ -204,6 +459,7 @@ bool Build_Label_Index(const TLineList& lines)
             LabelLineIndex.push_back(label + "," + std::to_string(index));
     }
     Distances.CountedBefore.push_back(counted);
+    Distances.UnitsBefore.push_back(units.Units);
     return indexed;
 }
 
@@ -250,3 +506,52 @@ int32_t Label_Distance(uint32_t line, const std::string& label)
         return -static_cast<int32_t>(before[from + 1] - before[1]);
     return 1 - static_cast<int32_t>(before[from + 1] - before[*(after - 1) + 1]);
 }
+
+namespace {
+
+// The line of the label that a branch from the line reaches: its last line
+// at or before the line when Label_Line places it there, else its first line
+// after it; false when no line holds it.
+bool Branch_Label_Place(uint32_t line, const std::string& label, uint32_t& place)
+{
+    const auto found = Distances.LabelLines.find(label);
+    if (found == Distances.LabelLines.end() || found->second.empty())
+        return false;
+    const std::vector<uint32_t>& places = found->second;
+    const auto after = std::upper_bound(places.begin(), places.end(), line);
+    if (Label_Line(label) < line && after != places.begin())
+        place = *(after - 1);
+    else
+        place = after == places.end() ? *(after - 1) : *after;
+    return true;
+}
+
+int64_t Units_Before(uint32_t line)
+{
+    const std::vector<uint32_t>& before = Distances.UnitsBefore;
+    return before.empty() ? 0 : before[std::min<size_t>(line, before.size() - 1)];
+}
+
+}  // namespace
+
+int32_t Label_Word_Distance(uint32_t line, const std::string& label)
+{
+    uint32_t place = 0;
+    const int64_t target = Branch_Label_Place(line, label, place) ? Units_Before(place)
+                                                                  : Units_Before(static_cast<uint32_t>(-1));
+    const int64_t units = target - Units_Before(line);
+    // Whole words, rounded away from the line.
+    return static_cast<int32_t>(units >= 0 ? (units + 1) / 2 : -((1 - units) / 2));
+}
+
+bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset)
+{
+    uint32_t place = 0;
+    if (!Branch_Label_Place(line, label, place))
+        return false;
+    const int64_t units = Units_Before(place) - Units_Before(line + 1);
+    offset = units >= 0 ? units / 2 : -((1 - units) / 2);
+    return true;
+}
+
+uint32_t Indexed_Code_Words() { return static_cast<uint32_t>((Units_Before(static_cast<uint32_t>(-1)) + 1) / 2); }

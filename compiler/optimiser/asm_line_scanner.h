@@ -54,3 +54,17 @@ bool Is_Counted_Asm_Line(const std::string& line);
 // before it (or to line 1), the label line then counting one. The answer of
 // the walk from the line, read from the index in constant time.
 int32_t Label_Distance(uint32_t line, const std::string& label);
+
+// The code sizes of the lines given to the last Build_Label_Index, counted
+// in instruction words as the assembler places them (never fewer: data
+// directives by their bytes, a macro invocation by its body, a jump-on-bit
+// marker as its longest replacement).
+// How many words the label lies from the start of line i: positive forwards
+// (to the end when no line holds it), negative backwards, found as
+// Label_Distance finds it.
+int32_t Label_Word_Distance(uint32_t line, const std::string& label);
+// The offset in words from the end of line i (a branch) to the label, as a
+// relative branch encodes it; false when no line holds the label.
+bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset);
+// The words of all the lines.
+uint32_t Indexed_Code_Words();

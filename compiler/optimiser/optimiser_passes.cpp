@@ -1,6 +1,7 @@
 #include "compiler/optimiser/optimiser_passes.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <iterator>
 #include <string_view>
@@ -174,10 +175,12 @@ namespace {
 
 constexpr const char* Jump_Marker_Word = "nop;__use__tgoto";
 
-// The largest line distance that a relative branch is trusted to reach, and
-// the one up to which the far form still uses a relative branch.
-constexpr int64_t Near_Branch_Lines = 32000;
-constexpr int64_t Relative_Branch_Lines = 32700;
+// The largest distance in words that a relative branch is trusted to reach
+// with a shorter form, and the one up to which a relative branch is written
+// at all (the branch reaches 32767 words forwards and 32768 backwards; the
+// rest is a margin for the sizes that the count takes as they can be).
+constexpr int64_t Near_Branch_Words = 32000;
+constexpr int64_t Relative_Branch_Words = 32700;
 
 // How a skip is written in one form of the replacement.
 enum class TSkipSize { BySize, Plain };
@@ -273,7 +276,7 @@ std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::str
     const char* skipUnlessEqual = sense == 1 ? "btsc" : "btss";
     if (distance == 2)
         return Skip_Lines(skipWhenEqual, reg, bit, TSkipSize::BySize, sense == 1);
-    if (size <= Near_Branch_Lines) {
+    if (size <= Near_Branch_Words) {
         if (reg == "sr" || reg == "status") {
             const std::string flagBranch = Status_Flag_Branch(sense, static_cast<uint8_t>(bit));
             if (!flagBranch.empty())
@@ -282,7 +285,7 @@ std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::str
         return Skip_Lines(skipUnlessEqual, reg, bit, TSkipSize::BySize, false) + "\r\n    bra " + label;
     }
     return Skip_Lines(skipUnlessEqual, reg, bit, TSkipSize::Plain, false) +
-           (size <= Relative_Branch_Lines ? "\r\n    bra " : "\r\n    goto ") + label;
+           (size <= Relative_Branch_Words ? "\r\n    bra " : "\r\n    goto ") + label;
 }
 
 bool Relax_Branches()
@@ -302,12 +305,163 @@ bool Relax_Branches()
                     continue;
                 }
                 const TJumpMarker marker = Read_Jump_Marker();
+                // A lone skip where the label stands two counted lines ahead;
+                // any other form by how many words the label lies away.
                 int32_t distance = Label_Distance(static_cast<uint32_t>(index), marker.Label);
-                if (distance == 2 && !Lone_Skip_Fits(index))
-                    distance = 3;
+                if (distance != 2 || !Lone_Skip_Fits(index)) {
+                    distance = Label_Word_Distance(static_cast<uint32_t>(index), marker.Label);
+                    if (distance == 2)
+                        distance = 3;
+                }
                 work.push_back(Make_Branch_Sequence(distance, marker.Sense, marker.Register, marker.Bit, marker.Label));
                 replaced = true;
             }
+            AsmLines.swap(work);
+            work.clear();
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// ---- Far branches ------------------------------------------------------------
+
+namespace {
+
+// Each branch condition and the one that branches when it does not.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> Inverse_Conditions{{
+    {"c", "nc"},   {"nc", "c"},   {"z", "nz"},   {"nz", "z"},   {"n", "nn"},   {"nn", "n"},
+    {"ov", "nov"}, {"nov", "ov"}, {"ge", "lt"},  {"lt", "ge"},  {"gt", "le"},  {"le", "gt"},
+    {"geu", "ltu"}, {"ltu", "geu"}, {"gtu", "leu"}, {"leu", "gtu"},
+}};
+
+// A relative branch of the loaded line: its condition (empty for none) and
+// its label; false for any other line, and for a branch through a register,
+// to a local label ("1f") or to an address ("$ - 2").
+bool Read_Relative_Branch(std::string& condition, std::string& label)
+{
+    if (Lower_Ascii(Read_Asm_Field()) != "bra")
+        return false;
+    const std::string rest = Read_Asm_Rest();
+    const size_t comma = rest.find(',');
+    condition = comma == std::string::npos ? std::string() : Lower_Ascii(Trim_Text(rest.substr(0, comma)));
+    label = Trim_Text(comma == std::string::npos ? rest : rest.substr(comma + 1));
+    if (label.empty() || Is_Work_Register(Lower_Ascii(label)) || label.find_first_of(" \t$+-();") != std::string::npos)
+        return false;
+    return label[0] < '0' || label[0] > '9';
+}
+
+const std::string_view* Inverse_Condition(const std::string& condition)
+{
+    for (const auto& pair : Inverse_Conditions)
+        if (pair.first == condition)
+            return &pair.second;
+    return nullptr;
+}
+
+// Whether the loaded line is a computed branch (through a register), which
+// a table of one-word branches follows.
+bool Is_Computed_Branch(const std::string& line)
+{
+    Load_Asm_Line(line);
+    if (Lower_Ascii(Read_Asm_Field()) != "bra")
+        return false;
+    return Is_Work_Register(Lower_Ascii(Trim_Text(Read_Asm_Rest())));
+}
+
+// The reach of a relative branch: its offset in words from the next
+// instruction.
+constexpr int64_t Longest_Forward_Words = 32767;
+constexpr int64_t Longest_Backward_Words = 32768;
+
+// The labels of the stubs of far table entries: the prefix and a number.
+constexpr std::string_view Far_Stub_Prefix = "_lblfar__";
+uint32_t FarStubCounter = 0;
+
+}  // namespace
+
+bool Lengthen_Far_Branches()
+{
+    TLineList work;
+    try {
+        Build_Label_Index(AsmLines);
+        if (Indexed_Code_Words() <= Longest_Forward_Words)
+            return true;
+        // One line to an entry, so that each branch has its own place.
+        for (const std::string& entry : AsmLines) {
+            if (entry.find_first_of("\r\n") == std::string::npos)
+                work.push_back(entry);
+            else
+                for (std::string& line : Split_Text_Lines(entry))
+                    work.push_back(std::move(line));
+        }
+        AsmLines.swap(work);
+        FarStubCounter = 0;
+        bool lengthened = true;
+        while (lengthened) {
+            lengthened = false;
+            Build_Label_Index(AsmLines);
+            work.clear();
+            work.reserve(AsmLines.size());
+            TSkipTracker skipTracker;
+            bool inTable = false;          // the lines follow a computed branch
+            TLineList stubs;               // the far entries' stubs of that table
+            bool userText = false;         // inline assembler or a macro body
+            for (size_t index = 0; index < AsmLines.size(); ++index) {
+                const std::string& line = AsmLines[index];
+                Load_Asm_Line(line);
+                const std::string field = Lower_Ascii(Read_Asm_Field());
+                if (field == ";[s_asm]" || field == ".macro")
+                    userText = true;
+                else if (field == ";[e_asm]" || field == ".endm" || field == ".endmacro")
+                    userText = false;
+                std::string condition;
+                std::string label;
+                int64_t offset = 0;
+                Load_Asm_Line(line);
+                bool branch = Read_Relative_Branch(condition, label);
+                // A table entry that branches to its stub is near by its making.
+                const bool tableEntry = inTable && branch && condition.empty();
+                if (tableEntry && label.rfind(Far_Stub_Prefix, 0) == 0)
+                    branch = false;
+                if (!tableEntry && !stubs.empty()) {
+                    // Nothing runs into the stubs: the table's last entry is
+                    // a branch.
+                    work.insert(work.end(), stubs.begin(), stubs.end());
+                    stubs.clear();
+                }
+                inTable = tableEntry || (!userText && Is_Computed_Branch(line));
+                const bool far = !userText && branch &&
+                                 Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
+                                 (offset > Longest_Forward_Words || offset < -Longest_Backward_Words);
+                const std::string_view* inverse = far ? Inverse_Condition(condition) : nullptr;
+                if (!far || (!condition.empty() && inverse == nullptr)) {
+                    work.push_back(line);
+                    continue;
+                }
+                lengthened = true;
+                if (tableEntry) {
+                    // An entry stays one word: it branches to a goto after the
+                    // table.
+                    const std::string stub = std::string(Far_Stub_Prefix) + std::to_string(++FarStubCounter);
+                    work.push_back("    bra " + stub);
+                    stubs.push_back(stub + ":");
+                    stubs.push_back("    goto " + label);
+                } else if (condition.empty()) {
+                    work.push_back("    goto " + label);
+                } else {
+                    // Over the goto when the condition fails; after a skip the
+                    // skipped branch must stay one word, so it leads round.
+                    if (Follows_Skip(work, skipTracker)) {
+                        work.push_back("    bra $+4");
+                        work.push_back("    bra $+8");
+                    }
+                    work.push_back("    bra " + std::string(*inverse) + ",$+6");
+                    work.push_back("    goto " + label);
+                }
+            }
+            work.insert(work.end(), stubs.begin(), stubs.end());
             AsmLines.swap(work);
             work.clear();
         }

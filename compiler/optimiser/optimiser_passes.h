@@ -36,6 +36,14 @@ bool Peephole_Optimise();
 // distance to its label allows and leaves every line lower-cased; false when
 // an error ended it (AsmLines then as after its last whole sweep).
 bool Relax_Branches();
+// Rewrites each relative branch of the compiler's code whose label lies
+// beyond its reach (counted in instruction words) into a long form: a goto,
+// after the inverse branch for a conditional one; a table entry after a
+// computed branch stays one word and branches to a goto placed after its
+// table. Inline assembler and macro bodies are left as written. Nothing
+// changes in a text too short for any branch to be far. False when an error
+// ended it.
+bool Lengthen_Far_Branches();
 // Whether AsmLines holds a jump-on-bit marker (written while the level was
 // above 0, even when a later Declare left it 0).
 bool Has_Jump_Markers();

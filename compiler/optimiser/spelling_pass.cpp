@@ -2,6 +2,7 @@
 // case; each identifier gets back the spelling with which the program (or
 // the installation's spelling list) wrote it.
 #include <exception>
+#include <string_view>
 
 #include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/text/globals.h"
@@ -24,6 +25,25 @@ std::string Without_Trailing_Blanks(const std::string& line)
     while (end > 0 && static_cast<unsigned char>(line[end - 1]) < 33)
         --end;
     return line.substr(0, end);
+}
+
+// Skip_To_Identifier over the text outside double quotes: a quoted text (an
+// error directive's message, a string in data) is the program's own and
+// keeps its letters as written.
+void Skip_To_Unquoted_Identifier()
+{
+    while (Column < LineLength) {
+        const std::string_view rest(ScanLine.data() + Column, LineLength - Column);
+        const size_t quote = rest.find('"');
+        const uint32_t from = Column;
+        Skip_To_Identifier();
+        if (quote == std::string_view::npos || from + quote >= Column)
+            return;
+        Column = from + static_cast<uint32_t>(quote) + 1;
+        while (Column < LineLength && ScanLine[Column] != '"')
+            Column += ScanLine[Column] == '\\' ? 2 : 1;
+        ++Column;
+    }
 }
 
 }  // namespace
@@ -71,7 +91,9 @@ bool Restore_Identifier_Spelling()
             // A comment that starts the line keeps its words as written.
             if (text[0] != ';') {
                 while (Column < LineLength) {
-                    Skip_To_Identifier();
+                    Skip_To_Unquoted_Identifier();
+                    if (Column >= LineLength)
+                        break;
                     const uint32_t start = Column;
                     const std::string identifier = Read_Identifier();
                     if (identifier.empty())

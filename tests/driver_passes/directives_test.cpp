@@ -74,8 +74,10 @@ TEST_F(DirectivesTest, InlineAssemblerLines)
 TEST_F(DirectivesTest, GotoOrgAndLocal)
 {
     EXPECT_EQ(Code_Of({"Org 512"}), TLineList{"    .org 512"});
+    // The assembler takes no sum after goto: the target goes to a symbol of
+    // its own first.
     EXPECT_EQ(Code_Of({"Start: Goto Start", "Goto (Start+4)"}),
-              (TLineList{".global start", "start:", "    goto start", "    goto start+4"}));
+              (TLineList{".global start", "start:", "    goto start", ".set _lbl__2,start+4", "    goto _lbl__2"}));
     EXPECT_EQ(Code_Of({"#Local Tmp1, Tmp2"}), TLineList{" local tmp1, tmp2"});
     EXPECT_EQ(Compile({"Goto"}, 3), std::vector<std::string>{"Label name missing from Goto Missing"});
     EXPECT_EQ(Compile({"Goto Nowhere"}, 3), std::vector<std::string>{"Label 'NOWHERE' not found"});

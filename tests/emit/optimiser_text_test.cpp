@@ -55,7 +55,7 @@ protected:
 
 TEST_F(OptimiserText, IdentifiersGetTheirRecordedSpellingBack)
 {
-    Write("keywords24.txt", "MYVAR\nOther\n0X1F\nName\n5\n");
+    Write("keywords24.txt", "MYVAR\nOther\n0X1F\nName\n5\nASM\n");
     NameTable.clear();
     Add_Sorted_Line(NameTable, "MyVar");
     AsmLines = {"    mov.w w0,myvar",
@@ -67,11 +67,14 @@ TEST_F(OptimiserText, IdentifiersGetTheirRecordedSpellingBack)
                 "",
                 " \t ",
                 "name:",
-                "    .ascii \"other\"\r\n    mov.w w0,other"};
+                "    .ascii \"other\"\r\n    mov.w w0,other",
+                "    .error \"(in asm) bad asm \\\"name\\\" other\" ; other"};
     EXPECT_TRUE(Restore_Identifier_Spelling());
     EXPECT_EQ(AsmLines, (TLineList{"    mov.w w0,MyVar", "    mov.w unknown,w1", ";myvar other",
                                    "    ; MyVar Other", "    mov.w #5,w0 ; Other", "    mov.w #0X1F,w2", "Name:",
-                                   "    .ascii \"Other\"\r\n    mov.w w0,Other"}));
+                                   // Quoted text is the program's own: it keeps its letters.
+                                   "    .ascii \"other\"\r\n    mov.w w0,Other",
+                                   "    .error \"(in asm) bad asm \\\"name\\\" other\" ; Other"}));
     // The program's declared spelling stays; the list's apply to the rest.
     EXPECT_EQ(Lookup_Spelling("MYVAR"), "MyVar");
     EXPECT_EQ(Lookup_Spelling("other"), "Other");

@@ -247,4 +247,54 @@ TEST_F(RelaxBranches, TheRelaxedFormsJumpExactlyWhenTheBitEqualsTheSense)
     }
 }
 
+// The sizes that the branch forms are chosen by: each line counts the words
+// that the assembler gives it (the simulator's assembler places code as the
+// target's does), or more where the count cannot know the padding.
+TEST_F(RelaxBranches, EachLineCountsAtLeastTheWordsTheAssemblerGivesIt)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        bool Exact;
+    };
+    const std::vector<TCase> cases = {
+        {{"    nop"}, true},
+        {{"    call s1"}, true},
+        {{"    goto e1"}, true},
+        {{"    goto w1"}, true},
+        {{"    btss.b 0x800,#1\r\n    bra e1"}, true},
+        {{"lab1: nop"}, true},
+        {{"; a comment", ".global s1", "    .equ five, 5"}, true},
+        {{"    .byte 1,2,3"}, true},
+        {{"    .byte 1", "    .byte 2"}, true},
+        {{"    .pbyte 1,2,3,4"}, true},
+        {{"    .pword 1,2", "    .word 5", "    .long 7, 8"}, true},
+        {{"    .space 3"}, true},
+        {{"    .skip 5"}, true},
+        {{"    .pspace 4"}, true},
+        {{"    .ascii \"a,b\""}, true},
+        {{"    .asciz \"ab\", \"c\""}, true},
+        {{".macro twice a", "    mov #\\a,w0", "    call s1", ".endm", "    twice 5", "    twice 6"}, true},
+        {{"    .align 4"}, false},
+        {{"    .palign 8"}, false},
+        {{"    nop;__use__tgoto 1,sr,0,e1"}, false},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> lines = {"galvex_code_start_:", "s1:"};
+        lines.insert(lines.end(), c.Lines.begin(), c.Lines.end());
+        lines.push_back("    nop");
+        lines.push_back("e1:");
+        Build_Label_Index(lines);
+        const int32_t counted = Label_Word_Distance(1, "e1");
+        sim24::Options options;
+        options.family = sim24::Family::E;
+        sim24::Machine machine(options);
+        machine.load_text(Join(lines) + "\n", "sizes.s");
+        const int64_t placed = (machine.symbol("e1") - machine.symbol("s1") + 1) / 2;
+        if (c.Exact)
+            EXPECT_EQ(counted, placed) << Join(c.Lines);
+        else
+            EXPECT_GE(counted, placed) << Join(c.Lines);
+    }
+}
+
 }  // namespace

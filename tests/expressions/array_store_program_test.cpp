@@ -257,6 +257,10 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
         {"BA[F] = 1", "BA is an unsupported variable type/value at this position"},
         {"BA[I] = TXT", "TXT is an unsupported variable type/value at this position"},
         {"WA[6] = 1", "Index 6 is outside the array"},
+        // A negative index shows as written, not as its unsigned value.
+        {"WA[-1] = 1", "Index -1 is outside the array"},
+        {"I = BA[-2]", "Index -2 is outside the array"},
+        {"If DA[-300] = 1 Then I = 1", "Index -300 is outside the array"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages = Messages_Of({c.Statement});

@@ -176,6 +176,9 @@ TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
         "@ mov #0xA5, w0",
         "There: @ mov.b wreg, small",
         "tally = 2 : @ inc tally",   // only the text after the "@" reaches the assembler
+        "Goto (Twice+2)",            // past the first one-word increment
+        "Twice: @ inc tally",
+        "@ inc tally",
         "Goto Over",
         "skipped = 1",
         "Over:",
@@ -185,7 +188,7 @@ TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
     EXPECT_EQ(r.Dword("BIG"), 0x12345678u);
     EXPECT_EQ(r.Byte("SMALL"), 0xA5u);
     EXPECT_EQ(r.Word("SKIPPED"), 0u);
-    EXPECT_EQ(r.Word("TALLY"), 3u);
+    EXPECT_EQ(r.Word("TALLY"), 4u);
 }
 
 // A Symbol name of a label (or a Dim alias of one) stands for the label in

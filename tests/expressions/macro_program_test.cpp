@@ -588,6 +588,39 @@ TEST_F(Macros, ReturnBlocksOfIntegerResultsKeepTheirLines)
     EXPECT_FALSE(Contains(lines, ".elseif(return_type == type_double)"));
 }
 
+// A macro's result keeps the sign of its declared return type: a signed
+// result compares, selects, bounds a loop and widens into a wider or real
+// destination as the negative number it is, and an unsigned one beside a
+// signed operand is compared by its value.
+TEST_F(Macros, ResultsKeepTheSignOfTheirReturnType)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Rb As SByte", "Dim Rw As SWord", "Dim Rd As SDword", "Dim Sw As SWord", "Dim Dv As SDword", "Dim Fv As Float",
+        "Dim Hits As Word", "Goto Start",
+        "NegB Macro pVal \\ SByte", "  @ mov.b #\\pVal,w0", "  @ neg.b w0,w0", "  @ mov.b wreg,Rb", "  Return_Byte Rb", "Endm",
+        "NegW Macro pVal \\ SWord", "  @ mov.w #\\pVal,w0", "  @ neg.w w0,w0", "  @ mov.w w0,Rw", "  Return_Word Rw", "Endm",
+        "NegD Macro pVal \\ SDword", "  @ mov.w #\\pVal,w0", "  @ neg.w w0,w0", "  @ mov.w w0,Rd", "  @ setm.w Rd+2",
+        "  Return_Dword Rd", "Endm",
+        "BigW Macro \\ Word", "  @ mov.w #40000,w0", "  @ mov.w w0,Rw", "  Return_Word Rw", "Endm",
+        "BigB Macro \\ Byte", "  @ mov.b #200,w0", "  @ mov.b wreg,Rb", "  Return_Byte Rb", "Endm",
+        "Start:", "Sw = -1", "Hits = 0",
+        "If NegW 5 < 0 Then Hits = Hits + 1",
+        "If NegB 3 < 1 Then Hits = Hits + 2",
+        "If NegD 7 < 0 Then Hits = Hits + 4",
+        "If BigW > Sw Then Hits = Hits + 8",
+        "If BigB > Sw Then Hits = Hits + 16",
+        "Select NegW 5", "Case < 0", "Hits = Hits + 32", "EndSelect",
+        "For Sw = -3 To NegW 1", "Hits = Hits + 64", "Next",
+        "For Sw = NegB 2 To 0", "Hits = Hits + 256", "Next",
+        "Dv = NegW 5 + 0",
+        "Fv = NegB 3 * 2",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("HITS"), 63u + 3 * 64 + 3 * 256);
+    EXPECT_EQ(r.Dword("DV"), 0u - 5u);
+    EXPECT_EQ(r.Dword("FV"), std::bit_cast<uint32_t>(-6.0f));
+}
+
 // The typed-pair statements into a bit: the bit takes bit 0 of a constant as
 // of a variable (2 clears it, 3 sets it), as an assignment does.
 TEST_F(Macros, TypedPairsIntoABitTakeBitZero)

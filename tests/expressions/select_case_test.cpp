@@ -249,6 +249,15 @@ TEST_F(SelectCase, Errors)
         ASSERT_FALSE(r.Messages.empty()) << c.Lines[1 % c.Lines.size()];
         EXPECT_EQ(r.Messages.front(), c.Message) << c.Lines[1 % c.Lines.size()];
     }
+    // A String selector compares for equality only: a range of texts is
+    // refused at its Case line, and the block still closes at its EndSelect
+    // (no second report follows).
+    for (const char* range : {"Case \"a\" To \"z\"", "Case \"0\", \"a\" To \"z\"", "Case 3 To \"z\""}) {
+        const TBasicResult r = Select_Run({"Dim S As String * 8", "Select S", range, "R = 1", "Case Else", "R = 2", "EndSelect",
+                                           "R = 3"});
+        EXPECT_EQ(r.Messages, std::vector<std::string>{"Unknown or Unsupported Comparison"}) << range;
+        EXPECT_EQ(r.ReportLines.size(), 1u) << range;
+    }
     // The missing EndSelect is reported at the Select's line, in the condition form.
     const TBasicResult missing = Select_Run({"Select X", "Case 1", "R = 1"});
     const TBasicResult atSelect = Select_Run({"Select X Y", "Case 1", "R = 1", "EndSelect"});

@@ -459,7 +459,8 @@ Run assemble(std::string_view text, const std::string& device, const std::vector
   return run;
 }
 
-std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device) {
+std::vector<std::string> link_verdicts_with_script(const std::vector<std::string>& programs,
+                                                   const std::string& device, const std::string& script) {
   std::vector<std::string> verdicts(programs.size(), "(the real tools could not be run)");
   if (!available()) return verdicts;
   // The programs go to a few workers at a time: the linker reads the
@@ -478,11 +479,12 @@ std::vector<std::string> link_verdicts(const std::vector<std::string>& programs,
         verdicts[i] = "coff-as: " + assembled.output;
         continue;
       }
+      if (!script.empty()) std::ofstream(folder.path + "a.gld", std::ios::binary) << script;
       // The linker line of the compiler, without its map.
       const Run linked = run_real_tool({toolchain_dir() + "bin/coff-ld", "-p" + device, "--force-link", "--no-isr",
                                    "--no-keep-memory", "--no-smart-io", "--no-check-sections", "--no-warn-mismatch",
                                    "--no-handles", "--strip-debug", "-o", folder.path + "a.cof", folder.path + "a.o",
-                                   "--script", toolchain_dir() + "gld/p" + device + ".gld"},
+                                   "--script", script.empty() ? toolchain_dir() + "gld/p" + device + ".gld" : folder.path + "a.gld"},
                                   folder.path + "ld.txt");
       if (linked.started) verdicts[i] = linked.exit_code == 0 ? "" : "coff-ld: " + linked.output;
     }
@@ -491,6 +493,10 @@ std::vector<std::string> link_verdicts(const std::vector<std::string>& programs,
   for (int w = 0; w < 4; ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   return verdicts;
+}
+
+std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device) {
+  return link_verdicts_with_script(programs, device, "");
 }
 
 std::string verdict(std::string_view text, Family family) {

@@ -57,6 +57,10 @@ Run assemble(std::string_view text, const std::string& device,
 // links it, several at a time; "" when it links, else the failing tool's
 // output. Without the tool chain every verdict says that it was not run.
 std::vector<std::string> link_verdicts(const std::vector<std::string>& programs, const std::string& device);
+// The same with the text of a linker script of the test's own instead (for a
+// memory larger than the device's).
+std::vector<std::string> link_verdicts_with_script(const std::vector<std::string>& programs,
+                                                   const std::string& device, const std::string& script);
 
 // The real assembler's verdict on a text: "" when it takes it, else its
 // error messages joined by "\n".
