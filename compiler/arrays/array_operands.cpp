@@ -188,6 +188,7 @@ bool Read_Index(int32_t mode, const std::string& indexRegister, bool peek, int32
 void Load_Element_Address(int32_t inExpression, uint32_t size)
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
+    const uint32_t elements = CurrentOperand.BitOrLength;
     const std::string savedItem = ItemText;
     Mangle_Short_Name_In_Place(ItemText);
     const std::string name = ItemText;
@@ -207,6 +208,10 @@ void Load_Element_Address(int32_t inExpression, uint32_t size)
         Emit_Instruction("Add.w W0,W1,W12");
         break;
     case tcIntConst:
+        // A constant index names an element the array has, as an element
+        // read or write requires; the address of any other lies outside it.
+        if (elements != 0 && (index.starts_with('-') || Text_To_Value(index) >= elements))
+            Report_Error_Pass3_Text(msgOwnText, "Index " + index + " is outside the array " + Shown_Name(savedItem));
         Emit_Instruction("Mov.w #" + name + ",W1");
         if (size == 1)
             Emit_Instruction("Mov.w #" + index + ",W0");
@@ -263,9 +268,9 @@ bool Procedure_Call_Index_Ahead()
     if (Next_Char() == '[') {
         ++Column;
         Peek_Item();
-        // A call that an operator follows is an expression index, which the
-        // look-ahead counts without compiling it.
-        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1;
+        // A call that an operator follows, or one in parentheses, is an
+        // expression index, which the look-ahead counts without compiling it.
+        call = ItemText == ProcedureCallMarker && Count_Operands() <= 1 && ParenthesisedOperandFlag == 0;
     }
     Column = savedColumn;
     saved.Restore();

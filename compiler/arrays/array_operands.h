@@ -26,8 +26,9 @@ std::string Read_Array_Index(const std::string& text, int32_t mode, const std::s
 // The look-ahead: as irPeek, and it sets IndexOperandCount.
 TIndexOperand Peek_Array_Index_Into(int32_t inExpression, const std::string& text, const std::string& indexRegister);
 TIndexOperand Peek_Array_Index(int32_t inExpression, const std::string& text);
-// True when the index at the scan position is a procedure call: a look-ahead
-// would compile the call a second time, so the readers take it as read.
+// True when the index at the scan position is a procedure call alone: a
+// look-ahead would compile the call a second time, so the readers take it as
+// read. An expression that begins with a call is no call alone.
 bool Procedure_Call_Index_Ahead();
 
 // With ItemText holding the array's name and the scan position before its

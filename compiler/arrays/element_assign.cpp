@@ -460,11 +460,10 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     // elements take a word, as from an expression.
     const TValueKind kind = a == eaDword ? vkDword : a == eaFloat ? vkFloat : vkWord;
     const TElementSource source = a == eaDword ? esDword : a == eaFloat ? esFloat : esWREG0;
-    // The bus reads take one byte from the bus for each byte of their
-    // destination, most significant first: a byte element takes one.
-    const int32_t token = Lookup_Keyword(keyword);
-    const bool busRead = token == tokBUSIN || token == tokI2CIN || token == tokHBUSIN;
-    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : a == eaByte && busRead ? tcByte : tcWord;
+    // The serial and bus reads take one byte for each byte of their
+    // destination: a byte element takes one.
+    const bool byWidth = Function_Reads_By_Destination_Width(keyword);
+    const int32_t type = a == eaDword ? tcDword : a == eaFloat ? tcFloat : a == eaByte && byWidth ? tcByte : tcWord;
     // An index expression's value waits in W13 while the function runs.
     const bool keep = d.Index.TypeCode == tcVarIndex;
     if (keep) Emit_Instruction("Push W13");

@@ -284,6 +284,17 @@ bool Has_Function_Generator(const std::string& keyword)
     return found != nullptr && Has_Row_Generator(*found);
 }
 
+bool Function_Reads_By_Destination_Width(const std::string& keyword)
+{
+    static constexpr int ByWidth[] = {tokRSIN,        tokHRSIN,       tokHRSIN2,      tokHRSIN3,
+                                      tokHRSIN4,      tokINRESERVE1,  tokINRESERVE2,  tokINRESERVE3,
+                                      tokINRESERVE4,  tokBUSIN,       tokI2CIN,       tokHBUSIN};
+    const int token = Lookup_Keyword(keyword);
+    for (const int t : ByWidth)
+        if (t == token) return true;
+    return false;
+}
+
 bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression, int32_t destinationType,
                                 const std::string& destination, uint8_t bit)
 {

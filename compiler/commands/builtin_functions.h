@@ -26,6 +26,10 @@ bool Call_Builtin_Function(const std::string& keyword, int32_t destinationType, 
 
 // True when the function's generator is built (a row of the dispatcher).
 bool Has_Function_Generator(const std::string& keyword);
+// True for a function that receives as many bytes as its destination holds
+// (the serial, reserved and bus inputs): its destination's width decides
+// what it reads.
+bool Function_Reads_By_Destination_Width(const std::string& keyword);
 // The generator of a function whose word has been read: compiles the
 // function with its arguments into the destination; inExpression 1 for an
 // operand inside an expression. False, with nothing read or written, when

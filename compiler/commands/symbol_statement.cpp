@@ -8,6 +8,7 @@
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/text/literals.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
@@ -57,11 +58,22 @@ void Make_Literal_Constant(uint8_t local, char first, const std::string& key, co
     Count_Operands();
     if (FloatConstantExpressionFlag) {
         Read_Dotted_Word();
+        Report_Malformed_Number(1, ItemText);
         CurrentOperand.TypeCode = tcFloatConst;
         Dim_Constant_Entry(local, first, key, spelling, ItemText);
         return;
     }
     Column = start;
+    // A whole number beyond 32 bits keeps its digits, as the same literal
+    // written in place does: a Float or Double takes all of it, an integer
+    // its value modulo 2^32.
+    Peek_Item();
+    if (Is_Wide_Whole_Number(ItemText.starts_with("-") ? ItemText.substr(1) : ItemText)) {
+        Read_Item();
+        CurrentOperand.TypeCode = tcIntConst;
+        Dim_Constant_Entry(local, first, key, spelling, ItemText);
+        return;
+    }
     const std::string text = Constant_Value_Text();
     Dim_Constant_Entry(local, first, key, spelling, text);
 }

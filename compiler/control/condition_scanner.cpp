@@ -182,8 +182,13 @@ void Read_Condition_Value()
     OperandSignChar = ' ';
     Skip_Condition_Blanks();
     ItemText.clear();
+    // A "+" after a mantissa and "E", before a digit, is the exponent's sign.
+    const auto exponentPlus = [] {
+        const char next = Scan_Char_At(Column);
+        return ConditionChar == '+' && next >= '0' && next <= '9' && Awaits_Exponent_Sign(ItemText);
+    };
     while (ConditionChar != 0 && (Is_Word_Char(static_cast<unsigned char>(ConditionChar)) || ConditionChar == '-' ||
-                                  ConditionChar == '.')) {
+                                  ConditionChar == '.' || exponentPlus())) {
         ItemText += ConditionChar;
         Next_Condition_Char();
     }

@@ -67,14 +67,17 @@ void Fail_Device_File(const std::string& line)
     MessageLines.push_back(line);
 }
 
-// The error lines that no reporter wrote: a block end that no block takes,
-// and the lines collected in ExtraErrorLines (one error for all of them).
+// The error lines that no reporter wrote: blocks nested too deep, and the
+// lines collected in ExtraErrorLines (one error for all of them). A block
+// end that no block takes was reported at its line by the pass.
 void Report_Collected_Errors()
 {
-    if (NestingLimitPassed)
+    if (NestingLimitPassed) {
         Report_Nesting_Limit();
-    else if (MisplacedBlockEnd)
-        Report_Misplaced_Block_End();
+    } else if (MisplacedBlockEnd) {
+        AsmLines.clear();
+        WarningsIssued = false;
+    }
     if (ExtraErrorCount > 0) {
         AsmLines.clear();
         ++ErrorCount;
@@ -186,7 +189,7 @@ TPassesEnd Run_Passes()
                 ErrorCount = 0;
             IfSymDepth = 0;
         }
-        if (!Compile_Lines("", ""))
+        if (!Compile_Program_Lines())
             return peCollectErrors;
         Fill_Gauge();
         if (step.CancelBeforeArrange && CompileCancelled)

@@ -495,6 +495,16 @@ void Dispatch_Declaration(int token)
     }
 }
 
+// A declared variable whose name spells a statement word that is no
+// protected keyword (a mnemonic of the target, "Dec", "On", "Isr" ...) is
+// assigned, not compiled as that statement, when "=" or an index follows
+// the name: "Dim Ed As Word" then "Ed = 5".
+bool Assigns_Declared_Variable(const std::string& word)
+{
+    const char next = Peek_Char();
+    return (next == '=' || next == '[') && Lookup_Named_Var(0, word);
+}
+
 } // namespace
 
 void Dispatch_Statement(const std::string& breakLabel, const std::string& continueLabel)
@@ -534,7 +544,9 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         return;
     }
 
-    if (token == tokEND) {
+    if (Assigns_Declared_Variable(word)) {
+        Compile_Assignment_Statement();
+    } else if (token == tokEND) {
         Compile_End_Loop();
     } else if (word == "PROC") {
         Compile_Proc_Header();

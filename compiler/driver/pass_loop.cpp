@@ -36,6 +36,11 @@ constexpr std::string_view MacroEndWord = "ENDM";
 // runs, more while a block or macro body is compiled.
 uint32_t LinesDepth = 0;
 
+// The pass's own walk over the program (Compile_Program_Lines) is running, and
+// whether it has met a block-end word that no block takes.
+bool PassWalk = false;
+bool PassWalkMisplaced = false;
+
 struct TDepthGuard {
     TDepthGuard() { ++LinesDepth; }
     ~TDepthGuard() { --LinesDepth; }
@@ -54,6 +59,37 @@ bool Is_Misplaced_Stop(const std::string& word)
 }
 
 constexpr uint32_t GaugeStep = 25;   // lines between two moves of the gauge
+
+// The error of a block-end word that no open block takes, at its line:
+// "Misplaced or Incorrect '<word>'. Also check its corresponding <opening
+// word> Command!", counted, within the limit of written errors.
+void Report_Misplaced_Block_End()
+{
+    if (ErrorCount > MaxErrorsBeforeLimit)
+        return;
+    MessageLines.push_back(Format_Error_Line("Misplaced or Incorrect '" + CommandWord +
+                                             "'. Also check its corresponding " + Block_Opening_Word(CommandWord) +
+                                             " Command"));
+    LineHasError = true;
+    ++ErrorCount;
+}
+
+// A closing word that reached the pass's own walk: no block is open to take
+// it. Reported at its line in pass 3 (a CASE, which the dispatcher reports
+// where no block is open, only when nothing was reported there yet); the
+// walk then goes on with the next line, so that the errors of the lines
+// after it are reported by the same compile.
+void Note_Stop_At_Pass_Level()
+{
+    if (PassNumber != 3)
+        return;
+    if (!Is_Misplaced_Stop(CommandWord)) {
+        Report_Error_Pass3_Text(msgMisplacedCommand, CommandWord);
+        return;
+    }
+    PassWalkMisplaced = true;
+    Report_Misplaced_Block_End();
+}
 
 } // namespace
 
@@ -141,8 +177,11 @@ bool Compile_Lines(const std::string& breakLabel, const std::string& continueLab
             Column = 0;
             CommandWord.clear();
             Compile_Line_Statements(breakLabel, continueLabel);
-            if (PassNumber > 1 && (Is_Block_End_Word(CommandWord) || CommandWord == MacroEndWord))
-                break;
+            if (PassNumber > 1 && (Is_Block_End_Word(CommandWord) || CommandWord == MacroEndWord)) {
+                if (!PassWalk || LinesDepth > 1)
+                    break;
+                Note_Stop_At_Pass_Level();
+            }
         }
         ++LineIndex;
         if (LineIndex % GaugeStep == 0) {
@@ -161,12 +200,17 @@ bool Compile_Lines(const std::string& breakLabel, const std::string& continueLab
     return true;
 }
 
-void Report_Misplaced_Block_End()
+bool Compile_Program_Lines()
 {
-    AsmLines.clear();
-    MessageLines.push_back(Located_Message_Line(ErrorLineKind, static_cast<uint64_t>(SourceLineNumber) + 1, FileName,
-                                                "Misplaced or Incorrect '" + CommandWord + "'. Also check its corresponding " +
-                                                    Block_Opening_Word(CommandWord) + " Command!"));
-    WarningsIssued = false;
-    ++ErrorCount;
+    struct TWalkGuard {
+        TWalkGuard() { PassWalk = true; PassWalkMisplaced = false; }
+        ~TWalkGuard() { PassWalk = false; }
+        TWalkGuard(const TWalkGuard&) = delete;
+        TWalkGuard& operator=(const TWalkGuard&) = delete;
+    } walk;
+    if (!Compile_Lines("", ""))
+        return false;
+    MisplacedBlockEnd = PassWalkMisplaced;
+    return !PassWalkMisplaced;
 }
+

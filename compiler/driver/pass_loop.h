@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 
-extern bool MisplacedBlockEnd;   // pass 3 stopped at a block-end word that no open block takes
+// Pass 3 met a block-end word that no open block takes (a body's walk: it
+// stopped there; the pass's own walk: it reported the word and went on).
+extern bool MisplacedBlockEnd;
 
 // The nine words that end a block body: ELSE ENDIF ELSEIF WEND CASE NEXT
 // UNTIL LOOP ENDSELECT.
@@ -30,12 +32,16 @@ void Compile_Line_Statements(const std::string& breakLabel, const std::string& c
 // deep stop it at the opening line of the level too many.
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel);
 
+// The pass's own walk over the program, from LineIndex to its end: as
+// Compile_Lines, except that a block-end word (or ENDM) that no open block
+// takes does not end it. In pass 3 such a word is reported at its line,
+// "Misplaced or Incorrect '<word>'. Also check its corresponding <opening
+// word> Command!" (counted as any error), and the walk goes on with the next
+// line, so that the lines after it are compiled and their errors reported
+// too; the result is then false, with MisplacedBlockEnd set. A CASE that no
+// Select takes is message 83 at its line, unless that line has its error.
+bool Compile_Program_Lines();
+
 // The opening word of a block by its closing word (NEXT: FOR, WEND: WHILE,
 // ...); empty for a word that closes no block.
 std::string Block_Opening_Word(const std::string& closingWord);
-
-// The error of a pass that stopped at a misplaced block-end word: empties
-// AsmLines, adds "Error at Line [n]\tIn file [path]\t*** Misplaced or Incorrect
-// '<word>'. Also check its corresponding <opening word> Command! ***" to
-// MessageLines, clears WarningsIssued and counts one error.
-void Report_Misplaced_Block_End();

@@ -90,7 +90,7 @@ std::string Read_Value(int32_t pass)
         CurrentOperand.AsmText.assign(1, '0');
         return "0";
     }
-    Lookup_Operand(0, text);
+    Resolve_Operand(0, pass, text);
     if (CurrentOperand.TypeCode == tcFloatConst) {
         if (PendingSign == '-') {
             PendingSign = '*';

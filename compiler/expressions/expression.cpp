@@ -340,6 +340,15 @@ void Compile_Name()
 void Compile_Literal()
 {
     ValueText = Read_Value_Text();
+    // A whole number beyond 32 bits in a Float or Double expression is the
+    // number it is, as a float constant's text: read as an integer it wraps.
+    const int32_t working = Working_Type();
+    if (CurrentOperand.TypeCode == tcIntConst && PendingSign != '~' && (working == tcFloat || working == tcDouble) &&
+        Is_Wide_Whole_Number(CurrentOperand.AsmText, true)) {
+        ValueText = (PendingSign == '-' ? "-" : "") + CurrentOperand.AsmText + ".0";
+        if (PendingSign == '-') PendingSign = '*';
+        CurrentOperand.TypeCode = tcFloatConst;
+    }
     if (CurrentOperand.TypeCode == tcIntConst) {
         if (PendingSign == '-') {
             CurrentOperand.TypeCode = tcNegIntConst;

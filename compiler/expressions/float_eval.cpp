@@ -135,7 +135,7 @@ long double Read_Float_Number(int32_t pass)
     if (first == '"') return static_cast<signed char>(Read_Quoted_Character());
     const std::string text = Read_Literal_Chars();
     Skip_Expression_Blanks();
-    if (Refuse_Float_Beyond_Double(text)) return 0;
+    if (Report_Malformed_Number(pass, text) || Refuse_Float_Beyond_Double(text)) return 0;
     return Float_Literal_Value(text);
 }
 

@@ -107,12 +107,13 @@ void Set_Size_Flag(uint8_t type)
 }
 
 // The next character of a text that the count passes over without reading
-// it as operands (an array index, names): an underscore that continues the
-// line, and is no name's last character, joins the next line in its place,
-// as between operands.
+// it as operands (an array index, names): a quoted literal is passed whole,
+// whatever it holds; an underscore that continues the line, and is no name's
+// last character, joins the next line in its place, as between operands.
 void Pass_Char()
 {
     const auto before = static_cast<unsigned char>(ExpressionChar);
+    if (ExpressionChar == '"' && Column > 0) Column = Past_Quoted_Literal(Column - 1);
     Read_Expression_Char();
     if (ExpressionChar == '_' && !Is_Word_Char(before) && Join_Continuation_Line()) Read_Expression_Char();
 }

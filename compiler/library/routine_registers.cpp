@@ -42,6 +42,16 @@ constexpr TRoutineRegisters RoutineRows[] = {
     {"__in__decimal_32", 0x00DF},
     {"__in__hex_32", 0x00DF},
     {"__in__binary_32", 0x00DF},
+    // The float and double writers: the value in W2 to W5, the decimals
+    // counted down in W8, the integer part in W10 to W13 (W10, W11 saved)
+    // and W9 through the 32-bit decimal writer; each character goes through
+    // the output dispatcher, which may reach a routine of the program. W12,
+    // a RAM string's write pointer, ends behind the characters it stored.
+    {"__out__float", 0x23FF},
+    {"__out__double", 0x23FF},
+    // The 32-bit decimal writer counts its positions in W8.
+    {"__out__dec32", 0x01FF},
+    {"__out__sdec32", 0x01FF},
     // The bus on pins named at run time: each entry loads the pins' port
     // addresses and masks into W8 to W11 from PRTA1, PINM1, PRTA2 and PINM2
     // and works in W0 to W5.

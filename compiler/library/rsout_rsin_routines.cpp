@@ -15,13 +15,41 @@ namespace {
 
 using TBitWriter = void (*)(const std::string&, const std::string&);
 
+// The instruction cycles that a bit takes besides the wait of its delay
+// subroutine: the call and return (5) and the rest of the bit loop, 8 in
+// the sending loop and 7 in the receiving one (the shared subroutine is
+// timed for the receiving loop: the sending one's bits are a cycle longer).
+constexpr uint32_t RsoutBitLoopCycles = 5 + 8;
+constexpr uint32_t RsinBitLoopCycles = 5 + 7;
+
+// The count of the wait of a bit delay subroutine ("Repeat #n" and its
+// filler take n + 2 cycles): one bit at the baud rate, to the nearest
+// instruction cycle, less the cycles of the loop around it, so that every
+// bit lasts its time at any oscillator; below 1 the subroutine has no wait.
+long double Bit_Delay_Count(uint32_t baud, uint32_t loopCycles)
+{
+    const long double bit = std::round(static_cast<long double>(DeclareSettings.XTAL) * 500000.0L /
+                                       static_cast<long double>(baud));
+    return bit - 2.0L - static_cast<long double>(loopCycles);
+}
+
+bool Bit_Delay_Is_Call(uint32_t baud, uint32_t loopCycles)
+{
+    return Bit_Delay_Count(baud, loopCycles) > static_cast<long double>(DeviceInfo.MaxRepeatCount);
+}
+
 // The bit delay as a subroutine under its label: the timed wait and
-// "Return", or a jump to the microsecond delay, which returns for it.
-void Write_Delay_Subroutine(const std::string& label, uint32_t microseconds)
+// "Return", or, for a bit longer than one "Repeat" can wait, a jump to the
+// microsecond delay with the bit time, which returns for it.
+void Write_Delay_Subroutine(const std::string& label, uint32_t baud, uint32_t microseconds, uint32_t loopCycles)
 {
     Emit_Library_Label(label);
-    if (!Timed_Wait_Is_Call(microseconds)) {
-        Emit_Library_Timed_Wait(microseconds);
+    if (!Bit_Delay_Is_Call(baud, loopCycles)) {
+        const long double n = Bit_Delay_Count(baud, loopCycles);
+        if (n >= 1.0L) {
+            Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(n)));
+            Emit_Library_Clrwdt_Or_Nop();
+        }
         Emit_Library_Instruction("Return");
         return;
     }
@@ -69,7 +97,7 @@ void Write_Rsout()
         Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
     Emit_Library_Text("Pop.d W2\nPop.d W4\nPop.w W0\nReturn");
     if (ownDelay)
-        Write_Delay_Subroutine("rsout_sr__dly", RsoutBitTimeUs);
+        Write_Delay_Subroutine("rsout_sr__dly", DeclareSettings.RSOUT_BAUD, RsoutBitTimeUs, RsoutBitLoopCycles);
 }
 
 // Skips the next line when the start level is on the input pin (low in true
@@ -131,7 +159,8 @@ void Write_Rsin_Getbyte()
     Emit_Library_Text("Bset.w SR,#0\nRrc.b WREG4\nDec.b WREG5\nBra NZ,rx__l\nRcall __sr__dly_\nMov.b WREG4,WREG");
     // The carry after the last bit is the bit loop's, unless the bit delay
     // is the microsecond routine's, which may leave it clear.
-    if (LibraryRequests.rsin__to == 1 || (Input_Timeout_Mode() && Timed_Wait_Is_Call(SerialBitTimeUs)))
+    if (LibraryRequests.rsin__to == 1 ||
+        (Input_Timeout_Mode() && Bit_Delay_Is_Call(DeclareSettings.SERIAL_BAUD, RsinBitLoopCycles)))
         Emit_Library_Set_Carry();
     Emit_Library_Text("Pop.d W4\nReturn");
 }
@@ -158,5 +187,5 @@ void Write_Rsout_Rsin_Routines()
         Write_Rsin_Getbyte();
     }
     if (requests.sr__dly == 1)
-        Write_Delay_Subroutine("__sr__dly_", SerialBitTimeUs);
+        Write_Delay_Subroutine("__sr__dly_", DeclareSettings.SERIAL_BAUD, SerialBitTimeUs, RsinBitLoopCycles);
 }

@@ -13,12 +13,17 @@
 
 namespace {
 
-// The microseconds that the bit delay adds to the mode word's bit time for
-// its own instructions.
+// The microseconds that the bit delay adds to the mode word's bit time, so
+// that a bit lasts the mode's time plus 20 us: 20 less the time of the
+// instructions that each bit takes besides the wait, to the nearest
+// microsecond. Those are 42 cycles in the receiving loop (and the sending
+// one, a cycle over) when the delay has its short entry for the receiver,
+// 39 in the sending loop when it has not.
 int64_t Bit_Time_Correction()
 {
     const long double xtal = DeclareSettings.XTAL;
-    return static_cast<int64_t>(std::trunc(20.0L - (0.5L * xtal + 50.0L) / xtal));
+    const long double loopCycles = LibraryRequests.serin_getbyte == 1 ? 42.0L : 39.0L;
+    return static_cast<int64_t>(std::round(20.0L - loopCycles / (0.5L * xtal)));
 }
 
 // Inner passes of one outer pass of the receive and the flow time-outs.

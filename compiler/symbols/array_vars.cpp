@@ -376,6 +376,7 @@ bool Dim_String_Var(uint8_t isLocal, const std::string& name, const std::string&
         // wrap to a small length).
         const bool single = Count_Operands() == 1;
         Peek_Item();
+        if (single) Report_Malformed_Number(1, ItemText);
         const bool tooWide = single && Integer_Text_Exceeds_32_Bits(ItemText);
         auto length = static_cast<uint32_t>(Evaluate_Constant_Expression());
         --Column;

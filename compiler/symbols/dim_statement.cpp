@@ -242,6 +242,7 @@ bool Read_Dim_Length_Value(uint32_t& length)
     }
     Read_Item();
     const std::string written = ItemText;
+    Report_Malformed_Number(1, written);
     Lookup_Operand(1, ItemText);
     if (CurrentOperand.TypeCode != tcIntConst) {
         Report_Error(1, msgOwnText, lengthError);

@@ -191,6 +191,7 @@ void Apply_Alias_Sign()
 // name that holds the bit.
 void Apply_Bit_Number(int32_t errorPass, const std::string& bitText)
 {
+    Report_Malformed_Number(errorPass, bitText);
     uint32_t n = Text_To_Value(bitText);
     TOperand& op = CurrentOperand;
     if (op.TypeCode == tcBit) {
@@ -411,6 +412,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     if ((Is_Literal_Start(first) || first == '.') && dot != std::string::npos) {
         const auto after = static_cast<unsigned char>(dot + 1 < work.size() ? work[dot + 1] : '\0');
         if (!Is_Alpha(after)) {
+            // A literal that is no number ("1.2.3") is refused, and read as before.
+            Report_Malformed_Number(errorPass, work);
             op.TypeCode = tcFloatConst;
             op.AsmText = text;
             op.BitOrLength = 0;
@@ -448,6 +451,8 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     const auto baseFirst = static_cast<unsigned char>(base.empty() ? '\0' : base[0]);
+    // A literal that is no number ("12ABC", "$G") is refused, and read as before.
+    if (Is_Literal_Start(baseFirst)) Report_Malformed_Number(errorPass, base);
     if (partSuffix) {
         if (Is_Literal_Start(baseFirst))
             Resolve_Constant_Part(reportFlag, errorPass, text, prefix, base, suffix);

@@ -105,6 +105,64 @@ uint32_t Binary_Text_To_Value(const std::string& text)
 
 uint32_t Hex_Text_To_Value(const std::string& text) { return Read_Hex(text); }
 
+std::string Number_Text_Refusal(const std::string& text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && Is_White_Space(text[first])) ++first;
+    while (last > first && Is_White_Space(text[last - 1])) --last;
+    std::string_view t(text.data() + first, last - first);
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
+    const auto digits_of = [](std::string_view rest, auto is_digit) {
+        return !rest.empty() && std::all_of(rest.begin(), rest.end(), is_digit);
+    };
+    const auto hex = [](char c) { return Hex_Digit(c) >= 0; };
+    const auto shown = std::string(t);
+    if (t.starts_with("$") || t.starts_with("0X"))
+        return digits_of(t.substr(t[0] == '$' ? 1 : 2), hex) ? std::string()
+                                                              : "Not a Valid hexadecimal number '" + shown + "'";
+    // A base-2 text with other characters is Binary_Text_To_Value's to refuse.
+    if (t.starts_with("%") || t.starts_with("0B"))
+        return t.size() > (t[0] == '%' ? 1u : 2u) ? std::string() : "Not a Valid binary number";
+    const auto decimal = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, mantissa = 0;
+    while (i < t.size() && decimal(t[i])) ++i, ++mantissa;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && decimal(t[i]); ++i) ++mantissa;
+    if (mantissa > 0 && i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits_of(t.substr(std::min(i, t.size())), decimal)) i = 0;
+        else i = t.size();
+    }
+    return mantissa > 0 && i == t.size() ? std::string() : "Not a Valid number '" + shown + "'";
+}
+
+bool Is_Wide_Whole_Number(const std::string& text, bool anySize)
+{
+    constexpr uint64_t Exact = uint64_t{1} << 53;
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const size_t first = std::min(text.find_first_not_of('0'), text.size());
+    if (text.size() - first > 16) return anySize;
+    uint64_t value = 0;
+    for (size_t i = first; i < text.size(); ++i) value = value * 10u + static_cast<uint64_t>(text[i] - '0');
+    return value > 0xFFFFFFFFu && (anySize || value <= Exact);
+}
+
+bool Report_Malformed_Number(int32_t pass, const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    size_t at = first;
+    if (text[at] == '-' || text[at] == '+') ++at;
+    const char c = at < text.size() ? text[at] : '\0';
+    if (!((c >= '0' && c <= '9') || c == '$' || c == '%' || c == '.')) return false;
+    const std::string refusal = Number_Text_Refusal(text);
+    if (refusal.empty()) return false;
+    Report_Error(pass, msgOwnText, refusal);
+    return true;
+}
+
 std::string Negated_Number_Text(const std::string& text)
 {
     return text.starts_with("-") ? text.substr(1) : "-" + text;

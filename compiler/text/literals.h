@@ -36,6 +36,26 @@ uint32_t Hex_Text_To_Value(const std::string& text);
 // Text_To_Value reads) make a number above 32 bits, which Text_To_Value wraps.
 bool Integer_Text_Exceeds_32_Bits(const std::string& text);
 
+// The refusal of a text that stands where a number is written, when it is
+// no number of a form listed above: decimal digits with at most one point
+// and fraction and an optional exponent (E, a sign, digits), or a point and
+// digits; "$" or "0X" and hexadecimal digits; "%" or "0B" and the digits 0
+// and 1. A sign may stand before it, blanks around it. Empty for a number;
+// otherwise the message, naming the text: "Not a Valid number '12ABC'",
+// "Not a Valid hexadecimal number '$G'", and for a base-2 text without
+// digits "Not a Valid binary number" (a base-2 text with another character
+// is refused by Binary_Text_To_Value, with the same message).
+std::string Number_Text_Refusal(const std::string& text);
+// A text that begins as a number does (a digit, "$", "%" or a point, after an
+// optional sign) but is none: its refusal reported (error 1 in the given
+// pass) and true returned, in every pass alike. Other texts give false.
+bool Report_Malformed_Number(int32_t pass, const std::string& text);
+
+// Decimal digits alone, of a whole number from 2^32 to 2^53 (with
+// `anySize`, to any size): one that a 32-bit integer wraps, while a Float or
+// Double takes it as it is (every number up to 2^53 is exact in a double).
+bool Is_Wide_Whole_Number(const std::string& text, bool anySize = false);
+
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.
 std::string Negated_Number_Text(const std::string& text);

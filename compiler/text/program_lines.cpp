@@ -107,6 +107,23 @@ bool Read_Program_Line()
     return true;
 }
 
+bool Next_Line_Follows_This()
+{
+    const size_t next = static_cast<size_t>(LineIndex) + 1;
+    if (next >= LineCount || next >= ProgramLines.size())
+        return true;
+    const std::string& raw = ProgramLines[next];
+    const TMarkerParts parts = Marker_Parts(raw);
+    if (parts.Length == 0)
+        return true;
+    if (parts.Comma == std::string_view::npos)
+        return false;
+    const uint32_t file = Marker_File_Number(raw.substr(1, parts.Comma - 1));
+    const uint32_t line = Text_To_Value(raw.substr(parts.Comma + 1, parts.NumberEnd - parts.Comma - 1));
+    const std::string text = Upper_Ascii(Trim_Text(raw.substr(parts.Length)));
+    return file == FileIndex && line > SourceLineNumber && text.rfind(FileMarkerWord, 0) != 0;
+}
+
 bool Is_Blank_Program_Line(std::string_view line)
 {
     if (line.size() >= MaxProgramLineLength + 1)

@@ -56,6 +56,14 @@ extern const char* const CallMarkerWord;
 // one). Column is left alone.
 bool Read_Program_Line();
 
+// True unless the line after the current one is of another file or of an
+// earlier line of this file, or is a file-marker line: a line that no
+// statement of the current line can continue on (the end of an included
+// file, or the lines that the procedure placing puts after the program's
+// last line). A line without a marker follows the one before; past the last
+// line the answer is true (Read_Program_Line then loads nothing).
+bool Next_Line_Follows_This();
+
 // A line that Read_Program_Line loads with no text: a marker alone, or with
 // blanks and control characters (up to a NUL). It carries nothing for the
 // passes, which never see such a line (see Load_Program_File).

@@ -168,7 +168,7 @@ void Report_Error(int32_t pass, int32_t number, std::string text)
 {
     if (static_cast<int64_t>(pass) != static_cast<int64_t>(PassNumber))
         return;
-    if (!LineHasError && ErrorCount <= 20) {
+    if (!LineHasError && ErrorCount <= MaxErrorsBeforeLimit) {
         LineHasError = true;
         ++ErrorCount;
         std::string message;

@@ -9,6 +9,8 @@
 #include "compiler/text/message_numbers.h"
 
 extern uint32_t ErrorCount;     // errors written since the last reset
+// An error is written while ErrorCount is at most this: 21 between resets.
+inline constexpr uint32_t MaxErrorsBeforeLimit = 20;
 extern bool LineHasError;       // an error was written for the current line
 extern bool WarningsIssued;     // a warning call was made while warnings were on
 extern bool WarningsEnabled;

@@ -67,13 +67,13 @@ static bool Is_Reader_Blank(char c) { return static_cast<signed char>(c) <= 32; 
 
 // An underscore continues the statement on the next program line when it
 // ends the line or stands directly before a control character, a character
-// of code 128 or more, or a comment; `after` is the position behind it.
+// of code 128 or more, or a comment, and the next line follows this one in
+// its file; `after` is the position behind it.
 static bool Underscore_Continues_At(uint32_t after)
 {
-    if (after >= LineLength)
-        return true;
     const auto next = static_cast<unsigned char>(Scan_Char_At(after));
-    return next <= 13 || next >= 128 || next == '\'' || next == ';';
+    const bool endsText = after >= LineLength || next <= 13 || next >= 128 || next == '\'' || next == ';';
+    return endsText && Next_Line_Follows_This();
 }
 
 static bool Underscore_Continues() { return Underscore_Continues_At(Column); }
@@ -408,11 +408,14 @@ void Read_Rest_Of_Statement() { Read_With({TCharSet::RestOfStatement, true, fals
 
 void Pass_Over_Statement()
 {
-    Read_Rest_Of_Statement();
-    // An underscore that ends the text read continues the statement on the
-    // next line, which is joined to this one and passed over as well.
-    while (Column > 0 && Scan_Char_At(Column - 1) == '_' && Line_Continues() && Join_Continuation_Line())
-        Read_Rest_Of_Statement();
+    // A quoted literal is passed whole: a colon, an apostrophe or a
+    // semicolon inside it ends nothing. An underscore that ends the text
+    // passed continues the statement on the next line, which is joined to
+    // this one and passed over as well.
+    do {
+        while (Column < LineLength && !Is_Statement_End(static_cast<unsigned char>(Scan_Char_At(Column))))
+            Column = Scan_Char_At(Column) == '"' ? Past_Quoted_Literal(Column) : Column + 1;
+    } while (Column > 0 && Scan_Char_At(Column - 1) == '_' && Line_Continues() && Join_Continuation_Line());
 }
 void Read_Raw_Item() { Read_With({TCharSet::RawItem, true, false, true, false}); }
 void Peek_Item() { Read_With({TCharSet::DottedItem, true, true, false, false}); }

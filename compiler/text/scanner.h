@@ -87,7 +87,8 @@ void Read_Word();
 void Read_Dotted_Word();
 void Read_Dotted_Item();
 void Read_Rest_Of_Statement();
-// The rest of the statement passed over, with the lines that continue it.
+// The rest of the statement passed over, its quoted literals whole, with the
+// lines that continue it.
 void Pass_Over_Statement();
 void Read_Raw_Item();
 void Peek_Item();

@@ -445,6 +445,14 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
         {"blocks nested one level too deep", "",
          "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", deep,
          "Error at Line [101]\tIn file [FILE]\t*** Blocks are nested more than 100 deep! ***"},
+        // An underscore ending the last line of a file continues on no line
+        // of another file, nor on the procedures placed after the program.
+        {"a continuation at the end of an include file", "",
+         "Device 24FJ64GA002\r\nInclude \"inc.inc\"\r\nDim R As Word\r\nR = 2\r\n",
+         "Dim Q As Word\r\nQ = 1 + _\r\n", "Error at Line [2]\tIn file [FILE]\t*** Item ' _ ' not found! ***"},
+        {"a continuation at the end of the program", "",
+         "Device 24FJ64GA002\r\nDim R As Word\r\nProc Pq()\r\n  R = 7\r\nEndProc\r\nR = R + _\r\n", "",
+         "Error at Line [6]\tIn file [PROG]\t*** Item ' _ ' not found! ***"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

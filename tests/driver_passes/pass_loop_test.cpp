@@ -35,27 +35,72 @@ TEST_F(PassLoopTest, AnErrorEndsTheLineAndTheNextLineGoesOn)
                                                     "Parameter is missing", "Label name missing from Bra Missing"}));
 }
 
-TEST_F(PassLoopTest, AStrayNextEndsTheCompileWithTheMisplacedBlockEnd)
+TEST_F(PassLoopTest, AStrayNextIsReportedAtItsLineAndThePassGoesOn)
 {
-    Load(Merged_Program({"SetC", "Next I", "SetZ"}));
+    Load(Merged_Program({"SetC", "Next I", "SetZ", "PokeCode"}));
     EXPECT_EQ(Run_Passes(), 3u);
     EXPECT_TRUE(MisplacedBlockEnd);
-    EXPECT_EQ(LineIndex, 2u);
-    EXPECT_EQ(MessageLines, TLineList{"Error at Line [2]\tIn file [" + TestProgram +
-                                      "]\t*** Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR "
-                                      "Command! ***"});
-    EXPECT_EQ(ErrorCount, 1u);
+    EXPECT_EQ(LineIndex, LineCount);
+    // The lines after the stray word are compiled: their errors stand in
+    // the same compile, after the misplaced word's, each at its line.
+    EXPECT_EQ(MessageLines, (TLineList{"Error at Line [2]\tIn file [" + TestProgram +
+                                           "]\t*** Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR "
+                                           "Command! ***",
+                                       "Error at Line [4]\tIn file [" + TestProgram +
+                                           "]\t*** PokeCode command not supported, use Cwrite instead! ***"}));
+    EXPECT_EQ(ErrorCount, 2u);
     EXPECT_TRUE(AsmLines.empty());
 
-    // Passes 2 and 4 stop there without a message.
+    // Passes 2 and 4 go past it without a message.
     for (uint32_t pass : {2u, 4u}) {
         MessageLines.clear();
         EXPECT_TRUE(Run_Pass(pass)) << pass;
-        EXPECT_EQ(LineIndex, 2u);
+        EXPECT_EQ(LineIndex, LineCount);
         EXPECT_TRUE(MessageLines.empty());
         EXPECT_FALSE(MisplacedBlockEnd);
     }
-    EXPECT_EQ(Code_Lines(), TLineList{"    bset.w sr,#0"});
+    EXPECT_EQ(Code_Lines(), (TLineList{"    bset.w sr,#0", "    bset.w sr,#1"}));
+}
+
+// Closing words that no block takes, alone and left over by a block that
+// stopped at them: each is reported at its line, and an error on a later
+// line is reported by the same compile.
+TEST_F(PassLoopTest, EveryStrayClosingWordLeavesTheLaterErrorsReported)
+{
+    const struct {
+        std::vector<std::string> Lines;
+        std::vector<std::string> Messages;   // "line: message"
+    } cases[] = {
+        {{"Next", "EndIf", "Wend", "PokeCode"},
+         {"1: Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR Command",
+          "2: Misplaced or Incorrect 'ENDIF'. Also check its corresponding IF Command",
+          "3: Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command",
+          "4: PokeCode command not supported, use Cwrite instead"}},
+        {{"Dim I As Byte", "For I = 0 To 3", "Wend", "Next", "PokeCode"},
+         {"2: ] For without Next", "3: Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command",
+          "4: Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR Command",
+          "5: PokeCode command not supported, use Cwrite instead"}},
+        // A Case in a loop body is taken by no Select: the loop ends there.
+        {{"Dim I As Byte", "For I = 0 To 3", "Case 2", "Next", "PokeCode"},
+         {"2: ] For without Next", "4: Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR Command",
+          "5: PokeCode command not supported, use Cwrite instead"}},
+        {{"SetC : Loop : SetZ", "Endm", "Case 1", "PeekCode"},
+         {"1: Misplaced or Incorrect 'LOOP'. Also check its corresponding DO Command",
+          "2: Misplaced or Incorrect 'ENDM'. Also check its corresponding MACRO Command",
+          "3: Misplaced CASE command", "4: PeekCode command not supported, use Cread instead"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Load(Merged_Program(c.Lines));
+        EXPECT_EQ(Run_Passes(), 3u) << c.Lines[0];
+        std::vector<std::string> got;
+        for (const std::string& line : MessageLines) {
+            const size_t open = line.find('[');
+            got.push_back(line.substr(open + 1, line.find(']') - open - 1) + ": " + Message_Part(line));
+        }
+        EXPECT_EQ(got, c.Messages) << c.Lines[0];
+        EXPECT_EQ(ErrorCount, c.Messages.size()) << c.Lines[0];
+    }
 }
 
 // Blocks nested `depth` deep around an assignment: each kind opens and
@@ -127,7 +172,6 @@ TEST_F(PassLoopTest, EachBlockEndNamesItsOpeningWord)
         SetUp();
         Load(Merged_Program({"Nop", c.Line, "Nop"}));
         EXPECT_EQ(Run_Passes(), 3u) << c.Line;
-        EXPECT_EQ(CommandWord, c.Word) << c.Line;
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Misplaced or Incorrect '") + c.Word +
                                                        "'. Also check its corresponding " + c.Opening +
                                                        " Command"})
@@ -135,13 +179,14 @@ TEST_F(PassLoopTest, EachBlockEndNamesItsOpeningWord)
     }
 }
 
-TEST_F(PassLoopTest, ACaseOutsideABlockIsReportedAndEndsThePass)
+TEST_F(PassLoopTest, ACaseOutsideABlockIsReportedAndThePassGoesOn)
 {
-    Load(Merged_Program({"Case 1", "SetC"}));
+    Load(Merged_Program({"Case 1", "SetC", "PokeCode"}));
     EXPECT_EQ(Run_Passes(), 3u);
     EXPECT_FALSE(MisplacedBlockEnd);
-    EXPECT_EQ(LineIndex, 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Misplaced CASE command"});
+    EXPECT_EQ(LineIndex, LineCount);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Misplaced CASE command",
+                                                    "PokeCode command not supported, use Cwrite instead"}));
 }
 
 TEST_F(PassLoopTest, ABodyStopsAtItsClosingWordAndLeavesItInCommandWord)

@@ -175,6 +175,71 @@ TEST_F(ArrayElementProgram, DoubleDestinationsConvertByTheArraysSign)
     EXPECT_NE(text.find("call __s16_double_", unsignedRead), std::string::npos) << text;
 }
 
+// Every kind of index (a constant in each base, a float constant, a byte,
+// word, dword, bit and signed variable, an expression, a procedure's call
+// alone, with an argument and at the head of an expression, a
+// one-character text) names the same element in a read, a read inside an
+// expression, a store and the bit commands SetBit, ClearBit and LoadBit of
+// byte, word and dword arrays. An index expression that began with a call
+// was not computed by the reads and the bit commands, which then used
+// whatever W12 or W0 held.
+TEST_F(ArrayElementProgram, EveryKindOfIndexNamesItsElement)
+{
+    struct TIndex {
+        const char* Text;
+        int Element;
+    };
+    const TIndex indexes[] = {{"3", 3},         {"$4", 4},          {"%101", 5},          {"2.7", 2},
+                              {"Ib", 3},        {"Iw", 4},          {"Id", 5},            {"It", 1},
+                              {"Yb", 6},        {"Ib + 1", 4},      {"(Ib + 1) * 2", 8},  {"Two()", 2},
+                              {"Thr(5)", 7},    {"Two() + 5", 7},   {"Thr(Ib) - 1", 4},   {"9 - Two()", 7},
+                              {"\"\\a\"", 7}};
+    struct TArray {
+        const char* Name;
+        int Base;
+        int TopBit;
+    };
+    const TArray arrays[] = {{"Ab", 10, 7}, {"Aw", 1000, 15}, {"Ad", 100000, 31}};
+    std::vector<std::string> program = {
+        "Dim Ab[10] As Byte", "Dim Aw[10] As Word", "Dim Ad[10] As Dword", "Dim Ib As Byte", "Dim Iw As Word",
+        "Dim Id As Dword",    "Dim It As Bit",      "Dim Yb As SByte",     "Dim Vt As Bit",   "Dim K As Byte",
+        "Proc Two(), Byte",   "Result = 2",         "EndProc",             "Proc Thr(X As Byte), Word",
+        "Result = X + 2",     "EndProc",            "Ib = 3 : Iw = 4 : Id = 5 : It = 1 : Yb = 6",
+    };
+    struct TCheck {
+        std::string Name, Statement;
+        uint32_t Expected;
+    };
+    std::vector<TCheck> checks;
+    const auto read = [&](const std::string& expression, uint32_t expected) {
+        const std::string name = "R" + std::to_string(checks.size());
+        program.insert(program.begin(), "Dim " + name + " As Dword");
+        program.push_back(name + " = " + expression);
+        checks.push_back({name, program.back(), expected});
+    };
+    for (const TArray& a : arrays) {
+        const std::string array = a.Name;
+        for (const TIndex& i : indexes) {
+            const std::string element = array + "[" + i.Text + "]";
+            const auto own = [&](int k) { return array + "[" + std::to_string(k) + "]"; };
+            program.push_back("For K = 0 To 9 : " + array + "[K] = " + std::to_string(a.Base) + " + K : Next");
+            read(element, static_cast<uint32_t>(a.Base + i.Element));
+            read("1 + " + element, static_cast<uint32_t>(a.Base + i.Element + 1));
+            program.push_back(element + " = " + element + " + 100");
+            read(own(i.Element), static_cast<uint32_t>(a.Base + i.Element + 100));
+            program.push_back(own(i.Element) + " = 0");
+            program.push_back("SetBit " + element + ", " + std::to_string(a.TopBit));
+            program.push_back("SetBit " + element + ", 1");
+            program.push_back("ClearBit " + element + ", 1");
+            program.push_back("Vt = 1 : LoadBit " + element + ", 2, Vt");
+            read(own(i.Element), (1u << a.TopBit) | 4u);
+        }
+    }
+    const TBasicResult r = Run_Basic(program, 8'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCheck& c : checks) EXPECT_EQ(r.Dword(c.Name), c.Expected) << c.Statement;
+}
+
 }  // namespace
 
 namespace {

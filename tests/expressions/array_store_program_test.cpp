@@ -261,6 +261,11 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
         {"WA[-1] = 1", "Index -1 is outside the array"},
         {"I = BA[-2]", "Index -2 is outside the array"},
         {"If DA[-300] = 1 Then I = 1", "Index -300 is outside the array"},
+        // The bit commands take the element's address: a constant index
+        // names an element of the array there too.
+        {"SetBit WA[-1], 3", "Index -1 is outside the array"},
+        {"ClearBit BA[9], 1", "Index 9 is outside the array"},
+        {"SetBit DA[6], 31", "Index 6 is outside the array"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages = Messages_Of({c.Statement});

@@ -90,7 +90,7 @@ TEST_F(ForLoops, ListingCommentsAndTheUpperPartTest)
     run.Arrange = true;
     run.Walk = [] {
         DeclareSettings.SHOW_EXPRESSION_PARTS = 1;
-        return Compile_Lines("", "");
+        return Compile_Program_Lines();
     };
     ASSERT_EQ(Run_Passes(run), 4u) << Lines_Text(MessageLines);
     const TLineList lines = Code_Lines();

@@ -86,6 +86,63 @@ TEST_F(OneWireShift, OreadReadsBytesBitsAndTheFunction)
     EXPECT_EQ(slave.unread(), 0u);
 }
 
+// The routines read the mode in W3 at every call and the reset after the
+// data reads it last: an item whose code uses W3 (a product, a 32-bit
+// division, a float conversion's routine, an index expression, a Float or
+// Double destination, the function into a Float) must not lose the reset
+// after or turn bit mode into byte mode. Each form below, in byte mode with
+// a reset before and after and in bit mode with a reset after, gives its
+// values and both resets.
+TEST_F(OneWireShift, ItemsWhoseCodeUsesW3KeepTheMode)
+{
+    const std::vector<std::string> declarations = {"Dim W As Word = 300", "Dim D As Dword = 7000", "Dim F As Float",
+                                                   "Dim Q As Double", "Dim BA[4] As Byte", "Dim N As Word = 2",
+                                                   "Dim G As Float", "Dim H As Word"};
+    {
+        sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+        Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+        const TBasicResult r =
+            Run({declarations[0], declarations[1], declarations[2], declarations[4], declarations[5], "F = 2.5",
+                 "BA[1] = 9", "Owrite PORTB.2, 3, [W * N, D / N, F, BA[N * N - 3], D // 3]"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(slave.resets(), 2);
+        EXPECT_EQ(slave.written_bytes(), (std::vector<uint8_t>{0x58, 0xAC, 2, 9, 1}));
+    }
+    {
+        sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+        Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+        const TBasicResult r = Run({declarations[0], declarations[5], "Owrite PORTB.2, 6, [W * N, N / N, 1]"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(slave.resets(), 1);
+        EXPECT_EQ(slave.written_bits(), (std::vector<bool>{false, true, true}));
+    }
+    {
+        sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+        for (const uint8_t b : {0xA5, 0x3C, 0x81, 0x42}) slave.script_byte(b);
+        Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+        const TBasicResult r = Run({declarations[2], declarations[3], declarations[4], declarations[5],
+                                    declarations[6], "Oread PORTB.2, 3, [F, BA[N * N - 3], Q]", "G = Oread PORTB.2, 2"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(slave.resets(), 3);
+        EXPECT_EQ(r.Dword("F"), 0x43250000u);   // 165.0
+        EXPECT_EQ(r.Element("BA", 1, 1), 0x3Cu);
+        EXPECT_EQ(r.Dword("G"), 0x42840000u);   // 66.0
+    }
+    {
+        sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+        for (const bool b : {true, false, true}) slave.script_bit(b);
+        Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+        const TBasicResult r = Run({declarations[2], declarations[4], declarations[5], declarations[7],
+                                    "Oread PORTB.2, 6, [F, BA[N * N - 3], H]"});
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(slave.resets(), 1);
+        EXPECT_EQ(r.Dword("F"), 0x3F800000u);   // 1.0
+        EXPECT_EQ(r.Element("BA", 1, 1), 0u);
+        EXPECT_EQ(r.Word("H"), 1u);
+        EXPECT_EQ(slave.unread(), 0u);
+    }
+}
+
 // A Str block, a Skip and a string in one read keep the mode in W3; a Str
 // block and a string are written byte by byte.
 TEST_F(OneWireShift, OneWireBlocksAndStrings)

@@ -329,7 +329,7 @@ TEST_F(ProcedureText, TheStackGrowsByTheHandlersWordsOnce)
     PassTest::SetUp();
     Load(Merged_Program({"Device 24FJ64GA002", "Isr 11", "EndIsr"}));
     Run_Passes({.Walk = [&] {
-        const bool ok = Compile_Lines("", "");
+        const bool ok = Compile_Program_Lines();
         if (PassNumber == 3)
             afterPass3 = DeclareSettings.STACK_SIZE;
         return ok;

@@ -567,4 +567,24 @@ TEST_F(RefusedPrograms, ASignThatTheCommandCannotApply)
     EXPECT_EQ(r.Word("Wv"), 2);
 }
 
+// A closing word that no block takes is reported at its line, and the
+// compile goes on: an error on a later line and a label declared twice are
+// reported by the same compile (they showed only after the stray word was
+// mended and the program compiled again).
+TEST_F(RefusedPrograms, AStrayClosingWordLeavesTheLaterErrorsReported)
+{
+    const TBasicResult r = Compile_Saved({"Dim Ww As Word", "Ww = 1", "Next", "Ww = Zq", "Twice:", "Wend : Ww = 2",
+                                          "Twice:", "PokeCode"});
+    std::vector<std::string> got;
+    for (size_t i = 0; i < r.ReportLines.size(); ++i) got.push_back(Report_Line_Number(r.ReportLines[i]) + ": " + r.Messages[i]);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "5: Misplaced or Incorrect 'NEXT'. Also check its corresponding FOR Command",
+                       "6: Item ' ZQ ' not found",
+                       "8: Misplaced or Incorrect 'WEND'. Also check its corresponding WHILE Command",
+                       "10: PokeCode command not supported, use Cwrite instead",
+                       "9: Duplicate Label Name Found ' Twice'"}))
+        << Lines_Text(r.ReportLines);
+    EXPECT_FALSE(r.Failure.empty());   // no assembler file
+}
+
 }  // namespace refusedtest

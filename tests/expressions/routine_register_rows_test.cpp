@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,7 +29,8 @@ class RoutineRegisterRows : public BasicRun {};
 // The routines of the rows, compiled but not run (the receivers would wait).
 std::vector<std::string> Routine_Program(bool parity)
 {
-    std::vector<std::string> lines = {"Dim W As Word", "Dim D As Dword", "Dim SD As SDword", "Dim K As Byte"};
+    std::vector<std::string> lines = {"Dim W As Word", "Dim D As Dword", "Dim SD As SDword", "Dim K As Byte",
+                                      "Dim F As Float", "Dim Q As Double"};
     if (parity)
         lines.insert(lines.begin(), {"Declare HSERIAL_PARITY = EVEN", "Declare HSERIAL2_PARITY = ODD",
                                      "Declare HSERIAL3_PARITY = EVEN", "Declare HSERIAL4_PARITY = ODD"});
@@ -37,7 +39,8 @@ std::vector<std::string> Routine_Program(bool parity)
                                "HRsin2 {100, Gone}, W", "HRsin3 {100, Gone}, W", "HRsin4 {100, Gone}, W",
                                "HRsin Dec W", "HRsin Hex W", "HRsin Bin W", "HRsin Dec D", "HRsin Hex D",
                                "HRsin Bin D", "HRsin {100, Gone}, Dec W", "I2COut PORTB.2, PORTB.3, $A0, [Dec W]",
-                               "W = I2CIn PORTB.2, PORTB.3, $A0", "I2COut PORTB.2, PORTB.3, W", "Gone:", "Done:"});
+                               "W = I2CIn PORTB.2, PORTB.3, $A0", "I2COut PORTB.2, PORTB.3, W",
+                               "HRsout Dec F, Dec Q, Dec D, SDec SD", "Gone:", "Done:"});
     return lines;
 }
 
@@ -98,6 +101,36 @@ std::map<std::string, std::vector<TSetup>> Routine_Calls()
             r[4] = 0;
         });
     }
+    // The number writers send to UART 1 (output select 4); W8 the decimals
+    // or the digit count.
+    const auto send = [](sim24::Machine& m, TRegisters& r, uint16_t count) {
+        m.set_word("__osm", 4);
+        r[8] = count;
+    };
+    for (const float f : {1.5f, -2.25f, 0.0f, 1.0e9f})
+        for (const uint16_t decimals : {0, 3})
+            calls["__out__float"].push_back([=](sim24::Machine& m, TRegisters& r) {
+                send(m, r, decimals);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                pair(r, 2, bits);
+            });
+    for (const double d : {2.25, -0.5, 123456.789})
+        for (const uint16_t decimals : {0, 2})
+            calls["__out__double"].push_back([=](sim24::Machine& m, TRegisters& r) {
+                send(m, r, decimals);
+                uint64_t bits = 0;
+                std::memcpy(&bits, &d, 8);
+                pair(r, 2, static_cast<uint32_t>(bits));
+                pair(r, 4, static_cast<uint32_t>(bits >> 32));
+            });
+    for (const char* writer : {"__out__dec32", "__out__sdec32"})
+        for (const uint32_t v : {0u, 12345u, 0xFFFFFFFFu, 0x80000000u})
+            for (const uint16_t count : {0, 3, 12})
+                calls[writer].push_back([=](sim24::Machine& m, TRegisters& r) {
+                    send(m, r, count);
+                    pair(r, 2, v);
+                });
     // The bus on run-time pins: PORTB.2 data and PORTB.3 clock, nothing on
     // the bus (no acknowledge), the stop with the pins already in W8 to W11.
     const auto pins = [](sim24::Machine& m, TRegisters& r) {

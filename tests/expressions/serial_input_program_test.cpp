@@ -854,6 +854,37 @@ TEST_F(TimedNumberInput, UntimedReceiversBesideATimedOne)
 }
 
 // Inkey: the key's number into each destination type, also in an expression.
+// Mended: a receiving function into a byte element received two bytes (the
+// element's value was staged as a word) and stored the first, so the next
+// function or item missed a byte. Each element now receives the bytes of its
+// own width, by constant, variable, expression and register index.
+TEST_F(SerialInput, ReceivingFunctionsIntoElementsTakeTheElementsWidth)
+{
+    Prepare = [](sim24::Machine& m) {
+        Feed_Uart("\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB")(m);
+        const auto base = static_cast<uint16_t>(m.symbol("inbuf"));
+        const std::string reserved = "\xC1\xC2\xC3";
+        for (size_t i = 0; i < reserved.size(); ++i) m.write8(static_cast<uint16_t>(base + i), static_cast<uint8_t>(reserved[i]));
+        m.write8(static_cast<uint16_t>(m.symbol("inlen")), 3);
+    };
+    std::vector<std::string> program = ReserveRoutine;
+    program.insert(program.end(), {"Dim BA[6] As Byte", "Dim WA[3] As Word", "Dim DA[2] As Dword", "Dim I As Byte = 1",
+                                   "WREG8 = 4", "BA[0] = HRsin", "BA[I] = HRsin", "BA[I + 1] = HRsin",
+                                   "BA[WREG8] = HRsin", "WA[I] = HRsin", "DA[I] = HRsin", "BA[5] = HRsin",
+                                   "BA[3] = InReserve1", "WA[0] = InReserve1"});
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(Read_At(r, "BA", 0, 1), 0x11u);
+    EXPECT_EQ(Read_At(r, "BA", 1, 1), 0x22u);
+    EXPECT_EQ(Read_At(r, "BA", 2, 1), 0x33u);
+    EXPECT_EQ(Read_At(r, "BA", 4, 1), 0x44u);
+    EXPECT_EQ(Read_At(r, "WA", 2, 2), 0x6655u);
+    EXPECT_EQ(Read_At(r, "DA", 4, 4), 0xAA998877u);
+    EXPECT_EQ(Read_At(r, "BA", 5, 1), 0xBBu);
+    EXPECT_EQ(Read_At(r, "BA", 3, 1), 0xC1u);
+    EXPECT_EQ(Read_At(r, "WA", 0, 2), 0xC3C2u);
+}
+
 TEST_F(SerialInput, InkeyAsAFunction)
 {
     sim24::Keypad keypad('B');

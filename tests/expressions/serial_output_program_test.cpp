@@ -658,4 +658,38 @@ TEST_P(SerialOutputRun, QuotedLiteralsAreSentAsTheirText)
     EXPECT_EQ(r.Machine->string(r.Symbol("Sq"), 4), ")");
 }
 
+// Mended: the float and double writers count their decimals in W8 and leave
+// W9 and W13 changed (the integer part goes through the 32-bit decimal
+// writer), so an element indexed by one of them and read after a Dec of a
+// Float or Double named another element (Str$(Dec Fv) + Str$(Dec BA[WREG9])
+// gave BA[0]). It is refused, naming the register; W10 to W12 are kept, and
+// their elements are the ones named.
+TEST_F(SerialOutput, ElementsIndexedByRegistersThatTheFloatWritersChange)
+{
+    for (const char* reg : {"WREG8", "WREG9", "WREG13"}) {
+        for (const std::string& form : {std::string("HRsout Dec Fv, Dec BA[") + reg + "]",
+                                        std::string("Print Dec Dv, BA[") + reg + "]",
+                                        std::string("S = Str$(Dec Fv) + Str$(Dec BA[") + reg + "])"}) {
+            const TBasicResult r = Run_Basic({"Dim BA[6] As Byte", "Dim Fv As Float", "Dim Dv As Double",
+                                              "Dim S As String * 20", std::string(reg) + " = 2", form});
+            ASSERT_EQ(r.Messages.size(), 1u) << form << "\n" << r.Report();
+            EXPECT_EQ(r.Messages[0], std::string("Working register ") + reg +
+                                         " is overwritten by this statement before it is read. Copy it into a "
+                                         "variable first")
+                << form;
+        }
+    }
+    Prepare = [](sim24::Machine& m) { m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta"))); };
+    const TBasicResult r = Run_Basic({"Dim BA[6] As Byte = 11, 22, 33, 44, 55, 66", "Dim Fv As Float = 1.5",
+                                      "Dim Dv As Double = 2.25", "Dim S As String * 30", "WREG10 = 3", "WREG11 = 4",
+                                      "WREG12 = 5",
+                                      "HRsout Dec Fv, Dec BA[WREG10], Dec Dv, Dec BA[WREG11], Dec Fv, Dec BA[WREG12]",
+                                      "S = Str$(Dec Fv) + Str$(Dec BA[WREG10]) + Str$(Dec Dv) + Str$(Dec BA[WREG11])"});
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string sent = "1.500442.250551.50066";
+    EXPECT_EQ(r.Machine->uart_sent(1), std::vector<uint8_t>(sent.begin(), sent.end()));
+    EXPECT_EQ(r.Text("S"), "1.500442.25055");
+}
+
 } // namespace

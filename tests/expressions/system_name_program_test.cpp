@@ -37,4 +37,32 @@ TEST_F(SystemNamePrograms, AProcedureOwnsItsArrayOfThatName)
     EXPECT_EQ(r.Word("Ww"), 41);
 }
 
+// A variable whose name spells one of the target's instructions or another
+// statement word that is no protected keyword (ED, MAC, SETC, SKIP, DEC, ON
+// ...) is assigned where "=" or an index follows it: global, array element
+// and procedure local alike.
+TEST_F(SystemNamePrograms, VariablesNamedAsInstructionsAreAssigned)
+{
+    const char* const names[] = {"Ed", "Edac", "Lac", "Sac", "Mpy", "Msc", "Divf", "Lsr", "Btg", "Movsac",
+                                 "Setc", "Clrz", "Skpnz", "Skip", "Jump", "Ret", "Reset", "Retfie", "Mdo", "Mrepeat",
+                                 "Dec", "On", "Isr", "EndIsr", "Eeprom", "PokeCode", "Config_Start"};
+    std::vector<std::string> lines = {"Dim Total As Dword", "Dim Mac[3] As Word", "Dim Cpbeq As SWord"};
+    for (const char* name : names) lines.push_back(std::string("Dim ") + name + " As Word");
+    lines.insert(lines.end(), {"Proc Twice(V As Word), Word", "  Dim Sftac As Word", "  Sftac = V * 2",
+                               "  Twice_Result = Sftac", "EndProc", "Total = 0"});
+    int value = 3;
+    for (const char* name : names) {
+        lines.push_back(std::string(name) + " = " + std::to_string(value++));
+        lines.push_back(std::string("Total = Total + ") + name);
+    }
+    lines.insert(lines.end(), {"Mac[1] = 400", "Mac [2] = Mac[1] + 1", "Cpbeq = -7", "Total = Total + Mac[2] + Cpbeq",
+                               "Total = Total + Twice(50)"});
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ed"), 3);
+    EXPECT_EQ(r.Word("Mrepeat"), 22);
+    EXPECT_EQ(r.Word("Config_Start"), 29);
+    EXPECT_EQ(r.Dword("Total"), (3 + 29) * 27 / 2 + 401 - 7 + 100);
+}
+
 }  // namespace systemnametest

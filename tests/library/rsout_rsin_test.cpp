@@ -76,7 +76,10 @@ TEST_F(RsoutRsin, SendWithNothingDeclared)
     EXPECT_EQ(Routine_Body("rsout__skip"),
               (TLineList{"    dec.b wreg5", "    bra nz,rsout__loop", "    bclr.b latb,#0", "    rcall __sr__dly_",
                          "    pop.d w2", "    pop.d w4", "    pop.w w0", "    return"}));
-    EXPECT_EQ(Routine_Body("__sr__dly_"), (TLineList{"    repeat #1662", "    nop", "    return"}));
+    // One bit of 1667 cycles less the 14 that the receiving loop takes
+    // besides the wait (the count was 1662, from 104 us, before the loop
+    // was counted).
+    EXPECT_EQ(Routine_Body("__sr__dly_"), (TLineList{"    repeat #1653", "    nop", "    return"}));
     EXPECT_EQ(LibraryRequests.send__byte, 1);
     EXPECT_EQ(LibraryRequests.sr__dly, 1);
 }
@@ -92,7 +95,8 @@ TEST_F(RsoutRsin, OwnBaudPaceAndTrueLevels)
     Write_Serial(32);
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__rsout", "rsout__loop", "rsout__bitover", "rsout__skip",
                                                          "rsout_sr__dly"}));
-    EXPECT_EQ(Routine_Body("rsout_sr__dly"), (TLineList{"    repeat #830", "    nop", "    return"}));   // 52 us
+    // 833 cycles less the 15 of the sending loop (830, from 52 us, before).
+    EXPECT_EQ(Routine_Body("rsout_sr__dly"), (TLineList{"    repeat #818", "    nop", "    return"}));
     const TLineList skip = Routine_Body("rsout__skip");
     EXPECT_EQ(TLineList(skip.begin() + 2, skip.begin() + 6),
               (TLineList{"    bset.b latbh,#4", "    rcall rsout_sr__dly", "    repeat #1598", "    nop"}));

@@ -24,7 +24,9 @@ TEST_F(SerinSerout, CountsFollowTheOscillator)
     Write_Serin_Serout_Routines();
     EXPECT_TRUE(Has_Line("    mov.w #176,w11"));   // the receive time-out reload
     EXPECT_TRUE(Has_Line("    mov.w #216,w11"));   // the flow time-out reload
-    EXPECT_TRUE(Has_Line("    add.b #13,w0"));     // the bit-time correction
+    // The bit-time correction: 20 us less the receiving loop's 42 cycles
+    // (13, from an older estimate of the loop, before).
+    EXPECT_TRUE(Has_Line("    add.b #10,w0"));
     EXPECT_EQ(Labels_From(0),
               (std::vector<std::string>{"__serin_flow_timeout_", "__serin_timeout_", "__serin_getbyte_",
                                         "__serin_getbit_", "__serout_flow_timeout_", "_serout_flow_timeout_exit_",
@@ -32,8 +34,8 @@ TEST_F(SerinSerout, CountsFollowTheOscillator)
                                         "__serinout_shortdelay_", "__serinout_bitdelay_"}));
     EXPECT_EQ(LibraryRequests.delay__us, 1);
     EXPECT_EQ(LibraryRequests.delay__ms, 1);
-    // Below about 2.44 MHz the correction is negative: its high byte is 255.
-    for (auto [xtal, high, low] : {std::tuple{2.0, "    mov.b #255,w0", "    add.b #251,w0"},
+    // Below 4.2 MHz the correction is negative: its high byte is 255.
+    for (auto [xtal, high, low] : {std::tuple{2.0, "    mov.b #255,w0", "    add.b #234,w0"},
                                    std::tuple{32.0, "", "    add.b #17,w0"}}) {
         HeaderLines.clear();
         DeclareSettings.XTAL = xtal;

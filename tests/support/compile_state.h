@@ -1,8 +1,8 @@
 // A clean compile state for the tests that scan lines or compile statements,
 // and the four passes over a program as the compile driver runs them (the
 // device description, each pass with its reset, the variables arranged, the
-// stop after a pass with errors, the misplaced block end and the error lines
-// collected outside the reporters).
+// stop after a pass with errors or a misplaced block end, and the error
+// lines collected outside the reporters).
 #pragma once
 
 #include <functional>
@@ -88,7 +88,7 @@ inline TLineList Merged_Program(const std::vector<std::string>& lines)
 }
 
 // How a test runs the passes: the walk over the lines of one pass (false
-// when it stopped at a misplaced block end; every statement by default),
+// when it met a misplaced block end; the driver's walk by default),
 // whether the variables are arranged in RAM after passes 1 to 3, and the
 // settings given after the device is read (as Declare would).
 struct TPassRun {
@@ -135,15 +135,15 @@ protected:
     static bool Run_Pass(uint32_t pass)
     {
         Start_Pass(pass);
-        return Compile_Lines("", "");
+        return Compile_Program_Lines();
     }
 
     // The four passes over the loaded program. Stops after a pass that
-    // reported errors (passes 1 to 3); a pass that stopped at a misplaced
-    // block end gives its error line. Returns the number of passes run.
+    // reported errors (passes 1 to 3) or met a misplaced block end (which
+    // it reported at its line). Returns the number of passes run.
     static uint32_t Run_Passes(const TPassRun& run = {})
     {
-        const auto walk = [&] { return run.Walk ? run.Walk() : Compile_Lines("", ""); };
+        const auto walk = [&] { return run.Walk ? run.Walk() : Compile_Program_Lines(); };
         Set_Compile_Defaults();
         PassNumber = 1;
         Reset_Pass_State();
@@ -159,8 +159,6 @@ protected:
             if (!walk()) {
                 if (NestingLimitPassed)
                     Report_Nesting_Limit();
-                else
-                    Report_Misplaced_Block_End();
                 Collect_Extra_Errors();
                 return pass;
             }
