@@ -11,6 +11,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/variables.h"
@@ -80,19 +81,23 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
 }
 
 // A floating-point constant: integer targets take its whole number, negated
-// or complemented as an expression folds it (-2.5 into an SWord is -2),
-// float and double targets its value, negated by "-".
-uint8_t Load_Floating_Constant(char prefix, const TTarget& t, const std::string& source)
+// or complemented as an expression folds it (-2.5 into an SWord is -2; into
+// a target declared without a sign, as from a Float, 0 below 0), float and
+// double targets its value, negated by "-".
+uint8_t Load_Floating_Constant(char prefix, const TTarget& t, uint8_t targetSigned, const std::string& source)
 {
-    const std::string whole = prefix == '-'   ? Negated_Number_Text(source)
-                              : prefix == '~' ? std::to_string(~Constant_Text_Value(source, false))
-                                              : source;
+    const auto whole = [&] {
+        const std::string number = prefix == '-'   ? Negated_Number_Text(source)
+                                   : prefix == '~' ? std::to_string(~Constant_Text_Value(source, false))
+                                                   : source;
+        return Converted_Float_Text(number, targetSigned != 0 && t.Kind != vkBit);
+    };
     switch (t.Kind) {
-    case vkByte: Load_Byte_Value(whole, t.Name); return 1;
-    case vkWord: Load_Word_Value(whole, t.Name); return 1;
-    case vkDword: Load_Dword_Value_High_First(whole, t.Name); return 1;
+    case vkByte: Load_Byte_Value(whole(), t.Name); return 1;
+    case vkWord: Load_Word_Value(whole(), t.Name); return 1;
+    case vkDword: Load_Dword_Value_High_First(whole(), t.Name); return 1;
     case vkQword: Load_Qword_Constant(source, t.Name); return 1;
-    case vkBit: Load_Bit_Value(whole, t.Name, t.Bit); return 1;
+    case vkBit: Load_Bit_Value(whole(), t.Name, t.Bit); return 1;
     default:
         if (prefix == '~') {
             Report_Error_Pass3(msgFloatComplement);
@@ -216,7 +221,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
         }
         return Refuse(kind == vkBit ? shown.Target : shown.Source);
     case tcIntConst: return Load_Integer_Constant(prefix, t, source);
-    case tcFloatConst: return Load_Floating_Constant(prefix, t, source);
+    case tcFloatConst: return Load_Floating_Constant(prefix, t, targetSigned, source);
     case tcLabel: return Load_Label(prefix, t, source);
     default: break;
     }

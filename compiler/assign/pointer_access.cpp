@@ -334,22 +334,6 @@ TValueLook Look_At_Value()
     return v;
 }
 
-// A prefixed Byte, Word or Dword stored through a variable pointer is
-// computed in W0 at the narrower of its own and the element's type and
-// widened by the move into the element.
-struct TWidenRow {
-    int32_t From, To;
-    void (*Move)(const std::string&, const std::string&);
-};
-
-constexpr TWidenRow WidenRows[] = {
-    {tcByte, tcWord, Move_Byte_To_Word},
-    {tcByte, tcDword, Move_Byte_To_Dword},
-    {tcWord, tcDword, Move_Word_To_Dword},
-};
-
-int32_t Type_Bits(int32_t type) { return type == tcByte ? 8 : type == tcWord ? 16 : 32; }
-
 // ---- 64-bit integer values ---------------------------------------------------
 
 // An integer constant at 64 bits with its prefix, -v or ~v, written as the
@@ -384,10 +368,9 @@ void Load_Qword_Element(char sign, const std::string& destination)
         Run_Typed_Move(Value_Kind_Of_Type(type), vkQword, {"WREG0", 0, destination, 0});
 }
 
-// An integer value at 64 bits into a register group (WREGn: Wn to Wn+3).
-// A prefixed Byte or Word is computed at its own width and widened when
-// `ownWidth`, else at 64 bits. False after an error.
-bool Load_Qword_Value(bool ownWidth, const std::string& destination)
+// An integer value at 64 bits into a register group (WREGn: Wn to Wn+3),
+// a prefix applied at 64 bits. False after an error.
+bool Load_Qword_Value(const std::string& destination)
 {
     const char sign = Skip_Unary_Sign();
     const char prefix = sign == '-' || sign == '~' ? sign : 0;
@@ -415,13 +398,8 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
     case tcByte:
     case tcWord:
     case tcDword:
-        if (prefix != 0 && ownWidth && kind != vkDword) {
-            Run_Sign_Generator(prefix, kind, kind, {s, 0, destination, 0});
-            Run_Typed_Move(kind, vkQword, {destination, 0, destination, 0});
-        } else {
-            Run_Typed_Move(kind, vkQword, {s, 0, destination, 0});
-            Apply_Sign_In_Place(prefix, vkQword, destination, 0);
-        }
+        Run_Typed_Move(kind, vkQword, {s, 0, destination, 0});
+        Apply_Sign_In_Place(prefix, vkQword, destination, 0);
         return true;
     default:
         Report_Error_Pass3_Text(msgOwnText, "Unknown or unsupported variable type");
@@ -431,29 +409,13 @@ bool Load_Qword_Value(bool ownWidth, const std::string& destination)
 
 // ---- Making and storing the value ---------------------------------------------
 
-// The value made in a register group: at the element type, a prefixed Byte,
-// Word or Dword of a variable pointer at the narrower of its own and the
-// element's type (step widths of the prefix table). Gives the type made, or
-// tcEmpty after an error.
-int32_t Load_Value_Into(const TValueLook& v, int32_t type, bool variablePointer, const std::string& reg)
+// The value made in a register group at the element type, a prefix applied
+// at the element's width through a variable pointer as through a register
+// (-Bv of 200 is -200 in a Dword element, not 56). False after an error.
+bool Load_Value_Into(int32_t type, const std::string& reg)
 {
-    if (type == tcQword) return Load_Qword_Value(variablePointer, reg) ? tcQword : tcEmpty;
-    int32_t made = type;
-    if (variablePointer && v.Signed && (v.Type == tcByte || v.Type == tcWord || v.Type == tcDword))
-        made = Type_Bits(v.Type) < Type_Bits(type) ? v.Type : type;
-    return Load_Operand(made, reg, 0) ? made : tcEmpty;
-}
-
-// The value of `made` type in the register group into the element: the
-// same-type move, or the widening of a prefixed Byte or Word.
-void Store_Made_Value(int32_t made, int32_t type, const std::string& reg, const std::string& destination)
-{
-    if (made == type) {
-        Move_Element(type, reg, destination);
-        return;
-    }
-    for (const TWidenRow& row : WidenRows)
-        if (row.From == made && row.To == type) row.Move(reg, destination);
+    if (type == tcQword) return Load_Qword_Value(reg);
+    return Load_Operand(type, reg, 0);
 }
 
 // Values written straight to the element through the pointer: constants,
@@ -631,7 +593,7 @@ void Compile_Ptr_Assignment(int32_t width)
                 "WREG" + std::to_string(Free_Value_Registers(p, Words_Of(width), Look_At_Read(v).Registers));
             Emit_Push_Word(p.Name);
             if (!p.OffsetRegister.empty()) Emit_Push_Word(p.OffsetRegister);
-            made = Load_Value_Into(v, type, false, reg);
+            if (!Load_Value_Into(type, reg)) made = tcEmpty;
             if (!p.OffsetRegister.empty()) Emit_Pop_Word(p.OffsetRegister);
             Emit_Pop_Word(p.Name);
             if (made != tcEmpty) {
@@ -666,9 +628,9 @@ void Compile_Ptr_Assignment(int32_t width)
             Move_Word_To_Word(p.Name, pointer);
             if (!Load_Operand(type, element, 0)) made = tcEmpty;
         } else if (look.Registers.empty()) {
-            made = Load_Value_Into(v, type, true, "WREG0");
+            if (!Load_Value_Into(type, "WREG0")) made = tcEmpty;
             Move_Word_To_Word(p.Name, pointer);
-            if (made != tcEmpty) Store_Made_Value(made, type, "WREG0", element);
+            if (made != tcEmpty) Move_Element(type, "WREG0", element);
         } else {
             // A read through working registers: the variable goes into the
             // first register from W2 (W4) up that the read's pointer leaves
@@ -678,10 +640,10 @@ void Compile_Ptr_Assignment(int32_t width)
             std::vector<int32_t> kept = look.Registers;
             if (Free_Register_Group(Words_Of(width), kept) != 0) kept.push_back(store);
             const std::string reg = "WREG" + std::to_string(Free_Register_Group(Words_Of(width), kept));
-            made = Load_Value_Into(v, type, true, reg);
+            if (!Load_Value_Into(type, reg)) made = tcEmpty;
             Move_Word_To_Word(p.Name, "WREG" + std::to_string(store));
             if (made != tcEmpty)
-                Store_Made_Value(made, type, reg, "[W" + std::to_string(store) + (width >= 32 ? "++]" : "]"));
+                Move_Element(type, reg, "[W" + std::to_string(store) + (width >= 32 ? "++]" : "]"));
         }
         Post_Step(p, width, readKeepsW0);
     }

@@ -394,8 +394,10 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         case tcByteArray: Move_Bit_To_Byte(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
         case tcWord:
         case tcWordArray: Move_Bit_To_Word(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
+        case tcDword:
         case tcDwordArray: Move_Bit_To_Dword(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
-        default: Report_Error_Pass3_Text(msgUnsupportedType, "Float"); break;
+        // A real destination: the bit as the program names it is refused.
+        default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); break;
         }
         return false;
     case tcFloatConst:

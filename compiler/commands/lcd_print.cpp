@@ -2,7 +2,6 @@
 // with the byte in W0; formatted numbers, Str, Rep and Cstr go through the
 // output item engine, which sends through __send__byte_ with __OSM set to
 // the LCD's channel 0; the display modifiers load their system variables.
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -22,6 +21,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
@@ -296,10 +296,7 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         }
         const float single = static_cast<float>(Decimal_Text_Value(o.AsmText));
         const long double value = sign == '-' ? -static_cast<long double>(single) : static_cast<long double>(single);
-        const uint32_t whole = value < 1.0L                ? 0u
-                               : value >= 4294967296.0L ? 0x80000000u
-                                                         : static_cast<uint32_t>(std::truncl(value));
-        Print_Constant(whole, 0);
+        Print_Constant(Number_Pattern(Converted_Float_Number(value, false)), 0);
         return true;
     }
     case tcIntConst: Print_Constant(Text_To_Value(o.AsmText), sign); return true;

@@ -7,6 +7,7 @@
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/condition_scanner.h"
 #include "compiler/control/table_functions.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/arrays/array_elements.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
@@ -63,6 +64,14 @@ constexpr TArrayOperand ArrayOperands[] = {
     {tcFloatArray, 22, tcFloat},
 };
 
+// The temporary of a signed integer operand: a dword.
+constexpr uint32_t SignedIntegerTempType = tcDword;
+
+bool Is_Integer_Kind(char kind)
+{
+    return kind == 'B' || kind == 'W' || kind == 'D';
+}
+
 const TSignedOperand* Signed_Row(uint32_t typeCode)
 {
     for (const TSignedOperand& row : SignedOperands)
@@ -108,6 +117,25 @@ void Read_Array_Element(const TArrayOperand& row, char sign)
     Read_Condition_Token();
 }
 
+// An integer element with "-" or "~": read, signed, into a signed dword
+// temporary, the number the same operand gives a wide signed variable
+// (-Ab[1] of 200 is -200, not the byte 56).
+void Read_Signed_Integer_Element(const TArrayOperand& row, char sign)
+{
+    Read_Word();
+    const std::string temp = Make_Temp_Var(SignedIntegerTempType);
+    Read_Array_Element_With_Sign(static_cast<int32_t>(row.TypeCode), 1, sign, tcDword, temp, 0);
+    SignedComparison = 1;
+    CurrentOperand.TypeCode = tcDword;
+    ConditionOperandType = tcDword;
+    ConditionToken = temp;
+    Next_Condition_Char();
+    ++VarStackDepth;
+    Store_Kind('D');
+    Store_Operand(temp);
+    Read_Condition_Token();
+}
+
 // A variable, register or constant, read again with the statement scanner.
 void Read_Single_Operand(char sign, bool procedureResult)
 {
@@ -124,7 +152,7 @@ void Read_Single_Operand(char sign, bool procedureResult)
     const uint32_t type = CurrentOperand.TypeCode;
     const std::string source = CurrentOperand.AsmText;
     const uint32_t bit = CurrentOperand.BitOrLength;
-    const char kind = Condition_Kind_Of(type);
+    char kind = Condition_Kind_Of(type);
     const bool hasSign = sign == '-' || sign == '~';
     if (kind == 0 || (hasSign && (kind == 'Q' || kind == 'Z' || kind == 'L'))) {
         Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
@@ -140,6 +168,17 @@ void Read_Single_Operand(char sign, bool procedureResult)
         ++VarStackDepth;
     } else if (hasSign && Signed_Row(type) == nullptr) {
         Report_Error_Pass3_Text(msgUnsupportedType, ConditionToken);
+    } else if (hasSign && Is_Integer_Kind(kind)) {
+        // The number the operand with its sign gives a wide signed variable
+        // (-Bv of 200 is -200, ~Bv -201), compared as signed.
+        const std::string temp = Make_Temp_Var(SignedIntegerTempType);
+        Run_Sign_Generator(sign, Value_Kind_Of_Type(static_cast<int32_t>(type)), vkDword, {source, 0, temp, 0});
+        SignedComparison = 1;
+        CurrentOperand.TypeCode = tcDword;
+        ConditionOperandType = tcDword;
+        ConditionToken = temp;
+        ++VarStackDepth;
+        kind = 'D';
     } else if (hasSign) {
         const TSignedOperand* row = Signed_Row(type);
         const std::string temp = Make_Temp_Var(row->TempType);
@@ -188,10 +227,18 @@ void Read_Expression_Operand()
         // sign (or a constant above a signed word) ranges beyond a signed word
         // (40000 + Sw): it is computed in a dword.
         const bool widened = SignedOperandCounted == 1 && UnsignedWordCounted == 1;
-        const TExpressionOperandType t = Expression_Operand_Type(
+        TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
             DwordFlag == 1 || widened);
-        const bool unsignedValue = Expression_Holds_Unsigned_Value(t.Kind);
+        // An integer expression that starts with "-" or "~" (-(V), ~W + 1)
+        // compares as the number a wide signed variable takes from it, as
+        // a single operand with the sign does.
+        const bool signedStart = Is_Integer_Kind(t.Kind) && (Next_Char() == '-' || Next_Char() == '~');
+        if (signedStart) {
+            t = {tcDword, 'D'};
+            SignedComparison = 1;
+        }
+        const bool unsignedValue = !signedStart && Expression_Holds_Unsigned_Value(t.Kind);
         const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(t.TypeCode));
         Compile_Expression(static_cast<int32_t>(t.TypeCode), temp, 0);
         if (SignedOperationFlag == 1)
@@ -295,7 +342,8 @@ void Parse_Condition_Operand(const std::string&)
             if (row.TypeCode == CurrentOperand.TypeCode) {
                 // An expression beside it is computed as beside a variable of the element's type.
                 ConditionOperandType = static_cast<int32_t>(row.ElementType);
-                Read_Array_Element(row, sign);
+                if ((sign == '-' || sign == '~') && row.ElementType != tcFloat) Read_Signed_Integer_Element(row, sign);
+                else Read_Array_Element(row, sign);
                 array = true;
                 break;
             }

@@ -503,7 +503,12 @@ void Assign_Start(char sign, const TForValue& start, const TLoopVariable& v)
     const TMoveOperands operands{start.Text, 0, v.Text, 0};
     const TLoopKind* kind = Loop_Kind(v.Kind, false);
     if (constant) {
-        (sign == '-' ? kind->NegateConstant : sign == '~' ? kind->ComplementConstant : kind->LoadConstant)(start.Text,
+        // A floating-point start takes into an integer variable what a Float
+        // of its value converted would give it (-2.5 into a Byte is 0).
+        const std::string text = start.Kind == tcFloatConst && !Is_Real(v.Kind)
+                                     ? Converted_Float_Text(start.Text, v.Signed == 1)
+                                     : start.Text;
+        (sign == '-' ? kind->NegateConstant : sign == '~' ? kind->ComplementConstant : kind->LoadConstant)(text,
                                                                                                           v.Text);
     } else if (sign != 0) {
         if (start.Text == v.Text)

@@ -17,6 +17,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression_compiler.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -99,13 +100,16 @@ void Load_Float_Constant_Value(const TLoad& d, const std::string& text)
 {
     if (d.Sign == '~') Report_Error_Pass3_Text(msgOwnText, "Cannot complement a double");
     const std::string t = d.Sign == '-' ? Negated_Number_Text(text) : text;
+    // An integer destination takes what the conversion of a Float of the
+    // value would give it (-65.5 into a Byte is 0, as from a Float variable).
+    const auto whole = [&] { return Converted_Float_Text(t, d.Kind != vkBit && Is_Signed_Var(d.Name)); };
     switch (d.Kind) {
-    case vkByte: Load_Byte_Value(t, d.Name); break;
-    case vkWord: Load_Word_Value(t, d.Name); break;
-    case vkDword: Load_Dword_Value_High_First(t, d.Name); break;
+    case vkByte: Load_Byte_Value(whole(), d.Name); break;
+    case vkWord: Load_Word_Value(whole(), d.Name); break;
+    case vkDword: Load_Dword_Value_High_First(whole(), d.Name); break;
     case vkFloat: Load_Float_Constant_High_First(t, d.Name); break;
     case vkDouble: Load_Double_Constant_High_First(t, d.Name); break;
-    case vkBit: Load_Bit_Value(t, d.Name, d.Bit); break;
+    case vkBit: Load_Bit_Value(whole(), d.Name, d.Bit); break;
     case vkAccumulator: Load_Byte_Value_To_W0(t); break;
     default: break;
     }

@@ -9,10 +9,13 @@
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/expressions/constant_numbers.h"
+#include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/expressions/part_names.h"
+#include "compiler/operations/float_frame.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/literals.h"
 
 namespace {
 
@@ -260,6 +263,43 @@ std::vector<TGuardedOperand> Guarded_Binary_Operands(TGeneratorOperands& operand
     return {{operands.Texts[0], kind(0)}, {operands.Texts[1], kind(1)}};
 }
 
+bool Is_Arithmetic(int32_t code)
+{
+    return (code >= opAdd && code <= opMultiply) || (code >= opSignedAdd && code <= opSignedMultiply);
+}
+
+// A constant with a fraction (2.5, 1.25E1): the integer members would take
+// its whole number only.
+bool Has_Fraction(char kind, const std::string& text)
+{
+    if (kind != okConstant || !Is_Float_Number_Text(text)) return false;
+    const long double value = Decimal_Text_Value(text);
+    return value != static_cast<long double>(Constant_Number(text));
+}
+
+// An arithmetic operation on integers with a fractional constant (W * 2.5)
+// is computed in floats, as when a Float stands beside it, and the single
+// is stored into the integer destination (truncated toward zero): the
+// member of its float signature into WREG0, then the store of the
+// destination's kind. False, writing nothing, for any other operation.
+bool Compute_In_Floats()
+{
+    if (Signature_Class(OperationSignature) != scInteger || !Is_Arithmetic(OperatorCode)) return false;
+    if (!Has_Fraction(OperationSignature[0], LeftOperandText) && !Has_Fraction(OperationSignature[1], RightOperandText))
+        return false;
+    const TDispatchEntry entry =
+        Dispatch_Table_Entry(std::string{OperationSignature[0], OperationSignature[1], 'F'}, OperatorCode);
+    if (entry.Form != dfCall) return false;
+    TGeneratorOperands operands;
+    operands.Texts = {LeftOperandText, RightOperandText, "WREG0"};
+    operands.Bits = {LeftOperandBit, RightOperandBit, 0};
+    Write_With_Register_Operands_Kept(Guarded_Binary_Operands(operands), [&] {
+        if (Call_Generator(entry.Member, operands))
+            Store_Single_Result(OperatorCode >= opSignedAdd, OperationSignature[2], DestinationText, TargetBit);
+    });
+    return true;
+}
+
 }  // namespace
 
 void Dispatch_Binary_Operation()
@@ -274,6 +314,7 @@ void Dispatch_Binary_Operation()
     fold(LeftKindLetter, LeftOperandText, 0);
     fold(RightKindLetter, RightOperandText, 1);
 
+    if (Compute_In_Floats()) return;
     const TDispatchEntry entry = Dispatch_Table_Entry(OperationSignature, OperatorCode);
     TGeneratorOperands operands;
     operands.Texts = {LeftOperandText, RightOperandText, DestinationText};

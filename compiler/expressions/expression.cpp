@@ -76,9 +76,10 @@ std::string Seven_Digit_Text(long double value)
 
 // An expression of constants: one constant load into the target. A float
 // or double target takes the floating-point value; an integer target the
-// integer value, which for an expression with a float constant is the
-// floating-point value truncated toward zero (the integer evaluator would
-// read each float constant by its integer part alone).
+// integer value, which for an expression with a float constant is what the
+// conversion of a Float of its value into the target gives (truncated toward
+// zero; 0 below 0 for a target declared without a sign): the integer
+// evaluator would read each float constant by its integer part alone.
 void Load_Constant_Expression(bool floatExpression)
 {
     if (TargetType == tcFloat || TargetType == tcDouble) {
@@ -93,8 +94,16 @@ void Load_Constant_Expression(bool floatExpression)
         Write_Float_Array_Element(1, tcIntConst, Seven_Digit_Text(Evaluate_Float_Constant_Expression()), 0);
         return;
     }
-    const uint32_t value = floatExpression ? Trunc32(Evaluate_Float_Constant_Expression())
-                                           : static_cast<uint32_t>(Evaluate_Constant_Expression());
+    uint32_t value = 0;
+    if (!floatExpression) {
+        value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+    } else if (TargetType == Accumulator_Target) {
+        value = Trunc32(Evaluate_Float_Constant_Expression());
+    } else {
+        // As the value would be converted from a Float into the target.
+        const bool signedTarget = TargetType != tcBit && Is_Signed_Var(TargetName);
+        value = Number_Pattern(Converted_Float_Number(Evaluate_Float_Constant_Expression(), signedTarget));
+    }
     // An element named by the statement: the store of the value's text.
     if (Is_Array_Target()) {
         const std::string text = std::to_string(value);

@@ -47,6 +47,27 @@ uint32_t Trunc32(long double value)
     return static_cast<uint32_t>(whole);
 }
 
+int64_t Converted_Float_Number(long double value, bool signedDestination)
+{
+    constexpr long double TwoTo31 = 2147483648.0L, TwoTo32 = 4294967296.0L;
+    if (!std::isfinite(value)) return 0;
+    const long double whole = std::trunc(value);
+    if (signedDestination) {
+        if (whole >= TwoTo31) return 2147483647;
+        if (whole <= -TwoTo31) return -2147483648LL;
+        return static_cast<int64_t>(whole);
+    }
+    if (whole <= 0) return 0;
+    return whole >= TwoTo32 ? 2147483648LL : static_cast<int64_t>(whole);
+}
+
+std::string Converted_Float_Text(const std::string& text, bool signedDestination)
+{
+    // A number beyond the single's range has none (reported there).
+    if (Refuse_Float_Beyond_Single(text)) return "0";
+    return std::to_string(Converted_Float_Number(Decimal_Text_Value(text), signedDestination));
+}
+
 long double Decimal_Text_Value(const std::string& text)
 {
     size_t end = 0;

@@ -98,6 +98,9 @@ constexpr std::string_view CursorColumnStep = R"(
 // The command is a Set DDRAM Address byte whatever the line and column: its
 // bit 7 is set, so that an address beyond the display wraps within the
 // DDRAM instead of making another command (1 would clear the display).
+// Lines 3 and 4 start at the addresses of the four-line table (148, 212) on
+// a one- or two-line display too, as a constant position gives them: the
+// line arithmetic's 256 and 320 wrap to 128 and 192, 20 below them.
 void Write_Lcd_Cursor()
 {
     Emit_Library_Line(".global __cursor");
@@ -107,6 +110,11 @@ void Write_Lcd_Cursor()
         Emit_Library_Text(CursorColumnStep);
         Emit_Library_Text(R"(
     Ze W6,W0
+    Sub.w W0,#3,W2
+    Cp.w W2,#1
+    Bra GTU,1f
+    Add.w #20,W4
+1:
     Mov.w #64,W2
     mul.uu W0,W2,W0
     Mov.w W0,W5

@@ -111,6 +111,11 @@ void Fold_Float_Constants(const TFloatUnit& unit, const TRealOperand& left, cons
 
 }  // namespace
 
+void Store_Single_Result(bool signedStore, char kind, const std::string& destination, uint8_t bit)
+{
+    Real_Store_Result(SinglePrecision, signedStore, "WREG0", {kind, destination, bit});
+}
+
 bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const TGeneratorOperands& operands)
 {
     const TFloatMember* row = Find_Float_Row(unit.Members, signature);

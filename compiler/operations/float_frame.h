@@ -89,6 +89,11 @@ struct TFloatUnit {
 double Float_Whole_Text_Value(const std::string& text);
 double Float_Prefix_Value(const std::string& text);
 
+// The single in WREG0 (W0:W1) into a destination of the kind letter (A, B,
+// T, W, D, F) by the stores of the unsigned units (a variable declared
+// signed converted as signed) or of the signed units.
+void Store_Single_Result(bool signedStore, char kind, const std::string& destination, uint8_t bit);
+
 // Runs the member of the signature; false for a signature the unit lacks.
 bool Run_Float_Member(const TFloatUnit& unit, std::string_view signature, const TGeneratorOperands& operands);
 

@@ -25,6 +25,19 @@ std::vector<std::string> Program(std::vector<std::string> statements)
     return lines;
 }
 
+// The number a variable of the type holds (a Float or Double: four times it).
+int64_t Value_Of(const TBasicResult& r, const std::string& type, const std::string& name)
+{
+    if (type == "Float") return static_cast<int64_t>(4 * std::bit_cast<float>(r.Dword(name)));
+    if (type == "Double") return static_cast<int64_t>(4 * r.Machine->float64(r.Symbol(name)));
+    if (type == "Byte") return r.Byte(name);
+    if (type == "SByte") return static_cast<int8_t>(r.Byte(name));
+    if (type == "Word") return r.Word(name);
+    if (type == "SWord") return static_cast<int16_t>(r.Word(name));
+    if (type == "Dword") return r.Dword(name);
+    return static_cast<int32_t>(r.Dword(name));
+}
+
 TEST_F(AssignmentProgram, SingleValuesAndSums)
 {
     const TBasicResult r = Run_Basic(Program({
@@ -187,7 +200,7 @@ TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
     EXPECT_EQ(r.Word("WX"), 0);
     EXPECT_EQ(r.Byte("B2"), static_cast<uint8_t>(0u - 0x78u));
     EXPECT_EQ(r.Word("W"), 0xFFFF);
-    EXPECT_EQ(r.Dword("D2"), 0xFFFFFFFFu);   // -1.5 truncated to -1, as an expression folds it
+    EXPECT_EQ(r.Dword("D2"), 0u);   // below 0 a Dword declared without a sign takes 0, as from a Float
     EXPECT_FALSE(r.Bit("F2"));      // bit 0 of -0x5678
 }
 
@@ -196,7 +209,8 @@ TEST_F(AssignmentProgram, SingleValuesBetweenKinds)
 // into an integer had no effect (SW = -2.5 gave 2); "-" before a Symbol of a
 // negative value into a Float or Double was written "--5" (F = -Minus5 gave
 // 0, a Double refused the text). Each case also runs as an expression
-// (the constant after "0 +"), which must give the same.
+// (the constant after "0 +"), which must give the same. Below 0, an integer
+// declared without a sign takes 0, as the conversion of a Float gives it.
 TEST_F(AssignmentProgram, SignsBeforeConstantsKeepTheirMeaning)
 {
     const struct {
@@ -204,9 +218,9 @@ TEST_F(AssignmentProgram, SignsBeforeConstantsKeepTheirMeaning)
         const char* Value;
         int64_t Expected;   // a real target: the value times 4
     } cases[] = {
-        {"SWord", "-2.5", -2},   {"Word", "-2.5", 65534},       {"SByte", "-1.5", -1},
-        {"Byte", "-1.5", 255},   {"Dword", "-2.5", 4294967294}, {"SDword", "-70000.9", -70000},
-        {"Byte", "~1.5", 254},   {"Float", "-Minus5", 20},      {"Double", "-Minus5", 20},
+        {"SWord", "-2.5", -2},   {"Word", "-2.5", 0},           {"SByte", "-1.5", -1},
+        {"Byte", "-1.5", 0},     {"Dword", "-2.5", 0},          {"SDword", "-70000.9", -70000},
+        {"Byte", "~1.5", 0},     {"Float", "-Minus5", 20},      {"Double", "-Minus5", 20},
         {"Byte", "-Minus5", 5},   {"SWord", "-Minus5", 5},       {"Double", "-2.5", -10},
     };
     std::vector<std::string> lines = {"Symbol Minus5 = -5", "Dim Fa[2] As Float", "Dim Ix As Byte = 1"};
@@ -222,20 +236,50 @@ TEST_F(AssignmentProgram, SignsBeforeConstantsKeepTheirMeaning)
         const std::string type = cases[k].Type;
         for (const char* which : {"S", "E"}) {
             const std::string name = which + std::to_string(k);
-            int64_t got = 0;
-            if (type == "Float") got = static_cast<int64_t>(4 * std::bit_cast<float>(r.Dword(name)));
-            else if (type == "Double") got = static_cast<int64_t>(4 * r.Machine->float64(r.Symbol(name)));
-            else if (type == "Byte") got = r.Byte(name);
-            else if (type == "SByte") got = static_cast<int8_t>(r.Byte(name));
-            else if (type == "Word") got = r.Word(name);
-            else if (type == "SWord") got = static_cast<int16_t>(r.Word(name));
-            else if (type == "Dword") got = r.Dword(name);
-            else got = static_cast<int32_t>(r.Dword(name));
-            EXPECT_EQ(got, cases[k].Expected) << name << " As " << type << " = " << cases[k].Value;
+            EXPECT_EQ(Value_Of(r, type, name), cases[k].Expected) << name << " As " << type << " = " << cases[k].Value;
         }
     }
     EXPECT_EQ(std::bit_cast<float>(r.Element("Fa", 1, 4)), 5.0f);
     EXPECT_EQ(std::bit_cast<float>(r.Element("Fa", 0, 4)), -2.5f);
+}
+
+// Mended: a constant with a fraction beside integers is computed with its
+// fraction (Bv - 2.5 gave 198: the constant lost its fraction before the
+// subtraction), and the real result is stored as a Float's would be; a folded
+// constant gives an integer what the run-time conversion gives it (-65.5 into
+// a Byte gave 191 where -Fv of 65.5 gives 0). Each case's second form holds
+// the same value in a Float, and must agree.
+TEST_F(AssignmentProgram, FractionalConstantsBesideIntegersKeepTheirFraction)
+{
+    const struct {
+        const char* Type;
+        const char* Constant;
+        const char* Computed;
+        int64_t Expected;
+    } cases[] = {
+        {"Byte", "Bv - 2.5", "Bv - F25", 197},       {"Word", "Wv * 2.5", "Wv * F25", 2500},
+        {"Word", "Wv / 2.5", "Wv / F25", 400},       {"SWord", "Sw * 1.5", "Sw * F15", -10},
+        {"SDword", "2.5 - Bv", "F25 - Bv", -197},    {"Dword", "Dv - 0.5", "Dv - F05", 99},
+        {"Byte", "-65.5", "-F655", 0},               {"SByte", "-65.5", "-F655", -65},
+        {"Word", "0 + -2.5", "0 + -F25", 0},         {"SWord", "1 - 3.5", "1 - F35", -2},
+    };
+    std::vector<std::string> lines = {"Dim Bv As Byte = 200", "Dim Wv As Word = 1000", "Dim Sw As SWord = -7",
+                                      "Dim Dv As Dword = 100",  "Dim F25 As Float = 2.5", "Dim F15 As Float = 1.5",
+                                      "Dim F05 As Float = 0.5", "Dim F655 As Float = 65.5", "Dim F35 As Float = 3.5"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string n = std::to_string(k);
+        lines.insert(lines.end(), {"Dim K" + n + " As " + cases[k].Type, "Dim R" + n + " As " + cases[k].Type,
+                                   "K" + n + " = " + cases[k].Constant, "R" + n + " = " + cases[k].Computed});
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string type = cases[k].Type;
+        for (const char* which : {"K", "R"}) {
+            const std::string name = which + std::to_string(k);
+            EXPECT_EQ(Value_Of(r, type, name), cases[k].Expected) << name << " As " << type;
+        }
+    }
 }
 
 // Every pair of operand kinds summed into every destination kind through the

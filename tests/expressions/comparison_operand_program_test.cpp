@@ -39,9 +39,11 @@ const std::vector<TOperandCase> Operand_Cases = {
     {"Sy = -1", "5 >= -Sy", true},
     {"Sy = -7", "-Sy >= Five", true},
     {"Sy = -1", "-5 >= -Sy", false},
-    {"Dv = 65536", "128 < -Dv", true},
+    // An integer with "-" or "~" is the number a wide signed variable takes from it.
+    {"Dv = 65536", "128 < -Dv", false},
+    {"Dv = 65536", "-65536 = -Dv", true},
     {"Fv = 70000", "4294967295 > -Fv", true},
-    {"Ab[1] = 3", "4 > -Ab[1]", false},
+    {"Ab[1] = 3", "4 > -Ab[1]", true},
     // Two constants, each with its own minus.
     {"", "-5 < 3", true},
     {"", "3 > -5", true},
@@ -50,10 +52,13 @@ const std::vector<TOperandCase> Operand_Cases = {
     {"", "-2 * 3 < -5", true},
     {"", "-1 = 1", false},
     // Negated and complemented elements.
-    {"Ad[1] = 1", "-Ad[1] = 4294967295", true},
-    {"Ab[2] = 3", "253 = -Ab[2]", true},
+    {"Ad[1] = 1", "-Ad[1] = 4294967295", false},
+    {"Ad[1] = 1", "-Ad[1] = -1", true},
+    {"Ab[2] = 3", "253 = -Ab[2]", false},
+    {"Ab[2] = 3", "-3 = -Ab[2]", true},
     {"As1[0] = -7", "-As1[0] = 7", true},
-    {"Ab[2] = 3", "~Ab[2] = 252", true},
+    {"Ab[2] = 3", "~Ab[2] = 252", false},
+    {"Ab[2] = 3", "~Ab[2] = -4", true},
     // An expression of unsigned values keeps its value beside a signed operand.
     {"Wv = 65535 : Sd = -1", "(Wv) = Sd", false},
     {"Wv = 65535 : Sw = -1", "Wv + 0 = Sw", false},

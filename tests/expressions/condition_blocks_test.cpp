@@ -105,9 +105,37 @@ TEST_F(ConditionBlocks, NegatedAndComplementedOperands)
     const TBasicResult r = Run({"W = 5", "I = 65531", "If I = -W Then R = 1", "A = 250", "B = 5",
                                 "If B = ~A Then R2 = 1", "If W > -5 Then R3 = 1"});
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Word("R"), 1);
-    EXPECT_EQ(r.Word("R2"), 1);
+    // Changed: an operand with "-" or "~" compares as the number a wide
+    // signed variable takes from it (-W is -5, not the word 65531).
+    EXPECT_EQ(r.Word("R"), 0);
+    EXPECT_EQ(r.Word("R2"), 0);
     EXPECT_EQ(r.Word("R3"), 0);   // -5 is the word 65531
+    // Mended: the sign was applied at the operand's own width (Bv of 200:
+    // -Bv < Fv of 65.5 failed, ~Bv = 55 held). Each condition sets one bit.
+    const struct {
+        const char* Text;
+        bool Holds;
+    } conditions[] = {
+        {"-Bv < Fv", true},       {"~Bv = 55", false},      {"~Bv = -201", true},    {"-Bv = -200", true},
+        {"-Bv = 56", false},      {"-Bv < 0", true},        {"0 < -Bv", false},      {"-Bv > Wv", false},
+        {"Wv > -Bv", true},       {"-Wv < 0", true},        {"~Wv = -40001", true},  {"~Wv = 25534", false},
+        {"-Dv = 1294967296", true}, {"-Sbv = 5", true},     {"~Sbv = 4", true},      {"-Ab[1] = -200", true},
+        {"~Ab[1] = 55", false},   {"-Asb[1] = 5", true},    {"-(Wv) = -Wv", true},   {"~Bv + 1 = -200", true},
+        {"Fn < -Bv", true},       {"-Bv < Fn", false},
+    };
+    std::vector<std::string> body = {"Dim Bv As Byte = 200", "Dim Wv As Word = 40000", "Dim Dv As Dword = 3000000000",
+                                     "Dim Sbv As SByte = -5", "Dim Fv As Float = 65.5", "Dim Fn As Float = -250.0",
+                                     "Dim Ab[2] As Byte", "Dim Asb[2] As SByte", "Dim M As Dword",
+                                     "Ab[1] = 200", "Asb[1] = -5", "M = 0"};
+    uint32_t want = 0;
+    for (size_t i = 0; i < std::size(conditions); ++i) {
+        body.push_back(std::string("If ") + conditions[i].Text + " Then M = M | " + std::to_string(1u << i));
+        if (conditions[i].Holds) want |= 1u << i;
+    }
+    const TBasicResult signs = Run(body);
+    ASSERT_TRUE(signs.Ran()) << signs.Report();
+    for (size_t i = 0; i < std::size(conditions); ++i)
+        EXPECT_EQ((signs.Dword("M") >> i) & 1u, (want >> i) & 1u) << conditions[i].Text;
     // The minus of -1 belongs to its own comparison, not to the SizeOf after it.
     const TBasicResult sized = Run({"I = 65535", "W = 10", "If I = -1 And W = SizeOf(Arr) Then R = 1",
                                     "A = 3", "While A", "  A = A - 1", "  N = N + 1", "Wend"});

@@ -560,8 +560,8 @@ TEST_F(ForLoops, AMinusBeforeAFloatConstantCountsOnce)
         {"For Dv = -2.5 To 0.5 Step 1.0", 4},
         {"For Sw = -2.5 To 1", 4},                // -2 -1 0 1
         {"For Sd = -3.75 To 0", 4},               // -3 .. 0
-        {"For B = -2.5 To 255", 2},               // 254 255
-        {"For W = -2.5 To 65535", 2},             // 65534 65535
+        {"For B = -2.5 To 2", 3},                 // 0 1 2: a Byte takes 0 below 0, as from a Float
+        {"For W = -2.5 To 1", 2},                 // 0 1
         {"For Fv = -LowEnd To 3.5", 3},           // 1.5 2.5 3.5
         {"For Dv = 0.5 To -2.5 Step -1.0", 4},    // 0.5 .. -2.5
         {"For Fv = 0.5 To -LowEnd", 2},           // 0.5 1.5

@@ -243,7 +243,7 @@ TEST_F(IntegerFunction, DcdOfEachExponentIntoEachDestination)
             add(d, "DCD(T)", bit ? 2u : 1u);
             add(d, "NCD(T)", bit ? 1u : 0u);
             add(d, "ISQR(T)", bit ? 1u : 0u);
-            if (d.Bits != 32) add(d, "ABS(T)", bit ? 1u : 0u);   // a Dword destination refuses it
+            add(d, "ABS(T)", bit ? 1u : 0u);   // a Dword too, as a Dword element takes it
         }
     }
     Run_Cases(program, cases);
@@ -361,7 +361,8 @@ TEST_F(IntegerFunction, Errors)
         {"W = ISQR(FA[1])", "Floating point not supported with ISqr"},
         {"W = ABS(\"ab\")", "A Quoted character string is not supported at this position"},
         {"W = ABS(S)", "S is an unsupported variable type/value at this position"},
-        {"D = ABS(T)", "Float is an unsupported variable type/value at this position"},
+        // A real destination refuses a bit by its own name (it was named "Float").
+        {"F = ABS(T)", "T is an unsupported variable type/value at this position"},
         {"W = ABS(~F)", "Cannot complement a Float type value or variable"},
         {"W = ISIN(S)", "S is an unsupported variable type/value at this position"},
         {"W = ABS(W", "Closing parenthasis missing"},

@@ -111,6 +111,9 @@ TEST_P(LcdFamilyRun, RunTimeCursorAfterAnotherChannel)
 // constant or computed at run time, Cursor or Print At, is a Set DDRAM
 // Address byte whose address wraps within the DDRAM's seven bits; none
 // becomes another command (a column 46 on line 4 made 1, the clear).
+// Mended: on a two-line display the computed forms took lines 3 and 4 to
+// lines 1 and 2 where the constant forms used 148 and 212; both now use
+// the four-line addresses.
 TEST_F(LcdRun, CursorCommandsStayAddressCommands)
 {
     struct TPosition {
@@ -119,13 +122,11 @@ TEST_F(LcdRun, CursorCommandsStayAddressCommands)
     };
     const TPosition positions[] = {{1, 5}, {4, 46}, {1, 132}, {2, 70}, {3, 115}, {4, 52}, {1, -1}, {2, 1}};
     const int starts[] = {0, 64, 20, 84};
-    for (const int lines : {4, 2}) {
+    for (const int lines : {4, 2, 1}) {
         std::vector<std::string> program = {"Declare LCD_LINES " + std::to_string(lines), "Dim L As Byte",
                                             "Dim C As Byte", "Cls"};
         std::vector<int> expected;
         for (const TPosition& p : positions) {
-            // The one- and two-line form computes lines 3 and 4 otherwise.
-            if (lines == 2 && p.Line > 2) continue;
             const std::string pair = std::to_string(p.Line) + ", " + std::to_string(p.Column);
             program.insert(program.end(), {"Cursor " + pair, "Print At " + pair, "L = " + std::to_string(p.Line),
                                            "C = " + std::to_string(p.Column), "Cursor L, C", "Print At L, C"});

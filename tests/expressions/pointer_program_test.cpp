@@ -1,6 +1,7 @@
 // Stores through pointers: PtrN(pointer) = value through a Word variable and
 // through working registers, run in the simulator and compared with the
 // values computed here, and the lines the stores are written with.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,8 +19,8 @@ constexpr uint32_t ByteValue = 200, WordValue = 0xA5C3, DwordValue = 0x89ABCDEF;
 
 const std::vector<std::string> Declarations = {
     "Dim B As Byte", "Dim W As Word", "Dim D As Dword", "Dim F1 As Bit", "Dim P As Word", "Dim Q As Word",
-    "Dim WA[3] As Word", "Dim FA[3] As Float",
-    "B = 200",       "W = $A5C3",     "D = $89ABCDEF",  "F1 = 1", "WA[1] = $5AA5", "FA[1] = 200.0",
+    "Dim WA[3] As Word", "Dim FA[3] As Float", "Dim FV As Float",
+    "FV = 65.5",     "B = 200",       "W = $A5C3",     "D = $89ABCDEF",  "F1 = 1", "WA[1] = $5AA5", "FA[1] = 200.0",
 };
 
 // A value as the program writes it and the value it stands for, computed
@@ -67,11 +68,17 @@ const TValueRow ValueRows[] = {
     {"F1", [](uint32_t) -> uint64_t { return 1; }},
     {"-D", [](uint32_t w) -> uint64_t { return (0ull - DwordValue) & Mask(w); }},
     {"~D", [](uint32_t w) -> uint64_t { return ~uint64_t{DwordValue} & Mask(w); }},
-    // A prefixed value is computed at the element's width through a
-    // register and at the narrower of its own and the element's width
-    // through a variable (then zero-extended); rows below give both.
+    // Changed: a prefixed value is computed at the element's width through
+    // a variable as through a register (-W was zero-extended from 16 bits).
     {"-W", [](uint32_t w) -> uint64_t { return (0ull - WordValue) & Mask(w); }},
     {"~B", [](uint32_t w) -> uint64_t { return ~uint64_t{ByteValue} & Mask(w); }},
+    {"-B", [](uint32_t w) -> uint64_t { return (0ull - ByteValue) & Mask(w); }},
+    // A Float is converted to an integer at 8 and 16 bits, stored as it is
+    // at 32 and as a Double at 64.
+    {"FV",
+     [](uint32_t w) -> uint64_t {
+         return w == 64 ? Double_Bits(65.5) : w == 32 ? std::bit_cast<uint32_t>(65.5f) : 65;
+     }},
     {"W + B",
      [](uint32_t w) -> uint64_t {
          return w == 64 ? Double_Bits(WordValue + ByteValue) : (WordValue + ByteValue) & Mask(w);
@@ -133,10 +140,7 @@ TEST_P(PointerStores, EveryValueThroughEveryForm)
                 lines.push_back(statement);
                 lines.push_back("Ptr16(Q++) = " + pointer);
                 const int32_t offset = form.PerElement ? form.Offset * static_cast<int32_t>(bytes) : form.Offset;
-                const std::string t = value.Text;
-                // A Dword at 64 bits is prefixed as a Qword.
-                const uint32_t own = t == "-W" ? 16 : t == "~B" ? 8 : 64;
-                const uint64_t expected = reg || own >= width ? value.Value(width) : value.Value(own);
+                const uint64_t expected = value.Value(width);
                 const int32_t step = form.Step * static_cast<int32_t>(bytes);
                 cases.push_back({static_cast<uint32_t>(static_cast<int32_t>(first) + offset), expected,
                                  static_cast<uint32_t>(static_cast<int32_t>(first) + step), statement});

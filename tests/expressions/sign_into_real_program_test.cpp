@@ -102,8 +102,9 @@ TEST_P(SignIntoReal, NegatedAndComplementedValuesKeepTheirNumbers)
         cases.insert(cases.end(), reals.begin(), reals.end());
     }
     const std::vector<TSignCase> integers = {
-        // A minus before a float constant reaches an integer destination.
-        {"SDword", "-2.5", -2}, {"SWord", "-3.9", -3}, {"SByte", "-2.5", -2}, {"Dword", "-1.5", -1},
+        // A minus before a float constant reaches an integer destination (one
+        // declared without a sign takes 0 below 0, as from a Float).
+        {"SDword", "-2.5", -2}, {"SWord", "-3.9", -3}, {"SByte", "-2.5", -2}, {"Dword", "-1.5", 0},
         // A float element negated, then converted (unsigned destinations too).
         {"Byte", "-Af[I]", 2}, {"Word", "-Af[I]", 2}, {"Dword", "-Af[I]", 2}, {"SWord", "-Af[I]", 2},
         // A bit takes bit 0, of a constant as of a computed value.

@@ -126,7 +126,8 @@ TEST_F(OperandLoader, FloatingPointConstants)
 {
     Expect_Routes({
         {"1.5", tcByte, "BA", 0, [] { Load_Byte_Value("1.5", "BA"); }},
-        {"-1.5", tcWord, "WA", 0, [] { Load_Word_Value("-1.5", "WA"); }},
+        // Below 0, a Word declared without a sign takes 0, as from a Float.
+        {"-1.5", tcWord, "WA", 0, [] { Load_Word_Value("0", "WA"); }},
         {"2.5", tcDword, "DA", 0, [] { Load_Dword_Value_High_First("2.5", "DA"); }},
         {"-2.5", tcFloat, "FA", 0, [] { Load_Float_Constant_High_First("-2.5", "FA"); }},
         {"2.5", tcDouble, "XA", 0, [] { Load_Double_Constant_High_First("2.5", "XA"); }},
@@ -321,7 +322,7 @@ TEST_F(OperandLoader, ValuesOfSignedAndUnsignedArguments)
         {"-DA", tcWord, "TQ0", 0xA988},   {"-300", tcWord, "TQ0", 0xFED4},  {"~5", tcByte, "BB", 0xFA},
         {"-FLAGS.3", tcByte, "BB", 0xFF}, {"FLAGS.3", tcDword, "DB", 1},    {"-WA", tcDword, "DB", 0xFFFFEDCC},
         {"(- 7)", tcDword, "DB", 0xFFFFFFF9}, {"WA", tcByte, "BB", 0x34},    {"-BA", tcAccumulator, "WREG0", 0x7B},
-        {"-1.5", tcWord, "TQ0", 0xFFFF},  {"2.7", tcByte, "BB", 2},
+        {"-1.5", tcWord, "TQ0", 0},       {"2.7", tcByte, "BB", 2},
     };
     for (const TCase& c : cases) {
         Set_Scan_Line(c.Argument);
