@@ -338,6 +338,14 @@ constexpr const char* ReadWordNext = "Tblrdl.w [W2++],W0";
 void Read_Words(const std::string& dest, int32_t words)
 {
     static const char* const Parts[] = {"", "HH", "HHHH", "HHHHHH"};
+    // A dword into a register pair: both words into W0:W1 first, as the
+    // pair may be W2:W3, the pointer itself.
+    if (words == 2 && Classify_Operand(dest).Is_Even_Register()) {
+        Emit_Instruction(ReadWordNext);
+        Emit_Instruction("Tblrdl.w [W2],W1");
+        Move_Dword_To_Dword("WREG0", dest);
+        return;
+    }
     for (int32_t k = 0; k < words; ++k) {
         Emit_Instruction(k + 1 < words ? ReadWordNext : ReadWord);
         Move_Word_To_Word("WREG0", dest + Parts[k]);

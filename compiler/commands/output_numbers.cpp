@@ -19,6 +19,7 @@
 #include "compiler/emit/constant_loads.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/control/condition_operands.h"
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
@@ -472,10 +473,17 @@ bool Output_Expression(const TNumberJob& job)
     return true;
 }
 
+// A function result of a float or double kind outside the lists above (the
+// rounding functions, MODF, the real table reads, ABS of a real): printed as
+// the whole value it converts to.
+bool Real_Result(uint32_t type) { return type == tcFloat || type == tcDouble; }
+
 // The width that the digit count chooses for a function result: 8, 16 or 32.
-int Function_Width(const TNumberJob& job)
+// Without a count, a result of 32 bits (a dword, or a real's whole value) is
+// printed whole, any other at 16 bits.
+int Function_Width(const TNumberJob& job, uint32_t resultType)
 {
-    if (job.Count == 255) return 16;
+    if (job.Count == 255) return resultType == tcDword || Real_Result(resultType) ? 32 : 16;
     const int c = job.Count;
     switch (job.Radix) {
     case TRadix::Dec: return c <= 2 ? 8 : c <= 5 ? 16 : 32;
@@ -514,14 +522,19 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
         Call_Whole_Part(job);
         return true;
     }
-    const int width = Function_Width(job);
+    // The result's size as an assignment or a comparison takes it; a real
+    // result goes to the signed forms by the signed conversion (the unsigned
+    // one printed a negative value as 0).
+    const uint32_t resultType = Function_Result_Type(word);
+    const uint8_t signedConversion = job.Signed && Real_Result(resultType) ? 1 : 0;
+    const int width = Function_Width(job, resultType);
     Load_Integer_Count(job);
     // The sign in front goes on the result at the width it is printed at.
     if (width == 8) {
-        Call_Builtin_Function(word, tcByte, "WREG0", 0);
+        Dispatch_Builtin_Function(word, signedConversion, tcByte, "WREG0", 0);
         Sign_In_Place(job, vkByte, "WREG0");
     } else {
-        Call_Builtin_Function(word, width == 16 ? tcWord : tcDword, "WREG2", 0);
+        Dispatch_Builtin_Function(word, signedConversion, width == 16 ? tcWord : tcDword, "WREG2", 0);
         Sign_In_Place(job, width == 16 ? vkWord : vkDword, "WREG2");
     }
     Call_Integer_Routine(job, job.R(width));

@@ -460,7 +460,37 @@ bool Condition_Function_Has_Value(const std::string& keyword)
     return false;
 }
 
+// The size of the function at the scan position: CREAD and LREAD by the
+// table they read and ABS by its argument (into readSize, which the answer
+// then points at), any other by its row; nullptr for a function without a
+// size. The scan position is kept.
+const TFunctionSize* Function_Size(const std::string& keyword, TFunctionSize& readSize)
+{
+    if (Listed(CodeReads, keyword)) {
+        readSize = Code_Read_Size();
+        return &readSize;
+    }
+    if (Listed(AbsoluteValues, keyword)) {
+        readSize = Absolute_Value_Size();
+        return &readSize;
+    }
+    for (const TFunctionSize& row : FunctionSizes)
+        if (Listed(row.Names, keyword)) return &row;
+    return nullptr;
+}
+
 }  // namespace
+
+uint32_t Function_Result_Type(const std::string& keyword)
+{
+    const TOperand operand = CurrentOperand;
+    const TIndexOperand index = IndexOperand;
+    TFunctionSize readSize{};
+    const TFunctionSize* size = Function_Size(keyword, readSize);
+    CurrentOperand = operand;
+    IndexOperand = index;
+    return size != nullptr ? size->TypeCode : uint32_t{tcWord};
+}
 
 uint32_t Size_Of_Operand(const std::string& item)
 {
@@ -529,12 +559,8 @@ void Compile_Condition_Function_Operand()
     } else if (Listed(RefusedStringFunctions, keyword)) {
         Report_Condition_Error(keyword + " not supported in comparisons", ConditionFileName, ConditionLineNumber);
     } else {
-        const bool codeRead = Listed(CodeReads, keyword);
-        const bool absolute = Listed(AbsoluteValues, keyword);
-        const TFunctionSize readSize = codeRead ? Code_Read_Size() : absolute ? Absolute_Value_Size() : TFunctionSize{};
-        const TFunctionSize* found = codeRead || absolute ? &readSize : nullptr;
-        for (const TFunctionSize& row : FunctionSizes)
-            if (found == nullptr && Listed(row.Names, keyword)) found = &row;
+        TFunctionSize readSize{};
+        const TFunctionSize* found = Function_Size(keyword, readSize);
         if (found != nullptr) {
             const TFunctionSize& row = *found;
             const std::string temp = Make_Temp_Var(row.TempType);

@@ -56,6 +56,13 @@ void Parse_Condition_Operand(const std::string& label);
 // functions refused. Stores the operand text and moves the slot on.
 void Compile_Condition_Function_Operand();
 
+// The type of the value of the built-in function at the scan position, as
+// a comparison takes it: ABS by its argument's kind, CREAD and LREAD by the
+// items of the table they read, any other by its result (tcWord for a
+// function without a sized result). The scan position, CurrentOperand and
+// IndexOperand are kept; the operand count's flags may change.
+uint32_t Function_Result_Type(const std::string& keyword);
+
 // The size that SIZEOF gives for the operand in CurrentOperand (looked up
 // from the item): a string's or array's length, a variable's bytes, the bytes
 // an integer constant needs, a data table's item count.

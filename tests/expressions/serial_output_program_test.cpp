@@ -20,7 +20,7 @@ namespace {
 // The program's reserved output: each byte into LogBuf at LogN, LogN
 // counted up; W1 and W2 kept.
 const std::vector<std::string> SoutRecordingRoutine = {
-    "Dim LogBuf[400] As Byte", "Dim LogN As Word", "LogN = 0", "Goto Begin", "Asm", "__reserved__out1:",
+    "Dim LogBuf[800] As Byte", "Dim LogN As Word", "LogN = 0", "Goto Begin", "Asm", "__reserved__out1:",
     "    push w1", "    push w2", "    mov #LogBuf, w2", "    mov LogN, w1", "    add w1, w2, w2",
     "    mov.b w0, [w2]", "    inc LogN", "    pop w2", "    pop w1", "    return", "EndAsm", "Begin:",
 };
@@ -182,6 +182,9 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
     EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
 }
 
+// Number items of float and double values and of function results print
+// the whole value they stand for.
+//
 // Floats and doubles with a "-" (and a "~") before them: Dec0 and SDec0
 // print the signed whole part of the negated value (a negated variable,
 // element or function once went through the unsigned conversion and printed
@@ -191,7 +194,14 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
 // dword, and a double's whole part keeps its digits beyond a float's. A
 // float constant beyond the signed dword is held at its ends, as a Float
 // variable of its value is (Dec0 3000000000.0 printed -1294967296).
-TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
+//
+// A function result without a digit count is printed at the size that an
+// assignment or a comparison gives it: ABS of a dword (or of a dword
+// expression), DCD, VAL and the dword reads whole (Dec Abs of -70000 printed
+// 4464), a word result as before. The rounding functions, MODF and ABS of a
+// real give their whole value, through the signed conversion in the signed
+// forms (SDec FRound(-2.5) printed 0), at any digit count.
+TEST_F(SerialOutput, RealsAndFunctionResultsPrintTheirWholeValue)
 {
     struct TCase {
         const char* Item;
@@ -222,30 +232,47 @@ TEST_F(SerialOutput, NegatedFloatsAndDoublesPrintTheirSign)
         {"Dec -Fv", "-3.141"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
         {"Hex ~2.5", "BFDFFFFF"},   {"SHex ~2.5", "-40200001"}, {"SHex -2.5", "-3FE00000"},
         {"Bin -Fa[Ix]", "11000000111110000000000000000000"},
+        // Integer function results at the size of the value.
+        {"Dec Abs Sd", "70000"},    {"Dec Abs(Sd)", "70000"}, {"SDec -Abs Sd", "-70000"}, {"Hex Abs Sd", "11170"},
+        {"Dec Abs Sda[Ix]", "70001"}, {"Dec Abs(Sd - 5)", "70005"}, {"Dec Abs Sw", "5"}, {"SDec -Abs Sw", "-5"},
+        {"Dec4 Abs Sd", "4464"},    {"Dec DCD 20", "1048576"}, {"Dec DCD 31", "2147483648"},
+        {"Dec Val(St, Dec)", "123456"}, {"Dec CRead32 Dwords[1]", "4000000000"}, {"Dec NCD 1000", "10"},
+        {"Sx", "70000"},
+        // Real results as whole values, signed in the signed forms.
+        {"SDec FRound(Fm)", "-3"},  {"Dec FRound(Fp)", "3"},  {"SDec FRound(Fp)", "3"}, {"SDec -FRound(Fp)", "-3"},
+        {"SDec FNearest(Fn)", "-4"}, {"SDec DRound(Dm)", "-3"}, {"SDec DNearest(Dn)", "-6"},
+        {"SDec2 FRound(Fm)", "-03"}, {"SDec4 FRound(Fm)", "-0003"}, {"SDec6 FRound(Fm)", "-000003"},
+        {"SDec FRound(Fw)", "-70000"}, {"Dec FRound(-Fw)", "70000"}, {"SHex FRound(Fm)", "-3"},
+        {"Dec Abs Fw", "70000"},
     };
-    std::vector<std::string> program = {
-        "Dim Fv As Float", "Dim Fn As Float", "Dim Fb As Float", "Dim Fa[3] As Float", "Dim Ix As Byte",
-        "Dim Dv As Double", "Dim Dn As Double", "Dim Db As Double", "Dim Dbig As Double", "Fv = 3.14159",
-        "Fn = -3.7", "Fb = 2147483648.0", "Fa[1] = 7.75", "Fa[2] = 2147483648.0", "Ix = 1", "Dv = 5.9",
-        "Dn = -6.5", "Db = 2147483648.0", "Dbig = 16777217.0", "Dim Fg As Float", "Fg = 3000000000.0",
+    // The table's items, each line ended by a 10, sent by the command.
+    const auto program = [&](const std::string& command) {
+        std::vector<std::string> lines = {
+            "Dim Fv As Float", "Dim Fn As Float", "Dim Fb As Float", "Dim Fa[3] As Float", "Dim Ix As Byte",
+            "Dim Dv As Double", "Dim Dn As Double", "Dim Db As Double", "Dim Dbig As Double", "Fv = 3.14159",
+            "Fn = -3.7", "Fb = 2147483648.0", "Fa[1] = 7.75", "Fa[2] = 2147483648.0", "Ix = 1", "Dv = 5.9",
+            "Dn = -6.5", "Db = 2147483648.0", "Dbig = 16777217.0", "Dim Fg As Float", "Fg = 3000000000.0",
+            "Dim Sd As SDword = -70000", "Dim Sda[2] As SDword", "Sda[1] = -70001", "Dim Sw As SWord = -5",
+            "Dim St As String * 10", "St = \"123456\"", "Dim Sx As String * 10", "Sx = Str$(Dec Abs Sd)",
+            "Dim Fm As Float = -2.5", "Dim Fp As Float = 2.5", "Dim Fw As Float = -70000.4",
+            "Dim Dm As Double = -2.5",
+        };
+        for (const TCase& c : cases) lines.push_back(command + " " + c.Item + ", 10");
+        lines.insert(lines.end(), {"End", "Dwords: CData As Dword 70000, 4000000000"});
+        return lines;
     };
     std::string expected;
-    for (const TCase& c : cases) {
-        program.push_back(std::string("OutReserve1 ") + c.Item + ", 10");
-        expected += std::string(c.Expected) + "\n";
-    }
+    for (const TCase& c : cases) expected += std::string(c.Expected) + "\n";
     std::string sent;
-    const TBasicResult r = Run_Recorded(program, sent);
+    const TBasicResult r = Run_Recorded(program("OutReserve1"), sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(sent, expected);
-    // The same line through the UART.
+    // The same lines through the UART.
     Prepare = [](sim24::Machine& m) { m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta"))); };
-    const TBasicResult u = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Ix As Byte", "Fv = 3.14159",
-                                      "Fa[1] = 7.75", "Ix = 1", std::string("HRSOut1 ") + cases[0].Item});
+    const TBasicResult u = Run_Basic(program("HRSOut1"), 20'000'000);
     Prepare = nullptr;
     ASSERT_TRUE(u.Ran()) << u.Report();
-    const std::string line = cases[0].Expected;
-    EXPECT_EQ(u.Machine->uart_sent(1), std::vector<uint8_t>(line.begin(), line.end()));
+    EXPECT_EQ(u.Machine->uart_sent(1), std::vector<uint8_t>(expected.begin(), expected.end()));
     // A complement of a float or a double is refused.
     for (const char* item : {"Dec0 ~Fv", "Dec0 ~Fa[Ix]", "Dec0 ~Dv", "SDec0 ~2.5", "Dec0 ~Sqr(Fv)", "Hex ~Fv"}) {
         const TBasicResult e = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double",
