@@ -211,7 +211,7 @@ void Load_Element_Address(int32_t inExpression, uint32_t size)
         // A constant index names an element the array has, as an element
         // read or write requires; the address of any other lies outside it.
         if (elements != 0 && (index.starts_with('-') || Text_To_Value(index) >= elements))
-            Report_Error_Pass3_Text(msgOwnText, "Index " + index + " is outside the array " + Shown_Name(savedItem));
+            Report_Index_Outside_Array(index, savedItem);
         Emit_Instruction("Mov.w #" + name + ",W1");
         if (size == 1)
             Emit_Instruction("Mov.w #" + index + ",W0");
@@ -275,6 +275,11 @@ bool Procedure_Call_Index_Ahead()
     Column = savedColumn;
     saved.Restore();
     return call;
+}
+
+void Report_Index_Outside_Array(const std::string& index, const std::string& array)
+{
+    Report_Error_Pass3_Text(msgOwnText, "Index " + index + " is outside the array " + Shown_Name(array));
 }
 
 void Load_Byte_Element_Address(int32_t inExpression) { Load_Element_Address(inExpression, 1); }

@@ -31,6 +31,10 @@ TIndexOperand Peek_Array_Index(int32_t inExpression, const std::string& text);
 // read. An expression that begins with a call is no call alone.
 bool Procedure_Call_Index_Ahead();
 
+// Reports a constant index that names no element of the array, at the
+// statement's line: the index as the program wrote it, the array as named.
+void Report_Index_Outside_Array(const std::string& index, const std::string& array);
+
 // With ItemText holding the array's name and the scan position before its
 // [: writes the code that leaves the element's address in W12; the scan
 // position ends after the ].

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "compiler/arrays/array_operands.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/emit/bit_moves.h"
 #include "compiler/emit/byte_helpers.h"
@@ -356,7 +357,7 @@ std::string Element_Name(const TLoadFamily& family, const TElementLoad& load)
     else return load.Array;
     // An element that the array does not have would be read as W0.
     if (Find_Var_Index(name) < 0)
-        Report_Error_Pass3_Text(msgOwnText, "Index " + load.Index + " is outside the array " + Shown_Name(load.Array));
+        Report_Index_Outside_Array(load.Index, load.Array);
     return name;
 }
 
