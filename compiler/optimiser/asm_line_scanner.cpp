@@ -107,6 +107,14 @@ std::string Read_Asm_Rest()
     return ItemText;
 }
 
+size_t Quoted_Text_End(std::string_view text, size_t open)
+{
+    size_t i = open + 1;
+    while (i < text.size() && text[i] != '"')
+        i += text[i] == '\\' ? 2 : 1;
+    return std::min(i, text.size());
+}
+
 bool Is_Work_Register(const std::string& text)
 {
     if (text.size() < 2 || text.size() > 3 || text[0] != 'w')
@@ -239,18 +247,10 @@ std::vector<std::string_view> Directive_Operands(std::string_view text)
     std::vector<std::string_view> operands;
     size_t start = 0;
     int depth = 0;
-    bool quoted = false;
     for (size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : ',';
-        if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-            continue;
-        }
         if (c == '"')
-            quoted = true;
+            i = Quoted_Text_End(text, i);
         else if (c == '(')
             ++depth;
         else if (c == ')')

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compiler/text/globals.h"
 
@@ -32,6 +33,10 @@ std::string Read_Asm_Label();
 // The rest of the line after blanks and tabs, trailing blanks included;
 // Column becomes LineLength.
 std::string Read_Asm_Rest();
+// The position of the double quote that closes the quoted text opened at
+// `open`, a backslash escaping the character after it; the text's size when
+// the quote is not closed.
+size_t Quoted_Text_End(std::string_view text, size_t open);
 // True for the working registers "w0" to "w15" in lower case only.
 bool Is_Work_Register(const std::string& text);
 

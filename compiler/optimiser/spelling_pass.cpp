@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -32,18 +33,9 @@ std::string Without_Trailing_Blanks(const std::string& line)
 // keeps its letters as written.
 void Skip_To_Unquoted_Identifier()
 {
-    while (Column < LineLength) {
-        const std::string_view rest(ScanLine.data() + Column, LineLength - Column);
-        const size_t quote = rest.find('"');
-        const uint32_t from = Column;
-        Skip_To_Identifier();
-        if (quote == std::string_view::npos || from + quote >= Column)
-            return;
-        Column = from + static_cast<uint32_t>(quote) + 1;
-        while (Column < LineLength && ScanLine[Column] != '"')
-            Column += ScanLine[Column] == '\\' ? 2 : 1;
-        ++Column;
-    }
+    const std::string_view line(ScanLine.data(), LineLength);
+    while (Column < LineLength && !Begins_Identifier(ScanLine[Column]))
+        Column = ScanLine[Column] == '"' ? static_cast<uint32_t>(Quoted_Text_End(line, Column)) + 1 : Column + 1;
 }
 
 }  // namespace
