@@ -300,6 +300,13 @@ void Parse_Condition_Operand(const std::string&)
         if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
         return;
     }
+    if (ConditionToken == "_CPROC_" && OperandTermCount > 1) {
+        // A call that further terms follow (Fw(W) + 1): the whole operand
+        // is an expression, computed into a temporary.
+        Read_Expression_Operand();
+        if (ConditionOperandSlot > 2) ConditionOperandType = tcWord;
+        return;
+    }
     if (ConditionToken == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return;
         ConditionToken = CurrentOperand.AsmText;

@@ -395,7 +395,8 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         }
         return true;
     }
-    if (item == "_CPROC_") {
+    const bool call = item == "_CPROC_";
+    if (call) {
         item = Peek_Procedure_Name();
         if (item == startProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Cannot have the same procedure for both parameters in a For loop");
@@ -448,6 +449,15 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         const std::string source = CurrentOperand.AsmText;
         const std::string temp = Loop_Temporary(type);
         Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {source, 0, temp, 0});
+        limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
+        return true;
+    }
+    if (call) {
+        // A call's result is computed once: the procedure's result variable
+        // is written again by every later call (one in the body, or the
+        // limit of an inner loop).
+        const std::string temp = Loop_Temporary(type);
+        Run_Typed_Move(Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {CurrentOperand.AsmText, 0, temp, 0});
         limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
         return true;
     }

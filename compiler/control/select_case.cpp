@@ -419,6 +419,9 @@ bool Parse_Case_Operand(uint8_t item)
     }
     Peek_Item();
     const std::string first = Item_Word();
+    // A call that further terms follow (Fw(W) + 1) is one operand of an
+    // expression.
+    if (first == "_CPROC_" && Is_Expression_Operand()) return Expression_Operand(sign);
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         // A Case item that calls the procedure again writes its result

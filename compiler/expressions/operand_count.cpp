@@ -191,7 +191,16 @@ void Count_Procedure(const std::string& name)
     const int32_t index = Find_Procedure_Index(name);
     const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
     if (index >= 0 && Get_Procedure_Result(index).ResultSigned == 1) SignedOperandCounted = 1;
+    // The result's own type decides how the expression around the call is
+    // computed: a float, double, dword or wide constant among the arguments
+    // is the arguments' business.
+    const uint8_t outerFloat = FloatFlag, outerDouble = DoubleFlag, outerDword = DwordFlag;
+    const uint8_t outerWide = WideConstantFlag;
     if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
+    FloatFlag = outerFloat;
+    DoubleFlag = outerDouble;
+    DwordFlag = outerDword;
+    WideConstantFlag = outerWide;
     if (type == tcFloat) {
         FloatFlag = 1;
         Record_Counted_Type(tcFloat);
@@ -280,9 +289,17 @@ uint8_t Count_Array_Operand(uint8_t typeCode)
     if (typeCode == tcString) typeCode = tcByteArray;
     if (ExpressionChar == '[') {
         Expect_Char_While_Counting('[');
-        while (ExpressionChar != '\0' && !Is_Separator(static_cast<unsigned char>(ExpressionChar)) &&
-               !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)))
+        // Inside parentheses (the arguments of a call as the index) commas
+        // and elements belong to the index.
+        int32_t depth = 0;
+        while (ExpressionChar != '\0' && !Is_Statement_End(static_cast<unsigned char>(ExpressionChar)) &&
+               (depth > 0 || !Is_Separator(static_cast<unsigned char>(ExpressionChar)))) {
+            if (ExpressionChar == '(')
+                ++depth;
+            else if (ExpressionChar == ')' && depth > 0)
+                --depth;
             Pass_Char();
+        }
         Skip_Expression_Blanks();
         Expect_Char_While_Counting(']');
     }

@@ -585,8 +585,17 @@ TArgument Compile_Argument(int32_t inExpression, const TOuterCall& outer, size_t
             Column = start;
         }
     }
-    if (isResult || Count_Operands() <= 1)
-        return Single_Operand(inExpression, outer, i, isResult);
+    if (isResult || Count_Operands() <= 1) {
+        // An element whose index calls this procedure (or one that calls
+        // it): the parameters loaded before are kept around the call.
+        const bool reaches = !isResult &&
+                             Find_Unquoted(Column, "_CPROC_") < static_cast<uint32_t>(ExpressionEndColumn) &&
+                             Expression_Call_Reaches(outer.Name);
+        if (reaches) Keep_Loaded_Params(outer.Params, i, false, true);
+        const TArgument argument = Single_Operand(inExpression, outer, i, isResult);
+        if (reaches) Keep_Loaded_Params(outer.Params, i, true, true);
+        return argument;
+    }
     if (inExpression == 1 && OperationIndex > 2) {
         Report("A maximum of 2 operands supported within a procedure when inside an expression");
         return TArgument::End;
@@ -638,10 +647,25 @@ void Pass_Over_Argument()
     }
 }
 
+// An element among the arguments leaves its index in IndexOperand: the
+// statement around the call keeps the index it read before it (the element
+// that it stores into).
+class TOuterIndexKept {
+public:
+    TOuterIndexKept() : Saved(IndexOperand) {}
+    ~TOuterIndexKept() { IndexOperand = Saved; }
+    TOuterIndexKept(const TOuterIndexKept&) = delete;
+    TOuterIndexKept& operator=(const TOuterIndexKept&) = delete;
+
+private:
+    TIndexOperand Saved;
+};
+
 } // namespace
 
 void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& procedure)
 {
+    const TOuterIndexKept outerIndex;
     // The name may be the scanner's own item text, which the arguments change.
     const std::string name = procedure;
     // The arguments may hold calls of their own.

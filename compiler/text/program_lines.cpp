@@ -81,6 +81,23 @@ size_t Read_Line_Marker(const std::string& line)
     return parts.Length;
 }
 
+// The length of a line as its program wrote it: the marker word that the
+// procedure pre-scan writes before each call it finds (outside quoted text)
+// is not counted.
+size_t Written_Line_Length(const std::string& line)
+{
+    static const std::string marker = std::string(CallMarkerWord) + " ";
+    size_t length = line.size();
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && line.compare(i, marker.size(), marker) == 0)
+            length -= marker.size();
+    }
+    return length;
+}
+
 } // namespace
 
 bool Read_Program_Line()
@@ -88,7 +105,7 @@ bool Read_Program_Line()
     if (LineIndex >= LineCount || LineIndex >= ProgramLines.size())
         return false;
     RawLine = ProgramLines[LineIndex];
-    if (RawLine.size() >= MaxProgramLineLength + 1) {
+    if (Written_Line_Length(RawLine) >= MaxProgramLineLength + 1) {
         // The error names the line's own file and line; only a line without
         // a marker is taken to follow the one before.
         if (Read_Line_Marker(RawLine) == 0)

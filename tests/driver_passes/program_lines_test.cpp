@@ -115,6 +115,43 @@ TEST_F(ProgramLinesTest, LinesOf999CharactersAreRefusedWithTheErrorInPassThreeOn
                                    "]\t*** Line longer than 999 characters! ***");
 }
 
+// The marker word that the procedure pre-scan writes before each call is
+// not the program's: the line is measured as it was written. The same
+// letters in quoted text are the program's own.
+TEST_F(ProgramLinesTest, CallMarkersDoNotCountTowardsTheLineLength)
+{
+    const std::string marker = "[1,4]";
+    const auto calls = [](int count) {
+        std::string text = "W = 0";
+        for (int i = 0; i < count; ++i) text += " + _CPROC_ F(1)";
+        return text;
+    };
+    const auto padded = [&](std::string text, size_t length) {
+        return marker + text + std::string(length - marker.size() - text.size() - 1, ' ') + "'";
+    };
+    struct TCase {
+        std::string Line;
+        size_t Written;   // the length as written, the marker of the line included
+        bool Read;
+    };
+    const std::string marked = calls(100);   // 800 characters of marker words
+    const std::string quoted = "Print \"" + std::string(60, 'x') + "_CPROC_ _CPROC_ \"";
+    const TCase cases[] = {
+        {padded(marked, 998 + 800), 998, true},
+        {padded(marked, 999 + 800), 999, false},
+        {padded(quoted, 998), 998, true},
+        {padded(quoted, 999), 999, false},
+    };
+    for (const TCase& c : cases) {
+        SetUp();
+        FileNames[1] = TestProgram;
+        PassNumber = 3;
+        Load({c.Line});
+        EXPECT_EQ(Read_Program_Line(), c.Read) << c.Written;
+        EXPECT_EQ(MessageLines.size(), c.Read ? 0u : 1u) << c.Written;
+    }
+}
+
 TEST_F(ProgramLinesTest, ALineTooLongIsReportedAtItsOwnFileAndLine)
 {
     // The first line of the program, the first line of an include file after

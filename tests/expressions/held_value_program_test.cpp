@@ -108,6 +108,108 @@ TEST_P(HeldValueRun, ProcedureCallsInsideStatements)
     Expect_Held_Cases(r, cases);
 }
 
+// A procedure call where it meets another part of the statement: an element
+// among its arguments beside the element that the statement stores into; a
+// Float or Dword argument inside an integer expression; a call with two
+// arguments, or with an element argument, as an array's index; a call that
+// further terms follow in an If, While, Until, Select or Case; a line that
+// the marking of its many calls lengthens; a For limit given by a call
+// while other calls of the procedure run in the loop.
+TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
+{
+    const std::vector<THeldCase> cases = {
+        {"EFirst", 14},       // ArW4[1] = Prc0(Gd, ArW[3])
+        {"EUntouched", 0},    // ... and ArW4[3] is left alone
+        {"EPast", 12},        // ArW4[3] = Prc0(Gd, ArW[4]): index 4 is the argument's
+        {"EVariable", 15},    // ArW4[Gb + 2] = Prc0(Gd, ArW[3]) + 1
+        {"EByteSum", 9},      // ArB[Gw] = Prc2(Gw, Gbb - Gdd) + Gdd
+        {"EFloatKept", 15},   // the Float declared after ArB
+        {"EDword", 14},       // ArD[1] = Prc0(Gd, ArW[3])
+        {"EFloat", 12},       // ArF[2] = Prc0(Gd, ArW[4])
+        {"EBuiltin", 9},      // ArW4[0] = Abs(ArW[3])
+        {"FDivide", 40002},   // Ph(Ff, 1) / 3 * 3, as Ph(1, 1) / 3 * 3
+        {"FAnd", 40000},      // Ph(Ff, 1) & -Vw
+        {"FAndAfter", 40000}, // -Vw & Ph(Ff, 1)
+        {"FDword", 7236},     // Ph(Gd, 1) * 2 / 2 in words, as Ph(1, 1) * 2 / 2
+        {"IRead", 9},         // ArW[Pix(1, 2)]
+        {"ISum", 10},         // 1 + ArW[Pix(1, 2)]
+        {"ICondition", 1},    // If ArW[Pix(1, 2)] = 9
+        {"IElement", 7},      // ArW[Pq(Au[1])]
+        {"IByte", 9},         // ArB[Pix(1, 1)] + 0
+        {"ISame", 11},        // Pix(Gw, ArW[Pix(2, 1)]): Pix_Xa kept around the inner call
+        {"CIf", 2},           // If Fw(Vw) + 1 <> 11 ... Else
+        {"CRight", 1},        // If 11 = Fw(Vw) + 1
+        {"CTwo", 1},          // If Fw(Vw) + Fw(1) = 12
+        {"CWhile", 2},        // While Fw(Kc) + 1 < 5
+        {"CUntil", 8},        // Until Fw(Kc) + 1 > 15
+        {"CSelect", 1},       // Select Fw(Kc) + 1
+        {"CCase", 2},         // Case Fw(Kc) - 8
+        {"LSum", 1830},       // Up(0) + Up(1) + ... + Up(59) on one line
+        {"LNested", 84},      // Up(Up(... Up(0) ...)), 84 calls
+        {"LOuter", 3},        // For Ii = 1 To Pq(3)
+        {"LInner", 15},       // ... around For Jj = 1 To Pq(5)
+        {"LBody", 3},         // For Fo = 1 To Pq(3) with Gw = Pq(10) in the body
+    };
+    std::string sum = "LSum = Up(0)";
+    for (int i = 1; i < 60; ++i) sum += " + Up(" + std::to_string(i) + ")";
+    const std::string nested = "LNested = " + [] {
+        std::string calls;
+        for (int i = 0; i < 84; ++i) calls += "Up(";
+        return calls + "0" + std::string(84, ')');
+    }();
+    // Shorter than 999 characters as written, longer with a marker word
+    // before each call.
+    ASSERT_LT(sum.size(), 999u);
+    ASSERT_GE(sum.size() + 60 * 8, 999u);
+    const TBasicResult r = Run_Basic(Held_Program(
+        cases,
+        {
+            "Dim ArW[6] As Word", "Dim ArW4[4] As Word", "Dim ArB[4] As Byte", "Dim Fa As Float",
+            "Dim ArD[4] As Dword", "Dim ArF[4] As Float", "Dim Au[4] As Byte", "Dim Gd As Dword", "Dim Gb As Byte",
+            "Dim Gw As Word", "Dim Gbb As Byte", "Dim Gdd As Dword", "Dim Ff As Float", "Dim Vw As Word",
+            "Dim Kc As Word", "Dim Ii As Word", "Dim Jj As Word", "Dim Fo As Byte",
+            "Proc Prc0(Pa As Dword, Pb As Word), Word", "  Result = Pa + Pb", "EndProc",
+            "Proc Prc2(Pa As Word, Pb As Word), Byte", "  Result = Pa + Pb", "EndProc",
+            "Proc Ph(Xa As Float, Xb As Word), Word", "  Result = Xb + 40003", "EndProc",
+            "Proc Pix(Xa As Word, Xb As Word), Word", "  Result = Xa + Xb", "EndProc",
+            "Proc Fw(A0 As Word), Word", "  Result = A0 * 2", "EndProc",
+            "Proc Up(A0 As Word), Word", "  Result = A0 + 1", "EndProc",
+            "Proc Pq(Qa As Byte), Word", "  Result = Qa", "EndProc",
+            "Gd = 5 : ArW[3] = 9 : ArW[4] = 7 : Fa = 1.5",
+            "ArW4[1] = Prc0(Gd, ArW[3])", "EFirst = ArW4[1]", "EUntouched = ArW4[3]",
+            "ArW4[3] = Prc0(Gd, ArW[4])", "EPast = ArW4[3]",
+            "Gb = 0", "ArW4[Gb + 2] = Prc0(Gd, ArW[3]) + 1", "EVariable = ArW4[2]",
+            "Gw = 2 : Gbb = 7 : Gdd = 3", "ArB[Gw] = Prc2(Gw, Gbb - Gdd) + Gdd", "EByteSum = ArB[2]",
+            "EFloatKept = Fa * 10",
+            "ArD[1] = Prc0(Gd, ArW[3])", "EDword = ArD[1]",
+            "ArF[2] = Prc0(Gd, ArW[4])", "EFloat = ArF[2]",
+            "ArW4[0] = Abs(ArW[3])", "EBuiltin = ArW4[0]",
+            "Ff = 1.5 : Vw = 5",
+            "FDivide = Ph(Ff, 1) / 3 * 3",
+            "FAnd = Ph(Ff, 1) & -Vw",
+            "FAndAfter = -Vw & Ph(Ff, 1)",
+            "FDword = Ph(Gd, 1) * 2 / 2",
+            "IRead = ArW[Pix(1, 2)]",
+            "ISum = 1 + ArW[Pix(1, 2)]",
+            "If ArW[Pix(1, 2)] = 9 Then ICondition = 1",
+            "Au[1] = 4", "IElement = ArW[Pq(Au[1])]",
+            "IByte = ArB[Pix(1, 1)] + 0",
+            "ISame = Pix(Gw, ArW[Pix(2, 1)])",
+            "If Fw(Vw) + 1 <> 11 Then", "  CIf = 1", "Else", "  CIf = 2", "EndIf",
+            "If 11 = Fw(Vw) + 1 Then CRight = 1",
+            "If Fw(Vw) + Fw(1) = 12 Then CTwo = 1",
+            "Kc = 0", "While Fw(Kc) + 1 < 5", "  Inc Kc", "Wend", "CWhile = Kc",
+            "Repeat", "  Inc Kc", "Until Fw(Kc) + 1 > 15", "CUntil = Kc",
+            "Select Fw(Kc) + 1", "  Case 17", "    CSelect = 1", "  Case Else", "    CSelect = 2", "EndSelect",
+            "Select Kc", "  Case Fw(Kc) - 9", "    CCase = 1", "  Case Fw(Kc) - 8", "    CCase = 2", "EndSelect",
+            sum, nested,
+            "For Ii = 1 To Pq(3)", "  Inc LOuter", "  For Jj = 1 To Pq(5)", "    Inc LInner", "  Next", "Next",
+            "For Fo = 1 To Pq(3)", "  Inc LBody", "  Gw = Pq(10)", "Next",
+        }));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Held_Cases(r, cases);
+}
+
 // The limit of a For loop across a Gosub, a Call, an On Gosub and a
 // procedure whose code runs For loops of its own at the same depth; loops
 // nested in the caller and in the subroutine; a call in the loop's own
