@@ -47,7 +47,8 @@ struct TCountedFunction {
     std::string_view Names;   // blank-separated
     uint8_t Type;
     uint8_t Flag;             // 'F' FloatFlag, 'X' DoubleFlag, 'D' DwordFlag, 'C' the flag of the
-                              // type of the items of the table read, 0 none
+                              // type of the items of the table read, 'A' the flags of its argument,
+                              // 0 none (the flags of its arguments are theirs)
     TArguments Arguments;
 };
 
@@ -58,7 +59,8 @@ constexpr TCountedFunction Counted_Functions[] = {
      arExpressions},
     {"ATAN2 MODF POW", tcFloat, 'F', arExpressions},
     {"DATAN2 MODD DPOW", tcDouble, 'X', arExpressions},
-    {"ISIN ICOS ISQR ABS DCD NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    {"ISIN ICOS ISQR DCD NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    {"ABS", tcWord, 'A', arExpressions},
     {"FIX8_8ADD FIX8_8SUB FIX8_8MUL FIX8_8DIV RCIN COUNTER PULSIN", tcWord, 0, arExpressions},
     {"LEN", tcByte, 0, arNames},
     {"VAL", tcDword, 0, arNames},
@@ -185,6 +187,20 @@ void Pass_Shift_Arguments()
     Skip_Expression_Blanks();
 }
 
+// The size flags before a call's arguments: a float, double, dword or wide
+// constant among the arguments is theirs, not the expression's around the
+// call, which a result of its own type joins.
+struct TArgumentSizeFlags {
+    uint8_t Float = FloatFlag, Double = DoubleFlag, Dword = DwordFlag, Wide = WideConstantFlag;
+    void Restore() const
+    {
+        FloatFlag = Float;
+        DoubleFlag = Double;
+        DwordFlag = Dword;
+        WideConstantFlag = Wide;
+    }
+};
+
 void Count_Procedure(const std::string& name)
 {
     ExpressionFunctionFlag = 1;
@@ -192,15 +208,10 @@ void Count_Procedure(const std::string& name)
     const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
     if (index >= 0 && Get_Procedure_Result(index).ResultSigned == 1) SignedOperandCounted = 1;
     // The result's own type decides how the expression around the call is
-    // computed: a float, double, dword or wide constant among the arguments
-    // is the arguments' business.
-    const uint8_t outerFloat = FloatFlag, outerDouble = DoubleFlag, outerDword = DwordFlag;
-    const uint8_t outerWide = WideConstantFlag;
+    // computed.
+    const TArgumentSizeFlags outer;
     if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
-    FloatFlag = outerFloat;
-    DoubleFlag = outerDouble;
-    DwordFlag = outerDword;
-    WideConstantFlag = outerWide;
+    outer.Restore();
     if (type == tcFloat) {
         FloatFlag = 1;
         Record_Counted_Type(tcFloat);
@@ -229,8 +240,12 @@ void Count_Function(const TCountedFunction& f)
         ++Column;
         if (items >= 0) Set_Size_Flag(static_cast<uint8_t>(items));
     }
+    const TArgumentSizeFlags outer;
     switch (f.Arguments) {
-    case arExpressions: Pass_Arguments(false); break;
+    case arExpressions:
+        Pass_Arguments(false);
+        if (f.Flag == 0) outer.Restore();
+        break;
     case arNames: Pass_Arguments(true); break;
     case arGroup: Pass_Parenthesised_Group(); break;
     case arRest: {

@@ -110,11 +110,12 @@ TEST_P(HeldValueRun, ProcedureCallsInsideStatements)
 
 // A procedure call where it meets another part of the statement: an element
 // among its arguments beside the element that the statement stores into; a
-// Float or Dword argument inside an integer expression; a call with two
-// arguments, or with an element argument, as an array's index; a call that
-// further terms follow in an If, While, Until, Select or Case; a line that
-// the marking of its many calls lengthens; a For limit given by a call
-// while other calls of the procedure run in the loop.
+// Float or Dword argument of a procedure or an integer function inside an
+// integer expression; a call with two arguments, or with an element
+// argument, as an array's index; a call that further terms follow in an If,
+// While, Until, Select or Case; a line that the marking of its many calls
+// lengthens; a For limit given by a call while other calls of the procedure
+// run in the loop.
 TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
 {
     const std::vector<THeldCase> cases = {
@@ -131,6 +132,8 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
         {"FAnd", 40000},      // Ph(Ff, 1) & -Vw
         {"FAndAfter", 40000}, // -Vw & Ph(Ff, 1)
         {"FDword", 7236},     // Ph(Gd, 1) * 2 / 2 in words, as Ph(1, 1) * 2 / 2
+        {"FBuiltin", 198},    // ISqr(Fq) / 3 * 3 with Fq = 40004.0, as ISqr(40004) / 3 * 3
+        {"FBuiltinAnd", 192}, // ISqr(Fq) & -Vw
         {"IRead", 9},         // ArW[Pix(1, 2)]
         {"ISum", 10},         // 1 + ArW[Pix(1, 2)]
         {"ICondition", 1},    // If ArW[Pix(1, 2)] = 9
@@ -166,7 +169,7 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
         {
             "Dim ArW[6] As Word", "Dim ArW4[4] As Word", "Dim ArB[4] As Byte", "Dim Fa As Float",
             "Dim ArD[4] As Dword", "Dim ArF[4] As Float", "Dim Au[4] As Byte", "Dim Gd As Dword", "Dim Gb As Byte",
-            "Dim Gw As Word", "Dim Gbb As Byte", "Dim Gdd As Dword", "Dim Ff As Float", "Dim Vw As Word",
+            "Dim Gw As Word", "Dim Gbb As Byte", "Dim Gdd As Dword", "Dim Ff As Float", "Dim Fq As Float", "Dim Vw As Word",
             "Dim Kc As Word", "Dim Ii As Word", "Dim Jj As Word", "Dim Fo As Byte",
             "Proc Prc0(Pa As Dword, Pb As Word), Word", "  Result = Pa + Pb", "EndProc",
             "Proc Prc2(Pa As Word, Pb As Word), Byte", "  Result = Pa + Pb", "EndProc",
@@ -189,6 +192,7 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
             "FAnd = Ph(Ff, 1) & -Vw",
             "FAndAfter = -Vw & Ph(Ff, 1)",
             "FDword = Ph(Gd, 1) * 2 / 2",
+            "Fq = 40004.0", "FBuiltin = ISqr(Fq) / 3 * 3", "Vw = 9", "FBuiltinAnd = ISqr(Fq) & -Vw", "Vw = 5",
             "IRead = ArW[Pix(1, 2)]",
             "ISum = 1 + ArW[Pix(1, 2)]",
             "If ArW[Pix(1, 2)] = 9 Then ICondition = 1",
