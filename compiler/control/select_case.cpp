@@ -220,6 +220,18 @@ bool Expression_Operand(char sign)
     return true;
 }
 
+// An expression after a sign, counted from behind the sign: the sign of an
+// expression of several terms belongs to its first term (-Kc + 20 is 17
+// with Kc = 3), so the expression is read with it; one in parentheses takes
+// the sign as a whole.
+bool Signed_Expression_Operand(char sign)
+{
+    if (sign == 0 || OperationIndex <= 1) return Expression_Operand(sign);
+    --Column;
+    Count_Operands();
+    return Expression_Operand(0);
+}
+
 // ---- The block ---------------------------------------------------------------------
 
 struct TSelector {
@@ -421,7 +433,7 @@ bool Parse_Case_Operand(uint8_t item)
     const std::string first = Item_Word();
     // A call that further terms follow (Fw(W) + 1) is one operand of an
     // expression.
-    if (first == "_CPROC_" && Is_Expression_Operand()) return Expression_Operand(sign);
+    if (first == "_CPROC_" && Is_Expression_Operand()) return Signed_Expression_Operand(sign);
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         // A Case item that calls the procedure again writes its result
@@ -460,7 +472,7 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, tcWord, 0);
         return true;
     }
-    if (Is_Expression_Operand()) return Expression_Operand(sign);
+    if (Is_Expression_Operand()) return Signed_Expression_Operand(sign);
     Read_Dotted_Item();
     if (ItemText.empty()) {
         Select_Error("Item is Missing");

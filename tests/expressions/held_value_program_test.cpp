@@ -147,6 +147,9 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
         {"CUntil", 8},        // Until Fw(Kc) + 1 > 15
         {"CSelect", 1},       // Select Fw(Kc) + 1
         {"CCase", 2},         // Case Fw(Kc) - 8
+        {"CSignIf", 1},       // If -Fw(Kc) + 20 = 4: the sign is the call's
+        {"CSignSelect", 1},   // Select -Fw(Kc) + 20 against Case 4
+        {"CSignCase", 1},     // Case -Kc + 20 against the selector 12
         {"LSum", 1830},       // Up(0) + Up(1) + ... + Up(59) on one line
         {"LNested", 84},      // Up(Up(... Up(0) ...)), 84 calls
         {"LOuter", 3},        // For Ii = 1 To Pq(3)
@@ -206,6 +209,9 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
             "Repeat", "  Inc Kc", "Until Fw(Kc) + 1 > 15", "CUntil = Kc",
             "Select Fw(Kc) + 1", "  Case 17", "    CSelect = 1", "  Case Else", "    CSelect = 2", "EndSelect",
             "Select Kc", "  Case Fw(Kc) - 9", "    CCase = 1", "  Case Fw(Kc) - 8", "    CCase = 2", "EndSelect",
+            "If -Fw(Kc) + 20 = 4 Then CSignIf = 1",
+            "Select -Fw(Kc) + 20", "  Case 4", "    CSignSelect = 1", "  Case Else", "    CSignSelect = 2", "EndSelect",
+            "Select 12", "  Case -Kc + 20", "    CSignCase = 1", "  Case Else", "    CSignCase = 2", "EndSelect",
             sum, nested,
             "For Ii = 1 To Pq(3)", "  Inc LOuter", "  For Jj = 1 To Pq(5)", "    Inc LInner", "  Next", "Next",
             "For Fo = 1 To Pq(3)", "  Inc LBody", "  Gw = Pq(10)", "Next",
