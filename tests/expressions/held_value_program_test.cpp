@@ -143,6 +143,7 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
         {"CIf", 2},           // If Fw(Vw) + 1 <> 11 ... Else
         {"CRight", 1},        // If 11 = Fw(Vw) + 1
         {"CTwo", 1},          // If Fw(Vw) + Fw(1) = 12
+        {"CBoth", 1},         // If Fw(Vw) + 1 = Fw(Vw - 1) + 3: both sides call
         {"CWhile", 2},        // While Fw(Kc) + 1 < 5
         {"CUntil", 8},        // Until Fw(Kc) + 1 > 15
         {"CSelect", 1},       // Select Fw(Kc) + 1
@@ -205,6 +206,7 @@ TEST_P(HeldValueRun, CallsBesideElementsConditionsAndLoops)
             "If Fw(Vw) + 1 <> 11 Then", "  CIf = 1", "Else", "  CIf = 2", "EndIf",
             "If 11 = Fw(Vw) + 1 Then CRight = 1",
             "If Fw(Vw) + Fw(1) = 12 Then CTwo = 1",
+            "If Fw(Vw) + 1 = Fw(Vw - 1) + 3 Then CBoth = 1",
             "Kc = 0", "While Fw(Kc) + 1 < 5", "  Inc Kc", "Wend", "CWhile = Kc",
             "Repeat", "  Inc Kc", "Until Fw(Kc) + 1 > 15", "CUntil = Kc",
             "Select Fw(Kc) + 1", "  Case 17", "    CSelect = 1", "  Case Else", "    CSelect = 2", "EndSelect",
