@@ -1,6 +1,7 @@
 // Merging the program and its include files into one list of marked lines.
 #include "loader/loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -238,8 +239,10 @@ void Push_Merge_File(TMergeFile file)
 // The include file's path: the first candidate that exists, as written or
 // by a case-insensitive match of its name; "" when none does.  Candidate
 // gives its number (1 to 8).
-std::string Find_Include_File(const std::string& name, int& candidate)
+std::string Find_Include_File(std::string name, int& candidate)
 {
+  // Programs written elsewhere separate folders with "\".
+  std::replace(name.begin(), name.end(), '\\', '/');
   const std::string programDir = Extract_File_Dir(LoaderProgramFile);
   const std::string candidates[] = {
       programDir.empty() ? name : programDir + "/" + name,

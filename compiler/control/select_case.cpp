@@ -525,6 +525,8 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             // written already.
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
+            // What a Case line's values get wrong is reported at that line.
+            TBlockHead{static_cast<uint32_t>(SourceLineNumber) + 1, FileName}.Restore();
             linesCompiled = Compile_Case(s, selector, itemDepth);
             // A refused Case keeps the block open as well: its lines follow
             // as the lines of a Case that never matches.

@@ -1,6 +1,7 @@
 #include "compiler/expressions/operand_count.h"
 
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "compiler/commands/code_reads.h"
@@ -185,13 +186,34 @@ void Pass_Shift_Arguments()
     Skip_Expression_Blanks();
 }
 
+// The operator that an expression writes for a word of the conditions
+// (AND, OR, XOR, NOT) standing at the position; "" for any other text.
+std::string Symbol_For_Condition_Word(uint32_t at, std::string& word)
+{
+    while (at < LineLength && Is_Word_Char(static_cast<unsigned char>(Scan_Char_At(at)))) word += Scan_Char_At(at++);
+    static constexpr std::pair<const char*, const char*> Words[] = {{"AND", "&"}, {"OR", "|"}, {"XOR", "^"}, {"NOT", "~"}};
+    for (const auto& [condition, symbol] : Words)
+        if (word == condition) return symbol;
+    return "";
+}
+
 void Count_Procedure(const std::string& name)
 {
     ExpressionFunctionFlag = 1;
     const int32_t index = Find_Procedure_Index(name);
     const uint8_t type = index < 0 ? static_cast<uint8_t>(tcEmpty) : Get_Procedure_Result(index).ResultType;
     if (index >= 0 && Get_Procedure_Result(index).ResultSigned == 1) SignedOperandCounted = 1;
-    if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
+    if (!Pass_Arguments(false)) {
+        // An argument that stops at a word of the conditions was written
+        // with it as an operator.
+        const uint32_t at = Column > 0 ? Column - 1 : 0;
+        std::string word;
+        const std::string symbol = Symbol_For_Condition_Word(at, word);
+        if (!symbol.empty())
+            Report_Error(2, msgOwnText, word + " only joins comparisons: an expression writes it as " + symbol);
+        else
+            Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
+    }
     if (type == tcFloat) {
         FloatFlag = 1;
         Record_Counted_Type(tcFloat);
