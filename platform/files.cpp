@@ -245,8 +245,12 @@ static bool Find_Folder_Ignoring_Case(const std::string& folder, std::string& fo
   }
   const std::string name = Extract_File_Name(inner);
   std::string parent;
-  if (name.empty() || name == "." || name == ".." || !Find_Folder_Ignoring_Case(Extract_File_Path(inner), parent)) {
+  if (name.empty() || !Find_Folder_Ignoring_Case(Extract_File_Path(inner), parent)) {
     return false;
+  }
+  if (name == "." || name == "..") {
+    found = parent + name + "/";
+    return Folder_Exists(found);
   }
   const std::string match = Match_In_Folder(parent, name, true);
   if (match.empty()) {
