@@ -286,7 +286,7 @@ TEST_F(DranikTest, DeviceLineChoosesTheCompilerAndItsArguments)
        {"Ostra24", w + "a.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
       // A tab after the word separates it as a blank does.
       {"b.bas", "Device\t24FJ64GA002\nDevice=18F452\n", {}, {"Ostra24", w + "b.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
-      {"e.bas", "\tDEVICE\t=\t33FJ64MC802\n", {}, {"Ostra24", w + "e.bin", "-I" + inc, "-A" + aux, "-P33fj64mc802"}},
+      {"e.bas", "\tDEVICE\t=\t24fj64GA002\n", {}, {"Ostra24", w + "e.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
       {"c.bas", "Device\nA = 1\n", {"-z", "-H"},
        {"Ostra", w + "c.bin", "-I" + inc, "-A" + aux, "-P18F25K20", "-Z", "-H"}},
       {"D.WYB", "Device 18F452\n", {"-h", "-I" + inc, "-A" + w + "out"},
