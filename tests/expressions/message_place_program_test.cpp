@@ -41,6 +41,7 @@ TEST_F(MessagePlace, RefusalsNameTheirLineAndTheirCause)
         {{"Dim Wv As Word", "#EnableDELAYMS"}, "'#ENABLEDELAYMS' is not a directive: a blank is missing after #ENABLE", 2},
         {{"#DisableRC5IN", "Dim Wv As Word"}, "'#DISABLERC5IN' is not a directive: a blank is missing after #DISABLE", 1},
         {{"#Nothing 3"}, "'#NOTHING' is not a directive", 1},
+        {{"Dim Ww As Word", "Dim Tw[4] As Word", "Ww = Cread16 Tw[0] * 2"}, "Label cannot be an expression for Cread16", 3},
         // A word of the conditions as an operator in a procedure's argument.
         {with_procedure("Ww = Fw2(Ww And Ww, 2)"), "AND only joins comparisons: an expression writes it as &", 5},
         {with_procedure("Ww = Fw2(2, Ww Xor 3)"), "XOR only joins comparisons: an expression writes it as ^", 5},
