@@ -189,8 +189,11 @@ bool Run_Compiler()
   const std::string program = LoaderExeDir + "/" + CompilerExeName;
   if (!File_Exists(program)) {
     if (!DeviceLineFound) {
-      // Without a Device line the default compiler is looked for.
-      Show_Message("No Device line found in the program " + LoaderProgramFile + ", so no compiler for its device was chosen");
+      // Without a Device line the default compiler is looked for: its
+      // absence is no fault of the installation, the missing line is.
+      Add_Loader_Message("No Device line found in the program " + LoaderProgramFile +
+                         ", so no compiler for its device was chosen");
+      return false;
     }
     Add_Loader_Message("Unable to Find the Compiler's executable. Make sure the installation is correct.");
     return false;

@@ -1,6 +1,7 @@
 // Merging the program and its include files into one list of marked lines.
 #include "loader/loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -163,19 +164,33 @@ constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 std::string Wide_Text_Encoding(std::string_view first)
 {
   const auto starts = [&first](std::string_view head) { return first.compare(0, head.size(), head) == 0; };
-  const auto zero = [&first](size_t at) { return at < first.size() && first[at] == '\0'; };
-  const auto other = [&first](size_t at) { return at < first.size() && first[at] != '\0'; };
+  // Without a mark: every unit of the line's start holds its character's
+  // code at the same place and zero in its other bytes; the bytes of any
+  // other file (a binary one) do not keep that pattern.
+  const auto units = [&first](size_t size, size_t place) {
+    const size_t end = std::min<size_t>(first.size() - first.size() % size, 64);
+    if (end == 0) {
+      return false;
+    }
+    for (size_t at = 0; at < end; ++at) {
+      const auto c = static_cast<unsigned char>(first[at]);
+      if (at % size == place ? c == 0 : c != 0) {
+        return false;
+      }
+    }
+    return true;
+  };
   using namespace std::string_view_literals;
-  if (starts("\xFF\xFE\0\0"sv) || (other(0) && zero(1) && zero(2) && zero(3))) {
+  if (starts("\xFF\xFE\0\0"sv) || units(4, 0)) {
     return "UTF-32 (little-endian)";
   }
-  if (starts("\0\0\xFE\xFF"sv) || (zero(0) && zero(1) && zero(2) && other(3))) {
+  if (starts("\0\0\xFE\xFF"sv) || units(4, 3)) {
     return "UTF-32 (big-endian)";
   }
-  if (starts("\xFF\xFE"sv) || (other(0) && zero(1))) {
+  if (starts("\xFF\xFE"sv) || units(2, 0)) {
     return "UTF-16 (little-endian)";
   }
-  if (starts("\xFE\xFF"sv) || (zero(0) && other(1))) {
+  if (starts("\xFE\xFF"sv) || units(2, 1)) {
     return "UTF-16 (big-endian)";
   }
   return std::string();
@@ -238,8 +253,10 @@ void Push_Merge_File(TMergeFile file)
 // The include file's path: the first candidate that exists, as written or
 // by a case-insensitive match of its name; "" when none does.  Candidate
 // gives its number (1 to 8).
-std::string Find_Include_File(const std::string& name, int& candidate)
+std::string Find_Include_File(std::string name, int& candidate)
 {
+  // Programs written elsewhere separate folders with "\".
+  std::replace(name.begin(), name.end(), '\\', '/');
   const std::string programDir = Extract_File_Dir(LoaderProgramFile);
   const std::string candidates[] = {
       programDir.empty() ? name : programDir + "/" + name,

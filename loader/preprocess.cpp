@@ -236,7 +236,8 @@ bool Preprocess_Merged_File(TLineFileWriter& merged)
     rewritten.Add(line);
     const std::string lower = Lower_Ascii(line);
     if (!chosen || DeviceLineFound ||
-        (lower.find("device ") == std::string::npos && lower.find("device=") == std::string::npos)) {
+        (lower.find("device ") == std::string::npos && lower.find("device=") == std::string::npos &&
+         lower.find("device\t") == std::string::npos)) {
       return;
     }
     const std::string name = Read_Device_Line(lower, "device");

@@ -209,33 +209,69 @@ static bool Same_Name_Ignoring_Case(const std::string& a, const char* b)
   return b[i] == '\0';
 }
 
-std::string Find_File_Ignoring_Case(const std::string& path)
+// The entry of a folder ("" for the current one) whose name matches the
+// given one case-insensitively and that is a file (or a folder); "" when
+// there is none.  Several spellings of one name: the first in byte order,
+// so the choice does not depend on the order of the folder's entries.
+static std::string Match_In_Folder(const std::string& folder, const std::string& name, bool wantFolder)
 {
-  if (File_Exists(path)) {
-    return path;
-  }
-  const std::string folder = Extract_File_Path(path);
-  const std::string name = Extract_File_Name(path);
-  if (name.empty()) {
-    return std::string();
-  }
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) {
     return std::string();
   }
   std::vector<std::string> matches;
   while (const dirent* entry = readdir(dir)) {
-    if (Same_Name_Ignoring_Case(name, entry->d_name) && File_Exists(folder + entry->d_name)) {
+    const std::string path = folder + entry->d_name;
+    if (Same_Name_Ignoring_Case(name, entry->d_name) && (wantFolder ? Folder_Exists(path) : File_Exists(path))) {
       matches.emplace_back(entry->d_name);
     }
   }
   closedir(dir);
-  if (matches.empty()) {
+  return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
+}
+
+// The folder part of a path (with its trailing "/", or "") as it exists:
+// as written, or with each folder that does not exist replaced by one whose
+// name matches case-insensitively.  False when a folder has no match.
+static bool Find_Folder_Ignoring_Case(const std::string& folder, std::string& found)
+{
+  if (folder.empty() || Folder_Exists(folder)) {
+    found = folder;
+    return true;
+  }
+  std::string inner = folder;
+  while (inner.size() > 1 && inner.back() == '/') {
+    inner.pop_back();
+  }
+  const std::string name = Extract_File_Name(inner);
+  std::string parent;
+  if (name.empty() || !Find_Folder_Ignoring_Case(Extract_File_Path(inner), parent)) {
+    return false;
+  }
+  if (name == "." || name == "..") {
+    found = parent + name + "/";
+    return Folder_Exists(found);
+  }
+  const std::string match = Match_In_Folder(parent, name, true);
+  if (match.empty()) {
+    return false;
+  }
+  found = parent + match + "/";
+  return true;
+}
+
+std::string Find_File_Ignoring_Case(const std::string& path)
+{
+  if (File_Exists(path)) {
+    return path;
+  }
+  const std::string name = Extract_File_Name(path);
+  std::string folder;
+  if (name.empty() || !Find_Folder_Ignoring_Case(Extract_File_Path(path), folder)) {
     return std::string();
   }
-  // Several spellings of one name: take the first in byte order, so the
-  // choice does not depend on the order of the folder's entries.
-  return folder + *std::min_element(matches.begin(), matches.end());
+  const std::string match = Match_In_Folder(folder, name, false);
+  return match.empty() ? std::string() : folder + match;
 }
 
 std::string Make_Work_Folder(const std::string& prefix)

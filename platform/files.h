@@ -41,8 +41,9 @@ std::string User_Home_Dir();
 
 // Looks a file up as written first; when that does not exist, looks for a
 // file whose name matches the name part case-insensitively (ASCII) inside
-// the folder part.  Gives the path that exists (as written, or the folder
-// part followed by the name found), or "" when there is none.
+// the folder part, whose folders are matched the same way where they do not
+// exist as written.  Gives the path that exists (as written, or with the
+// names found), or "" when there is none.
 std::string Find_File_Ignoring_Case(const std::string& path);
 
 // A private work folder: made with mkdtemp under $TMPDIR (or /tmp), mode

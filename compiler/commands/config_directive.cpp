@@ -1,5 +1,6 @@
 #include "compiler/commands/config_directive.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -62,8 +63,10 @@ bool Is_Fuse_Name(const std::string& name)
     return false;
 }
 
-bool Include_File_Found(const std::string& name)
+bool Include_File_Found(std::string name)
 {
+    // As the loader reads it: "\\" separates folders as "/" does.
+    std::replace(name.begin(), name.end(), '\\', '/');
     const std::string home = User_Home_Dir();
     const std::string candidates[] = {
         Extract_File_Path(ProgramFileName) + name,
@@ -120,7 +123,9 @@ void Check_Include()
     Read_Short_Quoted_String();
     // The reader gives a single character as its code: the name is that character.
     const std::string name = QuotedStringLength == 1 ? std::string(1, Source_Char_At(start + 1)) : ItemText;
-    if (!Include_File_Found(name))
+    if (QuotedStringLength == 0)
+        Report_Error_Pass3_Text(msgOwnText, "Include has no file name between its quotes");
+    else if (!Include_File_Found(name))
         Report_Error_Pass3_Text(msgOwnText, "Include file " + name + " Cannot be found");
 }
 

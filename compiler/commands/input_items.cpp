@@ -377,6 +377,17 @@ bool Compile_Input_Items(const TReceiveContext& context)
             if (ItemText == "DEC") return Input_Dec_Item(context);
             return Input_Bin_Item(context);
         }
+    } else if (c == 'S' || c == 'I') {
+        // The signed and prefixed forms belong to the output commands.
+        Peek_Name();
+        std::string word = ItemText;
+        while (!word.empty() && word.back() >= '0' && word.back() <= '9') word.pop_back();
+        for (const char* base : {"DEC", "HEX", "BIN"})
+            if (word == std::string("S") + base || word == std::string("I") + base || word == std::string("IS") + base) {
+                Report_Error_Pass3_Text(msgOwnText, word + " is an output modifier; to receive a number use " + base +
+                                                        ", which also reads a minus sign");
+                return false;
+            }
     } else if (c == 'L' || c == 'R' || c == 'M' || c == 'T') {
         Peek_Name();
         if (ItemText == "LEFT$" || ItemText == "RIGHT$" || ItemText == "MID$" || ItemText == "TRIM" ||

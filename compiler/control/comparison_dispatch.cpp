@@ -158,8 +158,10 @@ void Apply_Sign(std::string& text, const std::string& otherKind, const TParsedCo
         return;
     }
     if (otherKind == "B" || otherKind == "T" || otherKind == "W" || otherKind == "D") {
+        // Equality too: the negative constant meets the operand by its bit
+        // pattern (a Byte of 200 equals -56).
         if (ComparisonOperator == "G" || ComparisonOperator == "L" || ComparisonOperator == "GE" ||
-            ComparisonOperator == "LE")
+            ComparisonOperator == "LE" || ComparisonOperator == "E" || ComparisonOperator == "NE")
             Report_Reminder(rmdSignOnUnsigned, "");
         long double value = 0;
         if (code.Relation != nullptr && Fractional_Constant(negated, value)) {

@@ -48,10 +48,14 @@ void Set_Operand(const std::string& text, int32_t type, uint32_t bit)
     CurrentOperand.BitOrLength = bit;
 }
 
+// The last item read was a constant written with a minus.
+bool NegativeConstantItem = false;
+
 // A constant with a sign: negated or complemented in all 32 bits (a
 // floating-point constant takes a minus only).
 bool Sign_Constant(char sign, std::string& text, bool floating)
 {
+    NegativeConstantItem = sign == '-';
     if (sign == 0) return true;
     if (floating) {
         if (sign == '~') {
@@ -279,6 +283,11 @@ std::string Read_Case_Relation()
 // front when the selector or the item is signed.
 std::string Compose_Code(const TSelector& selector, const std::string& relation, bool itemSigned)
 {
+    // A selector without a sign meets a negative constant by its bit
+    // pattern, as an If does: the same reminder.
+    if (NegativeConstantItem && !selector.Signed && !itemSigned &&
+        (selector.Letter == "B" || selector.Letter == "T" || selector.Letter == "W" || selector.Letter == "D"))
+        Report_Reminder(rmdSignOnUnsigned, "");
     const char letter = Condition_Kind_Of(CurrentOperand.TypeCode);
     if (letter != 0) ConditionOperandKind[2] = std::string(1, letter);
     ConditionOperandKind[1] = selector.Letter;
@@ -422,6 +431,7 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
 
 bool Parse_Case_Operand(uint8_t item)
 {
+    NegativeConstantItem = false;
     char sign = Skip_Unary_Sign();
     if (sign != '-' && sign != '~') sign = 0;
     const char next = Next_Char();
@@ -540,6 +550,8 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
             // written already.
             Report_Error_Pass3_Text(msgMisplacedCommand, "CASE");
         } else if (CommandWord == "CASE" && !refused) {
+            // What a Case line's values get wrong is reported at that line.
+            TBlockHead{static_cast<uint32_t>(SourceLineNumber) + 1, FileName}.Restore();
             linesCompiled = Compile_Case(s, selector, itemDepth);
             // A refused Case keeps the block open as well: its lines follow
             // as the lines of a Case that never matches.

@@ -633,6 +633,13 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Report_Error_Pass3_Text(msgOwnText, "Config_Start directive only applies to 18F devices");
     } else if (word == "CONFIG_END") {
         Report_Error_Pass3_Text(msgOwnText, "Config_End directive only applies to 18F devices");
+    } else if (word[0] == '#') {
+        // No variable name begins with "#": a directive that does not exist.
+        std::string text = "'" + word + "' is not a directive";
+        for (const char* known : {"#ENABLE", "#DISABLE"})
+            if (word.starts_with(known) && word.size() > std::string(known).size())
+                text += std::string(": a blank is missing after ") + known;
+        Report_Error_Pass3_Text(msgOwnText, text);
     } else {
         Compile_Assignment_Statement();
     }

@@ -92,6 +92,28 @@ bool Is_No_Operand_Word(const std::string& word)
     return false;
 }
 
+// A word such as SKIP, RESET or STOP alone on its line with a colon looks
+// like a label, yet is that instruction (the colon only ends the statement).
+static void Warn_Instruction_Written_As_Label(uint32_t column)
+{
+    static constexpr std::string_view BlockWords[] = {"ENDIF", "ELSE", "NEXT", "WEND", "ENDSELECT", "REPEAT", "REM"};
+    for (const std::string_view word : BlockWords)
+        if (CommandWord == word)
+            return;
+    if (Scan_Char_At(Column) != ':')
+        return;
+    for (uint32_t at = 0; at < column; ++at)
+        if (Scan_Char_At(at) != ' ' && Scan_Char_At(at) != '\t')
+            return;
+    uint32_t at = Column + 1;
+    while (at < LineLength && (Scan_Char_At(at) == ' ' || Scan_Char_At(at) == '\t'))
+        ++at;
+    if (at < LineLength && Scan_Char_At(at) != '\'' && Scan_Char_At(at) != ';')
+        return;
+    Report_Warning(3, wrnOwnText, CommandWord + " is an instruction, not a label: this line compiles into " +
+                                      CommandWord + " and no label is made");
+}
+
 void Read_Statement_Head(uint32_t column)
 {
     Column = column;
@@ -106,8 +128,10 @@ void Read_Statement_Head(uint32_t column)
         return;
     }
     Read_Head_Word(true);
-    if (Is_No_Operand_Word(CommandWord))
+    if (Is_No_Operand_Word(CommandWord)) {
+        Warn_Instruction_Written_As_Label(column);
         return;
+    }
     const char stop = Scan_Char_At(Column);
     Peek_Item();
 

@@ -6,6 +6,8 @@
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
 #include "compiler/driver/program_entry.h"
+#include "compiler/driver/result_file.h"
+#include "compiler/symbols/device.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -194,6 +196,22 @@ bool Run_Assembler()
     }
 }
 
+// After a linker that could not place the code: the program's size and the
+// device's program memory in the user's terms, from the listing the
+// assembler made. Program memory holds 3 bytes in every 2 address units.
+static void Add_Program_Memory_Line(const TToolRun& run)
+{
+    bool full = false;
+    for (const std::string& line : run.Lines)
+        full = full || line.find("Could not allocate") != std::string::npos;
+    if (!full || !Read_Code_Size() || CodeSize == 0)
+        return;
+    const uint64_t bytes = (static_cast<uint64_t>(CodeSize) + 1) / 2 * 3;
+    CodeSize = 0;
+    ToolchainErrorLines.push_back("The program needs " + std::to_string(bytes) + " bytes of program memory and the " +
+                                  DeviceName + " has " + std::to_string(DeviceInfo.CODEAMOUNT));
+}
+
 bool Run_Linker()
 {
     try {
@@ -240,6 +258,8 @@ bool Run_Linker()
         Copy_Over(folder + "a.map", Change_File_Ext(ProgramFileName, ".map"));
         Copy_Over(folder + "a.lst", Change_File_Ext(ProgramFileName, ".lst"));
         Copy_Over(folder + "a.cof", Change_File_Ext(ProgramFileName, ".cof"));
+        if (!result)
+            Add_Program_Memory_Line(run);
         for (const char* name : {"a.map", "a.o", "a.lst", "a.s"})
             Delete_Work_File(folder + name);
         Delete_Work_File(folder + scriptName);

@@ -1,6 +1,7 @@
 #include "compiler/expressions/operand_count.h"
 
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "compiler/commands/code_reads.h"
@@ -201,6 +202,17 @@ struct TArgumentSizeFlags {
     }
 };
 
+// The operator that an expression writes for a word of the conditions
+// (AND, OR, XOR, NOT) standing at the position; "" for any other text.
+std::string Symbol_For_Condition_Word(uint32_t at, std::string& word)
+{
+    while (at < LineLength && Is_Word_Char(static_cast<unsigned char>(Scan_Char_At(at)))) word += Scan_Char_At(at++);
+    static constexpr std::pair<const char*, const char*> Words[] = {{"AND", "&"}, {"OR", "|"}, {"XOR", "^"}, {"NOT", "~"}};
+    for (const auto& [condition, symbol] : Words)
+        if (word == condition) return symbol;
+    return "";
+}
+
 void Count_Procedure(const std::string& name)
 {
     ExpressionFunctionFlag = 1;
@@ -210,7 +222,17 @@ void Count_Procedure(const std::string& name)
     // The result's own type decides how the expression around the call is
     // computed.
     const TArgumentSizeFlags outer;
-    if (!Pass_Arguments(false)) Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
+    if (!Pass_Arguments(false)) {
+        // An argument that stops at a word of the conditions was written
+        // with it as an operator.
+        const uint32_t at = Column > 0 ? Column - 1 : 0;
+        std::string word;
+        const std::string symbol = Symbol_For_Condition_Word(at, word);
+        if (!symbol.empty())
+            Report_Error(2, msgOwnText, word + " only joins comparisons: an expression writes it as " + symbol);
+        else
+            Report_Error(2, msgOwnText, "Possibly incorrect amount of parameters");
+    }
     outer.Restore();
     if (type == tcFloat) {
         FloatFlag = 1;

@@ -18,11 +18,13 @@ using TReq = TLibraryRequests;
 
 // The digit tests of the binary and hex readers: W0 holds the character; one
 // that is not a digit of the base goes to {miss}, a digit leaves W0 at its
-// value (the hex letters through the test at {alpha}).
+// value (the hex letters through the test at {alpha}, which takes a to f as
+// A to F: a character above 9 gets its code back and loses bit 5, which
+// changes no code from ":" to "@" into a letter).
 constexpr std::string_view BinaryTest = "Add.b #206,W0\nBra C,{miss}\nAdd.b #2,W0\nBra NC,{miss}\n";
 constexpr std::string_view HexTest =
     "Add.b #198,W0\nBra C,{alpha}\nAdd.b #10,W0\nBra NC,{miss}\nBra {accum}\n{alpha}:\n"
-    "Add.b #243,W0\nBra C,{miss}\nAdd.b #6,W0\nBra NC,{miss}\nAdd.b #10,W0\n";
+    "Add.b #58,W0\nBclr.b WREG0,#5\nAdd.b #185,W0\nBra C,{miss}\nAdd.b #6,W0\nBra NC,{miss}\nAdd.b #10,W0\n";
 
 struct TReader {
     TLibraryRequestByte Byte;

@@ -276,7 +276,7 @@ bool Place_Procedures()
     ProgramLines.pop_back();
     if (!Scan_Proc_Templates())
         return false;
-    ProgramLines.push_back("[1,1]    Stop");
+    ProgramLines.push_back(AddedStopLine);
     Progress_Set_Caption("Placing Procedures");
     Process_Messages();
     if (ProcTemplateCount != 0) {

@@ -4,6 +4,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/text/globals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/variables.h"
@@ -121,6 +122,19 @@ uint32_t Count_Area_Bytes(bool used, int32_t start, int32_t area)
 // first appears in pass 3); the arrangement after pass 1 stays silent.
 int32_t Report_Pass() { return PassNumber == 1 ? 2 : static_cast<int32_t>(PassNumber); }
 
+// An overflow error as one message at the last line of the program that the
+// pass read (not at the end marker of the program file, which names line 1).
+void Report_Arrangement_Error(const std::string& text)
+{
+    const uint32_t line = SourceLineNumber;
+    const std::string file = FileName;
+    SourceLineNumber = LastStatementLineNumber;
+    FileName = LastStatementFileName;
+    Report_Error(Report_Pass(), msgOwnText, text);
+    SourceLineNumber = line;
+    FileName = file;
+}
+
 // Aliases of the kinds take the address of the entry their assembler name
 // names, where there is one.
 void Place_Aliases(std::initializer_list<int32_t> kinds)
@@ -164,8 +178,7 @@ bool Arrange_Variables()
         const uint32_t top = static_cast<uint32_t>(DeviceInfo.DMARAMSTART) + amount - 1;
         dmaBytes = Count_Dma_Bytes();
         if (dmaBytes > amount)
-            Report_Error(Report_Pass(), msgOwnText,
-                         "Too many variables placed in DMA RAM. " + std::to_string(amount) +
+            Report_Arrangement_Error("Too many variables placed in DMA RAM. " + std::to_string(amount) +
                              " of DMA RAM available, " + std::to_string(dmaBytes) + " Variables Used");
         const uint32_t start = top + 1 - dmaBytes;
         DeviceInfo.YRAMEND = static_cast<int32_t>(start - 1);
@@ -179,8 +192,7 @@ bool Arrange_Variables()
         const int64_t room = static_cast<int64_t>(DeviceInfo.YRAMEND) - DeviceInfo.YRAMSTART + 1;
         const uint32_t available = room > 0 ? static_cast<uint32_t>(room) : 0;
         if (yBytes > available)
-            Report_Error(Report_Pass(), msgOwnText,
-                         "Too many variables placed in Y RAM. " + std::to_string(available) +
+            Report_Arrangement_Error("Too many variables placed in Y RAM. " + std::to_string(available) +
                              " of Y RAM available, " + std::to_string(yBytes) + " Variables Used");
         const uint32_t start = static_cast<uint32_t>(DeviceInfo.YRAMEND) + 1 - yBytes;
         TAreaWalk(maYRam, start, true).All_Classes(false);
@@ -200,8 +212,7 @@ bool Arrange_Variables()
     }
     RamUsed = (normal - xramStart) + yBytes + dmaBytes + (stackAtTop ? settings.STACK_SIZE : 0);
     if (RamUsed > static_cast<uint32_t>(DeviceInfo.AvailableRam)) {
-        Report_Error(Report_Pass(), 0,
-                     "Not enough RAM for all variables and the stack. " + std::to_string(RamUsed) + " Variables, " +
+        Report_Arrangement_Error("Not enough RAM for all variables and the stack. " + std::to_string(RamUsed) + " Variables, " +
                          std::to_string(settings.STACK_SIZE) + " Stack");
         return false;
     }

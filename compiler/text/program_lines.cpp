@@ -100,6 +100,9 @@ size_t Written_Line_Length(const std::string& line)
 
 } // namespace
 
+uint32_t LastStatementLineNumber = 0;
+std::string LastStatementFileName;
+
 bool Read_Program_Line()
 {
     if (LineIndex >= LineCount || LineIndex >= ProgramLines.size())
@@ -121,6 +124,10 @@ bool Read_Program_Line()
     SourceLine = Trim_Text(LineTail);
     ScanLine = Upper_Ascii(SourceLine);
     LineLength = static_cast<uint32_t>(SourceLine.size());
+    if (!SourceLine.empty() && ScanLine.rfind(FileMarkerWord, 0) != 0 && RawLine != AddedStopLine) {
+        LastStatementLineNumber = SourceLineNumber;
+        LastStatementFileName = FileName;
+    }
     return true;
 }
 

@@ -38,6 +38,13 @@ private:
 extern std::string RawLine;     // the current line exactly as stored, marker included
 extern std::string LineTail;    // the current line after its marker, not trimmed
 extern uint32_t FileIndex;      // number of the current line's source file (main program: 1)
+// The 0-based line and the file of the last line read that holds text (not
+// a file marker): where the reports about the whole program are made.
+extern uint32_t LastStatementLineNumber;
+// The line that procedure placing adds behind the program, which the user
+// never wrote.
+constexpr const char* AddedStopLine = "[1,1]    Stop";
+extern std::string LastStatementFileName;
 extern TFileNameTable FileNames;
 
 // The word that opens a file-marker statement in the merged program.

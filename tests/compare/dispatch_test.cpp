@@ -121,11 +121,13 @@ TEST_F(Dispatch, NegativeConstants)
     ASSERT_EQ(MessageLines.size(), 1u);
     EXPECT_NE(MessageLines[0].find("Sign comparison on an unsigned variable. Two's compliment values will be operated on"),
               std::string::npos);
-    // Equality: no reminder.
+    // Equality: the same reminder (65531 equals -5).
     MessageLines.clear();
     Set_Code("E", "W", "C");
     EXPECT_EQ(Dispatched(cmJumpIfTrue, "EWC", "NW1", 0, "5", 0).front(), "; cmpeq__wd__nm__ds nw1,-5,l1");
-    EXPECT_TRUE(MessageLines.empty());
+    ASSERT_EQ(MessageLines.size(), 1u);
+    EXPECT_NE(MessageLines[0].find("Sign comparison on an unsigned variable"), std::string::npos);
+    MessageLines.clear();
     // Signed: no reminder.
     Set_Code("SG", "W", "C");
     Dispatched(cmJumpIfTrue, "SGWC", "NW1", 0, "5", 0);

@@ -257,8 +257,10 @@ TEST_F(PlacementTest, GeneralRamOverflowIsReportedOnceAfterPassTwo)
     EXPECT_TRUE(MessageLines.empty());
     SetUp();
     ASSERT_EQ(Compile({"Dim A[8073] As Byte"}), 2u);
-    ASSERT_EQ(MessageLines.size(), 2u);
-    EXPECT_EQ(MessageLines[0], "    *** Not enough RAM for all variables and the stack. 8194 Variables, 120 Stack ***");
+    // One message, at a line of the program.
+    ASSERT_EQ(MessageLines.size(), 1u);
+    EXPECT_EQ(MessageLines[0].rfind("Error at Line [", 0), 0u) << MessageLines[0];
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Not enough RAM for all variables and the stack. 8194 Variables, 120 Stack"});
 }
 
 TEST_F(PlacementTest, YAndDmaOverflowsGiveTheirOwnMessages)
@@ -293,7 +295,7 @@ TEST_F(PlacementTest, OverflowThatFirstAppearsInPassThreeIsReported)
     EXPECT_FALSE(Arrange_Variables());
     EXPECT_EQ(ErrorCount, 1u);
     ASSERT_FALSE(MessageLines.empty());
-    EXPECT_EQ(MessageLines[0], "    *** Not enough RAM for all variables and the stack. 8194 Variables, 120 Stack ***");
+    EXPECT_EQ(Messages()[0], "Not enough RAM for all variables and the stack. 8194 Variables, 120 Stack");
     // The arrangement after pass 1 stays silent.
     MessageLines.clear();
     ErrorCount = 0;

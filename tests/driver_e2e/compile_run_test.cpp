@@ -213,6 +213,36 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
     }
 }
 
+// A linker that cannot place the code: after its own lines, the program's
+// size and the device's program memory in bytes (3 bytes for every 2
+// address units of the listing).
+TEST_F(CompileRun, ALinkerWithoutRoomForTheCodeGetsTheSizesInBytes)
+{
+    const std::string file = Install.Root + "fail.txt";
+    const std::string linker = "a.o: Link Error: Could not allocate section .text, size = 45416 PC units, attributes = code\n"
+                               "Link Error: Could not allocate program memory\n";
+    Write_Text(file, linker);
+    Install.Environment["OSTRA_STANDIN_LD_FAIL"] = file;
+    const TProgramRun run = Compile("prog.bas", Blink);
+    Install.Environment.clear();
+    EXPECT_EQ(run.ExitCode, 1);
+    const unsigned long units = std::stoul(Eof_Address(Read_Lines(Work("prog.lst"))));
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")),
+              (TLineList{"Assembler Errors",
+                         "Linker Error \"a.o: Link Error: Could not allocate section .text, size = 45416 PC units, "
+                         "attributes = code\"",
+                         "Linker Error \"Link Error: Could not allocate program memory\"",
+                         "The program needs " + std::to_string((units + 1) / 2 * 3) +
+                             " bytes of program memory and the 24FJ64GA002 has 66048",
+                         "Hex file not Created"}));
+    // Another linker failure says nothing of sizes.
+    Write_Text(file, "A.S:3: undefined reference to `start'\n");
+    Install.Environment["OSTRA_STANDIN_LD_FAIL"] = file;
+    Compile("prog.bas", Blink);
+    Install.Environment.clear();
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")).size(), 3u);
+}
+
 TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
 {
     struct TCase {
@@ -228,7 +258,8 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
                    "is no file " + Install.Inst + "includes/qdi/P33FJ64MC802.qdi! ***"}},
         {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
         {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
-         {"ERROR", "Unable to Find the Compiler's executable. Make sure the installation is correct."}},
+         {"ERROR", "No Device line found in the program " + Work("prog.bas") +
+                       ", so no compiler for its device was chosen"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -97,6 +97,37 @@ TEST(RealToolsLinked, TheAssemblersOwnLinesSayThatTheDeviceDatabaseIsMissing)
     EXPECT_TRUE(File_Exists(install.Work + "prog.hex"));
 }
 
+// A program too big for the program memory of a 64 KB device: the linker's
+// own lines, then the size the program needs and the size the device has,
+// both in bytes, and no hex file.
+TEST(RealToolsTooBig, AProgramBeyondTheProgramMemorySaysHowBigItIsInBytes)
+{
+    for (const std::string device : {"24FJ64GA002", "33FJ64MC802"}) {
+        SCOPED_TRACE(device);
+        TCompilerInstall install;
+        if (!install.Install_Real_Tools({device}))
+            GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no compile with the real tools";
+        std::string text = "Device " + device + "\r\nDim Ww As Word\r\n";
+        for (int i = 0; i < 15000; ++i)
+            text += "Ww = Ww + " + std::to_string(i % 7 + 1) + "\r\n";
+        const std::string program = install.Program("big.bas", text);
+        const TProgramRun run = install.Dranik({program});
+        EXPECT_EQ(run.ExitCode, 1);
+        const TLineList result = Read_Lines(install.Work + "big.mxe");
+        ASSERT_GE(result.size(), 4u);
+        EXPECT_EQ(result.front(), "Assembler Errors");
+        EXPECT_NE(result[1].find("Could not allocate section .text"), std::string::npos) << result[1];
+        const std::string size = Listing_Code_Size(Read_Lines(install.Work + "big.lst"));
+        ASSERT_NE(size, "(none)");
+        const unsigned long bytes = (std::stoul(size) + 1) / 2 * 3;
+        EXPECT_GT(bytes, 66048u);
+        EXPECT_EQ(result[result.size() - 2], "The program needs " + std::to_string(bytes) +
+                                                 " bytes of program memory and the " + device + " has 66048");
+        EXPECT_EQ(result.back(), "Hex file not Created");
+        EXPECT_FALSE(File_Exists(install.Work + "big.hex"));
+    }
+}
+
 // The hardware bus conditions alone, with no Hbusout or Hbusin to declare
 // the flags word BPF that their stop routine clears: the link finds it.
 TEST_P(RealTools, HardwareBusConditionsAloneLink)

@@ -904,4 +904,56 @@ TEST_F(SerialInput, InkeyAsAFunction)
     }
 }
 
+// The hex readers take a to f as A to F, in any mix of cases, from the UART
+// and in Val; other characters around the letters still end or precede the
+// number.
+class HexLetterRun : public OnEachFamily<SerialInput> {};
+INSTANTIATE_TEST_SUITE_P(Families, HexLetterRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+TEST_P(HexLetterRun, LowerCaseDigitsInEveryHexReader)
+{
+    struct THexCase {
+        const char* Type;
+        const char* Item;   // a received item, or a Val source text
+        const char* Input;  // the bytes received for an item
+        uint32_t Expected;
+    };
+    const THexCase cases[] = {
+        {"Word", "Hex", "beef\r", 0xBEEF},      {"Word", "Hex", "BEEF\r", 0xBEEF},
+        {"Word", "Hex4", "c0dE", 0xC0DE},       {"Byte", "Hex2", "fa", 0xFA},
+        {"Dword", "Hex", "cafeF00d\r", 0xCAFEF00Du}, {"Word", "Hex", "g`@:1aG", 0x1A},
+        {"Word", "Hex", "-ff\r", 0xFF01},       {"Dword", "Val", "deadbeef", 0xDEADBEEFu},
+        {"Dword", "Val", "x7fZ", 0x7F},         {"Dword", "Val", "{|}aB\xE1", 0xAB},
+        {"Word", "Val", "AbCd", 0xABCD},
+    };
+    std::vector<std::string> program = {"Dim S As String * 12"};
+    std::string items, bytes;
+    std::vector<std::string> vals;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const THexCase& c = cases[i];
+        const std::string name = "H" + std::to_string(i);
+        program.push_back("Dim " + name + " As " + c.Type);
+        if (std::string(c.Item) == "Val") {
+            vals.push_back(std::string("S = \"") + c.Input + "\"");
+            vals.push_back(name + " = Val(S, Hex)");
+            continue;
+        }
+        items += (items.empty() ? "" : ", ") + std::string(c.Item) + " " + name;
+        bytes += c.Input;
+    }
+    program.push_back("Hserin [" + items + "]");
+    program.insert(program.end(), vals.begin(), vals.end());
+    Prepare = Feed_Uart(bytes);
+    const TBasicResult r = Run_Basic(program, 5'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "H" + std::to_string(i);
+        const std::string type = cases[i].Type;
+        const uint32_t got = type == "Dword" ? r.Dword(name) : type == "Word" ? r.Word(name) : r.Byte(name);
+        EXPECT_EQ(got, cases[i].Expected) << cases[i].Item << " \"" << cases[i].Input << "\"";
+    }
+}
+
 } // namespace

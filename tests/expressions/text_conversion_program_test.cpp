@@ -195,12 +195,14 @@ TEST_F(TextConversion, StrRemindersAndErrors)
 // The 32-bit readers: before the first digit a "-" marks the value negative
 // and other characters are passed over (the decimal reader stops with 0 at
 // a character above "9"); the digits are read up to the first non-digit or
-// the terminator; the value wraps at 32 bits. Hex digits are 0-9 and A-F.
+// the terminator; the value wraps at 32 bits. Hex digits are 0-9 and A-F
+// in either case.
 uint32_t Host_Val(const std::string& text, unsigned base)
 {
     const auto digit_of = [base](unsigned char c) -> int {
         if (c >= '0' && c <= '9' && static_cast<unsigned>(c - '0') < base) return c - '0';
         if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     };
     bool negative = false;

@@ -35,11 +35,11 @@ TEST_F(LibraryTest, ReaderBlocksAndTheirOrder)
     EXPECT_EQ(hex, ".global __in__hex_|__in__hex_:|push.w w5|clr.w w2|bclr.b wreg5,#0|__in__hex_b:|" + receive +
                        "add.b #211,w0|cp0.b w0|btsc.w sr,#1|bset.b wreg5,#0|add.b #45,w0|add.b #198,w0|"
                        "bra c,in__hx16a10a|add.b #10,w0|bra nc,__in__hex_b|bra in__hxl1|in__hx16a10a:|"
-                       "add.b #243,w0|bra c,__in__hex_b|add.b #6,w0|bra nc,__in__hex_b|add.b #10,w0|in__hxl1:|"
+                       "add.b #58,w0|bclr.b wreg0,#5|add.b #185,w0|bra c,__in__hex_b|add.b #6,w0|bra nc,__in__hex_b|add.b #10,w0|in__hxl1:|"
                        "push.w w0|mov.w w2,w0|sl.w w0,#4,w2|pop.w w0|ior.b wreg2|dec.b wreg4|bra z,in__bnf|" +
                        receive +
                        "add.b #198,w0|bra c,in__hx16a10|add.b #10,w0|bra nc,in__bnf|bra in__hxl1|in__hx16a10:|"
-                       "add.b #243,w0|bra c,in__bnf|add.b #6,w0|bra nc,in__bnf|add.b #10,w0|bra in__hxl1|"
+                       "add.b #58,w0|bclr.b wreg0,#5|add.b #185,w0|bra c,in__bnf|add.b #6,w0|bra nc,in__bnf|add.b #10,w0|bra in__hxl1|"
                        "in__bnf:|btsc.w wreg5,#0|neg.w wreg2|in__bnfexit:|pop.w w5|return|");
     Clear_Library_Records();
     LibraryRequests.in__decimal = 1;
@@ -108,6 +108,8 @@ int Digit_Of(unsigned base, unsigned char c)
         return c - '0';
     if (base == 16 && c >= 'A' && c <= 'F')
         return c - 'A' + 10;
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -268,7 +270,7 @@ const char* const ReaderTexts[] = {
     "-12 ", "12-3 ", "x-y5 ", "12345 ", "70000 ", "0x1F ", "1f ", "AB ", "1012 ", "abc12 ", "0 ", "1 ", "9 ",
     "10 ", "65535 ", "65536 ", "4294967295 ", "4294967296 ", "-2147483648 ", "-32768 ", "-128 ", "FFFFFFFF ",
     "11111111111111111111111111111111 ", "10000000000000000000000000000000 ", "--7 ", " - 9 ", "", "!", "xyz",
-    "A", "\t12\t",
+    "A", "\t12\t", "beef ", "dEaD ", "`@[{:/Gg\xC1\xE1\xBA""7 ", "fF0gA ",
 };
 
 TEST_P(ReaderRun, EveryReaderAgainstTheModel)

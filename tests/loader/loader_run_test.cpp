@@ -83,7 +83,8 @@ TEST_F(DranikTest, IncludeFilesAreFoundByCandidateOrderAsWrittenThenIgnoringCase
   const std::string& w = Install.Work;
   const std::string inc = Install.Inst + "includes/";
   const std::string library = Install.Home + "/WYB/Library/";
-  for (const std::string& folder : {inc + "sources", inc + "defs", Install.Home + "/WYB", library}) {
+  for (const std::string& folder :
+       {inc + "sources", inc + "defs", Install.Home + "/WYB", library, w + "lib", inc + "Sub", inc + "Sub/Deep"}) {
     mkdir(folder.c_str(), 0755);
   }
   struct TCase {
@@ -102,6 +103,10 @@ TEST_F(DranikTest, IncludeFilesAreFoundByCandidateOrderAsWrittenThenIgnoringCase
       {"lib.inc", {inc + "lib.inc", library + "Lib.Inc"}, library + "Lib.Inc"},
       // A name with its folder.
       {inc + "defs/Abs.inc", {inc + "defs/abs.inc"}, inc + "defs/abs.inc"},
+      // Folders too are matched in any case, and "\" separates them as "/" does.
+      {"LIB/KK.INC", {w + "lib/kk.inc"}, w + "lib/kk.inc"},
+      {"lib\\kk.inc", {w + "lib/kk.inc"}, w + "lib/kk.inc"},
+      {"sub\\DEEP/Lcd.inc", {inc + "Sub/Deep/LCD.INC"}, inc + "Sub/Deep/LCD.INC"},
   };
   for (const TCase& c : cases) {
     for (const std::string& file : c.Files) {
@@ -279,7 +284,9 @@ TEST_F(DranikTest, DeviceLineChoosesTheCompilerAndItsArguments)
   const TCase cases[] = {
       {"a.bas", "' device 99 in a comment\n  DEVICE = 24fj64ga002\nDevice 18F452\n", {"-P33FJ12"},
        {"Ostra24", w + "a.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
-      {"b.bas", "Device\t24FJ64GA002\nDevice=18F452\n", {}, {"Ostra", w + "b.bin", "-I" + inc, "-A" + aux, "-P18f452"}},
+      // A tab after the word separates it as a blank does.
+      {"b.bas", "Device\t24FJ64GA002\nDevice=18F452\n", {}, {"Ostra24", w + "b.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
+      {"e.bas", "\tDEVICE\t=\t24fj64GA002\n", {}, {"Ostra24", w + "e.bin", "-I" + inc, "-A" + aux, "-P24fj64ga002"}},
       {"c.bas", "Device\nA = 1\n", {"-z", "-H"},
        {"Ostra", w + "c.bin", "-I" + inc, "-A" + aux, "-P18F25K20", "-Z", "-H"}},
       {"D.WYB", "Device 18F452\n", {"-h", "-I" + inc, "-A" + w + "out"},
@@ -595,6 +602,27 @@ TEST_F(DranikTest, AFileOfTwoOrFourByteCharactersIsRefusedNamingItsEncoding)
   }
 }
 
+// A binary file is no text of wide characters, though its first bytes may
+// look like one: it is refused for the NUL bytes it holds.
+TEST_F(DranikTest, ABinaryFileIsRefusedForItsNulBytesAndNotNamedAsText)
+{
+  const std::string& w = Install.Work;
+  const std::string binaries[] = {
+      std::string("\0\x01\x02\x03\x00\x05\x06\xFFhello\n", 13),   // a zero, then anything
+      std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20),
+      std::string("A\0B\0C\0\x01\x02\0\0\0\0\n", 13),            // a few wide characters, then not
+  };
+  for (const std::string& bytes : binaries) {
+    Write_Text(w + "prog.bas", bytes);
+    const std::string message =
+        "Error at Line [1]\tIn file [" + w + "prog.bas]\t*** NUL character in the program text! ***";
+    const TDranikRun run = Install.Run({w + "prog.bas"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, message + "\n");
+    EXPECT_TRUE(Install.Compiler_Runs().empty());
+  }
+}
+
 // A run that fails without the compiler's own report leaves no hex or COFF
 // file of an earlier compile of the program (a programmer would load them as
 // this run's); the listing and the assembler file stay.  Files beside a
@@ -730,12 +758,19 @@ TEST_F(DranikTest, FoldersNamedLikeTheWorkAndResultFilesNameTheFileAndTheCause)
 
 TEST_F(DranikTest, AProgramWithoutADeviceLineSaysSoWhenNoCompilerIsFound)
 {
-  const std::string prog = Program("prog.bas", "Dim A as Byte\n");
+  // The cause goes where the user looks first: standard output and the
+  // result file. An empty program has no Device line either.
   Delete_File(Install.Inst + "Ostra");
-  TDranikRun run = Install.Run({prog});
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Stdout, "Unable to Find the Compiler's executable. Make sure the installation is correct.\n");
-  EXPECT_NE(run.Stderr.find("Dranik: No Device line found in the program " + prog), std::string::npos) << run.Stderr;
+  TDranikRun run;
+  for (const char* text : {"Dim A as Byte\n", "", "' Device 24FJ64GA002 comes later\n"}) {
+    const std::string prog = Program("prog.bas", text);
+    const std::string cause = "No Device line found in the program " + prog + ", so no compiler for its device was chosen";
+    run = Install.Run({prog});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Stdout, cause + "\n");
+    EXPECT_EQ(Read_Lines(Install.Work + "prog.mxe"), (TLineList{"ERROR", cause}));
+    EXPECT_EQ(run.Stdout.find("Unable to Find"), std::string::npos);
+  }
 
   // With a Device line the installation is to blame, and nothing more is said.
   Delete_File(Install.Inst + "Ostra24");

@@ -144,6 +144,16 @@ TEST_F(FilesTest, FindFileAsWrittenFirstThenIgnoringCase)
   EXPECT_EQ(Find_File_Ignoring_Case(Dir + "FOLDER.INC"), "");
   EXPECT_EQ(Find_File_Ignoring_Case(Dir + "missing.inc"), "");
   EXPECT_EQ(Find_File_Ignoring_Case(Dir + "nofolder/lcd.inc"), "");
+  // Folders that do not exist as written are matched the same way; a file
+  // of a folder's name is no folder.
+  ASSERT_EQ(mkdir((Dir + "Lib").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((Dir + "Lib/Deep").c_str(), 0700), 0);
+  Write_File(Dir + "Lib/Deep/Kk.inc", "4");
+  Write_File(Dir + "deep", "5");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "LIB/DEEP/KK.INC"), Dir + "Lib/Deep/Kk.inc");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "lib/deep/../Deep/kk.inc"), Dir + "Lib/Deep/../Deep/Kk.inc");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "lib/lcd.inc"), "");
+  EXPECT_EQ(Find_File_Ignoring_Case(Dir + "DEEP/kk.inc"), "");
 }
 
 TEST_F(FilesTest, LineFilesReadAnyLineEndAndWriteCrLf)
