@@ -220,7 +220,9 @@ void Write_Bus_Pin_Routines()
     Emit_Library_Instruction("Return");
 }
 
-// One clock pulse with the data line released, the clock left released.
+// One clock pulse with the data line released. The clock is left low, as
+// every other bus routine leaves it: released, it would stand high, and the
+// data line that a stop pulls low first would make a start on the bus.
 void Write_Bus_Send_Nack()
 {
     const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
@@ -239,7 +241,6 @@ void Write_Bus_Send_Nack()
         Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
     }
     Emit_Library_Bra("$ + 2");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
     Emit_Library_Instruction("Return");
 }
 

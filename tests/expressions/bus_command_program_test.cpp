@@ -2,6 +2,7 @@
 // I2Cin and Hbusin write, as statements and as functions, and their errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -451,8 +452,10 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
                 // The short forms continue the transfers that the bus conditions open.
                 EXPECT_NE(trace.find("S A0 A 01 A 64 A 12 A 56 A 07 A 08 A 09 A 0A A 0B A P"), std::string::npos)
                     << where << "\n" << trace;
-                EXPECT_NE(trace.find("S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N"),
-                          std::string::npos)
+                // The not-acknowledge of the last byte read, then the stop
+                // alone: no start between them.
+                const std::string last = "S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N P";
+                EXPECT_EQ(trace.substr(trace.size() - std::min(trace.size(), last.size())), last)
                     << where << "\n" << trace;
                 EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
                 EXPECT_EQ(r.Word("GotB"), 0x0708) << where;

@@ -280,9 +280,9 @@ TEST_F(BusRun, RawReadsWithTheAcknowledgeBetween)
         Call("busout__send_nack");
         EXPECT_EQ(Machine->word("bpf"), bpf) << what;
         Call("busx__send_stop");
-        // The not-acknowledge leaves the clock released, so the stop's data
-        // line falling first is a restart on the bus.
-        EXPECT_EQ(bus.slaves.trace_text(), "S A1 A 5A A C3 N Sr P") << what;
+        // The not-acknowledge leaves the clock low: the stop follows it
+        // with no start between.
+        EXPECT_EQ(bus.slaves.trace_text(), "S A1 A 5A A C3 N P") << what;
         Machine->detach_all();
     }
 }
