@@ -13,6 +13,7 @@
 #include "compiler/commands/bus_frame.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/serial_input.h"
+#include "compiler/control/condition_scanner.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/branch_writers.h"
 #include "compiler/emit/constant_loads.h"
@@ -70,6 +71,33 @@ const TBusInput HbusinRow{HbusFamily,
                           true,
                           false};
 
+// The label at the end of a software-bus read with a control byte: a read
+// call that returns with the carry set (the device did not acknowledge and
+// the transfer was refused) jumps there, past every store of the command.
+// Empty elsewhere (the short forms, the peripheral's routines).
+std::string BusReadEnd;
+
+// One read call, followed by the jump to the end of a refused read.
+void Call_Bus_Read(const char* routine)
+{
+    Emit_Call(routine);
+    if (!BusReadEnd.empty()) Emit_Bra_C(BusReadEnd);
+}
+
+// Sets BusReadEnd for a read with a control byte on a software bus and
+// writes its label at the end of the command (also after an error).
+class TBusReadEnd {
+public:
+    explicit TBusReadEnd(const TBusFamily& f) { BusReadEnd = f.Peripheral ? std::string() : New_Label_Name(); }
+    ~TBusReadEnd()
+    {
+        if (!BusReadEnd.empty()) Emit_Label(BusReadEnd);
+        BusReadEnd.clear();
+    }
+    TBusReadEnd(const TBusReadEnd&) = delete;
+    TBusReadEnd& operator=(const TBusReadEnd&) = delete;
+};
+
 // ---- Input Str loop ---------------------------------------------------------
 // The Str item of the bus reads: the block's bytes into a byte array or
 // String (a String's characters at most) from element 0, the array's
@@ -102,6 +130,7 @@ void Str_Call(const TStrRead& r, const char* routine)
     if (r.KeepW4W5) Emit_Instruction("Push.d W4");
     Emit_Call(routine);
     if (r.KeepW4W5) Emit_Instruction("Pop.d W4");
+    if (!BusReadEnd.empty() && routine != r.Ack) Emit_Bra_C(BusReadEnd);
 }
 
 void Read_Bus_Str(const TStrBlock& block, std::string_view key)
@@ -141,7 +170,7 @@ void Read_Bytes_Into(const std::vector<std::string>& names, const char* read, co
 {
     for (size_t k = 0; k < names.size(); ++k) {
         if (k > 0 && ack != nullptr) Emit_Call(ack);
-        Emit_Call(k + 1 == names.size() ? lastRead : read);
+        Call_Bus_Read(k + 1 == names.size() ? lastRead : read);
         if (!names[k].empty()) Move_Byte_To_Byte("WREG0", names[k]);
     }
 }
@@ -164,7 +193,7 @@ std::vector<std::string> Scalar_Names(uint8_t typeCode, const std::string& name)
 bool Read_Scalar(const TOperand& o, const char* read, const char* lastRead)
 {
     if (o.TypeCode == tcBit) {
-        Emit_Call(lastRead);
+        Call_Bus_Read(lastRead);
         Move_Byte_Bit0_To_Bit("WREG0", o.AsmText, static_cast<uint8_t>(o.BitOrLength));
         return true;
     }
@@ -229,7 +258,7 @@ bool Read_Bus_Item(const TBusFamily& f)
         lastRead = Next_Char() == ']' ? f.ReadStop : f.ReadNoStop;
         Column = index;
         if (o.TypeCode != tcWordArray) {
-            Emit_Call(lastRead);
+            Call_Bus_Read(lastRead);
             Write_Byte_Array_Element(tcByte, "WREG0", 0);
             return true;
         }
@@ -299,6 +328,7 @@ void Compile_Bus_Input(const TBusInput& row)
         }
     }
     if (f.Pins && !Read_Bus_Pins(false)) return;
+    const TBusReadEnd end(f);
     if (!Send_Control_Byte(f)) return;
     if (!Expect_Comma()) return;
     if (Next_Char() != '[') {
@@ -392,6 +422,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
         }
     }
     if (f.Pins && !Read_Bus_Pins(false)) return;
+    const TBusReadEnd end(f);
     if (!Send_Control_Byte(f)) return;
     if (Check_Comma(0) && !Send_Bus_Address(f, f.Pins, row.FunctionQuoted47, false)) return;
     Read_Into(type, destination, [&](const std::string& name) { Read_Function_Destination(f, type, name, bit); });

@@ -247,7 +247,7 @@ void Compile_Bus_Output(const TBusOutput& row)
         Emit_Call(f.NoStart);
         return;
     }
-    Emit_Call(f.Send);
+    Call_Control_Send(f);
     if (!Expect_Comma()) return;
     const bool addressed = Next_Char() != '[';
     if (addressed) {

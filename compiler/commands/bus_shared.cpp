@@ -242,10 +242,16 @@ bool Read_Bus_Pins(bool output)
 
 // ---- Control byte and address --------------------------------------------------
 
+void Call_Control_Send(const TBusFamily& f)
+{
+    if (!f.Peripheral) Emit_Instruction("Bclr.b BPF,#3");
+    Emit_Call(f.Send);
+}
+
 bool Send_Control_Byte(const TBusFamily& f)
 {
     if (!Load_Operand(tcByte, "WREG0", 0)) return false;
-    Emit_Call(f.Send);
+    Call_Control_Send(f);
     return true;
 }
 

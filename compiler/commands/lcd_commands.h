@@ -62,6 +62,13 @@ void Compile_LcdWrite();
 // the refusal of the statements that need one is reported.
 bool Graphic_Declared();
 bool Toshiba_Declared();
+// For the displays whose routines write their data lines through the data
+// port's register (the KS0108's byte; a character LCD's byte or nibble,
+// unless single data pins are declared): each control pin (enable,
+// register select, and the KS0108's read/write and chip selects) that lies
+// among those lines is an error at the first display statement of pass 4,
+// reported with the display routines' check below.
+void Check_Lcd_Control_Pins();
 
 // ---- Routines the program supplies -----------------------------------------------
 // A call of a display routine: written, and in pass 4 the first place of
@@ -71,10 +78,11 @@ void Call_Display_Routine(const std::string& name);
 // (Font_Table), kept as Call_Display_Routine keeps a call.
 void Note_Display_Routine(const std::string& name);
 // After the library lines are in front of the program: every kept name that
-// no label of the lines defines is one error at its first place. False when
-// one was reported.
+// no label of the lines defines is one error at its first place, and so is
+// each LCD control pin of the check above. False when one was reported.
 bool Check_Supplied_Display_Routines();
-// Forgets the kept names (at the start of each compile).
+// Forgets the kept names and the pin check's report (at the start of each
+// compile).
 void Reset_Display_Routine_Uses();
 
 // ---- Raw byte lists (LcdWrite, Toshiba_UDG) -----------------------------------------

@@ -61,6 +61,7 @@ void Compile_Drawing(const TDrawRow& row)
         Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
         return;
     }
+    Check_Lcd_Control_Pins();
     Emit_Statement_Marker();
     if (row.RequestFirst) LibraryRequests.*row.RequestByte = 1;
     Declare_System_Var("BPF");

@@ -22,7 +22,10 @@
 
 bool Graphic_Declared()
 {
-    if (DeclareSettings.LCD_TYPE != 0) return true;
+    if (DeclareSettings.LCD_TYPE != 0) {
+        Check_Lcd_Control_Pins();
+        return true;
+    }
     Report_Error_Pass3_Text(msgOwnText, "Graphic LCD not Declared");
     return false;
 }

@@ -74,6 +74,7 @@ void Compile_Cls()
 {
     const int32_t lcdType = DeclareSettings.LCD_TYPE;
     Emit_Statement_Marker();
+    Check_Lcd_Control_Pins();
     Declare_System_Var("BPF");
     Peek_Item();
     const bool itemPresent = !ItemText.empty();
@@ -125,6 +126,7 @@ void Compile_Cls()
 void Compile_Cursor()
 {
     Emit_Statement_Marker();
+    Check_Lcd_Control_Pins();
     if (DeclareSettings.LCD_TYPE >= 1) {
         Compile_Glcd_Cursor();
         return;
@@ -152,6 +154,7 @@ void Compile_Glcd_Cursor()
 {
     Emit_Statement_Marker();
     Declare_System_Var("BPF");
+    Check_Lcd_Control_Pins();
     Declare_Glcd_Position();
     Request_Library_Routine("__SYSCOM_GLCD_CURSOR_REQ_");
     Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");

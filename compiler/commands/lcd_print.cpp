@@ -391,6 +391,7 @@ void Compile_Print()
     OutputChannelSelected = 0;
     LibraryRequests.print = 1;
     Note_Display_Routine("__print");
+    Check_Lcd_Control_Pins();
     if (lcdType != 0) {
         Declare_System_Var("_GLCD_XPOS");
         Declare_System_Var("_GLCD_YPOS");

@@ -51,6 +51,11 @@ __counter_:
     Return
 )";
 
+// The capacitor is charged for 10 ms, then discharged in short steps while
+// W2 sums the scale per step that the pin still reads high. The reading is
+// the high byte of the sum less 1: a sum past its top is full scale (65535),
+// a pin that reads low before the sum reaches 256 reads 0, and a scale of 0
+// (no sum could ever end the loop) reads 0 without a measurement.
 constexpr std::string_view PotHeadText = R"(
 .global __pot_
 __pot_:
@@ -70,6 +75,8 @@ __pot_:
     Inc2.w W4,W3
     Xor.w W5,[W3],[W3]
     Mov.w #0,W2
+    Cp0.w W6
+    Bra Z,2f
 1:
     Xor.w W5,[W4],[W4]
     {idle}
@@ -83,10 +90,15 @@ constexpr std::string_view PotTailText = R"(
     Add.w W2,W6,W2
     Btss.w SR,#0
     Bra 1b
+    Mov.w #65535,W0
+    Bra 3f
 2:
     Mov.b WREG2H,WREG
     Ze W0,W0
     Dec.w W0,W0
+    Btsc.w SR,#3
+    Clr.w W0
+3:
     Pop.w W6
     Pop.d W4
     Pop.d W2

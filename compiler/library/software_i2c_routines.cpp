@@ -38,11 +38,13 @@ constexpr std::string_view ReadStepText = R"(
     Pop.d W4
     Return
     {in_step}:
+    Btsc.b BPF,#3
+    Bra {refused_exit}
     Btsc.b BPF,#5
     Bra {ll2}
     Bset.b BPF,#5
     Rcall {start_cmd}
-    Bra C,{send_stop}
+    Bra C,{refuse}
     {ll2}:
     Bclr.b BPF,#2
     {get_byte}:
@@ -72,7 +74,12 @@ constexpr std::string_view ReadStepText = R"(
 
 // The write step: the first call stores the control byte, the next sends a
 // start and the control byte before its own byte; a missing acknowledge
-// sends a stop and returns with the carry set.
+// sends a stop and returns with the carry set. The transfer is then refused
+// (BPF bit 3): every later write or read call of the command, and a stop,
+// returns at once with the carry set and sends nothing, so that no byte
+// meant for the device that did not answer reaches another one. A command
+// with a control byte clears the mark before it, as a start and a write with
+// no start do.
 constexpr std::string_view WriteStepText = R"(
     .global {out_with_stop}
     {out_with_stop}:
@@ -84,6 +91,8 @@ constexpr std::string_view WriteStepText = R"(
     {g_out_after}
     {out_after}:
     {pin_loads}
+    Btsc.b BPF,#3
+    Bra {refused_exit}
     Btsc.b BPF,#6
     Bra {ll10}
     And.b #254,W0
@@ -98,15 +107,18 @@ constexpr std::string_view WriteStepText = R"(
     Bset.b BPF,#7
     Rcall {start_cmd}
     Btsc.w SR,#0
-    Bra {send_stop}
+    Bra {refuse}
     {ll14}
     Mov.b WREG3H,WREG
     {ll12}:
     Rcall {write_byte}
-    Bra C, {send_stop}
+    Bra C, {refuse}
     Btss.b BPF,#4
     Bra {exit}
     {send_stop}:
+    Btsc.b BPF,#3
+    Bra {refused_exit}
+    {stop_now}:
     {keep_sr}
     Rcall {data_low}
     Rcall {clock_high}
@@ -121,6 +133,12 @@ constexpr std::string_view WriteStepText = R"(
     Btss.w SR,#0
     Bclr.b WREG4,#0
     Return
+    {refuse}:
+    Rcall {stop_now}
+    Bset.b BPF,#3
+    {refused_exit}:
+    Bset.b SR,#0
+    Bra {exit}
     {start_cmd}:
     Rcall {send_start}
     Mov.b GPR,WREG
@@ -147,6 +165,7 @@ constexpr std::string_view WriteStepText = R"(
 constexpr std::string_view NoStartText = R"(
     .global {no_start}
     {no_start}:
+    Bclr.b BPF,#3
     Bclr.b BPF,#4
     Bset.b BPF,#5
     Bset.b BPF,#6
@@ -201,6 +220,7 @@ void Write_Bus_Pin_Routines()
     Pin_Line(Emit_Library_Btsc, nullptr, sda);
     Emit_Library_Text("Bset.b SR,#0\nRcall _busx__clock_low\nReturn");
     Emit_Library_Label("busx__send_start");
+    Emit_Library_Instruction("Bclr.b BPF,#3");
     Emit_Library_Text("Rcall _busx__data_high\nRcall _busx__clock_high\nRcall _busx__data_low");
     Emit_Library_Label("_busx__clock_low");
     Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
@@ -220,7 +240,9 @@ void Write_Bus_Pin_Routines()
     Emit_Library_Instruction("Return");
 }
 
-// One clock pulse with the data line released, the clock left released.
+// One clock pulse with the data line released. The clock is left low, as
+// every other bus routine leaves it: released, it would stand high, and the
+// data line that a stop pulls low first would make a start on the bus.
 void Write_Bus_Send_Nack()
 {
     const TPinSetting &sda = Sda_Pin(), &scl = Scl_Pin();
@@ -239,7 +261,6 @@ void Write_Bus_Send_Nack()
         Pin_Line(Emit_Library_Bclr, Map_Port_To_Tris, scl);
     }
     Emit_Library_Bra("$ + 2");
-    Pin_Line(Emit_Library_Bset, Map_Port_To_Tris, scl);
     Emit_Library_Instruction("Return");
 }
 
@@ -314,6 +335,7 @@ const TI2cFamily BusFamily = {
      {"g_out_after", ".global busout__stop_after_byte"}, {"out_after", "busout__stop_after_byte"},
      {"pin_loads", ""}, {"ll10", "_busx__ll10"}, {"ll12", "_busx__ll12"}, {"ll14", ""},
      {"keep_sr", ""}, {"restore_sr", ""}, {"send_stop", "busx__send_stop"}, {"exit", "_busout__exit"},
+     {"stop_now", "_busx__stop_now"}, {"refuse", "_busx__refuse"}, {"refused_exit", "_busx__refused_exit"},
      {"start_cmd", "_busout_send_start_and_command"}, {"write_byte", "_busout__write_byte"},
      {"write_loop", "_busout__write_loop"}, {"release_first", ""}, {"release_after", "Rcall _busx__data_high"},
      {"getbit", "_busx__getbit"}, {"send_start", "busx__send_start"}, {"data_low", "_busx__data_low"},
@@ -333,7 +355,8 @@ const TI2cFamily I2cFamily = {
      {"out_no_stop", "i2cout__no_stop"}, {"g_out_after", ""}, {"out_after", "i2cout__stop_after_byte"},
      {"pin_loads", "Mov.w PRTA1,W8\nMov.w PINM1,W9\nMov.w PRTA2,W10\nMov.w PINM2,W11"}, {"ll10", "_i2cx__ll10"},
      {"ll12", "_i2cx__ll12"}, {"ll14", "_i2cx__ll14:"}, {"keep_sr", "Push SR"}, {"restore_sr", "Pop SR"},
-     {"send_stop", "_i2cx__send_stop"}, {"exit", "_i2cout__exit"},
+     {"send_stop", "_i2cx__send_stop"}, {"exit", "_i2cout__exit"}, {"stop_now", "_i2cx__stop_now"},
+     {"refuse", "_i2cx__refuse"}, {"refused_exit", "_i2cx__refused_exit"},
      {"start_cmd", "_i2cout_send_start_and_command"}, {"write_byte", "_i2cout__write_byte"},
      {"write_loop", "_i2cout__write_loop"}, {"release_first", "Rcall _i2cx__data_high"}, {"release_after", ""},
      {"getbit", "_i2cx__getbit"}, {"send_start", "_i2cx__send_start"}, {"data_low", "_i2cx__data_low"},

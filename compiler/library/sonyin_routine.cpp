@@ -122,9 +122,11 @@ void Write_Sonyin_Routine()
     if (!Library_Requested(&TLibraryRequests::sonyin) || Library_Disabled(&TLibraryDisables::SONYIN)) return;
     const TPinSetting& pin = DeclareSettings.SONYIN_PIN;
     const uint32_t bit = static_cast<uint32_t>(pin.Pin) & 15u;
-    // The 2380 us start pulse in passes of the pulse counter (0.05 x XTAL
-    // per microsecond), and half of it for a 1 bit.
-    const long double passes = 0.05L * static_cast<long double>(DeclareSettings.XTAL) * 2380.0L;
+    // The thresholds in passes of the pulse counter (0.05 x XTAL per
+    // microsecond), halfway between the nominal widths, as receivers stretch
+    // and shrink the bursts: 1800 us between the 2400 us start and a 1200 us
+    // bit, half of it (900 us) between a 1 bit and a 600 us 0 bit.
+    const long double passes = 0.05L * static_cast<long double>(DeclareSettings.XTAL) * 1800.0L;
     const uint32_t start = passes > 0 ? static_cast<uint32_t>(passes) : 0u;
     // A byte instruction reaches bits 0 to 7 only: a pin of the high byte is
     // named through the register's high byte.

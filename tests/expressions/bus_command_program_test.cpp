@@ -2,6 +2,7 @@
 // I2Cin and Hbusin write, as statements and as functions, and their errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,10 @@ TEST_F(BusCommands, TheLinesOfEachForm)
 {
     const TTextCase cases[] = {
         // Control byte and address with the send routine, the last byte with the stop-send routine.
+        // The control byte begins a new transfer: the mark of a refused one
+        // is cleared before it (software buses only).
         {"BUSOUT $A0, 5, [B]",
-         {"mov.b #160,w0", "call busout__with_start_and_stop", "mov.b #5,w0", "call busout__with_start_and_stop",
+         {"mov.b #160,w0", "bclr.b bpf,#3", "call busout__with_start_and_stop", "mov.b #5,w0", "call busout__with_start_and_stop",
           "mov.b _b,wreg", "call busout__with_stop"}},
         {"BUSOUT $A0, 70000, [B, A[1]]",
          {"mov.b #0,w0", "call busout__with_start_and_stop", "mov.b #1,w0", "call busout__with_start_and_stop",
@@ -118,7 +121,7 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         // The pins of I2COUT: constants for a Port.Pin, the mask routine for a variable.
         {"I2COUT PORTB.0, PORTB.1, $A0, [B]",
          {"mov.w #714,w0", "mov.w w0,prta1", "mov.w #1,w0", "mov.w w0,pinm1", "mov.w #714,w0", "mov.w w0,prta2",
-          "mov.w #2,w0", "mov.w w0,pinm2", "mov.b #160,w0", "call i2cout__no_stop", "mov.b _b,wreg",
+          "mov.w #2,w0", "mov.w w0,pinm2", "mov.b #160,w0", "bclr.b bpf,#3", "call i2cout__no_stop", "mov.b _b,wreg",
           "call i2cout__with_stop"}},
         {"I2COUT P, PORTB.1, $A0, [B]", {"call __port_pin__mask_creator1"}},
         {"I2COUT PORTB.0, PORTB.1, $A0, Addr + 1, [B]",
@@ -130,8 +133,11 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         // The reads.
         {"W = BUSIN", {"call busin__no_stop_ack", "mov.b wreg,_wh", "call busout__send_ack", "call busin__no_stop_ack",
                        "mov.b wreg,_w"}},
+        // A read that returns with the carry set (the transfer refused)
+        // jumps past the stores to the end of the command.
         {"W = BUSIN $A0, 7", {"mov.b #7,w0", "call busout__with_start_and_stop", "call busin__no_stop",
-                              "mov.b wreg,_wh", "call busin__with_stop", "mov.b wreg,_w"}},
+                              "bra c,_lbl__2", "mov.b wreg,_wh", "call busin__with_stop", "bra c,_lbl__2",
+                              "mov.b wreg,_w", "_lbl__2:"}},
         {"B = I2CIN PORTB.0, PORTB.1, $A0, $1234",
          {"call i2cout__no_stop", "mov.b #18,w0", "call i2cout__no_stop", "mov.b #52,w0", "call i2cout__no_stop",
           "call i2cin__with_stop"}},
@@ -144,10 +150,11 @@ TEST_F(BusCommands, TheLinesOfEachForm)
                         "mov.b wreg,_w"}},
         {"W = HBUSIN $A1, 2", {"call hbusout__with_start_or_stop", "call hbusin__no_stop", "mov.b wreg,_wh",
                                "call hbusin__with_stop", "mov.b wreg,_w"}},
-        {"BUSIN $A0, 5, [B, W]", {"call busin__no_stop", "mov.b wreg,_b", "call busin__no_stop", "mov.b wreg,_wh",
-                                  "call busin__with_stop", "mov.b wreg,_w"}},
-        {"BUSIN $A0, [B, 7, C]", {"call busin__no_stop", "mov.b wreg,_b", "call busin__no_stop",
-                                  "call busin__with_stop", "mov.b wreg,_c"}},
+        {"BUSIN $A0, 5, [B, W]", {"call busin__no_stop", "bra c,_lbl__2", "mov.b wreg,_b", "call busin__no_stop",
+                                  "bra c,_lbl__2", "mov.b wreg,_wh", "call busin__with_stop", "bra c,_lbl__2",
+                                  "mov.b wreg,_w", "_lbl__2:"}},
+        {"BUSIN $A0, [B, 7, C]", {"call busin__no_stop", "bra c,_lbl__2", "mov.b wreg,_b", "call busin__no_stop",
+                                  "bra c,_lbl__2", "call busin__with_stop", "bra c,_lbl__2", "mov.b wreg,_c"}},
         {"HBUSIN $A1, 0, [A[0], A[1]]", {"call hbusin__no_stop", "mov.b wreg,_a_0", "call hbusin__with_stop",
                                          "mov.b wreg,_a_1"}},
         {"BUSIN B", {"call busin__no_stop_ack", "mov.b wreg,_b"}},
@@ -155,9 +162,9 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         {"HBUSIN W", {"call hbusin__no_stop", "mov.b wreg,_wh", "call hbusin__no_stop_ack", "mov.b wreg,_w"}},
         // Str reads: the software routines keep GotA and W5 across each read.
         {"BUSIN $A0, [STR buf\\4]",
-         {"mov.w #buf,w4", "mov.w #3,w5", "1:", "push.d w4", "call busin__no_stop", "pop.d w4",
+         {"mov.w #buf,w4", "mov.w #3,w5", "1:", "push.d w4", "call busin__no_stop", "pop.d w4", "bra c,_lbl__2",
           "mov.b w0,[w4++]", "dec.w w5,w5", "bra nz,1b", "push.d w4", "call busin__with_stop", "pop.d w4",
-          "mov.b w0,[w4++]"}},
+          "bra c,_lbl__2", "mov.b w0,[w4++]"}},
         {"BUSIN STR buf\\4", {"push.d w4", "call busin__no_stop_ack", "pop.d w4", "mov.b w0,[w4++]", "push.d w4",
                               "call busout__send_ack", "pop.d w4", "dec.w w5,w5"}},
         // The peripheral's routines keep the control byte in W5: the count is in W6.
@@ -451,8 +458,10 @@ TEST_F(SoftBusRuns, WriteAndReadBackEveryKind)
                 // The short forms continue the transfers that the bus conditions open.
                 EXPECT_NE(trace.find("S A0 A 01 A 64 A 12 A 56 A 07 A 08 A 09 A 0A A 0B A P"), std::string::npos)
                     << where << "\n" << trace;
-                EXPECT_NE(trace.find("S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N"),
-                          std::string::npos)
+                // The not-acknowledge of the last byte read, then the stop
+                // alone: no start between them.
+                const std::string last = "S A0 A 01 A 64 A Sr A1 A 12 A 56 A 07 A 08 A 09 A 0A A 0B N P";
+                EXPECT_EQ(trace.substr(trace.size() - std::min(trace.size(), last.size())), last)
                     << where << "\n" << trace;
                 EXPECT_EQ(r.Word("GotA"), 0x1256) << where;
                 EXPECT_EQ(r.Word("GotB"), 0x0708) << where;
@@ -610,6 +619,54 @@ TEST_F(HbusRuns, ValueFormsReachTheBusAndTheirDestinations)
     const TBasicResult r = Run_Basic(Value_Forms_Program("HBusOut ", "HBusIn "), 20'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Value_Forms(r, Slaves, "HBusOut");
+}
+
+// A device that does not acknowledge its control byte ends the command: no
+// byte of it reaches the device that its address byte names, and no
+// destination is written. Each refused command leaves one start, the
+// control byte, the not-acknowledge and a stop on the bus; the commands
+// after it run as before. The register slave at $D0 answers, nothing at $A2.
+TEST_F(SoftBusRuns, ANotAcknowledgedControlByteEndsTheCommand)
+{
+    const struct {
+        const char* Out;
+        const char* In;
+        bool Declared;
+    } families[] = {{"BusOut ", "BusIn ", true}, {"I2COut PORTB.2, PORTB.3, ", "I2CIn PORTB.2, PORTB.3, ", false}};
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        for (const auto& fam : families) {
+            const std::string out = fam.Out, in = fam.In;
+            Device = device;
+            const TBasicResult r = Run_Basic(
+                {"Dim Ad As Word = $00D0", "Dim X4 As Byte = $77", "Dim Y As Word = $1234", "Dim Bt As Bit = 0",
+                 "Dim Buf[3] As Byte", "Dim E[2] As Word", "Dim Z As Byte", "Dim V As Word = 321", "Buf[0] = 9",
+                 "Buf[1] = 8", "E[1] = $5555",
+                 out + "$A2, Ad, [$05, $99]",            // the data would reach register 5 of $D0
+                 out + "$A2, Ad, [Dec V, \"ab\"]",       // channel items, then the stop of the list
+                 out + "$A2, [$D0, $06, $98]",           // no address: the first item finds no device
+                 in + "$A2, Ad, [X4]",                   // reads: nothing stored
+                 "Y = " + in + "$A2, Ad",
+                 in + "$A2, Ad, [Bt, E[1]]",
+                 in + "$A2, Ad, [Str Buf\\2]",
+                 out + "$D0, 7, [$42]", in + "$D0, 7, [Z]"},
+                40'000'000);
+            const std::string where = std::string(device) + " " + fam.Out;
+            ASSERT_TRUE(r.Ran()) << where << r.Report();
+            const sim24::I2cSlaves& slaves = fam.Declared ? Declared.slaves : Named.slaves;
+            std::string refused;
+            for (int k = 0; k < 7; ++k) refused += "S A2 N P ";
+            EXPECT_EQ(slaves.trace_text(), refused + "S D0 A 07 A 42 A P S D0 A 07 A Sr D1 A 42 N P") << where;
+            for (int reg : {5, 6, 0x30, 0x31, 0x32})
+                EXPECT_EQ(slaves.registers[reg], reg) << where << " register " << reg;
+            EXPECT_EQ(r.Byte("X4"), 0x77) << where;
+            EXPECT_EQ(r.Word("Y"), 0x1234) << where;
+            EXPECT_FALSE(r.Bit("BT")) << where;
+            EXPECT_EQ(r.Element("E", 1, 2), 0x5555u) << where;
+            EXPECT_EQ(r.Element("Buf", 0, 1), 9u) << where;
+            EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
+            EXPECT_EQ(r.Byte("Z"), 0x42) << where;
+        }
+    }
 }
 
 TEST_F(SoftBusRuns, ValueFormsReachTheBusAndTheirDestinations)

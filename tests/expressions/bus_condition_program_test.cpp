@@ -28,9 +28,9 @@ TEST_F(BusConditionProgram, StartsAndStopsOnTheBus)
     const TBasicResult r = Run_Basic({"BStart", "BStop", "BRestart", "BusNack", "BStop"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_FALSE(r.Has_Message("Unable to Create Library"));
-    // The not-acknowledge clock leaves the clock high: the stop's falling
-    // data line is a restart before it.
-    EXPECT_EQ(bus.slaves.trace_text(), "S P S Sr P");
+    // The not-acknowledge clock leaves the clock low: the stop that follows
+    // puts no start on the bus.
+    EXPECT_EQ(bus.slaves.trace_text(), "S P S P");
     for (const char* alone : {"BStart", "BStop", "BRestart", "BusAck", "BusNack"})
         EXPECT_TRUE(Run_Basic({alone}).Ran()) << alone;
 }

@@ -189,6 +189,68 @@ TEST_F(LcdText, ErrorsAsSpelt)
     }
 }
 
+// The display routines write their data lines through the data port's
+// register (the KS0108's byte, a character LCD's byte or nibble): a control
+// pin among them is refused at the first display statement, pin by pin;
+// pins in the port's other byte or on another port are taken.
+TEST_F(LcdText, ControlPinsOutsideTheDataLines)
+{
+    const std::string ks0108 = "Declare LCD_TYPE KS0108";
+    const std::string apart = "Declare LCD_ENPIN PORTA.3";
+    const std::string rsApart = "Declare LCD_RSPIN PORTA.4";
+    const struct {
+        std::vector<std::string> Program;
+        int Statement;   // the index of the statement the reports name; -1: none
+        std::vector<std::string> Messages;
+    } cases[] = {
+        // The defaults: E on PORTB.2 and D/I on PORTB.3, the data byte PORTB.0 to 7.
+        {{ks0108, "Dim X As Byte", "X = 1", "Cls", "Line 1, 0, 63, 127, 63"},
+         3,
+         {"LCD_ENPIN PORTB.2 lies inside the LCD's data lines, PORTB.0 to 7",
+          "LCD_RSPIN PORTB.3 lies inside the LCD's data lines, PORTB.0 to 7"}},
+        {{ks0108, apart, "Dim X As Byte", "Line 1, 0, 63, 127, 63", "Cls"},
+         3,
+         {"LCD_RSPIN PORTB.3 lies inside the LCD's data lines, PORTB.0 to 7"}},
+        {{ks0108, apart, rsApart, "Declare LCD_CS2PIN PORTB.7", "Plot 1, 1"},
+         4,
+         {"LCD_CS2PIN PORTB.7 lies inside the LCD's data lines, PORTB.0 to 7"}},
+        // The high byte as the data byte.
+        {{ks0108, "Declare LCD_DTPORT PORTBH", "Declare LCD_ENPIN PORTB.10", rsApart, "Cursor 1, 1"},
+         4,
+         {"LCD_ENPIN PORTB.10 lies inside the LCD's data lines, PORTB.8 to 15"}},
+        {{ks0108, "Declare LCD_DTPORT PORTBH", "Dim X As Byte", "X = Pixel 1, 1"}, -1, {}},
+        {{ks0108, apart, rsApart, "Cls", "Plot 1, 1", "LcdWrite 0, 0, [1]"}, -1, {}},
+        {{ks0108, "Declare LCD_ENPIN PORTB.10", "Declare LCD_RSPIN PORTB.11", "Box 1, 10, 10, 5"}, -1, {}},
+        // A character LCD: on the defaults its data is the nibble PORTB.4
+        // to 7; with eight lines the byte, and with LCD_DTPIN 0 the low
+        // nibble, hold E and RS; single data pins leave the port alone.
+        {{"Cls", "Print \"ab\""}, -1, {}},
+        {{"Declare LCD_INTERFACE 8", "Dim X As Byte", "Print \"ab\"", "Cls"},
+         2,
+         {"LCD_ENPIN PORTB.2 lies inside the LCD's data lines, PORTB.0 to 7",
+          "LCD_RSPIN PORTB.3 lies inside the LCD's data lines, PORTB.0 to 7"}},
+        {{"Declare LCD_DTPIN PORTB.0", "Declare LCD_RSPIN PORTB.5", "Cursor 1, 1"},
+         2,
+         {"LCD_ENPIN PORTB.2 lies inside the LCD's data lines, PORTB.0 to 3"}},
+        {{"Declare LCD_DTPIN PORTB.8", "Print \"ab\""}, -1, {}},
+        {{"Declare LCD_INTERFACE 8", "Declare LCD_ENPIN PORTB.9", "Declare LCD_RSPIN PORTB.8", "Print \"ab\""},
+         -1,
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> program = c.Program;
+        if (c.Program[0] == ks0108) program.push_back("Font_Table:");
+        const TBasicResult r = Compile_Saved(program);
+        const std::string where = Lines_Text(c.Program);
+        ASSERT_EQ(r.Messages, c.Messages) << where << Lines_Text(r.ReportLines);
+        for (const std::string& report : r.ReportLines)
+            EXPECT_EQ(Report_Line_Number(report), std::to_string(c.Statement + 3)) << where << report;
+        if (c.Messages.empty()) {
+            EXPECT_TRUE(r.Failure.empty()) << where << r.Failure;
+        }
+    }
+}
+
 TEST_F(LcdText, RoutinesThatTheProgramMustSupply)
 {
     const TBasicResult r = Run_Basic({"Declare LCD_TYPE SED", "Plot 1, 2"});

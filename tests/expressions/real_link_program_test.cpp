@@ -119,13 +119,16 @@ TEST_F(EnableLinks, EveryKeywordAloneLinksOrIsRefusedAtItsLine)
     Expect_Linked_Or_Refused(devices, keywords, {}, {}, refusals);
 
     // The display keywords on a KS0108, with the font table that its print
-    // routine reads.
+    // routine reads; its enable and register-select pins apart from its
+    // data byte (PORTB.0 to 7).
     std::vector<std::string> display;
     for (const std::string& keyword : keywords)
         if (keyword.find("LCD") != std::string::npos || keyword == "PRINT" || keyword == "CSTR_UDG")
             display.push_back(keyword);
     EXPECT_GE(display.size(), 20u);
-    Expect_Linked_Or_Refused({"24FJ64GA002"}, display, {"Declare LCD_TYPE KS0108"}, {"Font_Table:"},
+    Expect_Linked_Or_Refused({"24FJ64GA002"}, display,
+                             {"Declare LCD_TYPE KS0108", "Declare LCD_ENPIN PORTA.3", "Declare LCD_RSPIN PORTA.4"},
+                             {"Font_Table:"},
                              {{"24FJ64GA002 CSTR_UDG", "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only"}});
 }
 

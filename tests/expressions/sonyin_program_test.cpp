@@ -3,7 +3,9 @@
 // until a call comes while the pin is low (during the first frame), which
 // then reads the frame that follows the pause.
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "basic_run.h"
 #include "tests/sim/sim24_sirc.h"
@@ -66,3 +68,43 @@ TEST_F(SonyinProgram, WithAPulsinMaximum)
 }
 
 }  // namespace
+
+// Frames whose bursts and spaces are all 10 % shorter or longer than the
+// nominal widths, as remotes and receivers send them, on each core family:
+// the start is told from the bits and a 1 from a 0 by thresholds halfway
+// between the widths. Each case takes two frames: the program's call comes
+// during the first (the pin low) and reads the second.
+using SonyinFamilyRun = exprtest::OnEachFamily<SonyinProgram>;
+INSTANTIATE_TEST_SUITE_P(Families, SonyinFamilyRun,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         exprtest::Family_Device_Name);
+
+TEST_P(SonyinFamilyRun, FramesShortAndLong)
+{
+    const struct {
+        double Scale;
+        int Command;
+        int Address;
+    } cases[] = {{1.0, 21, 1}, {0.9, 21, 1}, {1.1, 21, 1}, {0.9, 0x7F, 0x1F},
+                 {1.1, 0x7F, 0x1F}, {0.9, 0x2A, 0x10}, {1.1, 0x55, 0x0A}, {0.9, 0, 0}};
+    const double mhz = 20;
+    const uint64_t repeat = static_cast<uint64_t>(45000 * mhz / 2);
+    sim24::SircSource source({'B', 7}, mhz);
+    std::vector<std::string> program = {"Declare XTAL = 20", "Declare SONYIN_PIN = PORTB.7", "Dim Code As Word"};
+    uint64_t at = 1000;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        source.send(at, 0, 0, cases[i].Scale);
+        source.send(at + repeat, cases[i].Command, cases[i].Address, cases[i].Scale);
+        at += 2 * repeat;
+        const std::string name = "C" + std::to_string(i);
+        program.insert(program.end(),
+                       {"Dim " + name + " As Word", "Repeat", "Code = SonyIn", "Until Code <> 65535", name + " = Code"});
+    }
+    Prepare = [&](sim24::Machine& m) { m.attach(source); };
+    const TBasicResult r = Run_Basic(program, 40'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.Word("C" + std::to_string(i)), (cases[i].Address << 8) | cases[i].Command)
+            << "scale " << cases[i].Scale << " case " << i;
+}

@@ -291,13 +291,13 @@ TEST_F(PulseRuns, PotReading)
             }
             EXPECT_NEAR(readings[1] - readings[0], 60 * scale / 256, 1.0) << xtal << " " << scale;
         }
-        // Low at the first test: 0xFFFF.
+        // Low at the first test: 0, the lowest reading.
         sim24::LevelScript low;
         low.set(PulsePin, 0, false);
         Prepare(machine, low);
         machine.set_w(0, 200);
         machine.call("__pot_");
-        EXPECT_EQ(machine.w(0), 0xFFFF);
+        EXPECT_EQ(machine.w(0), 0);
     }
 }
 

@@ -94,7 +94,8 @@ TEST_F(SoftwareI2c, PinLinesAndBlocks)
                   "_busin__stop_after_byte", "_busin__read_step", "_busx__ll2", "_busin__get_byte",
                   "_busin__read_loop", "busx__send_ack", "_busx__ll6", "_busx__ll8", "busout__with_stop",
                   "busout__with_start_and_stop", "busout__stop_after_byte", "_busx__ll10", "_busx__ll12",
-                  "busx__send_stop", "_busout__exit", "_busout_send_start_and_command", "_busout__write_byte",
+                  "busx__send_stop", "_busx__stop_now", "_busout__exit", "_busx__refuse", "_busx__refused_exit",
+                  "_busout_send_start_and_command", "_busout__write_byte",
                   "_busout__write_loop", "_busx__getbit", "busx__send_start", "_busx__clock_low",
                   "_busx__clock_high", "_busx__data_high", "_busx__data_low", "_busx__return"}));
     EXPECT_FALSE(Has_Line(".global busin__no_stop_ack"));
@@ -233,15 +234,26 @@ TEST_F(BusRun, WriteReadBackAndMissingAcknowledge)
             EXPECT_EQ(bus.slaves.trace_text(), "S A0 A 12 A 34 A Sr A1 A 55 A AA N P") << what;
 
             // No device: the first byte after the control byte finds no
-            // acknowledge, a stop follows, the carry and W4 bit 0 are set;
-            // the next write call is a new control byte.
+            // acknowledge, a stop follows, the carry and W4 bit 0 are set
+            // and the transfer is refused (BPF bit 3): the later write and
+            // read calls of the command send nothing and return with the
+            // carry set. Once the mark is cleared, as a command clears it
+            // before its control byte, the next write call is a new
+            // control byte.
             bus.slaves.trace.clear();
             bus.slaves.memory_present = false;
             EXPECT_FALSE(Call(family->OutNoStop, 0xA0)) << what;
             EXPECT_TRUE(Call(family->OutNoStop, 0x12)) << what;
             EXPECT_EQ(Machine->w(4) & 1, 1) << what;
-            EXPECT_EQ(Machine->byte("bpf") & 0xE4, 0) << what;
+            EXPECT_EQ(Machine->byte("bpf") & 0xEC, 0x08) << what;
             EXPECT_EQ(bus.slaves.trace_text(), "S A0 N P") << what;
+            EXPECT_TRUE(Call(family->OutNoStop, 0x34)) << what;
+            EXPECT_TRUE(Call(family->OutWithStop, 0x99)) << what;
+            EXPECT_TRUE(Call(family->InNoStop)) << what;
+            EXPECT_TRUE(Call(family->InWithStop)) << what;
+            EXPECT_EQ(Machine->w(4), 0x4444) << what;
+            EXPECT_EQ(bus.slaves.trace_text(), "S A0 N P") << what;
+            Machine->set_word("bpf", Machine->word("bpf") & ~8u);
             EXPECT_FALSE(Call(family->OutWithStop, 0xA0)) << what;
             EXPECT_TRUE(bus.slaves.trace_text() == "S A0 N P") << what;
             Machine->detach_all();
@@ -280,9 +292,9 @@ TEST_F(BusRun, RawReadsWithTheAcknowledgeBetween)
         Call("busout__send_nack");
         EXPECT_EQ(Machine->word("bpf"), bpf) << what;
         Call("busx__send_stop");
-        // The not-acknowledge leaves the clock released, so the stop's data
-        // line falling first is a restart on the bus.
-        EXPECT_EQ(bus.slaves.trace_text(), "S A1 A 5A A C3 N Sr P") << what;
+        // The not-acknowledge leaves the clock low: the stop follows it
+        // with no start between.
+        EXPECT_EQ(bus.slaves.trace_text(), "S A1 A 5A A C3 N P") << what;
         Machine->detach_all();
     }
 }

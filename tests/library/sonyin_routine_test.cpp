@@ -31,8 +31,8 @@ TEST_F(SonyinRoutine, ThresholdsAndPinLines)
     EXPECT_EQ(body[4], "    btsc.b portb,#0");
     EXPECT_TRUE(Has_Line("    mov.w #portb,w0"));
     EXPECT_TRUE(Has_Line("    mov.w #1,w0"));
-    EXPECT_TRUE(Has_Line("    mov.w #2380,w1"));
-    EXPECT_TRUE(Has_Line("    mov.w #1190,w1"));
+    EXPECT_TRUE(Has_Line("    mov.w #1800,w1"));
+    EXPECT_TRUE(Has_Line("    mov.w #900,w1"));
     EXPECT_TRUE(Has_Line("__sonyin__headerfound_:"));
     EXPECT_TRUE(Has_Line("__sonyin__exit_:"));
     // Twelve data pulses, each entering at bit 12: the five address bits
@@ -42,7 +42,7 @@ TEST_F(SonyinRoutine, ThresholdsAndPinLines)
     EXPECT_TRUE(Has_Line("    bset wreg6,#12"));
     EXPECT_TRUE(Has_Line("    and.b w0,#31,w0"));
 
-    for (const auto& [xtal, start] : {std::pair{4.0, "476"}, {8.0, "952"}, {40.0, "4760"}, {80.0, "9520"}}) {
+    for (const auto& [xtal, start] : {std::pair{4.0, "360"}, {8.0, "720"}, {40.0, "3600"}, {80.0, "7200"}}) {
         Sonyin_Lines(xtal, "PORTB", 0);
         EXPECT_TRUE(Has_Line(std::string("    mov.w #") + start + ",w1")) << xtal;
     }

@@ -14,8 +14,8 @@ namespace {
 using namespace libtest;
 
 // The code a receiver reads from the bursts when called at a cycle: the
-// first burst that begins after the call and lasts longer than 2380 us is
-// the start, its next twelve bursts the bits (a 1 longer than 1190 us),
+// first burst that begins after the call and lasts longer than 1800 us is
+// the start, its next twelve bursts the bits (a 1 longer than 900 us),
 // least significant first; the low byte holds the seven command bits and the
 // high byte the five address bits. 65535 when no whole frame follows.
 uint16_t Host_Sirc_Code(const sim24::SircSource& source, uint64_t call_cycle, double xtal)
@@ -24,12 +24,12 @@ uint16_t Host_Sirc_Code(const sim24::SircSource& source, uint64_t call_cycle, do
     const double per_us = xtal / 2;
     for (std::size_t i = 0; i < bursts.size(); ++i) {
         const auto& [from, to] = bursts[i];
-        if (from <= call_cycle || static_cast<double>(to - from) <= 2380 * per_us) continue;
+        if (from <= call_cycle || static_cast<double>(to - from) <= 1800 * per_us) continue;
         if (bursts.size() - i - 1 < 12) break;
         uint32_t bits = 0;
         for (int b = 0; b < 12; ++b) {
             const auto& [bit_from, bit_to] = bursts[i + 1 + b];
-            if (static_cast<double>(bit_to - bit_from) > 1190 * per_us) bits |= 1u << b;
+            if (static_cast<double>(bit_to - bit_from) > 900 * per_us) bits |= 1u << b;
         }
         return static_cast<uint16_t>((bits & 0x7F) | ((bits >> 7) << 8));
     }

@@ -17,11 +17,14 @@ namespace sim24 {
 class SircSource : public Device {
  public:
   SircSource(Pin pin, double xtal_mhz) : pin_(pin), per_us_(xtal_mhz / 2) {}
-  // A frame of the 7-bit command and 5-bit address from the cycle on.
-  void send(uint64_t from_cycle, int command, int address) {
+  // A frame of the 7-bit command and 5-bit address from the cycle on. A
+  // scale other than 1 gives every burst and space that many times its
+  // nominal width, as a remote with a slow or fast clock sends them.
+  void send(uint64_t from_cycle, int command, int address, double scale = 1.0) {
     const uint32_t bits = static_cast<uint32_t>((command & 0x7F) | ((address & 0x1F) << 7));
-    uint64_t t = pulse(from_cycle, 2400);
-    for (int i = 0; i < 12; ++i) t = pulse(t + static_cast<uint64_t>(600 * per_us_), (bits >> i) & 1 ? 1200 : 600);
+    uint64_t t = pulse(from_cycle, 2400 * scale);
+    for (int i = 0; i < 12; ++i)
+      t = pulse(t + static_cast<uint64_t>(600 * scale * per_us_), ((bits >> i) & 1 ? 1200 : 600) * scale);
   }
   // One low burst of the microseconds from the cycle on; returns its end.
   uint64_t pulse(uint64_t from_cycle, double us) {
