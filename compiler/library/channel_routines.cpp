@@ -212,6 +212,28 @@ void Write_Receive_Byte()
 
 } // namespace
 
+bool Output_Channel_Requested()
+{
+    for (const TCodeCase& c : OutputCodeCases)
+        if (Library_Requested(c.Byte))
+            return true;
+    for (const TBitCase& c : OutputBitCases)
+        if (Library_Requested(c.Byte))
+            return true;
+    return false;
+}
+
+bool Input_Channel_Requested()
+{
+    for (const TCodeCase& c : InputCodeCases)
+        if (Library_Requested(c.Byte))
+            return true;
+    for (const TBitCase& c : InputBitCases)
+        if (Library_Requested(c.Byte))
+            return true;
+    return Any_Requested(ChannelValBytes);
+}
+
 void Write_Channel_Routines()
 {
     if (LibraryRequests.send__byte == 1)
