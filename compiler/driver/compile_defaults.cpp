@@ -215,6 +215,7 @@ void Reset_Pass_State()
     MarkersActive = true;
     EDataPresent = false;
     ConfigGiven = false;
+    ConfigWordsGiven.clear();
     IfSymDepth = 0;
     InAsmBlock = false;
     Clear_Nesting_Stop();
