@@ -210,28 +210,28 @@ void Write_Receive_Byte()
     Emit_Library_Instruction("Return");
 }
 
-} // namespace
-
-bool Output_Channel_Requested()
+template <std::size_t C, std::size_t B>
+bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B])
 {
-    for (const TCodeCase& c : OutputCodeCases)
+    for (const TCodeCase& c : codes)
         if (Library_Requested(c.Byte))
             return true;
-    for (const TBitCase& c : OutputBitCases)
+    for (const TBitCase& c : bits)
         if (Library_Requested(c.Byte))
             return true;
     return false;
 }
 
+} // namespace
+
+bool Output_Channel_Requested()
+{
+    return Any_Case_Requested(OutputCodeCases, OutputBitCases);
+}
+
 bool Input_Channel_Requested()
 {
-    for (const TCodeCase& c : InputCodeCases)
-        if (Library_Requested(c.Byte))
-            return true;
-    for (const TBitCase& c : InputBitCases)
-        if (Library_Requested(c.Byte))
-            return true;
-    return Any_Requested(ChannelValBytes);
+    return Any_Case_Requested(InputCodeCases, InputBitCases) || Any_Requested(ChannelValBytes);
 }
 
 void Write_Channel_Routines()
