@@ -14,6 +14,7 @@
 #include "platform/lines.h"
 
 bool ConfigGiven = false;
+std::vector<std::string> ConfigWordsGiven;
 std::vector<TConfigSetting> ConfigSettings;
 
 namespace {
@@ -34,8 +35,15 @@ const TConfigSetting* Find_Config_Setting(const std::string& word, const std::st
 // report, for a name that is none of these.
 bool Add_Config_Value(const std::string& word, std::string& equates)
 {
-    if (ItemText.empty())
-        return true;
+    if (ItemText.empty()) {
+        Report_Error_Pass3_Text(msgOwnText, "Value missing from Config Word " + word);
+        return false;
+    }
+    const bool number = ItemText[0] == '$' || ItemText[0] == '%' || (ItemText[0] >= '0' && ItemText[0] <= '9');
+    if (number && (Integer_Text_Exceeds_32_Bits(ItemText) || Text_To_Value(ItemText) > 0xFFFF)) {
+        Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " does not fit in the 16 bits of Config Word " + word);
+        return false;
+    }
     if (ItemText[0] == '$' || ItemText[0] == '%') {
         char digits[8] = {};
         const auto written = std::to_chars(digits, digits + sizeof digits, Text_To_Value(ItemText), 16);
@@ -95,6 +103,13 @@ void Compile_Config()
         Report_Error_Pass3_Text(msgOwnText, name + " is an unknown Config Word name");
         return;
     }
+    for (const std::string& given : ConfigWordsGiven) {
+        if (given == name) {
+            Report_Error_Pass3_Text(msgOwnText, "Config Word " + name + " is already set by an earlier Config line");
+            return;
+        }
+    }
+    ConfigWordsGiven.push_back(name);
     if (Next_Char() == '=')
         ++Column;
     std::string text = ".section __" + name + ".sec, code\r\n.global __" + name + "\r\n__" + name + ": .pword ";

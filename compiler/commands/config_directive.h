@@ -15,6 +15,9 @@ struct TConfigSetting {
 };
 
 extern bool ConfigGiven;    // a CONFIG statement was compiled in this pass (cleared at each pass start)
+// The words that this pass's CONFIG statements set (cleared at each pass
+// start): the assembler takes one definition of each.
+extern std::vector<std::string> ConfigWordsGiven;
 
 // The settings of the device's words (empty when its file names none);
 // read with the device description at the start of the compile.
@@ -23,7 +26,9 @@ extern std::vector<TConfigSetting> ConfigSettings;
 // CONFIG name [=] value[, value ...]: one configuration word, kept in pass 4
 // in ConfigLines in place of the device's default configuration. A value is
 // a number or, on a device whose file names the settings, a setting of that
-// word: its mask is given to the assembler as an equate of its name.
+// word: its mask is given to the assembler as an equate of its name. A word
+// set twice, a value missing from the list and a number beyond the 16 bits
+// of a word are refused at the line, naming the word.
 void Compile_Config();
 // INCLUDE "file": reports a file that none of the search folders holds.
 void Check_Include();

@@ -49,7 +49,7 @@ void Compile_Asm_Line()
     if (at != std::string::npos)
         text.replace(0, at + 1, at + 1, ' ');
     Emit_Raw_Line_Alt(";[S_ASM]");
-    Emit_Raw_Line(text);
+    Emit_Asm_Text_Line(text);
     Emit_Raw_Line_Alt(";[E_ASM]");
 }
 
@@ -69,7 +69,7 @@ void Compile_Asm_Block(uint32_t startLineNumber)
                 Emit_Raw_Line_Alt(";[E_ASM]");
                 InAsmBlock = false;
             } else {
-                Emit_Raw_Line(LineTail);
+                Emit_Asm_Text_Line(LineTail);
             }
         }
         ++LineIndex;

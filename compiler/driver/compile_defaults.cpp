@@ -24,6 +24,7 @@
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/math_error_handler.h"
+#include "compiler/symbols/ram_arrangement.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/scalar_vars.h"
@@ -215,6 +216,8 @@ void Reset_Pass_State()
     MarkersActive = true;
     EDataPresent = false;
     ConfigGiven = false;
+    ConfigWordsGiven.clear();
+    PsvPageLeftSet = false;
     IfSymDepth = 0;
     InAsmBlock = false;
     Clear_Nesting_Stop();

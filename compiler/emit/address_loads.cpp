@@ -18,6 +18,7 @@
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/ram_arrangement.h"
 
 // ---- Immediate loads --------------------------------------------------------
 
@@ -116,6 +117,28 @@ std::string Next_Word(const std::string& destination, uint32_t words)
     return destination + (words == 1 ? "HH" : "HHHH");
 }
 
+int PsvReadDepth = 0;   // reads of Read_Through_Psv under way, which restore the page
+
+// A PSV address loaded outside a read that restores the page leaves the
+// page register on program memory, in every pass (the variables are
+// arranged before the last).
+void Note_Psv_Page_Left_Set()
+{
+    if (PsvReadDepth == 0)
+        PsvPageLeftSet = true;
+}
+
+// Before the last pass a code-memory load writes nothing: true then, after
+// noting a label that it would hand to the PSV load.
+bool Before_Writing_Pass(const std::string& label)
+{
+    if (PassNumber == 4)
+        return false;
+    if (Get_Label_Psv_Flag(label) == 1)
+        Note_Psv_Page_Left_Set();
+    return true;
+}
+
 // A label read through the PSV window goes to the PSV load; any other is
 // marked referenced here. True when the label was handed on.
 bool Handed_To_Psv(const std::string& label, const std::function<void()>& psvLoad)
@@ -152,26 +175,28 @@ void Read_Through_Psv(const std::function<void()>& read)
     const std::string page = Psv_Page_Register();
     const bool keep = page == "DSRPAG";
     if (keep) Emit_Instruction("Push " + page);
+    ++PsvReadDepth;
     read();
+    --PsvReadDepth;
     if (keep) Emit_Instruction("Pop " + page);
 }
 
 void Load_Code_Address_To_Byte(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Byte(label, destination); })) return;
+    if (Before_Writing_Pass(label) || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Byte(label, destination); })) return;
     Emit_Instruction("Mov.w " + Part_Of("tbloffset", label) + ",W0");
     Move_Word_To_Byte("WREG0", destination);
 }
 
 void Load_Code_Address_To_Word(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Word(label, destination); })) return;
+    if (Before_Writing_Pass(label) || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Word(label, destination); })) return;
     Load_Table_Read_Address_To_Word(label, destination);
 }
 
 void Load_Code_Address_To_Dword(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Dword(label, destination); })) return;
+    if (Before_Writing_Pass(label) || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Dword(label, destination); })) return;
     Load_Table_Read_Address_To_Dword(label, destination);
 }
 
@@ -199,14 +224,14 @@ void Load_Table_Read_Address_To_Dword(const std::string& label, const std::strin
 
 void Load_Code_Address_To_Qword(const std::string& label, const std::string& destination)
 {
-    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Qword(label, destination); })) return;
+    if (Before_Writing_Pass(label) || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Qword(label, destination); })) return;
     Load_Code_Address_To_Dword(label, destination);
     Load_Dword_Constant("0", Next_Word(destination, 2));
 }
 
 void Load_Code_Address_To_Bit(const std::string& label, const std::string& destination, uint8_t bit)
 {
-    if (PassNumber != 4 || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Bit(label, destination, bit); })) return;
+    if (Before_Writing_Pass(label) || Handed_To_Psv(label, [&] { Load_Psv_Address_To_Bit(label, destination, bit); })) return;
     // The low byte of the label's offset: the assembler takes a code label
     // in a literal only through tbloffset().
     Emit_Instruction("Mov.w " + Part_Of("tbloffset", label) + ",W0");
@@ -218,6 +243,7 @@ void Refuse_Code_Address_Double(const std::string& /*label*/, const std::string&
 
 void Load_Psv_Address_To_Byte(const std::string& label, const std::string& destination)
 {
+    Note_Psv_Page_Left_Set();
     if (PassNumber != 4) return;
     Set_Psv_Page(label);
     Emit_Instruction("Mov.w " + Part_Of("psvoffset", label) + ",W0");
@@ -226,6 +252,7 @@ void Load_Psv_Address_To_Byte(const std::string& label, const std::string& desti
 
 void Load_Psv_Address_To_Word(const std::string& label, const std::string& destination)
 {
+    Note_Psv_Page_Left_Set();
     if (PassNumber != 4) return;
     Set_Psv_Page(label);
     Load_Literal_Word(Part_Of("psvoffset", label), destination, Classify_Operand(destination).Is_Even_Register());
@@ -233,6 +260,7 @@ void Load_Psv_Address_To_Word(const std::string& label, const std::string& desti
 
 void Load_Psv_Address_To_Dword(const std::string& label, const std::string& destination)
 {
+    Note_Psv_Page_Left_Set();
     if (PassNumber != 4) return;
     if (Classify_Operand(destination).Is_Indirect()) {
         Set_Psv_Page(label);
@@ -246,6 +274,7 @@ void Load_Psv_Address_To_Dword(const std::string& label, const std::string& dest
 
 void Load_Psv_Address_To_Qword(const std::string& label, const std::string& destination)
 {
+    Note_Psv_Page_Left_Set();
     if (PassNumber != 4) return;
     Load_Psv_Address_To_Dword(label, destination);
     Load_Dword_Constant("0", Next_Word(destination, 2));
@@ -253,6 +282,7 @@ void Load_Psv_Address_To_Qword(const std::string& label, const std::string& dest
 
 void Load_Psv_Address_To_Bit(const std::string& label, const std::string& destination, uint8_t bit)
 {
+    Note_Psv_Page_Left_Set();
     if (PassNumber != 4) return;
     Set_Psv_Page(label);
     Emit_Instruction("Mov.w " + Part_Of("psvoffset", label) + ",W0");

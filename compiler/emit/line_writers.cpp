@@ -30,6 +30,27 @@ void Emit_Raw_Line(const std::string& text)
 
 void Emit_Raw_Line_Alt(const std::string& text) { Emit_Raw_Line(text); }
 
+std::string Lower_Asm_Code(std::string text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                i += text[i] == '\\' ? 1 : 0;
+        } else if (text[i] == '\'') {
+            ++i;
+        } else if (text[i] >= 'A' && text[i] <= 'Z') {
+            text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+void Emit_Asm_Text_Line(const std::string& text)
+{
+    if (!Writing()) return;
+    AsmLines.push_back(Lower_Asm_Code(text));
+}
+
 void Emit_Label(const std::string& name)
 {
     if (!Writing()) return;

@@ -36,3 +36,10 @@ void End_Raw_Lines();
 
 // The text with the bytes "A" to "Z" lower-cased, every other byte kept.
 std::string Lower_Asm_Text(std::string text);
+// The text lower-cased as Lower_Asm_Text does outside its literals: a text
+// in double quotes (a backslash escaping the character after it) and the
+// character after a single quote (a character constant, 'A' or 'A) keep
+// their case, which is their value.
+std::string Lower_Asm_Code(std::string text);
+// A line of the program's own assembler text, lower-cased by Lower_Asm_Code.
+void Emit_Asm_Text_Line(const std::string& text);

@@ -210,7 +210,29 @@ void Write_Receive_Byte()
     Emit_Library_Instruction("Return");
 }
 
+template <std::size_t C, std::size_t B>
+bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B])
+{
+    for (const TCodeCase& c : codes)
+        if (Library_Requested(c.Byte))
+            return true;
+    for (const TBitCase& c : bits)
+        if (Library_Requested(c.Byte))
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool Output_Channel_Requested()
+{
+    return Any_Case_Requested(OutputCodeCases, OutputBitCases);
+}
+
+bool Input_Channel_Requested()
+{
+    return Any_Case_Requested(InputCodeCases, InputBitCases) || Any_Requested(ChannelValBytes);
+}
 
 void Write_Channel_Routines()
 {

@@ -69,6 +69,10 @@ void Lcd_Setting_Wait(int32_t microseconds)
         Emit_Library_Timed_Wait(static_cast<uint32_t>(microseconds));
 }
 
+// The wait after a clear: the display takes its next byte only when the
+// clear (or the return home) is done, some 1.5 ms after the command.
+constexpr uint32_t LcdClearWaitUs = 5000;
+
 void Write_Lcd_Cls()
 {
     Emit_Library_Text(R"(
@@ -83,9 +87,10 @@ __gen__cls:
     Call __send__byte_
     Mov.w #1,W0
     Call __send__byte_
-    Mov.w #5000,W0
+    Mov.w #{wait},W0
     Goto __delay__us_
-)");
+)",
+                      {{"wait", std::to_string(LcdClearWaitUs)}});
 }
 
 constexpr std::string_view CursorColumnStep = R"(
@@ -286,7 +291,15 @@ void Write_Lcd_Command_Or_Data()
     Emit_Library_Bra("__print__set_com_mode");
     Lcd_Pin_Line(Emit_Library_Bclr, Map_Port_To_Lat, d.LCD_RSPIN);
     Emit_Library_Subb_Literal("3");
-    Emit_Library_Instruction("Bra NC,__print__send_data");
+    // The commands 0 to 2 go without the command wait; a clear (1) or a
+    // return home (2) sent as a byte of its own waits as Cls does.
+    Emit_Library_Instruction("Bra C,__print__command");
+    Emit_Library_Instruction("Cp0.b WREG4");
+    Emit_Library_Instruction("Bra Z,__print__send_data");
+    Emit_Library_Rcall("__print__send_data");
+    Emit_Library_Timed_Wait(LcdClearWaitUs);
+    Emit_Library_Instruction("Return");
+    Emit_Library_Label("__print__command");
     Emit_Library_Rcall("__print__send_data");
     Lcd_Setting_Wait(d.LCD_COMMANDUS);
     Emit_Library_Instruction("Return");

@@ -32,6 +32,10 @@ void Write_Sound_Routine();
 void Write_Comparison_Routines();
 // __send__byte_ and __receive__byte_.
 void Write_Channel_Routines();
+// A case of the output (input) dispatcher is requested: the dispatcher, once
+// written, reads its selector __OSM (__ISM).
+bool Output_Channel_Requested();
+bool Input_Channel_Requested();
 // The string and block copies, the string lengths and the string comparisons.
 void Write_String_Copy_Routines();
 // The trims, the substrings stored and sent, and the case conversions.

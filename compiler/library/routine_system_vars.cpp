@@ -5,6 +5,7 @@
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
 #include "compiler/symbols/system_vars.h"
 
 namespace {
@@ -71,6 +72,7 @@ constexpr TRoutineVars RoutineVars[] = {
     {&TVarsReq::valbin__32, TRoutineLcd::Any, "__ISM"},
     {&TVarsReq::out__float, TRoutineLcd::Any, "TQ0"},
     {&TVarsReq::gen__cls, TRoutineLcd::Any, "BPF __OSM"},
+    {&TVarsReq::lcd__const_cursor, TRoutineLcd::Any, "__OSM"},
     {&TVarsReq::print, TRoutineLcd::Alphanumeric, "BPF __OSM"},
     {&TVarsReq::print, TRoutineLcd::Ks0108, GlcdVars},
     // The KS0108 driver is written for any display; the drawing routines
@@ -137,4 +139,10 @@ void Declare_Requested_Routine_Vars()
             continue;
         For_Each_Word(row.Names, [](std::string_view name) { Declare_System_Var(std::string(name)); });
     }
+    // A channel's routine is reached through its dispatcher, which any
+    // other routine may bring in: the dispatcher's selector goes with it.
+    if (Output_Channel_Requested())
+        Declare_System_Var("__OSM");
+    if (Input_Channel_Requested())
+        Declare_System_Var("__ISM");
 }

@@ -71,8 +71,10 @@ void Put_Back_Asm_Lines(const TLineList& work)
 {
     AsmLines.clear();
     AsmLines.reserve(work.size());
+    // The program's own literals keep the letters it wrote; every other
+    // letter was written in lower case.
     for (const std::string& line : work)
-        AsmLines.push_back(Lower_Asm_Text(line));
+        AsmLines.push_back(Lower_Asm_Code(line));
 }
 
 // ---- Call-return folding -----------------------------------------------------
@@ -299,9 +301,9 @@ bool Relax_Branches()
             work.clear();
             work.reserve(AsmLines.size());
             for (size_t index = 0; index < AsmLines.size(); ++index) {
-                std::string line = Lower_Ascii(AsmLines[index]);
+                const std::string line = Lower_Ascii(AsmLines[index]);
                 if (!Is_Jump_Marker(line)) {
-                    work.push_back(std::move(line));
+                    work.push_back(Lower_Asm_Code(AsmLines[index]));
                     continue;
                 }
                 const TJumpMarker marker = Read_Jump_Marker();

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/emit/line_writers.h"
 #include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/text/globals.h"
@@ -605,7 +606,7 @@ bool Peephole_Optimise()
     try {
         size_t index = 0;
         for (; index < AsmLines.size(); ++index) {
-            work.push_back(Lower_Ascii(AsmLines[index]));
+            work.push_back(Lower_Asm_Code(AsmLines[index]));
             if (work.back() == "galvex_main_start_:")
                 break;
         }
@@ -618,7 +619,7 @@ bool Peephole_Optimise()
             if (Read_Asm_Field() == ";[s_asm]") {
                 // The program's own assembler goes through unchanged.
                 for (; index < AsmLines.size(); ++index) {
-                    work.push_back(Lower_Ascii(AsmLines[index]));
+                    work.push_back(Lower_Asm_Code(AsmLines[index]));
                     Load_Asm_Line(work.back());
                     if (Read_Asm_Field() == ";[e_asm]")
                         break;

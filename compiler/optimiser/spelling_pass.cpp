@@ -30,12 +30,17 @@ std::string Without_Trailing_Blanks(const std::string& line)
 
 // Skip_To_Identifier over the text outside double quotes: a quoted text (an
 // error directive's message, a string in data) is the program's own and
-// keeps its letters as written.
+// keeps its letters as written, as does the character of a character
+// constant ('A).
 void Skip_To_Unquoted_Identifier()
 {
     const std::string_view line(ScanLine.data(), LineLength);
-    while (Column < LineLength && !Begins_Identifier(ScanLine[Column]))
-        Column = ScanLine[Column] == '"' ? static_cast<uint32_t>(Quoted_Text_End(line, Column)) + 1 : Column + 1;
+    while (Column < LineLength && !Begins_Identifier(ScanLine[Column])) {
+        if (ScanLine[Column] == '"')
+            Column = static_cast<uint32_t>(Quoted_Text_End(line, Column)) + 1;
+        else
+            Column += ScanLine[Column] == '\'' ? 2 : 1;
+    }
 }
 
 }  // namespace

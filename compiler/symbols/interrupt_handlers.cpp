@@ -11,6 +11,7 @@
 #include "compiler/text/line_list.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "platform/lines.h"
 
 std::array<uint8_t, HandlerSaveListCount> HandlerStates{};
 int32_t StackExpandCount = 0;
@@ -21,6 +22,16 @@ uint32_t StackExpandBase = 0;   // the stack size before the handlers of this pa
 } // namespace
 
 namespace {
+
+// The vector whose name in the device file is the item (in any case), or -1.
+int32_t Isr_Name_Vector(const std::string& item)
+{
+    const std::string name = Upper_Ascii(item);
+    for (size_t n = 0; n < IsrNames.size(); ++n)
+        if (IsrNames[n] == name)
+            return static_cast<int32_t>(n);
+    return -1;
+}
 
 // The stack accounting of the context save. The stack size is counted in
 // bytes, so every pushed word enlarges it by two; the room is counted anew
@@ -158,13 +169,18 @@ void Begin_Interrupt_Handler()
         Report_Error_Pass3_Text(msgOwnText, "Missing value");
         return;
     }
-    Lookup_Operand(1, item);
-    if (CurrentOperand.TypeCode != tcIntConst) {
-        Report_Error_Pass3_Text(msgOwnText, "Isr parameter must be an alias to a constant or a constant value (See the "
-                                   "relevant .def file)");
-        return;
+    // A name that the program does not declare may be a vector's own name
+    // from the device file (T1Interrupt): the handler of that vector.
+    const int32_t named = Is_Var_Name(item) ? -1 : Isr_Name_Vector(item);
+    if (named < 0) {
+        Lookup_Operand(1, item);
+        if (CurrentOperand.TypeCode != tcIntConst) {
+            Report_Error_Pass3_Text(msgOwnText, "Isr parameter must be an alias to a constant or a constant value (See "
+                                       "the relevant .def file)");
+            return;
+        }
     }
-    const uint32_t n = Text_To_Value(CurrentOperand.AsmText);
+    const uint32_t n = named >= 0 ? static_cast<uint32_t>(named) : Text_To_Value(CurrentOperand.AsmText);
     // A vector beyond the device's own list has no name to give its entry.
     if (n == 0 || n >= HandlerSaveListCount || n >= IsrNames.size()) {
         Report_Error_Pass3_Text(msgOwnText, "Invalid Interrupt Vector");

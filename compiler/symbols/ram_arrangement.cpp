@@ -154,6 +154,8 @@ uint32_t Count_Dma_Bytes() { return Count_Area_Bytes(DmaRamVarsPresent, DeviceIn
 
 uint32_t Count_Y_Bytes() { return Count_Area_Bytes(YRamVarsPresent, DeviceInfo.YRAMSTART, maYRam); }
 
+bool PsvPageLeftSet = false;
+
 bool Arrange_Variables()
 {
     const TDeclareSettings& settings = DeclareSettings;
@@ -213,6 +215,17 @@ bool Arrange_Variables()
     RamUsed = (normal - xramStart) + yBytes + dmaBytes + (stackAtTop ? settings.STACK_SIZE : 0);
     if (RamUsed > static_cast<uint32_t>(DeviceInfo.AvailableRam)) {
         Report_Arrangement_Error("Not enough RAM for all variables and the stack. " + std::to_string(RamUsed) + " Variables, " +
+                         std::to_string(settings.STACK_SIZE) + " Stack");
+        return false;
+    }
+    // DSRPAG left on program memory would read every variable above 0x8000
+    // from there.
+    const uint32_t ramTop = normal + (stackAtTop ? settings.STACK_SIZE : 0);
+    if (PsvPageLeftSet && DeviceInfo.TYPE != 'F' && DeviceInfo.TYPE != 'H' &&
+        (ramTop > 0x8000 || yBytes > 0 || dmaBytes > 0)) {
+        Report_Error(Report_Pass(), 0,
+                     "Not enough RAM below address 0x8000 for all variables and the stack, where a PSV address "
+                     "leaves DSRPAG on program memory. " + std::to_string(RamUsed) + " Variables, " +
                          std::to_string(settings.STACK_SIZE) + " Stack");
         return false;
     }

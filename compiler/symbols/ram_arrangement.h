@@ -12,9 +12,16 @@
 extern uint32_t RamUsed;            // RAM bytes of the variables of all areas and the stack
 extern bool YRamVarsPresent;        // a declaration put an entry into Y RAM
 extern bool DmaRamVarsPresent;      // a declaration put an entry into DMA RAM
+// A PSV address load of this pass leaves the page register on a page of
+// program memory, for the reads through the window that follow it (cleared
+// at each pass start). Where the page register is DSRPAG, which pages every
+// data read above 0x8000, the variables and the stack then stay below it.
+extern bool PsvPageLeftSet;
 
 // Gives every variable entry its address and sets RamUsed; reports an
-// overflow of DMA RAM, Y RAM or RAM (after passes 2 and 3). False when the
+// overflow of DMA RAM, Y RAM or RAM (after passes 2 and 3), and RAM in use
+// above 0x8000 under a page register that PsvPageLeftSet leaves on program
+// memory. False when the
 // RAM total exceeds the available RAM (the aliases are then not placed).
 bool Arrange_Variables();
 // The bytes, pads included, that the DMA or Y variables need; 0 when the

@@ -255,6 +255,27 @@ TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)
               std::vector<std::string>{"Gcp_Off is an unknown setting of Config Word CONFIG2"});
     EXPECT_EQ(Compile({"Config CONFIG1 = POSCMOD_HX"}, 3),
               std::vector<std::string>{"POSCMOD_HX is an unknown setting of Config Word CONFIG1"});
+    // What the assembler would refuse, or take into a word of 16 bits
+    // without the bits beyond them, is refused at the line, naming the word.
+    const struct {
+        std::vector<std::string> Lines;
+        const char* Message;
+    } refused[] = {
+        {{"Config CONFIG1 = JTAGEN_OFF", "Config Config1 = FWDTEN_OFF"},
+         "Config Word CONFIG1 is already set by an earlier Config line"},
+        {{"Config CONFIG1 = , JTAGEN_OFF"}, "Value missing from Config Word CONFIG1"},
+        {{"Config CONFIG2"}, "Value missing from Config Word CONFIG2"},
+        {{"Config CONFIG1 = $FFFFFFFF"}, "$FFFFFFFF does not fit in the 16 bits of Config Word CONFIG1"},
+        {{"Config CONFIG1 = 99999999999999999999"},
+         "99999999999999999999 does not fit in the 16 bits of Config Word CONFIG1"},
+        {{"Config CONFIG2 = IESO_OFF, 65536"}, "65536 does not fit in the 16 bits of Config Word CONFIG2"},
+        {{"Config CONFIG2 = %10000000000000000"},
+         "%10000000000000000 does not fit in the 16 bits of Config Word CONFIG2"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(Compile(c.Lines, 3), std::vector<std::string>{c.Message}) << c.Lines.back();
+    // The largest values and each word once are taken.
+    EXPECT_EQ(Compile({"Config CONFIG1 = $FFFF, 65535", "Config CONFIG2 = %1111111111111111"}), std::vector<std::string>{});
 
     // The search folders: the program's folder, the includes folder and the
     // folders below it, the user's own folders under $HOME.

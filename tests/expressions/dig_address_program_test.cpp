@@ -175,6 +175,40 @@ TEST_F(DigAddressProgram, CodeAddressesOfLiteralsAndTables)
     EXPECT_EQ(r.Machine->program_word(at) & 0xFFFFu, static_cast<uint32_t>('A' | ('B' << 8)));
 }
 
+// On the E family DSRPAG pages every data read above 0x8000, RAM included,
+// and a PSV address leaves it on program memory for the reads through the
+// window that follow: the variables and the stack then stay below 0x8000,
+// where they read as RAM beside the table read through the window, or the
+// program is refused. Without such an address RAM above 0x8000 reads as
+// RAM, also after a literal copied through the window.
+TEST_F(DigAddressProgram, PsvAddressesAndRamAboveTheWindowOnTheEFamily)
+{
+    Device = "33EP512MU810";
+    const TBasicResult r = Run_Basic({"Dim Big[13000] As Word", "Dim FW[10] As Word", "Dim Tab As Code = 4660, 2, 3",
+                                      "Dim PT As Word", "Dim First As Word", "Dim RW1 As Word", "Dim RW2 As Word",
+                                      "FW[9] = 777", "Big[12999] = 555", "PT = Psv_AddressOf(Tab)",
+                                      "First = Ptr16(PT)", "RW1 = FW[9]", "RW2 = Big[12999]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("FIRST"), 4660u);
+    EXPECT_EQ(r.Word("RW1"), 777u);
+    EXPECT_EQ(r.Word("RW2"), 555u);
+
+    for (const char* load : {"PT = Psv_AddressOf(Tab)", "PT = Psv_AddressOf \"ab\""}) {
+        const TBasicResult refused = Compile_Saved({"Dim Big[15000] As Word", "Dim FW[10] As Word",
+                                                    "Dim Tab As Code = 4660, 2, 3", "Dim PT As Word", load});
+        ASSERT_FALSE(refused.Messages.empty()) << load;
+        EXPECT_EQ(refused.Messages[0].rfind("Not enough RAM below address 0x8000 for all variables and the stack", 0), 0u)
+            << load << ": " << refused.Messages[0];
+    }
+
+    const TBasicResult above = Run_Basic({"Dim Big[15000] As Word", "Dim FW[10] As Word", "Dim S As String * 8",
+                                          "Dim RW1 As Word", "FW[9] = 777", "S = \"Abc\"", "RW1 = FW[9]"});
+    ASSERT_TRUE(above.Ran()) << above.Report();
+    EXPECT_GT(above.Machine->symbol(above.Symbol("FW")), 0x8000);
+    EXPECT_EQ(above.Word("RW1"), 777u);
+    EXPECT_EQ(above.Text("S"), "Abc");
+}
+
 // A keyword without a row of the dispatcher is no function to it.
 TEST_F(DigAddressProgram, KeywordsWithoutRows)
 {

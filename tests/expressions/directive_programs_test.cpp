@@ -191,6 +191,55 @@ TEST_P(DirectivePrograms, InlineAssemblerAndGoto)
     EXPECT_EQ(r.Word("TALLY"), 4u);
 }
 
+// The program's own assembler text keeps the letters of its literals: a
+// quoted text put into program memory is read back as written, and a
+// character constant loads its own character, also beside a variable whose
+// name is that letter.
+TEST_P(DirectivePrograms, InlineAssemblerLiteralsKeepTheirCase)
+{
+    const exprtest::TBasicResult r = Run({
+        "Dim T1 As Word", "Dim T2 As Word", "Dim T3 As Word", "Dim T4 As Word",
+        "Dim C1 As Word", "Dim C2 As Word", "Dim C3 As Word", "Dim Q As Word",
+        "Goto Past",
+        "Asm",
+        "TxtA:",
+        "    .ascii \"ABC Def\"",
+        "    .ascii \"X\\\"Yz\"",
+        "EndAsm",
+        "@ TxtB: .ascii \"GH\" ; Ends Here",
+        "Past:",
+        "Asm",
+        "    mov #tblpage(TxtA), w0",
+        "    mov w0, TBLPAG",
+        "    mov #tbloffset(TxtA), w1",
+        "    tblrdl [w1++], w0",
+        "    mov w0, T1",
+        "    tblrdl [w1++], w0",
+        "    mov w0, T2",
+        "    tblrdl [w1++], w0",
+        "    mov w0, T3",
+        "    mov #'Q', w0",
+        "    mov w0, C1",
+        "EndAsm",
+        "@ mov #tbloffset(TxtB), w1",
+        "@ tblrdl [w1], w0",
+        "@ mov w0, T4",
+        "@ mov #'q', w0",
+        "@ mov w0, C2",
+        "@ mov #'A, w0",
+        "@ mov w0, C3",
+    });
+    ASSERT_TRUE(r.Ran());
+    EXPECT_EQ(r.Word("T1"), 'A' | 'B' << 8);
+    EXPECT_EQ(r.Word("T2"), 'C' | ' ' << 8);
+    EXPECT_EQ(r.Word("T3"), 'D' | 'e' << 8);
+    EXPECT_EQ(r.Word("T4"), 'G' | 'H' << 8);
+    EXPECT_EQ(r.Word("C1"), 'Q');
+    EXPECT_EQ(r.Word("C2"), 'q');
+    EXPECT_EQ(r.Word("C3"), 'A');
+    EXPECT_NE(r.Program.find(".ascii \"X\\\"Yz\""), std::string::npos);
+}
+
 // A Symbol name of a label (or a Dim alias of one) stands for the label in
 // every jump: each jump appends its own digit to R on the way, so R shows
 // the path taken.

@@ -159,4 +159,54 @@ TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
     }
 }
 
+// A handler named by its vector's name in the device file, in any case, on
+// each device: its label is the one that the linker script puts into the
+// vector table, the program links, and the handler entered there runs its
+// body. A name that the device does not list is no vector.
+class NamedVector : public BasicRun {};
+using NamedVectorRun = OnEachFamily<NamedVector>;
+INSTANTIATE_TEST_SUITE_P(Devices, NamedVectorRun,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), exprtest::Family_Device_Name);
+
+TEST_P(NamedVectorRun, HandlersNamedByTheirVectors)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim Ticks As Word", "Dim Edges As Word", "Dim Other As Word", "Symbol Eleven = 11",
+        "GoTo Main",
+        "Isr t1interrupt", "  Ticks = Ticks + 3", "EndIsr",
+        "Isr- INT0Interrupt, Shadow", "  Edges = Edges + 5", "EndIsr",
+        "Main:", "Other = 7",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const char* label : {"__T1Interrupt", "__INT0Interrupt"}) {
+        EXPECT_NE(r.Program.find(std::string("GLOBAL ") + label + "\n"), std::string::npos) << label;
+        EXPECT_NE(r.Program.find(std::string("\n") + label + ":"), std::string::npos) << label;
+    }
+    EXPECT_EQ(r.Word("Other"), 7);
+    EXPECT_EQ(r.Word("Ticks"), 0);
+    sim24::Machine& m = *r.Machine;
+    Enter_Handler(m, m.symbol("__T1Interrupt"));
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    Enter_Handler(m, m.symbol("__INT0Interrupt"));
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    EXPECT_EQ(r.Word("Ticks"), 3);
+    EXPECT_EQ(r.Word("Edges"), 5);
+    if (sim24::real::available()) {
+        EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "");
+    }
+
+    // The number and a declared constant still name the vector; a name
+    // that the device does not list is looked up as before.
+    for (const char* head : {"Isr 11", "Isr Eleven"}) {
+        const TBasicResult same = Compile_Saved({"Dim Ticks As Word", "Symbol Eleven = 11", head, "  Ticks = Ticks + 3", "EndIsr"});
+        EXPECT_TRUE(same.Messages.empty()) << head << "\n" << same.Report();
+        EXPECT_NE(same.Program.find("\n__T1Interrupt:"), std::string::npos) << head;
+    }
+    const TBasicResult wrong = Compile_Saved({"Isr T1Interupt", "EndIsr"});
+    ASSERT_FALSE(wrong.Messages.empty());
+    EXPECT_EQ(wrong.Messages[0], "Item ' T1INTERUPT ' not found");
+}
+
 }  // namespace

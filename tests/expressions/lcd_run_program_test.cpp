@@ -73,6 +73,13 @@ TEST_P(LcdFamilyRun, PrintItemsShowTheHostTextInPlace)
           "Cls", "Print At 1, 1, Dec0 -Fv, \"|\", Dec0 -Fa[L - 1], \"|\", Dec 123456, \"|\", Dec0 -2.5",
           "Print At 2, 1, SDec0 -Dv, \"|\", Dec0 -Dv, \"|\", Dec0 Fv - 10"},
          {"-3|-7|123456|-2", "-5|-5|-6"}},
+        // A clear and a return home sent as bytes of their own: the next
+        // character waits for them as it does after Cls.
+        {2,
+         {"Cls", "Print \"low8 \", 65, 254, 1", "Print \"k\"", "Print \"mn\", 254, 2, \"h\"",
+          "Print At 2, 1, \"z\", 254, 2, 254, 192, \"y\""},
+         {"hmn", "y"}},
+        {1, {"Print \"ab\", 254, 2, \"c\""}, {"cb"}},
         // A column computed by the double routines (which use W0 to W7):
         // the line in W6 kept.
         {2,

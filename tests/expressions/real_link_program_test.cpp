@@ -132,6 +132,56 @@ TEST_F(EnableLinks, EveryKeywordAloneLinksOrIsRefusedAtItsLine)
                              {{"24FJ64GA002 CSTR_UDG", "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only"}});
 }
 
+// Routines that bring each other in: a statement alone, keywords whose
+// routines meet in a dispatcher, and every keyword of the device together,
+// link on each device.
+TEST_F(EnableLinks, RoutinesBroughtInTogetherLink)
+{
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no program is linked";
+    // The keywords that each device refuses alone, and the channels that
+    // the program supplies itself.
+    const std::set<std::string> refusedEverywhere = {"EREAD", "EWRITE", "ESTR", "ESTR_STR", "CODE_LCD",
+                                                     "CSTR_LCD", "CSTR_UDG", "SNOOZE"};
+    const std::set<std::string> refusedSmaller = {"HRSIN3TO", "HRSOUT3", "HRSIN4TO", "HRSOUT4"};
+    const std::vector<std::string> keywords = Keywords();
+    for (const std::string device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        const bool e = device == "33EP512MU810";
+        std::vector<std::string> together;
+        std::string line;
+        for (const std::string& keyword : keywords) {
+            if (refusedEverywhere.count(keyword) || (!e && refusedSmaller.count(keyword)) || (e && keyword == "HPWM") ||
+                keyword.rfind("RESERVED", 0) == 0)
+                continue;
+            line += (line.empty() ? "#Enable " : ", ") + keyword;
+            if (line.size() > 150) {
+                together.push_back(line);
+                line.clear();
+            }
+        }
+        if (!line.empty()) together.push_back(line);
+        const std::vector<std::vector<std::string>> programs = {
+            {"Cursor 1, 1"},
+            {"Dim B As Byte", "Cursor 2, B"},
+            {e ? "#Enable OUTBIN, HRSOUT3" : "#Enable OUTBIN, HRSOUT2"},
+            {"#Enable OUTDEC, HRSOUT1, RSOUT"},
+            together,
+        };
+        std::vector<std::string> texts;
+        for (const std::vector<std::string>& program : programs) {
+            Clear_Library_Records();
+            const TBasicResult r = Compile_Saved(program);
+            ASSERT_TRUE(r.Messages.empty() && r.Failure.empty())
+                << device << " " << program[0] << "\n" << r.Failure << Lines_Text(r.ReportLines);
+            texts.push_back(r.Program);
+        }
+        const std::vector<std::string> verdicts = sim24::real::link_verdicts(texts, device);
+        for (size_t i = 0; i < verdicts.size(); ++i)
+            EXPECT_EQ(verdicts[i], "") << device << ": " << programs[i][0];
+    }
+}
+
 // The routine or table of a display that the program must supply and does
 // not is refused at the directive, as at a statement that calls it.
 TEST_F(EnableLinks, DisplayRoutinesThatTheProgramMustSupply)

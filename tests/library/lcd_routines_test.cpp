@@ -63,15 +63,21 @@ TEST_F(LcdRoutines, WaitsAndStrobeByOscillator)
     Lcd_Declare_Defaults();
     // XTAL 4: the command wait of 2000 us is a repeat; the strobe a branch.
     TLineList lines = Print_Lines(4);
-    EXPECT_EQ(Section_After(lines, "__print__skip1")[6], "    rcall __print__send_data");
-    EXPECT_EQ(Section_After(lines, "__print__skip1")[7], "    repeat #3998");
+    EXPECT_EQ(Section_After(lines, "__print__command")[0], "    rcall __print__send_data");
+    EXPECT_EQ(Section_After(lines, "__print__command")[1], "    repeat #3998");
+    // A clear or a return home waits 5000 us; the command 0 goes at once.
+    const TLineList skip1 = Section_After(lines, "__print__skip1");
+    ASSERT_GE(skip1.size(), 5u);
+    EXPECT_EQ(TLineList(skip1.begin() + 5, skip1.end()),
+              (TLineList{"    bra c,__print__command", "    cp0.b wreg4", "    bra z,__print__send_data",
+                         "    rcall __print__send_data", "    repeat #9998", "    nop", "    return"}));
     EXPECT_TRUE(Lines_Contain(lines, "    bra $ + 2"));
     EXPECT_EQ(LibraryRequests.delay__us, 1);
     EXPECT_EQ(LibraryRequests.send__byte, 1);
     // XTAL 80: beyond the repeat limit, a call of the microsecond delay.
     lines = Print_Lines(80);
-    const TLineList skip = Section_After(lines, "__print__skip1");
-    EXPECT_EQ(TLineList(skip.begin() + 7, skip.begin() + 9), (TLineList{"    mov.w #2000,w0", "    call __delay__us_"}));
+    const TLineList command = Section_After(lines, "__print__command");
+    EXPECT_EQ(TLineList(command.begin() + 1, command.begin() + 3), (TLineList{"    mov.w #2000,w0", "    call __delay__us_"}));
     // XTAL 32: the strobe holds E high 16 cycles; with four lines the pause
     // after the nibble is the same.
     lines = Print_Lines(32);
@@ -90,7 +96,7 @@ TEST_F(LcdRoutines, WaitsAndStrobeByOscillator)
     DeclareSettings.LCD_COMMANDUS = 0;
     DeclareSettings.LCD_DATAUS = 0;
     lines = Print_Lines(4);
-    EXPECT_EQ(Section_After(lines, "__print__skip1")[7], "    return");
+    EXPECT_EQ(Section_After(lines, "__print__command")[1], "    return");
     EXPECT_EQ(Section_After(lines, "__print__lp").back(), "    return");
 }
 
