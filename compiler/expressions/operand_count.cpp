@@ -58,7 +58,9 @@ constexpr TCountedFunction Counted_Functions[] = {
      arExpressions},
     {"ATAN2 MODF POW", tcFloat, 'F', arExpressions},
     {"DATAN2 MODD DPOW", tcDouble, 'X', arExpressions},
-    {"ISIN ICOS ISQR ABS DCD NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    {"ISIN ICOS ISQR ABS NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    // A power of two up to 2^31 takes part as the dword it is.
+    {"DCD", tcDword, 'D', arExpressions},
     {"FIX8_8ADD FIX8_8SUB FIX8_8MUL FIX8_8DIV RCIN COUNTER PULSIN", tcWord, 0, arExpressions},
     {"LEN", tcByte, 0, arNames},
     {"VAL", tcDword, 0, arNames},
