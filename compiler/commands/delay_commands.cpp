@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "compiler/commands/declare_settings.h"
@@ -78,9 +77,7 @@ bool Read_Constant_Operand(uint32_t& value)
     if (CurrentOperand.TypeCode != tcIntConst && CurrentOperand.TypeCode != tcFloatConst) return false;
     Read_Dotted_Item();
     Lookup_Operand(1, item);
-    long double number = CurrentOperand.TypeCode == tcFloatConst
-                             ? std::strtold(CurrentOperand.AsmText.c_str(), nullptr)
-                             : static_cast<long double>(Constant_Text_Value(CurrentOperand.AsmText, false));
+    auto number = static_cast<long double>(Constant_Text_Value(CurrentOperand.AsmText, false));
     // A minus written before the number makes it negative (its text is the
     // pattern of the negation at the number's width).
     if (item[0] == '-' && number != 0) number = -std::fabs(number);
