@@ -26,9 +26,8 @@ Do
     Volts = Raw * VREF / FULL_SCALE ' the reading in volts
     Percent = Volts / VREF * 100    ' and in percent of the reference
     ' The blanks after each number clear what a longer number left there.
-    ' Dec2 and Dec1 cut the text after their decimals: half of the last
-    ' digit shown, added to the number, rounds it instead.
+    ' Dec2 and Dec1 round the number at their last decimal.
     Print At 1, 1, "AN0 ", Dec Raw, "    "
-    Print At 2, 1, Dec2 Volts + 0.005, " V ", Dec1 Percent + 0.05, " %  "
+    Print At 2, 1, Dec2 Volts, " V ", Dec1 Percent, " %  "
     DelayMS 500
 Loop

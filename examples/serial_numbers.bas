@@ -29,8 +29,7 @@ Next
 Reading = 775                       ' a reading of the 10-bit converter
 Volts = Reading * 3.3 / 1023        ' in volts, from a reference of 3.3 V
 Offset = Reading - 1000
-' Dec2 cuts the text after two decimals: adding half of the last digit
-' shown rounds it instead.
-HRSOutLn "Reading ", Dec Reading, " is ", Dec2 Volts + 0.005, " V, ", SDec Offset, " from 1000"
+' Dec2 rounds the number at its second decimal.
+HRSOutLn "Reading ", Dec Reading, " is ", Dec2 Volts, " V, ", SDec Offset, " from 1000"
 HRSOutLn "In binary ", Bin16 Reading
 End

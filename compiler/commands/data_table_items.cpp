@@ -35,6 +35,7 @@ struct TTableState {
     uint32_t Width = 8;
     int32_t Count = 0;
     std::vector<TSignedEntry> SignedEntries;
+    bool CodeTable = false;   // a Code table's items (not an array's initial values)
 };
 
 std::string Hex_Digits(uint32_t value, int digits)
@@ -157,7 +158,11 @@ void Add_Float_Item(TTableState& table, const std::string& text)
     const bool asDouble = table.Kind == TItemKind::Double;
     if (asDouble)
         Convert_Double_Literal(text);   // reports a number beyond the double's range
-    const uint32_t rounded = asDouble ? 0 : static_cast<uint32_t>(Convert_Float_Literal(text));
+    // An integer item of a Code table takes the number rounded to the
+    // nearest integer, as a constant expression's value is (2.6 is 3); an
+    // array's initial number keeps the truncation of an assignment.
+    const uint32_t whole = asDouble ? 0 : static_cast<uint32_t>(Convert_Float_Literal(text));
+    const uint32_t rounded = asDouble || !table.CodeTable ? whole : Rounded_Integer(Decimal_Text_Value(text));
     switch (table.Kind) {
     case TItemKind::Byte: Add_Entry(table, std::to_string(rounded & 0xFFu)); break;
     case TItemKind::Word: Add_Entry(table, std::to_string(rounded & 0xFFFFu)); break;
@@ -425,6 +430,7 @@ int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
     DataTableItemType = -1;
     TTableState table;
     table.List = &list;
+    table.CodeTable = listFlag == 1;
     const size_t firstEntry = list.size();
     bool cast = false;
     if (listFlag == 0)

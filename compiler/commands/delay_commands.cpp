@@ -28,27 +28,44 @@ namespace {
 // The largest count that one call of a delay routine takes.
 constexpr uint32_t CallLimit = 65535;
 
-// A whole number from a long double, truncated toward zero into 0 .. 2^32-1.
-uint32_t Whole_Count(long double value)
+// The operand's text from the scan position to the end of the expression
+// counted last, without the blanks around it.
+std::string Counted_Text()
 {
+    std::string text;
+    for (auto at = static_cast<int32_t>(Column); at < ExpressionEndColumn; ++at)
+        text += Scan_Char_At(static_cast<uint32_t>(at));
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    return first == std::string::npos ? text : text.substr(first, last - first + 1);
+}
+
+// A whole number from a long double, truncated toward zero into 0 .. 2^32-1;
+// a count below 0 is no count: error 21 with the operand's text.
+uint32_t Whole_Count(long double value, const std::string& text)
+{
+    if (value < 0) {
+        Report_Error_Pass3_Text(msgUnsupportedType, text);
+        return 0;
+    }
     if (!(value > 0)) return 0;
     if (value >= 4294967295.0L) return 4294967295u;
     return static_cast<uint32_t>(std::trunc(value));
 }
 
 // The operand as a constant when it is one (a number or a constant
-// expression); false, with the scan position unchanged, otherwise.
+// expression); false, with the scan position unchanged, otherwise. A
+// negative constant is reported (LineHasError).
 bool Read_Constant_Operand(uint32_t& value)
 {
     Peek_Item();
     const std::string item = ItemText;
     if (Count_Operands() > 1) {
+        const std::string text = Counted_Text();
         if (IntegerConstantExpressionFlag != 0) {
-            // The number it folds to: below 0 no count, as a negative
-            // constant written out.
-            value = Whole_Count(static_cast<long double>(Evaluate_Constant_Number()));
+            value = Whole_Count(static_cast<long double>(Evaluate_Constant_Number()), text);
         } else if (FloatConstantExpressionFlag != 0) {
-            value = Whole_Count(Evaluate_Float_Constant_Expression());
+            value = Whole_Count(Evaluate_Float_Constant_Expression(), text);
         } else {
             return false;
         }
@@ -60,7 +77,61 @@ bool Read_Constant_Operand(uint32_t& value)
     if (CurrentOperand.TypeCode != tcIntConst && CurrentOperand.TypeCode != tcFloatConst) return false;
     Read_Dotted_Item();
     Lookup_Operand(1, item);
-    value = Whole_Count(static_cast<long double>(Constant_Text_Value(CurrentOperand.AsmText, false)));
+    auto number = static_cast<long double>(Constant_Text_Value(CurrentOperand.AsmText, false));
+    // A minus written before the number makes it negative (its text is the
+    // pattern of the negation at the number's width).
+    if (item[0] == '-' && number != 0) number = -std::fabs(number);
+    value = Whole_Count(number, item);
+    return true;
+}
+
+// A label as the count: error 21 with its name (its address is no count).
+bool Refuse_Label_Count()
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Count_Operands() > 1) return false;
+    Lookup_Operand(0, item);
+    if (CurrentOperand.TypeCode != tcLabel) return false;
+    Report_Error_Pass3_Text(msgUnsupportedType, item);
+    return true;
+}
+
+// A count held in a variable or computed: a word into the routine's
+// register and one call; a count that may reach beyond a word (a dword or
+// real operand, a dword expression) as its 32 bits: the low word's units in
+// one call (none for 0), then two calls of 32768 units for each of the
+// high word's.
+bool Call_With_Operand(const std::string& reg, const std::string& routine)
+{
+    Count_Operands();
+    const bool wide = DwordFlag != 0 || FloatFlag != 0 || DoubleFlag != 0 || WideConstantFlag != 0;
+    if (!wide) {
+        if (!Load_Operand(tcWord, reg, 0) || LineHasError) return false;
+        Emit_Call(routine);
+        return true;
+    }
+    if (!Load_Operand(tcDword, "WREG0", 0) || LineHasError) return false;
+    const std::string w = Get_Short_Register_Name(reg);
+    Emit_Instruction("Push.w W1");
+    if (w != "W0") Emit_Instruction("Mov.w W0," + w);
+    Emit_Instruction("Cp0.w " + w);
+    Emit_Instruction("Bra Z,1f");
+    Emit_Call(routine);
+    Emit_Label("1");
+    Emit_Instruction("Pop.w W0");
+    Emit_Label("2");
+    Emit_Instruction("Cp0.w W0");
+    Emit_Instruction("Bra Z,3f");
+    Emit_Instruction("Push.w W0");
+    for (int half = 0; half < 2; ++half) {
+        Load_Word_Constant("32768", reg);
+        Emit_Call(routine);
+    }
+    Emit_Instruction("Pop.w W0");
+    Emit_Instruction("Dec.w W0,W0");
+    Emit_Instruction("Bra 2b");
+    Emit_Label("3");
     return true;
 }
 
@@ -125,9 +196,9 @@ void Compile_Delay(const std::string& reg, const std::string& routine, uint8_t T
         if (LineHasError) return;
         constant(value);
     } else {
-        if (!Load_Operand(tcWord, reg, 0) || LineHasError) return;
+        if (Refuse_Label_Count()) return;
         LibraryRequests.*request = 1;
-        Emit_Call(routine);
+        if (!Call_With_Operand(reg, routine)) return;
     }
     if (bracket && !Expect_Close_Paren(1)) return;
     Check_Statement_Rest();
@@ -203,11 +274,16 @@ void Compile_Sleep()
     uint32_t count = 0;
     if (Read_Constant_Operand(count)) {
         if (LineHasError) return;
-        Load_Word_Constant(std::to_string(count & 0xFFFFu), "WREG0");
-    } else if (!Load_Operand(tcWord, "WREG0", 0) || LineHasError) {
+        if (count > 0xFFFFu) {
+            // Beyond one call: split as the delays split theirs.
+            Call_With_Count("WREG0", "__sleep__", count);
+        } else {
+            Load_Word_Constant(std::to_string(count), "WREG0");
+            Emit_Call("__sleep__");
+        }
+    } else if (Refuse_Label_Count() || !Call_With_Operand("WREG0", "__sleep__")) {
         return;
     }
-    Emit_Call("__sleep__");
     Check_Statement_Rest();
 }
 

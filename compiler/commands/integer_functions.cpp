@@ -1,6 +1,8 @@
 // Abs (FAbs, DAbs), NCD, DCD, ISqr, ISin and ICos: one integer, float or
 // double argument, read by the shared function steps, computed inline or by
 // a runtime routine, the result stored by its width.
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "compiler/arrays/array_elements.h"
@@ -327,6 +329,9 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
     // An element takes its "~" in W0 (W0:W1) at its own width, as a variable
     // does ("-" leaves its absolute value and its bit 0 as they are).
     const char complement = sign == '~' ? sign : '\0';
+    // A value without a sign is its own magnitude, and that of its
+    // negation: it is taken as it is (a Byte of 200 gives 200).
+    const bool own = op.IsSigned == 0 && complement == '\0';
     for (const TElementAbs& row : ElementAbs) {
         if (row.Type != op.TypeCode) continue;
         if (toBit && complement == '\0' && row.Width != rwByte) {
@@ -334,6 +339,10 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
             return false;
         }
         row.Read(row.ReadType, "WREG0", 0);
+        if (own && !toBit) {
+            width = row.Width;
+            return true;
+        }
         Prefix_In_W0(row.Forms, complement);
         return Absolute_Of_W0(row.Width, type, destination, bit, width);
     }
@@ -343,6 +352,16 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
             (sign == '-' ? Negate_Byte_To_Bit : sign == '~' ? Complement_Byte_To_Bit : Move_Byte_Bit0_To_Bit)(
                 source, destination, bit);
             return false;
+        }
+        if (own) {
+            if (type == tcByte) {
+                if (Get_Operand_Address(source) != Get_Operand_Address(destination))
+                    Move_Byte_To_Byte(source, destination);
+                return false;
+            }
+            Move_Byte_To_Byte(source, "WREG0");
+            width = rwByte;
+            return true;
         }
         if (type == tcByte) {
             Abs_Byte_To_Byte(sign, source, destination);
@@ -358,9 +377,13 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
                 source, destination, bit);
             return false;
         }
+        width = rwWord;
+        if (own) {
+            Move_Word_To_Word(source, "WREG0");
+            return true;
+        }
         Load_Prefixed(WordForms, sign, source, "WREG0");
         Absolute_In_Place(osWord, "WREG0");
-        width = rwWord;
         return true;
     case tcDword:
         if (toBit) {
@@ -368,10 +391,14 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
                 source, destination, bit);
             return false;
         }
+        width = rwDword;
+        if (own) {
+            Move_Dword_To_Dword(source, "WREG0");
+            return true;
+        }
         Request_Library_Byte(&TLibraryRequests::abs__32);
         Load_Prefixed(DwordForms, sign, source, "WREG0");
         Emit_Call("__abs__32");
-        width = rwDword;
         return true;
     case tcIntConst: {
         const int64_t number = Constant_Number(Signed_Constant_Text(sign, source));
@@ -383,7 +410,7 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         return true;
     }
     case tcBit:
-        if (complement != '\0' && type != tcDword && type != tcFloat && type != tcFloatArray && type != tcDouble) {
+        if (complement != '\0' && type != tcBit) {
             // "~" makes the bit a byte (255 or 254) in W0.
             Load_Prefixed_Bit(complement, op);
             return Absolute_Of_W0(rwByte, type, destination, bit, width);
@@ -396,8 +423,11 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
         case tcWordArray: Move_Bit_To_Word(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
         case tcDword:
         case tcDwordArray: Move_Bit_To_Dword(source, static_cast<uint8_t>(op.BitOrLength), destination); break;
-        // A real destination: the bit as the program names it is refused.
-        default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); break;
+        // A real destination: the bit's value (0 or 1), converted.
+        default:
+            Load_Bit_To_W0(source, static_cast<uint8_t>(op.BitOrLength));
+            width = rwByte;
+            return true;
         }
         return false;
     case tcFloatConst:
@@ -407,6 +437,17 @@ bool Abs_Operand(const TOperand& op, char sign, int32_t type, const std::string&
             Load_Float_Constant(source, destination);
         } else if (type == tcDouble) {
             Load_Double_Constant(source, destination);
+        } else if (Is_Integer_Destination(type)) {
+            // The magnitude truncated, as a Float variable's is (Abs(-2.5)
+            // into a Word is 2).
+            const long double magnitude = std::trunc(std::fabs(std::strtold(source.c_str(), nullptr)));
+            const int64_t number = magnitude >= 4294967295.0L ? int64_t{4294967295} : static_cast<int64_t>(magnitude);
+            if (toBit) {
+                ((number & 1) != 0 ? Emit_Bsf : Emit_Bcf)(destination, bit);
+                return false;
+            }
+            width = Load_Constant_Magnitude(number);
+            return true;
         } else {
             Report_Error_Pass3_Text(msgUnsupportedType, destination);
         }

@@ -441,13 +441,7 @@ TFunctionSize Absolute_Value_Size()
 {
     const uint32_t start = Column;
     Read_Item();
-    Skip_Open_Paren();
-    Skip_Unary_Sign();
-    uint32_t type = tcWord;
-    if (Count_Operands() > 1)
-        type = DoubleFlag != 0 ? tcDouble : FloatFlag != 0 ? tcFloat : DwordFlag != 0 ? tcDword : tcWord;
-    else
-        type = Single_Operand_Kind();
+    const uint32_t type = Absolute_Argument_Type();
     Column = start;
     return {type, Condition_Kind_Of(type), type, static_cast<int32_t>(type), AbsoluteValues};
 }
@@ -487,6 +481,20 @@ const TFunctionSize* Function_Size(const std::string& keyword, TFunctionSize& re
 }
 
 }  // namespace
+
+uint32_t Absolute_Argument_Type()
+{
+    const uint32_t start = Column;
+    Skip_Open_Paren();
+    Skip_Unary_Sign();
+    uint32_t type = tcWord;
+    if (Count_Operands() > 1)
+        type = DoubleFlag != 0 ? tcDouble : FloatFlag != 0 ? tcFloat : DwordFlag != 0 ? tcDword : tcWord;
+    else
+        type = Single_Operand_Kind();
+    Column = start;
+    return type;
+}
 
 uint32_t Function_Result_Type(const std::string& keyword)
 {

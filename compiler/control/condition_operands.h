@@ -56,6 +56,12 @@ void Parse_Condition_Operand(const std::string& label);
 // functions refused. Stores the operand text and moves the slot on.
 void Compile_Condition_Function_Operand();
 
+// The kind of ABS's argument at the scan position (after the word ABS): a
+// float, double or dword (or an expression that holds one) by its kind, a
+// word for anything else. The scan position is kept; the operand
+// count's flags may change.
+uint32_t Absolute_Argument_Type();
+
 // The type of the value of the built-in function at the scan position, as
 // a comparison takes it: ABS by its argument's kind, CREAD and LREAD by the
 // items of the table they read, any other by its result (tcWord for a

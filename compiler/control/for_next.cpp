@@ -1,6 +1,7 @@
 #include "compiler/control/for_next.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "compiler/arrays/array_elements.h"
@@ -613,6 +614,19 @@ bool Read_For_Head(TForHead& h)
     Read_Word();
     if (!Read_Limit(v, h.Limit, startProcedure)) return false;
     if (!Read_Step(h.Step, h.Ascending)) return false;
+    // A constant step that is 0 in the loop variable's kind (0, or a
+    // fraction on an integer variable) would add nothing, and Next would
+    // test a carry that no step left.
+    if (h.Step.Kind == tcIntConst || h.Step.Kind == tcFloatConst) {
+        const bool real = v.Kind == tcFloat || v.Kind == tcDouble;
+        const long double step = h.Step.Kind == tcFloatConst && real
+                                     ? std::strtold(h.Step.Text.c_str(), nullptr)
+                                     : static_cast<long double>(Constant_Text_Value(h.Step.Text, false));
+        if (step == 0) {
+            Report_Error_Pass3_Text(msgOwnText, "A Step of 0 never moves the loop variable");
+            return false;
+        }
+    }
     // The step is written at Next: a float constant beyond the range that
     // the loop variable takes it in is reported here, at the head's line
     // (the loop goes on with a step of 1, so its Next is still its own).

@@ -470,16 +470,19 @@ bool Parse_Case_Operand(uint8_t item)
             Select_Error("Cannot use an Inline Command at this position");
             return false;
         }
-        const std::string temp = Declare_Var_Stack_Var(tcWord);
-        if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+        // A function whose value reaches beyond a word (DCD, Ptr32, Abs of
+        // a dword) is compared whole, as a condition compares it.
+        const uint8_t type = Function_Result_Type(first) == tcDword ? uint8_t{tcDword} : uint8_t{tcWord};
+        const std::string temp = Declare_Var_Stack_Var(type);
+        if (!Call_Builtin_Function(first, type, temp, 0)) {
             // A keyword that gives no value.
             Report_Error_Pass3_Text(msgProtectedKeyword, first);
             Column = LineLength;
             return false;
         }
-        Report_Reminder(rmdComparisonType, "Word");
+        Report_Reminder(rmdComparisonType, type == tcDword ? "Dword" : "Word");
         if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
-        Set_Operand(temp, tcWord, 0);
+        Set_Operand(temp, type, 0);
         return true;
     }
     if (Is_Expression_Operand()) return Signed_Expression_Operand(sign);

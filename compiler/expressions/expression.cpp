@@ -403,8 +403,9 @@ constexpr TFunctionOperand Function_Operands[] = {
     // 127 times a sine: -127 to 127.
     {"ISIN ICOS", TResultRule::Fixed, tcWord, tcWord, tcWord, true},
     {"ABS", TResultRule::Abs},
-    // DCD in a dword (or real) expression: its 32-bit power of two.
-    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF DCD", TResultRule::WordOrDword},
+    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF", TResultRule::WordOrDword},
+    // DCD's 32-bit power of two, whatever the target.
+    {"DCD", TResultRule::Fixed, tcDword, tcDword, tcDword},
     {"LEN", TResultRule::Len},
     {"PTR8", TResultRule::Fixed, tcWord, tcWord, tcByte},
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
@@ -436,7 +437,16 @@ TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
         return {row.Names, row.Rule, wide, wide, operand, row.Signed};
     }
     case TResultRule::Abs: {
-        const uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
+        uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
+        if (type == tcWord) {
+            // The magnitude of a dword argument is a dword, as a dword
+            // variable's value is, whatever the target.
+            const TOperand operand = CurrentOperand;
+            const TIndexOperand index = IndexOperand;
+            if (Absolute_Argument_Type() == tcDword) type = tcDword;
+            CurrentOperand = operand;
+            IndexOperand = index;
+        }
         return {row.Names, row.Rule, type, type, type, row.Signed};
     }
     case TResultRule::CodeRead: {

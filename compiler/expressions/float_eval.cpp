@@ -207,12 +207,12 @@ long double Evaluate_Float_Term(int32_t pass)
         const long double operand = Evaluate_Float_Unary(pass);
         // By the divisor's whole value, as the run-time code divides; the
         // remainder is the one of the floating-point routines (the quotient
-        // rounded to the nearest integer, halfway to the even one).
+        // cut toward zero, the sign of the dividend).
         if (operand == 0) {
             Report_Error(pass, msgDivisionByZero, "");
             value = 0;
         } else {
-            value = remainder ? std::remainder(value, operand) : value / operand;
+            value = remainder ? std::fmod(value, operand) : value / operand;
         }
     }
     return value;

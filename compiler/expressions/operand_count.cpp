@@ -60,8 +60,10 @@ constexpr TCountedFunction Counted_Functions[] = {
      arExpressions},
     {"ATAN2 MODF POW", tcFloat, 'F', arExpressions},
     {"DATAN2 MODD DPOW", tcDouble, 'X', arExpressions},
-    {"ISIN ICOS ISQR DCD NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
+    {"ISIN ICOS ISQR NCD ADIN DIV32 FLOATTOFIX8_8 FIX8_8TOINT INTTOFIX8_8", tcWord, 0, arExpressions},
     {"ABS", tcWord, 'A', arExpressions},
+    // A power of two up to 2^31 takes part as the dword it is.
+    {"DCD", tcDword, 'D', arExpressions},
     {"FIX8_8ADD FIX8_8SUB FIX8_8MUL FIX8_8DIV RCIN COUNTER PULSIN", tcWord, 0, arExpressions},
     {"LEN", tcByte, 0, arNames},
     {"VAL", tcDword, 0, arNames},
@@ -266,7 +268,7 @@ void Count_Function(const TCountedFunction& f)
     switch (f.Arguments) {
     case arExpressions:
         Pass_Arguments(false);
-        if (f.Flag == 0) outer.Restore();
+        if (f.Flag == 0 || f.Flag == 'D') outer.Restore();
         break;
     case arNames: Pass_Arguments(true); break;
     case arGroup: Pass_Parenthesised_Group(); break;

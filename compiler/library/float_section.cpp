@@ -155,7 +155,9 @@ constexpr TFloatEntry LeSf2{".global ___lesf2\n___lesf2:\nMov.w #1,W4", "Bra __f
 constexpr TFloatEntry GtSf2{".global ___gtsf2\n___gtsf2:\nMov.w #-1,W4", "Bra __fcompare",
                             [] { return Library_Requested(&R::ltsf2); }};
 constexpr TFloatEntry LtSf2{".global ___ltsf2\n___ltsf2:\nMov.w #1,W4"};
-constexpr TFloatEntry ModSf3{".global ___modsf3\n___modsf3:\nMov.w #1,W4"};
+// The remainder of "//": the quotient cut toward zero (mode 0), the sign
+// of the dividend, as the integer remainder has them.
+constexpr TFloatEntry ModSf3{".global ___modsf3\n___modsf3:\nClr.w W4"};
 constexpr TFloatEntry FloatUiSf{R"(.global ___floatuisf
 ___floatuisf:
 Mov.d W0,W4
@@ -289,7 +291,7 @@ Rcall ___subdf3
 __floorl_exit:
 Return)"};
 constexpr TFloatEntry FmodL{".global __fmodl\n__fmodl:\nClr.w [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
-constexpr TFloatEntry ModDf3{".global ___moddf3\n___moddf3:\nSetm [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
+constexpr TFloatEntry ModDf3{".global ___moddf3\n___moddf3:\nClr.w [W15++]\nRcall __dmodrem\nDec2.w W15,W15\nReturn"};
 constexpr TFloatEntry SubDf3{".global ___subdf3\n___subdf3:\nBtg.w W7,#15", "Bra ___adddf3",
                              [] { return Library_Disabled(&Disables::DOUBLE_ADD); }};
 // The small-integer chain to double: each runs into the next one, which its
@@ -531,7 +533,7 @@ constexpr TFloatUseRow FloatRoutineUse[] = {
     {&R::beqsf2, 26, W01_4to7}, {&R::bgesf2, 26, W01_4to7}, {&R::blesf2, 26, W01_4to7}, {&R::bgtsf2, 26, W01_4to7},
     {&R::bltsf2, 26, W01_4to7}, {&R::nesf2, 22, W01_4to7}, {&R::eqsf2, 22, W01_4to7}, {&R::gesf2, 22, W01_4to7},
     {&R::lesf2, 22, W01_4to7}, {&R::gtsf2, 22, W01_4to7}, {&R::ltsf2, 22, W01_4to7}, {&R::fcompare, 22, W01_4to7},
-    {&R::fmodrem, 48, W0to5}, {&R::modff, 28, W0to7}, {&R::floatuisf, 28, W0to5}, {&R::subsf3, 28, W0to5},
+    {&R::fmodrem, 28, W0to5}, {&R::modff, 28, W0to7}, {&R::floatuisf, 28, W0to5}, {&R::subsf3, 28, W0to5},
     {&R::addsf3, 28, W0to5}, {&R::divsf3, 28, W0to5}, {&R::mulsf3, 28, W0to5}, {&R::fixsfsi, 12, W01_45},
     {&R::fixunssfsi, 12, W01_45}, {&R::s08_Float32, 20, W01_4}, {&R::s16_Float32, 20, W01_4},
     {&R::u08_Float32, 20, W01_4}, {&R::u16_Float32, 20, W01_4}, {&R::floatsisf, 20, W01_4},
@@ -542,7 +544,7 @@ constexpr TFloatUseRow FloatRoutineUse[] = {
     {&R::atan2l, 118, W0to7}, {&R::atanl, 100, W0to7}, {&R::powl, 148, W0to7}, {&R::expl, 100, W0to7},
     {&R::log10l, 104, W0to7}, {&R::logl, 100, W0to7}, {&R::sqrtl, 42, W0to7}, {&R::double__rounding, 78, W0to7},
     {&R::nearestl, 72, W0to7}, {&R::ceill, 70, W0to7}, {&R::floorl, 70, W0to7}, {&R::fmodl, 72, W0to7},
-    {&R::moddf, 66, W0to7}, {&R::dmodrem, 130, W0to7}, {&R::divdf3, 66, W0to7}, {&R::muldf3, 66, W0to7},
+    {&R::moddf, 66, W0to7}, {&R::dmodrem, 72, W0to7}, {&R::divdf3, 66, W0to7}, {&R::muldf3, 66, W0to7},
     {&R::subdf3, 66, W0to7}, {&R::adddf3, 66, W0to7}, {&R::fixdfsi, 50, W0to3}, {&R::fixunsdfsi, 50, W0to3},
     {&R::s08_Double, 34, W0to3}, {&R::s16_Double, 34, W0to3}, {&R::floatsidf, 34, W0to3}, {&R::floatdidf, 34, W0to3},
     {&R::u08_Double, 20, W0to3}, {&R::u16_Double, 20, W0to3}, {&R::u32_Double, 20, W0to3},

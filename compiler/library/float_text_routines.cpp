@@ -1,6 +1,10 @@
 // The float and double number-to-text routines: a minus sign, the integer
 // part through __out__dec32 in free format, then the point and the asked
-// number of decimals. Each decimal is the whole part of the fraction times
+// number of decimals. With decimals asked, half a unit of the last one
+// (0.5 times 0.1 for each decimal) is added to the magnitude first, so that
+// the digits are those of the value rounded at the last printed digit, the
+// carry reaching the whole part (66.7 as one decimal is 66.7, not the 66.6
+// of the single's 66.69999; 9.96 is 10.0). Each decimal is the whole part of the fraction times
 // ten, nudged first, taken modulo 10; the fraction of the nudged product
 // carries on. The nudge packs the unpacked product again with a guard bit
 // and no sticky bit, so an odd significand goes up one unit in its last
@@ -37,6 +41,25 @@ __out__float:
     Pop.d W12
     Bclr.w WREG13,#15
 1:
+    Cp0.b WREG8
+    Bra Z,3f
+    Push.w W8
+    Mov.w #0,W10
+    Mov.w #16128,W11
+4:
+    Mov.d W10,W0
+    Mov.w #52429,W2
+    Mov.w #15820,W3
+    Call ___mulsf3
+    Mov.d W0,W10
+    Dec.b WREG8
+    Bra NZ,4b
+    Mov.d W12,W0
+    Mov.d W10,W2
+    Call ___addsf3
+    Mov.d W0,W12
+    Pop.w W8
+3:
     Mov.d W12,W0
     Mov.w #WREG10,W2
     Call ___modff
@@ -120,6 +143,30 @@ __out__double:
     Pop.d W2
     Bclr.w W5,#15
 1:
+    Cp0.b WREG8
+    Bra Z,3f
+    Push.w W8
+    Push.d W2
+    Push.d W4
+    Mov.w #0,W0
+    Mov.w #0,W1
+    Mov.w #0,W2
+    Mov.w #16352,W3
+4:
+    Mov.w #39322,W4
+    Mov.w #39321,W5
+    Mov.w #39321,W6
+    Mov.w #16313,W7
+    Call ___muldf3
+    Dec.b WREG8
+    Bra NZ,4b
+    Pop.d W6
+    Pop.d W4
+    Call ___adddf3
+    Mov.d W2,W4
+    Mov.d W0,W2
+    Pop.w W8
+3:
     Mov.d W2,W0
     Mov.d W4,W2
     Mov.w #WREG10,W4
@@ -233,13 +280,13 @@ void Write_Float_Text_Routines()
     Write_Float_Text({&TReq::out__float,
                       &TLibraryDisables::FLOAT_TO_ASCII,
                       {&TReq::send__byte, &TReq::modff, &TReq::funpack, &TReq::fpack, &TReq::fixunssfsi,
-                       &TReq::mulsf3, &TReq::out__dec32},
+                       &TReq::mulsf3, &TReq::addsf3, &TReq::out__dec32},
                       FloatText,
                       FloatNudgeText});
     Write_Float_Text({&TReq::out__double,
                       &TLibraryDisables::DOUBLE_TO_ASCII,
                       {&TReq::send__byte, &TReq::moddf, &TReq::dunpack, &TReq::dpack, &TReq::fixunsdfsi,
-                       &TReq::muldf3, &TReq::out__dec32},
+                       &TReq::muldf3, &TReq::adddf3, &TReq::out__dec32},
                       DoubleText,
                       DoubleNudgeText});
 }

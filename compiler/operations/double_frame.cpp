@@ -15,7 +15,7 @@ double Double_Sum(double left, double right) { return left + right; }
 double Double_Difference(double left, double right) { return left - right; }
 double Double_Product(double left, double right) { return left * right; }
 double Double_Quotient(double left, double right) { return left / (right == 0 ? 1 : right); }
-double Double_Remainder(double left, double right) { return std::remainder(left, right == 0 ? 1 : right); }
+double Double_Remainder(double left, double right) { return std::fmod(left, right == 0 ? 1 : right); }
 
 std::string Double_Fold_Text(double value)
 {

@@ -59,9 +59,9 @@ struct TDoubleUnit {
     bool DeclaresFlags = false;            // "_FP_FLAGS" declared before the routine's call
 };
 
-// The folds of the units: a divisor 0 counts as 1; the remainder is the
-// IEEE one (the quotient rounded to the nearest integer, to the even one
-// halfway), as the runtime routine computes it.
+// The folds of the units: a divisor 0 counts as 1; the remainder has the
+// quotient cut toward zero and the sign of the dividend, as the runtime
+// routine computes it.
 double Double_Sum(double left, double right);
 double Double_Difference(double left, double right);
 double Double_Product(double left, double right);

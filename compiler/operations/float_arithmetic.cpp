@@ -9,9 +9,9 @@ constexpr double Difference(double l, double r) { return l - r; }
 constexpr double Product(double l, double r) { return l * r; }
 // A divisor 0 is taken as 1, so the dividend itself is loaded.
 constexpr double Quotient(double l, double r) { return l / (r == 0 ? 1.0 : r); }
-// The IEEE remainder, as "___modsf3" gives it: the quotient rounded to the
-// nearest integer, halfway cases to the even one.
-double Remainder(double l, double r) { return std::remainder(l, r == 0 ? 1.0 : r); }
+// The remainder as "___modsf3" gives it: the quotient cut toward zero, the
+// sign of the dividend.
+double Remainder(double l, double r) { return std::fmod(l, r == 0 ? 1.0 : r); }
 
 // The integer-only signatures and the integer member that computes each:
 // a sum at the width that holds it (a bit and a word as a dword, as a byte

@@ -146,4 +146,43 @@ TEST_P(DataTableRun, NegativeExpressionsAndFloatsAtTheElementsWidth)
     EXPECT_EQ(r.Dword("Rf"), 0xC0400000u);
 }
 
+// A float item of an integer Code table is rounded to the nearest integer
+// (it was cut: 2.6 read 2); an array's initial number keeps the
+// truncation of an assignment.
+TEST_P(DataTableRun, FloatItemsOfIntegerTablesAreRounded)
+{
+    const struct {
+        const char* Kind;
+        int Bits;
+        std::vector<const char*> Items;
+        std::vector<uint32_t> Values;
+    } tables[] = {
+        {"Byte", 8, {"2.6", "7.7", "-2.6", "0.4", "254.5001"}, {3, 8, 0xFD, 0, 255}},
+        {"Word", 16, {"2.6", "700.5001", "-0.7", "65534.9"}, {3, 701, 0xFFFF, 65535}},
+        {"Dword", 32, {"2.6", "3000000000.7", "-1.6", "1.4999"}, {3, 3000000001u, 0xFFFFFFFEu, 1}},
+    };
+    std::vector<std::string> program;
+    for (const auto& t : tables) {
+        std::string line = std::string("Dim T") + t.Kind + " As Code = As " + t.Kind + " ";
+        for (size_t i = 0; i < t.Items.size(); ++i) {
+            line += (i ? ", " : "") + std::string(t.Items[i]);
+            const std::string name = std::string("R") + t.Kind[0] + std::to_string(i);
+            program.insert(program.begin(), "Dim " + name + " As " + t.Kind);
+            program.push_back(name + " = CRead" + std::to_string(t.Bits) + " T" + t.Kind + "[" + std::to_string(i) + "]");
+        }
+        program.insert(program.begin(), line);
+    }
+    program.insert(program.begin(), "Dim Ab[2] As Byte = 2.6, 7.7");
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& t : tables)
+        for (size_t i = 0; i < t.Items.size(); ++i) {
+            const std::string name = std::string("R") + t.Kind[0] + std::to_string(i);
+            const uint32_t got = t.Bits == 8 ? r.Byte(name) : t.Bits == 16 ? r.Word(name) : r.Dword(name);
+            EXPECT_EQ(got, t.Values[i]) << t.Kind << " " << t.Items[i];
+        }
+    EXPECT_EQ(r.Element("Ab", 0, 1), 2u);
+    EXPECT_EQ(r.Element("Ab", 1, 1), 7u);
+}
+
 }  // namespace datatabletest

@@ -117,7 +117,7 @@ double Host(char op, double l, double r)
     case '-': return l - r;
     case '*': return l * r;
     case '/': return l / r;
-    default: return std::remainder(l, r);
+    default: return std::fmod(l, r);
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(DoubleArithmetic, SignedUnitsReadEachOperandByItsDeclaredSign)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Machine->float64(r.Symbol("V")), 200.5);
     EXPECT_EQ(r.Machine->float64(r.Symbol("Y")), -3.5);
-    EXPECT_EQ(r.Machine->float64(r.Symbol("Z")), 1.0);
+    EXPECT_EQ(r.Machine->float64(r.Symbol("Z")), -1.0);
     EXPECT_EQ(r.Machine->float64(r.Symbol("Q")), -9.0);
 }
 

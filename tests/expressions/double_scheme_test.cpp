@@ -93,10 +93,10 @@ TEST_F(DoubleScheme, TwoConstantsFolded)
         {"Double_addition_CCX", "2.5", "0.5", "3"},       {"Double_addition_CCX", "1.5", "2.25", "3.75"},
         {"Double_subtraction_CCX", "5.5", "2", "3.5"},    {"Double_subtraction_CCX", "2", "5.5", "-3.5"},
         {"Double_multiply_CCX", "1.5", "3", "4.5"},       {"Double_divide_CCX", "7", "0", "7"},
-        {"Double_divide_CCX", "10", "4", "2.5"},          {"Double_modulus_CCX", "7", "2", "-1"},
-        {"Double_modulus_CCX", "7.5", "2", "-0.5"},       {"Double_modulus_CCX", "9", "4", "1"},
-        {"Double_modulus_CCX", "5", "3", "-1"},           {"Double_modulus_CCX", "2.5", "0", "0.5"},
-        {"Double_modulus_CCX", "7", "0", "0"},            {"Signed_double_modulus_CCX", "-7", "2", "1"},
+        {"Double_divide_CCX", "10", "4", "2.5"},          {"Double_modulus_CCX", "7", "2", "1"},
+        {"Double_modulus_CCX", "7.5", "2", "1.5"},        {"Double_modulus_CCX", "9", "4", "1"},
+        {"Double_modulus_CCX", "5", "3", "2"},           {"Double_modulus_CCX", "2.5", "0", "0.5"},
+        {"Double_modulus_CCX", "7", "0", "0"},            {"Signed_double_modulus_CCX", "-7", "2", "-1"},
         {"Double_divide_CCX", "1", "3", "0.3333333333333333"},
         {"Double_addition_CCX", "0.1", "0.2", "0.30000000000000004"},
         {"Double_multiply_CCX", "1E-300", "1E-10", "1E-310"},
@@ -122,7 +122,7 @@ TEST_F(DoubleScheme, FoldsStoreTheRunTimeDouble)
     const TRun runs[] = {
         {"Double_divide_CCX", "1", "3", 1.0 / 3},          {"Double_addition_CCX", "0.1", "0.2", 0.1 + 0.2},
         {"Double_multiply_CCX", "0.1", "3", 0.1 * 3},      {"Double_subtraction_CCX", "1E16", "1", 1e16 - 1},
-        {"Double_modulus_CCX", "7.5", "2", -0.5},          {"Double_multiply_CCX", "1E308", "10", 1e308 * 10},
+        {"Double_modulus_CCX", "7.5", "2", 1.5},            {"Double_multiply_CCX", "1E308", "10", 1e308 * 10},
         {"Double_multiply_CCX", "-1E308", "10", -1e308 * 10},
     };
     for (const TRun& run : runs) {

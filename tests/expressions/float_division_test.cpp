@@ -1,7 +1,7 @@
 // The single-precision division and remainder units and the signed units:
 // the members each unit has, the constant divisor 0, the folds, the load
 // orders that differ from the template, and programs run in the simulator
-// against host singles (std::remainder for "//").
+// against host singles (std::fmod for "//").
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -78,10 +78,10 @@ TEST_F(FloatDivisionMembers, TwoConstantsFolded)
     const std::vector<TFold> folds = {
         {"Float_divide_CCF", "7", "2", "3.5"},          {"Float_divide_CCF", "5", "0", "5"},
         {"Float_divide_CCF", "7", "0", "7"},            {"Signed_float_divide_CCF", "1", "3", "0.333333343267441"},
-        {"Signed_float_divide_CCF", "7", "1E-50", "7"}, {"Float_modulus_CCF", "7.5", "2", "-0.5"},
-        {"Float_modulus_CCF", "5", "2", "1"},           {"Float_modulus_CCF", "7", "2", "-1"},
+        {"Signed_float_divide_CCF", "7", "1E-50", "7"}, {"Float_modulus_CCF", "7.5", "2", "1.5"},
+        {"Float_modulus_CCF", "5", "2", "1"},           {"Float_modulus_CCF", "7", "2", "1"},
         {"Float_modulus_CCF", "6", "3", "0"},           {"Float_modulus_CCF", "7.25", "0", "0.25"},
-        {"Signed_float_modulus_CCF", "7.25", "2", "-0.75"}, {"Signed_float_addition_CCF", "1.5", "-2.25", "-0.75"},
+        {"Signed_float_modulus_CCF", "7.25", "2", "1.25"}, {"Signed_float_addition_CCF", "1.5", "-2.25", "-0.75"},
         {"Signed_float_subtraction_CCF", "1.5", "2.25", "-0.75"}, {"Signed_float_multiply_CCF", "0.1", "3", "0.3"},
     };
     for (const TFold& f : folds) EXPECT_EQ(Member(f.Member, Ops(f.Left, f.Right, "F")), loaded(f.Result)) << f.Member << " " << f.Left << " " << f.Right;
@@ -219,13 +219,13 @@ TEST_F(FloatDivisionRun, LargeUnsignedDwordWithAWaitingOperand)
     ASSERT_TRUE(r.Ran()) << r.Report();
     const float d = 3000000000.0f;
     EXPECT_EQ(Single(r, "F"), d / 2.5f);
-    EXPECT_EQ(Single(r, "G"), std::remainder(d, 2.5f));
+    EXPECT_EQ(Single(r, "G"), std::fmod(d, 2.5f));
     EXPECT_EQ(Single(r, "H"), d / 7.0f);
-    EXPECT_EQ(Single(r, "F1"), std::remainder(d, 1000.0f));
+    EXPECT_EQ(Single(r, "F1"), std::fmod(d, 1000.0f));
     EXPECT_EQ(Single(r, "Q"), d / 4000000000.0f);
     EXPECT_EQ(Single(r, "R"), 0.0f);
     EXPECT_EQ(Single(r, "S"), d / 3.0f);
-    EXPECT_EQ(Single(r, "A"), std::remainder(d, 7.0f));
+    EXPECT_EQ(Single(r, "A"), std::fmod(d, 7.0f));
 }
 
 // Signed operands (negative bytes, words and dwords) with each operator
@@ -242,10 +242,10 @@ TEST_F(FloatDivisionRun, SignedOperandsAgainstTheHost)
     const std::vector<TCase> cases = {
         {"RF0 = SBV + F1", "RF0", 'F', -56.0f + f1},     {"RF1 = SWV - F1", "RF1", 'F', -3000.0f - f1},
         {"RF2 = SDV * F1", "RF2", 'F', -100000.0f * f1}, {"RF3 = SBV / F1", "RF3", 'F', -56.0f / f1},
-        {"RF4 = SWV // F1", "RF4", 'F', std::remainder(-3000.0f, f1)}, {"RF5 = F1 / SBV", "RF5", 'F', f1 / -56.0f},
+        {"RF4 = SWV // F1", "RF4", 'F', std::fmod(-3000.0f, f1)}, {"RF5 = F1 / SBV", "RF5", 'F', f1 / -56.0f},
         {"RF6 = SBV * SWV", "RF6", 'F', -56.0 * -3000.0},   {"RF7 = SWV - SBV", "RF7", 'F', -3000.0 + 56.0},
-        {"RF8 = SDV / SBV", "RF8", 'F', -100000.0f / -56.0f}, {"RF9 = SDV // SWV", "RF9", 'F', std::remainder(-100000.0f, -3000.0f)},
-        {"RSBV = SBV / F1", "RSBV", 'B', std::trunc(-56.0f / f1)}, {"RSWV = SWV // F1", "RSWV", 'W', std::remainder(-3000.0f, f1)},
+        {"RF8 = SDV / SBV", "RF8", 'F', -100000.0f / -56.0f}, {"RF9 = SDV // SWV", "RF9", 'F', std::fmod(-100000.0f, -3000.0f)},
+        {"RSBV = SBV / F1", "RSBV", 'B', std::trunc(-56.0f / f1)}, {"RSWV = SWV // F1", "RSWV", 'W', std::fmod(-3000.0f, f1)},
         {"RSDV = SDV * F1", "RSDV", 'D', -250000.0},
     };
     std::vector<std::string> body = {"Dim SBV As SByte", "Dim SWV As SWord", "Dim SDV As SDword", "SBV = -56",

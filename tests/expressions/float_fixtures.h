@@ -93,7 +93,7 @@ inline const std::vector<TFloatOperator>& Float_Operators()
         {"-", [](float l, float r) { return l - r; }},
         {"*", [](float l, float r) { return l * r; }},
         {"/", [](float l, float r) { return l / r; }},
-        {"//", [](float l, float r) { return std::remainder(l, r); }},
+        {"//", [](float l, float r) { return std::fmod(l, r); }},
     };
     return operators;
 }

@@ -51,7 +51,7 @@ struct TOperation {
 uint32_t Rem(uint32_t x, uint32_t y)
 {
     uint16_t flags = 0;
-    return fc::Rem_Ref(x, y, 1, flags);
+    return fc::Rem_Ref(x, y, 0, flags);
 }
 
 class FloatPlaces : public codetest::CodeTest {

@@ -80,19 +80,25 @@ protected:
     }
 };
 
+// A signed kind is taken as the two's-complement number it holds; a kind
+// without a sign is its own magnitude, and so is its negation (Abs of a
+// Byte of 200 is 200); its complement is taken at its own width.
 TEST_F(IntegerFunction, AbsOfEveryIntegerKindWithEachPrefixIntoEachDestination)
 {
     std::vector<std::string> program;
     std::vector<TCase> cases;
     int n = 0;
-    for (const TKind& kind : Kinds) {
+    const TKind signedKinds[] = {{"SByte", 8}, {"SWord", 16}, {"SDword", 32}};
+    for (const bool isSigned : {false, true})
+    for (const TKind& kind : isSigned ? signedKinds : Kinds) {
         for (const uint64_t raw : Grid) {
             if (raw > Mask(kind.Bits)) continue;
             const std::string source = "S" + std::to_string(n);
             program.insert(program.begin(), "Dim " + source + " As " + kind.Type);
             program.push_back(source + " = " + std::to_string(raw));
             for (const char sign : {'\0', '-', '~'}) {
-                const uint64_t value = Host_Abs(Prefixed(sign, raw, kind.Bits), kind.Bits);
+                const uint64_t value =
+                    isSigned || sign == '~' ? Host_Abs(Prefixed(sign, raw, kind.Bits), kind.Bits) : raw;
                 for (const TKind& d : Destinations) {
                     const std::string name = "R" + std::to_string(n) + "_" + std::to_string(cases.size());
                     const std::string arg = (sign ? std::string(1, sign) : "") + source;
@@ -158,7 +164,8 @@ uint64_t Host_Ncd(uint64_t v)
 // its prefix; into each destination.
 TEST_F(IntegerFunction, NcdAndIsqrOverTheGrid)
 {
-    std::vector<std::string> program = {"Dim BA[2] As Byte", "Dim WA[2] As Word", "Dim DA[2] As Dword"};
+    std::vector<std::string> program = {"Dim BA[2] As Byte",   "Dim WA[2] As Word",   "Dim DA[2] As Dword",
+                                        "Dim SBA[2] As SByte", "Dim SWA[2] As SWord", "Dim SDA[2] As SDword"};
     std::vector<TCase> cases;
     int n = 0;
     for (const TKind& kind : Kinds) {
@@ -195,6 +202,7 @@ TEST_F(IntegerFunction, NcdAndIsqrOverTheGrid)
         program.push_back("BA[1] = " + std::to_string(raw & 0xFF));
         program.push_back("WA[1] = " + std::to_string(raw & 0xFFFF));
         program.push_back("DA[1] = " + std::to_string(raw));
+        program.insert(program.end(), {"SBA[1] = BA[1]", "SWA[1] = WA[1]", "SDA[1] = DA[1]"});
         for (const TKind& d : Destinations) {
             // The element's statements stand before the next value is set.
             auto add = [&](const std::string& call, uint64_t value) {
@@ -207,9 +215,12 @@ TEST_F(IntegerFunction, NcdAndIsqrOverTheGrid)
             add("ISQR(DA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>(raw))));
             add("ISQR(BA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>(raw & 0xFF))));
             add("ISQR(-WA[1])", static_cast<uint64_t>(std::sqrt(static_cast<double>((0 - raw) & 0xFFFF))));
-            add("ABS(DA[1])", Host_Abs(raw, 32));
-            add("ABS(WA[1])", Host_Abs(raw & 0xFFFF, 16));
-            add("ABS(BA[1])", Host_Abs(raw & 0xFF, 8));
+            add("ABS(DA[1])", raw);
+            add("ABS(WA[1])", raw & 0xFFFF);
+            add("ABS(BA[1])", raw & 0xFF);
+            add("ABS(SDA[1])", Host_Abs(raw, 32));
+            add("ABS(SWA[1])", Host_Abs(raw & 0xFFFF, 16));
+            add("ABS(SBA[1])", Host_Abs(raw & 0xFF, 8));
         }
     }
     Run_Cases(program, cases);
@@ -362,7 +373,6 @@ TEST_F(IntegerFunction, Errors)
         {"W = ABS(\"ab\")", "A Quoted character string is not supported at this position"},
         {"W = ABS(S)", "S is an unsupported variable type/value at this position"},
         // A real destination refuses a bit by its own name (it was named "Float").
-        {"F = ABS(T)", "T is an unsupported variable type/value at this position"},
         {"W = ABS(~F)", "Cannot complement a Float type value or variable"},
         {"W = ISIN(S)", "S is an unsupported variable type/value at this position"},
         {"W = ABS(W", "Closing parenthasis missing"},
@@ -388,7 +398,7 @@ TEST_F(IntegerFunction, Errors)
 
 TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
 {
-    const TLineList lines = Compile_Basic({"Dim DA[3] As Dword", "Dim D As Dword", "D = ABS(DA[1])"});
+    const TLineList lines = Compile_Basic({"Dim DA[3] As SDword", "Dim D As Dword", "D = ABS(DA[1])"});
     EXPECT_TRUE(Lines_In_Order(lines, {"    btss.w wreg1,#15", "    bra 1f", "    subr.w w0,#0,w0", "    subbr.w w1,#0,w1", "1:"}))
         << Lines_Text(lines);
     for (const std::string& l : lines) EXPECT_EQ(l.find("__abs__32"), std::string::npos) << l;
@@ -410,6 +420,7 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
         "Dim Wv As Word = 65535", "Dim Sm As SByte = -3", "Dim D As Dword = 70000", "Dim E As SDword = -70000", "Dim F As Float = -2.75",
         "Dim Q As Double = -2.25", "Dim T As Bit = 1", "Dim T0 As Bit", "Dim Ba[3] As Byte", "Dim Wa[3] As Word",
         "Dim Da[3] As Dword", "Dim I As Byte = 1", "Dim Dz As Dword", "Dim Fz As Float", "Dim Flags As Word",
+        "Dim Dh As Dword = 3000000000", "Dim Chosen As Word",
         "Proc Big(), SDword", "  Result = E", "EndProc", "Ba[1] = 5", "Wa[1] = 7", "Da[1] = 70000"};
     struct TResultCase {
         const char* Type;        // SWord, SDword, Word, Dword, Float or Bit
@@ -431,6 +442,18 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
         {"SDword", "ISin(Ang) + Dz", -127},           {"Float", "ICos(Ang - 64) + Fz", -127},
         {"Dword", "DCD(B + 13) + Dz", 1048576},       {"Float", "DCD(B + 13) * 2.0", 2097152},
         {"SWord", "ISin(F)", Host_Isin(-2)},          {"SWord", "ISin(F + Fz)", Host_Isin(-2)},
+        // A value without a sign is its own magnitude; a dword's magnitude
+        // and DCD's power of two keep their 32 bits in a word expression; a
+        // float constant's magnitude is truncated into an integer, a bit's
+        // value converted into a real.
+        {"Word", "Abs(Ang)", 192},                    {"Word", "Abs(-Ang)", 192},
+        {"Dword", "Abs(Wv)", 65535},                  {"Dword", "Abs(Dh)", 3000000000},
+        {"Word", "Abs(Ba[I]) + 200", 205},            {"Word", "Abs(E) / 3", 23333},
+        {"Word", "Abs(D) / 7", 10000},                {"Word", "Abs(Da[I]) / 7 + B - B", 10000},
+        {"Word", "Abs(E + Dz) / 7", 10000},           {"Word", "DCD(B + 10) / 3 + A - A", 43690},
+        {"Word", "Abs(-2.5)", 2},                     {"Dword", "Abs(-70000.9)", 70000},
+        {"Bit", "Abs(-3.5)", 1},                      {"Float", "Abs(T)", 1},
+        {"Float", "Abs(~T)", 2},                      {"Dword", "Abs(~T)", 2},
     };
     std::vector<std::string> names;
     for (const TResultCase& c : cases) {
@@ -446,8 +469,15 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
                                       "DCD(B + 13) > 40000", "Dz + 1048576 = DCD(B + 13)", "DCD(B - 4) = 8"};
     for (size_t i = 0; i < std::size(conditions); ++i)
         program.push_back(std::string("If ") + conditions[i] + " Then Flags = Flags | " + std::to_string(1u << i));
+    // A Select of such a function compares its whole value.
+    const char* const selected[] = {"Abs(D)", "Abs(E)", "DCD(B + 9)", "Abs(Dh)"};
+    const char* const matches[] = {"70000", "70000", "65536", "3000000000"};
+    for (size_t i = 0; i < std::size(selected); ++i)
+        program.insert(program.end(), {std::string("Select ") + selected[i], std::string("Case ") + matches[i],
+                                       "Chosen = Chosen | " + std::to_string(1u << i), "EndSelect"});
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Chosen"), (1u << std::size(selected)) - 1);
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string type = cases[i].Type;
         int64_t got = 0;

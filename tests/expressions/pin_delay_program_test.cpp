@@ -248,6 +248,36 @@ TEST_F(DelayProgram, LongDelaysAreNotCut)
     EXPECT_NEAR(static_cast<double>(loop), 200000.0 * 19, 100);
 }
 
+// A count held in a dword or a real, or computed as a dword, is waited
+// whole (at 32 kHz: 19 cycles a millisecond, 0.016 a microsecond); a word
+// count as before.
+TEST_F(DelayProgram, WideCountsAreWaitedWhole)
+{
+    const std::vector<std::string> declarations = {
+        "Dim Dv As Dword = 70000", "Dim Dz As Dword = 131072", "Dim Fv As Float = 70000.7", "Dim Xv As Double = 65537",
+        "Dim Da[3] As Dword",      "Dim Fa[3] As Float",       "Dim Wv As Word = 40000",    "Dim Sd As SDword = 3"};
+    const struct {
+        const char* Statement;
+        double Cycles;
+        double Slack;
+    } cases[] = {
+        {"DelayMs Dv", 70000.0 * 19, 200},       {"DelayMs Dz", 131072.0 * 19, 200},
+        {"DelayMs Fv", 70000.0 * 19, 300},       {"DelayMs Xv", 65537.0 * 19, 400},
+        {"DelayMs Da[1]", 70000.0 * 19, 200},    {"DelayMs Fa[1]", 70000.0 * 19, 300},
+        {"DelayMs Dv + 1", 70001.0 * 19, 200},   {"DelayMs Wv + 70000", 110000.0 * 19, 200},
+        {"DelayMs Wv", 40000.0 * 19, 100},       {"DelayMs Sd", 3.0 * 19, 40},
+        {"DelayUs Dv * 3", 210000 * 0.016, 600}, {"DelayUs Fv * 3.0", 210002 * 0.016, 600},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> statements = declarations;
+        statements.insert(statements.end(), {"Da[1] = Dv", "Fa[1] = Fv", c.Statement});
+        std::vector<std::string> bare = declarations;
+        bare.insert(bare.end(), {"Da[1] = Dv", "Fa[1] = Fv"});
+        const int64_t got = Cycles_Of("0.032", statements) - Cycles_Of("0.032", bare);
+        EXPECT_NEAR(static_cast<double>(got), c.Cycles, c.Slack) << c.Statement;
+    }
+}
+
 TEST_F(DelayProgram, DelayLinesAndRefusals)
 {
     const struct {
@@ -299,13 +329,26 @@ TEST_F(DelayProgram, DelayLinesAndRefusals)
         {{"DelayUs (\"AB\")"}, quoted},
         {{"Sleep \"AB\""}, quoted},
         {{"#Disable Snooze", "Snooze \"AB\""}, quoted},
+        // A negative constant is no count, written or folded; nor is a label.
+        {{"DelayMs -3"}, "-3 is an unsupported variable type/value at this position"},
+        {{"DelayMs -300"}, "-300 is an unsupported variable type/value at this position"},
+        {{"DelayMs 0 - 3"}, "0 - 3 is an unsupported variable type/value at this position"},
+        {{"DelayMs (-3.5)"}, "-3.5 is an unsupported variable type/value at this position"},
+        {{"DelayUs -10"}, "-10 is an unsupported variable type/value at this position"},
+        {{"DelayCs -3"}, "-3 is an unsupported variable type/value at this position"},
+        {{"DelayCs 0 - 1"}, "0 - 1 is an unsupported variable type/value at this position"},
+        {{"Sleep -2"}, "-2 is an unsupported variable type/value at this position"},
+        {{"Symbol Kneg = -4", "DelayMs Kneg"}, "KNEG is an unsupported variable type/value at this position"},
+        {{"DelayMs L1", "L1:"}, "L1 is an unsupported variable type/value at this position"},
+        {{"DelayUs L1", "L1:"}, "L1 is an unsupported variable type/value at this position"},
+        {{"Sleep L1", "L1:"}, "L1 is an unsupported variable type/value at this position"},
     };
     for (const auto& e : errors) {
         std::vector<std::string> program = {"Dim W As Word"};
         program.insert(program.end(), e.Lines.begin(), e.Lines.end());
         const TBasicResult r = Run_Basic(program);
-        ASSERT_FALSE(r.Messages.empty()) << e.Lines.back();
-        EXPECT_EQ(r.Messages[0], e.Message) << e.Lines.back();
+        ASSERT_FALSE(r.Messages.empty()) << e.Lines.front();
+        EXPECT_EQ(r.Messages[0], e.Message) << e.Lines.front();
     }
 }
 
@@ -318,6 +361,13 @@ TEST_F(DelayProgram, SleepWokenByTheWatchdog)
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Byte("DONE"), 1u);
     EXPECT_EQ(r.Machine->watchdog_wakeups(), 4u);
+    // Counts beyond a word, constant or held in a dword or a real, whole.
+    const TBasicResult wide = Run_Basic({"Dim Dv As Dword = 65537", "Dim Fv As Float = 65536", "Dim Done As Byte",
+                                         "Sleep 70000", "Sleep Dv", "Sleep Fv", "Done = 1"},
+                                        20'000'000);
+    ASSERT_TRUE(wide.Ran()) << wide.Report();
+    EXPECT_EQ(wide.Byte("DONE"), 1u);
+    EXPECT_EQ(wide.Machine->watchdog_wakeups(), 70000u + 65537u + 65536u);
 }
 
 }  // namespace

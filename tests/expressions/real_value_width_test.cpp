@@ -145,8 +145,8 @@ TEST_P(RealValueRun, SignedDoubleUnitsReadEachOperandByItsDeclaredSign)
         {"Wv / Sw", "Double", 50000.0 / -300},
         {"Dv / Sw", "Double", 3000000000.0 / -300},
         {"Aw[Ix] / Asw[Ix]", "Double", 40000.0 / -1234},
-        {"Wv // Sw", "Double", std::remainder(50000.0, -300.0)},
-        {"Sw // Bv", "Double", std::remainder(-300.0, 200.0)},
+        {"Wv // Sw", "Double", std::fmod(50000.0, -300.0)},
+        {"Sw // Bv", "Double", std::fmod(-300.0, 200.0)},
         {"Sw - Sw + Wv", "Double", 50000},
         {"Sy * Xa + Bv", "Double", 198.5},
         {"Sy + Xa - Dv", "Double", -2.5 - 3000000000.0},
@@ -154,20 +154,26 @@ TEST_P(RealValueRun, SignedDoubleUnitsReadEachOperandByItsDeclaredSign)
     });
 }
 
-// A constant remainder folds to the IEEE remainder that the floating-point
-// routines compute at run time (the quotient rounded to the nearest integer,
-// halfway to the even one), alone and within a longer expression.
+// A constant remainder folds to the remainder that the floating-point
+// routines compute at run time (the quotient cut toward zero, the sign of
+// the dividend: 270 // 360 is 270), alone and within a longer expression.
 TEST_P(RealValueRun, ConstantRemaindersFoldAsTheRoutinesCompute)
 {
     std::vector<TValueCase> cases;
     for (const auto& [l, r] : std::vector<std::pair<double, double>>{
-             {7, 2}, {5, 2}, {10.5, 4}, {-10.5, 4}, {7, -7}, {1, 0.5}, {7.5, 2}, {2.5, 3}}) {
+             {7, 2}, {5, 2}, {10.5, 4}, {-10.5, 4}, {7, -7}, {1, 0.5}, {7.5, 2}, {2.5, 3}, {270, 360},
+             {7.25, 2}, {-7.25, 2}, {5.5, -2}, {-730, 360}}) {
         char text[64];
         std::snprintf(text, sizeof text, "%g // %g", l, r);
-        const float single = std::remainder(static_cast<float>(l), static_cast<float>(r));
+        const float single = std::fmod(static_cast<float>(l), static_cast<float>(r));
         cases.push_back({text, "Float", single});
         cases.push_back({std::string(text) + " + Tb - 1", "Float", single});
-        cases.push_back({text, "Double", std::remainder(l, r)});
+        cases.push_back({text, "Double", std::fmod(l, r)});
+        // The same remainder computed when the program runs.
+        std::snprintf(text, sizeof text, "(Tb - 1.0 + %.2f) // %.2f", l, r);
+        cases.push_back({text, "Float", single});
+        std::snprintf(text, sizeof text, "(Xa - 0.5 + %.2f) // %.2f", l, r);
+        cases.push_back({text, "Double", std::fmod(l, r)});
     }
     Expect_Values(cases);
 }

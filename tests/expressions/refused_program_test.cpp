@@ -588,4 +588,26 @@ TEST_F(RefusedPrograms, AStrayClosingWordLeavesTheLaterErrorsReported)
     EXPECT_FALSE(r.Failure.empty());   // no assembler file
 }
 
+// A constant step that is 0 in the loop variable's kind (a fraction on an
+// integer variable) never moves it: the For line is refused, once, and its
+// Next with it. A fraction steps a real variable.
+TEST_F(RefusedPrograms, AStepThatNeverMovesTheLoopVariable)
+{
+    const std::string never = "A Step of 0 never moves the loop variable";
+    const std::vector<std::string> head = {"Dim Fw As Word", "Dim Fb As Byte", "Dim Fd As SDword", "Dim Ff As Float",
+                                           "Dim Fx As Double", "Symbol Kzero = 0"};
+    const char* const loops[] = {"For Fw = 0 To 2 Step 0",    "For Fw = 0 To 2 Step 0.5", "For Fb = 2 To 0 Step -0",
+                                 "For Fd = 0 To 9 Step Kzero", "For Ff = 0 To 2 Step 0.0", "For Fx = 0 To 2 Step 0",
+                                 "For Fb = 0 To 2 Step -0.9"};
+    for (const char* loop : loops) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), {loop, "Fw = Fw + 1", "Next"});
+        Expect_Refused(lines, never, head.size() + 1);
+    }
+    const TBasicResult r = Run_Basic({"Dim Ff As Float", "Dim N As Word", "For Ff = 0 To 2 Step 0.5", "N = N + 1",
+                                      "Next", "Dim Fw As Word", "For Fw = 0 To 4 Step 2.5", "N = N + 10", "Next"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("N"), 5u + 30u);
+}
+
 }  // namespace refusedtest

@@ -32,9 +32,9 @@ protected:
 };
 
 // The double remainder and DPow, alone and from inside two nested Gosubs,
-// run to the end with the stack of their need (the remainder rounds its
-// quotient to the nearest); what needs no more than the default keeps 120
-// bytes.
+// run to the end with the stack of their need (the remainder, which cuts its
+// quotient toward zero, needs no more than the default); what needs no more
+// than the default keeps 120 bytes.
 TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
 {
     struct TCase {
@@ -43,7 +43,7 @@ TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
         uint32_t Stack;   // bytes
     };
     const TCase cases[] = {
-        {"V = X // Y", std::remainder(7.0, 2.0), 130 + 16},
+        {"V = X // Y", std::fmod(7.0, 2.0), 120},
         {"V = DPow(X, Y)", 49.0, 148 + 16},
         {"V = DSqr(X + Y)", 3.0, 120},
         {"V = X * Y + DSin(Y)", 14.0 + std::sin(2.0), 120},
@@ -77,14 +77,14 @@ TEST_F(RoutineStackPrograms, HandlerSavesComeOnTop)
                                            "Dim W As Word", "Isr 11", "  W = W + 1", "EndIsr"};
     std::vector<std::string> plain = body, deep = body;
     plain.push_back("V = DSqr(X + Y)");
-    deep.push_back("V = X // Y");
+    deep.push_back("V = DPow(X, Y)");
     const TBasicResult a = Run_Basic(plain);
     const TBasicResult b = Run_Basic(deep);
     ASSERT_TRUE(a.Ran()) << a.Report();
     ASSERT_TRUE(b.Ran()) << b.Report();
     EXPECT_GT(Stack_Bytes(a), 120u);
-    EXPECT_EQ(Stack_Bytes(b), Stack_Bytes(a) - 120 + 130 + 16);
-    EXPECT_EQ(Double_Of(b, "V"), -1.0);
+    EXPECT_EQ(Stack_Bytes(b), Stack_Bytes(a) - 120 + 148 + 16);
+    EXPECT_EQ(Double_Of(b, "V"), 49.0);
 }
 
 // A declared stack is kept as declared; below the routines' need the Declare

@@ -179,7 +179,7 @@ TEST_F(SerialOutput, FloatWithDecZeroAfterACountedItem)
                                          "OutReserve1 Hex2 W, 10, Dec0 F, 10, SDec0 F, 10, Dec F"},
                                         sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.699");
+    EXPECT_EQ(sent.substr(0, sent.find('\n', 19)), "AB\n-1234\n-1234\n-1234.700");
 }
 
 // Number items of float and double values and of function results print
@@ -228,8 +228,8 @@ TEST_F(SerialOutput, RealsAndFunctionResultsPrintTheirWholeValue)
         {"Dec0 -Fg", "-2147483648"}, {"SDec0 3000000000.0", "2147483647"}, {"SDec0 -3000000000.0", "-2147483648"},
         {"Dec0 ~3000000000.0", "-2147483648"}, {"Dec0 2147483648.0", "2147483647"},
         // Digit counts and patterns.
-        {"Dec2 -Fv", "-3.14"},      {"Dec1 -Fa[Ix]", "-7.7"}, {"Dec1 -2.5", "-2.5"},    {"Dec2 -Dv", "-5.90"},
-        {"Dec -Fv", "-3.141"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
+        {"Dec2 -Fv", "-3.14"},      {"Dec1 -Fa[Ix]", "-7.8"}, {"Dec1 -2.5", "-2.5"},    {"Dec2 -Dv", "-5.90"},
+        {"Dec -Fv", "-3.142"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
         {"Hex ~2.5", "BFDFFFFF"},   {"SHex ~2.5", "-40200001"}, {"SHex -2.5", "-3FE00000"},
         {"Bin -Fa[Ix]", "11000000111110000000000000000000"},
         // Integer function results at the size of the value.
@@ -311,6 +311,38 @@ TEST_F(SerialOutput, ComplementOfAFloatItemIsRefused)
     EXPECT_EQ(sent, expected);
 }
 
+// Decimals are those of the value rounded at the last one printed, the
+// carry reaching the whole part, Float and Double, sent and into a String
+// alike (the single's 66.69999... printed "66.6", its 0.0130000003
+// "0.012").
+TEST_F(SerialOutput, DecimalsAreRoundedAtTheLastDigit)
+{
+    const struct {
+        const char* Item;
+        const char* Text;
+    } items[] = {{"Dec1 Fa", "66.7"},   {"Dec2 Fb", "1.15"},       {"Dec3 Fc", "0.013"},  {"Dec1 Fd", "10.0"},
+                 {"Dec3 -Fc", "-0.013"}, {"Dec5 Dz", "0.00023"},    {"Dec1 Dy", "-10.0"},  {"Dec2 Fa / 3.0", "22.23"},
+                 {"Dec1 66.7", "66.7"},  {"Dec0 Fd", "9"},          {"Dec3 Fe", "0.999"},  {"Dec3 0.101", "0.101"}};
+    std::vector<std::string> program = {"Dim Fa As Float = 66.7", "Dim Fb As Float = 1.15", "Dim Fc As Float = 0.013",
+                                        "Dim Fd As Float = 9.96",  "Dim Fe As Float = 0.999", "Dim Dz As Double = 0.00023",
+                                        "Dim Dy As Double = -9.96"};
+    std::string line = "OutReserve1 ";
+    std::string expected;
+    for (size_t i = 0; i < std::size(items); ++i) {
+        const std::string n = std::to_string(i);
+        program.insert(program.begin(), "Dim S" + n + " As String * 12");
+        program.push_back("S" + n + " = Str$(" + items[i].Item + ")");
+        line += std::string(i ? ", \"|\", " : "") + items[i].Item;
+        expected += std::string(i ? "|" : "") + items[i].Text;
+    }
+    program.push_back(line);
+    std::string sent;
+    const TBasicResult r = Run_Recorded(program, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, expected);
+    for (size_t i = 0; i < std::size(items); ++i) EXPECT_EQ(r.Text("S" + std::to_string(i)), items[i].Text) << items[i].Item;
+}
+
 // A float constant with a signed exponent is one item: its sign is no
 // operator (Dec 2E+1 printed the integer 3, Dec1 Fv * 1.5E-1 printed
 // Fv * 1.5 - 1).
@@ -322,7 +354,7 @@ TEST_F(SerialOutput, ExponentSignsInOutputItems)
                                          "Dec1 Fv * 1.5e-1, \"|\", Dec0 Fv * 1.5E+1"},
                                         sent);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(sent, "20.000|150.0|-150.0|0.4|45");
+    EXPECT_EQ(sent, "20.000|150.0|-150.0|0.5|45");
 }
 
 // A constant with a sign: the value is loaded with the sign at the width of

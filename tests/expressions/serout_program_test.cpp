@@ -223,7 +223,7 @@ TEST_F(Serout, FloatsAndRepeatsOnThePin)
     EXPECT_EQ(Frames_On_The_Pin({"Declare XTAL = 32", "High PORTB.3", "Dim F As Float = 2.5", "Dim Q As Double = -1.25",
                                  "Serout PORTB.3, 84, [Dec F, \"|\", Dec2 F, Dec Q, Rep \"a\"\\3, Dec1 Sqr(F), Dec3 -F]"},
                                 40'000'000),
-              "2.500|2.50-1.250aaa1.5-2.500");
+              "2.500|2.50-1.250aaa1.6-2.500");
 }
 
 // The library's routines: frames at the mode word's bit time (84 + 20 us at

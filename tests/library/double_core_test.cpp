@@ -388,11 +388,11 @@ protected:
 
     static void Check_Remainder(uint64_t x, uint64_t y)
     {
-        for (const bool rounded : {true, false}) {
-            const char* label = rounded ? "___moddf3" : "__fmodl";
+        // Both entries cut the quotient toward zero ("//" as fmodl).
+        for (const char* label : {"___moddf3", "__fmodl"}) {
             Machine().set_word("_fp_flags", 0);
             uint16_t flags = 0;
-            const uint64_t want = Rem_Ref(x, y, rounded, flags);
+            const uint64_t want = Rem_Ref(x, y, false, flags);
             Check_Sum(label, x, y, want);
             EXPECT_EQ(Machine().word("_fp_flags"), flags) << label << " " << Hex(x) << "," << Hex(y);
         }

@@ -228,7 +228,7 @@ TEST_F(FloatSection, EntriesRunIntoTheirCoreOrJump)
          {"    asr.w w0,#15,w1", "    bra ___floatsisf"}},
         {"signed byte to float", {&R::s08_Float32}, {}, "__s08_float32_", {"    se w0,w0"}},
         {"unsigned dword to float with a subtraction", {&R::floatuisf, &R::subsf3}, {}, "___floatuisf", {}},
-        {"remainder entry", {&R::fmodrem}, {}, "___modsf3", {"    mov.w #1,w4"}},
+        {"remainder entry", {&R::fmodrem}, {}, "___modsf3", {"    clr.w w4"}},
         // A core kept out by #DISABLE is the program's own: the entry jumps to it.
         {"sin, sine core kept out", {&R::sinf}, {&D::FLOAT_COSIN}, "__sinf", {"    clr.w w2", "    bra __sincosf"}},
         {"cos, sine core kept out", {&R::cosf}, {&D::FLOAT_COSIN}, "__cosf", {"    setm.w w2", "    bra __sincosf"}},

@@ -316,11 +316,14 @@ protected:
 
     static void Check_Remainder(uint32_t x, uint32_t y)
     {
-        for (int mode : {0, 1}) {
+        // The routine in each mode, and "//"'s entry, which cuts the
+        // quotient toward zero (mode 0).
+        for (int mode : {0, 1, 2}) {
             uint16_t flags = 0;
-            const uint32_t want = Rem_Ref(x, y, mode, flags);
-            const TResult r = mode == 1 ? Call("___modsf3", {{0, Lo(x)}, {1, Hi(x)}, {2, Lo(y)}, {3, Hi(y)}}, KeptBinary, Pair(x, y))
-                                        : Call("__fmodrem", {{0, Lo(x)}, {1, Hi(x)}, {2, Lo(y)}, {3, Hi(y)}, {4, 0}},
+            const uint32_t want = Rem_Ref(x, y, mode == 1 ? 1 : 0, flags);
+            const TResult r = mode == 2 ? Call("___modsf3", {{0, Lo(x)}, {1, Hi(x)}, {2, Lo(y)}, {3, Hi(y)}}, KeptBinary, Pair(x, y))
+                                        : Call("__fmodrem", {{0, Lo(x)}, {1, Hi(x)}, {2, Lo(y)}, {3, Hi(y)},
+                                                             {4, static_cast<uint16_t>(mode)}},
                                                KeptBinary, Pair(x, y));
             EXPECT_EQ(Hex(Result(r)), Hex(want)) << "remainder mode " << mode << " " << Pair(x, y);
             EXPECT_EQ(r.Flags, flags) << "remainder mode " << mode << " " << Pair(x, y);

@@ -1,12 +1,14 @@
 // The float and double number-to-text routines: their blocks, and runs in
 // the simulator against a host model of the digit rule (one IEEE step for
-// each product and each nudge), through the RAM-string channel and through a
+// the half unit of the last decimal, its sum with the value, each product
+// and each nudge), through the RAM-string channel and through a
 // reserved output that changes W1 to W5, with the registers kept checked.
 // A slice of seeded values runs here; the long run of 10,000 values each is
 //   test_library --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Long*'
 // (ctest -L long when configured with OSTRA_LONG_TESTS).
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -30,7 +32,8 @@ TEST_F(LibraryTest, FloatTextBlocks)
     for (TLibraryRequestByte b : {&TLibraryRequests::send__byte, &TLibraryRequests::modff, &TLibraryRequests::funpack,
                                   &TLibraryRequests::fpack, &TLibraryRequests::fixunssfsi, &TLibraryRequests::mulsf3,
                                   &TLibraryRequests::out__dec32, &TLibraryRequests::moddf, &TLibraryRequests::dunpack,
-                                  &TLibraryRequests::dpack, &TLibraryRequests::fixunsdfsi, &TLibraryRequests::muldf3})
+                                  &TLibraryRequests::dpack, &TLibraryRequests::fixunsdfsi, &TLibraryRequests::muldf3,
+                                  &TLibraryRequests::addsf3, &TLibraryRequests::adddf3})
         EXPECT_EQ(LibraryRequests.*b, 1) << Library_Request_Name(b);
     // FNEAREST's entries are not needed by them.
     EXPECT_EQ(LibraryRequests.nearestf, 0);
@@ -64,6 +67,14 @@ template <typename TFloat, typename TBits> std::string Text_Model(TFloat x, unsi
     if (std::signbit(x)) {
         text = "-";
         x = -x;
+    }
+    if (decimals != 0) {
+        // Half a unit of the last decimal (0.5 times 0.1 for each), added
+        // to the magnitude: the digits are those of the rounded value.
+        TFloat half = TFloat(0.5);
+        for (unsigned k = 0; k < decimals; ++k)
+            half = static_cast<TFloat>(half * static_cast<TFloat>(0.1));
+        x = static_cast<TFloat>(x + half);
     }
     const TFloat whole = std::trunc(x);
     TFloat fraction = x - whole;
@@ -189,9 +200,15 @@ TEST_F(FloatTextRun, TheCasesOfTheDigitRule)
         const char* Text;
     } cases[] = {
         {3.5f, 1, "3.5"},     {3.5f, 0, "3"},        {3.5f, 3, "3.500"},   {-0.25f, 2, "-0.25"},
-        {2.0f, 3, "2.000"},   {0.01f, 3, "0.010"},   {0.005f, 3, "0.005"}, {0.99999f, 2, "0.99"},
+        {2.0f, 3, "2.000"},   {0.01f, 3, "0.010"},   {0.005f, 3, "0.005"}, {0.99999f, 2, "1.00"},
         {0.0f, 3, "0.000"},   {-0.0f, 1, "-0.0"},    {1.0f, 0, "1"},       {9.0f, 1, "9.0"},
         {10.0f, 2, "10.00"},  {4294967040.0f, 0, "4294967040"},
+        // The single's 66.69999..., 1.1499999... and 0.0130000003 are read
+        // as 66.7, 1.15 and 0.013; the carry reaches the whole part; the
+        // whole part alone (no decimals) is not rounded.
+        {66.7f, 1, "66.7"},   {1.15f, 2, "1.15"},    {0.013f, 3, "0.013"}, {0.333f, 3, "0.333"},
+        {0.999f, 3, "0.999"}, {0.101f, 3, "0.101"},  {9.96f, 1, "10.0"},   {-9.96f, 1, "-10.0"},
+        {2.6f, 0, "2"},       {0.04f, 1, "0.0"},     {0.06f, 1, "0.1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(std::bit_cast<uint32_t>(c.Value), 2, c.Decimals, false), c.Text) << c.Value;
@@ -204,10 +221,17 @@ TEST_F(FloatTextRun, TheCasesOfTheDigitRule)
         unsigned Decimals;
         const char* Text;
     } doubles[] = {{123.456, 3, "123.456"}, {0.01, 3, "0.010"}, {0.005, 3, "0.005"}, {-0.25, 2, "-0.25"},
-                   {0.99999, 2, "0.99"},    {4294967295.5, 1, "4294967295.5"}};
+                   {0.99999, 2, "1.00"},    {4294967295.5, 1, "4294967295.5"}, {0.00023, 5, "0.00023"},
+                   {66.7, 1, "66.7"},       {9.96, 1, "10.0"}};
     for (const auto& c : doubles) {
         EXPECT_EQ(Run(std::bit_cast<uint64_t>(c.Value), 4, c.Decimals, false), c.Text) << c.Value;
         EXPECT_EQ(Double_Model(c.Value, c.Decimals), c.Text);
+    }
+    // Every k / 1000 as a single, printed with three decimals, is k / 1000.
+    for (int k = 0; k < 1000; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0.%03d", k);
+        EXPECT_EQ(Run(std::bit_cast<uint32_t>(static_cast<float>(k) / 1000.0f), 2, 3, false), text);
     }
     // Integer parts from 2^32 up come from the unsigned conversion's 2^31.
     EXPECT_EQ(Run(std::bit_cast<uint32_t>(1e10f), 2, 0, false), "2147483648");

@@ -65,11 +65,11 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         {"1.5 / 1.5", "1"},
         {"6 / -2", "-3"},
         {"1 / 0.5", "2"},
-        // The remainder of the floating-point routines: the quotient rounded
-        // to the nearest integer, halfway to the even one.
-        {"10.5 // 4", "-1.5"},
-        {"-10.5 // 4", "1.5"},
-        {"7 // 2", "-1"},
+        // The remainder of the floating-point routines: the quotient cut
+        // toward zero, the sign of the dividend.
+        {"10.5 // 4", "2.5"},
+        {"-10.5 // 4", "-2.5"},
+        {"7 // 2", "1"},
         {"5 // 2", "1"},
         {"7 // -7", "0"},
         {"1 // 0.5", "0"},
@@ -115,7 +115,7 @@ TEST_F(FloatEval, ValuesAndTheirTexts)
         EXPECT_EQ(r.Text, c.Text) << c.Line;
         EXPECT_TRUE(r.Errors.empty()) << c.Line << ": " << (r.Errors.empty() ? "" : r.Errors[0]);
     }
-    EXPECT_EQ(Evaluate("10.5 // 4").Value, -1.5L);
+    EXPECT_EQ(Evaluate("10.5 // 4").Value, 2.5L);
     EXPECT_EQ(Evaluate("1.5E-3").Value, Decimal_Text_Value("0.0015"));
 }
 
