@@ -423,12 +423,13 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array, u
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
     Count_Operands();
-    if (a != eaFloat && destinationSigned == 1 && (FloatFlag == 1 || DoubleFlag == 1)) {
+    if (a != eaFloat && (destinationSigned == 1 || a == eaDword) && (FloatFlag == 1 || DoubleFlag == 1)) {
         // A real value is converted by the signed routine into an element
-        // of a signed array, as into a signed variable: a register has no
-        // sign, so the value goes through a signed temporary.
+        // of a signed array, as into a signed variable, and by the unsigned
+        // one into a Dword element (3.0E9 fits it): a register has no sign,
+        // so the value goes through a temporary of the element's sign.
         const std::string temporary = Declare_Var_Stack_Var(a == eaDword ? tcDword : tcWord);
-        Set_Var_Sign(temporary, -1);
+        Set_Var_Sign(temporary, destinationSigned == 1 ? -1 : HeldUnsignedSign);
         Compile_Expression(a == eaDword ? tcDword : tcWord, temporary, 0);
         Store(d, a == eaDword ? esDword : esWord, temporary, 0, 1);
         Release_Var_Stack_Var();

@@ -445,16 +445,23 @@ bool Parse_Case_Operand(uint8_t item)
             Select_Error("Cannot use an Inline Command at this position");
             return false;
         }
-        const std::string temp = Declare_Var_Stack_Var(tcWord);
-        if (!Call_Builtin_Function(first, tcWord, temp, 0)) {
+        // A real value is converted with its sign, into a dword (Floor(-3.5)
+        // meets Case -4); any other value is compared as a word.
+        const uint32_t result = Function_Result_Type(first);
+        const bool real = (result == tcFloat || result == tcDouble) && !Function_Value_Is_Unsigned(first);
+        const uint8_t type = real ? tcDword : tcWord;
+        const std::string temp = Declare_Var_Stack_Var(type);
+        if (real) Set_Var_Sign(temp, -1);
+        if (!Call_Builtin_Function(first, type, temp, 0)) {
             // A keyword that gives no value.
             Report_Error_Pass3_Text(msgProtectedKeyword, first);
             Column = LineLength;
             return false;
         }
-        Report_Reminder(rmdComparisonType, "Word");
+        Report_Reminder(rmdComparisonType, real ? "Dword" : "Word");
+        if (real) SignedComparison = 1;
         if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
-        Set_Operand(temp, tcWord, 0);
+        Set_Operand(temp, type, 0);
         return true;
     }
     if (Is_Expression_Operand()) return Expression_Operand(sign);
