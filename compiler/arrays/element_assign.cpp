@@ -132,8 +132,8 @@ constexpr TAssignRow Assign_Rows[] = {
 
     {eaFloat, tcIntConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Via(P<Complement_Constant_To_Dword>, esDword)}},
     {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
-    {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
-    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Word>, esWord)}},
+    {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Dword>, esDword)}},
+    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Dword>, esDword)}},
     {eaFloat, tcDword, {Direct(esDword), Via(P<Convert_Dword_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Dword_To_Dword>, esDword)}},
     {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
@@ -279,17 +279,24 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
         break;
     case eaFloat:
         // A negated word or dword element is read as a float and negated
-        // there: negated at its own width, an unsigned one lost its sign.
+        // there: negated at its own width, an unsigned one lost its sign. A
+        // complemented byte or word element is complemented at 32 bits and
+        // converted as a signed value (~200 is -201).
         if (!narrow || (prefix == '-' && from == eaWord)) {
             kind = from == eaDword && prefix != '-' ? vkDword : vkFloat;
             store = kind == vkFloat ? esFloat : esDword;
+        } else if (prefix == '~') {
+            kind = vkDword;
+            store = esDword;
         }
         break;
     }
     const int32_t type = kind == vkByte ? tcByte : kind == vkWord ? tcWord : kind == vkDword ? tcDword : tcFloat;
     Read_Array_Element_With_Sign(sourceArrayType, destinationSigned, prefix, type, reg, 0);
-    // A negated integer is converted into a float element as a signed value.
-    const uint8_t flag = d.Array == eaFloat && prefix == '-' && from != eaFloat ? 1 : d.Flag;
+    // A negated integer is converted into a float element as a signed value,
+    // and so is a complemented byte or word.
+    const bool complementedNarrow = prefix == '~' && narrow;
+    const uint8_t flag = d.Array == eaFloat && (prefix == '-' || complementedNarrow) && from != eaFloat ? 1 : d.Flag;
     Store(d, store, reg, 0, flag);
 }
 
@@ -327,8 +334,11 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
         return 1;
     }
     TDestination d = base;
-    // A negated integer is converted into a float element as a signed value.
-    if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
+    // A negated integer is converted into a float element as a signed value,
+    // and so is a complemented one narrower than a dword (~200 is -201).
+    if (array == eaFloat && (prefix == '-' || (prefix == '~' && type != tcDword)) && type != tcFloat &&
+        type != tcDouble && type != tcFloatConst)
+        d.Flag = 1;
     const bool signedStage = destinationSigned == 1 && cell.FirstSigned != nullptr;
     const TStage first = signedStage ? cell.FirstSigned : cell.First;
     Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {

@@ -1,6 +1,7 @@
 // A real value that becomes an integer takes the sign of what receives it:
 // a signed array element, a For limit or a Select selector keeps a negative
-// result, text read by Val keeps its minus in a Float or a Double, and a
+// result, text read by Val keeps its minus in a Float or a Double, a
+// complemented byte or word is a signed number in a Float element, and a
 // Dword declared without a sign holds a value between 2^31 and 2^32. One
 // program of many statements, run on each core family.
 #include <cstdint>
@@ -112,6 +113,46 @@ TEST_P(RealSignRun, RealValuesTakeTheSignOfTheirReceiver)
         else
             EXPECT_EQ(r.Dword(name), expected) << text;
     }
+}
+
+// A complemented operand into a Float element gives what it gives into a
+// Float variable: a byte, word or bit complemented is a signed number
+// (~200 is -201), a dword's complement is its unsigned number; from a
+// variable, a constant or another array's element, by a constant or a
+// variable index.
+TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
+{
+    const struct {
+        const char* Source;
+        const char* Index;
+        float Expected;
+    } cases[] = {
+        {"~Bv", "1", -201},     {"~Wv", "1", -40001},      {"~Kb", "1", -2},    {"~Dv", "1", 4294967290.0f},
+        {"~5", "1", -6},        {"~Sy", "1", 2},           {"~Sw", "1", 2},     {"~Aw[1]", "1", -40001},
+        {"~Ab[1]", "1", -201},  {"~Ad[1]", "1", 4294967290.0f}, {"~Qy[1]", "1", 2}, {"~Qx[1]", "1", 2},
+        {"~Bv", "Ix", -201},    {"~Wv", "Ix", -40001},     {"~Ab[1]", "Ix", -201}, {"~Aw[Ix]", "Ix + 1", -40001},
+        {"-Bv", "1", -200},     {"-Ab[1]", "1", -200},     {"-Kb", "1", -1},
+    };
+    std::vector<std::string> lines = {
+        "Dim Bv As Byte", "Dim Wv As Word", "Dim Dv As Dword", "Dim Kb As Bit", "Dim Sy As SByte",
+        "Dim Sw As SWord", "Dim Ix As Byte", "Dim Aw[3] As Word", "Dim Ab[3] As Byte", "Dim Ad[3] As Dword",
+        "Dim Qy[3] As SByte", "Dim Qx[3] As SWord", "Dim Cf[4] As Float", "Dim Fv As Float",
+        "Bv = 200", "Wv = 40000", "Dv = 5", "Kb = 1", "Sy = -3", "Sw = -3", "Ix = 1", "Aw[1] = 40000",
+        "Ab[1] = 200", "Ad[1] = 5", "Qy[1] = -3", "Qx[1] = -3"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string name = "R" + std::to_string(k);
+        lines.push_back("Dim " + name + " As Float");
+        lines.push_back(std::string("Cf[") + cases[k].Index + "] = " + cases[k].Source);
+        lines.push_back(name + " = Cf[" + cases[k].Index + "]");
+    }
+    // The same values into a Float variable.
+    lines.push_back("Fv = ~Bv");
+    const TBasicResult r = Run_Basic(lines, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Machine->float32(r.Symbol("Fv")), -201.0f);
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(r.Machine->float32(r.Symbol("R" + std::to_string(k))), cases[k].Expected)
+            << "Cf[" << cases[k].Index << "] = " << cases[k].Source;
 }
 
 }  // namespace realsigntest
