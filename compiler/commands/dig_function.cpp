@@ -73,6 +73,20 @@ bool Load_Dig_Value(bool& wide)
     return !LineHasError;
 }
 
+// True when the item at the scan position is an integer constant.
+bool Peek_Integer_Literal()
+{
+    const TOperand saved = CurrentOperand;
+    Peek_Item();
+    bool integer = false;
+    if (!ItemText.empty() && !Is_Function_Word(ItemText)) {
+        Lookup_Operand(0, ItemText);
+        integer = CurrentOperand.TypeCode == tcIntConst;
+    }
+    CurrentOperand = saved;
+    return integer;
+}
+
 }  // namespace
 
 void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
@@ -88,6 +102,10 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
     rules.WideExpressionType = tcDword;
     int32_t computed = tcWord;
     bool wide = false;
+    // A negative number gives the digits of its magnitude: the number is
+    // read without its minus.
+    const uint32_t start = Column;
+    if (Skip_Unary_Sign() != '-' || Count_Operands() > 1 || !Peek_Integer_Literal()) Column = start;
     switch (Read_Value_Operand(rules, computed)) {
     case TValueRead::Failed: return;
     case TValueRead::Computed: wide = computed == tcDword; break;

@@ -54,6 +54,8 @@ TEST_F(DigAddressProgram, DigitsZeroToTenOfEachValueKind)
         {"Dim VN[3] As SDword = 1, -2012345678, 7", "VN[1]", 2012345678},
         {"Dim VM[3] As SByte = 1, -99, 7", "VM[J]", 99},
         {"Symbol VL = -4321", "VL", 4321},
+        {"Dim VJ As Byte", "-1234", 1234},
+        {"Dim VI As Byte", "-1234567", 1234567},
     };
     std::vector<std::string> program = {"Dim N As Byte", "Dim J As Byte = 1", "Dim K As Byte = 2",
                                         "Dim NA[4] As Byte"};
