@@ -132,8 +132,8 @@ constexpr TAssignRow Assign_Rows[] = {
 
     {eaFloat, tcIntConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Via(P<Complement_Constant_To_Dword>, esDword)}},
     {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
-    {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Word>)}},
-    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Word>, esWord)}},
+    {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Dword>, esDword)}},
+    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Dword>, esDword)}},
     {eaFloat, tcDword, {Direct(esDword), Via(P<Convert_Dword_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Dword_To_Dword>, esDword)}},
     {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
@@ -279,17 +279,24 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
         break;
     case eaFloat:
         // A negated word or dword element is read as a float and negated
-        // there: negated at its own width, an unsigned one lost its sign.
+        // there: negated at its own width, an unsigned one lost its sign. A
+        // complemented byte or word element is complemented at 32 bits and
+        // converted as a signed value (~200 is -201).
         if (!narrow || (prefix == '-' && from == eaWord)) {
             kind = from == eaDword && prefix != '-' ? vkDword : vkFloat;
             store = kind == vkFloat ? esFloat : esDword;
+        } else if (prefix == '~') {
+            kind = vkDword;
+            store = esDword;
         }
         break;
     }
     const int32_t type = kind == vkByte ? tcByte : kind == vkWord ? tcWord : kind == vkDword ? tcDword : tcFloat;
     Read_Array_Element_With_Sign(sourceArrayType, destinationSigned, prefix, type, reg, 0);
-    // A negated integer is converted into a float element as a signed value.
-    const uint8_t flag = d.Array == eaFloat && prefix == '-' && from != eaFloat ? 1 : d.Flag;
+    // A negated integer is converted into a float element as a signed value,
+    // and so is a complemented byte or word.
+    const bool complementedNarrow = prefix == '~' && narrow;
+    const uint8_t flag = d.Array == eaFloat && (prefix == '-' || complementedNarrow) && from != eaFloat ? 1 : d.Flag;
     Store(d, store, reg, 0, flag);
 }
 
@@ -327,8 +334,11 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
         return 1;
     }
     TDestination d = base;
-    // A negated integer is converted into a float element as a signed value.
-    if (array == eaFloat && prefix == '-' && type != tcFloat && type != tcDouble && type != tcFloatConst) d.Flag = 1;
+    // A negated integer is converted into a float element as a signed value,
+    // and so is a complemented one narrower than a dword (~200 is -201).
+    if (array == eaFloat && (prefix == '-' || (prefix == '~' && type != tcDword)) && type != tcFloat &&
+        type != tcDouble && type != tcFloatConst)
+        d.Flag = 1;
     const bool signedStage = destinationSigned == 1 && cell.FirstSigned != nullptr;
     const TStage first = signedStage ? cell.FirstSigned : cell.First;
     Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {
@@ -423,12 +433,13 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array, u
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
     Count_Operands();
-    if (a != eaFloat && destinationSigned == 1 && (FloatFlag == 1 || DoubleFlag == 1)) {
+    if (a != eaFloat && (destinationSigned == 1 || a == eaDword) && (FloatFlag == 1 || DoubleFlag == 1)) {
         // A real value is converted by the signed routine into an element
-        // of a signed array, as into a signed variable: a register has no
-        // sign, so the value goes through a signed temporary.
+        // of a signed array, as into a signed variable, and by the unsigned
+        // one into a Dword element (3.0E9 fits it): a register has no sign,
+        // so the value goes through a temporary of the element's sign.
         const std::string temporary = Declare_Var_Stack_Var(a == eaDword ? tcDword : tcWord);
-        Set_Var_Sign(temporary, -1);
+        Set_Var_Sign(temporary, destinationSigned == 1 ? -1 : HeldUnsignedSign);
         Compile_Expression(a == eaDword ? tcDword : tcWord, temporary, 0);
         Store(d, a == eaDword ? esDword : esWord, temporary, 0, 1);
         Release_Var_Stack_Var();

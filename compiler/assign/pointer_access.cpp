@@ -20,7 +20,9 @@
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -322,11 +324,13 @@ TValueLook Look_At_Value()
     if (v.Signed) v.Sign = sign;
     Peek_Item();
     v.Single = Count_Operands() <= 1;
+    // An expression keeps its value's kind: a real one is stored as a real.
+    if (!v.Single) v.Floating = FloatFlag == 1 || DoubleFlag == 1;
     if (v.Single && Lookup_Keyword(ItemText) < 0 && ItemText != "_CPROC_") {
         Lookup_Operand(0, ItemText);
         v.Type = CurrentOperand.TypeCode;
         v.Text = CurrentOperand.AsmText;
-        v.Floating = v.Type == tcFloat || v.Type == tcDouble || v.Type == tcFloatConst;
+        v.Floating = v.Type == tcFloat || v.Type == tcDouble || v.Type == tcFloatConst || v.Type == tcFloatArray;
         v.Plain = v.Type == tcIntConst || v.Type == tcByte || v.Type == tcWord || v.Type == tcDword ||
                   v.Type == tcBit || v.Type == tcLabel;
     }
@@ -372,6 +376,21 @@ void Load_Qword_Element(char sign, const std::string& destination)
 // a prefix applied at 64 bits. False after an error.
 bool Load_Qword_Value(const std::string& destination)
 {
+    // An integer expression: its dword value, widened by its sign.
+    if (Count_Operands() > 1) {
+        SignedOperationFlag = 0;
+        Compile_Expression(tcDword, destination, 0);
+        const int32_t n = std::stoi(Get_Short_Register_Name(destination).substr(1));
+        const std::string high = "W" + std::to_string(n + 2), top = "W" + std::to_string(n + 3);
+        if (SignedOperationFlag == 1) {
+            Emit_Instruction("Asr.w W" + std::to_string(n + 1) + ",#15," + high);
+            Emit_Instruction("Mov.w " + high + "," + top);
+        } else {
+            Emit_Instruction("Clr.w " + high);
+            Emit_Instruction("Clr.w " + top);
+        }
+        return !LineHasError;
+    }
     const char sign = Skip_Unary_Sign();
     const char prefix = sign == '-' || sign == '~' ? sign : 0;
     Peek_Item();
@@ -565,8 +584,9 @@ void Compile_Ptr_Assignment(int32_t width)
     }
     ++Column;
     const TValueLook v = Look_At_Value();
-    // Expressions at 64 bits are compiled as doubles.
-    const int32_t type = width == 64 && !v.Single ? tcDouble : Element_Type(width, v.Floating && v.Single);
+    // A value keeps its kind: a Float or Double, a Float element or a real
+    // expression is stored as a real, anything else as an integer.
+    const int32_t type = Element_Type(width, v.Floating);
     if (v.Single && v.Floating && v.Sign == '~') {
         Report_Error_Pass3(msgFloatComplement);
         return;
@@ -692,6 +712,25 @@ void Store_Read_Value(int32_t width, int32_t destinationType, const std::string&
         break;
     default: break;
     }
+}
+
+// An 8- or 16-bit value read into a Float or Double is read as a word into
+// W0 and converted there: its bits in the real's slot are another number.
+struct TReadTarget {
+    int32_t Type;
+    std::string Name;
+    bool Converted;
+};
+
+TReadTarget Read_Target(int32_t width, int32_t type, const std::string& destination)
+{
+    if (width <= 16 && (type == tcFloat || type == tcDouble)) return {tcWord, "WREG0", true};
+    return {type, destination, false};
+}
+
+void Convert_Read_Word(const TReadTarget& target, int32_t type, const std::string& destination)
+{
+    if (target.Converted) (type == tcDouble ? Convert_Word_To_Double : Convert_Word_To_Float)("WREG0", destination);
 }
 
 bool Is_Ptr_Destination(int32_t type)
@@ -887,18 +926,23 @@ void Compile_Ptr_Function(int32_t width, int32_t destinationType, const std::str
         Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
     }
-    if (p.Register && Read_Fills_Pointer(p, RamRead.Filled(width, destinationType))) {
-        Read_Keeping_Pointer(RamRead, p, width, destinationType, destination, destinationBit);
+    const TReadTarget to = Read_Target(width, destinationType, destination);
+    if (p.Register && Read_Fills_Pointer(p, RamRead.Filled(width, to.Type))) {
+        Read_Keeping_Pointer(RamRead, p, width, to.Type, to.Name, destinationBit);
+        Convert_Read_Word(to, destinationType, destination);
     } else if (p.Register) {
         // The whole element is read into W0 (and the following registers),
         // so that a stepping form leaves the register past it, then moved
         // into the destination.
         Move_Element(Element_Type(width, false), Open_Register_Access(p, width), "WREG0");
         Close_Register_Access(p, width);
-        Store_Read_Value(width, destinationType, destination, destinationBit);
+        Store_Read_Value(width, to.Type, to.Name, destinationBit);
+        Convert_Read_Word(to, destinationType, destination);
     } else {
+        // The value is converted before the step, which may use W0.
         Pre_Step(p, width);
-        Read_Through_Variable(p, width, destinationType, destination, destinationBit);
+        Read_Through_Variable(p, width, to.Type, to.Name, destinationBit);
+        Convert_Read_Word(to, destinationType, destination);
         Post_Step(p, width);
     }
     CurrentOperand.TypeCode = savedType;
@@ -936,16 +980,18 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
     if (Refuse_Read_Destination(destinationType)) return;
     Refuse_Lost_Pointer_Register(p);
     const bool paged = !p.Register && p.Type == tcDword;
-    if (p.Register && Read_Fills_Pointer(p, TableRead.Filled(width, destinationType))) {
-        Read_Keeping_Pointer(TableRead, p, width, destinationType, destination, destinationBit);
+    const TReadTarget to = Read_Target(width, destinationType, destination);
+    if (p.Register && Read_Fills_Pointer(p, TableRead.Filled(width, to.Type))) {
+        Read_Keeping_Pointer(TableRead, p, width, to.Type, to.Name, destinationBit);
+        Convert_Read_Word(to, destinationType, destination);
     } else {
         if (p.Register) {
-            Emit_Table_Reads(width, destinationType, Open_Register_Access(p, width));
+            Emit_Table_Reads(width, to.Type, Open_Register_Access(p, width));
             Close_Register_Access(p, width);
         } else {
             // The pointer in W2 (W2:W3), or in W4 (W4:W5) when W0-W3 receive
             // four words; a Dword pointer's high word is the table page.
-            const int32_t reg = Is_Four_Word_Type(destinationType) ? 4 : 2;
+            const int32_t reg = Is_Four_Word_Type(to.Type) ? 4 : 2;
             const std::string wreg = "WREG" + std::to_string(reg);
             Pre_Step(p, width);
             if (paged) {
@@ -956,10 +1002,12 @@ void Compile_CPtr_Function(int32_t width, int32_t destinationType, const std::st
                 Move_Word_To_Word(p.Name, wreg);
             }
             const std::string w = "W" + std::to_string(reg);
-            Emit_Table_Reads(width, destinationType, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
+            Emit_Table_Reads(width, to.Type, width >= 32 ? "[" + w + "++]" : "[" + w + "]");
             if (paged) Load_Word_Constant("0", "TBLPAG");
         }
-        Store_Read_Value(width, destinationType, destination, destinationBit);
+        Store_Read_Value(width, to.Type, to.Name, destinationBit);
+        // The value is converted before the step, which may use W0.
+        Convert_Read_Word(to, destinationType, destination);
         Post_Step(p, width);
     }
     CurrentOperand.TypeCode = savedType;

@@ -99,8 +99,14 @@ const TFunctionRow FunctionRows[] = {
      [](const TFunctionCall& c) {
          Compile_DRound_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
      }},
-    {tokPOW, [](const TFunctionCall& c) { Compile_Pow_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
-    {tokDPOW, [](const TFunctionCall& c) { Compile_DPow_Function(c.InExpression, c.DestinationType, c.Destination, c.Bit); }},
+    {tokPOW,
+     [](const TFunctionCall& c) {
+         Compile_Pow_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
+    {tokDPOW,
+     [](const TFunctionCall& c) {
+         Compile_DPow_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);
+     }},
     {tokATAN2,
      [](const TFunctionCall& c) {
          Compile_Atan2_Function(c.InExpression, c.SignedDestination, c.DestinationType, c.Destination, c.Bit);

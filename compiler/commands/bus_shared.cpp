@@ -433,7 +433,7 @@ bool Send_Address_Value(const TBusFamily& f, bool castAllowed, bool quoted47, bo
     }
     const char sign = Read_Value_Sign();
     if (!Resolve_Output_Operand()) return false;
-    const std::string item = ItemOriginalCase.empty() ? ItemText : ItemOriginalCase;
+    const std::string item = Shown_Name(ItemOriginalCase.empty() ? ItemText : ItemOriginalCase);
     const TOperand o = CurrentOperand;
     if (cast != 0) {
         if (o.TypeCode != tcIntConst) {

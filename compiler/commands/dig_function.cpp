@@ -38,15 +38,19 @@ bool Load_Dig_Value(bool& wide)
     case tcWord: Move_Word_To_Word(v.AsmText, "WREG1"); break;
     case tcDword: Move_Dword_To_Dword(v.AsmText, "WREG1"); wide = true; break;
     case tcBit: Move_Bit_To_Word(v.AsmText, static_cast<uint8_t>(v.BitOrLength), "WREG1"); break;
-    case tcIntConst:
-        // A constant beyond 16 bits is a 32-bit value, as in a variable.
-        if (const int64_t n = Constant_Number(v.AsmText); n < -32768 || n > 65535) {
-            Load_Dword_Constant(v.AsmText, "WREG1");
+    case tcIntConst: {
+        // A constant beyond 16 bits is a 32-bit value, as in a variable; a
+        // negative one gives the digits of its magnitude.
+        const int64_t n = Constant_Number(v.AsmText);
+        const std::string magnitude = n < 0 ? std::to_string(-n) : v.AsmText;
+        if (n < -65535 || n > 65535) {
+            Load_Dword_Constant(magnitude, "WREG1");
             wide = true;
         } else {
-            Load_Word_Constant(v.AsmText, "WREG1");
+            Load_Word_Constant(magnitude, "WREG1");
         }
-        break;
+        return !LineHasError;
+    }
     case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG1", 0); break;
     case tcWordArray: Read_Word_Array_Element(tcWord, "WREG1", 0); break;
     case tcDwordArray: Read_Dword_Array_Element(tcDword, "WREG1", 0); wide = true; break;
@@ -57,7 +61,30 @@ bool Load_Dig_Value(bool& wide)
     case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     }
+    // A signed value gives the digits of its magnitude (-1234 those of 1234,
+    // not of 64302): its bits with the sign mask taken away, W0 the mask.
+    if (v.IsSigned != 0 && v.TypeCode != tcBit) {
+        Emit_Instruction(wide ? "Asr.w W2,#15,W0" : "Asr.w W1,#15,W0");
+        Emit_Instruction("Xor.w W1,W0,W1");
+        if (wide) Emit_Instruction("Xor.w W2,W0,W2");
+        Emit_Instruction("Sub.w W1,W0,W1");
+        if (wide) Emit_Instruction("Subb.w W2,W0,W2");
+    }
     return !LineHasError;
+}
+
+// True when the item at the scan position is an integer constant.
+bool Peek_Integer_Literal()
+{
+    const TOperand saved = CurrentOperand;
+    Peek_Item();
+    bool integer = false;
+    if (!ItemText.empty() && !Is_Function_Word(ItemText)) {
+        Lookup_Operand(0, ItemText);
+        integer = CurrentOperand.TypeCode == tcIntConst;
+    }
+    CurrentOperand = saved;
+    return integer;
 }
 
 }  // namespace
@@ -75,6 +102,10 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
     rules.WideExpressionType = tcDword;
     int32_t computed = tcWord;
     bool wide = false;
+    // A negative number gives the digits of its magnitude: the number is
+    // read without its minus.
+    const uint32_t start = Column;
+    if (Skip_Unary_Sign() != '-' || Count_Operands() > 1 || !Peek_Integer_Literal()) Column = start;
     switch (Read_Value_Operand(rules, computed)) {
     case TValueRead::Failed: return;
     case TValueRead::Computed: wide = computed == tcDword; break;

@@ -262,12 +262,6 @@ bool Read_Str_Block(TStrBlock& block)
     int32_t type = 0;
     uint32_t length = 0;
     if (!Read_Str_Array(block.Array, block.Count, &type, &length)) return false;
-    // A count beyond a byte array would store into the variables after it.
-    if (type == tcByteArray && block.Count > length) {
-        Report_Error_Pass3_Text(msgOwnText, "Str length of " + std::to_string(block.Count) + " exceeds the " +
-                                                std::to_string(length) + " elements of the array");
-        return false;
-    }
     block.Stored = block.Count;
     block.Terminator.clear();
     if (type == tcString && length > 0 && block.Count >= length) {

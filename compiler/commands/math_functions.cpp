@@ -575,14 +575,18 @@ void Compile_Modf_Family(const TPrecision& p, uint8_t contextFlag, uint8_t signe
 
 } // namespace
 
-void Compile_Pow_Function(uint8_t contextFlag, int32_t type, const std::string& destination, uint8_t bit)
+// A signed destination that carries no sign of its own (an element's value
+// in W0) takes the signed conversion: Pow(-2, 3) is -8 there too.
+void Compile_Pow_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t type, const std::string& destination,
+                          uint8_t bit)
 {
-    Compile_Binary_Function(FloatPrecision, PowRoutines, contextFlag, 0, type, destination, bit);
+    Compile_Binary_Function(FloatPrecision, PowRoutines, contextFlag, signedFlag, type, destination, bit);
 }
 
-void Compile_DPow_Function(uint8_t contextFlag, int32_t type, const std::string& destination, uint8_t bit)
+void Compile_DPow_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t type, const std::string& destination,
+                           uint8_t bit)
 {
-    Compile_Binary_Function(DoublePrecision, PowRoutines, contextFlag, 0, type, destination, bit);
+    Compile_Binary_Function(DoublePrecision, PowRoutines, contextFlag, signedFlag, type, destination, bit);
 }
 
 void Compile_Atan2_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t type, const std::string& destination,

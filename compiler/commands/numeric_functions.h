@@ -47,8 +47,10 @@ void Compile_FRound_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t de
 void Compile_DRound_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t destinationType,
                              const std::string& destination, uint8_t bit);
 // POW and DPOW (no signed flag), ATAN2 and DATAN2: two arguments.
-void Compile_Pow_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
-void Compile_DPow_Function(uint8_t contextFlag, int32_t destinationType, const std::string& destination, uint8_t bit);
+void Compile_Pow_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t destinationType,
+                          const std::string& destination, uint8_t bit);
+void Compile_DPow_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t destinationType,
+                           const std::string& destination, uint8_t bit);
 void Compile_Atan2_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t destinationType,
                             const std::string& destination, uint8_t bit);
 void Compile_DAtan2_Function(uint8_t contextFlag, uint8_t signedFlag, int32_t destinationType,

@@ -1,7 +1,7 @@
 // Oread and Owrite (and OWIN, OWOUT): bytes or bits over a 1-Wire pin. The
 // pin goes into PRTA1/PINM1, the mode into W3 (bit 0 reset before, bit 1
-// reset after, bit 2 single bits); a presence label makes both resets test
-// for a device and jump when none answered.
+// reset after, bit 2 single bits); a presence label makes the resets of the
+// mode test for a device and jump when none answered.
 #include <functional>
 #include <string>
 
@@ -72,12 +72,21 @@ bool Read_Presence_Label(TOneWireForm form, TOneWireHead& head)
         Report_Error_Pass3_Text(msgOwnText, form == TOneWireForm::Read ? "Invalid label name" : "Presence label not found");
         return false;
     }
+    // The presence test follows a reset that is made: a reset routine whose
+    // mode bit is clear returns at once, with whatever carry the code before
+    // it left. A mode without either reset has nothing to test.
+    if ((head.Mode & 3u) == 0) {
+        Report_Error_Pass3_Text(msgOwnText, "A presence label needs a reset before or after in the mode");
+        return false;
+    }
     head.PresenceGiven = true;
     head.PresenceLabel = Resolve_Label_Name(ItemText);
     LibraryRequests.owpresent = 1;
     LibraryRequests.owreset2 = 1;
-    Emit_Call("__owreset2_");
-    Emit_Jump_On_Bit(0, "STATUS", 0, head.PresenceLabel);
+    if ((head.Mode & 1u) != 0) {
+        Emit_Call("__owreset2_");
+        Emit_Jump_On_Bit(0, "STATUS", 0, head.PresenceLabel);
+    }
     return true;
 }
 
@@ -129,7 +138,7 @@ bool Compile_One_Wire_Head(TOneWireForm form, TOneWireHead& head)
 
 void Compile_One_Wire_Tail(const TOneWireHead& head)
 {
-    if (head.PresenceGiven) {
+    if (head.PresenceGiven && (head.Mode & 2u) != 0) {
         Request_Library_Routine("__SYSCOM_OWPRESENT_REQ_");
         Request_Library_Routine("__SYSCOM_OWRESET1_REQ_");
         Request_Library_Routine("__SYSCOM_OWRESET_REQ_");
@@ -181,14 +190,14 @@ bool Compile_Oread_Item(const TReceiveContext& context)
     if (block >= 0) return block == 1;
     TOperand s;
     if (Peeked_String_Variable(s)) {
+        // A String's element is stored as an element of any array, below.
+        const uint32_t start = Column;
         Read_Item();
-        if (Next_Char() == '[') {
-            Emit_Call("__oread_");
-            Store_Keeping_Mode([] { Write_Byte_Array_Element(tcByte, "WREG0", 0); return true; });
-        } else {
+        if (Next_Char() != '[') {
             Receive_String_Loop(s.AsmText, s.BitOrLength, context);
+            return true;
         }
-        return true;
+        Column = start;
     }
     Emit_Call("__oread_");
     return Store_Keeping_Mode([] {

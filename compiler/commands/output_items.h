@@ -60,8 +60,8 @@ bool Read_Constant_Count(int32_t message, uint32_t& count);
 bool Read_Str_Count(uint32_t& count);
 // After the word STR: the array (a byte array or String; 22 when missing, 26
 // for another kind) and the count (its declared length, or the constant
-// after "\"), with its type code and declared length when asked. False after
-// the report.
+// after "\", refused beyond a byte array), with its type code and declared
+// length when asked. False after the report.
 bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode = nullptr, uint32_t* length = nullptr);
 void Output_Str_Loop(uint8_t codeString, const std::string& source, const std::string& routine,
                      const std::string& destination, int32_t destinationType, uint32_t count);

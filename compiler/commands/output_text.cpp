@@ -138,6 +138,20 @@ bool Read_Str_Count(uint32_t& count)
     return Read_Constant_Count(27, count);
 }
 
+namespace {
+
+// A count beyond a byte array reads or stores past it, into the variables
+// after it: refused (a String's count is cut at its terminator).
+bool Str_Count_Within(uint8_t typeCode, uint32_t count, uint32_t length)
+{
+    if (typeCode != tcByteArray || count <= length) return true;
+    Report_Error_Pass3_Text(msgOwnText, "Str length of " + std::to_string(count) + " exceeds the " +
+                                            std::to_string(length) + " elements of the array");
+    return false;
+}
+
+}  // namespace
+
 bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode, uint32_t* length)
 {
     Read_Dotted_Item();
@@ -155,7 +169,9 @@ bool Read_Str_Array(std::string& array, uint32_t& count, int32_t* typeCode, uint
     count = CurrentOperand.BitOrLength;
     if (typeCode != nullptr) *typeCode = CurrentOperand.TypeCode;
     if (length != nullptr) *length = CurrentOperand.BitOrLength;
-    return Read_Str_Count(count);
+    const uint8_t type = CurrentOperand.TypeCode;
+    const uint32_t elements = CurrentOperand.BitOrLength;
+    return Read_Str_Count(count) && Str_Count_Within(type, count, elements);
 }
 
 bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
@@ -180,7 +196,7 @@ bool Output_Str_Item(uint8_t, int32_t, const std::string& routine)
     default: Report_Error_Pass3_Text(msgUnsupportedType, item); return false;
     }
     uint32_t count = o.BitOrLength;
-    if (!Read_Str_Count(count)) return false;
+    if (!Read_Str_Count(count) || !Str_Count_Within(o.TypeCode, count, o.BitOrLength)) return false;
     Emit_Str_Bytes(o.TypeCode == tcString, routine, count);
     return true;
 }

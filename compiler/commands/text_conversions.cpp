@@ -155,7 +155,8 @@ void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
     case tcFloat:
     case tcFloatArray:
     case tcDouble:
-        (type == tcDouble ? Convert_Dword_To_Double : Convert_Dword_To_Float)("WREG2", destination);
+        // The readers give a signed number (a leading minus negates it).
+        (type == tcDouble ? Convert_Signed_Dword_To_Double : Convert_Signed_Dword_To_Float)("WREG2", destination);
         Report_Reminder(rmdOwnText, "Value converted in " + destination + " will be rounded down to a whole number");
         break;
     case tcBit: Move_Byte_Bit0_To_Bit("WREG2", destination, bit); break;

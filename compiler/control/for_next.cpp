@@ -407,15 +407,20 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
     } else if (Lookup_Keyword(item) >= 0 && TokenKind != tkAsmName) {
         // The function's value in a dword (a float or double loop: its own
         // type), not cut to the loop variable's width.
+        // A real value is converted with its sign (For I = -5 To Floor(-3.5)
+        // ends at -4).
         const int32_t type = Is_Real(v.Kind) ? v.Kind : int32_t{tcDword};
+        const uint32_t result = Function_Result_Type(item);
+        const bool real = !Is_Real(v.Kind) && Is_Real(static_cast<int32_t>(result)) && !Function_Value_Is_Unsigned(item);
         const std::string temp = Loop_Temporary(type);
+        if (real) Set_Var_Sign(temp, -1);
         if (!Call_Builtin_Function(item, type, temp, 0)) {
             Release_Loop_Stack_Var();
             Refuse_Keyword_Operand(item, "STEP");
             return false;
         }
         Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
-        limit = {temp, type};
+        limit = {temp, type, real};
         return true;
     } else {
         if (!Read_For_Item()) return false;

@@ -470,10 +470,15 @@ bool Parse_Case_Operand(uint8_t item)
             Select_Error("Cannot use an Inline Command at this position");
             return false;
         }
-        // A function whose value reaches beyond a word (DCD, Ptr32, Abs of
-        // a dword) is compared whole, as a condition compares it.
-        const uint8_t type = Function_Result_Type(first) == tcDword ? uint8_t{tcDword} : uint8_t{tcWord};
+        // A real value is converted with its sign, into a dword (Floor(-3.5)
+        // meets Case -4); a function whose value reaches beyond a word (DCD,
+        // Ptr32, Abs of a dword) is compared whole, as a condition compares
+        // it; any other value is compared as a word.
+        const uint32_t result = Function_Result_Type(first);
+        const bool real = (result == tcFloat || result == tcDouble) && !Function_Value_Is_Unsigned(first);
+        const uint8_t type = real || result == tcDword ? uint8_t{tcDword} : uint8_t{tcWord};
         const std::string temp = Declare_Var_Stack_Var(type);
+        if (real) Set_Var_Sign(temp, -1);
         if (!Call_Builtin_Function(first, type, temp, 0)) {
             // A keyword that gives no value.
             Report_Error_Pass3_Text(msgProtectedKeyword, first);
@@ -481,6 +486,7 @@ bool Parse_Case_Operand(uint8_t item)
             return false;
         }
         Report_Reminder(rmdComparisonType, type == tcDword ? "Dword" : "Word");
+        if (real) SignedComparison = 1;
         if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
         Set_Operand(temp, type, 0);
         return true;

@@ -380,6 +380,7 @@ void Compile_Literal()
 enum class TResultRule : uint8_t {
     Fixed,        // the three types of the row
     WordOrDword,  // a byte or word target: word; any other: dword
+    Reader,       // as WordOrDword; a signed number in a float or double target
     Abs,          // word, float, double or dword by the target
     Len,          // a byte target: a byte operand in a word; else as WordOrDword
     CodeRead,     // the type of the items of the table read; the row's at any other address
@@ -403,9 +404,11 @@ constexpr TFunctionOperand Function_Operands[] = {
     // 127 times a sine: -127 to 127.
     {"ISIN ICOS", TResultRule::Fixed, tcWord, tcWord, tcWord, true},
     {"ABS", TResultRule::Abs},
-    {"VAL VARPTR ADDRESSOF PSV_ADDRESSOF", TResultRule::WordOrDword},
+    {"VARPTR ADDRESSOF PSV_ADDRESSOF", TResultRule::WordOrDword},
     // DCD's 32-bit power of two, whatever the target.
     {"DCD", TResultRule::Fixed, tcDword, tcDword, tcDword},
+    // The text readers give a signed number (a leading minus negates it).
+    {"VAL", TResultRule::Reader},
     {"LEN", TResultRule::Len},
     {"PTR8", TResultRule::Fixed, tcWord, tcWord, tcByte},
     {"PTR32 PTR64 CPTR32 CPTR64 LREAD32 CREAD32", TResultRule::Fixed, tcDword, tcDword, tcDword},
@@ -432,6 +435,8 @@ TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
     switch (row.Rule) {
     case TResultRule::Fixed: return row;
     case TResultRule::WordOrDword: return {row.Names, row.Rule, wide, wide, wide, row.Signed};
+    case TResultRule::Reader:
+        return {row.Names, row.Rule, wide, wide, wide, TargetType == tcFloat || TargetType == tcDouble};
     case TResultRule::Len: {
         const uint8_t operand = TargetType == tcByte ? uint8_t{tcByte} : wide;
         return {row.Names, row.Rule, wide, wide, operand, row.Signed};

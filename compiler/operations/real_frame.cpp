@@ -64,7 +64,10 @@ void Real_Store_Result(const TRealPrecision& precision, bool signedStore, const 
                        const TRealOperand& destination)
 {
     const std::string& text = destination.Text;
-    const int column = signedStore ? 1 : 0;
+    // A dword declared without a sign takes the unsigned conversion,
+    // whatever the operands' signs: 3.0E9 fits it, not a signed dword.
+    const bool unsignedDword = destination.Kind == 'D' && Is_Declared_Unsigned_Var(text);
+    const int column = signedStore && !unsignedDword ? 1 : 0;
     switch (destination.Kind) {
     case 'A': precision.AccumulatorStore(signedStore, source); break;
     case 'B': precision.ByteStore[column](source, text); break;

@@ -217,6 +217,12 @@ TEST_F(BusCommands, Errors)
         {"I2COUT A, PORTB.1, $A0, [B]", "Arrays or Strings not allowed as a Pin declaration"},
         {"I2COUT PORTB.0, AD, $A0, [B]", "AD is an unsupported variable type/value at this position"},
         {"HBUSIN $A1, [S]", "S is an unsupported variable type/value at this position"},
+        // A String as the address after the control byte: named as written.
+        {"BUSIN $A0, S, [B]", "S is an unsupported variable type/value at this position"},
+        {"B = BUSIN $A0, S", "S is an unsupported variable type/value at this position"},
+        {"I2CIN PORTB.0, PORTB.1, $A0, S, [B]", "S is an unsupported variable type/value at this position"},
+        {"HBUSIN $A0, S, [B]", "S is an unsupported variable type/value at this position"},
+        {"HBUSOUT $A0, S, [B]", "S is an unsupported variable type/value at this position"},
         {"HBUSIN 5", "5 is an unsupported variable type/value at this position"},
         {"BUSIN A", "A is an unsupported variable type/value at this position"},
         {"HBUSIN \"AB\"", "A Quoted character string is not supported at this position"},
@@ -235,7 +241,10 @@ TEST_F(BusCommands, Errors)
     for (const TErrorCase& c : cases) {
         const std::vector<std::string> m = Messages_Of(c.Statement);
         ASSERT_FALSE(m.empty()) << c.Statement;
-        EXPECT_NE(m[0].find(c.Message), std::string::npos) << c.Statement << ": " << m[0];
+        // The message holds the text from a word's start: a name in it is
+        // the whole name shown.
+        const size_t at = m[0].find(c.Message);
+        EXPECT_TRUE(at != std::string::npos && (at == 0 || m[0][at - 1] == ' ')) << c.Statement << ": " << m[0];
     }
 }
 

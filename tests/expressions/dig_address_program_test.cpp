@@ -45,6 +45,17 @@ TEST_F(DigAddressProgram, DigitsZeroToTenOfEachValueKind)
         {"Dim VK As Byte", "3123456789", 3123456789u},
         {"Dim VG As Word = 1000", "VG + 70000", 71000},
         {"Dim VH As Byte", "40000 * 2 + 5", 80005},
+        // A signed value: the digits of its magnitude.
+        {"Dim VS As SWord = -1234", "VS", 1234},
+        {"Dim VQ As SByte = -57", "VQ", 57},
+        {"Dim VR As SDword = -1234567", "VR", 1234567},
+        {"Dim VP As SWord = 31234", "VP", 31234},
+        {"Dim VZ[3] As SWord = 1, -4321, 7", "VZ[J]", 4321},
+        {"Dim VN[3] As SDword = 1, -2012345678, 7", "VN[1]", 2012345678},
+        {"Dim VM[3] As SByte = 1, -99, 7", "VM[J]", 99},
+        {"Symbol VL = -4321", "VL", 4321},
+        {"Dim VJ As Byte", "-1234", 1234},
+        {"Dim VI As Byte", "-1234567", 1234567},
     };
     std::vector<std::string> program = {"Dim N As Byte", "Dim J As Byte = 1", "Dim K As Byte = 2",
                                         "Dim NA[4] As Byte"};

@@ -172,6 +172,72 @@ TEST_F(OneWireShift, OneWireBlocksAndStrings)
     EXPECT_EQ(writer.written_bytes(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 'o', 'k', 7}));
 }
 
+// A String's element takes its byte as an element of a byte array does, by
+// a constant or a variable index, alone or after another item; the rest of
+// the String and the variables after it keep their bytes.
+TEST_F(OneWireShift, OreadIntoStringElements)
+{
+    sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+    for (const uint8_t b : {uint8_t{'P'}, uint8_t{'Q'}, uint8_t{0x44}, uint8_t{'R'}, uint8_t{'T'}}) slave.script_byte(b);
+    Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+    const TBasicResult r = Run({"Dim S As String * 8", "Dim B As Byte", "Dim I As Byte", "Dim After As Byte",
+                                "S = \"abcdefg\"", "I = 3", "After = 7", "Oread PORTB.2, 1, [S[1]]",
+                                "Oread PORTB.2, 1, [S[I]]", "Oread PORTB.2, 1, [B, S[5]]", "Oread PORTB.2, 1, [S[I + 3]]"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Text("S"), "aPcQeRT");
+    EXPECT_EQ(r.Byte("B"), 0x44);
+    EXPECT_EQ(r.Byte("I"), 3);
+    EXPECT_EQ(r.Byte("After"), 7);
+    EXPECT_EQ(slave.unread(), 0u);
+}
+
+// The presence test follows the resets that the mode makes: a device that
+// answers is never taken for none, whatever the carry held before a reset
+// the mode leaves out; a device that is absent jumps at the first reset
+// made. A mode without a reset refuses the label.
+TEST_F(OneWireShift, PresenceLabelFollowsTheModesResets)
+{
+    const struct {
+        const char* Statement;
+        int Resets;           // with a device
+        size_t Bytes;         // written with a device
+    } cases[] = {
+        {"Owrite PORTB.2, 1, None, [$CC]", 1, 1},
+        {"Owrite PORTB.2, 2, None, [$CC]", 1, 1},
+        {"Oread PORTB.2, 1, None, [B]", 1, 0},
+        {"Oread PORTB.2, 2, None, [B]", 1, 0},
+        {"Oread PORTB.2, 6, None, [B]", 1, 0},
+        {"B = Oread PORTB.2, 1, None", 1, 0},
+    };
+    for (const auto& c : cases) {
+        // The carry set or cleared before the statement, as code before it leaves it.
+        const std::vector<std::string> program = {"Dim P As Byte", "Dim B As Byte", "P = 0", "Asm",
+                                                  "    bset.b SR,#0", "EndAsm", c.Statement, "P = 1",
+                                                  "Goto Done", "None:", "P = 2", "Done:"};
+        for (const bool present : {true, false}) {
+            for (const bool carry : {true, false}) {
+                sim24::OneWireSlave slave(OneWirePin, CyclesPerUs);
+                if (std::string(c.Statement).find("Oread") != std::string::npos) slave.script_byte(0x5A);
+                if (!present) slave.absent();
+                Prepare = [&](sim24::Machine& m) { m.attach(slave); };
+                std::vector<std::string> lines = program;
+                lines[4] = carry ? "    bset.b SR,#0" : "    bclr.b SR,#0";
+                const TBasicResult r = Run(lines);
+                ASSERT_TRUE(r.Ran()) << c.Statement << r.Report();
+                EXPECT_EQ(r.Byte("P"), present ? 1 : 2) << c.Statement << " present " << present << " carry " << carry;
+                if (present) {
+                    EXPECT_EQ(slave.resets(), c.Resets) << c.Statement;
+                    EXPECT_EQ(slave.written_bytes().size(), c.Bytes) << c.Statement;
+                }
+            }
+        }
+    }
+    for (const char* statement : {"Oread PORTB.2, 0, None, [B]", "Owrite PORTB.2, 4, None, [1]", "B = Oread PORTB.2, 0, None"}) {
+        const TBasicResult r = Run({"Dim B As Byte", statement, "None:"});
+        EXPECT_TRUE(r.Has_Message("A presence label needs a reset before or after in the mode")) << statement << r.Report();
+    }
+}
+
 TEST_F(OneWireShift, PresenceLabelWithAndWithoutADevice)
 {
     const std::vector<std::string> program = {"Dim P As Byte", "P = 0", "Owrite PORTB.2, 3, None, [0x33]",

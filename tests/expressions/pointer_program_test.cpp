@@ -24,8 +24,9 @@ const std::vector<std::string> Declarations = {
 };
 
 // A value as the program writes it and the value it stands for, computed
-// at `width` bits. At 64 bits an expression is computed as a double: its
-// bits are stored.
+// at `width` bits. A value keeps its kind: an integer expression is stored
+// as an integer at 64 bits too, a real one (and a Float element) as a real
+// at 32 and 64 bits.
 struct TValueRow {
     const char* Text;
     uint64_t (*Value)(uint32_t width);
@@ -79,16 +80,22 @@ const TValueRow ValueRows[] = {
      [](uint32_t w) -> uint64_t {
          return w == 64 ? Double_Bits(65.5) : w == 32 ? std::bit_cast<uint32_t>(65.5f) : 65;
      }},
-    {"W + B",
+    // Changed: an integer expression at 64 bits was stored as a double's bits.
+    {"W + B", [](uint32_t w) -> uint64_t { return (WordValue + ByteValue) & Mask(w); }},
+    {"D + 1", [](uint32_t w) -> uint64_t { return (DwordValue + 1ull) & Mask(w); }},
+    // A real expression, as a Float variable is stored (it was stored as an
+    // integer at 32 bits).
+    {"FV * 2",
      [](uint32_t w) -> uint64_t {
-         return w == 64 ? Double_Bits(WordValue + ByteValue) : (WordValue + ByteValue) & Mask(w);
+         return w == 64 ? Double_Bits(131.0) : w == 32 ? std::bit_cast<uint32_t>(131.0f) : 131;
      }},
-    {"D + 1",
-     [](uint32_t w) -> uint64_t { return w == 64 ? Double_Bits(DwordValue + 1.0) : (DwordValue + 1ull) & Mask(w); }},
-    // Array elements are read at their own type; a Float element is
-    // converted to an integer.
+    // Array elements are read at their own type; a Float element as a Float
+    // variable (changed: it was converted to an integer at 32 and 64 bits).
     {"WA[1]", [](uint32_t w) -> uint64_t { return 0x5AA5 & Mask(w); }},
-    {"FA[1]", [](uint32_t) -> uint64_t { return 200; }},
+    {"FA[1]",
+     [](uint32_t w) -> uint64_t {
+         return w == 64 ? Double_Bits(200.0) : w == 32 ? std::bit_cast<uint32_t>(200.0f) : 200;
+     }},
 };
 
 // A pointer form, the offset of the element from the pointer's first value
@@ -228,7 +235,7 @@ namespace pointer_program {
 const struct {
     const char* Type;
     uint32_t Bits;
-} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}, {"Double", 64}};
+} Destinations[] = {{"Byte", 8}, {"Word", 16}, {"Dword", 32}, {"Bit", 1}, {"Double", 64}, {"Float", 32}};
 
 struct TCase {
     std::string Name, Statement;
@@ -252,6 +259,18 @@ uint64_t Result_Of(const TBasicResult& r, const std::string& name, uint32_t bits
 
 // The bits of a read value that a destination of `bits` keeps.
 uint64_t Kept(uint64_t value, uint32_t bits) { return bits >= 64 ? value : value & ((1ull << bits) - 1); }
+
+// The value a destination receives from a read of `width` bits: its bits,
+// kept at the destination's width; 8 or 16 bits into a Float or a Double
+// converted (changed: their bits were stored).
+uint64_t Received(uint64_t value, uint32_t width, const std::string& type, uint32_t bits)
+{
+    value = Kept(value, bits);
+    if (width > 16) return value;
+    if (type == "Double") return Double_Bits(static_cast<double>(value));
+    if (type == "Float") return std::bit_cast<uint32_t>(static_cast<float>(value));
+    return value;
+}
 
 // Each read's value, and the pointer's final value stored from 0x2100 on.
 void Expect_Reads(const TBasicResult& r, const std::vector<TCase>& cases)
@@ -310,7 +329,7 @@ TEST_F(PointerProgram, ReadsIntoEachDestination)
                 const uint32_t at = static_cast<uint32_t>(static_cast<int32_t>(f.Start) + offset) - RamTable;
                 uint64_t v = 0;
                 for (uint32_t i = 0; i < width / 8; ++i) v |= uint64_t{Memory[at + i]} << (8 * i);
-                v = Kept(v, d.Bits);
+                v = Received(v, width, d.Type, d.Bits);
                 cases.push_back(
                     {name, statement, d.Bits, v, static_cast<int32_t>(f.Start) + f.Step * static_cast<int32_t>(width / 8)});
             }
@@ -345,7 +364,8 @@ TEST_F(PointerProgram, ReadIntoAnArrayElement)
 
 // Reads through a Word variable go straight into the destination: a byte
 // through W0, wider ones through W2 with the words past the destination's
-// read to [W15]; a 64-bit value through W2 into a Double.
+// read to [W15]; a 64-bit value through W2 into a Double, a byte converted
+// into one.
 TEST_F(PointerProgram, ReadsThroughAWordVariable)
 {
     const TLineList lines = Compile_Basic({"Dim P As Word", "Dim B As Byte", "Dim W As Word", "Dim X As Double",
@@ -360,9 +380,11 @@ TEST_F(PointerProgram, ReadsThroughAWordVariable)
                                        "    mov.w _p,w2", "    mov.w [w2++],w0", "    mov.w w0,_x", "    mov.w [w2++],w0",
                                        "    mov.w w0,_xhh", "    mov.w [w2++],w0", "    mov.w w0,_xhhhh",
                                        "    mov.w [w2++],w0", "    mov.w w0,_xhhhhhh",
-                                       // X = Ptr8(P): the byte widened into all four words
-                                       "    mov.w _p,w2", "    mov.b [w2],w0", "    ze w0,w0", "    mov.w w0,_x",
-                                       "    clr.w _xhh", "    clr.w _xhhhh", "    clr.w _xhhhhhh"}))
+                                       // X = Ptr8(P): the byte converted (changed: its bits were
+                                       // widened into the Double's four words)
+                                       "    mov.w _p,w2", "    mov.b [w2],w0", "    ze w0,w0",
+                                       "    call __u16_double_", "    mov.w w0,_x", "    mov.w w1,_xhh",
+                                       "    mov.w w2,_xhhhh", "    mov.w w3,_xhhhhhh"}))
         << Lines_Text(lines);
 }
 
@@ -381,17 +403,23 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         uint32_t Final;
     };
     const uint64_t d35 = Double_Bits(35.0);
+    const uint64_t f35 = std::bit_cast<uint32_t>(35.0f);
     const TCase cases[] = {
-        {"WREG5 = 6144", "Ptr32(WREG5) = F * 2.5 + F", "WREG5", 6144, 4, 35, 6144},
+        {"WREG5 = 6144", "Ptr16(WREG5) = F * 2.5 + F", "WREG5", 6144, 4, 35, 6144},
+        // Changed: a real expression is stored as a Float at 32 bits (it
+        // was converted to an integer).
+        {"WREG5 = 6496", "Ptr32(WREG5) = F * 2.5 + F", "WREG5", 6496, 4, f35, 6496},
         {"WREG5 = 6160", "Ptr64(WREG5++) = F * 2.5 + F", "WREG5", 6160, 8, d35, 6168},
         {"WREG1 = 6176", "Ptr16(WREG1+WREG2) = F * 2.5 + F", "WREG1", 6180, 2, 35, 6176},
         {"WREG2 = 6192", "Ptr64(WREG2++) = -D", "WREG2", 6192, 8, 0ull - DwordValue, 6200},
         {"WREG0 = 6208", "Ptr32(WREG0++) = D", "WREG0", 6208, 4, DwordValue, 6212},
         {"WREG1 = 6224", "Ptr16(WREG1) = B", "WREG1", 6224, 2, ByteValue, 6224},
         {"WREG3 = 6240", "Ptr64(--WREG3) = F", "WREG3", 6232, 8, Double_Bits(10.0), 6232},
-        {"P = 6256", "Ptr32(P) = F * 2.5 + F", "P", 6256, 4, 35, 6256},
+        {"P = 6256", "Ptr32(P) = F * 2.5 + F", "P", 6256, 4, f35, 6256},
         {"P = 6272", "Ptr64(P++) = F * 2.5 + F", "P", 6272, 8, d35, 6280},
-        {"P = 6288", "Ptr64(P++) = FA[1]", "P", 6288, 8, 200, 6296},
+        // Changed: a Float element is stored as a Double (it was converted
+        // to an integer).
+        {"P = 6288", "Ptr64(P++) = FA[1]", "P", 6288, 8, Double_Bits(200.0), 6296},
         {"P = 6304", "Ptr16(P) = WREG2", "P", 6304, 2, 4, 6304},
         // W0 as the value outlives the step of the pointer before the store.
         {"P = 6404: WREG0 = 4660", "Ptr32(--P) = WREG0", "P", 6400, 4, 4660, 6400},
@@ -472,7 +500,7 @@ TEST_F(PointerProgram, CodeReadsIntoEachDestination)
                 uint64_t v = 0;
                 for (uint32_t i = 0; i < width / 8 && at + i < sizeof Memory; ++i)
                     v |= uint64_t{Memory[at + i]} << (8 * i);
-                v = Kept(v, d.Bits);
+                v = Received(v, width, d.Type, d.Bits);
                 cases.push_back({name, statement, d.Bits, v, f.Start + f.Step * static_cast<int32_t>(width / 8)});
             }
         }

@@ -579,27 +579,41 @@ TEST_F(SerialInput, ReceivedValuesIntoElementsByVariableAndExpressionIndexes)
 
 // Mended: a Str item whose constant count is beyond its byte array is
 // refused at its line, in every command that receives a Str block (HRsin
-// Str Ba\8 into Dim Ba[4] wrote the four bytes after the array); a count
-// up to the array's length, or none, fills the array and nothing beyond it.
+// Str Ba\8 into Dim Ba[4] wrote the four bytes after the array) and in
+// every command that sends one (which read past the array); a count up to
+// the array's length, or none, fills the array and nothing beyond it.
 TEST_F(SerialInput, AStrCountBeyondItsArrayIsRefused)
 {
     Device = "33EP512MU810";
-    const std::vector<std::string> commands = {
-        "HRsin Str Ba\\8",          "HRsin2 Str Ba\\5",          "Hserin [Str Ba\\8]",
-        "Rsin Str Ba\\8",           "InReserve1 Str Ba\\8",      "Serin PORTB.0, 84, [Str Ba\\8]",
-        "Busin $A0, 0, [Str Ba\\8]", "HBusin $A0, 0, [Str Ba\\8]", "I2Cin PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
-        "Busin Str Ba\\8",          "HBusin Str Ba\\8",          "Shin PORTB.0, PORTB.1, MSBPRE, [Str Ba\\8]",
-        "Oread PORTB.2, 3, [Str Ba\\8]", "HRsin {100, Gone}, B, Str Ba\\8",
+    // The receiving commands, then the sending ones (a compile reports
+    // about twenty errors).
+    const std::vector<std::vector<std::string>> groups = {
+        {
+            "HRsin Str Ba\\8",          "HRsin2 Str Ba\\5",          "Hserin [Str Ba\\8]",
+            "Rsin Str Ba\\8",           "InReserve1 Str Ba\\8",      "Serin PORTB.0, 84, [Str Ba\\8]",
+            "Busin $A0, 0, [Str Ba\\8]", "HBusin $A0, 0, [Str Ba\\8]", "I2Cin PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
+            "Busin Str Ba\\8",          "HBusin Str Ba\\8",          "Shin PORTB.0, PORTB.1, MSBPRE, [Str Ba\\8]",
+            "Oread PORTB.2, 3, [Str Ba\\8]", "HRsin {100, Gone}, B, Str Ba\\8",
+        },
+        {
+            "Owrite PORTB.2, 1, [Str Ba\\8]", "HBusout $A0, 0, [Str Ba\\8]", "HBusout Str Ba\\8",
+            "Busout $A0, 0, [Str Ba\\8]", "I2Cout PORTB.0, PORTB.1, $A0, 0, [Str Ba\\8]",
+            "Shout PORTB.0, PORTB.1, MsbFirst, [Str Ba\\8]", "Hserout [Str Ba\\8]", "Hrsout Str Ba\\8",
+            "Rsout Str Ba\\8", "Serout PORTB.3, 84, [Str Ba\\8]", "Print Str Ba\\8",
+        },
     };
-    std::vector<std::string> program = {"Dim Ba[4] As Byte", "Dim B As Byte"};
-    program.insert(program.end(), commands.begin(), commands.end());
-    program.push_back("Gone:");
-    const TBasicResult refused = Run_Basic(program);
-    ASSERT_EQ(refused.Messages.size(), commands.size()) << refused.Report();
-    for (size_t k = 0; k < commands.size(); ++k) {
-        const std::string count = commands[k].find("\\5") != std::string::npos ? "5" : "8";
-        EXPECT_EQ(refused.Messages[k], "Str length of " + count + " exceeds the 4 elements of the array") << commands[k];
-        EXPECT_EQ(Report_Line_Number(refused.ReportLines[k]), std::to_string(k + 5)) << commands[k];   // after the Device line
+    for (const std::vector<std::string>& commands : groups) {
+        std::vector<std::string> program = {"Dim Ba[4] As Byte", "Dim B As Byte"};
+        program.insert(program.end(), commands.begin(), commands.end());
+        program.push_back("Gone:");
+        const TBasicResult refused = Run_Basic(program);
+        ASSERT_EQ(refused.Messages.size(), commands.size()) << refused.Report();
+        for (size_t k = 0; k < commands.size(); ++k) {
+            const std::string count = commands[k].find("\\5") != std::string::npos ? "5" : "8";
+            EXPECT_EQ(refused.Messages[k], "Str length of " + count + " exceeds the 4 elements of the array")
+                << commands[k];
+            EXPECT_EQ(Report_Line_Number(refused.ReportLines[k]), std::to_string(k + 5)) << commands[k];   // after the Device line
+        }
     }
     Device = "24FJ64GA002";
     Prepare = Feed_Uart("ABCDEFGHIJ");

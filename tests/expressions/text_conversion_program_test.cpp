@@ -260,12 +260,14 @@ TEST_P(TextConversionRun, ValOfTextsInEachBaseIntoEachKind)
             EXPECT_EQ(r.Word("U" + n), v & 0xFFFFu) << what;
             EXPECT_EQ(r.Dword("D" + n), v) << what;
             EXPECT_EQ(r.Bit("T" + n), (v & 1u) != 0) << what;
-            EXPECT_EQ(r.Machine->float32(r.Symbol("F" + n)), static_cast<float>(v)) << what;
-            EXPECT_EQ(r.Machine->float64(r.Symbol("G" + n)), static_cast<double>(v)) << what;
+            // The reader's value is a signed number: a real keeps its minus.
+            const auto signedValue = static_cast<int32_t>(v);
+            EXPECT_EQ(r.Machine->float32(r.Symbol("F" + n)), static_cast<float>(signedValue)) << what;
+            EXPECT_EQ(r.Machine->float64(r.Symbol("G" + n)), static_cast<double>(signedValue)) << what;
             EXPECT_EQ(r.Word("E" + n), v & 0xFFFFu) << what;
             EXPECT_EQ(r.Dword("X" + n), v * 2u + 1u) << what;
             EXPECT_EQ(r.Word("Y" + n), (3u - v) & 0xFFFFu) << what;
-            EXPECT_EQ(r.Machine->float32(r.Symbol("Z" + n)), static_cast<float>(v) + 0.5f) << what;
+            EXPECT_EQ(r.Machine->float32(r.Symbol("Z" + n)), static_cast<float>(signedValue) + 0.5f) << what;
         }
     }
 }
