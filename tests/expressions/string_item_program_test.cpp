@@ -36,12 +36,10 @@ const std::vector<std::string> ItemSources = {
     "Bb = 66",
 };
 
-// Runs the cases, each into its own String between guards, and checks the
-// texts, the guards and the sources.
-void Expect_Item_Cases(BasicRun& run, const TBasicResult& r, const std::vector<TItemCase>& cases)
+// The texts of the cases, each in its own String between guards, the guards
+// and the sources.
+void Expect_Item_Cases(const TBasicResult& r, const std::vector<TItemCase>& cases)
 {
-    (void)run;
-    ASSERT_TRUE(r.Ran()) << r.Report();
     for (size_t c = 0; c < cases.size(); ++c) {
         const std::string name = "Dc" + std::to_string(c);
         std::string shown;
@@ -121,9 +119,35 @@ TEST_P(StringItemRun, ItemsMeetTheirSourcesAndEachOther)
         "Dd = 1, 1, 1", "Ds = 70000, 80000", "Bw = 1, 1, 1, 1, 1", "Str Wb = 9, 9, 9, 9, 9",
         "Str Ae = Str Ar", "Ad = Br", "Wd = Ws", "Dd = Ds", "Bw = Ar, 5", "Str Wb = Str Ar\\5",
     };
-    const TBasicResult r = Run_Basic(Item_Program(cases, arrays), 5'000'000);
-    Expect_Item_Cases(*this, r, cases);
+    // A literal on either side of a comparison is text, whatever it looks
+    // like: each condition that holds sets its own Byte.
+    struct TCompareCase {
+        const char* Text;        // the String compared
+        const char* Condition;
+        bool Holds;
+    };
+    const TCompareCase compares[] = {
+        {"5gke", "\"5gke\" = Ks", true},  {"5gke", "\"5gkf\" = Ks", false}, {"5gke", "Ks = \"5gke\"", true},
+        {"1A", "\"1A\" = Ks", true},      {"%&", "\"%&\" <> Ks", false},    {"%&", "\"%&\" = Ks", true},
+        {"  ", "\"  \" = Ks", true},      {"  ", "\" \" = Ks", false},      {"  ", "\"  \" <> Ks", false},
+        {"1.5", "\"1.5\" = Ks", true},    {"$G", "\"$G\" = Ks", true},      {"ab", "\"ab\" <> Ks", false},
+    };
+    std::vector<std::string> compareLines = {"Dim Ks As String * 8"};
+    for (size_t i = 0; i < std::size(compares); ++i) {
+        const std::string flag = "Cm" + std::to_string(i);
+        compareLines.insert(compareLines.begin(), "Dim " + flag + " As Byte");
+        compareLines.insert(compareLines.end(), {std::string("Ks = \"") + compares[i].Text + "\"",
+                                                 std::string("If ") + compares[i].Condition + " Then", flag + " = 1",
+                                                 "EndIf"});
+    }
+    std::vector<std::string> more = arrays;
+    more.insert(more.end(), compareLines.begin(), compareLines.end());
+    const TBasicResult r = Run_Basic(Item_Program(cases, more), 5'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Item_Cases(r, cases);
     EXPECT_EQ(r.Machine->string(r.Symbol("Hs"), 9), "xx");
+    for (size_t i = 0; i < std::size(compares); ++i)
+        EXPECT_EQ(r.Byte("Cm" + std::to_string(i)), compares[i].Holds ? 1 : 0) << compares[i].Condition;
     EXPECT_EQ(r.Machine->string(r.Symbol("Qq_Qa"), 9), "guard");
     const auto elements = [&](const std::string& name, int count, int size) {
         std::vector<uint32_t> out;
