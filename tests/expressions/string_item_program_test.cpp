@@ -118,6 +118,12 @@ TEST_P(StringItemRun, ItemsMeetTheirSourcesAndEachOther)
         "Str Ae = 1, 1, 1, 1, 1, 1", "Str Ad = 1, 1, 1, 1, 1, 1", "Wd = 1, 1, 1, 1", "Ws = 300, 400",
         "Dd = 1, 1, 1", "Ds = 70000, 80000", "Bw = 1, 1, 1, 1, 1", "Str Wb = 9, 9, 9, 9, 9",
         "Str Ae = Str Ar", "Ad = Br", "Wd = Ws", "Dd = Ds", "Bw = Ar, 5", "Str Wb = Str Ar\\5",
+        // Val of a full byte array reads no digit of the next one.
+        "Dim Vd[4] As Byte", "Dim Vh[4] As Byte", "Dim Vb[4] As Byte", "Dim Vz[4] As Byte", "Dim Vn[4] As Byte",
+        "Dim Vs As String * 8", "Dim Rd As Dword", "Dim Rh As Dword", "Dim Rb As Dword", "Dim Rz As Dword",
+        "Dim Rs As Dword", "Str Vd = \"1234\"", "Str Vh = \"00FF\"", "Str Vb = \"1010\"", "Str Vz = \"12\", 0, \"9\"",
+        "Str Vn = \"5671\"", "Vs = \"4321\"", "Rd = Val(Vd, Dec)", "Rh = Val(Vh, Hex)", "Rb = Val(Vb, Bin)",
+        "Rz = Val(Vz, Dec)", "Rs = Val(Vs, Dec)",
     };
     // A literal on either side of a comparison is text, whatever it looks
     // like: each condition that holds sets its own Byte.
@@ -149,6 +155,11 @@ TEST_P(StringItemRun, ItemsMeetTheirSourcesAndEachOther)
     for (size_t i = 0; i < std::size(compares); ++i)
         EXPECT_EQ(r.Byte("Cm" + std::to_string(i)), compares[i].Holds ? 1 : 0) << compares[i].Condition;
     EXPECT_EQ(r.Machine->string(r.Symbol("Qq_Qa"), 9), "guard");
+    EXPECT_EQ(r.Dword("Rd"), 1234u);
+    EXPECT_EQ(r.Dword("Rh"), 255u);
+    EXPECT_EQ(r.Dword("Rb"), 10u);
+    EXPECT_EQ(r.Dword("Rz"), 12u);
+    EXPECT_EQ(r.Dword("Rs"), 4321u);
     const auto elements = [&](const std::string& name, int count, int size) {
         std::vector<uint32_t> out;
         for (int i = 0; i < count; ++i) out.push_back(r.Element(name, i, size));
