@@ -197,3 +197,38 @@ TEST_F(StringItems, TheDestinationReadByALaterItemIsRefused)
 }
 
 }  // namespace stringitems
+
+namespace stringitems {
+
+// A Serout item whose function, number or value comes from a procedure that
+// sends with Serout itself: every byte of the statement goes with its own
+// pin and mode. The recording routine logs each byte with the low bytes of
+// the mode and of the pin mask.
+TEST_P(StringItemRun, SeroutItemsKeepTheirPinAndModeAcrossCalls)
+{
+    const std::vector<std::string> recorder = {
+        "#Disable SEROUT", "Dim LogBuf[400] As Byte", "Dim LogN As Word", "LogN = 0", "Goto Begin", "Asm",
+        "__serout_:", "__serout_flow_:", "__serout_flow_timeout_:", "    push w1", "    push w2", "    mov LogN, w1",
+        "    mov #LogBuf, w2", "    add w1, w2, w2", "    mov.b w0, [w2++]", "    mov TQ0, w1", "    mov.b w1, [w2++]",
+        "    mov PINM1, w1", "    mov.b w1, [w2]", "    mov LogN, w1", "    add w1, #3, w1",
+        "    mov w1, LogN", "    pop w2", "    pop w1", "    bset sr, #0", "    return", "EndAsm", "Begin:",
+    };
+    std::string sent;
+    const TBasicResult r = Run_Logged(
+        recorder,
+        {"Proc Pp(Pa As String * 4), String * 4", "  Serout PORTB.2, 5, [\"z\"]", "  Result = Pa", "EndProc",
+         "Proc Pn(Na As Word), Word", "  Serout PORTB.3, 6, [\"y\"]", "  Result = Na + 1", "EndProc",
+         "Serout PORTB.1, 84, [\"<\", Left$(Pp(\"abc\"), 2), Dec Pn(5), Pn(64), \">\"]"},
+        sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    // Each byte of the statement (the Word value's two) with mode 84 and the
+    // mask of PORTB.1; the procedures' bytes with their own.
+    std::string expected;
+    for (const auto& [c, mode, mask] : std::vector<std::tuple<char, int, int>>{
+             {'<', 84, 2}, {'z', 5, 4}, {'a', 84, 2}, {'b', 84, 2}, {'y', 6, 8}, {'6', 84, 2}, {'y', 6, 8},
+             {'A', 84, 2}, {'\0', 84, 2}, {'>', 84, 2}})
+        expected += std::string{c, static_cast<char>(mode), static_cast<char>(mask)};
+    EXPECT_EQ(sent, expected);
+}
+
+}  // namespace stringitems
