@@ -87,6 +87,14 @@ void Load_Address_Value(const TOperand& op)
     }
 }
 
+// The elements a whole source array gives: those left in the destination,
+// but never more than the source holds (the bytes behind it are another
+// variable's); the elements after them keep their contents.
+uint32_t Run_Of(const TArrayBuild& b, const TOperand& op)
+{
+    return op.BitOrLength != 0 && op.BitOrLength < b.Left() ? op.BitOrLength : b.Left();
+}
+
 bool Is_Scalar(uint8_t type)
 {
     return type == tcByte || type == tcWord || type == tcDword || type == tcFloat || type == tcDouble;
@@ -161,16 +169,23 @@ int64_t Byte_Item(TArrayBuild& b, const TOperand& op, bool element)
         if (!Copy_Literal(b, op.BitOrLength, [&] { Emit_Byte_Copy(op.BitOrLength); })) return -1;
         return op.BitOrLength;
     case tcString: Emit_Copy_To_Terminator(op.AsmText, left); return left;
-    case tcByteArray: Load_Source_Address(op.AsmText); Copy_Block(left, left, false); return left;
-    case tcWordArray:
-    case tcDwordArray:
+    case tcByteArray: {
+        const uint32_t run = Run_Of(b, op);
         Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [&] {
+        Copy_Block(run, run, false);
+        return run;
+    }
+    case tcWordArray:
+    case tcDwordArray: {
+        const uint32_t run = Run_Of(b, op);
+        Load_Source_Address(op.AsmText);
+        Counted_Loop(run, [&] {
             Emit_Instruction(op.TypeCode == tcWordArray ? "Mov.w [W0++],W1" : "Mov.w [W0++],W3");
             if (op.TypeCode == tcDwordArray) Emit_Instruction("Mov.w [W0++],[W15]");
             Emit_Instruction(op.TypeCode == tcWordArray ? "Mov.b W1,[W12++]" : "Mov.b W3,[W12++]");
         }, false);
-        return left;
+        return run;
+    }
     case tcFloatArray: Refuse("Cannot load a Byte array with a Float array's contents"); return -1;
     default: break;
     }
@@ -220,22 +235,31 @@ int64_t Word_Item(TArrayBuild& b, const TOperand& op, bool element)
     switch (op.TypeCode) {
     case tcQuotedString:
     case tcString: return Character_Elements(b, op, [] { Store_W1_Word(false); });
-    case tcByteArray:
+    case tcByteArray: {
+        const uint32_t run = Run_Of(b, op);
         Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [&] {
+        Counted_Loop(run, [&] {
             Emit_Instruction("Mov.b [W0++],W1");
             Store_W1_Word(sign);
         });
-        return left;
-    case tcWordArray: Load_Source_Address(op.AsmText); Copy_Block(left, 2 * left, true); return left;
-    case tcDwordArray:
+        return run;
+    }
+    case tcWordArray: {
+        const uint32_t run = Run_Of(b, op);
         Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [] {
+        Copy_Block(run, 2 * run, true);
+        return run;
+    }
+    case tcDwordArray: {
+        const uint32_t run = Run_Of(b, op);
+        Load_Source_Address(op.AsmText);
+        Counted_Loop(run, [] {
             Emit_Instruction("Mov.w [W0++],W1");
             Emit_Instruction("Mov.w [W0++],[W15]");
             Emit_Instruction("Mov.w W1,[W12++]");
         });
-        return left;
+        return run;
+    }
     case tcFloatArray: Refuse("Cannot load a Word array with a Float array's contents"); return -1;
     default: break;
     }
@@ -264,13 +288,14 @@ void Store_W1_Dword(bool sign)
 // RAM addresses: 2n words copied unchanged.
 int64_t Copy_Words_Item(TArrayBuild& b, const TOperand& op)
 {
-    const uint32_t left = b.Left();
-    if (Is_Scalar(op.TypeCode))
+    const bool scalar = Is_Scalar(op.TypeCode);
+    const uint32_t run = scalar ? b.Left() : Run_Of(b, op);
+    if (scalar)
         Load_Address_Value(op);
     else
         Load_Source_Address(op.AsmText);
-    Copy_Block(2 * left, 4 * left, true);
-    return left;
+    Copy_Block(2 * run, 4 * run, true);
+    return run;
 }
 
 // A constant of two words loaded into W0:W1 (integer or floating loader)
@@ -286,7 +311,6 @@ int64_t Two_Word_Constant(const TOperand& op, TConstantLoad integer, TConstantLo
 
 int64_t Dword_Item(TArrayBuild& b, const TOperand& op, bool element)
 {
-    const uint32_t left = b.Left();
     const bool sign = op.IsSigned == 1 || b.IsSigned == 1;
     if (element) {
         if (op.TypeCode == tcByteArray || op.TypeCode == tcWordArray) {
@@ -309,9 +333,10 @@ int64_t Dword_Item(TArrayBuild& b, const TOperand& op, bool element)
             Store_W1_Dword(false);
         });
     case tcByteArray:
-    case tcWordArray:
+    case tcWordArray: {
+        const uint32_t run = Run_Of(b, op);
         Load_Source_Address(op.AsmText);
-        Counted_Loop(left, [&] {
+        Counted_Loop(run, [&] {
             if (op.TypeCode == tcByteArray) {
                 Emit_Instruction("Mov.b [W0++],W1");
                 Emit_Instruction(sign ? "Se W1,W1" : "Ze W1,W1");
@@ -320,7 +345,8 @@ int64_t Dword_Item(TArrayBuild& b, const TOperand& op, bool element)
             }
             Store_W1_Dword(sign);
         });
-        return left;
+        return run;
+    }
     case tcDwordArray:
     case tcFloatArray: return Copy_Words_Item(b, op);
     default: break;

@@ -55,7 +55,7 @@ uint32_t Copy_Room(const TStrCommand& c)
 TStringRoom Item_Room(const TStrCommand& c)
 {
     const uint32_t end = c.Length - (c.TerminatorFollows && c.Length > 0 ? 1u : 0u);
-    return {end > c.Longest ? end - c.Longest : 0u, c.Destination + "+" + std::to_string(end)};
+    return {end > c.Longest ? end - c.Longest : 0u, c.Destination + "+" + std::to_string(end), {}};
 }
 
 // An item that stored at least `fewest` and at most `most` bytes.
@@ -87,7 +87,9 @@ TStrItem Str_Copy(TStrCommand& c)
         Report_Error_Pass3_Text(msgOwnText, TooManyValues);
         return TStrItem::Stop;
     }
-    const uint32_t count = copy.HasCount ? copy.Count : Copy_Room(c);
+    // Never more than the source holds: the bytes behind it are another
+    // variable's.
+    const uint32_t count = std::min(copy.HasCount ? copy.Count : Copy_Room(c), copy.Length);
     Load_Immediate_To_Word(copy.AsmText, "WREG0");
     TStringRoom room = Item_Room(c);
     Emit_Byte_Copy_Within(count, &room);
@@ -100,8 +102,9 @@ TStrItem StrN_Copy(TStrCommand& c)
     Read_Word();
     TStrCopySource copy;
     if (!Read_Str_Copy_Source(copy, false)) return TStrItem::Stop;
-    // At least the source's terminator, at most the room's bytes.
-    const uint32_t limit = Copy_Room(c);
+    // At least the source's terminator, at most the room's bytes and the
+    // source's own.
+    const uint32_t limit = std::min(Copy_Room(c), copy.Length);
     TStringRoom room = Item_Room(c);
     const bool bounded = Copy_Needs_Bound(&room, limit);
     Emit_Copy_To_Terminator(copy.AsmText, limit, "Bra NZ,1b", bounded ? &room : nullptr);

@@ -77,11 +77,19 @@ TItemResult Str_Item(TStringBuild& b)
     TStrCopySource copy;
     if (!Read_Str_Copy_Source(copy, true)) return TItemResult::Stop;
     const std::string& source = copy.AsmText;
+    if (Refuse_Busy_String(&b.Room, source)) return TItemResult::Stop;
     if (copy.HasCount && !Room_For(b, copy.Count)) return TItemResult::Stop;
     if (!copy.HasCount) {
         b.Known = false;
         const bool bounded = Copy_Needs_Bound(&b.Room, copy.Length);
-        Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b", bounded ? &b.Room : nullptr);
+        if (Next_Char() != '+') {
+            Emit_Copy_To_Terminator(source, copy.Length, "Bra NZ 1b", bounded ? &b.Room : nullptr);
+            return TItemResult::Next;
+        }
+        // The items after it follow its text, not its 0.
+        Load_Immediate_To_Word(source, "WREG0");
+        Load_Word_Constant(std::to_string(copy.Length), "WREG2");
+        Emit_Text_Copy("W0", "W2", false, bounded ? &b.Room : nullptr);
         return TItemResult::Next;
     }
     Load_Immediate_To_Word(source, "WREG0");
@@ -104,17 +112,22 @@ bool Character_Item(TStringBuild& b, const std::string& source)
     return bounded;
 }
 
-// An element whose value is the address of a RAM string.
-void Element_Address_Item(TStringBuild& b, uint8_t arrayType)
+// An element of a Word or Dword array: its value is the address of a RAM
+// string. An element of a Byte array or a String is one character, as a
+// Byte variable is (a byte cannot address a string).
+void Element_Item(TStringBuild& b, uint8_t arrayType)
 {
     Emit_Instruction("Push W12");
     switch (arrayType) {
-    case tcByteArray: Read_Byte_Array_Element(tcWord, "WREG0", 0); break;
+    case tcByteArray: Read_Byte_Array_Element(tcByte, "WREG0", 0); break;
     case tcWordArray: Read_Word_Array_Element(tcWord, "WREG0", 0); break;
     default: Read_Dword_Array_Element(tcWord, "WREG0", 0); break;
     }
     Emit_Instruction("Pop W12");
-    Emit_Load_String_Block_From_W0(&b.Room);
+    if (arrayType == tcByteArray)
+        Character_Item(b, "WREG0");
+    else
+        Emit_Load_String_Block_From_W0(&b.Room);
 }
 
 // The operand in CurrentOperand, by its type.
@@ -139,8 +152,7 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
             Emit_Instruction("Mov.b [W12--],W2");
             return TItemResult::Next;
         }
-        Report_Error_Pass3_Text(msgOwnText, "Cannot use the assignment string as an operand, other than the first operand. "
-                                   "Use a temporary string instead");
+        Refuse_Busy_String(&b.Room, op.AsmText);
         return TItemResult::Next;
     case tcIntConst:
     case tcFloatConst: {
@@ -156,20 +168,25 @@ TItemResult Operand_Item(TStringBuild& b, bool quotedCharacter = false)
         if (!Character_Item(b, "WREG0") && value == 0) b.Terminated = true;
         return TItemResult::Next;
     }
-    case tcByteArray:
+    case tcByteArray: {
         if (Next_Char() == '[') {
-            Element_Address_Item(b, type);
+            Element_Item(b, type);
             return TItemResult::Next;
         }
-        Emit_Load_String_Block(op.AsmText, &b.Room);
+        // The array's text ends at its 0 or at its last byte.
+        const uint32_t size = op.BitOrLength;
+        Load_Immediate_To_Word(op.AsmText, "WREG0");
+        Load_Word_Constant(std::to_string(size), "WREG2");
+        Emit_Text_Copy("W0", "W2", size == 0, Copy_Needs_Bound(&b.Room, size) ? &b.Room : nullptr);
         return TItemResult::Next;
+    }
     case tcWordArray:
     case tcDwordArray:
         if (Next_Char() != '[') {
             Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
             return TItemResult::Stop;
         }
-        Element_Address_Item(b, type);
+        Element_Item(b, type);
         return TItemResult::Next;
     case tcByte:
         if (!Room_For(b, 1)) return TItemResult::Stop;
@@ -250,6 +267,9 @@ const TWordItem WordItems[] = {
 
 TItemResult Compile_Item(TStringBuild& b)
 {
+    // An empty literal comes as the code 0: one that other items follow
+    // appends nothing (at the end it is the closing 0).
+    const bool empty = Next_Char() == '"' && Source_Char_At(Column + 1) == '"';
     Peek_Item();
     const std::string item = ItemText;
     const bool quoted = QuotedStringRead;
@@ -290,6 +310,7 @@ TItemResult Compile_Item(TStringBuild& b)
         return TItemResult::Stop;
     }
     Lookup_Operand(1, ItemText);
+    if (empty && quoted && Next_Char() == '+') return TItemResult::Next;
     if (CurrentOperand.TypeCode == tcLabel) {
         b.Known = false;
         Emit_Load_String_From_Code(CurrentOperand.AsmText, &b.Room);
@@ -397,6 +418,7 @@ bool Compile_String_Assignment(const std::string& destination, uint32_t length)
     b.Room = String_Room(destination, length);
     while (true) {
         b.Terminated = false;
+        if (b.Index > 0) b.Room.Busy = b.Destination;
         const TItemResult result = Compile_Item(b);
         if (result == TItemResult::Fail) return false;
         if (result == TItemResult::Stop) break;

@@ -36,6 +36,10 @@ struct TSourceForm {
     bool FloatSources = true;
     std::string SelfName;
     bool Len = false;
+    // The String being built at W12, when the function appends to one:
+    // a procedure called for the source keeps W12, and the String itself
+    // read again by a later item is refused.
+    const TStringRoom* Building = nullptr;
 };
 
 struct TSource {
@@ -157,7 +161,10 @@ TSource Read_String_Source(const TSourceForm& form)
     }
     Peek_Item();
     if (Item_Word() == "_CPROC_") {
+        // The procedure's own string code moves W12.
+        if (form.Building != nullptr) Emit_Instruction("Push.w W12");
         if (!Compile_Procedure_Result_Call(0)) return s;
+        if (form.Building != nullptr) Emit_Instruction("Pop.w W12");
     } else {
         Read_Item();
         if (ItemText.empty()) {
@@ -165,6 +172,7 @@ TSource Read_String_Source(const TSourceForm& form)
             return s;
         }
         Lookup_String_Operand(1, ItemText);
+        if (CurrentOperand.TypeCode == tcString && Refuse_Busy_String(form.Building, CurrentOperand.AsmText)) return s;
     }
     s.Read = true;
     Load_Source_Operand(form, s);
@@ -262,7 +270,7 @@ bool Load_Part_Operand(const std::string& destination, bool* nonzeroConstant = n
 
 bool Compile_Part_String(const TPartRow& row, uint8_t output, TStringRoom* room)
 {
-    const TSource s = Read_String_Source({"[W15++]", true, "", false});
+    const TSource s = Read_String_Source({"[W15++]", true, "", false, output == 1 ? nullptr : room});
     if (!s.Read) return false;
     if (!Expect_Comma()) return false;
     if (row.Start) {
@@ -295,22 +303,10 @@ bool Compile_Part_String(const TPartRow& row, uint8_t output, TStringRoom* room)
         Call_Copy_Routine(row.Ram, row.RamBounded, row.RamName, bound);
         return true;
     }
-    // Left$ of a RAM string into a string: the copy in place. A count that
-    // may be 0 is tested first (the loop alone would copy 65536 bytes).
-    if (bound != nullptr) Load_String_Bound(*bound);
-    if (!countKnown) {
-        Emit_Instruction("Cp0.w W0");
-        Emit_Instruction("Bra Z,2f");
-    }
-    Emit_Label("1");
-    if (bound != nullptr) {
-        Emit_Instruction("Cp.w W12,W6");
-        Emit_Instruction("Bra GEU,2f");
-    }
-    Emit_Instruction("Mov.b [W4++],[W12++]");
-    Emit_Instruction("Dec.w W0,W0");
-    Emit_Instruction("Bra NZ 1b");
-    if (!countKnown || bound != nullptr) Emit_Label("2");
+    // Left$ of a RAM string into a string: the copy in place, which stops
+    // at the source's 0 as the routines do. A count that may be 0 is tested
+    // first (the loop alone would copy 65536 bytes).
+    Emit_Text_Copy("W4", "W0", !countKnown, bound);
     return true;
 }
 
@@ -345,7 +341,7 @@ constexpr TWholeRow TrimRow{&TStrReq::Trim__code_memory, &TStrReq::Trim__RAM, nu
 // the room, and is then converted by the bounded twin.
 void Compile_Whole_String(const TWholeRow& row, const std::string& destination, TStringRoom* room)
 {
-    const TSource s = Read_String_Source({"WREG4", false, row.Self != nullptr ? destination : "", false});
+    const TSource s = Read_String_Source({"WREG4", false, row.Self != nullptr ? destination : "", false, room});
     if (!s.Read) return;
     Skip_Close_Bracket();
     if (s.Self) {

@@ -11,6 +11,7 @@
 #include "compiler/library/library_requests.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
 
 bool StringLiteralsUsed = false;
 
@@ -103,7 +104,7 @@ void Write_String_Literals()
 TStringRoom String_Room(const std::string& destination, uint32_t length)
 {
     const uint32_t last = length == 0 ? 0 : length - 1;
-    return {last, destination + "+" + std::to_string(last)};
+    return {last, destination + "+" + std::to_string(last), {}};
 }
 
 bool Copy_Needs_Bound(TStringRoom* room, uint32_t most)
@@ -130,6 +131,36 @@ void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, c
     Request_Library_Byte(bounded);
     Load_String_Bound(*bound);
     Emit_Call(routine + "_bounded");
+}
+
+void Emit_Text_Copy(const std::string& source, const std::string& count, bool countMayBeZero,
+                    const TStringRoom* bound)
+{
+    if (bound != nullptr) Load_String_Bound(*bound);
+    if (countMayBeZero) {
+        Emit_Instruction("Cp0.w " + count);
+        Emit_Instruction("Bra Z,2f");
+    }
+    Emit_Label("1");
+    if (bound != nullptr) {
+        Emit_Instruction("Cp.w W12,W6");
+        Emit_Instruction("Bra GEU,2f");
+    }
+    Emit_Instruction("Mov.b [" + source + "++],W3");
+    Emit_Instruction("Cp0.b W3");
+    Emit_Instruction("Bra Z,2f");
+    Emit_Instruction("Mov.b W3,[W12++]");
+    Emit_Instruction("Dec.w " + count + "," + count);
+    Emit_Instruction("Bra NZ,1b");
+    Emit_Label("2");
+}
+
+bool Refuse_Busy_String(const TStringRoom* room, const std::string& source)
+{
+    if (room == nullptr || room->Busy.empty() || source != room->Busy) return false;
+    Report_Error_Pass3_Text(msgOwnText, "Cannot use the assignment string as an operand, other than the first operand. "
+                                        "Use a temporary string instead");
+    return true;
 }
 
 void Emit_Load_String_Block(const std::string& source, TStringRoom* room, uint32_t most)

@@ -36,6 +36,10 @@ void Write_String_Literals();
 struct TStringRoom {
     uint32_t Sure = 0;
     std::string Last;
+    // The String being built once an item has been appended to it: a later
+    // item that reads it would read what the items before wrote, and is
+    // refused (empty: none is).
+    std::string Busy;
 };
 // The size of a copy whose text has no known limit.
 constexpr uint32_t UnknownStringSize = 0xFFFFFFFFu;
@@ -53,6 +57,16 @@ void Load_String_Bound(const TStringRoom& room);
 // twin (the name with "_bounded" behind) after loading W6; each requested.
 void Call_Copy_Routine(TLibraryRequestByte plain, TLibraryRequestByte bounded, const std::string& routine,
                        const TStringRoom* bound);
+
+// Appends the text at [source] to W12, at most the count in the register
+// `count` and up to the source's 0, which is not copied (W3 is scratch).
+// A count that may be 0 is tested first; with a bound (loaded here into
+// W6) the copy also stops at the room's last byte.
+void Emit_Text_Copy(const std::string& source, const std::string& count, bool countMayBeZero,
+                    const TStringRoom* bound);
+// True when the source named is the String being built, read again by a
+// later item: reported (the message asks for a temporary String).
+bool Refuse_Busy_String(const TStringRoom* room, const std::string& source);
 
 // Appends the RAM string at the address of a named string or byte array (or
 // at the address already in W0) to the string at W12, without its 0. With a

@@ -28,6 +28,9 @@ constexpr int32_t SeroutFlowTimeoutChannel = 14;
 // address in __OSE (Str$ into a String that may be too short for its text):
 // a character is stored at [W12++] only below that address.
 constexpr int32_t BoundedStringChannelBit = 15;
+// The bit of __ISM that, beside Val's string mode, ends the text read at the
+// address in __ISE (Val of a byte array, whose text may fill it).
+constexpr int32_t BoundedTextInputBit = 12;
 
 // ---- Number items ------------------------------------------------------------
 // Each is entered with the scan position on the modifier word; the branch

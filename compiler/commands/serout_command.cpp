@@ -14,6 +14,7 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/labels.h"
+#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/reports.h"
@@ -111,5 +112,11 @@ void Compile_Serout()
     t.StringPointer = "WREG2";
     t.StringByteLoad = "Mov.b [W2++],W0";
     t.StrArraysOnly = 1;
+    // What the send routine reads stays the statement's across the calls
+    // of its items.
+    CallKeptVariables = {"__OSM", "PRTA1", "PINM1", "TQ0", "TQ1"};
+    if (flowPinGiven != 0) CallKeptVariables.insert(CallKeptVariables.end(), {"PRTA2", "PINM2"});
+    if (t.BranchFlag == 1) CallKeptVariables.push_back("TQ2");
     Compile_Bracketed_Items([&] { return Compile_Output_Item(t); });
+    CallKeptVariables.clear();
 }

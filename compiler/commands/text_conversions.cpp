@@ -133,13 +133,27 @@ struct TValReader {
     const char* Word;
     TLibraryRequestByte Byte;
     const char* Routine;
+    const char* Reader;   // the 32-bit reader that the routine enters
 };
 
 constexpr TValReader ValReaders[] = {
-    {"DEC", &TLibraryRequests::valdec__32, "valdec__32"},
-    {"HEX", &TLibraryRequests::valhex__32, "valhex__32"},
-    {"BIN", &TLibraryRequests::valbin__32, "valbin__32"},
+    {"DEC", &TLibraryRequests::valdec__32, "valdec__32", "__in__decimal_32"},
+    {"HEX", &TLibraryRequests::valhex__32, "valhex__32", "__in__hex_32"},
+    {"BIN", &TLibraryRequests::valbin__32, "valbin__32", "__in__binary_32"},
 };
+
+// The reader entered as its Val routine enters it, with the text's end in
+// __ISE: the text of a byte array ends at its last byte when no 0 comes
+// before.
+void Call_Val_Reader_Within(const TValReader& reader, const std::string& array, uint32_t size)
+{
+    Declare_System_Var("__ISE");
+    Request_Library_Byte(&TLibraryRequests::receive__byte__within_text);
+    Load_Immediate_To_Word(array + "+" + std::to_string(size), "__ISE");
+    Emit_Instruction("Clr.w W4");
+    Load_Word_Constant(std::to_string((1 << 13) | (1 << BoundedTextInputBit)), "__ISM");
+    Emit_Call(reader.Reader);
+}
 
 // The 32-bit value in W2:W3 into the destination by its type.
 void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
@@ -218,7 +232,8 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
         // address would read whatever lies there.
         Report_Error_Pass3_Text(msgUnsupportedType, ItemText);
     } else {
-        Load_Immediate_To_Word(CurrentOperand.AsmText, "WREG12");
+        const TOperand source = CurrentOperand;
+        Load_Immediate_To_Word(source.AsmText, "WREG12");
         if (!Expect_Comma()) return;
         Read_Word();
         const TValReader* reader = nullptr;
@@ -229,7 +244,10 @@ void Compile_Val_Function(uint8_t contextFlag, int32_t destinationType, const st
             return;
         }
         Request_Library_Byte(reader->Byte);
-        Emit_Call(reader->Routine);
+        if (source.TypeCode == tcByteArray && source.BitOrLength > 0)
+            Call_Val_Reader_Within(*reader, source.AsmText, source.BitOrLength);
+        else
+            Emit_Call(reader->Routine);
         Store_Val_Result(destinationType, destination, bit);
     }
     Close_Function_Frame(frame, false);

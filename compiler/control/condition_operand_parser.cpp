@@ -266,7 +266,13 @@ bool Condition_Function_Has_Value(const std::string& keyword);
 
 void Parse_Condition_Operand(const std::string&)
 {
-    if (ConditionToken.empty()) {
+    if (QuotedOperandFlag == 1 && QuotedStringLength > 1) {
+        // A literal read with its quotes is text, whatever it looks like.
+        CurrentOperand.AsmText = ConditionToken;
+        CurrentOperand.BitOrLength = QuotedStringLength;
+        CurrentOperand.TypeCode = tcQuotedString;
+        CurrentOperand.IsSigned = 0;
+    } else if (ConditionToken.empty()) {
         CurrentOperand.TypeCode = tcWord;
     } else {
         Lookup_Quietly(ConditionToken);

@@ -77,8 +77,9 @@ void Read_Condition_Token()
     const unsigned char c = static_cast<unsigned char>(ConditionChar);
     if (c != 0 && (Is_Alpha(c) || c == '"')) {
         Read_Condition_Item();
-        ConditionToken = Trimmed(ConditionToken);
+        // A literal's blanks are its text.
         if (QuotedStringRead) return;
+        ConditionToken = Trimmed(ConditionToken);
         if (ConditionToken == "THEN" && Is_Combining_Word(ConditionPrevToken)) {
             ConditionToken = "TQ0";
             Report_Error_Pass3_Text(msgOwnText, "Value Expected");

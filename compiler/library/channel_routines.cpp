@@ -196,8 +196,27 @@ void Write_Receive_Byte()
         if (Library_Requested(c.Byte))
             Write_Bit_Case("__ISM", c);
     if (Any_Requested(ChannelValBytes)) {
-        if (Any_Requested(ChannelTimeoutBytes))
+        const bool timeouts = Any_Requested(ChannelTimeoutBytes);
+        if (timeouts)
             Emit_Library_Bset("SR", "0");
+        if (LibraryRequests.receive__byte__within_text == 1) {
+            // A text of a known size (a byte array): at its end (the address
+            // in __ISE) a 0 is read in place of the bytes behind it.
+            Emit_Library_Text(R"(
+                Btss.w __ISM,#13
+                Bra 1f
+                Btss.w __ISM,#{bit}
+                Bra 3f
+                Mov.w __ISE,W0
+                Cp.w W12,W0
+                Bra LTU,3f
+                Clr.w W0
+                Return
+            3:
+            )", {{"bit", std::to_string(BoundedTextInputBit)}});
+            if (timeouts)
+                Emit_Library_Bset("SR", "0");
+        }
         Emit_Library_Text(R"(
             Btss.w __ISM,#13
             Bra 1f

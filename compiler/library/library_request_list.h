@@ -182,6 +182,7 @@
     X(owrite, 0, "OWRITE") \
     X(i2cout__with_stop, 0, "I2COUT") \
     X(receive__byte, 0, "") \
+    X(receive__byte__within_text, 0, "") \
     X(reservedin1, 0, "RESERVEDIN1") \
     X(reservedin2, 0, "RESERVEDIN2") \
     X(reservedin3, 0, "RESERVEDIN3") \

@@ -773,6 +773,8 @@ std::string Peek_Procedure_Name()
     return name;
 }
 
+std::vector<std::string> CallKeptVariables;
+
 bool Compile_Procedure_Result_Call(int32_t inExpression)
 {
     Read_Word();
@@ -789,7 +791,10 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
         return false;
     }
     Read_Word();
+    for (const std::string& kept : CallKeptVariables) Emit_Instruction("Push " + kept);
     Compile_Procedure_Call(inExpression, 1, name);
+    for (auto kept = CallKeptVariables.rbegin(); kept != CallKeptVariables.rend(); ++kept)
+        Emit_Instruction("Pop " + *kept);
     CurrentOperand.AsmText = result.ResultOperand;
     CurrentOperand.TypeCode = result.ResultType;
     CurrentOperand.BitOrLength = static_cast<uint32_t>(result.ResultLength);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/symbols/procedure_table.h"
 
@@ -24,6 +25,11 @@ std::string Peek_Procedure_Name();
 // operand in CurrentOperand and the procedure's name in ItemText. False,
 // after the report, when there is no such procedure or it returns no value.
 bool Compile_Procedure_Result_Call(int32_t inExpression);
+// The RAM variables that the statement being compiled holds across the
+// calls its items make (a Serout's pins, mode, pace and channel): each is
+// kept on the stack around such a call, whose procedure may use them for
+// its own statements. Set and emptied by the statement.
+extern std::vector<std::string> CallKeptVariables;
 
 // Whether a call that the text makes (after each call marker "_CPROC_", the
 // procedure's name) may run the procedure: the procedure's own call, or a

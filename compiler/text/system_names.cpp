@@ -21,7 +21,7 @@ constexpr TReservedBase ReservedBases[] = {
     {"KRL_VAR0", 3}, {"KRL_VAR1", 3}, {"KRL_VAR2", 3}, {"KRL_VAR3", 3},
     {"KRL_VAR4", 3}, {"KRL_VAR5", 3}, {"KRL_VAR6", 3},
     {"GEN3", 1}, {"BPF", 1}, {"TQ__RND", 1},
-    {"GEN4", 0}, {"GPR", 0}, {"__OSM", 0}, {"__OSE", 0}, {"__ISM", 0},
+    {"GEN4", 0}, {"GPR", 0}, {"__OSM", 0}, {"__OSE", 0}, {"__ISM", 0}, {"__ISE", 0},
     {"PRTA1", 0}, {"PINM1", 0}, {"PRTA2", 0}, {"PINM2", 0},
     {"_FP_FLAGS", 0}, {"CSTR_CT", 0},
     {"_GLCD_XPOS", 0}, {"_GLCD_YPOS", 0}, {"_GLCD_FONT", 0}, {"_GLCD_FLAG", 0},

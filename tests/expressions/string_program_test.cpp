@@ -506,8 +506,8 @@ TEST_F(StringProgram, LeftOfARamStringCopiesInPlace)
     const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "Dim T As String * 9", "S = Left$(T, 3)"}),
                                        "#_s,w12");
     EXPECT_EQ(lines, (TLineList{"    mov.w #_s,w12", "    mov.w #_t,w0", "    mov.w w0,[w15++]", "    mov.w #3,w0",
-                                "    pop.w w4", "1:", "    mov.b [w4++],[w12++]", "    dec.w w0,w0", "    bra nz 1b",
-                                "    clr.b [w12++]"}));
+                                "    pop.w w4", "1:", "    mov.b [w4++],w3", "    cp0.b w3", "    bra z,2f",
+                                "    mov.b w3,[w12++]", "    dec.w w0,w0", "    bra nz,1b", "2:", "    clr.b [w12++]"}));
     EXPECT_FALSE(LibraryRequests.leftstring__RAM_out || LibraryRequests.leftstring__code_memory);
     const TLineList upper = Compile_Basic({"Dim S As String * 9", "S = ToUpper(S)"});
     EXPECT_TRUE(Has_Line(upper, "    call __toupper__self_ram"));

@@ -18,8 +18,9 @@ class LibraryRecords : public ::testing::Test {
 
 TEST_F(LibraryRecords, HoldOneByteForEachRoutineAndKeyword)
 {
-    // 372, and the 19 bounded twins of the routines that copy into a String.
-    EXPECT_EQ(LibraryRequestCount, 372u + 19u);
+    // 372, the 19 bounded twins of the routines that copy into a String,
+    // and Val's read of a text that ends at its byte array's last byte.
+    EXPECT_EQ(LibraryRequestCount, 372u + 19u + 1u);
     std::size_t twins = 0;
     for (const TLibraryRequestField& f : LibraryRequestFields)
         twins += f.Name.ends_with("_bounded") ? 1 : 0;
