@@ -3,20 +3,26 @@
 // The model computes what a program means with host numbers at explicit
 // widths and signs:
 // - an integer expression is computed at the width of its widest operand or
-//   its destination, at least 16 bits; additions, subtractions, products,
-//   complements and bit operations keep the low bits of the exact result,
-//   and a division, remainder or right shift is made only where the exact
-//   operands lie inside the signed range of that width (the generator makes
-//   others again), so that its result is the exact one, cut toward zero;
+//   its destination, at least 16 bits (an integer constant does not widen
+//   it); additions, subtractions, products,
+//   complements and bit operations keep the low bits of the exact result;
+//   a division, remainder or right shift is signed where an operand holds a
+//   signed variable or a negative constant (a negated or complemented
+//   unsigned variable stays unsigned), and is made only where the exact
+//   operands lie inside the range of that width and sign (the generator
+//   makes others again), so that its result is the exact one, cut toward
+//   zero;
 // - an expression with a real operand or a real destination is computed in
 //   IEEE single (or double, where a Double takes part) by the host, each
 //   operation rounded; a real stored into an integer is cut toward zero;
 // - a store keeps the destination's low bits.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "tests/difftest/difftest.h"
 
@@ -68,6 +74,7 @@ struct TNode {
     TKind Kind = TKind::Word;
     int64_t I = 0;       // a leaf's value
     double R = 0;
+    bool Constant = false;
     char Op = 0;         // 0 for a leaf; + - * / % & | ^ < > (shifts)
     std::shared_ptr<TNode> L, Rt;
 };
@@ -79,13 +86,13 @@ struct TContext {
     bool Real = false;
     bool Dbl = false;
     int Bytes = 2;
-    bool Signed = false;
 };
 
 struct TValue {
     bool Ok = true;
     int64_t I = 0;
     double R = 0;
+    bool Signed = false;   // an integer operation with a signed operand
 };
 
 double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
@@ -96,6 +103,7 @@ TValue Evaluate(const TNode& n, const TContext& c)
     if (!n.Op) {
         if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
         else v.I = n.I;
+        v.Signed = Info(n.Kind).Signed;
         return v;
     }
     const TValue a = Evaluate(*n.L, c), b = Evaluate(*n.Rt, c);
@@ -113,7 +121,8 @@ TValue Evaluate(const TNode& n, const TContext& c)
         return v;
     }
     const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
-    auto inside = [&](int64_t x) { return c.Signed ? x >= -half && x < half : x >= 0 && x < half; };
+    v.Signed = a.Signed || b.Signed;
+    auto inside = [&](int64_t x) { return v.Signed ? x >= -half && x < half : x >= 0 && x < half; };
     switch (n.Op) {
     case '+': v.I = a.I + b.I; break;
     case '-': v.I = a.I - b.I; break;
@@ -148,7 +157,10 @@ std::string Text_Of(const TNode& n, bool top = true)
 
 void Leaf_Kinds(const TNode& n, std::vector<TKind>& kinds)
 {
-    if (!n.Op) { kinds.push_back(n.Kind); return; }
+    if (!n.Op) {
+        if (!n.Constant || Info(n.Kind).Real) kinds.push_back(n.Kind);
+        return;
+    }
     Leaf_Kinds(*n.L, kinds);
     Leaf_Kinds(*n.Rt, kinds);
 }
@@ -164,7 +176,6 @@ TContext Context_Of(const TNode& n, TKind dest)
         c.Real |= i.Real;
         c.Dbl |= k == TKind::Double;
         if (!i.Real) c.Bytes = std::max(c.Bytes, i.Bytes);
-        if (!i.Real && i.Signed && k != dest) c.Signed = true;
     }
     return c;
 }
@@ -188,6 +199,18 @@ double Some_Real(TProgram& p)
 }
 
 std::string Int_Literal(int64_t v) { return std::to_string(v); }
+
+// An integer constant: signed when negative; it does not widen the
+// expression.
+TNodeP Constant_Leaf(int64_t v)
+{
+    auto n = std::make_shared<TNode>();
+    n->Text = Int_Literal(v);
+    n->Kind = v < 0 ? TKind::SDword : v > 65535 ? TKind::Dword : TKind::Word;
+    n->I = v;
+    n->Constant = true;
+    return n;
+}
 
 TNodeP Leaf(const std::string& text, TKind kind, int64_t i, double r = 0)
 {
@@ -228,7 +251,7 @@ int64_t Call_Value(const TProcedure& f, int64_t a, int64_t b)
 // Byte variable set before the statement.
 TNodeP Small_Operand(TProgram& p, int64_t value)
 {
-    if (p.Chance(50)) return Leaf(Int_Literal(value), TKind::Byte, value);
+    if (p.Chance(50)) return Constant_Leaf(value);
     const std::string v = p.Dim(TKind::Byte);
     p.Line(v + " = " + Int_Literal(value));
     return Leaf(v, TKind::Byte, value);
@@ -259,15 +282,15 @@ std::string Index_Text(TProgram& p, int k)
 // element, procedure result.
 TNodeP Operand(TProgram& p, bool realAllowed)
 {
-    const TKind k = realAllowed && p.Chance(20) ? p.Pick(std::vector<TKind>{TKind::Float, TKind::Double}) : p.Pick(IntKinds);
+    TKind k = realAllowed && p.Chance(20) ? p.Pick(std::vector<TKind>{TKind::Float, TKind::Double}) : p.Pick(IntKinds);
     const bool real = Info(k).Real;
     const int64_t iv = real ? 0 : Some_Value(p, k);
     const double rv = real ? Some_Real(p) : 0;
     const std::string valueText = real ? Real_Literal(rv) : Int_Literal(iv);
     switch (p.Int(0, 6)) {
-    case 0:   // a constant: typed by its value
-        if (real) return Leaf(valueText, k, 0, rv);
-        return Leaf(valueText, iv < 0 ? TKind::SDword : iv > 65535 ? TKind::Dword : TKind::Word, iv);
+    case 0:   // a constant: typed by its value; a real literal is a Float
+        if (real) return Leaf(valueText, TKind::Float, 0, rv);
+        return Constant_Leaf(iv);
     case 1: case 2: {
         const std::string v = p.Dim(k);
         p.Line(v + " = " + valueText);
@@ -279,8 +302,10 @@ TNodeP Operand(TProgram& p, bool realAllowed)
         if (real) return Leaf("-" + v, k, 0, -rv);
         // The operand keeps its variable's type: an unsigned one complemented
         // or negated is computed without a sign.
+        // A complement is made at 32 bits, and read in a real expression
+        // with a sign unless it is a Dword's.
         if (p.Chance(50)) return Leaf("-" + v, k, -iv);
-        return Leaf("~" + v, k, ~iv);
+        return Leaf("~" + v, k, Wrap(~iv, k == TKind::Dword ? TKind::Dword : TKind::SDword));
     }
     case 4: case 5: {   // an element (the language has no Double arrays)
         if (k == TKind::Double) return Operand(p, realAllowed);
@@ -295,7 +320,7 @@ TNodeP Operand(TProgram& p, bool realAllowed)
         if (p.NoCalls) return Operand(p, realAllowed);
         const TProcedure f = Make_Procedure(p);
         const int64_t a = Some_Value(p, f.A), b = p.Chance(50) ? Some_Value(p, f.B) : p.Int(0, 9);
-        const TNodeP x = p.Chance(50) ? Leaf(Int_Literal(a), TKind::Word, a) : [&] {
+        const TNodeP x = p.Chance(50) ? Constant_Leaf(a) : [&] {
             const std::string v = p.Dim(f.A);
             p.Line(v + " = " + Int_Literal(a));
             return Leaf(v, f.A, a);
@@ -311,9 +336,7 @@ TNodeP Tree(TProgram& p, int depth, bool realAllowed)
     auto n = std::make_shared<TNode>();
     n->Op = p.Pick(std::vector<char>{'+', '-', '*', '/', '+', '-', '*', '/', '%', '&', '|', '^', '<', '>'});
     n->L = Tree(p, depth - 1, realAllowed);
-    if (n->Op == '<' || n->Op == '>') n->Rt = Leaf(Int_Literal(p.Int(0, 7)), TKind::Byte, 0);
-    else n->Rt = Tree(p, depth - 1, realAllowed);
-    if (n->Op == '<' || n->Op == '>') n->Rt->I = std::stoll(n->Rt->Text);
+    n->Rt = n->Op == '<' || n->Op == '>' ? Constant_Leaf(p.Int(0, 7)) : Tree(p, depth - 1, realAllowed);
     return n;
 }
 
@@ -325,8 +348,16 @@ bool Has_Int_Only_Op(const TNode& n)
 
 // The value that storing the expression into `dest` leaves, as the model's
 // text, or "" where the model does not decide (the generator tries again).
-std::string Stored_Text(const TNode& n, TKind dest)
+bool Two_Integer_Variables(const TNode& n)
 {
+    auto variable = [](const TNode& x) { return !x.Op && !x.Constant && !Info(x.Kind).Real; };
+    return n.Op && variable(*n.L) && variable(*n.Rt);
+}
+
+std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false)
+{
+    // Two integer variables into a real destination have a row of their own.
+    if (Info(dest).Real && Two_Integer_Variables(n) != twoIntoReal) return "";
     const TContext c = Context_Of(n, dest);
     if (c.Real && Has_Int_Only_Op(n)) return "";
     const TValue v = Evaluate(n, c);
@@ -343,20 +374,20 @@ std::string Stored_Text(const TNode& n, TKind dest)
 
 // An expression whose stored value the model decides; lines that set its
 // operands are written before it. Real operands only where asked.
-std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool realAllowed, int depth = 3)
+std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
         const size_t lines = p.Body.size();
         const size_t procs = p.Procs.size();
         TNodeP n = Tree(p, depth, realAllowed);
-        const std::string expected = Stored_Text(*n, dest);
+        const std::string expected = Stored_Text(*n, dest, twoIntoReal);
         if (!expected.empty()) return {n, expected};
         p.Body.resize(lines);
         p.BodyForm.resize(lines);
         p.Procs.resize(procs);
         p.ProcForm.resize(procs);
     }
-    TNodeP n = Leaf("1", TKind::Word, 1, 1);
+    TNodeP n = Constant_Leaf(1);
     return {n, Info(dest).Real ? Value_Text_Of_Real(1, dest) : "1"};
 }
 
@@ -388,12 +419,246 @@ void Form_Element(TProgram& p)
     const int at = static_cast<int>(p.Int(0, size - 1));
     const std::string a = p.Dim_Array(dest, size);
     for (int e = 0; e < size; ++e) p.Line(a + "[" + Int_Literal(e) + "] = " + Int_Literal(e + 100));
-    const auto [n, expected] = Expression_Into(p, dest, true);
+    auto [n, expected] = Expression_Into(p, dest, true);
+    // A real constant alone is refused into an integer element; a
+    // complemented unsigned operand alone into a real element has a row of
+    // its own.
+    while (!n->Op && (Info(dest).Real ? n->Text[0] == '~' && !Info(n->Kind).Signed : Info(n->Kind).Real))
+        std::tie(n, expected) = Expression_Into(p, dest, true);
     p.Line(a + "[" + Index_Text(p, at) + "] = " + Text_Of(*n));
     const int bytes = Info(dest).Bytes;
     for (int e = 0; e < size; ++e)
         p.Check(a, dest, e == at ? expected : Info(dest).Real ? Value_Text_Of_Real(e + 100, dest) : std::to_string(Wrap(e + 100, dest)),
                 a + "[" + std::to_string(e) + "]", e * bytes);
+}
+
+void Form_Two_Integers_Into_Real(TProgram& p)
+{
+    const TKind dest = p.Pick(std::vector<TKind>{TKind::Float, TKind::Double});
+    const std::string v = p.Dim(dest);
+    const auto [n, expected] = Expression_Into(p, dest, false, 1, true);
+    p.Line(v + " = " + Text_Of(*n));
+    p.Check(v, dest, expected);
+}
+
+// A loop bound or step: a constant, a variable of the loop's type, an
+// expression or a procedure's result.
+std::string Bound_Text(TProgram& p, TKind kind, int64_t value)
+{
+    switch (p.Int(0, 3)) {
+    case 0: return Int_Literal(value);
+    case 1: {
+        const std::string v = p.Dim(kind);
+        p.Line(v + " = " + Int_Literal(value));
+        return v;
+    }
+    case 2: {
+        const int64_t part = value > Min_Of(kind) + 3 ? 3 : 0;
+        const std::string v = p.Dim(kind);
+        p.Line(v + " = " + Int_Literal(value - part));
+        return v + " + " + Int_Literal(part);
+    }
+    default: {
+        const std::string f = p.Name("Qp");
+        p.Proc_Line("Proc " + f + "(Xa As " + Info(kind).Name + "), " + Info(kind).Name);
+        p.Proc_Line("  Result = Xa");
+        p.Proc_Line("EndProc");
+        return f + "(" + Int_Literal(value) + ")";
+    }
+    }
+}
+
+// For with every step kind, a bound of every kind, and Break or Continue.
+void Form_For(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t lo = Min_Of(kind), hi = Max_Of(kind);
+    const bool down = p.Chance(35);
+    const int64_t step = p.Pick(std::vector<int64_t>{1, 1, 2, 3, 7, 100});
+    const int64_t span = std::min<int64_t>(step * p.Int(0, 40), hi - lo);
+    const int64_t first = p.Chance(30) ? (down ? hi - p.Int(0, 2) : lo + p.Int(0, 2)) : p.Int(lo, hi - span);
+    int64_t last = down ? std::max(lo, first - span) : std::min(hi, first + span);
+    if (p.Chance(10)) last = down ? std::min(hi, first + 1) : std::max(lo, first - 1);   // no pass
+    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), sum = p.Dim(TKind::SDword, "Qt");
+    const int64_t stop = p.Int(first, first + 4 * (down ? -step : step));
+    const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
+    std::string stepText;
+    if (down || step != 1 || p.Chance(50)) {
+        const bool viaVariable = p.Chance(40);
+        const std::string magnitude = viaVariable ? [&] {
+            const std::string v = p.Dim(TKind::Byte);
+            p.Line(v + " = " + Int_Literal(step));
+            return v;
+        }() : Int_Literal(step);
+        stepText = " Step " + std::string(down ? "-" : "") + magnitude;
+    }
+    p.Line(c + " = 0");
+    p.Line(sum + " = 0");
+    const std::string from = Bound_Text(p, kind, first), to = Bound_Text(p, kind, last);
+    p.Line("For " + i + " = " + from + " To " + to + stepText);
+    if (!leave.empty()) p.Line("  If " + i + " = " + Int_Literal(stop) + " Then " + leave);
+    p.Line("  " + c + " = " + c + " + 1");
+    p.Line("  " + sum + " = " + sum + " + " + i);
+    p.Line("Next");
+    int64_t count = 0, total = 0, at = first;
+    for (; down ? at >= last : at <= last; at += down ? -step : step) {
+        if (at == stop && leave == "Break") break;
+        if (at == stop && leave == "Continue") continue;
+        ++count;
+        total += at;
+    }
+    p.Check(c, TKind::Word, std::to_string(count));
+    p.Check(sum, TKind::SDword, std::to_string(Wrap(total, TKind::SDword)));
+    p.Check(i, kind, std::to_string(Wrap(at, kind)));
+}
+
+// While, Repeat-Until and Do-Loop over a condition chain.
+void Form_Loop(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t hi = Max_Of(kind);
+    const int64_t step = p.Int(1, 9);
+    const int64_t start = p.Int(Min_Of(kind), hi - 200), limit = start + p.Int(0, 150);
+    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), guard = p.Dim(kind);
+    const std::string lim = Bound_Text(p, kind, limit);
+    p.Line(i + " = " + Int_Literal(start));
+    p.Line(c + " = 0");
+    p.Line(guard + " = " + Int_Literal(start));
+    // The loop runs while i < limit (While) or until i >= limit; a second
+    // test joined by And or Or that does not change the outcome.
+    const bool useAnd = p.Chance(50);
+    const std::string extra = useAnd ? guard + " <= " + i : guard + " > " + i;
+    int64_t count = 0, at = start;
+    const int shape = static_cast<int>(p.Int(0, 2));
+    if (shape == 0) {
+        p.Line("While " + i + " < " + lim + (useAnd ? " And " : " Or ") + extra);
+        while (at < limit) { at += step; ++count; }
+    } else {
+        p.Line(shape == 1 ? "Repeat" : "Do");
+        do { at += step; ++count; } while (at < limit);
+    }
+    p.Line("  " + i + " = " + i + " + " + Int_Literal(step));
+    p.Line("  " + c + " = " + c + " + 1");
+    if (shape == 0) p.Line("Wend");
+    else p.Line(std::string(shape == 1 ? "Until " : "Loop Until ") + i + " >= " + lim + (useAnd ? " Or " : " And ") +
+                (useAnd ? guard + " > " + i : guard + " <= " + i));
+    p.Check(c, TKind::Word, std::to_string(count));
+    p.Check(i, kind, std::to_string(Wrap(at, kind)));
+}
+
+// Select over a selector of each type with lists, ranges and relations.
+void Form_Select(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t v = Some_Value(p, kind);
+    const std::string sel = p.Dim(kind), r = p.Dim(TKind::Byte, "Qr");
+    p.Line(sel + " = " + Int_Literal(v));
+    p.Line(r + " = 0");
+    p.Line("Select " + sel);
+    int chosen = 0;
+    const int cases = static_cast<int>(p.Int(1, 4));
+    auto near = [&] { return std::clamp<int64_t>(v + p.Int(-2, 2), Min_Of(kind), Max_Of(kind)); };
+    for (int k = 1; k <= cases; ++k) {
+        bool match = false;
+        std::string text;
+        switch (p.Int(0, 2)) {
+        case 0: {
+            const int64_t a = near(), b = near();
+            text = Int_Literal(a) + ", " + Int_Literal(b);
+            match = v == a || v == b;
+            break;
+        }
+        case 1: {
+            const int64_t a = near(), b = std::max(a, near());
+            text = Int_Literal(a) + " To " + Int_Literal(b);
+            match = v >= a && v <= b;
+            break;
+        }
+        default: {
+            const int64_t a = near();
+            const std::string rel = p.Pick(std::vector<std::string>{"<", ">", "<=", ">=", "<>"});
+            text = rel + " " + Int_Literal(a);
+            match = rel == "<" ? v < a : rel == ">" ? v > a : rel == "<=" ? v <= a : rel == ">=" ? v >= a : v != a;
+            break;
+        }
+        }
+        p.Line("  Case " + text);
+        p.Line("    " + r + " = " + std::to_string(k));
+        if (match && !chosen) chosen = k;
+    }
+    if (p.Chance(60)) {
+        p.Line("  Case Else");
+        p.Line("    " + r + " = 99");
+        if (!chosen) chosen = 99;
+    }
+    p.Line("EndSelect");
+    p.Check(r, TKind::Byte, std::to_string(chosen));
+}
+
+// Gosub, On Gosub and On Goto.
+void Form_Jumps(TProgram& p)
+{
+    const std::string c = p.Dim(TKind::Word, "Qc"), x = p.Dim(TKind::Byte);
+    const std::string sub = p.Name("Qg"), a = p.Name("Qg"), b = p.Name("Qg"), done = p.Name("Qg");
+    const int64_t pick = p.Int(0, 2);
+    p.Line(c + " = 0");
+    p.Line(x + " = " + Int_Literal(pick));
+    p.Line("Gosub " + sub);
+    p.Line("On " + x + " Gosub " + sub + ", " + a);
+    p.Line("On " + x + " Goto " + a + ", " + b);
+    p.Line(c + " = " + c + " + 1000");
+    p.Line("Goto " + done);
+    p.Line(sub + ":");
+    p.Line("  " + c + " = " + c + " + 1");
+    p.Line("  Return");
+    p.Line(a + ":");
+    p.Line("  " + c + " = " + c + " + 10");
+    p.Line("  If " + x + " = 1 Then Return");
+    p.Line(b + ":");
+    p.Line("  " + c + " = " + c + " + 100");
+    p.Line(done + ":");
+    // Gosub: 1; On Gosub: 0 -> sub (1), 1 -> a (10, returns), 2 -> nothing;
+    // On Goto: 0 -> a (10, then b 100), 1 -> b (100), 2 -> nothing (1000, then Goto done).
+    const int64_t total = 1 + (pick == 0 ? 1 : pick == 1 ? 10 : 0) + (pick == 0 ? 110 : pick == 1 ? 100 : 1000);
+    p.Check(c, TKind::Word, std::to_string(total));
+}
+
+// A procedure with a ByRef parameter (the variable's address, written
+// through a pointer of its width) and a ByVal one of each type, its result
+// inside an expression, a condition and an argument.
+void Form_Procedure(TProgram& p)
+{
+    const TKind ka = p.Pick(IntKinds), kb = p.Pick(IntKinds), kr = p.Pick(IntKinds);
+    const std::string f = p.Name("Qp");
+    const std::string ptr = "Ptr" + std::to_string(Info(ka).Bytes * 8) + "(Xa)";
+    p.Proc_Line("Proc " + f + "(ByRef Xa As Word, Xb As " + Info(kb).Name + "), " + Info(kr).Name);
+    p.Proc_Line("  " + ptr + " = " + ptr + " + Xb");
+    p.Proc_Line("  Result = Xb - 1");
+    p.Proc_Line("EndProc");
+    const std::string va = p.Dim(ka), vb = p.Dim(kb), r = p.Dim(kr), q = p.Dim(TKind::Byte, "Qr");
+    const int64_t a = Some_Value(p, ka), b = p.Int(1, 100);
+    p.Line(va + " = " + Int_Literal(a));
+    p.Line(vb + " = " + Int_Literal(b));
+    p.Line(r + " = " + f + "(" + va + ", " + f + "(" + va + ", " + vb + ")) + 1");
+    // Inner call: Xa += b, result b - 1; outer: Xa += Wrap(b - 1, kb), result Wrap(b - 1, kb) - 1.
+    const int64_t inner = Wrap(Wrap(b, kb) - 1, kr);
+    const int64_t outer = Wrap(Wrap(inner, kb) - 1, kr);
+    const int64_t after = Wrap(Wrap(a + Wrap(b, kb), ka) + Wrap(inner, kb), ka);
+    p.Line("If " + f + "(" + va + ", 5) = 4 Then " + q + " = 1");
+    p.Check(r, kr, std::to_string(Wrap(outer + 1, kr)));
+    p.Check(va, ka, std::to_string(Wrap(after + 5, ka)));
+    p.Check(q, TKind::Byte, Wrap(4, kr) == 4 ? "1" : "0");
+}
+
+void Form_Real_Element_Complement(TProgram& p)
+{
+    const TKind from = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word});
+    const std::string v = p.Dim(from);
+    const std::string a = p.Dim_Array(TKind::Float, 2);
+    const int64_t value = Some_Value(p, from);
+    p.Line(v + " = " + Int_Literal(value));
+    p.Line(a + "[1] = ~" + v);
+    p.Check(a, TKind::Float, Value_Text_Of_Real(static_cast<double>(~value), TKind::Float), a + "[1]", 4);
 }
 
 // A condition: two sides compared, each an expression whose exact value
@@ -413,9 +678,13 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         const TValue va = Evaluate(*a, ca), vb = Evaluate(*b, cb);
         auto exact = [](const TValue& v, const TContext& c) {
             const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
-            return v.Ok && (c.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
+            return v.Ok && (v.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
         };
-        if (exact(va, ca) && exact(vb, cb)) {
+        // A negative constant against an unsigned side is compared by its
+        // pattern (the compiler reminds of it).
+        auto negativeConstant = [](const TNode& n, const TValue& v) { return !n.Op && n.Constant && v.I < 0; };
+        const bool patterns = (!va.Signed && negativeConstant(*b, vb)) || (!vb.Signed && negativeConstant(*a, va));
+        if (exact(va, ca) && exact(vb, cb) && !patterns) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
                          : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
@@ -454,6 +723,7 @@ const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
 std::string Value_Text_Of_Real(double v, TKind kind)
 {
     char text[64];
+    if (v == 0) return "0";   // a negative zero is zero
     if (kind == TKind::Float) std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(v)));
     else std::snprintf(text, sizeof text, "%.17g", v);
     return text;
@@ -510,6 +780,13 @@ const std::vector<TForm>& Forms()
         {"mixed-variable", 4, nullptr, Form_Mixed_Variable},
         {"element", 3, nullptr, Form_Element},
         {"if-condition", 3, nullptr, Form_If},
+        {"for-next", 3, nullptr, Form_For},
+        {"while-until", 2, nullptr, Form_Loop},
+        {"select-case", 2, nullptr, Form_Select},
+        {"gosub-on-goto", 1, nullptr, Form_Jumps},
+        {"procedure-byref", 2, nullptr, Form_Procedure},
+        {"two-integers-into-real", 1, "Dword (or Dword and Word) variables alone in a sum, difference or product into a real wrap at 32 bits", Form_Two_Integers_Into_Real},
+        {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
     };
     return forms;
 }
