@@ -17,6 +17,7 @@
 //   operation rounded; a real stored into an integer is cut toward zero;
 // - a store keeps the destination's low bits.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,7 @@ struct TNode {
     int64_t I = 0;       // a leaf's value
     double R = 0;
     bool Constant = false;
+    bool Pattern = false;   // a complemented unsigned variable: its sign is not settled
     char Op = 0;         // 0 for a leaf; + - * / % & | ^ < > (shifts)
     std::shared_ptr<TNode> L, Rt;
 };
@@ -93,6 +95,7 @@ struct TValue {
     int64_t I = 0;
     double R = 0;
     bool Signed = false;   // an integer operation with a signed operand
+    bool Pattern = false;  // known only by its low bits (a complemented unsigned operand)
 };
 
 double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
@@ -101,13 +104,16 @@ TValue Evaluate(const TNode& n, const TContext& c)
 {
     TValue v;
     if (!n.Op) {
+        if (c.Real && n.Pattern) return TValue{false};
         if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
         else v.I = n.I;
         v.Signed = Info(n.Kind).Signed;
+        v.Pattern = n.Pattern;
         return v;
     }
     const TValue a = Evaluate(*n.L, c), b = Evaluate(*n.Rt, c);
     if (!a.Ok || !b.Ok) return TValue{false};
+    v.Pattern = a.Pattern || b.Pattern;
     if (c.Real) {
         switch (n.Op) {
         case '+': v.R = a.R + b.R; break;
@@ -137,7 +143,7 @@ TValue Evaluate(const TNode& n, const TContext& c)
     case '^': v.I = a.I ^ b.I; break;
     case '<': v.I = a.I * (int64_t{1} << b.I); break;
     case '/': case '%': case '>':
-        if (!inside(a.I) || !inside(b.I)) return TValue{false};
+        if (!inside(a.I) || !inside(b.I) || v.Pattern) return TValue{false};
         if (n.Op == '>') { if (a.I < 0) return TValue{false}; v.I = a.I >> b.I; break; }
         if (b.I == 0) return TValue{false};
         v.I = n.Op == '/' ? a.I / b.I : a.I % b.I;
@@ -302,10 +308,12 @@ TNodeP Operand(TProgram& p, bool realAllowed)
         if (real) return Leaf("-" + v, k, 0, -rv);
         // The operand keeps its variable's type: an unsigned one complemented
         // or negated is computed without a sign.
-        // A complement is made at 32 bits, and read in a real expression
-        // with a sign unless it is a Dword's.
+        // The sign of a complemented unsigned operand differs between the
+        // paths (a row of its own); the model uses only its low bits.
         if (p.Chance(50)) return Leaf("-" + v, k, -iv);
-        return Leaf("~" + v, k, Wrap(~iv, k == TKind::Dword ? TKind::Dword : TKind::SDword));
+        TNodeP n = Leaf("~" + v, k, ~iv);
+        n->Pattern = !Info(k).Signed;
+        return n;
     }
     case 4: case 5: {   // an element (the language has no Double arrays)
         if (k == TKind::Double) return Operand(p, realAllowed);
@@ -356,7 +364,8 @@ bool Two_Integer_Variables(const TNode& n)
 
 std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false)
 {
-    // Two integer variables into a real destination have a row of their own.
+    // Two integer variables into a real destination have a row of their own
+    // (the sum or product of two dwords needs the real arithmetic).
     if (Info(dest).Real && Two_Integer_Variables(n) != twoIntoReal) return "";
     const TContext c = Context_Of(n, dest);
     if (c.Real && Has_Int_Only_Op(n)) return "";
@@ -650,6 +659,84 @@ void Form_Procedure(TProgram& p)
     p.Check(q, TKind::Byte, Wrap(4, kr) == 4 ? "1" : "0");
 }
 
+// A text of letters, digits and blanks.
+std::string Some_Text(TProgram& p, int low, int high)
+{
+    static const std::string letters = "abcXYZ019 kLm";
+    std::string text;
+    for (int64_t n = p.Int(low, high); n > 0; --n) text += letters[static_cast<size_t>(p.Int(0, static_cast<int64_t>(letters.size()) - 1))];
+    return text;
+}
+
+std::string Upper(std::string t) { for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); return t; }
+std::string Lower(std::string t) { for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); return t; }
+
+// A String sum of literals, variables, string functions and Str$ into a
+// fresh String; its Len, Val and comparisons.
+void Form_Strings(TProgram& p)
+{
+    const std::string dest = p.Dim_Text(40);
+    std::string text, model;
+    for (int64_t items = p.Int(1, 4); items > 0; --items) {
+        const std::string src = p.Dim_Text(12);
+        const std::string value = Some_Text(p, 1, 10);
+        const int64_t len = static_cast<int64_t>(value.size());
+        p.Line(src + " = \"" + value + "\"");
+        std::string item;
+        switch (p.Int(0, 7)) {
+        case 0: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; model += lit; break; }
+        case 1: item = src; model += value; break;
+        case 2: { const int64_t n = p.Int(0, len); item = "Left$(" + src + ", " + Int_Literal(n) + ")"; model += value.substr(0, static_cast<size_t>(n)); break; }
+        case 3: { const int64_t n = p.Int(0, len); item = "Right$(" + src + ", " + Int_Literal(n) + ")"; model += value.substr(static_cast<size_t>(len - n)); break; }
+        case 4: {
+            const int64_t at = p.Int(1, len), n = p.Int(0, len - at + 1);
+            item = "Mid$(" + src + ", " + Bound_Text(p, TKind::Byte, at) + ", " + Int_Literal(n) + ")";
+            model += value.substr(static_cast<size_t>(at - 1), static_cast<size_t>(n));
+            break;
+        }
+        case 5: item = "ToUpper(" + src + ")"; model += Upper(value); break;
+        case 6: item = "ToLower(" + src + ")"; model += Lower(value); break;
+        default: {
+            const TKind k = p.Pick(IntKinds);
+            const std::string v = p.Dim(k);
+            const int64_t x = Some_Value(p, k);
+            p.Line(v + " = " + Int_Literal(x));
+            item = std::string("Str$(") + (Info(k).Signed ? "SDec " : "Dec ") + v + ")";
+            model += std::to_string(x);
+            break;
+        }
+        }
+        text += (text.empty() ? "" : " + ") + item;
+    }
+    p.Line(dest + " = " + text);
+    p.Check(dest, TKind::Text, Value_Text_Of_Text(model));
+    const std::string n = p.Dim(TKind::Word);
+    p.Line(n + " = Len(" + dest + ")");
+    p.Check(n, TKind::Word, std::to_string(model.size()));
+    // Equal and unequal against a variable and a literal on the right.
+    const std::string other = p.Dim_Text(40), r = p.Dim(TKind::Byte, "Qr");
+    const bool same = p.Chance(50);
+    const std::string otherText = same ? model : model + "q";
+    p.Line(other + " = \"" + otherText + "\"");
+    p.Line(r + " = 0");
+    p.Line("If " + dest + " = " + other + " Then " + r + " = " + r + " + 1");
+    p.Line("If " + dest + " <> \"" + otherText + "\" Then " + r + " = " + r + " + 2");
+    p.Check(r, TKind::Byte, same ? "1" : "2");
+}
+
+// Str$ of a number read back by Val, into each integer type.
+void Form_Str_Val(TProgram& p)
+{
+    const TKind k = p.Pick(IntKinds);
+    const int64_t x = Some_Value(p, k);
+    const std::string v = p.Dim(k), t = p.Dim_Text(16), back = p.Dim(k);
+    p.Line(v + " = " + Int_Literal(x));
+    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : "Dec ") + v + ")");
+    p.Line(back + " = Val(" + t + ", Dec)");
+    p.Check(t, TKind::Text, Value_Text_Of_Text(std::to_string(x)));
+    p.Check(back, k, std::to_string(x));
+}
+
 void Form_Real_Element_Complement(TProgram& p)
 {
     const TKind from = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word});
@@ -678,7 +765,7 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         const TValue va = Evaluate(*a, ca), vb = Evaluate(*b, cb);
         auto exact = [](const TValue& v, const TContext& c) {
             const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
-            return v.Ok && (v.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
+            return v.Ok && !v.Pattern && (v.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
         };
         // A negative constant against an unsigned side is compared by its
         // pattern (the compiler reminds of it).
@@ -785,7 +872,9 @@ const std::vector<TForm>& Forms()
         {"select-case", 2, nullptr, Form_Select},
         {"gosub-on-goto", 1, nullptr, Form_Jumps},
         {"procedure-byref", 2, nullptr, Form_Procedure},
-        {"two-integers-into-real", 1, "Dword (or Dword and Word) variables alone in a sum, difference or product into a real wrap at 32 bits", Form_Two_Integers_Into_Real},
+        {"strings", 3, nullptr, Form_Strings},
+        {"str-val", 1, nullptr, Form_Str_Val},
+        {"two-integers-into-real", 1, nullptr, Form_Two_Integers_Into_Real},
         {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
     };
     return forms;
