@@ -52,7 +52,8 @@ struct TProgram {
     int Form = 0;                // the form now generating
     int Names = 0;
     bool NoCalls = false;            // operands are no procedure calls
-    bool CallsInConditions = false;  // a side of a comparison may hold a call inside an expression
+    bool OutputBuffer = false;       // the reserved output routine and its buffer are declared
+    std::string Output;              // what the output items wrote so far
 
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").
@@ -65,6 +66,7 @@ struct TProgram {
     std::string Dim(TKind kind, const char* prefix = "Qv");
     std::string Dim_Array(TKind kind, int size, const char* prefix = "Qa");
     std::string Dim_Text(int size, const char* prefix = "Qs");
+    std::string Dim_Bit();
     // Checks the variable (or element at the byte offset) holds the value.
     void Check(const std::string& symbol, TKind kind, const std::string& expected, const std::string& label = "", int offset = 0);
 };

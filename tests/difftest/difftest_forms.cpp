@@ -293,7 +293,7 @@ TNodeP Operand(TProgram& p, bool realAllowed)
     const int64_t iv = real ? 0 : Some_Value(p, k);
     const double rv = real ? Some_Real(p) : 0;
     const std::string valueText = real ? Real_Literal(rv) : Int_Literal(iv);
-    switch (p.Int(0, 6)) {
+    switch (p.Int(0, 7)) {
     case 0:   // a constant: typed by its value; a real literal is a Float
         if (real) return Leaf(valueText, TKind::Float, 0, rv);
         return Constant_Leaf(iv);
@@ -323,6 +323,19 @@ TNodeP Operand(TProgram& p, bool realAllowed)
         for (int e = 0; e < size; ++e)
             p.Line(a + "[" + Int_Literal(e) + "] = " + (e == at ? valueText : Int_Literal(e + 1)));
         return Leaf(a + "[" + Index_Text(p, at) + "]", k, iv, rv);
+    }
+    case 6: {   // a built-in function of an integer variable
+        const int which = static_cast<int>(p.Int(0, 2));
+        const TKind from = which == 0 ? p.Pick(std::vector<TKind>{TKind::SByte, TKind::SWord}) : which == 1 ? TKind::Byte : TKind::Word;
+        const int64_t x = which == 0 ? p.Int(Min_Of(from) + 1, Max_Of(from)) : which == 1 ? p.Int(0, 15) : Some_Value(p, from);
+        const std::string v = p.Dim(from);
+        p.Line(v + " = " + Int_Literal(x));
+        if (which == 0) return Leaf("Abs(" + v + ")", TKind::Word, x < 0 ? -x : x);
+        if (which == 1) return Leaf("Dcd(" + v + ")", TKind::Word, int64_t{1} << x);
+        int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(x)));
+        while (root * root > x) --root;
+        while ((root + 1) * (root + 1) <= x) ++root;
+        return Leaf("Isqr(" + v + ")", TKind::Word, root);
     }
     default: {   // a procedure result
         if (p.NoCalls) return Operand(p, realAllowed);
@@ -754,11 +767,12 @@ std::pair<std::string, bool> Comparison(TProgram& p)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
         const size_t lines = p.Body.size(), procs = p.Procs.size();
-        // A call stands alone on a side, or is held back in its own form.
-        p.NoCalls = !p.CallsInConditions;
+        // A call stands alone on a side (followed by an operator it is
+        // held back in a row of its own).
+        p.NoCalls = true;
         const int da = static_cast<int>(p.Int(0, 2)), db = static_cast<int>(p.Int(0, 1));
         const TNodeP a = da == 0 ? (p.NoCalls = false, Operand(p, false)) : Tree(p, da, false);
-        p.NoCalls = !p.CallsInConditions;
+        p.NoCalls = true;
         const TNodeP b = db == 0 ? (p.NoCalls = false, Operand(p, false)) : Tree(p, db, false);
         p.NoCalls = false;
         TContext ca = Context_Of(*a, TKind::Byte), cb = Context_Of(*b, TKind::Byte);
@@ -801,6 +815,113 @@ void Form_If(TProgram& p)
     p.Line("  " + r + " = 2");
     p.Line("EndIf");
     p.Check(r, TKind::Byte, truth ? "1" : "2");
+}
+
+// A Bit destination takes bit 0 of an integer expression (of no more than
+// three operands: a longer one is refused into a bit); ElseIf chains.
+void Form_Bit_ElseIf(TProgram& p)
+{
+    const std::string k = p.Dim_Bit(), r = p.Dim(TKind::Byte, "Qr");
+    const auto [n, expected] = Expression_Into(p, TKind::Word, false, 1);
+    p.Line(k + " = " + Text_Of(*n));
+    p.Line(r + " = " + k);
+    p.Check(r, TKind::Byte, std::to_string(std::stoll(expected) & 1));
+    const std::string q = p.Dim(TKind::Byte, "Qr");
+    int chosen = 0;
+    std::vector<std::pair<std::string, bool>> tests;
+    for (int branch = 1; branch <= 3; ++branch) tests.push_back(Comparison(p));
+    for (int branch = 1; branch <= 3; ++branch) {
+        const auto [text, truth] = tests[static_cast<size_t>(branch - 1)];
+        p.Line((branch == 1 ? "If " : "ElseIf ") + text + " Then");
+        p.Line("  " + q + " = " + std::to_string(branch));
+        if (truth && !chosen) chosen = branch;
+    }
+    p.Line("Else");
+    p.Line("  " + q + " = 9");
+    p.Line("EndIf");
+    p.Check(q, TKind::Byte, std::to_string(chosen ? chosen : 9));
+}
+
+// Output items caught by the program's own reserved output routine into a
+// buffer: numbers with their modifiers, texts and Str$.
+void Form_Output(TProgram& p)
+{
+    if (!p.OutputBuffer) {
+        p.OutputBuffer = true;
+        p.Dims.push_back("Dim QoBuf[600] As Byte");
+        p.Dims.push_back("Dim QoN As Word");
+        for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
+                                 "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
+                                 "    pop w1", "    return", "EndAsm", "QoOver:"})
+            p.Proc_Line(line);
+    }
+    std::string items, text;
+    for (int64_t count = p.Int(1, 4); count > 0; --count) {
+        const TKind k = p.Pick(IntKinds);
+        const int64_t x = Some_Value(p, k);
+        const std::string v = p.Dim(k);
+        p.Line(v + " = " + Int_Literal(x));
+        const uint64_t bits = static_cast<uint64_t>(x) & (Info(k).Bytes == 4 ? 0xFFFFFFFFu : Info(k).Bytes == 2 ? 0xFFFFu : 0xFFu);
+        std::string item, printed;
+        switch (Info(k).Signed ? 0 : p.Int(1, 4)) {
+        case 0: item = "SDec " + v; printed = std::to_string(x); break;
+        case 1: item = "Dec " + v; printed = std::to_string(x); break;
+        case 2: { char h[20]; std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(bits)); item = "Hex " + v; printed = h; break; }
+        case 3: {
+            std::string b;
+            for (uint64_t w = bits; ; w >>= 1) { b.insert(b.begin(), static_cast<char>('0' + (w & 1))); if (w < 2) break; }
+            item = "Bin " + v;
+            printed = b;
+            break;
+        }
+        default: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; printed = lit; break; }
+        }
+        items += (items.empty() ? "" : ", ") + item;
+        text += printed;
+    }
+    p.Line("OutReserve1 " + items);
+    p.Output += text;
+    p.Check("QoBuf", TKind::Text, Value_Text_Of_Text(p.Output), "output");
+    // Only the last check of the buffer stays: it holds the whole text.
+    for (size_t c = 0; c + 1 < p.Checks.size(); ++c)
+        if (p.Checks[c].Symbol == "QoBuf") p.Checks.erase(p.Checks.begin() + static_cast<long>(c--));
+}
+
+// Rows that show faults not mended yet (held back).
+void Form_Condition_Call_Expression(TProgram& p)
+{
+    const std::string f = p.Name("Qp"), r = p.Dim(TKind::Byte, "Qr");
+    p.Proc_Line("Proc " + f + "(Xa As Word), Word");
+    p.Proc_Line("  Result = Xa");
+    p.Proc_Line("EndProc");
+    const int64_t x = p.Int(0, 1000), y = x + 1 + p.Int(0, 1);
+    p.Line("If " + f + "(" + Int_Literal(x) + ") + 1 = " + Int_Literal(y) + " Then");
+    p.Line("  " + r + " = 1");
+    p.Line("Else");
+    p.Line("  " + r + " = 2");
+    p.Line("EndIf");
+    p.Check(r, TKind::Byte, x + 1 == y ? "1" : "2");
+}
+
+void Form_Call_Element_Argument(TProgram& p)
+{
+    const std::string src = p.Dim_Array(TKind::Word, 6), dst = p.Dim_Array(TKind::Word, 4), f = p.Name("Qp");
+    p.Proc_Line("Proc " + f + "(Xa As Dword, Xb As Word), Word");
+    p.Proc_Line("  Result = Xa + Xb");
+    p.Proc_Line("EndProc");
+    p.Line(src + "[3] = 9");
+    p.Line(dst + "[1] = " + f + "(5, " + src + "[3])");
+    p.Check(dst, TKind::Word, "14", dst + "[1]", 2);
+    p.Check(dst, TKind::Word, "0", dst + "[3]", 6);
+}
+
+void Form_String_Reads_Its_Destination(TProgram& p)
+{
+    const std::string d = p.Dim_Text(20);
+    const std::string value = Some_Text(p, 3, 8);
+    p.Line(d + " = \"" + value + "\"");
+    p.Line(d + " = \"X\" + Left$(" + d + ", 3)");
+    p.Check(d, TKind::Text, Value_Text_Of_Text("X" + value.substr(0, 3)));
 }
 
 }  // namespace
@@ -846,6 +967,13 @@ std::string TProgram::Dim_Array(TKind kind, int size, const char* prefix)
     return name;
 }
 
+std::string TProgram::Dim_Bit()
+{
+    const std::string name = Name("Qk");
+    Dims.push_back("Dim " + name + " As Bit");
+    return name;
+}
+
 std::string TProgram::Dim_Text(int size, const char* prefix)
 {
     const std::string name = Name(prefix);
@@ -875,6 +1003,11 @@ const std::vector<TForm>& Forms()
         {"strings", 3, nullptr, Form_Strings},
         {"str-val", 1, nullptr, Form_Str_Val},
         {"two-integers-into-real", 1, nullptr, Form_Two_Integers_Into_Real},
+        {"bit-elseif", 2, nullptr, Form_Bit_ElseIf},
+        {"output-items", 2, nullptr, Form_Output},
+        {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
+        {"call-element-argument", 1, "a call's result is stored into the element that its argument names", Form_Call_Element_Argument},
+        {"string-reads-destination", 1, "a String read by a function later in its own assignment gives garbage", Form_String_Reads_Its_Destination},
         {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
     };
     return forms;
