@@ -799,14 +799,23 @@ std::pair<std::string, bool> Comparison(TProgram& p)
     return {"1 = 1", true};
 }
 
+// A comparison, or Not before it.
+std::pair<std::string, bool> Test(TProgram& p)
+{
+    const auto [text, truth] = Comparison(p);
+    if (p.Chance(20)) return {"Not " + text, !truth};
+    return {text, truth};
+}
+
+// A chain of comparisons joined by one of And, Or, Xor.
 void Form_If(TProgram& p)
 {
-    auto [text, truth] = Comparison(p);
-    const std::string join = p.Pick(std::vector<std::string>{"And", "Or"});
+    auto [text, truth] = Test(p);
+    const std::string join = p.Pick(std::vector<std::string>{"And", "Or", "And", "Or", "Xor"});
     for (int more = static_cast<int>(p.Int(0, 2)); more > 0; --more) {
-        const auto [t2, r2] = Comparison(p);
+        const auto [t2, r2] = Test(p);
         text += " " + join + " " + t2;
-        truth = join == "And" ? truth && r2 : truth || r2;
+        truth = join == "And" ? truth && r2 : join == "Or" ? truth || r2 : truth != r2;
     }
     const std::string r = p.Dim(TKind::Byte, "Qr");
     p.Line("If " + text + " Then");
@@ -815,6 +824,32 @@ void Form_If(TProgram& p)
     p.Line("  " + r + " = 2");
     p.Line("EndIf");
     p.Check(r, TKind::Byte, truth ? "1" : "2");
+}
+
+// Nested loops: a For inside a While, Break and Continue in the inner one.
+void Form_Nested_Loops(TProgram& p)
+{
+    const std::string i = p.Dim(TKind::Byte), j = p.Dim(TKind::Word), c = p.Dim(TKind::Word, "Qc");
+    const int64_t outer = p.Int(0, 5), inner = p.Int(0, 6), breakAt = p.Int(0, 7), skipAt = p.Int(0, 7);
+    p.Line(i + " = 0");
+    p.Line(c + " = 0");
+    p.Line("While " + i + " < " + Int_Literal(outer));
+    p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    p.Line("    If " + j + " = " + Int_Literal(skipAt) + " Then Continue");
+    p.Line("    If " + j + " = " + Int_Literal(breakAt) + " Then Break");
+    p.Line("    " + c + " = " + c + " + " + j);
+    p.Line("  Next");
+    p.Line("  Inc " + i);
+    p.Line("Wend");
+    int64_t total = 0;
+    for (int64_t a = 0; a < outer; ++a)
+        for (int64_t b = 1; b <= inner; ++b) {
+            if (b == skipAt) continue;
+            if (b == breakAt) break;
+            total += b;
+        }
+    p.Check(c, TKind::Word, std::to_string(total));
+    p.Check(i, TKind::Byte, std::to_string(outer));
 }
 
 // A Bit destination takes bit 0 of an integer expression (of no more than
@@ -1003,6 +1038,7 @@ const std::vector<TForm>& Forms()
         {"strings", 3, nullptr, Form_Strings},
         {"str-val", 1, nullptr, Form_Str_Val},
         {"two-integers-into-real", 1, nullptr, Form_Two_Integers_Into_Real},
+        {"nested-loops", 1, nullptr, Form_Nested_Loops},
         {"bit-elseif", 2, nullptr, Form_Bit_ElseIf},
         {"output-items", 2, nullptr, Form_Output},
         {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
