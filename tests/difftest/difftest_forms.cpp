@@ -77,6 +77,7 @@ struct TNode {
     double R = 0;
     bool Constant = false;
     bool Pattern = false;   // a complemented unsigned variable: its sign is not settled
+    bool Call = false;      // a procedure's result or a built-in function
     char Op = 0;         // 0 for a leaf; + - * / % & | ^ < > (shifts)
     std::shared_ptr<TNode> L, Rt;
 };
@@ -330,12 +331,16 @@ TNodeP Operand(TProgram& p, bool realAllowed)
         const int64_t x = which == 0 ? p.Int(Min_Of(from) + 1, Max_Of(from)) : which == 1 ? p.Int(0, 15) : Some_Value(p, from);
         const std::string v = p.Dim(from);
         p.Line(v + " = " + Int_Literal(x));
-        if (which == 0) return Leaf("Abs(" + v + ")", TKind::Word, x < 0 ? -x : x);
-        if (which == 1) return Leaf("Dcd(" + v + ")", TKind::Word, int64_t{1} << x);
+        TNodeP n = which == 0 ? Leaf("Abs(" + v + ")", TKind::Word, x < 0 ? -x : x)
+                 : which == 1 ? Leaf("Dcd(" + v + ")", TKind::Word, int64_t{1} << x) : nullptr;
+        n = n ? n : Leaf("Isqr(" + v + ")", TKind::Word, 0);
+        n->Call = true;
+        if (which != 2) return n;
         int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(x)));
         while (root * root > x) --root;
         while ((root + 1) * (root + 1) <= x) ++root;
-        return Leaf("Isqr(" + v + ")", TKind::Word, root);
+        n->I = root;
+        return n;
     }
     default: {   // a procedure result
         if (p.NoCalls) return Operand(p, realAllowed);
@@ -346,7 +351,9 @@ TNodeP Operand(TProgram& p, bool realAllowed)
             p.Line(v + " = " + Int_Literal(a));
             return Leaf(v, f.A, a);
         }();
-        return Leaf(f.Name + "(" + x->Text + ", " + Int_Literal(b) + ")", f.Result, Call_Value(f, a, b));
+        TNodeP n = Leaf(f.Name + "(" + x->Text + ", " + Int_Literal(b) + ")", f.Result, Call_Value(f, a, b));
+        n->Call = true;
+        return n;
     }
     }
 }
@@ -761,6 +768,12 @@ void Form_Real_Element_Complement(TProgram& p)
     p.Check(a, TKind::Float, Value_Text_Of_Real(static_cast<double>(~value), TKind::Float), a + "[1]", 4);
 }
 
+bool Holds_Unsigned_Word(const TNode& n)
+{
+    if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
+    return Holds_Unsigned_Word(*n.L) || Holds_Unsigned_Word(*n.Rt);
+}
+
 // A condition: two sides compared, each an expression whose exact value
 // the model knows and that every width computes alike.
 std::pair<std::string, bool> Comparison(TProgram& p)
@@ -785,7 +798,15 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         // pattern (the compiler reminds of it).
         auto negativeConstant = [](const TNode& n, const TValue& v) { return !n.Op && n.Constant && v.I < 0; };
         const bool patterns = (!va.Signed && negativeConstant(*b, vb)) || (!vb.Signed && negativeConstant(*a, va));
-        if (exact(va, ca) && exact(vb, cb) && !patterns) {
+        // A side computed into a word temporary holds a word without a sign
+        // when it holds a Word variable or a constant above a signed word;
+        // else (bytes, results) a value above a signed word is taken as
+        // negative beside a signed side: the model leaves those out.
+        auto decided = [&](const TNode& n, const TValue& v, const TContext& c) {
+            if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
+            return Holds_Unsigned_Word(n);
+        };
+        if (exact(va, ca) && exact(vb, cb) && !patterns && decided(*a, va, ca) && decided(*b, vb, cb)) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
                          : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
