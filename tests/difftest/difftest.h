@@ -6,6 +6,7 @@
 // predicts with what the program left in RAM.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -58,7 +59,7 @@ struct TProgram {
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").
     std::string Name(const char* prefix) { return prefix + std::to_string(++Names); }
-    int64_t Int(int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(Rng); }
+    int64_t Int(int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, std::max(low, high))(Rng); }
     bool Chance(int percent) { return Int(1, 100) <= percent; }
     template <class T> const T& Pick(const std::vector<T>& from) { return from[static_cast<size_t>(Int(0, static_cast<int64_t>(from.size()) - 1))]; }
     void Line(const std::string& line) { Body.push_back(line); BodyForm.push_back(Form); }

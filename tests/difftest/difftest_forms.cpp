@@ -509,7 +509,7 @@ void Form_For(TProgram& p)
     int64_t last = down ? std::max(lo, first - span) : std::min(hi, first + span);
     if (p.Chance(10)) last = down ? std::min(hi, first + 1) : std::max(lo, first - 1);   // no pass
     const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), sum = p.Dim(TKind::SDword, "Qt");
-    const int64_t stop = p.Int(first, first + 4 * (down ? -step : step));
+    const int64_t stop = down ? p.Int(first - 4 * step, first) : p.Int(first, first + 4 * step);
     const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
     std::string stepText;
     if (down || step != 1 || p.Chance(50)) {
