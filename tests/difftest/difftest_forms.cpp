@@ -873,6 +873,23 @@ void Form_Nested_Loops(TProgram& p)
     p.Check(i, TKind::Byte, std::to_string(outer));
 }
 
+// A store through a pointer of the variable's width, and a read back.
+void Form_Pointer(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int bytes = Info(kind).Bytes;
+    const TKind unsignedKind = bytes == 1 ? TKind::Byte : bytes == 2 ? TKind::Word : TKind::Dword;
+    const std::string v = p.Dim(kind), ptr = p.Dim(TKind::Word, "Qq"), r = p.Dim(kind);
+    const std::string access = "Ptr" + std::to_string(bytes * 8) + "(" + ptr + ")";
+    const auto [n, expected] = Expression_Into(p, unsignedKind, false);
+    p.Line(ptr + " = " + p.Pick(std::vector<std::string>{"AddressOf(", "VarPtr("}) + v + ")");
+    p.Line(access + " = " + Text_Of(*n));
+    const int64_t add = p.Int(0, 300);
+    p.Line(r + " = " + access + " + " + Int_Literal(add));
+    p.Check(v, kind, std::to_string(Wrap(std::stoll(expected), kind)));
+    p.Check(r, kind, std::to_string(Wrap(std::stoll(expected) + add, kind)));
+}
+
 // A Bit destination takes bit 0 of an integer expression (of no more than
 // three operands: a longer one is refused into a bit); ElseIf chains.
 void Form_Bit_ElseIf(TProgram& p)
@@ -1060,6 +1077,7 @@ const std::vector<TForm>& Forms()
         {"str-val", 1, nullptr, Form_Str_Val},
         {"two-integers-into-real", 1, nullptr, Form_Two_Integers_Into_Real},
         {"nested-loops", 1, nullptr, Form_Nested_Loops},
+        {"pointer", 2, nullptr, Form_Pointer},
         {"bit-elseif", 2, nullptr, Form_Bit_ElseIf},
         {"output-items", 2, nullptr, Form_Output},
         {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
