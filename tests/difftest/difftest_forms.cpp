@@ -382,7 +382,7 @@ bool Two_Integer_Variables(const TNode& n)
     return n.Op && variable(*n.L) && variable(*n.Rt);
 }
 
-std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false)
+std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bool realIntoHighDword = false)
 {
     // Two integer variables into a real destination have a row of their own
     // (the sum or product of two dwords needs the real arithmetic).
@@ -395,6 +395,8 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false)
         if (Info(dest).Real) return Value_Text_Of_Real(v.R, dest);
         const double cut = std::trunc(v.R);
         if (cut < static_cast<double>(Min_Of(dest)) || cut > static_cast<double>(Max_Of(dest))) return "";
+        // A real of 2^31 or more into a Dword has a row of its own.
+        if (dest == TKind::Dword && (cut >= 2147483648.0) != realIntoHighDword) return "";
         return std::to_string(static_cast<int64_t>(cut));
     }
     if (Info(dest).Real) return "";
@@ -403,13 +405,14 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false)
 
 // An expression whose stored value the model decides; lines that set its
 // operands are written before it. Real operands only where asked.
-std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false)
+std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false,
+                                               bool realIntoHighDword = false)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
         const size_t lines = p.Body.size();
         const size_t procs = p.Procs.size();
         TNodeP n = Tree(p, depth, realAllowed);
-        const std::string expected = Stored_Text(*n, dest, twoIntoReal);
+        const std::string expected = Stored_Text(*n, dest, twoIntoReal, realIntoHighDword);
         if (!expected.empty()) return {n, expected};
         p.Body.resize(lines);
         p.BodyForm.resize(lines);
@@ -422,23 +425,18 @@ std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool rea
 
 // ---- Forms -------------------------------------------------------------------
 
-void Form_Integer_Variable(TProgram& p)
+// "V = expression" into a fresh variable of the kind, with its check.
+void Assign_Variable(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false,
+                     bool realIntoHighDword = false)
 {
-    const TKind dest = p.Pick(IntKinds);
     const std::string v = p.Dim(dest);
-    const auto [n, expected] = Expression_Into(p, dest, false);
+    const auto [n, expected] = Expression_Into(p, dest, realAllowed, depth, twoIntoReal, realIntoHighDword);
     p.Line(v + " = " + Text_Of(*n));
     p.Check(v, dest, expected);
 }
 
-void Form_Mixed_Variable(TProgram& p)
-{
-    const TKind dest = p.Pick(NumberKinds);
-    const std::string v = p.Dim(dest);
-    const auto [n, expected] = Expression_Into(p, dest, true);
-    p.Line(v + " = " + Text_Of(*n));
-    p.Check(v, dest, expected);
-}
+void Form_Integer_Variable(TProgram& p) { Assign_Variable(p, p.Pick(IntKinds), false); }
+void Form_Mixed_Variable(TProgram& p) { Assign_Variable(p, p.Pick(NumberKinds), true); }
 
 void Form_Element(TProgram& p)
 {
@@ -463,11 +461,7 @@ void Form_Element(TProgram& p)
 
 void Form_Two_Integers_Into_Real(TProgram& p)
 {
-    const TKind dest = p.Pick(std::vector<TKind>{TKind::Float, TKind::Double});
-    const std::string v = p.Dim(dest);
-    const auto [n, expected] = Expression_Into(p, dest, false, 1, true);
-    p.Line(v + " = " + Text_Of(*n));
-    p.Check(v, dest, expected);
+    Assign_Variable(p, p.Pick(std::vector<TKind>{TKind::Float, TKind::Double}), false, 1, true);
 }
 
 // A loop bound or step: a constant, a variable of the loop's type, an
@@ -756,6 +750,8 @@ void Form_Str_Val(TProgram& p)
     p.Check(t, TKind::Text, Value_Text_Of_Text(std::to_string(x)));
     p.Check(back, k, std::to_string(x));
 }
+
+void Form_Real_Into_High_Dword(TProgram& p) { Assign_Variable(p, TKind::Dword, true, 3, false, true); }
 
 void Form_Real_Element_Complement(TProgram& p)
 {
@@ -1083,6 +1079,7 @@ const std::vector<TForm>& Forms()
         {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
         {"call-element-argument", 1, "a call's result is stored into the element that its argument names", Form_Call_Element_Argument},
         {"string-reads-destination", 1, "a String read by a function later in its own assignment gives garbage", Form_String_Reads_Its_Destination},
+        {"real-into-high-dword", 1, "a real of 2^31 or more stored into a Dword stops at 2147483647", Form_Real_Into_High_Dword},
         {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
     };
     return forms;

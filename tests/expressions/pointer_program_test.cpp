@@ -411,6 +411,9 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         // A value that opens with a parenthesised group is one expression.
         {"P = 6496", "Ptr16(P) = (B + 1) * 2", "P", 6496, 2, (ByteValue + 1) * 2, 6496},
         {"WREG5 = 6512", "Ptr32(WREG5) = (D >> 4) + 1", "WREG5", 6512, 4, (DwordValue >> 4) + 1, 6512},
+        // A function whose routine uses W2 (where the variable's address goes).
+        {"P = 6528", "Ptr16(P) = Isqr(D)", "P", 6528, 2, 48059, 6528},
+        {"P = 6544", "Ptr8(P) = Isqr(B)", "P", 6544, 1, 14, 6544},
     };
     std::vector<std::string> lines = Declarations;
     lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "F = 10.0", "X = 3.0", "Q = 8448"});
