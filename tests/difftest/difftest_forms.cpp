@@ -793,7 +793,11 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         // A negative constant against an unsigned side is compared by its
         // pattern (the compiler reminds of it).
         auto negativeConstant = [](const TNode& n, const TValue& v) { return !n.Op && n.Constant && v.I < 0; };
-        const bool patterns = (!va.Signed && negativeConstant(*b, vb)) || (!vb.Signed && negativeConstant(*a, va));
+        // (An operation is signed once a signed operand stands left of it:
+        // 87 ^ Sb is compared as a word without a sign.)
+        auto leftSigned = [](const TNode* n) { while (n->Op) n = n->L.get(); return Info(n->Kind).Signed && !n->Constant; };
+        const bool patterns = ((!va.Signed || !leftSigned(a.get())) && negativeConstant(*b, vb)) ||
+                              ((!vb.Signed || !leftSigned(b.get())) && negativeConstant(*a, va));
         // A side computed into a word temporary holds a word without a sign
         // when it holds a Word variable or a constant above a signed word;
         // else (bytes, results) a value above a signed word is taken as
