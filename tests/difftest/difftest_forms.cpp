@@ -764,6 +764,9 @@ void Form_Real_Element_Complement(TProgram& p)
     p.Check(a, TKind::Float, Value_Text_Of_Real(static_cast<double>(~value), TKind::Float), a + "[1]", 4);
 }
 
+// An expression of constants only (folded by the compiler).
+bool All_Constant(const TNode& n) { return n.Op ? All_Constant(*n.L) && All_Constant(*n.Rt) : n.Constant; }
+
 bool Holds_Unsigned_Word(const TNode& n)
 {
     if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
@@ -790,9 +793,9 @@ std::pair<std::string, bool> Comparison(TProgram& p)
             const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
             return v.Ok && !v.Pattern && (v.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
         };
-        // A negative constant against an unsigned side is compared by its
-        // pattern (the compiler reminds of it).
-        auto negativeConstant = [](const TNode& n, const TValue& v) { return !n.Op && n.Constant && v.I < 0; };
+        // A negative constant (or constant expression) against an unsigned
+        // side is compared by its pattern (the compiler reminds of it).
+        auto negativeConstant = [](const TNode& n, const TValue& v) { return All_Constant(n) && v.I < 0; };
         // (An operation is signed once a signed operand stands left of it:
         // 87 ^ Sb is compared as a word without a sign.)
         auto leftSigned = [](const TNode* n) { while (n->Op) n = n->L.get(); return Info(n->Kind).Signed && !n->Constant; };
