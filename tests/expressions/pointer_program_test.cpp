@@ -414,9 +414,12 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         // A function whose routine uses W2 (where the variable's address goes).
         {"P = 6528", "Ptr16(P) = Isqr(D)", "P", 6528, 2, 48059, 6528},
         {"P = 6544", "Ptr8(P) = Isqr(B)", "P", 6544, 1, 14, 6544},
+        // A signed element at an index computed at run time, widened in W0:W1.
+        {"P = 6560", "Ptr32(P) = SWA[B - 199]", "P", 6560, 4, 0xFFFFFED4, 6560},
     };
     std::vector<std::string> lines = Declarations;
-    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "F = 10.0", "X = 3.0", "Q = 8448"});
+    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "Dim SWA[3] As SWord", "F = 10.0", "X = 3.0",
+                               "SWA[1] = -300", "Q = 8448"});
     for (const TCase& c : cases) {
         lines.push_back("WREG2 = 4");
         lines.push_back(c.Setup);
