@@ -323,11 +323,13 @@ TValueLook Look_At_Value()
     v.Signed = sign == '-' || sign == '~';
     if (v.Signed) v.Sign = sign;
     Peek_Item();
+    // (The count reads on through a function's or procedure's arguments.)
+    const std::string item = ItemText;
     v.Single = Count_Operands() <= 1;
     // An expression keeps its value's kind: a real one is stored as a real.
     if (!v.Single) v.Floating = FloatFlag == 1 || DoubleFlag == 1;
-    if (v.Single && Lookup_Keyword(ItemText) < 0 && ItemText != "_CPROC_") {
-        Lookup_Operand(0, ItemText);
+    if (v.Single && Lookup_Keyword(item) < 0 && item != "_CPROC_") {
+        Lookup_Operand(0, item);
         v.Type = CurrentOperand.TypeCode;
         v.Text = CurrentOperand.AsmText;
         v.Floating = v.Type == tcFloat || v.Type == tcDouble || v.Type == tcFloatConst || v.Type == tcFloatArray;

@@ -63,6 +63,9 @@ void Note_Compared_Temporary_Sign(const std::string& temporary, bool isSigned, u
 
 bool Expression_Holds_Unsigned_Value(char kind)
 {
+    // A constant above a signed word without a signed operand (Bv + 40000)
+    // holds a word without a sign, as a Word variable does.
+    if (kind == 'W' && UnsignedWordCounted == 1 && SignedOperandCounted == 0) return true;
     for (const uint8_t type : CountedOperandTypes) {
         if (type == tcDword || type == tcDwordArray) return kind == 'W' || kind == 'D';
         if ((type == tcWord || type == tcWordArray) && kind == 'W') return true;

@@ -206,6 +206,14 @@ void Sign_Extend_Word_Into_High(const std::string& /*source*/, const std::string
         Move_Word_To_Word("WREG0", highWord);
         return;
     }
+    // A working register pair: W0 may be its own low word, so the sign is
+    // spread by a shift straight into its high word.
+    const TOperandInfo low = Classify_Operand(destination);
+    if (low.Is_Register() && Classify_Operand(highWord).Is_Register()) {
+        Emit_Instruction("Asr.w W" + std::to_string(low.Register()) + ",#15,W" +
+                         std::to_string(Classify_Operand(highWord).Register()));
+        return;
+    }
     Load_Word_Constant("0", "WREG0");
     Emit_Btfsc(destination, 15);
     Load_Word_Constant("65535", "WREG0");

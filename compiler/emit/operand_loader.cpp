@@ -1,5 +1,7 @@
 #include "compiler/emit/operand_loader.h"
 
+#include <string_view>
+
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/macro_names.h"
@@ -296,10 +298,37 @@ bool Load_Current_Operand(int32_t destinationType, const std::string& destinatio
     return Load_Source(d);
 }
 
+namespace {
+
+// True when the operand opens with a parenthesised group that an operator
+// follows ((A + 1) * 2): the whole operand is one expression, not the group.
+bool Group_Opens_Expression()
+{
+    if (Next_Char() != '(') return false;
+    uint32_t at = Column;
+    int32_t depth = 0;
+    bool quoted = false;
+    for (; at < LineLength; ++at) {
+        const char c = Scan_Char_At(at);
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+    }
+    for (++at; at < LineLength && (Scan_Char_At(at) == ' ' || Scan_Char_At(at) == '\t'); ++at) {
+    }
+    if (at >= LineLength) return false;
+    const char c = Scan_Char_At(at), next = at + 1 < LineLength ? Scan_Char_At(at + 1) : '\0';
+    return (c != '\0' && std::string_view("+-*/&|^").find(c) != std::string_view::npos) ||
+           ((c == '<' || c == '>') && next == c);
+}
+
+}  // namespace
+
 bool Load_Operand(int32_t destinationType, const std::string& destinationName, uint8_t destinationBit)
 {
     TLoad d = Destination_Of(destinationType, destinationName, destinationBit);
-    const bool parenthesised = Skip_Open_Paren();
+    const bool parenthesised = !Group_Opens_Expression() && Skip_Open_Paren();
     const char sign = Skip_Unary_Sign();
     if (sign == '-' || sign == '~') d.Sign = sign;
 

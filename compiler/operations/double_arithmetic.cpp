@@ -17,7 +17,10 @@ constexpr std::string_view DoubleMirrors =
     "XBA XCA XTA XWA XDA CBX TBX TCX WBX WCX WTX DCX XBB XBT XBW XBD XBF XCB XCT XCW XCD XCF XWB XWT XWW XWD "
     "XWF XDB XDT XDW XDD XDF XBX XCX XWX XTX XDX FBX FCX FWX FDX XTB XTT XTW XTD";
 
-constexpr std::string_view DoubleIntegerOperands = "BBX BTX BWX BDX TTX TWX TDX WWX WDX DBX DTX DWX DDX";
+// The integer-only signatures whose sum or product a dword always holds;
+// with a dword operand both operands are converted to doubles first (a sum
+// or product of two dwords may need more than 32 bits).
+constexpr std::string_view DoubleIntegerOperands = "BBX BTX BWX TTX TWX WWX";
 
 constexpr auto DoubleAdditionMembers = Double_Rows<121>(Double_Signature_Order, {
     {"XXB XXW XXT XXD XXX XXF FXB FXW FXT FXD FXF FXX FFX XFB XFW XFD XFF", fsExchanged},
@@ -27,7 +30,7 @@ constexpr auto DoubleAdditionMembers = Double_Rows<121>(Double_Signature_Order, 
     {"CXX", fsRightFirst, fzLeftNeutral, frPrefix},
     {"CCX", fsFold},
     // (A sum at the width that holds it: a bit and a word as a dword.)
-    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD"},
+    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD TTA TWD WWD"},
     {DoubleMirrors, fsForward},
     {"XFX", fsForward},
 });
@@ -44,7 +47,7 @@ constexpr auto DoubleMultiplyMembers = Double_Rows<121>(Double_Signature_Order, 
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"CCX", fsFold},
     {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
-    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD"},
+    {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD TTB TWW WWD"},
     {DoubleMirrors, fsForward},
 });
 

@@ -13,12 +13,16 @@ constexpr double Quotient(double l, double r) { return l / (r == 0 ? 1.0 : r); }
 // sign of the dividend.
 double Remainder(double l, double r) { return std::fmod(l, r == 0 ? 1.0 : r); }
 
-// The integer-only signatures and the integer member that computes each:
-// a sum at the width that holds it (a bit and a word as a dword, as a byte
-// and a word are).
-constexpr std::string_view AdditionIntegers = "BBF BTF BWF BDF TTF TWF TDF WWF WDF DBF DTF DWF DDF";
-constexpr std::string_view AdditionIntegerTargets = "BBW BTW BWD BDD TTA TWD TDD WWD WDD DBD DTD DWD DDD";
-constexpr std::string_view MultiplyIntegerTargets = "BBW BTW BWD BDD TTB TWW TDD WWD WDD DBD DTD DWD DDD";
+// The integer-only signatures whose sum or product a dword always holds,
+// and the integer member that computes each: a sum at the width that holds
+// it (a bit and a word as a dword, as a byte and a word are).
+constexpr std::string_view AdditionIntegers = "BBF BTF BWF TTF TWF WWF";
+constexpr std::string_view AdditionIntegerTargets = "BBW BTW BWD TTA TWD WWD";
+constexpr std::string_view MultiplyIntegerTargets = "BBW BTW BWD TTB TWW WWD";
+// With a dword operand the sum or product may need more than 32 bits: both
+// operands are converted and added or multiplied as singles, as the
+// subtraction does.
+#define DWORD_INTEGER_OPERANDS "BDF TDF WDF DBF DTF DWF DDF"
 
 // The mirror members of the commutative units and their twins.
 constexpr std::string_view FloatMirrors =
@@ -29,7 +33,8 @@ constexpr std::string_view MirrorTwins =
     "DFW DFD BFF CFF WFF TFF DFF TFB TFT TFW TFD";
 
 constexpr TFloatRule AdditionRules[] = {
-    {"BFA TFA WFA DFA FFA BFB BFT BFW BFD BFF WFB WFT WFW WFD WFF DFB DFT DFW DFD DFF TFB TFT TFW TFD TFF"},
+    {"BFA TFA WFA DFA FFA BFB BFT BFW BFD BFF WFB WFT WFW WFD WFF DFB DFT DFW DFD DFF TFB TFT TFW TFD TFF "
+     DWORD_INTEGER_OPERANDS},
     {"FFB FFW FFT FFD FFF", fsExchanged},
     {"BCF", fsRightFirst, fzRightNeutral},
     {"CTF CWF CDF", fsExchanged, fzLeftNeutral},
@@ -55,7 +60,7 @@ constexpr TFloatRule SubtractionRules[] = {
 
 constexpr TFloatRule MultiplyRules[] = {
     {"CFA TFA WFA DFA BCF BFB BFT BFW BFD BFF CFB CFT CFW CFD WFB WFT WFW WFD WFF DFB DFT DFW DFD DFF TFB TFT "
-     "TFW TFD TFF"},
+     "TFW TFD TFF " DWORD_INTEGER_OPERANDS},
     {"BFA", fsLeftFirst},
     {"CTF CWF CDF", fsExchanged},
     {"FFA FFB FFW FFT FFD FFF", fsFar},
@@ -103,6 +108,8 @@ constexpr auto SignedMultiplyMembers = Float_Unit_Rows<88>("TCF TTF FFF", Multip
 constexpr auto SignedDivideMembers =
     Float_Unit_Rows<85>("CFF TCF TTF FFF TFT TFF", DivideRules, SignedDivideDeviations);
 constexpr auto SignedModulusMembers = Float_Unit_Rows<90>("TFA", ModulusRules);
+
+#undef DWORD_INTEGER_OPERANDS
 
 }  // namespace
 

@@ -32,10 +32,12 @@ constexpr std::string_view SignedDoubleMirrors =
     "XBA XCA XTA XWA XDA CBX TBX WBX WCX WTX DCX XBB XBT XBW XBD XBF XCB XCT XCW XCD XCF XWB XWT XWW XWD XWF "
     "XDB XDT XDW XDD XDF XBX XCX XWX XTX XDX FBX FCX FWX FDX XTB XTT XTW XTD";
 
-constexpr std::string_view SignedDoubleIntegerOperands = "BBX BTX TWX BWX BDX TDX WWX WDX DBX DTX DWX DDX";
-constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD BDD TDD WWD WDD DBD DTD DWD DDD";
+// The integer-only signatures whose sum or product a dword always holds
+// (with a dword operand both are converted to doubles first).
+constexpr std::string_view SignedDoubleIntegerOperands = "BBX BTX TWX BWX WWX";
+constexpr std::string_view IntegerTargets = "BBW BTW TWW BWD WWD";
 // A sum at the width that holds it: a bit and a word as a dword.
-constexpr std::string_view SignedDoubleSumTargets = "BBW BTW TWD BWD BDD TDD WWD WDD DBD DTD DWD DDD";
+constexpr std::string_view SignedDoubleSumTargets = "BBW BTW TWD BWD WWD";
 
 constexpr auto SignedDoubleAdditionMembers = Double_Rows<109>(Members109, {
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsExchanged},

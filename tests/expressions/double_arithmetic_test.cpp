@@ -281,8 +281,10 @@ protected:
 bool Is_Integer_Kind(char k) { return std::string_view("BTWD").find(k) != std::string_view::npos; }
 
 // Every operand kind beside a double, and integers into a double, for the
-// unsigned units: integer sums and products are integer arithmetic (32
-// bits at the most), a byte times a float is the single product widened.
+// unsigned units: integer sums and products without a dword are integer
+// arithmetic (which 32 bits hold), with a dword the doubles' (a sum or
+// product of dwords may need more than 32 bits), a byte times a float is
+// the single product widened.
 TEST_F(DoubleKinds, UnsignedUnitsEveryOperandKind)
 {
     const std::vector<std::string> setup = {"B = 200", "T = 1", "W = 40000", "D = 3000000000", "F = 2.5",
@@ -291,7 +293,8 @@ TEST_F(DoubleKinds, UnsignedUnitsEveryOperandKind)
                                       {'D', "D", 3e9, 3000000000},  {'C', "1.5", 1.5}, {'F', "F", 2.5},
                                       {'X', "X1", 0.1}};
     Run_Grid(setup, kinds, "+-*/%", false, [](char op, const TKind& l, const TKind& r, char) {
-        if (Is_Integer_Kind(l.Letter) && Is_Integer_Kind(r.Letter) && (op == '+' || op == '*')) {
+        if (Is_Integer_Kind(l.Letter) && Is_Integer_Kind(r.Letter) && (op == '+' || op == '*') && l.Letter != 'D' &&
+            r.Letter != 'D') {
             const auto a = static_cast<uint64_t>(l.Integer), b = static_cast<uint64_t>(r.Integer);
             return static_cast<double>(static_cast<uint32_t>(op == '+' ? a + b : a * b));
         }
@@ -309,8 +312,8 @@ TEST_F(DoubleKinds, UnsignedUnitsEveryOperandKind)
 namespace {
 
 // The signed units: signed operands into signed destinations, every kind
-// beside a double; integer sums and products without a bit in integer
-// arithmetic, every other pair in doubles.
+// beside a double; integer sums and products without a bit or a dword in
+// integer arithmetic, every other pair in doubles.
 TEST_F(DoubleKinds, SignedUnitsEveryOperandKind)
 {
     const std::vector<std::string> setup = {"Dim SBV As SByte", "Dim SW As SWord", "Dim SD As SDword", "SBV = -56",
@@ -319,7 +322,7 @@ TEST_F(DoubleKinds, SignedUnitsEveryOperandKind)
                                       {'D', "SD", -3e6, -3000000},  {'C', "1.5", 1.5}, {'F', "F", 2.5},
                                       {'X', "X1", -0.1}};
     Run_Grid(setup, kinds, "+-*/%", true, [](char op, const TKind& l, const TKind& r, char d) {
-        const bool integers = Is_Integer_Kind(l.Letter) && Is_Integer_Kind(r.Letter);
+        const bool integers = Is_Integer_Kind(l.Letter) && Is_Integer_Kind(r.Letter) && l.Letter != 'D' && r.Letter != 'D';
         if (integers && (op == '+' || op == '*')) {
             if (l.Letter == 'T' || r.Letter == 'T') return std::nan("");
             const int64_t v = op == '+' ? l.Integer + r.Integer : l.Integer * r.Integer;

@@ -94,13 +94,19 @@ TEST_F(FloatArithmetic, IntegersAndFloatsMixed)
 
 TEST_F(FloatArithmetic, IntegerOnlyOperandsIntoAFloat)
 {
-    const TBasicResult r = Run_Basic(Program({"B = 200", "W = 40000", "D = 3000000", "T = 1",
-                                              "F = W + W", "G = B - W", "H = W * B", "F1 = T + T"}));
+    const TBasicResult r = Run_Basic(Program({"Dim F3 As Float", "B = 200", "W = 40000", "D = 3000000", "T = 1",
+                                              "F = W + W", "G = B - W", "H = W * B", "F1 = T + T", "F2 = D * D",
+                                              "D = 3000000000", "D = D + D", "F3 = D * W"}));
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(Single(r, "F"), 80000.0f);
     EXPECT_EQ(Single(r, "G"), -39800.0f);   // the difference of the two values, below 0
     EXPECT_EQ(Single(r, "H"), 8000000.0f);
     EXPECT_EQ(Single(r, "F1"), 2.0f);
+    // With a dword operand the sum or product may need more than 32 bits:
+    // computed as singles, not wrapped.
+    EXPECT_EQ(Single(r, "F2"), 3000000.0f * 3000000.0f);
+    EXPECT_EQ(r.Dword("D"), 1705032704u);   // (into a Dword it wraps)
+    EXPECT_EQ(Single(r, "F3"), 1705032704.0f * 40000.0f);
 }
 
 }  // namespace

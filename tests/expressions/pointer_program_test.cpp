@@ -436,9 +436,18 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         {"P = 6352", "Ptr32(P) = X", "P", 6352, 4, 0x40400000, 6352},
         {"P = 6368", "Ptr16(P++) = X", "P", 6368, 2, 3, 6370},
         {"WREG1 = 6384", "Ptr8(WREG1) = X", "WREG1", 6384, 1, 3, 6384},
+        // A value that opens with a parenthesised group is one expression.
+        {"P = 6496", "Ptr16(P) = (B + 1) * 2", "P", 6496, 2, (ByteValue + 1) * 2, 6496},
+        {"WREG5 = 6512", "Ptr32(WREG5) = (D >> 4) + 1", "WREG5", 6512, 4, (DwordValue >> 4) + 1, 6512},
+        // A function whose routine uses W2 (where the variable's address goes).
+        {"P = 6528", "Ptr16(P) = Isqr(D)", "P", 6528, 2, 48059, 6528},
+        {"P = 6544", "Ptr8(P) = Isqr(B)", "P", 6544, 1, 14, 6544},
+        // A signed element at an index computed at run time, widened in W0:W1.
+        {"P = 6560", "Ptr32(P) = SWA[B - 199]", "P", 6560, 4, 0xFFFFFED4, 6560},
     };
     std::vector<std::string> lines = Declarations;
-    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "F = 10.0", "X = 3.0", "Q = 8448"});
+    lines.insert(lines.end(), {"Dim F As Float", "Dim X As Double", "Dim SWA[3] As SWord", "F = 10.0", "X = 3.0",
+                               "SWA[1] = -300", "Q = 8448"});
     for (const TCase& c : cases) {
         lines.push_back("WREG2 = 4");
         lines.push_back(c.Setup);

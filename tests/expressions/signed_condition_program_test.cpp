@@ -109,6 +109,8 @@ TEST_F(SignedConditions, RunsAgreeWithTheHost)
         {"B2 <> 100", b2 != 100},     {"Bv = 200", false},           {"Bv <> 200", true},
         {"Wv <= 40000", true},        {"Wv > 40000", false},         {"Dv < 3000000000", true},
         {"UB > Wv", ub > w},          {"UB = Wv", ub == w},          {"B1 < 1", b1 < 1},
+        // A byte and a constant above a signed word: a word without a sign.
+        {"UB + 40000 > Wv", true},    {"Wv >= 40000 + UB", false},
     };
     for (const char* form : {"jump", "truth"}) {
         std::vector<std::string> program = {"B1 = -5", "B2 = 100", "Wv = -300", "Dv = -70000", "UB = 200", "Bv = -56",

@@ -1,0 +1,1126 @@
+// The table of forms and the model of the language that they share.
+//
+// The model computes what a program means with host numbers at explicit
+// widths and signs:
+// - an integer expression is computed at the width of its widest operand or
+//   its destination, at least 16 bits (an integer constant does not widen
+//   it); additions, subtractions, products,
+//   complements and bit operations keep the low bits of the exact result;
+//   a division, remainder or right shift is signed where an operand holds a
+//   signed variable or a negative constant (a negated or complemented
+//   unsigned variable stays unsigned), and is made only where the exact
+//   operands lie inside the range of that width and sign (the generator
+//   makes others again), so that its result is the exact one, cut toward
+//   zero;
+// - an expression with a real operand or a real destination is computed in
+//   IEEE single (or double, where a Double takes part) by the host, each
+//   operation rounded; a real stored into an integer is cut toward zero;
+// - a store keeps the destination's low bits.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+#include "tests/difftest/difftest.h"
+
+namespace difftest {
+
+namespace {
+
+const TTypeInfo TypeTable[] = {
+    {TKind::Byte, "Byte", 1, false, false},   {TKind::SByte, "SByte", 1, true, false},
+    {TKind::Word, "Word", 2, false, false},   {TKind::SWord, "SWord", 2, true, false},
+    {TKind::Dword, "Dword", 4, false, false}, {TKind::SDword, "SDword", 4, true, false},
+    {TKind::Float, "Float", 4, true, true},   {TKind::Double, "Double", 8, true, true},
+    {TKind::Text, "String", 1, false, false},
+};
+
+const std::vector<TKind> IntKinds = {TKind::Byte, TKind::SByte, TKind::Word, TKind::SWord, TKind::Dword, TKind::SDword};
+const std::vector<TKind> NumberKinds = {TKind::Byte,  TKind::SByte, TKind::Word,  TKind::SWord,
+                                        TKind::Dword, TKind::SDword, TKind::Float, TKind::Double};
+
+int64_t Min_Of(TKind k) { const TTypeInfo& i = Info(k); return i.Signed ? -(int64_t{1} << (i.Bytes * 8 - 1)) : 0; }
+int64_t Max_Of(TKind k) { const TTypeInfo& i = Info(k); return (int64_t{1} << (i.Bytes * 8 - (i.Signed ? 1 : 0))) - 1; }
+
+// The value a store of `v` leaves in an integer of kind k: its low bits.
+int64_t Wrap(int64_t v, TKind k)
+{
+    const TTypeInfo& i = Info(k);
+    const int bits = i.Bytes * 8;
+    uint64_t u = static_cast<uint64_t>(v) & ((uint64_t{1} << bits) - 1);
+    if (i.Signed && (u >> (bits - 1)) & 1) return static_cast<int64_t>(u) - (int64_t{1} << bits);
+    return static_cast<int64_t>(u);
+}
+
+std::string Real_Literal(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", v);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s += '0';
+    return s;
+}
+
+// ---- Expressions -------------------------------------------------------------
+
+// A node of an expression: a leaf (an operand with its value) or an
+// operation on two nodes. The model's value is computed by Evaluate.
+struct TNode {
+    std::string Text;    // a leaf's text
+    TKind Kind = TKind::Word;
+    int64_t I = 0;       // a leaf's value
+    double R = 0;
+    bool Constant = false;
+    bool Pattern = false;   // a complemented unsigned variable: its sign is not settled
+    bool Call = false;      // a procedure's result or a built-in function
+    char Op = 0;         // 0 for a leaf; + - * / % & | ^ < > (shifts)
+    std::shared_ptr<TNode> L, Rt;
+};
+using TNodeP = std::shared_ptr<TNode>;
+
+// The value of a node in a context: integer (width in bytes, any signed) or
+// real (single or double).
+struct TContext {
+    bool Real = false;
+    bool Dbl = false;
+    int Bytes = 2;
+};
+
+struct TValue {
+    bool Ok = true;
+    int64_t I = 0;
+    double R = 0;
+    bool Signed = false;   // an integer operation with a signed operand
+    bool Pattern = false;  // known only by its low bits (a complemented unsigned operand)
+};
+
+double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
+
+TValue Evaluate(const TNode& n, const TContext& c)
+{
+    TValue v;
+    if (!n.Op) {
+        if (c.Real && n.Pattern) return TValue{false};
+        if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
+        else v.I = n.I;
+        v.Signed = Info(n.Kind).Signed;
+        v.Pattern = n.Pattern;
+        return v;
+    }
+    const TValue a = Evaluate(*n.L, c), b = Evaluate(*n.Rt, c);
+    if (!a.Ok || !b.Ok) return TValue{false};
+    v.Pattern = a.Pattern || b.Pattern;
+    if (c.Real) {
+        switch (n.Op) {
+        case '+': v.R = a.R + b.R; break;
+        case '-': v.R = a.R - b.R; break;
+        case '*': v.R = a.R * b.R; break;
+        case '/': if (b.R == 0) return TValue{false}; v.R = a.R / b.R; break;
+        default: return TValue{false};
+        }
+        v.R = Round_Real(v.R, c);
+        if (!std::isfinite(v.R) || std::fabs(v.R) > 1e15) return TValue{false};
+        return v;
+    }
+    const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
+    v.Signed = a.Signed || b.Signed;
+    auto inside = [&](int64_t x) { return v.Signed ? x >= -half && x < half : x >= 0 && x < half; };
+    switch (n.Op) {
+    case '+': v.I = a.I + b.I; break;
+    case '-': v.I = a.I - b.I; break;
+    case '*': {
+        const __int128 p = static_cast<__int128>(a.I) * b.I;
+        if (p > (__int128{1} << 62) || p < -(__int128{1} << 62)) return TValue{false};
+        v.I = static_cast<int64_t>(p);
+        break;
+    }
+    case '&': v.I = a.I & b.I; break;
+    case '|': v.I = a.I | b.I; break;
+    case '^': v.I = a.I ^ b.I; break;
+    case '<': v.I = a.I * (int64_t{1} << b.I); break;
+    case '/': case '%': case '>':
+        if (!inside(a.I) || !inside(b.I) || v.Pattern) return TValue{false};
+        if (n.Op == '>') { if (a.I < 0) return TValue{false}; v.I = a.I >> b.I; break; }
+        if (b.I == 0) return TValue{false};
+        v.I = n.Op == '/' ? a.I / b.I : a.I % b.I;
+        break;
+    }
+    if (v.I > (int64_t{1} << 62) || v.I < -(int64_t{1} << 62)) return TValue{false};
+    return v;
+}
+
+std::string Text_Of(const TNode& n, bool top = true)
+{
+    if (!n.Op) return n.Text;
+    const char* op = n.Op == '%' ? "//" : n.Op == '<' ? "<<" : n.Op == '>' ? ">>" : nullptr;
+    const std::string text = Text_Of(*n.L, false) + " " + (op ? op : std::string(1, n.Op)) + " " + Text_Of(*n.Rt, false);
+    return top ? text : "(" + text + ")";
+}
+
+void Leaf_Kinds(const TNode& n, std::vector<TKind>& kinds)
+{
+    if (!n.Op) {
+        if (!n.Constant || Info(n.Kind).Real) kinds.push_back(n.Kind);
+        return;
+    }
+    Leaf_Kinds(*n.L, kinds);
+    Leaf_Kinds(*n.Rt, kinds);
+}
+
+TContext Context_Of(const TNode& n, TKind dest)
+{
+    std::vector<TKind> kinds;
+    Leaf_Kinds(n, kinds);
+    kinds.push_back(dest);
+    TContext c;
+    for (const TKind k : kinds) {
+        const TTypeInfo& i = Info(k);
+        c.Real |= i.Real;
+        c.Dbl |= k == TKind::Double;
+        if (!i.Real) c.Bytes = std::max(c.Bytes, i.Bytes);
+    }
+    return c;
+}
+
+// A random value of an integer kind, often at its edges.
+int64_t Some_Value(TProgram& p, TKind k)
+{
+    const int64_t lo = Min_Of(k), hi = Max_Of(k);
+    switch (p.Int(0, 5)) {
+    case 0: return p.Pick(std::vector<int64_t>{lo, hi, 0, 1, lo + 1, hi - 1});
+    case 1: return p.Int(0, std::min<int64_t>(hi, 9));
+    case 2: return p.Int(std::max<int64_t>(lo, -100), std::min<int64_t>(hi, 300));
+    default: return p.Int(lo, hi);
+    }
+}
+
+double Some_Real(TProgram& p)
+{
+    if (p.Chance(30)) return static_cast<double>(p.Int(-300, 300));
+    return static_cast<double>(p.Int(-4000, 4000)) / p.Pick(std::vector<int64_t>{2, 4, 8, 16});
+}
+
+std::string Int_Literal(int64_t v) { return std::to_string(v); }
+
+// An integer constant: signed when negative; it does not widen the
+// expression.
+TNodeP Constant_Leaf(int64_t v)
+{
+    auto n = std::make_shared<TNode>();
+    n->Text = Int_Literal(v);
+    n->Kind = v < 0 ? TKind::SDword : v > 65535 ? TKind::Dword : TKind::Word;
+    n->I = v;
+    n->Constant = true;
+    return n;
+}
+
+TNodeP Leaf(const std::string& text, TKind kind, int64_t i, double r = 0)
+{
+    auto n = std::make_shared<TNode>();
+    n->Text = text;
+    n->Kind = kind;
+    n->I = i;
+    n->R = r;
+    return n;
+}
+
+// A procedure of the program: Result = Xa op Xb, with its parameter and
+// result types.
+struct TProcedure {
+    std::string Name;
+    TKind A, B, Result;
+    char Op;
+};
+
+// Declares a procedure of integer types (once per program form).
+TProcedure Make_Procedure(TProgram& p)
+{
+    TProcedure f{p.Name("Qp"), p.Pick(IntKinds), p.Pick(IntKinds), p.Pick(IntKinds), p.Pick(std::vector<char>{'+', '-', '^', '*'})};
+    p.Proc_Line("Proc " + f.Name + "(Xa As " + Info(f.A).Name + ", Xb As " + Info(f.B).Name + "), " + Info(f.Result).Name);
+    p.Proc_Line(std::string("  Result = Xa ") + f.Op + " Xb");
+    p.Proc_Line("EndProc");
+    return f;
+}
+
+int64_t Call_Value(const TProcedure& f, int64_t a, int64_t b)
+{
+    const int64_t x = Wrap(a, f.A), y = Wrap(b, f.B);
+    const int64_t v = f.Op == '+' ? x + y : f.Op == '-' ? x - y : f.Op == '^' ? x ^ y : x * y;
+    return Wrap(v, f.Result);
+}
+
+// A small integer operand for an index or an argument: a constant or a
+// Byte variable set before the statement.
+TNodeP Small_Operand(TProgram& p, int64_t value)
+{
+    if (p.Chance(50)) return Constant_Leaf(value);
+    const std::string v = p.Dim(TKind::Byte);
+    p.Line(v + " = " + Int_Literal(value));
+    return Leaf(v, TKind::Byte, value);
+}
+
+// An index text for element `k` of an array: constant, variable,
+// expression or procedure call.
+std::string Index_Text(TProgram& p, int k)
+{
+    switch (p.Int(0, 3)) {
+    case 0: return Int_Literal(k);
+    case 1: return Small_Operand(p, k)->Text;
+    case 2: {
+        const int64_t part = p.Int(0, k);
+        return Small_Operand(p, part)->Text + " + " + Int_Literal(k - part);
+    }
+    default: {
+        TProcedure f{p.Name("Qx"), TKind::Byte, TKind::Word, p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word}), '+'};
+        p.Proc_Line("Proc " + f.Name + "(Xa As Byte), " + Info(f.Result).Name);
+        p.Proc_Line("  Result = Xa");
+        p.Proc_Line("EndProc");
+        return f.Name + "(" + Small_Operand(p, k)->Text + ")";
+    }
+    }
+}
+
+// An operand: constant, variable, negated or complemented variable,
+// element, procedure result.
+TNodeP Operand(TProgram& p, bool realAllowed)
+{
+    TKind k = realAllowed && p.Chance(20) ? p.Pick(std::vector<TKind>{TKind::Float, TKind::Double}) : p.Pick(IntKinds);
+    const bool real = Info(k).Real;
+    const int64_t iv = real ? 0 : Some_Value(p, k);
+    const double rv = real ? Some_Real(p) : 0;
+    const std::string valueText = real ? Real_Literal(rv) : Int_Literal(iv);
+    switch (p.Int(0, 7)) {
+    case 0:   // a constant: typed by its value; a real literal is a Float
+        if (real) return Leaf(valueText, TKind::Float, 0, rv);
+        return Constant_Leaf(iv);
+    case 1: case 2: {
+        const std::string v = p.Dim(k);
+        p.Line(v + " = " + valueText);
+        return Leaf(v, k, iv, rv);
+    }
+    case 3: {   // negated or complemented
+        const std::string v = p.Dim(k);
+        p.Line(v + " = " + valueText);
+        if (real) return Leaf("-" + v, k, 0, -rv);
+        // The operand keeps its variable's type: an unsigned one complemented
+        // or negated is computed without a sign.
+        // The sign of a complemented unsigned operand differs between the
+        // paths (a row of its own); the model uses only its low bits.
+        if (p.Chance(50)) return Leaf("-" + v, k, -iv);
+        TNodeP n = Leaf("~" + v, k, ~iv);
+        n->Pattern = !Info(k).Signed;
+        return n;
+    }
+    case 4: case 5: {   // an element (the language has no Double arrays)
+        if (k == TKind::Double) return Operand(p, realAllowed);
+        const int size = static_cast<int>(p.Int(2, 5));
+        const int at = static_cast<int>(p.Int(0, size - 1));
+        const std::string a = p.Dim_Array(k, size);
+        for (int e = 0; e < size; ++e)
+            p.Line(a + "[" + Int_Literal(e) + "] = " + (e == at ? valueText : Int_Literal(e + 1)));
+        return Leaf(a + "[" + Index_Text(p, at) + "]", k, iv, rv);
+    }
+    case 6: {   // a built-in function of an integer variable
+        const int which = static_cast<int>(p.Int(0, 2));
+        const TKind from = which == 0 ? p.Pick(std::vector<TKind>{TKind::SByte, TKind::SWord}) : which == 1 ? TKind::Byte : TKind::Word;
+        const int64_t x = which == 0 ? p.Int(Min_Of(from) + 1, Max_Of(from)) : which == 1 ? p.Int(0, 15) : Some_Value(p, from);
+        const std::string v = p.Dim(from);
+        p.Line(v + " = " + Int_Literal(x));
+        TNodeP n = which == 0 ? Leaf("Abs(" + v + ")", TKind::Word, x < 0 ? -x : x)
+                 : which == 1 ? Leaf("Dcd(" + v + ")", TKind::Word, int64_t{1} << x) : nullptr;
+        n = n ? n : Leaf("Isqr(" + v + ")", TKind::Word, 0);
+        n->Call = true;
+        if (which != 2) return n;
+        int64_t root = static_cast<int64_t>(std::sqrt(static_cast<double>(x)));
+        while (root * root > x) --root;
+        while ((root + 1) * (root + 1) <= x) ++root;
+        n->I = root;
+        return n;
+    }
+    default: {   // a procedure result
+        if (p.NoCalls) return Operand(p, realAllowed);
+        const TProcedure f = Make_Procedure(p);
+        const int64_t a = Some_Value(p, f.A), b = p.Chance(50) ? Some_Value(p, f.B) : p.Int(0, 9);
+        const TNodeP x = p.Chance(50) ? Constant_Leaf(a) : [&] {
+            const std::string v = p.Dim(f.A);
+            p.Line(v + " = " + Int_Literal(a));
+            return Leaf(v, f.A, a);
+        }();
+        TNodeP n = Leaf(f.Name + "(" + x->Text + ", " + Int_Literal(b) + ")", f.Result, Call_Value(f, a, b));
+        n->Call = true;
+        return n;
+    }
+    }
+}
+
+TNodeP Tree(TProgram& p, int depth, bool realAllowed)
+{
+    if (depth == 0 || p.Chance(30)) return Operand(p, realAllowed);
+    auto n = std::make_shared<TNode>();
+    n->Op = p.Pick(std::vector<char>{'+', '-', '*', '/', '+', '-', '*', '/', '%', '&', '|', '^', '<', '>'});
+    n->L = Tree(p, depth - 1, realAllowed);
+    n->Rt = n->Op == '<' || n->Op == '>' ? Constant_Leaf(p.Int(0, 7)) : Tree(p, depth - 1, realAllowed);
+    return n;
+}
+
+bool Has_Int_Only_Op(const TNode& n)
+{
+    if (!n.Op) return false;
+    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L) || Has_Int_Only_Op(*n.Rt);
+}
+
+// The value that storing the expression into `dest` leaves, as the model's
+// text, or "" where the model does not decide (the generator tries again).
+bool Two_Integer_Variables(const TNode& n)
+{
+    auto variable = [](const TNode& x) { return !x.Op && !x.Constant && !Info(x.Kind).Real; };
+    return n.Op && variable(*n.L) && variable(*n.Rt);
+}
+
+std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bool realIntoHighDword = false)
+{
+    // Two integer variables into a real destination have a row of their own
+    // (the sum or product of two dwords needs the real arithmetic).
+    if (Info(dest).Real && Two_Integer_Variables(n) != twoIntoReal) return "";
+    const TContext c = Context_Of(n, dest);
+    if (c.Real && Has_Int_Only_Op(n)) return "";
+    const TValue v = Evaluate(n, c);
+    if (!v.Ok) return "";
+    if (c.Real) {
+        if (Info(dest).Real) return Value_Text_Of_Real(v.R, dest);
+        const double cut = std::trunc(v.R);
+        if (cut < static_cast<double>(Min_Of(dest)) || cut > static_cast<double>(Max_Of(dest))) return "";
+        // A real of 2^31 or more into a Dword has a row of its own.
+        if (dest == TKind::Dword && (cut >= 2147483648.0) != realIntoHighDword) return "";
+        return std::to_string(static_cast<int64_t>(cut));
+    }
+    if (Info(dest).Real) return "";
+    return std::to_string(Wrap(v.I, dest));
+}
+
+// An expression whose stored value the model decides; lines that set its
+// operands are written before it. Real operands only where asked.
+std::pair<TNodeP, std::string> Expression_Into(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false,
+                                               bool realIntoHighDword = false)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const size_t lines = p.Body.size();
+        const size_t procs = p.Procs.size();
+        TNodeP n = Tree(p, depth, realAllowed);
+        const std::string expected = Stored_Text(*n, dest, twoIntoReal, realIntoHighDword);
+        if (!expected.empty()) return {n, expected};
+        p.Body.resize(lines);
+        p.BodyForm.resize(lines);
+        p.Procs.resize(procs);
+        p.ProcForm.resize(procs);
+    }
+    TNodeP n = Constant_Leaf(1);
+    return {n, Info(dest).Real ? Value_Text_Of_Real(1, dest) : "1"};
+}
+
+// ---- Forms -------------------------------------------------------------------
+
+// "V = expression" into a fresh variable of the kind, with its check.
+void Assign_Variable(TProgram& p, TKind dest, bool realAllowed, int depth = 3, bool twoIntoReal = false,
+                     bool realIntoHighDword = false)
+{
+    const std::string v = p.Dim(dest);
+    const auto [n, expected] = Expression_Into(p, dest, realAllowed, depth, twoIntoReal, realIntoHighDword);
+    p.Line(v + " = " + Text_Of(*n));
+    p.Check(v, dest, expected);
+}
+
+void Form_Integer_Variable(TProgram& p) { Assign_Variable(p, p.Pick(IntKinds), false); }
+void Form_Mixed_Variable(TProgram& p) { Assign_Variable(p, p.Pick(NumberKinds), true); }
+
+void Form_Element(TProgram& p)
+{
+    const TKind dest = p.Pick(NumberKinds);
+    if (dest == TKind::Double) return Form_Element(p);
+    const int size = static_cast<int>(p.Int(2, 6));
+    const int at = static_cast<int>(p.Int(0, size - 1));
+    const std::string a = p.Dim_Array(dest, size);
+    for (int e = 0; e < size; ++e) p.Line(a + "[" + Int_Literal(e) + "] = " + Int_Literal(e + 100));
+    auto [n, expected] = Expression_Into(p, dest, true);
+    // A real constant alone is refused into an integer element; a
+    // complemented unsigned operand alone into a real element has a row of
+    // its own.
+    while (!n->Op && (Info(dest).Real ? n->Text[0] == '~' && !Info(n->Kind).Signed : Info(n->Kind).Real))
+        std::tie(n, expected) = Expression_Into(p, dest, true);
+    p.Line(a + "[" + Index_Text(p, at) + "] = " + Text_Of(*n));
+    const int bytes = Info(dest).Bytes;
+    for (int e = 0; e < size; ++e)
+        p.Check(a, dest, e == at ? expected : Info(dest).Real ? Value_Text_Of_Real(e + 100, dest) : std::to_string(Wrap(e + 100, dest)),
+                a + "[" + std::to_string(e) + "]", e * bytes);
+}
+
+void Form_Two_Integers_Into_Real(TProgram& p)
+{
+    Assign_Variable(p, p.Pick(std::vector<TKind>{TKind::Float, TKind::Double}), false, 1, true);
+}
+
+// A loop bound or step: a constant, a variable of the loop's type, an
+// expression or a procedure's result.
+std::string Bound_Text(TProgram& p, TKind kind, int64_t value)
+{
+    switch (p.Int(0, 3)) {
+    case 0: return Int_Literal(value);
+    case 1: {
+        const std::string v = p.Dim(kind);
+        p.Line(v + " = " + Int_Literal(value));
+        return v;
+    }
+    case 2: {
+        const int64_t part = value > Min_Of(kind) + 3 ? 3 : 0;
+        const std::string v = p.Dim(kind);
+        p.Line(v + " = " + Int_Literal(value - part));
+        return v + " + " + Int_Literal(part);
+    }
+    default: {
+        const std::string f = p.Name("Qp");
+        p.Proc_Line("Proc " + f + "(Xa As " + Info(kind).Name + "), " + Info(kind).Name);
+        p.Proc_Line("  Result = Xa");
+        p.Proc_Line("EndProc");
+        return f + "(" + Int_Literal(value) + ")";
+    }
+    }
+}
+
+// For with every step kind, a bound of every kind, and Break or Continue.
+void Form_For(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t lo = Min_Of(kind), hi = Max_Of(kind);
+    const bool down = p.Chance(35);
+    const int64_t step = p.Pick(std::vector<int64_t>{1, 1, 2, 3, 7, 100});
+    const int64_t span = std::min<int64_t>(step * p.Int(0, 40), hi - lo);
+    const int64_t first = p.Chance(30) ? (down ? hi - p.Int(0, 2) : lo + p.Int(0, 2)) : p.Int(lo, hi - span);
+    int64_t last = down ? std::max(lo, first - span) : std::min(hi, first + span);
+    if (p.Chance(10)) last = down ? std::min(hi, first + 1) : std::max(lo, first - 1);   // no pass
+    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), sum = p.Dim(TKind::SDword, "Qt");
+    const int64_t stop = down ? p.Int(first - 4 * step, first) : p.Int(first, first + 4 * step);
+    const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
+    std::string stepText;
+    if (down || step != 1 || p.Chance(50)) {
+        const bool viaVariable = p.Chance(40);
+        const std::string magnitude = viaVariable ? [&] {
+            const std::string v = p.Dim(TKind::Byte);
+            p.Line(v + " = " + Int_Literal(step));
+            return v;
+        }() : Int_Literal(step);
+        stepText = " Step " + std::string(down ? "-" : "") + magnitude;
+    }
+    p.Line(c + " = 0");
+    p.Line(sum + " = 0");
+    const std::string from = Bound_Text(p, kind, first), to = Bound_Text(p, kind, last);
+    p.Line("For " + i + " = " + from + " To " + to + stepText);
+    if (!leave.empty()) p.Line("  If " + i + " = " + Int_Literal(stop) + " Then " + leave);
+    p.Line("  " + c + " = " + c + " + 1");
+    p.Line("  " + sum + " = " + sum + " + " + i);
+    p.Line("Next");
+    int64_t count = 0, total = 0, at = first;
+    for (; down ? at >= last : at <= last; at += down ? -step : step) {
+        if (at == stop && leave == "Break") break;
+        if (at == stop && leave == "Continue") continue;
+        ++count;
+        total += at;
+    }
+    p.Check(c, TKind::Word, std::to_string(count));
+    p.Check(sum, TKind::SDword, std::to_string(Wrap(total, TKind::SDword)));
+    p.Check(i, kind, std::to_string(Wrap(at, kind)));
+}
+
+// While, Repeat-Until and Do-Loop over a condition chain.
+void Form_Loop(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t hi = Max_Of(kind);
+    const int64_t step = p.Int(1, 9);
+    const int64_t start = p.Int(Min_Of(kind), hi - 200), limit = start + p.Int(0, 150);
+    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), guard = p.Dim(kind);
+    const std::string lim = Bound_Text(p, kind, limit);
+    p.Line(i + " = " + Int_Literal(start));
+    p.Line(c + " = 0");
+    p.Line(guard + " = " + Int_Literal(start));
+    // The loop runs while i < limit (While) or until i >= limit; a second
+    // test joined by And or Or that does not change the outcome.
+    const bool useAnd = p.Chance(50);
+    const std::string extra = useAnd ? guard + " <= " + i : guard + " > " + i;
+    int64_t count = 0, at = start;
+    const int shape = static_cast<int>(p.Int(0, 2));
+    if (shape == 0) {
+        p.Line("While " + i + " < " + lim + (useAnd ? " And " : " Or ") + extra);
+        while (at < limit) { at += step; ++count; }
+    } else {
+        p.Line(shape == 1 ? "Repeat" : "Do");
+        do { at += step; ++count; } while (at < limit);
+    }
+    p.Line("  " + i + " = " + i + " + " + Int_Literal(step));
+    p.Line("  " + c + " = " + c + " + 1");
+    if (shape == 0) p.Line("Wend");
+    else p.Line(std::string(shape == 1 ? "Until " : "Loop Until ") + i + " >= " + lim + (useAnd ? " Or " : " And ") +
+                (useAnd ? guard + " > " + i : guard + " <= " + i));
+    p.Check(c, TKind::Word, std::to_string(count));
+    p.Check(i, kind, std::to_string(Wrap(at, kind)));
+}
+
+// Select over a selector of each type with lists, ranges and relations.
+void Form_Select(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int64_t v = Some_Value(p, kind);
+    const std::string sel = p.Dim(kind), r = p.Dim(TKind::Byte, "Qr");
+    p.Line(sel + " = " + Int_Literal(v));
+    p.Line(r + " = 0");
+    p.Line("Select " + sel);
+    int chosen = 0;
+    const int cases = static_cast<int>(p.Int(1, 4));
+    auto near = [&] { return std::clamp<int64_t>(v + p.Int(-2, 2), Min_Of(kind), Max_Of(kind)); };
+    for (int k = 1; k <= cases; ++k) {
+        bool match = false;
+        std::string text;
+        switch (p.Int(0, 2)) {
+        case 0: {
+            const int64_t a = near(), b = near();
+            text = Int_Literal(a) + ", " + Int_Literal(b);
+            match = v == a || v == b;
+            break;
+        }
+        case 1: {
+            const int64_t a = near(), b = std::max(a, near());
+            text = Int_Literal(a) + " To " + Int_Literal(b);
+            match = v >= a && v <= b;
+            break;
+        }
+        default: {
+            const int64_t a = near();
+            const std::string rel = p.Pick(std::vector<std::string>{"<", ">", "<=", ">=", "<>"});
+            text = rel + " " + Int_Literal(a);
+            match = rel == "<" ? v < a : rel == ">" ? v > a : rel == "<=" ? v <= a : rel == ">=" ? v >= a : v != a;
+            break;
+        }
+        }
+        p.Line("  Case " + text);
+        p.Line("    " + r + " = " + std::to_string(k));
+        if (match && !chosen) chosen = k;
+    }
+    if (p.Chance(60)) {
+        p.Line("  Case Else");
+        p.Line("    " + r + " = 99");
+        if (!chosen) chosen = 99;
+    }
+    p.Line("EndSelect");
+    p.Check(r, TKind::Byte, std::to_string(chosen));
+}
+
+// Gosub, On Gosub and On Goto.
+void Form_Jumps(TProgram& p)
+{
+    const std::string c = p.Dim(TKind::Word, "Qc"), x = p.Dim(TKind::Byte);
+    const std::string sub = p.Name("Qg"), a = p.Name("Qg"), b = p.Name("Qg"), done = p.Name("Qg");
+    const int64_t pick = p.Int(0, 2);
+    p.Line(c + " = 0");
+    p.Line(x + " = " + Int_Literal(pick));
+    p.Line("Gosub " + sub);
+    p.Line("On " + x + " Gosub " + sub + ", " + a);
+    p.Line("On " + x + " Goto " + a + ", " + b);
+    p.Line(c + " = " + c + " + 1000");
+    p.Line("Goto " + done);
+    p.Line(sub + ":");
+    p.Line("  " + c + " = " + c + " + 1");
+    p.Line("  Return");
+    p.Line(a + ":");
+    p.Line("  " + c + " = " + c + " + 10");
+    p.Line("  If " + x + " = 1 Then Return");
+    p.Line(b + ":");
+    p.Line("  " + c + " = " + c + " + 100");
+    p.Line(done + ":");
+    // Gosub: 1; On Gosub: 0 -> sub (1), 1 -> a (10, returns), 2 -> nothing;
+    // On Goto: 0 -> a (10, then b 100), 1 -> b (100), 2 -> nothing (1000, then Goto done).
+    const int64_t total = 1 + (pick == 0 ? 1 : pick == 1 ? 10 : 0) + (pick == 0 ? 110 : pick == 1 ? 100 : 1000);
+    p.Check(c, TKind::Word, std::to_string(total));
+}
+
+// A procedure with a ByRef parameter (the variable's address, written
+// through a pointer of its width) and a ByVal one of each type, its result
+// inside an expression, a condition and an argument.
+void Form_Procedure(TProgram& p)
+{
+    const TKind ka = p.Pick(IntKinds), kb = p.Pick(IntKinds), kr = p.Pick(IntKinds);
+    const std::string f = p.Name("Qp");
+    const std::string ptr = "Ptr" + std::to_string(Info(ka).Bytes * 8) + "(Xa)";
+    p.Proc_Line("Proc " + f + "(ByRef Xa As Word, Xb As " + Info(kb).Name + "), " + Info(kr).Name);
+    p.Proc_Line("  " + ptr + " = " + ptr + " + Xb");
+    p.Proc_Line("  Result = Xb - 1");
+    p.Proc_Line("EndProc");
+    const std::string va = p.Dim(ka), vb = p.Dim(kb), r = p.Dim(kr), q = p.Dim(TKind::Byte, "Qr");
+    const int64_t a = Some_Value(p, ka), b = p.Int(1, 100);
+    p.Line(va + " = " + Int_Literal(a));
+    p.Line(vb + " = " + Int_Literal(b));
+    p.Line(r + " = " + f + "(" + va + ", " + f + "(" + va + ", " + vb + ")) + 1");
+    // Inner call: Xa += b, result b - 1; outer: Xa += Wrap(b - 1, kb), result Wrap(b - 1, kb) - 1.
+    const int64_t inner = Wrap(Wrap(b, kb) - 1, kr);
+    const int64_t outer = Wrap(Wrap(inner, kb) - 1, kr);
+    const int64_t after = Wrap(Wrap(a + Wrap(b, kb), ka) + Wrap(inner, kb), ka);
+    p.Line("If " + f + "(" + va + ", 5) = 4 Then " + q + " = 1");
+    p.Check(r, kr, std::to_string(Wrap(outer + 1, kr)));
+    p.Check(va, ka, std::to_string(Wrap(after + 5, ka)));
+    p.Check(q, TKind::Byte, Wrap(4, kr) == 4 ? "1" : "0");
+}
+
+// A text of letters, digits and blanks.
+std::string Some_Text(TProgram& p, int low, int high)
+{
+    static const std::string letters = "abcXYZ019 kLm";
+    std::string text;
+    for (int64_t n = p.Int(low, high); n > 0; --n) text += letters[static_cast<size_t>(p.Int(0, static_cast<int64_t>(letters.size()) - 1))];
+    return text;
+}
+
+std::string Upper(std::string t) { for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); return t; }
+std::string Lower(std::string t) { for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); return t; }
+
+// A String sum of literals, variables, string functions and Str$ into a
+// fresh String; its Len, Val and comparisons.
+void Form_Strings(TProgram& p)
+{
+    const std::string dest = p.Dim_Text(40);
+    std::string text, model;
+    for (int64_t items = p.Int(1, 4); items > 0; --items) {
+        const std::string src = p.Dim_Text(12);
+        const std::string value = Some_Text(p, 1, 10);
+        const int64_t len = static_cast<int64_t>(value.size());
+        p.Line(src + " = \"" + value + "\"");
+        std::string item;
+        switch (p.Int(0, 7)) {
+        case 0: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; model += lit; break; }
+        case 1: item = src; model += value; break;
+        case 2: { const int64_t n = p.Int(0, len); item = "Left$(" + src + ", " + Int_Literal(n) + ")"; model += value.substr(0, static_cast<size_t>(n)); break; }
+        case 3: { const int64_t n = p.Int(0, len); item = "Right$(" + src + ", " + Int_Literal(n) + ")"; model += value.substr(static_cast<size_t>(len - n)); break; }
+        case 4: {
+            const int64_t at = p.Int(1, len), n = p.Int(0, len - at + 1);
+            item = "Mid$(" + src + ", " + Bound_Text(p, TKind::Byte, at) + ", " + Int_Literal(n) + ")";
+            model += value.substr(static_cast<size_t>(at - 1), static_cast<size_t>(n));
+            break;
+        }
+        case 5: item = "ToUpper(" + src + ")"; model += Upper(value); break;
+        case 6: item = "ToLower(" + src + ")"; model += Lower(value); break;
+        default: {
+            const TKind k = p.Pick(IntKinds);
+            const std::string v = p.Dim(k);
+            const int64_t x = Some_Value(p, k);
+            p.Line(v + " = " + Int_Literal(x));
+            item = std::string("Str$(") + (Info(k).Signed ? "SDec " : "Dec ") + v + ")";
+            model += std::to_string(x);
+            break;
+        }
+        }
+        text += (text.empty() ? "" : " + ") + item;
+    }
+    p.Line(dest + " = " + text);
+    p.Check(dest, TKind::Text, Value_Text_Of_Text(model));
+    const std::string n = p.Dim(TKind::Word);
+    p.Line(n + " = Len(" + dest + ")");
+    p.Check(n, TKind::Word, std::to_string(model.size()));
+    // Equal and unequal against a variable and a literal on the right.
+    const std::string other = p.Dim_Text(40), r = p.Dim(TKind::Byte, "Qr");
+    const bool same = p.Chance(50);
+    const std::string otherText = same ? model : model + "q";
+    p.Line(other + " = \"" + otherText + "\"");
+    p.Line(r + " = 0");
+    p.Line("If " + dest + " = " + other + " Then " + r + " = " + r + " + 1");
+    p.Line("If " + dest + " <> \"" + otherText + "\" Then " + r + " = " + r + " + 2");
+    p.Check(r, TKind::Byte, same ? "1" : "2");
+}
+
+// Str$ of a number read back by Val, into each integer type.
+void Form_Str_Val(TProgram& p)
+{
+    const TKind k = p.Pick(IntKinds);
+    const int64_t x = Some_Value(p, k);
+    const std::string v = p.Dim(k), t = p.Dim_Text(16), back = p.Dim(k);
+    p.Line(v + " = " + Int_Literal(x));
+    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : "Dec ") + v + ")");
+    p.Line(back + " = Val(" + t + ", Dec)");
+    p.Check(t, TKind::Text, Value_Text_Of_Text(std::to_string(x)));
+    p.Check(back, k, std::to_string(x));
+}
+
+void Form_Real_Into_High_Dword(TProgram& p) { Assign_Variable(p, TKind::Dword, true, 3, false, true); }
+
+void Form_Real_Element_Complement(TProgram& p)
+{
+    const TKind from = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word});
+    const std::string v = p.Dim(from);
+    const std::string a = p.Dim_Array(TKind::Float, 2);
+    const int64_t value = Some_Value(p, from);
+    p.Line(v + " = " + Int_Literal(value));
+    p.Line(a + "[1] = ~" + v);
+    p.Check(a, TKind::Float, Value_Text_Of_Real(static_cast<double>(~value), TKind::Float), a + "[1]", 4);
+}
+
+// An expression of constants only (folded by the compiler).
+bool All_Constant(const TNode& n) { return n.Op ? All_Constant(*n.L) && All_Constant(*n.Rt) : n.Constant; }
+
+bool Holds_Unsigned_Word(const TNode& n)
+{
+    if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
+    return Holds_Unsigned_Word(*n.L) || Holds_Unsigned_Word(*n.Rt);
+}
+
+// A condition: two sides compared, each an expression whose exact value
+// the model knows and that every width computes alike.
+std::pair<std::string, bool> Comparison(TProgram& p)
+{
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const size_t lines = p.Body.size(), procs = p.Procs.size();
+        // A call stands alone on a side (followed by an operator it is
+        // held back in a row of its own).
+        p.NoCalls = true;
+        const int da = static_cast<int>(p.Int(0, 2)), db = static_cast<int>(p.Int(0, 1));
+        const TNodeP a = da == 0 ? (p.NoCalls = false, Operand(p, false)) : Tree(p, da, false);
+        p.NoCalls = true;
+        const TNodeP b = db == 0 ? (p.NoCalls = false, Operand(p, false)) : Tree(p, db, false);
+        p.NoCalls = false;
+        TContext ca = Context_Of(*a, TKind::Byte), cb = Context_Of(*b, TKind::Byte);
+        const TValue va = Evaluate(*a, ca), vb = Evaluate(*b, cb);
+        auto exact = [](const TValue& v, const TContext& c) {
+            const int64_t half = int64_t{1} << (c.Bytes * 8 - 1);
+            return v.Ok && !v.Pattern && (v.Signed ? v.I >= -half && v.I < half : v.I >= 0 && v.I < 2 * half);
+        };
+        // A negative constant (or constant expression) against an unsigned
+        // side is compared by its pattern (the compiler reminds of it).
+        auto negativeConstant = [](const TNode& n, const TValue& v) { return All_Constant(n) && v.I < 0; };
+        // (An operation is signed once a signed operand stands left of it:
+        // 87 ^ Sb is compared as a word without a sign.)
+        auto leftSigned = [](const TNode* n) { while (n->Op) n = n->L.get(); return Info(n->Kind).Signed && !n->Constant; };
+        const bool patterns = ((!va.Signed || !leftSigned(a.get())) && negativeConstant(*b, vb)) ||
+                              ((!vb.Signed || !leftSigned(b.get())) && negativeConstant(*a, va));
+        // A side computed into a word temporary holds a word without a sign
+        // when it holds a Word variable or a constant above a signed word;
+        // else (bytes, results) a value above a signed word is taken as
+        // negative beside a signed side: the model leaves those out.
+        auto decided = [&](const TNode& n, const TValue& v, const TContext& c) {
+            if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
+            return Holds_Unsigned_Word(n);
+        };
+        if (exact(va, ca) && exact(vb, cb) && !patterns && decided(*a, va, ca) && decided(*b, vb, cb)) {
+            const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
+            const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
+                         : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
+            return {Text_Of(*a) + " " + op + " " + Text_Of(*b), r};
+        }
+        p.Body.resize(lines);
+        p.BodyForm.resize(lines);
+        p.Procs.resize(procs);
+        p.ProcForm.resize(procs);
+    }
+    return {"1 = 1", true};
+}
+
+// A comparison, or Not before it.
+std::pair<std::string, bool> Test(TProgram& p)
+{
+    const auto [text, truth] = Comparison(p);
+    if (p.Chance(20)) return {"Not " + text, !truth};
+    return {text, truth};
+}
+
+// A chain of comparisons joined by one of And, Or, Xor.
+void Form_If(TProgram& p)
+{
+    auto [text, truth] = Test(p);
+    const std::string join = p.Pick(std::vector<std::string>{"And", "Or", "And", "Or", "Xor"});
+    for (int more = static_cast<int>(p.Int(0, 2)); more > 0; --more) {
+        const auto [t2, r2] = Test(p);
+        text += " " + join + " " + t2;
+        truth = join == "And" ? truth && r2 : join == "Or" ? truth || r2 : truth != r2;
+    }
+    const std::string r = p.Dim(TKind::Byte, "Qr");
+    p.Line("If " + text + " Then");
+    p.Line("  " + r + " = 1");
+    p.Line("Else");
+    p.Line("  " + r + " = 2");
+    p.Line("EndIf");
+    p.Check(r, TKind::Byte, truth ? "1" : "2");
+}
+
+// Nested loops: a For inside a While, Break and Continue in the inner one.
+void Form_Nested_Loops(TProgram& p)
+{
+    const std::string i = p.Dim(TKind::Byte), j = p.Dim(TKind::Word), c = p.Dim(TKind::Word, "Qc");
+    const int64_t outer = p.Int(0, 5), inner = p.Int(0, 6), breakAt = p.Int(0, 7), skipAt = p.Int(0, 7);
+    p.Line(i + " = 0");
+    p.Line(c + " = 0");
+    p.Line("While " + i + " < " + Int_Literal(outer));
+    p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    p.Line("    If " + j + " = " + Int_Literal(skipAt) + " Then Continue");
+    p.Line("    If " + j + " = " + Int_Literal(breakAt) + " Then Break");
+    p.Line("    " + c + " = " + c + " + " + j);
+    p.Line("  Next");
+    p.Line("  Inc " + i);
+    p.Line("Wend");
+    int64_t total = 0;
+    for (int64_t a = 0; a < outer; ++a)
+        for (int64_t b = 1; b <= inner; ++b) {
+            if (b == skipAt) continue;
+            if (b == breakAt) break;
+            total += b;
+        }
+    p.Check(c, TKind::Word, std::to_string(total));
+    p.Check(i, TKind::Byte, std::to_string(outer));
+}
+
+// A store through a pointer of the variable's width, and a read back.
+void Form_Pointer(TProgram& p)
+{
+    const TKind kind = p.Pick(IntKinds);
+    const int bytes = Info(kind).Bytes;
+    const TKind unsignedKind = bytes == 1 ? TKind::Byte : bytes == 2 ? TKind::Word : TKind::Dword;
+    const std::string v = p.Dim(kind), ptr = p.Dim(TKind::Word, "Qq"), r = p.Dim(kind);
+    const std::string access = "Ptr" + std::to_string(bytes * 8) + "(" + ptr + ")";
+    const auto [n, expected] = Expression_Into(p, unsignedKind, false);
+    p.Line(ptr + " = " + p.Pick(std::vector<std::string>{"AddressOf(", "VarPtr("}) + v + ")");
+    p.Line(access + " = " + Text_Of(*n));
+    const int64_t add = p.Int(0, 300);
+    p.Line(r + " = " + access + " + " + Int_Literal(add));
+    p.Check(v, kind, std::to_string(Wrap(std::stoll(expected), kind)));
+    p.Check(r, kind, std::to_string(Wrap(std::stoll(expected) + add, kind)));
+}
+
+// A Bit destination takes bit 0 of an integer expression (of no more than
+// three operands: a longer one is refused into a bit); ElseIf chains.
+void Form_Bit_ElseIf(TProgram& p)
+{
+    const std::string k = p.Dim_Bit(), r = p.Dim(TKind::Byte, "Qr");
+    const auto [n, expected] = Expression_Into(p, TKind::Word, false, 1);
+    p.Line(k + " = " + Text_Of(*n));
+    p.Line(r + " = " + k);
+    p.Check(r, TKind::Byte, std::to_string(std::stoll(expected) & 1));
+    const std::string q = p.Dim(TKind::Byte, "Qr");
+    int chosen = 0;
+    std::vector<std::pair<std::string, bool>> tests;
+    for (int branch = 1; branch <= 3; ++branch) tests.push_back(Comparison(p));
+    for (int branch = 1; branch <= 3; ++branch) {
+        const auto [text, truth] = tests[static_cast<size_t>(branch - 1)];
+        p.Line((branch == 1 ? "If " : "ElseIf ") + text + " Then");
+        p.Line("  " + q + " = " + std::to_string(branch));
+        if (truth && !chosen) chosen = branch;
+    }
+    p.Line("Else");
+    p.Line("  " + q + " = 9");
+    p.Line("EndIf");
+    p.Check(q, TKind::Byte, std::to_string(chosen ? chosen : 9));
+}
+
+// Output items caught by the program's own reserved output routine into a
+// buffer: numbers with their modifiers, texts and Str$.
+void Form_Output(TProgram& p)
+{
+    if (!p.OutputBuffer) {
+        p.OutputBuffer = true;
+        p.Dims.push_back("Dim QoBuf[600] As Byte");
+        p.Dims.push_back("Dim QoN As Word");
+        for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
+                                 "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
+                                 "    pop w1", "    return", "EndAsm", "QoOver:"})
+            p.Proc_Line(line);
+    }
+    std::string items, text;
+    for (int64_t count = p.Int(1, 4); count > 0; --count) {
+        const TKind k = p.Pick(IntKinds);
+        const int64_t x = Some_Value(p, k);
+        const std::string v = p.Dim(k);
+        p.Line(v + " = " + Int_Literal(x));
+        const uint64_t bits = static_cast<uint64_t>(x) & (Info(k).Bytes == 4 ? 0xFFFFFFFFu : Info(k).Bytes == 2 ? 0xFFFFu : 0xFFu);
+        std::string item, printed;
+        switch (Info(k).Signed ? 0 : p.Int(1, 4)) {
+        case 0: item = "SDec " + v; printed = std::to_string(x); break;
+        case 1: item = "Dec " + v; printed = std::to_string(x); break;
+        case 2: { char h[20]; std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(bits)); item = "Hex " + v; printed = h; break; }
+        case 3: {
+            std::string b;
+            for (uint64_t w = bits; ; w >>= 1) { b.insert(b.begin(), static_cast<char>('0' + (w & 1))); if (w < 2) break; }
+            item = "Bin " + v;
+            printed = b;
+            break;
+        }
+        default: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; printed = lit; break; }
+        }
+        items += (items.empty() ? "" : ", ") + item;
+        text += printed;
+    }
+    p.Line("OutReserve1 " + items);
+    p.Output += text;
+    p.Check("QoBuf", TKind::Text, Value_Text_Of_Text(p.Output), "output");
+    // Only the last check of the buffer stays: it holds the whole text.
+    for (size_t c = 0; c + 1 < p.Checks.size(); ++c)
+        if (p.Checks[c].Symbol == "QoBuf") p.Checks.erase(p.Checks.begin() + static_cast<long>(c--));
+}
+
+// Rows that show faults not mended yet (held back).
+void Form_Condition_Call_Expression(TProgram& p)
+{
+    const std::string f = p.Name("Qp"), r = p.Dim(TKind::Byte, "Qr");
+    p.Proc_Line("Proc " + f + "(Xa As Word), Word");
+    p.Proc_Line("  Result = Xa");
+    p.Proc_Line("EndProc");
+    const int64_t x = p.Int(0, 1000), y = x + 1 + p.Int(0, 1);
+    p.Line("If " + f + "(" + Int_Literal(x) + ") + 1 = " + Int_Literal(y) + " Then");
+    p.Line("  " + r + " = 1");
+    p.Line("Else");
+    p.Line("  " + r + " = 2");
+    p.Line("EndIf");
+    p.Check(r, TKind::Byte, x + 1 == y ? "1" : "2");
+}
+
+void Form_Call_Element_Argument(TProgram& p)
+{
+    const std::string src = p.Dim_Array(TKind::Word, 6), dst = p.Dim_Array(TKind::Word, 4), f = p.Name("Qp");
+    p.Proc_Line("Proc " + f + "(Xa As Dword, Xb As Word), Word");
+    p.Proc_Line("  Result = Xa + Xb");
+    p.Proc_Line("EndProc");
+    p.Line(src + "[3] = 9");
+    p.Line(dst + "[1] = " + f + "(5, " + src + "[3])");
+    p.Check(dst, TKind::Word, "14", dst + "[1]", 2);
+    p.Check(dst, TKind::Word, "0", dst + "[3]", 6);
+}
+
+void Form_String_Reads_Its_Destination(TProgram& p)
+{
+    const std::string d = p.Dim_Text(20);
+    const std::string value = Some_Text(p, 3, 8);
+    p.Line(d + " = \"" + value + "\"");
+    p.Line(d + " = \"X\" + Left$(" + d + ", 3)");
+    p.Check(d, TKind::Text, Value_Text_Of_Text("X" + value.substr(0, 3)));
+}
+
+}  // namespace
+
+const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
+
+std::string Value_Text_Of_Real(double v, TKind kind)
+{
+    char text[64];
+    if (v == 0) return "0";   // a negative zero is zero
+    if (kind == TKind::Float) std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(v)));
+    else std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string Value_Text_Of_Text(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c >= 32 && c < 127 && c != '"') out += c;
+        else { char hex[8]; std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c)); out += hex; }
+    }
+    return out + "\"";
+}
+
+std::string TextLower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+std::string TProgram::Dim(TKind kind, const char* prefix)
+{
+    const std::string name = Name(prefix);
+    Dims.push_back("Dim " + name + " As " + Info(kind).Name);
+    return name;
+}
+
+std::string TProgram::Dim_Array(TKind kind, int size, const char* prefix)
+{
+    const std::string name = Name(prefix);
+    Dims.push_back("Dim " + name + "[" + std::to_string(size) + "] As " + Info(kind).Name);
+    return name;
+}
+
+std::string TProgram::Dim_Bit()
+{
+    const std::string name = Name("Qk");
+    Dims.push_back("Dim " + name + " As Bit");
+    return name;
+}
+
+std::string TProgram::Dim_Text(int size, const char* prefix)
+{
+    const std::string name = Name(prefix);
+    Dims.push_back("Dim " + name + " As String * " + std::to_string(size));
+    return name;
+}
+
+void TProgram::Check(const std::string& symbol, TKind kind, const std::string& expected, const std::string& label, int offset)
+{
+    Checks.push_back({symbol, offset, kind, expected, label.empty() ? symbol : label, Form});
+}
+
+// The table of forms: a name, a weight, why it is held back (or nullptr),
+// and its generator with its model.
+const std::vector<TForm>& Forms()
+{
+    static const std::vector<TForm> forms = {
+        {"integer-variable", 4, nullptr, Form_Integer_Variable},
+        {"mixed-variable", 4, nullptr, Form_Mixed_Variable},
+        {"element", 3, nullptr, Form_Element},
+        {"if-condition", 3, nullptr, Form_If},
+        {"for-next", 3, nullptr, Form_For},
+        {"while-until", 2, nullptr, Form_Loop},
+        {"select-case", 2, nullptr, Form_Select},
+        {"gosub-on-goto", 1, nullptr, Form_Jumps},
+        {"procedure-byref", 2, nullptr, Form_Procedure},
+        {"strings", 3, nullptr, Form_Strings},
+        {"str-val", 1, nullptr, Form_Str_Val},
+        {"two-integers-into-real", 1, nullptr, Form_Two_Integers_Into_Real},
+        {"nested-loops", 1, nullptr, Form_Nested_Loops},
+        {"pointer", 2, nullptr, Form_Pointer},
+        {"bit-elseif", 2, nullptr, Form_Bit_ElseIf},
+        {"output-items", 2, nullptr, Form_Output},
+        {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
+        {"call-element-argument", 1, "a call's result is stored into the element that its argument names", Form_Call_Element_Argument},
+        {"string-reads-destination", 1, "a String read by a function later in its own assignment gives garbage", Form_String_Reads_Its_Destination},
+        {"real-into-high-dword", 1, "a real of 2^31 or more stored into a Dword stops at 2147483647", Form_Real_Into_High_Dword},
+        {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
+    };
+    return forms;
+}
+
+TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
+{
+    TProgram p(seed);
+    std::vector<int> rows;
+    int total = 0;
+    for (size_t f = 0; f < Forms().size(); ++f)
+        if (withHeld || !Forms()[f].Held) total += Forms()[f].Weight;
+    const int count = static_cast<int>(p.Int(6, 14));
+    for (int k = 0; k < count; ++k) {
+        int pick = static_cast<int>(p.Int(0, total - 1));
+        size_t f = 0;
+        for (; f < Forms().size(); ++f) {
+            if (!withHeld && Forms()[f].Held) continue;
+            if (pick < Forms()[f].Weight) break;
+            pick -= Forms()[f].Weight;
+        }
+        p.Form = static_cast<int>(f);
+        Forms()[f].Make(p);
+    }
+    TBuilt b;
+    auto add = [&](const std::string& line, int form) { b.Lines.push_back(line); b.LineForm.push_back(form); };
+    add("Device " + device, -1);
+    add("Declare Stack_Size 200", -1);
+    for (const std::string& d : p.Dims) add(d, -1);
+    for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
+    for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
+    add("End", -1);
+    b.Checks = p.Checks;
+    return b;
+}
+
+}  // namespace difftest

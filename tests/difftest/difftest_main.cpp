@@ -1,0 +1,282 @@
+// difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR]
+//          [--jobs J] [--held]
+//
+// Makes N random programs from seed S (program i from S and i, so that one
+// program can be made again alone), compiles each with the loader of a test
+// installation that holds the target's real tool chain, runs it in the
+// simulator to its END loop and compares every value that its forms' models
+// predict. One line per mismatch or refusal; programs that differ are kept
+// in DIR; a line per form, then "N programs, V values, M mismatches, R
+// refused". Exit 1 on a mismatch or a refusal. --held also makes the forms
+// that are held back for a fault not mended yet.
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/difftest/difftest.h"
+#include "tests/driver_e2e/compiler_install.h"
+#include "tests/sim/sim24.h"
+#include "tests/sim/sim24_real.h"
+#include "tests/support/test_files.h"
+
+using namespace difftest;
+
+namespace {
+
+const char* const DiffDevices[] = {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"};
+
+struct TSettings {
+    uint64_t Seed = 1;
+    int Programs = 100;
+    std::string Device = "all";
+    std::string Keep;
+    int Jobs = 3;
+    bool Held = false;
+};
+
+struct TFormCount {
+    int Programs = 0;
+    long Values = 0;
+    int Mismatches = 0;
+    int Refused = 0;
+};
+
+struct TTotals {
+    std::mutex Lock;
+    int Programs = 0;
+    long Values = 0;
+    int Mismatches = 0;
+    int Refused = 0;
+    std::vector<TFormCount> PerForm;
+};
+
+// The value that the run left, in the text the model writes.
+std::string Read_Value(const sim24::Machine& m, int64_t address, TKind kind)
+{
+    auto byteAt = [&](int k) { return static_cast<uint64_t>(m.read8(static_cast<uint16_t>(address + k))); };
+    const TTypeInfo& info = Info(kind);
+    if (kind == TKind::Text) {
+        std::string text;
+        for (int k = 0; k < 256; ++k) {
+            const char c = static_cast<char>(byteAt(k));
+            if (c == 0) break;
+            text += c;
+        }
+        return Value_Text_Of_Text(text);
+    }
+    uint64_t bits = 0;
+    for (int k = info.Bytes - 1; k >= 0; --k) bits = (bits << 8) | byteAt(k);
+    if (kind == TKind::Float) {
+        float f;
+        const auto b32 = static_cast<uint32_t>(bits);
+        std::memcpy(&f, &b32, 4);
+        return Value_Text_Of_Real(f, kind);
+    }
+    if (kind == TKind::Double) {
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return Value_Text_Of_Real(d, kind);
+    }
+    int64_t value = static_cast<int64_t>(bits);
+    if (info.Signed && (bits >> (info.Bytes * 8 - 1)) & 1) value -= int64_t{1} << (info.Bytes * 8);
+    return std::to_string(value);
+}
+
+// The asm symbol of a variable: the compiler keeps the spelling of a name
+// of two letters or more.
+int64_t Symbol_Address(const sim24::Machine& m, const std::string& name)
+{
+    for (const std::string& candidate : {name, TextLower(name), "_" + name})
+        if (m.has_symbol(candidate)) return m.symbol(candidate);
+    return -1;
+}
+
+// The error lines of the result file.
+std::string Refusal_Text(const std::string& report, const std::vector<std::string>& lines)
+{
+    std::string text;
+    size_t start = 0;
+    while (start < report.size()) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        std::string line = report.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+        if (line.find("Error") == std::string::npos) continue;
+        const size_t open = line.find('[');
+        const size_t close = line.find(']');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            int number = 0;
+            std::from_chars(line.data() + open + 1, line.data() + close, number);
+            if (number >= 1 && number <= static_cast<int>(lines.size())) line += "   | " + lines[number - 1];
+        }
+        text += "    " + line + "\n";
+    }
+    return text.empty() ? "    " + report : text;
+}
+
+void Keep_Program(const TSettings& settings, const std::string& name, const TBuilt& built)
+{
+    if (settings.Keep.empty()) return;
+    std::filesystem::create_directories(settings.Keep);
+    std::string text;
+    for (const std::string& line : built.Lines) text += line + "\n";
+    text += "' expected:\n";
+    for (const TCheck& c : built.Checks) text += "'   " + c.Label + " = " + c.Expected + "\n";
+    Write_Text(settings.Keep + "/" + name + ".bas", text);
+}
+
+// Makes, compiles, runs and checks program `index`.
+void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& totals, int index)
+{
+    const std::string device = settings.Device == "all" ? DiffDevices[index % 3] : settings.Device;
+    const uint64_t seed = settings.Seed * 1000003u + static_cast<uint64_t>(index);
+    const TBuilt built = Build_Program(seed, device, settings.Held);
+    const std::string name = "p" + std::to_string(settings.Seed) + "_" + std::to_string(index);
+    std::string text;
+    for (const std::string& line : built.Lines) text += line + "\n";
+    const std::string path = install.Program(name + ".bas", text);
+    const TProgramRun run = install.Dranik({path});
+    const std::string asmPath = install.Work + name + ".asm";
+
+    std::vector<int> formsUsed;
+    for (const TCheck& c : built.Checks) formsUsed.push_back(c.Form);
+    for (const int f : built.LineForm) if (f >= 0) formsUsed.push_back(f);
+    std::sort(formsUsed.begin(), formsUsed.end());
+    formsUsed.erase(std::unique(formsUsed.begin(), formsUsed.end()), formsUsed.end());
+
+    std::string out;
+    int mismatches = 0;
+    bool refused = false;
+    std::vector<int> formMismatch(Forms().size(), 0);
+    std::vector<int> formRefused(Forms().size(), 0);
+    long values = 0;
+    if (run.ExitCode != 0) {
+        refused = true;
+        const std::string report = Read_Text(install.Work + name + ".mxe");
+        out += name + " (" + device + "): refused\n" + Refusal_Text(report.empty() ? run.Stdout + run.Stderr : report, built.Lines);
+        for (const std::string& line : {report}) {
+            // The forms of the lines named by the errors.
+            size_t at = 0;
+            while ((at = line.find("Line [", at)) != std::string::npos) {
+                int number = 0;
+                std::from_chars(line.data() + at + 6, line.data() + line.size(), number);
+                if (number >= 1 && number <= static_cast<int>(built.LineForm.size()) && built.LineForm[number - 1] >= 0)
+                    formRefused[built.LineForm[number - 1]] = 1;
+                at += 6;
+            }
+        }
+    } else {
+        sim24::Options options;
+        options.family = sim24::real::family_of(device);
+        sim24::Machine machine(options);
+        std::string failure;
+        try {
+            machine.load_file(asmPath);
+            machine.run(20'000'000);
+            if (machine.result().reason != sim24::Stop::EndLoop) failure = machine.result().report();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!failure.empty()) {
+            ++mismatches;
+            out += name + " (" + device + "): the run did not reach its END loop: " + failure + "\n";
+            for (const int f : formsUsed) formMismatch[f] = 1;
+        } else {
+            for (const TCheck& c : built.Checks) {
+                ++values;
+                const int64_t base = Symbol_Address(machine, c.Symbol);
+                const std::string got = base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind);
+                if (got == c.Expected) continue;
+                ++mismatches;
+                ++formMismatch[c.Form];
+                out += name + " (" + device + ") " + Forms()[c.Form].Name + ": " + c.Label + " got " + got +
+                       " expected " + c.Expected + "\n";
+            }
+        }
+    }
+    if (refused || mismatches > 0) Keep_Program(settings, name, built);
+    for (const char* ext : {".bas", ".asm", ".mxe", ".lst", ".cof", ".hex", ".o"})
+        std::remove((install.Work + name + ext).c_str());
+
+    std::lock_guard<std::mutex> hold(totals.Lock);
+    std::fputs(out.c_str(), stdout);
+    std::fflush(stdout);
+    ++totals.Programs;
+    totals.Values += values;
+    totals.Mismatches += mismatches;
+    totals.Refused += refused ? 1 : 0;
+    for (const int f : formsUsed) ++totals.PerForm[f].Programs;
+    for (const TCheck& c : built.Checks) if (!refused) ++totals.PerForm[c.Form].Values;
+    for (size_t f = 0; f < Forms().size(); ++f) {
+        totals.PerForm[f].Mismatches += formMismatch[f];
+        totals.PerForm[f].Refused += formRefused[f];
+    }
+}
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held]\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TSettings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const std::string v = i + 1 < argc ? argv[i + 1] : "";
+        auto number = [&](auto& into) {
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), into);
+            ++i;
+            return !v.empty() && ec == std::errc() && p == v.data() + v.size();
+        };
+        if (a == "--seed") { if (!number(settings.Seed)) return Usage("--seed needs a number"); }
+        else if (a == "--programs") { if (!number(settings.Programs)) return Usage("--programs needs a number"); }
+        else if (a == "--jobs") { if (!number(settings.Jobs) || settings.Jobs < 1) return Usage("--jobs needs a number"); }
+        else if (a == "--device") { settings.Device = v; ++i; }
+        else if (a == "--keep") { settings.Keep = v; ++i; }
+        else if (a == "--held") settings.Held = true;
+        else return Usage(("unknown argument " + a).c_str());
+    }
+    if (settings.Device != "all" &&
+        std::find(std::begin(DiffDevices), std::end(DiffDevices), settings.Device) == std::end(DiffDevices))
+        return Usage("--device needs 24FJ64GA002, 33FJ64MC802, 33EP512MU810 or all");
+    if (!sim24::real::available()) {
+        std::printf("difftest: skipped: the target's real tool chain is not beside the project\n");
+        return 0;
+    }
+    TTotals totals;
+    totals.PerForm.resize(Forms().size());
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < std::min(settings.Jobs, std::max(settings.Programs, 1)); ++j) {
+        workers.emplace_back([&] {
+            TCompilerInstall install;
+            install.Install_Real_Tools({std::begin(DiffDevices), std::end(DiffDevices)});
+            for (int index = next++; index < settings.Programs; index = next++) Run_One(settings, install, totals, index);
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    for (size_t f = 0; f < Forms().size(); ++f) {
+        const TFormCount& c = totals.PerForm[f];
+        if (Forms()[f].Held && !settings.Held)
+            std::printf("  %-24s held back: %s\n", Forms()[f].Name, Forms()[f].Held);
+        else
+            std::printf("  %-24s %6d programs %8ld values %5d mismatches %5d refused\n", Forms()[f].Name, c.Programs,
+                        c.Values, c.Mismatches, c.Refused);
+    }
+    std::printf("%d programs, %ld values, %d mismatches, %d refused\n", totals.Programs, totals.Values,
+                totals.Mismatches, totals.Refused);
+    return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
+}
