@@ -963,7 +963,9 @@ void Form_Output(TProgram& p)
         if (p.Checks[c].Symbol == "QoBuf") p.Checks.erase(p.Checks.begin() + static_cast<long>(c--));
 }
 
-// Rows that show faults not mended yet (held back).
+// A call followed by an operator inside a condition; an element argument
+// beside an element destination; a String read by a function as the first
+// item of its own assignment (a later item that reads it is refused).
 void Form_Condition_Call_Expression(TProgram& p)
 {
     const std::string f = p.Name("Qp"), r = p.Dim(TKind::Byte, "Qr");
@@ -996,8 +998,8 @@ void Form_String_Reads_Its_Destination(TProgram& p)
     const std::string d = p.Dim_Text(20);
     const std::string value = Some_Text(p, 3, 8);
     p.Line(d + " = \"" + value + "\"");
-    p.Line(d + " = \"X\" + Left$(" + d + ", 3)");
-    p.Check(d, TKind::Text, Value_Text_Of_Text("X" + value.substr(0, 3)));
+    p.Line(d + " = Left$(" + d + ", 3) + \"X\"");
+    p.Check(d, TKind::Text, Value_Text_Of_Text(value.substr(0, 3) + "X"));
 }
 
 }  // namespace
@@ -1083,11 +1085,11 @@ const std::vector<TForm>& Forms()
         {"pointer", 2, nullptr, Form_Pointer},
         {"bit-elseif", 2, nullptr, Form_Bit_ElseIf},
         {"output-items", 2, nullptr, Form_Output},
-        {"condition-call-expression", 1, "a call followed by an operator inside a condition is refused", Form_Condition_Call_Expression},
-        {"call-element-argument", 1, "a call's result is stored into the element that its argument names", Form_Call_Element_Argument},
-        {"string-reads-destination", 1, "a String read by a function later in its own assignment gives garbage", Form_String_Reads_Its_Destination},
-        {"real-into-high-dword", 1, "a real of 2^31 or more stored into a Dword stops at 2147483647", Form_Real_Into_High_Dword},
-        {"real-element-complement", 1, "a complemented unsigned operand alone into a Float element is stored unsigned", Form_Real_Element_Complement},
+        {"condition-call-expression", 1, nullptr, Form_Condition_Call_Expression},
+        {"call-element-argument", 1, nullptr, Form_Call_Element_Argument},
+        {"string-reads-destination", 1, nullptr, Form_String_Reads_Its_Destination},
+        {"real-into-high-dword", 1, nullptr, Form_Real_Into_High_Dword},
+        {"real-element-complement", 1, nullptr, Form_Real_Element_Complement},
     };
     return forms;
 }
