@@ -85,18 +85,6 @@ bool Read_Constant_Operand(uint32_t& value)
     return true;
 }
 
-// A label as the count: error 21 with its name (its address is no count).
-bool Refuse_Label_Count()
-{
-    Peek_Item();
-    const std::string item = ItemText;
-    if (item.empty() || item == "_CPROC_" || Count_Operands() > 1) return false;
-    Lookup_Operand(0, item);
-    if (CurrentOperand.TypeCode != tcLabel) return false;
-    Report_Error_Pass3_Text(msgUnsupportedType, item);
-    return true;
-}
-
 // A count held in a variable or computed: a word into the routine's
 // register and one call; a count that may reach beyond a word (a dword or
 // real operand, a dword expression) as its 32 bits: the low word's units in
@@ -196,7 +184,7 @@ void Compile_Delay(const std::string& reg, const std::string& routine, uint8_t T
         if (LineHasError) return;
         constant(value);
     } else {
-        if (Refuse_Label_Count()) return;
+        if (Refuse_Label_Operand()) return;
         LibraryRequests.*request = 1;
         if (!Call_With_Operand(reg, routine)) return;
     }
@@ -281,7 +269,7 @@ void Compile_Sleep()
             Load_Word_Constant(std::to_string(count), "WREG0");
             Emit_Call("__sleep__");
         }
-    } else if (Refuse_Label_Count() || !Call_With_Operand("WREG0", "__sleep__")) {
+    } else if (Refuse_Label_Operand() || !Call_With_Operand("WREG0", "__sleep__")) {
         return;
     }
     Check_Statement_Rest();

@@ -77,6 +77,7 @@ void Compile_Drawing(const TDrawRow& row)
     for (const char* request : row.Requests) Request_Library_Routine(request);
     if (!row.RequestFirst) LibraryRequests.*row.RequestByte = 1;
     if (row.Colour) {
+        if (Refuse_Label_Operand()) return;
         const bool loaded = lcdType == 5 ? Load_Operand(tcWord, "_GLCD_INK_", 0) : Load_Operand(tcBit, "BPF", 2);
         if (!loaded) return;
     }
@@ -92,7 +93,9 @@ bool Load_Display_Operands(const std::vector<TDisplayOperand>& operands, bool co
     std::vector<std::string> destinations;
     for (const TDisplayOperand& operand : operands) destinations.push_back(operand.Destination);
     return Load_Kept_Arguments(destinations, commaFirst,
-                               [&](size_t k) { return Load_Operand(operands[k].Type, destinations[k], 0); });
+                               [&](size_t k) {
+                                   return !Refuse_Label_Operand() && Load_Operand(operands[k].Type, destinations[k], 0);
+                               });
 }
 
 void Compile_Circle() { Compile_Drawing(CircleRow); }

@@ -135,8 +135,8 @@ void Compile_LcdWrite()
     Declare_Memory_Vars();
     Request_Library_Routine("__SYSCOM_GLCD_WRITEBYTE_REQ_");
     Request_Library_Routine("__SYSCOM_GLCD_HELPERS_REQ_");
-    if (!Load_Operand(tcWord, "_GLCD_YPOS", 0) || !Expect_Comma() || !Load_Operand(tcWord, "_GLCD_XPOS", 0) ||
-        !Expect_Comma() || !Expect_Open_Square())
+    if (Refuse_Label_Operand() || !Load_Operand(tcWord, "_GLCD_YPOS", 0) || !Expect_Comma() ||
+        Refuse_Label_Operand() || !Load_Operand(tcWord, "_GLCD_XPOS", 0) || !Expect_Comma() || !Expect_Open_Square())
         return;
     static const TRawByteList WriteList{"_glcd__writebyte_", "WREG0", tcByte, true, true, false,
                                         "__SYSCOM_GLCD_WRITEBYTECOD_REQ_", &TLibraryRequests::glcd__code_write,

@@ -487,7 +487,9 @@ bool Parse_Case_Operand(uint8_t item)
         }
         Report_Reminder(rmdComparisonType, type == tcDword ? "Dword" : "Word");
         if (real) SignedComparison = 1;
-        if (Function_Value_Is_Unsigned(first)) UnsignedTemporaries.push_back(temp);
+        // The sign before the function applies to its value (-Floor(3.5) is -3).
+        Apply_Sign_In_Place(sign, Value_Kind_Of_Type(type), temp, 0);
+        if (Function_Value_Is_Unsigned(first) && sign == 0) UnsignedTemporaries.push_back(temp);
         Set_Operand(temp, type, 0);
         return true;
     }

@@ -20,6 +20,7 @@
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression_compiler.h"
 #include "compiler/expressions/float_eval.h"
+#include "compiler/expressions/operand_count.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -351,5 +352,16 @@ bool Load_Operand(int32_t destinationType, const std::string& destinationName, u
         if (!Load_Source(d)) return false;
     }
     if (parenthesised) Expect_Close_Paren(1);
+    return true;
+}
+
+bool Refuse_Label_Operand()
+{
+    Peek_Item();
+    const std::string item = ItemText;
+    if (item.empty() || item == "_CPROC_" || Count_Operands() > 1) return false;
+    Lookup_Operand(0, item);
+    if (CurrentOperand.TypeCode != tcLabel) return false;
+    Report_Error_Pass3_Text(msgUnsupportedType, item);
     return true;
 }

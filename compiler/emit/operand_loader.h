@@ -30,3 +30,8 @@ bool Load_Current_Operand(int32_t destinationType, const std::string& destinatio
 // procedure's result, or an item read and looked up with report; its
 // description in CurrentOperand. False after an error.
 bool Read_Single_Operand();
+
+// A label alone at the scan position where its address means nothing (a
+// count, a coordinate): error 21 with its name, and true. False, with
+// nothing read, for any other argument.
+bool Refuse_Label_Operand();

@@ -7,6 +7,7 @@
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 
 uint32_t RamUsed = 0;
@@ -164,14 +165,11 @@ bool Arrange_Variables()
     uint32_t normal = Align_Even(stackAtTop ? xramStart : xramStart + settings.STACK_SIZE);
 
     // System variables: one block of words at the start of the variables.
-    for (size_t i = 0; i < VariableTable.size(); ++i) {
-        if (VariableTable[i].Kind != ekSystem)
-            continue;
+    for (const size_t i : System_Word_Order()) {
         Set_Var_Address_At(static_cast<int32_t>(i), static_cast<int32_t>(normal));
         if (i + 1 < VariableTable.size())
             Set_Var_Address_At(static_cast<int32_t>(i + 1), static_cast<int32_t>(normal + 1));
         normal += 2;
-        ++i;
     }
 
     uint32_t dmaBytes = 0;

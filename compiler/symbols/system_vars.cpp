@@ -159,6 +159,35 @@ bool Is_Compiler_Temporary(const std::string& name)
     return false;
 }
 
+std::vector<size_t> System_Word_Order()
+{
+    const auto word_at = [](const std::string& name) {
+        const int32_t index = Find_Var_Index(name);
+        return index >= 0 && VariableTable[static_cast<size_t>(index)].Kind == ekSystem ? index : -1;
+    };
+    // An upper word: a temporary's name with an even number of "H"s, its
+    // word below declared.
+    const auto upper_word = [&](const std::string& name) {
+        const size_t root = name.find_last_not_of("Hh") + 1;
+        if (root == 0 || root == name.size() || (name.size() - root) % 2 != 0) return false;
+        return Is_Compiler_Temporary(name.substr(0, root)) && word_at(name.substr(0, name.size() - 2)) >= 0;
+    };
+    std::vector<size_t> order;
+    for (size_t i = 0; i < VariableTable.size(); ++i) {
+        if (VariableTable[i].Kind != ekSystem) continue;
+        std::string name = VariableTable[i].Name;
+        if (!upper_word(name)) {
+            order.push_back(i);
+            for (int32_t above = word_at(name + "HH"); above >= 0; above = word_at(name + "HH")) {
+                order.push_back(static_cast<size_t>(above));
+                name += "HH";
+            }
+        }
+        ++i;
+    }
+    return order;
+}
+
 void Request_Library_Routine(const std::string& name)
 {
     if (PassNumber != 2)

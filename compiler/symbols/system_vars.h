@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern int32_t LoopStackDepth;  // depth of the KRL_VAR temporaries; 0 at each pass start
 extern int32_t VarStackDepth;   // depth of the KRM_VAR temporaries; 0 at each pass start
@@ -29,6 +30,11 @@ void Release_Var_Stack_Var();
 // True for the name of a temporary that the compiler keeps a statement's
 // values in: KRM_VARn, KRL_VARn or TQn (without byte suffixes), in any case.
 bool Is_Compiler_Temporary(const std::string& name);
+// The system words in RAM order, each by the table index of its low byte:
+// table order, but the upper words of a compiler temporary right behind its
+// low word, also where a wider value declared them statements later (a macro
+// reads the temporary's words at its address upward).
+std::vector<size_t> System_Word_Order();
 // In pass 2: the constant name (value 1) that asks for a runtime routine.
 void Request_Library_Routine(const std::string& name);
 

@@ -5,6 +5,7 @@
 #include "compiler/text/globals.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
@@ -160,15 +161,15 @@ void Write_Var_Sections()
 {
     // System variables: one block of words.
     bool opened = false;
-    for (size_t i = 0; i < VariableTable.size(); ++i) {
+    for (const size_t i : System_Word_Order()) {
         const SymbolTable& entry = VariableTable[i];
-        if (entry.Kind != ekSystem || entry.Area != maNormal || entry.TypeCode != tcWord)
+        if (entry.Area != maNormal || entry.TypeCode != tcWord)
             continue;
         if (!opened)
             Write_Section_Line("sys16", entry.Address);
         opened = true;
         Write_Var_Debug_Directives(entry.Name, 2);
-        i = Write_Following_Set_Lines(i, 1);
+        Write_Following_Set_Lines(i, 1);
     }
     // The size classes of each area; FAR variables lie in general RAM after
     // the others and are declared like them.

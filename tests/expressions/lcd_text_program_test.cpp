@@ -142,6 +142,7 @@ struct TLcdError {
 
 TEST_F(LcdText, ErrorsAsSpelt)
 {
+    const char* const label = "L1 is an unsupported variable type/value at this position";
     const TLcdError cases[] = {
         {{"Circle 1, 64, 32, 20"}, "Graphic LCD not Declared"},
         {{"Dim B As Byte", "B = Pixel 3, 5"}, "Graphic LCD not Declared"},
@@ -183,6 +184,21 @@ TEST_F(LcdText, ErrorsAsSpelt)
         {{"Declare LCD_TYPE T6963", "Print Inverse 1"}, "Inverse modifier not supported with Toshiba Graphic LCD."},
         {{"Print Str$(Dec 5)"}, "Str$ is not supported as a parameter within a command"},
         {{"Cursor 1, 1 X"}, ""},
+        // A label's address is no position, coordinate or colour.
+        {{"Declare LCD_TYPE KS0108", "Dim B As Byte", "L1:", "B = Pixel L1, 3"}, label},
+        {{"Declare LCD_TYPE KS0108", "Dim B As Byte", "L1:", "B = Pixel 3, L1"}, label},
+        {{"Declare LCD_TYPE KS0108", "Dim B As Byte", "L1:", "B = LcdRead L1, 3"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Plot L1, 3"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "UnPlot 3, L1"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Circle L1, 1, 3, 4"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Box 1, 2, 3, L1"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Line 1, 2, L1, 4, 5"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "LineTo 1, L1, 3"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Cursor L1, 2"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "LcdWrite 0, L1, [1]"}, label},
+        {{"Declare LCD_TYPE KS0108", "L1:", "Print At L1, 2, \"a\""}, label},
+        {{"L1:", "Cursor 1, L1"}, label},
+        {{"L1:", "Print At 1, L1, \"a\""}, label},
     };
     for (const TLcdError& c : cases) {
         const TBasicResult r = Run_Basic(c.Program);

@@ -101,6 +101,52 @@ TEST_F(Macros, ArgumentsWithSignsAndElementExpressions)
         EXPECT_EQ(r.Word("R" + std::to_string(k)), cases[k].Expected) << cases[k].Argument;
 }
 
+// A computed dword, float or double argument is one block in RAM at the
+// address the macro reads upward from, also when its temporary held a word
+// first and other temporaries were declared before its upper words.
+TEST_F(Macros, WideComputedArgumentsAreOneBlock)
+{
+    const struct {
+        const char* Macro;
+        const char* Argument;
+        uint64_t Expected;   // the bytes copied, low first
+    } cases[] = {
+        {"PutD", "Dv + Xv", 100040},
+        {"PutD", "Dv * 3 + Zz", 300000},
+        {"PutF", "Fv * 2", 0x40A00000u},   // 5.0
+        {"PutQ", "Ev + 1", 0x4008000000000000ull},   // 3.0
+        {"PutD", "Dv - Xv", 99960},
+    };
+    std::vector<std::string> lines = {
+        "Dim Dv As Dword = 100000", "Dim Xv As Word = 40", "Dim Wq As Word", "Dim Fv As Float = 2.5",
+        "Dim Ev As Double = 2", "Goto Start",
+        "PutD Macro Dst, Src", "    mov.w \\Src,w0", "    mov.w w0,\\Dst", "    mov.w \\Src+2,w0",
+        "    mov.w w0,\\Dst+2", "Endm",
+        "PutF Macro Dst, Src", "    mov.w \\Src,w0", "    mov.w w0,\\Dst", "    mov.w \\Src+2,w0",
+        "    mov.w w0,\\Dst+2", "Endm",
+        "PutQ Macro Dst, Src", "    mov.w \\Src,w0", "    mov.w w0,\\Dst", "    mov.w \\Src+2,w0",
+        "    mov.w w0,\\Dst+2", "    mov.w \\Src+4,w0", "    mov.w w0,\\Dst+4", "    mov.w \\Src+6,w0",
+        "    mov.w w0,\\Dst+6", "Endm",
+        "Start:", "Wq = Ncd(Xv) + Xv", "Dim Zz As Word", "Wq = Ncd(Xv) + Xv + Zz"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string type = std::strcmp(cases[k].Macro, "PutQ") == 0 ? "Double"
+                                 : std::strcmp(cases[k].Macro, "PutF") == 0 ? "Float" : "Dword";
+        lines.insert(lines.begin(), "Dim R" + std::to_string(k) + " As " + type);
+        lines.push_back(std::string(cases[k].Macro) + " R" + std::to_string(k) + ", " + cases[k].Argument);
+        // A further temporary between the wide ones.
+        lines.push_back("Wq = Ncd(Xv) + Xv + Zz * Wq");
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto at = static_cast<uint16_t>(r.Machine->symbol(r.Symbol("R" + std::to_string(k))));
+        const int bytes = std::strcmp(cases[k].Macro, "PutQ") == 0 ? 8 : 4;
+        uint64_t value = 0;
+        for (int b = bytes - 1; b >= 0; --b) value = value << 8 | r.Machine->read8(static_cast<uint16_t>(at + b));
+        EXPECT_EQ(value, cases[k].Expected) << cases[k].Argument;
+    }
+}
+
 TEST_F(Macros, DefinitionAndInvocationLines)
 {
     const TLineList lines = Compile_Basic({

@@ -59,6 +59,17 @@ TEST_P(RealSignRun, RealValuesTakeTheSignOfTheirReceiver)
         {"Word", {"Rn = 9", "Select Floor(Fb)", "Case 40000", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
         {"Word", {"Rn = 9", "Select DCeil(Dn)", "Case -3", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
         {"Word", {"Rn = 9", "Select Sqr(Fp)", "Case 1", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        // A sign or complement before a function as the selector applies to its value.
+        {"Word", {"Rn = 9", "Select -Floor(Fn)", "Case -4", "Rn = 2", "Case 4", "Rn = 1", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -Floor(Fp)", "Case 3", "Rn = 2", "Case -3", "Rn = 1", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -Floor(Fb)", "Case -40000", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -DCeil(Dn)", "Case 3", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -Floor(Fp)", "Case < -2", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -Abs(Sn)", "Case 2", "Rn = 2", "Case -2", "Rn = 1", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select ~Abs(Sn)", "Case -3", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -Ww", "Case 2", "Rn = 2", "Case -2", "Rn = 1", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select 5", "Case -(Floor(Fn)) + 1", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
+        {"Word", {"Rn = 9", "Select -1", "Case -(Abs(Sn)) + 1", "Rn = 1", "Case Else", "Rn = 2", "EndSelect"}, 1},
         // Val of negative text into reals, alone, in an expression, in an element.
         {"Float", {"Rn = Val(Tx, Dec)"}, -12},
         {"Double", {"Rn = Val(Tx, Dec)"}, -12},
