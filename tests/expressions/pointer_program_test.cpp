@@ -437,7 +437,7 @@ TEST_F(PointerProgram, ValuesMadeInRegistersKeepThePointer)
         {"P = 6368", "Ptr16(P++) = X", "P", 6368, 2, 3, 6370},
         {"WREG1 = 6384", "Ptr8(WREG1) = X", "WREG1", 6384, 1, 3, 6384},
         // A value that opens with a parenthesised group is one expression.
-        {"P = 6496", "Ptr16(P) = (B + 1) * 2", "P", 6496, 2, (ByteValue + 1) * 2, 6496},
+        {"P = 6576", "Ptr16(P) = (B + 1) * 2", "P", 6576, 2, (ByteValue + 1) * 2, 6576},
         {"WREG5 = 6512", "Ptr32(WREG5) = (D >> 4) + 1", "WREG5", 6512, 4, (DwordValue >> 4) + 1, 6512},
         // A function whose routine uses W2 (where the variable's address goes).
         {"P = 6528", "Ptr16(P) = Isqr(D)", "P", 6528, 2, 48059, 6528},
