@@ -767,6 +767,13 @@ void Form_Real_Element_Complement(TProgram& p)
 // An expression of constants only (folded by the compiler).
 bool All_Constant(const TNode& n) { return n.Op ? All_Constant(*n.L) && All_Constant(*n.Rt) : n.Constant; }
 
+// A negated variable without a sign among the operands.
+bool Holds_Negated_Unsigned(const TNode& n)
+{
+    if (!n.Op) return !n.Constant && !n.Text.empty() && n.Text[0] == '-' && !Info(n.Kind).Signed;
+    return Holds_Negated_Unsigned(*n.L) || Holds_Negated_Unsigned(*n.Rt);
+}
+
 bool Holds_Unsigned_Word(const TNode& n)
 {
     if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
@@ -805,7 +812,12 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         // when it holds a Word variable or a constant above a signed word;
         // else (bytes, results) a value above a signed word is taken as
         // negative beside a signed side: the model leaves those out.
+        // A side with a negated variable without a sign whose value fills
+        // the top bit of its width is compared as negative (the negation
+        // gives it a sign there) while a division reads it without one:
+        // the model leaves those out.
         auto decided = [&](const TNode& n, const TValue& v, const TContext& c) {
+            if (!v.Signed && v.I >= (int64_t{1} << (c.Bytes * 8 - 1)) && Holds_Negated_Unsigned(n)) return false;
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
             return Holds_Unsigned_Word(n);
         };
