@@ -449,21 +449,17 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         Report_Error_Pass3_Text(msgUnsupportedType, item);
         return true;
     }
-    if (sign != 0) {
-        // A variable with a sign: its negated or complemented value, computed
-        // once in the variable's own type (not cut to the loop variable's).
+    if (sign != 0 || call) {
+        // Computed once into a temporary, in the variable's own type (not cut
+        // to the loop variable's): a variable with a sign, its negated or
+        // complemented value; a call, its result, since the procedure's
+        // result variable is written again by every later call (one in the
+        // body, or the limit of an inner loop).
         const std::string source = CurrentOperand.AsmText;
         const std::string temp = Loop_Temporary(type);
-        Run_Sign_Generator(sign, Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {source, 0, temp, 0});
-        limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
-        return true;
-    }
-    if (call) {
-        // A call's result is computed once: the procedure's result variable
-        // is written again by every later call (one in the body, or the
-        // limit of an inner loop).
-        const std::string temp = Loop_Temporary(type);
-        Run_Typed_Move(Value_Kind_Of_Type(type), Value_Kind_Of_Type(type), {CurrentOperand.AsmText, 0, temp, 0});
+        const TValueKind kind = Value_Kind_Of_Type(type);
+        if (sign != 0) Run_Sign_Generator(sign, kind, kind, {source, 0, temp, 0});
+        else Run_Typed_Move(kind, kind, {source, 0, temp, 0});
         limit = {temp, type, isSigned, !isSigned && !Is_Real(type)};
         return true;
     }
@@ -623,8 +619,7 @@ bool Read_For_Head(TForHead& h)
     // fraction on an integer variable) would add nothing, and Next would
     // test a carry that no step left.
     if (h.Step.Kind == tcIntConst || h.Step.Kind == tcFloatConst) {
-        const bool real = v.Kind == tcFloat || v.Kind == tcDouble;
-        const long double step = h.Step.Kind == tcFloatConst && real
+        const long double step = h.Step.Kind == tcFloatConst && Is_Real(v.Kind)
                                      ? std::strtold(h.Step.Text.c_str(), nullptr)
                                      : static_cast<long double>(Constant_Text_Value(h.Step.Text, false));
         if (step == 0) {
