@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -258,13 +259,20 @@ int main(int argc, char** argv)
     }
     TTotals totals;
     totals.PerForm.resize(Forms().size());
+    // Every installation is laid out before the first program starts: a
+    // tool copied while another thread starts a process could be inherited
+    // open for writing by that process, and then not start itself.
+    const int jobs = std::min(settings.Jobs, std::max(settings.Programs, 1));
+    std::vector<std::unique_ptr<TCompilerInstall>> installs;
+    for (int j = 0; j < jobs; ++j) {
+        installs.push_back(std::make_unique<TCompilerInstall>());
+        installs.back()->Install_Real_Tools({std::begin(DiffDevices), std::end(DiffDevices)});
+    }
     std::atomic<int> next{0};
     std::vector<std::thread> workers;
-    for (int j = 0; j < std::min(settings.Jobs, std::max(settings.Programs, 1)); ++j) {
-        workers.emplace_back([&] {
-            TCompilerInstall install;
-            install.Install_Real_Tools({std::begin(DiffDevices), std::end(DiffDevices)});
-            for (int index = next++; index < settings.Programs; index = next++) Run_One(settings, install, totals, index);
+    for (int j = 0; j < jobs; ++j) {
+        workers.emplace_back([&, j] {
+            for (int index = next++; index < settings.Programs; index = next++) Run_One(settings, *installs[j], totals, index);
         });
     }
     for (std::thread& w : workers) w.join();
