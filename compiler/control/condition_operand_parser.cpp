@@ -234,6 +234,9 @@ void Read_Expression_Operand()
         // compares as the number a wide signed variable takes from it, as
         // a single operand with the sign does.
         const bool signedStart = Is_Integer_Kind(t.Kind) && (Next_Char() == '-' || Next_Char() == '~');
+        // The minus that starts the expression is computed with it: the
+        // token reader's sign for a constant does not stand for this side.
+        if (Next_Char() == '-') OperandSignChar = SignBeforeOperand;
         if (signedStart) {
             t = {tcDword, 'D'};
             SignedComparison = 1;

@@ -111,6 +111,10 @@ TEST_F(SignedConditions, RunsAgreeWithTheHost)
         {"UB > Wv", ub > w},          {"UB = Wv", ub == w},          {"B1 < 1", b1 < 1},
         // A byte and a constant above a signed word: a word without a sign.
         {"UB + 40000 > Wv", true},    {"Wv >= 40000 + UB", false},
+        // A constant beside an expression that starts with a minus keeps
+        // its own sign.
+        {"295 <= -23656 / B2", false},  {"-300 <= -23656 / B2", true},  {"-23656 / B2 >= -200", false},
+        {"-95 <= -Wv - 400", false},    {"-70001 < -Dv - 140000", true},
     };
     for (const char* form : {"jump", "truth"}) {
         std::vector<std::string> program = {"B1 = -5", "B2 = 100", "Wv = -300", "Dv = -70000", "UB = 200", "Bv = -56",
