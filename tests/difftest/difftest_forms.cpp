@@ -101,6 +101,8 @@ struct TValue {
 
 double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
 
+bool Only_Constants(const TNode& n) { return n.Op ? Only_Constants(*n.L) && Only_Constants(*n.Rt) : n.Constant; }
+
 TValue Evaluate(const TNode& n, const TContext& c)
 {
     TValue v;
@@ -151,6 +153,8 @@ TValue Evaluate(const TNode& n, const TContext& c)
         break;
     }
     if (v.I > (int64_t{1} << 62) || v.I < -(int64_t{1} << 62)) return TValue{false};
+    // A bracket of constants is folded: one constant, signed by its value.
+    if (Only_Constants(n)) v.Signed = v.I < 0;
     return v;
 }
 
