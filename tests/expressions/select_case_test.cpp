@@ -239,7 +239,7 @@ TEST_P(SelectCaseRun, FunctionsCallsAndElementsFollowedByTerms)
         uint8_t Expected;
     };
     // Fv = 3.5, Fn = -3.5, Fq = 16, Fb = 70000.5, Sw = -3, Wv = 5, Kb = 20,
-    // Kc = 4, Dv = 100000, ArW[1] = 300, ArF[1] = 2.5, ArD[1] = 100000, Fw(A) = 4 * A.
+    // Kc = 4, Dv = 100000, ArW[1] = 300, ArF[1] = 2.5, ArD[1] = 100000, Fw(A) = 4 * A, Fd(A, B) = A - B.
     const TRow rows[] = {
         // Real functions as the selector's first term.
         {"-Floor(Fv) + 1", "-2", 1},
@@ -293,6 +293,11 @@ TEST_P(SelectCaseRun, FunctionsCallsAndElementsFollowedByTerms)
         {"ArF[1] * 2 + 1", "6", 1},
         {"-ArF[1] + Floor(Fv)", "0.5", 1},
         {"-ArD[1] - 1", "-100001", 1},
+        // Arguments that begin with a function and go on with further terms.
+        {"Fw(Abs(Sw) + 1)", "16", 1},
+        {"-Fw(Floor(Fv) - 1) + 10", "2", 1},
+        {"Fd(Abs(Sw) + 1, Isqr(Wv) * 3)", "-2", 1},
+        {"Kb", "Fw(Isqr(Wv) * 2) + 4", 1},
         // Case items that begin with a function, a call or an element.
         {"Kb", "Floor(Fv) + 17", 1},
         {"Kb", "-Floor(Fv) + 23", 1},
@@ -343,7 +348,7 @@ TEST_P(SelectCaseRun, FunctionsCallsAndElementsFollowedByTerms)
         "Dim Wv As Word", "Dim Kb As Byte", "Dim Kc As Word", "Dim Dv As Dword", "Dim ArW[3] As Word",
         "Dim ArF[3] As Float", "Dim ArD[3] As Dword", "Dim Got[" + std::to_string(std::size(rows)) + "] As Byte",
         "Proc Fw(A As Word), Word", "  Result = A * 4", "EndProc",
-        "Fv = 3.5", "Fn = -3.5", "Fq = 16", "Fb = 70000.5", "Sw = -3", "Wv = 5", "Kb = 20", "Kc = 4", "Dv = 100000",
+        "Proc Fd(A As Word, B As SWord), SWord", "  Result = A - B", "EndProc", "Fv = 3.5", "Fn = -3.5", "Fq = 16", "Fb = 70000.5", "Sw = -3", "Wv = 5", "Kb = 20", "Kc = 4", "Dv = 100000",
         "ArW[1] = 300", "ArF[1] = 2.5", "ArD[1] = 100000"};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const std::string got = "    Got[" + std::to_string(i) + "] = ";
