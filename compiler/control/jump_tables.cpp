@@ -95,7 +95,8 @@ bool Read_Jump_Index(const TJumpForm& form, TJumpIndex& index)
         Report_Error_Pass3_Text(msgMacroNotHere, item);
         return false;
     }
-    if (!item.empty() && Is_Function_Word(item) && !Code_Read_Opens_Expression() &&
+    // A function that further terms follow is one operand of the expression below.
+    if (!item.empty() && Is_Function_Word(item) && !Code_Read_Opens_Expression() && Count_Operands() <= 1 &&
         Call_Builtin_Function(item, tcDword, IndexRegisters, 0)) {
         index = {IndexRegisters, tcInRegisters, 0};
         return !LineHasError;

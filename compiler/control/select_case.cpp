@@ -465,7 +465,10 @@ bool Parse_Case_Operand(uint8_t item)
         Set_Operand(temp, type, 0);
         return true;
     }
-    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression()) {
+    // A function that further terms follow (Floor(F) + 1) is one operand of
+    // an expression, as a call is.
+    if (!first.empty() && Lookup_Keyword(first) >= 0 && TokenKind != tkAsmName && !Code_Read_Opens_Expression() &&
+        Count_Operands() <= 1) {
         if (item == 1) {
             Select_Error("Cannot use an Inline Command at this position");
             return false;

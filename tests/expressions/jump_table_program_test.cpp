@@ -140,8 +140,9 @@ TEST_F(JumpTables, Errors)
 
 // ---- Execution ------------------------------------------------------------------
 
-enum TIndexKind { ikByte, ikWord, ikDword, ikConstant, ikBit, ikExpression, ikCount };
-constexpr const char* IndexKindNames[] = {"byte", "word", "dword", "constant", "bit", "expression"};
+enum TIndexKind { ikByte, ikWord, ikDword, ikConstant, ikBit, ikExpression, ikFunctionFirst, ikCount };
+constexpr const char* IndexKindNames[] = {"byte", "word", "dword", "constant", "bit", "expression",
+                                          "function-first expression"};
 
 struct TJumpStatement {
     const char* Name;
@@ -188,7 +189,8 @@ TEST_F(JumpTables, EveryIndexKindReachesItsLabelOrGoesOn)
                 case ikDword: program.push_back("D = " + std::to_string(v)); index = "D"; break;
                 case ikConstant: index = std::to_string(v); break;
                 case ikBit: program.push_back("T = " + std::to_string(v & 1)); index = "T"; taken = v & 1; break;
-                default: program.push_back("D = " + std::to_string(v + 1)); index = "D - 1"; break;
+                case ikExpression: program.push_back("D = " + std::to_string(v + 1)); index = "D - 1"; break;
+                default: program.push_back("D = " + std::to_string(v + 1)); index = "Abs(D) - 1"; break;
                 }
                 const std::vector<std::string> labels = {"J" + n + "A", "J" + n + "B", "J" + n + "C"};
                 program.push_back("R" + n + " = 100");

@@ -47,6 +47,10 @@ protected:
     }
 };
 
+using SelectCaseRun = OnEachFamily<SelectCase>;
+INSTANTIATE_TEST_SUITE_P(Families, SelectCaseRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
 TEST_F(SelectCase, TheOrderOfTheLabelsAndJumps)
 {
     const TLineList lines = Select_Lines({"Declare OPTIMISER_LEVEL = 0", "Select X", "Case 1, 2", "R = 1",
@@ -221,6 +225,143 @@ TEST_F(SelectCase, ItemsWithAFractionAgainstIntegerSelectors)
     }
 }
 
+// Selectors and Case items that begin with a function, a call or an
+// element, with or without a sign, followed by further terms: each is one
+// expression (the sign belongs to its first term), computed by the types of
+// its operands; Float and Dword selectors against values beyond 16 bits,
+// and lists, ranges and relations of such items. One Select per row, each
+// marking its own element: 1 when the Case matched, 2 when Case Else ran.
+TEST_P(SelectCaseRun, FunctionsCallsAndElementsFollowedByTerms)
+{
+    struct TRow {
+        const char* Selector;
+        const char* Item;
+        uint8_t Expected;
+    };
+    // Fv = 3.5, Fn = -3.5, Fq = 16, Fb = 70000.5, Sw = -3, Wv = 5, Kb = 20,
+    // Kc = 4, Dv = 100000, ArW[1] = 300, ArF[1] = 2.5, ArD[1] = 100000, Fw(A) = 4 * A, Fd(A, B) = A - B.
+    const TRow rows[] = {
+        // Real functions as the selector's first term.
+        {"-Floor(Fv) + 1", "-2", 1},
+        {"Floor(Fv) + 1", "4", 1},
+        {"-Floor(Fv) * 2", "-6", 1},
+        {"-Floor(Fv) - 1", "< -3", 1},
+        {"Floor(Fv) / 2", "1.5", 1},
+        {"-Ceil(Fv) + 10", "6", 1},
+        {"FRound(Fv) - 5", "-1", 1},
+        {"-Sqr(Fq) + 5", "1", 1},
+        {"Sqr(Fq) * 2 + 1", "9", 1},
+        {"Floor(Fn) + 1", "< 0", 1},
+        {"Floor(Fn) + 1", "-3 To -2", 1},
+        {"Floor(Fv) + 1", "3 To 7", 1},
+        {"Floor(Fv) + 1", "1, 4", 1},
+        {"Floor(Fv) + 1", "1, 5", 2},
+        {"Floor(Fv) + 1", "> 4", 2},
+        {"-Floor(Fv) + 1", "-3 To -1", 1},
+        {"-Floor(Fv) + 1", "<> -2", 2},
+        {"Floor(Fb) + 1", "70001", 1},
+        {"Floor(Fb) * 2", "140000", 1},
+        {"-Floor(Fb) + 1", "-69999", 1},
+        {"-Floor(Fb) + 1", "-70000 To -69000", 1},
+        {"(Floor(Fv)) + 1", "4", 1},
+        {"1 + Floor(Fv)", "4", 1},
+        // Integer functions: a word, a square root, a power of two beyond 16 bits.
+        {"-Abs(Sw) + 1", "-2", 1},
+        {"Abs(Sw) * 3", "9", 1},
+        {"Abs(Sw) - 4", "-1", 1},
+        {"Abs(Sw - 1) * 2", "8", 1},
+        {"~Abs(Sw) + 1", "-3", 1},
+        {"Isqr(Wv) + 1", "3", 1},
+        {"-Isqr(Wv) + 1", "-1", 1},
+        {"~Isqr(Wv) * 2", "-6", 1},
+        {"Isqr(Wv) - 3", "-1", 1},
+        {"Dcd(Kb) + 1", "1048577", 1},
+        {"-Dcd(Kb) + 1", "-1048575", 1},
+        {"~Dcd(Kb) + 1", "-1048576", 1},
+        {"Dcd(Kb) / 4", "262144", 1},
+        {"Dcd(Kb) + Dv", "1148576", 1},
+        {"Dcd(Kb) - 1048577", "-1", 1},
+        {"Isqr(Wv) + Floor(Fv)", "5", 1},
+        {"Abs(Sw) + Isqr(Wv) * 2", "7", 1},
+        // Calls and elements first.
+        {"-Fw(Kc) + 20", "4", 1},
+        {"Fw(Kc) * 3 - 1", "47", 1},
+        {"Fw(Kc) + Floor(Fv)", "19", 1},
+        {"-Fw(Kc) + Abs(Sw)", "-13", 1},
+        {"-ArW[1] + 5", "-295", 1},
+        {"ArW[1] + Isqr(Wv)", "302", 1},
+        {"ArF[1] * 2 + 1", "6", 1},
+        {"-ArF[1] + Floor(Fv)", "0.5", 1},
+        {"-ArD[1] - 1", "-100001", 1},
+        // Arguments that begin with a function and go on with further terms.
+        {"Fw(Abs(Sw) + 1)", "16", 1},
+        {"-Fw(Floor(Fv) - 1) + 10", "2", 1},
+        {"Fd(Abs(Sw) + 1, Isqr(Wv) * 3)", "-2", 1},
+        {"Kb", "Fw(Isqr(Wv) * 2) + 4", 1},
+        // Case items that begin with a function, a call or an element.
+        {"Kb", "Floor(Fv) + 17", 1},
+        {"Kb", "-Floor(Fv) + 23", 1},
+        {"Kb", "1, Abs(Sw) + 17", 1},
+        {"Kb", "Isqr(Wv) + 10 To 30", 1},
+        {"Kb", "3 To Dcd(3) * 3", 1},
+        {"Kb", "-Fw(Kc) + 36", 1},
+        {"Kb", "-ArW[1] + 320", 1},
+        {"Kb", "ArF[1] * 8", 1},
+        {"Wv", "Isqr(Wv) * 2 + 1", 1},
+        {"Sw", "-Abs(Sw) + 0", 1},
+        {"Sw", "< Abs(Sw) - 5", 1},
+        {"Dv", "Dcd(Kb) - 948576", 1},
+        {"Dv", "Dcd(Kb) - 948577 To Dcd(Kb) + 0", 1},
+        {"Dv", "65536, Dcd(Kb) / 16 + 34464", 1},
+        {"Dv", "ArD[1] * 1 + 0", 1},
+        {"Dv", "Kb * 5000", 1},
+        {"Fb", "Floor(Fb) + 0.5", 1},
+        {"Fb", "Floor(Fb) + 1", 2},
+        {"Fb", "> Floor(Fb) - 0", 1},
+        {"Fb", "-Floor(Fn) + 69996 To 80000", 1},
+        {"Fn", "-Ceil(Fv) + 0.5", 1},
+        // Values beyond 16 bits against selectors of each width.
+        {"Wv", "65541", 2},
+        {"Wv", "65541, 5", 1},
+        {"Kb", "276", 2},
+        {"Wv", "Wv * 20000", 2},
+        {"Wv * 20000", "100000", 1},
+        {"Dv", "100000", 1},
+        {"Dv", "65536 To 100000", 1},
+        {"Dv", "1, 100000", 1},
+        {"Dv", "< 65536", 2},
+        {"Dv", ">= 65536", 1},
+        {"Dv", "< 0", 2},
+        {"Dv - 100001", "< 0", 2},
+        {"Fb", "70000.5", 1},
+        {"Fb", "65536 To 70001", 1},
+        {"Fb", "100000 To 200000", 2},
+        {"Fb", "> 65535", 1},
+        {"Fn", "< 0", 1},
+        {"Fv", "3 To 4", 1},
+        // A function alone, with and without its sign.
+        {"Floor(Fv)", "3", 1},
+        {"-Floor(Fv)", "-3", 1},
+    };
+    std::vector<std::string> program = {
+        "Dim Fv As Float", "Dim Fn As Float", "Dim Fq As Float", "Dim Fb As Float", "Dim Sw As SWord",
+        "Dim Wv As Word", "Dim Kb As Byte", "Dim Kc As Word", "Dim Dv As Dword", "Dim ArW[3] As Word",
+        "Dim ArF[3] As Float", "Dim ArD[3] As Dword", "Dim Got[" + std::to_string(std::size(rows)) + "] As Byte",
+        "Proc Fw(A As Word), Word", "  Result = A * 4", "EndProc",
+        "Proc Fd(A As Word, B As SWord), SWord", "  Result = A - B", "EndProc", "Fv = 3.5", "Fn = -3.5", "Fq = 16", "Fb = 70000.5", "Sw = -3", "Wv = 5", "Kb = 20", "Kc = 4", "Dv = 100000",
+        "ArW[1] = 300", "ArF[1] = 2.5", "ArD[1] = 100000"};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const std::string got = "    Got[" + std::to_string(i) + "] = ";
+        program.insert(program.end(), {std::string("Select ") + rows[i].Selector, std::string("  Case ") + rows[i].Item,
+                                       got + "1", "  Case Else", got + "2", "EndSelect"});
+    }
+    const TBasicResult r = Select_Run(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(r.Element("Got", static_cast<int>(i), 1), rows[i].Expected)
+            << "Select " << rows[i].Selector << ", Case " << rows[i].Item;
+}
+
 TEST_F(SelectCase, Errors)
 {
     struct TCase {
@@ -238,6 +379,10 @@ TEST_F(SelectCase, Errors)
         {{"Select X", "Case 1 2", "EndSelect"}, "Comma missing, or command terminated incorrectly"},
         {{"Select X", "Case Txt", "EndSelect"}, "Unknown or Unsupported Comparison"},
         {{"Case 1"}, "Misplaced CASE command"},
+        // A function alone as a Case item is refused; followed by terms it is an expression.
+        {{"Dim Fv As Float", "Select X", "Case Floor(Fv)", "EndSelect"}, "Cannot use an Inline Command at this position "},
+        {{"Dim Fv As Float", "Select ~Floor(Fv) + 1", "Case 1", "EndSelect"},
+         "Cannot complement a Float type value or variable"},
         // Nothing but its lines follows Case Else: a Case after it would
         // write the label that Case Else wrote already.
         {{"Select X", "Case 1", "R = 1", "Case Else", "R = 2", "Case 4", "R = 3", "EndSelect"},
