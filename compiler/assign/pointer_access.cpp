@@ -354,12 +354,42 @@ void Load_Qword_Constant_With_Sign(const std::string& text, char sign, const std
     Load_Qword_Constant(std::to_string(static_cast<int64_t>(sign == '-' ? 0 - v : ~v)), destination);
 }
 
+// The dword in the first two registers of a register group (WREGn)
+// widened into its upper two: by its sign, or with zeros.
+void Widen_Group_Pair(const std::string& group, bool withSign)
+{
+    const int32_t n = std::stoi(Get_Short_Register_Name(group).substr(1));
+    const std::string high = "W" + std::to_string(n + 2), top = "W" + std::to_string(n + 3);
+    if (withSign) {
+        Emit_Instruction("Asr.w W" + std::to_string(n + 1) + ",#15," + high);
+        Emit_Instruction("Mov.w " + high + "," + top);
+    } else {
+        Emit_Instruction("Clr.w " + high);
+        Emit_Instruction("Clr.w " + top);
+    }
+}
+
 // The array element at the scan position (its name read and looked up)
-// into W0 at its own type, the prefix applied there, then widened into the
-// destination; a Float element converted.
+// into a register group (WREGn). A signed or prefixed integer element is
+// read as a dword, which the element loader widens by the array's sign,
+// then widened again by that sign and the prefix applied at 64 bits
+// (-BA[1] of 200 is -200, as -B is). Any other is read into W0 at its own
+// type, a Float element's prefix applied there, then widened or converted.
 void Load_Qword_Element(char sign, const std::string& destination)
 {
     const uint8_t arrayType = CurrentOperand.TypeCode;
+    const bool isSigned = CurrentOperand.IsSigned == 1;
+    if (arrayType != tcFloatArray && (isSigned || sign != 0)) {
+        switch (arrayType) {
+        case tcByteArray: Read_Byte_Array_Element(tcDword, "WREG0", 0); break;
+        case tcWordArray: Read_Word_Array_Element(tcDword, "WREG0", 0); break;
+        default: Read_Dword_Array_Element(tcDword, "WREG0", 0); break;
+        }
+        Move_Dword_To_Dword("WREG0", destination);
+        Widen_Group_Pair(destination, isSigned);
+        Apply_Sign_In_Place(sign, vkQword, destination, 0);
+        return;
+    }
     int32_t type = tcByte;
     switch (arrayType) {
     case tcByteArray: Read_Byte_Array_Element(tcByte, "WREG0", 0); break;
@@ -382,15 +412,7 @@ bool Load_Qword_Value(const std::string& destination)
     if (Count_Operands() > 1) {
         SignedOperationFlag = 0;
         Compile_Expression(tcDword, destination, 0);
-        const int32_t n = std::stoi(Get_Short_Register_Name(destination).substr(1));
-        const std::string high = "W" + std::to_string(n + 2), top = "W" + std::to_string(n + 3);
-        if (SignedOperationFlag == 1) {
-            Emit_Instruction("Asr.w W" + std::to_string(n + 1) + ",#15," + high);
-            Emit_Instruction("Mov.w " + high + "," + top);
-        } else {
-            Emit_Instruction("Clr.w " + high);
-            Emit_Instruction("Clr.w " + top);
-        }
+        Widen_Group_Pair(destination, SignedOperationFlag == 1);
         return !LineHasError;
     }
     const char sign = Skip_Unary_Sign();

@@ -917,3 +917,95 @@ TEST_F(PointerProgram, ReadValuesKeepTheirOwnResultRegisters)
 }
 
 }  // namespace pointer_program
+
+namespace pointer_program {
+
+// Values of 8, 16 and 32 bits stored at 32 and 64 bits through variable and
+// register pointers: a signed value (an element of a signed array at a
+// constant, variable or computed index, a signed variable, a signed
+// function's result, a signed expression) widened by its sign, an unsigned
+// one with zeros, and a prefix applied at the stored width (-BA[1] of 200 is
+// -200, as -B is).
+class PointerWidening : public OnEachFamily<PointerProgram> {};
+
+TEST_P(PointerWidening, SignedAndUnsignedValuesAtThirtyTwoAndSixtyFourBits)
+{
+    constexpr int64_t Sb = -100, Sw = -300, Sd = -70000;
+    constexpr uint32_t First = 0x1800, Step = 24;
+    struct TRow {
+        const char* Value;
+        int64_t Number;   // the value at 64 bits, kept at the store's width
+    };
+    const TRow rows[] = {
+        {"SWA[B - 199]", Sw}, {"SWA[1]", Sw}, {"SWA[I]", Sw},        {"SBA[B - 199]", Sb},
+        {"SBA[1]", Sb},       {"SBA[I]", Sb}, {"SDA[B - 199]", Sd},  {"SDA[1]", Sd},
+        {"SDA[I]", Sd},       {"BA[B - 199]", ByteValue},            {"BA[I]", ByteValue},
+        {"WA[B - 199]", WordValue},          {"WA[1]", WordValue},   {"DWA[I]", DwordValue},
+        {"DWA[B - 199]", DwordValue},         {"-SWA[I]", -Sw},       {"-SWA[B - 199]", -Sw},
+        {"-SBA[1]", -Sb},     {"~SBA[I]", ~Sb}, {"-SDA[I]", -Sd},    {"-BA[1]", -int64_t{ByteValue}},
+        {"-BA[I]", -int64_t{ByteValue}},     {"~BA[B - 199]", ~int64_t{ByteValue}},
+        {"-WA[I]", -int64_t{WordValue}},     {"-DWA[1]", -int64_t{DwordValue}},
+        {"~DWA[I]", ~int64_t{DwordValue}},    {"SW", Sw},             {"SBV", Sb},
+        {"SD", Sd},           {"-SW", -Sw},   {"-B", -int64_t{ByteValue}},
+        {"GetSw(1)", Sw},     {"GetSb(1)", Sb}, {"GetSd(1)", Sd},    {"-GetSw(1)", -Sw},
+        {"GetW(1)", WordValue},              {"SWA[I] + 0", Sw},     {"SW + 1", Sw + 1},
+    };
+    struct TForm {
+        const char* Text;   // % stands for the pointer
+        const char* Pointer;
+        int32_t Offset;     // elements from the pointer's first value
+        int32_t Final;      // elements
+    };
+    // W1 and W3 stand where the value would be made in W0 to W3.
+    const TForm forms[] = {{"%", "P", 0, 0},
+                           {"%++", "P", 0, 1},
+                           {"%", "WREG5", 0, 0},
+                           {"%++", "WREG1", 0, 1},
+                           {"--%", "WREG3", -1, -1}};
+    struct TCase {
+        std::string Statement, Pointer;
+        uint32_t Address, Bytes;
+        uint64_t Value;
+        uint32_t Final;
+    };
+    std::vector<TCase> cases;
+    std::vector<std::string> lines = {
+        "Dim B As Byte", "Dim I As Byte", "Dim P As Word", "Dim Q As Word", "Dim SW As SWord", "Dim SBV As SByte",
+        "Dim SD As SDword", "Dim SWA[3] As SWord", "Dim SBA[3] As SByte", "Dim SDA[3] As SDword", "Dim BA[3] As Byte",
+        "Dim WA[3] As Word", "Dim DWA[3] As Dword", "B = 200", "I = 1", "SW = -300", "SBV = -100", "SD = -70000",
+        "SWA[1] = -300", "SBA[1] = -100", "SDA[1] = -70000", "BA[1] = 200", "WA[1] = $A5C3", "DWA[1] = $89ABCDEF",
+        "Q = 8448", "GoTo Main", "Proc GetSw(A As Byte), SWord", "  Result = SW", "EndProc",
+        "Proc GetSb(A As Byte), SByte", "  Result = SBV", "EndProc", "Proc GetSd(A As Byte), SDword",
+        "  Result = SD", "EndProc", "Proc GetW(A As Byte), Word", "  Result = WA[A]", "EndProc", "Main:"};
+    for (const uint32_t width : {32u, 64u}) {
+        const uint32_t bytes = width / 8;
+        for (const TRow& row : rows) {
+            // Each value through one form in turn, so that every form meets
+            // elements, variables and function results.
+            const TForm& form = forms[cases.size() % std::size(forms)];
+            const uint32_t start = First + Step * static_cast<uint32_t>(cases.size()) + 8;
+            std::string text = form.Text;
+            text.replace(text.find('%'), 1, form.Pointer);
+            const std::string statement = "Ptr" + std::to_string(width) + "(" + text + ") = " + row.Value;
+            lines.push_back(std::string(form.Pointer) + " = " + std::to_string(start));
+            lines.push_back(statement);
+            lines.push_back(std::string("Ptr16(Q++) = ") + form.Pointer);
+            cases.push_back({statement, form.Pointer,
+                             static_cast<uint32_t>(static_cast<int32_t>(start) + form.Offset * static_cast<int32_t>(bytes)),
+                             bytes, static_cast<uint64_t>(row.Number) & Mask(width),
+                             static_cast<uint32_t>(static_cast<int32_t>(start) + form.Final * static_cast<int32_t>(bytes))});
+        }
+    }
+    const TBasicResult r = Run_Basic(lines, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t j = 0; j < cases.size(); ++j) {
+        const TCase& c = cases[j];
+        Expect_Stored(r, c.Address, c.Bytes, c.Value, c.Statement + " (" + c.Pointer + ")");
+        EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(0x2100 + 2 * j)), c.Final) << c.Statement << ": pointer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PointerWidening, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+}  // namespace pointer_program
