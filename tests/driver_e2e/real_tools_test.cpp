@@ -28,7 +28,7 @@ protected:
     TCompilerInstall Install;
 };
 
-// The size that the listing's symbol table gives: the address of __eof.
+// The address of __eof in the listing's symbol table.
 std::string Listing_Code_Size(const TLineList& listing)
 {
     for (const std::string& line : listing) {
@@ -53,13 +53,16 @@ TEST_P(RealTools, DranikMakesTheHexFileForTheDevice)
 
     for (const char* product : {"count.lst", "count.cof", "count.hex"})
         EXPECT_TRUE(File_Exists(Install.Work + product)) << product;
-    const std::string size = Listing_Code_Size(Read_Lines(Install.Work + "count.lst"));
-    ASSERT_NE(size, "(none)");
-    EXPECT_NE(size, "0");
+    const std::string eof = Listing_Code_Size(Read_Lines(Install.Work + "count.lst"));
+    ASSERT_NE(eof, "(none)");
+    EXPECT_NE(eof, "0");
+    // Used and possible in one unit: bytes, 3 in each word of 2 address units.
+    const std::string size = std::to_string((std::stoul(eof) + 1) / 2 * 3);
     const TLineList result = Read_Lines(Install.Work + "count.mxe");
     ASSERT_GE(result.size(), 2u);
     EXPECT_EQ(result[0].substr(0, device.size() + size.size() + 2), device + "," + size + ",") << result[0];
-    EXPECT_EQ(result[1].rfind("    Program Compiled OK. " + size + " Bytes used from a possible ", 0), 0u)
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible " +
+                             (device == "33EP512MU810" ? "525312" : "66048"))
         << result[1];
     // An Intel hex file that ends with its end record.
     const std::string hex = Read_Text(Install.Work + "count.hex");
