@@ -198,6 +198,26 @@ TEST_P(RealTools, ConfigurationWordsOfNamedSettings)
     }
 }
 
+// A handler of a vector whose table slot the real linker cannot place (it
+// aborts for those vector names: see the handler links in the expression
+// tests): the compile ends as a link error with the linker's own lines, the
+// exit code 1 and no hex file, never as a success.
+TEST_P(RealTools, AHandlerTheLinkerCannotPlaceIsALinkError)
+{
+    const std::string device = GetParam();
+    const std::string program = Install.Program(
+        "vector.bas", "Device " + device + "\r\nDim T As Word\r\nGoTo Main\r\nIsr 12\r\nT = T + 1\r\nEndIsr\r\n"
+                      "Main:\r\nT = 2\r\nEnd\r\n");
+    const TProgramRun run = Install.Dranik({program});
+    EXPECT_EQ(run.ExitCode, 1) << run.Stdout;
+    const TLineList result = Read_Lines(Install.Work + "vector.mxe");
+    ASSERT_GE(result.size(), 3u);
+    EXPECT_EQ(result.front(), "Assembler Errors");
+    EXPECT_EQ(result[1], "Linker Error \"Link Error: can't locate vector table base address\"");
+    EXPECT_EQ(result.back(), "Hex file not Created");
+    EXPECT_FALSE(File_Exists(Install.Work + "vector.hex"));
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string("P") + info.param; });
 
