@@ -48,10 +48,11 @@ bool Read_Bus_Pins(bool output);
 
 // The control byte into W0 and the send routine; false after an error.
 bool Send_Control_Byte(const TBusFamily& f);
-// The send routine's call for the control byte in W0. The software routines
-// refuse the rest of a transfer that a device did not acknowledge (BPF bit
-// 3, their calls return with the carry set): the mark is cleared first, as
-// the control byte begins a new transfer.
+// The send routine's call for the control byte in W0. The routines refuse
+// the rest of a transfer that ended early (BPF bit 3, their calls return
+// with the carry set): on the software buses a device that did not
+// acknowledge, on the peripheral a wait that gave up. The mark is cleared
+// first, as the control byte begins a new transfer.
 void Call_Control_Send(const TBusFamily& f);
 
 // The address at the scan position (after its comma), bytes most

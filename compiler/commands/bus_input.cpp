@@ -71,10 +71,10 @@ const TBusInput HbusinRow{HbusFamily,
                           true,
                           false};
 
-// The label at the end of a software-bus read with a control byte: a read
-// call that returns with the carry set (the device did not acknowledge and
-// the transfer was refused) jumps there, past every store of the command.
-// Empty elsewhere (the short forms, the peripheral's routines).
+// The label at the end of a read with a control byte: a read call that
+// returns with the carry set (the transfer was refused: the device did not
+// acknowledge, or the peripheral's wait gave up) jumps there, past every
+// store of the command. Empty elsewhere (the short forms).
 std::string BusReadEnd;
 
 // One read call, followed by the jump to the end of a refused read.
@@ -84,11 +84,11 @@ void Call_Bus_Read(const char* routine)
     if (!BusReadEnd.empty()) Emit_Bra_C(BusReadEnd);
 }
 
-// Sets BusReadEnd for a read with a control byte on a software bus and
-// writes its label at the end of the command (also after an error).
+// Sets BusReadEnd for a read with a control byte and writes its label at
+// the end of the command (also after an error).
 class TBusReadEnd {
 public:
-    explicit TBusReadEnd(const TBusFamily& f) { BusReadEnd = f.Peripheral ? std::string() : New_Label_Name(); }
+    TBusReadEnd() { BusReadEnd = New_Label_Name(); }
     ~TBusReadEnd()
     {
         if (!BusReadEnd.empty()) Emit_Label(BusReadEnd);
@@ -328,7 +328,7 @@ void Compile_Bus_Input(const TBusInput& row)
         }
     }
     if (f.Pins && !Read_Bus_Pins(false)) return;
-    const TBusReadEnd end(f);
+    const TBusReadEnd end;
     if (!Send_Control_Byte(f)) return;
     if (!Expect_Comma()) return;
     if (Next_Char() != '[') {
@@ -422,7 +422,7 @@ void Compile_Bus_Function(const TBusInput& row, int32_t destinationType, const s
         }
     }
     if (f.Pins && !Read_Bus_Pins(false)) return;
-    const TBusReadEnd end(f);
+    const TBusReadEnd end;
     if (!Send_Control_Byte(f)) return;
     if (Check_Comma(0) && !Send_Bus_Address(f, f.Pins, row.FunctionQuoted47, false)) return;
     Read_Into(type, destination, [&](const std::string& name) { Read_Function_Destination(f, type, name, bit); });

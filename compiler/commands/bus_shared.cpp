@@ -244,7 +244,7 @@ bool Read_Bus_Pins(bool output)
 
 void Call_Control_Send(const TBusFamily& f)
 {
-    if (!f.Peripheral) Emit_Instruction("Bclr.b BPF,#3");
+    Emit_Instruction("Bclr.b BPF,#3");
     Emit_Call(f.Send);
 }
 

@@ -122,6 +122,12 @@ void Write_Toolchain_Errors()
     }
 }
 
+uint32_t Program_Memory_Bytes(uint64_t addressUnits)
+{
+    const uint64_t bytes = (addressUnits + 1) / 2 * 3;
+    return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
+}
+
 bool Read_Code_Size()
 {
     CodeSize = 0;
@@ -150,7 +156,7 @@ bool Read_Code_Size()
         LineLength = static_cast<uint32_t>(ScanLine.size());
         Column = static_cast<uint32_t>(text + 6);
         Read_Item();
-        CodeSize = Text_To_Value("0X" + ItemText);
+        CodeSize = Program_Memory_Bytes(static_cast<uint64_t>(Text_To_Value("0X" + ItemText)));
         break;
     }
     return true;

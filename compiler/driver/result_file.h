@@ -9,7 +9,7 @@
 
 #include "compiler/text/line_list.h"
 
-extern uint32_t CodeSize;   // bytes of code, read from the listing; 0 until then
+extern uint32_t CodeSize;   // bytes of program memory the code takes, from the listing; 0 until then
 
 // "24FJ64GA002,1234,56,4": device, code size, RAM used, XTAL cut to a whole number.
 std::string Status_Line();
@@ -32,5 +32,9 @@ bool Write_Final_Report();
 // After a failed tool step: the result file anew, "Assembler Errors", the
 // tool's error lines and "Hex file not Created".
 void Write_Toolchain_Errors();
+// Program memory holds 3 bytes in every 2 address units (one instruction
+// word, 24 bits, at each even address): the bytes below an address.
+uint32_t Program_Memory_Bytes(uint64_t addressUnits);
+// CodeSize from the address of __eof in the listing's symbol table, in bytes.
 bool Read_Code_Size();
 bool Delete_Old_Outputs(bool deleteAsm, bool deleteListing);

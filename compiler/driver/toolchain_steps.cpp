@@ -197,8 +197,7 @@ bool Run_Assembler()
 }
 
 // After a linker that could not place the code: the program's size and the
-// device's program memory in the user's terms, from the listing the
-// assembler made. Program memory holds 3 bytes in every 2 address units.
+// device's program memory in bytes, from the listing the assembler made.
 static void Add_Program_Memory_Line(const TToolRun& run)
 {
     bool full = false;
@@ -206,7 +205,7 @@ static void Add_Program_Memory_Line(const TToolRun& run)
         full = full || line.find("Could not allocate") != std::string::npos;
     if (!full || !Read_Code_Size() || CodeSize == 0)
         return;
-    const uint64_t bytes = (static_cast<uint64_t>(CodeSize) + 1) / 2 * 3;
+    const uint32_t bytes = CodeSize;
     CodeSize = 0;
     ToolchainErrorLines.push_back("The program needs " + std::to_string(bytes) + " bytes of program memory and the " +
                                   DeviceName + " has " + std::to_string(DeviceInfo.CODEAMOUNT));

@@ -3,6 +3,13 @@
 // peripheral with a bounded poll of its transmit status. The last byte of a
 // read is not acknowledged before the stop, so that the slave releases the
 // data line.
+//
+// A byte whose wait gives up ends the transfer: a stop is sent and the
+// transfer is refused (BPF bit 3), so that every later write or read call
+// of the command, and its stop, returns at once with the carry set instead
+// of taking the next byte for a new control byte. The command clears the
+// mark before its control byte; a start, a restart and a write with no
+// start clear it too.
 #include <cmath>
 #include <string>
 
@@ -37,6 +44,8 @@ hbusin__no_stop:
 _hbusin__stop_after_byte_:
     push.d W4
     push.w W6
+    Btsc.b BPF,#3
+    Bra 3f
     Btsc.b BPF,#5
     Bra 1f
     bset.b BPF,#5
@@ -45,7 +54,9 @@ _hbusin__stop_after_byte_:
     bset.b WREG0,#0
     Rcall _hbusx__WriteByte
     Bra NC,1f
-    Rcall _hbusx__send_stop
+    Rcall _hbusx__refuse
+3:
+    bset.b SR,#0
     Bra _hbusin__exit_
 1:
     bset.b BPF,#2
@@ -79,6 +90,7 @@ _hbusin__exit_:
 constexpr std::string_view WriteText = R"(
 .global hbusout__with_no_start
 hbusout__with_no_start:
+    bclr.b BPF,#3
     bset.b BPF,#5
     bset.b BPF,#6
     bset.b BPF,#7
@@ -93,6 +105,8 @@ hbusout__with_start_or_stop:
 .global _hbusout__stop_after_byte_
 _hbusout__stop_after_byte_:
     push.w W4
+    Btsc.b BPF,#3
+    Bra 4f
     Btsc.b BPF,#6
     Bra 1f
     Mov.b #254,W1
@@ -111,18 +125,19 @@ _hbusout__stop_after_byte_:
     Btss.b BPF,#5
     bclr.b WREG0,#0
     Rcall _hbusx__WriteByte
-    Bra NC,1f
-    Rcall _hbusx__send_stop
-    Bra _hbusout__exit_
-1:
+    Bra C,3f
     Mov.w W4,W0
 2:
     Rcall _hbusx__WriteByte
-    Bra C,1f
+    Bra C,3f
     Btss.b BPF,#4
     Bra _hbusout__exit_
-1:
     Rcall _hbusx__send_stop
+    Bra _hbusout__exit_
+3:
+    Rcall _hbusx__refuse
+4:
+    bset.b SR,#0
 _hbusout__exit_:
     bset.b TQ4,#0
     Btss.w SR,#0
@@ -138,13 +153,24 @@ constexpr std::string_view ConditionsText = R"(
     Return
 .global _hbusx__send_restart
 _hbusx__send_restart:
+    bclr.b BPF,#3
     Rcall __hbusx__wait_for_idle_
     bset.w I2C1CON,#TQ_RSEN
     Btsc.w I2C1CON,#TQ_RSEN
     Bra $ - 2
     Return
+.global _hbusx__refuse
+_hbusx__refuse:
+    Rcall _hbusx__stop_now
+    bset.b BPF,#3
+    Return
 .global _hbusx__send_stop
 _hbusx__send_stop:
+    Btss.b BPF,#3
+    Bra _hbusx__stop_now
+    bset.b SR,#0
+    Return
+_hbusx__stop_now:
     Rcall __hbusx__wait_for_idle_
     bset.w I2C1CON,#TQ_PEN
     Btsc.w I2C1CON,#TQ_PEN
@@ -211,6 +237,7 @@ void Write_Wait_And_Conditions()
     Emit_Library_Text(ConditionsText.substr(0, ConditionsText.find(".global _hbusx__send_restart")));
     Emit_Library_Line(".global _hbusx__send_start");
     Emit_Library_Label("_hbusx__send_start");
+    Emit_Library_Instruction("bclr.b BPF,#3");
     Emit_Library_Pin_Bit(Emit_Library_Bset, Map_Port_To_Tris(DeclareSettings.HSCL_PIN.Port),
                          DeclareSettings.HSCL_PIN.Pin);
     Emit_Library_Pin_Bit(Emit_Library_Bset, Map_Port_To_Tris(DeclareSettings.HSDA_PIN.Port),

@@ -63,7 +63,9 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
 
     const TLineList result = Read_Lines(Work("blink.mxe"));
     ASSERT_EQ(result.size(), 3u);
-    const std::string size = Eof_Address(Read_Lines(Work("blink.lst")));
+    // Used and possible in one unit: the bytes of program memory below
+    // __EOF, 3 in each word of 2 address units.
+    const std::string size = std::to_string((std::stoul(Eof_Address(Read_Lines(Work("blink.lst")))) + 1) / 2 * 3);
     const std::string status = result[0];
     EXPECT_EQ(status.substr(0, 12 + size.size() + 1), "24FJ64GA002," + size + ",");
     EXPECT_EQ(status.substr(status.size() - 2), ",4");

@@ -28,7 +28,7 @@ protected:
     TCompilerInstall Install;
 };
 
-// The size that the listing's symbol table gives: the address of __eof.
+// The address of __eof in the listing's symbol table.
 std::string Listing_Code_Size(const TLineList& listing)
 {
     for (const std::string& line : listing) {
@@ -53,13 +53,16 @@ TEST_P(RealTools, DranikMakesTheHexFileForTheDevice)
 
     for (const char* product : {"count.lst", "count.cof", "count.hex"})
         EXPECT_TRUE(File_Exists(Install.Work + product)) << product;
-    const std::string size = Listing_Code_Size(Read_Lines(Install.Work + "count.lst"));
-    ASSERT_NE(size, "(none)");
-    EXPECT_NE(size, "0");
+    const std::string eof = Listing_Code_Size(Read_Lines(Install.Work + "count.lst"));
+    ASSERT_NE(eof, "(none)");
+    EXPECT_NE(eof, "0");
+    // Used and possible in one unit: bytes, 3 in each word of 2 address units.
+    const std::string size = std::to_string((std::stoul(eof) + 1) / 2 * 3);
     const TLineList result = Read_Lines(Install.Work + "count.mxe");
     ASSERT_GE(result.size(), 2u);
     EXPECT_EQ(result[0].substr(0, device.size() + size.size() + 2), device + "," + size + ",") << result[0];
-    EXPECT_EQ(result[1].rfind("    Program Compiled OK. " + size + " Bytes used from a possible ", 0), 0u)
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible " +
+                             (device == "33EP512MU810" ? "525312" : "66048"))
         << result[1];
     // An Intel hex file that ends with its end record.
     const std::string hex = Read_Text(Install.Work + "count.hex");
@@ -193,6 +196,26 @@ TEST_P(RealTools, ConfigurationWordsOfNamedSettings)
         ASSERT_TRUE(low != bytes.end() && high != bytes.end()) << word.Line;
         EXPECT_EQ(low->second | high->second << 8, word.Value) << word.Line;
     }
+}
+
+// A handler of a vector whose table slot the real linker cannot place (it
+// aborts for those vector names: see the handler links in the expression
+// tests): the compile ends as a link error with the linker's own lines, the
+// exit code 1 and no hex file, never as a success.
+TEST_P(RealTools, AHandlerTheLinkerCannotPlaceIsALinkError)
+{
+    const std::string device = GetParam();
+    const std::string program = Install.Program(
+        "vector.bas", "Device " + device + "\r\nDim T As Word\r\nGoTo Main\r\nIsr 12\r\nT = T + 1\r\nEndIsr\r\n"
+                      "Main:\r\nT = 2\r\nEnd\r\n");
+    const TProgramRun run = Install.Dranik({program});
+    EXPECT_EQ(run.ExitCode, 1) << run.Stdout;
+    const TLineList result = Read_Lines(Install.Work + "vector.mxe");
+    ASSERT_GE(result.size(), 3u);
+    EXPECT_EQ(result.front(), "Assembler Errors");
+    EXPECT_EQ(result[1], "Linker Error \"Link Error: can't locate vector table base address\"");
+    EXPECT_EQ(result.back(), "Hex file not Created");
+    EXPECT_FALSE(File_Exists(Install.Work + "vector.hex"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),

@@ -109,9 +109,10 @@ TEST_F(ToolSteps, ChainGivesTheToolsTheirArgumentsAndLeavesTheProductsNextToTheP
         EXPECT_TRUE(File_Exists(Work(std::string("prog") + ext))) << ext;
     EXPECT_EQ(Work_Folder_Files(), std::vector<std::string>{});
 
-    // The code size is the address of __EOF in the listing's symbol table.
+    // The code size is the program memory below the address of __EOF in
+    // the listing's symbol table, in bytes (3 in each word of 2 units).
     EXPECT_TRUE(Read_Code_Size());
-    EXPECT_EQ(CodeSize, 4u);
+    EXPECT_EQ(CodeSize, 6u);
     Remove_Tool_Work_Folder();
     EXPECT_FALSE(Folder_Exists(folder));
 }
@@ -424,7 +425,9 @@ TEST_F(ResultReport, CodeSizeComesFromEofInTheSymbolTable)
     };
     const std::string eof = std::string(17, ' ') + "a.s:40     .text:0000000000000a2c __EOF";
     const std::vector<TCase> cases = {
-        {{"   1 000000  00 00 00       \t__EOF:", "DEFINED SYMBOLS", eof}, true, 0xA2C},
+        {{"   1 000000  00 00 00       \t__EOF:", "DEFINED SYMBOLS", eof}, true, 0xA2C / 2 * 3},
+        {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:0000000000000002 __eof"}, true, 3},
+        {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:00000000002abfe __eof"}, true, 0x2ABFE / 2 * 3},
         // Before the table, and at column 30 or below, __EOF does not count.
         {{eof, "DEFINED SYMBOLS", "x __EOF .text:00000010"}, true, 0},
         {{"no table here", eof}, false, 0},

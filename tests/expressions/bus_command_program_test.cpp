@@ -108,7 +108,8 @@ TEST_F(BusCommands, TheLinesOfEachForm)
         // With no address the peripheral's control byte, held in W5, goes out
         // before a channel item, whose routine may change W5.
         {"HBUSOUT $A0, [DEC W]",
-         {"mov.b #160,w0", "call hbusout__with_start_or_stop", "btsc.b bpf,#7", "bra 1f", "call _hbusx__send_start",
+         {"mov.b #160,w0", "bclr.b bpf,#3", "call hbusout__with_start_or_stop", "btsc.b bpf,#7", "bra 1f",
+          "call _hbusx__send_start",
           "mov.w w5,w0", "call hbusout__with_no_start", "1:"}},
         {"HBUSOUT $A0, [B, DEC W]", {"call hbusout__with_start_or_stop", "btsc.b bpf,#7", "bra 1f",
                                      "call _hbusx__send_start"}},
@@ -148,15 +149,16 @@ TEST_F(BusCommands, TheLinesOfEachForm)
           "call i2cout__no_stop", "mov.b #52,w0", "call i2cout__no_stop", "call i2cin__with_stop"}},
         {"W = HBUSIN", {"call hbusin__no_stop_ack", "mov.b wreg,_wh", "call _hbusx__send_ack", "call hbusin__no_stop_ack",
                         "mov.b wreg,_w"}},
-        {"W = HBUSIN $A1, 2", {"call hbusout__with_start_or_stop", "call hbusin__no_stop", "mov.b wreg,_wh",
-                               "call hbusin__with_stop", "mov.b wreg,_w"}},
+        {"W = HBUSIN $A1, 2", {"call hbusout__with_start_or_stop", "call hbusin__no_stop", "bra c,_lbl__2",
+                               "mov.b wreg,_wh", "call hbusin__with_stop", "bra c,_lbl__2", "mov.b wreg,_w",
+                               "_lbl__2:"}},
         {"BUSIN $A0, 5, [B, W]", {"call busin__no_stop", "bra c,_lbl__2", "mov.b wreg,_b", "call busin__no_stop",
                                   "bra c,_lbl__2", "mov.b wreg,_wh", "call busin__with_stop", "bra c,_lbl__2",
                                   "mov.b wreg,_w", "_lbl__2:"}},
         {"BUSIN $A0, [B, 7, C]", {"call busin__no_stop", "bra c,_lbl__2", "mov.b wreg,_b", "call busin__no_stop",
                                   "bra c,_lbl__2", "call busin__with_stop", "bra c,_lbl__2", "mov.b wreg,_c"}},
-        {"HBUSIN $A1, 0, [A[0], A[1]]", {"call hbusin__no_stop", "mov.b wreg,_a_0", "call hbusin__with_stop",
-                                         "mov.b wreg,_a_1"}},
+        {"HBUSIN $A1, 0, [A[0], A[1]]", {"call hbusin__no_stop", "bra c,_lbl__2", "mov.b wreg,_a_0",
+                                         "call hbusin__with_stop", "bra c,_lbl__2", "mov.b wreg,_a_1"}},
         {"BUSIN B", {"call busin__no_stop_ack", "mov.b wreg,_b"}},
         {"BUSIN W", {"call busin__no_stop", "mov.b wreg,_wh", "call busin__no_stop_ack", "mov.b wreg,_w"}},
         {"HBUSIN W", {"call hbusin__no_stop", "mov.b wreg,_wh", "call hbusin__no_stop_ack", "mov.b wreg,_w"}},
@@ -169,7 +171,8 @@ TEST_F(BusCommands, TheLinesOfEachForm)
                               "call busout__send_ack", "pop.d w4", "dec.w w5,w5"}},
         // The peripheral's routines keep the control byte in W5: the count is in W6.
         {"HBUSIN $A1, 0, [STR buf\\4, B]",
-         {"mov.w #buf,w4", "mov.w #3,w6", "1:", "call hbusin__no_stop", "mov.b w0,[w4++]", "dec.w w6,w6"}},
+         {"mov.w #buf,w4", "mov.w #3,w6", "1:", "call hbusin__no_stop", "bra c,_lbl__2", "mov.b w0,[w4++]",
+          "dec.w w6,w6"}},
         {"HBUSOUT $A0, Q * 2, [B]", {"push.w w5"}},
         {"HBUSOUT $A0, Q * 2, [B]", {"mov.w w5,w6", "pop.w w5", "mov.b wreg6h,wreg", "call hbusout__with_start_or_stop",
                                      "mov.b wreg6,wreg"}},
@@ -675,6 +678,50 @@ TEST_F(SoftBusRuns, ANotAcknowledgedControlByteEndsTheCommand)
             EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
             EXPECT_EQ(r.Byte("Z"), 0x42) << where;
         }
+    }
+}
+
+// A device that holds the clock on its control byte until the peripheral's
+// wait gives up ends the command: the routine sends a stop and refuses the
+// rest of the transfer, so that no later byte of the command is taken for a
+// new control byte and none reaches the device that its address byte names;
+// no destination is written. Each refused command leaves its start and the
+// stop on the bus; the commands after it run as before. The register slave
+// at $D0 answers; the device at $A2 never does.
+TEST_F(HbusRuns, AWaitThatGivesUpEndsTheCommand)
+{
+    const std::vector<std::string> program = {
+        "Dim Ad As Word = $00D0", "Dim X4 As Byte = $77", "Dim Y As Word = $1234", "Dim Bt As Bit = 0",
+        "Dim Buf[3] As Byte", "Dim E[2] As Word", "Dim Z As Byte", "Dim V As Word = 321", "Dim Dn As Byte",
+        "Buf[0] = 9", "Buf[1] = 8", "E[1] = $5555",
+        "HBusOut $A2, Ad, [$05, $99]",         // the data would reach register 5 of $D0
+        "HBusOut $A2, Ad, [Dec V, \"ab\"]",    // channel items, then the stop of the list
+        "HBusOut $A2, [$D0, $06, $98]",        // no address: the first item would be a control byte
+        "HBusIn $A2, Ad, [X4]",                // reads: nothing stored
+        "Y = HBusIn $A2, Ad",
+        "HBusIn $A2, Ad, [Bt, E[1]]",
+        "HBusIn $A2, Ad, [Str Buf\\2]",
+        "HBStop",                              // a stop after a refused command sends nothing
+        "HBusOut $D0, 7, [$42]", "HBusIn $D0, 7, [Z]", "Dn = 1"};
+    Module.hung_address = 0xA2;
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        const TBasicResult r = Run_Basic(program, 200'000'000);
+        const std::string where = device;
+        ASSERT_TRUE(r.Ran()) << where << r.Report();
+        std::string refused;
+        for (int k = 0; k < 7; ++k) refused += "S P ";
+        EXPECT_EQ(Slaves.trace_text(), refused + "S D0 A 07 A 42 A P S D0 A 07 A Sr D1 A 42 N P") << where;
+        for (int reg : {5, 6, 0x30, 0x31, 0x32, 0x61})
+            EXPECT_EQ(Slaves.registers[reg], reg) << where << " register " << reg;
+        EXPECT_EQ(r.Byte("X4"), 0x77) << where;
+        EXPECT_EQ(r.Word("Y"), 0x1234) << where;
+        EXPECT_FALSE(r.Bit("BT")) << where;
+        EXPECT_EQ(r.Element("E", 1, 2), 0x5555u) << where;
+        EXPECT_EQ(r.Element("Buf", 0, 1), 9u) << where;
+        EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
+        EXPECT_EQ(r.Byte("Z"), 0x42) << where;
+        EXPECT_EQ(r.Byte("Dn"), 1) << where;
     }
 }
 

@@ -210,3 +210,68 @@ TEST_P(NamedVectorRun, HandlersNamedByTheirVectors)
 }
 
 }  // namespace
+
+namespace {
+
+// The real linker of the tool chain places the handlers of some vectors
+// only. For the other vectors of a device its device database knows the
+// vector's name but not the vector table's base: any object that holds a
+// symbol of that name (a global or a local label, in any section, or one
+// given with --defsym) makes it abort ("can't locate vector table base
+// address", an internal error), whatever the rest of the link line. A
+// program with a handler for every vector of the first list links; a
+// handler of any other vector (the second list is a sample) does not, and
+// the compile reports the link error (RealTools in the driver tests).
+struct TVectorLinks {
+    const char* Device;
+    std::vector<int> Linked;
+    std::vector<int> Refused;
+};
+
+const TVectorLinks VectorLinks[] = {
+    {"24FJ64GA002",
+     {1,  2,  3,  4,  6,  7,   8,   11,  19,  20,  26,  27,  28,  29,  37,  42,  43,  55,  56,  59,  60,  73, 76,
+      77, 78, 79, 81, 82, 83, 84, 102, 103, 106, 107, 109, 110, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124},
+     {5, 9, 15, 23, 125}},
+    {"33FJ64MC802",
+     {1, 2, 3, 4, 6, 7, 8, 11, 15, 23, 24, 25, 27, 28, 37, 80, 84, 94, 95, 96, 97, 98, 99, 100, 101, 114, 115, 116, 117},
+     {5, 12, 13, 19, 36}},
+    {"33EP512MU810",
+     {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 19, 20,  21,  24,  25,  27,  28,  33,  34,  35,  36, 37,
+      38, 39, 40, 41, 45, 46, 71, 72, 73, 74, 80, 82, 84, 86, 87, 88, 92, 93, 109, 110, 114, 115, 116, 117, 141, 150},
+     {5, 12, 17, 151}},
+};
+
+std::vector<std::string> Handlers_Program(const std::vector<int>& vectors)
+{
+    std::vector<std::string> lines = {"Dim Ticks As Word", "GoTo Main"};
+    for (int v : vectors)
+        lines.insert(lines.end(), {"Isr " + std::to_string(v), "  Ticks = Ticks + " + std::to_string(v), "EndIsr"});
+    lines.insert(lines.end(), {"Main:", "Ticks = 2"});
+    return lines;
+}
+
+TEST_P(NamedVectorRun, TheRealLinkerPlacesTheHandlersOfSomeVectorsOnly)
+{
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no link with the real tools";
+    const TVectorLinks* links = nullptr;
+    for (const TVectorLinks& l : VectorLinks)
+        if (Device == l.Device) links = &l;
+    ASSERT_NE(links, nullptr) << Device;
+    const TBasicResult all = Compile_Saved(Handlers_Program(links->Linked));
+    ASSERT_TRUE(all.Messages.empty()) << all.Report();
+    std::vector<std::string> programs = {all.Program};
+    for (int v : links->Refused) {
+        const TBasicResult r = Compile_Saved(Handlers_Program({v}));
+        ASSERT_TRUE(r.Messages.empty()) << v << "\n" << r.Report();
+        programs.push_back(r.Program);
+    }
+    const std::vector<std::string> verdicts = sim24::real::link_verdicts(programs, Device);
+    EXPECT_EQ(verdicts[0], "") << "every handler of the first list";
+    for (size_t k = 0; k < links->Refused.size(); ++k)
+        EXPECT_NE(verdicts[k + 1].find("can't locate vector table base address"), std::string::npos)
+            << "vector " << links->Refused[k] << ": " << verdicts[k + 1];
+}
+
+} // namespace

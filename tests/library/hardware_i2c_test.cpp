@@ -43,9 +43,10 @@ TEST_F(HardwareI2c, TheWaitFollowsTheOscillator)
               (TLineList{"    push.d w0", "    push.d w2", "    mov.w #1,w0", "    call __delay__us_", "    pop.d w2",
                          "    pop.d w0"}));
     EXPECT_EQ(LibraryRequests.delay__us, 1);
-    // The pins of the high byte through its H register.
+    // The pins of the high byte through its H register; a start ends the
+    // refusal of an earlier transfer.
     EXPECT_EQ(Routine_Body("_hbusx__send_start"),
-              (TLineList{"    bset.b trisbh,#0", "    bset.b trisbh,#1", "    rcall __hbusx__wait_for_idle_",
+              (TLineList{"    bclr.b bpf,#3", "    bset.b trisbh,#0", "    bset.b trisbh,#1", "    rcall __hbusx__wait_for_idle_",
                          "    bset.w i2c1con,#tq_sen", "    btsc.w i2c1con,#tq_sen", "    bra $ - 2", "    return"}));
 }
 
@@ -59,8 +60,9 @@ TEST_F(HardwareI2c, BlocksAndTheirGuards)
                                         "_hbusin__stop_after_byte_", "_hbusin__with_optional_ack", "_hbusin__exit_",
                                         "hbusout__with_no_start", "hbusout__with_stop", "hbusout__with_start_or_stop",
                                         "_hbusout__stop_after_byte_", "_hbusout__exit_", "__hbusx__wait_for_idle_",
-                                        "_hbusx__send_start", "_hbusx__send_restart", "_hbusx__send_stop",
-                                        "_hbusx__send_ack", "_hbusx__send_nack", "_hbusx__writebyte"}));
+                                        "_hbusx__send_start", "_hbusx__send_restart", "_hbusx__refuse",
+                                        "_hbusx__send_stop", "_hbusx__stop_now", "_hbusx__send_ack",
+                                        "_hbusx__send_nack", "_hbusx__writebyte"}));
     // The read entry without acknowledge pushes what every read entry pops.
     EXPECT_EQ(Routine_Body("hbusin__no_stop_ack")[0], "    push.d w4");
     EXPECT_EQ(Routine_Body("_hbusin__exit_"), (TLineList{"    bset.b tq4,#0", "    btss.w sr,#0", "    bclr.b tq4,#0",

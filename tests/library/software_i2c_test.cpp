@@ -303,7 +303,8 @@ TEST_F(BusRun, RawReadsWithTheAcknowledgeBetween)
 
 // Hbusout and Hbusin by their entries against the I2C1 model: a write, the
 // read-back with the carry clear, and a byte that never ends: each wait gives
-// up, a stop follows, the carry and TQ4 bit 0 are set.
+// up, a stop follows, the carry and TQ4 bit 0 are set; the rest of that
+// transfer is refused.
 TEST_F(BusRun, PeripheralEntriesAgainstTheI2c1Model)
 {
     for (const TBusRig& rig : BusRigs) {
@@ -343,6 +344,38 @@ TEST_F(BusRun, PeripheralEntriesAgainstTheI2c1Model)
         EXPECT_EQ(Machine->byte("tq4") & 1, 1) << what;
         EXPECT_EQ(slaves.trace_text(), "S P") << what;
         EXPECT_GE(Machine->result().cycles, 2u * 65535u * static_cast<uint64_t>(rig.Xtal * 0.5)) << what;
+        Machine->detach_all();
+
+        // A device that holds the clock on its control byte: the transfer is
+        // refused. The next bytes (not a new control byte), a read and the
+        // stop return at once with the carry set and send nothing; the
+        // command's control byte clears the mark, and so does a start.
+        sim24::I2c1 hung(slaves, static_cast<uint16_t>(Machine->symbol("i2c1rcv")));
+        hung.hung_address = 0xA2;
+        Machine->attach(hung);
+        Machine->set_word("bpf", 0);
+        slaves.trace.clear();
+        EXPECT_FALSE(call("hbusout__with_start_or_stop", 0xA2)) << what;
+        EXPECT_TRUE(call("hbusout__with_start_or_stop", 0x00)) << what;
+        EXPECT_EQ(Machine->byte("tq4") & 1, 1) << what;
+        EXPECT_TRUE(call("hbusout__with_start_or_stop", 0xD0)) << what;
+        EXPECT_TRUE(call("hbusout__with_stop", 0x05)) << what;
+        EXPECT_TRUE(call("hbusin__with_stop", 0)) << what;
+        EXPECT_TRUE(call("_hbusx__send_stop", 0)) << what;
+        EXPECT_LT(Machine->result().cycles, 100u) << what;
+        EXPECT_EQ(Machine->word("bpf") & 8, 8) << what;
+        EXPECT_EQ(slaves.trace_text(), "S P") << what;
+        Machine->set_word("bpf", Machine->word("bpf") & ~8u);
+        for (uint16_t b : {0xA0, 0x00, 0x40})
+            EXPECT_FALSE(call("hbusout__with_start_or_stop", b)) << what;
+        EXPECT_FALSE(call("hbusin__with_stop", 0)) << what;
+        EXPECT_EQ(Machine->w(0), 0x99) << what;
+        EXPECT_EQ(slaves.trace_text(), "S P S A0 A 00 A 40 A Sr A1 A 99 N P") << what;
+        for (uint16_t b : {0xA2, 0x00})
+            call("hbusout__with_start_or_stop", b);
+        EXPECT_EQ(Machine->word("bpf") & 8, 8) << what;
+        call("_hbusx__send_start", 0);
+        EXPECT_EQ(Machine->word("bpf") & 8, 0) << what;
         Machine->detach_all();
     }
 }

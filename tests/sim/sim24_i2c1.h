@@ -10,7 +10,11 @@
 // I2C1RCV, which clears RBF. A half bit lasts I2C1BRG + 2 cycles: a start,
 // restart, stop or acknowledge takes two, a byte eighteen. Each step clears
 // its bit when it ends; with `stall` set to Transfers the bytes never end
-// (TRSTAT stays 1), with All no step ends.
+// (TRSTAT stays 1), with All no step ends. A control byte (the first byte
+// after a start or restart) to `hung_address` (its read bit aside) never
+// ends either: that slave holds the clock low until the master's stop,
+// which abandons the byte (TRSTAT 0 when the stop ends): the slaves see
+// the start and the stop only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,7 @@ class I2c1 : public Device {
 
   explicit I2c1(I2cSlaves& slaves, uint16_t base = 0x200) : slaves_(slaves), base_(base) {}
   Stall stall = Stall::None;
+  int hung_address = -1;
 
   bool claims(uint16_t a) const override { return a >= base_ && a < base_ + 10; }
 
@@ -56,6 +61,7 @@ class I2c1 : public Device {
         set_byte(trn_);
         if (!(off & 1)) {
           stat_ |= TBF | TRSTAT;
+          hung_ = after_start_ && (v & 0xFE) == hung_address;
           begin(Step::Transmit, cycle, 18);
           tbf_end_ = cycle + half();
         }
@@ -80,6 +86,7 @@ class I2c1 : public Device {
     rcv_ = trn_ = brg_ = con_ = stat_ = 0;
     step_ = Step::None;
     tbf_end_ = 0;
+    after_start_ = hung_ = false;
   }
 
  private:
@@ -90,15 +97,22 @@ class I2c1 : public Device {
     end_ = cycle + halves * half();
   }
   bool stalled() const {
-    return stall == Stall::All || (stall == Stall::Transfers && (step_ == Step::Transmit || step_ == Step::Receive));
+    return stall == Stall::All || (stall == Stall::Transfers && (step_ == Step::Transmit || step_ == Step::Receive)) ||
+           (hung_ && step_ == Step::Transmit);
   }
   void update(uint64_t cycle) {
     if ((stat_ & TBF) && cycle >= tbf_end_ && stall != Stall::All) stat_ &= static_cast<uint16_t>(~TBF);
     if (step_ == Step::None || stalled() || cycle < end_) return;
+    after_start_ = step_ == Step::Start || step_ == Step::Restart;
     switch (step_) {
       case Step::Start: slaves_.start(end_); con_ &= static_cast<uint16_t>(~SEN); break;
       case Step::Restart: slaves_.start(end_); con_ &= static_cast<uint16_t>(~RSEN); break;
-      case Step::Stop: slaves_.stop(end_); con_ &= static_cast<uint16_t>(~PEN); break;
+      case Step::Stop:
+        con_ &= static_cast<uint16_t>(~PEN);
+        if (hung_) stat_ &= static_cast<uint16_t>(~TRSTAT);
+        hung_ = false;
+        slaves_.stop(end_);
+        break;
       case Step::Ack: slaves_.master_ack(!(con_ & ACKDT), end_); con_ &= static_cast<uint16_t>(~ACKEN); break;
       case Step::Transmit: {
         const bool ack = slaves_.write(static_cast<uint8_t>(trn_), end_);
@@ -121,6 +135,8 @@ class I2c1 : public Device {
   Step step_ = Step::None;
   uint64_t end_ = 0;
   uint64_t tbf_end_ = 0;
+  bool after_start_ = false;  // the last step that ended was a start or restart
+  bool hung_ = false;         // the byte under way is a control byte to hung_address
 };
 
 }  // namespace sim24
