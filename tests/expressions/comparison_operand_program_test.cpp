@@ -104,25 +104,39 @@ std::vector<std::string> Condition_Forms(const TOperandCase& c, const std::strin
             "If N = 1 And " + c.Condition + " Then " + t + " = 1"};
 }
 
-TEST_F(ComparisonOperands, AgreeWithTheHostInEveryForm)
+// The declarations (those of the cases and `more`), the flag arrays and the
+// three forms of every case.
+std::vector<std::string> Case_Forms_Program(const std::vector<TOperandCase>& cases,
+                                            const std::vector<std::string>& more = {})
 {
     std::vector<std::string> program = Operand_Declarations;
-    const std::string size = std::to_string(Operand_Cases.size());
+    program.insert(program.end(), more.begin(), more.end());
+    const std::string size = std::to_string(cases.size());
     program.insert(program.end(), {"Dim QA[" + size + "] As Byte", "Dim QB[" + size + "] As Byte",
                                    "Dim QT[" + size + "] As Byte", "N = 1"});
-    for (size_t i = 0; i < Operand_Cases.size(); ++i) {
-        const std::vector<std::string> lines = Condition_Forms(Operand_Cases[i], std::to_string(i));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<std::string> lines = Condition_Forms(cases[i], std::to_string(i));
         program.insert(program.end(), lines.begin(), lines.end());
     }
-    const TBasicResult r = Run_Basic(program, 4'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t i = 0; i < Operand_Cases.size(); ++i) {
-        const TOperandCase& c = Operand_Cases[i];
+    return program;
+}
+
+void Expect_Case_Forms(const TBasicResult& r, const std::vector<TOperandCase>& cases)
+{
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TOperandCase& c = cases[i];
         const std::string what = c.Condition + " after " + c.Set;
         EXPECT_EQ(r.Element("QA", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "If block: " << what;
         EXPECT_EQ(r.Element("QB", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "Then Bra: " << what;
         EXPECT_EQ(r.Element("QT", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "truth value: " << what;
     }
+}
+
+TEST_F(ComparisonOperands, AgreeWithTheHostInEveryForm)
+{
+    const TBasicResult r = Run_Basic(Case_Forms_Program(Operand_Cases), 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Case_Forms(r, Operand_Cases);
 }
 
 // The same operands as Select selectors and Case items: the number of the
@@ -202,14 +216,7 @@ TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
         {"Sy = -2", "-1 = 1 + Sy", true},
         {"Sy = -2", "3 - 4 = 1 + Sy", true},
     };
-    std::vector<std::string> program = Operand_Declarations;
-    const std::string size = std::to_string(cases.size());
-    program.insert(program.end(), {"Dim Bv2 As Byte", "Dim I As Word", "Dim QA[" + size + "] As Byte",
-                                   "Dim QB[" + size + "] As Byte", "Dim QT[" + size + "] As Byte", "N = 1"});
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const std::vector<std::string> lines = Condition_Forms(cases[i], std::to_string(i));
-        program.insert(program.end(), lines.begin(), lines.end());
-    }
+    std::vector<std::string> program = Case_Forms_Program(cases, {"Dim Bv2 As Byte", "Dim I As Word"});
     struct TStatementCase {
         const char* Flag;
         uint16_t Expected;
@@ -234,13 +241,7 @@ TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
     });
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const TOperandCase& c = cases[i];
-        const std::string what = c.Condition + " after " + c.Set;
-        EXPECT_EQ(r.Element("QA", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "If block: " << what;
-        EXPECT_EQ(r.Element("QB", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "Then Bra: " << what;
-        EXPECT_EQ(r.Element("QT", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "truth value: " << what;
-    }
+    Expect_Case_Forms(r, cases);
     for (const TStatementCase& c : statements) EXPECT_EQ(r.Word(c.Flag), c.Expected) << c.Flag;
 }
 
