@@ -223,13 +223,9 @@ void Read_Expression_Operand()
         CurrentOperand.TypeCode = tcFloatConst;
         ConditionToken = text;
     } else {
-        // A word expression that mixes a signed operand with a word without a
-        // sign (or a constant above a signed word) ranges beyond a signed word
-        // (40000 + Sw): it is computed in a dword.
-        const bool widened = SignedOperandCounted == 1 && UnsignedWordCounted == 1;
         TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,
-            DwordFlag == 1 || widened);
+            Expression_Side_Needs_Dword());
         // An integer expression that starts with "-" or "~" (-(V), ~W + 1)
         // compares as the number a wide signed variable takes from it, as
         // a single operand with the sign does.

@@ -66,11 +66,19 @@ bool Expression_Holds_Unsigned_Value(char kind)
     // A constant above a signed word without a signed operand (Bv + 40000)
     // holds a word without a sign, as a Word variable does.
     if (kind == 'W' && UnsignedWordCounted == 1 && SignedOperandCounted == 0) return true;
+    // Nor does one of narrower operands that no subtraction, "-" or "~" takes
+    // below 0: a top bit there is a value above a signed word (Bv * Bv2 * 2).
+    if (kind == 'W' && SignedOperandCounted == 0 && NegativeStepCounted == 0) return true;
     for (const uint8_t type : CountedOperandTypes) {
         if (type == tcDword || type == tcDwordArray) return kind == 'W' || kind == 'D';
         if ((type == tcWord || type == tcWordArray) && kind == 'W') return true;
     }
     return false;
+}
+
+bool Expression_Side_Needs_Dword()
+{
+    return DwordFlag == 1 || WideConstantFlag == 1 || (SignedOperandCounted == 1 && UnsignedWordCounted == 1);
 }
 
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,

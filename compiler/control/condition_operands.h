@@ -23,15 +23,23 @@ struct TExpressionOperandType {
     uint32_t TypeCode;
     char Kind;
 };
+// True when an integer expression operand is computed in a dword whatever
+// stands beside it: a dword operand; a constant beyond 16 bits, written or
+// folded from constants (Bv - (7 - 41639)), which a word would cut; a signed
+// operand beside a word without a sign or a constant above a signed word
+// (40000 + Sw), whose values range beyond a signed word. Read after
+// Count_Operands of the expression.
+bool Expression_Side_Needs_Dword();
 TExpressionOperandType Expression_Operand_Type(uint32_t operandSlot, uint32_t leftType, bool doubleFlag,
                                                bool floatFlag, bool dwordFlag);
 
 // An expression without a signed operand, computed into a temporary of the
 // kind (B W D ...), holds an unsigned value when an operand as wide as the
-// temporary takes part (W + 0 = 65535 is no -1 beside a signed operand);
-// narrower operands reach the temporary's top bit only by going below 0,
-// which the signed reading keeps (B - 1 is -1). Read after Count_Operands
-// of the expression.
+// temporary takes part (W + 0 = 65535 is no -1 beside a signed operand), or
+// when its narrower operands meet no subtraction, "-" or "~" (B * B2 * 2);
+// narrower operands that may go below 0 reach the temporary's top bit that
+// way, which the signed reading keeps (B - 1 is -1). Read after
+// Count_Operands of the expression.
 bool Expression_Holds_Unsigned_Value(char kind);
 // A temporary that holds a value of a declared sign (a macro's result): a
 // signed value makes the comparison signed; an unsigned integer compares by

@@ -180,7 +180,7 @@ int32_t Expression_Temporary_Type()
 {
     if (DoubleFlag == 1) return tcDouble;
     if (FloatFlag == 1) return tcFloat;
-    if (DwordFlag == 1) return tcDword;
+    if (Expression_Side_Needs_Dword()) return tcDword;
     switch (ConditionOperandType) {
     case tcByte:
     case tcBit: return tcWord;

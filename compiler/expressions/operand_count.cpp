@@ -10,6 +10,7 @@
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/constant_numbers.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/text/literals.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
@@ -28,6 +29,7 @@ uint8_t WideConstantFlag = 0;
 uint8_t ParenthesisedOperandFlag = 0;
 uint8_t SignedOperandCounted = 0;
 uint8_t UnsignedWordCounted = 0;
+uint8_t NegativeStepCounted = 0;
 int32_t ExpressionEndColumn = 0;
 int32_t ExpressionResumeColumn = 0;
 
@@ -95,13 +97,55 @@ const TCountedFunction* Counted_Function(std::string_view name)
     return found == rows.end() ? nullptr : found->second;
 }
 
-// The sign flags of an integer constant operand, its sign applied.
+// The number of the operand, bracketed group, term or sum that the count
+// has just passed when it is an integer constant, or constants that the
+// expression compiler folds into one (Folded: a number that no constant
+// was written with); Known is false for anything else.
+struct TCountedNumber {
+    bool Known = false;
+    bool Folded = false;
+    int64_t Value = 0;
+};
+TCountedNumber CountedNumber;
+
+void Note_Number_Sign(int64_t number)
+{
+    if (number < 0) SignedOperandCounted = 1;
+    if (number > 32767) UnsignedWordCounted = 1;
+}
+
+bool Beyond_16_Bits(int64_t value) { return value < -32768 || value > 65535; }
+
+// The sign flags of an integer constant operand, its sign applied; its
+// number becomes the counted number.
 void Note_Constant_Sign(char sign, const std::string& text)
 {
     if (Is_Float_Number_Text(text)) return;
     const int64_t number = Constant_Number(Signed_Constant_Text(sign, text));
-    if (number < 0) SignedOperandCounted = 1;
-    if (number > 32767) UnsignedWordCounted = 1;
+    Note_Number_Sign(number);
+    CountedNumber = {true, false, number};
+}
+
+// A folded number that an operation computed at run time takes counts as a
+// constant written with that number: its sign and width take part.
+void Note_Folded_Number(const TCountedNumber& number)
+{
+    if (!number.Known || !number.Folded) return;
+    Note_Number_Sign(number.Value);
+    if (Beyond_16_Bits(number.Value)) WideConstantFlag = 1;
+}
+
+// The operation of two counted numbers, folded as the expression compiler
+// folds it (code -1: an operator without a fold); otherwise it is computed
+// at run time with what was folded for it.
+TCountedNumber Fold_Counted_Numbers(const TCountedNumber& left, int32_t code, const TCountedNumber& right)
+{
+    int64_t value = 0;
+    if (left.Known && right.Known && code >= 0 && Fold_Constant_Numbers(code, left.Value, right.Value, value))
+        return {true, true, value};
+    Note_Folded_Number(left);
+    Note_Folded_Number(right);
+    return {};
 }
 
 void Set_Size_Flag(uint8_t type)
@@ -249,6 +293,7 @@ void Count_Procedure(const std::string& name)
     } else {
         Record_Counted_Type(tcWord);
     }
+    CountedNumber = {};
 }
 
 void Count_Function(const TCountedFunction& f)
@@ -283,6 +328,7 @@ void Count_Function(const TCountedFunction& f)
     case arStop: break;
     }
     Record_Counted_Type(f.Type);
+    CountedNumber = {};
 }
 
 } // namespace
@@ -290,8 +336,6 @@ void Count_Function(const TCountedFunction& f)
 void Record_Counted_Type(uint8_t typeCode) { CountedOperandTypes.push_back(typeCode); }
 
 namespace {
-
-bool Beyond_16_Bits(int64_t value) { return value < -32768 || value > 65535; }
 
 void Note_Constant_Width(const std::string& text)
 {
@@ -356,8 +400,20 @@ void Count_Primary()
         Expect_Char_While_Counting('(');
         Count_Shift();
         Expect_Char_While_Counting(')');
+        if (sign != '-' && sign != '~') return;
+        // The sign before the group applies to its number, or makes the
+        // group's value one that may lie below 0.
+        if (CountedNumber.Known) {
+            CountedNumber.Value = sign == '-' ? Number_Difference(0, CountedNumber.Value)
+                                              : Number_Complement(CountedNumber.Value);
+            CountedNumber.Folded = true;
+        } else {
+            NegativeStepCounted = 1;
+        }
         return;
     }
+    CountedNumber = {};
+    if (sign == '-' || sign == '~') NegativeStepCounted = 1;
     if (!Is_Alpha(static_cast<unsigned char>(ExpressionChar))) {
         if (ExpressionChar == '"') {
             const uint32_t start = Column;
@@ -425,31 +481,45 @@ void Count_Primary()
 void Count_Term()
 {
     Count_Primary();
+    TCountedNumber left = CountedNumber;
     while (ExpressionChar == '*' || ExpressionChar == '/' || ExpressionChar == '&') {
         const char op = ExpressionChar;
+        int32_t code = opAnd;
         if (op == '&') {
             Expect_Char_While_Counting('&');
         } else {
             Read_Expression_Char();
+            const char second = ExpressionChar;
+            code = op == '*' ? (second == '*' ? opMulHigh : second == '/' ? opMulMiddle : opMultiply)
+                             : (second == '/' ? opModulus : opDivide);
             if (ExpressionChar == '/' || (op == '*' && ExpressionChar == '*')) Expect_Char_While_Counting(ExpressionChar);
             Skip_Expression_Blanks();
         }
         Count_Primary();
+        left = Fold_Counted_Numbers(left, code, CountedNumber);
         ++OperationIndex;
     }
+    CountedNumber = left;
 }
 
 void Count_Sum()
 {
     Count_Term();
+    TCountedNumber left = CountedNumber;
     while (ExpressionChar == '+' || ExpressionChar == '-' || ExpressionChar == '^' || ExpressionChar == '|' ||
            ExpressionChar == '?' || ExpressionChar == '@') {
         const char op = ExpressionChar;
         Expect_Char_While_Counting(op);
         if (op == '?' || op == '@') Skip_Expression_Blanks();
         Count_Term();
+        const int32_t code = op == '+' ? opAdd : op == '-' ? opSubtract : op == '^' ? opXor : op == '|' ? opOr : -1;
+        const TCountedNumber folded = Fold_Counted_Numbers(left, code, CountedNumber);
+        // A subtraction computed at run time may go below 0.
+        if (op == '-' && !folded.Known) NegativeStepCounted = 1;
+        left = folded;
         ++OperationIndex;
     }
+    CountedNumber = left;
 }
 
 // Every count of a sub-expression (in brackets, or a function's or
@@ -462,6 +532,7 @@ void Count_Shift()
         return;
     }
     Count_Sum();
+    TCountedNumber left = CountedNumber;
     while (ExpressionChar == '<' || ExpressionChar == '>') {
         const char op = ExpressionChar;
         if (Scan_Char_At(Column) != op) {
@@ -471,8 +542,10 @@ void Count_Shift()
         Read_Expression_Char();
         Expect_Char_While_Counting(op);
         Count_Sum();
+        left = Fold_Counted_Numbers(left, op == '<' ? opShiftLeft : opShiftRight, CountedNumber);
         ++OperationIndex;
     }
+    CountedNumber = left;
 }
 
 uint32_t Count_Operands()
@@ -486,6 +559,7 @@ uint32_t Count_Operands()
     ExpressionFunctionFlag = 0;
     SignedOperandCounted = 0;
     UnsignedWordCounted = 0;
+    NegativeStepCounted = 0;
     const uint32_t start = Column;
     // An operand left out is reported as missing here, once for every
     // reader that counts its operand first; the dry run's own reader would
@@ -541,6 +615,7 @@ int32_t Count_Operands_From_Here()
     const size_t outerTypes = CountedOperandTypes.size();
     const uint8_t outerFunction = ExpressionFunctionFlag;
     const uint8_t outerSigned = SignedOperandCounted, outerUnsignedWord = UnsignedWordCounted;
+    const uint8_t outerNegativeStep = NegativeStepCounted;
     OperationIndex = 1;
     ExpressionFunctionFlag = 0;
     if (Column > 0) --Column;
@@ -553,6 +628,7 @@ int32_t Count_Operands_From_Here()
     ExpressionFunctionFlag = outerFunction;
     SignedOperandCounted = outerSigned;
     UnsignedWordCounted = outerUnsignedWord;
+    NegativeStepCounted = outerNegativeStep;
     if (ExpressionFunctionFlag == 1 && result <= 1) ++result;
     return result;
 }

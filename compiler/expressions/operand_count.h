@@ -19,10 +19,13 @@ extern uint8_t ExpressionFunctionFlag;          // a built-in function or a proc
 extern uint8_t DwordFlag;                       // a dword operand, array or function occurs
 extern uint8_t FloatFlag;                       // a float one
 extern uint8_t DoubleFlag;                      // a double one
-extern uint8_t WideConstantFlag;                // an integer constant beyond 16 bits (below -32768, above 65535)
+extern uint8_t WideConstantFlag;                // an integer constant beyond 16 bits (below -32768, above 65535),
+                                                // written or folded from constants
 extern uint8_t ParenthesisedOperandFlag;        // the one operand stands in parentheses: "(V)", "-((V))"
 extern uint8_t SignedOperandCounted;            // a signed variable, element or result, or a negative constant
+                                                // (written or folded)
 extern uint8_t UnsignedWordCounted;             // a word without a sign, or a constant above a signed word
+extern uint8_t NegativeStepCounted;             // a subtraction computed at run time, or a "-" or "~" before an operand
 extern int32_t ExpressionEndColumn;             // where the character that ended it stands
 extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
 

@@ -379,15 +379,8 @@ void Emit_Three_Operand_Operation()
     ++OperationIndex;
 }
 
-bool Fold_Constant_Operation(int32_t code)
+bool Fold_Constant_Numbers(int32_t code, int64_t a, int64_t b, int64_t& value)
 {
-    const int32_t working = Working_Type();
-    int64_t a = 0, b = 0;
-    if ((working != tcWord && working != tcDword) || Operation_Writes_Target() ||
-        !Integer_Constant_Number(LeftOperandType, LeftOperandText, a) ||
-        !Integer_Constant_Number(ParsedOperandType, ParsedOperandText, b))
-        return false;
-    int64_t value = 0;
     switch (code) {
     case opAdd: value = Number_Sum(a, b); break;
     case opSubtract: value = Number_Difference(a, b); break;
@@ -406,6 +399,19 @@ bool Fold_Constant_Operation(int32_t code)
     case opShiftRight: value = Number_Shift(a, b, code == opShiftLeft); break;
     default: return false;
     }
+    return true;
+}
+
+bool Fold_Constant_Operation(int32_t code)
+{
+    const int32_t working = Working_Type();
+    int64_t a = 0, b = 0;
+    if ((working != tcWord && working != tcDword) || Operation_Writes_Target() ||
+        !Integer_Constant_Number(LeftOperandType, LeftOperandText, a) ||
+        !Integer_Constant_Number(ParsedOperandType, ParsedOperandText, b))
+        return false;
+    int64_t value = 0;
+    if (!Fold_Constant_Numbers(code, a, b, value)) return false;
     ParsedOperandText = std::to_string(value);
     ParsedOperandType = tcIntConst;
     ParsedOperandBit = 0;

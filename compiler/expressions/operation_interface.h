@@ -120,6 +120,9 @@ std::vector<std::string> Pending_Operand_Texts();
 // real working type, a real constant, an operator without a fold, a divisor
 // of 0, and the operation that writes the target.
 bool Fold_Constant_Operation(int32_t code);
+// The number of an operation of two integer constants as the fold above
+// gives it; false for an operator without a fold and a divisor of 0.
+bool Fold_Constant_Numbers(int32_t code, int64_t a, int64_t b, int64_t& value);
 // True when the left or the right operand of the operation is a constant
 // whose number is negative: the operation is then signed, as beside a signed
 // variable (-6 / Wx divides -6, as -6 / 3 folds).

@@ -104,25 +104,39 @@ std::vector<std::string> Condition_Forms(const TOperandCase& c, const std::strin
             "If N = 1 And " + c.Condition + " Then " + t + " = 1"};
 }
 
-TEST_F(ComparisonOperands, AgreeWithTheHostInEveryForm)
+// The declarations (those of the cases and `more`), the flag arrays and the
+// three forms of every case.
+std::vector<std::string> Case_Forms_Program(const std::vector<TOperandCase>& cases,
+                                            const std::vector<std::string>& more = {})
 {
     std::vector<std::string> program = Operand_Declarations;
-    const std::string size = std::to_string(Operand_Cases.size());
+    program.insert(program.end(), more.begin(), more.end());
+    const std::string size = std::to_string(cases.size());
     program.insert(program.end(), {"Dim QA[" + size + "] As Byte", "Dim QB[" + size + "] As Byte",
                                    "Dim QT[" + size + "] As Byte", "N = 1"});
-    for (size_t i = 0; i < Operand_Cases.size(); ++i) {
-        const std::vector<std::string> lines = Condition_Forms(Operand_Cases[i], std::to_string(i));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<std::string> lines = Condition_Forms(cases[i], std::to_string(i));
         program.insert(program.end(), lines.begin(), lines.end());
     }
-    const TBasicResult r = Run_Basic(program, 4'000'000);
-    ASSERT_TRUE(r.Ran()) << r.Report();
-    for (size_t i = 0; i < Operand_Cases.size(); ++i) {
-        const TOperandCase& c = Operand_Cases[i];
+    return program;
+}
+
+void Expect_Case_Forms(const TBasicResult& r, const std::vector<TOperandCase>& cases)
+{
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TOperandCase& c = cases[i];
         const std::string what = c.Condition + " after " + c.Set;
         EXPECT_EQ(r.Element("QA", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "If block: " << what;
         EXPECT_EQ(r.Element("QB", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "Then Bra: " << what;
         EXPECT_EQ(r.Element("QT", static_cast<int>(i), 1), c.Holds ? 1u : 0u) << "truth value: " << what;
     }
+}
+
+TEST_F(ComparisonOperands, AgreeWithTheHostInEveryForm)
+{
+    const TBasicResult r = Run_Basic(Case_Forms_Program(Operand_Cases), 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Case_Forms(r, Operand_Cases);
 }
 
 // The same operands as Select selectors and Case items: the number of the
@@ -160,6 +174,75 @@ TEST_F(ComparisonOperands, SelectorsAndCaseItems)
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(r.Element("QS", static_cast<int>(i), 1), static_cast<uint32_t>(cases[i].Taken))
             << "Select " << cases[i].Selector << " after " << cases[i].Set;
+}
+
+// The width and sign of a computed side: a constant beyond 16 bits, written
+// or folded from constants, is computed in a dword; a side of narrower
+// unsigned operands that nothing takes below 0 keeps a value above a signed
+// word; the minus of a constant on the left stays beside a right side that
+// begins with a number. Each case in the three forms of a condition, then
+// the same sides in ElseIf, While, Repeat-Until, Do-Loop While and Until,
+// Select and For, on a device of each core family.
+using ComparisonSideRun = OnEachFamily<ComparisonOperands>;
+INSTANTIATE_TEST_SUITE_P(Families, ComparisonSideRun,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), Family_Device_Name);
+
+TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
+{
+    const std::vector<TOperandCase> cases = {
+        // Constants beyond 16 bits: bracketed, nested, signed, folded, written, on either side.
+        {"Bv = 4 : Wv = 100", "Bv - (7 - 41639) < Isqr(Wv)", false},
+        {"Bv = 4 : Wv = 100", "Isqr(Wv) > Bv - (7 - 41639)", false},
+        {"Bv = 4", "Bv - ((7 - 41639)) = 41636", true},
+        {"Bv = 4 : Sw = 0", "Bv + -(7 - 41639) > Sw", true},
+        {"Bv = 4", "Bv + 30000 * 3 = 90004", true},
+        {"Bv = 4", "Bv + 70000 = 70004", true},
+        {"Bv = 4", "90004 = Bv + (20000 + 25000) * 2", true},
+        // Beside a word without a sign.
+        {"Wv = 100 : Sw = 0", "Wv - 70000 < Sw", true},
+        {"Wv = 100", "Wv * 2 - (3 - 70000) = 70197", true},
+        {"Wv = 40000", "Wv + (3 - 10) > 0", true},
+        {"Wv = 40000 : Sw = 0", "Sw < Wv + (3 - 10)", true},
+        {"Bv = 200", "Bv + (3 - 10) = 193", true},
+        // Bytes that no subtraction takes below 0, beside a signed side.
+        {"Bv = 254 : Bv2 = 254 : Sw = 0", "Bv * Bv2 > Sw", true},
+        {"Bv = 254 : Bv2 = 254 : Sw = 0", "Sw < Bv * Bv2", true},
+        {"Bv = 254 : Bv2 = 200 : Sy = 0", "Bv * Bv2 + Bv >= Sy", true},
+        {"Bv = 254 : Sw = 0", "Bv << 8 > Sw", true},
+        {"Bv = 0 : Sy = 0", "Bv - 1 <= Sy", true},
+        // A negative constant on the left, a right side that begins with a number or a name.
+        {"Sy = -3", "-86 = 87 ^ Sy", true},
+        {"Sy = -3", "-86 = Sy ^ 87", true},
+        {"Sy = -2", "-1 = 1 + Sy", true},
+        {"Sy = -2", "3 - 4 = 1 + Sy", true},
+    };
+    std::vector<std::string> program = Case_Forms_Program(cases, {"Dim Bv2 As Byte", "Dim I As Word"});
+    struct TStatementCase {
+        const char* Flag;
+        uint16_t Expected;
+    };
+    const std::vector<TStatementCase> statements = {
+        {"QE", 3}, {"QW", 0}, {"QR", 1}, {"QD", 1}, {"QU", 1}, {"QS", 2}, {"QC", 2}, {"QF", 7},
+    };
+    for (const TStatementCase& c : statements) program.push_back(std::string("Dim ") + c.Flag + " As Word");
+    program.insert(program.end(), {
+        "Bv = 4 : Wv = 100 : Sw = 0",
+        "If N = 0 Then", "QE = 1", "ElseIf Bv - (7 - 41639) < Isqr(Wv) Then", "QE = 2", "Else", "QE = 3", "EndIf",
+        "While Bv - (7 - 41639) < Isqr(Wv)", "QW = QW + 1", "Break", "Wend",
+        "Bv = 254 : Bv2 = 254",
+        "Repeat", "QR = QR + 1", "Until Bv * Bv2 > Sw Or QR = 5",
+        "Wv = 40000",
+        "Do", "QD = QD + 1", "Loop While Wv + (3 - 10) < 0 And QD < 5",
+        "Bv = 4",
+        "Do", "QU = QU + 1", "Loop Until Bv + 30000 * 3 = 90004 Or QU = 5",
+        "Select Bv - (7 - 41639)", "Case < 10", "QS = 1", "Case 41636", "QS = 2", "Case Else", "QS = 3", "EndSelect",
+        "Sy = 0", "Select Sy", "Case > Sy + 40000", "QC = 1", "Case < Sy + 40000", "QC = 2", "EndSelect",
+        "For I = 41630 To Bv - (7 - 41639)", "QF = QF + 1", "Next",
+    });
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Case_Forms(r, cases);
+    for (const TStatementCase& c : statements) EXPECT_EQ(r.Word(c.Flag), c.Expected) << c.Flag;
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(PeripheralRun, PushPushesTheWordsOfItsTable)
         // An expression with a constant beyond 16 bits, or folding beyond
         // them, pushes two words, as the constant alone does.
         {"70000 + 0", {4464, 1}}, {"W + 70000", {0xD05F, 1}}, {"2 * 40000", {14464, 1}},
+        {"B + 30000 * 3", {0x6058, 1}}, {"B - (7 - 41639)", {41832, 0}},
     };
     std::vector<std::string> program = PushVariables;
     size_t n = 0;
