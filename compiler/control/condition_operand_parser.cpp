@@ -494,7 +494,8 @@ uint32_t Absolute_Argument_Type()
     Skip_Open_Paren();
     Skip_Unary_Sign();
     uint32_t type = tcWord;
-    if (Count_Operands() > 1)
+    // A function's value counts by its result's kind (Abs(Sqr(F)) is a float).
+    if (Count_Operands() > 1 || ExpressionFunctionFlag == 1)
         type = DoubleFlag != 0 ? tcDouble : FloatFlag != 0 ? tcFloat : DwordFlag != 0 ? tcDword : tcWord;
     else
         type = Single_Operand_Kind();
