@@ -416,8 +416,9 @@ INSTANTIATE_TEST_SUITE_P(Families, RealFunctionOperandRun,
 // it, as a Float variable is: the expression is computed in the real
 // arithmetic and cut only into its integer destination (Abs(Fn) * 2 stores
 // 5 as Fn * 2 does, not 2 * 2), in every integer destination, an element,
-// with the function on either side of each operator and inside a
-// comparison. Abs of an integer stays an integer operand.
+// with the function on either side of each operator, inside a comparison
+// and, followed by further terms, as the argument of a procedure or of
+// another function. Abs of an integer stays an integer operand.
 TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
 {
     // Fh 2.75, Fn -2.75, X 0.5, Dd -3.75, Qd 2.25, Sw -7, Wv 100, Bv 3,
@@ -425,7 +426,8 @@ TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
     std::vector<std::string> program = {
         "Dim Fh As Float = 2.75", "Dim Fn As Float = -2.75", "Dim X As Float = 0.5", "Dim Dd As Double = -3.75",
         "Dim Qd As Double = 2.25", "Dim Sw As SWord = -7", "Dim Wv As Word = 100", "Dim Bv As Byte = 3",
-        "Dim FA[3] As Float", "Dim I As Byte = 1", "Dim Flags As Word", "FA[1] = -1.5"};
+        "Dim FA[3] As Float", "Dim I As Byte = 1", "Dim Flags As Word", "Proc Pw(A As Word), Word", "  Result = A",
+        "EndProc", "Proc Pw2(A As Word, B As Word), Word", "  Result = A * 100 + B", "EndProc", "FA[1] = -1.5"};
     struct TCase {
         const char* Type;   // an integer type or Float; "[]" after it: element I of an array of it
         const char* Expression;
@@ -456,6 +458,12 @@ TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
         {"Word[]", "Abs(Fn) * 2", 5},            {"SWord[]", "Abs(Fn) * -2", -5},
         {"Byte[]", "Abs(Fn) * 2 + 1", 6},        {"Dword[]", "Abs(Fn) * 2", 5},
         {"Word[]", "Floor(Fn) * -2", 6},         {"SWord[]", "Sqr(Fh) * -10", -16},
+        // A function followed by further terms as the argument of a
+        // procedure or of another function.
+        {"Word", "Pw(Abs(Fn) * 2)", 5},          {"Word", "Pw(Sqr(Fh) * 10) + 1", 17},
+        {"Word", "Pw2(Abs(Sw) + 1, Sqr(Fh) * 10)", 816},
+        {"Word", "ISqr(Abs(Sw) * 10)", 8},       {"Word", "ISqr(Sqr(Fh) * 10)", 4},
+        {"Word", "Abs(Sqr(Fh) * -10) + 1", 17},
     };
     std::vector<std::string> names;
     for (const TCase& c : cases) {
