@@ -441,9 +441,10 @@ bool Parse_Case_Operand(uint8_t item)
     }
     Peek_Item();
     const std::string first = Item_Word();
-    // A call that further terms follow (Fw(W) + 1) is one operand of an
-    // expression.
-    if (first == "_CPROC_" && Is_Expression_Operand()) return Signed_Expression_Operand(sign);
+    // A call that further terms follow (Fw(W) + 1, as a selector Abs(F) * 2)
+    // is one operand of an expression.
+    if ((first == "_CPROC_" || (item == 0 && !first.empty() && Is_Function_Word(first))) && Is_Expression_Operand())
+        return Signed_Expression_Operand(sign);
     if (first == "_CPROC_") {
         if (!Compile_Procedure_Result_Call(1)) return false;
         // A Case item that calls the procedure again writes its result

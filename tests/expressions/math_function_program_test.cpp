@@ -416,9 +416,10 @@ INSTANTIATE_TEST_SUITE_P(Families, RealFunctionOperandRun,
 // it, as a Float variable is: the expression is computed in the real
 // arithmetic and cut only into its integer destination (Abs(Fn) * 2 stores
 // 5 as Fn * 2 does, not 2 * 2), in every integer destination, an element,
-// with the function on either side of each operator, inside a comparison
-// and, followed by further terms, as the argument of a procedure or of
-// another function. Abs of an integer stays an integer operand.
+// with the function on either side of each operator, inside a comparison,
+// as a Select selector and, followed by further terms, as the argument of a
+// procedure or of another function. Abs of an integer stays an integer
+// operand.
 TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
 {
     // Fh 2.75, Fn -2.75, X 0.5, Dd -3.75, Qd 2.25, Sw -7, Wv 100, Bv 3,
@@ -481,8 +482,18 @@ TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
                                       "Floor(Fh) * 2 = 4"};
     for (size_t i = 0; i < std::size(conditions); ++i)
         program.push_back(std::string("If ") + conditions[i] + " Then Flags = Flags | " + std::to_string(1u << i));
+    // A Select of such an expression compares its value: a real one as the
+    // real it is (5.5 meets Case 5.5 only).
+    const char* const selected[] = {"Abs(Fn) * 2", "Abs(Fn) * 2", "-Floor(Fh) + 1", "Abs(Sw) * 3", "Floor(Fn) * 3 + 1"};
+    const char* const matches[] = {"5.5", "5", "-1", "21", "-8"};
+    const uint32_t met = 0x1D;   // all but the second
+    program.push_back("Dim Chosen As Word");
+    for (size_t i = 0; i < std::size(selected); ++i)
+        program.insert(program.end(), {std::string("Select ") + selected[i], std::string("Case ") + matches[i],
+                                       "Chosen = Chosen | " + std::to_string(1u << i), "EndSelect"});
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Chosen"), met);
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string type = cases[i].Type;
         const std::string what = type + " = " + cases[i].Expression;
