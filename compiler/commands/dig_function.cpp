@@ -23,6 +23,18 @@
 
 namespace {
 
+// A signed value gives the digits of its magnitude (-1234 those of 1234,
+// not of 64302): its bits in W1 (W1:W2 when `wide`) with the sign mask
+// taken away, W0 the mask.
+void Take_Dig_Magnitude(bool wide)
+{
+    Emit_Instruction(wide ? "Asr.w W2,#15,W0" : "Asr.w W1,#15,W0");
+    Emit_Instruction("Xor.w W1,W0,W1");
+    if (wide) Emit_Instruction("Xor.w W2,W0,W2");
+    Emit_Instruction("Sub.w W1,W0,W1");
+    if (wide) Emit_Instruction("Subb.w W2,W0,W2");
+}
+
 // The value operand (CurrentOperand) into W1, or W1:W2 when `wide`.
 bool Load_Dig_Value(bool& wide)
 {
@@ -61,15 +73,7 @@ bool Load_Dig_Value(bool& wide)
     case tcQuotedString: Report_Error_Pass3(msgQuotedStringNotHere); return false;
     default: Report_Error_Pass3_Text(msgUnsupportedType, ItemText); return false;
     }
-    // A signed value gives the digits of its magnitude (-1234 those of 1234,
-    // not of 64302): its bits with the sign mask taken away, W0 the mask.
-    if (v.IsSigned != 0 && v.TypeCode != tcBit) {
-        Emit_Instruction(wide ? "Asr.w W2,#15,W0" : "Asr.w W1,#15,W0");
-        Emit_Instruction("Xor.w W1,W0,W1");
-        if (wide) Emit_Instruction("Xor.w W2,W0,W2");
-        Emit_Instruction("Sub.w W1,W0,W1");
-        if (wide) Emit_Instruction("Subb.w W2,W0,W2");
-    }
+    if (v.IsSigned != 0 && v.TypeCode != tcBit) Take_Dig_Magnitude(wide);
     return !LineHasError;
 }
 
@@ -106,9 +110,20 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
     // read without its minus.
     const uint32_t start = Column;
     if (Skip_Unary_Sign() != '-' || Count_Operands() > 1 || !Peek_Integer_Literal()) Column = start;
+    // An expression with a signed operand (or a negative constant) is a
+    // signed number: computed at 32 bits, where its sign and any carry out of
+    // 16 bits are kept, it gives the digits of its magnitude, as a signed
+    // variable does.
+    const uint32_t valueStart = Column;
+    const bool signedExpression = Is_Expression_Operand() && SignedOperandCounted == 1;
+    Column = valueStart;
+    if (signedExpression) rules.ExpressionType = tcDword;
     switch (Read_Value_Operand(rules, computed)) {
     case TValueRead::Failed: return;
-    case TValueRead::Computed: wide = computed == tcDword; break;
+    case TValueRead::Computed:
+        wide = computed == tcDword;
+        if (signedExpression) Take_Dig_Magnitude(wide);
+        break;
     case TValueRead::Operand:
         if (!Load_Dig_Value(wide)) return;
         break;

@@ -829,7 +829,8 @@ void Compile_ISqr_Function(uint8_t contextFlag, int32_t destinationType, const s
     if (!Open_Function_Frame(frame, pvCounted, true, true)) return;
     Peek_Item();
     const std::string item = ItemText;
-    if (!QuotedStringRead && !item.empty() && Is_Function_Word(item)) {
+    // A function followed by further terms is an expression (below).
+    if (!QuotedStringRead && !item.empty() && Is_Function_Word(item) && Count_Operands() <= 1) {
         if (!Call_Builtin_Function(item, tcDword, "WREG0", 0)) {
             Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return;

@@ -493,7 +493,11 @@ uint32_t Absolute_Argument_Type()
     Skip_Open_Paren();
     Skip_Unary_Sign();
     uint32_t type = tcWord;
-    if (Count_Operands() > 1)
+    // A built-in function's value counts by its result's kind (Abs(Sqr(F))
+    // is a float).
+    Peek_Item();
+    const bool function = !ItemText.empty() && Is_Function_Word(ItemText);
+    if (Count_Operands() > 1 || function)
         type = DoubleFlag != 0 ? tcDouble : FloatFlag != 0 ? tcFloat : DwordFlag != 0 ? tcDword : tcWord;
     else
         type = Single_Operand_Kind();

@@ -443,12 +443,17 @@ TFunctionOperand Function_Operand_Types(const TFunctionOperand& row)
     }
     case TResultRule::Abs: {
         uint8_t type = TargetType == tcFloat || TargetType == tcDouble ? static_cast<uint8_t>(TargetType) : wide;
-        if (type == tcWord) {
+        if (type != tcFloat && type != tcDouble) {
             // The magnitude of a dword argument is a dword, as a dword
-            // variable's value is, whatever the target.
+            // variable's value is, whatever the target; that of a float or
+            // double argument is a real operand of the expression, as the
+            // argument itself would be (Abs(F) * 2 is not cut before the
+            // product).
             const TOperand operand = CurrentOperand;
             const TIndexOperand index = IndexOperand;
-            if (Absolute_Argument_Type() == tcDword) type = tcDword;
+            const uint32_t argument = Absolute_Argument_Type();
+            if (argument == tcFloat || argument == tcDouble || (argument == tcDword && type == tcWord))
+                type = static_cast<uint8_t>(argument);
             CurrentOperand = operand;
             IndexOperand = index;
         }

@@ -44,6 +44,7 @@ enum TArguments : uint8_t {
     arNone,          // no arguments
     arStop,          // the count stops at the argument list
     arShiftList,     // pins and mode with their commas, then the bit count, "[n]" or n
+    arItem,          // one item: in "(" ")" or "[" "]", or alone after the word
 };
 
 struct TCountedFunction {
@@ -69,7 +70,7 @@ constexpr TCountedFunction Counted_Functions[] = {
     {"FIX8_8ADD FIX8_8SUB FIX8_8MUL FIX8_8DIV RCIN COUNTER PULSIN", tcWord, 0, arExpressions},
     {"LEN", tcByte, 0, arNames},
     {"VAL", tcDword, 0, arNames},
-    {"VARPTR ADDRESSOF PSV_ADDRESSOF SIZEOF", tcWord, 0, arNames},
+    {"VARPTR ADDRESSOF PSV_ADDRESSOF SIZEOF", tcWord, 0, arItem},
     {"STRCMP", tcByte, 0, arNames},
     {"PTR8 CPTR8", tcByte, 0, arGroup},
     {"PTR16 CPTR16", tcWord, 0, arGroup},
@@ -234,6 +235,27 @@ void Pass_Shift_Arguments()
     Skip_Expression_Blanks();
 }
 
+// The single item of an address or size function: bracketed, or written
+// alone after the function's word (VarPtr W + 2), where the operators that
+// follow it belong to the expression.
+void Pass_Item_Argument()
+{
+    if (ExpressionChar == '(') {
+        Pass_Arguments(true);
+        return;
+    }
+    auto at_end = [] { return ExpressionChar == '\0' || Is_Statement_End(static_cast<unsigned char>(ExpressionChar)); };
+    if (ExpressionChar == '[') {
+        while (ExpressionChar != ']' && !at_end()) Pass_Char();
+        if (ExpressionChar == ']') Read_Expression_Char();
+    } else if (ExpressionChar == '"') {
+        Pass_Char();
+    } else {
+        while (Is_Word_Char(static_cast<unsigned char>(ExpressionChar)) || ExpressionChar == '.') Read_Expression_Char();
+    }
+    Skip_Expression_Blanks();
+}
+
 // The size flags before a call's arguments: a float, double, dword or wide
 // constant among the arguments is theirs, not the expression's around the
 // call, which a result of its own type joins.
@@ -324,6 +346,7 @@ void Count_Function(const TCountedFunction& f)
         break;
     }
     case arShiftList: Pass_Shift_Arguments(); break;
+    case arItem: Pass_Item_Argument(); break;
     case arNone:
     case arStop: break;
     }

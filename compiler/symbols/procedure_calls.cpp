@@ -564,9 +564,8 @@ TArgument Compile_Argument(int32_t inExpression, const TOuterCall& outer, size_t
     } else if (Code_Read_Opens_Expression()) {
         // A code read with an operator after its bracketed address: the
         // argument is an expression.
-    } else if (!word.empty() && Lookup_Keyword(word) >= 0 && Count_Operands() > 1) {
-        // So is a function that further terms follow.
-    } else if (!word.empty() && Lookup_Keyword(word) >= 0) {
+    } else if (!word.empty() && Lookup_Keyword(word) >= 0 && (p.ByRef == 1 || Count_Operands() <= 1)) {
+        // A function followed by further terms is an expression (below).
         if (p.ByRef == 1) {
             Report("Cannot pass a command by reference");
             return TArgument::End;

@@ -228,3 +228,123 @@ TEST_F(DigAddressProgram, KeywordsWithoutRows)
 }
 
 }  // namespace
+
+namespace {
+
+using DigAddressRun = OnEachFamily<DigAddressProgram>;
+INSTANTIATE_TEST_SUITE_P(Families, DigAddressRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+// An expression with a signed operand or a negative constant is a signed
+// number: it gives the digits of its magnitude, as a signed variable does,
+// and keeps the carry beyond 16 bits (Sw + 40000 is 39995, Sw - Wv is
+// -40005). An expression without a sign is read by its 16 bits as before.
+TEST_P(DigAddressRun, SignedExpressionsGiveTheDigitsOfTheirMagnitude)
+{
+    // Sw -5, Wv 40000, Sy -100, Sd -123456, Sq[1] -4321, I 1.
+    const struct {
+        const char* Value;
+        uint64_t Magnitude;
+    } values[] = {
+        {"Sw * 1", 5},         {"Sw + 40000", 39995}, {"Sw * 1000", 5000},  {"Sw + Wv", 39995},
+        {"Sy * 3", 300},       {"Sd * 1", 123456},    {"(Sw)", 5},          {"Wv + -7", 39993},
+        {"Sq[I] - 1", 4322},   {"Sw * Sw * Sw", 125}, {"Sw - Wv", 40005},   {"Sd + Sw", 123461},
+        {"Wv * 2", 14464},     {"Wv - 40001", 65535}, {"Wv + 1", 40001},
+    };
+    std::vector<std::string> program = {"Dim Sw As SWord = -5", "Dim Wv As Word = 40000", "Dim Sy As SByte = -100",
+                                        "Dim Sd As SDword = -123456", "Dim Sq[3] As SWord", "Dim I As Byte = 1",
+                                        "Dim N As Byte", "Dim Mixed As Word", "Dim Seen As Word", "Sq[1] = -4321"};
+    struct TCase {
+        std::string Name;
+        uint32_t Expected;
+    };
+    std::vector<TCase> cases;
+    for (const auto& v : values) {
+        for (int n = 0; n <= 5; ++n) {
+            const std::string a = "R" + std::to_string(cases.size()), b = "S" + std::to_string(cases.size());
+            const std::string d = std::to_string(n);
+            program.insert(program.end(), {"Dim " + a + " As Byte", "Dim " + b + " As Word",
+                                           a + " = Dig(" + std::string(v.Value) + ", " + d + ")", "N = " + d,
+                                           b + " = Dig(" + v.Value + ", N)"});
+            cases.push_back({a, Digit(v.Magnitude, n)});
+            cases.push_back({b, Digit(v.Magnitude, n)});
+        }
+    }
+    // Inside an expression and a comparison.
+    program.insert(program.end(), {"Mixed = Dig(Sw * 1, 0) * 10 + Dig(Sw - Wv, 4)",
+                                   "If Dig(Sw * 3, 1) = 1 Then Seen = Seen | 1",
+                                   "If Dig(Sw + Wv, 4) = 3 Then Seen = Seen | 2"});
+    const TBasicResult r = Run_Basic(program, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& t : cases) {
+        const uint32_t got = t.Name[0] == 'R' ? r.Byte(t.Name) : r.Word(t.Name);
+        EXPECT_EQ(got, t.Expected) << t.Name;
+    }
+    EXPECT_EQ(r.Word("MIXED"), 54u);
+    EXPECT_EQ(r.Word("SEEN"), 3u);
+}
+
+// VarPtr, AddressOf and SizeOf take part in an expression with their item
+// in brackets or written alone after the word (VarPtr Xv + 2), on either
+// side of an operator, inside a bracket group and an index, into every
+// integer destination and an element, and in a comparison.
+TEST_P(DigAddressRun, AddressAndSizeFunctionsAsOperands)
+{
+    struct TCase {
+        const char* Type;   // Byte, Word or Dword; "Ew" the element Ew[I]
+        const char* Expression;
+        uint32_t (*Expected)(uint32_t xv, uint32_t ar);
+    };
+    const TCase cases[] = {
+        {"Word", "VarPtr Xv + 2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "2 + VarPtr Xv", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "VarPtr Xv+2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "VarPtr(Xv) + 2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "VarPtr [Xv] + 2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "(VarPtr Xv) + 2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "AddressOf Xv * 2", [](uint32_t x, uint32_t) { return (x * 2) & 0xFFFF; }},
+        {"Word", "VarPtr Ar - VarPtr Xv", [](uint32_t x, uint32_t a) { return (a - x) & 0xFFFF; }},
+        {"Word", "-VarPtr Xv + 40000", [](uint32_t x, uint32_t) { return 40000 - x; }},
+        {"Dword", "VarPtr Xv + 70000", [](uint32_t x, uint32_t) { return x + 70000; }},
+        {"Byte", "VarPtr Xv + 1", [](uint32_t x, uint32_t) { return (x + 1) & 0xFF; }},
+        {"Ew", "VarPtr Xv + 2", [](uint32_t x, uint32_t) { return x + 2; }},
+        {"Word", "SizeOf Ar * 2", [](uint32_t, uint32_t) { return 10u; }},
+        {"Word", "SizeOf Ar + SizeOf Xv", [](uint32_t, uint32_t) { return 7u; }},
+        {"Word", "SizeOf \"HELLO\" + 1", [](uint32_t, uint32_t) { return 6u; }},
+        {"Word", "3 * SizeOf Xv - SizeOf 70000", [](uint32_t, uint32_t) { return 3u; }},
+        {"Word", "SizeOf(Ar) * 2", [](uint32_t, uint32_t) { return 10u; }},
+        {"Byte", "SizeOf [Ar] + 1", [](uint32_t, uint32_t) { return 6u; }},
+        {"Word", "Ar[SizeOf Ar - 4] + VarPtr Xv", [](uint32_t x, uint32_t) { return x + 7; }},
+        {"Ew", "SizeOf Ar * 3", [](uint32_t, uint32_t) { return 15u; }},
+    };
+    std::vector<std::string> program = {"Dim Xv As Word", "Dim Ar[5] As Word", "Dim I As Byte = 1", "Dim Seen As Word",
+                                        "Dim Tb As Code = 1, 2, 3", "Dim Tl As Word", "Dim Tr As Word", "Ar[1] = 7"};
+    std::vector<std::string> names;
+    for (const TCase& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        const bool element = std::string(c.Type) == "Ew";
+        program.insert(program.begin(), "Dim " + name + (element ? "[3] As Word" : std::string(" As ") + c.Type));
+        program.push_back(name + (element ? "[I]" : "") + " = " + c.Expression);
+    }
+    program.insert(program.end(), {"Tl = VarPtr Tb + 2", "Tr = VarPtr(Tb) + 2",
+                                   "If VarPtr Xv + 2 > 3 Then Seen = Seen | 1",
+                                   "If VarPtr Xv = VarPtr(Xv) Then Seen = Seen | 2",
+                                   "If SizeOf Ar = 5 Then Seen = Seen | 4"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto xv = static_cast<uint32_t>(r.Machine->symbol(r.Symbol("XV")));
+    const auto ar = static_cast<uint32_t>(r.Machine->symbol(r.Symbol("AR")));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string type = cases[i].Type;
+        const uint32_t got = type == "Byte"   ? r.Byte(names[i])
+                             : type == "Word" ? r.Word(names[i])
+                             : type == "Ew"   ? r.Element(names[i], 1, 2)
+                                              : r.Dword(names[i]);
+        EXPECT_EQ(got, cases[i].Expected(xv, ar)) << type << " = " << cases[i].Expression;
+    }
+    EXPECT_EQ(r.Word("TL"), r.Word("TR"));
+    EXPECT_EQ(r.Word("SEEN"), 7u);
+}
+
+}  // namespace

@@ -404,3 +404,120 @@ TEST_F(MathFunction, FunctionsInsideExpressions)
 }
 
 }  // namespace math_in_expressions
+
+namespace real_function_operands {
+
+class RealFunctionOperands : public BasicRun {};
+using RealFunctionOperandRun = OnEachFamily<RealFunctionOperands>;
+INSTANTIATE_TEST_SUITE_P(Families, RealFunctionOperandRun,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), Family_Device_Name);
+
+// A function with a real value is a real operand of the expression around
+// it, as a Float variable is: the expression is computed in the real
+// arithmetic and cut only into its integer destination (Abs(Fn) * 2 stores
+// 5 as Fn * 2 does, not 2 * 2), in every integer destination, an element,
+// with the function on either side of each operator, inside a comparison,
+// as a Select selector and, followed by further terms, as the argument of a
+// procedure or of another function. Abs of an integer stays an integer
+// operand.
+TEST_P(RealFunctionOperandRun, RealValuedFunctionsInsideIntegerExpressions)
+{
+    // Fh 2.75, Fn -2.75, X 0.5, Dd -3.75, Qd 2.25, Sw -7, Wv 100, Bv 3,
+    // FA[1] -1.5, I 1.
+    std::vector<std::string> program = {
+        "Dim Fh As Float = 2.75", "Dim Fn As Float = -2.75", "Dim X As Float = 0.5", "Dim Dd As Double = -3.75",
+        "Dim Qd As Double = 2.25", "Dim Sw As SWord = -7", "Dim Wv As Word = 100", "Dim Bv As Byte = 3",
+        "Dim FA[3] As Float", "Dim I As Byte = 1", "Dim Flags As Word", "Proc Pw(A As Word), Word", "  Result = A",
+        "EndProc", "Proc Pw2(A As Word, B As Word), Word", "  Result = A * 100 + B", "EndProc", "FA[1] = -1.5"};
+    struct TCase {
+        const char* Type;   // an integer type or Float; "[]" after it: element I of an array of it
+        const char* Expression;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"Word", "Abs(Fn) * 2", 5},              {"SWord", "Abs(Fn) * -2", -5},
+        {"Dword", "2 * Abs(Fn)", 5},             {"SDword", "0 - Abs(Fn) * 2", -5},
+        {"Byte", "Abs(Fn) + Abs(Fn)", 5},        {"SByte", "-Abs(Fn) * 2", -5},
+        {"Word", "Abs(Fn) / 0.5", 5},            {"Word", "10 - Abs(Fn)", 7},
+        {"Word", "Abs(Dd) * 2", 7},              {"Word", "Abs(FA[I]) * 3", 4},
+        {"Word", "Abs(Fn * 2) * 3", 16},         {"Word", "Abs(Sqr(Fh)) * 10", 16},
+        {"Word", "Abs(Fn) * 2 + Wv", 105},       {"Word", "Abs(-Fh) * 2", 5},
+        {"Word", "Abs(Fn) * Bv", 8},             {"Word", "Wv - Abs(Fn) * 2", 94},
+        {"Float", "Abs(Fn) * 2", 5.5},
+        {"Word", "Fabs(Fn) * 2", 5},             {"SWord", "Floor(Fn) * 3", -9},
+        {"SWord", "Ceil(Fn) * 3", -6},           {"Word", "FRound(Fh) * 3", 9},
+        {"Word", "Sqr(Fh) * 10", 16},            {"Word", "Sin(X) * 100", 47},
+        {"Word", "Cos(X) * 100", 87},            {"Word", "Tan(X) * 100", 54},
+        {"Word", "Exp(X) * 10", 16},             {"Word", "Log(Fh) * 100", 101},
+        {"Word", "Pow(Fh, 2) * 3", 22},          {"Word", "DAbs(Dd) * 2", 7},
+        {"Word", "DSqr(Qd) * 3", 4},             {"SWord", "DFloor(Dd) * 3", -12},
+        {"Byte", "Sqr(Fh) + Sqr(Fh)", 3},        {"Dword", "Sqr(Fh) * 100000", 165831},
+        // Integer values stay integer operands: the division truncates.
+        {"Word", "Abs(Sw) / 2 * 2", 6},          {"SWord", "Abs(Sw) * 2 - 20", -6},
+        {"Word", "Abs(Wv) / 3", 33},             {"Word", "Abs(Sw) * 2 / 4", 3},
+        // Elements by a variable index.
+        {"Word[]", "Abs(Fn) * 2", 5},            {"SWord[]", "Abs(Fn) * -2", -5},
+        {"Byte[]", "Abs(Fn) * 2 + 1", 6},        {"Dword[]", "Abs(Fn) * 2", 5},
+        {"Word[]", "Floor(Fn) * -2", 6},         {"SWord[]", "Sqr(Fh) * -10", -16},
+        // A function followed by further terms as the argument of a
+        // procedure or of another function.
+        {"Word", "Pw(Abs(Fn) * 2)", 5},          {"Word", "Pw(Sqr(Fh) * 10) + 1", 17},
+        {"Word", "Pw2(Abs(Sw) + 1, Sqr(Fh) * 10)", 816},
+        {"Word", "ISqr(Abs(Sw) * 10)", 8},       {"Word", "ISqr(Sqr(Fh) * 10)", 4},
+        {"Word", "Abs(Sqr(Fh) * -10) + 1", 17},
+    };
+    std::vector<std::string> names;
+    for (const TCase& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        std::string type = c.Type;
+        const bool element = type.size() > 2 && type.substr(type.size() - 2) == "[]";
+        if (element) type.resize(type.size() - 2);
+        program.insert(program.begin(), "Dim " + name + (element ? "[3]" : "") + " As " + type);
+        program.push_back(name + (element ? "[I]" : "") + " = " + c.Expression);
+    }
+    // Each comparison sets its bit in Flags when it holds.
+    const char* const conditions[] = {"Abs(Fn) * 2 = 5.5", "Abs(Sqr(Fh)) > 1.6", "Abs(Dd) * 2 > 7.4",
+                                      "Abs(Fn) + 1 > 3.7", "Abs(Sw) / 2 * 2 = 6",
+                                      "Floor(Fh) * 2 = 4"};
+    for (size_t i = 0; i < std::size(conditions); ++i)
+        program.push_back(std::string("If ") + conditions[i] + " Then Flags = Flags | " + std::to_string(1u << i));
+    // A Select of such an expression compares its value: a real one as the
+    // real it is (5.5 meets Case 5.5 only).
+    const char* const selected[] = {"Abs(Fn) * 2", "Abs(Fn) * 2", "-Floor(Fh) + 1", "Abs(Sw) * 3", "Floor(Fn) * 3 + 1"};
+    const char* const matches[] = {"5.5", "5", "-1", "21", "-8"};
+    const uint32_t met = 0x1D;   // all but the second
+    program.push_back("Dim Chosen As Word");
+    for (size_t i = 0; i < std::size(selected); ++i)
+        program.insert(program.end(), {std::string("Select ") + selected[i], std::string("Case ") + matches[i],
+                                       "Chosen = Chosen | " + std::to_string(1u << i), "EndSelect"});
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Chosen"), met);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string type = cases[i].Type;
+        const std::string what = type + " = " + cases[i].Expression;
+        if (type == "Float") {
+            const uint32_t bits = r.Dword(names[i]);
+            float f = 0;
+            std::memcpy(&f, &bits, 4);
+            EXPECT_EQ(f, static_cast<float>(cases[i].Expected)) << what;
+            continue;
+        }
+        int64_t got = 0;
+        if (type == "Byte") got = r.Byte(names[i]);
+        if (type == "SByte") got = static_cast<int8_t>(r.Byte(names[i]));
+        if (type == "Word") got = r.Word(names[i]);
+        if (type == "SWord") got = static_cast<int16_t>(r.Word(names[i]));
+        if (type == "Dword") got = r.Dword(names[i]);
+        if (type == "SDword") got = static_cast<int32_t>(r.Dword(names[i]));
+        if (type == "Byte[]") got = r.Element(names[i], 1, 1);
+        if (type == "Word[]") got = r.Element(names[i], 1, 2);
+        if (type == "SWord[]") got = static_cast<int16_t>(r.Element(names[i], 1, 2));
+        if (type == "Dword[]") got = r.Element(names[i], 1, 4);
+        EXPECT_EQ(got, static_cast<int64_t>(cases[i].Expected)) << what;
+    }
+    EXPECT_EQ(r.Word("Flags"), (1u << std::size(conditions)) - 1);
+}
+
+}  // namespace real_function_operands
