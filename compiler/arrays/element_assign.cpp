@@ -343,7 +343,8 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     const TStage first = signedStage ? cell.FirstSigned : cell.First;
     Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {
         if (first == nullptr) {
-            Store(to, cell.Store, cell.MinusText ? Negated_Number_Text(source) : source, bit, to.Flag);
+            const std::string negated = type == tcIntConst ? Negated_Integer_Text(source) : Negated_Number_Text(source);
+            Store(to, cell.Store, cell.MinusText ? negated : source, bit, to.Flag);
             return;
         }
         first(source, bit, cell.Register);

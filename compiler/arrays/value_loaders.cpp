@@ -74,7 +74,7 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             return 1;
         }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? Negated_Number_Text(source) : source, t.Name);
+        load(prefix == '-' ? Negated_Integer_Text(source) : source, t.Name);
         return 1;
     }
     }

@@ -174,7 +174,7 @@ TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
 // their number (an unsigned word 40000 gives -40000, a signed word -32768
 // gives 32768). Every integer kind, from a variable or an element, into a
 // Float or Double variable and into a Float element by a constant, a
-// variable and an expression index.
+// variable and an expression index; an integer constant likewise.
 TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
 {
     const struct {
@@ -185,6 +185,7 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
         {"Eb[1]", 0}, {"Ey[1]", 0}, {"Ew[Ix]", 0}, {"Es[1]", 0}, {"Ed[Ix]", 0}, {"Eq[1]", 0},
         {"Nb", 200}, {"Ny", -3}, {"Nw", 40000}, {"Ns", -32768}, {"Nd", 4000000000.0}, {"Nq", -2147483648.0}, {"Nk", 1},
         {"Ew[2]", 40000}, {"Es[Ix + 1]", -32768}, {"Ed[2]", 4000000000.0}, {"Eq[2]", -2147483648.0},
+        {"0", 0}, {"5", 5},
     };
     // "Rn" the case's result variable, "S" the source.
     const char* forms[][2] = {
