@@ -236,6 +236,13 @@ void Read_Array_Element_With_Sign(int32_t arrayType, uint8_t isSigned, char sign
         }
         return;
     }
+    // An integer element negated into a float or double: converted in W0 and
+    // up, then negated there (a zero stays +0.0).
+    if (arrayType != tcFloatArray && sign == '-' && (kind == vkFloat || kind == vkDouble)) {
+        Read_Array_Element_With_Sign(arrayType, isSigned, ' ', destinationType, "WREG0", 0);
+        Negate_Converted_Integer_In_W0(kind, destination);
+        return;
+    }
     switch (arrayType) {
     case tcByteArray: Read_Byte_Array_Element(destinationType, destination, bit); break;
     case tcWordArray: Read_Word_Array_Element(destinationType, destination, bit); break;

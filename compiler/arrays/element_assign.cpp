@@ -133,8 +133,8 @@ constexpr TAssignRow Assign_Rows[] = {
     {eaFloat, tcIntConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Via(P<Complement_Constant_To_Dword>, esDword)}},
     {eaFloat, tcFloatConst, {Direct(esNum), {nullptr, nullptr, esNum, "WREG0", 0, nullptr, true}, Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcByte, {Direct(esByte), Via(P<Negate_Byte_To_Word>), Via(P<Complement_Byte_To_Dword>, esDword)}},
-    {eaFloat, tcWord, {Direct(esWord), Via(P<Convert_Word_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Word_To_Dword>, esDword)}},
-    {eaFloat, tcDword, {Direct(esDword), Via(P<Convert_Dword_To_Float>, esFloat, "WREG0", P<Negate_Float_To_Float>), Via(P<Complement_Dword_To_Dword>, esDword)}},
+    {eaFloat, tcWord, {Direct(esWord), Via(P<Negate_Word_To_Float>, esFloat), Via(P<Complement_Word_To_Dword>, esDword)}},
+    {eaFloat, tcDword, {Direct(esDword), Via(P<Negate_Dword_To_Float>, esFloat), Via(P<Complement_Dword_To_Dword>, esDword)}},
     {eaFloat, tcFloat, {Direct(esFloat), Via(P<Negate_Float_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcDouble, {Via(P<Convert_Double_To_Float>, esFloat), Via(P<Negate_Double_To_Float>, esFloat), Refused_Cell(msgFloatComplement)}},
     {eaFloat, tcBit, {Direct(esBit), Via(Negate_Bit_To_Dword, esDword), Via(Complement_Bit_To_Dword, esDword)}},
@@ -343,7 +343,8 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
     const TStage first = signedStage ? cell.FirstSigned : cell.First;
     Store_Keeping_Index_Register(d, first == nullptr ? source : cell.Register, [&](const TDestination& to) {
         if (first == nullptr) {
-            Store(to, cell.Store, cell.MinusText ? Negated_Number_Text(source) : source, bit, to.Flag);
+            const std::string negated = type == tcIntConst ? Negated_Integer_Text(source) : Negated_Number_Text(source);
+            Store(to, cell.Store, cell.MinusText ? negated : source, bit, to.Flag);
             return;
         }
         first(source, bit, cell.Register);

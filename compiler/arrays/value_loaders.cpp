@@ -74,7 +74,7 @@ uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& 
             return 1;
         }
         const auto load = t.Kind == vkFloat ? Load_Float_Constant : Load_Double_Constant;
-        load(prefix == '-' ? Negated_Number_Text(source) : source, t.Name);
+        load(prefix == '-' ? Negated_Integer_Text(source) : source, t.Name);
         return 1;
     }
     }
@@ -188,8 +188,7 @@ uint8_t Load_Element(char prefix, const TTarget& t, uint8_t arrayType, uint8_t t
         return 1;
     }
     if (!Has_Sign(prefix) || prefix == '-') {
-        read(targetType, t.Name, 0);
-        Apply_Sign_In_Place(prefix, t.Kind, t.Name, 0);
+        Read_Array_Element_With_Sign(arrayType, targetSigned, prefix, targetType, t.Name, 0);
         return 1;
     }
     const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;

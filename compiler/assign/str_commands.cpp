@@ -15,8 +15,10 @@
 #include "compiler/emit/statement_markers.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
@@ -121,11 +123,26 @@ bool Room_For_Values(const TStrCommand& c, uint32_t count)
     return true;
 }
 
+// A procedure's value as an item, with the scan on the call marker: the
+// call keeps W12, the write pointer, around it (the procedure may use it),
+// and its result becomes the current operand. False after a report.
+bool Call_Item_Procedure()
+{
+    Emit_Instruction("Push W12");
+    const bool called = Compile_Procedure_Result_Call(0);
+    Emit_Instruction("Pop W12");
+    return called;
+}
+
 TStrItem Value_Item(TStrCommand& c, uint8_t report)
 {
-    // (dotted: a floating constant is an item)
-    Read_Dotted_Item();
-    Lookup_Operand(report, ItemText);
+    if (ItemText == CallMarkerWord) {
+        if (!Call_Item_Procedure()) return TStrItem::Stop;
+    } else {
+        // (dotted: a floating constant is an item)
+        Read_Dotted_Item();
+        Lookup_Operand(report, ItemText);
+    }
     const TOperand op = CurrentOperand;
     TStringRoom room = Item_Room(c);
     if (op.TypeCode == tcQuotedString) {

@@ -207,6 +207,14 @@ void Form_Convert_Then_Toggle(const TMoveOperands& o)
     Flip_Sign_In_Place<To>(o.Destination);
 }
 
+// An integer or bit converted into W0 and up, then negated there.
+template <TValueKind From, TValueKind To>
+void Form_Convert_Then_Toggle_Nonzero(const TMoveOperands& o)
+{
+    Run_Typed_Move(From, To, {o.Source, o.SourceBit, "WREG0", 0});
+    Negate_Converted_Integer_In_W0(To, o.Destination);
+}
+
 // A float into W0:W1, its sign toggled, then converted.
 template <TValueKind To>
 void Form_Float_Toggled(const TMoveOperands& o)
@@ -296,32 +304,32 @@ void Form_Negated_Constant(const TMoveOperands& o)
     X(VALUE_TO_VALUE, Byte, Word, Form_Negated_Byte_Widened<vkWord>) \
     X(VALUE_TO_VALUE, Byte, Dword, Form_Negated_Byte_Widened<vkDword>) \
     X(VALUE_TO_VALUE, Byte, Qword, Form_Negated_Byte_Widened<vkQword>) \
-    X(VALUE_TO_VALUE, Byte, Float, (Form_Convert_Then_Toggle<vkByte, vkFloat>)) \
-    X(VALUE_TO_VALUE, Byte, Double, (Form_Convert_Then_Toggle<vkByte, vkDouble>)) \
+    X(VALUE_TO_VALUE, Byte, Float, (Form_Convert_Then_Toggle_Nonzero<vkByte, vkFloat>)) \
+    X(VALUE_TO_VALUE, Byte, Double, (Form_Convert_Then_Toggle_Nonzero<vkByte, vkDouble>)) \
     UNARY_CONSTANT_MEMBERS(X, Form_Negated_Constant) \
     X(BIT_TO_ACCUMULATOR, Bit, Accumulator, Form_Bit_Negation<vkAccumulator>) \
     X(BIT_TO_VALUE, Bit, Byte, Form_Bit_Negation<vkByte>) \
     X(BIT_TO_BIT, Bit, Bit, Form_Keep_Bit0<vkBit>) \
     X(BIT_TO_VALUE, Bit, Word, Form_Bit_Negation<vkWord>) \
     X(BIT_TO_VALUE, Bit, Dword, Form_Bit_Negation<vkDword>) \
-    X(BIT_TO_VALUE, Bit, Float, (Form_Convert_Then_Toggle<vkBit, vkFloat>)) \
-    X(BIT_TO_VALUE, Bit, Double, (Form_Convert_Then_Toggle<vkBit, vkDouble>)) \
+    X(BIT_TO_VALUE, Bit, Float, (Form_Convert_Then_Toggle_Nonzero<vkBit, vkFloat>)) \
+    X(BIT_TO_VALUE, Bit, Double, (Form_Convert_Then_Toggle_Nonzero<vkBit, vkDouble>)) \
     X(VALUE_TO_ACCUMULATOR, Word, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
     X(VALUE_TO_VALUE, Word, Byte, Form_Word_Low_Byte<vkByte>) \
     X(VALUE_TO_BIT, Word, Bit, Form_Keep_Bit0<vkWord>) \
     X(VALUE_TO_VALUE, Word, Word, Form_Negated_Word) \
     X(VALUE_TO_VALUE, Word, Dword, Form_Negated_Word_Widened<vkDword>) \
     X(VALUE_TO_VALUE, Word, Qword, Form_Negated_Word_Widened<vkQword>) \
-    X(VALUE_TO_VALUE, Word, Float, (Form_Convert_Then_Toggle<vkWord, vkFloat>)) \
-    X(VALUE_TO_VALUE, Word, Double, (Form_Convert_Then_Toggle<vkWord, vkDouble>)) \
+    X(VALUE_TO_VALUE, Word, Float, (Form_Convert_Then_Toggle_Nonzero<vkWord, vkFloat>)) \
+    X(VALUE_TO_VALUE, Word, Double, (Form_Convert_Then_Toggle_Nonzero<vkWord, vkDouble>)) \
     X(VALUE_TO_ACCUMULATOR, Dword, Accumulator, Form_Word_Low_Byte<vkAccumulator>) \
     X(VALUE_TO_VALUE, Dword, Byte, Form_Word_Low_Byte<vkByte>) \
     X(VALUE_TO_BIT, Dword, Bit, Form_Keep_Bit0<vkWord>) \
     X(VALUE_TO_VALUE, Dword, Word, Form_Negated_Word) \
     X(VALUE_TO_VALUE, Dword, Dword, Form_Negated_Words<2>) \
     X(VALUE_TO_VALUE, Dword, Qword, Refuse_Unary_Destination) \
-    X(VALUE_TO_VALUE, Dword, Float, (Form_Convert_Then_Toggle<vkDword, vkFloat>)) \
-    X(VALUE_TO_VALUE, Dword, Double, (Form_Convert_Then_Toggle<vkDword, vkDouble>)) \
+    X(VALUE_TO_VALUE, Dword, Float, (Form_Convert_Then_Toggle_Nonzero<vkDword, vkFloat>)) \
+    X(VALUE_TO_VALUE, Dword, Double, (Form_Convert_Then_Toggle_Nonzero<vkDword, vkDouble>)) \
     X(VALUE_TO_ACCUMULATOR, Float, Accumulator, Form_Float_Toggled<vkAccumulator>) \
     X(VALUE_TO_VALUE, Float, Byte, Form_Float_Toggled<vkByte>) \
     X(VALUE_TO_BIT, Float, Bit, Form_Float_Toggled<vkBit>) \
@@ -349,5 +357,16 @@ NEGATE_MEMBERS(NEGATE_MEMBER)
 #undef NEGATE_MEMBER
 
 void Negate_Accumulator() { Emit_Negf("WREG"); }
+
+// Every nonzero integer has a nonzero top word once converted, so that word
+// alone tells zero.
+void Negate_Converted_Integer_In_W0(TValueKind real, const std::string& destination)
+{
+    const std::string top = real == vkFloat ? "W1" : "W3";
+    Emit_Instruction("Cp0.w " + top);
+    Emit_Skip_If_Zero();
+    Emit_Instruction("Btg.w " + top + ",#15");
+    Run_Typed_Move(real, real, {"WREG0", 0, destination, 0});
+}
 
 #undef NEGATE_MEMBERS

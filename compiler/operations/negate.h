@@ -6,7 +6,8 @@
 // so an integer source into a bit copies its bit 0. A byte or word source
 // widened into a larger destination is extended by its own signedness before
 // it is negated; a bit into a wider integer fills every byte with 0 or 255; an
-// integer into a float or double is converted first and its sign toggled. A
+// integer into a float or double is converted first and its sign toggled
+// unless it is zero. A
 // float or double is negated by toggling its sign bit. A dword source has no
 // qword member (message 21). Values pass through W0 (W0 to W3 for 64 bits).
 // Lines in pass 4 only; reports in pass 3.
@@ -14,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "compiler/emit/value_kinds.h"
 
 // ---- Byte source --------------------------------------------------------------
 void Negate_Byte_To_Accumulator(const std::string& source);
@@ -87,3 +90,8 @@ void Negate_Qword_To_Qword(const std::string& source, const std::string& destina
 
 // The byte negation of W0's low byte, in place.
 void Negate_Accumulator();
+
+// A float (W0:W1) or double (W0 to W3) converted from an integer or bit,
+// negated and stored into `destination`: its sign toggled unless it is zero,
+// so that a negated zero is +0.0 as the integer negated first would give.
+void Negate_Converted_Integer_In_W0(TValueKind real, const std::string& destination);

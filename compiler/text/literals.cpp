@@ -168,6 +168,12 @@ std::string Negated_Number_Text(const std::string& text)
     return text.starts_with("-") ? text.substr(1) : "-" + text;
 }
 
+std::string Negated_Integer_Text(const std::string& text)
+{
+    const bool zero = !text.empty() && text.find_first_not_of("-0") == std::string::npos;
+    return zero ? "0" : Negated_Number_Text(text);
+}
+
 bool Is_Exponent_Literal(std::string_view text)
 {
     const auto digits_from = [&](size_t i) {

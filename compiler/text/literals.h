@@ -59,6 +59,9 @@ bool Is_Wide_Whole_Number(const std::string& text, bool anySize = false);
 // A decimal number's text with a minus put in front of it: a negative
 // number's text loses its minus instead.
 std::string Negated_Number_Text(const std::string& text);
+// The same for an integer constant's decimal text: zero negated is "0" (an
+// integer has no negative zero, and a real it becomes is +0.0).
+std::string Negated_Integer_Text(const std::string& text);
 
 // True when the number at the start of the text (after blanks and a sign)
 // is a float constant's: it has a point or an exponent.

@@ -65,7 +65,7 @@ TEST_F(FloatArithmetic, ConstantLeftOfAnIntegerGoesIntoTheSecondPair)
 TEST_F(FloatArithmetic, RunsAgainstHostSingles)
 {
     const std::vector<std::pair<std::string, std::string>> pairs = {
-        {"1.5", "2.25"}, {"-0", "0"}, {"16777217", "1"}, {"3.4E38", "3.4E38"}, {"1E-40", "1E-40"},
+        {"1.5", "2.25"}, {"-0.0", "0"}, {"16777217", "1"}, {"3.4E38", "3.4E38"}, {"1E-40", "1E-40"},
         {"-7.75", "1E-3"}, {"1", "-1"}, {"0.1", "3"}};
     for (const auto& [a, b] : pairs) {
         const TBasicResult r = Run_Basic(Program({"F1 = " + a, "F2 = " + b, "F = F1 + F2", "G = F1 - F2",

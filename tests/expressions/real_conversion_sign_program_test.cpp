@@ -2,9 +2,12 @@
 // a signed array element, a For limit or a Select selector keeps a negative
 // result, text read by Val keeps its minus in a Float or a Double, a
 // complemented byte or word is a signed number in a Float element, and a
-// Dword declared without a sign holds a value between 2^31 and 2^32. One
-// program of many statements, run on each core family.
+// Dword declared without a sign holds a value between 2^31 and 2^32, and an
+// integer zero negated into a Float or a Double is +0.0. One program of many
+// statements, run on each core family.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,72 @@ TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_EQ(r.Machine->float32(r.Symbol("R" + std::to_string(k))), cases[k].Expected)
             << "Cf[" << cases[k].Index << "] = " << cases[k].Source;
+}
+
+// An integer or bit negated into a Float or a Double is the integer negated
+// and then converted: a zero gives +0.0 (no sign bit), and other values keep
+// their number (an unsigned word 40000 gives -40000, a signed word -32768
+// gives 32768). Every integer kind, from a variable or an element, into a
+// Float or Double variable and into a Float element by a constant, a
+// variable and an expression index; an integer constant likewise.
+TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
+{
+    const struct {
+        const char* Source;   // the operand negated, of the kind its name says
+        double Value;         // its value; the case expects -Value
+    } sources[] = {
+        {"Zb", 0}, {"Zy", 0}, {"Zw", 0}, {"Zs", 0}, {"Zd", 0}, {"Zq", 0}, {"Zk", 0},
+        {"Eb[1]", 0}, {"Ey[1]", 0}, {"Ew[Ix]", 0}, {"Es[1]", 0}, {"Ed[Ix]", 0}, {"Eq[1]", 0},
+        {"Nb", 200}, {"Ny", -3}, {"Nw", 40000}, {"Ns", -32768}, {"Nd", 4000000000.0}, {"Nq", -2147483648.0}, {"Nk", 1},
+        {"Ew[2]", 40000}, {"Es[Ix + 1]", -32768}, {"Ed[2]", 4000000000.0}, {"Eq[2]", -2147483648.0},
+        {"0", 0}, {"5", 5},
+    };
+    // "Rn" the case's result variable, "S" the source.
+    const char* forms[][2] = {
+        {"Float", "Rn = -S"},
+        {"Double", "Rn = -S"},
+        {"Float", "Fa[1] = -S : Rn = Fa[1]"},
+        {"Float", "Fa[Ix] = -S : Rn = Fa[1]"},
+        {"Float", "Fa[Ix + 1] = -S : Rn = Fa[2]"},
+    };
+    std::vector<std::string> lines = {
+        "Dim Zb As Byte", "Dim Zy As SByte", "Dim Zw As Word", "Dim Zs As SWord", "Dim Zd As Dword", "Dim Zq As SDword",
+        "Dim Zk As Bit", "Dim Nb As Byte", "Dim Ny As SByte", "Dim Nw As Word", "Dim Ns As SWord", "Dim Nd As Dword",
+        "Dim Nq As SDword", "Dim Nk As Bit", "Dim Eb[3] As Byte", "Dim Ey[3] As SByte", "Dim Ew[3] As Word",
+        "Dim Es[3] As SWord", "Dim Ed[3] As Dword", "Dim Eq[3] As SDword", "Dim Fa[3] As Float", "Dim Ix As Byte",
+        "Zb = 0", "Zy = 0", "Zw = 0", "Zs = 0", "Zd = 0", "Zq = 0", "Zk = 0", "Nb = 200", "Ny = -3", "Nw = 40000",
+        "Ns = -32768", "Nd = 4000000000", "Nq = -2147483648", "Nk = 1", "Ix = 1", "Eb[1] = 0", "Ey[1] = 0",
+        "Ew[1] = 0", "Es[1] = 0", "Ed[1] = 0", "Eq[1] = 0", "Ew[2] = 40000", "Es[2] = -32768",
+        "Ed[2] = 4000000000", "Eq[2] = -2147483648"};
+    struct TCase {
+        std::string Name, Type, Text;
+        double Expected;
+    };
+    std::vector<TCase> cases;
+    for (const auto& source : sources)
+        for (const auto& form : forms) {
+            TCase c{"R" + std::to_string(cases.size()), form[0], form[1], -source.Value};
+            for (size_t at = c.Text.find('S'); at != std::string::npos; at = c.Text.find('S', at + 1))
+                if (c.Text[at - 1] == '-') c.Text.replace(at, 1, source.Source);
+            c.Text = With_Result(c.Text, c.Name);
+            lines.push_back("Dim " + c.Name + " As " + c.Type);
+            cases.push_back(c);
+        }
+    for (const TCase& c : cases) lines.push_back(c.Text);
+    const TBasicResult r = Run_Basic(lines, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& c : cases) {
+        if (c.Type == "Float") {
+            const float expected = static_cast<float>(c.Expected) + 0.0f;   // -0 becomes +0
+            uint32_t bits = 0;
+            std::memcpy(&bits, &expected, sizeof bits);
+            EXPECT_EQ(r.Dword(c.Name), bits) << c.Text << " gives " << r.Machine->float32(r.Symbol(c.Name));
+        } else {
+            const double got = r.Machine->float64(r.Symbol(c.Name));
+            EXPECT_EQ(got, c.Expected) << c.Text;
+            EXPECT_FALSE(std::signbit(got) && got == 0) << c.Text << " gives -0";
+        }
+    }
 }
 
 }  // namespace realsigntest

@@ -335,6 +335,48 @@ TEST_P(StringRun, StrAndStrNTakeFloatConstants)
     EXPECT_TRUE(Run_Basic({"Dim A[2] As Byte", "StrN A = 1.5"}).Messages.empty());
 }
 
+// A procedure's value as a value item stores its low byte whatever the
+// result's type (a real result truncated, a negative one 0 as from a Float
+// variable), among other items; the call keeps the command's write pointer
+// (the procedure may run a Str of its own), and a STR$ item converts a
+// call's value.
+TEST_P(StringRun, StrAndStrNTakeProcedureValues)
+{
+    const struct {
+        const char* Item;
+        uint8_t Stored;
+    } items[] = {
+        {"PB(64)", 65},  {"66", 66},          {"PW(67)", 67},  {"PD(68)", 68},    {"PF(34.5)", 69},
+        {"PX(35.0)", 70}, {"PS(-72)", 72},    {"PK(1)", 1},    {"PT(9)", 9},      {"PB(Ab[1])", 8},
+        {"PW(PB(2))", 3}, {"Ab[PB(0)]", 7},   {"PB(Ix + 1)", 5}, {"PB(-2)", 255}, {"PF(-1.5)", 0},
+    };
+    std::vector<std::string> lines = {
+        "Dim Ad[" + std::to_string(std::size(items)) + "] As Byte", "Dim Ab[3] As Byte", "Dim G[3] As Byte",
+        "Dim Sx As String * 4", "Dim Sy As String * 6", "Dim Ix As Byte",
+        "Proc PB(Xa As Byte), Byte", "  Result = Xa + 1", "EndProc",
+        "Proc PW(Xa As Word), Word", "  Result = Xa + 256", "EndProc",
+        "Proc PD(Xa As Dword), Dword", "  Result = Xa + 65536", "EndProc",
+        "Proc PF(Xa As Float), Float", "  Result = Xa * 2.0", "EndProc",
+        "Proc PX(Xa As Double), Double", "  Result = Xa * 2.0", "EndProc",
+        "Proc PS(Xa As SByte), SByte", "  Result = -Xa", "EndProc",
+        "Proc PK(Xa As Byte), Bit", "  Result = Xa", "EndProc",
+        "Proc PT(Xa As Byte), Byte", "  Str G = 5, 6, 7", "  Result = Xa", "EndProc",
+        "Ab[0] = 6", "Ab[1] = 7", "Ab[2] = 8", "Ix = 3"};
+    std::string str = "Str Ad = ";
+    for (size_t k = 0; k < std::size(items); ++k) str += std::string(k > 0 ? ", " : "") + items[k].Item;
+    lines.push_back(str);
+    lines.push_back("StrN Sx = PW(4)");
+    lines.push_back("StrN Sy = Str$(Dec PW(4))");
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::string stored = Memory_Bytes(r, "Ad", std::size(items));
+    for (size_t k = 0; k < std::size(items); ++k)
+        EXPECT_EQ(static_cast<uint8_t>(stored[k]), items[k].Stored) << items[k].Item;
+    EXPECT_EQ(Memory_Bytes(r, "G", 3), "\x05\x06\x07");
+    EXPECT_EQ(Memory_Bytes(r, "Sx", 2), std::string("\x04\0", 2));
+    EXPECT_EQ(Memory_Bytes(r, "Sy", 4), std::string("260\0", 4));
+}
+
 TEST_P(StringRun, StrNClosesWithAZeroAndKeepsItsBound)
 {
     const TLineList lines = Lines_From(Compile_Basic({"Dim S As String * 9", "StrN S = \"ABC\""}), "#_s,w12");
@@ -382,6 +424,9 @@ TEST_F(StringProgram, ErrorsOfStrAndStrN)
         {{"Dim A[3] As Byte", "Str A = 1 2"}, "Comma"},
         {{"Dim A[3] As Byte", "StrN A = NOPE"}, "NOPE"},
         {{"Dim A[3] As Byte", "Dim WA[3] As Word", "Str A = WA"}, "Square opening bracket"},
+        {{"Proc PB(Xa As Byte), Byte", "Result = Xa", "EndProc", "Dim A[2] As Byte", "Str A = PB(1), PB(2), PB(3)"},
+         tooMany},
+        {{"Proc PN(Xa As Byte)", "EndProc", "Dim A[2] As Byte", "Str A = PN(1)"}, "Procedure PN has no return value"},
     };
     Expect_First_Messages(cases);
 }
