@@ -233,7 +233,8 @@ void Read_Expression_Operand()
         // An integer expression that starts with "-" or "~" (-(V), ~W + 1)
         // compares as the number a wide signed variable takes from it, as
         // a single operand with the sign does.
-        const bool signedStart = Is_Integer_Kind(t.Kind) && (Next_Char() == '-' || Next_Char() == '~');
+        const bool minusFirst = Next_Char() == '-';
+        const bool signedStart = Is_Integer_Kind(t.Kind) && (minusFirst || Next_Char() == '~');
         if (signedStart) {
             t = {tcDword, 'D'};
             SignedComparison = 1;
@@ -245,6 +246,10 @@ void Read_Expression_Operand()
             SignedComparison = 1;
         else if (unsignedValue)
             UnsignedTemporaries.push_back(temp);
+        // A minus that the token reader took as a constant's sign belongs to
+        // the computed value (1 < -72 / Sd): only a constant on the left
+        // keeps its own.
+        if (minusFirst) OperandSignChar = ConditionOperandSlot == 2 && ConstantMinus[1] ? '-' : ' ';
         CurrentOperand.TypeCode = static_cast<uint8_t>(t.TypeCode);
         // An expression on its right is computed as beside a variable of this type (a float or double
         // result is not cut to a dword).

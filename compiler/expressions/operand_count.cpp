@@ -409,7 +409,10 @@ void Count_Primary()
         Record_Counted_Type(tcIntConst);
         return;
     }
-    if (CurrentOperand.IsSigned == 1)
+    // A negated integer variable or element is a number with a sign.
+    const bool negatedInteger = sign == '-' && (type == tcByte || type == tcWord || type == tcDword ||
+                                                type == tcByteArray || type == tcWordArray || type == tcDwordArray);
+    if (CurrentOperand.IsSigned == 1 || negatedInteger)
         SignedOperandCounted = 1;
     else if (type == tcWord || type == tcWordArray)
         UnsignedWordCounted = 1;
