@@ -146,6 +146,8 @@ TEST_P(NegatedUnsignedRun, NegatedUnsignedOperandsAreNegativeNumbers)
         {"C4", "Byte", {"If Wb + -Wv > 0 Then C4 = 1"}, 1},
         {"C5", "Byte", {"If -Nw[Ix] < -10 Then C5 = 1"}, 1},
         {"C6", "Byte", {"If Wv + -Dv >> 1 < 0 Then C6 = 1"}, 1},
+        {"C9", "Byte", {"If 1 + -Wb < 0 Then C9 = 1"}, 1},
+        {"C10", "Byte", {"If -Wb + 1 = -39999 Then C10 = 1"}, 1},
         {"C7", "Byte", {"Cn = 0", "While -Wv + Cn < 0", "Inc Cn", "Wend", "C7 = Cn"}, 5},
         {"C8", "Byte", {"Cn = 0", "Repeat", "Inc Cn", "Until Cn * -Wv < -12", "C8 = Cn"}, 3},
         // Select selectors and Case items.
@@ -154,6 +156,7 @@ TEST_P(NegatedUnsignedRun, NegatedUnsignedOperandsAreNegativeNumbers)
         {"S3", "Byte", {"Select -Wv / 2", "Case -2", "S3 = 1", "Case Else", "S3 = 2", "EndSelect"}, 1},
         {"S4", "Byte", {"Qi = -10", "Select Qi", "Case -Wv", "S4 = 2", "Case < -Wv", "S4 = 1", "EndSelect"}, 1},
         {"S5", "Byte", {"Select -Dv", "Case -9", "S5 = 1", "Case Else", "S5 = 2", "EndSelect"}, 1},
+        {"S6", "Byte", {"Select -Wb + 1", "Case -39999", "S6 = 1", "Case Else", "S6 = 2", "EndSelect"}, 1},
         // For limits.
         {"N1", "Byte", {"For Qi = -10 To -Wv", "Inc N1", "Next"}, 6},
         {"N2", "Byte", {"For Qi = -Wv To -Nb[Ix] + 20", "Inc N2", "Next"}, 13},
