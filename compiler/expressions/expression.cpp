@@ -290,6 +290,14 @@ void Compile_Parenthesised()
     Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, bit);
     // A negated or complemented value may be negative, whatever its operands were.
     if (Is_Temporary_Name(ParsedOperandText)) Set_Var_Sign(ParsedOperandText, 0);
+    // A negated group of unsigned operands is a number with a sign, as a
+    // negated unsigned operand is.
+    if (sign == '-' && SignedOperationFlag == 0 &&
+        (ParsedOperandType == tcByte || ParsedOperandType == tcWord || ParsedOperandType == tcDword)) {
+        if (Is_Temporary_Name(ParsedOperandText)) Set_Var_Sign(ParsedOperandText, -1);
+        ParsedOperandSigned = 1;
+        SignedOperationFlag = 1;
+    }
     PendingSign = ' ';
 }
 

@@ -116,6 +116,8 @@ TEST_P(NegatedUnsignedRun, NegatedUnsignedOperandsAreNegativeNumbers)
         {"Q5", "SWord", {"Q5 = (-Wv) / 2"}, -2},
         {"Q6", "SWord", {"Q6 = Wv * -Wv / 5"}, -5},
         {"Q7", "SWord", {"Q7 = -Nb[Ix] / 2"}, -6},
+        {"Q9", "SWord", {"Q9 = -(Wv + Bv) / 4"}, -3},
+        {"R10", "SDword", {"R10 = -(Wv * Bv) / 2"}, -17},
         {"V1", "Word", {"V1 = -Wv / 2"}, 65534},
         {"B1", "Byte", {"B1 = -Bv / 2"}, 253},
         {"B2", "Byte", {"B2 = -Bv >> 1"}, 252},
@@ -157,6 +159,7 @@ TEST_P(NegatedUnsignedRun, NegatedUnsignedOperandsAreNegativeNumbers)
         {"S4", "Byte", {"Qi = -10", "Select Qi", "Case -Wv", "S4 = 2", "Case < -Wv", "S4 = 1", "EndSelect"}, 1},
         {"S5", "Byte", {"Select -Dv", "Case -9", "S5 = 1", "Case Else", "S5 = 2", "EndSelect"}, 1},
         {"S6", "Byte", {"Select -Wb + 1", "Case -39999", "S6 = 1", "Case Else", "S6 = 2", "EndSelect"}, 1},
+        {"S7", "Byte", {"Select -(Wv + Bv)", "Case < 0", "S7 = 1", "Case Else", "S7 = 2", "EndSelect"}, 1},
         // For limits.
         {"N1", "Byte", {"For Qi = -10 To -Wv", "Inc N1", "Next"}, 6},
         {"N2", "Byte", {"For Qi = -Wv To -Nb[Ix] + 20", "Inc N2", "Next"}, 13},
