@@ -436,6 +436,19 @@ bool Read_Limit(const TLoopVariable& v, TForValue& limit, const std::string& sta
         return true;
     }
     const bool isSigned = CurrentOperand.IsSigned == 1 && !Is_Real(type);
+    // A negated unsigned integer is the number with its sign (-Wv of 5 is
+    // -5), computed once into a signed dword.
+    if (const int32_t element = Element_Type(type); sign == '-' && !isSigned && element != tcFloat &&
+                                                    (element >= 0 || type == tcByte || type == tcWord || type == tcDword)) {
+        const std::string temp = Loop_Temporary(tcDword);
+        if (element >= 0)
+            Read_Array_Element_With_Sign(type, 1, sign, tcDword, temp, 0);
+        else
+            Run_Sign_Generator(sign, Value_Kind_Of_Type(type), vkDword, {CurrentOperand.AsmText, 0, temp, 0});
+        Set_Var_Sign(temp, -1);
+        limit = {temp, tcDword, true};
+        return true;
+    }
     if (const int32_t element = Element_Type(type); element >= 0) {
         const std::string temp = Loop_Temporary(element);
         Read_Element(type, CurrentOperand.IsSigned, element, temp);

@@ -85,6 +85,14 @@ void Element_Into_Temporary(char sign, int32_t arrayType, uint8_t isSigned)
     const int32_t type = arrayType == tcWordArray ? tcWord : arrayType == tcDwordArray ? tcDword
                          : arrayType == tcFloatArray                              ? tcFloat
                                                                                   : tcByte;
+    if (sign == '-' && isSigned == 0 && type != tcFloat && CurrentOperand.TypeCode == arrayType) {
+        // A negated unsigned element is the number with its sign, in a dword.
+        const std::string temp = Declare_Var_Stack_Var(tcDword);
+        Read_Array_Element_With_Sign(arrayType, 1, sign, tcDword, temp, 0);
+        SignedComparison = 1;
+        Set_Operand(temp, tcDword, 0);
+        return;
+    }
     const std::string temp = Declare_Var_Stack_Var(static_cast<uint8_t>(type));
     switch (arrayType) {
     case tcWordArray: Read_Word_Array_Element(tcWord, temp, 0); break;
@@ -116,7 +124,14 @@ bool Single_Operand(char sign, const std::string& item)
     case tcByte:
     case tcWord:
     case tcDword:
-        if (sign != 0) Set_Operand(Signed_Into_Temporary(sign, type, text, 0, type), type, 0);
+        if (sign == '-' && CurrentOperand.IsSigned == 0) {
+            // A negated unsigned integer is the number with its sign: -Wv of
+            // 5 is -5, in a dword, as in a condition.
+            Set_Operand(Signed_Into_Temporary(sign, type, text, 0, tcDword), tcDword, 0);
+            SignedComparison = 1;
+        } else if (sign != 0) {
+            Set_Operand(Signed_Into_Temporary(sign, type, text, 0, type), type, 0);
+        }
         return true;
     case tcFloat:
     case tcDouble:

@@ -220,6 +220,7 @@ void Sign_Into_Temporary(char sign)
         return;
     }
     if (type != tcByte && type != tcWord && type != tcDword && type != tcFloat && type != tcDouble) return;
+    const bool signedOperand = ParsedOperandSigned == 1;
     const int32_t working = Working_Type();
     const int32_t to = Size_Rank(working) > Size_Rank(type) ? working : type;
     const std::string temporary = Declare_Var_Stack_Var(static_cast<uint8_t>(to));
@@ -228,6 +229,13 @@ void Sign_Into_Temporary(char sign)
     CurrentOperand.AsmText = temporary;
     ParsedOperandType = to;
     ParsedOperandSigned = 0;
+    // A negated unsigned integer is a number with a sign: -W of 5 is -5,
+    // below 0 and halved to -2, as in a comparison.
+    if (sign == '-' && !signedOperand && to != tcFloat && to != tcDouble) {
+        Set_Var_Sign(temporary, -1);
+        ParsedOperandSigned = 1;
+        SignedOperationFlag = 1;
+    }
 }
 
 // The operand of a name (CurrentOperand after the look-up).
@@ -282,6 +290,14 @@ void Compile_Parenthesised()
     Sign_In_Place(sign, ParsedOperandType, ParsedOperandText, bit);
     // A negated or complemented value may be negative, whatever its operands were.
     if (Is_Temporary_Name(ParsedOperandText)) Set_Var_Sign(ParsedOperandText, 0);
+    // A negated group of unsigned operands is a number with a sign, as a
+    // negated unsigned operand is.
+    if (sign == '-' && SignedOperationFlag == 0 &&
+        (ParsedOperandType == tcByte || ParsedOperandType == tcWord || ParsedOperandType == tcDword)) {
+        if (Is_Temporary_Name(ParsedOperandText)) Set_Var_Sign(ParsedOperandText, -1);
+        ParsedOperandSigned = 1;
+        SignedOperationFlag = 1;
+    }
     PendingSign = ' ';
 }
 

@@ -488,9 +488,13 @@ void Count_Primary()
         Record_Counted_Type(tcIntConst);
         return;
     }
-    if (CurrentOperand.IsSigned == 1)
+    // A negated unsigned variable or element is a number with a sign; a
+    // negated Word (down to -65535) still ranges beyond a signed word.
+    const bool negatedUnsigned = sign == '-' && (type == tcByte || type == tcWord || type == tcDword ||
+                                                 type == tcByteArray || type == tcWordArray || type == tcDwordArray);
+    if (CurrentOperand.IsSigned == 1 || negatedUnsigned)
         SignedOperandCounted = 1;
-    else if (type == tcWord || type == tcWordArray)
+    if (CurrentOperand.IsSigned != 1 && (type == tcWord || type == tcWordArray))
         UnsignedWordCounted = 1;
     if (type == tcFloatConst) {
         if (DoubleFlag == 0) FloatFlag = 1;

@@ -7,8 +7,8 @@
 //   it); additions, subtractions, products,
 //   complements and bit operations keep the low bits of the exact result;
 //   a division, remainder or right shift is signed where an operand holds a
-//   signed variable or a negative constant (a negated or complemented
-//   unsigned variable stays unsigned), and is made only where the exact
+//   signed variable, a negated variable or a negative constant (a
+//   complemented unsigned variable stays unsigned), and is made only where the exact
 //   operands lie inside the range of that width and sign (the generator
 //   makes others again), so that its result is the exact one, cut toward
 //   zero;
@@ -102,6 +102,7 @@ struct TValue {
 double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
 
 bool Only_Constants(const TNode& n) { return n.Op ? Only_Constants(*n.L) && Only_Constants(*n.Rt) : n.Constant; }
+bool Holds_Negated_Unsigned(const TNode& n);
 
 TValue Evaluate(const TNode& n, const TContext& c)
 {
@@ -110,7 +111,7 @@ TValue Evaluate(const TNode& n, const TContext& c)
         if (c.Real && n.Pattern) return TValue{false};
         if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
         else v.I = n.I;
-        v.Signed = Info(n.Kind).Signed;
+        v.Signed = Info(n.Kind).Signed || Holds_Negated_Unsigned(n);   // -Wv of 5 is -5
         v.Pattern = n.Pattern;
         return v;
     }
@@ -816,12 +817,7 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         // when it holds a Word variable or a constant above a signed word;
         // else (bytes, results) a value above a signed word is taken as
         // negative beside a signed side: the model leaves those out.
-        // A side with a negated variable without a sign whose value fills
-        // the top bit of its width is compared as negative (the negation
-        // gives it a sign there) while a division reads it without one:
-        // the model leaves those out.
         auto decided = [&](const TNode& n, const TValue& v, const TContext& c) {
-            if (!v.Signed && v.I >= (int64_t{1} << (c.Bytes * 8 - 1)) && Holds_Negated_Unsigned(n)) return false;
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
             return Holds_Unsigned_Word(n);
         };

@@ -39,6 +39,12 @@ const std::vector<TOperandCase> Operand_Cases = {
     {"Sy = -1", "5 >= -Sy", true},
     {"Sy = -7", "-Sy >= Five", true},
     {"Sy = -1", "-5 >= -Sy", false},
+    // A computed side that starts with a negative constant keeps that minus: the constant beside it keeps its own.
+    {"Sd = 1826882684", "1 < -72 / Sd", false},
+    {"Sd = 1826882684", "-1 < -72 / Sd", true},
+    {"Sd = 5", "-72 / Sd > 1", false},
+    {"Wv = 5", "-2 < -Wv + 4", true},
+    {"Wv = 5", "6 > -3 * Wv + 20", true},
     // An integer with "-" or "~" is the number a wide signed variable takes from it.
     {"Dv = 65536", "128 < -Dv", false},
     {"Dv = 65536", "-65536 = -Dv", true},

@@ -198,7 +198,9 @@ TEST_F(ForLoops, ASignBeforeTheLimitCounts)
     const TBasicResult r = For_Run({"N = 2", "For W = 65530 To -N", "Cnt = Cnt + 1", "Next",
                                     "For K = 65533 To -1", "Sum = Sum + 1", "Next"});
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Word("CNT"), 5);          // 65530 .. 65534
+    // Changed: -N is the number -2, below every Word, so the loop runs no
+    // pass (it was read as the word 65534: 65530 .. 65534).
+    EXPECT_EQ(r.Word("CNT"), 0);
     EXPECT_EQ(r.Dword("SUM"), 3u);        // 65533 .. 65535
 }
 

@@ -1,7 +1,8 @@
 // Signed operands where a value is widened on its way: "~" and "-" before a
 // signed variable or element into a wider integer, a float or a double, in
 // every place a prefix can stand, and And, Or and Xor over every signature
-// that holds a signed operand. Each table is one program run in the
+// that holds a signed operand; a minus before an operand declared without a
+// sign, which gives a negative number. Each table is one program run in the
 // simulator; the expected values are the host's arithmetic on the declared
 // types.
 #include <gtest/gtest.h>
@@ -24,6 +25,19 @@ struct TPrefixCase {
     std::vector<std::string> Statements;
     double Expected;
 };
+
+// The value of a case's result variable as its type reads it.
+double Result_Value(const exprtest::TBasicResult& r, const TPrefixCase& c)
+{
+    const std::string type = c.Type;
+    if (type == "SWord") return static_cast<int16_t>(r.Word(c.Name));
+    if (type == "Word") return r.Word(c.Name);
+    if (type == "SDword") return static_cast<int32_t>(r.Dword(c.Name));
+    if (type == "Byte") return r.Byte(c.Name);
+    if (type == "Float") return std::bit_cast<float>(r.Dword(c.Name));
+    if (type == "Double") return r.Machine->float64(r.Symbol(c.Name));
+    return 0;
+}
 
 // Sy = -3, Sy2 = 3, Sw = -300, Sw2 = 300, Sd = -70000, the SByte elements
 // Ey[1] = -3 and Ey[2] = 3, the SWord element Ew[1] = 300 (Ad an SDword array).
@@ -78,16 +92,94 @@ TEST_F(SignedOperandProgram, PrefixesOfSignedOperandsKeepTheirSign)
     for (const TPrefixCase& c : cases) lines.insert(lines.end(), c.Statements.begin(), c.Statements.end());
     const exprtest::TBasicResult r = Run_Basic(lines);
     ASSERT_TRUE(r.Ran()) << r.Report();
-    for (const TPrefixCase& c : cases) {
-        const std::string type = c.Type;
-        double got = 0;
-        if (type == "SWord") got = static_cast<int16_t>(r.Word(c.Name));
-        if (type == "SDword") got = static_cast<int32_t>(r.Dword(c.Name));
-        if (type == "Byte") got = r.Byte(c.Name);
-        if (type == "Float") got = std::bit_cast<float>(r.Dword(c.Name));
-        if (type == "Double") got = r.Machine->float64(r.Symbol(c.Name));
-        EXPECT_EQ(got, c.Expected) << c.Statements.front();
-    }
+    for (const TPrefixCase& c : cases) EXPECT_EQ(Result_Value(r, c), c.Expected) << c.Statements.front();
+}
+
+class NegatedUnsigned : public exprtest::BasicRun {};
+using NegatedUnsignedRun = exprtest::OnEachFamily<NegatedUnsigned>;
+INSTANTIATE_TEST_SUITE_P(Families, NegatedUnsignedRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         exprtest::Family_Device_Name);
+
+// A minus before a variable or element declared without a sign gives the
+// negative number (-Wv of 5 is -5) in every path that reads it: it is below
+// 0, a division, remainder or right shift takes it with its sign, and a
+// wider or real destination receives the number. Bv = 7, Wv = 5, Wb = 40000,
+// Dv = 9, Nb[1] = 13, Nw[1] = 11, Nd[1] = 17, Ix = 1; the results start at 0.
+TEST_P(NegatedUnsignedRun, NegatedUnsignedOperandsAreNegativeNumbers)
+{
+    const std::vector<TPrefixCase> cases = {
+        // Divisions, remainders and right shifts, into every integer width.
+        {"Q1", "SWord", {"Q1 = -Wv / 2"}, -2},
+        {"Q2", "SWord", {"Q2 = -Bv / 2"}, -3},
+        {"Q3", "SWord", {"Q3 = -Wv // 2"}, -1},
+        {"Q4", "SWord", {"Q4 = -Wv >> 1"}, -3},
+        {"Q5", "SWord", {"Q5 = (-Wv) / 2"}, -2},
+        {"Q6", "SWord", {"Q6 = Wv * -Wv / 5"}, -5},
+        {"Q7", "SWord", {"Q7 = -Nb[Ix] / 2"}, -6},
+        {"Q9", "SWord", {"Q9 = -(Wv + Bv) / 4"}, -3},
+        {"R10", "SDword", {"R10 = -(Wv * Bv) / 2"}, -17},
+        {"V1", "Word", {"V1 = -Wv / 2"}, 65534},
+        {"B1", "Byte", {"B1 = -Bv / 2"}, 253},
+        {"B2", "Byte", {"B2 = -Bv >> 1"}, 252},
+        {"R1", "SDword", {"R1 = -Dv / 2"}, -4},
+        {"R2", "SDword", {"R2 = -Nw[Ix] / 2"}, -5},
+        {"R3", "SDword", {"R3 = -Nd[Ix] // 5"}, -2},
+        {"R4", "SDword", {"R4 = -Wb / 2"}, -20000},
+        {"R5", "SDword", {"R5 = -Dv / 3 + Wv"}, 2},
+        {"R6", "SDword", {"R6 = -Bv * 1000 / 7"}, -1000},
+        // Into reals, alone and divided.
+        {"F1", "Float", {"F1 = -Wv"}, -5},
+        {"F2", "Float", {"F2 = -Wv / 2"}, -2.5},
+        {"F3", "Float", {"F3 = -Nb[Ix]"}, -13},
+        {"X1", "Double", {"X1 = -Bv"}, -7},
+        {"X2", "Double", {"X2 = -Dv / 2"}, -4.5},
+        // Into elements, then read back.
+        {"Q8", "SWord", {"Xw[1] = -Wv / 2", "Q8 = Xw[1]"}, -2},
+        {"R7", "SDword", {"Xd[Ix] = -Nw[Ix] / 2", "R7 = Xd[Ix]"}, -5},
+        {"V2", "Word", {"Uw[Ix] = -Bv / 2", "V2 = Uw[Ix]"}, 65533},
+        // Procedure arguments.
+        {"R8", "SDword", {"R8 = Pd(-Wv / 2)"}, -2},
+        {"R9", "SDword", {"R9 = Pd(-Wb)"}, -40000},
+        {"F4", "Float", {"F4 = Pf(-Bv)"}, -7},
+        // If, While and Until.
+        {"C1", "Byte", {"If -Wv < 0 Then C1 = 1"}, 1},
+        {"C2", "Byte", {"If -Wv / 2 = -2 Then C2 = 1"}, 1},
+        {"C3", "Byte", {"If -Bv // 2 < 0 Then C3 = 1"}, 1},
+        {"C4", "Byte", {"If Wb + -Wv > 0 Then C4 = 1"}, 1},
+        {"C5", "Byte", {"If -Nw[Ix] < -10 Then C5 = 1"}, 1},
+        {"C6", "Byte", {"If Wv + -Dv >> 1 < 0 Then C6 = 1"}, 1},
+        {"C9", "Byte", {"If 1 + -Wb < 0 Then C9 = 1"}, 1},
+        {"C10", "Byte", {"If -Wb + 1 = -39999 Then C10 = 1"}, 1},
+        {"C7", "Byte", {"Cn = 0", "While -Wv + Cn < 0", "Inc Cn", "Wend", "C7 = Cn"}, 5},
+        {"C8", "Byte", {"Cn = 0", "Repeat", "Inc Cn", "Until Cn * -Wv < -12", "C8 = Cn"}, 3},
+        // Select selectors and Case items.
+        {"S1", "Byte", {"Select -Wv", "Case < 0", "S1 = 1", "Case Else", "S1 = 2", "EndSelect"}, 1},
+        {"S2", "Byte", {"Select -Nb[Ix]", "Case < -12", "S2 = 1", "Case Else", "S2 = 2", "EndSelect"}, 1},
+        {"S3", "Byte", {"Select -Wv / 2", "Case -2", "S3 = 1", "Case Else", "S3 = 2", "EndSelect"}, 1},
+        {"S4", "Byte", {"Qi = -10", "Select Qi", "Case -Wv", "S4 = 2", "Case < -Wv", "S4 = 1", "EndSelect"}, 1},
+        {"S5", "Byte", {"Select -Dv", "Case -9", "S5 = 1", "Case Else", "S5 = 2", "EndSelect"}, 1},
+        {"S6", "Byte", {"Select -Wb + 1", "Case -39999", "S6 = 1", "Case Else", "S6 = 2", "EndSelect"}, 1},
+        {"S7", "Byte", {"Select -(Wv + Bv)", "Case < 0", "S7 = 1", "Case Else", "S7 = 2", "EndSelect"}, 1},
+        // For limits.
+        {"N1", "Byte", {"For Qi = -10 To -Wv", "Inc N1", "Next"}, 6},
+        {"N2", "Byte", {"For Qi = -Wv To -Nb[Ix] + 20", "Inc N2", "Next"}, 13},
+        {"N3", "Byte", {"For Qi = -20 To -Nw[Ix]", "Inc N3", "Next"}, 10},
+        {"N4", "Byte", {"For Qi = 0 To -Wv / 2 Step -1", "Inc N4", "Next"}, 3},
+        {"N5", "Byte", {"For Qd = -12 To -Bv", "Inc N5", "Next"}, 6},
+    };
+    std::vector<std::string> lines = {
+        "Dim Bv As Byte = 7", "Dim Wv As Word = 5", "Dim Wb As Word = 40000", "Dim Dv As Dword = 9",
+        "Dim Nb[3] As Byte", "Dim Nw[3] As Word", "Dim Nd[3] As Dword", "Dim Ix As Byte = 1",
+        "Dim Xw[3] As SWord", "Dim Xd[3] As SDword", "Dim Uw[3] As Word", "Dim Qi As SWord", "Dim Qd As SDword",
+        "Dim Cn As Byte", "Nb[1] = 13", "Nw[1] = 11", "Nd[1] = 17",
+        "Proc Pd(Xp As SDword), SDword", "  Result = Xp", "EndProc",
+        "Proc Pf(Xf As Float), Float", "  Result = Xf", "EndProc",
+    };
+    for (const TPrefixCase& c : cases) lines.insert(lines.begin(), std::string("Dim ") + c.Name + " As " + c.Type);
+    for (const TPrefixCase& c : cases) lines.insert(lines.end(), c.Statements.begin(), c.Statements.end());
+    const exprtest::TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TPrefixCase& c : cases) EXPECT_EQ(Result_Value(r, c), c.Expected) << c.Statements.front();
 }
 
 // An operand of the bitwise table: its text, its declaration (none for a
