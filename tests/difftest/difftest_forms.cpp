@@ -105,10 +105,11 @@ double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<
 // A bit operation of two plain variables without a sign (Byte or Word; the
 // left one a Word for &) inside a real expression: computed in integer
 // arithmetic and converted.
-bool Integer_Op_In_Real(const TNode& n)
+bool Integer_Op_In_Real(const TNode& n, const TContext& c)
 {
+    if (c.Dbl) return false;   // a Double has no bit operations
     auto plain = [](const TNode& x) {
-        return !x.Op && !x.Constant && !x.Call && !x.Pattern && (x.Kind == TKind::Byte || x.Kind == TKind::Word) &&
+        return !x.Op && !x.Constant && !x.Call && !x.Pattern && !x.Bit && (x.Kind == TKind::Byte || x.Kind == TKind::Word) &&
                x.Text[0] != '-' && x.Text[0] != '~';
     };
     return n.Op && std::strchr("&|^", n.Op) && plain(*n.L) && plain(*n.Rt) && (n.Op != '&' || (n.L->Kind == TKind::Word && !n.L->Bit));
@@ -116,7 +117,7 @@ bool Integer_Op_In_Real(const TNode& n)
 
 TValue Evaluate(const TNode& n, const TContext& c)
 {
-    if (c.Real && Integer_Op_In_Real(n)) {
+    if (c.Real && Integer_Op_In_Real(n, c)) {
         TValue v;
         v.R = static_cast<double>(n.Op == '&' ? n.L->I & n.Rt->I : n.Op == '|' ? n.L->I | n.Rt->I : n.L->I ^ n.Rt->I);
         return v;
@@ -399,10 +400,14 @@ TNodeP Tree(TProgram& p, int depth, bool realAllowed)
 
 bool Holds_Bit(const TNode& n) { return n.Op ? Holds_Bit(*n.L) || Holds_Bit(*n.Rt) : n.Bit; }
 
-bool Has_Int_Only_Op(const TNode& n)
+// An integer-only operation in a real context, other than a bit operation
+// of plain variables computed first (every operation above it has a plain
+// operand on its other side; a group after another group is refused).
+bool Has_Int_Only_Op(const TNode& n, const TContext& c, bool first = true)
 {
-    if (!n.Op || Integer_Op_In_Real(n)) return false;
-    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L) || Has_Int_Only_Op(*n.Rt);
+    if (!n.Op || (first && Integer_Op_In_Real(n, c))) return false;
+    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L, c, first && !n.Rt->Op) ||
+           Has_Int_Only_Op(*n.Rt, c, first && !n.L->Op);
 }
 
 // The value that storing the expression into `dest` leaves, as the model's
@@ -419,7 +424,7 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bo
     // (the sum or product of two dwords needs the real arithmetic).
     if (Info(dest).Real && Two_Integer_Variables(n) != twoIntoReal) return "";
     const TContext c = Context_Of(n, dest);
-    if (c.Real && Has_Int_Only_Op(n)) return "";
+    if (c.Real && Has_Int_Only_Op(n, c)) return "";
     // A bit beside a Double is not among the operations the language has.
     if (c.Dbl && Holds_Bit(n)) return "";
     const TValue v = Evaluate(n, c);
@@ -760,7 +765,8 @@ void Form_Typed_Procedure(TProgram& p)
         body->Rt->Bit = bit;
         const std::string result = Stored_Text(*body, kr, Two_Integer_Variables(*body));
         if (!result.empty()) {
-            TNodeP call = Leaf("", kr, Info(kr).Real ? 0 : std::stoll(result), Info(kr).Real ? std::strtod(result.c_str(), nullptr) : 0);
+            const double real = Round_Real(std::strtod(result.c_str(), nullptr), TContext{true, kr == TKind::Double, 2});
+            TNodeP call = Leaf("", kr, Info(kr).Real ? 0 : std::stoll(result), Info(kr).Real ? real : 0);
             call->Call = true;
             auto use = std::make_shared<TNode>();
             use->Op = p.Pick(std::vector<char>{'+', '-', '*'});
@@ -983,7 +989,7 @@ bool Holds_Negated_Unsigned(const TNode& n)
 
 bool Holds_Unsigned_Word(const TNode& n)
 {
-    if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
+    if (!n.Op) return (n.Kind == TKind::Word && !n.Constant && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
     return Holds_Unsigned_Word(*n.L) || Holds_Unsigned_Word(*n.Rt);
 }
 
@@ -1162,13 +1168,15 @@ void Form_Output(TProgram& p)
 {
     if (!p.OutputBuffer) {
         p.OutputBuffer = true;
-        p.Dims.push_back("Dim QoBuf[2000] As Byte");
+        p.Dims.push_back("Dim QoBuf[800] As Byte");
         p.Dims.push_back("Dim QoN As Word");
         for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
                                  "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
                                  "    pop w1", "    return", "EndAsm", "QoOver:"})
             p.Proc_Line(line);
     }
+    // The buffer holds 800 characters.
+    if (p.Output.size() > 600) return Form_Integer_Variable(p);
     std::string items, text;
     for (int64_t count = p.Int(1, 4); count > 0; --count) {
         const TKind k = p.Pick(IntKinds);
@@ -1235,6 +1243,37 @@ void Form_String_Reads_Its_Destination(TProgram& p)
     p.Check(d, TKind::Text, Value_Text_Of_Text(value.substr(0, 3) + "X"));
 }
 
+// Far variables from here on: scalars placed above the near RAM, and (where
+// the device has RAM enough) a pad that puts every array and String after
+// it there too; then a form that reads and writes them.
+void Form_Far(TProgram& p)
+{
+    if (!p.Far) {
+        p.Far = true;
+        // The general RAM: 0x0800 to 0x27FF (24FJ64GA002), to 0x47FF
+        // (33FJ64MC802), 0x1000 to 0xCFFF and more (33EP512MU810).
+        const bool f = p.Device == "24FJ64GA002", e = p.Device == "33EP512MU810";
+        p.FarNext = f ? 0x2400 : e ? 0x8000 : 0x3800;
+        p.FarEnd = f ? 0x2800 : e ? 0xC000 : 0x4800;
+        if (!f) p.Dims.push_back(std::string("Dim QfPad[") + (e ? "2048" : "3072") + "] As Word");
+    }
+    switch (p.Int(0, 4)) {
+    case 0: return Form_Integer_Variable(p);
+    case 1: return Form_Mixed_Variable(p);
+    case 2: return Form_Element(p);
+    case 3: return Form_If(p);
+    default: return Form_Typed_Procedure(p);
+    }
+}
+
+void Form_Far_Pointer(TProgram& p)
+{
+    p.FarPointers = true;
+    Form_Far(p);
+    if (p.Chance(50)) return Form_Pointer(p);
+    Form_Procedure(p);
+}
+
 }  // namespace
 
 const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
@@ -1267,6 +1306,15 @@ std::string TextLower(std::string text)
 std::string TProgram::Dim(TKind kind, const char* prefix)
 {
     const std::string name = Name(prefix);
+    const int bytes = Info(kind).Bytes;
+    const int at = bytes == 1 ? FarNext : (FarNext + 1) & ~1;
+    if (Far && at + bytes <= FarEnd && (FarPointers || std::strcmp(prefix, "Qq") != 0) && Chance(60)) {
+        char address[16];
+        std::snprintf(address, sizeof address, "$%04X", at);
+        Dims.push_back("Dim " + name + " As " + Info(kind).Name + " At " + address);
+        FarNext = at + bytes;
+        return name;
+    }
     Dims.push_back("Dim " + name + " As " + Info(kind).Name);
     return name;
 }
@@ -1325,6 +1373,8 @@ const std::vector<TForm>& Forms()
         {"real-element-complement", 1, nullptr, Form_Real_Element_Complement},
         {"typed-procedure", 2, nullptr, Form_Typed_Procedure},
         {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
+        {"far-variables", 2, nullptr, Form_Far},
+        {"far-pointer-variable", 1, "a store through a pointer variable above the near RAM loses the value's low word (W0 carries the variable's address)", Form_Far_Pointer},
     };
     return forms;
 }
@@ -1332,6 +1382,7 @@ const std::vector<TForm>& Forms()
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
 {
     TProgram p(seed);
+    p.Device = device;
     std::vector<int> rows;
     int total = 0;
     for (size_t f = 0; f < Forms().size(); ++f)
