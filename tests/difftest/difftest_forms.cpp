@@ -124,8 +124,10 @@ TValue Evaluate(const TNode& n, const TContext& c)
     }
     TValue v;
     if (!n.Op) {
-        if (c.Real && n.Pattern) return TValue{false};
-        if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
+        // A complemented Byte or Word without a sign is a negative number in
+        // a real context; a complemented Dword is read without a sign.
+        const int64_t i = n.Pattern && n.Kind == TKind::Dword ? n.I & 0xFFFFFFFF : n.I;
+        if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(i), c);
         else v.I = n.I;
         v.Signed = Info(n.Kind).Signed;
         v.Pattern = n.Pattern;
