@@ -678,7 +678,7 @@ void Form_Select(TProgram& p)
     p.Check(r, TKind::Byte, std::to_string(chosen));
 }
 
-// Gosub, On Gosub and On Goto.
+// Gosub, On Gosub, and On Goto or Branch.
 void Form_Jumps(TProgram& p)
 {
     const std::string c = p.Dim(TKind::Word, "Qc"), x = p.Dim(TKind::Byte);
@@ -688,7 +688,7 @@ void Form_Jumps(TProgram& p)
     p.Line(x + " = " + Int_Literal(pick));
     p.Line("Gosub " + sub);
     p.Line("On " + x + " Gosub " + sub + ", " + a);
-    p.Line("On " + x + " Goto " + a + ", " + b);
+    p.Line(p.Chance(50) ? "On " + x + " Goto " + a + ", " + b : "Branch " + x + ", [" + a + ", " + b + "]");
     p.Line(c + " = " + c + " + 1000");
     p.Line("Goto " + done);
     p.Line(sub + ":");
@@ -953,16 +953,24 @@ void Form_Strings(TProgram& p)
     p.Check(r, TKind::Byte, same ? "1" : "2");
 }
 
-// Str$ of a number read back by Val, into each integer type.
+// Str$ of a number read back by Val, into each integer type: decimal, or
+// the hex or binary digits of a value without a sign.
 void Form_Str_Val(TProgram& p)
 {
     const TKind k = p.Pick(IntKinds);
     const int64_t x = Some_Value(p, k);
-    const std::string v = p.Dim(k), t = p.Dim_Text(16), back = p.Dim(k);
+    const std::string v = p.Dim(k), t = p.Dim_Text(40), back = p.Dim(k);
     p.Line(v + " = " + Int_Literal(x));
-    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : "Dec ") + v + ")");
-    p.Line(back + " = Val(" + t + ", Dec)");
-    p.Check(t, TKind::Text, Value_Text_Of_Text(std::to_string(x)));
+    const int base = Info(k).Signed ? 10 : p.Pick(std::vector<int>{10, 16, 2});
+    std::string digits;
+    for (uint64_t w = static_cast<uint64_t>(x); ; w /= static_cast<uint64_t>(base)) {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[w % static_cast<uint64_t>(base)]);
+        if (w < static_cast<uint64_t>(base)) break;
+    }
+    const char* name = base == 10 ? "Dec" : base == 16 ? "Hex" : "Bin";
+    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : std::string(name) + " ") + v + ")");
+    p.Line(back + " = Val(" + t + ", " + name + ")");
+    p.Check(t, TKind::Text, Value_Text_Of_Text(base == 10 ? std::to_string(x) : digits));
     p.Check(back, k, std::to_string(x));
 }
 
@@ -1036,7 +1044,12 @@ std::pair<std::string, bool> Comparison(TProgram& p)
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
             return Holds_Unsigned_Word(n);
         };
-        if (exact(va, ca) && exact(vb, cb) && !patterns && decided(*a, va, ca) && decided(*b, vb, cb)) {
+        // A constant alone on the left takes the minus of a negative
+        // constant that begins the expression on the right (9038 > -5 + W
+        // compares W - 5 with -9038): the model leaves those out.
+        auto firstLeaf = [](const TNode* n) { while (n->Op) n = n->L.get(); return n; };
+        const bool minusCarried = !a->Op && a->Constant && b->Op && firstLeaf(b.get())->Constant && firstLeaf(b.get())->I < 0;
+        if (exact(va, ca) && exact(vb, cb) && !patterns && !minusCarried && decided(*a, va, ca) && decided(*b, vb, cb)) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
                          : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
@@ -1186,10 +1199,21 @@ void Form_Output(TProgram& p)
         const std::string v = p.Dim(k);
         p.Line(v + " = " + Int_Literal(x));
         std::string item, printed;
-        if (p.Chance(20)) {
+        const int which = static_cast<int>(p.Int(0, 9));
+        if (which == 0) {
             const std::string lit = Some_Text(p, 2, 6);
             item = "\"" + lit + "\"";
             printed = lit;
+        } else if (which == 1) {   // Rep c\n: the character n times
+            const int64_t n = p.Int(1, 6), c = p.Int(65, 90);
+            item = "Rep " + Int_Literal(c) + "\\" + Int_Literal(n);
+            printed = std::string(static_cast<size_t>(n), static_cast<char>(c));
+        } else if (which == 2) {   // Str array\n: its first n bytes
+            const std::string a = p.Dim_Array(TKind::Byte, 6);
+            const int64_t n = p.Int(1, 6);
+            for (int e = 0; e < 6; ++e) p.Line(a + "[" + Int_Literal(e) + "] = " + Int_Literal(97 + e));
+            item = "Str " + a + "\\" + Int_Literal(n);
+            printed = std::string("abcdef").substr(0, static_cast<size_t>(n));
         } else {
             const auto [modifier, digits] = Number_Item(p, k, x);
             item = modifier + " " + v;
