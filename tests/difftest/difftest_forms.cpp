@@ -15,7 +15,10 @@
 // - an expression with a real operand or a real destination is computed in
 //   IEEE single (or double, where a Double takes part) by the host, each
 //   operation rounded; a real stored into an integer is cut toward zero;
-// - a store keeps the destination's low bits.
+// - a store keeps the destination's low bits; a Bit takes bit 0;
+// - a Bit operand is 0 or 1 without a sign; a complemented Byte or Word
+//   without a sign is a negative number in a real expression, a
+//   complemented Dword a number without a sign.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
