@@ -1112,28 +1112,55 @@ void Form_If(TProgram& p)
     p.Check(r, TKind::Byte, truth ? "1" : "2");
 }
 
-// Nested loops: a For inside a While, Break and Continue in the inner one.
+// Nested loops: a For, While or Do-Loop Until inside a While or Repeat,
+// Break and Continue in the inner one.
 void Form_Nested_Loops(TProgram& p)
 {
     const std::string i = p.Dim(TKind::Byte), j = p.Dim(TKind::Word), c = p.Dim(TKind::Word, "Qc");
     const int64_t outer = p.Int(0, 5), inner = p.Int(0, 6), breakAt = p.Int(0, 7), skipAt = p.Int(0, 7);
+    const int innerShape = static_cast<int>(p.Int(0, 2));
+    const bool repeat = p.Chance(40) && outer > 0;
     p.Line(i + " = 0");
     p.Line(c + " = 0");
-    p.Line("While " + i + " < " + Int_Literal(outer));
-    p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    p.Line(repeat ? "Repeat" : "While " + i + " < " + Int_Literal(outer));
+    if (innerShape == 0) {
+        p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    } else {
+        p.Line("  " + j + " = 0");
+        p.Line(innerShape == 1 ? "  While " + j + " < " + Int_Literal(inner) : "  Do");
+        p.Line("    Inc " + j);
+    }
     p.Line("    If " + j + " = " + Int_Literal(skipAt) + " Then Continue");
     p.Line("    If " + j + " = " + Int_Literal(breakAt) + " Then Break");
     p.Line("    " + c + " = " + c + " + " + j);
-    p.Line("  Next");
+    p.Line(innerShape == 0 ? "  Next" : innerShape == 1 ? "  Wend" : "  Loop Until " + j + " >= " + Int_Literal(inner));
     p.Line("  Inc " + i);
-    p.Line("Wend");
+    p.Line(repeat ? "Until " + i + " >= " + Int_Literal(outer) : "Wend");
     int64_t total = 0;
-    for (int64_t a = 0; a < outer; ++a)
-        for (int64_t b = 1; b <= inner; ++b) {
-            if (b == skipAt) continue;
-            if (b == breakAt) break;
-            total += b;
+    for (int64_t a = 0; a < outer; ++a) {
+        if (innerShape == 0) {
+            for (int64_t b = 1; b <= inner; ++b) {
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            }
+        } else if (innerShape == 1) {
+            for (int64_t b = 0; b < inner;) {
+                ++b;
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            }
+        } else {
+            int64_t b = 0;
+            do {
+                ++b;
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            } while (b < inner);
         }
+    }
     p.Check(c, TKind::Word, std::to_string(total));
     p.Check(i, TKind::Byte, std::to_string(outer));
 }
