@@ -550,12 +550,14 @@ void Form_For(TProgram& p)
     const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
     std::string stepText;
     if (down || step != 1 || p.Chance(50)) {
-        const bool viaVariable = p.Chance(40);
-        const std::string magnitude = viaVariable ? [&] {
-            const std::string v = p.Dim(TKind::Byte);
-            p.Line(v + " = " + Int_Literal(step));
-            return v;
-        }() : Int_Literal(step);
+        // The step: a constant or a variable of any integer type (an
+        // expression or a call is refused); only a written minus makes the
+        // loop count down.
+        std::string magnitude = Int_Literal(step);
+        if (p.Chance(40)) {
+            magnitude = p.Dim(p.Pick(std::vector<TKind>{TKind::Byte, TKind::SByte, TKind::Word, TKind::SWord, TKind::Dword}));
+            p.Line(magnitude + " = " + Int_Literal(step));
+        }
         stepText = " Step " + std::string(down ? "-" : "") + magnitude;
     }
     p.Line(c + " = 0");
