@@ -403,6 +403,14 @@ TNodeP Tree(TProgram& p, int depth, bool realAllowed)
     return n;
 }
 
+bool Holds_Whole_Real_Literal(const TNode& n)
+{
+    if (n.Op) return Holds_Whole_Real_Literal(*n.L) || Holds_Whole_Real_Literal(*n.Rt);
+    const size_t digit = n.Text.starts_with("-") ? 1 : 0;
+    return n.Kind == TKind::Float && n.Text.size() > digit && std::isdigit(static_cast<unsigned char>(n.Text[digit])) &&
+           n.R == std::trunc(n.R);
+}
+
 bool Holds_Bit(const TNode& n) { return n.Op ? Holds_Bit(*n.L) || Holds_Bit(*n.Rt) : n.Bit; }
 
 // An integer-only operation in a real context, other than a bit operation
@@ -432,6 +440,10 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bo
     if (c.Real && Has_Int_Only_Op(n, c)) return "";
     // A bit beside a Double is not among the operations the language has.
     if (c.Dbl && Holds_Bit(n)) return "";
+    // A real literal without a fraction beside integers into an integer
+    // is computed as an integer constant (Dv + 410.0 keeps all 32 bits of
+    // Dv, Dv + 410.5 is rounded to a Float): the model leaves those out.
+    if (c.Real && !Info(dest).Real && Holds_Whole_Real_Literal(n)) return "";
     const TValue v = Evaluate(n, c);
     if (!v.Ok) return "";
     if (c.Real) {
