@@ -1061,11 +1061,12 @@ std::pair<std::string, bool> Comparison(TProgram& p)
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
             return Holds_Unsigned_Word(n);
         };
-        // A constant alone on the left takes the minus of a negative
-        // constant that begins the expression on the right (9038 > -5 + W
-        // compares W - 5 with -9038): the model leaves those out.
+        // A constant (or constant expression) on the left takes the minus
+        // of a negative constant that begins the expression on the right
+        // (9038 > -5 + W compares W - 5 with -9038): the model leaves those
+        // out.
         auto firstLeaf = [](const TNode* n) { while (n->Op) n = n->L.get(); return n; };
-        const bool minusCarried = !a->Op && a->Constant && b->Op && firstLeaf(b.get())->Constant && firstLeaf(b.get())->I < 0;
+        const bool minusCarried = All_Constant(*a) && b->Op && firstLeaf(b.get())->Constant && firstLeaf(b.get())->I < 0;
         if (exact(va, ca) && exact(vb, cb) && !patterns && !minusCarried && decided(*a, va, ca) && decided(*b, vb, cb)) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
