@@ -16,6 +16,7 @@
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/memory_writers.h"
+#include "compiler/emit/operand_class.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/arrays/element_loads.h"
@@ -102,6 +103,15 @@ void Request(TLibraryRequestByte byte, const char* constant)
 // negation when set.
 void Absolute_In_Place(TOperandSize size, const std::string& operand)
 {
+    // A far operand is reached through its address in W0, which the test's
+    // skip would step over: the value is made positive in W0 and stored.
+    if (Classify_Operand(operand).Is_Far()) {
+        (size == osByte ? Move_Byte_To_Byte : Move_Word_To_Word)(operand, "WREG0");
+        Emit_Btsc("WREG0", size == osByte ? 7 : 15);
+        Emit_Neg(size, "WREG0");
+        (size == osByte ? Move_Byte_To_Byte : Move_Word_To_Word)("WREG0", operand);
+        return;
+    }
     Emit_Btsc(operand, size == osByte ? 7 : 15);
     Emit_Neg(size, operand);
 }

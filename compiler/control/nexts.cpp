@@ -9,6 +9,7 @@
 #include "compiler/emit/byte_helpers.h"
 #include "compiler/emit/conversions.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/operand_class.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/constant_numbers.h"
@@ -242,6 +243,9 @@ void Write_Upper_Part(TUpperTest test, const std::string& step)
     if (test == utHighByte) {
         Name_High_Byte_2(step);
         Move_Byte_To_Byte(PartNameSlots[1], "WREG0");
+        // A far byte is read through its address, a move that sets no flag:
+        // the inclusive-or with 0 sets the zero flag by it.
+        if (Classify_Operand(PartNameSlots[1]).Is_Far()) Emit_Iorlw("0");
         return;
     }
     Name_Dword_Parts_1(step);

@@ -729,7 +729,9 @@ void Form_Constant_Bit_Into_Bit(const TRow& row, const TOps& o)
     const uint32_t v = Integer_Constant(bitLeft ? o.Right : o.Left);
     const std::string& d = o.Destination;
     const uint8_t db = o.DestinationBit;
-    if (v == 0) {
+    // The bit receives bit 0 of the result, as from any other operand: only
+    // the constant's bit 0 takes part.
+    if ((v & 1u) == 0) {
         if (Is_And(row))
             Emit_Bcf(Written(d), db);
         else

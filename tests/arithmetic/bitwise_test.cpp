@@ -35,19 +35,10 @@ uint32_t Apply(TOperator op, uint32_t l, uint32_t r)
     }
 }
 
-// A constant with a bit into a bit: And and Or take any constant that is
-// not 0 as 1, Xor only its bit 0. Everything else into a bit: bit 0 of the
-// result.
+// Into a bit: bit 0 of the result, a constant with a bit included (2 And
+// a bit clears it, 2 Or a bit copies it).
 std::optional<uint32_t> Bitwise_Host(TOperator op, std::string_view s, uint32_t l, uint32_t r)
 {
-    if (s == "CTT" || s == "TCT") {
-        const uint32_t c = s[0] == 'C' ? l : r, t = s[0] == 'C' ? r : l;
-        switch (op) {
-        case oAnd: return c != 0 ? t : 0u;
-        case oOr: return c != 0 ? 1u : t;
-        default: return t ^ (c & 1u);
-        }
-    }
     // And of a byte with a single-bit constant into a bit: the bit of the
     // byte that the constant names.
     if (op == oAnd && s == "BCT" && r != 0 && r <= 128 && (r & (r - 1)) == 0) return (l & r) != 0 ? 1u : 0u;

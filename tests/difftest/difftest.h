@@ -55,6 +55,13 @@ struct TProgram {
     bool NoCalls = false;            // operands are no procedure calls
     bool OutputBuffer = false;       // the reserved output routine and its buffer are declared
     std::string Output;              // what the output items wrote so far
+    std::string Device;
+    // Far variables: RAM from 0x2000 up, beyond the directly addressed
+    // first 8K. Once set, scalars are often placed there (At) and arrays and
+    // Strings lie behind a pad that fills the near RAM.
+    bool Far = false;
+    int FarNext = 0, FarEnd = 0;     // the room for far scalars
+    bool FarPointers = false;        // pointer variables ("Qq") placed far too
 
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").

@@ -15,7 +15,10 @@
 // - an expression with a real operand or a real destination is computed in
 //   IEEE single (or double, where a Double takes part) by the host, each
 //   operation rounded; a real stored into an integer is cut toward zero;
-// - a store keeps the destination's low bits.
+// - a store keeps the destination's low bits; a Bit takes bit 0;
+// - a Bit operand is 0 or 1 without a sign; a complemented Byte or Word
+//   without a sign is a negative number in a real expression, a
+//   complemented Dword a number without a sign.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -78,6 +81,7 @@ struct TNode {
     bool Constant = false;
     bool Pattern = false;   // a complemented unsigned variable: its sign is not settled
     bool Call = false;      // a procedure's result or a built-in function
+    bool Bit = false;       // a Bit variable (refused as a divisor and shifted)
     char Op = 0;         // 0 for a leaf; + - * / % & | ^ < > (shifts)
     std::shared_ptr<TNode> L, Rt;
 };
@@ -104,12 +108,32 @@ double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<
 bool Only_Constants(const TNode& n) { return n.Op ? Only_Constants(*n.L) && Only_Constants(*n.Rt) : n.Constant; }
 bool Holds_Negated_Unsigned(const TNode& n);
 
+// A bit operation of two plain variables without a sign (Byte or Word; the
+// left one a Word for &) inside a real expression: computed in integer
+// arithmetic and converted.
+bool Integer_Op_In_Real(const TNode& n, const TContext& c)
+{
+    if (c.Dbl) return false;   // a Double has no bit operations
+    auto plain = [](const TNode& x) {
+        return !x.Op && !x.Constant && !x.Call && !x.Pattern && !x.Bit && (x.Kind == TKind::Byte || x.Kind == TKind::Word) &&
+               x.Text[0] != '-' && x.Text[0] != '~';
+    };
+    return n.Op && std::strchr("&|^", n.Op) && plain(*n.L) && plain(*n.Rt) && (n.Op != '&' || (n.L->Kind == TKind::Word && !n.L->Bit));
+}
+
 TValue Evaluate(const TNode& n, const TContext& c)
 {
+    if (c.Real && Integer_Op_In_Real(n, c)) {
+        TValue v;
+        v.R = static_cast<double>(n.Op == '&' ? n.L->I & n.Rt->I : n.Op == '|' ? n.L->I | n.Rt->I : n.L->I ^ n.Rt->I);
+        return v;
+    }
     TValue v;
     if (!n.Op) {
-        if (c.Real && n.Pattern) return TValue{false};
-        if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(n.I), c);
+        // A complemented Byte or Word without a sign is a negative number in
+        // a real context; a complemented Dword is read without a sign.
+        const int64_t i = n.Pattern && n.Kind == TKind::Dword ? n.I & 0xFFFFFFFF : n.I;
+        if (c.Real) v.R = Info(n.Kind).Real ? n.R : Round_Real(static_cast<double>(i), c);
         else v.I = n.I;
         v.Signed = Info(n.Kind).Signed || Holds_Negated_Unsigned(n);   // -Wv of 5 is -5
         v.Pattern = n.Pattern;
@@ -299,6 +323,14 @@ TNodeP Operand(TProgram& p, bool realAllowed)
     const int64_t iv = real ? 0 : Some_Value(p, k);
     const double rv = real ? Some_Real(p) : 0;
     const std::string valueText = real ? Real_Literal(rv) : Int_Literal(iv);
+    if (p.Chance(5)) {   // a Bit variable: 0 or 1 without a sign
+        const std::string k = p.Dim_Bit();
+        const int64_t b = p.Int(0, 1);
+        p.Line(k + " = " + Int_Literal(b));
+        TNodeP n = Leaf(k, TKind::Byte, b);
+        n->Bit = true;
+        return n;
+    }
     switch (p.Int(0, 7)) {
     case 0:   // a constant: typed by its value; a real literal is a Float
         if (real) return Leaf(valueText, TKind::Float, 0, rv);
@@ -369,14 +401,31 @@ TNodeP Tree(TProgram& p, int depth, bool realAllowed)
     auto n = std::make_shared<TNode>();
     n->Op = p.Pick(std::vector<char>{'+', '-', '*', '/', '+', '-', '*', '/', '%', '&', '|', '^', '<', '>'});
     n->L = Tree(p, depth - 1, realAllowed);
+    while ((n->Op == '<' || n->Op == '>') && n->L->Bit) n->L = Tree(p, depth - 1, realAllowed);
     n->Rt = n->Op == '<' || n->Op == '>' ? Constant_Leaf(p.Int(0, 7)) : Tree(p, depth - 1, realAllowed);
+    // A bit divisor is refused.
+    while ((n->Op == '/' || n->Op == '%') && n->Rt->Bit) n->Rt = Tree(p, depth - 1, realAllowed);
     return n;
 }
 
-bool Has_Int_Only_Op(const TNode& n)
+bool Holds_Whole_Real_Literal(const TNode& n)
 {
-    if (!n.Op) return false;
-    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L) || Has_Int_Only_Op(*n.Rt);
+    if (n.Op) return Holds_Whole_Real_Literal(*n.L) || Holds_Whole_Real_Literal(*n.Rt);
+    const size_t digit = n.Text.starts_with("-") ? 1 : 0;
+    return n.Kind == TKind::Float && n.Text.size() > digit && std::isdigit(static_cast<unsigned char>(n.Text[digit])) &&
+           n.R == std::trunc(n.R);
+}
+
+bool Holds_Bit(const TNode& n) { return n.Op ? Holds_Bit(*n.L) || Holds_Bit(*n.Rt) : n.Bit; }
+
+// An integer-only operation in a real context, other than a bit operation
+// of plain variables computed first (every operation above it has a plain
+// operand on its other side; a group after another group is refused).
+bool Has_Int_Only_Op(const TNode& n, const TContext& c, bool first = true)
+{
+    if (!n.Op || (first && Integer_Op_In_Real(n, c))) return false;
+    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L, c, first && !n.Rt->Op) ||
+           Has_Int_Only_Op(*n.Rt, c, first && !n.L->Op);
 }
 
 // The value that storing the expression into `dest` leaves, as the model's
@@ -393,7 +442,13 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bo
     // (the sum or product of two dwords needs the real arithmetic).
     if (Info(dest).Real && Two_Integer_Variables(n) != twoIntoReal) return "";
     const TContext c = Context_Of(n, dest);
-    if (c.Real && Has_Int_Only_Op(n)) return "";
+    if (c.Real && Has_Int_Only_Op(n, c)) return "";
+    // A bit beside a Double is not among the operations the language has.
+    if (c.Dbl && Holds_Bit(n)) return "";
+    // A real literal without a fraction beside integers into an integer
+    // is computed as an integer constant (Dv + 410.0 keeps all 32 bits of
+    // Dv, Dv + 410.5 is rounded to a Float): the model leaves those out.
+    if (c.Real && !Info(dest).Real && Holds_Whole_Real_Literal(n)) return "";
     const TValue v = Evaluate(n, c);
     if (!v.Ok) return "";
     if (c.Real) {
@@ -512,12 +567,14 @@ void Form_For(TProgram& p)
     const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
     std::string stepText;
     if (down || step != 1 || p.Chance(50)) {
-        const bool viaVariable = p.Chance(40);
-        const std::string magnitude = viaVariable ? [&] {
-            const std::string v = p.Dim(TKind::Byte);
-            p.Line(v + " = " + Int_Literal(step));
-            return v;
-        }() : Int_Literal(step);
+        // The step: a constant or a variable of any integer type (an
+        // expression or a call is refused); only a written minus makes the
+        // loop count down.
+        std::string magnitude = Int_Literal(step);
+        if (p.Chance(40)) {
+            magnitude = p.Dim(p.Pick(std::vector<TKind>{TKind::Byte, TKind::SByte, TKind::Word, TKind::SWord, TKind::Dword}));
+            p.Line(magnitude + " = " + Int_Literal(step));
+        }
         stepText = " Step " + std::string(down ? "-" : "") + magnitude;
     }
     p.Line(c + " = 0");
@@ -540,26 +597,41 @@ void Form_For(TProgram& p)
     p.Check(i, kind, std::to_string(Wrap(at, kind)));
 }
 
-// While, Repeat-Until and Do-Loop over a condition chain.
+std::pair<std::string, bool> Test(TProgram& p);
+
+// A test that is false (or true) whatever the loop does, for a chain that
+// joins it by Or (or And) to the loop's own test.
+std::string Fixed_Tests(TProgram& p, bool truth, const char* join)
+{
+    std::string text;
+    for (int more = static_cast<int>(p.Int(1, 2)); more > 0; --more) {
+        std::pair<std::string, bool> t;
+        for (int attempt = 0; attempt < 20 && (t.first.empty() || t.second != truth); ++attempt) t = Test(p);
+        if (t.second != truth) t = {truth ? "1 = 1" : "1 = 0", truth};
+        text += std::string(" ") + join + " " + t.first;
+    }
+    return text;
+}
+
+// While, Repeat-Until, Do-Loop While/Until and Do-Loop with Break over a
+// condition chain.
 void Form_Loop(TProgram& p)
 {
     const TKind kind = p.Pick(IntKinds);
     const int64_t hi = Max_Of(kind);
     const int64_t step = p.Int(1, 9);
     const int64_t start = p.Int(Min_Of(kind), hi - 200), limit = start + p.Int(0, 150);
-    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), guard = p.Dim(kind);
+    const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc");
     const std::string lim = Bound_Text(p, kind, limit);
+    // While and Loop While run while i < limit And (tests that hold); Until
+    // ends when i >= limit Or (tests that fail).
+    const std::string whileTests = Fixed_Tests(p, true, "And"), untilTests = Fixed_Tests(p, false, "Or");
     p.Line(i + " = " + Int_Literal(start));
     p.Line(c + " = 0");
-    p.Line(guard + " = " + Int_Literal(start));
-    // The loop runs while i < limit (While) or until i >= limit; a second
-    // test joined by And or Or that does not change the outcome.
-    const bool useAnd = p.Chance(50);
-    const std::string extra = useAnd ? guard + " <= " + i : guard + " > " + i;
     int64_t count = 0, at = start;
-    const int shape = static_cast<int>(p.Int(0, 2));
+    const int shape = static_cast<int>(p.Int(0, 4));
     if (shape == 0) {
-        p.Line("While " + i + " < " + lim + (useAnd ? " And " : " Or ") + extra);
+        p.Line("While " + i + " < " + lim + whileTests);
         while (at < limit) { at += step; ++count; }
     } else {
         p.Line(shape == 1 ? "Repeat" : "Do");
@@ -568,8 +640,13 @@ void Form_Loop(TProgram& p)
     p.Line("  " + i + " = " + i + " + " + Int_Literal(step));
     p.Line("  " + c + " = " + c + " + 1");
     if (shape == 0) p.Line("Wend");
-    else p.Line(std::string(shape == 1 ? "Until " : "Loop Until ") + i + " >= " + lim + (useAnd ? " Or " : " And ") +
-                (useAnd ? guard + " > " + i : guard + " <= " + i));
+    else if (shape == 1) p.Line("Until " + i + " >= " + lim + untilTests);
+    else if (shape == 2) p.Line("Loop Until " + i + " >= " + lim + untilTests);
+    else if (shape == 3) p.Line("Loop While " + i + " < " + lim + whileTests);
+    else {
+        p.Line("  If " + i + " >= " + lim + untilTests + " Then Break");
+        p.Line("Loop");
+    }
     p.Check(c, TKind::Word, std::to_string(count));
     p.Check(i, kind, std::to_string(Wrap(at, kind)));
 }
@@ -623,7 +700,7 @@ void Form_Select(TProgram& p)
     p.Check(r, TKind::Byte, std::to_string(chosen));
 }
 
-// Gosub, On Gosub and On Goto.
+// Gosub, On Gosub, and On Goto or Branch.
 void Form_Jumps(TProgram& p)
 {
     const std::string c = p.Dim(TKind::Word, "Qc"), x = p.Dim(TKind::Byte);
@@ -633,7 +710,7 @@ void Form_Jumps(TProgram& p)
     p.Line(x + " = " + Int_Literal(pick));
     p.Line("Gosub " + sub);
     p.Line("On " + x + " Gosub " + sub + ", " + a);
-    p.Line("On " + x + " Goto " + a + ", " + b);
+    p.Line(p.Chance(50) ? "On " + x + " Goto " + a + ", " + b : "Branch " + x + ", [" + a + ", " + b + "]");
     p.Line(c + " = " + c + " + 1000");
     p.Line("Goto " + done);
     p.Line(sub + ":");
@@ -658,8 +735,13 @@ void Form_Procedure(TProgram& p)
 {
     const TKind ka = p.Pick(IntKinds), kb = p.Pick(IntKinds), kr = p.Pick(IntKinds);
     const std::string f = p.Name("Qp");
-    const std::string ptr = "Ptr" + std::to_string(Info(ka).Bytes * 8) + "(Xa)";
-    p.Proc_Line("Proc " + f + "(ByRef Xa As Word, Xb As " + Info(kb).Name + "), " + Info(kr).Name);
+    // A Dword parameter holds the address too; a pointer is read through a
+    // Word variable.
+    const bool dword = p.Chance(40);
+    const std::string at = dword ? p.Dim(TKind::Word, "Qq") : "Xa";
+    const std::string ptr = "Ptr" + std::to_string(Info(ka).Bytes * 8) + "(" + at + ")";
+    p.Proc_Line("Proc " + f + "(ByRef Xa As " + (dword ? "Dword" : "Word") + ", ByVal Xb As " + Info(kb).Name + "), " + Info(kr).Name);
+    if (dword) p.Proc_Line("  " + at + " = Xa");
     p.Proc_Line("  " + ptr + " = " + ptr + " + Xb");
     p.Proc_Line("  Result = Xb - 1");
     p.Proc_Line("EndProc");
@@ -678,6 +760,106 @@ void Form_Procedure(TProgram& p)
     p.Check(q, TKind::Byte, Wrap(4, kr) == 4 ? "1" : "0");
 }
 
+// A procedure whose parameters are of every type (a Bit among them), ByVal,
+// and whose result takes part in an expression of every type.
+void Form_Typed_Procedure(TProgram& p)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const size_t lines = p.Body.size(), procs = p.Procs.size();
+        const TKind ka = p.Pick(NumberKinds), kr = p.Pick(NumberKinds), dest = p.Pick(NumberKinds);
+        const bool bit = p.Chance(25);
+        const TKind kb = bit ? TKind::Byte : p.Pick(NumberKinds);
+        const char op = p.Pick(std::vector<char>{'+', '-', '*'});
+        // An argument of the parameter's type: a literal or a variable.
+        auto argument = [&](TKind k, bool isBit) {
+            const bool real = Info(k).Real;
+            const int64_t iv = isBit ? p.Int(0, 1) : real ? 0 : Some_Value(p, k);
+            const double rv = real ? Some_Real(p) : 0;
+            const std::string value = real ? Real_Literal(rv) : Int_Literal(iv);
+            if (p.Chance(40)) return Leaf(value, k, iv, rv);
+            const std::string v = isBit ? p.Dim_Bit() : p.Dim(k);
+            p.Line(v + " = " + value);
+            return Leaf(v, k, iv, rv);
+        };
+        const TNodeP a = argument(ka, false), b = argument(kb, bit);
+        auto body = std::make_shared<TNode>();
+        body->Op = op;
+        body->L = Leaf("Xa", ka, a->I, a->R);
+        body->Rt = Leaf("Xb", kb, b->I, b->R);
+        body->Rt->Bit = bit;
+        const std::string result = Stored_Text(*body, kr, Two_Integer_Variables(*body));
+        if (!result.empty()) {
+            const double real = Round_Real(std::strtod(result.c_str(), nullptr), TContext{true, kr == TKind::Double, 2});
+            TNodeP call = Leaf("", kr, Info(kr).Real ? 0 : std::stoll(result), Info(kr).Real ? real : 0);
+            call->Call = true;
+            auto use = std::make_shared<TNode>();
+            use->Op = p.Pick(std::vector<char>{'+', '-', '*'});
+            use->L = call;
+            use->Rt = Operand(p, true);
+            const std::string expected = Stored_Text(*use, dest, Two_Integer_Variables(*use));
+            if (!expected.empty()) {
+                const std::string f = p.Name("Qp");
+                p.Proc_Line("Proc " + f + "(" + p.Pick(std::vector<std::string>{"", "ByVal "}) + "Xa As " + Info(ka).Name + ", Xb As " +
+                            (bit ? "Bit" : Info(kb).Name) + "), " + Info(kr).Name);
+                p.Proc_Line(std::string("  Result = Xa ") + op + " Xb");
+                p.Proc_Line("EndProc");
+                call->Text = f + "(" + a->Text + ", " + b->Text + ")";
+                const std::string v = p.Dim(dest);
+                p.Line(v + " = " + Text_Of(*use));
+                p.Check(v, dest, expected);
+                return;
+            }
+        }
+        p.Body.resize(lines);
+        p.BodyForm.resize(lines);
+        p.Procs.resize(procs);
+        p.ProcForm.resize(procs);
+    }
+}
+
+// The high and middle words of a product (** and */), a decimal digit (?)
+// and the low bits reversed (@), of words and bytes without a sign.
+void Form_Product_Parts(TProgram& p)
+{
+    const TKind dest = p.Pick(std::vector<TKind>{TKind::Word, TKind::Dword, TKind::Byte});
+    const TKind ka = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word}), kb = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word});
+    const int64_t a = Some_Value(p, ka);
+    const std::string va = p.Dim(ka), v = p.Dim(dest);
+    p.Line(va + " = " + Int_Literal(a));
+    int64_t result = 0;
+    std::string text;
+    switch (p.Int(0, 3)) {
+    case 0: case 1: {
+        const int64_t b = Some_Value(p, kb);
+        std::string right = Int_Literal(b);
+        if (p.Chance(60)) {
+            right = p.Dim(kb);
+            p.Line(right + " = " + Int_Literal(b));
+        }
+        const bool high = p.Chance(50);
+        text = va + (high ? " ** " : " */ ") + right;
+        result = high ? (a * b) >> 16 : ((a * b) >> 8) & 0xFFFF;
+        break;
+    }
+    case 2: {
+        const int64_t n = p.Int(0, 4);
+        text = va + " ? " + Int_Literal(n);
+        int64_t x = a;
+        for (int64_t k = 0; k < n; ++k) x /= 10;
+        result = x % 10;
+        break;
+    }
+    default: {
+        const int64_t n = p.Int(0, 16);
+        text = va + " @ " + Int_Literal(n);
+        for (int64_t k = 0; k < n; ++k) result |= ((a >> k) & 1) << (n - 1 - k);
+        break;
+    }
+    }
+    p.Line(v + " = " + text);
+    p.Check(v, dest, std::to_string(Wrap(result, dest)));
+}
+
 // A text of letters, digits and blanks.
 std::string Some_Text(TProgram& p, int low, int high)
 {
@@ -690,19 +872,54 @@ std::string Some_Text(TProgram& p, int low, int high)
 std::string Upper(std::string t) { for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); return t; }
 std::string Lower(std::string t) { for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); return t; }
 
+// An integer's modifier for an output item or Str$ and the text it writes:
+// Dec, Hex and Bin (the value's bits at its width), SDec, SHex and SBin
+// (a minus sign and the magnitude) for signed values, the I forms with #, $
+// or % in front, a digit count (the lowest n digit positions, leading zeros
+// written).
+std::pair<std::string, std::string> Number_Item(TProgram& p, TKind k, int64_t x)
+{
+    const int bytes = Info(k).Bytes;
+    const uint64_t bits = static_cast<uint64_t>(x) & (bytes == 4 ? 0xFFFFFFFFu : bytes == 2 ? 0xFFFFu : 0xFFu);
+    const bool sign = Info(k).Signed && p.Chance(70);
+    const uint64_t magnitude = sign && x < 0 ? static_cast<uint64_t>(-x) : sign ? static_cast<uint64_t>(x) : bits;
+    const int base = p.Pick(std::vector<int>{10, 10, 16, 2});
+    const char* name = base == 10 ? "Dec" : base == 16 ? "Hex" : "Bin";
+    // Counts the routines write as asked: decimal up to 5 (16 bits) or 10,
+    // hex up to 4 or 8, binary up to 16 or 32.
+    const int most = base == 10 ? (bytes == 4 ? 10 : 5) : base == 16 ? (bytes == 4 ? 8 : 4) : (bytes == 4 ? 32 : 16);
+    const int count = p.Chance(35) ? static_cast<int>(p.Int(1, most)) : 0;
+    const bool marked = !sign && p.Chance(20);
+    std::string digits;
+    for (uint64_t w = magnitude; ; w /= static_cast<uint64_t>(base)) {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[w % static_cast<uint64_t>(base)]);
+        if (w < static_cast<uint64_t>(base)) break;
+    }
+    if (count > 0) {
+        if (static_cast<int>(digits.size()) > count) digits = digits.substr(digits.size() - static_cast<size_t>(count));
+        else digits.insert(0, static_cast<size_t>(count) - digits.size(), '0');
+    }
+    if (sign && x < 0) digits.insert(0, "-");
+    if (marked) digits.insert(0, base == 10 ? "#" : base == 16 ? "$" : "%");
+    return {std::string(marked ? "I" : "") + (sign ? "S" : "") + name + (count > 0 ? std::to_string(count) : ""), digits};
+}
+
 // A String sum of literals, variables, string functions and Str$ into a
 // fresh String; its Len, Val and comparisons.
 void Form_Strings(TProgram& p)
 {
-    const std::string dest = p.Dim_Text(40);
+    const std::string dest = p.Dim_Text(160);
     std::string text, model;
     for (int64_t items = p.Int(1, 4); items > 0; --items) {
         const std::string src = p.Dim_Text(12);
-        const std::string value = Some_Text(p, 1, 10);
+        const int which = static_cast<int>(p.Int(0, 10));
+        // The trimmed texts have blanks at either end.
+        const std::string value = which >= 8 && which <= 10 ? Some_Text(p, 0, 2) + " " + Some_Text(p, 1, 6) + " " + Some_Text(p, 0, 1)
+                                                            : Some_Text(p, 1, 10);
         const int64_t len = static_cast<int64_t>(value.size());
         p.Line(src + " = \"" + value + "\"");
         std::string item;
-        switch (p.Int(0, 7)) {
+        switch (which) {
         case 0: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; model += lit; break; }
         case 1: item = src; model += value; break;
         case 2: { const int64_t n = p.Int(0, len); item = "Left$(" + src + ", " + Int_Literal(n) + ")"; model += value.substr(0, static_cast<size_t>(n)); break; }
@@ -715,13 +932,28 @@ void Form_Strings(TProgram& p)
         }
         case 5: item = "ToUpper(" + src + ")"; model += Upper(value); break;
         case 6: item = "ToLower(" + src + ")"; model += Lower(value); break;
-        default: {
+        case 7: {
             const TKind k = p.Pick(IntKinds);
             const std::string v = p.Dim(k);
             const int64_t x = Some_Value(p, k);
             p.Line(v + " = " + Int_Literal(x));
-            item = std::string("Str$(") + (Info(k).Signed ? "SDec " : "Dec ") + v + ")";
-            model += std::to_string(x);
+            const auto [modifier, digits] = Number_Item(p, k, x);
+            item = "Str$(" + modifier + " " + v + ")";
+            model += digits;
+            break;
+        }
+        case 8: case 9: case 10: {
+            const size_t first = value.find_first_not_of(' '), last = value.find_last_not_of(' ');
+            const bool left = which != 10, right = which != 9;
+            item = std::string(which == 8 ? "Trim(" : which == 9 ? "TrimLeft(" : "TrimRight(") + src + ")";
+            model += first == std::string::npos ? "" : value.substr(left ? first : 0, (right ? last + 1 : value.size()) - (left ? first : 0));
+            break;
+        }
+        default: {
+            const int64_t c = p.Int(33, 126);
+            if (c == '"') { item = "\"q\""; model += "q"; break; }
+            item = "Chr$(" + Small_Operand(p, c)->Text + ")";
+            model += static_cast<char>(c);
             break;
         }
         }
@@ -733,7 +965,7 @@ void Form_Strings(TProgram& p)
     p.Line(n + " = Len(" + dest + ")");
     p.Check(n, TKind::Word, std::to_string(model.size()));
     // Equal and unequal against a variable and a literal on the right.
-    const std::string other = p.Dim_Text(40), r = p.Dim(TKind::Byte, "Qr");
+    const std::string other = p.Dim_Text(160), r = p.Dim(TKind::Byte, "Qr");
     const bool same = p.Chance(50);
     const std::string otherText = same ? model : model + "q";
     p.Line(other + " = \"" + otherText + "\"");
@@ -743,16 +975,24 @@ void Form_Strings(TProgram& p)
     p.Check(r, TKind::Byte, same ? "1" : "2");
 }
 
-// Str$ of a number read back by Val, into each integer type.
+// Str$ of a number read back by Val, into each integer type: decimal, or
+// the hex or binary digits of a value without a sign.
 void Form_Str_Val(TProgram& p)
 {
     const TKind k = p.Pick(IntKinds);
     const int64_t x = Some_Value(p, k);
-    const std::string v = p.Dim(k), t = p.Dim_Text(16), back = p.Dim(k);
+    const std::string v = p.Dim(k), t = p.Dim_Text(40), back = p.Dim(k);
     p.Line(v + " = " + Int_Literal(x));
-    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : "Dec ") + v + ")");
-    p.Line(back + " = Val(" + t + ", Dec)");
-    p.Check(t, TKind::Text, Value_Text_Of_Text(std::to_string(x)));
+    const int base = Info(k).Signed ? 10 : p.Pick(std::vector<int>{10, 16, 2});
+    std::string digits;
+    for (uint64_t w = static_cast<uint64_t>(x); ; w /= static_cast<uint64_t>(base)) {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[w % static_cast<uint64_t>(base)]);
+        if (w < static_cast<uint64_t>(base)) break;
+    }
+    const char* name = base == 10 ? "Dec" : base == 16 ? "Hex" : "Bin";
+    p.Line(t + " = Str$(" + (Info(k).Signed ? "SDec " : std::string(name) + " ") + v + ")");
+    p.Line(back + " = Val(" + t + ", " + name + ")");
+    p.Check(t, TKind::Text, Value_Text_Of_Text(base == 10 ? std::to_string(x) : digits));
     p.Check(back, k, std::to_string(x));
 }
 
@@ -781,7 +1021,7 @@ bool Holds_Negated_Unsigned(const TNode& n)
 
 bool Holds_Unsigned_Word(const TNode& n)
 {
-    if (!n.Op) return (n.Kind == TKind::Word && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
+    if (!n.Op) return (n.Kind == TKind::Word && !n.Constant && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
     return Holds_Unsigned_Word(*n.L) || Holds_Unsigned_Word(*n.Rt);
 }
 
@@ -821,7 +1061,13 @@ std::pair<std::string, bool> Comparison(TProgram& p)
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
             return Holds_Unsigned_Word(n);
         };
-        if (exact(va, ca) && exact(vb, cb) && !patterns && decided(*a, va, ca) && decided(*b, vb, cb)) {
+        // A constant (or constant expression) on the left takes the minus
+        // of a negative constant that begins the expression on the right
+        // (9038 > -5 + W compares W - 5 with -9038): the model leaves those
+        // out.
+        auto firstLeaf = [](const TNode* n) { while (n->Op) n = n->L.get(); return n; };
+        const bool minusCarried = All_Constant(*a) && b->Op && firstLeaf(b.get())->Constant && firstLeaf(b.get())->I < 0;
+        if (exact(va, ca) && exact(vb, cb) && !patterns && !minusCarried && decided(*a, va, ca) && decided(*b, vb, cb)) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
                          : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
@@ -835,24 +1081,43 @@ std::pair<std::string, bool> Comparison(TProgram& p)
     return {"1 = 1", true};
 }
 
-// A comparison, or Not before it.
+// A comparison, or Not before it; = and <> also written == and !=.
 std::pair<std::string, bool> Test(TProgram& p)
 {
-    const auto [text, truth] = Comparison(p);
+    auto [text, truth] = Comparison(p);
+    if (p.Chance(15)) {
+        for (const auto& [from, to] : {std::pair<const char*, const char*>{" = ", " == "}, {" <> ", " != "}}) {
+            const size_t at = text.find(from);
+            if (at != std::string::npos) { text.replace(at, std::strlen(from), to); break; }
+        }
+    }
     if (p.Chance(20)) return {"Not " + text, !truth};
     return {text, truth};
 }
 
-// A chain of comparisons joined by one of And, Or, Xor.
-void Form_If(TProgram& p)
+// A chain of tests joined by And, Or and Xor: And binds tighter, Or and Xor
+// alike from left to right.
+std::pair<std::string, bool> Test_Chain(TProgram& p, int most)
 {
     auto [text, truth] = Test(p);
-    const std::string join = p.Pick(std::vector<std::string>{"And", "Or", "And", "Or", "Xor"});
-    for (int more = static_cast<int>(p.Int(0, 2)); more > 0; --more) {
+    bool sum = false, term = truth;   // the Or/Xor value so far and the And term being built
+    char pending = 0;                 // the join before the term: 0, '|' or '^'
+    const std::string join = p.Pick(std::vector<std::string>{"And", "Or", "And", "Or", "Xor", "mixed"});
+    for (int more = static_cast<int>(p.Int(0, most)); more > 0; --more) {
         const auto [t2, r2] = Test(p);
-        text += " " + join + " " + t2;
-        truth = join == "And" ? truth && r2 : join == "Or" ? truth || r2 : truth != r2;
+        const std::string j = join == "mixed" ? p.Pick(std::vector<std::string>{"And", "Or", "Xor"}) : join;
+        text += " " + j + " " + t2;
+        if (j == "And") { term = term && r2; continue; }
+        sum = pending == 0 ? term : pending == '|' ? sum || term : sum != term;
+        pending = j == "Or" ? '|' : '^';
+        term = r2;
     }
+    return {text, pending == 0 ? term : pending == '|' ? sum || term : sum != term};
+}
+
+void Form_If(TProgram& p)
+{
+    const auto [text, truth] = Test_Chain(p, 3);
     const std::string r = p.Dim(TKind::Byte, "Qr");
     p.Line("If " + text + " Then");
     p.Line("  " + r + " = 1");
@@ -862,28 +1127,55 @@ void Form_If(TProgram& p)
     p.Check(r, TKind::Byte, truth ? "1" : "2");
 }
 
-// Nested loops: a For inside a While, Break and Continue in the inner one.
+// Nested loops: a For, While or Do-Loop Until inside a While or Repeat,
+// Break and Continue in the inner one.
 void Form_Nested_Loops(TProgram& p)
 {
     const std::string i = p.Dim(TKind::Byte), j = p.Dim(TKind::Word), c = p.Dim(TKind::Word, "Qc");
     const int64_t outer = p.Int(0, 5), inner = p.Int(0, 6), breakAt = p.Int(0, 7), skipAt = p.Int(0, 7);
+    const int innerShape = static_cast<int>(p.Int(0, 2));
+    const bool repeat = p.Chance(40) && outer > 0;
     p.Line(i + " = 0");
     p.Line(c + " = 0");
-    p.Line("While " + i + " < " + Int_Literal(outer));
-    p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    p.Line(repeat ? "Repeat" : "While " + i + " < " + Int_Literal(outer));
+    if (innerShape == 0) {
+        p.Line("  For " + j + " = 1 To " + Int_Literal(inner));
+    } else {
+        p.Line("  " + j + " = 0");
+        p.Line(innerShape == 1 ? "  While " + j + " < " + Int_Literal(inner) : "  Do");
+        p.Line("    Inc " + j);
+    }
     p.Line("    If " + j + " = " + Int_Literal(skipAt) + " Then Continue");
     p.Line("    If " + j + " = " + Int_Literal(breakAt) + " Then Break");
     p.Line("    " + c + " = " + c + " + " + j);
-    p.Line("  Next");
+    p.Line(innerShape == 0 ? "  Next" : innerShape == 1 ? "  Wend" : "  Loop Until " + j + " >= " + Int_Literal(inner));
     p.Line("  Inc " + i);
-    p.Line("Wend");
+    p.Line(repeat ? "Until " + i + " >= " + Int_Literal(outer) : "Wend");
     int64_t total = 0;
-    for (int64_t a = 0; a < outer; ++a)
-        for (int64_t b = 1; b <= inner; ++b) {
-            if (b == skipAt) continue;
-            if (b == breakAt) break;
-            total += b;
+    for (int64_t a = 0; a < outer; ++a) {
+        if (innerShape == 0) {
+            for (int64_t b = 1; b <= inner; ++b) {
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            }
+        } else if (innerShape == 1) {
+            for (int64_t b = 0; b < inner;) {
+                ++b;
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            }
+        } else {
+            int64_t b = 0;
+            do {
+                ++b;
+                if (b == skipAt) continue;
+                if (b == breakAt) break;
+                total += b;
+            } while (b < inner);
         }
+    }
     p.Check(c, TKind::Word, std::to_string(total));
     p.Check(i, TKind::Byte, std::to_string(outer));
 }
@@ -917,7 +1209,7 @@ void Form_Bit_ElseIf(TProgram& p)
     const std::string q = p.Dim(TKind::Byte, "Qr");
     int chosen = 0;
     std::vector<std::pair<std::string, bool>> tests;
-    for (int branch = 1; branch <= 3; ++branch) tests.push_back(Comparison(p));
+    for (int branch = 1; branch <= 3; ++branch) tests.push_back(Test_Chain(p, 1));
     for (int branch = 1; branch <= 3; ++branch) {
         const auto [text, truth] = tests[static_cast<size_t>(branch - 1)];
         p.Line((branch == 1 ? "If " : "ElseIf ") + text + " Then");
@@ -936,33 +1228,41 @@ void Form_Output(TProgram& p)
 {
     if (!p.OutputBuffer) {
         p.OutputBuffer = true;
-        p.Dims.push_back("Dim QoBuf[600] As Byte");
+        p.Dims.push_back("Dim QoBuf[800] As Byte");
         p.Dims.push_back("Dim QoN As Word");
         for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
                                  "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
                                  "    pop w1", "    return", "EndAsm", "QoOver:"})
             p.Proc_Line(line);
     }
+    // The buffer holds 800 characters.
+    if (p.Output.size() > 600) return Form_Integer_Variable(p);
     std::string items, text;
     for (int64_t count = p.Int(1, 4); count > 0; --count) {
         const TKind k = p.Pick(IntKinds);
         const int64_t x = Some_Value(p, k);
         const std::string v = p.Dim(k);
         p.Line(v + " = " + Int_Literal(x));
-        const uint64_t bits = static_cast<uint64_t>(x) & (Info(k).Bytes == 4 ? 0xFFFFFFFFu : Info(k).Bytes == 2 ? 0xFFFFu : 0xFFu);
         std::string item, printed;
-        switch (Info(k).Signed ? 0 : p.Int(1, 4)) {
-        case 0: item = "SDec " + v; printed = std::to_string(x); break;
-        case 1: item = "Dec " + v; printed = std::to_string(x); break;
-        case 2: { char h[20]; std::snprintf(h, sizeof h, "%llX", static_cast<unsigned long long>(bits)); item = "Hex " + v; printed = h; break; }
-        case 3: {
-            std::string b;
-            for (uint64_t w = bits; ; w >>= 1) { b.insert(b.begin(), static_cast<char>('0' + (w & 1))); if (w < 2) break; }
-            item = "Bin " + v;
-            printed = b;
-            break;
-        }
-        default: { const std::string lit = Some_Text(p, 2, 6); item = "\"" + lit + "\""; printed = lit; break; }
+        const int which = static_cast<int>(p.Int(0, 9));
+        if (which == 0) {
+            const std::string lit = Some_Text(p, 2, 6);
+            item = "\"" + lit + "\"";
+            printed = lit;
+        } else if (which == 1) {   // Rep c\n: the character n times
+            const int64_t n = p.Int(1, 6), c = p.Int(65, 90);
+            item = "Rep " + Int_Literal(c) + "\\" + Int_Literal(n);
+            printed = std::string(static_cast<size_t>(n), static_cast<char>(c));
+        } else if (which == 2) {   // Str array\n: its first n bytes
+            const std::string a = p.Dim_Array(TKind::Byte, 6);
+            const int64_t n = p.Int(1, 6);
+            for (int e = 0; e < 6; ++e) p.Line(a + "[" + Int_Literal(e) + "] = " + Int_Literal(97 + e));
+            item = "Str " + a + "\\" + Int_Literal(n);
+            printed = std::string("abcdef").substr(0, static_cast<size_t>(n));
+        } else {
+            const auto [modifier, digits] = Number_Item(p, k, x);
+            item = modifier + " " + v;
+            printed = digits;
         }
         items += (items.empty() ? "" : ", ") + item;
         text += printed;
@@ -1014,6 +1314,37 @@ void Form_String_Reads_Its_Destination(TProgram& p)
     p.Check(d, TKind::Text, Value_Text_Of_Text(value.substr(0, 3) + "X"));
 }
 
+// Far variables from here on: scalars placed above the near RAM, and (where
+// the device has RAM enough) a pad that puts every array and String after
+// it there too; then a form that reads and writes them.
+void Form_Far(TProgram& p)
+{
+    if (!p.Far) {
+        p.Far = true;
+        // The general RAM: 0x0800 to 0x27FF (24FJ64GA002), to 0x47FF
+        // (33FJ64MC802), 0x1000 to 0xCFFF and more (33EP512MU810).
+        const bool f = p.Device == "24FJ64GA002", e = p.Device == "33EP512MU810";
+        p.FarNext = f ? 0x2400 : e ? 0x8000 : 0x3800;
+        p.FarEnd = f ? 0x2800 : e ? 0xC000 : 0x4800;
+        if (!f) p.Dims.push_back(std::string("Dim QfPad[") + (e ? "2048" : "3072") + "] As Word");
+    }
+    switch (p.Int(0, 4)) {
+    case 0: return Form_Integer_Variable(p);
+    case 1: return Form_Mixed_Variable(p);
+    case 2: return Form_Element(p);
+    case 3: return Form_If(p);
+    default: return Form_Typed_Procedure(p);
+    }
+}
+
+void Form_Far_Pointer(TProgram& p)
+{
+    p.FarPointers = true;
+    Form_Far(p);
+    if (p.Chance(50)) return Form_Pointer(p);
+    Form_Procedure(p);
+}
+
 }  // namespace
 
 const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
@@ -1046,6 +1377,15 @@ std::string TextLower(std::string text)
 std::string TProgram::Dim(TKind kind, const char* prefix)
 {
     const std::string name = Name(prefix);
+    const int bytes = Info(kind).Bytes;
+    const int at = bytes == 1 ? FarNext : (FarNext + 1) & ~1;
+    if (Far && at + bytes <= FarEnd && (FarPointers || std::strcmp(prefix, "Qq") != 0) && Chance(60)) {
+        char address[16];
+        std::snprintf(address, sizeof address, "$%04X", at);
+        Dims.push_back("Dim " + name + " As " + Info(kind).Name + " At " + address);
+        FarNext = at + bytes;
+        return name;
+    }
     Dims.push_back("Dim " + name + " As " + Info(kind).Name);
     return name;
 }
@@ -1102,6 +1442,10 @@ const std::vector<TForm>& Forms()
         {"string-reads-destination", 1, nullptr, Form_String_Reads_Its_Destination},
         {"real-into-high-dword", 1, nullptr, Form_Real_Into_High_Dword},
         {"real-element-complement", 1, nullptr, Form_Real_Element_Complement},
+        {"typed-procedure", 2, nullptr, Form_Typed_Procedure},
+        {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
+        {"far-variables", 2, nullptr, Form_Far},
+        {"far-pointer-variable", 1, "a store through a pointer variable above the near RAM loses the value's low word (W0 carries the variable's address)", Form_Far_Pointer},
     };
     return forms;
 }
@@ -1109,6 +1453,7 @@ const std::vector<TForm>& Forms()
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
 {
     TProgram p(seed);
+    p.Device = device;
     std::vector<int> rows;
     int total = 0;
     for (size_t f = 0; f < Forms().size(); ++f)

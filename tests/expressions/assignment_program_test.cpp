@@ -381,4 +381,36 @@ TEST_F(AssignmentProgram, Errors)
     EXPECT_TRUE(difference.Messages.empty()) << difference.Report();
 }
 
+// A bit receives bit 0 of what is stored, whatever the operands: a
+// constant beside a bit, a folded constant and a byte alike.
+using AssignmentOnEachFamily = OnEachFamily<AssignmentProgram>;
+INSTANTIATE_TEST_SUITE_P(Families, AssignmentOnEachFamily,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), Family_Device_Name);
+
+TEST_P(AssignmentOnEachFamily, BitsTakeBitZeroOfTheResult)
+{
+    struct TBitCase {
+        const char* Line;   // into the bit K, with F1 = 1 and F2 = 0
+        bool Expected;
+    };
+    const std::vector<TBitCase> cases = {
+        {"K = 2 & F1", false},  {"K = F1 & 2", false},  {"K = 3 & F1", true},   {"K = 6 & F2", false},
+        {"K = 2 | F2", false},  {"K = F2 | 2", false},  {"K = 2 | F1", true},   {"K = 5 | F2", true},
+        {"K = 2 ^ F1", true},   {"K = F2 ^ 3", true},   {"K = 2 & 6", false},   {"K = 6", false},
+        {"K = B & 2", false},   {"K = 4 | B", true},
+    };
+    std::vector<std::string> lines = {"F1 = 1", "F2 = 0", "B = 1"};
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string name = "K" + std::to_string(k) + "X";
+        lines.insert(lines.begin(), "Dim " + name + " As Bit");
+        std::string line = cases[k].Line;
+        line.replace(0, 1, name);
+        lines.push_back(line);
+    }
+    const TBasicResult r = Run_Basic(Program(lines));
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(r.Bit("K" + std::to_string(k) + "X"), cases[k].Expected) << cases[k].Line;
+}
+
 }  // namespace

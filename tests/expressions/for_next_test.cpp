@@ -242,9 +242,13 @@ TEST_F(ForLoops, EveryUnsignedStepMemberAgainstTheHost)
     for (const TKind& var : vars) {
         const uint64_t max = var.Bytes == 4 ? 0xFFFFFFFFull : (1ull << (8 * var.Bytes)) - 1;
         for (const TKind& st : steps) {
-            for (const bool down : {false, true}) {
-                std::vector<std::string> program = {"Dim V As " + std::string(var.Type)};
-                if (st.Bytes != 0) program.push_back("Dim S As " + std::string(st.Type));
+            // A step variable also with both variables above the near RAM,
+            // read through their addresses.
+            for (const int place : {0, 1, 2, 3}) {
+                const bool down = place % 2 == 1, far = place >= 2;
+                if (far && st.Bytes == 0) continue;
+                std::vector<std::string> program = {"Dim V As " + std::string(var.Type) + (far ? " At $2400" : "")};
+                if (st.Bytes != 0) program.push_back("Dim S As " + std::string(st.Type) + (far ? " At $2408" : ""));
                 struct TExpect {
                     std::string Head;
                     THostLoop Host;
@@ -277,7 +281,7 @@ TEST_F(ForLoops, EveryUnsignedStepMemberAgainstTheHost)
                                       [](const std::string& l) { return l.rfind("Dim ", 0) == 0; });
                 const TBasicResult r = Run_Basic(program, 2'000'000);
                 const std::string what = std::string(var.Type) + " variable, step " +
-                                         (st.Bytes != 0 ? st.Type : "constant") + (down ? " down" : " up");
+                                         (st.Bytes != 0 ? st.Type : "constant") + (down ? " down" : " up") + (far ? ", far" : "");
                 ASSERT_TRUE(r.Ran()) << what << "\n" << r.Report();
                 for (size_t n = 0; n < expected.size(); ++n) {
                     EXPECT_EQ(r.Word("CNT" + std::to_string(n)), expected[n].Host.Count) << what << ": " << expected[n].Head;

@@ -404,6 +404,36 @@ TEST_F(IntegerFunction, AbsOfADwordElementNegatesBothWordsInline)
     for (const std::string& l : lines) EXPECT_EQ(l.find("__abs__32"), std::string::npos) << l;
 }
 
+// Abs into a variable above the near RAM (reached through its address in a
+// register): the sign test does not step over that address's load.
+TEST_F(IntegerFunction, AbsIntoAFarDestination)
+{
+    struct TFarCase {
+        const char* Type;
+        const char* Address;
+        const char* Argument;   // Sn -91, Sp 91, Wn -30000, Wp 30000
+        int64_t Expected;
+    };
+    const TFarCase cases[] = {
+        {"SByte", "$2400", "Sn", 91},    {"SByte", "$2401", "Sp", 91},    {"SByte", "$2403", "Sn", 91},
+        {"SWord", "$2404", "Wn", 30000}, {"SWord", "$2406", "Wp", 30000}, {"SWord", "$2408", "Sn", 91},
+    };
+    std::vector<std::string> program = {"Dim Sn As SByte = -91", "Dim Sp As SByte = 91", "Dim Wn As SWord = -30000",
+                                        "Dim Wp As SWord = 30000"};
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string name = "Far" + std::to_string(k);
+        program.insert(program.begin(), "Dim " + name + " As " + cases[k].Type + " At " + cases[k].Address);
+        program.push_back(name + " = Abs(" + cases[k].Argument + ")");
+    }
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const std::string name = "Far" + std::to_string(k);
+        const int64_t got = std::string(cases[k].Type) == "SByte" ? static_cast<int8_t>(r.Byte(name)) : static_cast<int16_t>(r.Word(name));
+        EXPECT_EQ(got, cases[k].Expected) << name << " = Abs(" << cases[k].Argument << ")";
+    }
+}
+
 // The argument and the result of each function keep their value beside
 // other operands: a bracketed argument ends at its ")" (ISqr(A + B) + B adds
 // B to the root), a "-" or "~" before an element, a bit or an NCD operand
