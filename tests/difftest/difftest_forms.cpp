@@ -105,7 +105,7 @@ struct TValue {
 
 double Round_Real(double v, const TContext& c) { return c.Dbl ? v : static_cast<double>(static_cast<float>(v)); }
 
-bool Only_Constants(const TNode& n) { return n.Op ? Only_Constants(*n.L) && Only_Constants(*n.Rt) : n.Constant; }
+bool All_Constant(const TNode& n) { return n.Op ? All_Constant(*n.L) && All_Constant(*n.Rt) : n.Constant; }
 bool Holds_Negated_Unsigned(const TNode& n);
 
 // A bit operation of two plain variables without a sign (Byte or Word; the
@@ -179,7 +179,7 @@ TValue Evaluate(const TNode& n, const TContext& c)
     }
     if (v.I > (int64_t{1} << 62) || v.I < -(int64_t{1} << 62)) return TValue{false};
     // A bracket of constants is folded: one constant, signed by its value.
-    if (Only_Constants(n)) v.Signed = v.I < 0;
+    if (All_Constant(n)) v.Signed = v.I < 0;
     return v;
 }
 
@@ -1010,7 +1010,6 @@ void Form_Real_Element_Complement(TProgram& p)
 }
 
 // An expression of constants only (folded by the compiler).
-bool All_Constant(const TNode& n) { return n.Op ? All_Constant(*n.L) && All_Constant(*n.Rt) : n.Constant; }
 
 // A negated variable without a sign among the operands.
 bool Holds_Negated_Unsigned(const TNode& n)
@@ -1023,6 +1022,17 @@ bool Holds_Unsigned_Word(const TNode& n)
 {
     if (!n.Op) return (n.Kind == TKind::Word && !n.Constant && !n.Call && !n.Pattern) || (n.Constant && n.I > 32767);
     return Holds_Unsigned_Word(*n.L) || Holds_Unsigned_Word(*n.Rt);
+}
+
+// A side that a subtraction, a minus or a complement may take below 0.
+bool May_Go_Below_Zero(const TNode& n)
+{
+    if (All_Constant(n)) {
+        const TValue v = Evaluate(n, TContext{});
+        return !v.Ok || v.I < 0;
+    }
+    if (!n.Op) return !n.Text.empty() && (n.Text[0] == '-' || n.Text[0] == '~');
+    return n.Op == '-' || May_Go_Below_Zero(*n.L) || May_Go_Below_Zero(*n.Rt);
 }
 
 // A condition: two sides compared, each an expression whose exact value
@@ -1048,26 +1058,17 @@ std::pair<std::string, bool> Comparison(TProgram& p)
         // A negative constant (or constant expression) against an unsigned
         // side is compared by its pattern (the compiler reminds of it).
         auto negativeConstant = [](const TNode& n, const TValue& v) { return All_Constant(n) && v.I < 0; };
-        // (An operation is signed once a signed operand stands left of it:
-        // 87 ^ Sb is compared as a word without a sign.)
-        auto leftSigned = [](const TNode* n) { while (n->Op) n = n->L.get(); return Info(n->Kind).Signed && !n->Constant; };
-        const bool patterns = ((!va.Signed || !leftSigned(a.get())) && negativeConstant(*b, vb)) ||
-                              ((!vb.Signed || !leftSigned(b.get())) && negativeConstant(*a, va));
+        const bool patterns = (!va.Signed && negativeConstant(*b, vb)) || (!vb.Signed && negativeConstant(*a, va));
         // A side computed into a word temporary holds a word without a sign
-        // when it holds a Word variable or a constant above a signed word;
-        // else (bytes, results) a value above a signed word is taken as
+        // when it holds a Word variable or a constant above a signed word,
+        // or when nothing in it can go below 0; else (Bv - 1, whose 16 bits
+        // cannot tell 65535 from -1) a value above a signed word is taken as
         // negative beside a signed side: the model leaves those out.
         auto decided = [&](const TNode& n, const TValue& v, const TContext& c) {
             if (!n.Op || c.Bytes == 4 || (v.I >= 0 && v.I <= 32767) || v.Signed) return true;
-            return Holds_Unsigned_Word(n);
+            return Holds_Unsigned_Word(n) || !May_Go_Below_Zero(n);
         };
-        // A constant (or constant expression) on the left takes the minus
-        // of a negative constant that begins the expression on the right
-        // (9038 > -5 + W compares W - 5 with -9038): the model leaves those
-        // out.
-        auto firstLeaf = [](const TNode* n) { while (n->Op) n = n->L.get(); return n; };
-        const bool minusCarried = All_Constant(*a) && b->Op && firstLeaf(b.get())->Constant && firstLeaf(b.get())->I < 0;
-        if (exact(va, ca) && exact(vb, cb) && !patterns && !minusCarried && decided(*a, va, ca) && decided(*b, vb, cb)) {
+        if (exact(va, ca) && exact(vb, cb) && !patterns && decided(*a, va, ca) && decided(*b, vb, cb)) {
             const std::string op = p.Pick(std::vector<std::string>{"=", "<>", "<", ">", "<=", ">="});
             const bool r = op == "=" ? va.I == vb.I : op == "<>" ? va.I != vb.I : op == "<" ? va.I < vb.I
                          : op == ">" ? va.I > vb.I : op == "<=" ? va.I <= vb.I : va.I >= vb.I;
