@@ -1446,7 +1446,7 @@ const std::vector<TForm>& Forms()
         {"typed-procedure", 2, nullptr, Form_Typed_Procedure},
         {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
         {"far-variables", 2, nullptr, Form_Far},
-        {"far-pointer-variable", 1, "a store through a pointer variable above the near RAM loses the value's low word (W0 carries the variable's address)", Form_Far_Pointer},
+        {"far-pointer-variable", 1, nullptr, Form_Far_Pointer},
     };
     return forms;
 }

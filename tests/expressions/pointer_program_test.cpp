@@ -956,12 +956,15 @@ TEST_P(PointerWidening, SignedAndUnsignedValuesAtThirtyTwoAndSixtyFourBits)
         int32_t Offset;     // elements from the pointer's first value
         int32_t Final;      // elements
     };
-    // W1 and W3 stand where the value would be made in W0 to W3.
+    // W1 and W3 stand where the value would be made in W0 to W3; FP lies
+    // above the near RAM.
     const TForm forms[] = {{"%", "P", 0, 0},
                            {"%++", "P", 0, 1},
                            {"%", "WREG5", 0, 0},
                            {"%++", "WREG1", 0, 1},
-                           {"--%", "WREG3", -1, -1}};
+                           {"--%", "WREG3", -1, -1},
+                           {"%", "FP", 0, 0},
+                           {"%++", "FP", 0, 1}};
     struct TCase {
         std::string Statement, Pointer;
         uint32_t Address, Bytes;
@@ -971,7 +974,7 @@ TEST_P(PointerWidening, SignedAndUnsignedValuesAtThirtyTwoAndSixtyFourBits)
     std::vector<TCase> cases;
     std::vector<std::string> lines = {
         "Dim B As Byte", "Dim I As Byte", "Dim P As Word", "Dim Q As Word", "Dim SW As SWord", "Dim SBV As SByte",
-        "Dim SD As SDword", "Dim SWA[3] As SWord", "Dim SBA[3] As SByte", "Dim SDA[3] As SDword", "Dim BA[3] As Byte",
+        "Dim SD As SDword", "Dim FP As Word At $2300", "Dim SWA[3] As SWord", "Dim SBA[3] As SByte", "Dim SDA[3] As SDword", "Dim BA[3] As Byte",
         "Dim WA[3] As Word", "Dim DWA[3] As Dword", "B = 200", "I = 1", "SW = -300", "SBV = -100", "SD = -70000",
         "SWA[1] = -300", "SBA[1] = -100", "SDA[1] = -70000", "BA[1] = 200", "WA[1] = $A5C3", "DWA[1] = $89ABCDEF",
         "Q = 8448", "GoTo Main", "Proc GetSw(A As Byte), SWord", "  Result = SW", "EndProc",
