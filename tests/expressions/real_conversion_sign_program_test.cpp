@@ -174,7 +174,8 @@ TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
 // their number (an unsigned word 40000 gives -40000, a signed word -32768
 // gives 32768). Every integer kind, from a variable or an element, into a
 // Float or Double variable and into a Float element by a constant, a
-// variable and an expression index; an integer constant likewise.
+// variable and an expression index; an integer constant and a built-in
+// function of integer value likewise.
 TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
 {
     const struct {
@@ -186,6 +187,9 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
         {"Nb", 200}, {"Ny", -3}, {"Nw", 40000}, {"Ns", -32768}, {"Nd", 4000000000.0}, {"Nq", -2147483648.0}, {"Nk", 1},
         {"Ew[2]", 40000}, {"Es[Ix + 1]", -32768}, {"Ed[2]", 4000000000.0}, {"Eq[2]", -2147483648.0},
         {"0", 0}, {"5", 5},
+        // Built-in functions of integer value.
+        {"Abs(Zs)", 0}, {"Abs(Zq)", 0}, {"Abs(Ey[1])", 0}, {"Abs(Zk)", 0}, {"Abs(Zs + Zw)", 0}, {"Isqr(Zw)", 0},
+        {"Isqr(Zk)", 0}, {"Ncd(Zw)", 0}, {"Dcd(Zb)", 1}, {"Abs(Ns)", 32768}, {"Abs(Ny)", 3}, {"Isqr(Nw)", 200},
     };
     // "Rn" the case's result variable, "S" the source.
     const char* forms[][2] = {
