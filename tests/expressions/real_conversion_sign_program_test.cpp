@@ -190,6 +190,7 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
         // Built-in functions of integer value.
         {"Abs(Zs)", 0}, {"Abs(Zq)", 0}, {"Abs(Ey[1])", 0}, {"Abs(Zk)", 0}, {"Abs(Zs + Zw)", 0}, {"Isqr(Zw)", 0},
         {"Isqr(Zk)", 0}, {"Ncd(Zw)", 0}, {"Dcd(Zb)", 1}, {"Abs(Ns)", 32768}, {"Abs(Ny)", 3}, {"Isqr(Nw)", 200},
+        {"Dig(Zw, 1)", 0}, {"Dig (Zs), 0", 0}, {"Dig(Nw, 4)", 4},
     };
     // "Rn" the case's result variable, "S" the source.
     const char* forms[][2] = {
