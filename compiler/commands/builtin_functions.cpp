@@ -308,6 +308,7 @@ bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression
 {
     const TFunctionRow* found = Find_Function_Row(keyword);
     if (found == nullptr || !Has_Row_Generator(*found)) return false;
+    IntegerResultInReal.clear();
     Compile_Row(*found, {inExpression, 0, destinationType, destination, bit});
     return true;
 }

@@ -175,7 +175,7 @@ TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
 // gives 32768). Every integer kind, from a variable or an element, into a
 // Float or Double variable and into a Float element by a constant, a
 // variable and an expression index; an integer constant and a built-in
-// function of integer value likewise.
+// function of integer value likewise, also inside a real expression.
 TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
 {
     const struct {
@@ -223,6 +223,21 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
             lines.push_back("Dim " + c.Name + " As " + c.Type);
             cases.push_back(c);
         }
+    // A negated function as one operand of a real expression, or alone in brackets.
+    const TCase inExpressions[] = {
+        {"", "Float", "Rn = -Abs(Zs) * Fo", 0},     {"", "Double", "Rn = -Abs(Zs) * 2", 0},
+        {"", "Float", "Rn = -(Abs(Zs))", 0},        {"", "Double", "Rn = -(Abs(Zq))", 0},
+        {"", "Float", "Rn = -(Abs(Zs)) * Fo", 0},   {"", "Float", "Rn = Fo * -Abs(Zy)", 0},
+        {"", "Float", "Rn = -Abs(Ns) * Fo", -32768}, {"", "Float", "Rn = -(Abs(Ny))", -3},
+        {"", "Float", "Rn = -Isqr(Zw) * Fo", 0},    {"", "Float", "Rn = -(Dig(Nw, 4))", -4},
+    };
+    lines.insert(lines.end(), {"Dim Fo As Float", "Fo = 1"});
+    for (TCase c : inExpressions) {
+        c.Name = "R" + std::to_string(cases.size());
+        c.Text = With_Result(c.Text, c.Name);
+        lines.push_back("Dim " + c.Name + " As " + c.Type);
+        cases.push_back(c);
+    }
     for (const TCase& c : cases) lines.push_back(c.Text);
     const TBasicResult r = Run_Basic(lines, 20'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
