@@ -4,6 +4,7 @@
 #include "compiler/arrays/array_operands.h"
 #include "compiler/arrays/element_stores.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/conversions.h"
@@ -482,7 +483,10 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     const bool compiled = Dispatch_Builtin_Function(keyword, destinationSigned, type, "WREG0", 0);
     if (keep) Emit_Instruction("Pop W13");
     if (!compiled) return false;
-    Apply_Sign_In_Place(prefix, kind, "WREG0", 0);
+    if (prefix == '-' && kind == vkFloat && IntegerResultInReal == "WREG0")
+        Negate_Converted_Integer(vkFloat, "WREG0");
+    else
+        Apply_Sign_In_Place(prefix, kind, "WREG0", 0);
     Store(d, source, "WREG0", 0, destinationSigned);
     return true;
 }

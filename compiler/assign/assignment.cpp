@@ -6,6 +6,7 @@
 #include "compiler/arrays/value_loaders.h"
 #include "compiler/arrays/element_assign.h"
 #include "compiler/commands/builtin_functions.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
@@ -108,9 +109,15 @@ constexpr TPrefixRow PrefixRows[] = {
     {tcDouble, Negate_Double_To_Double, Complement_Double_To_Double},
 };
 
-void Apply_Prefix(char prefix, const TDestination& d)
+// A built-in function's value: an integer result converted into a real
+// destination is the integer negated (its zero stays +0.0).
+void Apply_Prefix(char prefix, const TDestination& d, bool builtin = false)
 {
     if (prefix != '-' && prefix != '~') return;
+    if (builtin && prefix == '-' && (d.Type == tcFloat || d.Type == tcDouble) && IntegerResultInReal == d.Name) {
+        Negate_Converted_Integer(d.Type == tcFloat ? vkFloat : vkDouble, d.Name);
+        return;
+    }
     if (d.Type == tcBit) {
         (prefix == '-' ? Negate_Bit_To_Bit : Complement_Bit_To_Bit)(d.Name, d.Bit, d.Name, d.Bit);
         return;
@@ -201,7 +208,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
         if (!Dispatch_Builtin_Function(item, d.IsSigned, d.Type, d.Name, d.Bit))
             Refuse_Function_Value(item);
         else
-            Apply_Prefix(prefix, d);
+            Apply_Prefix(prefix, d, true);
         return;
     }
     if (Is_Macro_Name(0, item)) {
@@ -238,7 +245,7 @@ void Compile_Right_Side(char prefix, const TDestination& d)
             Report_Error_Pass3_Text(msgOwnText, "Incorrect use of command " + item);
             return;
         }
-        Apply_Prefix(prefix, d);
+        Apply_Prefix(prefix, d, true);
         Check_Statement_Rest();
         return;
     }

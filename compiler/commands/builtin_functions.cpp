@@ -4,6 +4,7 @@
 #include "compiler/assign/string_functions.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/code_reads.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/numeric_functions.h"
 #include "compiler/commands/peripheral_commands.h"
@@ -267,6 +268,7 @@ bool Dispatch_Builtin_Function(const std::string& keyword, uint8_t signedDestina
     const TFunctionRow* found = Find_Function_Row(keyword);
     const bool isFunction = found != nullptr;
     Read_Word();
+    IntegerResultInReal.clear();
     if (found != nullptr && Has_Row_Generator(*found))
         Compile_Row(*found, {0, signedDestination, destinationType, destination, bit});
     else if (found != nullptr)
@@ -306,6 +308,7 @@ bool Compile_Function_Generator(const std::string& keyword, uint8_t inExpression
 {
     const TFunctionRow* found = Find_Function_Row(keyword);
     if (found == nullptr || !Has_Row_Generator(*found)) return false;
+    IntegerResultInReal.clear();
     Compile_Row(*found, {inExpression, 0, destinationType, destination, bit});
     return true;
 }

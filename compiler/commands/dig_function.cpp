@@ -91,6 +91,33 @@ bool Peek_Integer_Literal()
     return integer;
 }
 
+// A "(" at the scan position that closes before a comma of its own depth
+// holds the value alone ("Dig (X + 1), 2"), not the function's two
+// arguments (a value is never bracketed by "[").
+bool Brackets_Hold_Value_Alone()
+{
+    uint32_t at = Column;
+    while (at < LineLength && Is_Blank(static_cast<unsigned char>(Scan_Char_At(at)))) ++at;
+    if (at >= LineLength || Scan_Char_At(at) != '(') return false;
+    int32_t depth = 0;
+    while (at < LineLength) {
+        const char c = Scan_Char_At(at);
+        if (c == '"') {
+            at = Past_Quoted_Literal(at);
+            continue;
+        }
+        ++at;
+        if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth == 0) return true;
+        } else if (c == ',' && depth == 1) {
+            return false;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const std::string& destination,
@@ -98,7 +125,7 @@ void Compile_Dig_Function(int32_t inExpression, int32_t destinationType, const s
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
     Emit_Statement_Marker();
-    const bool bracket = Skip_Open_Paren();
+    const bool bracket = !Brackets_Hold_Value_Alone() && Skip_Open_Paren();
     TValueOperand rules;
     rules.InExpression = inExpression;
     rules.Register = "WREG1";

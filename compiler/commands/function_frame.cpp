@@ -220,9 +220,18 @@ constexpr TResultStore ResultStores[] = {
 
 } // namespace
 
+std::string IntegerResultInReal;
+
+void Note_Integer_Result(int32_t destinationType, const std::string& destination)
+{
+    if (destinationType == tcFloat || destinationType == tcDouble || destinationType == tcFloatArray)
+        IntegerResultInReal = destination;
+}
+
 void Store_Function_Result(TResultWidth width, int32_t destinationType, const std::string& destination, uint8_t bit,
                            bool withArrays)
 {
+    Note_Integer_Result(destinationType, destination);
     if (destinationType == tcBit) {
         Move_Byte_Bit0_To_Bit("WREG0", destination, bit);
         return;

@@ -89,3 +89,10 @@ enum TResultWidth : uint8_t { rwByte, rwWord, rwDword, rwSignedByte, rwSignedWor
 // tables that name them); a type no row names receives nothing.
 void Store_Function_Result(TResultWidth width, int32_t destinationType, const std::string& destination, uint8_t bit,
                            bool withArrays = true);
+// The float or double destination that last received an integer result
+// converted ("" when none has since the dispatcher began a function): a
+// sign before the function negates that integer, so its zero stays +0.0.
+extern std::string IntegerResultInReal;
+// Marks the destination as holding a converted integer when its type is a
+// float or a double (or a float element).
+void Note_Integer_Result(int32_t destinationType, const std::string& destination);

@@ -485,6 +485,7 @@ bool Refuse_Float_Kind(uint8_t type, bool floatVariable, bool floatElement, cons
 // A bit operand stored as itself (its own NCD and square root).
 void Store_Bit_Itself(const TOperand& op, int32_t type, const std::string& destination, uint8_t bit)
 {
+    Note_Integer_Result(type, destination);
     const uint8_t b = static_cast<uint8_t>(op.BitOrLength);
     switch (type) {
     case tcByte: Move_Bit_To_Byte(op.AsmText, b, destination); break;

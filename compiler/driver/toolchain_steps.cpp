@@ -10,6 +10,7 @@
 #include "compiler/symbols/device.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/process.h"
 
 namespace {
@@ -243,7 +244,7 @@ bool Run_Linker()
         if (run.ExitCode != 0) {
             for (const std::string& line : run.Lines) {
                 if (line.find("$AUTOLINE$") != std::string::npos || line.find("CRT0_STARTUP") != std::string::npos ||
-                    line.find("CRT1_STARTUP") != std::string::npos)
+                    line.find("CRT1_STARTUP") != std::string::npos || Trim_Text(line).empty())
                     continue;
                 const size_t at = line.find("A.S:");
                 ToolchainErrorLines.push_back("Linker Error " +

@@ -11,6 +11,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/code_reads.h"
+#include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/control/condition_operands.h"
 #include "compiler/control/register_operand_guard.h"
@@ -30,6 +31,7 @@
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/emit/sign_prefix.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -248,6 +250,17 @@ void Take_Current_Operand()
     ParsedOperandSigned = CurrentOperand.IsSigned;
 }
 
+// A built-in function's integer result converted into its own real
+// temporary, negated there as the integer (its zero stays +0.0); false for
+// any other operand.
+bool Negate_Integer_Function_Result()
+{
+    const bool real = ParsedOperandType == tcFloat || ParsedOperandType == tcDouble;
+    if (!real || IntegerResultInReal != ParsedOperandText) return false;
+    Negate_Converted_Integer(ParsedOperandType == tcFloat ? vkFloat : vkDouble, ParsedOperandText);
+    return true;
+}
+
 void Compile_Parenthesised()
 {
     const TBracketLevel level;
@@ -258,10 +271,15 @@ void Compile_Parenthesised()
     const char sign = PendingSign;
     PendingSign = ' ';
     const uint32_t operationsBefore = OperationsEmitted;
+    IntegerResultInReal.clear();
     Expect_Char('(');
     Compile_Shift();
     Expect_Char(')');
     if (sign != '-' && sign != '~') return;
+    if (OperationsEmitted == operationsBefore && sign == '-' && Negate_Integer_Function_Result()) {
+        PendingSign = ' ';
+        return;
+    }
     if (OperationsEmitted == operationsBefore) {
         // No operation inside: the sign belongs to the single operand, as if
         // it stood before it without parentheses; the target (not written
@@ -306,9 +324,10 @@ void Compile_Name()
     Read_Item_Name();
     const std::string name = ItemText;
     if (Compile_Function_In_Expression(name)) {
-        if ((PendingSign == '-' || PendingSign == '~') && ParsedOperandType != tcIntConst)
+        const bool negated = PendingSign == '-' && Negate_Integer_Function_Result();
+        if (!negated && (PendingSign == '-' || PendingSign == '~') && ParsedOperandType != tcIntConst)
             Sign_Into_Temporary(PendingSign);
-        else if (PendingSign == '-' || PendingSign == '~')
+        else if (!negated && (PendingSign == '-' || PendingSign == '~'))
             ParsedOperandType = PendingSign == '-' ? int32_t{tcNegIntConst} : int32_t{tcNotIntConst};
         PendingSign = ' ';
         return;

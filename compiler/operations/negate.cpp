@@ -360,13 +360,30 @@ void Negate_Accumulator() { Emit_Negf("WREG"); }
 
 // Every nonzero integer has a nonzero top word once converted, so that word
 // alone tells zero.
-void Negate_Converted_Integer_In_W0(TValueKind real, const std::string& destination)
+namespace {
+void Toggle_Converted_Sign_In_W0(TValueKind real)
 {
     const std::string top = real == vkFloat ? "W1" : "W3";
     Emit_Instruction("Cp0.w " + top);
     Emit_Skip_If_Zero();
     Emit_Instruction("Btg.w " + top + ",#15");
+}
+}  // namespace
+
+void Negate_Converted_Integer_In_W0(TValueKind real, const std::string& destination)
+{
+    Toggle_Converted_Sign_In_W0(real);
     Run_Typed_Move(real, real, {"WREG0", 0, destination, 0});
+}
+
+void Negate_Converted_Integer(TValueKind real, const std::string& destination)
+{
+    if (destination == "WREG0") {
+        Toggle_Converted_Sign_In_W0(real);
+        return;
+    }
+    Run_Typed_Move(real, real, {destination, 0, "WREG0", 0});
+    Negate_Converted_Integer_In_W0(real, destination);
 }
 
 #undef NEGATE_MEMBERS

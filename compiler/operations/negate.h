@@ -95,3 +95,6 @@ void Negate_Accumulator();
 // negated and stored into `destination`: its sign toggled unless it is zero,
 // so that a negated zero is +0.0 as the integer negated first would give.
 void Negate_Converted_Integer_In_W0(TValueKind real, const std::string& destination);
+// A float or double converted from an integer, negated where it is (W0 or
+// a variable): a zero stays +0.0.
+void Negate_Converted_Integer(TValueKind real, const std::string& destination);

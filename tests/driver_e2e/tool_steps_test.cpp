@@ -200,13 +200,13 @@ TEST_F(ToolSteps, LinkerFailureLinesBecomeEntriesAndWhatItLeftIsCopied)
     Write_Text(Install.Root + "ld-fail.txt", "coff-ld: warning in $AUTOLINE$\n"
                                              "c:\\x\\A.S:12: undefined reference to `foo'\n"
                                              "\n"
+                                             "  \t\n"
                                              "CRT0_STARTUP missing\n"
                                              "link failed\n");
     setenv("OSTRA_STANDIN_LD_FAIL", (Install.Root + "ld-fail.txt").c_str(), 1);
     EXPECT_FALSE(Step(Run_Linker));
     const TLineList expected = {
         "Linker Error \"A.S:12: undefined reference to `foo'\"",
-        "Linker Error \"\"",
         "Linker Error \"link failed\"",
     };
     EXPECT_EQ(ToolchainErrorLines, expected);

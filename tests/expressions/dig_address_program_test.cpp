@@ -263,17 +263,23 @@ TEST_P(DigAddressRun, SignedExpressionsGiveTheDigitsOfTheirMagnitude)
         for (int n = 0; n <= 5; ++n) {
             const std::string a = "R" + std::to_string(cases.size()), b = "S" + std::to_string(cases.size());
             const std::string d = std::to_string(n);
-            program.insert(program.end(), {"Dim " + a + " As Byte", "Dim " + b + " As Word",
+            // The value alone in brackets, then the digit number: "Dig (X), 2".
+            const std::string c = "T" + std::to_string(cases.size());
+            program.insert(program.end(), {"Dim " + a + " As Byte", "Dim " + b + " As Word", "Dim " + c + " As Word",
                                            a + " = Dig(" + std::string(v.Value) + ", " + d + ")", "N = " + d,
-                                           b + " = Dig(" + v.Value + ", N)"});
+                                           b + " = Dig(" + v.Value + ", N)", c + " = Dig (" + v.Value + "), " + d});
             cases.push_back({a, Digit(v.Magnitude, n)});
             cases.push_back({b, Digit(v.Magnitude, n)});
+            cases.push_back({c, Digit(v.Magnitude, n)});
         }
     }
     // Inside an expression and a comparison.
     program.insert(program.end(), {"Mixed = Dig(Sw * 1, 0) * 10 + Dig(Sw - Wv, 4)",
                                    "If Dig(Sw * 3, 1) = 1 Then Seen = Seen | 1",
-                                   "If Dig(Sw + Wv, 4) = 3 Then Seen = Seen | 2"});
+                                   "If Dig(Sw + Wv, 4) = 3 Then Seen = Seen | 2",
+                                   // A bracketed value that goes on with an operator; brackets in brackets.
+                                   "Dim Tw As Word", "Dim Tq As Word", "Dim Tn As Word",
+                                   "Tw = Dig (Wv) * 2, 4", "Tq = Dig ((Sw) - 7), 1", "Tn = Dig (Sq[I]), 2"});
     const TBasicResult r = Run_Basic(program, 20'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (const TCase& t : cases) {
@@ -282,6 +288,9 @@ TEST_P(DigAddressRun, SignedExpressionsGiveTheDigitsOfTheirMagnitude)
     }
     EXPECT_EQ(r.Word("MIXED"), 54u);
     EXPECT_EQ(r.Word("SEEN"), 3u);
+    EXPECT_EQ(r.Word("TW"), 1u);   // 80000 at 16 bits is 14464
+    EXPECT_EQ(r.Word("TQ"), 1u);   // -12
+    EXPECT_EQ(r.Word("TN"), 3u);   // -4321
 }
 
 // VarPtr, AddressOf and SizeOf take part in an expression with their item

@@ -174,7 +174,8 @@ TEST_P(RealSignRun, ComplementedOperandsIntoFloatElements)
 // their number (an unsigned word 40000 gives -40000, a signed word -32768
 // gives 32768). Every integer kind, from a variable or an element, into a
 // Float or Double variable and into a Float element by a constant, a
-// variable and an expression index; an integer constant likewise.
+// variable and an expression index; an integer constant and a built-in
+// function of integer value likewise, also inside a real expression.
 TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
 {
     const struct {
@@ -186,6 +187,10 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
         {"Nb", 200}, {"Ny", -3}, {"Nw", 40000}, {"Ns", -32768}, {"Nd", 4000000000.0}, {"Nq", -2147483648.0}, {"Nk", 1},
         {"Ew[2]", 40000}, {"Es[Ix + 1]", -32768}, {"Ed[2]", 4000000000.0}, {"Eq[2]", -2147483648.0},
         {"0", 0}, {"5", 5},
+        // Built-in functions of integer value.
+        {"Abs(Zs)", 0}, {"Abs(Zq)", 0}, {"Abs(Ey[1])", 0}, {"Abs(Zk)", 0}, {"Abs(Zs + Zw)", 0}, {"Isqr(Zw)", 0},
+        {"Isqr(Zk)", 0}, {"Ncd(Zw)", 0}, {"Dcd(Zb)", 1}, {"Abs(Ns)", 32768}, {"Abs(Ny)", 3}, {"Isqr(Nw)", 200},
+        {"Dig(Zw, 1)", 0}, {"Dig (Zs), 0", 0}, {"Dig(Nw, 4)", 4},
     };
     // "Rn" the case's result variable, "S" the source.
     const char* forms[][2] = {
@@ -218,6 +223,21 @@ TEST_P(RealSignRun, NegatedIntegersIntoRealsHaveNoNegativeZero)
             lines.push_back("Dim " + c.Name + " As " + c.Type);
             cases.push_back(c);
         }
+    // A negated function as one operand of a real expression, or alone in brackets.
+    const TCase inExpressions[] = {
+        {"", "Float", "Rn = -Abs(Zs) * Fo", 0},     {"", "Double", "Rn = -Abs(Zs) * 2", 0},
+        {"", "Float", "Rn = -(Abs(Zs))", 0},        {"", "Double", "Rn = -(Abs(Zq))", 0},
+        {"", "Float", "Rn = -(Abs(Zs)) * Fo", 0},   {"", "Float", "Rn = Fo * -Abs(Zy)", 0},
+        {"", "Float", "Rn = -Abs(Ns) * Fo", -32768}, {"", "Float", "Rn = -(Abs(Ny))", -3},
+        {"", "Float", "Rn = -Isqr(Zw) * Fo", 0},    {"", "Float", "Rn = -(Dig(Nw, 4))", -4},
+    };
+    lines.insert(lines.end(), {"Dim Fo As Float", "Fo = 1"});
+    for (TCase c : inExpressions) {
+        c.Name = "R" + std::to_string(cases.size());
+        c.Text = With_Result(c.Text, c.Name);
+        lines.push_back("Dim " + c.Name + " As " + c.Type);
+        cases.push_back(c);
+    }
     for (const TCase& c : cases) lines.push_back(c.Text);
     const TBasicResult r = Run_Basic(lines, 20'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
