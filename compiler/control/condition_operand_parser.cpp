@@ -218,7 +218,7 @@ void Read_Expression_Operand()
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         char text[64];
-        std::snprintf(text, sizeof text, "%.15Lg", x);
+        std::snprintf(text, sizeof text, "%.17Lg", x);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcFloatConst;
         ConditionToken = text;

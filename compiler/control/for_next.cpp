@@ -126,7 +126,7 @@ bool Fold_Constant_Expression(TForValue& value)
         value = {std::to_string(Evaluate_Constant_Number()), tcIntConst};
     } else if (FloatConstantExpressionFlag == 1) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.15Lg", Evaluate_Float_Constant_Expression());
+        std::snprintf(text, sizeof text, "%.17Lg", Evaluate_Float_Constant_Expression());
         value = {text, tcFloatConst};
     } else {
         return false;

@@ -216,7 +216,7 @@ bool Expression_Operand(char sign)
         std::string text;
         if (floating) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.15Lg", Evaluate_Float_Constant_Expression());
+            std::snprintf(buffer, sizeof buffer, "%.17Lg", Evaluate_Float_Constant_Expression());
             text = buffer;
         } else {
             text = std::to_string(Evaluate_Constant_Number());

@@ -85,7 +85,8 @@ std::string Seven_Digit_Text(long double value)
 void Load_Constant_Expression(bool floatExpression)
 {
     if (TargetType == tcFloat || TargetType == tcDouble) {
-        const std::string text = Format_Float_Value(Evaluate_Float_Constant_Expression());
+        // A double keeps every digit of the folded value.
+        const std::string text = Format_Float_Value(Evaluate_Float_Constant_Expression(), TargetType == tcDouble ? 17 : 15);
         if (TargetType == tcFloat)
             (floatExpression ? Load_Float_Constant_High_First : Load_Float_Constant)(text, TargetName);
         else

@@ -178,4 +178,27 @@ TEST_P(RealValueRun, ConstantRemaindersFoldAsTheRoutinesCompute)
     Expect_Values(cases);
 }
 
+// A quotient of constants into a Double keeps every digit that the
+// division made when the program runs gives, in assignments, conditions
+// and Case values.
+TEST_P(RealValueRun, ConstantQuotientsIntoADoubleKeepEveryDigit)
+{
+    Expect_Values({
+        {"3039 / 445", "Double", 3039.0 / 445.0},
+        {"3039.0 / 445.0", "Double", 3039.0 / 445.0},
+        {"1 / 3.0", "Double", 1.0 / 3.0},
+        {"-2.0 / 3", "Double", -2.0 / 3.0},
+        {"(3039 / 445) * (Xa + 0.5)", "Double", 3039.0 / 445.0},
+        {"3039 / 445", "Float", 3039.0 / 445.0},
+    });
+    const TBasicResult r = Run_Basic({"Dim Xd As Double", "Dim Wq As Word", "Dim R1 As Byte", "Dim R2 As Byte",
+                                      "Dim R3 As Byte", "Wq = 445", "Xd = 3039 / Wq",
+                                      "If Xd = 3039.0 / 445.0 Then R1 = 1", "Select Xd", "  Case 3039.0 / 445.0",
+                                      "    R2 = 1", "EndSelect", "If 3039.0 / 445.0 <> Xd Then R3 = 1"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Byte("R1"), 1);
+    EXPECT_EQ(r.Byte("R2"), 1);
+    EXPECT_EQ(r.Byte("R3"), 0);
+}
+
 }  // namespace realwidthtest
