@@ -199,7 +199,8 @@ bool Is_Constant_Type(int32_t type) { return type == tcIntConst || type == tcNeg
 
 // The left operand of an operation of a real expression: the integer operand
 // that its slot's temporary still holds, for an operation that the real
-// members have no entry for and whose right operand is an integer. The
+// members have no entry for, or a shift of a dword, whose right operand is
+// an integer. The
 // temporary is written by the operation, so the slot holds it no longer.
 void Read_Integer_Slot_Operand(size_t slot)
 {
@@ -212,8 +213,12 @@ void Read_Integer_Slot_Operand(size_t slot)
     const char left = Kind_Of_Type(held.Type), right = RightKindLetter.empty() ? ' ' : RightKindLetter[0];
     if (left == 0 || integers.find(left) == std::string_view::npos || integers.find(right) == std::string_view::npos)
         return;
+    // A float shifts as the signed dword of its value, which is a dword
+    // operand's value only below 2^24: a dword is shifted itself.
+    const bool shift = OperatorCode == opShiftLeft || OperatorCode == opShiftRight ||
+                       OperatorCode == opSignedShiftLeft || OperatorCode == opSignedShiftRight;
     const std::string signature = LeftKindLetter + RightKindLetter + Kind_Of_Type(working);
-    if (Dispatch_Table_Entry(signature, OperatorCode).Form != dfNoEntry) return;
+    if (!(shift && left == 'D') && Dispatch_Table_Entry(signature, OperatorCode).Form != dfNoEntry) return;
     LeftOperandText = held.Text;
     LeftOperandType = held.Type;
     LeftOperandBit = held.Bit;

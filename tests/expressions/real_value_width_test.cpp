@@ -127,6 +127,11 @@ TEST_P(RealGroupRun, IntegerOperationsOfEachGroupComputeAsIntegers)
         {"(Wv + Wv) - (Aw[Ix] ^ Bv)", "Float", static_cast<double>(2 * wv - (40000 ^ bv))},
         {"(Wv | Bv) - (Wv + Wv)", "Float", static_cast<double>((wv | bv) - 2 * wv)},
         {"(Wv | Bv) - (Dz ^ Wv)", "Float", static_cast<double>((wv | bv) - (dz ^ wv))},
+        // A dword is shifted as the dword it is, beyond what a single holds.
+        {"(Wv + Wv) - (Dv >> 2)", "Float", static_cast<double>(2 * wv - (dv >> 2))},
+        {"(Wv + Bv) + (Dv >> Cn)", "Float", static_cast<double>(wv + bv + (dv >> 3))},
+        {"(Bv + Bv) - (Sd >> Cn)", "Float", static_cast<double>(2 * bv - (-100000 >> 3))},
+        {"(Bv + Bv) + (Dz << Cn)", "Float", static_cast<double>(2 * bv + (dz << 3))},
     });
 }
 
