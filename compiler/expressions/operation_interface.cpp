@@ -59,6 +59,20 @@ size_t Stack_Slot(int32_t depth)
 
 std::string Temporary_Name(int32_t depth) { return "TQ" + std::to_string(depth); }
 
+// The operand that each slot's temporary of a real expression received
+// before any operation wrote the temporary: an operation that the real
+// members do not compute (And, Or, Xor, digit, bit reversal, high and middle
+// product) reads that operand itself, as it does at the head of the
+// expression, so that its integer value is computed in integer arithmetic.
+struct TSlotOperand {
+    bool Held = false;
+    std::string Temporary;
+    std::string Text;
+    int32_t Type = 0;
+    uint8_t Bit = 0;
+};
+TSlotOperand SlotOperands[OperandStackSize];
+
 char Kind_Of_Type(int32_t typeCode)
 {
     switch (typeCode) {
@@ -182,6 +196,34 @@ void Right_Is_Parsed_Operand()
 }
 
 bool Is_Constant_Type(int32_t type) { return type == tcIntConst || type == tcNegIntConst || type == tcNotIntConst; }
+
+// The left operand of an operation of a real expression: the integer operand
+// that its slot's temporary still holds, for an operation that the real
+// members have no entry for, or a shift of a dword, whose right operand is
+// an integer. The
+// temporary is written by the operation, so the slot holds it no longer.
+void Read_Integer_Slot_Operand(size_t slot)
+{
+    TSlotOperand& held = SlotOperands[slot];
+    const bool fresh = held.Held && held.Temporary == LeftOperandText;
+    held.Held = false;
+    const int32_t working = Working_Type();
+    if (!fresh || (working != tcFloat && working != tcDouble)) return;
+    const std::string_view integers = "BCTWD";
+    const char left = Kind_Of_Type(held.Type), right = RightKindLetter.empty() ? ' ' : RightKindLetter[0];
+    if (left == 0 || integers.find(left) == std::string_view::npos || integers.find(right) == std::string_view::npos)
+        return;
+    // A float shifts as the signed dword of its value, which is a dword
+    // operand's value only below 2^24: a dword is shifted itself.
+    const bool shift = OperatorCode == opShiftLeft || OperatorCode == opShiftRight ||
+                       OperatorCode == opSignedShiftLeft || OperatorCode == opSignedShiftRight;
+    const std::string signature = LeftKindLetter + RightKindLetter + Kind_Of_Type(working);
+    if (!(shift && left == 'D') && Dispatch_Table_Entry(signature, OperatorCode).Form != dfNoEntry) return;
+    LeftOperandText = held.Text;
+    LeftOperandType = held.Type;
+    LeftOperandBit = held.Bit;
+    LeftKindLetter = std::string(1, left);
+}
 
 // An integer constant operand's number, its sign or complement applied;
 // false for any other operand (a float constant included).
@@ -312,6 +354,8 @@ void Save_Left_Operand()
             Move_Into_Temporary(working, temporary);
             Mark_Held_Value(temporary, Kind_Of_Type(ParsedOperandType), ParsedOperandText);
         }
+        SlotOperands[slot] = {!constant, temporary, ParsedOperandText, ParsedOperandType,
+                              static_cast<uint8_t>(ParsedOperandBit)};
     }
     ++TemporaryDepth;
 }
@@ -446,6 +490,7 @@ void Emit_Next_Operation()
     const bool wide = working == tcDword || working == tcFloat || working == tcDouble;
     LeftKindLetter = Get_Kind_Letter(LeftOperandType);
     Right_Is_Parsed_Operand();
+    Read_Integer_Slot_Operand(Stack_Slot(TemporaryDepth));
     // The left operand is the temporary of its slot, or a constant that
     // waited as itself: the operation then writes the slot's temporary.
     const std::string leftOperand = LeftOperandText;

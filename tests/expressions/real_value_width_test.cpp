@@ -106,6 +106,35 @@ TEST_P(RealValueRun, IntegerOperationsIntoAFloatGiveTheDwordValue)
     });
 }
 
+using RealGroupRun = OnEachFamily<RealValues>;
+INSTANTIATE_TEST_SUITE_P(Families, RealGroupRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+// An integer operation of integer operands in any parenthesised group of a
+// float expression (not only the first) is computed in integer arithmetic
+// and its result converted, as at the head of the expression.
+TEST_P(RealGroupRun, IntegerOperationsOfEachGroupComputeAsIntegers)
+{
+    const int64_t wv = 50000, bv = 200, dz = 70000, dv = 3000000000, sw = -300;
+    Expect_Values({
+        {"(Wv + Wv) - (Wv | Bv)", "Float", static_cast<double>(2 * wv - (wv | bv))},
+        {"(Bv + Bv) + (Wv ^ Dz)", "Float", static_cast<double>(2 * bv + (wv ^ dz))},
+        {"(Wv + Bv) - (Dv & Dz)", "Float", static_cast<double>(wv + bv - (dv & dz))},
+        {"(Bv + Bv) + (Bv + Bv) - (Wv | Bv)", "Float", static_cast<double>(4 * bv - (wv | bv))},
+        {"(Wv + Wv) - ((Wv ^ Bv) + Bv)", "Float", static_cast<double>(2 * wv - ((wv ^ bv) + bv))},
+        {"(Wv + Wv) - (Tb | Bv)", "Float", static_cast<double>(2 * wv - (1 | bv))},
+        {"(Wv + Wv) + (Sw | Bv)", "Float", static_cast<double>(2 * wv + (sw | bv))},
+        {"(Wv + Wv) - (Aw[Ix] ^ Bv)", "Float", static_cast<double>(2 * wv - (40000 ^ bv))},
+        {"(Wv | Bv) - (Wv + Wv)", "Float", static_cast<double>((wv | bv) - 2 * wv)},
+        {"(Wv | Bv) - (Dz ^ Wv)", "Float", static_cast<double>((wv | bv) - (dz ^ wv))},
+        // A dword is shifted as the dword it is, beyond what a single holds.
+        {"(Wv + Wv) - (Dv >> 2)", "Float", static_cast<double>(2 * wv - (dv >> 2))},
+        {"(Wv + Bv) + (Dv >> Cn)", "Float", static_cast<double>(wv + bv + (dv >> 3))},
+        {"(Bv + Bv) - (Sd >> Cn)", "Float", static_cast<double>(2 * bv - (-100000 >> 3))},
+        {"(Bv + Bv) + (Dz << Cn)", "Float", static_cast<double>(2 * bv + (dz << 3))},
+    });
+}
+
 // A difference of two integers into a float keeps its sign and its width,
 // as into a double: the operands are converted and subtracted as singles.
 TEST_P(RealValueRun, IntegerDifferencesIntoAFloatKeepTheirValue)
