@@ -419,13 +419,11 @@ bool Holds_Whole_Real_Literal(const TNode& n)
 bool Holds_Bit(const TNode& n) { return n.Op ? Holds_Bit(*n.L) || Holds_Bit(*n.Rt) : n.Bit; }
 
 // An integer-only operation in a real context, other than a bit operation
-// of plain variables computed first (every operation above it has a plain
-// operand on its other side; a group after another group is refused).
-bool Has_Int_Only_Op(const TNode& n, const TContext& c, bool first = true)
+// of plain variables (computed as integers and converted, in any group).
+bool Has_Int_Only_Op(const TNode& n, const TContext& c)
 {
-    if (!n.Op || (first && Integer_Op_In_Real(n, c))) return false;
-    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L, c, first && !n.Rt->Op) ||
-           Has_Int_Only_Op(*n.Rt, c, first && !n.L->Op);
+    if (!n.Op || Integer_Op_In_Real(n, c)) return false;
+    return std::strchr("%&|^<>", n.Op) != nullptr || Has_Int_Only_Op(*n.L, c) || Has_Int_Only_Op(*n.Rt, c);
 }
 
 // The value that storing the expression into `dest` leaves, as the model's
