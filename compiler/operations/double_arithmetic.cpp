@@ -46,7 +46,6 @@ constexpr auto DoubleMultiplyMembers = Double_Rows<121>(Double_Signature_Order, 
     {"XXB XXW XXT XXD XXF XXX FXB FXW FXT FXD FXF FXX", fsFar},
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"CCX", fsFold},
-    {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
     {DoubleIntegerOperands, fsInteger, fzNone, frPrefix, "BBW BTW BWD TTB TWW WWD"},
     {DoubleMirrors, fsForward},
 });
@@ -66,8 +65,8 @@ DEFINE_DOUBLE_UNIT(Double_addition, DoubleAdditionMembers, 121, "___adddf3", &TL
 DEFINE_DOUBLE_UNIT(Double_subtraction, DoubleSubtractionMembers, 115, "___subdf3", &TLibraryRequests::subdf3, &Double_Difference,
                    "Integer_subtraction")
 DEFINE_DOUBLE_UNIT(Double_multiply, DoubleMultiplyMembers, 121, "___muldf3", &TLibraryRequests::muldf3, &Double_Product,
-                   "Integer_multiply", "Float_multiply")
+                   "Integer_multiply")
 DEFINE_DOUBLE_UNIT(Double_divide, DoubleDivisionMembers, 115, "___divdf3", &TLibraryRequests::divdf3, &Double_Quotient,
                    "Integer_divide")
 DEFINE_DOUBLE_UNIT(Double_modulus, DoubleDivisionMembers, 115, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
-                   "Integer_modulus", {}, false, true)
+                   "Integer_modulus", false, true)

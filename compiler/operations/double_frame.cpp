@@ -89,13 +89,9 @@ bool Run_Double_Member(const TDoubleUnit& unit, std::string_view signature, cons
     switch (row->Shape) {
     case fsForward: return Run_Double_Member(unit, row->Target, Real_Exchanged(operands));
     case fsFold: Fold_Double_Constants(unit, left, right, destination); return true;
-    case fsInteger: {
-        // The narrower member: integer, or the single product of a byte and a float.
-        const bool single = row->Target.find('F') != std::string_view::npos;
-        Real_Narrow_Then_Widen(DoublePrecision, unit.Signed, single ? unit.SingleUnit : unit.IntegerUnit, row->Target,
-                               operands, destination.Text);
+    case fsInteger:
+        Real_Narrow_Then_Widen(DoublePrecision, unit.Signed, unit.IntegerUnit, row->Target, operands, destination.Text);
         return true;
-    }
     default: break;
     }
     // A signed unit widens each operand by the sign it is declared with, as

@@ -39,8 +39,7 @@ struct TDoubleMember {
     TFloatShape Shape = fsRightFirst;
     TFloatZero Zero = fzNone;
     TFloatReader Reader = frPrefix;   // the reader of the zero test
-    // fsInteger: the narrower member's signature (an F in it names the
-    // single-precision unit, else the integer unit); fsForward: the twin.
+    // fsInteger: the integer unit's narrower member; fsForward: the twin.
     std::string_view Target{};
 };
 
@@ -54,7 +53,6 @@ struct TDoubleUnit {
     uint8_t TLibraryRequests::*Request;
     TDoubleFold Fold;
     std::string_view IntegerUnit;          // "Integer_addition"
-    std::string_view SingleUnit{};         // "Float_multiply": the byte-by-float product
     bool Signed = false;                   // the signed column of the loaders and stores
     bool DeclaresFlags = false;            // "_FP_FLAGS" declared before the routine's call
 };
@@ -94,8 +92,8 @@ constexpr const TDoubleMember* Find_Double_Row(std::span<const TDoubleMember> me
 // -1 when sound, else the index of the first bad row: every signature
 // valid and once, `count` rows; a forward reaches a row of its mirror that
 // writes code; a composed row names a signature of the same operands into
-// the accumulator, a byte, word or dword (or a float for a byte and a
-// float); a fold only on CCX; a zero test on the side of a constant.
+// the accumulator, a byte, word or dword; a fold only on CCX; a zero test
+// on the side of a constant.
 constexpr int First_Bad_Double_Row(std::span<const TDoubleMember> members, std::size_t count)
 {
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -116,11 +114,10 @@ constexpr int First_Bad_Double_Row(std::span<const TDoubleMember> members, std::
             break;
         }
         case fsInteger: {
-            const bool single = t == "BFF" && s == "BFX";
             if (t.size() != 3 || t[0] != s[0] || t[1] != s[1] || s[2] != 'X' ||
-                (!single && (std::string_view("ABWD").find(t[2]) == std::string_view::npos ||
-                             std::string_view("FX").find(s[0]) != std::string_view::npos ||
-                             std::string_view("FX").find(s[1]) != std::string_view::npos)))
+                std::string_view("ABWD").find(t[2]) == std::string_view::npos ||
+                std::string_view("FX").find(s[0]) != std::string_view::npos ||
+                std::string_view("FX").find(s[1]) != std::string_view::npos)
                 return static_cast<int>(i);
             break;
         }

@@ -150,6 +150,6 @@ void Real_Narrow_Then_Widen(const TRealPrecision& precision, bool signedLoad, st
     TGeneratorOperands narrow = operands;
     narrow.Texts[2] = RealFrameW0;
     Call_Generator(std::string(narrowUnit) + "_" + std::string(target), narrow);
-    const char kind = std::string_view("WDF").find(target[2]) != std::string_view::npos ? target[2] : 'B';
+    const char kind = std::string_view("WD").find(target[2]) != std::string_view::npos ? target[2] : 'B';
     Real_Load_Operand(precision, signedLoad, {kind, RealFrameW0, 0}, destination);
 }

@@ -82,8 +82,8 @@ void Real_Routine_Call(const TRealPrecision& precision, TFloatShape shape, const
                        bool storeSigned, std::string_view routine, const TRealOperand& left,
                        const TRealOperand& right, const TRealOperand& destination);
 // The narrower unit's member ("Integer_addition" and the target signature)
-// into WREG0, then widened into the destination by its result kind (a word,
-// a dword or a float as such, any other as a byte).
+// into WREG0, then widened into the destination by its result kind (a word
+// or a dword as such, any other as a byte).
 void Real_Narrow_Then_Widen(const TRealPrecision& precision, bool signedLoad, std::string_view narrowUnit,
                             std::string_view target, const TGeneratorOperands& operands,
                             const std::string& destination);

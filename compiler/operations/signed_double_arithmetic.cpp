@@ -58,7 +58,6 @@ constexpr auto SignedDoubleMultiplyMembers = Double_Rows<109>(Members109, {
     {"CXX CXF", fsRightFirst, fzLeftClears},
     {"XXB XXW XXT XXD XXF FXB FXW FXT FXD", fsFar},
     {SignedDoubleIntegerOperands, fsInteger, fzNone, frPrefix, IntegerTargets},
-    {"BFX", fsInteger, fzNone, frPrefix, "BFF"},
     {SignedDoubleMirrors, fsForward},
 });
 
@@ -78,12 +77,12 @@ constexpr auto RemainderMembers = Double_Rows<114>(Members114, {
 // (The signed units fold no two constants but the remainder's; the others'
 // CCX is the unsigned member's.)
 DEFINE_DOUBLE_UNIT(Signed_double_addition, SignedDoubleAdditionMembers, 109, "___adddf3", &TLibraryRequests::adddf3, nullptr,
-                   "Signed_integer_addition", {}, true)
+                   "Signed_integer_addition", true)
 DEFINE_DOUBLE_UNIT(Signed_double_subtraction, SignedDoubleSubtractionMembers, 99, "___subdf3", &TLibraryRequests::subdf3,
-                   nullptr, "Signed_integer_subtraction", {}, true)
+                   nullptr, "Signed_integer_subtraction", true)
 DEFINE_DOUBLE_UNIT(Signed_double_multiply, SignedDoubleMultiplyMembers, 109, "___muldf3", &TLibraryRequests::muldf3, nullptr,
-                   "Signed_integer_multiply", "Signed_float_multiply", true)
+                   "Signed_integer_multiply", true)
 DEFINE_DOUBLE_UNIT(Signed_double_divide, SignedDoubleDivisionMembers, 99, "___divdf3", &TLibraryRequests::divdf3, nullptr,
-                   "Signed_integer_divide", {}, true)
+                   "Signed_integer_divide", true)
 DEFINE_DOUBLE_UNIT(Signed_double_modulus, RemainderMembers, 114, "___moddf3", &TLibraryRequests::dmodrem, &Double_Remainder,
-                   "Signed_integer_modulus", {}, true, true)
+                   "Signed_integer_modulus", true, true)

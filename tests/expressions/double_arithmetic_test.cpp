@@ -58,11 +58,12 @@ TEST_F(DoubleArithmetic, ConstantZerosAndLoadOrders)
         const std::string text = Text({std::string("X = X1 ") + op + " 0"});
         EXPECT_EQ(text, "clr.w _x\nclr.w _xhh\nclr.w _xhhhh\nclr.w _xhhhhhh\n") << op;
     }
+    // A byte by a float into a double: both widened, the product in double.
     const std::string product = Text({"X = B * F"});
     EXPECT_TRUE(exprtest::Lines_In_Order(Compile_Basic(Program({"X = B * F"})),
-                                         {"    call ___mulsf3", "    call ___extendsfdf2"}))
+                                         {"    call ___extendsfdf2", "    call ___muldf3"}))
         << product;
-    EXPECT_EQ(product.find("___muldf3"), std::string::npos);
+    EXPECT_EQ(product.find("___mulsf3"), std::string::npos);
     // A dword minus a double: the dword converted before the double is moved.
     const std::string minus = Text({"W = D - X"});
     EXPECT_LT(minus.find("call __u32_double_"), minus.find("mov.w _x,w4")) << minus;

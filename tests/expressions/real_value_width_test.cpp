@@ -37,7 +37,9 @@ protected:
                 "Dim Ab[4] As Byte",  "Dim Xa As Double",    "Bv = 200",            "Sy = -3",
                 "Wv = 50000",         "Sw = -300",           "Dv = 3000000000",     "Dz = 70000",
                 "Sd = -100000",       "Tb = 1",              "Cn = 3",              "Ix = 1",
-                "Aw[1] = 40000",      "Asw[1] = -1234",      "Ab[1] = 77",          "Xa = 0.5"};
+                "Aw[1] = 40000",      "Asw[1] = -1234",      "Ab[1] = 77",          "Xa = 0.5",
+                "Dim Fl As Float",    "Dim Af[4] As Float",  "Fl = -1095581056",    "Af[1] = -1095581056",
+                "Proc Pfl(Xf As Float), Float",              "  Result = Xf",       "EndProc"};
     }
 
     // Runs the statements and checks each destination against its value.
@@ -180,6 +182,32 @@ TEST_P(RealValueRun, SignedDoubleUnitsReadEachOperandByItsDeclaredSign)
         {"Sy * Xa + Bv", "Double", 198.5},
         {"Sy + Xa - Dv", "Double", -2.5 - 3000000000.0},
         {"Sy + 0 + Wv", "Double", 49997},
+    });
+}
+
+// A float beside a byte (a variable, an element, a signed byte) into a
+// double is computed in double, as beside a word or a constant: each of
+// these results needs more than a float's 24 bits.
+TEST_P(RealValueRun, FloatBesideAByteIntoADoubleComputesInDouble)
+{
+    const double f = -1095581056.0;
+    Expect_Values({
+        {"Fl * Bv", "Double", f * 200},
+        {"Bv * Fl", "Double", f * 200},
+        {"Fl * Wv", "Double", f * 50000},
+        {"Sy * Fl", "Double", f * -3},
+        {"Fl * Sy", "Double", f * -3},
+        {"Fl * Ab[Ix]", "Double", f * 77},
+        {"Ab[1] * Af[1]", "Double", f * 77},
+        {"Af[Ix] * Bv", "Double", f * 200},
+        {"Pfl(Fl) * Bv", "Double", f * 200},
+        {"Fl * Bv + 0.5", "Double", f * 200 + 0.5},
+        {"Xa + Fl * Bv", "Double", f * 200 + 0.5},
+        {"Fl + Bv", "Double", f + 200},
+        {"Fl - Bv", "Double", f - 200},
+        {"Sy - Fl", "Double", -3 - f},
+        {"Fl / Bv", "Double", f / 200},
+        {"Fl * Bv", "Float", static_cast<double>(static_cast<float>(f * 200))},
     });
 }
 
