@@ -1198,13 +1198,25 @@ void Form_Pointer(TProgram& p)
 
 // A Bit destination takes bit 0 of an integer expression (of no more than
 // three operands: a longer one is refused into a bit); ElseIf chains.
+// The bit that a one-operation expression leaves in a Bit: bit 0 of its
+// value, but a byte And-ed with one bit of a byte written after it (Bv & 64)
+// is the test of that bit.
+int64_t Bit_Stored(const TNode& n, int64_t value)
+{
+    const bool byteTest = n.Op == '&' && !n.L->Op && !n.L->Constant && !n.L->Call &&
+                          (n.L->Kind == TKind::Byte || n.L->Kind == TKind::SByte) && n.L->Text[0] != '-' &&
+                          n.L->Text[0] != '~' && n.Rt->Constant && n.Rt->I >= 1 && n.Rt->I <= 128 &&
+                          (n.Rt->I & (n.Rt->I - 1)) == 0;
+    return byteTest ? (n.L->I & n.Rt->I) != 0 : value & 1;
+}
+
 void Form_Bit_ElseIf(TProgram& p)
 {
     const std::string k = p.Dim_Bit(), r = p.Dim(TKind::Byte, "Qr");
     const auto [n, expected] = Expression_Into(p, TKind::Word, false, 1);
     p.Line(k + " = " + Text_Of(*n));
     p.Line(r + " = " + k);
-    p.Check(r, TKind::Byte, std::to_string(std::stoll(expected) & 1));
+    p.Check(r, TKind::Byte, std::to_string(Bit_Stored(*n, std::stoll(expected))));
     const std::string q = p.Dim(TKind::Byte, "Qr");
     int chosen = 0;
     std::vector<std::pair<std::string, bool>> tests;
