@@ -121,8 +121,33 @@ bool Integer_Op_In_Real(const TNode& n, const TContext& c)
     return n.Op && std::strchr("&|^", n.Op) && plain(*n.L) && plain(*n.Rt) && (n.Op != '&' || (n.L->Kind == TKind::Word && !n.L->Bit));
 }
 
+bool Only_Arithmetic(const TNode& n)
+{
+    return !n.Op || (std::strchr("+-*/", n.Op) && Only_Arithmetic(*n.L) && Only_Arithmetic(*n.Rt));
+}
+
+// A bracket of constants in a real context is folded exactly and rounded
+// once.
+long double Folded_Real(const TNode& n)
+{
+    if (!n.Op) return Info(n.Kind).Real ? n.R : static_cast<long double>(n.I);
+    const long double a = Folded_Real(*n.L), b = Folded_Real(*n.Rt);
+    switch (n.Op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    default: return b == 0 ? std::nanl("") : a / b;
+    }
+}
+
 TValue Evaluate(const TNode& n, const TContext& c)
 {
+    if (c.Real && n.Op && All_Constant(n) && Only_Arithmetic(n)) {
+        TValue v;
+        v.R = Round_Real(static_cast<double>(Folded_Real(n)), c);
+        if (!std::isfinite(v.R) || std::fabs(v.R) > 1e15) return TValue{false};
+        return v;
+    }
     if (c.Real && Integer_Op_In_Real(n, c)) {
         TValue v;
         v.R = static_cast<double>(n.Op == '&' ? n.L->I & n.Rt->I : n.Op == '|' ? n.L->I | n.Rt->I : n.L->I ^ n.Rt->I);
@@ -561,7 +586,9 @@ void Form_For(TProgram& p)
     int64_t last = down ? std::max(lo, first - span) : std::min(hi, first + span);
     if (p.Chance(10)) last = down ? std::min(hi, first + 1) : std::max(lo, first - 1);   // no pass
     const std::string i = p.Dim(kind), c = p.Dim(TKind::Word, "Qc"), sum = p.Dim(TKind::SDword, "Qt");
-    const int64_t stop = down ? p.Int(first - 4 * step, first) : p.Int(first, first + 4 * step);
+    // The value that Break or Continue waits for lies in the variable's
+    // range (a constant beyond it is compared by its low bits).
+    const int64_t stop = std::clamp(down ? p.Int(first - 4 * step, first) : p.Int(first, first + 4 * step), lo, hi);
     const std::string leave = p.Pick(std::vector<std::string>{"", "Break", "Continue"});
     std::string stepText;
     if (down || step != 1 || p.Chance(50)) {

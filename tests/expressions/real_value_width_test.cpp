@@ -235,10 +235,10 @@ TEST_P(RealValueRun, ConstantRemaindersFoldAsTheRoutinesCompute)
     Expect_Values(cases);
 }
 
-// A quotient of constants into a Double keeps every digit that the
-// division made when the program runs gives, in assignments, conditions
-// and Case values.
-TEST_P(RealValueRun, ConstantQuotientsIntoADoubleKeepEveryDigit)
+// A quotient of constants keeps every digit that the division made when
+// the program runs gives: into a Double, in conditions and Case values, and
+// into a Float element as into a Float variable.
+TEST_P(RealValueRun, ConstantQuotientsKeepEveryDigit)
 {
     Expect_Values({
         {"3039 / 445", "Double", 3039.0 / 445.0},
@@ -251,8 +251,13 @@ TEST_P(RealValueRun, ConstantQuotientsIntoADoubleKeepEveryDigit)
     const TBasicResult r = Run_Basic({"Dim Xd As Double", "Dim Wq As Word", "Dim R1 As Byte", "Dim R2 As Byte",
                                       "Dim R3 As Byte", "Wq = 445", "Xd = 3039 / Wq",
                                       "If Xd = 3039.0 / 445.0 Then R1 = 1", "Select Xd", "  Case 3039.0 / 445.0",
-                                      "    R2 = 1", "EndSelect", "If 3039.0 / 445.0 <> Xd Then R3 = 1"});
+                                      "    R2 = 1", "EndSelect", "If 3039.0 / 445.0 <> Xd Then R3 = 1",
+                                      "Dim Fe[3] As Float", "Fe[0] = 1 / 3", "Fe[1] = 225 / 2363463564",
+                                      "Fe[2] = 3039 / 445"});
     ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Element("Fe", 0, 4), std::bit_cast<uint32_t>(static_cast<float>(1.0 / 3.0)));
+    EXPECT_EQ(r.Element("Fe", 1, 4), std::bit_cast<uint32_t>(static_cast<float>(225.0 / 2363463564.0)));
+    EXPECT_EQ(r.Element("Fe", 2, 4), std::bit_cast<uint32_t>(static_cast<float>(3039.0 / 445.0)));
     EXPECT_EQ(r.Byte("R1"), 1);
     EXPECT_EQ(r.Byte("R2"), 1);
     EXPECT_EQ(r.Byte("R3"), 0);
