@@ -273,6 +273,12 @@ void Parse_Condition_Operand(const std::string&)
         CurrentOperand.IsSigned = 0;
     } else if (ConditionToken.empty()) {
         CurrentOperand.TypeCode = tcWord;
+    } else if (ConditionToken == "(") {
+        // A side that starts with a bracket is an expression, signed by what
+        // its own compile reads: the operand that the counter looked up last
+        // (Qv in "(W + W2) + Isqr(Qv)") is no operand of its own.
+        CurrentOperand = TOperand{};
+        CurrentOperand.TypeCode = tcWord;
     } else {
         Lookup_Quietly(ConditionToken);
         if (CurrentOperand.IsSigned == 1) SignedComparison = 1;

@@ -221,6 +221,13 @@ TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
         {"Sy = -3", "-86 = Sy ^ 87", true},
         {"Sy = -2", "-1 = 1 + Sy", true},
         {"Sy = -2", "3 - 4 = 1 + Sy", true},
+        // A side that starts with a bracket is signed by its own operands, not by a function's signed argument.
+        {"Wv = 20000 : Aw[0] = 20000 : Sw = 25", "(Wv + Aw[0]) + Isqr(Sw) > 6", true},
+        {"Wv = 20000 : Aw[0] = 20000 : Sw = 25", "6 < (Wv + Aw[0]) + Isqr(Sw)", true},
+        {"Wv = 20000 : Aw[0] = 20000 : Sw = 25", "(Wv + Aw[0]) + Abs(Sw) > 6", true},
+        {"Wv = 20000 : Aw[0] = 20000 : Sw = 25 : Bv = 6", "(Wv + Aw[0]) + (Bv / Abs(Sw)) > 6", true},
+        {"Wv = 100 : Sw = -100", "(Sw + 1) + Isqr(Wv) > 6", false},
+        {"Wv = 40000 : Sw = 25", "-(Wv) + Isqr(Sw) < 6", true},
     };
     std::vector<std::string> program = Case_Forms_Program(cases, {"Dim Bv2 As Byte", "Dim I As Word"});
     struct TStatementCase {
@@ -229,6 +236,7 @@ TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
     };
     const std::vector<TStatementCase> statements = {
         {"QE", 3}, {"QW", 0}, {"QR", 1}, {"QD", 1}, {"QU", 1}, {"QS", 2}, {"QC", 2}, {"QF", 7},
+        {"QG", 2}, {"QH", 1}, {"QK", 1}, {"QL", 6},
     };
     for (const TStatementCase& c : statements) program.push_back(std::string("Dim ") + c.Flag + " As Word");
     program.insert(program.end(), {
@@ -244,6 +252,11 @@ TEST_P(ComparisonSideRun, SidesKeepTheirWidthAndSign)
         "Select Bv - (7 - 41639)", "Case < 10", "QS = 1", "Case 41636", "QS = 2", "Case Else", "QS = 3", "EndSelect",
         "Sy = 0", "Select Sy", "Case > Sy + 40000", "QC = 1", "Case < Sy + 40000", "QC = 2", "EndSelect",
         "For I = 41630 To Bv - (7 - 41639)", "QF = QF + 1", "Next",
+        "Wv = 20000 : Aw[0] = 20000 : Sw = 25",
+        "If N = 0 Then", "QG = 1", "ElseIf (Wv + Aw[0]) + Abs(Sw) > 6 Then", "QG = 2", "EndIf",
+        "While (Wv + Aw[0]) + Isqr(Sw) > 6", "QH = 1", "Break", "Wend",
+        "Select (Wv + Aw[0]) + Isqr(Sw)", "Case < 6", "QK = 2", "Case 40005", "QK = 1", "EndSelect",
+        "For I = 40000 To (Wv + Aw[0]) + Isqr(Sw)", "QL = QL + 1", "Next",
     });
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
