@@ -595,20 +595,6 @@ TReadStore Read_Storing_Through(const TValueLook& v, const TReadLook& look)
     return {look.Read, Read_Store_Register(look.Read)};
 }
 
-// The pointer variable into a register while a value is held in others:
-// one above the near RAM is reached through the register itself, since the
-// general move would take its address through W0.
-void Move_Pointer_Variable(const std::string& name, const std::string& reg)
-{
-    if (PassNumber == 4 && Classify_Operand(name).Is_Far()) {
-        const std::string w = Get_Short_Register_Name(reg);
-        Emit_Instruction("Mov.w #" + name + "," + w);
-        Emit_Instruction("Mov.w [" + w + "]," + w);
-        return;
-    }
-    Move_Word_To_Word(name, reg);
-}
-
 }  // namespace
 
 void Compile_Ptr_Assignment(int32_t width)
@@ -673,7 +659,7 @@ void Compile_Ptr_Assignment(int32_t width)
         // A Ptr read stores straight through the variable in W3 or W4.
         if (const TReadStore through = Read_Storing_Through(v, look); through.Read != 0) {
             const int32_t reg = through.Register;
-            Move_Pointer_Variable(p.Name, "WREG" + std::to_string(reg));
+            Move_Word_To_Word(p.Name, "WREG" + std::to_string(reg));
             Peek_Item();
             const std::string keyword = ItemText;
             Call_Builtin_Function(keyword, Element_Type(width, false),
@@ -683,11 +669,11 @@ void Compile_Ptr_Assignment(int32_t width)
             return;
         }
         if (direct) {
-            Move_Pointer_Variable(p.Name, pointer);
+            Move_Word_To_Word(p.Name, pointer);
             if (!Load_Operand(type, element, 0)) made = tcEmpty;
         } else if (look.Registers.empty()) {
             if (!Load_Value_Into(type, "WREG0")) made = tcEmpty;
-            Move_Pointer_Variable(p.Name, pointer);
+            Move_Word_To_Word(p.Name, pointer);
             if (made != tcEmpty) Move_Element(type, "WREG0", element);
         } else {
             // A read through working registers: the variable goes into the
@@ -699,7 +685,7 @@ void Compile_Ptr_Assignment(int32_t width)
             if (Free_Register_Group(Words_Of(width), kept) != 0) kept.push_back(store);
             const std::string reg = "WREG" + std::to_string(Free_Register_Group(Words_Of(width), kept));
             if (!Load_Value_Into(type, reg)) made = tcEmpty;
-            Move_Pointer_Variable(p.Name, "WREG" + std::to_string(store));
+            Move_Word_To_Word(p.Name, "WREG" + std::to_string(store));
             if (made != tcEmpty)
                 Move_Element(type, reg, "[W" + std::to_string(store) + (width >= 32 ? "++]" : "]"));
         }

@@ -27,7 +27,6 @@
 #include "compiler/text/scanner.h"
 #include "compiler/text/unbuilt_statements.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -217,11 +216,9 @@ void Read_Expression_Operand()
     } else if (FloatConstantExpressionFlag == 1) {
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17Lg", x);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcFloatConst;
-        ConditionToken = text;
+        ConditionToken = Format_Float_Value(x, 17);
     } else {
         TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,

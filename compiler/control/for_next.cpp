@@ -1,6 +1,5 @@
 #include "compiler/control/for_next.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -125,9 +124,7 @@ bool Fold_Constant_Expression(TForValue& value)
     if (IntegerConstantExpressionFlag == 1) {
         value = {std::to_string(Evaluate_Constant_Number()), tcIntConst};
     } else if (FloatConstantExpressionFlag == 1) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17Lg", Evaluate_Float_Constant_Expression());
-        value = {text, tcFloatConst};
+        value = {Format_Float_Value(Evaluate_Float_Constant_Expression(), 17), tcFloatConst};
     } else {
         return false;
     }

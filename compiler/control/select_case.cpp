@@ -1,6 +1,5 @@
 #include "compiler/control/select_case.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "compiler/arrays/array_elements.h"
@@ -215,9 +214,7 @@ bool Expression_Operand(char sign)
         const bool floating = IntegerConstantExpressionFlag != 1;
         std::string text;
         if (floating) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.17Lg", Evaluate_Float_Constant_Expression());
-            text = buffer;
+            text = Format_Float_Value(Evaluate_Float_Constant_Expression(), 17);
         } else {
             text = std::to_string(Evaluate_Constant_Number());
         }

@@ -293,6 +293,14 @@ void Emit_Mov_To(TOperandSize size, const std::string& source, const std::string
         Emit_Instruction(mov + "WREG," + destination);
         return;
     }
+    if (from.Is_Far() && size == osWord && !to.Is_Memory() && Names_Register(to)) {
+        // A word into a W register: the register itself carries the address,
+        // so that W0 keeps what it holds (a value made before the move).
+        const std::string reg = W_Name(to.Register());
+        Emit_Instruction("Mov.w #" + source + "," + reg);
+        Emit_Instruction("Mov.w [" + reg + "]," + reg);
+        return;
+    }
     if (from.Is_Far() || byteFromMemory) {
         Emit_Instruction("Mov.w #" + source + ",W0");
         if (to.Is_Memory()) {

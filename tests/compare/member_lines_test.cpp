@@ -124,7 +124,7 @@ TEST_F(MemberLines, Words)
     EXPECT_EQ(Jump("CMPGE__BT__WD__DS", "NB1", "[W2]"), Asm({"mov.b nb1,wreg", "ze w0,w0", "sub.w w0,[w2],[w15]", "bra geu,l1"}));
     EXPECT_EQ(Jump("CMPEQ__WD__WD__DS", "WREG1", "WREG2"), Asm({"sub.w w1,w2,[w15]", "bra z,l1"}));
     EXPECT_EQ(Jump("CMPLE__WD__WD__DS", "FW1", "NW2"),
-              Asm({"mov.w #fw1,w0", "mov.w [w0],w1", "mov.w nw2,w0", "sub.w w1,w0,[w15]", "bra leu,l1"}));
+              Asm({"mov.w #fw1,w1", "mov.w [w1],w1", "mov.w nw2,w0", "sub.w w1,w0,[w15]", "bra leu,l1"}));
     EXPECT_EQ(Jump("CMPLE__WD__WD__DS", "NW1", "NW2"), Asm({"mov.w nw2,w0", "mov.w nw1,w1", "sub.w w1,w0,[w15]", "bra leu,l1"}));
 }
 

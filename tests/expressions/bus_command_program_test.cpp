@@ -633,6 +633,35 @@ TEST_F(HbusRuns, ValueFormsReachTheBusAndTheirDestinations)
     Expect_Value_Forms(r, Slaves, "HBusOut");
 }
 
+// Commands that the device at $A2 refuses, of each output and input form,
+// and the destinations that none of them may write.
+std::vector<std::string> Refused_Commands_Program(const std::string& out, const std::string& in)
+{
+    return {"Dim Ad As Word = $00D0", "Dim X4 As Byte = $77", "Dim Y As Word = $1234", "Dim Bt As Bit = 0",
+            "Dim Buf[3] As Byte", "Dim E[2] As Word", "Dim Z As Byte", "Dim V As Word = 321", "Dim Dn As Byte",
+            "Buf[0] = 9", "Buf[1] = 8", "E[1] = $5555",
+            out + "$A2, Ad, [$05, $99]",        // the data would reach register 5 of $D0
+            out + "$A2, Ad, [Dec V, \"ab\"]",   // channel items, then the stop of the list
+            out + "$A2, [$D0, $06, $98]",       // no address: the first item would be a control byte
+            in + "$A2, Ad, [X4]",               // reads: nothing stored
+            "Y = " + in + "$A2, Ad",
+            in + "$A2, Ad, [Bt, E[1]]",
+            in + "$A2, Ad, [Str Buf\\2]"};
+}
+
+// Every destination of the refused commands keeps its value; Z holds what
+// the register slave at $D0 gave back afterwards.
+void Expect_Destinations_Kept(const TBasicResult& r, const std::string& where)
+{
+    EXPECT_EQ(r.Byte("X4"), 0x77) << where;
+    EXPECT_EQ(r.Word("Y"), 0x1234) << where;
+    EXPECT_FALSE(r.Bit("BT")) << where;
+    EXPECT_EQ(r.Element("E", 1, 2), 0x5555u) << where;
+    EXPECT_EQ(r.Element("Buf", 0, 1), 9u) << where;
+    EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
+    EXPECT_EQ(r.Byte("Z"), 0x42) << where;
+}
+
 // A device that does not acknowledge its control byte ends the command: no
 // byte of it reaches the device that its address byte names, and no
 // destination is written. Each refused command leaves one start, the
@@ -649,19 +678,9 @@ TEST_F(SoftBusRuns, ANotAcknowledgedControlByteEndsTheCommand)
         for (const auto& fam : families) {
             const std::string out = fam.Out, in = fam.In;
             Device = device;
-            const TBasicResult r = Run_Basic(
-                {"Dim Ad As Word = $00D0", "Dim X4 As Byte = $77", "Dim Y As Word = $1234", "Dim Bt As Bit = 0",
-                 "Dim Buf[3] As Byte", "Dim E[2] As Word", "Dim Z As Byte", "Dim V As Word = 321", "Buf[0] = 9",
-                 "Buf[1] = 8", "E[1] = $5555",
-                 out + "$A2, Ad, [$05, $99]",            // the data would reach register 5 of $D0
-                 out + "$A2, Ad, [Dec V, \"ab\"]",       // channel items, then the stop of the list
-                 out + "$A2, [$D0, $06, $98]",           // no address: the first item finds no device
-                 in + "$A2, Ad, [X4]",                   // reads: nothing stored
-                 "Y = " + in + "$A2, Ad",
-                 in + "$A2, Ad, [Bt, E[1]]",
-                 in + "$A2, Ad, [Str Buf\\2]",
-                 out + "$D0, 7, [$42]", in + "$D0, 7, [Z]"},
-                40'000'000);
+            std::vector<std::string> program = Refused_Commands_Program(out, in);
+            program.insert(program.end(), {out + "$D0, 7, [$42]", in + "$D0, 7, [Z]"});
+            const TBasicResult r = Run_Basic(program, 40'000'000);
             const std::string where = std::string(device) + " " + fam.Out;
             ASSERT_TRUE(r.Ran()) << where << r.Report();
             const sim24::I2cSlaves& slaves = fam.Declared ? Declared.slaves : Named.slaves;
@@ -670,13 +689,7 @@ TEST_F(SoftBusRuns, ANotAcknowledgedControlByteEndsTheCommand)
             EXPECT_EQ(slaves.trace_text(), refused + "S D0 A 07 A 42 A P S D0 A 07 A Sr D1 A 42 N P") << where;
             for (int reg : {5, 6, 0x30, 0x31, 0x32})
                 EXPECT_EQ(slaves.registers[reg], reg) << where << " register " << reg;
-            EXPECT_EQ(r.Byte("X4"), 0x77) << where;
-            EXPECT_EQ(r.Word("Y"), 0x1234) << where;
-            EXPECT_FALSE(r.Bit("BT")) << where;
-            EXPECT_EQ(r.Element("E", 1, 2), 0x5555u) << where;
-            EXPECT_EQ(r.Element("Buf", 0, 1), 9u) << where;
-            EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
-            EXPECT_EQ(r.Byte("Z"), 0x42) << where;
+            Expect_Destinations_Kept(r, where);
         }
     }
 }
@@ -690,19 +703,9 @@ TEST_F(SoftBusRuns, ANotAcknowledgedControlByteEndsTheCommand)
 // at $D0 answers; the device at $A2 never does.
 TEST_F(HbusRuns, AWaitThatGivesUpEndsTheCommand)
 {
-    const std::vector<std::string> program = {
-        "Dim Ad As Word = $00D0", "Dim X4 As Byte = $77", "Dim Y As Word = $1234", "Dim Bt As Bit = 0",
-        "Dim Buf[3] As Byte", "Dim E[2] As Word", "Dim Z As Byte", "Dim V As Word = 321", "Dim Dn As Byte",
-        "Buf[0] = 9", "Buf[1] = 8", "E[1] = $5555",
-        "HBusOut $A2, Ad, [$05, $99]",         // the data would reach register 5 of $D0
-        "HBusOut $A2, Ad, [Dec V, \"ab\"]",    // channel items, then the stop of the list
-        "HBusOut $A2, [$D0, $06, $98]",        // no address: the first item would be a control byte
-        "HBusIn $A2, Ad, [X4]",                // reads: nothing stored
-        "Y = HBusIn $A2, Ad",
-        "HBusIn $A2, Ad, [Bt, E[1]]",
-        "HBusIn $A2, Ad, [Str Buf\\2]",
-        "HBStop",                              // a stop after a refused command sends nothing
-        "HBusOut $D0, 7, [$42]", "HBusIn $D0, 7, [Z]", "Dn = 1"};
+    std::vector<std::string> program = Refused_Commands_Program("HBusOut ", "HBusIn ");
+    program.insert(program.end(), {"HBStop",   // a stop after a refused command sends nothing
+                                   "HBusOut $D0, 7, [$42]", "HBusIn $D0, 7, [Z]", "Dn = 1"});
     Module.hung_address = 0xA2;
     for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
         Device = device;
@@ -714,13 +717,7 @@ TEST_F(HbusRuns, AWaitThatGivesUpEndsTheCommand)
         EXPECT_EQ(Slaves.trace_text(), refused + "S D0 A 07 A 42 A P S D0 A 07 A Sr D1 A 42 N P") << where;
         for (int reg : {5, 6, 0x30, 0x31, 0x32, 0x61})
             EXPECT_EQ(Slaves.registers[reg], reg) << where << " register " << reg;
-        EXPECT_EQ(r.Byte("X4"), 0x77) << where;
-        EXPECT_EQ(r.Word("Y"), 0x1234) << where;
-        EXPECT_FALSE(r.Bit("BT")) << where;
-        EXPECT_EQ(r.Element("E", 1, 2), 0x5555u) << where;
-        EXPECT_EQ(r.Element("Buf", 0, 1), 9u) << where;
-        EXPECT_EQ(r.Element("Buf", 1, 1), 8u) << where;
-        EXPECT_EQ(r.Byte("Z"), 0x42) << where;
+        Expect_Destinations_Kept(r, where);
         EXPECT_EQ(r.Byte("Dn"), 1) << where;
     }
 }
