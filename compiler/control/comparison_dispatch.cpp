@@ -24,7 +24,6 @@ uint8_t ComparisonCount = 0;
 uint8_t ConditionNotFlag = 0;
 uint8_t JumpIfTrueFlag = 0;
 char OperandSignChar = ' ';
-char SignBeforeOperand = ' ';
 std::array<bool, 3> ConstantMinus{};
 uint8_t SignedComparison = 0;
 

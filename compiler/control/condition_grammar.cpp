@@ -200,8 +200,8 @@ void Parse_Right_Operand(const std::string& label)
     ++ComparisonCount;
     Parse_Operand_Expression(label);
     // The minus of a constant on the left stays the comparison's sign beside
-    // a right operand that is no constant, also one whose first number the
-    // scanner read (-86 = 87 ^ Sx).
+    // a right operand that is no constant, whatever the right side's reader
+    // made of its own first sign or number (-86 = 87 ^ Sx, -5 < -Wv + 2).
     if (ConstantMinus[1] && ConditionOperandKind[1] == "C" && ConditionOperandKind[2] != "C") OperandSignChar = '-';
     ConditionOperandSlot = 1;
 }

@@ -228,8 +228,9 @@ void Read_Expression_Operand()
         // a single operand with the sign does.
         const bool signedStart = Is_Integer_Kind(t.Kind) && (Next_Char() == '-' || Next_Char() == '~');
         // The minus that starts the expression is computed with it: the
-        // token reader's sign for a constant does not stand for this side.
-        if (Next_Char() == '-') OperandSignChar = SignBeforeOperand;
+        // token reader's sign for a constant does not stand for this side
+        // (a left constant's own minus comes back after the right side).
+        if (Next_Char() == '-') OperandSignChar = ' ';
         if (signedStart) {
             t = {tcDword, 'D'};
             SignedComparison = 1;

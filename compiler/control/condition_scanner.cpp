@@ -180,7 +180,6 @@ bool Minus_Before_Constant(const std::string& token)
 void Read_Condition_Value()
 {
     const char signBefore = OperandSignChar;
-    SignBeforeOperand = signBefore;
     OperandSignChar = ' ';
     Skip_Condition_Blanks();
     ItemText.clear();

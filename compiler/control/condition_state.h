@@ -18,6 +18,5 @@ extern uint8_t ComparisonCount;                         // comparisons of the co
 extern uint8_t ConditionNotFlag;                        // the condition has a NOT
 extern uint8_t JumpIfTrueFlag;                          // the block jumps when the condition holds
 extern char OperandSignChar;                            // '-' after a number read with a leading minus, else ' '
-extern char SignBeforeOperand;                          // OperandSignChar as it stood before the last operand was read
 extern std::array<bool, 3> ConstantMinus;               // the constant at [1] / [2] was written with a minus
 extern uint8_t SignedComparison;                        // a signed operand takes part
