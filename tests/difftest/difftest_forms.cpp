@@ -14,7 +14,10 @@
 //   zero;
 // - an expression with a real operand or a real destination is computed in
 //   IEEE single (or double, where a Double takes part) by the host, each
-//   operation rounded; a real stored into an integer is cut toward zero;
+//   operation rounded (a bracket of constants inside it too); a real stored
+//   into an integer is cut toward zero;
+// - a whole expression of constants is folded exactly: rounded once into a
+//   real destination, cut toward zero into an integer one;
 // - a store keeps the destination's low bits; a Bit takes bit 0;
 // - a Bit operand is 0 or 1 without a sign; a complemented Byte or Word
 //   without a sign is a negative number in a real expression, a
@@ -126,8 +129,20 @@ bool Only_Arithmetic(const TNode& n)
     return !n.Op || (std::strchr("+-*/", n.Op) && Only_Arithmetic(*n.L) && Only_Arithmetic(*n.Rt));
 }
 
-// A bracket of constants in a real context is folded exactly and rounded
-// once.
+// A real literal, with or without its minus (not a real variable).
+bool Is_Real_Literal(const TNode& n)
+{
+    const size_t digit = n.Text.starts_with("-") ? 1 : 0;
+    return !n.Op && Info(n.Kind).Real && n.Text.size() > digit && std::isdigit(static_cast<unsigned char>(n.Text[digit]));
+}
+
+// Integer constants and real literals only.
+bool All_Literal(const TNode& n)
+{
+    return n.Op ? All_Literal(*n.L) && All_Literal(*n.Rt) : n.Constant || Is_Real_Literal(n);
+}
+
+// A whole expression of constants with a real operand, folded exactly.
 long double Folded_Real(const TNode& n)
 {
     if (!n.Op) return Info(n.Kind).Real ? n.R : static_cast<long double>(n.I);
@@ -142,12 +157,6 @@ long double Folded_Real(const TNode& n)
 
 TValue Evaluate(const TNode& n, const TContext& c)
 {
-    if (c.Real && n.Op && All_Constant(n) && Only_Arithmetic(n)) {
-        TValue v;
-        v.R = Round_Real(static_cast<double>(Folded_Real(n)), c);
-        if (!std::isfinite(v.R) || std::fabs(v.R) > 1e15) return TValue{false};
-        return v;
-    }
     if (c.Real && Integer_Op_In_Real(n, c)) {
         TValue v;
         v.R = static_cast<double>(n.Op == '&' ? n.L->I & n.Rt->I : n.Op == '|' ? n.L->I | n.Rt->I : n.L->I ^ n.Rt->I);
@@ -436,9 +445,7 @@ TNodeP Tree(TProgram& p, int depth, bool realAllowed)
 bool Holds_Whole_Real_Literal(const TNode& n)
 {
     if (n.Op) return Holds_Whole_Real_Literal(*n.L) || Holds_Whole_Real_Literal(*n.Rt);
-    const size_t digit = n.Text.starts_with("-") ? 1 : 0;
-    return n.Kind == TKind::Float && n.Text.size() > digit && std::isdigit(static_cast<unsigned char>(n.Text[digit])) &&
-           n.R == std::trunc(n.R);
+    return Is_Real_Literal(n) && n.R == std::trunc(n.R);
 }
 
 bool Holds_Bit(const TNode& n) { return n.Op ? Holds_Bit(*n.L) || Holds_Bit(*n.Rt) : n.Bit; }
@@ -472,7 +479,15 @@ std::string Stored_Text(const TNode& n, TKind dest, bool twoIntoReal = false, bo
     // is computed as an integer constant (Dv + 410.0 keeps all 32 bits of
     // Dv, Dv + 410.5 is rounded to a Float): the model leaves those out.
     if (c.Real && !Info(dest).Real && Holds_Whole_Real_Literal(n)) return "";
-    const TValue v = Evaluate(n, c);
+    const bool folded = c.Real && n.Op && All_Literal(n) && Only_Arithmetic(n);
+    TValue v;
+    if (folded) {
+        const long double exact = Folded_Real(n);
+        v.R = Info(dest).Real ? Round_Real(static_cast<double>(exact), c) : static_cast<double>(std::trunc(exact));
+        if (!std::isfinite(v.R) || std::fabs(v.R) > 1e15) return "";
+    } else {
+        v = Evaluate(n, c);
+    }
     if (!v.Ok) return "";
     if (c.Real) {
         if (Info(dest).Real) return Value_Text_Of_Real(v.R, dest);

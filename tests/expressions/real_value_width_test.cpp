@@ -39,7 +39,8 @@ protected:
                 "Sd = -100000",       "Tb = 1",              "Cn = 3",              "Ix = 1",
                 "Aw[1] = 40000",      "Asw[1] = -1234",      "Ab[1] = 77",          "Xa = 0.5",
                 "Dim Fl As Float",    "Dim Af[4] As Float",  "Fl = -1095581056",    "Af[1] = -1095581056",
-                "Proc Pfl(Xf As Float), Float",              "  Result = Xf",       "EndProc"};
+                "Proc Pfl(Xf As Float), Float",              "  Result = Xf",       "EndProc",
+                "Dim Fo As Float",    "Fo = 1"};
     }
 
     // Runs the statements and checks each destination against its value.
@@ -261,6 +262,34 @@ TEST_P(RealValueRun, ConstantQuotientsKeepEveryDigit)
     EXPECT_EQ(r.Byte("R1"), 1);
     EXPECT_EQ(r.Byte("R2"), 1);
     EXPECT_EQ(r.Byte("R3"), 0);
+}
+
+// A whole expression of constants is folded exactly: rounded once into a
+// real destination, cut toward zero into an integer one (-27633 * -403.75
+// is 11156823.75, whose Float would be 11156824). A bracket of constants
+// inside a real expression is computed as the run time computes the same
+// bracket of variables: operation by operation, in the expression's
+// precision.
+TEST_P(RealValueRun, ConstantsFoldAsTheirContextComputes)
+{
+    const float singleSum = 230.0f + static_cast<float>(-1083494326.0);
+    Expect_Values({
+        {"230 + -1083494326", "Float", -1083494096.0},
+        {"Fo * (230 + -1083494326)", "Float", singleSum},
+        {"(230 + -1083494326) * Fo", "Float", singleSum},
+        {"Xa * (230 + -1083494326) * 2", "Double", -1083494096.0},
+    });
+    const TBasicResult r = Run_Basic({"Dim Si As SDword", "Dim Wi As Word", "Dim Sj As SDword", "Dim Fa As Float",
+                                      "Dim Qda As SDword", "Dim Qdb As SDword", "Dim Fq As Float", "Dim Fr As Float",
+                                      "Si = -27633 * -403.75", "Wi = 3 * 2.75", "Sj = (1 - 16777218) * 1.5",
+                                      "Qda = 230", "Qdb = -1083494326", "Fq = 1", "Fa = Fq * (Qda + Qdb)",
+                                      "Fr = Fq * (230 + -1083494326)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("Si")), 11156823);
+    EXPECT_EQ(r.Word("Wi"), 8);
+    EXPECT_EQ(static_cast<int32_t>(r.Dword("Sj")), -25165825);
+    EXPECT_EQ(r.Dword("Fa"), std::bit_cast<uint32_t>(singleSum));
+    EXPECT_EQ(r.Dword("Fr"), r.Dword("Fa"));
 }
 
 }  // namespace realwidthtest
