@@ -1242,10 +1242,12 @@ void Form_Pointer(TProgram& p)
 // three operands: a longer one is refused into a bit); ElseIf chains.
 // The bit that a one-operation expression leaves in a Bit: bit 0 of its
 // value, but a byte And-ed with one bit of a byte written after it (Bv & 64)
-// is the test of that bit.
+// is the test of that bit. An element of an SByte array is read into a word
+// with its sign, which And leaves as bit 0 as it does a word's.
 int64_t Bit_Stored(const TNode& n, int64_t value)
 {
-    const bool byteTest = n.Op == '&' && !n.L->Op && !n.L->Constant && !n.L->Call &&
+    const bool signedElement = n.Op && n.L->Kind == TKind::SByte && n.L->Text.find('[') != std::string::npos;
+    const bool byteTest = n.Op == '&' && !n.L->Op && !n.L->Constant && !n.L->Call && !signedElement &&
                           (n.L->Kind == TKind::Byte || n.L->Kind == TKind::SByte) && n.L->Text[0] != '-' &&
                           n.L->Text[0] != '~' && n.Rt->Constant && n.Rt->I >= 1 && n.Rt->I <= 128 &&
                           (n.Rt->I & (n.Rt->I - 1)) == 0;
