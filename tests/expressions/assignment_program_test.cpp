@@ -382,7 +382,10 @@ TEST_F(AssignmentProgram, Errors)
 }
 
 // A bit receives bit 0 of what is stored, whatever the operands: a
-// constant beside a bit, a folded constant and a byte alike.
+// constant beside a bit, a folded constant and a byte alike; only a byte
+// (a variable or an element of a Byte array) And-ed with one bit written
+// after it gives that bit. A word, and an element of an SByte array (read
+// into a word with its sign), give bit 0 there too.
 using AssignmentOnEachFamily = OnEachFamily<AssignmentProgram>;
 INSTANTIATE_TEST_SUITE_P(Families, AssignmentOnEachFamily,
                          ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), Family_Device_Name);
@@ -397,9 +400,12 @@ TEST_P(AssignmentOnEachFamily, BitsTakeBitZeroOfTheResult)
         {"K = 2 & F1", false},  {"K = F1 & 2", false},  {"K = 3 & F1", true},   {"K = 6 & F2", false},
         {"K = 2 | F2", false},  {"K = F2 | 2", false},  {"K = 2 | F1", true},   {"K = 5 | F2", true},
         {"K = 2 ^ F1", true},   {"K = F2 ^ 3", true},   {"K = 2 & 6", false},   {"K = 6", false},
-        {"K = B & 2", false},   {"K = 4 | B", true},
+        {"K = B & 2", false},   {"K = 4 | B", true},    {"K = Bq & 4", true},   {"K = Ab[2] & 4", true},
+        {"K = Ab[I] & 4", true}, {"K = Aq[2] & 4", false}, {"K = Aq[I] & 4", false}, {"K = Wq & 4", false},
     };
-    std::vector<std::string> lines = {"F1 = 1", "F2 = 0", "B = 1"};
+    std::vector<std::string> lines = {"Dim Bq As Byte", "Dim Wq As Word", "Dim Ab[3] As Byte", "Dim Aq[3] As SByte",
+                                      "Dim I As Byte", "F1 = 1", "F2 = 0", "B = 1", "Bq = 7", "Wq = 7", "Ab[2] = 7",
+                                      "Aq[2] = 7", "I = 2"};
     for (size_t k = 0; k < cases.size(); ++k) {
         const std::string name = "K" + std::to_string(k) + "X";
         lines.insert(lines.begin(), "Dim " + name + " As Bit");
