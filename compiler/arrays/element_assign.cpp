@@ -483,10 +483,7 @@ bool Assign_Function_To_Element(int32_t arrayType, const std::string& array, uin
     const bool compiled = Dispatch_Builtin_Function(keyword, destinationSigned, type, "WREG0", 0);
     if (keep) Emit_Instruction("Pop W13");
     if (!compiled) return false;
-    if (prefix == '-' && kind == vkFloat && IntegerResultInReal == "WREG0")
-        Negate_Converted_Integer(vkFloat, "WREG0");
-    else
-        Apply_Sign_In_Place(prefix, kind, "WREG0", 0);
+    if (prefix != '-' || !Negate_Integer_Result(kind, "WREG0")) Apply_Sign_In_Place(prefix, kind, "WREG0", 0);
     Store(d, source, "WREG0", 0, destinationSigned);
     return true;
 }

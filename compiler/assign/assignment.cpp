@@ -8,6 +8,7 @@
 #include "compiler/commands/builtin_functions.h"
 #include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
+#include "compiler/emit/sign_prefix.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/arrays/array_operands.h"
@@ -114,10 +115,7 @@ constexpr TPrefixRow PrefixRows[] = {
 void Apply_Prefix(char prefix, const TDestination& d, bool builtin = false)
 {
     if (prefix != '-' && prefix != '~') return;
-    if (builtin && prefix == '-' && (d.Type == tcFloat || d.Type == tcDouble) && IntegerResultInReal == d.Name) {
-        Negate_Converted_Integer(d.Type == tcFloat ? vkFloat : vkDouble, d.Name);
-        return;
-    }
+    if (builtin && prefix == '-' && Negate_Integer_Result(Value_Kind_Of_Type(d.Type), d.Name)) return;
     if (d.Type == tcBit) {
         (prefix == '-' ? Negate_Bit_To_Bit : Complement_Bit_To_Bit)(d.Name, d.Bit, d.Name, d.Bit);
         return;

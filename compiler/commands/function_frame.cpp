@@ -10,6 +10,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
@@ -226,6 +227,13 @@ void Note_Integer_Result(int32_t destinationType, const std::string& destination
 {
     if (destinationType == tcFloat || destinationType == tcDouble || destinationType == tcFloatArray)
         IntegerResultInReal = destination;
+}
+
+bool Negate_Integer_Result(TValueKind kind, const std::string& destination)
+{
+    if ((kind != vkFloat && kind != vkDouble) || IntegerResultInReal != destination) return false;
+    Negate_Converted_Integer(kind, destination);
+    return true;
 }
 
 void Store_Function_Result(TResultWidth width, int32_t destinationType, const std::string& destination, uint8_t bit,

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/emit/value_kinds.h"
+
 enum TParenVariant : uint8_t { pvNone, pvOptional, pvCounted };
 
 struct TFunctionFrame {
@@ -96,3 +98,7 @@ extern std::string IntegerResultInReal;
 // Marks the destination as holding a converted integer when its type is a
 // float or a double (or a float element).
 void Note_Integer_Result(int32_t destinationType, const std::string& destination);
+// A minus before a built-in function whose integer result was converted into
+// `destination`, a float or double of that kind: the integer negated there
+// (its zero stays +0.0). False, writing nothing, for any other value.
+bool Negate_Integer_Result(TValueKind kind, const std::string& destination);

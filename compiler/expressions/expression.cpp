@@ -31,7 +31,6 @@
 #include "compiler/expressions/operand_count.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/emit/sign_prefix.h"
-#include "compiler/operations/negate.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -256,10 +255,7 @@ void Take_Current_Operand()
 // any other operand.
 bool Negate_Integer_Function_Result()
 {
-    const bool real = ParsedOperandType == tcFloat || ParsedOperandType == tcDouble;
-    if (!real || IntegerResultInReal != ParsedOperandText) return false;
-    Negate_Converted_Integer(ParsedOperandType == tcFloat ? vkFloat : vkDouble, ParsedOperandText);
-    return true;
+    return Negate_Integer_Result(Value_Kind_Of_Type(ParsedOperandType), ParsedOperandText);
 }
 
 void Compile_Parenthesised()
