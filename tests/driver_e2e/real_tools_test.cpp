@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "tests/driver_e2e/compiler_install.h"
 #include "tests/sim/sim24_real.h"
 
@@ -198,24 +199,90 @@ TEST_P(RealTools, ConfigurationWordsOfNamedSettings)
     }
 }
 
-// A handler of a vector whose table slot the real linker cannot place (it
-// aborts for those vector names: see the handler links in the expression
-// tests): the compile ends as a link error with the linker's own lines, the
-// exit code 1 and no hex file, never as a success.
-TEST_P(RealTools, AHandlerTheLinkerCannotPlaceIsALinkError)
+// The vector names of a device, in vector order from 0: the [ISRSTART]
+// section of its description file in the installation.
+std::vector<std::string> Vector_Names(const TCompilerInstall& install, const std::string& device)
+{
+    std::vector<std::string> names;
+    bool inside = false;
+    for (const std::string& line : Read_Lines(install.Inst + "includes/qdi/P" + device + ".qdi")) {
+        const std::string word = line.substr(0, line.find_first_of(" \t;"));
+        if (word == "[ISRSTART]") inside = true;
+        else if (word == "[ISREND]") break;
+        else if (inside && !word.empty()) names.push_back(word);
+    }
+    return names;
+}
+
+// The addresses of the symbols of a linked .cof, by name (coff-objdump -t).
+std::map<std::string, uint32_t> Symbol_Addresses(const std::string& cof)
+{
+    const TProcessResult run = Run_Process({sim24::real::toolchain_dir() + "bin/coff-objdump", "-t", cof});
+    std::map<std::string, uint32_t> addresses;
+    for (const std::string& line : Output_Lines(run)) {
+        // "[ 12](sec  1)(fl 0x00)(ty   0)(scl   2) (nx 0) 0x00000234 __T1Interrupt"
+        const size_t at = line.rfind(" 0x");
+        if (line.rfind("[", 0) != 0 || at == std::string::npos) continue;
+        const size_t name = line.find(' ', at + 1);
+        if (name == std::string::npos) continue;
+        addresses[line.substr(name + 1)] = static_cast<uint32_t>(std::stoul(line.substr(at + 1, name - at - 1), nullptr, 16));
+    }
+    return addresses;
+}
+
+// A handler of every vector of the device links, and each lands in its own
+// slot of the interrupt vector table: the slot of vector n is the program
+// word at 0x4 + 2n, and it holds the address of the handler's label. A
+// program of more than 16K instruction words links and converts to hex on
+// the 33EP512MU810 too, whose program memory the linker gives whole.
+TEST_P(RealTools, EveryVectorsHandlerLandsInItsSlotOfTheVectorTable)
 {
     const std::string device = GetParam();
-    const std::string program = Install.Program(
-        "vector.bas", "Device " + device + "\r\nDim T As Word\r\nGoTo Main\r\nIsr 12\r\nT = T + 1\r\nEndIsr\r\n"
-                      "Main:\r\nT = 2\r\nEnd\r\n");
+    const std::vector<std::string> names = Vector_Names(Install, device);
+    ASSERT_GT(names.size(), 100u) << device;
+    std::string text = "Device " + device + "\r\nDim T As Word\r\nGoTo Main\r\n";
+    // Vector 0 takes no handler of the program's own.
+    for (size_t v = 1; v < names.size(); ++v)
+        text += "Isr " + std::to_string(v) + "\r\nT = T + " + std::to_string(v + 1) + "\r\nEndIsr\r\n";
+    text += "Main:\r\nT = 2\r\nEnd\r\n";
+    const std::string program = Install.Program("vectors.bas", text);
     const TProgramRun run = Install.Dranik({program});
-    EXPECT_EQ(run.ExitCode, 1) << run.Stdout;
-    const TLineList result = Read_Lines(Install.Work + "vector.mxe");
-    ASSERT_GE(result.size(), 3u);
-    EXPECT_EQ(result.front(), "Assembler Errors");
-    EXPECT_EQ(result[1], "Linker Error \"Link Error: can't locate vector table base address\"");
-    EXPECT_EQ(result.back(), "Hex file not Created");
-    EXPECT_FALSE(File_Exists(Install.Work + "vector.hex"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Stdout << Read_Text(Install.Work + "vectors.mxe");
+    const std::map<uint32_t, uint8_t> bytes = Hex_Bytes(Read_Text(Install.Work + "vectors.hex"));
+    const std::map<std::string, uint32_t> symbols = Symbol_Addresses(Install.Work + "vectors.cof");
+    for (size_t v = 1; v < names.size(); ++v) {
+        const auto handler = symbols.find("__" + names[v]);
+        ASSERT_NE(handler, symbols.end()) << names[v];
+        // Four hex bytes per program word: low, high, upper, phantom.
+        const uint32_t slot = (0x4 + 2 * static_cast<uint32_t>(v)) * 2;
+        uint32_t entry = 0;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const auto b = bytes.find(slot + k);
+            ASSERT_NE(b, bytes.end()) << names[v];
+            entry |= static_cast<uint32_t>(b->second) << (8 * k);
+        }
+        EXPECT_EQ(entry, handler->second) << "vector " << v << " " << names[v];
+    }
+}
+
+TEST(RealToolsLarge, AProgramBeyondSixteenThousandWordsMakesItsHexFile)
+{
+    const std::string device = "33EP512MU810";
+    TCompilerInstall install;
+    if (!install.Install_Real_Tools({device}))
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: no compile with the real tools";
+    std::string text = "Device " + device + "\r\nDim Ww As Word\r\n";
+    for (int i = 0; i < 11000; ++i)
+        text += "Ww = Ww + " + std::to_string(i % 7 + 1) + "\r\n";
+    const std::string program = install.Program("large.bas", text);
+    const TProgramRun run = install.Dranik({program});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stdout << Read_Text(install.Work + "large.mxe");
+    const std::string size = Listing_Code_Size(Read_Lines(install.Work + "large.lst"));
+    ASSERT_NE(size, "(none)");
+    EXPECT_GT(std::stoul(size) / 2, 16384u) << "instruction words";
+    const std::map<uint32_t, uint8_t> bytes = Hex_Bytes(Read_Text(install.Work + "large.hex"));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_GT(bytes.rbegin()->first / 2, 0x8000u) << "the hex file reaches beyond 16K words";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedDevices, RealTools, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
