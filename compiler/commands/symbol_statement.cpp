@@ -91,7 +91,7 @@ void Compile_Symbol(uint8_t local)
         Mangle_Short_Name_In_Place(name);
         const std::string key = local ? CurrentProcKey + "_" + name : name;
         if (!Check_Compiler_Name_Taken(key, ItemOriginalCase)) {
-            Note_Declared_Symbol(key, "Duplicate Variable '" + ItemOriginalCase + "' ");
+            Note_Declared_Symbol(key, "Duplicate Variable " + Duplicate_Name_Text(key, ItemOriginalCase));
             Pass_Over_Statement();
         }
         return;
@@ -122,7 +122,7 @@ void Compile_Symbol(uint8_t local)
     const std::string key = local ? CurrentProcKey + "_" + name : name;
     const std::string spelling = local ? CurrentProcSpelling + "_" + written : written;
     if (PassNumber == 1 && Lookup_Named_Var(0, key)) {
-        Report_Error_Pass1_Text(msgOwnText, "Duplicate declaration '" + name + "' ");
+        Report_Error_Pass1_Text(msgOwnText, "Duplicate declaration " + Duplicate_Name_Text(key, name));
         return;
     }
 

@@ -288,7 +288,7 @@ void Compile_Dim(uint8_t inProcedure)
     }
     if (Check_Compiler_Name_Taken(head.Name, head.Spelling))
         return;
-    Note_Declared_Symbol(head.Name, "Duplicate Variable '" + head.Spelling + "' ");
+    Note_Declared_Symbol(head.Name, "Duplicate Variable " + Duplicate_Name_Text(head.Name, head.Spelling));
     if (Next_Char() == '[' && !Read_Dim_Length(head))
         return;
     if (Next_Char() == '=')

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "compiler/text/globals.h"
+#include "compiler/text/install_paths.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/port_names.h"
 #include "compiler/text/reports.h"
@@ -657,6 +658,22 @@ std::string Get_Short_Register_Name(const std::string& name)
 
 // ---- Duplicate checks ------------------------------------------------------
 
+std::string Duplicate_Name_Text(const std::string& key, const std::string& shown)
+{
+    std::string written = shown;
+    const bool oneLetter = written.size() >= 2 && written[0] == '_' && Is_Alpha(static_cast<unsigned char>(written[1])) &&
+                           (written.size() == 2 || written[2] == '#');
+    if (oneLetter)
+        written.erase(0, 1);
+    std::string text = "'" + written + "' ";
+    const int32_t kind = Get_Var_Kind(key);
+    if (kind == ekRegister)
+        text += ": the " + DeviceName + " has a register of this name; choose another name";
+    else if (Is_Status_Bit_Name(key))
+        text += ": the " + DeviceName + " has a status flag of this name; choose another name";
+    return text;
+}
+
 // Reports the duplicate through the reporter of the pass; the spelling of a
 // procedure-local entry is shown without its procedure prefix.
 static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, const std::string& spelling)
@@ -664,7 +681,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
     if (!Lookup_Named_Var(0, name)) {
         if (!Is_Status_Bit_Name(name) && !Is_Compiler_Frame_Name(name))
             return false;
-        Report_Error(pass, msgOwnText, "Duplicate Variable '" + spelling + "' ");
+        Report_Error(pass, msgOwnText, "Duplicate Variable " + Duplicate_Name_Text(name, spelling));
         return true;
     }
     std::string shown = spelling;
@@ -673,7 +690,7 @@ static bool Report_Duplicate_If_Known(int32_t pass, const std::string& name, con
         const size_t length = name.size() > start ? name.size() - start : 0;
         shown = start < spelling.size() ? spelling.substr(start, length) : std::string();
     }
-    Report_Error(pass, msgOwnText, "Duplicate Variable '" + shown + "' ");
+    Report_Error(pass, msgOwnText, "Duplicate Variable " + Duplicate_Name_Text(name, shown));
     return true;
 }
 

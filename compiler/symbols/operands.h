@@ -65,3 +65,9 @@ bool Check_Duplicate_Var(const std::string& name, const std::string& spelling);
 // The same with the report in pass 3; true at once in pass 2.
 bool Check_Duplicate_Var_Pass3(const std::string& name, const std::string& spelling);
 bool Check_Duplicate_Name_Pass3(const std::string& name);
+// The text of a duplicate report after its opening words: the name in quotes
+// as the program wrote it (a one-letter name without the "_" of its key),
+// a blank, and, when the entry that holds the key is a register or a status
+// flag of the device, what holds the name: "'Status' : the 24FJ64GA002 has
+// a register of this name; choose another name".
+std::string Duplicate_Name_Text(const std::string& key, const std::string& shown);

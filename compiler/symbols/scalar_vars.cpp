@@ -211,7 +211,7 @@ bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint3
         if (Check_Duplicate_Var(byteName, byteSpelling))
             return true;
         if (!systemHead && Is_System_Var_Name(byteName)) {
-            Report_Error(1, msgOwnText, "Duplicate Variable '" + byteSpelling + "' ");
+            Report_Error(1, msgOwnText, "Duplicate Variable " + Duplicate_Name_Text(byteName, byteSpelling));
             return true;
         }
     }

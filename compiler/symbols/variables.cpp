@@ -1,4 +1,5 @@
 #include "compiler/symbols/variables.h"
+#include "compiler/symbols/operands.h"
 
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
@@ -121,7 +122,7 @@ bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spell
     const auto entry = CompilerEntryNames.find(name);
     if (entry == CompilerEntryNames.end() || !entry->second)
         return false;
-    Report_Error(3, msgOwnText, "Duplicate Variable '" + spelling + "' ");
+    Report_Error(3, msgOwnText, "Duplicate Variable " + Duplicate_Name_Text(name, spelling));
     return true;
 }
 

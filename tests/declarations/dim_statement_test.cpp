@@ -43,11 +43,42 @@ TEST_F(DimStatementTest, ADuplicateIsReportedInPassOneForEveryForm)
         SCOPED_TRACE(line);
         SetUp();
         EXPECT_EQ(Compile({"Dim Y As Byte", "Dim X As Byte", line}), 1u);
-        EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_X' "});
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'X' "});
     }
     SetUp();
     EXPECT_EQ(Compile({"Dim XX As Byte", "Dim XX As Byte"}), 1u);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'XX' "});
+}
+
+// A name that the device's registers or status flags hold says so, on each
+// device; a one-letter duplicate is named as written, without the "_" of
+// its key.
+TEST_F(DimStatementTest, ADuplicateSaysWhatHoldsTheName)
+{
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;   // after the device name, "" for none
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {{"Dim Status As Word"}, "a register", "'Status' "},
+        {{"Dim T1CON As Word"}, "a register", "'T1CON' "},
+        {{"Dim PORTB As Byte"}, "a register", "'PORTB' "},
+        {{"Dim Sr As Word"}, "a register", "'Sr' "},
+        {{"Dim TBLPAG[2] As Byte"}, "a register", "'TBLPAG' "},
+        {{"Dim Ov As Bit"}, "a status flag", "'Ov' "},
+        {{"Dim I As Byte", "Dim I As Word"}, "", "'I' "},
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Lines.back() + " on " + device);
+            SetUp();
+            EXPECT_EQ(Compile(c.Lines, device), 1u);
+            std::string expected = std::string("Duplicate Variable ") + c.Shown;
+            if (*c.Message != '\0')
+                expected += ": the " + std::string(device) + " has " + c.Message + " of this name; choose another name";
+            EXPECT_EQ(Messages(), std::vector<std::string>{expected});
+        }
 }
 
 // A further byte name of a new variable or array head (NAMEH, NAMEHH ...),
@@ -87,15 +118,15 @@ TEST_F(DimStatementTest, AFurtherByteNameThatNamesAnEntryIsADuplicateInEveryForm
         {{"Dim Tbl_2HHH As Byte", "Dim Tbl[3] As Float Shared"}, "Duplicate Variable 'Tbl_2HHH' "},
         {{"Dim Msg_4 As Word", "Dim Msg As String * 4"}, "Duplicate Variable 'Msg_4' "},
         // Taken by a device register (PCL and PCH are registers, PC is none).
-        {{"Dim PC As Word"}, "Duplicate Variable 'PCH' "},
-        {{"Dim Pc As Dword At $900"}, "Duplicate Variable 'PcH' "},
-        {{"Dim PC As Float Shared"}, "Duplicate Variable 'PCH' "},
-        {{"Dim PC As Double"}, "Duplicate Variable 'PCH' "},
-        {{"Dim PC As Word YRAM"}, "Duplicate Variable 'PCH' ", "33EP512MU810"},
-        {{"Dim PC[2] As Word"}, "Duplicate Variable 'PCH' "},
-        {{"Dim PC[2] As Dword At $900"}, "Duplicate Variable 'PCH' "},
-        {{"Dim Acca As Word"}, "Duplicate Variable 'AccaH' ", "33EP512MU810"},
-        {{"Dim DMA0STA[2] As Float DMA"}, "Duplicate Variable 'DMA0STAH' ", "33EP512MU810"},
+        {{"Dim PC As Word"}, "Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim Pc As Dword At $900"}, "Duplicate Variable 'PcH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim PC As Float Shared"}, "Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim PC As Double"}, "Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim PC As Word YRAM"}, "Duplicate Variable 'PCH' : the 33EP512MU810 has a register of this name; choose another name", "33EP512MU810"},
+        {{"Dim PC[2] As Word"}, "Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim PC[2] As Dword At $900"}, "Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name"},
+        {{"Dim Acca As Word"}, "Duplicate Variable 'AccaH' : the 33EP512MU810 has a register of this name; choose another name", "33EP512MU810"},
+        {{"Dim DMA0STA[2] As Float DMA"}, "Duplicate Variable 'DMA0STAH' : the 33EP512MU810 has a register of this name; choose another name", "33EP512MU810"},
         // Accepted: no further byte of the new variable is taken.
         {{"Dim CntHH As Byte", "Dim Cnt As Word"}, ""},
         {{"Dim CntH As Byte", "Dim Cnt As Byte"}, ""},

@@ -229,10 +229,10 @@ TEST_F(StringArrayTest, TablesAndStringLiteralsShareOneCounter)
 TEST_F(StringArrayTest, SecondAtDeclarationOfANameIsADuplicate)
 {
     EXPECT_EQ(Compile({"Dim A[4] As Byte", "Dim A[4] As Byte AT 0x900"}), 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_A' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'A' "});
     SetUp();
     EXPECT_EQ(Compile({"Dim S As String * 4 AT 0x900", "Dim S As String * 4 AT 0xA00"}), 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable '_S' "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Duplicate Variable 'S' "});
 }
 
 TEST_F(StringArrayTest, DoubleArraysAreRefused)

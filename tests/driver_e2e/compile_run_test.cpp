@@ -430,7 +430,7 @@ TEST_F(CompileRun, AVariableWhoseByteNameIsARegisterIsRefusedAtItsDimLine)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Read_Lines(Work("pc.mxe")),
               (TLineList{"ERROR", "Error at Line [2]\tIn file [" + Work("pc.bas") +
-                                      "]\t*** Duplicate Variable 'PCH' ! ***"}));
+                                      "]\t*** Duplicate Variable 'PCH' : the 24FJ64GA002 has a register of this name; choose another name! ***"}));
     EXPECT_EQ(Work_Files(), (std::vector<std::string>{"pc.bas", "pc.mxe"}));
     EXPECT_EQ(Install.Tool_Runs(), std::vector<std::vector<std::string>>{});
 }

@@ -177,7 +177,10 @@ TEST_F(DirectivesTest, SymbolDeclarations)
     const int32_t address = CurrentOperand.Address;
     Lookup_Operand(0, "_X");
     EXPECT_EQ(CurrentOperand.Address, address);
-    EXPECT_EQ(Compile({"Symbol N = 1", "Symbol N = 2"}, 1), std::vector<std::string>{"Duplicate declaration '_N' "});
+    EXPECT_EQ(Compile({"Symbol N = 1", "Symbol N = 2"}, 1), std::vector<std::string>{"Duplicate declaration 'N' "});
+    EXPECT_EQ(Compile({"Symbol Status = 1"}, 1),
+              std::vector<std::string>{
+                  "Duplicate declaration 'STATUS' : the 24FJ64GA002 has a register of this name; choose another name"});
     EXPECT_EQ(Compile({"Symbol = 1"}, 1), std::vector<std::string>{"Missing Alias name"});
     // Mended: a quoted literal is text. One that spelled a keyword was
     // refused as that keyword, one that spelled a variable's name made an
