@@ -95,22 +95,23 @@ std::string Error_Line(uint64_t line, const std::string& path, const std::string
   return Located_Message_Line(ErrorLineKind, line, path, message + "!");
 }
 
-// The error line for a Device line whose device has no description file:
-// the device and the file looked for, at the file and line of the Device
-// line (read from its "[file,index]" prefix).
+// The first line of the report of a Device line whose device has no
+// description file: the device and the file looked for, at the file and
+// line of the Device line (read from its "[file,index]" prefix) when it is
+// known. The advice of the general message follows it.
 std::string Unknown_Device_Line(const std::string& line, const std::string& device)
 {
-  const std::string message =
-      "Device " + Upper_Ascii(device) + " is unknown: there is no file " + Device_File_Path(device);
+  const std::string message = "Unrecognised microcontroller type " + Upper_Ascii(device) +
+                              ": cannot find its corresponding .QDI file " + Device_File_Path(device);
   if (line.empty() || line[0] != '[') {
-    return message;
+    return message + ".";
   }
   const int file = Word_Number(Loader_Word_At(line, 1));
   ++LoaderScanPos;
   const int index = Word_Number(Loader_Next_Word());
   std::string path;
   if (!File_Table_Path(file, path)) {
-    return message;
+    return message + ".";
   }
   return Error_Line(static_cast<uint64_t>(index) + 1, path, message);
 }
@@ -247,10 +248,13 @@ bool Preprocess_Merged_File(TLineFileWriter& merged)
     const size_t messages = LoaderMessages.size();
     chosen = Select_Compiler(name);
     DeviceLineFound = chosen;
-    if (!chosen && Is_Device_Name(name)) {
-      // An unknown device: its line and the file looked for go first.
-      LoaderMessages.insert(LoaderMessages.begin() + static_cast<std::ptrdiff_t>(messages),
-                            Unknown_Device_Line(std::string(line), name));
+    if (!chosen && Is_Device_Name(name) && LoaderMessages.size() == messages + 1) {
+      // An unknown device, reported once: its line, the device and the
+      // file looked for in place of the general message's first two
+      // lines, then its advice.
+      LoaderMessages.back() = Unknown_Device_Line(std::string(line), name);
+      Add_Loader_Message("Make sure it has one in the compiler's includes/qdi/ folder.");
+      Add_Loader_Message("If not, then it is not yet supported by the compiler.");
     }
   });
   if (!read) {

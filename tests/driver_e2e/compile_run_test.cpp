@@ -256,8 +256,9 @@ TEST_F(CompileRun, ProgramsThatCannotBeCompiled)
     Delete_File(Install.Inst + "includes/qdi/P33FJ64MC802.qdi");
     const std::vector<TCase> cases = {
         {"device file missing", "prog.bas", "Device 33FJ64MC802\r\nEnd\r\n",
-         {"ERROR", "Error at Line [1]\tIn file [" + Work("prog.bas") + "]\t*** Device 33FJ64MC802 is unknown: there "
-                   "is no file " + Install.Inst + "includes/qdi/P33FJ64MC802.qdi! ***"}},
+         {"ERROR", "Error at Line [1]\tIn file [" + Work("prog.bas") + "]\t*** Unrecognised microcontroller type "
+                   "33FJ64MC802: cannot find its corresponding .QDI file " + Install.Inst +
+                   "includes/qdi/P33FJ64MC802.qdi! ***"}},
         {"wrong file type", "prog.txt", Blink, {"ERROR", "Incorrect file type for compiler"}},
         {"no Device line", "prog.bas", "Main:\r\nEnd\r\n",
          {"ERROR", "No Device line found in the program " + Work("prog.bas") +

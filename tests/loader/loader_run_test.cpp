@@ -245,20 +245,19 @@ TEST_F(DranikTest, RunsThatStopBeforeTheCompiler)
     Delete_File(Change_File_Ext(w + c.Program, ".mxe"));
     Delete_File(w + c.Program);
   }
-  // A device without a description file: the Device line's file and line,
-  // the device and the file looked for, then the general advice.
+  // A device without a description file, reported once: the Device line's
+  // file and line, the device and the file looked for, then the advice.
   Write_Text(w + "inc.inc", "A = 1\n\n   device = 24fj64Ga002ABCDEFGHIJK ' no such\n");
   Write_Text(w + "prog.bas", "Dim A As Byte\nInclude \"inc.inc\"\n");
   const TDranikRun unknown = Install.Run({w + "prog.bas"});
-  const std::string where = "Error at Line [3]\tIn file [" + w + "inc.inc]\t*** Device 24FJ64GA002ABCDEFGHIJK is "
-                            "unknown: there is no file " + Install.Inst +
-                            "includes/qdi/P24FJ64GA002ABCDEFGHIJK.qdi! ***";
-  const std::string advice = "Unrecognised microcontroller type.\r\nCannot find its corresponding .QDI file.\r\n"
-                             "Make sure it has one in the compiler's includes/qdi/ folder.\r\n"
-                             "If not, then it is not yet supported by the compiler.";
+  const std::string report = "Error at Line [3]\tIn file [" + w + "inc.inc]\t*** Unrecognised microcontroller type "
+                             "24FJ64GA002ABCDEFGHIJK: cannot find its corresponding .QDI file " + Install.Inst +
+                             "includes/qdi/P24FJ64GA002ABCDEFGHIJK.qdi! ***";
+  const std::string advice[] = {"Make sure it has one in the compiler's includes/qdi/ folder.",
+                                "If not, then it is not yet supported by the compiler."};
   EXPECT_EQ(unknown.ExitCode, 1);
-  EXPECT_EQ(unknown.Stdout, where + "\n" + advice + "\n");
-  EXPECT_EQ(Read_Text(w + "prog.mxe"), "ERROR\r\n" + where + "\r\n" + advice + "\r\n");
+  EXPECT_EQ(unknown.Stdout, report + "\n" + advice[0] + "\n" + advice[1] + "\n");
+  EXPECT_EQ(Read_Text(w + "prog.mxe"), "ERROR\r\n" + report + "\r\n" + advice[0] + "\r\n" + advice[1] + "\r\n");
   EXPECT_TRUE(Install.Compiler_Runs().empty());
   Delete_File(w + "prog.mxe");
   Delete_File(w + "prog.bas");
