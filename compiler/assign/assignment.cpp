@@ -329,7 +329,11 @@ void Compile_Statement()
     const std::string item = ItemText;
     Lookup_Operand(0, item);
     if (CurrentOperand.TypeCode == tcQuotedString) {
-        Report_Error_Pass3_Text(msgSyntaxError, "");
+        // The general error, with its cause: a text of several characters
+        // is a String, which no numeric destination holds.
+        Report_Error_Pass3_Text(msgOwnText, "General Syntax Error: a quoted text of two or more characters is a "
+                                            "String, and the numeric variable '" + d.Shown +
+                                            "' takes a number (one character in quotes gives its code)");
         return;
     }
     if (!item.empty() && Is_Reserved_Word(item)) {

@@ -369,7 +369,14 @@ TEST_F(AssignmentProgram, Errors)
     EXPECT_EQ(two.Messages[0], "Assignment operator '=' missing");
     const TBasicResult quoted = Run_Basic(Program({"W = \"ab\""}));
     ASSERT_FALSE(quoted.Messages.empty());
-    EXPECT_EQ(quoted.Messages[0], "General Syntax Error");
+    EXPECT_EQ(quoted.Messages[0], "General Syntax Error: a quoted text of two or more characters is a String, and "
+                                  "the numeric variable 'W' takes a number (one character in quotes gives its code)");
+    // An element and a Float are numeric destinations as well.
+    for (const char* line : {"WA[1] = \"abc\" + 1", "FL = \"xy\""}) {
+        const TBasicResult element = Run_Basic(Program({"Dim WA[3] As Word", "Dim FL As Float", line}));
+        ASSERT_FALSE(element.Messages.empty()) << line;
+        EXPECT_NE(element.Messages[0].find("is a String, and the numeric variable '"), std::string::npos) << line;
+    }
     const TBasicResult unbalanced = Run_Basic(Program({"W = (WW + 1"}));
     ASSERT_FALSE(unbalanced.Messages.empty());
     EXPECT_EQ(unbalanced.Messages[0].substr(0, 15), "Character ')' E");
