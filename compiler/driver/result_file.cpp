@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -56,8 +57,23 @@ std::string Code_Summary_Line()
 
 std::string Ram_Summary_Line()
 {
-    return "    " + std::to_string(RamUsed) + " Variables used in the " + DeviceName + " from a possible " +
-           std::to_string(static_cast<int64_t>(DeviceInfo.RamEnd) + 1);
+    const int64_t possible = static_cast<int64_t>(DeviceInfo.RamEnd) + 1;
+    std::string line = "    " + std::to_string(RamUsed) + " Variables used in the " + DeviceName + " from a possible " +
+                       std::to_string(possible) + " (bytes, the stack's " + std::to_string(DeclareSettings.STACK_SIZE) +
+                       " included";
+    // A device with more RAM than the compiler counts: which RAM the
+    // possible is, and where the rest lies.
+    if (DeviceInfo.RamInFile > possible) {
+        char start[16];
+        std::snprintf(start, sizeof start, "$%X", static_cast<unsigned>(DeviceInfo.XRAMSTART));
+        line += ": the general RAM from " + std::string(start) + ", which the compiler counts up to " +
+                std::to_string(possible) + " bytes, of the device's " + std::to_string(DeviceInfo.RamInFile);
+        if (DeviceInfo.YRamSize > 0) {
+            std::snprintf(start, sizeof start, "$%X", static_cast<unsigned>(DeviceInfo.YRAMSTART));
+            line += "; its Y RAM from " + std::string(start) + " takes only variables declared YRAM or DMA";
+        }
+    }
+    return line + ")";
 }
 
 void Put_At_Top(TLineList& list, const std::string& line)

@@ -42,6 +42,7 @@ struct TDeviceInfo {
     int32_t YRamSize = 0;       // YRAMEND - YRAMSTART + 1, or 0
     int32_t AvailableRam = 0;   // RAM for variables
     int32_t RamEnd = 0;         // AvailableRam - 1 at the end of the read
+    int32_t RamInFile = 0;      // RAMAMOUNT as the file gives it, before the cap at 0x7FFF
     int32_t AdcResolution = 0;
     int32_t FlashCapable = 0;
     int32_t MaxRepeatCount = 0; // 0x7FFF for CORE 33 with TYPE E, else 0x3FFF

@@ -180,6 +180,7 @@ bool Read_Device_Info()
 
     if (!Read_Info_Keys({{"RAMAMOUNT", &TDeviceInfo::RAMAMOUNT, Required}}))
         return false;
+    info.RamInFile = info.RAMAMOUNT;
     if (static_cast<uint32_t>(info.RAMAMOUNT) > 0x7FFFu)
         info.RAMAMOUNT = 0x7FFF;
     info.AvailableRam = info.RAMAMOUNT;

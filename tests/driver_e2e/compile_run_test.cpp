@@ -71,7 +71,8 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     EXPECT_EQ(status.substr(status.size() - 2), ",4");
     EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 66048");
     const std::string ram = status.substr(12 + size.size() + 1, status.size() - 2 - (12 + size.size() + 1));
-    EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192");
+    EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
+                         "included)");
 
     // The assembler file ends with the closing sections; the last statement
     // marked is the Stop that ends the main program, "[1,1]".

@@ -358,8 +358,11 @@ class ResultReport : public ToolSteps {};
 
 TEST_F(ResultReport, StatusAndSummaryLines)
 {
+    DeviceInfo = TDeviceInfo{};
     DeviceInfo.CODEAMOUNT = 22272;
     DeviceInfo.RamEnd = 8191;
+    DeviceInfo.RamInFile = 8192;
+    DeclareSettings.STACK_SIZE = 120;
     RamUsed = 56;
     CodeSize = 1234;
     DeclareSettings.XTAL = 4.0;
@@ -367,7 +370,27 @@ TEST_F(ResultReport, StatusAndSummaryLines)
     DeclareSettings.XTAL = 7.3728;
     EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,7");
     EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 22272");
-    EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 24FJ64GA002 from a possible 8192");
+    // The possible counts bytes of RAM, the stack among them.
+    EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
+                                  "included)");
+    // A device with more RAM than the compiler counts says which RAM the
+    // possible is, and where the rest lies.
+    DeviceName = "33EP512MU810";
+    DeviceInfo.RamEnd = 32766;
+    DeviceInfo.RamInFile = 53248;
+    DeviceInfo.XRAMSTART = 0x1000;
+    DeviceInfo.YRAMSTART = 0x9000;
+    DeviceInfo.YRamSize = 20480;
+    DeclareSettings.STACK_SIZE = 200;
+    EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 33EP512MU810 from a possible 32767 (bytes, the stack's 200 "
+                                  "included: the general RAM from $1000, which the compiler counts up to 32767 bytes, of "
+                                  "the device's 53248; its Y RAM from $9000 takes only variables declared YRAM or DMA)");
+    DeviceInfo.YRamSize = 0;
+    EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 33EP512MU810 from a possible 32767 (bytes, the stack's 200 "
+                                  "included: the general RAM from $1000, which the compiler counts up to 32767 bytes, of "
+                                  "the device's 53248)");
+    DeviceName = "24FJ64GA002";
+    DeclareSettings.STACK_SIZE = 120;
     for (uint32_t size : {0u, 1u, 2u}) {
         CodeSize = size;
         EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. " + std::to_string(size) +
@@ -382,6 +405,8 @@ TEST_F(ResultReport, ReportsOfEachOutcome)
     DeclareSettings.XTAL = 4.0;
     DeviceInfo.CODEAMOUNT = 100;
     DeviceInfo.RamEnd = 99;
+    DeviceInfo.RamInFile = 100;
+    DeclareSettings.STACK_SIZE = 120;
     CodeSize = 8;
     MessageLines = {"Warning! Line [3] something"};
     WarningsIssued = true;
@@ -390,7 +415,8 @@ TEST_F(ResultReport, ReportsOfEachOutcome)
     EXPECT_EQ(Read_Lines(ResultFileName),
               (TLineList{"24FJ64GA002,8,0,4", "Warning! Line [3] something",
                          "    Program Compiled with Warnings. 8 Bytes used from a possible 100",
-                         "    0 Variables used in the 24FJ64GA002 from a possible 100", "    There are Warnings!"}));
+                         "    0 Variables used in the 24FJ64GA002 from a possible 100 (bytes, the stack's 120 included)",
+                         "    There are Warnings!"}));
     EXPECT_TRUE(MessageLines.empty());
 
     MessageLines = {"Error at Line [1]"};

@@ -310,6 +310,7 @@ TEST_F(DeviceTest, InformationKeys)
     } cases[] = {
         {{"RAMAMOUNT=$10000"}, true, &TDeviceInfo::RamEnd, 0x7FFE},
         {{"RAMAMOUNT=$10000"}, true, &TDeviceInfo::AvailableRam, 0x7FFF},
+        {{"RAMAMOUNT=$10000"}, true, &TDeviceInfo::RamInFile, 0x10000},
         {{"YRAMSTART=$1800", "YRAMEND=$1FFF"}, true, &TDeviceInfo::YRamSize, 2048},
         {{"DMARAMSTART=0"}, true, &TDeviceInfo::DMARAMSTART, -1},
         {{"XRAMSTART = $800"}, false, nullptr, 0},
