@@ -1,5 +1,6 @@
 #include "compiler/driver/toolchain_steps.h"
 
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -75,6 +76,24 @@ TToolRun Ended_Tool_Run(const TProcessResult& result)
     run.Lines = Tool_Output_Lines(result.Output);
     run.Ending = Process_Ending_Text(result);
     return run;
+}
+
+// The cause of an assembler that could not close its object file because
+// the program's code holds more relocations than a COFF section can count
+// (its line "a.o: .text: reloc overflow: 0x109a2 > 0xffff"), or the empty
+// text when no line names it.
+std::string Relocation_Overflow_Line(const TLineList& lines)
+{
+    for (const std::string& line : lines) {
+        const size_t at = line.find("reloc overflow: 0x");
+        if (at == std::string::npos)
+            continue;
+        const unsigned long long count = std::strtoull(line.c_str() + at + 16, nullptr, 16);
+        return "Fatal Assembler Error: the program's code holds " + std::to_string(count) +
+               " references that the linker fills in (variables, labels, routines), more than the 65535 that the "
+               "assembler's object file can count in one section: the program is too large for the assembler";
+    }
+    return {};
 }
 
 } // namespace
@@ -187,6 +206,9 @@ bool Run_Assembler()
                     ToolchainErrorLines.push_back("Fatal Assembler Error " + Quoted(line));
                 }
             }
+            const std::string overflow = Relocation_Overflow_Line(run.Lines);
+            if (!overflow.empty())
+                ToolchainErrorLines.push_back(overflow);
             if (ToolchainErrorLines.empty())
                 Add_Last_Tool_Lines(AssemblerTool, run);
             result = false;

@@ -135,6 +135,18 @@ TEST_F(ToolSteps, AssemblerFailureLinesBecomeEntries)
     };
     EXPECT_EQ(ToolchainErrorLines, expected);
 
+    // An object file that the assembler cannot close for the count of its
+    // relocations: the fatal line, then its cause.
+    Write_Text(Install.Root + "as-fail.txt", "coff-as: a.o: .text: reloc overflow: 0x109a2 > 0xffff\n"
+                                             "a.o: File truncated\n"
+                                             "a.s: Assembler messages:\n"
+                                             "a.s:104252: FATAL: can't close a.o\n");
+    EXPECT_FALSE(Step(Run_Assembler));
+    EXPECT_EQ(ToolchainErrorLines,
+              (TLineList{"Fatal Assembler Error \"a.s:104252: FATAL: can't close a.o\"",
+                         "Fatal Assembler Error: the program's code holds 68002 references that the linker fills in "
+                         "(variables, labels, routines), more than the 65535 that the assembler's object file can count "
+                         "in one section: the program is too large for the assembler"}));
 }
 
 // A tool that fails without a line that makes an entry of its own (a device
