@@ -311,6 +311,24 @@ void TMainForm::FormActivate()
   MergedLines.Abandon();
 }
 
+// What each argument does, shown with --help.
+const char* const LoaderOptionsText =
+    "Compiles the program for the device its Device line names; the report goes to standard output\n"
+    "and to PROGRAM.mxe, and the files made (.asm, .mxe, and with the tool chain .lst, .cof, .hex)\n"
+    "lie next to the program. Exit code 0 on success, 1 otherwise.\n"
+    "  PROGRAM.bas|PROGRAM.wyb  the program to compile\n"
+    "  -IINCLUDES_FOLDER  the includes folder (default: includes/ beside Dranik): it holds the\n"
+    "                     preprocessor Kivra; Include files are looked for there, and in its\n"
+    "                     sources/ and defs/, after the program's folder; the compiler reads its\n"
+    "                     device files (qdi/) and library files (sources/) there\n"
+    "  -AAUX_FOLDER       a folder passed on to the compiler, which does not use it\n"
+    "                     (default: the program's folder)\n"
+    "  -H                 passed on to the compiler, which does not use it\n"
+    "  -Z                 the program's name is taken relative to the current folder\n"
+    "  -PDEVICE           accepted without effect: the Device line names the device\n"
+    "  --help             this text\n"
+    "Option letters are read in either case.\n";
+
 int Run_Loader_Program(int argc, char** argv)
 {
   Set_Program_Name("Dranik");
@@ -321,8 +339,8 @@ int Run_Loader_Program(int argc, char** argv)
     args.emplace_back(argv[i]);
   }
   int usageExit = 0;
-  if (Show_Usage_If_Asked(args, "PROGRAM.bas|PROGRAM.wyb [-IINCLUDES_FOLDER] [-AAUX_FOLDER] [-H] [-Z]",
-                          usageExit)) {
+  if (Show_Usage_If_Asked(args, "PROGRAM.bas|PROGRAM.wyb [-IINCLUDES_FOLDER] [-AAUX_FOLDER] [-H] [-Z]", usageExit,
+                          LoaderOptionsText)) {
     return usageExit;
   }
   MainForm.FormCreate(args);

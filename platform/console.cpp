@@ -141,7 +141,8 @@ void Show_Message(const std::string& text)
   Write_Stderr(ProgramName + ": " + line + "\n");
 }
 
-bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode)
+bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode,
+                         const std::string& options)
 {
   const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
   const bool programNamed =
@@ -149,7 +150,7 @@ bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string
   if (!help && programNamed) {
     return false;
   }
-  Write_Stderr("usage: " + ProgramName + " " + arguments + "\n");
+  Write_Stderr("usage: " + ProgramName + " " + arguments + "\n" + (help ? options : std::string()));
   exitCode = help ? 0 : 1;
   return true;
 }

@@ -25,7 +25,10 @@ void Show_Message(const std::string& text);
 // those of a compile). Writes "usage: <program> <arguments>" on stderr and
 // gives the exit code, 0 for "--help" and 1 otherwise; nothing is written and
 // false comes back when a program file is named and help is not asked for.
-bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode);
+// With "--help" the options text follows the usage line (each option and
+// what it does, a line each).
+bool Show_Usage_If_Asked(const std::vector<std::string>& args, const std::string& arguments, int& exitCode,
+                         const std::string& options = "");
 
 // ---- Cancel -----------------------------------------------------------------
 

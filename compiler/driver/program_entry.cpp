@@ -152,6 +152,19 @@ void TForm2::Set_Cancel_Enabled(bool enabled)
     }
 }
 
+// What each argument does, shown with --help.
+const char* const CompilerOptionsText =
+    "Compiles a merged program, as the loader Dranik writes it, for one device: writes the\n"
+    "assembler file and the result file (.mxe) next to it and runs the target's assembler,\n"
+    "linker and hex converter from bin/bin/bin/ beside Ostra24. Start it through Dranik.\n"
+    "  MERGED_PROGRAM.bin  the merged program (every line marked with its file and line)\n"
+    "  -PDEVICE            the device, such as 24FJ64GA002: its file qdi/PDEVICE.qdi is read\n"
+    "  -IINCLUDES_FOLDER   the includes folder (default: includes/ beside Ostra24): the device\n"
+    "                      files in qdi/, the library files in sources/, the program Velbrin\n"
+    "  -A, -H, -Z, -F      accepted without effect (the loader passes them on)\n"
+    "  --help              this text\n"
+    "Option letters are read in upper case only.\n";
+
 int Run_Compiler_Program(int argc, char** argv)
 {
     Set_Program_Name("Ostra24");
@@ -161,7 +174,7 @@ int Run_Compiler_Program(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     int usageExit = 0;
-    if (Show_Usage_If_Asked(args, "MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]", usageExit))
+    if (Show_Usage_If_Asked(args, "MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]", usageExit, CompilerOptionsText))
         return usageExit;
     Form2.FormCreate(args);
     Create_Global_Lists();

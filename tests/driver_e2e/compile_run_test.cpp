@@ -345,7 +345,16 @@ TEST_F(CompileRun, TheCompilerShowsItsUsage)
         const TProgramRun run = Install.Ostra24(c.Args);
         EXPECT_EQ(run.ExitCode, c.ExitCode);
         EXPECT_EQ(run.Stdout, "");
-        EXPECT_EQ(run.Stderr, "usage: Ostra24 MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]\n");
+        const std::string usage = "usage: Ostra24 MERGED_PROGRAM.bin -PDEVICE [-IINCLUDES_FOLDER]\n";
+        if (c.ExitCode == 1) {
+            EXPECT_EQ(run.Stderr, usage);
+        } else {
+            // Asked for, the usage line is followed by what each option does.
+            EXPECT_EQ(run.Stderr.rfind(usage, 0), 0u) << run.Stderr;
+            for (const char* option : {"\n  MERGED_PROGRAM.bin  ", "\n  -PDEVICE  ", "\n  -IINCLUDES_FOLDER  ",
+                                       "\n  -A, -H, -Z, -F  ", "\n  --help  "})
+                EXPECT_NE(run.Stderr.find(option), std::string::npos) << option;
+        }
         EXPECT_TRUE(Work_Files().empty());
     }
 }

@@ -851,7 +851,15 @@ TEST_F(DranikTest, TheLoaderShowsItsUsage)
     const TDranikRun run = Install.Run(c.Args);
     EXPECT_EQ(run.ExitCode, c.ExitCode);
     EXPECT_EQ(run.Stdout, "");
-    EXPECT_EQ(run.Stderr, usage);
+    if (c.ExitCode == 1) {
+      EXPECT_EQ(run.Stderr, usage);
+    } else {
+      // Asked for, the usage line is followed by what each option does.
+      EXPECT_EQ(run.Stderr.rfind(usage, 0), 0u) << run.Stderr;
+      for (const char* option : {"\n  PROGRAM.bas|PROGRAM.wyb  ", "\n  -IINCLUDES_FOLDER  ", "\n  -AAUX_FOLDER  ",
+                                 "\n  -H  ", "\n  -Z  ", "\n  -PDEVICE  ", "\n  --help  "})
+        EXPECT_NE(run.Stderr.find(option), std::string::npos) << option;
+    }
     EXPECT_FALSE(File_Exists(Install.Work + "prog.mxe"));
     EXPECT_TRUE(Install.Compiler_Runs().empty());
   }
