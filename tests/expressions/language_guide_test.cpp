@@ -1,7 +1,12 @@
 // The language guide (docs/language.md) teaches by its examples: every
 // program in a ```basic block compiles, for the device its Device line
-// names, without an error.
+// names, without an error; a program with a comment "' -> value" (the
+// variable assigned on that line) or "' -> Name = value" also runs in the
+// simulator, and each such variable holds its value at the end.
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +43,63 @@ std::vector<TGuideBlock> Guide_Blocks(const std::string& path)
     return blocks;
 }
 
+// A value that a block promises: the variable, the value as written and the
+// line of the guide that promises it.
+struct TPromise {
+    std::string Name;
+    std::string Value;
+    size_t Line = 0;
+};
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The promises of a block's lines, and the type of each variable its Dim
+// lines declare (lower-case name -> lower-case type).
+std::vector<TPromise> Promises(const TGuideBlock& block, std::map<std::string, std::string>& types)
+{
+    std::vector<TPromise> promises;
+    for (size_t i = 0; i < block.Lines.size(); ++i) {
+        const std::string& line = block.Lines[i];
+        std::istringstream words(line);
+        std::string first, name, as, type;
+        words >> first >> name >> as >> type;
+        if (TBasicResult::Lower(first) == "dim" && TBasicResult::Lower(as) == "as")
+            types[TBasicResult::Lower(name)] = TBasicResult::Lower(type);
+        const size_t mark = line.find("' -> ");
+        if (mark == std::string::npos) continue;
+        std::string promise = Trimmed(line.substr(mark + 5));
+        TPromise p;
+        p.Line = block.Line + i;
+        const size_t equals = promise.find('=');
+        if (equals != std::string::npos) {
+            p.Name = Trimmed(promise.substr(0, equals));
+            p.Value = Trimmed(promise.substr(equals + 1));
+        } else {
+            p.Name = Trimmed(line.substr(0, line.find('=')));
+            p.Value = promise;
+        }
+        promises.push_back(p);
+    }
+    return promises;
+}
+
+// The value of a variable of the type as text (a Float's with 4 decimals).
+std::string Value_Text(const TBasicResult& r, const std::string& name, const std::string& type)
+{
+    if (type == "byte") return std::to_string(r.Byte(name));
+    if (type == "sbyte") return std::to_string(static_cast<int8_t>(r.Byte(name)));
+    if (type == "word") return std::to_string(r.Word(name));
+    if (type == "sword") return std::to_string(static_cast<int16_t>(r.Word(name)));
+    if (type == "dword") return std::to_string(r.Dword(name));
+    if (type == "sdword") return std::to_string(static_cast<int32_t>(r.Dword(name)));
+    return "(no reader for the type '" + type + "')";
+}
+
 class LanguageGuide : public BasicRun {};
 
 TEST_F(LanguageGuide, EveryCodeBlockCompiles)
@@ -62,10 +124,18 @@ TEST_F(LanguageGuide, EveryCodeBlockCompiles)
         }
         ASSERT_FALSE(device.empty()) << "the block has no Device line";
         Device = device;
-        const TBasicResult r = Compile_Saved(lines);
+        std::map<std::string, std::string> types;
+        const std::vector<TPromise> promises = Promises(block, types);
+        const TBasicResult r = promises.empty() ? Compile_Saved(lines) : Run_Basic(lines);
         EXPECT_TRUE(r.Failure.empty()) << r.Failure;
         for (const std::string& report : r.ReportLines)
             EXPECT_EQ(report.rfind("Error", 0), std::string::npos) << report;
+        if (!r.Ran()) continue;
+        for (const TPromise& p : promises) {
+            const std::string type = types[TBasicResult::Lower(p.Name)];
+            EXPECT_EQ(Value_Text(r, p.Name, type), p.Value)
+                << path << ":" << p.Line << ": " << p.Name << " (" << type << ")";
+        }
     }
 }
 
