@@ -483,6 +483,16 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
         {"a continuation at the end of an include file", "",
          "Device 24FJ64GA002\r\nInclude \"inc.inc\"\r\nDim R As Word\r\nR = 2\r\n",
          "Dim Q As Word\r\nQ = 1 + _\r\n", "Error at Line [2]\tIn file [FILE]\t*** Item ' _ ' not found! ***"},
+        // The loader merges an Include that begins its line only: one after
+        // a colon or a label is refused at its place, not dropped.
+        {"an Include after a colon", "",
+         "Device 24FJ64GA002\r\nDim Qa As Byte\r\nDim Qb As Byte\r\nQa = 1 : Include \"inc.inc\"\r\n", "Qb = 5\r\n",
+         "Error at Line [4]\tIn file [PROG]\t*** Include \"inc.inc\" must begin its line: no file is merged after a "
+         "label or a colon! ***"},
+        {"an Include after a label", "",
+         "Device 24FJ64GA002\r\nDim Qb As Byte\r\nGoto Here\r\nHere: Include \"inc.inc\"\r\n", "Qb = 5\r\n",
+         "Error at Line [4]\tIn file [PROG]\t*** Include \"inc.inc\" must begin its line: no file is merged after a "
+         "label or a colon! ***"},
         {"a continuation at the end of the program", "",
          "Device 24FJ64GA002\r\nDim R As Word\r\nProc Pq()\r\n  R = 7\r\nEndProc\r\nR = R + _\r\n", "",
          "Error at Line [6]\tIn file [PROG]\t*** Item ' _ ' not found! ***"},
