@@ -18,6 +18,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/symbols/device.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
@@ -29,7 +30,22 @@
 
 namespace {
 
-bool Upper_64K() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
+// A device whose program memory (CODEAMOUNT bytes, three to an instruction
+// word of two address units) reaches beyond address 0xFFFF: the linker may
+// place a table there.
+bool Code_Beyond_64K() { return static_cast<int64_t>(DeviceInfo.CODEAMOUNT) / 3 * 2 > 0x10000; }
+
+// Reads with 32-bit addresses: under the Declare, and on every device whose
+// tables may lie beyond 64K, so that a table is read wherever it lies.
+bool Upper_64K() { return DeclareSettings.ACCESS_UPPER_64K == 1 || Code_Beyond_64K(); }
+
+// Without the Declare the rest of the program reads code memory with TBLPAG
+// at page 0: a read that set the table's page clears it again.
+void Restore_Page_Zero()
+{
+    if (DeclareSettings.ACCESS_UPPER_64K != 1 && Code_Beyond_64K())
+        Emit_Instruction("Clr.w TBLPAG");
+}
 
 void Load_Tblpag_Zero() { Load_Word_Constant("0", "TBLPAG"); }
 
@@ -452,6 +468,7 @@ void Compile_Cread_Function(uint8_t inExpression, int32_t destType, const std::s
     const bool bracketed = inExpression == 1 && Skip_Open_Paren();
     if (Cread_Address(inExpression)) {
         Cread_Store(destType, destName, destBit);
+        Restore_Page_Zero();
         if (bracketed) Expect_Close_Paren(1);
     }
     CurrentOperand.TypeCode = savedType;
@@ -508,6 +525,7 @@ void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType
     if (!table.empty()) {
         Element_Address(n, table);
         Sized_Store(n, floatRead, destType, destName, destBit);
+        Restore_Page_Zero();
         Next_Char();
     }
     CurrentOperand.TypeCode = savedType;

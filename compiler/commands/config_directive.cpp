@@ -130,15 +130,36 @@ void Compile_Config()
     Check_Statement_Rest();
 }
 
+// The loader merges the file of an Include that begins its line only: one
+// after a label or after other statements on the line would be dropped.
+static bool Include_Begins_Its_Line()
+{
+    // The scan stands behind the word INCLUDE, or on the blanks after it.
+    uint32_t word = std::min(Column, LineLength);
+    while (word > 0 && (Scan_Char_At(word - 1) == ' ' || Scan_Char_At(word - 1) == '\t'))
+        --word;
+    word = word >= CommandWord.size() ? word - static_cast<uint32_t>(CommandWord.size()) : 0;
+    for (uint32_t at = 0; at < word; ++at) {
+        const char c = Scan_Char_At(at);
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
 void Check_Include()
 {
+    const bool beginsLine = Include_Begins_Its_Line();
     ItemText.clear();
     Next_Char();
     const uint32_t start = Column;
     Read_Short_Quoted_String();
     // The reader gives a single character as its code: the name is that character.
     const std::string name = QuotedStringLength == 1 ? std::string(1, Source_Char_At(start + 1)) : ItemText;
-    if (QuotedStringLength == 0)
+    if (!beginsLine)
+        Report_Error_Pass3_Text(msgOwnText, "Include \"" + name +
+                                                "\" must begin its line: no file is merged after a label or a colon");
+    else if (QuotedStringLength == 0)
         Report_Error_Pass3_Text(msgOwnText, "Include has no file name between its quotes");
     else if (!Include_File_Found(name))
         Report_Error_Pass3_Text(msgOwnText, "Include file " + name + " Cannot be found");

@@ -55,6 +55,7 @@ void Compile_Asm_Line()
 
 void Compile_Asm_Block(uint32_t startLineNumber)
 {
+    const std::string startFile = FileName;
     std::string word;
     do {
         word.clear();
@@ -76,9 +77,12 @@ void Compile_Asm_Block(uint32_t startLineNumber)
     } while (LineIndex < LineCount && !Is_Asm_End(word));
     if (!Is_Asm_End(word)) {
         const uint32_t saved = SourceLineNumber;
+        const std::string savedFile = FileName;
         SourceLineNumber = startLineNumber;
+        FileName = startFile;
         Report_Error_Pass3_Text(msgOwnText, "Asm without EndAsm");
         SourceLineNumber = saved;
+        FileName = savedFile;
         Column = LineLength;
     }
     --LineIndex;

@@ -4,12 +4,15 @@
 // variable, element and string items).
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
 #include "compiler/commands/port_pin_operand.h"
 #include "compiler/commands/serial_input.h"
+#include "compiler/control/condition_scanner.h"
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/emit/address_loads.h"
 #include "compiler/emit/bit_writers.h"
@@ -67,9 +70,192 @@ void Receive_Element_Bytes(int bytes, const TReceiveContext& context)
     }
 }
 
+// One value of a Wait sequence: a byte known when compiling, or the low byte
+// of a variable, or a bit taken as 0 or 1.
+struct TWaitValue {
+    bool Known = false;
+    uint8_t Value = 0;
+    bool IsBit = false;
+    std::string Text;
+    uint8_t Bit = 0;
+};
+
+// 1 when two values are equal whatever the program holds, 0 when they
+// differ, -1 when only the run time can tell.
+int Wait_Values_Equal(const TWaitValue& a, const TWaitValue& b)
+{
+    if (a.Known && b.Known) return a.Value == b.Value ? 1 : 0;
+    if (!a.Known && !b.Known && a.Text == b.Text && a.IsBit == b.IsBit && a.Bit == b.Bit) return 1;
+    if (a.Known && b.IsBit && a.Value > 1) return 0;
+    if (b.Known && a.IsBit && b.Value > 1) return 0;
+    return -1;
+}
+
+// The byte in W0 compared with a value: Z set when they are equal (W0 spoilt).
+void Compare_W0_With_Wait_Value(const TWaitValue& v)
+{
+    if (v.Known) {
+        Emit_Instruction("Sub.b #" + std::to_string(v.Value) + ",W0");
+    } else if (v.IsBit) {
+        const TBitSource tested = Keep_Bit_Source_Off_W0(v.Text, v.Bit);
+        Emit_Btsc(tested.Text, tested.Bit);
+        Emit_Sublw("1");
+        Emit_Iorlw("0");
+    } else {
+        Emit_Subwf(v.Text, 0);
+    }
+}
+
+void Load_Wait_Value_To_W0(const TWaitValue& v)
+{
+    if (v.Known) {
+        Emit_Movlw(std::to_string(v.Value));
+    } else if (v.IsBit) {
+        Load_Bit_To_W0(v.Text, v.Bit);
+    } else {
+        Move_Byte_To_Byte(v.Text, "WREG0");
+    }
+}
+
+// A shorter match that a byte breaking the match of value i may still
+// continue: the byte then stands for value K, when values i-K to i-1 equal
+// values 0 to K-1 (the pairs only the run time can compare are listed).
+struct TWaitCandidate {
+    size_t K = 0;
+    std::vector<std::pair<size_t, size_t>> RunTimePairs;
+};
+
+// The candidates of position i, longest first. The list ends at the first
+// candidate that holds for certain (its own recheck goes on with the shorter
+// ones); a value equal to value i is passed over, as the byte differs from it.
+std::vector<TWaitCandidate> Wait_Candidates(const std::vector<TWaitValue>& values, size_t i)
+{
+    std::vector<TWaitCandidate> candidates;
+    for (size_t k = i; k-- > 0;) {
+        if (Wait_Values_Equal(values[k], values[i]) == 1) continue;
+        TWaitCandidate c{k, {}};
+        bool possible = true;
+        for (size_t j = 0; j < k && possible; ++j) {
+            const int equal = Wait_Values_Equal(values[i - k + j], values[j]);
+            if (equal == 0) possible = false;
+            if (equal < 0) c.RunTimePairs.emplace_back(i - k + j, j);
+        }
+        if (!possible) continue;
+        candidates.push_back(c);
+        if (candidates.back().RunTimePairs.empty()) break;
+    }
+    return candidates;
+}
+
+// The labels of a Wait sequence. Value i (from 1 on) is received at state
+// label i; when the byte differs, it is kept in W2 and looked at again as
+// each shorter match that the values received so far allow (the recheck
+// label k compares it with value k and goes on at state k + 1); with none
+// left the sequence starts again from its first value.
+struct TWaitPlan {
+    std::vector<std::vector<TWaitCandidate>> Candidates;
+    std::vector<std::string> State, Recheck, Fallback;
+    std::string Restart, Done;
+};
+
+std::string Wait_Mismatch_Target(TWaitPlan& plan, size_t i)
+{
+    const std::vector<TWaitCandidate>& c = plan.Candidates[i];
+    if (c.empty()) return plan.Restart;
+    if (c.size() == 1 && c[0].RunTimePairs.empty()) return plan.Recheck[c[0].K];
+    return plan.Fallback[i];
+}
+
+void Emit_Wait_Sequence(const std::vector<TWaitValue>& values, const TReceiveContext& context)
+{
+    const size_t n = values.size();
+    TWaitPlan plan;
+    plan.Candidates.resize(n);
+    bool rechecks = false;
+    for (size_t i = 1; i < n; ++i) {
+        plan.Candidates[i] = Wait_Candidates(values, i);
+        if (!plan.Candidates[i].empty()) rechecks = true;
+    }
+    // The labels, only for a sequence that looks at a byte again.
+    plan.State.assign(n, "");
+    plan.Recheck.assign(n, "");
+    plan.Fallback.assign(n, "");
+    if (rechecks) {
+        plan.Restart = New_Label_Name();
+        for (size_t i = 1; i < n; ++i) plan.State[i] = New_Label_Name();
+        for (size_t i = 0; i + 1 < n; ++i) plan.Recheck[i] = New_Label_Name();
+        for (size_t i = 1; i < n; ++i) plan.Fallback[i] = New_Label_Name();
+        plan.Done = New_Label_Name();
+    }
+    // Each recheck that a state reaches, and the rechecks that it reaches.
+    std::vector<bool> recheckUsed(n, false);
+    std::vector<size_t> work;
+    for (size_t i = 1; i < n; ++i) {
+        for (const TWaitCandidate& c : plan.Candidates[i]) work.push_back(c.K);
+    }
+    while (!work.empty()) {
+        const size_t k = work.back();
+        work.pop_back();
+        if (recheckUsed[k]) continue;
+        recheckUsed[k] = true;
+        for (const TWaitCandidate& c : plan.Candidates[k]) work.push_back(c.K);
+    }
+
+    Emit_Label("1");
+    if (rechecks) Emit_Label(plan.Restart);
+    Emit_Receive_Step(context);
+    Compare_W0_With_Wait_Value(values[0]);
+    Emit_Instruction("Bra NZ,1b");
+    for (size_t i = 1; i < n; ++i) {
+        if (rechecks) Emit_Label(plan.State[i]);
+        Emit_Receive_Step(context);
+        if (plan.Candidates[i].empty()) {
+            Compare_W0_With_Wait_Value(values[i]);
+            Emit_Instruction("Bra NZ,1b");
+            continue;
+        }
+        Emit_Instruction("Mov.w W0,W2");
+        Compare_W0_With_Wait_Value(values[i]);
+        Emit_Instruction("Bra NZ," + Wait_Mismatch_Target(plan, i));
+    }
+    if (!rechecks) return;
+    Emit_Instruction("Bra " + plan.Done);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (!recheckUsed[k]) continue;
+        Emit_Label(plan.Recheck[k]);
+        Emit_Instruction("Mov.w W2,W0");
+        Compare_W0_With_Wait_Value(values[k]);
+        Emit_Instruction("Bra NZ," + (k == 0 ? plan.Restart : Wait_Mismatch_Target(plan, k)));
+        Emit_Instruction("Bra " + plan.State[k + 1]);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (plan.Candidates[i].empty() || Wait_Mismatch_Target(plan, i) != plan.Fallback[i]) continue;
+        // Reached from state i or from recheck i alike: W2 holds the byte.
+        Emit_Label(plan.Fallback[i]);
+        bool certain = false;
+        for (const TWaitCandidate& c : plan.Candidates[i]) {
+            if (c.RunTimePairs.empty()) {
+                Emit_Instruction("Bra " + plan.Recheck[c.K]);
+                certain = true;
+                break;
+            }
+            const std::string next = New_Label_Name();
+            for (const auto& [a, b] : c.RunTimePairs) {
+                const bool swap = !values[a].Known && values[b].Known;
+                Load_Wait_Value_To_W0(values[swap ? b : a]);
+                Compare_W0_With_Wait_Value(values[swap ? a : b]);
+                Emit_Instruction("Bra NZ," + next);
+            }
+            Emit_Instruction("Bra " + plan.Recheck[c.K]);
+            Emit_Label(next);
+        }
+        if (!certain) Emit_Instruction("Bra " + plan.Restart);
+    }
+    Emit_Label(plan.Done);
+}
+
 bool Compile_Wait_Item(const TReceiveContext& context)
 {
-    Emit_Label("1");
     Read_Item();
     if (Next_Char() != '(') {
         Report_Error_Pass3(msgOpeningParenthesisMissing);
@@ -77,37 +263,22 @@ bool Compile_Wait_Item(const TReceiveContext& context)
     }
     ++Column;
     SeparatorCount = 0;
+    std::vector<TWaitValue> values;
     while (true) {
         std::string item;
         if (!Read_Looked_Up_Item(item)) return false;
         const TOperand o = CurrentOperand;
         switch (o.TypeCode) {
         case tcQuotedString:
-            for (const char ch : o.AsmText) {
-                Emit_Receive_Step(context);
-                Emit_Instruction("Sub.b #" + std::to_string(static_cast<unsigned char>(ch)) + ",W0");
-                Emit_Instruction("Bra NZ,1b");
-            }
+            for (const char ch : o.AsmText) values.push_back({true, static_cast<uint8_t>(ch), false, "", 0});
             break;
         case tcIntConst:
-            Emit_Receive_Step(context);
-            Emit_Instruction("Sub.b #" + std::to_string(Text_To_Value(o.AsmText) & 255u) + ",W0");
-            Emit_Instruction("Bra NZ,1b");
+            values.push_back({true, static_cast<uint8_t>(Text_To_Value(o.AsmText) & 255u), false, "", 0});
             break;
         case tcByte:
         case tcWord:
-        case tcDword:
-            Emit_Receive_Step(context);
-            Emit_Subwf(o.AsmText, 0);
-            Emit_Instruction("Bra NZ,1b");
-            break;
-        case tcBit:
-            Emit_Receive_Step(context);
-            Emit_Btsc(o.AsmText, static_cast<uint8_t>(o.BitOrLength));
-            Emit_Sublw("1");
-            Emit_Iorlw("0");
-            Emit_Instruction("Bra NZ,1b");
-            break;
+        case tcDword: values.push_back({false, 0, false, o.AsmText, 0}); break;
+        case tcBit: values.push_back({false, 0, true, o.AsmText, static_cast<uint8_t>(o.BitOrLength)}); break;
         case tcByteArray:
         case tcWordArray:
         case tcDwordArray:
@@ -124,6 +295,11 @@ bool Compile_Wait_Item(const TReceiveContext& context)
     }
     ++Column;
     Next_Char();
+    if (values.empty()) {
+        Emit_Label("1");
+    } else {
+        Emit_Wait_Sequence(values, context);
+    }
     return true;
 }
 

@@ -71,12 +71,15 @@ void Move_Gauge()
 }
 
 // Reports an unterminated block against the line that opened it.
-void Report_Open_Block(uint32_t startLineNumber, const char* text)
+void Report_Open_Block(uint32_t startLineNumber, const std::string& startFile, const char* text)
 {
     const uint32_t saved = SourceLineNumber;
+    const std::string savedFile = FileName;
     SourceLineNumber = startLineNumber;
+    FileName = startFile;
     Report_Error_Pass3_Text(msgOwnText, text);
     SourceLineNumber = saved;
+    FileName = savedFile;
 }
 
 // The first word of the loaded line, read from its first column.
@@ -101,6 +104,7 @@ void Compile_Symbol_Block(bool compileWhenFound, const char* openText)
 {
     ++IfSymDepth;
     const uint32_t startLine = SourceLineNumber;
+    const std::string startFile = FileName;
     std::vector<std::string> names;
     if (!Read_Block_Names(names, "Symbol's name is missing", false) || Check_Statement_Rest()) {
         --IfSymDepth;
@@ -127,7 +131,7 @@ void Compile_Symbol_Block(bool compileWhenFound, const char* openText)
     }
     Stop_On_Closing_Line();
     if (IfSymDepth != 0)
-        Report_Open_Block(startLine, openText);
+        Report_Open_Block(startLine, startFile, openText);
 }
 
 } // namespace
@@ -178,6 +182,7 @@ void Compile_EndIfSym() {}
 void Compile_IfMacro()
 {
     const uint32_t startLine = SourceLineNumber;
+    const std::string startFile = FileName;
     const bool jumpFree = Next_Char() == '-';
     if (jumpFree)
         ++Column;
@@ -204,7 +209,7 @@ void Compile_IfMacro()
         Move_Gauge();
     }
     Stop_On_Closing_Line();
-    Report_Open_Block(startLine, "#IfMacro without #EndIfMacro");
+    Report_Open_Block(startLine, startFile, "#IfMacro without #EndIfMacro");
 }
 
 void Compile_EndIfMacro()

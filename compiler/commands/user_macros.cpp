@@ -424,6 +424,9 @@ void Emit_Lines(const std::string& text)
 // its ENDM taken here so that it is not reported as misplaced.
 void Compile_Macro_Body(uint32_t definitionLine, bool written)
 {
+    // The body may run on into other files: the report names the
+    // definition's own file.
+    const std::string definitionFile = FileName;
     ++LineIndex;
     Compile_Lines("", "");
     if (CommandWord == "ENDM") {
@@ -431,9 +434,12 @@ void Compile_Macro_Body(uint32_t definitionLine, bool written)
         if (written) Emit_Raw_Line_Alt(".endm");
     } else {
         const uint32_t saved = SourceLineNumber;
+        const std::string savedFile = FileName;
         SourceLineNumber = definitionLine - 1;
+        FileName = definitionFile;
         Report_Error_Pass3_Text(msgOwnText, "] Macro without Endm");
         SourceLineNumber = saved;
+        FileName = savedFile;
     }
     if (Column > LineLength) Column = LineLength;
     CommandWord.clear();

@@ -182,6 +182,7 @@ void Follow_Label_Line_Index()
 struct TDistanceIndex {
     std::vector<uint32_t> CountedBefore;
     std::vector<uint32_t> UnitsBefore;
+    std::vector<uint32_t> ItemsBefore;
     std::unordered_map<std::string, std::vector<uint32_t>> LabelLines;
 };
 TDistanceIndex Distances;
@@ -344,6 +345,12 @@ uint32_t Directive_Units(std::string_view name, std::string_view rest)
 // each assembler macro defined so far (invocations count their body).
 struct TUnitCounter {
     uint32_t Units = 0;
+    // What the assembler lays out, item by item: an instruction counts one;
+    // whatever may lay out more than one instruction, or something else
+    // (a macro invocation, a jump-on-bit marker, data, a conditional or any
+    // other directive that may place code) counts two. Macro bodies count
+    // where they stand.
+    uint32_t Items = 0;
     std::unordered_map<std::string, uint32_t> MacroUnits;
     bool InMacro = false;
     std::string MacroName;
@@ -363,6 +370,12 @@ std::string_view Next_Asm_Word(std::string_view& text)
     return word;
 }
 
+// Directives that place nothing in code memory and change no placing.
+constexpr std::array<std::string_view, 12> Directives_Placing_Nothing{
+    ".global", ".globl", ".set", ".equ", ".equiv", ".extern", ".local", ".weak", ".type", ".size", ".loc", ".ln",
+};
+constexpr uint32_t Uncertain_Items = 2;
+
 // Counts one line (no line break in it) in lower case.
 void Count_Single_Line(std::string_view line, TUnitCounter& counter)
 {
@@ -378,6 +391,10 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
     if (word.empty() || word[0] == ';')
         return;
     if (word[0] == '.') {
+        const bool placesNothing = std::find(Directives_Placing_Nothing.begin(), Directives_Placing_Nothing.end(),
+                                             word) != Directives_Placing_Nothing.end();
+        if (!placesNothing)
+            counter.Items += Uncertain_Items;
         if (word == ".macro" && !counter.InMacro) {
             std::string_view rest = line;
             const std::string_view name = Next_Asm_Word(rest);
@@ -395,14 +412,17 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
     units += units & 1u;
     if (word.substr(0, Bit_Jump_Marker_Word.size()) == Bit_Jump_Marker_Word) {
         units += Bit_Jump_Marker_Units;
+        counter.Items += Uncertain_Items;
         return;
     }
     const std::string_view mnemonic = word.substr(0, word.find(';'));
     const auto macro = counter.MacroUnits.find(std::string(mnemonic));
     if (macro != counter.MacroUnits.end()) {
         units += macro->second;
+        counter.Items += Uncertain_Items;
         return;
     }
+    ++counter.Items;
     const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
     std::string_view rest = line;
     const std::string_view operand = Next_Asm_Word(rest);
@@ -435,6 +455,7 @@ bool Build_Label_Index(const TLineList& lines)
     Distances = TDistanceIndex{};
     Distances.CountedBefore.reserve(lines.size() + 1);
     Distances.UnitsBefore.reserve(lines.size() + 1);
+    Distances.ItemsBefore.reserve(lines.size() + 1);
     size_t start = 0;
     while (start < lines.size() && lines[start] != "galvex_code_start_:")
         ++start;
@@ -444,6 +465,7 @@ bool Build_Label_Index(const TLineList& lines)
     for (size_t index = 0; index < lines.size(); ++index) {
         Distances.CountedBefore.push_back(counted);
         Distances.UnitsBefore.push_back(units.Units);
+        Distances.ItemsBefore.push_back(units.Items);
         const std::string& line = lines[index];
         Count_Asm_Entry(line, units);
         Load_Asm_Line(line);
@@ -460,6 +482,7 @@ bool Build_Label_Index(const TLineList& lines)
     }
     Distances.CountedBefore.push_back(counted);
     Distances.UnitsBefore.push_back(units.Units);
+    Distances.ItemsBefore.push_back(units.Items);
     return indexed;
 }
 
@@ -552,6 +575,15 @@ bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset)
     const int64_t units = Units_Before(place) - Units_Before(line + 1);
     offset = units >= 0 ? units / 2 : -((1 - units) / 2);
     return true;
+}
+
+bool One_Instruction_To_Label(uint32_t line, const std::string& label)
+{
+    uint32_t place = 0;
+    const std::vector<uint32_t>& items = Distances.ItemsBefore;
+    if (!Branch_Label_Place(line, label, place) || place <= line || place >= items.size())
+        return false;
+    return items[place] - items[line + 1] == 1;
 }
 
 uint32_t Indexed_Code_Words() { return static_cast<uint32_t>((Units_Before(static_cast<uint32_t>(-1)) + 1) / 2); }

@@ -71,5 +71,10 @@ int32_t Label_Word_Distance(uint32_t line, const std::string& label);
 // The offset in words from the end of line i (a branch) to the label, as a
 // relative branch encodes it; false when no line holds the label.
 bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset);
+// True when exactly one instruction lies between line i and the label ahead
+// of it, as the assembler lays the lines out: not a macro invocation, a
+// jump-on-bit marker, data or a directive that may place code, nor an
+// instruction on a label's line beside another one.
+bool One_Instruction_To_Label(uint32_t line, const std::string& label);
 // The words of all the lines.
 uint32_t Indexed_Code_Words();

@@ -310,7 +310,8 @@ bool Relax_Branches()
                 // A lone skip where the label stands two counted lines ahead;
                 // any other form by how many words the label lies away.
                 int32_t distance = Label_Distance(static_cast<uint32_t>(index), marker.Label);
-                if (distance != 2 || !Lone_Skip_Fits(index)) {
+                if (distance != 2 || !Lone_Skip_Fits(index) ||
+                    !One_Instruction_To_Label(static_cast<uint32_t>(index), marker.Label)) {
                     distance = Label_Word_Distance(static_cast<uint32_t>(index), marker.Label);
                     if (distance == 2)
                         distance = 3;

@@ -494,6 +494,33 @@ TEST_F(CompileRun, ErrorsNameTheirOwnFileAndLine)
         {"a continuation at the end of an include file", "",
          "Device 24FJ64GA002\r\nInclude \"inc.inc\"\r\nDim R As Word\r\nR = 2\r\n",
          "Dim Q As Word\r\nQ = 1 + _\r\n", "Error at Line [2]\tIn file [FILE]\t*** Item ' _ ' not found! ***"},
+        // The loader merges an Include that begins its line only: one after
+        // a colon or a label is refused at its place, not dropped.
+        {"an Include after a colon", "",
+         "Device 24FJ64GA002\r\nDim Qa As Byte\r\nDim Qb As Byte\r\nQa = 1 : Include \"inc.inc\"\r\n", "Qb = 5\r\n",
+         "Error at Line [4]\tIn file [PROG]\t*** Include \"inc.inc\" must begin its line: no file is merged after a "
+         "label or a colon! ***"},
+        {"an Include after a label", "",
+         "Device 24FJ64GA002\r\nDim Qb As Byte\r\nGoto Here\r\nHere: Include \"inc.inc\"\r\n", "Qb = 5\r\n",
+         "Error at Line [4]\tIn file [PROG]\t*** Include \"inc.inc\" must begin its line: no file is merged after a "
+         "label or a colon! ***"},
+        // A block left open in an include file runs on into the program;
+        // its report names the file and line where it opened.
+        {"an #IfSym left open in an include file", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", "A = 1\r\n#IfSym Nope\r\nA = 2\r\n",
+         "Error at Line [2]\tIn file [FILE]\t*** #IfSym without #EndIfSym! ***"},
+        {"an #IfNSym left open in an include file", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", "A = 1\r\n\r\n#IfNSym A\r\n",
+         "Error at Line [3]\tIn file [FILE]\t*** #IfnSym without #EndIfSym! ***"},
+        {"an #IfMacro left open in an include file", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n",
+         "Mq Macro\r\nEndm\r\n#IfMacro Mq\r\nA = 2\r\n", "Error at Line [3]\tIn file [FILE]\t*** #IfMacro without #EndIfMacro! ***"},
+        {"a Macro left open in an include file", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", "A = 1\r\nMq Macro\r\nA = 2\r\n",
+         "Error at Line [2]\tIn file [FILE]\t*** ] Macro without Endm! ***"},
+        {"an Asm block left open in an include file", "",
+         "Device 24FJ64GA002\r\nDim A as Byte\r\nInclude \"inc.inc\"\r\nA = 3\r\n", "A = 1\r\nAsm\r\n    nop\r\n",
+         "Error at Line [2]\tIn file [FILE]\t*** Asm without EndAsm! ***"},
         {"a continuation at the end of the program", "",
          "Device 24FJ64GA002\r\nDim R As Word\r\nProc Pq()\r\n  R = 7\r\nEndProc\r\nR = R + _\r\n", "",
          "Error at Line [6]\tIn file [PROG]\t*** Item ' _ ' not found! ***"},

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_real.h"
 
 using namespace exprtest;
 
@@ -540,6 +541,54 @@ TEST_P(CodeReadRun, AnAliasOfATableLabelReadsAsTheLabel)
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (size_t k = 0; k < std::size(cases); ++k)
         EXPECT_EQ(r.Dword("R" + std::to_string(k)), cases[k].Value) << cases[k].Line;
+}
+
+}  // namespace codereadtest
+
+namespace codereadtest {
+
+// Tables that the code places beyond program address 0xFFFF on the
+// 33EP512MU810, without ACCESS_UPPER_64K: every sized read, CREAD at a
+// label and LREAD reach them (the reads write the table's page into TBLPAG
+// and clear it after), as they reach a table below (a Dim As Code table and
+// the long one), and a LookUp and a text read after them still read page 0. The program also links with the device's own linker script.
+TEST_F(CodeReads, TablesBeyond64KWithoutTheDeclare)
+{
+    Device = "33EP512MU810";
+    std::string values;
+    for (int i = 0; i < 440; ++i) values += (i == 0 ? "" : ",") + std::to_string(i % 10);
+    std::vector<std::string> tables;
+    for (int row = 0; row < 40; ++row) tables.push_back((row == 0 ? "Long: LData As Dword " : "LData As Dword ") + values);
+    tables.insert(tables.end(), {"Hi: CData As Word 1000, 2000, 3000, 22", "HiB: CData As Byte 7, 8, 9",
+                                 "HiD: CData As Dword 70000, 4000000000", "HiF: CData As Float 1.5, -2.25",
+                                 "Dim HiC As Code = As Word 11, 12, 13"});
+    const std::vector<std::string> reads = {
+        "Dim Fx As Float", "Dim Wc As Word", "Dim Wl As Word", "Dim Wt As Word", "Dim S As String * 8",
+        "I = 2", "J = 3", "K = 1",
+        "W = CRead16 Hi[J]", "D = CRead32 HiD[K]", "B = CRead8 HiB[I]", "Fx = CReadF HiF[1]",
+        "Wa = CRead Hi", "Wb = LRead16 Hi[1]", "Dy = LRead32 HiD[0]", "Wc = CRead16 HiC[I]",
+        "Wl = LookUp I, [5, 6, 7]", "S = \"Page0\"", "Wt = CRead16 Long[2]",
+    };
+    const TBasicResult r = Run(reads, tables);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const char* label : {"hi", "hib", "hid", "hif"})
+        EXPECT_GT(r.Machine->symbol(label), 0xFFFFu) << label;
+    EXPECT_LT(r.Machine->symbol("long"), 0x10000u);
+    EXPECT_EQ(r.Word("W"), 22);
+    EXPECT_EQ(r.Dword("D"), 4000000000u);
+    EXPECT_EQ(r.Byte("B"), 9);
+    EXPECT_EQ(r.Machine->float32(r.Symbol("FX")), -2.25f);
+    EXPECT_EQ(r.Word("Wa"), 1000);
+    EXPECT_EQ(r.Word("Wb"), 2000);
+    EXPECT_EQ(r.Dword("Dy"), 70000u);
+    EXPECT_EQ(r.Word("Wc"), 13);
+    EXPECT_EQ(r.Word("Wl"), 7);
+    EXPECT_EQ(r.Text("S"), "Page0");
+    EXPECT_EQ(r.Word("Wt"), 1);
+
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: the program is not linked";
+    EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "");
 }
 
 }  // namespace codereadtest

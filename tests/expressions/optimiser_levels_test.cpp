@@ -78,3 +78,48 @@ TEST_F(OptimiserLevels, JumpMarkersOfAnEarlierLevelStillJump)
 }
 
 }  // namespace
+
+namespace {
+
+// A jump on a bit over a line that lays out more than one instruction stays
+// a jump: a macro invocation, an assembler line that holds a label and an
+// instruction beside another instruction, and an instruction that a
+// conditional directive leaves out. The If bodies do not run; each lone skip
+// over one of these lines would run part of a body, or skip the line after.
+TEST_F(OptimiserLevels, ALoneSkipPassesOverOneInstructionOnly)
+{
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        const TBasicResult r = Run_Basic({
+            "Dim Va As Word", "Dim Vb As Word", "Dim Vc As Word", "Dim Vd As Word", "Dim Ve As Word",
+            "Dim Vf As Word", "Dim Fl As Bit",
+            "Twoinc Macro", "  Inc Va", "  Inc Vb", "EndM",
+            "Fl = 0",
+            "If Fl = 1 Then", "  Twoinc", "EndIf",
+            "If Fl = 1 Then", "  Inc Vc", "  Asm", "Here1: inc Vd", "  EndAsm", "EndIf",
+            "If Fl = 1 Then", "  Asm", "  .if 0", "  inc Ve", "  .endif", "  EndAsm", "EndIf",
+            "Inc Vf",
+        });
+        ASSERT_TRUE(r.Ran()) << device << r.Report();
+        SCOPED_TRACE(device);
+        EXPECT_EQ(r.Word("VA"), 0);
+        EXPECT_EQ(r.Word("VB"), 0);
+        EXPECT_EQ(r.Word("VC"), 0);
+        EXPECT_EQ(r.Word("VD"), 0);
+        EXPECT_EQ(r.Word("VE"), 0);
+        EXPECT_EQ(r.Word("VF"), 1);
+    }
+}
+
+// A body of one instruction still takes a lone skip.
+TEST_F(OptimiserLevels, ABodyOfOneInstructionTakesALoneSkip)
+{
+    const TBasicResult r = Run_Basic({"Dim Va As Word", "Dim Fl As Bit", "Fl = 0", "If Fl = 1 Then", "  Inc Va",
+                                      "EndIf", "Fl = 1", "If Fl = 1 Then", "  Inc Va", "EndIf"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("VA"), 1);
+    const std::string text = TBasicResult::Lower(r.Program);
+    EXPECT_EQ(text.find("bra _lbl"), std::string::npos) << text;
+}
+
+}  // namespace

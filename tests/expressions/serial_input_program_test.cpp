@@ -236,6 +236,68 @@ TEST_F(SerialInput, ParityLabelAndTheValuesInW4)
 
 
 
+// Wait: a byte that breaks a partial match is looked at again as the start
+// of a shorter one, so a stream that holds the text satisfies the Wait, and
+// one that does not hold it never does. Each Wait is followed by a mark
+// byte that the next item takes; a Wait that missed its text or took a
+// wrong one leaves the marks out of step. Values in variables and bits are
+// compared at run time, also those that lie beyond the reach of the
+// file-register forms on the 33EP512MU810.
+TEST_F(SerialInput, WaitLooksAgainAtTheByteThatBrokeAMatch)
+{
+    struct TWaitCase {
+        const char* Values;
+        std::string Stream;
+    };
+    const TWaitCase cases[] = {
+        {"\"AB\"", "AAB"},
+        {"\"OK\"", "OOK"},
+        {"\"OK\"", "OxOOK"},
+        {"\"AAB\"", "AAAB"},
+        {"\"AAB\"", "AAxAAAAB"},
+        {"\"ABABC\"", "ABABABC"},
+        {"\"abcabd\"", "abcabcabd"},
+        {"\"AB\"", "ACBxAB"},
+        {"\"AA\"", "AxAA"},
+        {"33", "!"},
+        {"X, X, Y", "AAAB"},
+        {"X, \"A\", Y", "AAAB"},
+        {"X, Y, X, Y, Z", "ABABABC"},
+        {"\"A\", X, 66", "AAB"},
+        {"1, Bt, 2", std::string("\x01\x01\x01\x02", 4)},
+        {"0, Bt, 0", std::string("\x00\x00\x01\x00", 4)},
+        {"Bt, Bt, Nb", std::string("\x01\x01\x01\x00", 4)},
+        {"FX, FX, Y", "AAAB"},
+        {"1, FBt, 2", std::string("\x01\x01\x01\x02", 4)},
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        std::vector<std::string> program = {"Dim X As Byte = \"A\"", "Dim Y As Word = \"B\"", "Dim Z As Dword = \"C\"",
+                                            "Dim Bt As Bit", "Dim Nb As Bit"};
+        // Beyond the file-register forms on the device with the larger RAM.
+        const bool far = std::string(device) == "33EP512MU810";
+        program.insert(program.end(), {std::string("Dim FX As Byte") + (far ? " At $2400" : ""),
+                                       std::string("Dim FB As Byte") + (far ? " At $2402" : ""), "Symbol FBt = FB.3",
+                                       "FX = \"A\"", "Bt = 1", "Nb = 0", "FBt = 1"});
+        std::string bytes;
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            program.push_back("Dim M" + std::to_string(k) + " As Byte");
+            program.push_back("Hrsin Wait(" + std::string(cases[k].Values) + "), M" + std::to_string(k));
+            bytes += cases[k].Stream + static_cast<char>(0xA0 + k);
+        }
+        Prepare = Feed_Uart(bytes);
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << device << r.Report();
+        if (far) {
+            EXPECT_GE(r.Machine->symbol(r.Symbol("FX")), 0x2000u);
+        }
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            EXPECT_EQ(r.Byte("M" + std::to_string(k)), 0xA0 + k) << device << " Wait(" << cases[k].Values << ")";
+        }
+    }
+}
+
 // ---- The lines of the items and commands ------------------------------------
 
 TEST_F(SerialInput, TheLinesOfTheItems)
