@@ -103,6 +103,15 @@ inline int64_t Some_Value(TProgram& p, TKind k)
     }
 }
 
+inline std::string Number(int64_t v) { return std::to_string(v); }
+// A fresh variable of the kind, set to the value before the statement.
+inline std::string Set_Variable(TProgram& p, TKind kind, int64_t value)
+{
+    const std::string v = p.Dim(kind);
+    p.Line(v + " = " + Number(value));
+    return v;
+}
+
 // A row of the table of forms.
 struct TForm {
     const char* Name;
@@ -121,6 +130,10 @@ void Form_LookDown_Byte_Element(TProgram& p);
 void Form_LookDownL_Signed_High(TProgram& p);
 void Form_LookUp_Beyond(TProgram& p);
 void Form_Table_Byte_Items(TProgram& p);
+void Form_Code_Table(TProgram& p);
+void Form_Code_Table_Upper(TProgram& p);
+void Form_Code_Table_Into_Element(TProgram& p);
+void Form_Code_Table_Narrow_Into_SDword(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

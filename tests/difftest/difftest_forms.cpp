@@ -1480,6 +1480,10 @@ const std::vector<TForm>& Forms()
         {"lookdownl-signed-high", 1, "LookDownL of a signed value misses entries of 32768 and above", Form_LookDownL_Signed_High},
         {"lookup-index-beyond", 1, "a LookUp or LookUpL index beyond the list stores the index", Form_LookUp_Beyond},
         {"table-byte-items", 1, "a Byte variable among the items of LookUpL or LookDownL is read as a word", Form_Table_Byte_Items},
+        {"code-table", 3, nullptr, Form_Code_Table},
+        {"code-table-above-64k", 1, "CRead16 and CRead32 of a table above 0xFFFF read the wrong page without ACCESS_UPPER_64K", Form_Code_Table_Upper},
+        {"code-table-into-element", 1, "a code-table read into an array element stores into element 0 (a Byte element: nothing)", Form_Code_Table_Into_Element},
+        {"code-table-byte-into-sdword", 1, "CRead8 and CRead16 into an SDword do not take the sign that an SWord takes", Form_Code_Table_Narrow_Into_SDword},
     };
     return forms;
 }

@@ -42,15 +42,7 @@ struct TOperandForms {
     bool Bit = true;            // Bit variables (LookDown refuses them)
 };
 
-std::string Number(int64_t v) { return std::to_string(v); }
 
-// A variable of the kind set to the value before the statement.
-std::string Set_Variable(TProgram& p, TKind kind, int64_t value)
-{
-    const std::string v = p.Dim(kind);
-    p.Line(v + " = " + Number(value));
-    return v;
-}
 
 // An element index: a constant, a variable or a sum.
 std::string Element_Index(TProgram& p, int at)
