@@ -134,6 +134,7 @@ void Form_Code_Table(TProgram& p);
 void Form_Code_Table_Upper(TProgram& p);
 void Form_Code_Table_Into_Element(TProgram& p);
 void Form_Code_Table_Narrow_Into_SDword(TProgram& p);
+void Form_Integer_Builtins(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

@@ -1484,6 +1484,7 @@ const std::vector<TForm>& Forms()
         {"code-table-above-64k", 1, "CRead16 and CRead32 of a table above 0xFFFF read the wrong page without ACCESS_UPPER_64K", Form_Code_Table_Upper},
         {"code-table-into-element", 1, "a code-table read into an array element stores into element 0 (a Byte element: nothing)", Form_Code_Table_Into_Element},
         {"code-table-byte-into-sdword", 1, "CRead8 and CRead16 into an SDword do not take the sign that an SWord takes", Form_Code_Table_Narrow_Into_SDword},
+        {"integer-builtins", 3, nullptr, Form_Integer_Builtins},
     };
     return forms;
 }
