@@ -135,6 +135,11 @@ void Form_Code_Table_Upper(TProgram& p);
 void Form_Code_Table_Into_Element(TProgram& p);
 void Form_Code_Table_Narrow_Into_SDword(TProgram& p);
 void Form_Integer_Builtins(TProgram& p);
+void Form_LookUp_Above_64K(TProgram& p);
+// A pad of code memory that puts the code tables after it above 0xFFFF,
+// and whether the program has one.
+void Pad_Code_Memory(TProgram& p);
+bool Pads_Code_Memory(const TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

@@ -1485,6 +1485,7 @@ const std::vector<TForm>& Forms()
         {"code-table-into-element", 1, "a code-table read into an array element stores into element 0 (a Byte element: nothing)", Form_Code_Table_Into_Element},
         {"code-table-byte-into-sdword", 1, "CRead8 and CRead16 into an SDword do not take the sign that an SWord takes", Form_Code_Table_Narrow_Into_SDword},
         {"integer-builtins", 3, nullptr, Form_Integer_Builtins},
+        {"lookup-above-64k", 1, "LookUp and LookDown tables above 0xFFFF are read from page 0 (TBLPAG cleared)", Form_LookUp_Above_64K},
     };
     return forms;
 }

@@ -227,10 +227,12 @@ void Read_Table(TProgram& p, const TCodeTable& t, const TReads& reads)
     p.Check(v, dest, expected, v + " = " + read);
 }
 
+}  // namespace
+
 // A pad of code memory that puts the tables declared after it above
 // program address 0xFFFF (33EP512MU810 only): 34,000 words, read once so
 // that it is written.
-void Pad_Upper_Tables(TProgram& p)
+void Pad_Code_Memory(TProgram& p)
 {
     for (const std::string& d : p.Dims)
         if (d.starts_with("Dim QcPad ")) return;
@@ -243,6 +245,26 @@ void Pad_Upper_Tables(TProgram& p)
     const std::string r = p.Dim(TKind::Word, "Qr");
     p.Line(r + " = CRead16 QcPad[33999]");
     p.Check(r, TKind::Word, "1", r + " = CRead16 QcPad[33999]");
+}
+
+// Whether the program holds a table function (whose tables the pad would
+// put above 0xFFFF: a row of its own).
+bool Pads_Code_Memory(const TProgram& p)
+{
+    for (const std::string& d : p.Dims)
+        if (d.starts_with("Dim QcPad ")) return true;
+    return false;
+}
+
+namespace {
+
+bool Holds_Table_Function(const TProgram& p)
+{
+    for (const std::string& line : p.Body)
+        if (line.find(" = LookUp") != std::string::npos || line.find(" = LookDown") != std::string::npos ||
+            line.find("If LookUp") != std::string::npos || line.find("If LookDown") != std::string::npos)
+            return true;
+    return false;
 }
 
 bool Declares_Upper(const TProgram& p)
@@ -261,7 +283,7 @@ void Form_Code_Table(TProgram& p)
 {
     if (p.Device == "33EP512MU810" && p.Chance(20) && !Declares_Upper(p)) {
         p.Dims.insert(p.Dims.begin(), "Declare ACCESS_UPPER_64K = On");
-        if (p.Chance(50)) Pad_Upper_Tables(p);
+        if (p.Chance(50) && !Holds_Table_Function(p)) Pad_Code_Memory(p);
     }
     const TCodeTable t = Make_Table(p);
     for (int64_t reads = p.Int(1, 3); reads > 0; --reads) Read_Table(p, t, TReads{});
@@ -282,8 +304,8 @@ void Form_Code_Table_Narrow_Into_SDword(TProgram& p)
 // Tables above 0xFFFF without the Declare.
 void Form_Code_Table_Upper(TProgram& p)
 {
-    if (p.Device != "33EP512MU810" || Declares_Upper(p)) return Form_Code_Table(p);
-    Pad_Upper_Tables(p);
+    if (p.Device != "33EP512MU810" || Declares_Upper(p) || Holds_Table_Function(p)) return Form_Code_Table(p);
+    Pad_Code_Memory(p);
     const TCodeTable t = Make_Table(p);
     for (int64_t reads = p.Int(1, 3); reads > 0; --reads) Read_Table(p, t, TReads{});
 }

@@ -17,6 +17,7 @@
 //   temporary) 65535, a value no position has;
 // - the result is stored as a number: a destination keeps its low bits, a
 //   Bit bit 0.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -301,12 +302,39 @@ TTable Some_Table(TProgram& p)
 // it, into every destination. LookDown of a byte element is left to a row
 // of its own, as are signed LookDownL values beside items of 32768 and
 // above, indexes beyond the list and Byte variables among the items.
-void Form_LookUp(TProgram& p)
+namespace {
+
+void Table_Row(TProgram& p)
 {
     const TTable table = Some_Table(p);
     TOperandForms forms;
     forms.ByteElements = forms.Bit = table != TTable::LookDown;
     Table_Statement(p, table, false, forms, false, false);
+}
+
+}  // namespace
+
+void Form_LookUp(TProgram& p)
+{
+    // After a pad of code memory the tables lie above 0xFFFF: a row of its own.
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
+    Table_Row(p);
+}
+
+// The tables above 0xFFFF on the 33EP512MU810, with the reads of the whole
+// program memory declared.
+void Form_LookUp_Above_64K(TProgram& p)
+{
+    // (Not after table functions of the other rows, which the pad would move too.)
+    const bool others = std::any_of(p.Body.begin(), p.Body.end(), [](const std::string& line) {
+        return line.find("LookUp") != std::string::npos || line.find("LookDown") != std::string::npos;
+    });
+    if (p.Device == "33EP512MU810" && (!others || Pads_Code_Memory(p))) {
+        if (std::find(p.Dims.begin(), p.Dims.end(), "Declare ACCESS_UPPER_64K = On") == p.Dims.end())
+            p.Dims.insert(p.Dims.begin(), "Declare ACCESS_UPPER_64K = On");
+        Pad_Code_Memory(p);
+    }
+    Table_Row(p);
 }
 
 void Form_LookDown_Byte_Element(TProgram& p)
