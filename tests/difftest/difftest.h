@@ -136,6 +136,8 @@ void Form_Code_Table_Into_Element(TProgram& p);
 void Form_Code_Table_Narrow_Into_SDword(TProgram& p);
 void Form_Integer_Builtins(TProgram& p);
 void Form_LookUp_Above_64K(TProgram& p);
+void Form_LookDown_Far_Value(TProgram& p);
+void Form_Code_Table_Plain_Into_Far(TProgram& p);
 // A pad of code memory that puts the code tables after it above 0xFFFF,
 // and whether the program has one.
 void Pad_Code_Memory(TProgram& p);

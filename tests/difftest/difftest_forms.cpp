@@ -1486,6 +1486,8 @@ const std::vector<TForm>& Forms()
         {"code-table-byte-into-sdword", 1, "CRead8 and CRead16 into an SDword do not take the sign that an SWord takes", Form_Code_Table_Narrow_Into_SDword},
         {"integer-builtins", 3, nullptr, Form_Integer_Builtins},
         {"lookup-above-64k", 1, "LookUp and LookDown tables above 0xFFFF are read from page 0 (TBLPAG cleared)", Form_LookUp_Above_64K},
+        {"lookdown-far-value", 1, "LookDown of a variable above the near RAM overwrites its table pointer (W1)", Form_LookDown_Far_Value},
+        {"code-table-cread-into-far", 1, "CRead of a label into a Dword above the near RAM reads its high word from a wrong address", Form_Code_Table_Plain_Into_Far},
     };
     return forms;
 }

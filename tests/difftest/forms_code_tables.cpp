@@ -162,6 +162,7 @@ std::string Index_Operand(TProgram& p, int64_t k)
 struct TReads {
     bool Elements = false;
     bool NarrowIntoSDword = false;
+    bool PlainIntoFar = false;   // CRead of the label into a far Dword
 };
 
 // One read of the table into a destination of every kind, with the model's
@@ -184,16 +185,21 @@ void Read_Table(TProgram& p, const TCodeTable& t, const TReads& reads)
         use = Plain;
         n = p.Chance(50) ? 1 : 2;
     }
+    if (reads.PlainIntoFar) {
+        dest = TKind::Dword;
+        use = Plain;
+        n = 4;
+    }
     const int64_t count = static_cast<int64_t>(t.Bytes.size()) / n;
     if (count == 0) return;
-    const int64_t k = p.Int(0, count - 1);
+    const int64_t k = reads.PlainIntoFar ? 0 : p.Int(0, count - 1);
     uint64_t raw = 0;
     for (int b = n - 1; b >= 0; --b) raw = (raw << 8) | t.Bytes[static_cast<size_t>(k * n + b)];
     const char* word = p.Chance(30) ? "LRead" : "CRead";
     std::string read = std::string(word) + Number(n * 8) + " " + t.Name + "[" + Index_Operand(p, k) + "]";
     // CRead of the label alone reads the first item as wide as a byte, word
     // or dword destination.
-    const bool plainRead = use == Plain && k == 0 && Info(dest).Bytes == n && p.Chance(25);
+    const bool plainRead = reads.PlainIntoFar || (use == Plain && k == 0 && Info(dest).Bytes == n && p.Chance(25));
     if (plainRead) read = std::string(word) + " " + t.Name;
     std::string expected;
     if (use == Real32) {
@@ -222,7 +228,11 @@ void Read_Table(TProgram& p, const TCodeTable& t, const TReads& reads)
         p.Check(a, dest, expected, a + "[" + Number(at) + "] = " + read, at * Info(dest).Bytes);
         return;
     }
+    // CRead of the label into a far Dword or SDword has a row of its own.
+    const bool far = p.Far;
+    if (plainRead && n == 4 && !reads.PlainIntoFar) p.Far = false;
     const std::string v = p.Dim(dest, "Qr");
+    p.Far = far;
     p.Line(v + " = " + read);
     p.Check(v, dest, expected, v + " = " + read);
 }
@@ -299,6 +309,12 @@ void Form_Code_Table_Narrow_Into_SDword(TProgram& p)
 {
     const TCodeTable t = Make_Table(p);
     Read_Table(p, t, TReads{false, true});
+}
+
+void Form_Code_Table_Plain_Into_Far(TProgram& p)
+{
+    const TCodeTable t = Make_Table(p);
+    Read_Table(p, t, TReads{false, false, p.Far});
 }
 
 // Tables above 0xFFFF without the Declare.

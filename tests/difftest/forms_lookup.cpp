@@ -304,12 +304,16 @@ TTable Some_Table(TProgram& p)
 // above, indexes beyond the list and Byte variables among the items.
 namespace {
 
-void Table_Row(TProgram& p)
+// LookDown's value among far variables has a row of its own.
+void Table_Row(TProgram& p, bool farLookDown = false)
 {
-    const TTable table = Some_Table(p);
+    const TTable table = farLookDown ? TTable::LookDown : Some_Table(p);
     TOperandForms forms;
     forms.ByteElements = forms.Bit = table != TTable::LookDown;
+    const bool far = p.Far;
+    if (table == TTable::LookDown && !farLookDown) p.Far = false;
     Table_Statement(p, table, false, forms, false, false);
+    p.Far = far;
 }
 
 }  // namespace
@@ -355,6 +359,12 @@ void Form_LookDown_Byte_Element(TProgram& p)
     p.Line(d + " = 99");
     p.Line(d + " = LookDown " + a + "[" + Element_Index(p, at) + "], [" + Number(other) + ", " + Number(value & 0xFF) + "]");
     p.Check(d, TKind::Word, value < 0 ? "99" : "1", d);
+}
+
+void Form_LookDown_Far_Value(TProgram& p)
+{
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
+    Table_Row(p, p.Far);
 }
 
 void Form_LookDownL_Signed_High(TProgram& p)
