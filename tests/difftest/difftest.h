@@ -79,6 +79,39 @@ struct TProgram {
     void Check(const std::string& symbol, TKind kind, const std::string& expected, const std::string& label = "", int offset = 0);
 };
 
+// The integer types, their ranges, what a store leaves in them, and a
+// random value of each, often at its edges.
+inline const std::vector<TKind> IntKinds = {TKind::Byte, TKind::SByte, TKind::Word, TKind::SWord, TKind::Dword, TKind::SDword};
+inline int64_t Min_Of(TKind k) { const TTypeInfo& i = Info(k); return i.Signed ? -(int64_t{1} << (i.Bytes * 8 - 1)) : 0; }
+inline int64_t Max_Of(TKind k) { const TTypeInfo& i = Info(k); return (int64_t{1} << (i.Bytes * 8 - (i.Signed ? 1 : 0))) - 1; }
+inline int64_t Wrap(int64_t v, TKind k)
+{
+    const TTypeInfo& i = Info(k);
+    const int bits = i.Bytes * 8;
+    const uint64_t u = static_cast<uint64_t>(v) & ((uint64_t{1} << bits) - 1);
+    if (i.Signed && (u >> (bits - 1)) & 1) return static_cast<int64_t>(u) - (int64_t{1} << bits);
+    return static_cast<int64_t>(u);
+}
+inline int64_t Some_Value(TProgram& p, TKind k)
+{
+    const int64_t lo = Min_Of(k), hi = Max_Of(k);
+    switch (p.Int(0, 5)) {
+    case 0: return p.Pick(std::vector<int64_t>{lo, hi, 0, 1, lo + 1, hi - 1});
+    case 1: return p.Int(0, std::min<int64_t>(hi, 9));
+    case 2: return p.Int(std::max<int64_t>(lo, -100), std::min<int64_t>(hi, 300));
+    default: return p.Int(lo, hi);
+    }
+}
+
+inline std::string Number(int64_t v) { return std::to_string(v); }
+// A fresh variable of the kind, set to the value before the statement.
+inline std::string Set_Variable(TProgram& p, TKind kind, int64_t value)
+{
+    const std::string v = p.Dim(kind);
+    p.Line(v + " = " + Number(value));
+    return v;
+}
+
 // A row of the table of forms.
 struct TForm {
     const char* Name;
@@ -88,6 +121,27 @@ struct TForm {
     void (*Make)(TProgram&);
 };
 const std::vector<TForm>& Forms();
+
+// Rows in files of their own: LookUp, LookUpL, LookDown and LookDownL
+// (forms_lookup.cpp); code tables (forms_code_tables.cpp); the integer and
+// bit built-ins (forms_builtins.cpp).
+void Form_LookUp(TProgram& p);
+void Form_LookDown_Byte_Element(TProgram& p);
+void Form_LookDownL_Signed_High(TProgram& p);
+void Form_LookUp_Beyond(TProgram& p);
+void Form_Table_Byte_Items(TProgram& p);
+void Form_Code_Table(TProgram& p);
+void Form_Code_Table_Upper(TProgram& p);
+void Form_Code_Table_Into_Element(TProgram& p);
+void Form_Code_Table_Narrow_Into_SDword(TProgram& p);
+void Form_Integer_Builtins(TProgram& p);
+void Form_LookUp_Above_64K(TProgram& p);
+void Form_LookDown_Far_Value(TProgram& p);
+void Form_Code_Table_Plain_Into_Far(TProgram& p);
+// A pad of code memory that puts the code tables after it above 0xFFFF,
+// and whether the program has one.
+void Pad_Code_Memory(TProgram& p);
+bool Pads_Code_Memory(const TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

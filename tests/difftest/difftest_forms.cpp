@@ -45,22 +45,8 @@ const TTypeInfo TypeTable[] = {
     {TKind::Text, "String", 1, false, false},
 };
 
-const std::vector<TKind> IntKinds = {TKind::Byte, TKind::SByte, TKind::Word, TKind::SWord, TKind::Dword, TKind::SDword};
 const std::vector<TKind> NumberKinds = {TKind::Byte,  TKind::SByte, TKind::Word,  TKind::SWord,
                                         TKind::Dword, TKind::SDword, TKind::Float, TKind::Double};
-
-int64_t Min_Of(TKind k) { const TTypeInfo& i = Info(k); return i.Signed ? -(int64_t{1} << (i.Bytes * 8 - 1)) : 0; }
-int64_t Max_Of(TKind k) { const TTypeInfo& i = Info(k); return (int64_t{1} << (i.Bytes * 8 - (i.Signed ? 1 : 0))) - 1; }
-
-// The value a store of `v` leaves in an integer of kind k: its low bits.
-int64_t Wrap(int64_t v, TKind k)
-{
-    const TTypeInfo& i = Info(k);
-    const int bits = i.Bytes * 8;
-    uint64_t u = static_cast<uint64_t>(v) & ((uint64_t{1} << bits) - 1);
-    if (i.Signed && (u >> (bits - 1)) & 1) return static_cast<int64_t>(u) - (int64_t{1} << bits);
-    return static_cast<int64_t>(u);
-}
 
 std::string Real_Literal(double v)
 {
@@ -248,18 +234,6 @@ TContext Context_Of(const TNode& n, TKind dest)
         if (!i.Real) c.Bytes = std::max(c.Bytes, i.Bytes);
     }
     return c;
-}
-
-// A random value of an integer kind, often at its edges.
-int64_t Some_Value(TProgram& p, TKind k)
-{
-    const int64_t lo = Min_Of(k), hi = Max_Of(k);
-    switch (p.Int(0, 5)) {
-    case 0: return p.Pick(std::vector<int64_t>{lo, hi, 0, 1, lo + 1, hi - 1});
-    case 1: return p.Int(0, std::min<int64_t>(hi, 9));
-    case 2: return p.Int(std::max<int64_t>(lo, -100), std::min<int64_t>(hi, 300));
-    default: return p.Int(lo, hi);
-    }
 }
 
 double Some_Real(TProgram& p)
@@ -1501,6 +1475,19 @@ const std::vector<TForm>& Forms()
         {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
         {"far-variables", 2, nullptr, Form_Far},
         {"far-pointer-variable", 1, nullptr, Form_Far_Pointer},
+        {"lookup-lookdown", 4, nullptr, Form_LookUp},
+        {"lookdown-byte-element", 1, "LookDown of a byte element: its high byte is left unmasked", Form_LookDown_Byte_Element},
+        {"lookdownl-signed-high", 1, "LookDownL of a signed value misses entries of 32768 and above", Form_LookDownL_Signed_High},
+        {"lookup-index-beyond", 1, "a LookUp or LookUpL index beyond the list stores the index", Form_LookUp_Beyond},
+        {"table-byte-items", 1, "a Byte variable among the items of LookUpL or LookDownL is read as a word", Form_Table_Byte_Items},
+        {"code-table", 3, nullptr, Form_Code_Table},
+        {"code-table-above-64k", 1, "CRead16 and CRead32 of a table above 0xFFFF read the wrong page without ACCESS_UPPER_64K", Form_Code_Table_Upper},
+        {"code-table-into-element", 1, "a code-table read into an array element stores into element 0 (a Byte element: nothing)", Form_Code_Table_Into_Element},
+        {"code-table-byte-into-sdword", 1, "CRead8 and CRead16 into an SDword do not take the sign that an SWord takes", Form_Code_Table_Narrow_Into_SDword},
+        {"integer-builtins", 3, nullptr, Form_Integer_Builtins},
+        {"lookup-above-64k", 1, "LookUp and LookDown tables above 0xFFFF are read from page 0 (TBLPAG cleared)", Form_LookUp_Above_64K},
+        {"lookdown-far-value", 1, "LookDown of a variable above the near RAM overwrites its table pointer (W1)", Form_LookDown_Far_Value},
+        {"code-table-cread-into-far", 1, "CRead of a label into a Dword above the near RAM reads its high word from a wrong address", Form_Code_Table_Plain_Into_Far},
     };
     return forms;
 }

@@ -1,14 +1,16 @@
 // difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR]
-//          [--jobs J] [--held]
+//          [--jobs J] [--held] [--levels L]
 //
 // Makes N random programs from seed S (program i from S and i, so that one
 // program can be made again alone), compiles each with the loader of a test
 // installation that holds the target's real tool chain, runs it in the
 // simulator to its END loop and compares every value that its forms' models
-// predict. One line per mismatch or refusal; programs that differ are kept
-// in DIR; a line per form, then "N programs, V values, M mismatches, R
-// refused". Exit 1 on a mismatch or a refusal. --held also makes the forms
-// that are held back for a fault not mended yet.
+// predict. Every L-th program (default every one; 0: none) is compiled and
+// run a second time with the output optimiser off (OPTIMISER_LEVEL 0), and
+// its values must be the model's too. One line per mismatch or refusal;
+// programs that differ are kept in DIR; a line per form, then "N programs,
+// V values, M mismatches, R refused". Exit 1 on a mismatch or a refusal.
+// --held also makes the forms that are held back for a fault not mended yet.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -41,6 +43,7 @@ struct TSettings {
     std::string Keep;
     int Jobs = 3;
     bool Held = false;
+    int LevelsEvery = 1;   // every L-th program also at optimiser level 0
 };
 
 struct TFormCount {
@@ -53,6 +56,7 @@ struct TFormCount {
 struct TTotals {
     std::mutex Lock;
     int Programs = 0;
+    int Compared = 0;      // programs also run at optimiser level 0
     long Values = 0;
     int Mismatches = 0;
     int Refused = 0;
@@ -135,18 +139,67 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
     Write_Text(settings.Keep + "/" + name + ".bas", text);
 }
 
-// Makes, compiles, runs and checks program `index`.
+// One compile and run of a program's text: the value of each check (in
+// the model's text) or why there is none.
+struct TRun {
+    bool Refused = false;
+    std::string Report;             // the result file of a refused compile
+    std::string Failure;            // the run did not reach its END loop
+    std::vector<std::string> Got;   // per check
+};
+
+TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const std::string& device,
+                     const std::vector<std::string>& lines, const std::vector<TCheck>& checks)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const std::string path = install.Program(name + ".bas", text);
+    const TProgramRun run = install.Dranik({path});
+    TRun r;
+    if (run.ExitCode != 0) {
+        r.Refused = true;
+        r.Report = Read_Text(install.Work + name + ".mxe");
+        if (r.Report.empty()) r.Report = run.Stdout + run.Stderr;
+    } else {
+        sim24::Options options;
+        options.family = sim24::real::family_of(device);
+        sim24::Machine machine(options);
+        try {
+            machine.load_file(install.Work + name + ".asm");
+            machine.run(20'000'000);
+            if (machine.result().reason != sim24::Stop::EndLoop) r.Failure = machine.result().report();
+        } catch (const std::exception& e) {
+            r.Failure = e.what();
+        }
+        if (r.Failure.empty()) {
+            for (const TCheck& c : checks) {
+                const int64_t base = Symbol_Address(machine, c.Symbol);
+                r.Got.push_back(base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind));
+            }
+        }
+    }
+    for (const char* ext : {".bas", ".asm", ".mxe", ".lst", ".cof", ".hex", ".o"})
+        std::remove((install.Work + name + ext).c_str());
+    return r;
+}
+
+// The program's lines compiled with the output optimiser off.
+std::vector<std::string> At_Level_Zero(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out = lines;
+    out.insert(out.begin() + 1, "Declare OPTIMISER_LEVEL = 0");
+    return out;
+}
+
+// Makes, compiles, runs and checks program `index`, and (where the settings
+// ask) the same program with the optimiser off: each run's values must be
+// the model's.
 void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& totals, int index)
 {
     const std::string device = settings.Device == "all" ? DiffDevices[index % 3] : settings.Device;
     const uint64_t seed = settings.Seed * 1000003u + static_cast<uint64_t>(index);
     const TBuilt built = Build_Program(seed, device, settings.Held);
     const std::string name = "p" + std::to_string(settings.Seed) + "_" + std::to_string(index);
-    std::string text;
-    for (const std::string& line : built.Lines) text += line + "\n";
-    const std::string path = install.Program(name + ".bas", text);
-    const TProgramRun run = install.Dranik({path});
-    const std::string asmPath = install.Work + name + ".asm";
 
     std::vector<int> formsUsed;
     for (const TCheck& c : built.Checks) formsUsed.push_back(c.Form);
@@ -160,63 +213,54 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
     long values = 0;
-    if (run.ExitCode != 0) {
-        refused = true;
-        const std::string report = Read_Text(install.Work + name + ".mxe");
-        out += name + " (" + device + "): refused\n" + Refusal_Text(report.empty() ? run.Stdout + run.Stderr : report, built.Lines);
-        for (const std::string& line : {report}) {
+    const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
+    for (const bool levelZero : {false, true}) {
+        if (levelZero && !levels) break;
+        const std::vector<std::string> lines = levelZero ? At_Level_Zero(built.Lines) : built.Lines;
+        // The line numbers of the level 0 text are one more than the program's.
+        const int shift = levelZero ? 1 : 0;
+        const std::string at = name + " (" + device + (levelZero ? ", optimiser level 0" : "") + ")";
+        const TRun run = Compile_And_Run(install, name + (levelZero ? "_o0" : ""), device, lines, built.Checks);
+        if (run.Refused) {
+            refused = true;
+            out += at + ": refused\n" + Refusal_Text(run.Report, lines);
             // The forms of the lines named by the errors.
-            size_t at = 0;
-            while ((at = line.find("Line [", at)) != std::string::npos) {
+            size_t from = 0;
+            while ((from = run.Report.find("Line [", from)) != std::string::npos) {
                 int number = 0;
-                std::from_chars(line.data() + at + 6, line.data() + line.size(), number);
+                std::from_chars(run.Report.data() + from + 6, run.Report.data() + run.Report.size(), number);
+                number -= shift;
                 if (number >= 1 && number <= static_cast<int>(built.LineForm.size()) && built.LineForm[number - 1] >= 0)
                     formRefused[built.LineForm[number - 1]] = 1;
-                at += 6;
+                from += 6;
             }
-        }
-    } else {
-        sim24::Options options;
-        options.family = sim24::real::family_of(device);
-        sim24::Machine machine(options);
-        std::string failure;
-        try {
-            machine.load_file(asmPath);
-            machine.run(20'000'000);
-            if (machine.result().reason != sim24::Stop::EndLoop) failure = machine.result().report();
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) {
+        } else if (!run.Failure.empty()) {
             ++mismatches;
-            out += name + " (" + device + "): the run did not reach its END loop: " + failure + "\n";
+            out += at + ": the run did not reach its END loop: " + run.Failure + "\n";
             for (const int f : formsUsed) formMismatch[f] = 1;
         } else {
-            for (const TCheck& c : built.Checks) {
+            for (size_t k = 0; k < built.Checks.size(); ++k) {
+                const TCheck& c = built.Checks[k];
                 ++values;
-                const int64_t base = Symbol_Address(machine, c.Symbol);
-                const std::string got = base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind);
-                if (got == c.Expected) continue;
+                if (run.Got[k] == c.Expected) continue;
                 ++mismatches;
                 ++formMismatch[c.Form];
-                out += name + " (" + device + ") " + Forms()[c.Form].Name + ": " + c.Label + " got " + got +
-                       " expected " + c.Expected + "\n";
+                out += at + " " + Forms()[c.Form].Name + ": " + c.Label + " got " + run.Got[k] + " expected " + c.Expected + "\n";
             }
         }
     }
     if (refused || mismatches > 0) Keep_Program(settings, name, built);
-    for (const char* ext : {".bas", ".asm", ".mxe", ".lst", ".cof", ".hex", ".o"})
-        std::remove((install.Work + name + ext).c_str());
 
     std::lock_guard<std::mutex> hold(totals.Lock);
     std::fputs(out.c_str(), stdout);
     std::fflush(stdout);
     ++totals.Programs;
+    totals.Compared += levels ? 1 : 0;
     totals.Values += values;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
-    for (const TCheck& c : built.Checks) if (!refused) ++totals.PerForm[c.Form].Values;
+    for (const TCheck& c : built.Checks) if (!refused) totals.PerForm[c.Form].Values += levels ? 2 : 1;
     for (size_t f = 0; f < Forms().size(); ++f) {
         totals.PerForm[f].Mismatches += formMismatch[f];
         totals.PerForm[f].Refused += formRefused[f];
@@ -225,7 +269,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held]\n", why);
+    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--levels L]\n", why);
     return 2;
 }
 
@@ -248,6 +292,7 @@ int main(int argc, char** argv)
         else if (a == "--device") { settings.Device = v; ++i; }
         else if (a == "--keep") { settings.Keep = v; ++i; }
         else if (a == "--held") settings.Held = true;
+        else if (a == "--levels") { if (!number(settings.LevelsEvery) || settings.LevelsEvery < 0) return Usage("--levels needs a number"); }
         else return Usage(("unknown argument " + a).c_str());
     }
     if (settings.Device != "all" &&
@@ -284,6 +329,7 @@ int main(int argc, char** argv)
             std::printf("  %-24s %6d programs %8ld values %5d mismatches %5d refused\n", Forms()[f].Name, c.Programs,
                         c.Values, c.Mismatches, c.Refused);
     }
+    std::printf("  %d of the programs also compiled and run at optimiser level 0\n", totals.Compared);
     std::printf("%d programs, %ld values, %d mismatches, %d refused\n", totals.Programs, totals.Values,
                 totals.Mismatches, totals.Refused);
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
