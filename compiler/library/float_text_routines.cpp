@@ -375,18 +375,22 @@ bool Write_Float_Text(const TFloatText& routine)
 
 } // namespace
 
+// The room left to the output dispatcher and the channel routine behind it
+// (a serial pin's bit timing, an LCD's busy wait): what the default stack
+// left them under the writers before these.
+constexpr uint32_t OutputChainBytes = 94;
+
 uint32_t Float_Text_Stack_Need()
 {
     // The entry's return address and four saved words, the sign word, the
-    // frame, and the deepest call from the writer: a step's return address
-    // under __out__real_send's return address, five saved words and the call
-    // of __send__byte_.
+    // frame, then __out__real_send's return address, its five saved words
+    // and the call of __send__byte_ with the channel's own depth.
     uint32_t frame = 0;
     if (Library_Requested(&TReq::out__float))
         frame = FloatFrameBytes;
     if (Library_Requested(&TReq::out__double))
         frame = DoubleFrameBytes;
-    return frame == 0 ? 0 : 4 + 8 + 2 + frame + 4 + 10 + 4;
+    return frame == 0 ? 0 : 4 + 8 + 2 + frame + 4 + 10 + OutputChainBytes;
 }
 
 void Write_Float_Text_Routines()
