@@ -158,9 +158,11 @@ void Call_Double_Routine(const TNumberJob& job)
 
 void Load_Integer_Count(const TNumberJob& job) { Load_Byte_Constant(job.Count_Or_Zero(), "WREG8"); }
 
-// The whole part of a float or double printed with the count 0: as many
-// digits as it needs, so W8 is cleared rather than left as an earlier item
-// set it.
+// The whole part of a float or double printed with the count 0 as a
+// dword (a complemented one, or a constant's within the dword's range): as
+// many digits as it needs, so W8 is cleared rather than left as an earlier
+// item set it. Every other real with the count 0 goes to its writer with no
+// decimals, which prints the whole part of any value.
 void Call_Whole_Part(const TNumberJob& job)
 {
     Load_Byte_Constant("0", "WREG8");
@@ -184,8 +186,8 @@ void Signed_Move(const TNumberJob& job, TValueKind from, TValueKind to, const st
     Run_Typed_Move(from, to, operands);
 }
 
-// The whole part of a float or double printed with the count 0, as a
-// signed dword in W2:W3 for __out__sdec32. A "-" toggles the value's sign
+// The whole part of a float or double printed with the count 0 and a "~",
+// as a signed dword in W2:W3 for __out__sdec32. A "-" toggles the value's sign
 // before the signed conversion, so that the negative value keeps its sign
 // (the negate member into a dword converts as unsigned, and every negative
 // value became 0). A "~" complements the whole part in the signed forms;
@@ -293,11 +295,17 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
         Call_Float_Routine(job);
         return true;
     }
-    // The integer part of the literal, as the signed dword that a Float of
-    // the value printed converts to: held at the dword's ends beyond them
-    // (3000000000.0 prints 2147483647, -3000000000.0 -2147483648).
+    // The integer part of the literal as a signed dword; one beyond the
+    // dword's range is printed whole by the double writer (the complement
+    // stays with the dword).
     const auto held = [](int64_t whole) { return std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX); };
     const int64_t whole = Constant_Text_Value(literal, false);
+    if (job.Sign != '~' && held(whole) != whole) {
+        Load_Double_Constant(signedLiteral, "WREG2");
+        Load_Word_Constant("0", "WREG8");
+        Call_Double_Routine(job);
+        return true;
+    }
     const std::string part = std::to_string(job.Sign == '-' ? -held(-whole) : held(whole));
     if (job.Sign == '-' && job.Signed)
         Load_Dword_Value_High_First("-" + part, "WREG2");
@@ -309,7 +317,7 @@ bool Output_Float_Constant(const TNumberJob& job, const std::string& literal)
     return true;
 }
 
-// A float value already in W2 (or, for the count-0 form, in `source`).
+// A float value already in W2.
 void Output_Float_In_W2(const TNumberJob& job)
 {
     if (job.Radix_Form()) {
@@ -329,6 +337,9 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         if (job.Radix_Form() || !job.Count_Zero()) {
             Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
             Output_Float_In_W2(job);
+        } else if (job.Sign != '~') {
+            Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
+            Output_Float_In_W2(job);
         } else {
             Read_Float_Array_Element(1, tcFloat, "WREG2", 0);
             Real_Whole_Part(job, job.Sign, vkFloat, "WREG2");
@@ -341,13 +352,8 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         return false;
     }
     if (o.TypeCode == tcFloat) {
-        if (job.Radix_Form() || !job.Count_Zero()) {
-            Move_Float_To_Float(o.AsmText, "WREG2");
-            Output_Float_In_W2(job);
-        } else {
-            Real_Whole_Part(job, job.Sign, vkFloat, o.AsmText);
-            Call_Whole_Part(job);
-        }
+        Move_Float_To_Float(o.AsmText, "WREG2");
+        Output_Float_In_W2(job);
         return true;
     }
     // A double variable.
@@ -355,15 +361,10 @@ bool Output_Float_Operand(const TNumberJob& job, const TOperand& o)
         Report_Error_Pass3_Text(msgOwnText, Double_Message(job));
         return true;
     }
-    if (!job.Count_Zero() || job.Signed) {
-        Move_Double_To_Double(o.AsmText, "WREG2");
-        Sign_In_Place(job, vkDouble, "WREG2");
-        Load_Word_Constant(job.Count_Zero() ? "0" : job.Float_Count(), "WREG8");
-        Call_Double_Routine(job);
-        return true;
-    }
-    Real_Whole_Part(job, job.Sign, vkDouble, o.AsmText);
-    Call_Whole_Part(job);
+    Move_Double_To_Double(o.AsmText, "WREG2");
+    Sign_In_Place(job, vkDouble, "WREG2");
+    Load_Word_Constant(job.Count_Zero() ? "0" : job.Float_Count(), "WREG8");
+    Call_Double_Routine(job);
     return true;
 }
 
@@ -448,13 +449,6 @@ bool Output_Expression(const TNumberJob& job)
             Load_Integer_Count(job);
             Compile_Expression(tcFloat, "WREG2", 0);
             Call_Integer_Routine(job, job.R(32));
-        } else if (job.Count_Zero()) {
-            // Computed as a float or double and converted as signed: a
-            // dword target converts as unsigned, and a negative result
-            // printed 0.
-            Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
-            Real_Whole_Part(job, 0, isDouble ? vkDouble : vkFloat, "WREG2");
-            Call_Whole_Part(job);
         } else {
             Compile_Expression(isDouble ? tcDouble : tcFloat, "WREG2", 0);
             Load_Float_Count(job);
@@ -503,7 +497,7 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
         Call_Integer_Routine(job, job.R(32));
         return true;
     }
-    if ((isFloat || isDouble) && !job.Count_Zero()) {
+    if ((isFloat || isDouble) && (!job.Count_Zero() || job.Sign != '~')) {
         Call_Builtin_Function(word, isDouble ? tcDouble : tcFloat, "WREG2", 0);
         Load_Float_Count(job);
         Sign_In_Place(job, isDouble ? vkDouble : vkFloat, "WREG2");
@@ -514,9 +508,8 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
         return true;
     }
     if (isFloat || isDouble) {
-        // The result at its own precision in W0 (a double's whole part read
-        // through a float lost its low digits), the sign, then the signed
-        // conversion.
+        // The complement of the whole part: the result at its own precision
+        // in W0, the signed conversion, then the complement.
         Call_Builtin_Function(word, isDouble ? tcDouble : tcFloat, "WREG0", 0);
         Real_Whole_Part(job, job.Sign, isDouble ? vkDouble : vkFloat, "WREG0");
         Call_Whole_Part(job);

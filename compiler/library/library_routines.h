@@ -72,6 +72,10 @@ void Write_Float_Routines();
 // routines takes (their return address and every routine they call included);
 // 0 when none is requested.
 uint32_t Float_Routines_Stack_Need();
+// The deepest stack, in bytes, that a call of the requested float and double
+// number-to-text writers takes up to the output dispatcher; 0 when neither
+// is requested.
+uint32_t Float_Text_Stack_Need();
 // Each block of the floating-point section: its request byte, its stack row,
 // its entry labels (the entry that the program's code calls first) and the
 // working registers (bit n for Wn) that a call of them may change.

@@ -27,7 +27,7 @@ void Add_Routine_Stack_Room(uint32_t bytes)
 
 uint32_t Routines_Stack_Need()
 {
-    const uint32_t deepest = Float_Routines_Stack_Need();
+    const uint32_t deepest = std::max(Float_Routines_Stack_Need(), Float_Text_Stack_Need());
     return deepest == 0 ? 0 : deepest + RoutineCallReserve;
 }
 

@@ -2,8 +2,11 @@
 // the host: the output number items and STR$ are checked against it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace exprtest {
 
@@ -48,6 +51,38 @@ inline std::string Host_Number_Text(const THostNumberForm& m, uint32_t value, un
     std::string text;
     if (m.Prefix != 0) text += m.Prefix;
     return text + (negative ? "-" : "") + digits;
+}
+
+// The text of the float and double writers for a value (a float widened,
+// which is exact) with `decimals` digits after the point, from the exact
+// decimal expansion of the stored value that the C library prints: with
+// decimals the digits are rounded once at the last one, half a unit away
+// from zero; without, the whole part is cut. A minus sign stands in front of
+// a negative value unless no decimals are asked and the whole part is 0;
+// infinity is "inf" or "-inf", a NaN "nan".
+inline std::string Host_Real_Text(double value, unsigned decimals)
+{
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    const bool negative = std::signbit(value);
+    // 1100 decimals hold every double's expansion whole.
+    std::vector<char> buffer(1500);
+    std::snprintf(buffer.data(), buffer.size(), "%.1100f", std::fabs(value));
+    std::string whole(buffer.data());
+    const std::size_t point = whole.find('.');
+    std::string digits = whole.substr(0, point) + whole.substr(point + 1, decimals);
+    if (decimals != 0 && whole[point + 1 + decimals] >= '5') {
+        std::size_t at = digits.size();
+        while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+        if (at == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[at - 1];
+    }
+    std::string text = digits.substr(0, digits.size() - decimals);
+    if (decimals != 0) text += "." + digits.substr(digits.size() - decimals);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return (negative && (decimals != 0 || !zero) ? "-" : "") + text;
 }
 
 }  // namespace exprtest

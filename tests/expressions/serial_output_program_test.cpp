@@ -222,11 +222,12 @@ TEST_F(SerialOutput, RealsAndFunctionResultsPrintTheirWholeValue)
         {"Dec0 0 - Fv", "-3"},      {"Dec0 Dn * 2", "-13"},   {"SDec0 Dn - 1.5", "-8"}, {"Dec0 Fv * 10", "31"},
         // The edges of the signed dword.
         {"Dec0 -Fb", "-2147483648"}, {"SDec0 -Fb", "-2147483648"}, {"Dec0 -Fa[2]", "-2147483648"},
-        {"Dec0 -Db", "-2147483648"}, {"SDec0 DAbs(Db)", "2147483647"}, {"Dec0 -DAbs(Db)", "-2147483648"},
-        // Float constants beyond them held at the ends, as the variables are.
-        {"Dec0 3000000000.0", "2147483647"}, {"Dec0 Fg", "2147483647"}, {"Dec0 -3000000000.0", "-2147483648"},
-        {"Dec0 -Fg", "-2147483648"}, {"SDec0 3000000000.0", "2147483647"}, {"SDec0 -3000000000.0", "-2147483648"},
-        {"Dec0 ~3000000000.0", "-2147483648"}, {"Dec0 2147483648.0", "2147483647"},
+        {"Dec0 -Db", "-2147483648"}, {"SDec0 DAbs(Db)", "2147483648"}, {"Dec0 -DAbs(Db)", "-2147483648"},
+        // Beyond them every value and constant prints its own digits; the
+        // complement is a dword's, held at its ends.
+        {"Dec0 3000000000.0", "3000000000"}, {"Dec0 Fg", "3000000000"}, {"Dec0 -3000000000.0", "-3000000000"},
+        {"Dec0 -Fg", "-3000000000"}, {"SDec0 3000000000.0", "3000000000"}, {"SDec0 -3000000000.0", "-3000000000"},
+        {"Dec0 ~3000000000.0", "-2147483648"}, {"Dec0 2147483648.0", "2147483648"},
         // Digit counts and patterns.
         {"Dec2 -Fv", "-3.14"},      {"Dec1 -Fa[Ix]", "-7.8"}, {"Dec1 -2.5", "-2.5"},    {"Dec2 -Dv", "-5.90"},
         {"Dec -Fv", "-3.142"},      {"SDec2 -Fv", "-3.14"},   {"Hex -Fv", "C0490FD0"},  {"Hex -2.5", "C0200000"},
@@ -556,8 +557,8 @@ TEST_F(SerialOutput, ChannelSelectionAndTheLinesOfTheItems)
     EXPECT_EQ(loads, 5) << Lines_Text(l);
     EXPECT_TRUE(Lines_In_Order(l, {"mov.b #65,w0", "call __reserved__out1", "call __reserved__out1"}));
     EXPECT_TRUE(Lines_In_Order(l, {"mov.b #4,w8", "mov.w _w,w2", "call __out__hex16"})) << Lines_Text(l);
-    EXPECT_TRUE(Lines_In_Order(l, {"call ___fixsfsi", "mov.d w0,w2", "clr.b wreg8", "call __out__sdec32", "mov.b #10,w3", "mov.b #42,w0",
-                                   "call __rep"}))
+    EXPECT_TRUE(Lines_In_Order(l, {"mov.w _f,w2", "mov.w _fhh,w3", "mov.w #0,w8", "call __out__float", "mov.b #10,w3",
+                                   "mov.b #42,w0", "call __rep"}))
         << Lines_Text(l);
 }
 

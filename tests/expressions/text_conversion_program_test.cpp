@@ -114,8 +114,8 @@ TEST_P(TextConversionRun, StrJoinedAndStrN)
 }
 
 // STR$ of a negated float or double with Dec0: the signed whole part. A
-// float constant beyond the signed dword is held at its ends, as a Float
-// variable of its value is (it wrapped: 3000000000.0 gave -1294967296).
+// float constant or variable beyond the signed dword prints its own digits
+// (it wrapped: 3000000000.0 gave -1294967296, then 2147483647).
 TEST_F(TextConversion, StrOfNegatedFloatsWithDecZero)
 {
     const TBasicResult r = Run_Basic({"Dim Fv As Float", "Dim Fa[2] As Float", "Dim Dv As Double", "Dim Ix As Byte",
@@ -130,7 +130,7 @@ TEST_F(TextConversion, StrOfNegatedFloatsWithDecZero)
     EXPECT_EQ(Text(r, "S"), "-3|-7|-2");
     EXPECT_EQ(Text(r, "T"), "-5");
     EXPECT_EQ(Text(r, "A"), "-6");
-    EXPECT_EQ(Text(r, "U"), "2147483647|2147483647|-2147483648|-2147483648");
+    EXPECT_EQ(Text(r, "U"), "3000000000|3000000000|-3000000000|-3000000000");
 }
 
 // The lines around the conversion: the output selection saved and
