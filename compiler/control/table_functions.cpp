@@ -108,11 +108,11 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     case tcDouble:
     case tcFloatConst: Report_Error_Pass3_Text(msgFloatNotSupportedWith, f.FloatName); return false;
     case tcByteArray:
-        if (f.Core == tfLookDown) {
-            Read_Byte_Array_Element(tcByte, "WREG4", 0);
-            return Compute_Into_Register(f, operand, tcByte, item);
-        }
+        // The element fills the whole register (zero- or sign-extended as
+        // its array is): LookDown's search tests the register's high byte
+        // for a value beyond every entry.
         Read_Byte_Array_Element(tcWord, f.WorkRegister, 0);
+        if (f.Core == tfLookDown) return Compute_Into_Register(f, operand, tcByte, item);
         return Compute_Into_Register(f, operand, tcWord, item, found.IsSigned == 1);
     case tcWordArray:
         Read_Word_Array_Element(tcWord, f.WorkRegister, 0);

@@ -29,6 +29,33 @@ protected:
     {
         return Run(std::move(statements)).Messages;
     }
+
+    // One case of a table function: the statements that set its operands,
+    // the function, and what R holds after R = 99 and R = the function.
+    struct TSearchCase {
+        std::string Set;
+        std::string Search;
+        uint32_t Expected;
+    };
+    // Runs the cases in one program, each after the lines that leave the
+    // registers of the table code holding other values (`dirt`), and
+    // compares what each leaves in R.
+    void Expect_Search_Cases(const std::vector<std::string>& declarations, const std::vector<std::string>& dirt,
+                             const std::vector<TSearchCase>& cases)
+    {
+        std::vector<std::string> program = declarations;
+        program.push_back("Dim Found[" + std::to_string(cases.size()) + "] As Word");
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (!cases[i].Set.empty()) program.push_back(cases[i].Set);
+            program.insert(program.end(), dirt.begin(), dirt.end());
+            program.insert(program.end(), {"R = 99", "R = " + cases[i].Search, "Found[" + std::to_string(i) + "] = R"});
+        }
+        const TBasicResult r = Run(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(r.Element("Found", static_cast<int>(i), 2), cases[i].Expected)
+                << cases[i].Search << " after " << cases[i].Set;
+    }
 };
 
 // The programs that read text or tables from program memory, or print, run
@@ -687,6 +714,53 @@ TEST_F(TableFunctions, LookDownLRelatesASignedValueAsSigned)
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (size_t k = 0; k < cases.size(); ++k)
         EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Function;
+}
+
+}  // namespace tabletest
+
+namespace tabletest {
+
+// The programs of these cases run on a device of each of the three core
+// families.
+using TableRunEveryCore = OnEachFamily<TableFunctions>;
+INSTANTIATE_TEST_SUITE_P(Cores, TableRunEveryCore, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+// A byte operand is the number it holds, whatever the register that reads it
+// held before: an element of a Byte or SByte array (a constant or a variable
+// index), a byte variable, a procedure's byte result, in each function. The
+// search before each case leaves 43690 (above every byte) in LookDown's
+// register; a negative SByte is in no entry.
+TEST_P(TableRunEveryCore, ByteOperandsAreReadWhole)
+{
+    const std::vector<TSearchCase> cases = {
+        {"AB[2] = 70", "LookDown AB[2], [70, 55]", 0},
+        {"AB[3] = 55", "LookDown AB[3], [70, 55]", 1},
+        {"AB[1] = 200", "LookDown AB[1], [70, 55]", 99},
+        {"AB[1] = 255", "LookDown AB[1], [1, 255]", 1},
+        {"I = 2", "LookDown AB[I], [70, 55]", 0},
+        {"I = 3", "LookDown AB[I], [70, 55]", 1},
+        {"NAB[2] = 70", "LookDown NAB[2], [70, 55]", 0},
+        {"I = 2", "LookDown NAB[I], [55, 70]", 1},
+        {"NAB[1] = -1", "LookDown NAB[1], [1, 255]", 99},
+        {"I = 1", "LookDown NAB[I], [255]", 99},
+        {"NAB[3] = 127", "LookDown NAB[3], [1, 127]", 1},
+        {"B = 55", "LookDown B, [70, 55]", 1},
+        {"SY = 5", "LookDown SY, [70, 5]", 1},
+        {"SY = -1", "LookDown SY, [255]", 99},
+        {"", "LookDown AB[2] + 0, [70]", 0},
+        {"", "LookDown PB(), [55, 70]", 1},
+        {"AW[1] = 70", "LookDown AW[1], [70]", 0},
+        {"AW[1] = 326", "LookDown AW[1], [70]", 99},
+        {"", "LookDownL AB[2], [1, 70]", 1},
+        {"I = 2", "LookDownL AB[I], [70]", 0},
+        {"I = 1", "LookDownL NAB[I], < [0, 5]", 0},
+        {"AB[0] = 1", "LookUp AB[0], [10, 20]", 20},
+        {"I = 0", "LookUpL AB[I], [1000, 2000]", 2000},
+    };
+    Expect_Search_Cases({"Dim SY As SByte", "Dim AB[4] As Byte", "Dim NAB[4] As SByte", "Dim AW[3] As Word",
+                         "Dim Wd As Word", "Proc PB(), Byte", "  Result = AB[2]", "EndProc", "Wd = 43690"},
+                        {"R = LookDown Wd + 0, [1]"}, cases);
 }
 
 }  // namespace tabletest
