@@ -763,4 +763,58 @@ TEST_P(TableRunEveryCore, ByteOperandsAreReadWhole)
                         {"R = LookDown Wd + 0, [1]"}, cases);
 }
 
+// LookDownL relates a signed value (a signed variable, element or
+// expression, a negative constant) and each entry as the numbers they are,
+// under every relation: an entry of 32768 or more is above every signed
+// word, an unsigned word variable holds its unsigned number, a negative
+// constant or a signed variable its signed one.
+TEST_P(TableRunEveryCore, LookDownLRelatesSignedValuesAsNumbers)
+{
+    struct TValue {
+        std::string Set;
+        std::string Operand;
+        int64_t Number;
+    };
+    const std::vector<TValue> values = {
+        {"SY = -1", "SY", -1},          {"SY = 127", "SY", 127},        {"SW = -1", "SW", -1},
+        {"SW = -32768", "SW", -32768},  {"SW = 32767", "SW", 32767},    {"SD = 43224", "SD", 43224},
+        {"SD = -1", "SD", -1},          {"SD = 65535", "SD", 65535},    {"SD = 70000", "SD", 70000},
+        {"SD = -70000", "SD", -70000},  {"SW = 0", "SW - 1", -1},       {"NAB[1] = -5", "NAB[I]", -5},
+        {"", "-5", -5},
+    };
+    struct TTable {
+        std::string Text;
+        std::vector<int64_t> Numbers;
+    };
+    const std::vector<TTable> tables = {
+        {"1, 43224", {1, 43224}},
+        {"-5, 40000, 65535, 0, 32767, -32768", {-5, 40000, 65535, 0, 32767, -32768}},
+        {"Uw, Ng, 7", {40000, -10, 7}},
+        {"-5, 0, 100", {-5, 0, 100}},
+    };
+    struct TRelation {
+        const char* Text;
+        bool (*Holds)(int64_t value, int64_t entry);
+    };
+    const TRelation relations[] = {
+        {"", [](int64_t v, int64_t e) { return v == e; }},    {"=", [](int64_t v, int64_t e) { return v == e; }},
+        {"<>", [](int64_t v, int64_t e) { return v != e; }},  {">", [](int64_t v, int64_t e) { return v > e; }},
+        {"<", [](int64_t v, int64_t e) { return v < e; }},    {"<=", [](int64_t v, int64_t e) { return v <= e; }},
+        {">=", [](int64_t v, int64_t e) { return v >= e; }},
+    };
+    std::vector<TSearchCase> cases;
+    for (const TValue& value : values)
+        for (const TTable& table : tables)
+            for (const TRelation& relation : relations) {
+                uint32_t expected = 99;
+                for (size_t i = table.Numbers.size(); i-- > 0;)
+                    if (relation.Holds(value.Number, table.Numbers[i])) expected = static_cast<uint32_t>(i);
+                cases.push_back({value.Set, "LookDownL " + value.Operand + ", " + relation.Text + " [" + table.Text + "]",
+                                 expected});
+            }
+    Expect_Search_Cases({"Dim SY As SByte", "Dim NAB[2] As SByte", "Dim Uw As Word", "Dim Ng As SWord", "Uw = 40000",
+                         "Ng = -10", "I = 1"},
+                        {}, cases);
+}
+
 }  // namespace tabletest
