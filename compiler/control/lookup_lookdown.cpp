@@ -92,6 +92,18 @@ void Store_Search_Result(const std::string& position, const std::string& missLab
 
 bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
 
+// The end of a read: an index beyond the table (the local label 1) leaves a
+// destination of the program as it was; a compiler temporary or a working
+// register receives what W0 holds there, the index.
+void Store_Read_Result(bool byteEntry, const std::string& destination, uint8_t destinationBit,
+                       int32_t destinationType)
+{
+    const bool keep = !Miss_Gets_Value(destination);
+    if (!keep) Emit_Label("1");
+    Store_Table_Result("WREG0", byteEntry, destination, destinationBit, destinationType);
+    if (keep) Emit_Label("1");
+}
+
 // The head of both reads: the index into W0, beyond the last index on to
 // the local label 1, the table's offset into W1. The two write their
 // compare and page lines in texts of their own.
@@ -247,8 +259,7 @@ void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIn
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1", "Clr.w TBLPAG");
     Emit_Instruction("Add.w W1,W0,W0");
     Emit_Instruction("Tblrdl.b [W0],W0");
-    Emit_Label("1");
-    Store_Table_Result("WREG0", true, destination, destinationBit, destinationType);
+    Store_Read_Result(true, destination, destinationBit, destinationType);
 }
 
 void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
@@ -261,8 +272,7 @@ void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastI
     Emit_Instruction("Tblrdl.w [W0++], W1");
     Emit_Instruction("Tblrdl.w [W0], W0");
     Emit_Call("__read_RAM__by_address__");
-    Emit_Label("1");
-    Store_Table_Result("WREG0", false, destination, destinationBit, destinationType);
+    Store_Read_Result(false, destination, destinationBit, destinationType);
 }
 
 void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount, const std::string& tableLabel,
