@@ -18,6 +18,7 @@
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/keywords.h"
 #include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -253,7 +254,7 @@ TStrItem Compile_Str_Item(TStrCommand& c, uint8_t report, bool& conversion)
     if (!QuotedStringRead) {
         if (ItemText == "STR") return Str_Copy(c);
         if (ItemText == "STRN") return StrN_Copy(c);
-        if (ItemText == "STR$") {
+        if (Is_Keyword_Of(ItemText, "STR$")) {
             conversion = true;
             return Conversion_Item(c);
         }

@@ -298,7 +298,7 @@ TItemResult Compile_Item(TStringBuild& b)
             return Operand_Item(b);
         }
         for (const TWordItem& row : WordItems)
-            if (row.Word == item) return row.Compile(b);
+            if (Is_Keyword_Of(item, row.Word)) return row.Compile(b);
         if (!item.empty() && Lookup_Keyword(item) >= 0) {
             Report_Error_Pass3(msgInlineNotHere);
             return TItemResult::Stop;

@@ -186,7 +186,7 @@ bool Send_Bus_Item(const TBusFamily& f)
     Peek_Item();
     const std::string word = Item_Word();
     for (std::string_view refused : RefusedWords) {
-        if (word != refused) continue;
+        if (!Is_Keyword_Of(word, refused)) continue;
         Read_Item();
         Report_Error_Pass3_Text(msgOwnText, ItemOriginalCase + " is an unsupported modifier with this command");
         return false;

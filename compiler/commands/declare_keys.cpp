@@ -348,7 +348,7 @@ const TDeclareKey DeclareKeyTable[] = {
     Key("SMALL_MICRO_MODEL", KeyReader::Switch),
     Key("SIGNED_DWORD_TERMS", KeyReader::Item).No_End_Check(),
     Key("SINGLE_PAGE_MODEL", KeyReader::Switch),
-    Key("GALVEX_START_ADDRESS", KeyReader::Number),
+    Key("GALVEX_START_ADDRESS", KeyReader::Number).Also("GALVEX24_START_ADDRESS"),
     Key("LABEL_BANK_RESETS", KeyReader::Switch),
     Key("STAMP_COMPATIBLE_SIN", KeyReader::Switch),
     Key("STAMP_COMPATIBLE_COS", KeyReader::Switch),
@@ -440,13 +440,17 @@ const TDeclareKey DeclareKeyTable[] = {
     Key("HSERIAL4_TERMINATOR", KeyReader::Words, No, nullptr, &S::HSERIAL4_TERMINATOR)
         .With_Words(Terminators, TerminatorError)
         .No_End_Check(),
-    Key("HSERIAL_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL_SPBRG, &S::HSERIAL_SPBRG),
+    Key("HSERIAL_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL_SPBRG, &S::HSERIAL_SPBRG).Also("HSERIAL1_SPBRG"),
     Key("HSERIAL2_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL2_SPBRG, &S::HSERIAL2_SPBRG),
     Key("HSERIAL3_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL3_SPBRG, &S::HSERIAL3_SPBRG),
     Key("HSERIAL4_SPBRG", KeyReader::Number, Pass3, &G::HSERIAL4_SPBRG, &S::HSERIAL4_SPBRG),
-    Key("HSERIAL_TXSTA", KeyReader::Number).Refused("Declare Hserial_TXSTA is not supported with {}", true),
+    Key("HSERIAL_TXSTA", KeyReader::Number)
+        .Also("HSERIAL1_TXSTA")
+        .Refused("Declare Hserial_TXSTA is not supported with {}", true),
     Key("HSERIAL2_TXSTA", KeyReader::Number, Pass3, &G::HSERIAL2_TXSTA, &S::HSERIAL2_TXSTA),
-    Key("HSERIAL_RCSTA", KeyReader::Number).Refused("Declare Hserial_RCSTA is not supported with {}", true),
+    Key("HSERIAL_RCSTA", KeyReader::Number)
+        .Also("HSERIAL1_RCSTA")
+        .Refused("Declare Hserial_RCSTA is not supported with {}", true),
     Key("HSERIAL2_RCSTA", KeyReader::Number),
 
     // ---- I2C buses ----

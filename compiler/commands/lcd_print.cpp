@@ -187,7 +187,7 @@ bool Print_Keyword_Item(const std::string& word, int32_t lcdType, bool& handled)
         Select_Output_Channel(LcdChannel);
         return Output_Str_Item(0, LcdChannel, "__print");
     }
-    if (word == "STR$") {
+    if (Is_Keyword_Of(word, "STR$")) {
         Report_Error_Pass3_Text(msgOwnText, "Str$ is not supported as a parameter within a command");
         return false;
     }

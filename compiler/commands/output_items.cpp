@@ -130,7 +130,7 @@ constexpr std::string_view OutputRefusedModifiers[] = {"INVERSE", "XOR", "OR", "
 bool Is_Refused_Modifier(const std::string& word)
 {
     for (std::string_view r : OutputRefusedModifiers)
-        if (word == r) return true;
+        if (Is_Keyword_Of(word, r)) return true;
     return false;
 }
 

@@ -92,6 +92,18 @@ void Store_Search_Result(const std::string& position, const std::string& missLab
 
 bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
 
+// The end of a read: an index beyond the table (the local label 1) leaves a
+// destination of the program as it was; a compiler temporary or a working
+// register receives what W0 holds there, the index.
+void Store_Read_Result(bool byteEntry, const std::string& destination, uint8_t destinationBit,
+                       int32_t destinationType)
+{
+    const bool keep = !Miss_Gets_Value(destination);
+    if (!keep) Emit_Label("1");
+    Store_Table_Result("WREG0", byteEntry, destination, destinationBit, destinationType);
+    if (keep) Emit_Label("1");
+}
+
 // The head of both reads: the index into W0, beyond the last index on to
 // the local label 1, the table's offset into W1. The two write their
 // compare and page lines in texts of their own.
@@ -186,6 +198,59 @@ void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value
     }
 }
 
+// A signed value (or a negative constant) as a 32-bit number in W3:W2; a
+// value computed into W2 is a signed word there already.
+void Load_Signed_Search_Value(const std::string& value)
+{
+    if (Get_Operand_Address(value) == 4) {
+        Emit_Instruction("Asr.w W2,#15,W3");
+        return;
+    }
+    Lookup_Operand(1, value);
+    const TOperand operand = CurrentOperand;
+    switch (operand.TypeCode) {
+    case tcIntConst: Load_Dword_Constant(value, "WREG2"); return;
+    case tcDword: Move_Dword_To_Dword(operand.AsmText, "WREG2"); return;
+    case tcByte: Move_Byte_To_Word(operand.AsmText, "WREG2"); break;
+    default: Move_Word_To_Word(operand.AsmText, "WREG2"); break;
+    }
+    Emit_Instruction("Asr.w W2,#15,W3");
+}
+
+// The search that relates the value in W3:W2 and each entry as numbers:
+// the entry's word is extended by its kind (bit 8 set: a signed word) to 32
+// bits in W1:W0 and compared with the value; the loop goes on while the
+// relation (value on the left) fails.
+void Emit_Number_Search(const std::string& value, int32_t lastIndex, const std::string& tableLabel,
+                        int32_t operatorCode, const std::string& destination, uint8_t destinationBit,
+                        int32_t destinationType)
+{
+    static constexpr const char* RelationFails[] = {"NZ", "Z", "LE", "GE", "GT", "LT"};
+    LibraryRequests.read_RAM__by_address = 1;
+    Load_Signed_Search_Value(value);
+    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
+    Load_Code_Address_To_Word(tableLabel, "WREG5");
+    Emit_Instruction("Setm.w W7");
+    Emit_Label("1");
+    Emit_Instruction("Inc.w W7,W7");
+    Emit_Instruction("Mov.w #" + std::to_string(lastIndex) + ",W0");
+    Emit_Instruction("Cp.w W7,W0");
+    Emit_Instruction("Bra GTU,2f");
+    Emit_Instruction("Tblrdl.w [W5++],W1");
+    Emit_Instruction("Tblrdl.w [W5++],W0");
+    Emit_Instruction("Push.w W0");
+    Emit_Call("__read_RAM__by_address__");
+    Emit_Instruction("Pop.w W1");
+    Emit_Instruction("Lsr.w W1,#8,W1");
+    Emit_Instruction("Btss.w W0,#15");
+    Emit_Instruction("Clr.w W1");
+    Emit_Instruction("Neg.w W1,W1");
+    Emit_Instruction("Cp.w W2,W0");
+    Emit_Instruction("Cpb.w W3,W1");
+    Emit_Instruction(std::string("Bra ") + RelationFails[operatorCode] + ",1b");
+    Store_Search_Result("WREG7", "2", destination, destinationBit, destinationType);
+}
+
 }  // namespace
 
 void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
@@ -194,8 +259,7 @@ void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIn
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1", "Clr.w TBLPAG");
     Emit_Instruction("Add.w W1,W0,W0");
     Emit_Instruction("Tblrdl.b [W0],W0");
-    Emit_Label("1");
-    Store_Table_Result("WREG0", true, destination, destinationBit, destinationType);
+    Store_Read_Result(true, destination, destinationBit, destinationType);
 }
 
 void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
@@ -208,8 +272,7 @@ void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastI
     Emit_Instruction("Tblrdl.w [W0++], W1");
     Emit_Instruction("Tblrdl.w [W0], W0");
     Emit_Call("__read_RAM__by_address__");
-    Emit_Label("1");
-    Store_Table_Result("WREG0", false, destination, destinationBit, destinationType);
+    Store_Read_Result(false, destination, destinationBit, destinationType);
 }
 
 void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount, const std::string& tableLabel,
@@ -238,8 +301,12 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
 
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType, bool signedValue)
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue, bool numberCompare)
 {
+    if (numberCompare && operatorCode >= 0 && operatorCode < 6) {
+        Emit_Number_Search(value, lastIndex, tableLabel, operatorCode, destination, destinationBit, destinationType);
+        return;
+    }
     // The relation's outcomes of the comparison of the entry with the value
     // for "t__st": 1 entry greater, 2 equal, 4 entry less.
     static constexpr const char* RelationMasks[] = {"2", "5", "4", "1", "3", "6"};
@@ -307,7 +374,7 @@ void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t
 void Run_LookDownL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
     Emit_LookDownL_Search(c.Operand, operandBit, c.Size, c.TableLabel, c.OperatorCode, c.Destination,
-                          destinationBit, type, c.SignedValue);
+                          destinationBit, type, c.SignedValue, c.NumberCompare);
 }
 
 // The groups of entry points of one core: the operand kinds it takes (each

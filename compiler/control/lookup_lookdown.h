@@ -25,10 +25,14 @@ void Emit_LookDown_Search(const std::string& value, uint8_t valueBit, int32_t en
                           int32_t destinationType);
 // operatorCode: the relation of the value (left) to the entry (right):
 // 0 "=", 1 "<>", 2 ">", 3 "<", 4 "<=", 5 ">=". A signed value (signedValue)
-// is related to the entries as signed words.
+// is related to the entries as signed words. With numberCompare the value
+// (signed: a signed variable or expression, or a negative constant) and
+// each entry are related as the numbers they are, over 32 bits: an entry
+// whose kind word has bit 8 set is a signed word, any other an unsigned one.
 void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t lastIndex,
                            const std::string& tableLabel, int32_t operatorCode, const std::string& destination,
-                           uint8_t destinationBit, int32_t destinationType, bool signedValue = false);
+                           uint8_t destinationBit, int32_t destinationType, bool signedValue = false,
+                           bool numberCompare = false);
 
 // ---- LookUp_Wrapper ---------------------------------------------------------
 enum TTableCore : uint8_t { tfLookUp, tfLookUpL, tfLookDown, tfLookDownL };
@@ -40,6 +44,7 @@ struct TTableCall {
     std::string TableLabel;
     int32_t OperatorCode = 0;     // LookDownL
     bool SignedValue = false;     // LookDownL: a signed value, its relation to the entries signed
+    bool NumberCompare = false;   // LookDownL: the value and the entries related as numbers (signed entries marked)
     std::string Destination;
     uint8_t DestinationBit = 0;   // a bit destination's bit number
 };

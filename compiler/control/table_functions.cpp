@@ -61,7 +61,18 @@ struct TTableItem {
     uint8_t Type = tcIntConst;
     uint32_t Bit = 0;
     std::string Shown;   // a variable as the statement names it
+    bool Signed = false;        // a negative constant, a signed variable: its word is a signed word
+    bool AboveSignedWord = false;   // its word may be 32768 or more (an unsigned entry)
 };
+
+// The item of a variable: a signed integer variable's word is a signed
+// word; any other variable's word (a label's address too) is unsigned.
+TTableItem Variable_Item(const TOperand& found, const std::string& shown)
+{
+    const bool isInteger = found.TypeCode == tcByte || found.TypeCode == tcWord || found.TypeCode == tcDword;
+    const bool isSigned = isInteger && found.IsSigned == 1;
+    return {found.AsmText, found.TypeCode, found.BitOrLength, shown, isSigned, !isSigned && found.TypeCode != tcBit};
+}
 
 std::string Function_Name_Of(const TTableFunction& f) { return f.Name; }
 
@@ -108,11 +119,11 @@ bool Read_Table_Operand(const TTableFunction& f, TTableOperand& operand)
     case tcDouble:
     case tcFloatConst: Report_Error_Pass3_Text(msgFloatNotSupportedWith, f.FloatName); return false;
     case tcByteArray:
-        if (f.Core == tfLookDown) {
-            Read_Byte_Array_Element(tcByte, "WREG4", 0);
-            return Compute_Into_Register(f, operand, tcByte, item);
-        }
+        // The element fills the whole register (zero- or sign-extended as
+        // its array is): LookDown's search tests the register's high byte
+        // for a value beyond every entry.
         Read_Byte_Array_Element(tcWord, f.WorkRegister, 0);
+        if (f.Core == tfLookDown) return Compute_Into_Register(f, operand, tcByte, item);
         return Compute_Into_Register(f, operand, tcWord, item, found.IsSigned == 1);
     case tcWordArray:
         Read_Word_Array_Element(tcWord, f.WorkRegister, 0);
@@ -226,7 +237,7 @@ bool Add_Constant_Entry(const TTableFunction& f, int64_t number, bool expression
         }
         value &= 0xFFFFu;
     }
-    items.push_back({std::to_string(value), tcIntConst, 0, {}});
+    items.push_back({std::to_string(value), tcIntConst, 0, {}, number < 0, number >= 0 && (value & 0xFFFFu) > 32767});
     return true;
 }
 
@@ -262,7 +273,7 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
                 if (found.TypeCode == tcDword)
                     Report_Warning_Pass3(wrnOwnText, "Only 8 or 16-bit variables supported in " + Function_Name_Of(f) +
                                                 ". The extra bytes will be ignored");
-                items.push_back({found.AsmText, found.TypeCode, found.BitOrLength, ItemText});
+                items.push_back(Variable_Item(found, ItemText));
             }
         }
         if (!Next_Table_Item(more)) return false;
@@ -271,21 +282,38 @@ bool Read_Item_Table(const TTableFunction& f, std::vector<TTableItem>& items)
 }
 
 // The data line of an item: its first word and its kind word; false for an
-// item that no table entry can hold.
-bool Item_Data_Line(const TTableItem& item, std::string& line)
+// item that no table entry can hold. A search that relates the entries as
+// the numbers they are marks a signed entry with 256 in its kind word (the
+// read of the entry looks at the kind's low byte alone).
+bool Item_Data_Line(const TTableItem& item, bool markSigned, std::string& line)
 {
     const std::string address = std::to_string(static_cast<uint32_t>(Get_Operand_Address(item.Text)));
+    const uint32_t signedMark = markSigned && item.Signed ? 256 : 0;
     switch (item.Type) {
     case tcIntConst:
-    case tcLabel: line = ".pword " + item.Text + ", 0"; return true;
+    case tcLabel: line = ".pword " + item.Text + ", " + std::to_string(signedMark); return true;
     case tcByte:
     case tcWord:
     case tcDword:
-    case tcFloat: line = ".pword " + address + ", 2"; return true;
+    case tcFloat: line = ".pword " + address + ", " + std::to_string(signedMark + 2); return true;
     case tcDouble: line = ".pword " + address + ", 4"; return true;
     case tcBit: line = ".pword " + address + ", " + std::to_string(128 + item.Bit); return true;
     default: return false;
     }
+}
+
+// LookDownL relates a signed value to the entries as signed words, which
+// holds while no entry lies above 32767, and a value written as a negative
+// constant to the entries' words as unsigned, which holds while no entry is
+// negative. Otherwise the search relates the value and each entry as the
+// numbers they are.
+bool Needs_Number_Compare(const TTableOperand& operand, const std::vector<TTableItem>& items)
+{
+    const bool negativeConstant = operand.Kind == tcIntConst && operand.Text.starts_with("-");
+    const bool signedValue = operand.Signed && !negativeConstant;
+    for (const TTableItem& item : items)
+        if ((signedValue && item.AboveSignedWord) || (negativeConstant && item.Signed)) return true;
+    return false;
 }
 
 // A byte table: two entries to a program word, in its low 16 bits, as the
@@ -344,10 +372,11 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
                                        " is no longer supported");
         return;
     }
+    const bool numberCompare = f.Core == tfLookDownL && Needs_Number_Compare(operand, items);
     std::vector<std::string> dataLines;
     for (const TTableItem& item : items) {
         std::string line;
-        if (!Item_Data_Line(item, line)) {
+        if (!Item_Data_Line(item, numberCompare, line)) {
             Report_Error_Pass3_Text(msgUnsupportedType, item.Shown);
             return;
         }
@@ -361,6 +390,7 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
     call.Operand = operand.Text;
     call.OperandBit = operand.Bit;
     call.SignedValue = operand.Signed;
+    call.NumberCompare = numberCompare;
     call.Size = static_cast<int32_t>(f.Core == tfLookDown ? count : count - 1);
     call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
     if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||

@@ -382,6 +382,14 @@ int Lookup_Keyword(std::string_view word) {
   return KeywordTable[*found].Token;
 }
 
+bool Is_Keyword_Of(std::string_view word, std::string_view tableWord) {
+  if (word == tableWord) return true;
+  const TTokenKind kind = TokenKind;
+  const int token = Lookup_Keyword(word);
+  const bool same = token >= 0 && token == Lookup_Keyword(tableWord);
+  TokenKind = kind;
+  return same;
+}
 bool Is_Reserved_Word(std::string_view word) {
   Lookup_Keyword(word);
   return TokenKind == tkCommand || TokenKind == tkType || TokenKind == tkAsmName;

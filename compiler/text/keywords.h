@@ -142,3 +142,7 @@ bool Is_Reserved_Word(std::string_view word);
 
 // True for words of kind tkFunction.  Sets TokenKind.
 bool Is_Function_Word(std::string_view word);
+
+// True when the word is the table word or another word of its token (a
+// synonym): "CHR$" of "STR$".  Leaves TokenKind as it was.
+bool Is_Keyword_Of(std::string_view word, std::string_view tableWord);

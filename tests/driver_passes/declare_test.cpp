@@ -79,7 +79,7 @@ bool Is_Refused(std::string_view name)
     return false;
 }
 
-TEST_F(DeclareTest, TheTableHas185KeysWith202Names)
+TEST_F(DeclareTest, TheTableHas185KeysWith206Names)
 {
     std::set<std::string_view> names;
     size_t count = 0;
@@ -94,7 +94,7 @@ TEST_F(DeclareTest, TheTableHas185KeysWith202Names)
         EXPECT_EQ(key.Once != TOnce::No, key.Given != nullptr) << key.Name;
     }
     EXPECT_EQ(count, 185u);
-    EXPECT_EQ(names.size(), 202u);
+    EXPECT_EQ(names.size(), 206u);   // UART 1 and the start address answer to their synonyms too
     EXPECT_EQ(Find_Declare_Key(""), nullptr);
 }
 

@@ -29,6 +29,33 @@ protected:
     {
         return Run(std::move(statements)).Messages;
     }
+
+    // One case of a table function: the statements that set its operands,
+    // the function, and what R holds after R = 99 and R = the function.
+    struct TSearchCase {
+        std::string Set;
+        std::string Search;
+        uint32_t Expected;
+    };
+    // Runs the cases in one program, each after the lines that leave the
+    // registers of the table code holding other values (`dirt`), and
+    // compares what each leaves in R.
+    void Expect_Search_Cases(const std::vector<std::string>& declarations, const std::vector<std::string>& dirt,
+                             const std::vector<TSearchCase>& cases)
+    {
+        std::vector<std::string> program = declarations;
+        program.push_back("Dim Found[" + std::to_string(cases.size()) + "] As Word");
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (!cases[i].Set.empty()) program.push_back(cases[i].Set);
+            program.insert(program.end(), dirt.begin(), dirt.end());
+            program.insert(program.end(), {"R = 99", "R = " + cases[i].Search, "Found[" + std::to_string(i) + "] = R"});
+        }
+        const TBasicResult r = Run(program, 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(r.Element("Found", static_cast<int>(i), 2), cases[i].Expected)
+                << cases[i].Search << " after " << cases[i].Set;
+    }
 };
 
 // The programs that read text or tables from program memory, or print, run
@@ -143,7 +170,7 @@ TEST_F(TableFunctions, Errors)
 // ---- Execution ------------------------------------------------------------------
 
 // Every entry of tables of 1 to 7 and of 300 entries, and the index just
-// beyond, which stores the index itself.
+// beyond, which leaves the destination as it was.
 TEST_P(TableRun, LookUpAndLookUpLReadEveryEntry)
 {
     // A LookUp table has two entries at least.
@@ -162,7 +189,7 @@ TEST_P(TableRun, LookUpAndLookUpLReadEveryEntry)
             const TBasicResult r = Run(program);
             ASSERT_TRUE(r.Ran()) << r.Report();
             for (size_t k = 0; k <= size; ++k)
-                EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : k)
+                EXPECT_EQ(r.Dword("R" + std::to_string(k)), k < size ? table[k] : 0)
                     << (isLong ? "LookUpL, " : "LookUp, ") << size << " entries, index " << k;
         }
 }
@@ -211,8 +238,8 @@ TEST_P(TableRun, LongTablesOfThreeHundredEntries)
     n = 0;
     for (uint32_t p : probes) {
         const std::string k = std::to_string(n++);
-        EXPECT_EQ(r.Word("RA" + k), p < 300 ? bytes[p] : p & 0xFF) << p;
-        EXPECT_EQ(r.Word("RB" + k), p < 300 ? words[p] : p) << p;
+        EXPECT_EQ(r.Word("RA" + k), p < 300 ? bytes[p] : 0) << p;
+        EXPECT_EQ(r.Word("RB" + k), p < 300 ? words[p] : 0) << p;
         // The first entry equal to the value searched.
         const uint32_t word = p < 300 ? words[p] : 1;
         const uint32_t byte = p < 300 ? bytes[p] : 2;
@@ -272,7 +299,7 @@ const TDestinationForm DestinationForms[] = {
 // Every entry and the index beyond the last, into every kind of destination,
 // for every kind of index; the byte entries above 127 stay positive in signed
 // destinations. LookUpL's items are a constant, two words, a bit and a label;
-// a constant index beyond its table writes nothing at all.
+// an index beyond the table leaves the destination as it was.
 TEST_P(TableRun, LookUpAndLookUpLOverEveryIndexAndDestination)
 {
     const std::vector<uint32_t> bytes = {200, 7, 130, 1, 255};
@@ -297,9 +324,8 @@ TEST_P(TableRun, LookUpAndLookUpLOverEveryIndexAndDestination)
             for (uint32_t k = 0; k <= size; ++k)
                 for (const TDestinationForm& d : DestinationForms) {
                     const std::string name = "Q" + Upper_Name(d.Name) + std::to_string(k);
-                    // Beyond the table the index itself is stored; a constant
-                    // index of LookUpL leaves the destination as it was.
-                    uint32_t expected = k < size ? entries[k] : isLong && std::string(index.Kind) == "constant" ? 0 : k;
+                    // Beyond the table the destination is left as it was.
+                    uint32_t expected = k < size ? entries[k] : 0;
                     if (!isLong && std::string(d.Name) != "Bit") expected &= 0xFF;
                     EXPECT_EQ(d.Read(r, name), expected & d.Mask) << what << " into a " << d.Name << ", entry " << k;
                 }
@@ -508,8 +534,8 @@ TEST_F(TableFunctions, QuotedStringsInByteTables)
         {"W = 4", "LookUp W, [\"AB\", 67, \"DE\"]", 'E'},
         {"D = 1", "LookUp D, [\"XY\", \"Z\"]", 'Y'},
         {"W = 1", "LookUp W + 1, [\"XYZ\"]", 'Z'},
-        {"I = 9", "LookUp I, [\"ABCD\"]", 9},   // past the end: the index
-        {"", "LookUp 4, [\"ABCD\"]", 4},
+        {"I = 9", "LookUp I, [\"ABCD\"]", 999},   // past the end: unchanged
+        {"", "LookUp 4, [\"ABCD\"]", 999},
         {"B = \"W\"", "LookDown B, [\"RWEX\"]", 1},
         {"B = \"X\"", "LookDown B, [1, \"RWEX\"]", 4},
         {"W = \"E\"", "LookDown W, [\"RW\", \"EX\"]", 2},
@@ -523,7 +549,7 @@ TEST_F(TableFunctions, QuotedStringsInByteTables)
     };
     for (uint32_t k = 0; k <= keypad.size(); ++k)
         cases.push_back({"I = " + std::to_string(k), "LookUp I, [\"" + keypad + "\"]",
-                         k < keypad.size() ? static_cast<uint32_t>(keypad[k]) : k});
+                         k < keypad.size() ? static_cast<uint32_t>(keypad[k]) : 999u});
     for (const char letter : std::string("RWEXQ")) {
         const size_t at = std::string("RWEX").find(letter);
         cases.push_back({std::string("B = \"") + letter + "\"", "LookDown B, [\"RWEX\"]",
@@ -687,6 +713,163 @@ TEST_F(TableFunctions, LookDownLRelatesASignedValueAsSigned)
     ASSERT_TRUE(r.Ran()) << r.Report();
     for (size_t k = 0; k < cases.size(); ++k)
         EXPECT_EQ(r.Word("Q" + std::to_string(k)), cases[k].Expected) << cases[k].Function;
+}
+
+}  // namespace tabletest
+
+namespace tabletest {
+
+// The programs of these cases run on a device of each of the three core
+// families.
+using TableRunEveryCore = OnEachFamily<TableFunctions>;
+INSTANTIATE_TEST_SUITE_P(Cores, TableRunEveryCore, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+// A byte operand is the number it holds, whatever the register that reads it
+// held before: an element of a Byte or SByte array (a constant or a variable
+// index), a byte variable, a procedure's byte result, in each function. The
+// search before each case leaves 43690 (above every byte) in LookDown's
+// register; a negative SByte is in no entry.
+TEST_P(TableRunEveryCore, ByteOperandsAreReadWhole)
+{
+    const std::vector<TSearchCase> cases = {
+        {"AB[2] = 70", "LookDown AB[2], [70, 55]", 0},
+        {"AB[3] = 55", "LookDown AB[3], [70, 55]", 1},
+        {"AB[1] = 200", "LookDown AB[1], [70, 55]", 99},
+        {"AB[1] = 255", "LookDown AB[1], [1, 255]", 1},
+        {"I = 2", "LookDown AB[I], [70, 55]", 0},
+        {"I = 3", "LookDown AB[I], [70, 55]", 1},
+        {"NAB[2] = 70", "LookDown NAB[2], [70, 55]", 0},
+        {"I = 2", "LookDown NAB[I], [55, 70]", 1},
+        {"NAB[1] = -1", "LookDown NAB[1], [1, 255]", 99},
+        {"I = 1", "LookDown NAB[I], [255]", 99},
+        {"NAB[3] = 127", "LookDown NAB[3], [1, 127]", 1},
+        {"B = 55", "LookDown B, [70, 55]", 1},
+        {"SY = 5", "LookDown SY, [70, 5]", 1},
+        {"SY = -1", "LookDown SY, [255]", 99},
+        {"", "LookDown AB[2] + 0, [70]", 0},
+        {"", "LookDown PB(), [55, 70]", 1},
+        {"AW[1] = 70", "LookDown AW[1], [70]", 0},
+        {"AW[1] = 326", "LookDown AW[1], [70]", 99},
+        {"", "LookDownL AB[2], [1, 70]", 1},
+        {"I = 2", "LookDownL AB[I], [70]", 0},
+        {"I = 1", "LookDownL NAB[I], < [0, 5]", 0},
+        {"AB[0] = 1", "LookUp AB[0], [10, 20]", 20},
+        {"I = 0", "LookUpL AB[I], [1000, 2000]", 2000},
+    };
+    Expect_Search_Cases({"Dim SY As SByte", "Dim AB[4] As Byte", "Dim NAB[4] As SByte", "Dim AW[3] As Word",
+                         "Dim Wd As Word", "Proc PB(), Byte", "  Result = AB[2]", "EndProc", "Wd = 43690"},
+                        {"R = LookDown Wd + 0, [1]"}, cases);
+}
+
+// LookDownL relates a signed value (a signed variable, element or
+// expression, a negative constant) and each entry as the numbers they are,
+// under every relation: an entry of 32768 or more is above every signed
+// word, an unsigned word variable holds its unsigned number, a negative
+// constant or a signed variable its signed one.
+TEST_P(TableRunEveryCore, LookDownLRelatesSignedValuesAsNumbers)
+{
+    struct TValue {
+        std::string Set;
+        std::string Operand;
+        int64_t Number;
+    };
+    const std::vector<TValue> values = {
+        {"SY = -1", "SY", -1},          {"SY = 127", "SY", 127},        {"SW = -1", "SW", -1},
+        {"SW = -32768", "SW", -32768},  {"SW = 32767", "SW", 32767},    {"SD = 43224", "SD", 43224},
+        {"SD = -1", "SD", -1},          {"SD = 65535", "SD", 65535},    {"SD = 70000", "SD", 70000},
+        {"SD = -70000", "SD", -70000},  {"SW = 0", "SW - 1", -1},       {"NAB[1] = -5", "NAB[I]", -5},
+        {"", "-5", -5},
+    };
+    struct TTable {
+        std::string Text;
+        std::vector<int64_t> Numbers;
+    };
+    const std::vector<TTable> tables = {
+        {"1, 43224", {1, 43224}},
+        {"-5, 40000, 65535, 0, 32767, -32768", {-5, 40000, 65535, 0, 32767, -32768}},
+        {"Uw, Ng, 7", {40000, -10, 7}},
+        {"-5, 0, 100", {-5, 0, 100}},
+    };
+    struct TRelation {
+        const char* Text;
+        bool (*Holds)(int64_t value, int64_t entry);
+    };
+    const TRelation relations[] = {
+        {"", [](int64_t v, int64_t e) { return v == e; }},    {"=", [](int64_t v, int64_t e) { return v == e; }},
+        {"<>", [](int64_t v, int64_t e) { return v != e; }},  {">", [](int64_t v, int64_t e) { return v > e; }},
+        {"<", [](int64_t v, int64_t e) { return v < e; }},    {"<=", [](int64_t v, int64_t e) { return v <= e; }},
+        {">=", [](int64_t v, int64_t e) { return v >= e; }},
+    };
+    std::vector<TSearchCase> cases;
+    for (const TValue& value : values)
+        for (const TTable& table : tables)
+            for (const TRelation& relation : relations) {
+                uint32_t expected = 99;
+                for (size_t i = table.Numbers.size(); i-- > 0;)
+                    if (relation.Holds(value.Number, table.Numbers[i])) expected = static_cast<uint32_t>(i);
+                cases.push_back({value.Set, "LookDownL " + value.Operand + ", " + relation.Text + " [" + table.Text + "]",
+                                 expected});
+            }
+    Expect_Search_Cases({"Dim SY As SByte", "Dim NAB[2] As SByte", "Dim Uw As Word", "Dim Ng As SWord", "Uw = 40000",
+                         "Ng = -10", "I = 1"},
+                        {}, cases);
+}
+
+// An index beyond the table, of every kind (a variable, an element, an
+// expression, a constant; a dword beyond a word), leaves every kind of
+// destination as it was, in both functions; an index within reads its entry.
+TEST_P(TableRunEveryCore, IndexBeyondTheTableLeavesTheDestination)
+{
+    struct TIndex {
+        std::string Set;
+        std::string Operand;
+        uint32_t Number;
+    };
+    const std::vector<TIndex> indexes = {
+        {"I = 3", "I", 3},      {"I = 255", "I", 255},       {"W = 7", "W", 7},
+        {"W = 65535", "W", 65535}, {"D = 65537", "D", 65537}, {"D = 4", "D", 4},
+        {"W = 5", "W - 1", 4},  {"", "3", 3},                {"", "200", 200},
+        {"AB[1] = 9", "AB[1]", 9}, {"I = 1 : AW[1] = 300", "AW[I]", 300},
+        {"I = 2", "I", 2},      {"W = 1", "W", 1},           {"", "0", 0},
+    };
+    struct TDestination {
+        const char* Type;
+        uint32_t Mark;   // what it holds before
+        uint32_t Mask;
+    };
+    const TDestination destinations[] = {
+        {"Byte", 0xA5, 0xFF},           {"Word", 0xA5A5, 0xFFFF},       {"Dword", 0xA5A5A5A5, 0xFFFFFFFF},
+        {"SWord", 0xA5A5, 0xFFFF},      {"SDword", 0xA5A5A5A5, 0xFFFFFFFF}, {"Bit", 1, 1},
+    };
+    const std::vector<uint32_t> bytes = {10, 200, 30};
+    const std::vector<uint32_t> words = {1000, 50000, 3000};
+    std::vector<std::string> program = {"Dim AB[2] As Byte", "Dim AW[2] As Word"};
+    struct TExpected {
+        std::string Name, Type, What;
+        uint32_t Value, Mask;
+    };
+    std::vector<TExpected> expected;
+    for (const bool isLong : {false, true})
+        for (const TIndex& index : indexes)
+            for (const TDestination& d : destinations) {
+                const std::string name = "Q" + std::to_string(expected.size());
+                program.insert(program.begin(), "Dim " + name + " As " + d.Type);
+                if (!index.Set.empty()) program.push_back(index.Set);
+                program.push_back(name + " = " + std::to_string(d.Mark));
+                const std::string statement = name + " = " + (isLong ? "LookUpL " : "LookUp ") + index.Operand + ", [" +
+                                              Values_List(isLong ? words : bytes) + "]";
+                program.push_back(statement);
+                const uint32_t entry = index.Number < 3 ? (isLong ? words : bytes)[index.Number] : d.Mark;
+                expected.push_back({name, d.Type, statement + " after " + index.Set, entry, d.Mask});
+            }
+    const TBasicResult r = Run(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TExpected& e : expected) {
+        const uint32_t got = e.Type == "Bit" ? (r.Bit(e.Name) ? 1u : 0u)
+                             : e.Mask == 0xFF ? r.Byte(e.Name) : e.Mask == 0xFFFF ? r.Word(e.Name) : r.Dword(e.Name);
+        EXPECT_EQ(got, e.Value & e.Mask) << e.What << " into a " << e.Type;
+    }
 }
 
 }  // namespace tabletest
