@@ -29,6 +29,10 @@ const TTypeInfo& Info(TKind kind);
 std::string Value_Text_Of_Real(double v, TKind kind);
 std::string Value_Text_Of_Text(const std::string& text);
 std::string TextLower(std::string text);
+// A real that the model knows within a band (the result of a runtime math
+// routine): the check's text is "~low high", and a value read back matches
+// when it lies inside (a NaN matches a band of NaN, "~nan").
+std::string Band_Text(double low, double high);
 
 // One value that the program leaves and the model's text of it: a variable
 // (or a byte offset into it) read as its kind after the run.
@@ -63,6 +67,9 @@ struct TProgram {
     int FarNext = 0, FarEnd = 0;     // the room for far scalars
     bool FarPointers = false;        // pointer variables ("Qq") placed far too
 
+    // Files written beside the program (include files): name and text.
+    std::vector<std::pair<std::string, std::string>> Files;
+
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").
     std::string Name(const char* prefix) { return prefix + std::to_string(++Names); }
@@ -89,12 +96,24 @@ struct TForm {
 };
 const std::vector<TForm>& Forms();
 
+// Whether the value read back is the one the check expects.
+bool Matches(const TCheck& check, const std::string& got);
+
+// Rows of the table in files of their own.
+void Form_Real_Functions(TProgram& p);
+void Form_Real_Float_Fold_Into_Double(TProgram& p);
+void Form_Real_Folds_Big_Constants(TProgram& p);
+void Form_Real_Folds_Outside_Domain(TProgram& p);
+void Form_Real_Beyond_Integer(TProgram& p);
+void Form_Real_Beyond_Unsigned_Top(TProgram& p);
+
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.
 struct TBuilt {
     std::vector<std::string> Lines;
     std::vector<int> LineForm;   // form of each line, -1 for the frame
     std::vector<TCheck> Checks;
+    std::vector<std::pair<std::string, std::string>> Files;
 };
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld);
 

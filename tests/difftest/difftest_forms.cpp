@@ -1501,6 +1501,12 @@ const std::vector<TForm>& Forms()
         {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
         {"far-variables", 2, nullptr, Form_Far},
         {"far-pointer-variable", 1, nullptr, Form_Far_Pointer},
+        {"real-functions", 3, nullptr, Form_Real_Functions},
+        {"real-float-fold-into-double", 1, "a Float function folded into a Double keeps 15 digits of the Float", Form_Real_Float_Fold_Into_Double},
+        {"real-folds-big-constants", 1, "a function folded from an integer constant of 2^32 or more wraps it", Form_Real_Folds_Big_Constants},
+        {"real-folds-outside-domain", 1, "a fold outside a function's domain differs from the run time", Form_Real_Folds_Outside_Domain},
+        {"real-beyond-integer", 2, nullptr, Form_Real_Beyond_Integer},
+        {"real-beyond-unsigned-top", 1, "a real of 2^32 or more stored into an unsigned integer gives 2^31", Form_Real_Beyond_Unsigned_Top},
     };
     return forms;
 }
@@ -1534,6 +1540,7 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
+    b.Files = p.Files;
     return b;
 }
 

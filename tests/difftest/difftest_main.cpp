@@ -133,6 +133,7 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
     text += "' expected:\n";
     for (const TCheck& c : built.Checks) text += "'   " + c.Label + " = " + c.Expected + "\n";
     Write_Text(settings.Keep + "/" + name + ".bas", text);
+    for (const auto& [file, body] : built.Files) Write_Text(settings.Keep + "/" + file, body);
 }
 
 // Makes, compiles, runs and checks program `index`.
@@ -145,6 +146,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     std::string text;
     for (const std::string& line : built.Lines) text += line + "\n";
     const std::string path = install.Program(name + ".bas", text);
+    for (const auto& [file, body] : built.Files) install.Program(file, body);
     const TProgramRun run = install.Dranik({path});
     const std::string asmPath = install.Work + name + ".asm";
 
@@ -196,7 +198,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
                 ++values;
                 const int64_t base = Symbol_Address(machine, c.Symbol);
                 const std::string got = base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind);
-                if (got == c.Expected) continue;
+                if (Matches(c, got)) continue;
                 ++mismatches;
                 ++formMismatch[c.Form];
                 out += name + " (" + device + ") " + Forms()[c.Form].Name + ": " + c.Label + " got " + got +
@@ -207,6 +209,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     if (refused || mismatches > 0) Keep_Program(settings, name, built);
     for (const char* ext : {".bas", ".asm", ".mxe", ".lst", ".cof", ".hex", ".o"})
         std::remove((install.Work + name + ext).c_str());
+    for (const auto& file : built.Files) std::remove((install.Work + file.first).c_str());
 
     std::lock_guard<std::mutex> hold(totals.Lock);
     std::fputs(out.c_str(), stdout);
