@@ -96,6 +96,10 @@ struct TForm {
 };
 const std::vector<TForm>& Forms();
 
+// The program's own reserved output routine (OutReserve1) that stores the
+// characters into the buffer QoBuf; TProgram::Output holds what it got.
+void Declare_Output_Buffer(TProgram& p);
+
 // Whether the value read back is the one the check expects.
 bool Matches(const TCheck& check, const std::string& got);
 
@@ -106,6 +110,10 @@ void Form_Real_Folds_Big_Constants(TProgram& p);
 void Form_Real_Folds_Outside_Domain(TProgram& p);
 void Form_Real_Beyond_Integer(TProgram& p);
 void Form_Real_Beyond_Unsigned_Top(TProgram& p);
+void Form_Real_Printing(TProgram& p);
+void Form_Real_Printing_Beyond_Dword(TProgram& p);
+void Form_Real_Printing_Ties(TProgram& p);
+void Form_Real_Printing_Float_Rounding(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

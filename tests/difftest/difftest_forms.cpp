@@ -1281,15 +1281,7 @@ void Form_Bit_ElseIf(TProgram& p)
 // buffer: numbers with their modifiers, texts and Str$.
 void Form_Output(TProgram& p)
 {
-    if (!p.OutputBuffer) {
-        p.OutputBuffer = true;
-        p.Dims.push_back("Dim QoBuf[800] As Byte");
-        p.Dims.push_back("Dim QoN As Word");
-        for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
-                                 "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
-                                 "    pop w1", "    return", "EndAsm", "QoOver:"})
-            p.Proc_Line(line);
-    }
+    Declare_Output_Buffer(p);
     // The buffer holds 800 characters.
     if (p.Output.size() > 600) return Form_Integer_Variable(p);
     std::string items, text;
@@ -1402,6 +1394,18 @@ void Form_Far_Pointer(TProgram& p)
 
 }  // namespace
 
+void Declare_Output_Buffer(TProgram& p)
+{
+    if (p.OutputBuffer) return;
+    p.OutputBuffer = true;
+    p.Dims.push_back("Dim QoBuf[800] As Byte");
+    p.Dims.push_back("Dim QoN As Word");
+    for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
+                             "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
+                             "    pop w1", "    return", "EndAsm", "QoOver:"})
+        p.Proc_Line(line);
+}
+
 const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
 
 std::string Value_Text_Of_Real(double v, TKind kind)
@@ -1506,6 +1510,10 @@ const std::vector<TForm>& Forms()
         {"real-folds-big-constants", 1, "a function folded from an integer constant of 2^32 or more wraps it", Form_Real_Folds_Big_Constants},
         {"real-folds-outside-domain", 1, "a fold outside a function's domain differs from the run time", Form_Real_Folds_Outside_Domain},
         {"real-beyond-integer", 2, nullptr, Form_Real_Beyond_Integer},
+        {"real-printing", 3, nullptr, Form_Real_Printing},
+        {"real-printing-ties", 1, "a real halfway between two texts of its last digit prints the lower", Form_Real_Printing_Ties},
+        {"real-printing-beyond-dword", 1, "reals of 2^31 and more print wrong digits", Form_Real_Printing_Beyond_Dword},
+        {"real-printing-float-rounding", 1, "large Floats lose the rounding, and Dec5 to Dec8 drift", Form_Real_Printing_Float_Rounding},
         {"real-beyond-unsigned-top", 1, "a real of 2^32 or more stored into an unsigned integer gives 2^31", Form_Real_Beyond_Unsigned_Top},
     };
     return forms;
