@@ -106,7 +106,7 @@ double Float_Value(TProgram& p)
 
 // The value in a Float or Double variable, printed by an item: into a
 // String by Str$ or by the program's output routine.
-void Print_Value(TProgram& p, TKind kind, double v, int count)
+void Print_Value(TProgram& p, TKind kind, double v, int count, bool held = false)
 {
     const std::string r = p.Dim(kind);
     char literal[128];
@@ -147,7 +147,9 @@ void Print_Value(TProgram& p, TKind kind, double v, int count)
     }
     const std::string modifier = std::string(p.Chance(50) ? "Dec" : "SDec") + (count < 0 ? "" : std::to_string(count));
     const std::string printed = Printed(v, count);
-    if (p.Chance(50)) {
+    // A held row writes no output item: the buffer's check holds the text
+    // of every row.
+    if (held || p.Chance(50)) {
         const std::string s = p.Dim_Text(80);
         p.Line(s + " = Str$(" + modifier + " " + r + ")");
         p.Check(s, TKind::Text, Value_Text_Of_Text(printed), s + " = Str$(" + modifier + " " + literal + ")");
@@ -195,7 +197,7 @@ void Form_Real_Printing_Ties(TProgram& p)
     double v = (static_cast<double>(p.Int(0, kind == TKind::Float ? 1000 : 100000)) + 0.5) / std::pow(10.0, count) * (p.Chance(30) ? -1 : 1);
     if (kind == TKind::Float) v = static_cast<double>(static_cast<float>(v));
     if (!Is_Tie(v, count) || (kind == TKind::Float && !Float_Resolves(v, count))) return Form_Real_Printing(p);
-    Print_Value(p, kind, v, count);
+    Print_Value(p, kind, v, count, true);
 }
 
 // Reals of 2^31 and more (to 1e38), negative too.
@@ -205,13 +207,13 @@ void Form_Real_Printing_Beyond_Dword(TProgram& p)
     double v = std::ldexp(1.0 + static_cast<double>(p.Int(0, 1023)) / 1024, static_cast<int>(p.Int(31, 125)));
     if (p.Chance(30)) v = -v;
     if (kind == TKind::Float) v = static_cast<double>(static_cast<float>(v));
-    Print_Value(p, kind, v, Count(p, 8));
+    Print_Value(p, kind, v, Count(p, 8), true);
 }
 
 // Floats of every magnitude below 2^31 at every digit count.
 void Form_Real_Printing_Float_Rounding(TProgram& p)
 {
-    Print_Value(p, TKind::Float, Some_Magnitude(p, 2147483648.0, true), Count(p, 8));
+    Print_Value(p, TKind::Float, Some_Magnitude(p, 2147483648.0, true), Count(p, 8), true);
 }
 
 }  // namespace difftest
