@@ -1514,6 +1514,8 @@ const std::vector<TForm>& Forms()
         {"real-printing-ties", 1, "a real halfway between two texts of its last digit prints the lower", Form_Real_Printing_Ties},
         {"real-printing-beyond-dword", 1, "reals of 2^31 and more print wrong digits", Form_Real_Printing_Beyond_Dword},
         {"real-printing-float-rounding", 1, "large Floats lose the rounding, and Dec5 to Dec8 drift", Form_Real_Printing_Float_Rounding},
+        {"procedure-results", 3, nullptr, Form_Procedure_Results},
+        {"procedure-results-signed-arguments", 1, "an unsigned result is compared as signed beside a signed argument expression; ~ before a Float parameter's argument is refused", Form_Procedure_Results_Held},
         {"real-beyond-unsigned-top", 1, "a real of 2^32 or more stored into an unsigned integer gives 2^31", Form_Real_Beyond_Unsigned_Top},
     };
     return forms;
