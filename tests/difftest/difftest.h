@@ -116,6 +116,8 @@ void Form_Real_Printing_Ties(TProgram& p);
 void Form_Real_Printing_Float_Rounding(TProgram& p);
 void Form_Procedure_Results(TProgram& p);
 void Form_Procedure_Results_Held(TProgram& p);
+void Form_Lines_In_Blocks(TProgram& p);
+void Form_Lines_In_Blocks_Held(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.

@@ -1516,6 +1516,8 @@ const std::vector<TForm>& Forms()
         {"real-printing-float-rounding", 1, "large Floats lose the rounding, and Dec5 to Dec8 drift", Form_Real_Printing_Float_Rounding},
         {"procedure-results", 3, nullptr, Form_Procedure_Results},
         {"procedure-results-signed-arguments", 1, "an unsigned result is compared as signed beside a signed argument expression; ~ before a Float parameter's argument is refused", Form_Procedure_Results_Held},
+        {"macro-ifsym-asm-include", 3, nullptr, Form_Lines_In_Blocks},
+        {"macro-asm-after-bit-test-include-after-colon", 1, "a bit test before a macro call or a labelled Asm line skips one instruction; an Include after a colon or a label is dropped", Form_Lines_In_Blocks_Held},
         {"real-beyond-unsigned-top", 1, "a real of 2^32 or more stored into an unsigned integer gives 2^31", Form_Real_Beyond_Unsigned_Top},
     };
     return forms;
