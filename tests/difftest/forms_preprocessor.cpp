@@ -83,7 +83,10 @@ std::string Word_Test(TProgram& p, bool truth)
 
 void Lines_In_Blocks(TProgram& p, bool held)
 {
-    const std::string c = p.Dim(TKind::Word, "Qc");
+    // The counter lies in the near RAM, which "inc" reaches (a variable
+    // placed far is not).
+    const std::string c = p.Name("Qc");
+    p.Dims.push_back("Dim " + c + " As Word");
     p.Line(c + " = 0");
     int64_t total = 0;
     if (held) {
