@@ -29,6 +29,10 @@ const TTypeInfo& Info(TKind kind);
 std::string Value_Text_Of_Real(double v, TKind kind);
 std::string Value_Text_Of_Text(const std::string& text);
 std::string TextLower(std::string text);
+// A real that the model knows within a band (the result of a runtime math
+// routine): the check's text is "~low high", and a value read back matches
+// when it lies inside (a NaN matches a band of NaN, "~nan").
+std::string Band_Text(double low, double high);
 
 // One value that the program leaves and the model's text of it: a variable
 // (or a byte offset into it) read as its kind after the run.
@@ -62,6 +66,9 @@ struct TProgram {
     bool Far = false;
     int FarNext = 0, FarEnd = 0;     // the room for far scalars
     bool FarPointers = false;        // pointer variables ("Qq") placed far too
+
+    // Files written beside the program (include files): name and text.
+    std::vector<std::pair<std::string, std::string>> Files;
 
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").
@@ -142,6 +149,28 @@ void Form_Code_Table_Plain_Into_Far(TProgram& p);
 // and whether the program has one.
 void Pad_Code_Memory(TProgram& p);
 bool Pads_Code_Memory(const TProgram& p);
+// The program's own reserved output routine (OutReserve1) that stores the
+// characters into the buffer QoBuf; TProgram::Output holds what it got.
+void Declare_Output_Buffer(TProgram& p);
+
+// Whether the value read back is the one the check expects.
+bool Matches(const TCheck& check, const std::string& got);
+
+// Rows of the table in files of their own.
+void Form_Real_Functions(TProgram& p);
+void Form_Real_Float_Fold_Into_Double(TProgram& p);
+void Form_Real_Folds_Big_Constants(TProgram& p);
+void Form_Real_Folds_Outside_Domain(TProgram& p);
+void Form_Real_Beyond_Integer(TProgram& p);
+void Form_Real_Beyond_Unsigned_Top(TProgram& p);
+void Form_Real_Printing(TProgram& p);
+void Form_Real_Printing_Beyond_Dword(TProgram& p);
+void Form_Real_Printing_Ties(TProgram& p);
+void Form_Real_Printing_Float_Rounding(TProgram& p);
+void Form_Procedure_Results(TProgram& p);
+void Form_Procedure_Results_Held(TProgram& p);
+void Form_Lines_In_Blocks(TProgram& p);
+void Form_Lines_In_Blocks_Held(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.
@@ -149,6 +178,7 @@ struct TBuilt {
     std::vector<std::string> Lines;
     std::vector<int> LineForm;   // form of each line, -1 for the frame
     std::vector<TCheck> Checks;
+    std::vector<std::pair<std::string, std::string>> Files;
 };
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld);
 

@@ -1255,15 +1255,7 @@ void Form_Bit_ElseIf(TProgram& p)
 // buffer: numbers with their modifiers, texts and Str$.
 void Form_Output(TProgram& p)
 {
-    if (!p.OutputBuffer) {
-        p.OutputBuffer = true;
-        p.Dims.push_back("Dim QoBuf[800] As Byte");
-        p.Dims.push_back("Dim QoN As Word");
-        for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
-                                 "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
-                                 "    pop w1", "    return", "EndAsm", "QoOver:"})
-            p.Proc_Line(line);
-    }
+    Declare_Output_Buffer(p);
     // The buffer holds 800 characters.
     if (p.Output.size() > 600) return Form_Integer_Variable(p);
     std::string items, text;
@@ -1375,6 +1367,18 @@ void Form_Far_Pointer(TProgram& p)
 }
 
 }  // namespace
+
+void Declare_Output_Buffer(TProgram& p)
+{
+    if (p.OutputBuffer) return;
+    p.OutputBuffer = true;
+    p.Dims.push_back("Dim QoBuf[800] As Byte");
+    p.Dims.push_back("Dim QoN As Word");
+    for (const char* line : {"Goto QoOver", "Asm", "__reserved__out1:", "    push w1", "    push w2", "    mov #QoBuf, w2",
+                             "    mov QoN, w1", "    add w1, w2, w2", "    mov.b w0, [w2]", "    inc QoN", "    pop w2",
+                             "    pop w1", "    return", "EndAsm", "QoOver:"})
+        p.Proc_Line(line);
+}
 
 const TTypeInfo& Info(TKind kind) { return TypeTable[static_cast<int>(kind)]; }
 
@@ -1488,6 +1492,20 @@ const std::vector<TForm>& Forms()
         {"lookup-above-64k", 1, "LookUp and LookDown tables above 0xFFFF are read from page 0 (TBLPAG cleared)", Form_LookUp_Above_64K},
         {"lookdown-far-value", 1, "LookDown of a variable above the near RAM overwrites its table pointer (W1)", Form_LookDown_Far_Value},
         {"code-table-cread-into-far", 1, "CRead of a label into a Dword above the near RAM reads its high word from a wrong address", Form_Code_Table_Plain_Into_Far},
+        {"real-functions", 3, nullptr, Form_Real_Functions},
+        {"real-float-fold-into-double", 1, "a Float function folded into a Double keeps 15 digits of the Float", Form_Real_Float_Fold_Into_Double},
+        {"real-folds-big-constants", 1, "a function folded from an integer constant of 2^32 or more wraps it", Form_Real_Folds_Big_Constants},
+        {"real-folds-outside-domain", 1, "a fold outside a function's domain differs from the run time", Form_Real_Folds_Outside_Domain},
+        {"real-beyond-integer", 2, nullptr, Form_Real_Beyond_Integer},
+        {"real-printing", 3, nullptr, Form_Real_Printing},
+        {"real-printing-ties", 1, "a real halfway between two texts of its last digit prints the lower", Form_Real_Printing_Ties},
+        {"real-printing-beyond-dword", 1, "reals of 2^31 and more print wrong digits", Form_Real_Printing_Beyond_Dword},
+        {"real-printing-float-rounding", 1, "large Floats lose the rounding, and Dec5 to Dec8 drift", Form_Real_Printing_Float_Rounding},
+        {"procedure-results", 3, nullptr, Form_Procedure_Results},
+        {"procedure-results-signed-arguments", 1, "an unsigned result is compared as signed beside a signed argument expression; ~ before a Float parameter's argument is refused", Form_Procedure_Results_Held},
+        {"macro-ifsym-asm-include", 3, nullptr, Form_Lines_In_Blocks},
+        {"macro-asm-after-bit-test-include-after-colon", 1, "a bit test before a macro call or a labelled Asm line skips one instruction; an Include after a colon or a label is dropped", Form_Lines_In_Blocks_Held},
+        {"real-beyond-unsigned-top", 1, "a real of 2^32 or more stored into an unsigned integer gives 2^31", Form_Real_Beyond_Unsigned_Top},
     };
     return forms;
 }
@@ -1521,6 +1539,7 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
+    b.Files = p.Files;
     return b;
 }
 

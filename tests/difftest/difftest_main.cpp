@@ -137,6 +137,7 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
     text += "' expected:\n";
     for (const TCheck& c : built.Checks) text += "'   " + c.Label + " = " + c.Expected + "\n";
     Write_Text(settings.Keep + "/" + name + ".bas", text);
+    for (const auto& [file, body] : built.Files) Write_Text(settings.Keep + "/" + file, body);
 }
 
 // One compile and run of a program's text: the value of each check (in
@@ -200,6 +201,8 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     const uint64_t seed = settings.Seed * 1000003u + static_cast<uint64_t>(index);
     const TBuilt built = Build_Program(seed, device, settings.Held);
     const std::string name = "p" + std::to_string(settings.Seed) + "_" + std::to_string(index);
+    // Include files of the program lie beside it for both levels.
+    for (const auto& [file, body] : built.Files) install.Program(file, body);
 
     std::vector<int> formsUsed;
     for (const TCheck& c : built.Checks) formsUsed.push_back(c.Form);
@@ -242,7 +245,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
             for (size_t k = 0; k < built.Checks.size(); ++k) {
                 const TCheck& c = built.Checks[k];
                 ++values;
-                if (run.Got[k] == c.Expected) continue;
+                if (Matches(c, run.Got[k])) continue;
                 ++mismatches;
                 ++formMismatch[c.Form];
                 out += at + " " + Forms()[c.Form].Name + ": " + c.Label + " got " + run.Got[k] + " expected " + c.Expected + "\n";
@@ -250,6 +253,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
         }
     }
     if (refused || mismatches > 0) Keep_Program(settings, name, built);
+    for (const auto& file : built.Files) std::remove((install.Work + file.first).c_str());
 
     std::lock_guard<std::mutex> hold(totals.Lock);
     std::fputs(out.c_str(), stdout);
