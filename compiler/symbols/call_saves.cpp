@@ -7,6 +7,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/push_pop.h"
 #include "compiler/expressions/operation_interface.h"
+#include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/procedure_table.h"
 #include "compiler/symbols/system_vars.h"
@@ -22,6 +23,7 @@ namespace {
 struct TCallContext {
     std::map<std::string, std::set<uint32_t>> Writes;
     std::set<std::string> Callees;
+    std::set<std::string> Uses;   // system variables and temporaries
 };
 
 std::map<std::string, TCallContext> CallRecordsBuilding;   // this pass
@@ -30,7 +32,14 @@ std::map<std::string, TCallContext> CallRecordsKnown;      // the last pass
 // temporary, the For that holds it (deeper loops use deeper names).
 std::map<std::string, uint32_t> LatestTemporaryWrite;
 
-const std::string& Current_Call_Context() { return InProcedure == 1 ? CurrentProcKey : MainCallContext; }
+// A handler's context: a name that no procedure or label can have.
+std::string Handler_Context(int32_t vector) { return "ISR:" + std::to_string(vector); }
+
+std::string Current_Call_Context()
+{
+    if (InProcedure == 1) return CurrentProcKey;
+    return InInterruptHandler ? Handler_Context(CurrentInterruptVector) : MainCallContext;
+}
 
 // The contexts that a call into the given ones may run, these included.
 std::set<std::string> Reached_Contexts(const std::vector<std::string>& callees)
@@ -97,6 +106,21 @@ void Note_Temporary_Write(const std::string& name)
 {
     CallRecordsBuilding[Current_Call_Context()].Writes[name].insert(LineIndex);
     LatestTemporaryWrite[name] = LineIndex;
+}
+
+void Note_Context_Use(const std::string& name) { CallRecordsBuilding[Current_Call_Context()].Uses.insert(name); }
+
+std::set<std::string> Handler_Callee_Uses(int32_t vector)
+{
+    std::set<std::string> uses;
+    const auto handler = CallRecordsKnown.find(Handler_Context(vector));
+    if (handler == CallRecordsKnown.end()) return uses;
+    const std::vector<std::string> callees(handler->second.Callees.begin(), handler->second.Callees.end());
+    for (const std::string& context : Reached_Contexts(callees)) {
+        const auto found = CallRecordsKnown.find(context);
+        if (found != CallRecordsKnown.end()) uses.insert(found->second.Uses.begin(), found->second.Uses.end());
+    }
+    return uses;
 }
 
 std::string Label_Call_Context(const std::string& label)

@@ -1,6 +1,7 @@
 #include "compiler/symbols/interrupt_handlers.h"
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/symbols/interrupt_save.h"
@@ -133,11 +134,24 @@ void Write_Context_Restore(int32_t vector)
 
 } // namespace
 
+namespace {
+
+// What the handler saves: the names its body uses and those that the code
+// it calls uses, in ascending order.
+TLineList Handler_Save_Names(int32_t vector)
+{
+    TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
+    for (const std::string& name : Handler_Callee_Uses(vector)) Add_Sorted_Line(names, name);
+    return names;
+}
+
+} // namespace
+
 void Push_Handler_System_Vars(int32_t vector)
 {
     if (vector < 0 || vector >= HandlerSaveListCount)
         return;
-    for (const std::string& name : Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)])) {
+    for (const std::string& name : Handler_Save_Names(vector)) {
         Emit_Instruction("Push " + name);
         Count_Saved_System_Var();
     }
@@ -147,7 +161,7 @@ void Pop_Handler_System_Vars(int32_t vector)
 {
     if (PassNumber != 4 || vector < 0 || vector >= HandlerSaveListCount)
         return;
-    const TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
+    const TLineList names = Handler_Save_Names(vector);
     for (size_t k = names.size(); k-- > 0;)
         Emit_Instruction("Pop " + names[k]);
 }

@@ -1,0 +1,79 @@
+// A handler saves what the code it calls uses: the temporaries and system
+// variables of the procedures and Gosub routines it reaches, and of what
+// those call in turn, wherever their text stands. Whole programs run with
+// the handler's interrupt before each instruction of their main part, on
+// each core family.
+#include <gtest/gtest.h>
+
+#include "tests/expressions/interrupt_injection.h"
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::TBasicResult;
+using exprtest::TInjectedValue;
+using sim24::Type;
+
+class InterruptCallee : public BasicRun, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Devices, InterruptCallee,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), exprtest::Family_Device_Name);
+
+// The procedure's expression writes the temporaries that main's statement
+// holds its part results in.
+TEST_P(InterruptCallee, AProcedureCalledFromTheHandler)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim MA As Word = 1234", "Dim MW As Word", "Dim HW As Word",
+        "Proc Helper(X As Word), Word", "  Result = X * 3 / 7 + X // 10", "EndProc",
+        "Isr 11", "  HW = Helper(321)", "EndIsr",
+        "Main:", "MW = MA * 5 / 13 + MA // 11",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("MW"), 476);
+    const int runs = exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"MW", Type::Word}}, {{"HW", Type::Word}});
+    EXPECT_GE(runs, 14);
+}
+
+// A Gosub routine after the END and procedures that call one another, with
+// Word, Float and String work in them, beside main's own of each kind.
+TEST_P(InterruptCallee, GosubRoutinesAndTheProceduresTheyCall)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim MA As Word = 1234", "Dim MB As Word = 77", "Dim MF As Float = 2.75", "Dim MW As Word", "Dim MG As Float",
+        "Dim MS As String * 16", "Dim MD As Dword = 99999",
+        "Dim HW As Word", "Dim HX As Word = 321", "Dim HF As Float", "Dim HS As String * 16", "Dim HD As Dword",
+        "Proc Inner(Y As Float), Float", "  Result = Y * 2.5 / 3.0 + Y", "EndProc",
+        "Proc Outer(X As Word), Word", "  HF = Inner(X) - 1.5", "  Result = X * 3 / 7 + X // 10", "EndProc",
+        "GoTo Main",
+        "Isr T1Interrupt", "  GoSub HSub", "EndIsr",
+        "Main:",
+        "MW = MA * 5 / 13 + MA // 11 - MB / 3",
+        "MG = MF * MA - MF / 2.5",
+        "MS = \"ab\" + Str$(Dec MB) + \"cd\"",
+        "MD = MD / MB * 3 + MD // 1000",
+        "End",
+        "HSub:",
+        "  HW = Outer(HX)",
+        "  HS = \"x\" + Str$(Dec HW) + \"y\"",
+        "  HD = HX * 1000 / 7 + HX // 9",
+        "  Return",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const std::vector<TInjectedValue> main = {
+        {"MW", Type::Word}, {"MG", Type::Float}, {"MS", Type::String}, {"MD", Type::Dword}};
+    const std::vector<TInjectedValue> handler = {
+        {"HW", Type::Word}, {"HF", Type::Float}, {"HS", Type::String}, {"HD", Type::Dword}};
+    exprtest::Inject_Before_Each_Instruction(r, Device, 11, main, handler);
+    if (sim24::real::available()) {
+        EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "");
+    }
+}
+
+}  // namespace
