@@ -77,3 +77,52 @@ TEST_P(InterruptCallee, GosubRoutinesAndTheProceduresTheyCall)
 }
 
 }  // namespace
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::TBasicResult;
+using sim24::Type;
+
+class InterruptStack : public BasicRun, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Devices, InterruptStack,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), exprtest::Family_Device_Name);
+
+// The stack holds a handler's deepest runtime routine on top of main's:
+// Pow in both, a Double division in the handler beside Pow in main.
+TEST_P(InterruptStack, AHandlerWithADeepRoutineOnTopOfMain)
+{
+    const std::vector<std::vector<std::string>> programs = {
+        {"Dim MFA As Float = 1.75", "Dim MF As Float", "Dim HF As Float = 1.25", "Dim HD As Double = 10.0",
+         "GoTo Main", "Isr 11", "  HF = Pow(HF, 1.5)", "EndIsr", "Main:", "MF = Pow(MFA, 2.5)"},
+        {"Dim MFA As Float = 1.75", "Dim MF As Float", "Dim HF As Float = 1.25", "Dim HD As Double = 10.0",
+         "GoTo Main", "Isr 11", "  HD = HD / 3.0", "EndIsr", "Main:", "MF = Pow(MFA, 2.5)"},
+    };
+    for (const std::vector<std::string>& program : programs) {
+        const TBasicResult r = Run_Basic(program, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+        exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"MF", Type::Float}},
+                                                 {{"HF", Type::Float}, {"HD", Type::Double}});
+    }
+}
+
+// A declared stack that cannot hold the handler on top of main is warned
+// at its Declare line, with the handler's name and its bytes.
+TEST_P(InterruptStack, ADeclaredStackTooSmallForAHandlerIsWarned)
+{
+    const TBasicResult r = Compile_Saved({"Declare Stack_Size = 60", "Dim MFA As Float = 1.75", "Dim MF As Float",
+                                          "Dim HF As Float = 1.25", "GoTo Main", "Isr 11", "  HF = Pow(HF, 1.5)",
+                                          "EndIsr", "Main:", "MF = Pow(MFA, 2.5)"});
+    ASSERT_EQ(r.Messages.size(), 1u) << r.Report();
+    EXPECT_NE(r.Messages[0].find("interrupt handler T1INTERRUPT"), std::string::npos) << r.Messages[0];
+}
+
+}  // namespace
