@@ -126,3 +126,45 @@ TEST_P(InterruptStack, ADeclaredStackTooSmallForAHandlerIsWarned)
 }
 
 }  // namespace
+
+namespace {
+
+class TimerHandler : public exprtest::BasicRun, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Devices, TimerHandler,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), exprtest::Family_Device_Name);
+
+// The guide's timer program, its loop bounded: timer 1 enters the handler
+// once in each period of PR1 + 1 instruction cycles.
+TEST_P(TimerHandler, TimerOneEntersTheHandlerEachPeriod)
+{
+    const exprtest::TBasicResult r = Run_Basic({
+        "Dim Ticks As Word", "Dim N As Word", "GoTo Main",
+        "Isr 11", "  Inc Ticks", "  IFS0.3 = 0", "EndIsr",
+        "Main:", "PR1 = 199", "T1CON = $8000", "IEC0.3 = 1",
+        "For N = 1 To 1000", "Next", "T1CON = 0",
+    });
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    sim24::Options options;
+    options.family = sim24::real::family_of(Device);
+    options.vector_names = IsrNames;
+    sim24::Machine m(options);
+    m.load_text(r.Program, "program.asm");
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    // The cycles before the timer starts are few beside one period.
+    const uint64_t cycles = m.result().cycles;
+    const uint16_t ticks = m.word(r.Symbol("Ticks"));
+    EXPECT_GT(ticks, 10u);
+    EXPECT_LE(ticks, cycles / 200) << cycles;
+    EXPECT_GE(ticks + 1u, cycles / 200 - 1) << cycles;
+    EXPECT_EQ(m.interrupts_taken(), ticks);
+}
+
+}  // namespace
