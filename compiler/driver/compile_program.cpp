@@ -189,7 +189,9 @@ TPassesEnd Run_Passes()
                 ErrorCount = 0;
             IfSymDepth = 0;
         }
-        if (!Compile_Program_Lines())
+        const bool compiled = Compile_Program_Lines();
+        Close_Routine_Contexts();
+        if (!compiled)
             return peCollectErrors;
         Fill_Gauge();
         if (step.CancelBeforeArrange && CompileCancelled)

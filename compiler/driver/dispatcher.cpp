@@ -40,6 +40,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/expressions/operation_interface.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/symbols/dim_statement.h"
 #include "compiler/symbols/interrupt_handlers.h"
@@ -550,9 +551,12 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Compile_End_Loop();
     } else if (word == "PROC") {
         Compile_Proc_Header();
+        Begin_Routine_Context(CurrentProcKey, false);
     } else if (word == "ENDPROC") {
         if (!InProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Misplaced EndProc");
+        else
+            End_Routine_Context();
         InProcedure = 0;
         Compile_Return();
     } else if (word == "ISR" || word == "ISR_START") {

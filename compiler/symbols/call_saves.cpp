@@ -1,5 +1,6 @@
 #include "compiler/symbols/call_saves.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/push_pop.h"
 #include "compiler/expressions/operation_interface.h"
+#include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/procedure_table.h"
 #include "compiler/symbols/system_vars.h"
@@ -15,6 +17,9 @@
 
 int32_t HeldLoopDepth = 0;
 
+// A name that no procedure or label can have.
+std::string Handler_Call_Context(int32_t vector) { return "ISR:" + std::to_string(vector); }
+
 namespace {
 
 // What the statements of one context do: each temporary they write with the
@@ -22,6 +27,8 @@ namespace {
 struct TCallContext {
     std::map<std::string, std::set<uint32_t>> Writes;
     std::set<std::string> Callees;
+    std::set<std::string> Uses;   // system variables and temporaries
+    uint32_t RoutineBytes = 0;    // the deepest runtime routine it requested
 };
 
 std::map<std::string, TCallContext> CallRecordsBuilding;   // this pass
@@ -30,7 +37,11 @@ std::map<std::string, TCallContext> CallRecordsKnown;      // the last pass
 // temporary, the For that holds it (deeper loops use deeper names).
 std::map<std::string, uint32_t> LatestTemporaryWrite;
 
-const std::string& Current_Call_Context() { return InProcedure == 1 ? CurrentProcKey : MainCallContext; }
+std::string Current_Call_Context()
+{
+    if (InProcedure == 1) return CurrentProcKey;
+    return InInterruptHandler ? Handler_Call_Context(CurrentInterruptVector) : MainCallContext;
+}
 
 // The contexts that a call into the given ones may run, these included.
 std::set<std::string> Reached_Contexts(const std::vector<std::string>& callees)
@@ -97,6 +108,57 @@ void Note_Temporary_Write(const std::string& name)
 {
     CallRecordsBuilding[Current_Call_Context()].Writes[name].insert(LineIndex);
     LatestTemporaryWrite[name] = LineIndex;
+}
+
+void Note_Context_Use(const std::string& name) { CallRecordsBuilding[Current_Call_Context()].Uses.insert(name); }
+
+std::set<std::string> Handler_Callee_Uses(int32_t vector)
+{
+    std::set<std::string> uses;
+    const auto handler = CallRecordsKnown.find(Handler_Call_Context(vector));
+    if (handler == CallRecordsKnown.end()) return uses;
+    const std::vector<std::string> callees(handler->second.Callees.begin(), handler->second.Callees.end());
+    for (const std::string& context : Reached_Contexts(callees)) {
+        const auto found = CallRecordsKnown.find(context);
+        if (found != CallRecordsKnown.end()) uses.insert(found->second.Uses.begin(), found->second.Uses.end());
+    }
+    return uses;
+}
+
+void Note_Context_Routine_Need(const std::string& context, uint32_t bytes)
+{
+    uint32_t& deepest = CallRecordsBuilding[context].RoutineBytes;
+    deepest = std::max(deepest, bytes);
+}
+
+uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls)
+{
+    const auto record = [](const std::string& context) {
+        std::vector<const TCallContext*> found;
+        for (const auto* records : {&CallRecordsKnown, &CallRecordsBuilding}) {
+            const auto at = records->find(context);
+            if (at != records->end()) found.push_back(&at->second);
+        }
+        return found;
+    };
+    std::set<std::string> reached;
+    std::vector<std::string> open{Handler_Call_Context(vector)};
+    while (!open.empty()) {
+        const std::string context = open.back();
+        open.pop_back();
+        if (!reached.insert(context).second) continue;
+        for (const TCallContext* c : record(context))
+            for (const std::string& callee : c->Callees) open.push_back(callee);
+    }
+    calls = reached.size() > 1;
+    uint32_t deepest = 0;
+    for (const std::string& context : reached) {
+        // The main program's body is no context of its own that counts its
+        // routines: a call into it may run any of the program's.
+        if (context == MainCallContext) deepest = std::max(deepest, mainBytes);
+        for (const TCallContext* c : record(context)) deepest = std::max(deepest, c->RoutineBytes);
+    }
+    return deepest;
 }
 
 std::string Label_Call_Context(const std::string& label)

@@ -16,6 +16,8 @@
 // any write does. A call that reaches no such write is written as before.
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,25 @@ void Start_Call_Record_Pass();
 // The statement being compiled writes the temporary (its word name, without
 // the suffixes of its upper words).
 void Note_Temporary_Write(const std::string& name);
+
+// The body of an interrupt handler is a context of its own, which no call
+// of the program reaches. Each context also records the system variables
+// and temporaries its statements use (every name that a handler notes for
+// its save list), so that a handler saves what the code it calls uses too.
+void Note_Context_Use(const std::string& name);
+// The names that the contexts the handler's calls may reach use, as the
+// last pass recorded them (none before the handler's calls were seen).
+std::set<std::string> Handler_Callee_Uses(int32_t vector);
+// The context of a handler's body.
+std::string Handler_Call_Context(int32_t vector);
+// The deepest stack, in bytes, of the runtime routines that the body of the
+// context requested (recorded for procedures and handlers only).
+void Note_Context_Routine_Need(const std::string& context, uint32_t bytes);
+// The deepest routine stack of the handler's body and of every context its
+// calls may reach (this pass and the last taken together); the main
+// program's own is mainBytes. calls is set when the handler calls code of
+// the program.
+uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls);
 
 // The context whose code a call of the label (as Resolve_Label_Name stores
 // it) runs: a procedure, a label of the procedure being compiled, or the

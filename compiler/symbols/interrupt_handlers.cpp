@@ -1,6 +1,8 @@
 #include "compiler/symbols/interrupt_handlers.h"
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/symbols/call_saves.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/symbols/interrupt_save.h"
@@ -19,6 +21,8 @@ uint32_t StackExpandBytes = 0;
 
 namespace {
 uint32_t StackExpandBase = 0;   // the stack size before the handlers of this pass
+// The words that each vector's prologue pushes in this pass.
+std::array<uint16_t, HandlerSaveListCount> PushedWords{};
 } // namespace
 
 namespace {
@@ -48,6 +52,7 @@ void Add_Stack_Room(uint32_t bytes)
 
 void Count_Pushed_Words(int32_t words)
 {
+    PushedWords[static_cast<size_t>(CurrentInterruptVector)] += static_cast<uint16_t>(words);
     if (DeclareSettings.STACK_EXPAND == 0)
         return;
     StackExpandCount += words;
@@ -56,6 +61,7 @@ void Count_Pushed_Words(int32_t words)
 
 void Count_Saved_System_Var()
 {
+    ++PushedWords[static_cast<size_t>(CurrentInterruptVector)];
     if (DeclareSettings.STACK_EXPAND == 0)
         return;
     ++StackExpandCount;
@@ -133,11 +139,24 @@ void Write_Context_Restore(int32_t vector)
 
 } // namespace
 
+namespace {
+
+// What the handler saves: the names its body uses and those that the code
+// it calls uses, in ascending order.
+TLineList Handler_Save_Names(int32_t vector)
+{
+    TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
+    for (const std::string& name : Handler_Callee_Uses(vector)) Add_Sorted_Line(names, name);
+    return names;
+}
+
+} // namespace
+
 void Push_Handler_System_Vars(int32_t vector)
 {
     if (vector < 0 || vector >= HandlerSaveListCount)
         return;
-    for (const std::string& name : Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)])) {
+    for (const std::string& name : Handler_Save_Names(vector)) {
         Emit_Instruction("Push " + name);
         Count_Saved_System_Var();
     }
@@ -147,7 +166,7 @@ void Pop_Handler_System_Vars(int32_t vector)
 {
     if (PassNumber != 4 || vector < 0 || vector >= HandlerSaveListCount)
         return;
-    const TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
+    const TLineList names = Handler_Save_Names(vector);
     for (size_t k = names.size(); k-- > 0;)
         Emit_Instruction("Pop " + names[k]);
 }
@@ -192,6 +211,7 @@ void Begin_Interrupt_Handler()
     InInterruptHandler = true;
     CurrentInterruptVector = vector;
     HandlerStates[n] = ihsSaved;
+    Begin_Routine_Context(Handler_Call_Context(vector), true);
     if (skipBranch)
         Emit_Instruction("Bra _lbli__" + std::to_string(n));
     const std::string& name = IsrNames[n];
@@ -226,6 +246,7 @@ void End_Interrupt_Handler()
     }
     InInterruptHandler = false;
     const int32_t n = CurrentInterruptVector;
+    End_Routine_Context();
     const uint8_t state = n >= 0 && n < HandlerSaveListCount ? HandlerStates[static_cast<size_t>(n)] : static_cast<uint8_t>(ihsNone);
     if (state == ihsShadow)
         Emit_Instruction("Pop.s");
@@ -236,9 +257,23 @@ void End_Interrupt_Handler()
     Check_Statement_Rest();
 }
 
+std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes)
+{
+    std::vector<THandlerStackNeed> needs;
+    for (size_t n = 0; n < HandlerStates.size() && n < IsrNames.size(); ++n) {
+        if (HandlerStates[n] == ihsNone) continue;
+        bool calls = false;
+        const uint32_t deepest = Handler_Routine_Need(static_cast<int32_t>(n), mainRoutineBytes, calls);
+        const uint32_t reserve = deepest != 0 || calls ? RoutineCallReserve : 0;
+        needs.push_back({IsrNames[n], 4u + 2u * PushedWords[n] + deepest + reserve});
+    }
+    return needs;
+}
+
 void Reset_Interrupt_Pass_State()
 {
     HandlerStates.fill(ihsNone);
+    PushedWords.fill(0);
     StackExpandCount = 0;
     // The room is taken back only from the size it was added to: a size set
     // anew since (a new compile) is left alone.

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "compiler/text/globals.h"
 
@@ -27,6 +29,17 @@ void Begin_Interrupt_Handler();
 void End_Interrupt_Handler();
 void Push_Handler_System_Vars(int32_t vector);
 void Pop_Handler_System_Vars(int32_t vector);
+
+// The stack that each handler of the pass takes when it interrupts, in
+// vector order: the frame of the interrupt (4 bytes), the words its
+// prologue pushes, and the deepest runtime routine of its body and of the
+// code it calls (mainRoutineBytes for a call into the main program's body)
+// with the reserve for its own calls.
+struct THandlerStackNeed {
+    std::string Name;   // the vector's name
+    uint32_t Bytes;
+};
+std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes);
 
 // The pass start: every vector without a handler, the stack size back to
 // what it was before the handlers of the last pass enlarged it.

@@ -1,5 +1,6 @@
 #include "compiler/symbols/interrupt_save.h"
 
+#include "compiler/symbols/call_saves.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/line_list.h"
 
@@ -9,6 +10,7 @@ bool TablePageWritten = false;
 
 void Note_Handler_System_Var(int32_t vector, const std::string& name)
 {
+    Note_Context_Use(name);
     if (!InInterruptHandler || vector < 0 || vector >= HandlerSaveListCount)
         return;
     std::string& saveList = HandlerSaveLists[static_cast<size_t>(vector)];

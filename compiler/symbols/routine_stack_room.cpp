@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
+#include "compiler/symbols/call_saves.h"
+#include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 
@@ -15,6 +19,26 @@ namespace {
 uint32_t RoutineStackRoomBytes = 0;       // added to STACK_SIZE at the end of the last pass
 uint32_t RoutineStackSizeWithRoom = 0;    // STACK_SIZE right after it was added
 uint32_t RoutineStackRoomOfPass3 = 0;     // the room that pass 4 keeps
+
+// The first handler that the stack cannot hold on top of the main program
+// and the handlers before it, as the last arrangement found it.
+struct THandlerShortfall {
+    std::string Name;
+    uint32_t HandlerBytes = 0;
+    uint32_t TotalBytes = 0;   // the main program's and the handlers' up to this one
+    uint32_t StackBytes = 0;   // the stack that the program has
+};
+THandlerShortfall HandlerShortfall;
+
+// A body whose routines are counted apart: its name, whether it counts
+// (a handler was met), and the program's requests before it.
+struct TRoutineContext {
+    std::string Name;
+    bool Counted = false;
+    TLibraryRequests Outer;
+};
+std::vector<TRoutineContext> OpenRoutineContexts;
+bool HandlerMet = false;
 
 void Add_Routine_Stack_Room(uint32_t bytes)
 {
@@ -31,8 +55,35 @@ uint32_t Routines_Stack_Need()
     return deepest == 0 ? 0 : deepest + RoutineCallReserve;
 }
 
+void Begin_Routine_Context(const std::string& context, bool handler)
+{
+    HandlerMet = HandlerMet || handler;
+    OpenRoutineContexts.push_back({context, HandlerMet, LibraryRequests});
+    if (HandlerMet) LibraryRequests = TLibraryRequests{};
+}
+
+void End_Routine_Context()
+{
+    if (OpenRoutineContexts.empty()) return;
+    const TRoutineContext open = std::move(OpenRoutineContexts.back());
+    OpenRoutineContexts.pop_back();
+    if (!open.Counted) return;
+    Note_Context_Routine_Need(open.Name, Float_Routines_Stack_Need());
+#define JOIN_REQUEST(name, kept, keywords) LibraryRequests.name = std::max(LibraryRequests.name, open.Outer.name);
+    LIBRARY_REQUEST_FIELDS(JOIN_REQUEST)
+#undef JOIN_REQUEST
+}
+
+void Close_Routine_Contexts()
+{
+    while (!OpenRoutineContexts.empty()) End_Routine_Context();
+}
+
 void Clear_Routine_Stack_Room()
 {
+    HandlerMet = false;
+    OpenRoutineContexts.clear();
+    HandlerShortfall = {};
     RoutineStackNeedFound = 0;
     RoutineStackRoomBytes = 0;
     RoutineStackSizeWithRoom = 0;
@@ -58,17 +109,47 @@ void Raise_Stack_For_Routines()
     RoutineStackNeedFound = Routines_Stack_Need();
     uint32_t room = 0;
     const uint32_t base = DeclareSettings.StackSizeDeclared;
-    if (!DeclareGiven.STACK_SIZE && RoutineStackNeedFound > base)
+    // Each handler may interrupt the main program at its deepest, and one
+    // of another priority the handler; which handlers share a priority is
+    // set at run time, so each comes on top of all the others.
+    const std::vector<THandlerStackNeed> handlers = Handlers_Stack_Need(Float_Routines_Stack_Need());
+    // The main program's deepest known use: its routines with the reserve
+    // for its calls (the declared or default stack holds the rest).
+    const uint32_t mainBytes = RoutineStackNeedFound;
+    if (!handlers.empty() && DeclareSettings.STACK_EXPAND != 0) {
+        uint32_t wanted = mainBytes;
+        for (const THandlerStackNeed& h : handlers) wanted += h.Bytes;
+        if (!DeclareGiven.STACK_SIZE && wanted > DeclareSettings.STACK_SIZE)
+            room = (wanted - DeclareSettings.STACK_SIZE + 1u) & ~1u;
+    } else if (!DeclareGiven.STACK_SIZE && RoutineStackNeedFound > base) {
         room = (RoutineStackNeedFound - base + 1u) & ~1u;
+    }
     if (room != 0)
         Add_Routine_Stack_Room(room);
     if (PassNumber == 3)
         RoutineStackRoomOfPass3 = room;
+    HandlerShortfall = {};
+    uint32_t total = mainBytes;
+    for (const THandlerStackNeed& h : handlers) {
+        total += h.Bytes;
+        if (total > DeclareSettings.STACK_SIZE) {
+            HandlerShortfall = {h.Name, h.Bytes, total, DeclareSettings.STACK_SIZE};
+            break;
+        }
+    }
 }
 
 void Check_Declared_Stack_Size(uint32_t bytes)
 {
-    if (PassNumber != 4 || RoutineStackNeedFound <= bytes)
+    if (PassNumber != 4)
+        return;
+    if (!HandlerShortfall.Name.empty())
+        Report_Warning_Pass4(wrnOwnText, "A stack of " + std::to_string(HandlerShortfall.StackBytes / 2) +
+                                    " words is smaller than the " + std::to_string((HandlerShortfall.TotalBytes + 1) / 2) +
+                                    " words that the main program and the interrupt handler " + HandlerShortfall.Name +
+                                    " need on top of it (" + std::to_string(HandlerShortfall.HandlerBytes) +
+                                    " bytes for the handler)");
+    if (RoutineStackNeedFound <= bytes)
         return;
     Report_Warning_Pass4(wrnOwnText, "A stack of " + std::to_string(bytes / 2) + " words is smaller than the " +
                                 std::to_string((RoutineStackNeedFound + 1) / 2) +

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Bytes for the program's own calls around a runtime routine (four nested
 // calls): the default stack keeps them beside every routine that fits it.
@@ -32,3 +33,15 @@ void Restore_Routine_Stack_Room();
 void Raise_Stack_For_Routines();
 // The warning at a Declare STACK_SIZE of this many bytes in pass 4.
 void Check_Declared_Stack_Size(uint32_t bytes);
+
+// The routines that the body of a procedure or an interrupt handler
+// requests, counted apart from the rest of the program's once the compile
+// has met a handler: from the start of the body (the context's name as the
+// call records know it) to its end the request bytes start empty, and at
+// the end the deepest routine among them is recorded for the context and
+// the program's requests are joined again. A program without a handler
+// counts nothing apart.
+void Begin_Routine_Context(const std::string& context, bool handler);
+void End_Routine_Context();
+// The end of a pass: bodies left open are ended.
+void Close_Routine_Contexts();

@@ -63,10 +63,12 @@ void Add_System_Word(const std::string& name)
 // handler when it exists, added otherwise.
 void Note_Or_Add_Word(const std::string& name)
 {
-    if (Lookup_Named_Var(0, name))
+    if (Lookup_Named_Var(0, name)) {
         Note_Handler_System_Var(CurrentInterruptVector, name);
-    else
+    } else {
         Add_System_Word(name);
+        Note_Context_Use(name);
+    }
 }
 
 // The temporary prefix + depth for a value of the type; the depth advances.

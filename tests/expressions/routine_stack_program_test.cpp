@@ -70,7 +70,8 @@ TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
     EXPECT_EQ(Stack_Bytes(single), 120u);
 }
 
-// The interrupt handlers' saves come on top of the routines' stack.
+// The interrupt handlers' saves, and the frame of the interrupt (4 bytes),
+// come on top of the routines' stack.
 TEST_F(RoutineStackPrograms, HandlerSavesComeOnTop)
 {
     const std::vector<std::string> body = {"Dim X As Double = 7", "Dim Y As Double = 2", "Dim V As Double",
@@ -83,7 +84,7 @@ TEST_F(RoutineStackPrograms, HandlerSavesComeOnTop)
     ASSERT_TRUE(a.Ran()) << a.Report();
     ASSERT_TRUE(b.Ran()) << b.Report();
     EXPECT_GT(Stack_Bytes(a), 120u);
-    EXPECT_EQ(Stack_Bytes(b), Stack_Bytes(a) - 120 + 148 + 16);
+    EXPECT_EQ(Stack_Bytes(b), Stack_Bytes(a) - 120 + 148 + 16 + 4);
     EXPECT_EQ(Double_Of(b, "V"), 49.0);
 }
 

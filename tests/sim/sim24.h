@@ -53,6 +53,12 @@ struct Options {
   uint32_t eeprom_bytes = 0;
   uint16_t nvmcon_address = 0;
   uint16_t nvmkey_address = 0;
+  // The device's interrupt vector names in vector order, vector 0 first, as
+  // its device file lists them. When one of them names a handler label of
+  // the program ("__" + name, in any case), load lays out the vector table
+  // as the linker script does (vector n's entry at program address
+  // 0x4 + 2n) and the interrupt controller runs (see Machine::interrupt).
+  std::vector<std::string> vector_names;
 };
 
 // A line the assembler cannot take.  what() is "FILE:LINE: MESSAGE".
@@ -222,6 +228,29 @@ class Machine {
   void uart_set_overrun(int n, bool on);
   bool uart_overrun(int n) const;
   size_t uart_unread(int n) const;   // scripted bytes not read yet
+
+  // ---- interrupts (a program with a handler in its vector table)
+  // Before each instruction the controller takes the interrupt of the
+  // highest priority (the lower vector among equals) that lies above the
+  // CPU priority (SR<7:5>; 8 and up while CORCON's IPL3 is set), unless a
+  // DISI still counts and its priority is below 7. The sources: a request
+  // made here, and each peripheral whose flag (IFSx) and enable (IECx) are
+  // set, at its priority in IPCx (0x4444 after a reset). Taking one pushes
+  // PC<15:0>, then SR<7:0> : IPL3 : PC<22:16>, raises the CPU priority to
+  // the interrupt's and enters the handler of the vector's entry; RETFIE
+  // takes the frame back. A request is cleared when it is taken, a
+  // peripheral's flag only by the program. A REPEAT and its repeated
+  // instruction run whole.
+  // Timer 1 (TMR1, PR1 0xFFFF after a reset, T1CON): while T1CON's TON is
+  // set and TCS clear, TMR1 counts instruction cycles through the prescaler
+  // of TCKPS (1, 8, 64, 256); a count that finds TMR1 equal to PR1 sets it
+  // to 0 and sets the flag of the vector T1Interrupt: one period is PR1 + 1
+  // counts.
+  // Requests the interrupt of vector n (8 and up) at priority 1 to 7; false
+  // when the vector has no handler in the table.
+  bool interrupt(int vector, int priority);
+  // Interrupts taken since the last reset.
+  uint64_t interrupts_taken() const;
 
   struct Impl;
 

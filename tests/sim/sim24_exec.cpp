@@ -1,6 +1,7 @@
 // Executor of the simulator: data memory with the register file, status
 // flags, the software stack, REPEAT, the divide, table reads, the PSV window,
 // traps; and the Machine API that tests use.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -196,6 +197,113 @@ struct Machine::Impl : PinView {
   }
 
   mutable UartModel uart;  // the UARTs a test attached
+
+  // ---- interrupts: the vector table, the controller and timer 1 (see
+  // Machine::interrupt). Only a program with a handler in the table runs
+  // the controller.
+  struct Interrupts {
+    bool on = false;
+    std::vector<uint32_t> handlers;   // entry of each vector (0: none)
+    std::vector<uint16_t> ifs, iec, ipc;   // IFSx, IECx, IPCx addresses
+    int request_vector = -1;
+    int request_priority = 0;
+    uint64_t taken = 0;
+    bool timer1 = false;
+    uint16_t tmr1 = 0, pr1 = 0, t1con = 0;
+    int t1_vector = -1;
+    unsigned t1_prescale = 0;
+  } irq;
+
+  // The vector table as the linker script lays it out, and the registers
+  // the controller reads.
+  void set_up_interrupts() {
+    irq = Interrupts{};
+    const std::vector<std::string>& names = opt.vector_names;
+    irq.handlers.assign(names.size(), 0);
+    for (size_t n = 0; n < names.size(); ++n) {
+      const int64_t* label = find_symbol("__" + names[n]);
+      if (label == nullptr || *label <= 0 || *label > 0x7FFFFE) continue;
+      irq.handlers[n] = static_cast<uint32_t>(*label);
+      set_pm_word(static_cast<uint32_t>(0x4 + 2 * n), irq.handlers[n]);
+      irq.on = true;
+      if (lower_case(names[n]) == "t1interrupt") irq.t1_vector = static_cast<int>(n);
+    }
+    if (!irq.on) return;
+    const std::pair<const char*, std::vector<uint16_t>*> registers[] = {
+        {"IFS", &irq.ifs}, {"IEC", &irq.iec}, {"IPC", &irq.ipc}};
+    for (const auto& [reg, list] : registers) {
+      for (int k = 0;; ++k) {
+        const int64_t* a = find_symbol(reg + std::to_string(k));
+        if (a == nullptr || *a <= 0 || *a >= 0x10000 || (*a & 1)) break;
+        list->push_back(static_cast<uint16_t>(*a));
+      }
+    }
+    const int64_t* tmr1 = find_symbol("TMR1");
+    const int64_t* pr1 = find_symbol("PR1");
+    const int64_t* t1con = find_symbol("T1CON");
+    irq.timer1 = irq.t1_vector >= 8 && tmr1 && pr1 && t1con;
+    if (irq.timer1) {
+      irq.tmr1 = static_cast<uint16_t>(*tmr1);
+      irq.pr1 = static_cast<uint16_t>(*pr1);
+      irq.t1con = static_cast<uint16_t>(*t1con);
+    }
+  }
+  void reset_interrupts() {
+    irq.request_vector = -1;
+    irq.taken = 0;
+    irq.t1_prescale = 0;
+    if (!irq.on) return;
+    for (uint16_t a : irq.ipc) put16(a, 0x4444);
+    if (irq.timer1) put16(irq.pr1, 0xFFFF);
+  }
+  int peripheral_priority(int source) const {
+    const size_t k = static_cast<size_t>(source / 4);
+    return k < irq.ipc.size() ? (get16(irq.ipc[k]) >> (4 * (source % 4))) & 7 : 0;
+  }
+  // Before an instruction: enters the handler of the interrupt that wins.
+  void take_interrupt() {
+    int vector = irq.request_vector, priority = irq.request_priority;
+    for (size_t k = 0; k < irq.ifs.size() && k < irq.iec.size(); ++k) {
+      for (uint16_t due = get16(irq.ifs[k]) & get16(irq.iec[k]); due != 0; due &= static_cast<uint16_t>(due - 1)) {
+        const int source = static_cast<int>(16 * k) + __builtin_ctz(due);
+        const int p = peripheral_priority(source);
+        if (p > priority || (p == priority && p > 0 && source + 8 < vector)) vector = source + 8, priority = p;
+      }
+    }
+    if (vector < 0 || priority == 0) return;
+    const int cpu = (mem[r.corcon] & 0x08) ? 8 : (SR() >> 5) & 7;
+    if (priority <= cpu || (priority < 7 && nvm_clock < disi_end)) return;
+    if (vector == irq.request_vector) irq.request_vector = -1;
+    const uint32_t handler = static_cast<size_t>(vector) < irq.handlers.size() ? irq.handlers[static_cast<size_t>(vector)] : 0;
+    if (handler == 0) fault("interrupt of vector " + std::to_string(vector) + " has no handler in the vector table");
+    push(static_cast<uint16_t>(pc & 0xFFFF));
+    push(static_cast<uint16_t>(((SR() & 0xFF) << 8) | ((mem[r.corcon] & 0x08) ? 0x80 : 0) | ((pc >> 16) & 0x7F)));
+    setSR(static_cast<uint16_t>((SR() & ~0xE0) | (priority << 5)));
+    pc = handler;
+    ++irq.taken;
+  }
+  // After an instruction of n cycles that found timer 1 on: it counts them.
+  void count_timer1(uint64_t n) {
+    const uint16_t con = get16(irq.t1con);
+    if (con & 0x0002) return;   // an outside clock: nothing counts here
+    static constexpr unsigned kRatio[] = {1, 8, 64, 256};
+    const unsigned ratio = kRatio[(con >> 4) & 3];
+    for (; n > 0; --n) {
+      if (++irq.t1_prescale < ratio) continue;
+      irq.t1_prescale = 0;
+      const uint16_t count = get16(irq.tmr1);
+      if (count != get16(irq.pr1)) {
+        put16(irq.tmr1, static_cast<uint16_t>(count + 1));
+        continue;
+      }
+      put16(irq.tmr1, 0);
+      const int source = irq.t1_vector - 8;
+      if (static_cast<size_t>(source / 16) < irq.ifs.size()) {
+        const uint16_t a = irq.ifs[static_cast<size_t>(source / 16)];
+        put16(a, static_cast<uint16_t>(get16(a) | (1u << (source % 16))));
+      }
+    }
+  }
 
   // ---- raw access
   uint16_t get16(uint16_t a) const { return static_cast<uint16_t>(mem[a] | (mem[static_cast<uint16_t>(a + 1)] << 8)); }
@@ -900,10 +1008,20 @@ struct Machine::Impl : PinView {
           if (cur & 1) trap(Trap::AddressError, "program fetch at odd address " + hex(cur, 6));
           fault("no instruction at program address " + hex(cur, 6));
         }
+        if (irq.on) {
+          take_interrupt();
+          cur = pc;
+          idx = cur >> 1;
+          if ((cur & 1) || idx >= prog.code.size()) continue;
+        }
         ++steps;
         ++nvm_clock;
+        // Timer 1 counts the cycles of the instructions that find it running.
+        const bool timer1 = irq.timer1 && (get16(irq.t1con) & 0x8000);
+        const uint64_t before = cycles;
         pc = exec(prog.code[idx], cur);
         cycles += cycles_of(prog.code[idx], cur, pc);
+        if (timer1) count_timer1(cycles - before);
       }
     } catch (const StopSignal& s) {
       res.reason = s.stop;
@@ -951,6 +1069,7 @@ struct Machine::Impl : PinView {
     find_ports();
     for (const Port& p : ports) put16(p.tris, 0xFFFF);   // every pin an input after a reset
     wakeups = 0;
+    reset_interrupts();
     for (Device* d : devices) d->reset();
   }
 
@@ -1008,6 +1127,7 @@ Machine& Machine::operator=(Machine&&) noexcept = default;
 void Machine::load_text(std::string_view text, const std::string& file_name) {
   impl_->prog = assemble(text, file_name, impl_->opt);
   impl_->symbols_any_case.clear();
+  impl_->set_up_interrupts();
   real::note_loaded(text, file_name, impl_->opt);
   impl_->loaded = true;
   reset();
@@ -1059,6 +1179,16 @@ const RunResult& Machine::call(const std::string& label, uint64_t max_steps) {
   impl_->pc = static_cast<uint32_t>(a);
   return impl_->run(max_steps);
 }
+
+bool Machine::interrupt(int vector, int priority) {
+  const Impl::Interrupts& irq = impl_->irq;
+  if (vector < 8 || static_cast<size_t>(vector) >= irq.handlers.size() || irq.handlers[static_cast<size_t>(vector)] == 0)
+    return false;
+  impl_->irq.request_vector = vector;
+  impl_->irq.request_priority = std::clamp(priority, 1, 7);
+  return true;
+}
+uint64_t Machine::interrupts_taken() const { return impl_->irq.taken; }
 
 const RunResult& Machine::result() const { return impl_->res; }
 bool Machine::has_symbol(const std::string& name) const { return impl_->find_symbol(name) != nullptr; }
