@@ -21,14 +21,12 @@ struct TAction {
     int64_t Adds = 0;
 };
 
-enum class TPlace { Plain, AfterColon, AfterLabel };
-
-TAction Action(TProgram& p, const std::string& counter, const std::string& indent, TPlace place = TPlace::Plain)
+TAction Action(TProgram& p, const std::string& counter, const std::string& indent)
 {
     TAction a;
     const int64_t k = p.Int(1, 9);
     const std::string add = counter + " = " + counter + " + " + std::to_string(k);
-    switch (place == TPlace::Plain ? p.Int(0, 5) : 5) {
+    switch (p.Int(0, 5)) {
     case 0: {   // a macro
         const std::string m = p.Name("Qm");
         p.Proc_Line(m + " Macro");
@@ -61,9 +59,7 @@ TAction Action(TProgram& p, const std::string& counter, const std::string& inden
         const std::string file = TextLower(p.Name("qi")) + ".inc";
         p.Files.push_back({file, add + "\n"});
         const std::string include = "Include \"" + file + "\"";
-        if (place == TPlace::AfterColon) a.Lines = {indent + counter + " = " + counter + " + 0 : " + include};
-        else if (place == TPlace::AfterLabel) a.Lines = {p.Name("Qg") + ": " + include};
-        else a.Lines = {indent + include};
+        a.Lines = {indent + include};
         a.Adds = k;
         return a;
     }
@@ -91,8 +87,10 @@ void Lines_In_Blocks(TProgram& p, bool held)
     int64_t total = 0;
     if (held) {
         // A Bit tested before a macro call or a labelled inline assembler
-        // line; an Include after a colon or after a label.
-        if (p.Chance(50)) {
+        // line: the skip over it must pass over all it lays out. (An Include
+        // after a colon or a label is refused at its line, which the
+        // compile tests show.)
+        {
             const std::string k = p.Dim_Bit();
             const bool set = p.Chance(50);
             p.Line(k + " = " + (set ? "1" : "0"));
@@ -112,10 +110,6 @@ void Lines_In_Blocks(TProgram& p, bool held)
             Add(p, a);
             p.Line("EndIf");
             total = set ? (a.Adds < 0 ? 1 : 2) : 0;
-        } else {
-            const TAction a = Action(p, c, "", p.Chance(50) ? TPlace::AfterColon : TPlace::AfterLabel);
-            Add(p, a);
-            total = a.Adds;
         }
         p.Check(c, TKind::Word, std::to_string(total));
         return;
