@@ -237,23 +237,24 @@ void Store_Math_Result(const TPrecision& p, uint8_t signedFlag, int32_t type, co
     }
 }
 
-// The integer a fold stores: the value truncated toward zero, with its
-// sign; the constant load cuts it to the destination's width, so a negative
-// value reaches an unsigned destination as its two's complement, as a
-// negative constant does.
-std::string Folded_Integer(double value, bool wide)
+// The integer a fold stores: what the run-time conversion gives the
+// destination (its low bits cut to its width by the constant load): the
+// value truncated toward zero, held within the 32-bit range of the
+// destination's sign, no number as the top of that range. A negative value
+// reaches an unsigned destination as its two's complement, as a negative
+// constant does.
+std::string Folded_Integer(double value, bool signedDestination)
 {
-    if (std::isnan(value)) return "0";
-    double t = std::trunc(value);
-    const double limit = wide ? 9.2e18 : 2147483647.0;
-    if (t > limit) t = limit;
-    if (t < -limit) t = -limit;
-    return std::to_string(static_cast<int64_t>(t));
+    if (!signedDestination && value < 0 && !std::isnan(value)) {
+        const double t = std::trunc(value);
+        return std::to_string(t < -2147483648.0 ? INT64_C(-2147483648) : static_cast<int64_t>(t));
+    }
+    return std::to_string(Converted_Float_Number(value, signedDestination));
 }
 
 // A constant argument computed on the host and stored as a constant.
-void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, char sign, int32_t type,
-                        const std::string& destination, uint8_t bit)
+void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, char sign, uint8_t signedFlag,
+                        int32_t type, const std::string& destination, uint8_t bit)
 {
     const TOperand op = CurrentOperand;
     double x = 0;
@@ -277,7 +278,8 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
         value = r.Host(x);
     }
     if (!isDouble) value = static_cast<double>(static_cast<float>(value));
-    const std::string whole = Folded_Integer(value, isDouble);
+    const bool signedDestination = type != tcBit && (signedFlag != 0 || Is_Signed_Var(destination));
+    const std::string whole = Folded_Integer(value, signedDestination);
     // A double's text keeps every bit of it (17 digits), so that the fold
     // loads what the routine computes for the same argument.
     const std::string real = Format_Float_Value(value, isDouble ? 17 : 15);
@@ -361,7 +363,7 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
             if (constant && !folds) {
                 if (!Load_Math_Constant(p, frame.Sign, "WREG0")) return;
             } else if (constant) {
-                Fold_Math_Constant(p, r, isDouble, frame.Sign, type, destination, bit);
+                Fold_Math_Constant(p, r, isDouble, frame.Sign, signedFlag, type, destination, bit);
                 Close_Function_Frame(frame, true);
                 End_Function_Frame(frame);
                 return;

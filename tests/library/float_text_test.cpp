@@ -233,8 +233,8 @@ TEST_F(FloatTextRun, TheCasesOfTheDigitRule)
         std::snprintf(text, sizeof text, "0.%03d", k);
         EXPECT_EQ(Run(std::bit_cast<uint32_t>(static_cast<float>(k) / 1000.0f), 2, 3, false), text);
     }
-    // Integer parts from 2^32 up come from the unsigned conversion's 2^31.
-    EXPECT_EQ(Run(std::bit_cast<uint32_t>(1e10f), 2, 0, false), "2147483648");
+    // Integer parts from 2^32 up come from the unsigned conversion's top.
+    EXPECT_EQ(Run(std::bit_cast<uint32_t>(1e10f), 2, 0, false), "4294967295");
     // Decimal counts beyond the digits of the value go on with the fraction.
     for (unsigned decimals : {7u, 9u, 12u}) {
         Check_Float(0.1f, decimals);

@@ -1,0 +1,113 @@
+// Reals at the ends of their ranges, run as whole programs on a device of
+// each core family: a Float or Double of 2^32 and more (and +infinity, and
+// no number) reaches an unsigned integer as the top of its range, whatever
+// path carries it there, and a folded constant gives what the run-time code
+// gives for the same value.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/expressions/basic_run.h"
+
+using namespace exprtest;
+
+namespace realrangetest {
+
+class RealRange : public BasicRun {};
+
+using RealRangeRun = OnEachFamily<RealRange>;
+INSTANTIATE_TEST_SUITE_P(Families, RealRangeRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         Family_Device_Name);
+
+// One statement "Rn = expression" (or the statements that set Rn) into a
+// variable of the type, and the 32-bit pattern expected there.
+struct TIntegerCase {
+    std::string Statement;   // "%" stands for the destination's name
+    const char* Type;
+    uint32_t Expected;
+};
+
+std::string With_Name(std::string statement, const std::string& name)
+{
+    for (size_t at = statement.find('%'); at != std::string::npos; at = statement.find('%'))
+        statement.replace(at, 1, name);
+    return statement;
+}
+
+// A real of 2^32 or more, +infinity and no number give an unsigned Dword
+// 4294967295, as an SDword gets 2147483647; a Byte and a Word get the low
+// bits of that. Every path: a variable, an element, a procedure's argument
+// and result, an expression, and the folds of a constant, of a constant
+// expression and of a function of a constant.
+TEST_P(RealRangeRun, RealsFromTwoToTheThirtySecondSaturateAnUnsignedInteger)
+{
+    const uint32_t top = 4294967295u;
+    const std::vector<TIntegerCase> cases = {
+        {"% = Fb", "Dword", top},
+        {"% = Fe", "Dword", top},
+        {"% = Fm", "Dword", 3000000000u},
+        {"% = Fi", "Dword", top},
+        {"% = Fn", "Dword", top},
+        {"% = Fg", "Dword", 0},
+        {"% = Db", "Dword", top},
+        {"% = De", "Dword", top},
+        {"% = Dm", "Dword", 3000000000u},
+        {"% = Di", "Dword", top},
+        {"% = Dn", "Dword", top},
+        {"% = Fb", "SDword", 2147483647u},
+        {"% = Fi", "SDword", 2147483647u},
+        {"% = Db", "SDword", 2147483647u},
+        {"% = Fb", "Word", 0xFFFFu},
+        {"% = Db", "Byte", 0xFFu},
+        {"% = Fb * 2", "Dword", top},
+        {"% = Db + Db", "Dword", top},
+        {"% = Fm + 2000000000.0", "Dword", top},
+        {"Ua[Ix] = Fb : % = Ua[Ix]", "Dword", top},
+        {"Ua[2] = Di : % = Ua[2]", "Dword", top},
+        {"Ua[Ix] = Fm : % = Ua[Ix]", "Dword", 3000000000u},
+        {"TakeD(Fb) : % = Got", "Dword", top},
+        {"TakeD(De) : % = Got", "Dword", top},
+        {"TakeD(Fm) : % = Got", "Dword", 3000000000u},
+        {"% = GiveD(Fi)", "Dword", top},
+        {"% = GiveD(Fb)", "Dword", top},
+        {"% = GiveD(Fm)", "Dword", 3000000000u},
+        {"% = 5000000000.0", "Dword", top},
+        {"% = 4294967296.0", "Dword", top},
+        {"% = 3000000000.0", "Dword", 3000000000u},
+        {"% = 5000000000.0 * 2", "Dword", top},
+        {"% = 5000000000.0", "SDword", 2147483647u},
+        {"% = 5000000000.0", "Word", 0xFFFFu},
+        {"% = Floor(5000000000.0)", "Dword", top},
+        {"% = DFloor(5000000000.0)", "Dword", top},
+        {"% = DFloor(4294967296.0)", "Dword", top},
+        {"% = Floor(3000000000.0)", "Dword", 3000000000u},
+        {"% = DFloor(3000000000.0)", "Dword", 3000000000u},
+        {"% = DFloor(3000000000.0)", "SDword", 2147483647u},
+        {"% = DFloor(5000000000.0)", "Word", 0xFFFFu},
+    };
+    std::vector<std::string> lines = {
+        "Dim Fb As Float",  "Dim Fe As Float",   "Dim Fm As Float",        "Dim Fi As Float",
+        "Dim Fn As Float",  "Dim Fg As Float",   "Dim Fh As Float",        "Dim Db As Double",
+        "Dim De As Double", "Dim Dm As Double",  "Dim Di As Double",       "Dim Dn As Double",
+        "Dim Ua[4] As Dword", "Dim Ix As Byte",  "Dim Got As Dword",
+        "Proc TakeD(Xd As Dword)", "  Got = Xd", "EndProc",
+        "Proc GiveD(Xf As Float), Dword", "  Result = Xf", "EndProc",
+        "Fb = 5000000000.0", "Fe = 4294967296.0", "Fm = 3000000000.0", "Fh = 1e38", "Fi = Fh * Fh",
+        "Fn = Fi - Fi", "Fg = -5000000000.0", "Db = 5000000000.0", "De = 4294967296.0", "Dm = 3000000000.0",
+        "Di = Fi", "Dn = Fn", "Ix = 1",
+    };
+    for (size_t k = 0; k < cases.size(); ++k) lines.push_back("Dim R" + std::to_string(k) + " As " + cases[k].Type);
+    for (size_t k = 0; k < cases.size(); ++k) lines.push_back(With_Name(cases[k].Statement, "R" + std::to_string(k)));
+    const TBasicResult r = Run_Basic(lines, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string name = "R" + std::to_string(k);
+        const std::string type = cases[k].Type;
+        const uint32_t got = type == "Byte" ? r.Byte(name) : type == "Word" ? r.Word(name) : r.Dword(name);
+        EXPECT_EQ(got, cases[k].Expected) << cases[k].Statement << " into a " << type;
+    }
+}
+
+}  // namespace realrangetest
