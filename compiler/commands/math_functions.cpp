@@ -237,6 +237,15 @@ void Store_Math_Result(const TPrecision& p, uint8_t signedFlag, int32_t type, co
     }
 }
 
+// True when the text is a decimal number of digits alone.
+bool Is_Decimal_Number(const std::string& text)
+{
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // The integer a fold stores: what the run-time conversion gives the
 // destination (its low bits cut to its width by the constant load): the
 // value truncated toward zero, held within the 32-bit range of the
@@ -259,8 +268,13 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     const TOperand op = CurrentOperand;
     double x = 0;
     if (op.TypeCode == tcIntConst) {
-        // The number written, with its sign: 3000000000 is not -1294967296.
+        // The number written, with its sign: 3000000000 is not -1294967296,
+        // and a decimal number beyond 32 bits keeps every digit
+        // (10000000000 is not 1410065408).
         x = static_cast<double>(Constant_Number(Signed_Constant_Text(sign, op.AsmText)));
+        const long double written = Is_Decimal_Number(op.AsmText) ? Decimal_Text_Value(op.AsmText) : 0;
+        if (sign != '~' && std::fabs(written) >= 4294967296.0L)
+            x = static_cast<double>(sign == '-' ? -written : written);
     } else {
         // A float constant is complemented no more than a Float variable is.
         if (sign == '~') {

@@ -110,4 +110,83 @@ TEST_P(RealRangeRun, RealsFromTwoToTheThirtySecondSaturateAnUnsignedInteger)
     }
 }
 
+// One statement "Rn = expression" into a Float or Double and the value
+// expected there (compared bit for bit; every NaN alike).
+struct TRealCase {
+    std::string Expression;
+    const char* Type;   // "Float" or "Double"
+    double Expected;
+};
+
+void Expect_Reals(const TBasicResult& r, const std::vector<TRealCase>& cases)
+{
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const std::string name = "R" + std::to_string(k);
+        const TRealCase& c = cases[k];
+        if (std::string(c.Type) == "Float") {
+            const uint32_t got = r.Dword(name);
+            const float want = static_cast<float>(c.Expected);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(std::bit_cast<float>(got))) << c.Expression << " gives " << std::bit_cast<float>(got);
+            else
+                EXPECT_EQ(got, std::bit_cast<uint32_t>(want))
+                    << c.Expression << " gives " << std::bit_cast<float>(got) << ", not " << want;
+        } else {
+            const double got = r.Machine->float64(r.Symbol(name));
+            if (std::isnan(c.Expected))
+                EXPECT_TRUE(std::isnan(got)) << c.Expression << " gives " << got;
+            else
+                EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(c.Expected))
+                    << c.Expression << " gives " << got << ", not " << c.Expected;
+        }
+    }
+}
+
+std::vector<std::string> Real_Program(std::vector<std::string> lines, const std::vector<TRealCase>& cases)
+{
+    for (size_t k = 0; k < cases.size(); ++k) lines.push_back("Dim R" + std::to_string(k) + " As " + cases[k].Type);
+    for (size_t k = 0; k < cases.size(); ++k) lines.push_back("R" + std::to_string(k) + " = " + cases[k].Expression);
+    return lines;
+}
+
+// A real function of an integer constant of 2^32 or more folds the number
+// written, as the same constant with a decimal point and the function of a
+// variable that holds it do: into a Float, a Double and an integer.
+TEST_P(RealRangeRun, FunctionsOfIntegerConstantsBeyondThirtyTwoBitsFoldTheirValue)
+{
+    const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    const double e10 = 10000000000.0, two32 = 4294967296.0;
+    const std::vector<TRealCase> cases = {
+        {"Sqr(10000000000)", "Float", 100000},
+        {"Sqr(10000000000.0)", "Float", 100000},
+        {"Sqr(Fv)", "Float", 100000},
+        {"Log10(10000000000)", "Float", single(std::log10(e10))},
+        {"Floor(5000000000)", "Float", 5000000000.0},
+        {"Ceil(-5000000000)", "Float", -5000000000.0},
+        {"Log(4294967296)", "Float", single(std::log(two32))},
+        {"Exp(-10000000000)", "Float", 0},
+        {"DSqr(10000000000)", "Double", 100000},
+        {"DSqr(Dv)", "Double", 100000},
+        {"DLog10(10000000000)", "Double", std::log10(e10)},
+        {"DFloor(5000000000)", "Double", 5000000000.0},
+        {"DFloor(-5000000000)", "Double", -5000000000.0},
+        {"DLog(4294967296)", "Double", std::log(two32)},
+        {"DSqr(1000000000000000000)", "Double", 1e9},
+        // Within 32 bits the constants fold as before.
+        {"Sqr(4294967295)", "Float", single(std::sqrt(4294967295.0))},
+        {"DSqr(3000000000)", "Double", std::sqrt(3000000000.0)},
+        {"Floor(~2)", "Float", -3},
+        {"DFloor(-2147483648)", "Double", -2147483648.0},
+    };
+    std::vector<std::string> lines = Real_Program(
+        {"Dim Fv As Float", "Dim Dv As Double", "Fv = 10000000000.0", "Dv = 10000000000.0", "Dim Ud As Dword",
+         "Dim Sd As SDword", "Ud = Floor(5000000000)", "Sd = DFloor(-5000000000)"},
+        cases);
+    const TBasicResult r = Run_Basic(lines, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Reals(r, cases);
+    EXPECT_EQ(r.Dword("Ud"), 4294967295u);
+    EXPECT_EQ(r.Dword("Sd"), 0x80000000u);
+}
+
 }  // namespace realrangetest
