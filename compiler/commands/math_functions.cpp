@@ -249,16 +249,31 @@ bool Is_Decimal_Number(const std::string& text)
 // The integer a fold stores: what the run-time conversion gives the
 // destination (its low bits cut to its width by the constant load): the
 // value truncated toward zero, held within the 32-bit range of the
-// destination's sign, no number as the top of that range. A negative value
-// reaches an unsigned destination as its two's complement, as a negative
-// constant does.
+// destination's sign, no number as the top of that range. A finite
+// negative value reaches an unsigned destination as its two's complement,
+// as a negative constant does; -infinity gives it 0, as at run time.
 std::string Folded_Integer(double value, bool signedDestination)
 {
-    if (!signedDestination && value < 0 && !std::isnan(value)) {
+    if (!signedDestination && value < 0 && std::isfinite(value)) {
         const double t = std::trunc(value);
         return std::to_string(t < -2147483648.0 ? INT64_C(-2147483648) : static_cast<int64_t>(t));
     }
     return std::to_string(Converted_Float_Number(value, signedDestination));
+}
+
+// The patterns of an infinity and of no number as the routines give them:
+// a domain error gives the one positive NaN of its precision (all fraction
+// bits set), whatever sign the host's NaN carries.
+uint32_t Special_Float_Bits(double value)
+{
+    if (std::isnan(value)) return 0x7FFFFFFFu;
+    return value > 0 ? 0x7F800000u : 0xFF800000u;
+}
+
+uint64_t Special_Double_Bits(double value)
+{
+    if (std::isnan(value)) return UINT64_C(0x7FFFFFFFFFFFFFFF);
+    return value > 0 ? UINT64_C(0x7FF0000000000000) : UINT64_C(0xFFF0000000000000);
 }
 
 // A constant argument computed on the host and stored as a constant.
@@ -306,8 +321,14 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     case tcBit: Load_Bit_Constant(whole, destination, bit); break;
     case tcByteArray: Load_Word_Constant(whole, "WREG0"); break;
     case tcFloat:
-    case tcFloatArray: Load_Float_Constant(real, destination); break;
-    case tcDouble: Load_Double_Constant(real, destination); break;
+    case tcFloatArray:
+        if (std::isfinite(value)) Load_Float_Constant(real, destination);
+        else Load_Float_Bits(Special_Float_Bits(value), destination);
+        break;
+    case tcDouble:
+        if (std::isfinite(value)) Load_Double_Constant(real, destination);
+        else Load_Double_Bits(Special_Double_Bits(value), destination);
+        break;
     default: break;
     }
     (void)p;

@@ -189,4 +189,76 @@ TEST_P(RealRangeRun, FunctionsOfIntegerConstantsBeyondThirtyTwoBitsFoldTheirValu
     EXPECT_EQ(r.Dword("Sd"), 0x80000000u);
 }
 
+// A function folded outside its domain gives what the run-time routine
+// gives for the same argument held in a variable, bit for bit: the one NaN
+// of its precision, -infinity, +infinity or 0, into a Float, a Double and
+// an integer.
+TEST_P(RealRangeRun, FoldsOutsideTheDomainGiveWhatTheRunTimeGives)
+{
+    struct TDomainCase {
+        std::string Folded, Computed;   // the constant's function and the variable's
+        const char* Type;
+        uint64_t Expected;              // the bits of a real, the value of an integer
+    };
+    const uint64_t floatNaN = 0x7FFFFFFF, floatInf = 0x7F800000, floatMinusInf = 0xFF800000;
+    const uint64_t doubleNaN = 0x7FFFFFFFFFFFFFFF, doubleInf = 0x7FF0000000000000,
+                   doubleMinusInf = 0xFFF0000000000000;
+    const std::vector<TDomainCase> cases = {
+        {"Sqr(-1)", "Sqr(Fm1)", "Float", floatNaN},
+        {"Sqr(-1.0)", "Sqr(Fm1)", "Float", floatNaN},
+        {"Sqr(~5)", "Sqr(Fm6)", "Float", floatNaN},
+        {"Log(0)", "Log(F0)", "Float", floatMinusInf},
+        {"Log(0.0)", "Log(F0)", "Float", floatMinusInf},
+        {"Log(-1)", "Log(Fm1)", "Float", floatNaN},
+        {"Log10(0)", "Log10(F0)", "Float", floatMinusInf},
+        {"Log10(-1)", "Log10(Fm1)", "Float", floatNaN},
+        {"Exp(100)", "Exp(F100)", "Float", floatInf},
+        {"Exp(-200)", "Exp(Fm200)", "Float", 0},
+        {"DSqr(-1)", "DSqr(Dm1)", "Double", doubleNaN},
+        {"DLog(0.0)", "DLog(D0)", "Double", doubleMinusInf},
+        {"DLog(-1.0)", "DLog(Dm1)", "Double", doubleNaN},
+        {"DLog10(0.0)", "DLog10(D0)", "Double", doubleMinusInf},
+        {"DLog10(-1)", "DLog10(Dm1)", "Double", doubleNaN},
+        {"DExp(710.0)", "DExp(D710)", "Double", doubleInf},
+        {"DExp(-800.0)", "DExp(Dm800)", "Double", 0},
+        // Across the precisions and into integers.
+        {"Sqr(-1)", "Sqr(Fm1)", "Double", doubleNaN},
+        {"Log(0)", "Log(F0)", "Double", doubleMinusInf},
+        {"DExp(710.0)", "DExp(D710)", "Float", floatInf},
+        {"DLog(-1.0)", "DLog(Dm1)", "Float", floatNaN},
+        {"Sqr(-1)", "Sqr(Fm1)", "Dword", 4294967295u},
+        {"Log(0)", "Log(F0)", "Dword", 0},
+        {"Exp(100)", "Exp(F100)", "SDword", 2147483647},
+        {"DLog(0.0)", "DLog(D0)", "SDword", 0x80000000u},
+        {"Log(-1)", "Log(Fm1)", "Word", 0xFFFF},
+    };
+    std::vector<std::string> lines = {
+        "Dim Fm1 As Float", "Dim Fm6 As Float",  "Dim F0 As Float",   "Dim F100 As Float", "Dim Fm200 As Float",
+        "Dim Dm1 As Double", "Dim D0 As Double", "Dim D710 As Double", "Dim Dm800 As Double",
+        "Fm1 = -1.0", "Fm6 = -6.0", "F0 = 0.0", "F100 = 100.0", "Fm200 = -200.0",
+        "Dm1 = -1.0", "D0 = 0.0", "D710 = 710.0", "Dm800 = -800.0",
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        lines.push_back("Dim Rf" + std::to_string(k) + " As " + cases[k].Type);
+        lines.push_back("Dim Rc" + std::to_string(k) + " As " + cases[k].Type);
+    }
+    for (size_t k = 0; k < cases.size(); ++k) {
+        lines.push_back("Rf" + std::to_string(k) + " = " + cases[k].Folded);
+        lines.push_back("Rc" + std::to_string(k) + " = " + cases[k].Computed);
+    }
+    const TBasicResult r = Run_Basic(lines, 20'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    const auto bits = [&](const std::string& name, const std::string& type) -> uint64_t {
+        if (type == "Double") return std::bit_cast<uint64_t>(r.Machine->float64(r.Symbol(name)));
+        if (type == "Word") return r.Word(name);
+        return r.Dword(name);
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const TDomainCase& c = cases[k];
+        const uint64_t folded = bits("Rf" + std::to_string(k), c.Type), computed = bits("Rc" + std::to_string(k), c.Type);
+        EXPECT_EQ(folded, computed) << c.Folded << " into a " << c.Type << " folds to another value than " << c.Computed;
+        EXPECT_EQ(computed, c.Expected) << c.Computed << " into a " << c.Type;
+    }
+}
+
 }  // namespace realrangetest
