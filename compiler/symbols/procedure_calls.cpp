@@ -18,6 +18,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
@@ -793,7 +794,11 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     }
     Read_Word();
     for (const std::string& kept : CallKeptVariables) Emit_Instruction("Push " + kept);
+    // The signs of the arguments' expressions are theirs: the result is read
+    // by its own type (an unsigned result compares unsigned beside Sw * 3).
+    const uint8_t signedOperation = SignedOperationFlag;
     Compile_Procedure_Call(inExpression, 1, name);
+    SignedOperationFlag = signedOperation;
     for (auto kept = CallKeptVariables.rbegin(); kept != CallKeptVariables.rend(); ++kept)
         Emit_Instruction("Pop " + *kept);
     CurrentOperand.AsmText = result.ResultOperand;
