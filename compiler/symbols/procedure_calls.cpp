@@ -259,6 +259,7 @@ TArgument String_Variable(const TParam& p, const std::string a)
 TArgument Array_Element(const TParam& p, bool isResult, char sign)
 {
     const uint8_t argType = CurrentOperand.TypeCode;
+    const uint8_t arraySigned = CurrentOperand.IsSigned;
     const std::string a = CurrentOperand.AsmText;
     const uint32_t argLength = CurrentOperand.BitOrLength;
     const auto bit = static_cast<uint8_t>(p.Length);
@@ -298,7 +299,13 @@ TArgument Array_Element(const TParam& p, bool isResult, char sign)
     case tcDword:
     case tcFloat:
     case tcDouble:
-    case tcBit: Read_Array_Element_With_Sign(argType, p.Signed, sign, p.Type, p.Operand, bit); return TArgument::Next;
+    case tcBit: {
+        // A complemented integer element into a real is the number its
+        // complement is by the array's own sign.
+        const bool real = sign == '~' && (p.Type == tcFloat || p.Type == tcDouble);
+        Read_Array_Element_With_Sign(argType, real ? arraySigned : p.Signed, sign, p.Type, p.Operand, bit);
+        return TArgument::Next;
+    }
     default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
 }
