@@ -9,6 +9,7 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -241,6 +242,17 @@ void Read_Array_Element_With_Sign(int32_t arrayType, uint8_t isSigned, char sign
     if (arrayType != tcFloatArray && sign == '-' && (kind == vkFloat || kind == vkDouble)) {
         Read_Array_Element_With_Sign(arrayType, isSigned, ' ', destinationType, "WREG0", 0);
         Negate_Converted_Integer_In_W0(kind, destination);
+        return;
+    }
+    // An integer element complemented into a float or double: read at its
+    // own width, then the number its complement is, by the array's sign
+    // (~5 is -6), as a complemented variable gives it.
+    if (arrayType != tcFloatArray && sign == '~' && (kind == vkFloat || kind == vkDouble)) {
+        const TValueKind own = arrayType == tcByteArray ? vkByte : arrayType == tcWordArray ? vkWord : vkDword;
+        if (own == vkByte) Read_Byte_Array_Element(tcByte, "WREG0", 0);
+        else if (own == vkWord) Read_Word_Array_Element(tcWord, "WREG0", 0);
+        else Read_Dword_Array_Element(tcDword, "WREG0", 0);
+        Complement_Integer_To_Real(own, kind, isSigned == 1, "WREG0", 0, destination);
         return;
     }
     switch (arrayType) {

@@ -287,7 +287,7 @@ bool Print_Operand(const TOperand& o, char sign, const std::string& word)
         return true;
     case tcFloatConst: {
         // The byte that a Float variable of the value gives: the single's
-        // integer part, 0 below 0 and 2147483648 from 2 to the 32nd on, as
+        // integer part, 0 below 0 and 4294967295 from 2 to the 32nd on, as
         // the run-time conversion makes it; a Float has no complement.
         if (Refuse_Float_Beyond_Single(o.AsmText)) return true;
         if (sign == '~') {

@@ -237,29 +237,59 @@ void Store_Math_Result(const TPrecision& p, uint8_t signedFlag, int32_t type, co
     }
 }
 
-// The integer a fold stores: the value truncated toward zero, with its
-// sign; the constant load cuts it to the destination's width, so a negative
-// value reaches an unsigned destination as its two's complement, as a
-// negative constant does.
-std::string Folded_Integer(double value, bool wide)
+// True when the text is a decimal number of digits alone.
+bool Is_Decimal_Number(const std::string& text)
 {
-    if (std::isnan(value)) return "0";
-    double t = std::trunc(value);
-    const double limit = wide ? 9.2e18 : 2147483647.0;
-    if (t > limit) t = limit;
-    if (t < -limit) t = -limit;
-    return std::to_string(static_cast<int64_t>(t));
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The integer a fold stores: what the run-time conversion gives the
+// destination (its low bits cut to its width by the constant load): the
+// value truncated toward zero, held within the 32-bit range of the
+// destination's sign, no number as the top of that range. A finite
+// negative value reaches an unsigned destination as its two's complement,
+// as a negative constant does; -infinity gives it 0, as at run time.
+std::string Folded_Integer(double value, bool signedDestination)
+{
+    if (!signedDestination && value < 0 && std::isfinite(value)) {
+        const double t = std::trunc(value);
+        return std::to_string(t < -2147483648.0 ? INT64_C(-2147483648) : static_cast<int64_t>(t));
+    }
+    return std::to_string(Converted_Float_Number(value, signedDestination));
+}
+
+// The patterns of an infinity and of no number as the routines give them:
+// a domain error gives the one positive NaN of its precision (all fraction
+// bits set), whatever sign the host's NaN carries.
+uint32_t Special_Float_Bits(double value)
+{
+    if (std::isnan(value)) return 0x7FFFFFFFu;
+    return value > 0 ? 0x7F800000u : 0xFF800000u;
+}
+
+uint64_t Special_Double_Bits(double value)
+{
+    if (std::isnan(value)) return UINT64_C(0x7FFFFFFFFFFFFFFF);
+    return value > 0 ? UINT64_C(0x7FF0000000000000) : UINT64_C(0xFFF0000000000000);
 }
 
 // A constant argument computed on the host and stored as a constant.
-void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, char sign, int32_t type,
-                        const std::string& destination, uint8_t bit)
+void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDouble, char sign, uint8_t signedFlag,
+                        int32_t type, const std::string& destination, uint8_t bit)
 {
     const TOperand op = CurrentOperand;
     double x = 0;
     if (op.TypeCode == tcIntConst) {
-        // The number written, with its sign: 3000000000 is not -1294967296.
+        // The number written, with its sign: 3000000000 is not -1294967296,
+        // and a decimal number beyond 32 bits keeps every digit
+        // (10000000000 is not 1410065408).
         x = static_cast<double>(Constant_Number(Signed_Constant_Text(sign, op.AsmText)));
+        const long double written = Is_Decimal_Number(op.AsmText) ? Decimal_Text_Value(op.AsmText) : 0;
+        if (sign != '~' && std::fabs(written) >= 4294967296.0L)
+            x = static_cast<double>(sign == '-' ? -written : written);
     } else {
         // A float constant is complemented no more than a Float variable is.
         if (sign == '~') {
@@ -277,7 +307,8 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
         value = r.Host(x);
     }
     if (!isDouble) value = static_cast<double>(static_cast<float>(value));
-    const std::string whole = Folded_Integer(value, isDouble);
+    const bool signedDestination = type != tcBit && (signedFlag != 0 || Is_Signed_Var(destination));
+    const std::string whole = Folded_Integer(value, signedDestination);
     // A double's text keeps every bit of it (17 digits), so that the fold
     // loads what the routine computes for the same argument.
     const std::string real = Format_Float_Value(value, isDouble ? 17 : 15);
@@ -290,8 +321,14 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     case tcBit: Load_Bit_Constant(whole, destination, bit); break;
     case tcByteArray: Load_Word_Constant(whole, "WREG0"); break;
     case tcFloat:
-    case tcFloatArray: Load_Float_Constant(real, destination); break;
-    case tcDouble: Load_Double_Constant(real, destination); break;
+    case tcFloatArray:
+        if (std::isfinite(value)) Load_Float_Constant(real, destination);
+        else Load_Float_Bits(Special_Float_Bits(value), destination);
+        break;
+    case tcDouble:
+        if (std::isfinite(value)) Load_Double_Constant(real, destination);
+        else Load_Double_Bits(Special_Double_Bits(value), destination);
+        break;
     default: break;
     }
     (void)p;
@@ -361,7 +398,7 @@ void Compile_Unary_Function(const TPrecision& p, const TMathRoutine& r, uint8_t 
             if (constant && !folds) {
                 if (!Load_Math_Constant(p, frame.Sign, "WREG0")) return;
             } else if (constant) {
-                Fold_Math_Constant(p, r, isDouble, frame.Sign, type, destination, bit);
+                Fold_Math_Constant(p, r, isDouble, frame.Sign, signedFlag, type, destination, bit);
                 Close_Function_Frame(frame, true);
                 End_Function_Frame(frame);
                 return;

@@ -226,6 +226,18 @@ void Load_Double_Constant(const std::string& number, const std::string& destinat
     Store_Words(Double_Words(number), 4, destination, rpAnyRegister, woLowFirst);
 }
 
+void Load_Float_Bits(uint32_t bits, const std::string& destination)
+{
+    if (PassNumber != 4) return;
+    Store_Words(Words_Of(bits), 2, destination, rpAnyRegister, woLowFirst);
+}
+
+void Load_Double_Bits(uint64_t bits, const std::string& destination)
+{
+    if (PassNumber != 4) return;
+    Store_Words(Words_Of(bits), 4, destination, rpAnyRegister, woLowFirst);
+}
+
 void Load_Byte_Value_To_W0(const std::string& number) { Load_Byte_Value(number, "WREG0"); }
 
 void Load_Byte_Value(const std::string& number, const std::string& destination)

@@ -28,6 +28,10 @@ void Load_Dword_Constant(const std::string& number, const std::string& destinati
 void Load_Qword_Constant(const std::string& number, const std::string& destination);
 void Load_Float_Constant(const std::string& number, const std::string& destination);
 void Load_Double_Constant(const std::string& number, const std::string& destination);
+// A Float or Double given by its bit pattern (an infinity, no number), placed
+// as Load_Float_Constant and Load_Double_Constant place a value.
+void Load_Float_Bits(uint32_t bits, const std::string& destination);
+void Load_Double_Bits(uint64_t bits, const std::string& destination);
 
 // ---- Leading-number readings ----------------------------------------------
 void Load_Byte_Value_To_W0(const std::string& number);      // the byte rule into WREG0

@@ -71,7 +71,8 @@ void Load_Integer_Constant(const TLoad& d, const std::string& text)
     case vkDouble: {
         const bool isFloat = d.Kind == vkFloat;
         if (d.Sign == '~') {
-            Report_Error_Pass3_Text(msgOwnText, isFloat ? "Cannot complement a float" : "Cannot complement a double");
+            // The number the constant's complement is (~5 is -6).
+            (isFloat ? Complement_Constant_To_Float : Complement_Constant_To_Double)(text, d.Name);
         } else if (d.Sign == '-') {
             (isFloat ? Negate_Constant_To_Float : Negate_Constant_To_Double)(text, d.Name);
         } else {
@@ -159,13 +160,12 @@ void Load_Into_Accumulator(TValueKind source, const std::string& s, uint8_t sb)
     }
 }
 
-// The complements that table B2 refuses: the message number (2 or 21), or 0.
-int32_t Refused_Complement(TValueKind source, TValueKind destination)
+// The complements refused: the message number (21), or 0. A float or
+// double has no complement; an integer or a bit complemented into a float or
+// double is the number its complement is (~Sw of 5 is -6), as an assignment
+// takes it.
+int32_t Refused_Complement(TValueKind source, TValueKind)
 {
-    const bool intoReal = destination == vkFloat || destination == vkDouble;
-    if ((source == vkByte || source == vkWord) && intoReal) return 2;
-    if (source == vkDword && destination == vkDouble) return 2;
-    if (source == vkBit && destination == vkDouble) return 21;
     if (source == vkFloat || source == vkDouble) return 21;
     return 0;
 }

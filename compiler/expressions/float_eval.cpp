@@ -50,7 +50,8 @@ uint32_t Trunc32(long double value)
 int64_t Converted_Float_Number(long double value, bool signedDestination)
 {
     constexpr long double TwoTo31 = 2147483648.0L, TwoTo32 = 4294967296.0L;
-    if (!std::isfinite(value)) return 0;
+    // No number converts as the top of the range, as +infinity does.
+    if (std::isnan(value)) return signedDestination ? 2147483647 : 4294967295LL;
     const long double whole = std::trunc(value);
     if (signedDestination) {
         if (whole >= TwoTo31) return 2147483647;
@@ -58,7 +59,7 @@ int64_t Converted_Float_Number(long double value, bool signedDestination)
         return static_cast<int64_t>(whole);
     }
     if (whole <= 0) return 0;
-    return whole >= TwoTo32 ? 2147483648LL : static_cast<int64_t>(whole);
+    return whole >= TwoTo32 ? 4294967295LL : static_cast<int64_t>(whole);
 }
 
 std::string Converted_Float_Text(const std::string& text, bool signedDestination)

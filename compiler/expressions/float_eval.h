@@ -47,7 +47,9 @@ uint32_t Trunc32(long double value);
 // What the run-time conversion of a floating-point value gives an integer
 // variable (a Byte or Word its low bits): the value truncated toward zero,
 // held within -2^31 .. 2^31 - 1 for a variable declared signed; for one
-// declared without a sign (and a bit) 0 below 0, and 2^31 from 2^32 on.
+// declared without a sign (and a bit) 0 below 0, and 2^32 - 1 from 2^32 on
+// (an infinity as the number beyond every other of its sign, no number as
+// +infinity).
 int64_t Converted_Float_Number(long double value, bool signedDestination);
 // The same for a floating-point constant's text, as decimal text (a number
 // beyond the single's range is reported and gives 0).

@@ -445,6 +445,8 @@ ___fixdfsi_exit:
     {leave w8-w13 w4-w7}
 )";
 
+// A double of 2^32 or more, +infinity and no number give the top of the
+// range, 0xFFFFFFFF, as the signed conversion saturates at its top.
 extern const char Float_Routine_fixunsdfsi[] = R"(
 .global ___fixunsdfsi
 ___fixunsdfsi:
@@ -480,7 +482,7 @@ ___fixunsdfsi_shiftrightloop:
     bra nz,___fixunsdfsi_shiftrightloop
     bra ___fixunsdfsi_exit
 ___fixunsdfsi_overflow:
-    {load32 w0 0x80000000}
+    {load32 w0 0xffffffff}
     bra ___fixunsdfsi_exit
 ___fixunsdfsi_underflow:
     clr.w w0

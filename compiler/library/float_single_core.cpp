@@ -463,6 +463,8 @@ ___fixsfsi_saturate:
     bra ___fixsfsi_exit
 )";
 
+// A float of 2^32 or more, +infinity and no number give the top of the
+// range, 0xFFFFFFFF, as the signed conversion saturates at its top.
 extern const char Float_Routine_fixunssfsi[] = R"(
 .global ___fixunssfsi
 ___fixunssfsi:
@@ -498,7 +500,7 @@ ___fixunssfsi_shiftleftloop:
 ___fixunssfsi_exit:
     {exit w2-w3}
 ___fixunssfsi_saturate:
-    {load32 w0 0x80000000}
+    {load32 w0 0xffffffff}
     bra ___fixunssfsi_exit
 ___fixunssfsi_returnzero:
     clr.w w0

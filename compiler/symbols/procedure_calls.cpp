@@ -18,6 +18,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/expressions/operation_interface.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
@@ -258,6 +259,7 @@ TArgument String_Variable(const TParam& p, const std::string a)
 TArgument Array_Element(const TParam& p, bool isResult, char sign)
 {
     const uint8_t argType = CurrentOperand.TypeCode;
+    const uint8_t arraySigned = CurrentOperand.IsSigned;
     const std::string a = CurrentOperand.AsmText;
     const uint32_t argLength = CurrentOperand.BitOrLength;
     const auto bit = static_cast<uint8_t>(p.Length);
@@ -297,7 +299,13 @@ TArgument Array_Element(const TParam& p, bool isResult, char sign)
     case tcDword:
     case tcFloat:
     case tcDouble:
-    case tcBit: Read_Array_Element_With_Sign(argType, p.Signed, sign, p.Type, p.Operand, bit); return TArgument::Next;
+    case tcBit: {
+        // A complemented integer element into a real is the number its
+        // complement is by the array's own sign.
+        const bool real = sign == '~' && (p.Type == tcFloat || p.Type == tcDouble);
+        Read_Array_Element_With_Sign(argType, real ? arraySigned : p.Signed, sign, p.Type, p.Operand, bit);
+        return TArgument::Next;
+    }
     default: Report_Error_Pass3_Text(msgUnsupportedType, "This"); return TArgument::End;
     }
 }
@@ -793,7 +801,11 @@ bool Compile_Procedure_Result_Call(int32_t inExpression)
     }
     Read_Word();
     for (const std::string& kept : CallKeptVariables) Emit_Instruction("Push " + kept);
+    // The signs of the arguments' expressions are theirs: the result is read
+    // by its own type (an unsigned result compares unsigned beside Sw * 3).
+    const uint8_t signedOperation = SignedOperationFlag;
     Compile_Procedure_Call(inExpression, 1, name);
+    SignedOperationFlag = signedOperation;
     for (auto kept = CallKeptVariables.rbegin(); kept != CallKeptVariables.rend(); ++kept)
         Emit_Instruction("Pop " + *kept);
     CurrentOperand.AsmText = result.ResultOperand;

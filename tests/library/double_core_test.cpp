@@ -69,11 +69,11 @@ uint32_t Fix_Ref(uint64_t x)
 uint32_t Fixuns_Ref(uint64_t x)
 {
     if (Is_NaN(x))
-        return 0x80000000u;
+        return 0xFFFFFFFFu;
     if (x & SignBit)
         return 0;
     const double v = Dbl(x);
-    return v >= 4294967296.0 ? 0x80000000u : static_cast<uint32_t>(v);
+    return v >= 4294967296.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 }
 
 uint32_t Trunc_Ref(uint64_t x)

@@ -105,7 +105,7 @@ TEST_F(FloatCore, ConversionGridAndRows)
                                B(3.7f), B(4294967040.0f), B(-1.0f)};
     for (uint32_t x : floats)
         Check_Conversions(x);
-    EXPECT_EQ(Fixuns_Ref(0x4F800000), 0x80000000u);   // 2^32
+    EXPECT_EQ(Fixuns_Ref(0x4F800000), 0xFFFFFFFFu);   // 2^32
     const int32_t integers[] = {0, 1, -1, 16777217, 16777219, 2147483647, INT32_MIN, 123456789, 255, -65536};
     for (int32_t n : integers)
         Check_Conversions(static_cast<uint32_t>(n));

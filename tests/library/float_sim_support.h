@@ -82,14 +82,16 @@ inline uint32_t Fix_Ref(uint32_t x)
     return static_cast<uint32_t>(static_cast<int32_t>(std::trunc(v)));
 }
 
+// Unsigned: 0 for every negative value, the top 0xFFFFFFFF from 2^32 on
+// (+infinity and no number alike).
 inline uint32_t Fixuns_Ref(uint32_t x)
 {
     if (Is_NaN(x))
-        return 0x80000000u;
+        return 0xFFFFFFFFu;
     if (x & 0x80000000u)
         return 0;
     const double v = F(x);
-    return v >= 4294967296.0 ? 0x80000000u : static_cast<uint32_t>(std::trunc(v));
+    return v >= 4294967296.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(std::trunc(v));
 }
 
 // x·2^n rounded once to nearest, ties to even; code 34 when that is zero or

@@ -114,11 +114,12 @@ TEST_F(OperandLoader, IntegerConstants)
         {"513", tcAccumulator, "", 0, [] { Load_Byte_Constant_To_W0("1"); }},
         {"~7", tcAccumulator, "", 0, [] { Complement_Constant_To_Accumulator("7"); }},
     });
-    bool loaded = false;
-    EXPECT_EQ(Errors_Of("~3", tcFloat, "FA", &loaded), std::vector<std::string>{"Cannot complement a float"});
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(Errors_Of("~3", tcDouble, "XA"), std::vector<std::string>{"Cannot complement a double"});
-    EXPECT_TRUE(Load("~3", tcFloat, "FA").Lines.empty());
+    // A complemented constant into a real is the number its complement is,
+    // as an assignment takes it.
+    Expect_Routes({
+        {"~3", tcFloat, "FA", 0, [] { Complement_Constant_To_Float("3", "FA"); }},
+        {"~3", tcDouble, "XA", 0, [] { Complement_Constant_To_Double("3", "XA"); }},
+    });
     EXPECT_TRUE(Load("5", tcQword, "XA").Lines.empty()) << "a destination type outside the tables";
 }
 
@@ -183,6 +184,11 @@ TEST_F(OperandLoader, VariablesWithASign)
         {"-FLAGS.3", tcBit, "FLAGS", 7, [] { Negate_Bit_To_Bit("FLAGS", 3, "FLAGS", 7); }},
         {"~FLAGS.3", tcAccumulator, "", 0, [] { Complement_Bit_To_Accumulator("FLAGS", 3); }},
         {"~BA", tcBit, "FLAGS", 2, [] { Complement_Byte_To_Bit("BA", "FLAGS", 2); }},
+        // An integer or bit complemented into a real, as an assignment takes it.
+        {"~BA", tcFloat, "FB", 0, [] { Complement_Byte_To_Float("BA", "FB"); }},
+        {"~WA", tcDouble, "XB", 0, [] { Complement_Word_To_Double("WA", "XB"); }},
+        {"~DA", tcDouble, "XB", 0, [] { Complement_Dword_To_Double("DA", "XB"); }},
+        {"~FLAGS.3", tcDouble, "XB", 0, [] { Complement_Bit_To_Double("FLAGS", 3, "XB"); }},
     });
     struct TRefusal {
         std::string Argument;
@@ -190,10 +196,6 @@ TEST_F(OperandLoader, VariablesWithASign)
         std::string Error;
     };
     for (const TRefusal& r : std::vector<TRefusal>{
-             {"~BA", tcFloat, "General Syntax Error"},
-             {"~WA", tcDouble, "General Syntax Error"},
-             {"~DA", tcDouble, "General Syntax Error"},
-             {"~FLAGS.3", tcDouble, "FLAGS.3 is an unsupported variable type/value at this position"},
              {"~FA", tcWord, "FA is an unsupported variable type/value at this position"},
              {"~XA", tcAccumulator, "XA is an unsupported variable type/value at this position"},
          }) {
