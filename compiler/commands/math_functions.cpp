@@ -311,7 +311,8 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     const std::string whole = Folded_Integer(value, signedDestination);
     // A double's text keeps every bit of it (17 digits), so that the fold
     // loads what the routine computes for the same argument.
-    const std::string real = Format_Float_Value(value, isDouble ? 17 : 15);
+    // A Float's value into a Double is exact in 17 digits as well.
+    const std::string real = Format_Float_Value(value, isDouble || type == tcDouble ? 17 : 15);
     switch (type) {
     case tcByte: Load_Byte_Constant(whole, destination); break;
     case tcWord:
@@ -322,8 +323,10 @@ void Fold_Math_Constant(const TPrecision& p, const TMathRoutine& r, bool isDoubl
     case tcByteArray: Load_Word_Constant(whole, "WREG0"); break;
     case tcFloat:
     case tcFloatArray:
-        if (std::isfinite(value)) Load_Float_Constant(real, destination);
-        else Load_Float_Bits(Special_Float_Bits(value), destination);
+        // A double beyond the Float's range becomes its infinity, as the
+        // run time's narrowing gives.
+        if (std::isfinite(static_cast<float>(value))) Load_Float_Constant(real, destination);
+        else Load_Float_Bits(Special_Float_Bits(static_cast<float>(value)), destination);
         break;
     case tcDouble:
         if (std::isfinite(value)) Load_Double_Constant(real, destination);

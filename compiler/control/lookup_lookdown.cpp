@@ -402,8 +402,11 @@ bool Run_LookUp_Wrapper(TTableCore core, uint8_t operandKind, int32_t destinatio
     const bool destinationTaken = destinationType == tcByte || destinationType == tcBit ||
                                   destinationType == tcWord || destinationType == tcDword;
     if (!operandTaken || !destinationTaken) return false;
+    // A constant index beyond the table leaves a destination of the program
+    // as it was: nothing to write. A compiler temporary (the operand of a
+    // comparison) still receives the index, as a variable index gives it.
     if (core == tfLookUpL && operandKind == tcIntConst &&
-        Text_To_Value(call.Operand) > static_cast<uint32_t>(call.Size))
+        Text_To_Value(call.Operand) > static_cast<uint32_t>(call.Size) && !Miss_Gets_Value(call.Destination))
         return true;
     family.Run(call, destinationType, operandKind == tcBit ? call.OperandBit : 0,
                destinationType == tcBit ? call.DestinationBit : 0);

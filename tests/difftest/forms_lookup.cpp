@@ -282,8 +282,10 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
         const int64_t against = found ? (p.Chance(50) ? result : result + 1) : p.Int(0, 3);
         p.Line(r + " = 0");
         p.Line("If " + call + " = " + Number(against) + " Then " + r + " = 1");
-        // A search that finds nothing is equal to no position.
-        p.Check(r, TKind::Byte, found && Wrap(result, TKind::Word) == against ? "1" : "0", r + " (" + name + " in a condition)");
+        // A search that finds nothing is equal to no position; a read beyond
+        // the list gives its index to the comparison.
+        const bool equal = found ? Wrap(result, TKind::Word) == against : up && Wrap(value, TKind::Word) == against;
+        p.Check(r, TKind::Byte, equal ? "1" : "0", r + " (" + name + " in a condition)");
         return;
     }
     const TDestination d = Table_Destination(p, !beyond);
