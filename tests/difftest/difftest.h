@@ -62,6 +62,8 @@ struct TProgram {
     bool Far = false;
     int FarNext = 0, FarEnd = 0;     // the room for far scalars
     bool FarPointers = false;        // pointer variables ("Qq") placed far too
+    int Vector = 0;                  // the vector of the program's interrupt handler (0: none)
+    int VectorForm = -1;             // the row that made the handler
 
     explicit TProgram(uint64_t seed) : Rng(seed) {}
     // A fresh name with the prefix ("V" -> "V17").
@@ -88,6 +90,9 @@ struct TForm {
     void (*Make)(TProgram&);
 };
 const std::vector<TForm>& Forms();
+// The interrupt rows (forms_interrupt.cpp).
+void Form_Interrupt(TProgram& p);
+void Form_Interrupt_Far(TProgram& p);
 
 // The whole text of a program made from a seed for a device: its lines
 // (Device line first, End last) and the line index where the body begins.
@@ -95,6 +100,8 @@ struct TBuilt {
     std::vector<std::string> Lines;
     std::vector<int> LineForm;   // form of each line, -1 for the frame
     std::vector<TCheck> Checks;
+    int Vector = 0;       // as in TProgram
+    int VectorForm = -1;
 };
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld);
 

@@ -1501,6 +1501,11 @@ const std::vector<TForm>& Forms()
         {"product-parts-digit-reverse", 2, nullptr, Form_Product_Parts},
         {"far-variables", 2, nullptr, Form_Far},
         {"far-pointer-variable", 1, nullptr, Form_Far_Pointer},
+        {"interrupt", 2, nullptr, Form_Interrupt},
+        {"interrupt-far-handler", 1,
+         "a handler that interrupts main while DSRPAG points into code memory (a String copied from a literal) "
+         "reads its variables above 0x8000 from code memory (33EP512MU810)",
+         Form_Interrupt_Far},
     };
     return forms;
 }
@@ -1534,6 +1539,8 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
+    b.Vector = p.Vector;
+    b.VectorForm = p.VectorForm;
     return b;
 }
 

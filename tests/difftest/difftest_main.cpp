@@ -1,5 +1,5 @@
 // difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR]
-//          [--jobs J] [--held]
+//          [--jobs J] [--held] [--injections K]
 //
 // Makes N random programs from seed S (program i from S and i, so that one
 // program can be made again alone), compiles each with the loader of a test
@@ -9,6 +9,12 @@
 // in DIR; a line per form, then "N programs, V values, M mismatches, R
 // refused". Exit 1 on a mismatch or a refusal. --held also makes the forms
 // that are held back for a fault not mended yet.
+//
+// A program with an interrupt handler takes the handler's interrupt at its
+// END, and runs again with it before instructions of main (from the
+// handler's end label to the END): before every one, or before K of them
+// spread evenly with --injections K. Each run must leave every value the
+// model's: main's as without the interrupt, the handler's as after one run.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -41,6 +47,7 @@ struct TSettings {
     std::string Keep;
     int Jobs = 3;
     bool Held = false;
+    uint64_t Injections = 0;   // 0: before every instruction of main
 };
 
 struct TFormCount {
@@ -56,6 +63,7 @@ struct TTotals {
     long Values = 0;
     int Mismatches = 0;
     int Refused = 0;
+    long Injections = 0;
     std::vector<TFormCount> PerForm;
 };
 
@@ -124,6 +132,24 @@ std::string Refusal_Text(const std::string& report, const std::vector<std::strin
     return text.empty() ? "    " + report : text;
 }
 
+// The device's interrupt vector names, in vector order, from its file.
+std::vector<std::string> Vector_Names(const TCompilerInstall& install, const std::string& device)
+{
+    std::vector<std::string> names;
+    const std::string text = Read_Text(install.Inst + "includes/qdi/P" + device + ".qdi");
+    size_t at = text.find("[ISRSTART]");
+    if (at == std::string::npos) return names;
+    at = text.find('\n', at);
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != '[') {
+        const size_t end = text.find('\n', at + 1);
+        const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const size_t stop = line.find_first_of(" \t;\r");
+        if (!line.empty() && line[0] != ';') names.push_back(line.substr(0, stop));
+        at = end;
+    }
+    return names;
+}
+
 void Keep_Program(const TSettings& settings, const std::string& name, const TBuilt& built)
 {
     if (settings.Keep.empty()) return;
@@ -159,7 +185,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0;
+    long values = 0, injections = 0;
     if (run.ExitCode != 0) {
         refused = true;
         const std::string report = Read_Text(install.Work + name + ".mxe");
@@ -178,12 +204,43 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     } else {
         sim24::Options options;
         options.family = sim24::real::family_of(device);
+        if (built.Vector) options.vector_names = Vector_Names(install, device);
         sim24::Machine machine(options);
         std::string failure;
-        try {
-            machine.load_file(asmPath);
+        // Runs on to the END loop; with an interrupt, one was taken.
+        auto reaches_end = [&](int interrupts) {
             machine.run(20'000'000);
             if (machine.result().reason != sim24::Stop::EndLoop) failure = machine.result().report();
+            else if (machine.interrupts_taken() != static_cast<uint64_t>(interrupts))
+                failure = std::to_string(machine.interrupts_taken()) + " interrupts taken";
+            return failure.empty();
+        };
+        // Compares every value; a mismatch after an interrupt is the
+        // interrupt row's. Reports at most five wrong runs a program.
+        int wrongRuns = 0;
+        auto compare = [&](const std::string& when) {
+            bool wrong = false;
+            for (const TCheck& c : built.Checks) {
+                ++values;
+                const int64_t base = Symbol_Address(machine, c.Symbol);
+                const std::string got = base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind);
+                if (got == c.Expected) continue;
+                ++mismatches;
+                wrong = true;
+                const int form = when.empty() ? c.Form : built.VectorForm;
+                ++formMismatch[form];
+                if (wrongRuns < 5)
+                    out += name + " (" + device + ") " + Forms()[form].Name + ": " + c.Label + " got " + got + " expected " +
+                           c.Expected + when + "\n";
+            }
+            wrongRuns += wrong ? 1 : 0;
+        };
+        try {
+            machine.load_file(asmPath);
+            if (reaches_end(0) && built.Vector) {
+                machine.interrupt(built.Vector, 4);
+                reaches_end(1);
+            }
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -192,15 +249,34 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
             out += name + " (" + device + "): the run did not reach its END loop: " + failure + "\n";
             for (const int f : formsUsed) formMismatch[f] = 1;
         } else {
-            for (const TCheck& c : built.Checks) {
-                ++values;
-                const int64_t base = Symbol_Address(machine, c.Symbol);
-                const std::string got = base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind);
-                if (got == c.Expected) continue;
+            compare("");
+        }
+        const std::string mainLabel = "_lbli__" + std::to_string(built.Vector);
+        if (failure.empty() && built.Vector && machine.has_symbol(mainLabel)) {
+            // Main's instructions: from the handler's end label to the END.
+            machine.reset();
+            const auto main = static_cast<uint32_t>(machine.symbol(mainLabel));
+            uint64_t start = 0;
+            while (machine.pc() != main && machine.run(1).reason == sim24::Stop::StepLimit) start += machine.result().steps;
+            machine.run(20'000'000);
+            const uint64_t length = machine.result().steps;
+            const uint64_t every = settings.Injections == 0 ? 1 : std::max<uint64_t>(1, length / settings.Injections);
+            for (uint64_t k = start + (seed >> 8) % every; k < start + length && wrongRuns < 5; k += every) {
+                machine.reset();
+                machine.run(k);
+                const std::string at = machine.result().source;
+                machine.interrupt(built.Vector, 4);
+                ++injections;
+                const std::string when = " (interrupt before step " + std::to_string(k) + ": " + at + ")";
+                if (reaches_end(1)) {
+                    compare(when);
+                    continue;
+                }
                 ++mismatches;
-                ++formMismatch[c.Form];
-                out += name + " (" + device + ") " + Forms()[c.Form].Name + ": " + c.Label + " got " + got +
-                       " expected " + c.Expected + "\n";
+                ++wrongRuns;
+                ++formMismatch[built.VectorForm];
+                out += name + " (" + device + "): the run did not reach its END loop" + when + ": " + failure + "\n";
+                failure.clear();
             }
         }
     }
@@ -213,6 +289,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     std::fflush(stdout);
     ++totals.Programs;
     totals.Values += values;
+    totals.Injections += injections;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
@@ -225,7 +302,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held]\n", why);
+    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--injections K]\n", why);
     return 2;
 }
 
@@ -248,6 +325,7 @@ int main(int argc, char** argv)
         else if (a == "--device") { settings.Device = v; ++i; }
         else if (a == "--keep") { settings.Keep = v; ++i; }
         else if (a == "--held") settings.Held = true;
+        else if (a == "--injections") { if (!number(settings.Injections)) return Usage("--injections needs a number"); }
         else return Usage(("unknown argument " + a).c_str());
     }
     if (settings.Device != "all" &&
@@ -284,7 +362,9 @@ int main(int argc, char** argv)
             std::printf("  %-24s %6d programs %8ld values %5d mismatches %5d refused\n", Forms()[f].Name, c.Programs,
                         c.Values, c.Mismatches, c.Refused);
     }
-    std::printf("%d programs, %ld values, %d mismatches, %d refused\n", totals.Programs, totals.Values,
-                totals.Mismatches, totals.Refused);
+    std::printf("%d programs, %ld values, %d mismatches, %d refused", totals.Programs, totals.Values, totals.Mismatches,
+                totals.Refused);
+    if (totals.Injections > 0) std::printf(", %ld interrupts injected", totals.Injections);
+    std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
 }
