@@ -36,7 +36,7 @@ void Make_Row(TProgram& p, const char* name)
 const std::vector<const char*> SharedRows = {
     "integer-variable", "integer-variable", "mixed-variable", "mixed-variable", "element", "if-condition",
     "for-next", "while-until", "select-case", "gosub-on-goto", "procedure-byref", "strings", "str-val",
-    "typed-procedure", "product-parts-digit-reverse", "real-functions", "real-functions",
+    "typed-procedure", "product-parts-digit-reverse", "real-functions", "real-functions", "real-functions",
 };
 
 std::string Literal(double v)
@@ -121,12 +121,12 @@ void Form_Real_Functions(TProgram& p)
     }
 }
 
-// The work of one to `most` shared rows, taken out of the body: the lines
+// The work of `least` to `most` shared rows, taken out of the body: the lines
 // they wrote there (the procedures they declared stay where they are).
-std::vector<std::string> Shared_Work(TProgram& p, int most)
+std::vector<std::string> Shared_Work(TProgram& p, int least, int most)
 {
     const size_t from = p.Body.size();
-    for (int64_t n = p.Int(1, most); n > 0; --n) Make_Row(p, p.Pick(SharedRows));
+    for (int64_t n = p.Int(least, most); n > 0; --n) Make_Row(p, p.Pick(SharedRows));
     std::vector<std::string> lines(p.Body.begin() + static_cast<long>(from), p.Body.end());
     p.Body.resize(from);
     p.BodyForm.resize(from);
@@ -137,7 +137,7 @@ std::vector<std::string> Shared_Work(TProgram& p, int most)
 // it) and does shared work; the Gosub line that calls it.
 std::string Gosub_Routine(TProgram& p)
 {
-    const std::vector<std::string> work = Shared_Work(p, 2);
+    const std::vector<std::string> work = Shared_Work(p, 1, 2);
     const std::string routine = p.Name("Qg"), over = p.Name("Qg");
     p.Proc_Line("Goto " + over);
     p.Proc_Line(routine + ":");
@@ -158,7 +158,7 @@ void Make_Interrupt(TProgram& p, bool far)
         p.VectorForm = p.Form;
         const bool mainFar = p.Far;
         p.Far = far;
-        std::vector<std::string> handler = Shared_Work(p, 3);
+        std::vector<std::string> handler = Shared_Work(p, 2, 4);
         const std::string gosub = Gosub_Routine(p);
         handler.insert(p.Chance(50) ? handler.begin() : handler.end(), gosub);
         p.Far = mainFar;
@@ -166,7 +166,7 @@ void Make_Interrupt(TProgram& p, bool far)
         for (const std::string& line : handler) p.Proc_Line("  " + line);
         p.Proc_Line("EndIsr");
     }
-    for (const std::string& line : Shared_Work(p, 2)) p.Line(line);
+    for (const std::string& line : Shared_Work(p, 1, 2)) p.Line(line);
     p.Line(Gosub_Routine(p));
 }
 
