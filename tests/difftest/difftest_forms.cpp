@@ -1533,7 +1533,8 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     TBuilt b;
     auto add = [&](const std::string& line, int form) { b.Lines.push_back(line); b.LineForm.push_back(form); };
     add("Device " + device, -1);
-    add("Declare Stack_Size 200", -1);
+    // A handler's frame, saves and routines stand on top of main's deepest.
+    add(p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
     for (const std::string& d : p.Dims) add(d, -1);
     for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
