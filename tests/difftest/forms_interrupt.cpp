@@ -11,6 +11,7 @@
 // and again with the interrupt before instructions of main (see
 // difftest_main.cpp): every value must be the model's each time.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,22 +22,25 @@ namespace difftest {
 
 namespace {
 
-// A row of the table by its name.
 void Form_Real_Functions(TProgram& p);
 
+// A row of the table by its name, or the real functions below.
 void Make_Row(TProgram& p, const char* name)
 {
-    if (std::strcmp(name, "real-functions") == 0) return Form_Real_Functions(p);
+    if (std::strcmp(name, "scaled-real-functions") == 0) return Form_Real_Functions(p);
     for (const TForm& f : Forms())
         if (std::strcmp(f.Name, name) == 0) return f.Make(p);
 }
 
 // The rows whose work a handler or a Gosub routine does: each sets its own
-// operands before it uses them, and none writes what another row reads.
+// operands before it uses them, and none writes what another row reads
+// (the output items share one buffer, the far rows the placing of main's
+// variables).
 const std::vector<const char*> SharedRows = {
     "integer-variable", "integer-variable", "mixed-variable", "mixed-variable", "element", "if-condition",
     "for-next", "while-until", "select-case", "gosub-on-goto", "procedure-byref", "strings", "str-val",
-    "typed-procedure", "product-parts-digit-reverse", "real-functions", "real-functions", "real-functions",
+    "typed-procedure", "product-parts-digit-reverse", "scaled-real-functions", "scaled-real-functions",
+    "scaled-real-functions",
 };
 
 std::string Literal(double v)
