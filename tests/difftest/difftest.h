@@ -66,6 +66,8 @@ struct TProgram {
     bool Far = false;
     int FarNext = 0, FarEnd = 0;     // the room for far scalars
     bool FarPointers = false;        // pointer variables ("Qq") placed far too
+    int Vector = 0;                  // the vector of the program's interrupt handler (0: none)
+    int VectorForm = -1;             // the row that made the handler
 
     // Files written beside the program (include files): name and text.
     std::vector<std::pair<std::string, std::string>> Files;
@@ -128,6 +130,9 @@ struct TForm {
     void (*Make)(TProgram&);
 };
 const std::vector<TForm>& Forms();
+// The interrupt rows (forms_interrupt.cpp).
+void Form_Interrupt(TProgram& p);
+void Form_Interrupt_Far(TProgram& p);
 
 // Rows in files of their own: LookUp, LookUpL, LookDown and LookDownL
 // (forms_lookup.cpp); code tables (forms_code_tables.cpp); the integer and
@@ -179,6 +184,8 @@ struct TBuilt {
     std::vector<int> LineForm;   // form of each line, -1 for the frame
     std::vector<TCheck> Checks;
     std::vector<std::pair<std::string, std::string>> Files;
+    int Vector = 0;       // as in TProgram
+    int VectorForm = -1;
 };
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld);
 

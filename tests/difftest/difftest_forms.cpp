@@ -1506,6 +1506,11 @@ const std::vector<TForm>& Forms()
         {"macro-ifsym-asm-include", 3, nullptr, Form_Lines_In_Blocks},
         {"macro-asm-after-bit-test", 1, nullptr, Form_Lines_In_Blocks_Held},
         {"real-beyond-unsigned-top", 1, nullptr, Form_Real_Beyond_Unsigned_Top},
+        {"interrupt", 2, nullptr, Form_Interrupt},
+        {"interrupt-far-handler", 1,
+         "a handler that interrupts main while DSRPAG points into code memory (a String copied from a literal) "
+         "reads its variables above 0x8000 from code memory (33EP512MU810)",
+         Form_Interrupt_Far},
     };
     return forms;
 }
@@ -1533,13 +1538,16 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     TBuilt b;
     auto add = [&](const std::string& line, int form) { b.Lines.push_back(line); b.LineForm.push_back(form); };
     add("Device " + device, -1);
-    add("Declare Stack_Size 200", -1);
+    // A handler's frame, saves and routines stand on top of main's deepest.
+    add(p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
     for (const std::string& d : p.Dims) add(d, -1);
     for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
     b.Files = p.Files;
+    b.Vector = p.Vector;
+    b.VectorForm = p.VectorForm;
     return b;
 }
 

@@ -1,5 +1,5 @@
 // difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR]
-//          [--jobs J] [--held] [--levels L]
+//          [--jobs J] [--held] [--levels L] [--injections K]
 //
 // Makes N random programs from seed S (program i from S and i, so that one
 // program can be made again alone), compiles each with the loader of a test
@@ -11,6 +11,12 @@
 // programs that differ are kept in DIR; a line per form, then "N programs,
 // V values, M mismatches, R refused". Exit 1 on a mismatch or a refusal.
 // --held also makes the forms that are held back for a fault not mended yet.
+//
+// A program with an interrupt handler takes the handler's interrupt at its
+// END, and runs again with it before instructions of main (from the
+// handler's end label to the END): before every one, or before K of them
+// spread evenly with --injections K. Each run must leave every value the
+// model's: main's as without the interrupt, the handler's as after one run.
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -44,6 +50,7 @@ struct TSettings {
     int Jobs = 3;
     bool Held = false;
     int LevelsEvery = 1;   // every L-th program also at optimiser level 0
+    uint64_t Injections = 0;   // 0: before every instruction of main
 };
 
 struct TFormCount {
@@ -60,6 +67,7 @@ struct TTotals {
     long Values = 0;
     int Mismatches = 0;
     int Refused = 0;
+    long Injections = 0;
     std::vector<TFormCount> PerForm;
 };
 
@@ -128,6 +136,24 @@ std::string Refusal_Text(const std::string& report, const std::vector<std::strin
     return text.empty() ? "    " + report : text;
 }
 
+// The device's interrupt vector names, in vector order, from its file.
+std::vector<std::string> Vector_Names(const TCompilerInstall& install, const std::string& device)
+{
+    std::vector<std::string> names;
+    const std::string text = Read_Text(install.Inst + "includes/qdi/P" + device + ".qdi");
+    size_t at = text.find("[ISRSTART]");
+    if (at == std::string::npos) return names;
+    at = text.find('\n', at);
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != '[') {
+        const size_t end = text.find('\n', at + 1);
+        const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const size_t stop = line.find_first_of(" \t;\r");
+        if (!line.empty() && line[0] != ';') names.push_back(line.substr(0, stop));
+        at = end;
+    }
+    return names;
+}
+
 void Keep_Program(const TSettings& settings, const std::string& name, const TBuilt& built)
 {
     if (settings.Keep.empty()) return;
@@ -141,16 +167,30 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
 }
 
 // One compile and run of a program's text: the value of each check (in
-// the model's text) or why there is none.
+// the model's text) or why there is none. A program with an interrupt
+// handler takes the interrupt at its END before its values are read; with
+// TInject::Main it then runs again with the interrupt before instructions
+// of main (from the handler's end label to the END): before every one, or
+// before `every`-th ones so that about K are tried. Each such run must leave
+// every value as expected: main's as without the interrupt, the handler's
+// as after one run.
+enum class TInject { None, Main };
+
 struct TRun {
     bool Refused = false;
     std::string Report;             // the result file of a refused compile
     std::string Failure;            // the run did not reach its END loop
     std::vector<std::string> Got;   // per check
+    // The runs with an interrupt before an instruction of main.
+    long Injections = 0;
+    long InjectedValues = 0;
+    int InjectedMismatches = 0;
+    std::string InjectedReport;     // what the wrong runs left (five at most)
 };
 
 TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const std::string& device,
-                     const std::vector<std::string>& lines, const std::vector<TCheck>& checks)
+                     const std::vector<std::string>& lines, const TBuilt& built, TInject inject,
+                     uint64_t injections, uint64_t seed)
 {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -164,18 +204,69 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
     } else {
         sim24::Options options;
         options.family = sim24::real::family_of(device);
+        if (built.Vector) options.vector_names = Vector_Names(install, device);
         sim24::Machine machine(options);
+        std::string failure;
+        // Runs on to the END loop; with an interrupt, one was taken.
+        auto reaches_end = [&](int interrupts) {
+            machine.run(20'000'000);
+            if (machine.result().reason != sim24::Stop::EndLoop) failure = machine.result().report();
+            else if (machine.interrupts_taken() != static_cast<uint64_t>(interrupts))
+                failure = std::to_string(machine.interrupts_taken()) + " interrupts taken";
+            return failure.empty();
+        };
+        auto read = [&](const TCheck& c) {
+            const int64_t base = Symbol_Address(machine, c.Symbol);
+            return base < 0 ? std::string("(no symbol)") : Read_Value(machine, base + c.Offset, c.Kind);
+        };
         try {
             machine.load_file(install.Work + name + ".asm");
-            machine.run(20'000'000);
-            if (machine.result().reason != sim24::Stop::EndLoop) r.Failure = machine.result().report();
+            if (reaches_end(0) && built.Vector) {
+                machine.interrupt(built.Vector, 4);
+                reaches_end(1);
+            }
         } catch (const std::exception& e) {
-            r.Failure = e.what();
+            failure = e.what();
         }
-        if (r.Failure.empty()) {
-            for (const TCheck& c : checks) {
-                const int64_t base = Symbol_Address(machine, c.Symbol);
-                r.Got.push_back(base < 0 ? "(no symbol)" : Read_Value(machine, base + c.Offset, c.Kind));
+        r.Failure = failure;
+        if (r.Failure.empty())
+            for (const TCheck& c : built.Checks) r.Got.push_back(read(c));
+        const std::string mainLabel = "_lbli__" + std::to_string(built.Vector);
+        if (r.Failure.empty() && inject == TInject::Main && built.Vector && machine.has_symbol(mainLabel)) {
+            // Main's instructions: from the handler's end label to the END.
+            machine.reset();
+            const auto main = static_cast<uint32_t>(machine.symbol(mainLabel));
+            uint64_t start = 0;
+            while (machine.pc() != main && machine.run(1).reason == sim24::Stop::StepLimit) start += machine.result().steps;
+            machine.run(20'000'000);
+            const uint64_t length = machine.result().steps;
+            const uint64_t every = injections == 0 ? 1 : std::max<uint64_t>(1, length / injections);
+            int wrongRuns = 0;
+            for (uint64_t k = start + (seed >> 8) % every; k < start + length && wrongRuns < 5; k += every) {
+                machine.reset();
+                machine.run(k);
+                const std::string at = machine.result().source;
+                machine.interrupt(built.Vector, 4);
+                ++r.Injections;
+                const std::string when = " (interrupt before step " + std::to_string(k) + ": " + at + ")";
+                failure.clear();
+                if (!reaches_end(1)) {
+                    ++r.InjectedMismatches;
+                    ++wrongRuns;
+                    r.InjectedReport += ": the run did not reach its END loop" + when + ": " + failure + "\n";
+                    continue;
+                }
+                bool wrong = false;
+                for (const TCheck& c : built.Checks) {
+                    ++r.InjectedValues;
+                    const std::string got = read(c);
+                    if (Matches(c, got)) continue;
+                    ++r.InjectedMismatches;
+                    wrong = true;
+                    r.InjectedReport += " " + std::string(Forms()[built.VectorForm].Name) + ": " + c.Label + " got " + got +
+                                        " expected " + c.Expected + when + "\n";
+                }
+                wrongRuns += wrong ? 1 : 0;
             }
         }
     }
@@ -215,7 +306,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0;
+    long values = 0, injections = 0;
     const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
     for (const bool levelZero : {false, true}) {
         if (levelZero && !levels) break;
@@ -223,7 +314,8 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
         // The line numbers of the level 0 text are one more than the program's.
         const int shift = levelZero ? 1 : 0;
         const std::string at = name + " (" + device + (levelZero ? ", optimiser level 0" : "") + ")";
-        const TRun run = Compile_And_Run(install, name + (levelZero ? "_o0" : ""), device, lines, built.Checks);
+        const TRun run = Compile_And_Run(install, name + (levelZero ? "_o0" : ""), device, lines, built,
+                                         levelZero ? TInject::None : TInject::Main, settings.Injections, seed);
         if (run.Refused) {
             refused = true;
             out += at + ": refused\n" + Refusal_Text(run.Report, lines);
@@ -250,6 +342,19 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
                 ++formMismatch[c.Form];
                 out += at + " " + Forms()[c.Form].Name + ": " + c.Label + " got " + run.Got[k] + " expected " + c.Expected + "\n";
             }
+            // The runs with an interrupt before an instruction of main: a
+            // wrong value there is the interrupt row's.
+            injections += run.Injections;
+            values += run.InjectedValues;
+            if (run.InjectedMismatches > 0) {
+                mismatches += run.InjectedMismatches;
+                formMismatch[built.VectorForm] += run.InjectedMismatches;
+                size_t from = 0, to = 0;
+                while ((to = run.InjectedReport.find('\n', from)) != std::string::npos) {
+                    out += at + run.InjectedReport.substr(from, to + 1 - from);
+                    from = to + 1;
+                }
+            }
         }
     }
     if (refused || mismatches > 0) Keep_Program(settings, name, built);
@@ -261,6 +366,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     ++totals.Programs;
     totals.Compared += levels ? 1 : 0;
     totals.Values += values;
+    totals.Injections += injections;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
@@ -273,7 +379,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--levels L]\n", why);
+    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--levels L] [--injections K]\n", why);
     return 2;
 }
 
@@ -297,6 +403,7 @@ int main(int argc, char** argv)
         else if (a == "--keep") { settings.Keep = v; ++i; }
         else if (a == "--held") settings.Held = true;
         else if (a == "--levels") { if (!number(settings.LevelsEvery) || settings.LevelsEvery < 0) return Usage("--levels needs a number"); }
+        else if (a == "--injections") { if (!number(settings.Injections)) return Usage("--injections needs a number"); }
         else return Usage(("unknown argument " + a).c_str());
     }
     if (settings.Device != "all" &&
@@ -334,7 +441,9 @@ int main(int argc, char** argv)
                         c.Values, c.Mismatches, c.Refused);
     }
     std::printf("  %d of the programs also compiled and run at optimiser level 0\n", totals.Compared);
-    std::printf("%d programs, %ld values, %d mismatches, %d refused\n", totals.Programs, totals.Values,
-                totals.Mismatches, totals.Refused);
+    std::printf("%d programs, %ld values, %d mismatches, %d refused", totals.Programs, totals.Values, totals.Mismatches,
+                totals.Refused);
+    if (totals.Injections > 0) std::printf(", %ld interrupts injected", totals.Injections);
+    std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
 }
