@@ -52,6 +52,15 @@ bool Is_Table_Function_Into_Element(const std::string& item, uint8_t destination
            (item == "LOOKUP" || item == "LOOKUPL" || item == "LOOKDOWN" || item == "LOOKDOWNL");
 }
 
+// The code-memory reads, which into an element read into W0 and leave the
+// store to the element the statement names (its index included).
+bool Is_Code_Read_Into_Element(const std::string& item, uint8_t destinationType)
+{
+    static constexpr std::string_view Reads =
+        " CREAD LREAD CREAD8 LREAD8 CREAD16 LREAD16 CREAD32 LREAD32 CREADF LREADF CREAD64 LREAD64 ";
+    return Is_Array_Type(destinationType) && !item.empty() && Reads.find(" " + item + " ") != std::string_view::npos;
+}
+
 // A function word that gives no value of the destination's kind (a string
 // function into a number): one error naming it, and the statement ends.
 void Refuse_Function_Value(const std::string& word)
@@ -196,7 +205,8 @@ void Compile_Right_Side(char prefix, const TDestination& d)
 {
     Peek_Item();
     const std::string item = Item_Word();
-    if (Is_Table_Function_Into_Element(item, d.Type)) {
+    if (Is_Table_Function_Into_Element(item, d.Type) ||
+        (Is_Code_Read_Into_Element(item, d.Type) && !Code_Read_Opens_Expression())) {
         Assign_Function_To_Element(d.Type, d.Name, d.IsSigned, prefix, item);
         return;
     }

@@ -39,7 +39,7 @@ struct TFunctionRow {
 
 void Sized_Read(int32_t n, uint8_t floatRead, const TFunctionCall& c)
 {
-    Compile_Cread_Sized_Function(n, floatRead, c.DestinationType, c.Destination, c.Bit);
+    Compile_Cread_Sized_Function(n, floatRead, c.DestinationType, c.Destination, c.Bit, c.SignedDestination);
 }
 
 const TFunctionRow FunctionRows[] = {

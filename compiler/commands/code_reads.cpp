@@ -238,6 +238,13 @@ bool Cread_Address(uint8_t inExpression)
     return Load_Single_Argument(TLoadUse::Address, inExpression);
 }
 
+// A destination that a move reaches directly, without a pointer register.
+bool Near_Destination(const std::string& dest)
+{
+    const TOperandInfo to = Classify_Operand(dest);
+    return !to.Is_Register() && !to.Is_Far() && !to.Is_Indirect();
+}
+
 // The read at the address in W0 into the destination.
 void Cread_Store(int32_t destType, const std::string& dest, uint8_t bit)
 {
@@ -253,21 +260,35 @@ void Cread_Store(int32_t destType, const std::string& dest, uint8_t bit)
         return;
     case tcDword:
     case tcFloat:
+        // A destination reached through a pointer (one above the near RAM)
+        // or a register would take W0, the address: both words are read
+        // into W2:W3 first.
+        if (!Near_Destination(dest)) {
+            Emit_Instruction("Tblrdl.w [W0++],W2");
+            Emit_Instruction("Tblrdl.w [W0],W3");
+            Move_Dword_To_Dword("WREG2", dest);
+            return;
+        }
         Emit_Instruction("Tblrdl.w [W0++],W1");
         Move_Word_To_Word("WREG1", dest);
         Emit_Instruction("Tblrdl.w [W0],W0");
         Move_Word_To_Word("WREG0", dest + "HH");
         return;
     case tcQword:
-    case tcDouble:
-        // The four words from the address upwards.
+    case tcDouble: {
+        // The four words from the address upwards; the address moves to W4
+        // for a destination whose stores take W0.
+        const bool near = Near_Destination(dest);
+        if (!near) Emit_Instruction("Mov.w W0,W4");
+        const std::string next = near ? "Tblrdl.w [W0++],W1" : "Tblrdl.w [W4++],W1";
         for (const char* part : {"", "HH", "HHHH"}) {
-            Emit_Instruction("Tblrdl.w [W0++],W1");
+            Emit_Instruction(next);
             Move_Word_To_Word("WREG1", dest + part);
         }
-        Emit_Instruction("Tblrdl.w [W0],W1");
+        Emit_Instruction(near ? "Tblrdl.w [W0],W1" : "Tblrdl.w [W4],W1");
         Move_Word_To_Word("WREG1", dest + "HHHHHH");
         return;
+    }
     case tcBit:
         Emit_Instruction("Tblrdl.b [W0],W0");
         Move_Byte_Bit0_To_Bit("WREG0", dest, bit);
@@ -369,7 +390,7 @@ void Read_Words(const std::string& dest, int32_t words)
 }
 
 // The element at W2, read as n bits, into the destination.
-void Sized_Store(int32_t n, uint8_t floatRead, int32_t destType, const std::string& dest, uint8_t bit)
+void Sized_Store(int32_t n, uint8_t floatRead, bool sign, int32_t destType, const std::string& dest, uint8_t bit)
 {
     const bool narrow = n == 8;
     const bool word = n == 16;
@@ -380,7 +401,13 @@ void Sized_Store(int32_t n, uint8_t floatRead, int32_t destType, const std::stri
         return;
     case tcWord:
     case tcWordArray:
-        if (narrow) {
+        if (narrow && sign && Classify_Operand(dest).Is_Register()) {
+            // A register has no sign of its own: the byte takes the
+            // destination's.
+            Emit_Instruction(ReadByte);
+            Emit_Instruction("Se W0,W0");
+            Move_Word_To_Word("WREG0", dest);
+        } else if (narrow) {
             Emit_Instruction(ReadByte);
             Move_Byte_To_Word("WREG0", dest);
         } else if (word || destType == tcWordArray) {
@@ -398,7 +425,14 @@ void Sized_Store(int32_t n, uint8_t floatRead, int32_t destType, const std::stri
         return;
     case tcDword:
     case tcDwordArray:
-        if (narrow || word) {
+        if ((narrow || word) && sign) {
+            // A byte or word bound for a signed dword is widened with its
+            // sign, as into a signed word.
+            Emit_Instruction(narrow ? ReadByte : ReadWord);
+            if (narrow) Emit_Instruction("Se W0,W0");
+            Emit_Instruction("Asr.w W0,#15,W1");
+            Move_Dword_To_Dword("WREG0", dest);
+        } else if (narrow || word) {
             Emit_Instruction(narrow ? ReadByte : ReadWord);
             (narrow ? Move_Byte_To_Dword : Move_Word_To_Dword)("WREG0", dest);
         } else {
@@ -517,14 +551,14 @@ bool Code_Read_Opens_Expression()
 }
 
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,
-                                  uint8_t destBit)
+                                  uint8_t destBit, uint8_t signedDestination)
 {
     Emit_Statement_Marker();
     const uint8_t savedType = CurrentOperand.TypeCode;
     const std::string table = Sized_Index(n);
     if (!table.empty()) {
         Element_Address(n, table);
-        Sized_Store(n, floatRead, destType, destName, destBit);
+        Sized_Store(n, floatRead, signedDestination == 1, destType, destName, destBit);
         Restore_Page_Zero();
         Next_Char();
     }

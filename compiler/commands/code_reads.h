@@ -22,6 +22,8 @@ int32_t Code_Read_Item_Type();
 // then one operand of an expression. The scan position is kept.
 bool Code_Read_Opens_Expression();
 // The sized reads of width N (8, 16, 32 or 64); floatRead 1 for CREADF and
-// LREADF, whose 32 bits are a single.
+// LREADF, whose 32 bits are a single. signedDestination 1 when the value
+// goes to a signed integer (an SWord or SDword, or an element of one): a
+// read narrower than it is then widened with its sign.
 void Compile_Cread_Sized_Function(int32_t n, uint8_t floatRead, int32_t destType, const std::string& destName,
-                                  uint8_t destBit);
+                                  uint8_t destBit, uint8_t signedDestination = 0);

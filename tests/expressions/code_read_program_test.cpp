@@ -592,3 +592,103 @@ TEST_F(CodeReads, TablesBeyond64KWithoutTheDeclare)
 }
 
 }  // namespace codereadtest
+
+namespace codereadtest {
+
+// Reads into array elements of every kind (by a constant and by a variable
+// index, the elements beside left alone), into variables above the near
+// RAM, and narrow reads widened by the destination's sign, on each device;
+// the program also links with the real tools.
+class CodeReadDestinations : public BasicRun, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CodeReadDestinations, ElementsFarAndSignedWidening)
+{
+    Device = GetParam();
+    struct TCase {
+        const char* Name;   // the array or variable
+        int Index;          // the element checked, or -1 for a variable
+        int Size;           // bytes
+        const char* Line;
+        uint32_t Value;
+    };
+    const TCase cases[] = {
+        {"AW", 1, 2, "Aw[1] = CRead16 Tw[2]", 300},
+        {"AW", 2, 2, "Aw[I] = CRead16 Tw[3]", 40000},
+        {"AW", 3, 2, "Aw[3] = CRead Tw", 1},
+        {"AW", 4, 2, "Aw[J] = LRead16 Tw[1]", 2},
+        {"AB", 2, 1, "Ab[2] = CRead8 Tb[3]", 200},
+        {"AB", 1, 1, "Ab[K] = LRead8 Tb[2]", 12},
+        {"AB", 3, 1, "Ab[3] = CRead Tb", 5},
+        {"AB", 4, 1, "Ab[J] = CRead16 Tw[3]", 40000 & 0xFF},
+        {"ASB", 1, 1, "Asb[1] = CRead8 Tb[1]", 0xFB},
+        {"ASB", 2, 1, "Asb[I] = CRead16 Tw[2]", 300 & 0xFF},
+        {"ASW", 1, 2, "Asw[1] = CRead8 Tb[1]", 0xFFFB},
+        {"ASW", 2, 2, "Asw[I] = CRead16 Ts[0]", 0xFED4},
+        {"ASW", 3, 2, "Asw[3] = CRead Ts", 0xFED4},
+        {"AD", 1, 4, "Ad[1] = CRead32 Td[1]", 4000000000u},
+        {"AD", 2, 4, "Ad[I] = CRead16 Tw[3]", 40000},
+        {"AD", 3, 4, "Ad[3] = CRead Td", 70000},
+        {"AD", 4, 4, "Ad[J] = CRead8 Tb[3]", 200},
+        {"ASD", 1, 4, "Asd[1] = CRead8 Tb[1]", 0xFFFFFFFBu},
+        {"ASD", 2, 4, "Asd[I] = CRead16 Ts[0]", 0xFFFFFED4u},
+        {"ASD", 3, 4, "Asd[3] = LRead32 Td[1]", 4000000000u},
+        {"AF", 1, 4, "Af[1] = CReadF Tf[1]", 0xC0100000u},   // -2.25
+        {"AF", 2, 4, "Af[I] = CRead16 Tw[2]", 0x43960000u},  // 300.0
+        {"AF", 3, 4, "Af[3] = CRead Tf", 0x3FC00000u},       // 1.5
+        {"AF", 4, 4, "Af[J] = CRead8 Tb[3]", 0x43480000u},   // 200.0
+        {"FD", -1, 4, "Fd = CRead Qt", 3622246352u},
+        {"FD2", -1, 4, "Fd2 = CRead32 Td[1]", 4000000000u},
+        {"FW", -1, 2, "Fw = CRead Tw + 4", 300},
+        {"FB", -1, 1, "Fb = CRead Tb + 3", 200},
+        {"FSD", -1, 4, "Fsd = CRead8 Tb[1]", 0xFFFFFFFBu},
+        {"FF", -1, 4, "Ff = CRead Tf + 4", 0xC0100000u},
+        {"ND", -1, 4, "Nd = CRead Qt", 3622246352u},
+        {"SW", -1, 2, "Sw = CRead8 Tb[1]", 0xFFFB},
+        {"SD", -1, 4, "Sd = CRead8 Tb[1]", 0xFFFFFFFBu},
+        {"SD2", -1, 4, "Sd2 = CRead16 Ts[0]", 0xFFFFFED4u},
+        {"SD3", -1, 4, "Sd3 = LRead16 Tw[3]", 0xFFFF9C40u},   // the 16 bits of 40000, signed
+        {"UD", -1, 4, "Ud = CRead8 Tb[1]", 0xFB},
+        {"UD2", -1, 4, "Ud2 = CRead16 Ts[0]", 0xFED4},
+    };
+    std::vector<std::string> lines = {
+        "Dim Aw[5] As Word", "Dim Ab[5] As Byte", "Dim Asb[5] As SByte", "Dim Asw[5] As SWord",
+        "Dim Ad[5] As Dword", "Dim Asd[5] As SDword", "Dim Af[5] As Float",
+        "Dim I As Byte", "Dim J As Word", "Dim K As Dword",
+        "Dim Fd As Dword At $2402", "Dim Fd2 As Dword At $2406", "Dim Fw As Word At $240A",
+        "Dim Fb As Byte At $240D", "Dim Fsd As SDword At $2410", "Dim Ff As Float At $2414",
+        "Dim Nd As Dword", "Dim Sw As SWord", "Dim Sd As SDword", "Dim Sd2 As SDword", "Dim Sd3 As SDword",
+        "Dim Ud As Dword", "Dim Ud2 As Dword",
+        "Dim Tw As Code = As Word 1, 2, 300, 40000", "Dim Tb As Code = As Byte 5, -5, 12, 200",
+        "Dim Td As Code = As Dword 70000, 4000000000", "Dim Tf As Code = As Float 1.5, -2.25",
+        "Dim Ts As Code = As SWord -300", "Dim Qt As Code = As Word 6096, 55271, 1",
+        "I = 2", "J = 4", "K = 1",
+    };
+    for (const TCase& c : cases) lines.push_back(c.Line);
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const TCase& c : cases) {
+        if (c.Index < 0) {
+            const uint32_t v = c.Size == 1 ? r.Byte(c.Name) : c.Size == 2 ? r.Word(c.Name) : r.Dword(c.Name);
+            EXPECT_EQ(v, c.Value) << c.Line;
+        } else {
+            EXPECT_EQ(r.Element(c.Name, c.Index, c.Size), c.Value) << c.Line;
+        }
+    }
+    // The elements that no read names stay 0.
+    for (const char* array : {"AW", "AB", "ASB", "ASW", "AD", "ASD", "AF"}) {
+        const int size = array[1] == 'W' || std::string(array) == "ASW" ? 2 : array[1] == 'B' || std::string(array) == "ASB" ? 1 : 4;
+        EXPECT_EQ(r.Element(array, 0, size), 0u) << array;
+    }
+    EXPECT_EQ(r.Element("ASB", 3, 1), 0u);
+    EXPECT_EQ(r.Element("ASW", 4, 2), 0u);
+
+    if (!sim24::real::available())
+        GTEST_SKIP() << "../shared/toolchain/bin/coff-as is absent: the program is not linked";
+    EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CodeReadDestinations,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return "P" + info.param; });
+
+}  // namespace codereadtest
