@@ -108,6 +108,13 @@ void Write_Context_Save(int32_t vector)
             Count_Pushed_Words(1);
         }
     }
+    // The code interrupted may have pointed DSRPAG into program memory (a
+    // copy from a text there): the handler reads its variables above 0x8000
+    // through the data page it holds after reset.
+    if (Is_Var_Name("DSRPAG")) {
+        Emit_Instruction("Mov.w #0x0001,W0");
+        Emit_Instruction("Mov.w W0,DSRPAG");
+    }
     if (DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten) {
         Emit_Instruction("Push TBLPAG");
         Count_Pushed_Words(1);

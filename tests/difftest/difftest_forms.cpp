@@ -1507,10 +1507,7 @@ const std::vector<TForm>& Forms()
         {"macro-asm-after-bit-test", 1, nullptr, Form_Lines_In_Blocks_Held},
         {"real-beyond-unsigned-top", 1, nullptr, Form_Real_Beyond_Unsigned_Top},
         {"interrupt", 2, nullptr, Form_Interrupt},
-        {"interrupt-far-handler", 1,
-         "a handler that interrupts main while DSRPAG points into code memory (a String copied from a literal) "
-         "reads its variables above 0x8000 from code memory (33EP512MU810)",
-         Form_Interrupt_Far},
+        {"interrupt-far-handler", 1, nullptr, Form_Interrupt_Far},
     };
     return forms;
 }
