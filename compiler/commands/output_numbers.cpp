@@ -519,6 +519,20 @@ bool Output_Function(const TNumberJob& job, const std::string& word)
     // result goes to the signed forms by the signed conversion (the unsigned
     // one printed a negative value as 0).
     const uint32_t resultType = Function_Result_Type(word);
+    // A real result without a count, in decimal: its whole part printed by
+    // the real writer with no decimals, with its own digits at any magnitude
+    // and its sign (the complement stays with the dword).
+    if (Real_Result(resultType) && !job.Radix_Form() && job.Count == 255 && job.Sign != '~') {
+        const bool real64 = resultType == tcDouble;
+        Dispatch_Builtin_Function(word, 0, resultType, "WREG2", 0);
+        Sign_In_Place(job, real64 ? vkDouble : vkFloat, "WREG2");
+        Load_Word_Constant("0", "WREG8");
+        if (real64)
+            Call_Double_Routine(job);
+        else
+            Call_Float_Routine(job);
+        return true;
+    }
     const uint8_t signedConversion = job.Signed && Real_Result(resultType) ? 1 : 0;
     const int width = Function_Width(job, resultType);
     Load_Integer_Count(job);

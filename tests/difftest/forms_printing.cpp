@@ -6,8 +6,8 @@
 // point and that many decimals; Dec and SDec alike, 3 decimals where the
 // item gives no count. The digits are those of the stored value rounded
 // once at the last printed digit, halves away from zero; with the count 0
-// the value is cut toward zero into a signed 32-bit integer and printed
-// without a point.
+// the value is cut toward zero and its whole part printed with its own
+// digits, without a point.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

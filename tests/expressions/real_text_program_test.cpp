@@ -96,4 +96,41 @@ TEST_P(RealText, EveryCountAtEveryMagnitudeAgainstTheExactValue)
     EXPECT_EQ(sent, expected);
 }
 
+// Real function results printed whole (Dec and SDec without a count, Str$):
+// the rounding functions, Abs of a real and MODF, beyond the dword's range
+// both ways and small, negative ones with their sign under Dec too (a whole
+// part of 0 without one); a count keeps the integer digits.
+TEST_P(RealText, RealFunctionResultsPrintedWholeAtEveryMagnitude)
+{
+    struct TCase {
+        const char* Item;
+        const char* Printed;
+    };
+    const TCase cases[] = {
+        {"Dec FRound(Fx)", "5000000000"},          {"SDec FRound(Fy)", "-3000000000"},
+        {"Dec FNearest(Fx)", "5000000000"},        {"SDec DRound(Dx)", "-5000000000"},
+        {"Dec DRound(Dz)", "18446744073709551616"}, {"Dec Abs(Fy)", "3000000000"},
+        {"Dec Abs(Dx)", "5000000000"},             {"Dec FRound(Fy)", "-3000000000"},
+        {"SDec -FRound(Fx)", "-5000000000"},       {"Dec -DRound(Dx)", "5000000000"},
+        {"Dec FRound(Fs)", "3"},                   {"SDec FRound(Ft)", "-3"},
+        {"Dec FRound(Ft)", "-3"},                  {"Dec MODF(Fm, Ip)", "0"},
+        {"Dec2 FRound(Fs)", "03"},                 {"Dec Abs(Ft)", "2"},
+    };
+    std::vector<std::string> lines = {"Dim Fx As Float", "Dim Fy As Float", "Dim Fs As Float", "Dim Ft As Float",
+                                      "Dim Fm As Float", "Dim Ip As Float", "Dim Dx As Double", "Dim Dz As Double",
+                                      "Dim S As String * 40", "Fx = 5e9", "Fy = -3e9", "Fs = 2.5", "Ft = -2.5",
+                                      "Fm = -2.75", "Dx = -5e9", "Dz = 18446744073709551616.0"};
+    std::string expected;
+    for (const TCase& c : cases) {
+        lines.push_back(std::string("OutReserve1 ") + c.Item + ", 10");
+        lines.push_back(std::string("S = Str$(") + c.Item + ")");
+        lines.push_back("OutReserve1 S, 10");
+        expected += std::string(c.Printed) + "\n" + c.Printed + "\n";
+    }
+    std::string sent;
+    const TBasicResult r = Run_Logged(RecordingRoutine, lines, sent);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(sent, expected);
+}
+
 }  // namespace realtexttest
