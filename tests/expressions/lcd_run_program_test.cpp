@@ -433,9 +433,10 @@ TEST_F(SuppliedRun, ArgumentsKeepTheirRegistersAcrossLaterArguments)
 
 // The bytes that Print and LcdWrite send for numbers of every kind: a float
 // constant as a Float variable of its value gives it (the integer part, 0
-// below 0), "-" before a Float element applied to the value before the
-// conversion as before a variable, an operand in parentheses, and LcdWrite's
-// float constants by their whole part, a sign at the magnitude's width.
+// below 0, the low byte of 4294967295 from 2^32 up), "-" before a Float
+// element applied to the value before the conversion as before a variable,
+// an operand in parentheses, and LcdWrite's float constants by their whole
+// part, a sign at the magnitude's width.
 TEST_F(SuppliedRun, NumbersGiveTheBytesOfTheirValues)
 {
     const TBasicResult r = Run_Supplied(
@@ -445,7 +446,7 @@ TEST_F(SuppliedRun, NumbersGiveTheBytesOfTheirValues)
                 "LcdWrite 0, 0, [-1.5, 1.5E2, -300.5, 2.5]"});
     ASSERT_TRUE(r.Ran()) << r.Report();
     std::vector<TCall> expected;
-    for (const int byte : {65, 65, 0, 0, 0, 65, 69, 0, 0, 69, 44, 0, 67, 0, 65, 191}) expected.push_back({11, byte, -1, -1});
+    for (const int byte : {65, 65, 0, 0, 0, 65, 69, 0, 0, 69, 44, 255, 67, 0, 65, 191}) expected.push_back({11, byte, -1, -1});
     for (const int byte : {0xFF, 150, 0xD4, 0xFE, 2}) expected.push_back({10, byte, -1, -1});
     EXPECT_EQ(Compare(Calls(r), expected), "");
 }
