@@ -610,4 +610,47 @@ TEST_F(RefusedPrograms, AStepThatNeverMovesTheLoopVariable)
     EXPECT_EQ(r.Word("N"), 5u + 30u);
 }
 
+// Inside a procedure a local declared twice, or named like one of the
+// procedure's parameters or its result, is refused at the second
+// declaration, whatever its kind; a local named like a global variable is the
+// procedure's own variable and leaves the global as it was.
+TEST_F(RefusedPrograms, LocalsDeclaredTwiceOrNamedLikeAParameter)
+{
+    const struct {
+        std::vector<std::string> Lines;
+        std::string Name;
+        size_t Line;
+    } cases[] = {
+        {{"Proc Pq(Aa As Word)", "Dim Lc As Byte", "Dim Lc As Word", "Ww = Aa", "EndProc", "Pq(3)"}, "Lc", 4},
+        {{"Proc Pq()", "Dim Lc As Float", "Ww = 1", "Dim LC As Float", "EndProc", "Pq()"}, "LC", 5},
+        {{"Proc Pq()", "Dim Lc As String * 4", "Dim Lc[2] As Word", "Ww = 1", "EndProc", "Pq()"}, "Lc", 4},
+        {{"Proc Pq()", "Dim Lc As Bit : Dim Lc As Dword", "Ww = 1", "EndProc", "Pq()"}, "Lc", 3},
+        {{"Proc Pq()", "Dim Lc As Word = 2", "Dim Lc As Word = 3", "Ww = Lc", "EndProc", "Pq()"}, "Lc", 4},
+        {{"Proc Pq(Aa As Word)", "Dim Aa As Byte", "Ww = Aa", "EndProc", "Pq(3)"}, "Aa", 3},
+        {{"Proc Pq(ByRef Aa As Word)", "Dim Aa As Word", "Ww = 1", "EndProc", "Pq(Ww)"}, "Aa", 3},
+        {{"Proc Pq(Aa As String * 4)", "Dim Aa As Word", "Ww = 1", "EndProc", "Pq(\"ab\")"}, "Aa", 3},
+        {{"Proc Pq(Aa As Bit)", "Dim Aa[2] As Byte", "Ww = 1", "EndProc", "Pq(1)"}, "Aa", 3},
+        {{"Proc Pq(Aa As Word), Word", "Dim Result As Word", "Result = Aa", "EndProc", "Ww = Pq(1)"}, "Result", 3},
+        {{"proc Pq(aa as word)", "dim aa as byte", "Ww = 1", "endproc", "Pq(1)"}, "aa", 3},
+        // A procedure called only from another procedure.
+        {{"Proc Pq()", "Dim Lc As Word", "Dim Lc As Word", "Ww = 1", "EndProc", "Proc Rr()", "Pq()", "EndProc", "Rr()"},
+         "Lc", 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines = {"Dim Ww As Word"};
+        lines.insert(lines.end(), c.Lines.begin(), c.Lines.end());
+        Expect_Refused(lines, "Duplicate Variable '" + c.Name + "' ", c.Line);
+    }
+    // Each procedure's locals are its own: two procedures declare the same
+    // names, and a local named like a global leaves the global alone.
+    const TBasicResult r =
+        Run_Basic({"Dim Ww As Word", "Dim Lc As Word", "Dim Aa As Word", "Proc Pq(Aa As Word)", "Dim Lc As Word",
+                   "Dim Ww As Byte", "Lc = Aa * 2", "Ww = Lc + 1", "Rr(Ww)", "EndProc", "Proc Rr(Bb As Word)",
+                   "Dim Lc As Byte", "Lc = Bb + 1", "Aa = Lc", "EndProc", "Ww = 9", "Lc = 5", "Pq(3)"});
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("Ww"), 9u);
+    EXPECT_EQ(r.Word("Lc"), 5u);
+    EXPECT_EQ(r.Word("Aa"), 8u);
+}
+
 }  // namespace refusedtest
