@@ -282,6 +282,12 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     const TOperand operand = CurrentOperand;
     // A value beyond a byte is in no entry: the search ends at once.
     Emit_Value_Beyond_Entries(operand, value, true, "3f", "3f");
+    // A value above the near RAM is reached through a working register,
+    // which the loop needs: its low byte waits in W3.
+    const bool farValue = (operand.TypeCode == tcByte || operand.TypeCode == tcWord ||
+                           operand.TypeCode == tcDword) &&
+                          Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(operand.AsmText)));
+    if (farValue) (operand.TypeCode == tcByte ? Move_Byte_To_Word : Move_Word_To_Word)(operand.AsmText, "WREG3");
     if (Upper_Pages_Reached()) Emit_Instruction("Clr TBLPAG");
     Load_Code_Address_To_Word(tableLabel, "WREG1");
     Emit_Instruction("Setm.w W2");
@@ -291,7 +297,9 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     Emit_Instruction("Cp.w W2,W0");
     Emit_Instruction("Bra C,3f");
     Emit_Instruction("Tblrdl.b [W1++],W0");
-    if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)
+    if (farValue)
+        Emit_Instruction("Sub.b W3,W0,W0");
+    else if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)
         Emit_Subwf(operand.AsmText, 0);
     else
         Emit_Sublw(value);
