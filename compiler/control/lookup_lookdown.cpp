@@ -62,6 +62,24 @@ void Store_Table_Result(const std::string& result, bool byteEntry, const std::st
     }
 }
 
+bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
+
+// With the reads of the whole program memory the table may lie above
+// 0xFFFF: its page goes to TBLPAG (through the working register, which the
+// table's offset takes next), and the read clears TBLPAG again after it.
+void Load_Table_Page(const std::string& tableLabel, const std::string& reg)
+{
+    if (!Upper_Pages_Reached()) return;
+    const std::string w = Get_Short_Register_Name(reg);
+    Emit_Instruction("Mov.w #tblpage(" + tableLabel + ")," + w);
+    Emit_Instruction("Mov.w " + w + ",TBLPAG");
+}
+
+void Clear_Table_Page()
+{
+    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
+}
+
 // A search that finds nothing leaves a destination of the program as it
 // was; a compiler temporary (the operand of a comparison, a Select
 // selector, a loop limit) or a working register (the value for an array
@@ -81,16 +99,20 @@ void Store_Search_Result(const std::string& position, const std::string& missLab
 {
     const bool miss = Miss_Gets_Value(destination);
     if (miss) {
+        Clear_Table_Page();
         Emit_Instruction("Bra 4f");
         Emit_Label(missLabel);
+        Clear_Table_Page();
         Emit_Instruction("Setm.w " + Get_Short_Register_Name(position));
         Emit_Label("4");
     }
     Store_Table_Result(position, false, destination, destinationBit, destinationType);
-    if (!miss) Emit_Label(missLabel);
+    if (!miss) {
+        Emit_Label(missLabel);
+        Clear_Table_Page();
+    }
 }
 
-bool Upper_Pages_Reached() { return DeclareSettings.ACCESS_UPPER_64K == 1; }
 
 // The end of a read: an index beyond the table (the local label 1) leaves a
 // destination of the program as it was; a compiler temporary or a working
@@ -105,10 +127,10 @@ void Store_Read_Result(bool byteEntry, const std::string& destination, uint8_t d
 }
 
 // The head of both reads: the index into W0, beyond the last index on to
-// the local label 1, the table's offset into W1. The two write their
-// compare and page lines in texts of their own.
+// the local label 1, the table's page and offset into W1. The two write
+// their compare lines in texts of their own.
 void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t lastIndex,
-                          const std::string& tableLabel, const char* compareText, const char* pageText)
+                          const std::string& tableLabel, const char* compareText)
 {
     Load_Table_Operand(index, indexBit, "WREG0", olIndex);
     // A dword index from 65536 on is beyond every table.
@@ -123,7 +145,7 @@ void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t la
     Load_Word_Constant(std::to_string(lastIndex), "WREG1");
     Emit_Instruction(compareText);
     Emit_Instruction("Bra GTU,1f");
-    if (Upper_Pages_Reached()) Emit_Instruction(pageText);
+    Load_Table_Page(tableLabel, "WREG1");
     Load_Code_Address_To_Word(tableLabel, "WREG1");
 }
 
@@ -228,7 +250,7 @@ void Emit_Number_Search(const std::string& value, int32_t lastIndex, const std::
     static constexpr const char* RelationFails[] = {"NZ", "Z", "LE", "GE", "GT", "LT"};
     LibraryRequests.read_RAM__by_address = 1;
     Load_Signed_Search_Value(value);
-    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
+    Load_Table_Page(tableLabel, "WREG5");
     Load_Code_Address_To_Word(tableLabel, "WREG5");
     Emit_Instruction("Setm.w W7");
     Emit_Label("1");
@@ -256,9 +278,10 @@ void Emit_Number_Search(const std::string& value, int32_t lastIndex, const std::
 void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
                       const std::string& destination, uint8_t destinationBit, int32_t destinationType)
 {
-    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1", "Clr.w TBLPAG");
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1");
     Emit_Instruction("Add.w W1,W0,W0");
     Emit_Instruction("Tblrdl.b [W0],W0");
+    Clear_Table_Page();
     Store_Read_Result(true, destination, destinationBit, destinationType);
 }
 
@@ -266,12 +289,13 @@ void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastI
                        const std::string& destination, uint8_t destinationBit, int32_t destinationType)
 {
     LibraryRequests.read_RAM__by_address = 1;
-    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1", "Clr TBLPAG");
+    Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1");
     Emit_Instruction("Mul.UU W0, #4, W2");
     Emit_Instruction("Add.w W1, W2, W0");
     Emit_Instruction("Tblrdl.w [W0++], W1");
     Emit_Instruction("Tblrdl.w [W0], W0");
     Emit_Call("__read_RAM__by_address__");
+    Clear_Table_Page();
     Store_Read_Result(false, destination, destinationBit, destinationType);
 }
 
@@ -282,7 +306,13 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     const TOperand operand = CurrentOperand;
     // A value beyond a byte is in no entry: the search ends at once.
     Emit_Value_Beyond_Entries(operand, value, true, "3f", "3f");
-    if (Upper_Pages_Reached()) Emit_Instruction("Clr TBLPAG");
+    // A value above the near RAM is reached through a working register,
+    // which the loop needs: its low byte waits in W3.
+    const bool farValue = (operand.TypeCode == tcByte || operand.TypeCode == tcWord ||
+                           operand.TypeCode == tcDword) &&
+                          Is_Far_Address(static_cast<uint32_t>(Get_Operand_Address(operand.AsmText)));
+    if (farValue) (operand.TypeCode == tcByte ? Move_Byte_To_Word : Move_Word_To_Word)(operand.AsmText, "WREG3");
+    Load_Table_Page(tableLabel, "WREG1");
     Load_Code_Address_To_Word(tableLabel, "WREG1");
     Emit_Instruction("Setm.w W2");
     Emit_Label("2");
@@ -291,7 +321,9 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     Emit_Instruction("Cp.w W2,W0");
     Emit_Instruction("Bra C,3f");
     Emit_Instruction("Tblrdl.b [W1++],W0");
-    if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)
+    if (farValue)
+        Emit_Instruction("Sub.b W3,W0,W0");
+    else if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)
         Emit_Subwf(operand.AsmText, 0);
     else
         Emit_Sublw(value);
@@ -330,7 +362,7 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     // "t__st" relates unsigned words: a signed value and each entry are
     // offset by 32768 (their top bits toggled), which orders them as signed.
     if (signedValue) Emit_Instruction("Btg.w W2,#15");
-    if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
+    Load_Table_Page(tableLabel, "WREG5");
     Load_Code_Address_To_Word(tableLabel, "WREG5");
     Emit_Instruction("Setm.w W7");
     Emit_Label("1");

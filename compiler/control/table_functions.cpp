@@ -12,6 +12,7 @@
 #include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operation_interface.h"
+#include "compiler/library/library_requests.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
@@ -293,6 +294,10 @@ bool Item_Data_Line(const TTableItem& item, bool markSigned, std::string& line)
     case tcIntConst:
     case tcLabel: line = ".pword " + item.Text + ", " + std::to_string(signedMark); return true;
     case tcByte:
+        // A byte is read alone (kind 1), a signed one with its sign (kind 3).
+        LibraryRequests.read_RAM__byte_items = 1;
+        line = ".pword " + address + ", " + std::to_string(signedMark + (item.Signed ? 3 : 1));
+        return true;
     case tcWord:
     case tcDword:
     case tcFloat: line = ".pword " + address + ", " + std::to_string(signedMark + 2); return true;

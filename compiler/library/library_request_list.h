@@ -230,6 +230,7 @@
     X(delay__us, 0, "DELAYUS") \
     X(delay__cycles, 0, "DELAYC") \
     X(read_RAM__by_address, 0, "LOOKUPL") \
+    X(read_RAM__byte_items, 0, "") \
     X(port_pin__mask_creator1, 0, "") \
     X(port_pin__mask_creator2, 0, "") \
     X(Get_Pin, 0, "") \

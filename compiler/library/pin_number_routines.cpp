@@ -28,6 +28,23 @@ __read_RAM__by_address__:
 1:
     Btsc.w W0,#7
     Bra 2f
+)";
+
+// With byte variables among the items: an odd kind reads the byte at W1
+// alone, zero-extended (kind 1) or sign-extended (kind 3).
+constexpr std::string_view ReadRamByteText = R"(
+    Btss.w W0,#0
+    Bra 4f
+    Ze W0,W2
+    Mov.b [W1],W0
+    Ze W0,W0
+    Btsc.w W2,#1
+    Se W0,W0
+    Bra 3f
+4:
+)";
+
+constexpr std::string_view ReadRamRestText = R"(
     Mov.b [W1++],W2
     Mov.b [W1],W0
     Mov.b WREG,WREG2H
@@ -172,7 +189,11 @@ const TPinOperation PinOperations[] = {
 
 void Write_Pin_Number_Routines()
 {
-    if (LibraryRequests.read_RAM__by_address == 1) Emit_Library_Text(ReadRamText);
+    if (LibraryRequests.read_RAM__by_address == 1) {
+        Emit_Library_Text(ReadRamText);
+        if (LibraryRequests.read_RAM__byte_items == 1) Emit_Library_Text(ReadRamByteText);
+        Emit_Library_Text(ReadRamRestText);
+    }
     for (const char* creator : {"1", "2"}) {
         const bool requested = creator[0] == '1' ? LibraryRequests.port_pin__mask_creator1 == 1
                                                  : LibraryRequests.port_pin__mask_creator2 == 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/sim/sim24_real.h"
 
 using namespace exprtest;
 
@@ -869,6 +870,119 @@ TEST_P(TableRunEveryCore, IndexBeyondTheTableLeavesTheDestination)
         const uint32_t got = e.Type == "Bit" ? (r.Bit(e.Name) ? 1u : 0u)
                              : e.Mask == 0xFF ? r.Byte(e.Name) : e.Mask == 0xFFFF ? r.Word(e.Name) : r.Dword(e.Name);
         EXPECT_EQ(got, e.Value & e.Mask) << e.What << " into a " << e.Type;
+    }
+}
+
+}  // namespace tabletest
+
+namespace tabletest {
+
+// Byte and SByte variables among the items of LookUpL and LookDownL, values,
+// indexes, items and destinations above the near RAM, and (on the
+// 33EP512MU810, after a pad of code memory, with ACCESS_UPPER_64K) tables
+// above 0xFFFF: one program of cases on each device, assembled by the real
+// assembler too.
+class TableReaches : public TableFunctions, public ::testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Devices, TableReaches,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), Family_Device_Name);
+
+TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
+{
+    Device = GetParam();
+    // Far variables near the top of the RAM of the smallest device.
+    const std::string far = Device == "24FJ64GA002" ? "$2602" : "$3802";
+    const int base = std::stoi(far.substr(1), nullptr, 16);
+    const auto at = [&](int offset) {
+        char text[8];
+        std::snprintf(text, sizeof text, "$%X", base + offset);
+        return std::string(text);
+    };
+    const std::vector<std::string> declarations = {
+        "Dim BV As Byte", "Dim Qz As Byte", "Dim Sq As SByte", "Dim RS As SWord",
+        "Dim FB As Byte At " + at(0), "Dim FB2 As Byte At " + at(1), "Dim FW As Word At " + at(2),
+        "Dim FS As SDword At " + at(4), "Dim FD As Dword At " + at(8), "Dim FR As Word At " + at(12),
+        "Dim FSB As SByte At " + at(14),
+    };
+    const std::string set = "BV = 5: Qz = 7: Sq = -5: FB = 9: FB2 = 200: FW = 160: FS = 161: FD = 65539: FSB = -3";
+    struct TCase {
+        std::string Search;
+        uint32_t Expected;
+    };
+    const std::vector<TCase> cases = {
+        // Byte items: the byte alone, an SByte with its sign.
+        {"LookUpL 1, [1000, BV]", 5},
+        {"LookUpL I, [BV, Qz, Sq]", 7},
+        {"LookUpL 2, [BV, Qz, Sq]", 65531},
+        {"LookUpL 0, [FB, FW]", 9},
+        {"LookUpL 1, [FB2, FSB]", 65533},
+        {"LookUpL 2, [BV, Qz, T0]", 1},
+        {"LookDownL 5, [1000, BV]", 1},
+        {"LookDownL 7, [BV, Qz]", 1},
+        {"LookDownL 9, [FB2, FB]", 1},
+        {"LookDownL SW, [BV, Sq]", 1},
+        {"LookDownL SW, < [Sq, BV]", 1},
+        {"LookDownL SW, > [BV, Sq, FSB]", 99},
+        {"LookDownL FSB, = [Sq, FSB]", 1},
+        {"LookDownL 65531, [Sq, BV]", 0},
+        {"LookDownL X, > [Sq, 2, BV]", 1},
+        // Far values and indexes.
+        {"LookDown FS, [163, 160, 161]", 2},
+        {"LookDown FW, [163, 160, 161]", 1},
+        {"LookDown FB, [163, 9, 161]", 1},
+        {"LookDown FB2, [163, 9, 200]", 2},
+        {"LookDown FD, [1, 3]", 99},
+        {"LookDown FSB, [253, 3]", 99},
+        {"LookDownL FW, [5, 160]", 1},
+        {"LookDownL FS, > [500, 160, 161]", 1},
+        {"LookDownL FD, [3, 4]", 99},
+        {"LookDownL FB, [FB2, FB]", 1},
+        {"LookUp FB2 - 198, [4, 5, 6]", 6},
+        {"LookUp FW - 159, [4, 5, 6]", 5},
+        {"LookUpL FS - 160, [4000, 5000, 6000]", 5000},
+        {"LookUpL FB - 8, [FW, FB2, FB]", 200},
+    };
+    std::vector<std::string> program = declarations;
+    program.push_back("Dim Found[" + std::to_string(cases.size()) + "] As Word");
+    program.insert(program.end(), {set, "I = 1", "SW = -5", "X = 6", "T0 = 1"});
+    // The register lines of each case start from other values.
+    const std::vector<std::string> dirt = {"Y = 65535 - I", "D = Y * 3"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        program.insert(program.end(), dirt.begin(), dirt.end());
+        program.insert(program.end(), {"R = 99", "R = " + cases[i].Search, "Found[" + std::to_string(i) + "] = R"});
+    }
+    // Destinations above the near RAM and SByte items into signed ones.
+    program.insert(program.end(), {"FR = LookUpL I, [FB, FB2]", "RS = LookUpL 2, [BV, Qz, Sq]"});
+    const bool upper = Device == "33EP512MU810";
+    for (const bool padded : upper ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        std::vector<std::string> lines = program;
+        if (padded) {
+            // The tables follow 34000 words of code table: above 0xFFFF.
+            lines.insert(lines.begin(), "Declare ACCESS_UPPER_64K = On");
+            std::string pad = "Dim QcPad As Code = As Word ";
+            for (int row = 0; row < 340; ++row) {
+                for (int k = 0; k < 100; ++k) pad += row == 339 && k == 99 ? "1" : "0,";
+                lines.insert(lines.begin() + 1 + row, pad);
+                pad.clear();
+            }
+            // A code read after the tables still reads page 0 where it should.
+            lines.push_back("Dim QcEnd As Word");
+            lines.push_back("QcEnd = CRead16 QcPad[33999]");
+        }
+        const std::string what = padded ? " (tables above 0xFFFF)" : "";
+        const TBasicResult r = Run_Basic(With_Declarations(lines), 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        for (size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(r.Element("Found", static_cast<int>(i), 2), cases[i].Expected) << cases[i].Search << what;
+        EXPECT_EQ(r.Word("FR"), 200) << what;
+        EXPECT_EQ(static_cast<int16_t>(r.Word("RS")), -5) << what;
+        if (padded) {
+            EXPECT_GT(r.Machine->symbol("lkp__tbl1"), 0xFFFFu);
+            EXPECT_GT(r.Machine->symbol("lkd__tbl16"), 0xFFFFu);
+            EXPECT_EQ(r.Word("QcEnd"), 1);
+        }
+        if (sim24::real::available()) {
+            EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "") << what;
+        }
     }
 }
 

@@ -19,8 +19,9 @@ class LibraryRecords : public ::testing::Test {
 TEST_F(LibraryRecords, HoldOneByteForEachRoutineAndKeyword)
 {
     // 372, the 19 bounded twins of the routines that copy into a String,
-    // and Val's read of a text that ends at its byte array's last byte.
-    EXPECT_EQ(LibraryRequestCount, 372u + 19u + 1u);
+    // Val's read of a text that ends at its byte array's last byte, and the
+    // byte items of the long look-up tables' read.
+    EXPECT_EQ(LibraryRequestCount, 372u + 19u + 1u + 1u);
     std::size_t twins = 0;
     for (const TLibraryRequestField& f : LibraryRequestFields)
         twins += f.Name.ends_with("_bounded") ? 1 : 0;
