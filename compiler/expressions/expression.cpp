@@ -880,8 +880,14 @@ int32_t Compile_Expression_Core(int32_t, int32_t targetType, const std::string& 
         PendingSign = ' ';
         // One operand that the caller could not read as an item.
         const bool single = ExpressionOperandCount == 1 && (ParenthesisedOperandFlag == 1 || ExpressionFunctionFlag == 1);
+        const uint32_t operationsBefore = OperationsEmitted;
         Compile_Shift();
-        if (single)
+        // A function that took the rest as its argument ("ISqr -X", counted
+        // as two operands) leaves its value in its temporary, with no
+        // operation done or folded.
+        const bool functionAlone =
+            ExpressionFunctionFlag == 1 && OperationsEmitted == operationsBefore && OperationIndex == 1;
+        if (single || functionAlone)
             Move_Single_Operand_Into_Target();
         else if (PassNumber == 4 && ExpressionFunctionFlag == 1)
             Copy_Last_Destination_Into_Target();

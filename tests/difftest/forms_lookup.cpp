@@ -345,6 +345,7 @@ void Form_LookUp_Above_64K(TProgram& p)
 
 void Form_LookDown_Byte_Element(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     // A statement before it that leaves a high byte in the working register.
     const std::string w = Set_Variable(p, TKind::Word, p.Int(256, 65535)), r = p.Dim(TKind::Word, "Qr");
     p.Line(r + " = 5");
@@ -371,18 +372,21 @@ void Form_LookDown_Far_Value(TProgram& p)
 
 void Form_LookDownL_Signed_High(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     TOperandForms forms;
     Table_Statement(p, TTable::LookDownL, false, forms, true, false);
 }
 
 void Form_LookUp_Beyond(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     TOperandForms forms;
     Table_Statement(p, p.Chance(50) ? TTable::LookUp : TTable::LookUpL, true, forms, false, false);
 }
 
 void Form_Table_Byte_Items(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     TOperandForms forms;
     forms.Signed = false;
     Table_Statement(p, p.Chance(50) ? TTable::LookUpL : TTable::LookDownL, false, forms, false, true);

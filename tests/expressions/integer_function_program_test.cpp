@@ -527,4 +527,50 @@ TEST_F(IntegerFunction, ArgumentsAndResultsKeepTheirValueBesideOtherOperands)
     EXPECT_EQ(r.Word("Flags"), (1u << std::size(conditions)) - 1);
 }
 
+// A function whose argument is written without brackets and with a sign
+// ("ISqr -B") takes the whole rest of the statement as its argument: its
+// value is that of the bracketed form, whatever expression the program
+// compiles after it (a procedure's result there must not stand in for it).
+TEST_F(IntegerFunction, UnbracketedSignedArgumentIsTheWholeValue)
+{
+    std::vector<std::string> program = {"Dim B As Byte = 25",    "Dim W As Word = 1000",  "Dim Sm As SByte = -3",
+                                        "Dim D As Dword = 70000", "Dim Ang As Byte = 64", "Dim Later As Dword",
+                                        "Proc Big(X As Byte), Dword", "  Result = X + 0", "EndProc"};
+    struct TUnbracketed {
+        const char* Type;
+        const char* Function;
+        const char* Argument;
+        uint64_t Expected;
+    };
+    const TUnbracketed cases[] = {
+        {"Word", "ISqr", "-B", 15},      {"Word", "ISqr", "~W", 254},    {"Dword", "ISqr", "-D", 65535},
+        {"Word", "Abs", "-Sm", 3},       {"Word", "Ncd", "-B", 16},      {"Dword", "Dcd", "-Sm", 8},
+        {"Word", "Ncd", "~W", 16},       {"Word", "Dcd", "~Sm", 4},      {"Dword", "Abs", "-D", 70000},
+    };
+    std::vector<std::string> names;
+    for (const TUnbracketed& c : cases) {
+        const std::string name = "R" + std::to_string(names.size());
+        names.push_back(name);
+        program.insert(program.begin(), {"Dim " + name + " As " + c.Type, "Dim " + name + "b As " + c.Type});
+        program.push_back(name + " = " + c.Function + " " + c.Argument);
+        program.push_back(name + "b = " + c.Function + "(" + c.Argument + ")");
+    }
+    // ISin and ICos of a signed angle: as the bracketed form gives.
+    program.insert(program.begin(), {"Dim Si As Word", "Dim Sib As Word", "Dim Co As Word", "Dim Cob As Word"});
+    program.insert(program.end(), {"Si = ISin -Ang", "Sib = ISin(-Ang)", "Co = ICos ~Ang", "Cob = ICos(~Ang)"});
+    program.push_back("Later = Big(B) + 1");
+    const TBasicResult r = Run_Basic(program, 2'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    auto read = [&](const std::string& type, const std::string& name) -> uint64_t {
+        return type == "Word" ? r.Word(name) : r.Dword(name);
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(read(cases[i].Type, names[i]), cases[i].Expected) << cases[i].Function << " " << cases[i].Argument;
+        EXPECT_EQ(read(cases[i].Type, names[i] + "b"), cases[i].Expected) << cases[i].Function << "(" << cases[i].Argument << ")";
+    }
+    EXPECT_EQ(r.Word("Si"), static_cast<uint16_t>(Host_Isin(-64 & 0xFF)));
+    EXPECT_EQ(r.Word("Si"), r.Word("Sib"));
+    EXPECT_EQ(r.Word("Co"), r.Word("Cob"));
+    EXPECT_EQ(r.Dword("Later"), 26u);
+}
 }  // namespace integer_functions
