@@ -27,6 +27,7 @@ enum TMacroResultKind : uint8_t {
     mrFloat = 2,
     mrDouble = 4,
     mrString = 8,    // the code-memory address that a string assignment takes
+    mrFarByte = 16,  // a byte from 0x2000 up, beyond a byte move's reach
 };
 extern std::array<uint8_t, MacroSlotCount> MacroResultKinds;
 

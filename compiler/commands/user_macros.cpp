@@ -113,7 +113,7 @@ uint32_t Return_Type_Of(int32_t destType)
 }
 
 // Notes the kind of a "Return_Type=" value in the macro's slot.
-void Note_Result_Kind(const std::string& name, uint32_t returnType)
+void Note_Result_Kind(const std::string& name, uint32_t returnType, const std::string& destName)
 {
     const int slot = Macro_Slot(name);
     if (slot < 0) return;
@@ -122,6 +122,8 @@ void Note_Result_Kind(const std::string& name, uint32_t returnType)
                          : returnType == 9  ? mrString
                                             : mrInteger;
     MacroResultKinds[static_cast<size_t>(slot)] |= kind;
+    if (returnType == 2 && Get_Operand_Address(destName) >= 0x2000)
+        MacroResultKinds[static_cast<size_t>(slot)] |= mrFarByte;
 }
 
 // A destination that no return block can store into (a Qword view, a
@@ -551,7 +553,7 @@ void Compile_Macro_Call(uint8_t inExpression, const std::string& name, int32_t d
                 header = "Return_Type=" + std::to_string(type) + "\r\nReturn_Var=" + Return_Var_Text(destName);
                 if (destType == tcBit) header += "\r\nReturn_BitNum=" + std::to_string(destBit);
                 header += "\r\n" + name + "_Return=1";
-                Note_Result_Kind(name, type);
+                Note_Result_Kind(name, type, destName);
             } else {
                 Refuse_Result_Destination(name, destType);
             }

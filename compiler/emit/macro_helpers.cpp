@@ -61,7 +61,19 @@ void Write_Return_Block(const std::string& type, const std::string& value)
     }
     Emit_Raw_Line(".if(" + CurrentMacroName + "_return == 1)");
     Emit_Raw_Line(".if(return_type == type_byte)");
-    Emit_Raw_Line("    " + type + "_Byte " + value + ",return_var");
+    if ((kinds & mrFarByte) != 0) {
+        // A byte move reaches the first 8K only: a destination above them
+        // takes the value's low byte from W0 through W1.
+        Emit_Raw_Line(".if(return_var < 0x2000)");
+        Emit_Raw_Line("    " + type + "_Byte " + value + ",return_var");
+        Emit_Raw_Line(".else");
+        Emit_Raw_Line("    " + type + "_Wreg " + value);
+        Emit_Raw_Line("    Mov #return_var,W1");
+        Emit_Raw_Line("    Mov.b W0,[W1]");
+        Emit_Raw_Line(".endif");
+    } else {
+        Emit_Raw_Line("    " + type + "_Byte " + value + ",return_var");
+    }
     Emit_Raw_Line(".elseif(return_type == type_word)");
     Emit_Raw_Line("    " + type + "_Word " + value + ",return_var");
     Emit_Raw_Line(".elseif(return_type == type_dword)");

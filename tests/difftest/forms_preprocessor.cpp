@@ -7,6 +7,24 @@
 // "@" line and an Asm block do their instruction; an Include line stands
 // for the lines of its file. Each such line adds to a counter, which holds
 // the sum of every addition that ran.
+//
+// Macros with parameters (one to four) add to a Dword counter, each
+// argument times 2 to the power of its place less one, all modulo 2^32;
+// a macro defined once may be called again. The body reads each argument
+// by the kind its invocation gives it ("prm_N"): a constant (its value, a
+// "-" negating and a "~" complementing its 32 bits); a Bit (0 or 1, at
+// "prm_N_bit"); a byte, word or dword, read as unsigned bits of its width.
+// A variable passes itself; a negated or complemented variable passes a
+// temporary of its own type; an element a temporary of the element's
+// type; an expression of several operands a dword temporary when a Dword
+// or SDword operand occurs, else a word one. A body may hold a plain BASIC
+// line, and an assembler step through the numeric local label "1:" that
+// makes an odd value even by adding 1 (the label defined again in every
+// expansion). A macro with a Dword result ("\ Dword") sums into its own
+// Dword, which a BASIC line in its body clears, and hands it back with
+// Return_Dword: the destination of the assignment, of any integer type,
+// keeps the low bits of the sum. A macro invocation inside a macro's body
+// is refused, so no macro calls another.
 #include <cstdio>
 
 #include "tests/difftest/difftest.h"
@@ -19,14 +37,205 @@ namespace {
 struct TAction {
     std::vector<std::string> Lines;
     int64_t Adds = 0;
+    uint32_t Sum = 0;   // what it adds to the Dword counter
+    // A variable it sets: its value once the line has run, and before.
+    struct TSet {
+        std::string Name;
+        TKind Kind;
+        int64_t Ran, Before;
+    };
+    std::vector<TSet> Sets;
 };
 
-TAction Action(TProgram& p, const std::string& counter, const std::string& indent)
+// The macros with parameters of one row, which its calls share.
+struct TParamMacro {
+    std::string Name;
+    int Params = 0;
+    bool Odd = false;       // a step that makes an odd argument even
+    bool Result = false;    // a Dword result instead of the counter
+    uint32_t Plain = 0;     // its BASIC line's addition to the counter
+};
+
+struct TRow {
+    std::string Counter, Wide;   // the Word counter and the Dword one
+    std::vector<TParamMacro> Macros;
+};
+
+// An argument of a macro: its text and the bits the body reads.
+struct TArgument {
+    std::string Text;
+    uint32_t Bits = 0;
+};
+
+uint32_t Bits_Of(int64_t v, TKind k) { return static_cast<uint32_t>(static_cast<uint64_t>(Wrap(v, k)) & (Info(k).Bytes == 4 ? 0xFFFFFFFFu : (1u << Info(k).Bytes * 8) - 1)); }
+
+TArgument Macro_Argument(TProgram& p)
+{
+    const TKind k = p.Pick(IntKinds);
+    switch (p.Int(0, 6)) {
+    case 0: {   // a constant, perhaps with a sign
+        const int64_t v = p.Pick(std::vector<int64_t>{p.Int(0, 255), p.Int(256, 65535), p.Int(65536, 0xFFFFFFFF)});
+        const int sign = static_cast<int>(p.Int(0, 3));
+        const uint32_t u = static_cast<uint32_t>(v);
+        if (sign == 1) return {"-" + Number(v), static_cast<uint32_t>(0u - u)};
+        if (sign == 2) return {"~" + Number(v), ~u};
+        return {Number(v), u};
+    }
+    case 1: {   // a Bit
+        const std::string b = p.Dim_Bit();
+        const int64_t v = p.Int(0, 1);
+        p.Line(b + " = " + Number(v));
+        return {b, static_cast<uint32_t>(v)};
+    }
+    case 2: case 3: {   // a variable
+        const int64_t v = Some_Value(p, k);
+        return {Set_Variable(p, k, v), Bits_Of(v, k)};
+    }
+    case 4: {   // a negated or complemented variable
+        const int64_t v = Some_Value(p, k);
+        const bool negate = p.Chance(50);
+        return {(negate ? "-" : "~") + Set_Variable(p, k, v), Bits_Of(negate ? -v : ~v, k)};
+    }
+    case 5: {   // an element, its index a constant, a variable or an expression
+        const int size = static_cast<int>(p.Int(2, 4));
+        const std::string a = p.Dim_Array(k, size);
+        int64_t chosen = 0;
+        const int64_t at = p.Int(0, size - 1);
+        for (int j = 0; j < size; ++j) {
+            const int64_t v = Some_Value(p, k);
+            p.Line(a + "[" + Number(j) + "] = " + Number(v));
+            if (j == at) chosen = v;
+        }
+        std::string index = Number(at);
+        const int64_t how = p.Int(0, 2);
+        if (how == 1) index = Set_Variable(p, TKind::Byte, at);
+        if (how == 2 && at > 0) index = Set_Variable(p, TKind::Byte, at - 1) + " + 1";
+        return {a + "[" + index + "]", Bits_Of(chosen, k)};
+    }
+    default: {   // an expression of two or three operands
+        const TKind k2 = p.Pick(IntKinds);
+        const int64_t x = Some_Value(p, k), y = Some_Value(p, k2), c = p.Int(1, 300);
+        const std::string vx = Set_Variable(p, k, x), vy = Set_Variable(p, k2, y);
+        const bool wide = Info(k).Bytes == 4 || Info(k2).Bytes == 4;
+        uint64_t value = 0;
+        std::string text;
+        switch (p.Int(0, 2)) {
+        case 0: text = vx + " + " + vy; value = static_cast<uint64_t>(x) + static_cast<uint64_t>(y); break;
+        case 1: text = vx + " - " + vy + " * " + Number(c); value = static_cast<uint64_t>(x) - static_cast<uint64_t>(y) * static_cast<uint64_t>(c); break;
+        default: text = "(" + vx + " * " + vy + ")"; value = static_cast<uint64_t>(x) * static_cast<uint64_t>(y); break;
+        }
+        return {text, static_cast<uint32_t>(wide ? value : value & 0xFFFF)};
+    }
+    }
+}
+
+// The assembler lines that add argument n (from 1) of the macro, times
+// 2^(n-1), to the Dword at the symbol.
+std::vector<std::string> Add_Argument_Lines(const std::string& param, int n, bool odd, const std::string& into)
+{
+    const std::string prm = "prm_" + std::to_string(n);
+    std::vector<std::string> lines = {
+        ".if (" + prm + " == 8) || (" + prm + " == 16) || (" + prm + " == 32) || (" + prm + " == 10) || (" + prm +
+            " == 15) || (" + prm + " == 31)",
+        "  mov #((\\" + param + ") & 0xffff),w2",
+        "  mov #(((\\" + param + ") >> 16) & 0xffff),w3",
+        ".else",
+        "  mov #\\" + param + ",w1",
+        "  clr w3",
+        "  .if " + prm + " == 1",
+        "    mov.b [w1],w2",
+        "    lsr w2,#" + prm + "_bit,w2",
+        "    and w2,#1,w2",
+        "  .elseif " + prm + " == 2",
+        "    mov.b [w1],w2",
+        "    ze w2,w2",
+        "  .elseif (" + prm + " == 3) || (" + prm + " == 12)",
+        "    mov [w1],w2",
+        "  .else",
+        "    mov [w1++],w2",
+        "    mov [w1],w3",
+        "  .endif",
+        ".endif",
+    };
+    if (odd) lines.insert(lines.end(), {"btss w2,#0", "bra 1f", "add w2,#1,w2", "addc w3,#0,w3", "1:"});
+    for (int i = 1; i < n; ++i) lines.insert(lines.end(), {"add w2,w2,w2", "addc w3,w3,w3"});
+    lines.insert(lines.end(), {"mov #" + into + ",w1", "mov [w1],w0", "add w0,w2,w0", "mov w0,[w1++]", "mov [w1],w0",
+                               "addc w0,w3,w0", "mov w0,[w1]"});
+    return lines;
+}
+
+// A new macro with parameters, its definition among the procedures.
+TParamMacro Define_Param_Macro(TProgram& p, const TRow& row)
+{
+    TParamMacro m;
+    m.Name = p.Name("Qm");
+    m.Params = static_cast<int>(p.Int(1, 4));
+    m.Odd = p.Chance(40);
+    m.Result = p.Chance(30);
+    std::string into = row.Wide;
+    std::vector<std::string> params;
+    for (int n = 0; n < m.Params; ++n) params.push_back(p.Name("Qp"));
+    std::string head = m.Name + " Macro ";
+    for (int n = 0; n < m.Params; ++n) head += (n ? ", " : "") + params[static_cast<size_t>(n)];
+    if (m.Result) {
+        into = p.Name("Qr");
+        p.Dims.push_back("Dim " + into + " As Dword");
+        head += " \\ Dword";
+    }
+    p.Proc_Line(head);
+    if (m.Result) p.Proc_Line("  " + into + " = 0");
+    const bool block = p.Chance(50);   // an Asm block, or "@" lines
+    for (int n = 0; n < m.Params; ++n) {
+        if (block) p.Proc_Line("  Asm");
+        for (const std::string& line : Add_Argument_Lines(params[static_cast<size_t>(n)], n + 1, m.Odd, into))
+            p.Proc_Line((block ? "    " : "  @ ") + line);
+        if (block) p.Proc_Line("  EndAsm");
+    }
+    if (!m.Result && p.Chance(50)) {
+        m.Plain = static_cast<uint32_t>(p.Int(1, 70000));
+        p.Proc_Line("  " + row.Wide + " = " + row.Wide + " + " + Number(m.Plain));
+    }
+    if (m.Result) p.Proc_Line("  Return_Dword " + into);
+    p.Proc_Line("EndM");
+    return m;
+}
+
+// A call of a macro with parameters, new or one of the row's.
+TAction Param_Macro_Call(TProgram& p, TRow& row, const std::string& indent)
+{
+    if (row.Macros.empty() || p.Chance(40)) row.Macros.push_back(Define_Param_Macro(p, row));
+    const TParamMacro m = p.Pick(row.Macros);
+    TAction a;
+    std::string args;
+    uint32_t sum = m.Plain;
+    for (int n = 0; n < m.Params; ++n) {
+        TArgument g = Macro_Argument(p);
+        if (m.Odd && (g.Bits & 1)) ++g.Bits;
+        sum += g.Bits << n;
+        args += (n ? ", " : "") + g.Text;
+    }
+    if (m.Result) {
+        const TKind k = p.Pick(IntKinds);
+        const int64_t before = Some_Value(p, k);
+        const std::string d = Set_Variable(p, k, before);
+        a.Lines = {indent + d + " = " + m.Name + " " + args};
+        a.Sets.push_back({d, k, Wrap(sum, k), before});
+    } else {
+        a.Lines = {indent + m.Name + " " + args};
+        a.Sum = sum;
+    }
+    return a;
+}
+
+TAction Action(TProgram& p, TRow& row, const std::string& indent)
 {
     TAction a;
+    const std::string& counter = row.Counter;
     const int64_t k = p.Int(1, 9);
     const std::string add = counter + " = " + counter + " + " + std::to_string(k);
-    switch (p.Int(0, 5)) {
+    switch (p.Int(0, 7)) {
+    case 6: case 7:   // a macro with parameters
+        return Param_Macro_Call(p, row, indent);
     case 0: {   // a macro
         const std::string m = p.Name("Qm");
         p.Proc_Line(m + " Macro");
@@ -114,29 +323,36 @@ void Lines_In_Blocks(TProgram& p, bool held)
         p.Check(c, TKind::Word, std::to_string(total));
         return;
     }
+    TRow row;
+    row.Counter = c;
+    row.Wide = p.Dim(TKind::Dword, "Qd");
+    p.Line(row.Wide + " = 0");
+    // The actions of the blocks, each with the times it runs.
+    std::vector<std::pair<TAction, int64_t>> ran;
+    const auto action = [&](const char* indent) { return Action(p, row, indent); };
     switch (p.Int(0, 5)) {
     case 0: {   // alone
-        const TAction a = Action(p, c, "");
+        const TAction a = action("");
         Add(p, a);
-        total = a.Adds;
+        ran = {{a, 1}};
         break;
     }
     case 1: {   // If ... Else
         const bool truth = p.Chance(50);
         const std::string test = Word_Test(p, truth);
-        const TAction a = Action(p, c, "  "), b = Action(p, c, "  ");
+        const TAction a = action("  "), b = action("  ");
         p.Line("If " + test + " Then");
         Add(p, a);
         p.Line("Else");
         Add(p, b);
         p.Line("EndIf");
-        total = truth ? a.Adds : b.Adds;
+        ran = {{a, truth}, {b, !truth}};
         break;
     }
     case 2: {   // If ... ElseIf ... Else
         const int chosen = static_cast<int>(p.Int(0, 2));
         const std::string t1 = Word_Test(p, chosen == 0), t2 = Word_Test(p, chosen == 1);
-        const TAction a = Action(p, c, "  "), b = Action(p, c, "  "), d = Action(p, c, "  ");
+        const TAction a = action("  "), b = action("  "), d = action("  ");
         p.Line("If " + t1 + " Then");
         Add(p, a);
         p.Line("ElseIf " + t2 + " Then");
@@ -144,14 +360,14 @@ void Lines_In_Blocks(TProgram& p, bool held)
         p.Line("Else");
         Add(p, d);
         p.Line("EndIf");
-        total = chosen == 0 ? a.Adds : chosen == 1 ? b.Adds : d.Adds;
+        ran = {{a, chosen == 0}, {b, chosen == 1}, {d, chosen == 2}};
         break;
     }
     case 3: {   // Select
         const std::string s = p.Dim(TKind::Byte);
         const int64_t v = p.Int(1, 3);
         p.Line(s + " = " + std::to_string(v));
-        const TAction a = Action(p, c, "    "), b = Action(p, c, "    "), d = Action(p, c, "    ");
+        const TAction a = action("    "), b = action("    "), d = action("    ");
         p.Line("Select " + s);
         p.Line("  Case 1");
         Add(p, a);
@@ -160,25 +376,25 @@ void Lines_In_Blocks(TProgram& p, bool held)
         p.Line("  Case Else");
         Add(p, d);
         p.Line("EndSelect");
-        total = v == 1 ? a.Adds : v == 2 ? b.Adds : d.Adds;
+        ran = {{a, v == 1}, {b, v == 2}, {d, v == 3}};
         break;
     }
     case 4: {   // While
         const std::string i = p.Dim(TKind::Byte);
         const int64_t n = p.Int(0, 4);
-        const TAction a = Action(p, c, "  ");
+        const TAction a = action("  ");
         p.Line(i + " = 0");
         p.Line("While " + i + " < " + std::to_string(n));
         Add(p, a);
         p.Line("  Inc " + i);
         p.Line("Wend");
-        total = a.Adds * n;
+        ran = {{a, n}};
         break;
     }
     default: {   // For, and Repeat
         const std::string i = p.Dim(TKind::Byte);
         const int64_t n = p.Int(1, 4);
-        const TAction a = Action(p, c, "  "), b = Action(p, c, "  ");
+        const TAction a = action("  "), b = action("  ");
         p.Line("For " + i + " = 1 To " + std::to_string(n));
         Add(p, a);
         p.Line("Next");
@@ -187,11 +403,19 @@ void Lines_In_Blocks(TProgram& p, bool held)
         Add(p, b);
         p.Line("  Inc " + i);
         p.Line("Until " + i + " >= " + std::to_string(n));
-        total = (a.Adds + b.Adds) * n;
+        ran = {{a, n}, {b, n}};
         break;
     }
     }
+    uint32_t sum = 0;
+    for (const auto& [a, times] : ran) {
+        total += a.Adds * times;
+        sum += a.Sum * static_cast<uint32_t>(times);
+        for (const TAction::TSet& set : a.Sets)
+            p.Check(set.Name, set.Kind, Number(times > 0 ? set.Ran : set.Before));
+    }
     p.Check(c, TKind::Word, std::to_string(total));
+    p.Check(row.Wide, TKind::Dword, Number(sum));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // with inline-assembler bodies run in the simulator.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
+#include "platform/files.h"
 #include "tests/expressions/basic_run.h"
 
 using namespace exprtest;
@@ -678,5 +682,75 @@ TEST_F(Macros, TypedPairsIntoABitTakeBitZero)
     EXPECT_EQ(r.Byte("FB"), 0xFFu & ~(1u << 3) & ~(1u << 5));
     EXPECT_EQ(r.Byte("GB"), 0xFFu & ~(1u << 3));
 }
+
+// Mended: a macro's result into a Byte placed from 0x2000 up, which a byte
+// move cannot reach, was refused by the assembler. Every return statement
+// stores its value's low byte there, beside a near Byte that takes the
+// same invocation's result, on each device, and the real assembler takes
+// the file.
+class MacrosOnDevices : public BasicRun, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+};
+
+TEST_P(MacrosOnDevices, ResultsIntoFarBytes)
+{
+    const struct {
+        const char* Name;
+        std::vector<std::string> Body;   // ends with its return statement
+        uint8_t Expected;
+    } kinds[] = {
+        {"RWord", {"  @ mov.w #0x1234,w0", "  @ mov.w w0,TwTmp", "  Return_Word TwTmp"}, 0x34},
+        {"RByte", {"  @ mov.b #200,w0", "  @ mov.b wreg,ByTmp", "  Return_Byte ByTmp"}, 200},
+        {"RDword", {"  DwTmp = 100005", "  Return_Dword DwTmp"}, 100005 & 0xFF},
+        {"RFloat", {"  FlTmp = 77.5", "  Return_Float FlTmp"}, 77},
+        {"RBit", {"  @ mov.b #8,w0", "  @ mov.b wreg,ByTmp", "  Return_Bit ByTmp,3"}, 1},
+        {"RWreg", {"  @ mov.w #0x1F9,w0", "  Return_Wreg"}, 0xF9},
+    };
+    std::vector<std::string> lines = {"Dim TwTmp As Word", "Dim ByTmp As Byte", "Dim DwTmp As Dword",
+                                      "Dim FlTmp As Float", "Goto Start"};
+    int at = 0x2101;
+    for (const auto& k : kinds) {
+        char address[16];
+        std::snprintf(address, sizeof address, "$%04X", at++);
+        lines.insert(lines.begin(), std::string("Dim ") + k.Name + "_Far As Byte At " + address);
+        lines.insert(lines.begin(), std::string("Dim ") + k.Name + "_Near As Byte");
+        lines.push_back(std::string(k.Name) + " Macro");
+        lines.insert(lines.end(), k.Body.begin(), k.Body.end());
+        lines.push_back("Endm");
+    }
+    lines.push_back("Start:");
+    for (const auto& k : kinds) {
+        lines.push_back(std::string(k.Name) + "_Far = " + k.Name);
+        lines.push_back(std::string(k.Name) + "_Near = " + k.Name);
+    }
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& k : kinds) {
+        EXPECT_EQ(r.Byte(std::string(k.Name) + "_Far"), k.Expected) << k.Name;
+        EXPECT_EQ(r.Byte(std::string(k.Name) + "_Near"), k.Expected) << k.Name;
+    }
+    const std::string tool = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
+    if (!File_Exists(tool)) {
+        std::printf("[ skipped ] the real assembler is not present (%s)\n", tool.c_str());
+        return;
+    }
+    const std::string folder = Make_Work_Folder("ostra_macro_as_");
+    ASSERT_FALSE(folder.empty());
+    std::ofstream(folder + "a.s") << r.Program;
+    const std::string command =
+        "cd " + folder + " && " + tool + " -p" + Device + " a.s --relax --no-warn -o a.o > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream complaints(folder + "out.txt");
+    const std::string text((std::istreambuf_iterator<char>(complaints)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << text;
+    Remove_Work_Folder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MacrosOnDevices, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"));
 
 }  // namespace macrotest
