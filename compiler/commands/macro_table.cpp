@@ -6,6 +6,7 @@ std::array<uint8_t, MacroSlotCount> MacroReturnSigned{};
 std::array<uint8_t, MacroSlotCount> MacroUsed{};
 std::array<uint8_t, MacroSlotCount> MacroResultKinds{};
 bool MacroDefined = false;
+bool MacroFarOperands = false;
 
 int Macro_Slot(const std::string& name)
 {

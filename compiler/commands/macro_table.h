@@ -31,5 +31,11 @@ enum TMacroResultKind : uint8_t {
 };
 extern std::array<uint8_t, MacroSlotCount> MacroResultKinds;
 
+// A byte or a bit from 0x2000 up is an operand of a typed pair or a return
+// statement, an argument of a macro or the destination of its result: the
+// library then adds the helpers that reach it ("reg_ld24_far.inc"). Kept
+// from pass to pass like MacroResultKinds.
+extern bool MacroFarOperands;
+
 // The first slot that holds the name; -1 for none.
 int Macro_Slot(const std::string& name);

@@ -10,6 +10,7 @@
 #include "compiler/commands/macro_table.h"
 #include "compiler/driver/pass_loop.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/emit/macro_helpers.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/expressions/constant_eval.h"
@@ -124,6 +125,7 @@ void Note_Result_Kind(const std::string& name, uint32_t returnType, const std::s
     MacroResultKinds[static_cast<size_t>(slot)] |= kind;
     if (returnType == 2 && Get_Operand_Address(destName) >= 0x2000)
         MacroResultKinds[static_cast<size_t>(slot)] |= mrFarByte;
+    if (returnType == 1) Note_Far_Byte_Operand(destName);
 }
 
 // A destination that no return block can store into (a Qword view, a
@@ -190,6 +192,7 @@ bool Variable_Argument(TCall& call, char sign, TArgument& a)
         {tcDouble, 35, Negate_Double_To_Double, nullptr},
     };
     if (op.TypeCode == tcBit) {
+        Note_Far_Byte_Operand(op.AsmText);
         a = {1, op.BitOrLength, 0, op.AsmText};
         Note_Last(call, a, true);
         return true;
@@ -213,6 +216,7 @@ bool Variable_Argument(TCall& call, char sign, TArgument& a)
             Note_Last(call, a, false);
             return true;
         }
+        if (row.Type == tcByte) Note_Far_Byte_Operand(op.AsmText);
         Note_Last(call, a, true);
         return true;
     }
@@ -285,6 +289,7 @@ bool Read_Argument(TCall& call, TArgument& a)
                                   : array.TypeCode == tcDwordArray ? (s ? 27 : 24)
                                                                     : 28;
             a = {code, 255, array.BitOrLength, array.AsmText};
+            if (code == 22) Note_Far_Byte_Operand(array.AsmText);
             return true;
         }
         ItemText = array.Name;

@@ -236,6 +236,7 @@ bool Run_Sequence()
     MacroReturnSigned.fill(0);
     MacroUsed.fill(0);
     MacroResultKinds.fill(0);
+    MacroFarOperands = false;
     FileNames.fill({});
 
     if (!Load_Program_File()) {

@@ -1,6 +1,9 @@
 #include "compiler/emit/macro_helpers.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/macro_table.h"
@@ -8,14 +11,44 @@
 #include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/symbols/operands.h"
 
 namespace {
+
+// The operands of a statement's text, split at its commas.
+std::vector<std::string> Operand_Texts(const std::string& text)
+{
+    std::vector<std::string> operands(1);
+    for (const char c : text) {
+        if (c == ',') operands.emplace_back();
+        else operands.back() += c;
+    }
+    return operands;
+}
+
+// The typed pair's operands that are a byte or a bit (a byte and its bit
+// number): its source when its first word is BYTE or BIT, its destination
+// when its second word is.
+void Note_Far_Pair_Operands(std::string_view word, const std::string& text)
+{
+    const size_t bar = word.find('_');
+    const std::string_view source = word.substr(0, bar), destination = word.substr(bar + 1);
+    const std::vector<std::string> operands = Operand_Texts(text);
+    size_t at = 0;
+    if (source != "WREG") {
+        if (source == "BYTE" || source == "BIT") Note_Far_Byte_Operand(operands[0]);
+        at = source == "BIT" ? 2 : 1;
+    }
+    if ((destination == "BYTE" || destination == "BIT") && at < operands.size())
+        Note_Far_Byte_Operand(operands[at]);
+}
 
 void Write_Typed_Pair(std::string_view word, TLibraryRequestByte request)
 {
     LibraryRequests.reg_ld24_inc = 1;
     if (request != nullptr) Request_Library_Byte(request);
     Read_Rest_Of_Statement();
+    Note_Far_Pair_Operands(word, ItemText);
     Emit_Raw_Line("    " + std::string(word) + " " + ItemText);
 }
 
@@ -104,6 +137,7 @@ void Write_Return(const std::string& type)
         Report_Error_Pass3_Text(msgOwnText, "Return_" + type + " macro must contain a parameter");
         return;
     }
+    if (type == "Byte" || type == "Bit") Note_Far_Byte_Operand(Operand_Texts(ItemText)[0]);
     Write_Return_Block(type, ItemText);
 }
 
@@ -140,6 +174,25 @@ void Emit_Macro_Return_Wreg0()
 {
     LibraryRequests.reg_ld24_inc = 1;
     Write_Return_Block("Byte", "WREG0");
+}
+
+void Note_Far_Byte_Operand(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return;
+    size_t end = start;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_')) ++end;
+    std::string name = text.substr(start, end - start);
+    if (name.empty()) return;
+    uint32_t address = 0;
+    if (std::isdigit(static_cast<unsigned char>(name[0])) != 0) {
+        address = static_cast<uint32_t>(std::strtoul(name.c_str(), nullptr, 0));
+    } else {
+        address = Address_Of(name);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (address == 0) address = Address_Of(name);
+    }
+    if (Is_Far_Address(address)) MacroFarOperands = true;
 }
 
 void Empty_Statement_1() {}

@@ -9,6 +9,7 @@
 // its statement itself; lines appear in pass 4 only.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // ---- Typed-pair statements ---------------------------------------------------
@@ -68,6 +69,10 @@
 MACRO_TYPED_PAIR_STATEMENTS(MACRO_STATEMENT_DECLARATION)
 MACRO_RETURN_STATEMENTS(MACRO_STATEMENT_DECLARATION)
 #undef MACRO_STATEMENT_DECLARATION
+
+// Notes (MacroFarOperands) an operand text that names a byte from 0x2000 up:
+// a variable, perhaps followed by "+" and an offset, or an address.
+void Note_Far_Byte_Operand(const std::string& text);
 
 // "RETURN_WREG": the byte in W0 is the value; the statement's rest is not read.
 void Emit_Macro_Return_Wreg0();

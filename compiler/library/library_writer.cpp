@@ -264,6 +264,11 @@ void Write_Runtime_Library()
             Report_Library_Failure("Unable to Locate Library File reg_ld24.inc");
             return;
         }
+        if (LibraryRequests.reg_ld24_inc == 1 && MacroFarOperands &&
+            !Copy_Asm_Include(SourcesDir + "reg_ld24_far.inc")) {
+            Report_Library_Failure("Unable to Locate Library File reg_ld24_far.inc");
+            return;
+        }
         Write_Variable_Sections(scratch);
         Request_Parity_Routines();
         Compute_I2c_Baud_Divisor();

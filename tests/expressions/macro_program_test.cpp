@@ -695,6 +695,25 @@ protected:
         BasicRun::SetUp();
         Device = GetParam();
     }
+    // The real assembler of the device takes the program without a complaint.
+    void Expect_Real_Assembler_Takes(const std::string& program)
+    {
+        const std::string tool = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
+        if (!File_Exists(tool)) {
+            std::printf("[ skipped ] the real assembler is not present (%s)\n", tool.c_str());
+            return;
+        }
+        const std::string folder = Make_Work_Folder("ostra_macro_as_");
+        ASSERT_FALSE(folder.empty());
+        std::ofstream(folder + "a.s") << program;
+        const std::string command =
+            "cd " + folder + " && " + tool + " -p" + Device + " a.s --relax --no-warn -o a.o > out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream complaints(folder + "out.txt");
+        const std::string text((std::istreambuf_iterator<char>(complaints)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 0) << text;
+        Remove_Work_Folder(folder);
+    }
 };
 
 TEST_P(MacrosOnDevices, ResultsIntoFarBytes)
@@ -734,21 +753,108 @@ TEST_P(MacrosOnDevices, ResultsIntoFarBytes)
         EXPECT_EQ(r.Byte(std::string(k.Name) + "_Far"), k.Expected) << k.Name;
         EXPECT_EQ(r.Byte(std::string(k.Name) + "_Near"), k.Expected) << k.Name;
     }
-    const std::string tool = std::string(OSTRA_SOURCE_DIR) + "/../shared/toolchain/bin/coff-as";
-    if (!File_Exists(tool)) {
-        std::printf("[ skipped ] the real assembler is not present (%s)\n", tool.c_str());
-        return;
+    Expect_Real_Assembler_Takes(r.Program);
+}
+
+// Mended: the typed pairs and return blocks named a byte or a bit in their
+// instruction, which reaches the first 8K only: the assembler kept the low
+// 13 bits of a higher address without a word, and the value was read from
+// or written to another byte. A byte or a bit from 0x2000 up as the source
+// or the destination of every typed pair, as a macro's argument (a Byte, an
+// SByte, a Word, a Bit, an element and a whole far array), as the value of
+// a return statement and as the destination of a macro's result (a Bit, a
+// Word, a Dword) now gives its value, near operands beside them alike.
+TEST_P(MacrosOnDevices, FarBytesAndBitsInTypedPairsArgumentsAndResults)
+{
+    const int base = Device == "24FJ64GA002" ? 0x2400 : Device == "33FJ64MC802" ? 0x3800 : 0x8000;
+    const struct {
+        std::vector<std::string> Lines;
+        const char* Dest;   // "F..." is placed far, "N..." near, "FQ" and "FR" hold far bits
+        const char* Type;
+        uint32_t Expected;
+    } cases[] = {
+        // Typed pairs as statements of their own.
+        {{"Byte_Byte FB, NB1"}, "NB1", "Byte", 0xA5},
+        {{"Byte_Word FS, NW1"}, "NW1", "Word", 0xFD},
+        {{"Byte_Dword FB, ND1"}, "ND1", "Dword", 0xA5},
+        {{"Byte_Float FB, NF1"}, "NF1", "Float", std::bit_cast<uint32_t>(165.0f)},
+        {{"NB2 = 0", "Byte_Bit FB, NB2, 3"}, "NB2", "Byte", 0x08},
+        {{"Word_Byte FW, FO1"}, "FO1", "Byte", 0x34},
+        {{"Num_Byte 77, FO2"}, "FO2", "Byte", 77},
+        {{"FO3 = 2", "Num_Bit 1, FO3, 6", "Num_Bit 0, FO3, 1"}, "FO3", "Byte", 0x40},
+        {{"Bit_Byte FB, 5, NB3"}, "NB3", "Byte", 1},
+        {{"FO4 = 0", "Bit_Bit FB, 5, FO4, 2"}, "FO4", "Byte", 0x04},
+        {{"FO5 = 0", "Dword_Bit FD, FO5, 7"}, "FO5", "Byte", 0x80},
+        {{"Float_Byte FF, FO6"}, "FO6", "Byte", 77},
+        {{"Dword_Byte FD, FO7"}, "FO7", "Byte", 0x47},
+        {{"FO8 = 255", "Word_Bit FW, FO8, 0"}, "FO8", "Byte", 0xFE},
+        {{"FO9 = 0", "Float_Bit FF, FO9, 4"}, "FO9", "Byte", 0x10},
+        {{"@ mov #0x15A,w0", "Wreg_Byte FO10"}, "FO10", "Byte", 0x5A},
+        {{"FO11 = 0", "@ mov #1,w0", "Wreg_Bit FO11, 5"}, "FO11", "Byte", 0x20},
+        {{"Bit_Word FB, 5, NW2"}, "NW2", "Word", 1},
+        {{"Bit_Dword FB, 0, ND2"}, "ND2", "Dword", 1},
+        {{"Bit_Float FB, 7, NF2"}, "NF2", "Float", std::bit_cast<uint32_t>(1.0f)},
+        {{"Byte_Wreg FS", "Wreg_Byte NB4"}, "NB4", "Byte", 0xFD},
+        {{"Word_Word FW, FRW1"}, "FRW1", "Word", 0x1234},
+        // Arguments of macros whose bodies hold typed pairs.
+        {{"Cpy FB, NB5"}, "NB5", "Byte", 0xA5},
+        {{"Cpy FS, FO12"}, "FO12", "Byte", 0xFD},
+        {{"Cpy FA[2], NB6"}, "NB6", "Byte", 9},
+        {{"Cpy FA, NB7"}, "NB7", "Byte", 0x31},
+        {{"BitTo FK, NB8"}, "NB8", "Byte", 1},
+        {{"WCpy FW, FO13"}, "FO13", "Byte", 0x34},
+        {{"FQ = 255", "WBit FW, FK3"}, "FQ", "Byte", 0xF7},
+        // Return statements of far values, and results into far destinations.
+        {{"NB9 = RetB FB"}, "NB9", "Byte", 0xA5},
+        {{"FO14 = RetB FB"}, "FO14", "Byte", 0xA5},
+        {{"FRW = RetB FS"}, "FRW", "Word", 0xFD},
+        {{"FRD = RetW FW"}, "FRD", "Dword", 0x1234},
+        {{"FR = 0", "FK4 = RetK FK"}, "FR", "Byte", 0x40},
+        {{"NB10 = RetK FK"}, "NB10", "Byte", 1},
+        {{"NW3 = RetG"}, "NW3", "Word", 0xA5},
+    };
+    char at[16];
+    const auto place = [&](int offset) {
+        std::snprintf(at, sizeof at, " At $%04X", base + offset);
+        return std::string(at);
+    };
+    std::vector<std::string> lines = {
+        "Dim FB As Byte" + place(1), "Dim FS As SByte" + place(2), "Dim FW As Word" + place(4),
+        "Dim FD As Dword" + place(8), "Dim FF As Float" + place(12), "Dim FA[4] As Byte" + place(16),
+        "Dim FQ As Byte" + place(21), "Dim FR As Byte" + place(22), "Symbol FK = FB.5", "Symbol FK3 = FQ.3",
+        "Symbol FK4 = FR.6",
+    };
+    int next = 0x20;
+    for (const auto& c : cases) {
+        const std::string name = c.Dest;
+        if (name == "FQ" || name == "FR") continue;
+        const int bytes = std::string(c.Type) == "Byte" ? 1 : std::string(c.Type) == "Word" ? 2 : 4;
+        if (bytes > 1) next = (next + 1) & ~1;
+        lines.push_back("Dim " + name + " As " + c.Type + (name[0] == 'F' ? place(next) : ""));
+        if (name[0] == 'F') next += bytes;
     }
-    const std::string folder = Make_Work_Folder("ostra_macro_as_");
-    ASSERT_FALSE(folder.empty());
-    std::ofstream(folder + "a.s") << r.Program;
-    const std::string command =
-        "cd " + folder + " && " + tool + " -p" + Device + " a.s --relax --no-warn -o a.o > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream complaints(folder + "out.txt");
-    const std::string text((std::istreambuf_iterator<char>(complaints)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(status, 0) << text;
-    Remove_Work_Folder(folder);
+    lines.insert(lines.end(), {
+        "Goto Start",
+        "Cpy Macro pS, pD", "  Byte_Byte \\pS, \\pD", "Endm",
+        "WCpy Macro pS, pD", "  Word_Byte \\pS, \\pD", "Endm",
+        "BitTo Macro pB, pD", "  Bit_Byte \\pB, prm_1_bit, \\pD", "Endm",
+        "WBit Macro pS, pD", "  Word_Bit \\pS, \\pD, prm_2_bit", "Endm",
+        "RetB Macro pS \\ Byte", "  Return_Byte \\pS", "Endm",
+        "RetW Macro pS \\ Word", "  Return_Word \\pS", "Endm",
+        "RetK Macro pB \\ Byte", "  Return_Bit \\pB, prm_1_bit", "Endm",
+        "RetG Macro \\ Byte", "  Return_Byte FB", "Endm",
+        "Start:", "FB = $A5", "FS = -3", "FW = $1234", "FD = $12347", "FF = 77.5",
+        "FA[0] = $31", "FA[1] = 2", "FA[2] = 9", "FA[3] = 4",
+    });
+    for (const auto& c : cases) lines.insert(lines.end(), c.Lines.begin(), c.Lines.end());
+    const TBasicResult r = Run_Basic(lines);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    for (const auto& c : cases) {
+        const std::string type = c.Type;
+        const uint32_t got = type == "Byte" ? r.Byte(c.Dest) : type == "Word" ? r.Word(c.Dest) : r.Dword(c.Dest);
+        EXPECT_EQ(got, c.Expected) << c.Lines.back();
+    }
+    Expect_Real_Assembler_Takes(r.Program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MacrosOnDevices, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"));

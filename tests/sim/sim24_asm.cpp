@@ -1323,6 +1323,11 @@ void Assembler::directive(const std::string& name, std::string_view args, uint32
     record_line_ = line;
     return;
   }
+  if (name == ".purgem") {
+    const std::string mname = lower(trim(args));
+    if (macros_.erase(mname) == 0) fail(line, ".purgem of '" + mname + "', which is no macro");
+    return;
+  }
   if (name == ".endm" || name == ".endmacro") fail(line, ".endm without .macro");
   if (name == ".exitm") {
     if (macro_depth_ == 0) fail(line, ".exitm outside a macro");

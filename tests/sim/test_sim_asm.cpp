@@ -57,6 +57,7 @@ TEST(SimAsm, ErrorsNameTheLine) {
       {program("    .if 1\n    nop"), 3, ".if without .endif"},
       {program("    .endif"), 3, ".endif without .if"},
       {program("    .macro m a\n    nop"), 3, ".macro without .endm"},
+      {program("    .purgem m"), 3, ".purgem of 'm', which is no macro"},
       {"    .data\n    nop\n", 2, "an instruction in a data section"},
       {program("    bra 1f"), 0, ""},  // 1f is the END loop's label: fine
       {program("    bra 2f"), 3, "no local label 2: after this line"},
@@ -176,6 +177,18 @@ TEST(SimAsm, MacrosWithParameters) {
   EXPECT_EQ(m.w(7), 30);
   EXPECT_EQ(m.w(5) & 0xFF, 4);
   EXPECT_EQ(m.w(6), 0);  // .exitm left the macro before "mov #99,w6"
+}
+
+TEST(SimAsm, PurgedMacroIsDefinedAgain) {
+  // A macro that another one expands, replaced after both are defined: the
+  // expansion takes the new body.
+  const char* head =
+      "    .macro put v\n    mov #\\v,w3\n    .endm\n"
+      "    .macro twice v\n    put \\v\n    put \\v+1\n    .endm\n"
+      "    .purgem put\n"
+      "    .macro put v\n    add w4,#\\v,w4\n    .endm\n";
+  sim24::Machine m = run_body("    clr w4\n    twice 5\n", {}, 0, {}, head);
+  EXPECT_EQ(m.w(4), 11);
 }
 
 TEST(SimAsm, LocalLabelsAndLocationCounter) {
