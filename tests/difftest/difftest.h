@@ -158,6 +158,10 @@ bool Pads_Code_Memory(const TProgram& p);
 // characters into the buffer QoBuf; TProgram::Output holds what it got.
 void Declare_Output_Buffer(TProgram& p);
 
+// Far variables from here on: scalars often placed from 0x2000 up, and
+// (where the device has RAM enough) arrays and Strings behind a pad.
+void Allow_Far_Variables(TProgram& p);
+
 // Whether the value read back is the one the check expects.
 bool Matches(const TCheck& check, const std::string& got);
 

@@ -1340,15 +1340,7 @@ void Form_String_Reads_Its_Destination(TProgram& p)
 // it there too; then a form that reads and writes them.
 void Form_Far(TProgram& p)
 {
-    if (!p.Far) {
-        p.Far = true;
-        // The general RAM: 0x0800 to 0x27FF (24FJ64GA002), to 0x47FF
-        // (33FJ64MC802), 0x1000 to 0xCFFF and more (33EP512MU810).
-        const bool f = p.Device == "24FJ64GA002", e = p.Device == "33EP512MU810";
-        p.FarNext = f ? 0x2400 : e ? 0x8000 : 0x3800;
-        p.FarEnd = f ? 0x2800 : e ? 0xC000 : 0x4800;
-        if (!f) p.Dims.push_back(std::string("Dim QfPad[") + (e ? "2048" : "3072") + "] As Word");
-    }
+    Allow_Far_Variables(p);
     switch (p.Int(0, 4)) {
     case 0: return Form_Integer_Variable(p);
     case 1: return Form_Mixed_Variable(p);
@@ -1367,6 +1359,18 @@ void Form_Far_Pointer(TProgram& p)
 }
 
 }  // namespace
+
+void Allow_Far_Variables(TProgram& p)
+{
+    if (p.Far) return;
+    p.Far = true;
+    // The general RAM: 0x0800 to 0x27FF (24FJ64GA002), to 0x47FF
+    // (33FJ64MC802), 0x1000 to 0xCFFF and more (33EP512MU810).
+    const bool f = p.Device == "24FJ64GA002", e = p.Device == "33EP512MU810";
+    p.FarNext = f ? 0x2400 : e ? 0x8000 : 0x3800;
+    p.FarEnd = f ? 0x2800 : e ? 0xC000 : 0x4800;
+    if (!f) p.Dims.push_back(std::string("Dim QfPad[") + (e ? "2048" : "3072") + "] As Word");
+}
 
 void Declare_Output_Buffer(TProgram& p)
 {

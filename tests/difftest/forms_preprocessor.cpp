@@ -14,7 +14,10 @@
 // by the kind its invocation gives it ("prm_N"): a constant (its value, a
 // "-" negating and a "~" complementing its 32 bits); a Bit (0 or 1, at
 // "prm_N_bit"); a byte, word or dword, read as unsigned bits of its width.
-// A variable passes itself; a negated or complemented variable passes a
+// The body reads them in assembler, or through the typed-pair statements
+// (Num_Dword, Bit_Dword, Byte_Dword, Word_Dword, Dword_Dword) into a Dword
+// of its own, as the same unsigned bits. A Bit is a Bit variable or a bit
+// of a Byte (a Symbol), and any Byte may lie far. A variable passes itself; a negated or complemented variable passes a
 // temporary of its own type; an element a temporary of the element's
 // type; an expression of several operands a dword temporary when a Dword
 // or SDword operand occurs, else a word one. A body may hold a plain BASIC
@@ -23,8 +26,9 @@
 // expansion). A macro with a Dword result ("\ Dword") sums into its own
 // Dword, which a BASIC line in its body clears, and hands it back with
 // Return_Dword: the destination of the assignment, of any integer type,
-// keeps the low bits of the sum. A macro invocation inside a macro's body
+// keeps the low bits of the sum; a bit of a Byte keeps its bit 0. A macro invocation inside a macro's body
 // is refused, so no macro calls another.
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/difftest/difftest.h"
@@ -69,6 +73,19 @@ struct TArgument {
 
 uint32_t Bits_Of(int64_t v, TKind k) { return static_cast<uint32_t>(static_cast<uint64_t>(Wrap(v, k)) & (Info(k).Bytes == 4 ? 0xFFFFFFFFu : (1u << Info(k).Bytes * 8) - 1)); }
 
+// A bit named by a Symbol of a Byte variable set to the value, which may be
+// placed far.
+std::string Bit_Of_Byte(TProgram& p, int64_t value, int* bit = nullptr, std::string* byte = nullptr)
+{
+    const std::string v = Set_Variable(p, TKind::Byte, value);
+    const std::string k = p.Name("Qk");
+    const int n = static_cast<int>(p.Int(0, 7));
+    p.Dims.push_back("Symbol " + k + " = " + v + "." + Number(n));
+    if (bit != nullptr) *bit = n;
+    if (byte != nullptr) *byte = v;
+    return k;
+}
+
 TArgument Macro_Argument(TProgram& p)
 {
     const TKind k = p.Pick(IntKinds);
@@ -81,8 +98,8 @@ TArgument Macro_Argument(TProgram& p)
         if (sign == 2) return {"~" + Number(v), ~u};
         return {Number(v), u};
     }
-    case 1: {   // a Bit
-        const std::string b = p.Dim_Bit();
+    case 1: {   // a Bit, or a bit of a Byte (far with the program's far variables)
+        const std::string b = p.Chance(50) ? p.Dim_Bit() : Bit_Of_Byte(p, p.Int(0, 255));
         const int64_t v = p.Int(0, 1);
         p.Line(b + " = " + Number(v));
         return {b, static_cast<uint32_t>(v)};
@@ -164,6 +181,30 @@ std::vector<std::string> Add_Argument_Lines(const std::string& param, int n, boo
     return lines;
 }
 
+// The lines that read argument n (from 1) into W2 and W3 through the
+// typed-pair statements: the one of the argument's kind moves it into the
+// Dword scratch.
+std::vector<std::string> Typed_Argument_Lines(const std::string& param, int n, const std::string& scratch)
+{
+    const std::string prm = "prm_" + std::to_string(n), p = "\\" + param;
+    return {
+        "  @ .if (" + prm + " == 8) || (" + prm + " == 16) || (" + prm + " == 32) || (" + prm + " == 10) || (" + prm +
+            " == 15) || (" + prm + " == 31)",
+        "  Num_Dword " + p + ", " + scratch,
+        "  @ .elseif " + prm + " == 1",
+        "  Bit_Dword " + p + ", " + prm + "_bit, " + scratch,
+        "  @ .elseif " + prm + " == 2",
+        "  Byte_Dword " + p + ", " + scratch,
+        "  @ .elseif (" + prm + " == 3) || (" + prm + " == 12)",
+        "  Word_Dword " + p + ", " + scratch,
+        "  @ .else",
+        "  Dword_Dword " + p + ", " + scratch,
+        "  @ .endif",
+        "  @ mov " + scratch + ",w2",
+        "  @ mov " + scratch + "+2,w3",
+    };
+}
+
 // A new macro with parameters, its definition among the procedures.
 TParamMacro Define_Param_Macro(TProgram& p, const TRow& row)
 {
@@ -185,10 +226,17 @@ TParamMacro Define_Param_Macro(TProgram& p, const TRow& row)
     p.Proc_Line(head);
     if (m.Result) p.Proc_Line("  " + into + " = 0");
     const bool block = p.Chance(50);   // an Asm block, or "@" lines
+    // Or the typed-pair statements read each argument into a scratch Dword.
+    const std::string scratch = p.Chance(40) ? p.Dim(TKind::Dword, "Qt") : "";
     for (int n = 0; n < m.Params; ++n) {
+        std::vector<std::string> adds = Add_Argument_Lines(params[static_cast<size_t>(n)], n + 1, m.Odd, into);
+        if (!scratch.empty()) {
+            for (const std::string& line : Typed_Argument_Lines(params[static_cast<size_t>(n)], n + 1, scratch))
+                p.Proc_Line(line);
+            adds.erase(adds.begin(), std::find(adds.begin(), adds.end(), ".endif") + 1);
+        }
         if (block) p.Proc_Line("  Asm");
-        for (const std::string& line : Add_Argument_Lines(params[static_cast<size_t>(n)], n + 1, m.Odd, into))
-            p.Proc_Line((block ? "    " : "  @ ") + line);
+        for (const std::string& line : adds) p.Proc_Line((block ? "    " : "  @ ") + line);
         if (block) p.Proc_Line("  EndAsm");
     }
     if (!m.Result && p.Chance(50)) {
@@ -203,6 +251,8 @@ TParamMacro Define_Param_Macro(TProgram& p, const TRow& row)
 // A call of a macro with parameters, new or one of the row's.
 TAction Param_Macro_Call(TProgram& p, TRow& row, const std::string& indent)
 {
+    // Its arguments and destinations often lie far.
+    if (p.Chance(30)) Allow_Far_Variables(p);
     if (row.Macros.empty() || p.Chance(40)) row.Macros.push_back(Define_Param_Macro(p, row));
     const TParamMacro m = p.Pick(row.Macros);
     TAction a;
@@ -214,7 +264,15 @@ TAction Param_Macro_Call(TProgram& p, TRow& row, const std::string& indent)
         sum += g.Bits << n;
         args += (n ? ", " : "") + g.Text;
     }
-    if (m.Result) {
+    if (m.Result && p.Chance(25)) {
+        // Into a bit of a Byte: the bit takes bit 0 of the result.
+        const int64_t before = p.Int(0, 255);
+        int bit = 0;
+        std::string byte;
+        const std::string k = Bit_Of_Byte(p, before, &bit, &byte);
+        a.Lines = {indent + k + " = " + m.Name + " " + args};
+        a.Sets.push_back({byte, TKind::Byte, (before & ~(int64_t{1} << bit)) | int64_t{sum & 1} << bit, before});
+    } else if (m.Result) {
         const TKind k = p.Pick(IntKinds);
         const int64_t before = Some_Value(p, k);
         const std::string d = Set_Variable(p, k, before);
