@@ -286,17 +286,40 @@ void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIn
 }
 
 void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
-                       const std::string& destination, uint8_t destinationBit, int32_t destinationType)
+                       const std::string& destination, uint8_t destinationBit, int32_t destinationType,
+                       bool signedItems)
 {
     LibraryRequests.read_RAM__by_address = 1;
+    const bool widen = signedItems && destinationType == tcDword;
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1");
     Emit_Instruction("Mul.UU W0, #4, W2");
     Emit_Instruction("Add.w W1, W2, W0");
     Emit_Instruction("Tblrdl.w [W0++], W1");
     Emit_Instruction("Tblrdl.w [W0], W0");
+    if (widen) Emit_Instruction("Push.w W0");
     Emit_Call("__read_RAM__by_address__");
     Clear_Table_Page();
-    Store_Read_Result(false, destination, destinationBit, destinationType);
+    if (!widen) {
+        Store_Read_Result(false, destination, destinationBit, destinationType);
+        return;
+    }
+    // The entry's high word into W1: all ones for a negative signed entry.
+    Emit_Instruction("Pop.w W1");
+    Emit_Instruction("Lsr.w W1,#8,W1");
+    Emit_Instruction("Btss.w W0,#15");
+    Emit_Instruction("Clr.w W1");
+    Emit_Instruction("Neg.w W1,W1");
+    if (Miss_Gets_Value(destination)) {
+        // Beyond the table the index, an unsigned word.
+        Emit_Instruction("Bra 4f");
+        Emit_Label("1");
+        Emit_Instruction("Clr.w W1");
+        Emit_Label("4");
+        Move_Dword_To_Dword("WREG0", destination);
+    } else {
+        Move_Dword_To_Dword("WREG0", destination);
+        Emit_Label("1");
+    }
 }
 
 void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount, const std::string& tableLabel,
@@ -397,7 +420,8 @@ void Run_LookUp(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t d
 }
 void Run_LookUpL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
-    Emit_LookUpL_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type);
+    Emit_LookUpL_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type,
+                      c.SignedItems);
 }
 void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
