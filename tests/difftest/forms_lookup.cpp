@@ -8,15 +8,18 @@
 //   index beyond the list (a negative one too) leaves the destination as it
 //   was;
 // - an entry of LookUp and LookDown is a byte constant, 0 to 255; an item
-//   of LookUpL and LookDownL a constant of 0 to 65535, or the value of a
-//   Word or Bit variable at the time of the search;
+//   of LookUpL and LookDownL a constant of 0 to 65535, or the number a
+//   Byte, SByte, Word, SWord or Bit variable holds at the time of the
+//   search (a signed one with its sign: -3 read into an SDword is -3);
 // - LookDown gives the position of the first entry equal to the value,
 //   LookDownL of the first entry for which "value relation entry" holds,
 //   entries and value compared as the numbers they are; none leaves a
 //   variable as it was, and gives an element (and a comparison's
 //   temporary) 65535, a value no position has;
 // - the result is stored as a number: a destination keeps its low bits, a
-//   Bit bit 0.
+//   Bit bit 0; in a condition it is compared as the number it is.
+// Not made: a LookDownL value of an unsigned kind beside a negative signed
+// item (the search relates the item's 16-bit word there).
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -202,8 +205,9 @@ bool Holds(int relation, int64_t a, int64_t b)
 // One table function into a destination.
 //   beyond: the index lies beyond the list (LookUp, LookUpL);
 //   forms: the operand forms; signedHigh: a signed value beside items of
-//   32768 and above (LookDownL); byteItems: Byte variables among the items.
-void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms& forms, bool signedHigh, bool byteItems)
+//   32768 and above (LookDownL); typedItems: Byte, SByte and SWord
+//   variables among the items.
+void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms& forms, bool signedHigh, bool typedItems)
 {
     const bool up = table == TTable::LookUp || table == TTable::LookUpL;
     const bool wide = table == TTable::LookUpL || table == TTable::LookDownL;
@@ -235,9 +239,11 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
             }
             int64_t e = Near(p, value, 0, top);
             if (signedHigh && p.Chance(50)) e = p.Int(32768, 65535);
-            if (byteItems && p.Chance(40)) {
-                e = p.Int(0, 255);
-                items.push_back(Set_Variable(p, TKind::Byte, e));
+            if (typedItems && p.Chance(40)) {
+                const TKind k = p.Pick(std::vector<TKind>{TKind::Byte, TKind::SByte, TKind::SWord});
+                const bool negative = Info(k).Signed && (table == TTable::LookUpL || operand.Signed);
+                e = Near(p, value, negative ? Min_Of(k) : 0, Max_Of(k));
+                items.push_back(Set_Variable(p, k, e));
             } else if (wide) {
                 const auto [text, v] = Item(p, e, true);
                 items.push_back(text);
@@ -284,7 +290,7 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
         p.Line("If " + call + " = " + Number(against) + " Then " + r + " = 1");
         // A search that finds nothing is equal to no position; a read beyond
         // the list gives its index to the comparison.
-        const bool equal = found ? Wrap(result, TKind::Word) == against : up && Wrap(value, TKind::Word) == against;
+        const bool equal = found ? result == against : up && Wrap(value, TKind::Word) == against;
         p.Check(r, TKind::Byte, equal ? "1" : "0", r + " (" + name + " in a condition)");
         return;
     }
@@ -303,7 +309,8 @@ TTable Some_Table(TProgram& p)
 // Every table function over every operand form, inside the list and out of
 // it, into every destination. LookDown of a byte element is left to a row
 // of its own, as are signed LookDownL values beside items of 32768 and
-// above, indexes beyond the list and Byte variables among the items.
+// above, indexes beyond the list and Byte, SByte and SWord variables
+// among the items (read into destinations of every kind and sign).
 namespace {
 
 // LookDown's value among far variables has a row of its own.
@@ -345,6 +352,7 @@ void Form_LookUp_Above_64K(TProgram& p)
 
 void Form_LookDown_Byte_Element(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     // A statement before it that leaves a high byte in the working register.
     const std::string w = Set_Variable(p, TKind::Word, p.Int(256, 65535)), r = p.Dim(TKind::Word, "Qr");
     p.Line(r + " = 5");
@@ -371,21 +379,22 @@ void Form_LookDown_Far_Value(TProgram& p)
 
 void Form_LookDownL_Signed_High(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     TOperandForms forms;
     Table_Statement(p, TTable::LookDownL, false, forms, true, false);
 }
 
 void Form_LookUp_Beyond(TProgram& p)
 {
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     TOperandForms forms;
     Table_Statement(p, p.Chance(50) ? TTable::LookUp : TTable::LookUpL, true, forms, false, false);
 }
 
 void Form_Table_Byte_Items(TProgram& p)
 {
-    TOperandForms forms;
-    forms.Signed = false;
-    Table_Statement(p, p.Chance(50) ? TTable::LookUpL : TTable::LookDownL, false, forms, false, true);
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
+    Table_Statement(p, p.Chance(50) ? TTable::LookUpL : TTable::LookDownL, false, TOperandForms{}, false, true);
 }
 
 }  // namespace difftest
