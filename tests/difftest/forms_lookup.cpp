@@ -21,6 +21,7 @@
 // Not made: a LookDownL value of an unsigned kind beside a negative signed
 // item (the search relates the item's 16-bit word there).
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ bool Holds(int relation, int64_t a, int64_t b)
     }
 }
 
+void Table_Call(TProgram& p, TTable table, const TTableOperand& operand, int64_t value,
+                const std::vector<std::string>& items, const std::vector<int64_t>& entries, bool beyond);
+
 // One table function into a destination.
 //   beyond: the index lies beyond the list (LookUp, LookUpL);
 //   forms: the operand forms; signedHigh: a signed value beside items of
@@ -258,8 +262,23 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
             entries.push_back(e);
         }
     }
+    Table_Call(p, table, operand, value, items, entries, beyond);
+}
+
+// The statement of a table function over its items and the check of what
+// it leaves, by the model: into a destination, or inside a condition.
+void Table_Call(TProgram& p, TTable table, const TTableOperand& operand, int64_t value,
+                const std::vector<std::string>& items, const std::vector<int64_t>& entries, bool beyond)
+{
+    const bool up = table == TTable::LookUp || table == TTable::LookUpL;
+    // A long list goes on over lines (a line holds less than 999 characters).
     std::string list;
-    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
+    size_t lineStart = 0;
+    for (const std::string& item : items) {
+        if (!list.empty()) list += list.size() - lineStart > 700 ? ", _\n" : ", ";
+        if (list.ends_with("\n")) lineStart = list.size();
+        list += item;
+    }
     const char* name = table == TTable::LookUp ? "LookUp" : table == TTable::LookUpL ? "LookUpL" : table == TTable::LookDown ? "LookDown" : "LookDownL";
     std::string relationText;
     int relation = 0;
@@ -375,6 +394,64 @@ void Form_LookDown_Far_Value(TProgram& p)
 {
     if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
     Table_Row(p, p.Far);
+}
+
+// Lists of 1000 to 1024 entries, the most a table holds, over lines that
+// go on with an underscore, with a quoted string among the items (an entry
+// per character). Indexes at the start, the middle and the
+// end of the list and beyond it; values found there, and one in no entry.
+void Form_Long_Table(TProgram& p)
+{
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
+    const TTable table = Some_Table(p);
+    const bool up = table == TTable::LookUp || table == TTable::LookUpL;
+    const bool wide = table == TTable::LookUpL || table == TTable::LookDownL;
+    const int count = static_cast<int>(p.Int(1000, 1024));
+    const int64_t at = p.Pick(std::vector<int64_t>{0, count / 2, count - 1, p.Int(1, count - 2)});
+    // One value only at the position searched for, one in no entry.
+    const int64_t top = wide ? 32767 : 255;
+    const int64_t unique = p.Int(0, top);
+    int64_t absent = p.Int(0, top);
+    while (absent == unique) absent = p.Int(0, top);
+    // The quoted string lies beside the position searched for.
+    const size_t textAt = static_cast<size_t>(at < count / 2 ? p.Int(at + 1, count - 41) : p.Int(0, at - 41));
+    const int textLength = static_cast<int>(p.Int(1, 40));
+    std::vector<std::string> items;
+    std::vector<int64_t> entries;
+    while (static_cast<int>(entries.size()) < count) {
+        if (entries.size() == textAt) {
+            std::string text;
+            for (int k = 0; k < textLength; ++k) {
+                char c = static_cast<char>(p.Int('A', 'z'));
+                while (c == unique || c == absent || !std::isalpha(static_cast<unsigned char>(c)))
+                    c = static_cast<char>(p.Int('A', 'z'));
+                text += c;
+                entries.push_back(c);
+            }
+            items.push_back("\"" + text + "\"");
+            continue;
+        }
+        int64_t e = static_cast<int64_t>(entries.size()) == at ? unique : p.Int(0, top);
+        while (static_cast<int64_t>(entries.size()) != at && (e == unique || e == absent)) e = p.Int(0, top);
+        if (wide && p.Chance(1)) {
+            items.push_back(Set_Variable(p, p.Pick(std::vector<TKind>{TKind::Word, TKind::SWord}), e));
+        } else {
+            items.push_back(Number(e));
+        }
+        entries.push_back(e);
+    }
+    const int64_t value = up ? p.Pick(std::vector<int64_t>{at, at, count, count + p.Int(1, 300)})
+                             : p.Chance(75) ? unique : absent;
+    std::vector<TKind> kinds;
+    for (const TKind k : IntKinds)
+        if (value >= Min_Of(k) && value <= Max_Of(k)) kinds.push_back(k);
+    TOperandForms forms;
+    forms.ByteElements = forms.Bit = table != TTable::LookDown;
+    const bool far = p.Far;
+    if (table == TTable::LookDown) p.Far = false;
+    const TTableOperand operand = Table_Operand(p, p.Pick(kinds), value, forms, true);
+    Table_Call(p, table, operand, value, items, entries, up && value >= count);
+    p.Far = far;
 }
 
 void Form_LookDownL_Signed_High(TProgram& p)
