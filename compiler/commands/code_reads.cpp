@@ -28,12 +28,12 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 
-namespace {
-
 // A device whose program memory (CODEAMOUNT bytes, three to an instruction
 // word of two address units) reaches beyond address 0xFFFF: the linker may
 // place a table there.
 bool Code_Beyond_64K() { return static_cast<int64_t>(DeviceInfo.CODEAMOUNT) / 3 * 2 > 0x10000; }
+
+namespace {
 
 // Reads with 32-bit addresses: under the Declare, and on every device whose
 // tables may lie beyond 64K, so that a table is read wherever it lies.

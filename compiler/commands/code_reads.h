@@ -21,6 +21,10 @@ int32_t Code_Read_Item_Type();
 // has its address in brackets and an operator follows its ")": the read is
 // then one operand of an expression. The scan position is kept.
 bool Code_Read_Opens_Expression();
+
+// Whether the device's program memory reaches beyond address 0xFFFF, so
+// that a code read may set TBLPAG to a page above 0.
+bool Code_Beyond_64K();
 // The sized reads of width N (8, 16, 32 or 64); floatRead 1 for CREADF and
 // LREADF, whose 32 bits are a single. signedDestination 1 when the value
 // goes to a signed integer (an SWord or SDword, or an element of one): a

@@ -220,6 +220,24 @@ void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value
     }
 }
 
+// The head of the walk of LookDownL over its items: the table's page and
+// offset into W5, the position in W7 from 0 on (the local label 1 begins
+// each step), beyond the last position on to the local label 2, and the
+// entry's first word into W1 and its kind into W0, W5 stepped past both.
+void Emit_Item_Walk_Head(const std::string& tableLabel, int32_t lastIndex)
+{
+    Load_Table_Page(tableLabel, "WREG5");
+    Load_Code_Address_To_Word(tableLabel, "WREG5");
+    Emit_Instruction("Setm.w W7");
+    Emit_Label("1");
+    Emit_Instruction("Inc.w W7,W7");
+    Emit_Instruction("Mov.w #" + std::to_string(lastIndex) + ",W0");
+    Emit_Instruction("Cp.w W7,W0");
+    Emit_Instruction("Bra GTU,2f");
+    Emit_Instruction("Tblrdl.w [W5++],W1");
+    Emit_Instruction("Tblrdl.w [W5++],W0");
+}
+
 // A signed value (or a negative constant) as a 32-bit number in W3:W2; a
 // value computed into W2 is a signed word there already.
 void Load_Signed_Search_Value(const std::string& value)
@@ -250,16 +268,7 @@ void Emit_Number_Search(const std::string& value, int32_t lastIndex, const std::
     static constexpr const char* RelationFails[] = {"NZ", "Z", "LE", "GE", "GT", "LT"};
     LibraryRequests.read_RAM__by_address = 1;
     Load_Signed_Search_Value(value);
-    Load_Table_Page(tableLabel, "WREG5");
-    Load_Code_Address_To_Word(tableLabel, "WREG5");
-    Emit_Instruction("Setm.w W7");
-    Emit_Label("1");
-    Emit_Instruction("Inc.w W7,W7");
-    Emit_Instruction("Mov.w #" + std::to_string(lastIndex) + ",W0");
-    Emit_Instruction("Cp.w W7,W0");
-    Emit_Instruction("Bra GTU,2f");
-    Emit_Instruction("Tblrdl.w [W5++],W1");
-    Emit_Instruction("Tblrdl.w [W5++],W0");
+    Emit_Item_Walk_Head(tableLabel, lastIndex);
     Emit_Instruction("Push.w W0");
     Emit_Call("__read_RAM__by_address__");
     Emit_Instruction("Pop.w W1");
@@ -286,17 +295,40 @@ void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIn
 }
 
 void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
-                       const std::string& destination, uint8_t destinationBit, int32_t destinationType)
+                       const std::string& destination, uint8_t destinationBit, int32_t destinationType,
+                       bool signedItems)
 {
     LibraryRequests.read_RAM__by_address = 1;
+    const bool widen = signedItems && destinationType == tcDword;
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1");
     Emit_Instruction("Mul.UU W0, #4, W2");
     Emit_Instruction("Add.w W1, W2, W0");
     Emit_Instruction("Tblrdl.w [W0++], W1");
     Emit_Instruction("Tblrdl.w [W0], W0");
+    if (widen) Emit_Instruction("Push.w W0");
     Emit_Call("__read_RAM__by_address__");
     Clear_Table_Page();
-    Store_Read_Result(false, destination, destinationBit, destinationType);
+    if (!widen) {
+        Store_Read_Result(false, destination, destinationBit, destinationType);
+        return;
+    }
+    // The entry's high word into W1: all ones for a negative signed entry.
+    Emit_Instruction("Pop.w W1");
+    Emit_Instruction("Lsr.w W1,#8,W1");
+    Emit_Instruction("Btss.w W0,#15");
+    Emit_Instruction("Clr.w W1");
+    Emit_Instruction("Neg.w W1,W1");
+    if (Miss_Gets_Value(destination)) {
+        // Beyond the table the index, an unsigned word.
+        Emit_Instruction("Bra 4f");
+        Emit_Label("1");
+        Emit_Instruction("Clr.w W1");
+        Emit_Label("4");
+        Move_Dword_To_Dword("WREG0", destination);
+    } else {
+        Move_Dword_To_Dword("WREG0", destination);
+        Emit_Label("1");
+    }
 }
 
 void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount, const std::string& tableLabel,
@@ -362,16 +394,7 @@ void Emit_LookDownL_Search(const std::string& value, uint8_t valueBit, int32_t l
     // "t__st" relates unsigned words: a signed value and each entry are
     // offset by 32768 (their top bits toggled), which orders them as signed.
     if (signedValue) Emit_Instruction("Btg.w W2,#15");
-    Load_Table_Page(tableLabel, "WREG5");
-    Load_Code_Address_To_Word(tableLabel, "WREG5");
-    Emit_Instruction("Setm.w W7");
-    Emit_Label("1");
-    Emit_Instruction("Inc.w W7,W7");
-    Emit_Instruction("Mov.w #" + std::to_string(lastIndex) + ",W0");
-    Emit_Instruction("Cp.w W7,W0");
-    Emit_Instruction("Bra GTU,2f");
-    Emit_Instruction("Tblrdl.w [W5++],W1");
-    Emit_Instruction("Tblrdl.w [W5++],W0");
+    Emit_Item_Walk_Head(tableLabel, lastIndex);
     Emit_Call("__read_RAM__by_address__");
     Emit_Instruction("Mov.w W0,W1");
     if (signedValue) Emit_Instruction("Btg.w W1,#15");
@@ -397,7 +420,8 @@ void Run_LookUp(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t d
 }
 void Run_LookUpL(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {
-    Emit_LookUpL_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type);
+    Emit_LookUpL_Read(c.Operand, operandBit, c.Size, c.TableLabel, c.Destination, destinationBit, type,
+                      c.SignedItems);
 }
 void Run_LookDown(const TTableCall& c, int32_t type, uint8_t operandBit, uint8_t destinationBit)
 {

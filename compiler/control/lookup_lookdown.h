@@ -18,8 +18,12 @@
 
 void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
                       const std::string& destination, uint8_t destinationBit, int32_t destinationType);
+// With signedItems a dword destination receives each entry as the number
+// it is: an entry whose kind word has bit 8 set is a signed word, widened
+// with its sign; any other an unsigned one.
 void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastIndex, const std::string& tableLabel,
-                       const std::string& destination, uint8_t destinationBit, int32_t destinationType);
+                       const std::string& destination, uint8_t destinationBit, int32_t destinationType,
+                       bool signedItems = false);
 void Emit_LookDown_Search(const std::string& value, uint8_t valueBit, int32_t entryCount,
                           const std::string& tableLabel, const std::string& destination, uint8_t destinationBit,
                           int32_t destinationType);
@@ -45,6 +49,7 @@ struct TTableCall {
     int32_t OperatorCode = 0;     // LookDownL
     bool SignedValue = false;     // LookDownL: a signed value, its relation to the entries signed
     bool NumberCompare = false;   // LookDownL: the value and the entries related as numbers (signed entries marked)
+    bool SignedItems = false;     // LookUpL into a dword: signed entries marked, widened with their sign
     std::string Destination;
     uint8_t DestinationBit = 0;   // a bit destination's bit number
 };

@@ -1,5 +1,6 @@
 #include "compiler/control/table_functions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "compiler/arrays/array_elements.h"
@@ -378,10 +379,17 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
         return;
     }
     const bool numberCompare = f.Core == tfLookDownL && Needs_Number_Compare(operand, items);
+    int32_t wrapperType = 0;
+    const bool destinationTaken = Wrapper_Destination(destinationType, destination, wrapperType, call.Destination);
+    // A signed variable among the items of a read into 32 bits: its entry is
+    // marked, and the read widens it with its sign.
+    call.SignedItems = f.Core == tfLookUpL && destinationTaken && wrapperType == tcDword &&
+                       std::any_of(items.begin(), items.end(),
+                                   [](const TTableItem& item) { return item.Signed && item.Type != tcIntConst; });
     std::vector<std::string> dataLines;
     for (const TTableItem& item : items) {
         std::string line;
-        if (!Item_Data_Line(item, numberCompare, line)) {
+        if (!Item_Data_Line(item, numberCompare || call.SignedItems, line)) {
             Report_Error_Pass3_Text(msgUnsupportedType, item.Shown);
             return;
         }
@@ -391,15 +399,13 @@ void Compile_Table_Function(const TTableFunction& f, uint8_t functionForm, int32
         Report_Error_Pass3(msgItemMissing);
         return;
     }
-    int32_t wrapperType = 0;
     call.Operand = operand.Text;
     call.OperandBit = operand.Bit;
     call.SignedValue = operand.Signed;
     call.NumberCompare = numberCompare;
     call.Size = static_cast<int32_t>(f.Core == tfLookDown ? count : count - 1);
     call.DestinationBit = static_cast<uint8_t>(destinationBit & 0xFF);
-    if (!Wrapper_Destination(destinationType, destination, wrapperType, call.Destination) ||
-        !Run_LookUp_Wrapper(f.Core, operand.Kind, wrapperType, call)) {
+    if (!destinationTaken || !Run_LookUp_Wrapper(f.Core, operand.Kind, wrapperType, call)) {
         Report_Error_Pass3_Text(msgUnsupportedType, operand.Shown);
         return;
     }

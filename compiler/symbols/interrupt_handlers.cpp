@@ -1,5 +1,6 @@
 #include "compiler/symbols/interrupt_handlers.h"
 
+#include "compiler/commands/code_reads.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/routine_stack_room.h"
@@ -90,6 +91,14 @@ const char* Present_Register(const TSavedRegister& r)
     return nullptr;
 }
 
+// Whether the code a handler interrupts may have TBLPAG on another page
+// than 0: with the reads of the whole program memory, after a pointer read
+// of a paged address, and on a device whose code reads reach above 0xFFFF.
+bool Table_Page_May_Differ()
+{
+    return DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten || Code_Beyond_64K();
+}
+
 void Write_Context_Save(int32_t vector)
 {
     Emit_Instruction("Disi #0x3FFF");
@@ -115,7 +124,7 @@ void Write_Context_Save(int32_t vector)
         Emit_Instruction("Mov.w #0x0001,W0");
         Emit_Instruction("Mov.w W0,DSRPAG");
     }
-    if (DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten) {
+    if (Table_Page_May_Differ()) {
         Emit_Instruction("Push TBLPAG");
         Count_Pushed_Words(1);
         // The handler's table reads take page 0, whatever page the code it
@@ -130,7 +139,7 @@ void Write_Context_Restore(int32_t vector)
 {
     Emit_Instruction("Disi #0x3FFF");
     Pop_Handler_System_Vars(vector);
-    if (DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten)
+    if (Table_Page_May_Differ())
         Emit_Instruction("Pop TBLPAG");
     for (size_t k = std::size(DeviceRegisters); k-- > 0;)
         if (const char* name = Present_Register(DeviceRegisters[k]))

@@ -142,6 +142,7 @@ void Form_LookDown_Byte_Element(TProgram& p);
 void Form_LookDownL_Signed_High(TProgram& p);
 void Form_LookUp_Beyond(TProgram& p);
 void Form_Table_Byte_Items(TProgram& p);
+void Form_Long_Table(TProgram& p);
 void Form_Code_Table(TProgram& p);
 void Form_Code_Table_Upper(TProgram& p);
 void Form_Code_Table_Into_Element(TProgram& p);

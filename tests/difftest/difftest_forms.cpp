@@ -1488,6 +1488,7 @@ const std::vector<TForm>& Forms()
         {"lookdownl-signed-high", 1, nullptr, Form_LookDownL_Signed_High},
         {"lookup-index-beyond", 1, nullptr, Form_LookUp_Beyond},
         {"table-byte-items", 1, nullptr, Form_Table_Byte_Items},
+        {"table-long-list", 1, nullptr, Form_Long_Table},
         {"code-table", 3, nullptr, Form_Code_Table},
         {"code-table-above-64k", 1, nullptr, Form_Code_Table_Upper},
         {"code-table-into-element", 1, nullptr, Form_Code_Table_Into_Element},

@@ -4,9 +4,8 @@
 // - Dcd n is 2^n (0 where 2^n does not fit the destination's width, 16 or
 //   32 bits); Ncd x the number, counted from 1, of the highest set bit of
 //   the 16-bit x (0 for 0); Dig(x, n) the decimal digit n (0 the units) of
-//   x read as an unsigned number of 16 bits, or of 32 for a Dword or an
-//   SDword (a negative SByte or SWord gives the digits of its 16-bit
-//   pattern, -3 those of 65533; a digit beyond the number's is 0); ISqr x
+//   x, of its magnitude when x is negative (a digit beyond the number's is
+//   0); ISqr x
 //   the whole square root of the unsigned x, after a ~ or - at x's width;
 //   x ? n and x @ n as the product row says;
 // - GetBit(x, n) is bit n of x; SetBit, ClearBit and LoadBit change bit n
@@ -67,7 +66,7 @@ void Form_Integer_Builtins(TProgram& p)
         const int64_t w = constant ? Some_Value(p, TKind::Word) : Some_Value(p, u);
         const bool wide = !constant && Info(u).Bytes == 4;
         const int64_t n = p.Int(0, wide ? 10 : 5);
-        uint64_t d = static_cast<uint64_t>(w) & (wide ? 0xFFFFFFFFull : 0xFFFFull);
+        uint64_t d = static_cast<uint64_t>(w < 0 ? -w : w);
         for (int64_t t = 0; t < n; ++t) d /= 10;
         const std::string r = p.Dim(TKind::Byte, "Qr");
         p.Line(r + " = Dig(" + (constant ? Number(w) : Set_Variable(p, u, w)) + ", " + Number(n) + ")");

@@ -8,16 +8,20 @@
 //   index beyond the list (a negative one too) leaves the destination as it
 //   was;
 // - an entry of LookUp and LookDown is a byte constant, 0 to 255; an item
-//   of LookUpL and LookDownL a constant of 0 to 65535, or the value of a
-//   Word or Bit variable at the time of the search;
+//   of LookUpL and LookDownL a constant of 0 to 65535, or the number a
+//   Byte, SByte, Word, SWord or Bit variable holds at the time of the
+//   search (a signed one with its sign: -3 read into an SDword is -3);
 // - LookDown gives the position of the first entry equal to the value,
 //   LookDownL of the first entry for which "value relation entry" holds,
 //   entries and value compared as the numbers they are; none leaves a
 //   variable as it was, and gives an element (and a comparison's
 //   temporary) 65535, a value no position has;
 // - the result is stored as a number: a destination keeps its low bits, a
-//   Bit bit 0.
+//   Bit bit 0; in a condition it is compared as the number it is.
+// Not made: a LookDownL value of an unsigned kind beside a negative signed
+// item (the search relates the item's 16-bit word there).
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -199,11 +203,15 @@ bool Holds(int relation, int64_t a, int64_t b)
     }
 }
 
+void Table_Call(TProgram& p, TTable table, const TTableOperand& operand, int64_t value,
+                const std::vector<std::string>& items, const std::vector<int64_t>& entries, bool beyond);
+
 // One table function into a destination.
 //   beyond: the index lies beyond the list (LookUp, LookUpL);
 //   forms: the operand forms; signedHigh: a signed value beside items of
-//   32768 and above (LookDownL); byteItems: Byte variables among the items.
-void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms& forms, bool signedHigh, bool byteItems)
+//   32768 and above (LookDownL); typedItems: Byte, SByte and SWord
+//   variables among the items.
+void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms& forms, bool signedHigh, bool typedItems)
 {
     const bool up = table == TTable::LookUp || table == TTable::LookUpL;
     const bool wide = table == TTable::LookUpL || table == TTable::LookDownL;
@@ -235,9 +243,11 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
             }
             int64_t e = Near(p, value, 0, top);
             if (signedHigh && p.Chance(50)) e = p.Int(32768, 65535);
-            if (byteItems && p.Chance(40)) {
-                e = p.Int(0, 255);
-                items.push_back(Set_Variable(p, TKind::Byte, e));
+            if (typedItems && p.Chance(40)) {
+                const TKind k = p.Pick(std::vector<TKind>{TKind::Byte, TKind::SByte, TKind::SWord});
+                const bool negative = Info(k).Signed && (table == TTable::LookUpL || operand.Signed);
+                e = Near(p, value, negative ? Min_Of(k) : 0, Max_Of(k));
+                items.push_back(Set_Variable(p, k, e));
             } else if (wide) {
                 const auto [text, v] = Item(p, e, true);
                 items.push_back(text);
@@ -252,8 +262,23 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
             entries.push_back(e);
         }
     }
+    Table_Call(p, table, operand, value, items, entries, beyond);
+}
+
+// The statement of a table function over its items and the check of what
+// it leaves, by the model: into a destination, or inside a condition.
+void Table_Call(TProgram& p, TTable table, const TTableOperand& operand, int64_t value,
+                const std::vector<std::string>& items, const std::vector<int64_t>& entries, bool beyond)
+{
+    const bool up = table == TTable::LookUp || table == TTable::LookUpL;
+    // A long list goes on over lines (a line holds less than 999 characters).
     std::string list;
-    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
+    size_t lineStart = 0;
+    for (const std::string& item : items) {
+        if (!list.empty()) list += list.size() - lineStart > 700 ? ", _\n" : ", ";
+        if (list.ends_with("\n")) lineStart = list.size();
+        list += item;
+    }
     const char* name = table == TTable::LookUp ? "LookUp" : table == TTable::LookUpL ? "LookUpL" : table == TTable::LookDown ? "LookDown" : "LookDownL";
     std::string relationText;
     int relation = 0;
@@ -284,7 +309,7 @@ void Table_Statement(TProgram& p, TTable table, bool beyond, const TOperandForms
         p.Line("If " + call + " = " + Number(against) + " Then " + r + " = 1");
         // A search that finds nothing is equal to no position; a read beyond
         // the list gives its index to the comparison.
-        const bool equal = found ? Wrap(result, TKind::Word) == against : up && Wrap(value, TKind::Word) == against;
+        const bool equal = found ? result == against : up && Wrap(value, TKind::Word) == against;
         p.Check(r, TKind::Byte, equal ? "1" : "0", r + " (" + name + " in a condition)");
         return;
     }
@@ -303,7 +328,8 @@ TTable Some_Table(TProgram& p)
 // Every table function over every operand form, inside the list and out of
 // it, into every destination. LookDown of a byte element is left to a row
 // of its own, as are signed LookDownL values beside items of 32768 and
-// above, indexes beyond the list and Byte variables among the items.
+// above, indexes beyond the list and Byte, SByte and SWord variables
+// among the items (read into destinations of every kind and sign).
 namespace {
 
 // LookDown's value among far variables has a row of its own.
@@ -370,6 +396,64 @@ void Form_LookDown_Far_Value(TProgram& p)
     Table_Row(p, p.Far);
 }
 
+// Lists of 1000 to 1024 entries, the most a table holds, over lines that
+// go on with an underscore, with a quoted string among the items (an entry
+// per character). Indexes at the start, the middle and the
+// end of the list and beyond it; values found there, and one in no entry.
+void Form_Long_Table(TProgram& p)
+{
+    if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
+    const TTable table = Some_Table(p);
+    const bool up = table == TTable::LookUp || table == TTable::LookUpL;
+    const bool wide = table == TTable::LookUpL || table == TTable::LookDownL;
+    const int count = static_cast<int>(p.Int(1000, 1024));
+    const int64_t at = p.Pick(std::vector<int64_t>{0, count / 2, count - 1, p.Int(1, count - 2)});
+    // One value only at the position searched for, one in no entry.
+    const int64_t top = wide ? 32767 : 255;
+    const int64_t unique = p.Int(0, top);
+    int64_t absent = p.Int(0, top);
+    while (absent == unique) absent = p.Int(0, top);
+    // The quoted string lies beside the position searched for.
+    const size_t textAt = static_cast<size_t>(at < count / 2 ? p.Int(at + 1, count - 41) : p.Int(0, at - 41));
+    const int textLength = static_cast<int>(p.Int(1, 40));
+    std::vector<std::string> items;
+    std::vector<int64_t> entries;
+    while (static_cast<int>(entries.size()) < count) {
+        if (entries.size() == textAt) {
+            std::string text;
+            for (int k = 0; k < textLength; ++k) {
+                char c = static_cast<char>(p.Int('A', 'z'));
+                while (c == unique || c == absent || !std::isalpha(static_cast<unsigned char>(c)))
+                    c = static_cast<char>(p.Int('A', 'z'));
+                text += c;
+                entries.push_back(c);
+            }
+            items.push_back("\"" + text + "\"");
+            continue;
+        }
+        int64_t e = static_cast<int64_t>(entries.size()) == at ? unique : p.Int(0, top);
+        while (static_cast<int64_t>(entries.size()) != at && (e == unique || e == absent)) e = p.Int(0, top);
+        if (wide && p.Chance(1)) {
+            items.push_back(Set_Variable(p, p.Pick(std::vector<TKind>{TKind::Word, TKind::SWord}), e));
+        } else {
+            items.push_back(Number(e));
+        }
+        entries.push_back(e);
+    }
+    const int64_t value = up ? p.Pick(std::vector<int64_t>{at, at, count, count + p.Int(1, 300)})
+                             : p.Chance(75) ? unique : absent;
+    std::vector<TKind> kinds;
+    for (const TKind k : IntKinds)
+        if (value >= Min_Of(k) && value <= Max_Of(k)) kinds.push_back(k);
+    TOperandForms forms;
+    forms.ByteElements = forms.Bit = table != TTable::LookDown;
+    const bool far = p.Far;
+    if (table == TTable::LookDown) p.Far = false;
+    const TTableOperand operand = Table_Operand(p, p.Pick(kinds), value, forms, true);
+    Table_Call(p, table, operand, value, items, entries, up && value >= count);
+    p.Far = far;
+}
+
 void Form_LookDownL_Signed_High(TProgram& p)
 {
     if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
@@ -387,9 +471,7 @@ void Form_LookUp_Beyond(TProgram& p)
 void Form_Table_Byte_Items(TProgram& p)
 {
     if (Pads_Code_Memory(p)) return Form_Integer_Builtins(p);
-    TOperandForms forms;
-    forms.Signed = false;
-    Table_Statement(p, p.Chance(50) ? TTable::LookUpL : TTable::LookDownL, false, forms, false, true);
+    Table_Statement(p, p.Chance(50) ? TTable::LookUpL : TTable::LookDownL, false, TOperandForms{}, false, true);
 }
 
 }  // namespace difftest

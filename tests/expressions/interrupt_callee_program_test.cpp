@@ -168,3 +168,55 @@ TEST_P(TimerHandler, TimerOneEntersTheHandlerEachPeriod)
 }
 
 }  // namespace
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::TBasicResult;
+using exprtest::TInjectedValue;
+using sim24::Type;
+
+class InterruptTablePage : public BasicRun {};
+
+// On a device whose code reads reach above 0xFFFF, main's read of a table
+// there sets TBLPAG to its page for a moment: a handler that compares a
+// String with a quoted text and looks up a list (reads of code memory at
+// page 0) must find page 0 whatever instruction of main it interrupts.
+TEST_F(InterruptTablePage, AHandlerReadsPageZeroWhileMainReadsAbove64K)
+{
+    Device = "33EP512MU810";
+    std::vector<std::string> program = {"Dim K As Word = 33999", "Dim MW As Word", "Dim MX As Word",
+                                        "Dim HS As String * 8", "Dim HW As Word", "Dim HL As Word", "Dim HI As Byte = 2"};
+    // 34,000 words of code memory before the table that main reads.
+    std::string pad = "Dim Pad As Code = As Word ";
+    for (int row = 0; row < 340; ++row) {
+        for (int k = 0; k < 100; ++k) pad += row == 339 && k == 99 ? "1" : "0,";
+        program.push_back(pad);
+        pad.clear();
+    }
+    program.insert(program.end(), {
+        "Dim Tab As Code = As Word 11, 22, 33",
+        "GoTo Main",
+        "Isr T1Interrupt",
+        "  HS = \"abc\"",
+        "  HW = 0",
+        "  If HS = \"abc\" Then HW = HW + 1",
+        "  HL = LookUp HI, [5, 6, 7]",
+        "EndIsr",
+        "Main:",
+        "MW = CRead16 Pad[K]",
+        "MX = CRead16 Tab[HI]",
+        "MX = MX + MW",
+    });
+    const TBasicResult r = Run_Basic(program, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("MX"), 34);
+    const int runs = exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"MW", Type::Word}, {"MX", Type::Word}},
+                                                              {{"HW", Type::Word}, {"HL", Type::Word}});
+    EXPECT_GE(runs, 10);
+    if (sim24::real::available()) {
+        EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "");
+    }
+}
+
+}  // namespace

@@ -952,6 +952,50 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
     }
     // Destinations above the near RAM and SByte items into signed ones.
     program.insert(program.end(), {"FR = LookUpL I, [FB, FB2]", "RS = LookUpL 2, [BV, Qz, Sq]"});
+    // Signed items into 32-bit destinations, conditions and a Select, and
+    // searched for by signed and wide values: the item's number, its sign
+    // widened, beside unsigned items of the same table. (A case of several
+    // lines has them apart by "\n".)
+    struct TWideCase {
+        std::string Statement;
+        std::string Symbol;
+        uint32_t Expected;
+    };
+    const std::vector<TWideCase> wide = {
+        {"SD = LookUpL 2, [BV, Qz, Sq]", "SD", 0xFFFFFFFBu},
+        {"D = LookUpL 2, [BV, Qz, Sq]", "D", 0xFFFFFFFBu},
+        {"SD = LookUpL I, [FB2, FSB]", "SD", 0xFFFFFFFDu},
+        {"D = LookUpL I, [FB2, FSB]", "D", 0xFFFFFFFDu},
+        {"SD = LookUpL 0, [SW, 40000]", "SD", 0xFFFFFFFBu},
+        {"SD = LookUpL I, [SW, 40000]", "SD", 40000},
+        {"D = LookUpL I, [SW, FW]", "D", 160},
+        {"SD = LookUpL 0, [FS, BV]", "SD", 161},
+        {"SD = LookUpL I, [BV, FB2, Sq]", "SD", 200},
+        {"SD = LookUpL 3, [BV, FB2, Sq]", "SD", 7},
+        {"FS = LookUpL 0, [Sq, 1]", "FS", 0xFFFFFFFBu},
+        {"If LookUpL 2, [BV, Qz, Sq] = -5 Then SD = 1", "SD", 1},
+        {"If LookUpL 1, [BV, Qz, Sq] = 7 Then SD = 1", "SD", 1},
+        {"If -5 = LookUpL 2, [BV, Qz, Sq] Then SD = 1", "SD", 1},
+        {"Select LookUpL 2, [BV, Qz, Sq]\nCase -5\nSD = 1\nEndSelect", "SD", 1},
+        {"SD = LookDownL SD - 12, [BV, Sq]", "SD", 1},
+        {"SD = LookDownL -5, [BV, Sq]", "SD", 1},
+        {"SW = -5: SD = LookDownL SW, [BV, Sq]", "SD", 1},
+        {"SW = -5: SD = LookDownL SW, [40000, BV, Sq]", "SD", 2},
+        {"SD = -5: SD = LookDownL SD, [40000, BV, Sq]", "SD", 2},
+        {"D = 4294967291: SD = LookDownL D, [BV, Sq]", "SD", 7},
+        {"SW = LookUpL 2, [BV, Qz, Sq]", "SW", 0xFFFFFFFBu},
+    };
+    const auto kept = [&](const TWideCase& c) { return "Kept" + std::to_string(&c - wide.data()); };
+    for (const TWideCase& c : wide) {
+        program.insert(program.begin(), "Dim " + kept(c) + " As Dword");
+        program.insert(program.end(), {"Y = 65535 - I", "D = Y * 3", c.Symbol + " = 7"});
+        for (size_t from = 0, to = 0; from <= c.Statement.size(); from = to + 1) {
+            to = c.Statement.find('\n', from);
+            if (to == std::string::npos) to = c.Statement.size();
+            program.push_back(c.Statement.substr(from, to - from));
+        }
+        program.push_back(kept(c) + " = " + c.Symbol);
+    }
     const bool upper = Device == "33EP512MU810";
     for (const bool padded : upper ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
         std::vector<std::string> lines = program;
@@ -975,6 +1019,8 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
             EXPECT_EQ(r.Element("Found", static_cast<int>(i), 2), cases[i].Expected) << cases[i].Search << what;
         EXPECT_EQ(r.Word("FR"), 200) << what;
         EXPECT_EQ(static_cast<int16_t>(r.Word("RS")), -5) << what;
+        for (const TWideCase& c : wide)
+            EXPECT_EQ(r.Dword(kept(c)), c.Expected) << c.Statement << what;
         if (padded) {
             EXPECT_GT(r.Machine->symbol("lkp__tbl1"), 0xFFFFu);
             EXPECT_GT(r.Machine->symbol("lkd__tbl16"), 0xFFFFu);
