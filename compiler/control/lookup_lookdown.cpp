@@ -75,6 +75,24 @@ void Load_Table_Page(const std::string& tableLabel, const std::string& reg)
     Emit_Instruction("Mov.w " + w + ",TBLPAG");
 }
 
+// A table may begin in one page and end in the next. An offset that an
+// addition carried past 0xFFFF goes on in the next page ...
+void Carry_Into_Table_Page()
+{
+    if (!Upper_Pages_Reached()) return;
+    Emit_Instruction("Btsc.w SR,#0");
+    Emit_Instruction("Inc.w TBLPAG");
+}
+
+// ... and so does a pointer that a read stepped past 0xFFFF to 0.
+void Step_Table_Page(const char* pointer)
+{
+    if (!Upper_Pages_Reached()) return;
+    Emit_Instruction(std::string("Cp0.w ") + pointer);
+    Emit_Instruction("Btsc.w SR,#1");
+    Emit_Instruction("Inc.w TBLPAG");
+}
+
 void Clear_Table_Page()
 {
     if (Upper_Pages_Reached()) Emit_Instruction("Clr.w TBLPAG");
@@ -184,8 +202,13 @@ void Emit_Value_Beyond_Entries(const TOperand& operand, const std::string& value
     }
     case tcByte:
         if (!isSigned || !byteEntries) return;
+        // The sign bit tested in the register: a byte above the near RAM
+        // moves through an address register, which sets no flags.
         Move_Byte_To_Byte(operand.AsmText, "WREG0");
-        branch("N", below);
+        if (!below.empty()) {
+            Emit_Instruction("Btsc.w W0,#7");
+            Emit_Instruction("Bra " + below);
+        }
         return;
     case tcWord:
         if (!byteEntries) return;
@@ -235,7 +258,9 @@ void Emit_Item_Walk_Head(const std::string& tableLabel, int32_t lastIndex)
     Emit_Instruction("Cp.w W7,W0");
     Emit_Instruction("Bra GTU,2f");
     Emit_Instruction("Tblrdl.w [W5++],W1");
+    Step_Table_Page("W5");
     Emit_Instruction("Tblrdl.w [W5++],W0");
+    Step_Table_Page("W5");
 }
 
 // A signed value (or a negative constant) as a 32-bit number in W3:W2; a
@@ -289,6 +314,7 @@ void Emit_LookUp_Read(const std::string& index, uint8_t indexBit, int32_t lastIn
 {
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0,W1");
     Emit_Instruction("Add.w W1,W0,W0");
+    Carry_Into_Table_Page();
     Emit_Instruction("Tblrdl.b [W0],W0");
     Clear_Table_Page();
     Store_Read_Result(true, destination, destinationBit, destinationType);
@@ -303,7 +329,9 @@ void Emit_LookUpL_Read(const std::string& index, uint8_t indexBit, int32_t lastI
     Emit_Table_Read_Head(index, indexBit, lastIndex, tableLabel, "Cp.w W0, W1");
     Emit_Instruction("Mul.UU W0, #4, W2");
     Emit_Instruction("Add.w W1, W2, W0");
+    Carry_Into_Table_Page();
     Emit_Instruction("Tblrdl.w [W0++], W1");
+    Step_Table_Page("W0");
     Emit_Instruction("Tblrdl.w [W0], W0");
     if (widen) Emit_Instruction("Push.w W0");
     Emit_Call("__read_RAM__by_address__");
@@ -353,6 +381,7 @@ void Emit_LookDown_Search(const std::string& value, uint8_t, int32_t entryCount,
     Emit_Instruction("Cp.w W2,W0");
     Emit_Instruction("Bra C,3f");
     Emit_Instruction("Tblrdl.b [W1++],W0");
+    Step_Table_Page("W1");
     if (farValue)
         Emit_Instruction("Sub.b W3,W0,W0");
     else if (operand.TypeCode == tcByte || operand.TypeCode == tcWord || operand.TypeCode == tcDword)

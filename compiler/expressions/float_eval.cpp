@@ -104,6 +104,10 @@ long double Float_Literal_Value(const std::string& text)
 
 std::string Format_Float_Value(long double value, int significant)
 {
+    // Seventeen digits are the text of a Double: of the double nearest the
+    // value, which they give back exactly. (Seventeen digits of the exact
+    // value may round to another double.)
+    if (significant >= 17) value = static_cast<double>(value);
     if (value == 0 || std::isnan(value)) return "0";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     char buffer[64];

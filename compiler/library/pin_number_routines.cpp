@@ -6,6 +6,7 @@
 // register.
 #include <string>
 
+#include "compiler/commands/declare_settings.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
@@ -15,8 +16,7 @@ namespace {
 
 // W1 the entry's first word, W0 its kind: 0 gives W1 itself; 0x80 + n bit n
 // of the word at W1 (1 or 0); any other kind the word at W1, read byte by
-// byte. W2 and W3 are kept. The mask table is read with the page that
-// TBLPAG holds.
+// byte. W2 and W3 are kept.
 constexpr std::string_view ReadRamText = R"(
 .global __read_RAM__by_address__
 __read_RAM__by_address__:
@@ -52,11 +52,28 @@ constexpr std::string_view ReadRamRestText = R"(
     Bra 3f
 2:
     Ze W0,W0
+)";
+
+// The mask of bit n into W3: read from the mask table with the page in
+// TBLPAG ...
+constexpr std::string_view ReadRamMaskTableText = R"(
     Mov.w #tbloffset(__read_RAM__mask__table__),W2
     Sl.w WREG0
     Ze W0,W0
     Add.w W2,W0,W2
     tblrdl.w [W2],W3
+)";
+
+// ... or, where the program reads the whole program memory, made by a
+// shift: the caller (a long look-up table's walk) holds its table's page
+// in TBLPAG, and the mask table may lie in another page.
+constexpr std::string_view ReadRamMaskShiftText = R"(
+    And.w #15,W0
+    Mov.w #1,W3
+    Sl.w W3,W0,W3
+)";
+
+constexpr std::string_view ReadRamTailText = R"(
     Mov.b [W1++],W2
     Mov.b [W1],W0
     Mov.b WREG,WREG2H
@@ -66,6 +83,9 @@ constexpr std::string_view ReadRamRestText = R"(
 3:
     Pop.d W2
     Return
+)";
+
+constexpr std::string_view ReadRamMaskTableDataText = R"(
 __read_RAM__mask__table__:
 |    .word 1,2,4,8,16,32,64,128,256,512,1024,2048,4096,8192,16384,32768
 )";
@@ -192,7 +212,11 @@ void Write_Pin_Number_Routines()
     if (LibraryRequests.read_RAM__by_address == 1) {
         Emit_Library_Text(ReadRamText);
         if (LibraryRequests.read_RAM__byte_items == 1) Emit_Library_Text(ReadRamByteText);
+        const bool shift = DeclareSettings.ACCESS_UPPER_64K == 1;
         Emit_Library_Text(ReadRamRestText);
+        Emit_Library_Text(shift ? ReadRamMaskShiftText : ReadRamMaskTableText);
+        Emit_Library_Text(ReadRamTailText);
+        if (!shift) Emit_Library_Text(ReadRamMaskTableDataText);
     }
     for (const char* creator : {"1", "2"}) {
         const bool requested = creator[0] == '1' ? LibraryRequests.port_pin__mask_creator1 == 1

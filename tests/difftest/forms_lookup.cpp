@@ -308,8 +308,10 @@ void Table_Call(TProgram& p, TTable table, const TTableOperand& operand, int64_t
         p.Line(r + " = 0");
         p.Line("If " + call + " = " + Number(against) + " Then " + r + " = 1");
         // A search that finds nothing is equal to no position; a read beyond
-        // the list gives its index to the comparison.
-        const bool equal = found ? result == against : up && Wrap(value, TKind::Word) == against;
+        // the list gives its index to the comparison, as wide as the
+        // function's result: LookUp's byte, LookUpL's word.
+        const TKind width = table == TTable::LookUp ? TKind::Byte : TKind::Word;
+        const bool equal = found ? result == against : up && Wrap(value, width) == against;
         p.Check(r, TKind::Byte, equal ? "1" : "0", r + " (" + name + " in a condition)");
         return;
     }

@@ -248,9 +248,16 @@ TEST_P(RealValueRun, ConstantQuotientsKeepEveryDigit)
         {"-2.0 / 3", "Double", -2.0 / 3.0},
         {"(3039 / 445) * (Xa + 0.5)", "Double", 3039.0 / 445.0},
         {"3039 / 445", "Float", 3039.0 / 445.0},
+        // The quotient's seventeenth digit is rounded up: the text of the
+        // folded value is that of its double, not of the exact quotient.
+        {"14845 / 119", "Double", 14845.0 / 119.0},
+        {"-14845.0 / 119", "Double", -14845.0 / 119.0},
     });
     const TBasicResult r = Run_Basic({"Dim Xd As Double", "Dim Wq As Word", "Dim R1 As Byte", "Dim R2 As Byte",
-                                      "Dim R3 As Byte", "Wq = 445", "Xd = 3039 / Wq",
+                                      "Dim R3 As Byte", "Dim Xe As Double", "Dim R4 As Byte", "Dim R5 As Byte",
+                                      "Wq = 119", "Xe = 14845 / Wq", "If Xe = 14845.0 / 119 Then R4 = 1",
+                                      "Select Xe", "  Case 14845.0 / 119", "    R5 = 1", "EndSelect",
+                                      "Wq = 445", "Xd = 3039 / Wq",
                                       "If Xd = 3039.0 / 445.0 Then R1 = 1", "Select Xd", "  Case 3039.0 / 445.0",
                                       "    R2 = 1", "EndSelect", "If 3039.0 / 445.0 <> Xd Then R3 = 1",
                                       "Dim Fe[3] As Float", "Fe[0] = 1 / 3", "Fe[1] = 225 / 2363463564",
@@ -262,6 +269,8 @@ TEST_P(RealValueRun, ConstantQuotientsKeepEveryDigit)
     EXPECT_EQ(r.Byte("R1"), 1);
     EXPECT_EQ(r.Byte("R2"), 1);
     EXPECT_EQ(r.Byte("R3"), 0);
+    EXPECT_EQ(r.Byte("R4"), 1);
+    EXPECT_EQ(r.Byte("R5"), 1);
 }
 
 // A whole expression of constants is folded exactly: rounded once into a

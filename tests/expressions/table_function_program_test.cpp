@@ -2,6 +2,7 @@
 // the errors, and programs run in the simulator against the host's reading
 // of the table.
 #include <algorithm>
+#include <map>
 
 #include "tests/expressions/basic_run.h"
 #include "tests/sim/sim24_real.h"
@@ -901,9 +902,10 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
         "Dim BV As Byte", "Dim Qz As Byte", "Dim Sq As SByte", "Dim RS As SWord",
         "Dim FB As Byte At " + at(0), "Dim FB2 As Byte At " + at(1), "Dim FW As Word At " + at(2),
         "Dim FS As SDword At " + at(4), "Dim FD As Dword At " + at(8), "Dim FR As Word At " + at(12),
-        "Dim FSB As SByte At " + at(14),
+        "Dim FSB As SByte At " + at(14), "Dim FSP As SByte At " + at(15),
     };
-    const std::string set = "BV = 5: Qz = 7: Sq = -5: FB = 9: FB2 = 200: FW = 160: FS = 161: FD = 65539: FSB = -3";
+    const std::string set =
+        "BV = 5: Qz = 7: Sq = -5: FB = 9: FB2 = 200: FW = 160: FS = 161: FD = 65539: FSB = -3: FSP = 14";
     struct TCase {
         std::string Search;
         uint32_t Expected;
@@ -984,6 +986,9 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
         {"SD = -5: SD = LookDownL SD, [40000, BV, Sq]", "SD", 2},
         {"D = 4294967291: SD = LookDownL D, [BV, Sq]", "SD", 7},
         {"SW = LookUpL 2, [BV, Qz, Sq]", "SW", 0xFFFFFFFBu},
+        // A positive far SByte searched for after a negative result (its
+        // move through an address register sets no flags).
+        {"SW = -5: SW = SW - 100\nR = LookDown FSP, [135, 14]\nSD = R", "SD", 1},
     };
     const auto kept = [&](const TWideCase& c) { return "Kept" + std::to_string(&c - wide.data()); };
     for (const TWideCase& c : wide) {
@@ -1026,6 +1031,86 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
             EXPECT_GT(r.Machine->symbol("lkd__tbl16"), 0xFFFFu);
             EXPECT_EQ(r.Word("QcEnd"), 1);
         }
+        if (sim24::real::available()) {
+            EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "") << what;
+        }
+    }
+}
+
+// Under ACCESS_UPPER_64K a table may begin in one page of program memory
+// and end in the next: each function reads every entry from its own page,
+// the read that steps over the page's end included (a LookUpL entry whose
+// two words lie either side of it too). The pad in front of the table is
+// sized so that the table starts where the case wants it (a code table
+// that is read, and so placed).
+TEST_F(TableFunctions, TablesAcrossAPageBoundaryUnderTheDeclare)
+{
+    Device = "33EP512MU810";
+    struct TCase {
+        const char* Function;
+        int Count;   // entries
+        int Start;   // the table's address below 0x10000
+        const char* Label;
+    };
+    const std::vector<TCase> cases = {
+        {"LookUp", 64, 32, "lkp__tbl1"},    {"LookDown", 64, 32, "lkd__tbl1"},
+        {"LookUpL", 40, 80, "lkp__tbl1"},   {"LookUpL", 40, 78, "lkp__tbl1"},
+        {"LookDownL", 40, 80, "lkd__tbl1"}, {"LookDownL", 40, 78, "lkd__tbl1"},
+    };
+    std::map<std::string, int64_t> probed;
+    for (const TCase& c : cases) {
+        const std::string function = c.Function;
+        const bool wide = function.ends_with("L");
+        const bool up = function.starts_with("LookUp");
+        // Distinct entries (37 and 1500 step through every residue); a Word
+        // variable among the long items, and Bits of one byte among
+        // LookUpL's, either side of the page's end (T0 clear beside bits set).
+        const auto entry = [&](int i) { return wide ? (i * 1500 + 7) & 0xFFFF : (i * 37 + 11) & 0xFF; };
+        std::string list;
+        for (int i = 0; i < c.Count; ++i) {
+            if (i > 0) list += ", ";
+            list += wide && i == 35                    ? "Y"
+                    : function == "LookUpL" && i == 10 ? "T1"
+                    : function == "LookUpL" && i == 30 ? "T0"
+                                                       : std::to_string(entry(i));
+        }
+        const auto expected = [&](int i) {
+            return function == "LookUpL" && (i == 10 || i == 30) ? i == 10 : up ? entry(i) : i;
+        };
+        const auto program = [&](int pad) {
+            std::vector<std::string> lines = {"Dim Found[" + std::to_string(c.Count) + "] As Word"};
+            std::string line = "Dim QcPad As Code = As Word ";
+            for (int k = 0; k < pad; ++k) {
+                line += k + 1 == pad ? "1" : "0,";
+                if (k % 100 == 99 && k + 1 < pad) {
+                    lines.push_back(line);
+                    line.clear();
+                }
+            }
+            lines.push_back(line);
+            const std::string value = wide ? "X = I * 1500 + 7" : "X = I * 37 + 11: X = X & 255";
+            lines.insert(lines.end(), {"T0 = 0: T1 = 1: T2 = 1: F = 1", "Y = 35 * 1500 + 7", "For I = 0 To " + std::to_string(c.Count - 1),
+                                       value, "R = " + function + " " + (up ? "I" : "X") + ", [" + list + "]",
+                                       "Found[I] = R", "Next", "W = CRead16 QcPad[0]"});
+            lines = With_Declarations(lines);
+            lines.insert(lines.begin(), "Declare ACCESS_UPPER_64K = On");
+            return lines;
+        };
+        // Where the table lies after a pad of 30000 words (each word moves it
+        // by 2), and so the pad that starts it at the case's address.
+        if (!probed.contains(function)) {
+            const TBasicResult r = Run_Basic(program(30000), 4'000'000);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            probed[function] = r.Machine->symbol(c.Label);
+        }
+        const int64_t pad = 30000 + (0x10000 - c.Start - probed[function]) / 2;
+        ASSERT_GT(pad, 0);
+        const TBasicResult r = Run_Basic(program(static_cast<int>(pad)), 4'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        const std::string what = function + " from " + std::to_string(c.Start) + " below 0x10000";
+        ASSERT_EQ(r.Machine->symbol(c.Label), static_cast<uint32_t>(0x10000 - c.Start)) << what;
+        for (int i = 0; i < c.Count; ++i)
+            EXPECT_EQ(r.Element("Found", i, 2), static_cast<uint32_t>(expected(i))) << what << ", entry " << i;
         if (sim24::real::available()) {
             EXPECT_EQ(sim24::real::link_verdicts({r.Program}, Device)[0], "") << what;
         }
