@@ -73,7 +73,9 @@ std::string Printed(double v, int count)
         const double cut = std::trunc(v);
         return (cut < 0 ? "-" : "") + Rounded_Text(cut, 0);
     }
-    return (v < 0 ? "-" : "") + Rounded_Text(v, count < 0 ? 3 : count);
+    // The stored value's sign: a negative zero (the literal -0.0) prints
+    // its minus as every negative value that rounds to zero does.
+    return (std::signbit(v) ? "-" : "") + Rounded_Text(v, count < 0 ? 3 : count);
 }
 
 // A value of a magnitude from tiny to the top of the range asked, with a
