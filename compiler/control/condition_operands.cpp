@@ -36,9 +36,16 @@ std::string Make_Temp_Var(uint32_t typeCode)
 {
     const std::string name = "KRM_VAR" + std::to_string(VarStackDepth);
     Note_Temporary_Write(name);
-    if (PassNumber > 2) return name;
+    const auto type = static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode);
+    // Declared in the first two passes; later passes note its words for the
+    // context, whose record each pass makes anew (a handler that calls this
+    // code saves every word of it).
+    if (PassNumber > 2) {
+        Note_Var_Stack_Var_Use(name, type);
+        return name;
+    }
     const int32_t depth = VarStackDepth;
-    Declare_Var_Stack_Var(static_cast<uint8_t>(typeCode == 0 ? static_cast<uint32_t>(tcWord) : typeCode));
+    Declare_Var_Stack_Var(type);
     VarStackDepth = depth;
     return name;
 }

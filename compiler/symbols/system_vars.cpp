@@ -1,5 +1,7 @@
 #include "compiler/symbols/system_vars.h"
 
+#include <vector>
+
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
@@ -71,6 +73,22 @@ void Note_Or_Add_Word(const std::string& name)
     }
 }
 
+// The words of a temporary of the type: its name, and the upper words of a
+// dword or float (and of an eight-byte value). A handler saves the
+// temporary word by word: never the odd byte names between them, which no
+// word push can name.
+std::vector<std::string> Stack_Temp_Words(const std::string& base, uint8_t typeCode, bool eightBytes)
+{
+    std::vector<std::string> words{base};
+    const bool eight = eightBytes && (typeCode == tcQword || typeCode == tcDouble);
+    if (eight || typeCode == tcDword || typeCode == tcFloat) words.push_back(base + "HH");
+    if (eight) {
+        words.push_back(base + "HHHH");
+        words.push_back(base + "HHHHHH");
+    }
+    return words;
+}
+
 // The temporary prefix + depth for a value of the type; the depth advances.
 // A depth below 0 (left by a release at depth 0) names the temporary of
 // depth 0, never a name with a minus sign.
@@ -80,21 +98,13 @@ std::string Declare_Stack_Temp(int32_t& depth, const char* prefix, uint8_t typeC
     if (depth < 0)
         depth = 0;
     TempVarName = prefix + std::to_string(depth);
-    const std::string& base = TempVarName;
-    Note_Or_Add_Word(base);
+    const std::vector<std::string> words = Stack_Temp_Words(TempVarName, typeCode, eightBytes);
+    Note_Or_Add_Word(words[0]);
     // A new value: none of the sign that the temporary's last value had.
-    Set_Var_Sign(base, 0);
+    Set_Var_Sign(words[0], 0);
     // Each further word on its own: a temporary that a smaller value made
-    // first (a float's two words) still gets the words a double adds. A
-    // handler saves the temporary word by word: its upper words are noted,
-    // never the odd byte names between them, which no word push can name.
-    const bool eight = eightBytes && (typeCode == tcQword || typeCode == tcDouble);
-    if (eight || typeCode == tcDword || typeCode == tcFloat)
-        Note_Or_Add_Word(base + "HH");
-    if (eight) {
-        Note_Or_Add_Word(base + "HHHH");
-        Note_Or_Add_Word(base + "HHHHHH");
-    }
+    // first (a float's two words) still gets the words a double adds.
+    for (size_t k = 1; k < words.size(); ++k) Note_Or_Add_Word(words[k]);
     ++depth;
     Note_Temporary_Write(TempVarName);
     return TempVarName;
@@ -143,6 +153,12 @@ void Release_Loop_Stack_Var()
 std::string Declare_Var_Stack_Var(uint8_t typeCode)
 {
     return Declare_Stack_Temp(VarStackDepth, "KRM_VAR", typeCode, true);
+}
+
+void Note_Var_Stack_Var_Use(const std::string& name, uint8_t typeCode)
+{
+    for (const std::string& word : Stack_Temp_Words(name, typeCode, true))
+        if (Is_Var_Name(word)) Note_Handler_System_Var(CurrentInterruptVector, word);
 }
 
 void Release_Var_Stack_Var()

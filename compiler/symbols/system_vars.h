@@ -26,6 +26,10 @@ void Release_Loop_Stack_Var();
 // The variable-stack temporary "KRM_VAR" + VarStackDepth (tcQword and
 // tcDouble take eight bytes); returns its name, also left in TempVarName.
 std::string Declare_Var_Stack_Var(uint8_t typeCode);
+// A temporary of the variable stack that an earlier pass declared, used
+// again: its words are noted as used by the context (and the open handler),
+// as the declaration notes them.
+void Note_Var_Stack_Var_Use(const std::string& name, uint8_t typeCode);
 void Release_Var_Stack_Var();
 // True for the name of a temporary that the compiler keeps a statement's
 // values in: KRM_VARn, KRL_VARn or TQn (without byte suffixes), in any case.

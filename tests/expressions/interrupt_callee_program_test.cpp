@@ -76,6 +76,37 @@ TEST_P(InterruptCallee, GosubRoutinesAndTheProceduresTheyCall)
     }
 }
 
+// A Gosub routine standing in main's text: the handler saves every word of
+// the temporaries main's conditions compute their operands into (a
+// complemented SDword's two words here), which the routine's own condition
+// of the same shape writes with other values.
+TEST_P(InterruptCallee, AGosubIntoMainSavesEveryWordOfItsConditionTemporaries)
+{
+    const TBasicResult r = Run_Basic({
+        "Dim MA As SWord = 18145", "Dim MB As SWord = 18252", "Dim MC As Word = 39649", "Dim MD As SByte = 0",
+        "Dim ME As Dword = 1", "Dim MF As SDword = 279", "Dim MN As Word",
+        "Dim HA As SWord = 5", "Dim HF As SDword = -5", "Dim HR As Word",
+        "GoTo Main",
+        "HSub:",
+        "  If HA < MB + 3 And MC > MD And 111 + ME >= ~HF Then",
+        "    HR = 1",
+        "  Else",
+        "    HR = 2",
+        "  EndIf",
+        "  Return",
+        "Isr T1Interrupt", "  GoSub HSub", "EndIsr",
+        "Main:",
+        "Do",
+        "  MA = MA + 1",
+        "  MN = MN + 1",
+        "Loop While MA < MB + 3 And MC > MD And 111 + ME >= ~MF",
+    }, 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Word("MN"), 110);
+    exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"MN", Type::Word}, {"MA", Type::Word}},
+                                             {{"HR", Type::Word}});
+}
+
 }  // namespace
 
 namespace {
