@@ -159,4 +159,22 @@ inline std::string Lines_Text(const TLineList& lines)
     return text;
 }
 
+// A code table of `words` Word items that pads program memory (each word
+// moves what follows it by two addresses): "Dim <name> As Code = As Word"
+// with 100 items to a line, every item 0 but the last, which is 1.
+inline std::vector<std::string> Code_Pad_Lines(const std::string& name, int words)
+{
+    std::vector<std::string> lines;
+    std::string line = "Dim " + name + " As Code = As Word ";
+    for (int k = 0; k < words; ++k) {
+        line += k + 1 == words ? "1" : "0,";
+        if (k % 100 == 99 && k + 1 < words) {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 }  // namespace exprtest

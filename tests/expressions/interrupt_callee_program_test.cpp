@@ -219,12 +219,8 @@ TEST_F(InterruptTablePage, AHandlerReadsPageZeroWhileMainReadsAbove64K)
     std::vector<std::string> program = {"Dim K As Word = 33999", "Dim MW As Word", "Dim MX As Word",
                                         "Dim HS As String * 8", "Dim HW As Word", "Dim HL As Word", "Dim HI As Byte = 2"};
     // 34,000 words of code memory before the table that main reads.
-    std::string pad = "Dim Pad As Code = As Word ";
-    for (int row = 0; row < 340; ++row) {
-        for (int k = 0; k < 100; ++k) pad += row == 339 && k == 99 ? "1" : "0,";
-        program.push_back(pad);
-        pad.clear();
-    }
+    const std::vector<std::string> pad = exprtest::Code_Pad_Lines("Pad", 34000);
+    program.insert(program.end(), pad.begin(), pad.end());
     program.insert(program.end(), {
         "Dim Tab As Code = As Word 11, 22, 33",
         "GoTo Main",

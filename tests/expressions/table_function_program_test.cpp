@@ -1007,12 +1007,8 @@ TEST_P(TableReaches, ByteItemsFarOperandsAndUpperPages)
         if (padded) {
             // The tables follow 34000 words of code table: above 0xFFFF.
             lines.insert(lines.begin(), "Declare ACCESS_UPPER_64K = On");
-            std::string pad = "Dim QcPad As Code = As Word ";
-            for (int row = 0; row < 340; ++row) {
-                for (int k = 0; k < 100; ++k) pad += row == 339 && k == 99 ? "1" : "0,";
-                lines.insert(lines.begin() + 1 + row, pad);
-                pad.clear();
-            }
+            const std::vector<std::string> pad = Code_Pad_Lines("QcPad", 34000);
+            lines.insert(lines.begin() + 1, pad.begin(), pad.end());
             // A code read after the tables still reads page 0 where it should.
             lines.push_back("Dim QcEnd As Word");
             lines.push_back("QcEnd = CRead16 QcPad[33999]");
@@ -1078,19 +1074,12 @@ TEST_F(TableFunctions, TablesAcrossAPageBoundaryUnderTheDeclare)
             return function == "LookUpL" && (i == 10 || i == 30) ? i == 10 : up ? entry(i) : i;
         };
         const auto program = [&](int pad) {
-            std::vector<std::string> lines = {"Dim Found[" + std::to_string(c.Count) + "] As Word"};
-            std::string line = "Dim QcPad As Code = As Word ";
-            for (int k = 0; k < pad; ++k) {
-                line += k + 1 == pad ? "1" : "0,";
-                if (k % 100 == 99 && k + 1 < pad) {
-                    lines.push_back(line);
-                    line.clear();
-                }
-            }
-            lines.push_back(line);
+            std::vector<std::string> lines = Code_Pad_Lines("QcPad", pad);
+            lines.insert(lines.begin(), "Dim Found[" + std::to_string(c.Count) + "] As Word");
             const std::string value = wide ? "X = I * 1500 + 7" : "X = I * 37 + 11: X = X & 255";
-            lines.insert(lines.end(), {"T0 = 0: T1 = 1: T2 = 1: F = 1", "Y = 35 * 1500 + 7", "For I = 0 To " + std::to_string(c.Count - 1),
-                                       value, "R = " + function + " " + (up ? "I" : "X") + ", [" + list + "]",
+            lines.insert(lines.end(), {"T0 = 0: T1 = 1: T2 = 1: F = 1", "Y = 35 * 1500 + 7",
+                                       "For I = 0 To " + std::to_string(c.Count - 1), value,
+                                       "R = " + function + " " + (up ? "I" : "X") + ", [" + list + "]",
                                        "Found[I] = R", "Next", "W = CRead16 QcPad[0]"});
             lines = With_Declarations(lines);
             lines.insert(lines.begin(), "Declare ACCESS_UPPER_64K = On");
