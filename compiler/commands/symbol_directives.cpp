@@ -46,6 +46,8 @@ constexpr TPassedDirective PassedDirectives[] = {
 // the report) for a missing name or, with macros, an unknown macro.
 bool Read_Block_Names(std::vector<std::string>& names, const char* missingText, bool macros)
 {
+    // The names are counted from this statement's first one.
+    SeparatorCount = 0;
     while (true) {
         Read_Item();
         if (ItemText.empty()) {

@@ -30,6 +30,13 @@ bool Begins_Literal(const std::string& text)
     return !text.empty() && Is_Literal_Start(static_cast<unsigned char>(text[0]));
 }
 
+// The evaluators read one character beyond the expression.
+void Step_Back_From_Expression()
+{
+    if (Column > 0)
+        --Column;
+}
+
 // The constant expression at the scan position as the text of a constant:
 // CurrentOperand.TypeCode tells whether it is a float or an integer.
 std::string Constant_Value_Text()
@@ -37,11 +44,13 @@ std::string Constant_Value_Text()
     Count_Operands();
     if (FloatConstantExpressionFlag) {
         Evaluate_Float_Constant_Expression_In_Pass(1);
+        Step_Back_From_Expression();
         const std::string text = CurrentOperand.AsmText;
         CurrentOperand.TypeCode = tcFloatConst;
         return text;
     }
     const int64_t value = Evaluate_Constant_Number_In_Pass(1);
+    Step_Back_From_Expression();
     CurrentOperand.TypeCode = tcIntConst;
     return std::to_string(value);
 }
@@ -133,6 +142,7 @@ void Compile_Symbol(uint8_t local)
     const uint32_t valueStart = Column;
     const char first = Scan_Char_At(Column);
     Read_Item();
+    const uint32_t afterValue = Column;
     std::string item = ItemText;
     // A quoted literal of more than one character is text: no keyword, no
     // entry and no label, so no value a Symbol can name.
@@ -178,6 +188,7 @@ void Compile_Symbol(uint8_t local)
                 Dim_Constant_Entry(local, first, key, spelling, text);
             } else {
                 Dim_Alias_Entry(local, key, spelling, item);
+                Column = afterValue;
             }
             made = true;
         }
@@ -196,5 +207,8 @@ void Compile_Symbol(uint8_t local)
         Report_Error_Pass1_Text(msgOwnText, "Symbol declaration missing or incorrect");
         return;
     }
-    Next_Char();
+    // A Symbol names one thing: what stands behind it (an operator and an
+    // operand that would make an expression of a variable, a second value)
+    // would be dropped.
+    Check_Illegal_Characters(1);
 }

@@ -380,6 +380,8 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
     SignedComparison = 0;
     OperandSignChar = ' ';
     int commas = 0;
+    // The values are counted from this line's first one.
+    SeparatorCount = 0;
     const std::string match = New_Label_Name();
     for (int item = 0;; ++item) {
         const std::string relation = Read_Case_Relation();
