@@ -11,6 +11,8 @@
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/operations/complement.h"
@@ -301,6 +303,12 @@ void Assign_Element(const TDestination& d, char prefix, uint8_t sourceArrayType,
     Store(d, store, reg, 0, flag);
 }
 
+// The bytes of an integer element (0: a float element takes any number).
+uint32_t Element_Bytes(TElementArray array)
+{
+    return array == eaByte ? 1 : array == eaWord ? 2 : array == eaDword ? 4 : 0;
+}
+
 uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, uint8_t destinationSigned,
                              uint8_t sourceSigned, char prefix, const std::string& shownSource)
 {
@@ -334,6 +342,9 @@ uint8_t Assign_Element_Value(TElementArray array, const std::string& arrayText, 
         Read_Rest_Of_Statement();
         return 1;
     }
+    if (type == tcIntConst && Element_Bytes(array) != 0 &&
+        !Constant_Text_Fits(prefix, source, Element_Bytes(array), destinationSigned == 1))
+        Warn_Constant_Overflow(Element_Bytes(array));
     TDestination d = base;
     // A negated integer is converted into a float element as a signed value,
     // and so is a complemented one narrower than a dword (~200 is -201).
@@ -435,6 +446,14 @@ void Assign_Expression_To_Element(int32_t arrayType, const std::string& array, u
     const TElementArray a = Array_Of(static_cast<uint8_t>(arrayType));
     const TDestination d{a, array, IndexOperand, 1};
     Count_Operands();
+    // A constant expression: its number against the element's range.
+    if (IntegerConstantExpressionFlag == 1 && Element_Bytes(a) != 0) {
+        const uint32_t start = Column;
+        const int64_t number = Evaluate_Constant_Number();
+        Column = start;
+        if (!Number_Fits(number, Element_Bytes(a), destinationSigned == 1))
+            Warn_Constant_Overflow(Element_Bytes(a));
+    }
     if (a != eaFloat && (destinationSigned == 1 || a == eaDword) && (FloatFlag == 1 || DoubleFlag == 1)) {
         // A real value is converted by the signed routine into an element
         // of a signed array, as into a signed variable, and by the unsigned

@@ -11,6 +11,7 @@
 #include "compiler/emit/sign_prefix.h"
 #include "compiler/emit/size_moves.h"
 #include "compiler/emit/typed_moves.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/expressions/float_eval.h"
 #include "compiler/operations/complement.h"
 #include "compiler/operations/negate.h"
@@ -37,18 +38,19 @@ bool Has_Sign(char prefix) { return prefix == '-' || prefix == '~'; }
 bool Is_Floating(TValueKind kind) { return kind == vkFloat || kind == vkDouble; }
 
 // An integer constant: the typed constant load, its negated or complemented
-// twin, with the overflow warnings of the byte and word loads; a float or
+// twin, with the warning when the number does not fit the target; a float or
 // double takes "-" in front of the text and "~" as the number the complement
 // is (~5 is -6).
-uint8_t Load_Integer_Constant(char prefix, const TTarget& t, const std::string& source)
+uint8_t Load_Integer_Constant(char prefix, const TTarget& t, uint8_t targetSigned, const std::string& source)
 {
+    // The number with its sign, against the target's range and sign.
+    const uint32_t bytes = t.Kind == vkByte ? 1 : t.Kind == vkWord ? 2 : t.Kind == vkDword ? 4 : 0;
+    if (bytes != 0 && !Constant_Text_Fits(prefix, source, bytes, targetSigned != 0))
+        Warn_Constant_Overflow(bytes);
     switch (t.Kind) {
     case vkByte:
     case vkWord: {
         const bool byte = t.Kind == vkByte;
-        if (!Has_Sign(prefix) && Text_To_Value(source) > (byte ? 255u : 65535u))
-            Report_Warning_Pass3(wrnOwnText, byte ? "Value will overflow a Byte size variable"
-                                         : "Value will overflow a Word size variable");
         if (prefix == '-')
             (byte ? Negate_Constant_To_Byte : Negate_Constant_To_Word)(source, t.Name);
         else if (prefix == '~')
@@ -219,7 +221,7 @@ uint8_t Load_Value(TValueKind kind, char prefix, const std::string& target, uint
             return 1;
         }
         return Refuse(kind == vkBit ? shown.Target : shown.Source);
-    case tcIntConst: return Load_Integer_Constant(prefix, t, source);
+    case tcIntConst: return Load_Integer_Constant(prefix, t, targetSigned, source);
     case tcFloatConst: return Load_Floating_Constant(prefix, t, targetSigned, source);
     case tcLabel: return Load_Label(prefix, t, source);
     default: break;

@@ -12,6 +12,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
+#include "compiler/expressions/constant_numbers.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
@@ -36,7 +37,20 @@ struct TTableState {
     int32_t Count = 0;
     std::vector<TSignedEntry> SignedEntries;
     bool CodeTable = false;   // a Code table's items (not an array's initial values)
+    bool IsSigned = false;    // the items are signed (an SByte, SWord or SDword cast or array)
 };
+
+// The bytes of an item of the table's integer kind (0: a kind that takes
+// any number, or one item by its own size).
+uint32_t Integer_Item_Bytes(const TTableState& table)
+{
+    switch (table.Kind) {
+    case TItemKind::Byte: return 1;
+    case TItemKind::Word: return 2;
+    case TItemKind::Dword: return 4;
+    default: return 0;
+    }
+}
 
 std::string Hex_Digits(uint32_t value, int digits)
 {
@@ -227,6 +241,9 @@ bool Parse_Single_Item(TTableState& table)
         return true;
     case tcIntConst: {
         const std::string& text = CurrentOperand.AsmText;
+        const uint32_t bytes = Integer_Item_Bytes(table);
+        if (bytes != 0 && !Constant_Text_Fits(sign, text, bytes, table.IsSigned))
+            Warn_Constant_Overflow(bytes);
         Add_Integer_Item(table, Text_To_Value(text), sign, !text.empty() && text[0] == '-');
         return true;
     }
@@ -246,7 +263,11 @@ void Parse_Expression_Item(TTableState& table)
         floatValue = Evaluate_Float_Constant_Expression();
         v = Rounded_Integer(floatValue);
     } else {
-        v = static_cast<uint32_t>(Evaluate_Constant_Expression());
+        const int64_t number = Evaluate_Constant_Number();
+        v = Number_Pattern(number);
+        const uint32_t bytes = Integer_Item_Bytes(table);
+        if (bytes != 0 && !Number_Fits(number, bytes, table.IsSigned))
+            Warn_Constant_Overflow(bytes);
     }
     const std::string floatText = CurrentOperand.AsmText;
     if (Column > 0)
@@ -329,16 +350,20 @@ bool Read_Cast(TTableState& table)
         const char* Word;
         TItemKind Kind;
         uint32_t Width;
+        bool IsSigned;
     };
     static const TCast Casts[] = {
-        {"BYTE", TItemKind::Byte, 8},     {"SBYTE", TItemKind::Byte, 8},   {"WORD", TItemKind::Word, 16},
-        {"SWORD", TItemKind::Word, 16},   {"DWORD", TItemKind::Dword, 32}, {"SDWORD", TItemKind::Dword, 32},
-        {"FLOAT", TItemKind::Float, 32},  {"DOUBLE", TItemKind::Double, 64}, {"Q1_15", TItemKind::Q15, 16},
+        {"BYTE", TItemKind::Byte, 8, false},      {"SBYTE", TItemKind::Byte, 8, true},
+        {"WORD", TItemKind::Word, 16, false},     {"SWORD", TItemKind::Word, 16, true},
+        {"DWORD", TItemKind::Dword, 32, false},   {"SDWORD", TItemKind::Dword, 32, true},
+        {"FLOAT", TItemKind::Float, 32, false},   {"DOUBLE", TItemKind::Double, 64, false},
+        {"Q1_15", TItemKind::Q15, 16, false},
     };
     for (const TCast& cast : Casts) {
         if (type == cast.Word) {
             table.Kind = cast.Kind;
             table.Width = cast.Width;
+            table.IsSigned = cast.IsSigned;
             return true;
         }
     }
@@ -425,12 +450,13 @@ int32_t Item_Type_Of(const TTableState& table)
 
 }  // namespace
 
-int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType)
+int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType, uint8_t elementSigned)
 {
     DataTableItemType = -1;
     TTableState table;
     table.List = &list;
     table.CodeTable = listFlag == 1;
+    table.IsSigned = elementSigned != 0;
     const size_t firstEntry = list.size();
     bool cast = false;
     if (listFlag == 0)

@@ -16,9 +16,10 @@
 // may lead, and the table width in bits ("8", "16", "32" or "64") is put in
 // front as the list's first entry. listFlag 0 (the initial values of an
 // array): elementType, the array's type code, fixes the element kind and a
-// cast is refused. A comma that ends a program line continues the list on
-// the next line.
-int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType);
+// cast is refused; elementSigned tells that the array's elements are
+// signed. An integer item that does not fit an item of the kind is warned.
+// A comma that ends a program line continues the list on the next line.
+int32_t Parse_Data_Table(TLineList& list, uint8_t listFlag, int32_t elementType, uint8_t elementSigned = 0);
 
 // The type of the items of the table that Parse_Data_Table read last: the
 // cast's (a Q1_15 item is a word), else by the table width (tcByte, tcWord,

@@ -5,6 +5,7 @@
 
 #include "compiler/driver/lcd_layout.h"
 #include "compiler/expressions/float_eval.h"
+#include "compiler/symbols/ram_arrangement.h"
 #include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/system_vars.h"
 #include "compiler/text/globals.h"
@@ -93,10 +94,21 @@ bool Hook_Stack_Start(const TDeclareKey&, THookStage stage, TDeclareValue& value
 {
     if (stage != THookStage::AfterRead)
         return true;
+    StackStartLineNumber = SourceLineNumber;
+    StackStartFileName = FileName;
     const auto xramStart = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
+    // The stack of the size known in pass 1 ends inside the RAM (a larger
+    // size, declared or needed later, is checked where the variables are
+    // placed: the address is not moved then).
+    const uint32_t ramEnd = xramStart + static_cast<uint32_t>(DeviceInfo.AvailableRam);
+    const uint32_t size = DeclareSettings.STACK_SIZE;
+    const uint32_t highest = size < ramEnd - xramStart ? (ramEnd - size) & ~1u : xramStart;
     if (static_cast<uint32_t>(value.Number) < xramStart) {
         Report_Error_Pass1_Text(msgOwnText, "Cannot have a stack start address below " + std::to_string(xramStart));
         value.Number = static_cast<int32_t>(xramStart);
+    } else if (PassNumber == 1 && static_cast<uint32_t>(value.Number) > highest) {
+        Report_Error_Pass1_Text(msgOwnText, Stack_Start_Above_Text(highest));
+        value.Number = static_cast<int32_t>(highest);
     }
     if ((value.Number & 1) != 0) {
         Report_Error_Pass1_Text(msgOwnText, "Stack start address must be on an even RAM boundary");

@@ -48,8 +48,9 @@ void Fill_Ram(const TFillCommand& c)
     const auto start = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
     const uint32_t end = start + static_cast<uint32_t>(DeviceInfo.RAMAMOUNT);
     const uint32_t stackSize = DeclareSettings.STACK_SIZE;
-    const uint32_t stack =
-        DeclareSettings.STACK_AT_TOP == 1 ? static_cast<uint32_t>(DeclareSettings.STACK_START_ADDRESS) : start;
+    // (The start address is the start of RAM unless a Declare or the stack
+    // at the top moves it.)
+    const auto stack = static_cast<uint32_t>(DeclareSettings.STACK_START_ADDRESS);
     Emit_Instruction(c.FillLine);
     if (stack > start) {
         Emit_Instruction("Mov.w #" + std::to_string(start) + ",W1");

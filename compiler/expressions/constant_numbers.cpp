@@ -1,6 +1,7 @@
 #include "compiler/expressions/constant_numbers.h"
 
 #include "compiler/text/literals.h"
+#include "compiler/text/reports.h"
 
 namespace {
 
@@ -71,4 +72,26 @@ bool Signed_Literal_Number(const std::string& item, int64_t& number)
     if (Is_Float_Number_Text(item)) return false;
     number = Constant_Number(Signed_Constant_Text(item[0], item.substr(1)));
     return true;
+}
+
+bool Number_Fits(int64_t number, uint32_t bytes, bool isSigned)
+{
+    const int64_t span = int64_t{1} << (8 * bytes);
+    return isSigned ? number >= -span / 2 && number < span / 2 : number >= 0 && number < span;
+}
+
+bool Constant_Text_Fits(char sign, const std::string& text, uint32_t bytes, bool isSigned)
+{
+    const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    if (Integer_Text_Exceeds_32_Bits(digits)) return false;
+    // A complement sets the bits its operand clears: the operand is what
+    // must fit (~0 into a Word is 65535).
+    return Number_Fits(Constant_Number(Signed_Constant_Text(sign == '~' ? '\0' : sign, text)), bytes, isSigned);
+}
+
+void Warn_Constant_Overflow(uint32_t bytes)
+{
+    Report_Warning_Pass3(wrnOwnText, bytes == 1   ? "Value will overflow a Byte size variable"
+                                     : bytes == 2 ? "Value will overflow a Word size variable"
+                                                  : "Value will overflow a Dword size variable");
 }

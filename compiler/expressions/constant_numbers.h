@@ -45,6 +45,17 @@ int64_t Number_Complement(int64_t value);
 // sign ("-5", "~$10"), which the operand look-up reads at the literal's size
 // (-5 as 251); false for any other item.
 bool Signed_Literal_Number(const std::string& item, int64_t& number);
+// Whether an integer of `bytes` bytes (1, 2 or 4), signed or not, holds the
+// number as it is (-5 fits an SWord, not a Word; 40000 a Word, not an SWord).
+bool Number_Fits(int64_t number, uint32_t bytes, bool isSigned);
+// The same for an integer constant's text with a "-" before it (any other
+// sign: none; a "~" sets the bits that its operand clears, so the operand is
+// what must fit); a number beyond 32 bits fits none.
+bool Constant_Text_Fits(char sign, const std::string& text, uint32_t bytes, bool isSigned);
+// Pass 3: the warning that a constant does not fit an integer of `bytes`
+// bytes, whose low bits it gives.
+void Warn_Constant_Overflow(uint32_t bytes);
+
 // The text of an integer constant with a "-" or "~" applied to its number
 // (any other sign leaves the text as it is): -(3000000000) is -3000000000,
 // ~5 is -6.

@@ -98,7 +98,15 @@ void Load_Constant_Expression(bool floatExpression)
     }
     uint32_t value = 0;
     if (!floatExpression) {
-        value = static_cast<uint32_t>(Evaluate_Constant_Expression());
+        const int64_t number = Evaluate_Constant_Number();
+        value = Number_Pattern(number);
+        // The folded number against the range and sign of the variable it
+        // goes into (a register or a temporary on its way to an element
+        // holds no sign; the element's store checks it).
+        const uint32_t bytes = TargetType == tcByte ? 1 : TargetType == tcWord ? 2 : TargetType == tcDword ? 4 : 0;
+        if (bytes != 0 && Get_Short_Register_Name(TargetName).empty() && !Is_Compiler_Temporary(TargetName) &&
+            !Number_Fits(number, bytes, Is_Signed_Var(TargetName)))
+            Warn_Constant_Overflow(bytes);
     } else if (TargetType == Accumulator_Target) {
         value = Trunc32(Evaluate_Float_Constant_Expression());
     } else {

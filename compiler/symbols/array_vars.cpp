@@ -182,6 +182,8 @@ TAttributeResult Dim_Array_At(const TDeclaration& d)
         return TAttributeResult::GoOn;
     }
     Set_Array_Addresses(d, base);
+    if (Refuse_At_Outside_Ram(base, d.Member->ElementSize * d.Count))
+        return TAttributeResult::GoOn;
     if ((base & 1) != 0 && d.Member->UnevenMessage != nullptr)
         Report_Error(2, msgOwnText, d.Member->UnevenMessage);
     return TAttributeResult::GoOn;
@@ -252,7 +254,7 @@ bool Compile_Array_Initial_Values(const TDeclaration& d)
     Next_Char();
     Emit_Statement_Marker();
     TLineList items;
-    const int32_t count = Parse_Data_Table(items, 0, d.Member->ItemType);
+    const int32_t count = Parse_Data_Table(items, 0, d.Member->ItemType, d.IsSigned);
     if (count <= 0)
         return true;
     const auto k = static_cast<uint32_t>(count);

@@ -1,5 +1,7 @@
 #include "compiler/symbols/scalar_vars.h"
 
+#include <cstdio>
+
 #include "compiler/assign/assignment.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
@@ -89,6 +91,8 @@ bool Dim_Scalar_At(const TScalarMember& member, uint8_t isLocal, const std::stri
     }
     for (uint32_t k = 0; k < member.Bytes; ++k)
         Set_Var_Address(Byte_Name(name, k), Address_Plus(address, k));
+    if (Refuse_At_Outside_Ram(address, member.Bytes))
+        return true;
     if ((address & 1) != 0 && member.UnevenMessage != nullptr)
         Report_Error(2, msgOwnText, member.UnevenMessage);
     return true;
@@ -254,6 +258,23 @@ int32_t Read_At_Address()
     if (op.TypeCode != tcEmpty && op.Kind == ekSystem)
         Report_Error(2, msgOwnText, "Cannot create a variable at a System variable's address");
     return Get_Operand_Address(op.AsmText);
+}
+
+bool Refuse_At_Outside_Ram(int32_t address, uint32_t bytes)
+{
+    // (In pass 3, where a name that gives no address is reported first.)
+    if (PassNumber != 3)
+        return false;
+    const auto first = static_cast<uint32_t>(DeviceInfo.XRAMSTART);
+    const uint32_t last = first + static_cast<uint32_t>(DeviceInfo.RamInFile) - 1u;
+    const auto start = static_cast<uint32_t>(address);
+    if (address >= 0 && start >= first && bytes <= last - start + 1u)
+        return false;
+    char range[40];
+    std::snprintf(range, sizeof range, "$%04X to $%04X", static_cast<unsigned>(first), static_cast<unsigned>(last));
+    Report_Error(3, msgOwnText, "Cannot create a variable outside RAM, which lies from " + std::string(range) +
+                                    " on the " + DeviceName);
+    return true;
 }
 
 // ---- Handlers ----------------------------------------------------------------

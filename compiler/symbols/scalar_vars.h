@@ -60,6 +60,10 @@ bool Byte_Name_Taken(const std::string& name, const std::string& spelling, uint3
 // for the statement-end check.
 void Compile_Dim_Initial_Value(const std::string& name);
 // The address after the word AT: a constant expression, a constant, or the
-// address of a variable or register (W0 to W15 give 0 to 30); a system
-// variable and a label are refused (pass 2).
+// address of a variable or register (W0 to W15 give 0 to 30, which lie
+// outside RAM); a system variable and a label are refused (pass 2).
 int32_t Read_At_Address();
+// Pass 3: a variable of `bytes` bytes placed with AT from the address must lie
+// in the device's RAM; true (with the report, which gives the RAM's range)
+// when it does not.
+bool Refuse_At_Outside_Ram(int32_t address, uint32_t bytes);

@@ -75,16 +75,23 @@ const std::initializer_list<TSectionClass>& Section_Classes()
     return Classes;
 }
 
+// A class's variables follow one another in its section; one that the
+// arrangement placed further on (behind the stack) opens a section of its own
+// at its address.
 void Write_Class(const TSectionClass& sectionClass, int32_t area)
 {
     bool opened = false;
+    uint32_t next = 0;   // where the section's next variable lies
     for (size_t i = 0; i < VariableTable.size(); ++i) {
         const SymbolTable& entry = VariableTable[i];
         if (entry.Used != 1 || entry.Area != area || !Is_In(entry.Kind, sectionClass.Kinds))
             continue;
         if (sectionClass.Types.size() > 0 && !Is_In(entry.TypeCode, sectionClass.Types))
             continue;
-        if (!opened)
+        const auto address = static_cast<uint32_t>(entry.Address);
+        if (sectionClass.AlignHeads)
+            next += next & 1u;
+        if (!opened || address != next)
             Write_Section_Line(sectionClass.ClassName, entry.Address);
         else if (sectionClass.AlignHeads)
             Emit_Library_Line("  .align 2");
@@ -92,6 +99,7 @@ void Write_Class(const TSectionClass& sectionClass, int32_t area)
         const std::string name = entry.Name;
         const uint32_t count = sectionClass.IsArray ? entry.BitOrLength : 1;
         const uint32_t size = sectionClass.ElementSize * count;
+        next = address + size;
         Write_Var_Debug_Directives(name, size);
         const uint32_t following = sectionClass.IsArray ? sectionClass.HeadBytes + size : size - 1;
         i = Write_Following_Set_Lines(i, following);

@@ -298,7 +298,8 @@ TEST_F(DimStatementTest, DataTableWidthsAndForms)
     ASSERT_EQ(Compile({"Dim T1 As PSV = 1, 255, 256, 70000", "Dim T2 As Flash = As Double 1.5",
                        "Dim T3 As Code = As Word 300, -1"}),
               4u);
-    EXPECT_TRUE(MessageLines.empty());
+    // -1 is no number a Word holds: its low 16 bits are the item.
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Value will overflow a Word size variable"});
     ASSERT_EQ(LabelList.size(), 3u);
     EXPECT_EQ(LabelList[0].IsPsv, 1);
     EXPECT_EQ(LabelList[0].Lines.back(), "    .long 0x01,0xFF,256,70000");

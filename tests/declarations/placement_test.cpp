@@ -106,7 +106,10 @@ TEST_F(PlacementTest, StackAtTopStartsBehindTheVariablesUnlessDeclared)
 
 TEST_F(PlacementTest, AnOddStartOfRamStartsTheVariablesOneHigher)
 {
-    Apply_Settings = [] { DeviceInfo.XRAMSTART = 0x801; };
+    Apply_Settings = [] {
+        DeviceInfo.XRAMSTART = 0x801;
+        DeclareSettings.STACK_START_ADDRESS = 0x801;   // as the device reader sets it
+    };
     ASSERT_EQ(Compile({"Dim W As Word"}), 4u);
     EXPECT_EQ(Address_Of("_W"), 0x87A);
 }
@@ -227,7 +230,7 @@ TEST_F(PlacementTest, AtOnAnOddAddressIsRefusedForWiderTypes)
         {"Dim X[3] As Word AT $901", "Cannot create a Word Array on an uneven RAM boundary"},
         {"Dim X[3] As Dword AT $901", "Cannot create a Dword Array on an uneven RAM boundary"},
         {"Dim X[3] As Float AT $901", "Cannot create a Float Array on an uneven RAM boundary"},
-        {"Dim L As Byte AT W0", ""},
+        {"Dim L As Byte AT $900", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);

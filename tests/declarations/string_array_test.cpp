@@ -169,7 +169,8 @@ TEST_F(StringArrayTest, CopiedInitialValuesReachRamInTheSimulator)
                        "Dim DA[4] As Dword = 100000, -1, $12345678", "Dim FA[2] As Float = 1.5, -0.25",
                        "Dim S As String * 8"}),
               4u);
-    ASSERT_TRUE(MessageLines.empty()) << MessageLines[0];
+    // -1 is no number a Dword holds: its 32 bits are the element.
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Value will overflow a Dword size variable"});
     sim24::Machine m = sim24::run_asm(Program_Text());
     ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
     EXPECT_EQ(m.sbyte("ba_0"), 1);

@@ -273,14 +273,14 @@ TEST_F(ArrayStoreProgram, RefusedRightSides)
         EXPECT_NE(messages[0].find(c.Message), std::string::npos) << c.Statement << ": " << messages[0];
     }
     // A floating-point constant into a float element is stored; a constant
-    // too wide for a byte element is reduced without a message.
+    // too wide for a byte element is reduced, with the overflow warning.
     const TBasicResult r = Run_Basic([] {
         auto l = ArrayStoreProgram::Declarations();
         l.insert(l.end(), {"FA[2] = 1.5", "BA[I] = 300"});
         return l;
     }());
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_TRUE(r.Messages.empty()) << r.Report();
+    EXPECT_EQ(r.Messages, std::vector<std::string>{"Value will overflow a Byte size variable"}) << r.Report();
     EXPECT_EQ(r.Element("FA", 2, 4), 0x3FC00000u);
     EXPECT_EQ(r.Element("BA", 3, 1), 44u);
 }

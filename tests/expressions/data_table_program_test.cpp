@@ -35,6 +35,7 @@ TEST_P(DataTableRun, RowsOfCastAndUncastTables)
     struct TCase {
         const char* Table;
         TLineList Rows;
+        std::vector<std::string> Messages = {};
     };
     const TCase cases[] = {
         {"Tbl: CData As Word 1, 2, 300", {"    .word 0x0001,0x0002,0x012c"}},
@@ -47,7 +48,8 @@ TEST_P(DataTableRun, RowsOfCastAndUncastTables)
         {"Tbl: CData 1, 2, 3, 4, 5, 6, 7", {"    .byte 0x01,0x02,0x03,0x04,0x05,0x06", "    .byte 0x07"}},
         {"Tbl: CData \"AB\", 1 + 2", {"    .byte 65,66,3"}},
         {"Tbl: CData -1", {"    .byte 0xff"}},
-        {"Tbl: CData As Word -1", {"    .word 0xffff"}},
+        // -1 is no number a Word holds: its 16 bits, with the warning.
+        {"Tbl: CData As Word -1", {"    .word 0xffff"}, {"Value will overflow a Word size variable"}},
         {"Tbl: CData As Float 1.5", {"    .long 0x3fc00000"}},
         {"Tbl: CData Tbl, 1", {"    .word tbl,0x01"}},
         // A "~" before an integer in a float table complements it as a
@@ -62,7 +64,7 @@ TEST_P(DataTableRun, RowsOfCastAndUncastTables)
         const TBasicResult r = cut == std::string::npos
                                    ? Table_Program(table)
                                    : Run_Basic({table.substr(0, cut), "End", table.substr(cut + 1)});
-        EXPECT_TRUE(r.Messages.empty()) << c.Table << "\n" << r.Report();
+        EXPECT_EQ(r.Messages, c.Messages) << c.Table << "\n" << r.Report();
         EXPECT_EQ(Table_Rows(r), c.Rows) << c.Table;
     }
 }
