@@ -1,7 +1,10 @@
 // The table of the Declare keys and the hooks of the irregular ones.
 #include "compiler/commands/declare_keys.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "compiler/driver/lcd_layout.h"
 #include "compiler/expressions/float_eval.h"
@@ -23,8 +26,6 @@ using enum TOnce;
 
 bool Is_Zero(uint32_t value, int64_t) { return value == 0; }
 bool Above(uint32_t value, int64_t limit) { return value > limit; }
-bool Below(uint32_t value, int64_t limit) { return value < limit; }
-bool Not_Positive(uint32_t value, int64_t) { return static_cast<int32_t>(value) <= 0; }
 bool Above_Signed(uint32_t value, int64_t limit) { return static_cast<int32_t>(value) > limit; }
 // The limit is a mask of the permitted values 0 to 62.
 bool Not_One_Of(uint32_t value, int64_t mask) { return value > 62 || ((mask >> value) & 1) == 0; }
@@ -34,6 +35,22 @@ bool Toshiba_Not_One_Of(uint32_t value, int64_t mask)
     return DeclareSettings.LCD_TYPE == 2 && Not_One_Of(value, mask);
 }
 bool Not_Flash_Capable(uint32_t, int64_t) { return DeviceInfo.FlashCapable == 0; }
+// The limit holds the lowest and the highest value taken (Span); the value
+// is compared signed.
+bool Outside(uint32_t value, int64_t span)
+{
+    const auto v = static_cast<int32_t>(value);
+    return v < static_cast<int32_t>(span >> 32) || v > static_cast<int32_t>(span & 0xFFFFFFFF);
+}
+bool Below_Signed(uint32_t value, int64_t limit) { return static_cast<int32_t>(value) < limit; }
+// An A/D conversion clock: a divider code of 0 to 255, or the RC clock.
+bool Not_Adc_Clock(uint32_t value, int64_t) { return value > 255 && value != 32768; }
+
+constexpr int64_t Span(int32_t lowest, int32_t highest)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(lowest)) << 32 |
+                                static_cast<uint32_t>(highest));
+}
 
 constexpr int64_t Values(std::initializer_list<int> values)
 {
@@ -48,7 +65,11 @@ constexpr TDeclareCheck Error(TDeclareGuard guard, int64_t limit, std::string_vi
 {
     return {guard, limit, 3, 1, text, action, 0};
 }
-constexpr TDeclareCheck Syntax_Error_If_Zero() { return {Is_Zero, 0, 3, 2, {}, TCheckAction::GoesOn, 0}; }
+// (A resolution, width or height of 0: the lowest is 1.)
+constexpr TDeclareCheck At_Least_One()
+{
+    return {Is_Zero, 0, 3, msgOwnText, "Minimum permitted is 1", TCheckAction::GoesOn, 0};
+}
 
 // ---- Word lists --------------------------------------------------------------
 
@@ -68,6 +89,7 @@ constexpr TDeclareWord AdcClocks[] = {
 };
 
 constexpr std::string_view TerminatorError = "Unrecognised terminators. CRLF or LFCR or CR required";
+constexpr std::string_view SerialModeError = "Unrecognised serial mode. TRUE or INVERTED required";
 
 // ---- Hooks -------------------------------------------------------------------
 
@@ -78,11 +100,20 @@ bool Hook_Access_Upper_64k(const TDeclareKey&, THookStage stage, TDeclareValue&)
     return true;
 }
 
-// Words are declared, bytes are kept; the minimum is 20 words.
+// Words are declared, bytes are kept; the minimum is 20 words, the most the
+// RAM holds.
 bool Hook_Stack_Size(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
-    if (stage == THookStage::AfterRead)
+    if (stage == THookStage::AfterRead) {
+        const int64_t words = static_cast<int64_t>(DeviceInfo.AvailableRam) / 2;
+        if (value.Number > words) {
+            Report_Error_Pass1_Text(msgOwnText, "Cannot have a stack of more than " + std::to_string(words) +
+                                                    " words: the " + DeviceName + " has " +
+                                                    std::to_string(DeviceInfo.AvailableRam) + " bytes of RAM");
+            return false;
+        }
         value.Number = static_cast<int32_t>(static_cast<uint32_t>(value.Number) * 2u);
+    }
     if (stage == THookStage::AfterStore) {
         DeclareSettings.StackSizeDeclared = static_cast<uint32_t>(value.Number);
         Check_Declared_Stack_Size(DeclareSettings.StackSizeDeclared);
@@ -117,6 +148,127 @@ bool Hook_Stack_Start(const TDeclareKey&, THookStage stage, TDeclareValue& value
     return true;
 }
 
+// ---- Values by the device and the clock ----------------------------------
+
+// A number of the general format (no exponent for the values used here).
+std::string Number_Text(long double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value)).ptr;
+    return std::string(buffer, end);
+}
+
+// The oscillator frequencies (MHz) that the devices of a core family run
+// at: from their slowest internal clock (the FRC divided by 256, or the LPRC)
+// to the fastest the family is specified for.
+struct TClockRange {
+    long double Lowest;
+    long double Highest;
+};
+
+TClockRange Device_Clock_Range()
+{
+    switch (DeviceInfo.TYPE) {
+    case 'F': return {0.031L, 32.0L};
+    case 'H': return {0.028L, 80.0L};
+    default: return {0.028L, 140.0L};
+    }
+}
+
+// A refusal of the value (in pass 3): the statement ends, nothing is stored.
+bool Refuse_Value(const std::string& text)
+{
+    Report_Error_Pass3_Text(msgOwnText, text);
+    return false;
+}
+
+bool Hook_Xtal_Range(THookStage stage, const TDeclareValue& value)
+{
+    if (stage != THookStage::AfterRead)
+        return true;
+    const TClockRange range = Device_Clock_Range();
+    if (value.Float >= range.Lowest && value.Float <= range.Highest)
+        return true;
+    return Refuse_Value("The " + DeviceName + " runs from " + Number_Text(range.Lowest) + " to " +
+                        Number_Text(range.Highest) + " MHz: XTAL cannot be " + Number_Text(value.Float));
+}
+
+// The bit rates of the serial port in software: a bit's time in
+// microseconds is a 16-bit count, and the routine's loop takes 16 cycles of
+// a bit at the least.
+bool Hook_Software_Baud(const TDeclareKey& key, THookStage stage, TDeclareValue& value)
+{
+    if (stage != THookStage::AfterRead)
+        return true;
+    const bool ofRsout = key.Name == "RSOUT_BAUD";
+    if (ofRsout && value.Number == 1)
+        return true;   // the rate of SERIAL_BAUD
+    const auto fastest = static_cast<int64_t>(static_cast<long double>(DeclareSettings.XTAL) * 500000.0L / 16.0L);
+    if (value.Number >= 16 && value.Number <= fastest)
+        return true;
+    return Refuse_Value(std::string(key.Name) + " ranges from 16 to " + std::to_string(fastest) + " at XTAL = " +
+                        Number_Text(DeclareSettings.XTAL) + (ofRsout ? ", or is 1 for the rate of SERIAL_BAUD" : ""));
+}
+
+// A UART's rate: from 1 baud to a quarter of the fastest instruction clock
+// of the device (which divisor the program's clock takes is the UART's).
+bool Hook_Hardware_Baud(const TDeclareKey& key, THookStage stage, TDeclareValue& value)
+{
+    if (stage != THookStage::AfterRead)
+        return true;
+    const auto fastest = static_cast<int64_t>(Device_Clock_Range().Highest * 500000.0L / 4.0L);
+    if (value.Number >= 1 && value.Number <= fastest)
+        return true;
+    return Refuse_Value(std::string(key.Name) + " ranges from 1 to " + std::to_string(fastest) + " on the " + DeviceName);
+}
+
+bool Hook_Available_Ram(const TDeclareKey&, THookStage stage, TDeclareValue& value)
+{
+    if (stage != THookStage::AfterRead)
+        return true;
+    const int64_t ram = static_cast<int64_t>(DeviceInfo.RamEnd) + 1;
+    if (value.Number >= 1 && value.Number <= ram)
+        return true;
+    return Refuse_Value("The " + DeviceName + " has " + std::to_string(ram) +
+                        " bytes of RAM for variables: AVAILABLE_RAM ranges from 1 to " + std::to_string(ram));
+}
+
+// The device keys say what the device has; they may not claim more than its
+// description gives (a switch that is on keeps the device's own count).
+bool Hook_Device_Count(const TDeclareKey& key, THookStage stage, TDeclareValue& value)
+{
+    if (stage != THookStage::AfterRead)
+        return true;
+    struct TDeviceCount {
+        std::string_view Key;
+        int32_t TDeviceInfo::*Field;
+        const char* None;   // what the device has, as the message names it
+        const char* Some;
+    };
+    static constexpr TDeviceCount Counts[] = {
+        {"EEPROM_SIZE", &TDeviceInfo::EEPROM, "no data EEPROM", " bytes of data EEPROM"},
+        {"ONBOARD_UART", &TDeviceInfo::UART, "no UART", " UARTs"},
+        {"ONBOARD_ADC", &TDeviceInfo::ADC, "no A/D converter", " A/D converters"},
+        {"ONBOARD_USB", &TDeviceInfo::USB, "no USB module", " USB modules"},
+        {"SPI_AMOUNT", &TDeviceInfo::SPI, "no SPI module", " SPI modules"},
+    };
+    for (const TDeviceCount& count : Counts) {
+        if (count.Key != key.Name)
+            continue;
+        const int32_t has = DeviceInfo.*count.Field;
+        const bool isSwitch = key.Reader == TDeclareReader::Switch;
+        if (isSwitch && value.Number == 1 && has >= 1) {
+            value.Number = has;
+            return true;
+        }
+        if (value.Number >= 0 && value.Number <= (isSwitch ? std::min(has, 1) : has))
+            return true;
+        return Refuse_Value("The " + DeviceName + " has " + (has == 0 ? std::string(count.None) : std::to_string(has) + count.Some) +
+                            ": " + std::string(key.Name) + " cannot be " + (isSwitch ? "On" : std::to_string(value.Number)));
+    }
+    return true;
+}
+
 bool Hook_Core(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
     if (stage != THookStage::AfterRead || value.Number == 24 || value.Number == 33)
@@ -130,8 +282,10 @@ bool Hook_Core(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 // the program writes in whole Hz is that number: the binary value of
 // 7.3728 MHz times a million lies just below 7372800, and truncated it gave
 // 7372799; a fraction of a Hz is still dropped.
-bool Hook_Xtal(const TDeclareKey&, THookStage stage, TDeclareValue&)
+bool Hook_Xtal(const TDeclareKey&, THookStage stage, TDeclareValue& value)
 {
+    if (!Hook_Xtal_Range(stage, value))
+        return false;
     if (stage == THookStage::AfterEquates && PassNumber == 2) {
         long double hz = static_cast<long double>(DeclareSettings.XTAL) * 1000000.0L;
         const long double nearest = std::round(hz);
@@ -304,14 +458,15 @@ constexpr TDeclareKey Resolution(std::string_view name, TGivenMark given, uint32
 {
     return Number(name, given, field, equate)
         .Stored_First()
-        .Check(Syntax_Error_If_Zero())
+        .Check(At_Least_One())
         .Check({Toshiba_Above, 256, 3, 1, toshibaText, TCheckAction::Corrects, 256})
         .Check(Error(Above, 65534, "Maximum permitted is 65534", TCheckAction::GoesOn));
 }
 
 const TDeclareKey DeclareKeyTable[] = {
     // ---- Compiler behaviour ----
-    Key("OPTIMISER_LEVEL", KeyReader::Number, No, nullptr, &S::OPTIMISER_LEVEL),
+    Key("OPTIMISER_LEVEL", KeyReader::Number, No, nullptr, &S::OPTIMISER_LEVEL)
+        .Check(Error(Outside, Span(0, 3), "Optimiser level ranges from 0 to 3")),
     Key("WARNINGS", KeyReader::Switch, No, nullptr, &WarningsEnabled),
     Key("REMINDERS", KeyReader::Switch, No, nullptr, &RemindersEnabled).Also("HINTS"),
     Key("SHOW_EXPRESSION_PARTS", KeyReader::Switch, No, nullptr, &S::SHOW_EXPRESSION_PARTS),
@@ -321,7 +476,7 @@ const TDeclareKey DeclareKeyTable[] = {
     Key("ACCESS_UPPER_64K", KeyReader::Switch, No, nullptr, &S::ACCESS_UPPER_64K).With_Hook(Hook_Access_Upper_64k),
     // ---- Stack and RAM ----
     Key("STACK_SIZE", KeyReader::Number, Pass2, &G::STACK_SIZE, &S::STACK_SIZE)
-        .Check({Below, 40, 1, 1, "Cannot have a stack less than 20 words", TCheckAction::Corrects, 40})
+        .Check({Below_Signed, 40, 1, 1, "Cannot have a stack less than 20 words", TCheckAction::Corrects, 40})
         .Equate("__STACK_SIZE")
         .With_Hook(Hook_Stack_Size),
     Key("STACK_START_ADDRESS", KeyReader::Number, Pass2, &G::STACK_START_ADDRESS, &S::STACK_START_ADDRESS)
@@ -329,17 +484,18 @@ const TDeclareKey DeclareKeyTable[] = {
         .With_Hook(Hook_Stack_Start),
     Key("STACK_EXPAND", KeyReader::Switch, Pass2, &G::STACK_EXPAND, &S::STACK_EXPAND),
     Key("STACK_AT_TOP", KeyReader::Switch, Pass2, &G::STACK_AT_TOP, &S::STACK_AT_TOP),
-    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &TDeviceInfo::AvailableRam),
+    Key("AVAILABLE_RAM", KeyReader::Number, Pass3, &G::AVAILABLE_RAM, &TDeviceInfo::AvailableRam)
+        .With_Hook(Hook_Available_Ram),
     Key("RESERVE_RAM", KeyReader::None).Refused("RAM can only be reserved on 18F devices"),
     // ---- Device facts ----
     Key("CORE", KeyReader::Number, Pass3, &G::CORE, &TDeviceInfo::CORE).With_Hook(Hook_Core),
-    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &TDeviceInfo::ADC),
+    Key("ONBOARD_ADC", KeyReader::Switch, Pass3, &G::ONBOARD_ADC, &TDeviceInfo::ADC).With_Hook(Hook_Device_Count),
     Key("ADC_RESOLUTION", KeyReader::Number, Pass3, &G::ADC_RESOLUTION, &TDeviceInfo::AdcResolution),
-    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &TDeviceInfo::EEPROM),
-    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &TDeviceInfo::UART),
-    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &TDeviceInfo::USB),
+    Key("EEPROM_SIZE", KeyReader::Number, Pass3, &G::EEPROM_SIZE, &TDeviceInfo::EEPROM).With_Hook(Hook_Device_Count),
+    Key("ONBOARD_UART", KeyReader::Switch, Pass3, &G::ONBOARD_UART, &TDeviceInfo::UART).With_Hook(Hook_Device_Count),
+    Key("ONBOARD_USB", KeyReader::Switch, Pass3, &G::ONBOARD_USB, &TDeviceInfo::USB).With_Hook(Hook_Device_Count),
     Key("FLASH_CAPABLE", KeyReader::Switch, Pass3, &G::FLASH_CAPABLE, &TDeviceInfo::FlashCapable),
-    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &TDeviceInfo::SPI),
+    Key("SPI_AMOUNT", KeyReader::Number, Pass3, &G::SPI_AMOUNT, &TDeviceInfo::SPI).With_Hook(Hook_Device_Count),
     // ---- Oscillator ----
     Key("XTAL", KeyReader::Float, Pass3, &G::XTAL, &S::XTAL).With_Hook(Hook_Xtal),
     Key("PLL_REQ", KeyReader::Item)
@@ -381,14 +537,21 @@ const TDeclareKey DeclareKeyTable[] = {
     // ---- Software serial port ----
     Pin("RSOUT_PIN", &G::RSOUT_PIN, &S::RSOUT_PIN, "__RSOUT_PORT", "__RSOUT_PIN").Lat(),
     Pin("RSIN_PIN", &G::RSIN_PIN, &S::RSIN_PIN, "__RSIN_PORT", "__RSIN_PIN"),
-    Number("SERIAL_BAUD", &G::SERIAL_BAUD, &S::SERIAL_BAUD, "__SERIAL_BAUD"),
+    Number("SERIAL_BAUD", &G::SERIAL_BAUD, &S::SERIAL_BAUD, "__SERIAL_BAUD").With_Hook(Hook_Software_Baud),
     Number("RSOUT_BAUD", &G::RSOUT_BAUD, &S::RSOUT_BAUD, "__RSOUT_BAUD")
         .Stored_First()
-        .Check(Error(Is_Zero, 0, "RSOUT BAUD value cannot be less than 1")),
-    Key("RSOUT_MODE", KeyReader::Words, Pass3, &G::RSOUT_MODE, &S::RSOUT_MODE).With_Words(SerialModes).Equate("__RSOUT_MODE"),
-    Key("RSIN_MODE", KeyReader::Words, Pass3, &G::RSIN_MODE, &S::RSIN_MODE).With_Words(SerialModes).Equate("__RSIN_MODE"),
-    Number("RSOUT_PACE", &G::RSOUT_PACE, &S::RSOUT_PACE, "__RSOUT_PACE"),
-    Number("RSIN_TIMEOUT", &G::RSIN_TIMEOUT, &S::RSIN_TIMEOUT, "__RSIN_TIMEOUT"),
+        .Check(Error(Below_Signed, 1, "RSOUT BAUD value cannot be less than 1"))
+        .With_Hook(Hook_Software_Baud),
+    Key("RSOUT_MODE", KeyReader::Words, Pass3, &G::RSOUT_MODE, &S::RSOUT_MODE)
+        .With_Words(SerialModes, SerialModeError)
+        .Equate("__RSOUT_MODE"),
+    Key("RSIN_MODE", KeyReader::Words, Pass3, &G::RSIN_MODE, &S::RSIN_MODE)
+        .With_Words(SerialModes, SerialModeError)
+        .Equate("__RSIN_MODE"),
+    Number("RSOUT_PACE", &G::RSOUT_PACE, &S::RSOUT_PACE, "__RSOUT_PACE")
+        .Check(Error(Outside, Span(0, 65535), "RSOUT_PACE ranges from 0 to 65535 microseconds")),
+    Number("RSIN_TIMEOUT", &G::RSIN_TIMEOUT, &S::RSIN_TIMEOUT, "__RSIN_TIMEOUT")
+        .Check(Error(Outside, Span(0, 65535), "RSIN_TIMEOUT ranges from 0 to 65535")),
     Number("SERIAL_DATA", &G::SERIAL_DATA, &S::SERIAL_DATA, "__SERIAL_DATA")
         .Stored_First()
         .Check(Error(Not_One_Of, Values({4, 5, 6, 7, 8, 9}), "Invalid amount of Serial Data bits (4 - 9) only",
@@ -414,10 +577,13 @@ const TDeclareKey DeclareKeyTable[] = {
     Key("HSERIAL4_PARITY", KeyReader::Words, Pass3, &G::HSERIAL4_PARITY, &S::HSERIAL4_PARITY)
         .With_Words(HardwareParity, "Unknown Parity type")
         .Equate("__HSERIAL4_PARITY"),
-    Key("HSERIAL_BAUD", KeyReader::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD).Also("HSERIAL1_BAUD").Baud_Of(1),
-    Key("HSERIAL2_BAUD", KeyReader::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2),
-    Key("HSERIAL3_BAUD", KeyReader::Number, Pass3, &G::HSERIAL3_BAUD, &S::HSERIAL3_BAUD).Baud_Of(3),
-    Key("HSERIAL4_BAUD", KeyReader::Number, Pass3, &G::HSERIAL4_BAUD, &S::HSERIAL4_BAUD).Baud_Of(4),
+    Key("HSERIAL_BAUD", KeyReader::Number, Pass3, &G::HSERIAL_BAUD, &S::HSERIAL_BAUD)
+        .Also("HSERIAL1_BAUD")
+        .Baud_Of(1)
+        .With_Hook(Hook_Hardware_Baud),
+    Key("HSERIAL2_BAUD", KeyReader::Number, Pass3, &G::HSERIAL2_BAUD, &S::HSERIAL2_BAUD).Baud_Of(2).With_Hook(Hook_Hardware_Baud),
+    Key("HSERIAL3_BAUD", KeyReader::Number, Pass3, &G::HSERIAL3_BAUD, &S::HSERIAL3_BAUD).Baud_Of(3).With_Hook(Hook_Hardware_Baud),
+    Key("HSERIAL4_BAUD", KeyReader::Number, Pass3, &G::HSERIAL4_BAUD, &S::HSERIAL4_BAUD).Baud_Of(4).With_Hook(Hook_Hardware_Baud),
     Key("HSERIAL_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL_CLEAR, &S::HSERIAL_CLEAR)
         .Also("HSERIAL1_CLEAR")
         .Requests("__SYSCOM_HSERIAL1_CLEAR_REQ_"),
@@ -427,10 +593,16 @@ const TDeclareKey DeclareKeyTable[] = {
         .Requests("__SYSCOM_HSERIAL3_CLEAR_REQ_"),
     Key("HSERIAL4_CLEAR", KeyReader::Switch, Pass3, &G::HSERIAL4_CLEAR, &S::HSERIAL4_CLEAR)
         .Requests("__SYSCOM_HSERIAL4_CLEAR_REQ_"),
-    Number("HRSOUT_PACE", &G::HRSOUT_PACE, &S::HRSOUT_PACE, "__HRSOUT_PACE").Also("HRSOUT1_PACE").Equate("__HRSOUT1_PACE"),
-    Number("HRSOUT2_PACE", &G::HRSOUT2_PACE, &S::HRSOUT2_PACE, "__HRSOUT2_PACE"),
-    Number("HRSOUT3_PACE", &G::HRSOUT3_PACE, &S::HRSOUT3_PACE, "__HRSOUT3_PACE"),
-    Number("HRSOUT4_PACE", &G::HRSOUT4_PACE, &S::HRSOUT4_PACE, "__HRSOUT4_PACE"),
+    Number("HRSOUT_PACE", &G::HRSOUT_PACE, &S::HRSOUT_PACE, "__HRSOUT_PACE")
+        .Also("HRSOUT1_PACE")
+        .Equate("__HRSOUT1_PACE")
+        .Check(Error(Outside, Span(0, 65535), "HRSOUT_PACE ranges from 0 to 65535 microseconds")),
+    Number("HRSOUT2_PACE", &G::HRSOUT2_PACE, &S::HRSOUT2_PACE, "__HRSOUT2_PACE")
+        .Check(Error(Outside, Span(0, 65535), "HRSOUT2_PACE ranges from 0 to 65535 microseconds")),
+    Number("HRSOUT3_PACE", &G::HRSOUT3_PACE, &S::HRSOUT3_PACE, "__HRSOUT3_PACE")
+        .Check(Error(Outside, Span(0, 65535), "HRSOUT3_PACE ranges from 0 to 65535 microseconds")),
+    Number("HRSOUT4_PACE", &G::HRSOUT4_PACE, &S::HRSOUT4_PACE, "__HRSOUT4_PACE")
+        .Check(Error(Outside, Span(0, 65535), "HRSOUT4_PACE ranges from 0 to 65535 microseconds")),
     Pin("HRSOUT_PIN", &G::HRSOUT_PIN, &S::HRSOUT_PIN, "__HRSOUT1_PORT", "__HRSOUT1_PIN").Also("HRSOUT1_PIN"),
     Pin("HRSOUT2_PIN", &G::HRSOUT2_PIN, &S::HRSOUT2_PIN, "__HRSOUT2_PORT", "__HRSOUT2_PIN"),
     Pin("HRSOUT3_PIN", &G::HRSOUT3_PIN, &S::HRSOUT3_PIN, "__HRSOUT3_PORT", "__HRSOUT3_PIN"),
@@ -474,7 +646,9 @@ const TDeclareKey DeclareKeyTable[] = {
     Key("BUS_SCL", KeyReader::Switch, Pass3, &G::BUS_SCL, &S::BUS_SCL).Equate("__BUS_SCL"),
     Key("I2C_SLOW_BUS", KeyReader::Switch, Pass3, &G::I2C_SLOW_BUS, &S::I2C_SLOW_BUS).Equate("__I2C_SLOW_BUS"),
     Key("I2C_BUS_SCL", KeyReader::Switch, Pass3, &G::I2C_BUS_SCL, &S::I2C_BUS_SCL).Equate("__I2C_BUS_SCL"),
-    Number("HBUS_BITRATE", &G::HBUS_BITRATE, &S::HBUS_BITRATE, "__HBUS_BITRATE"),
+    // (A value above 1000 is a rate in Hz.)
+    Number("HBUS_BITRATE", &G::HBUS_BITRATE, &S::HBUS_BITRATE, "__HBUS_BITRATE")
+        .Check(Error(Outside, Span(1, 1000000), "HBUS_BITRATE ranges from 1 to 1000 kHz (or 1001 to 1000000 Hz)")),
     Pin("HSDA_PIN", &G::HSDA_PIN, &S::HSDA_PIN, "__HSDA_PORT", "__HSDA_PIN"),
     Pin("HSCL_PIN", &G::HSCL_PIN, &S::HSCL_PIN, "__HSCL_PORT", "__HSCL_PIN"),
 
@@ -501,13 +675,20 @@ const TDeclareKey DeclareKeyTable[] = {
         .Check({Is_Zero, 0, 4, 1, "Global_ButtonDelay value only ranges from 1 to 65535ms", TCheckAction::Corrects, 1})
         .Check({Above, 65535, 4, 1, "Global_ButtonDelay value only ranges from 1 to 65535ms", TCheckAction::Corrects,
                 65535}),
-    Number("SHIFT_DELAYUS", &G::SHIFT_DELAYUS, &S::SHIFT_DELAYUS, "__SHIFT_DELAYUS"),
+    Number("SHIFT_DELAYUS", &G::SHIFT_DELAYUS, &S::SHIFT_DELAYUS, "__SHIFT_DELAYUS")
+        .Check(Error(Outside, Span(0, 65535), "SHIFT_DELAYUS ranges from 0 to 65535 microseconds")),
     Number("PULSIN_MAXIMUM", &G::PULSIN_MAXIMUM, &S::PULSIN_MAXIMUM, "__PULSIN_MAXIMUM")
         .Stored_First()
-        .Check(Error(Not_Positive, 0, "Pulsin maximum count cannot be 0"))
+        .Check(Error(Is_Zero, 0, "Pulsin maximum count cannot be 0"))
+        .Check(Error(Below_Signed, 0, "Pulsin maximum count ranges from 1 to 65535"))
         .Check(Error(Above_Signed, 65535, "Pulsin maximum count cannot be over 65535")),
-    Key("ADIN_TAD", KeyReader::WordsOrNumber, Pass3, &G::ADIN_TAD, &S::ADIN_TAD).With_Words(AdcClocks).Equate("__ADIN_TAD"),
-    Number("ADIN_STIME", &G::ADIN_STIME, &S::ADIN_STIME, "__ADIN_DELAY").Also("ADIN_DELAY"),
+    Key("ADIN_TAD", KeyReader::WordsOrNumber, Pass3, &G::ADIN_TAD, &S::ADIN_TAD)
+        .With_Words(AdcClocks)
+        .Check(Error(Not_Adc_Clock, 0, "ADIN_TAD ranges from 0 to 255 (the clock's divider code), or is FRC"))
+        .Equate("__ADIN_TAD"),
+    Number("ADIN_STIME", &G::ADIN_STIME, &S::ADIN_STIME, "__ADIN_DELAY")
+        .Also("ADIN_DELAY")
+        .Check(Error(Outside, Span(0, 65535), "ADIN_STIME ranges from 0 to 65535 microseconds")),
     Number("ADIN_RES", &G::ADIN_RES, &S::ADIN_RES, "__ADIN_RES")
         .Stored_First()
         .Check(Error(Not_One_Of, Values({10, 12}), "Adin_Res can only choose between 10 or 12 for 24-bit devices")),
@@ -583,11 +764,11 @@ const TDeclareKey DeclareKeyTable[] = {
     Number("LCD_FONT_WIDTH", &G::LCD_FONT_WIDTH, &S::LCD_FONT_WIDTH, "__LCD_FONT_WIDTH")
         .Stored_First()
         .Check(Error(Toshiba_Not_One_Of, Values({6, 8}), "Font Widths 6 or 8 are only permitted for Toshiba Graphic LCDs"))
-        .Check(Syntax_Error_If_Zero())
+        .Check(At_Least_One())
         .Check(Error(Above, 254, "Maximum permitted is 254", TCheckAction::GoesOn)),
     Number("LCD_FONT_HEIGHT", &G::LCD_FONT_HEIGHT, &S::LCD_FONT_HEIGHT, "__LCD_FONT_HEIGHT")
         .Stored_First()
-        .Check(Syntax_Error_If_Zero())
+        .Check(At_Least_One())
         .Check(Error(Above, 254, "Maximum permitted is 254", TCheckAction::GoesOn)),
     Number("LCD_TEXT_PAGES", &G::LCD_TEXT_PAGES, &S::LCD_TEXT_PAGES, "__LCD_TEXT_PAGES")
         .Stored_First()

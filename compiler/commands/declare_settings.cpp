@@ -144,7 +144,8 @@ bool Read_Declare_Value(const TDeclareKey& key, TDeclareValue& value)
             return false;
         }
         Lookup_Operand(1, ItemText);
-        if (!Is_Port_Or_Lat_Name(CurrentOperand.AsmText)) {
+        // (A pin, PORTB.3, names a port register too, and its bit.)
+        if (!Is_Port_Or_Lat_Name(CurrentOperand.AsmText) || CurrentOperand.TypeCode == tcBit) {
             Report_Error_Pass3_Text(msgOwnText, "Not a valid Port declaration");
             return false;
         }
