@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -189,7 +190,17 @@ std::string Read_Device_Line(const std::string& line, const std::string& keyword
   if (Loader_Skip_Blanks() == '=') {
     ++LoaderScanPos;
   }
-  return Loader_Next_Alnum_Word();
+  Loader_Skip_Blanks();
+  const size_t start = LoaderScanPos;
+  const std::string name = Loader_Next_Alnum_Word();
+  // A name with other characters than letters and digits ("../x") is the
+  // device the line names, which the selection refuses: up to the blank,
+  // comment or colon that ends it.
+  size_t end = LoaderScanPos;
+  while (end < LoaderScanLine.size() && std::string_view(" \t'\";:").find(LoaderScanLine[end]) == std::string_view::npos) {
+    ++end;
+  }
+  return end > LoaderScanPos ? LoaderScanLine.substr(start, end - start) : name;
 }
 
 bool Select_Compiler(const std::string& device)

@@ -22,6 +22,21 @@ bool Folder_Exists(const std::string& path)
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string Not_A_File_Reason(const std::string& path)
+{
+  struct stat info {};
+  if (path.empty()) {
+    return std::string();
+  }
+  if (stat(path.c_str(), &info) != 0) {
+    return errno == EACCES ? "lies in a folder that cannot be read" : std::string();
+  }
+  if (S_ISDIR(info.st_mode)) {
+    return "is a folder";
+  }
+  return S_ISREG(info.st_mode) ? std::string() : "is not a regular file";
+}
+
 static bool Write_All(int fd, const char* data, size_t size)
 {
   while (size > 0) {

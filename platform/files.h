@@ -7,6 +7,10 @@
 // True for an existing regular file (links are followed); folders are not files.
 bool File_Exists(const std::string& path);
 bool Folder_Exists(const std::string& path);
+// Why a path that is no file to read is none: "is a folder", "is not a
+// regular file" (a device or a pipe), "lies in a folder that cannot be
+// read"; "" when the path is a regular file or names nothing.
+std::string Not_A_File_Reason(const std::string& path);
 
 // Copies a file, replacing the target; the copy gets the source's permission
 // bits.  False when the source cannot be read or the target cannot be written.

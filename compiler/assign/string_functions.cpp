@@ -1,6 +1,7 @@
 #include "compiler/assign/string_functions.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "compiler/arrays/array_elements.h"
 #include "compiler/assign/string_literals.h"
@@ -151,7 +152,14 @@ TSource Read_String_Source(const TSourceForm& form)
         return s;
     }
     if (!item.empty() && Lookup_Keyword(item) >= 0) {
-        Report_Error_Pass3(msgInlineNotHere);
+        static constexpr std::string_view StringFunctions =
+            " LEFT$ RIGHT$ MID$ TOUPPER TOLOWER TRIM TRIMLEFT TRIMRIGHT STR$ CHR$ ";
+        if (StringFunctions.find(" " + item + " ") != std::string_view::npos)
+            Report_Error_Pass3_Text(msgOwnText, "String functions do not nest: " + item +
+                                                    " cannot be the argument of another one. Assign it to a String "
+                                                    "first and pass that String");
+        else
+            Report_Error_Pass3(msgInlineNotHere);
         return s;
     }
     if (Count_Operands() > 1) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -71,7 +72,8 @@ bool Is_Fuse_Name(const std::string& name)
     return false;
 }
 
-bool Include_File_Found(std::string name)
+// The places an Include's file is looked for, in their order.
+std::vector<std::string> Include_Candidates(std::string name)
 {
     // As the loader reads it: "\\" separates folders as "/" does.
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -86,10 +88,28 @@ bool Include_File_Found(std::string name)
         home.empty() ? std::string() : home + "/wyb/library/" + name,
         name,
     };
-    for (const std::string& path : candidates)
+    return {std::begin(candidates), std::end(candidates)};
+}
+
+bool Include_File_Found(const std::string& name)
+{
+    for (const std::string& path : Include_Candidates(name))
         if (!path.empty() && !Find_File_Ignoring_Case(path).empty())
             return true;
     return false;
+}
+
+// Why a name the Include finds no file of is none, where one of its places
+// holds something else of that name (a folder, a device or pipe, or an
+// unreadable folder); "" when none does.
+std::string Include_Not_A_File_Reason(const std::string& name)
+{
+    for (const std::string& path : Include_Candidates(name)) {
+        const std::string reason = Not_A_File_Reason(path);
+        if (!reason.empty())
+            return reason;
+    }
+    return std::string();
 }
 
 } // namespace
@@ -161,8 +181,10 @@ void Check_Include()
                                                 "\" must begin its line: no file is merged after a label or a colon");
     else if (QuotedStringLength == 0)
         Report_Error_Pass3_Text(msgOwnText, "Include has no file name between its quotes");
-    else if (!Include_File_Found(name))
-        Report_Error_Pass3_Text(msgOwnText, "Include file " + name + " Cannot be found");
+    else if (!Include_File_Found(name)) {
+        const std::string reason = Include_Not_A_File_Reason(name);
+        Report_Error_Pass3_Text(msgOwnText, "Include file " + name + (reason.empty() ? " Cannot be found" : " " + reason));
+    }
 }
 
 void Refuse_On_Interrupt()

@@ -201,8 +201,8 @@ bool Hook_Software_Baud(const TDeclareKey& key, THookStage stage, TDeclareValue&
     if (stage != THookStage::AfterRead)
         return true;
     const bool ofRsout = key.Name == "RSOUT_BAUD";
-    if (ofRsout && value.Number == 1)
-        return true;   // the rate of SERIAL_BAUD
+    if (ofRsout && value.Number <= 1)
+        return true;   // the rate of SERIAL_BAUD, or below 1 (the row's own check)
     const auto fastest = static_cast<int64_t>(static_cast<long double>(DeclareSettings.XTAL) * 500000.0L / 16.0L);
     if (value.Number >= 16 && value.Number <= fastest)
         return true;
@@ -695,7 +695,8 @@ const TDeclareKey DeclareKeyTable[] = {
 
     // ---- Character LCD ----
     Key("LCD_TYPE", KeyReader::Words, Pass3, &G::LCD_TYPE, &S::LCD_TYPE)
-        .With_Words(LcdTypes, "Invalid or Unrecognised LCD Display Type")
+        .With_Words(LcdTypes, "Invalid or Unrecognised LCD Display Type. The type is a word: ALPHANUMERIC, KS0108, "
+                              "TOSHIBA, SED or COLOUR")
         .Equate("__LCD_TYPE"),
     Number("LCD_INTERFACE", &G::LCD_INTERFACE, &S::LCD_INTERFACE, "__LCD_INTERFACE")
         .Check(Error(Not_One_Of, Values({4, 8}), "Invalid LCD interface type")),

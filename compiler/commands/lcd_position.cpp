@@ -117,6 +117,9 @@ void Compile_Cls()
         Request_Library_Routine("__SYSCOM_ALCD_HELPERS_REQ_");
         LibraryRequests.gen__cls = 1;
         LibraryRequests.print = 1;
+        // The clear sends its command through the print routine, which a
+        // display the library has no text for gets from the program.
+        Note_Display_Routine("__print");
         Call_Display_Routine("_alcd__cls_");
         break;
     }

@@ -5,6 +5,7 @@
 
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/macro_table.h"
+#include "compiler/commands/user_macros.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
@@ -12,6 +13,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 int32_t IfSymDepth = 0;
 int32_t MacroIfLabelCounter = 0;
@@ -138,11 +140,17 @@ void Compile_Symbol_Block(bool compileWhenFound, const char* openText)
 
 } // namespace
 
+int32_t AsmIfDepth = 0;
+
 bool Compile_Passed_Directive(const std::string& word)
 {
     for (const TPassedDirective& directive : PassedDirectives) {
         if (directive.Word != word)
             continue;
+        if (word == "#IF" || word == "#IFDEF" || word == "#IFNDEF")
+            ++AsmIfDepth;
+        else if (word == "#ENDIF" && AsmIfDepth > 0)
+            --AsmIfDepth;
         std::string line(directive.Written);
         if (directive.ReadsRest) {
             Read_Rest_Of_Statement();
@@ -172,7 +180,15 @@ void Compile_Error_Directive()
     ++Column;
     if (Column > LineLength)
         Column = LineLength;
-    Emit_Raw_Line_Alt("    .Error \"(In Asm) " + text + "\"");
+    // Outside the assembler's conditional blocks (and macro bodies) the
+    // compile stops here with the text; inside one the assembler decides,
+    // and its message names the program's line.
+    if (AsmIfDepth == 0 && InMacroDefinition == 0) {
+        Report_Error_Pass3_Text(msgOwnText, text);
+        return;
+    }
+    Emit_Raw_Line_Alt("    .Error \"(In Asm) " + text + " (#Error at line " + std::to_string(SourceLineNumber) + " of " +
+                      Extract_File_Name(FileName) + ")\"");
 }
 
 void Compile_IfSym() { Compile_Symbol_Block(true, "#IfSym without #EndIfSym"); }

@@ -8,6 +8,7 @@
 #include <string>
 
 extern int32_t IfSymDepth;            // open #IFSYM and #IFNSYM blocks while lines are skipped
+extern int32_t AsmIfDepth;            // open #IF, #IFDEF and #IFNDEF blocks, which the assembler decides
 extern int32_t MacroIfLabelCounter;   // N of the next "_lblm__N" label; never reset
 
 // The directives passed on, by their word (#IFDEF ... #INCLUDE); false for a

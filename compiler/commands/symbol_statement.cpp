@@ -9,6 +9,7 @@
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
@@ -123,7 +124,7 @@ void Compile_Symbol(uint8_t local)
         return;
     }
     Read_Item();
-    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase) || Refuse_Long_Name(1, "Symbol", ItemOriginalCase))
         return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
@@ -143,6 +144,7 @@ void Compile_Symbol(uint8_t local)
     const char first = Scan_Char_At(Column);
     Read_Item();
     const uint32_t afterValue = Column;
+    const std::string valueWritten = ItemOriginalCase;
     std::string item = ItemText;
     // A quoted literal of more than one character is text: no keyword, no
     // entry and no label, so no value a Symbol can name.
@@ -203,6 +205,13 @@ void Compile_Symbol(uint8_t local)
         made = true;
     }
     if (!made) {
+        // A name that a later line declares is no entry yet: the Symbol
+        // must follow it.
+        if (!text && !label.empty() && Is_Alpha(static_cast<unsigned char>(label[0])) && Declared_After_This_Line(label)) {
+            Report_Error_Pass1_Text(msgOwnText, valueWritten + " is declared after this line. A Symbol must follow the "
+                                                               "declaration of what it names");
+            return;
+        }
         Lookup_Operand(1, item);
         Report_Error_Pass1_Text(msgOwnText, "Symbol declaration missing or incorrect");
         return;

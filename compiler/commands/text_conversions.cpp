@@ -110,12 +110,15 @@ uint32_t Str_Text_Longest()
     return longest;
 }
 
-// The conversion itself; false after an error.
-bool Str_Conversion(const std::string& destination, uint32_t length, uint8_t reminderFlag)
+// The conversion itself; false after an error. `word` is the function's
+// word as the statement holds it, CHR$ or STR$.
+bool Str_Conversion(const std::string& word, const std::string& destination, uint32_t length, uint8_t reminderFlag)
 {
     const TStrConversion* row = Find_Str_Conversion();
     if (row == nullptr) {
-        Report_Error_Pass3_Text(msgOwnText, "Unknown Conversion type in Str$");
+        Report_Error_Pass3_Text(msgOwnText, word == "CHR$" ? "Unknown Conversion type in Chr$, which is another name "
+                                                             "of Str$. Dec, Hex or Bin expected"
+                                                           : "Unknown Conversion type in Str$");
         return false;
     }
     if (reminderFlag == 1 && length < row->ReminderBelow) Report_Reminder(row->Reminder, destination);
@@ -183,6 +186,7 @@ void Store_Val_Result(int32_t type, const std::string& destination, uint8_t bit)
 bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag, uint8_t pointerFlag,
                           uint8_t reminderFlag, TStringRoom* room)
 {
+    const std::string word = ItemText;   // the function's word, which the callers read
     Emit_Statement_Marker();
     Declare_System_Var("__OSM");
     OutputChannelSelected = 0;
@@ -208,7 +212,7 @@ bool Compile_Str_Function(const std::string& destination, uint8_t terminateFlag,
         if (pointerFlag == 1) Load_Immediate_To_Word(CurrentOperand.AsmText, "WREG12");
     }
     const bool paren = Skip_Open_Paren();
-    const bool result = Str_Conversion(destination, length, reminderFlag);
+    const bool result = Str_Conversion(word, destination, length, reminderFlag);
     if (terminateFlag == 1) Load_Byte_Constant("0", "[W12++]");
     if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
     Emit_Instruction("Pop __OSM");

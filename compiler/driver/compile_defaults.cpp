@@ -219,6 +219,7 @@ void Reset_Pass_State()
     ConfigWordsGiven.clear();
     PsvPageLeftSet = false;
     IfSymDepth = 0;
+    AsmIfDepth = 0;
     InAsmBlock = false;
     Clear_Nesting_Stop();
     EDataCount = 0;

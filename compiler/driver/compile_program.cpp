@@ -22,6 +22,7 @@
 #include "compiler/library/library_writer.h"
 #include "compiler/library/routine_system_vars.h"
 #include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/declared_symbols.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/interrupt_save.h"
@@ -190,6 +191,8 @@ TPassesEnd Run_Passes()
             IfSymDepth = 0;
         }
         const bool compiled = Compile_Program_Lines();
+        if (step.Pass > 1)
+            Close_Unended_Interrupt_Handler();
         Close_Routine_Contexts();
         if (!compiled)
             return peCollectErrors;

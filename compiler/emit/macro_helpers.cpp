@@ -43,11 +43,32 @@ void Note_Far_Pair_Operands(std::string_view word, const std::string& text)
         Note_Far_Byte_Operand(operands[at]);
 }
 
+// The operands reach the assembler as written: a number in the BASIC
+// forms "$FF" or "%101" would be a name there (an undefined symbol at the
+// link). True, with the report, when one is.
+bool Refuse_Basic_Numbers(const std::string& text)
+{
+    for (std::string operand : Operand_Texts(text)) {
+        const size_t first = operand.find_first_not_of(" \t#");
+        if (first == std::string::npos) continue;
+        operand = operand.substr(first);
+        while (!operand.empty() && (operand.back() == ' ' || operand.back() == '\t')) operand.pop_back();
+        const bool hex = operand.size() > 1 && operand[0] == '$' && std::isxdigit(static_cast<unsigned char>(operand[1]));
+        const bool binary = operand.size() > 1 && operand[0] == '%' && (operand[1] == '0' || operand[1] == '1');
+        if (!hex && !binary) continue;
+        Report_Error_Pass3_Text(msgOwnText, operand + " is a number of BASIC, which the assembler takes for a name: write it " +
+                                                (hex ? "0x" : "0b") + operand.substr(1));
+        return true;
+    }
+    return false;
+}
+
 void Write_Typed_Pair(std::string_view word, TLibraryRequestByte request)
 {
     LibraryRequests.reg_ld24_inc = 1;
     if (request != nullptr) Request_Library_Byte(request);
     Read_Rest_Of_Statement();
+    if (Refuse_Basic_Numbers(ItemText)) return;
     Note_Far_Pair_Operands(word, ItemText);
     Emit_Raw_Line("    " + std::string(word) + " " + ItemText);
 }
@@ -137,6 +158,7 @@ void Write_Return(const std::string& type)
         Report_Error_Pass3_Text(msgOwnText, "Return_" + type + " macro must contain a parameter");
         return;
     }
+    if (Refuse_Basic_Numbers(ItemText)) return;
     if (type == "Byte" || type == "Bit") Note_Far_Byte_Operand(Operand_Texts(ItemText)[0]);
     Write_Return_Block(type, ItemText);
 }

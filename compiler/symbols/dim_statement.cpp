@@ -5,6 +5,7 @@
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/literals.h"
+#include "compiler/text/program_lines.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
@@ -29,6 +30,7 @@ struct TDimHead {
     uint32_t LengthColumn = 0;  // the "["
     uint32_t AfterAs = 0;       // the scan position behind AS
     char FirstAfterAs = '\0';
+    std::string TypeWritten;    // the word behind AS as written
 };
 
 // The bracketed length; false when the statement stops.
@@ -220,7 +222,14 @@ bool Dispatch_Dim_Type(const TDimHead& head, const std::string& type)
     // that was no entry or label then (one declared by a later line, or an
     // equate that the compiler declares in pass 2) made nothing, which the
     // later passes, finding the target, took for done.
+    // (A target that the compiler declares in pass 2, an equate, is none
+    // that a line declares.)
     const bool taken = Dim_Alias_Forms(head, type);
+    if (taken && PassNumber >= 3 && !LineHasError && !Is_Var_Name(head.Name) && Declared_After_This_Line(type)) {
+        Report_Error(3, msgOwnText, head.TypeWritten + " is declared after this line. An alias must follow the "
+                                                       "declaration of what it names");
+        return false;
+    }
     return taken && (PassNumber < 3 || LineHasError || Is_Var_Name(head.Name));
 }
 
@@ -274,7 +283,7 @@ void Compile_Dim(uint8_t inProcedure)
     }
     DimArrayLength = 0;
     Read_Item();
-    if (Refuse_Unsafe_Name(1, ItemOriginalCase))
+    if (Refuse_Unsafe_Name(1, ItemOriginalCase) || Refuse_Long_Name(1, "Variable", ItemOriginalCase))
         return;
     std::string name = ItemText;
     Mangle_Short_Name_In_Place(name);
@@ -302,6 +311,7 @@ void Compile_Dim(uint8_t inProcedure)
     head.FirstAfterAs = Next_Char();
     Read_Word();
     const std::string type = ItemText;
+    head.TypeWritten = ItemOriginalCase;
     // WREG names working register 0 in every operand: a variable of that
     // name would be written as the register.
     if (name == "WREG" && inProcedure != 1 && Is_Variable_Type_Word(type)) {

@@ -187,6 +187,14 @@ void Pop_Handler_System_Vars(int32_t vector)
         Emit_Instruction("Pop " + names[k]);
 }
 
+namespace {
+
+// Where the handler that is open began.
+uint32_t OpenHandlerLine = 0;
+std::string OpenHandlerFile;
+
+} // namespace
+
 void Begin_Interrupt_Handler()
 {
     bool skipBranch = true;
@@ -222,9 +230,16 @@ void Begin_Interrupt_Handler()
         return;
     }
     const auto vector = static_cast<int32_t>(n);
+    // A second handler of the vector would define its entry label twice
+    // (the handler is still opened, so that its EndIsr closes it).
+    if (HandlerStates[n] != ihsNone)
+        Report_Error_Pass3_Text(msgOwnText, "The interrupt " + IsrNames[n] + " (vector " + std::to_string(n) +
+                                                ") already has a handler: one Isr per interrupt");
     if (n == 4)
         MathErrorHandlerDefined = true;
     InInterruptHandler = true;
+    OpenHandlerLine = SourceLineNumber;
+    OpenHandlerFile = FileName;
     CurrentInterruptVector = vector;
     HandlerStates[n] = ihsSaved;
     Begin_Routine_Context(Handler_Call_Context(vector), true);
@@ -284,6 +299,22 @@ std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes)
         needs.push_back({IsrNames[n], 4u + 2u * PushedWords[n] + deepest + reserve});
     }
     return needs;
+}
+
+void Close_Unended_Interrupt_Handler()
+{
+    if (!InInterruptHandler)
+        return;
+    InInterruptHandler = false;
+    End_Routine_Context();
+    const uint32_t line = SourceLineNumber;
+    const std::string file = FileName;
+    SourceLineNumber = OpenHandlerLine;
+    FileName = OpenHandlerFile;
+    LineHasError = false;
+    Report_Error(static_cast<int32_t>(PassNumber), msgOwnText, "Isr without EndIsr");
+    SourceLineNumber = line;
+    FileName = file;
 }
 
 void Reset_Interrupt_Pass_State()

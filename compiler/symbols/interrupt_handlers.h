@@ -41,6 +41,10 @@ struct THandlerStackNeed {
 };
 std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes);
 
+// The pass's end: a handler that no EndIsr closed is reported at its Isr
+// (an error in the pass) and closed.
+void Close_Unended_Interrupt_Handler();
+
 // The pass start: every vector without a handler, the stack size back to
 // what it was before the handlers of the last pass enlarged it.
 void Reset_Interrupt_Pass_State();

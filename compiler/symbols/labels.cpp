@@ -111,7 +111,8 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
 {
     if (PassNumber != 2 && PassNumber != 3)
         return;
-    const std::string clash = "Duplicate label and variable name found '" + spelling + "' ";
+    // A register or status flag of the device is named as such.
+    const std::string clash = "Duplicate label and variable name found " + Duplicate_Name_Text(name, spelling);
     // A compiler system variable is declared on first use: a name that no
     // statement uses is free, and one that pass 2 declares anywhere in the
     // program is an entry when pass 3 reaches the label.

@@ -292,9 +292,12 @@ TStep Read_Template_Param(TTemplate& t)
         ++p.ParamCount;
         return TStep::Go;
     }
+    // A reserved name is reported and the template read on: pass 1 then
+    // reports the program's other declarations in the same compile.
     if (Lookup_Keyword(word) >= 0) {
+        const uint32_t at = Column;   // (the reporter leaves the line's end)
         Report_Error_Pass1_Text(msgProtectedKeyword, word);
-        return TStep::Stop;
+        Column = at;
     }
     if (!Expect_As_Word("Missing parameter AS keyword"))
         return TStep::Stop;
@@ -458,6 +461,11 @@ TStep Scan_Template_Body(TTemplate& t, const TLinePlace& place)
             Report_Error_Pass1_Text(msgOwnText, "Cannot create a Procedure within a Procedure");
             return TStep::Stop;
         }
+        // A Declare sets the whole program: inside a procedure it would take
+        // effect only when something calls the procedure.
+        if (Find_Unquoted(0, "DECLARE") < LineLength)
+            Report_Error_Pass1_Text(msgOwnText, "Cannot use Declare within a Procedure. A Declare sets the whole "
+                                                "program: place it outside the Procedure");
         const int32_t hits = Find_Call_Markers(ScanLine, "_CPROC_ ");
         const std::array<int32_t, CallPositionSlots> positions = CallPositions;
         for (int32_t h = 1; h <= hits && h < CallPositionSlots; ++h) {

@@ -1,4 +1,6 @@
 #include "compiler/symbols/variables.h"
+
+#include "compiler/driver/statement_head.h"
 #include "compiler/symbols/operands.h"
 
 #include "compiler/text/globals.h"
@@ -136,6 +138,15 @@ bool Refuse_Unsafe_Name(int32_t pass, const std::string& spelling)
     if (at == std::string::npos)
         return false;
     Report_Error(pass, msgOwnText, "Illegal character '" + spelling.substr(at, 1) + "' in name '" + spelling + "'");
+    return true;
+}
+
+bool Refuse_Long_Name(int32_t pass, const char* what, const std::string& spelling)
+{
+    if (spelling.size() <= MaxCommandWordLength)
+        return false;
+    Report_Error(pass, msgOwnText, std::string(what) + " '" + spelling + "' name is longer than the maximum " +
+                                       std::to_string(MaxCommandWordLength) + " characters allowed");
     return true;
 }
 

@@ -173,6 +173,10 @@ bool Check_Compiler_Name_Taken(const std::string& name, const std::string& spell
 // with a digit. True for such a name, whose refusal, naming it as written,
 // is reported in the pass given.
 bool Refuse_Unsafe_Name(int32_t pass, const std::string& spelling);
+// A name longer than a statement's first word may be (it could be declared
+// but never assigned): reported in the pass as "<what> '<name>' name is
+// longer than the maximum 349 characters allowed"; true when reported.
+bool Refuse_Long_Name(int32_t pass, const char* what, const std::string& spelling);
 // A device register: the entries name and name + "H" (next address) in
 // passes 1 and 2; the Address of CurrentOperand is left one higher.
 void Declare_Register_Name(const std::string& name);

@@ -1,5 +1,8 @@
 #include "compiler/text/program_lines.h"
 
+#include <string>
+#include <vector>
+
 #include "compiler/text/globals.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
@@ -190,3 +193,55 @@ void Handle_File_Marker()
     if (file <= MaxSourceFileNumber)
         FileNames[file] = ItemText;
 }
+
+namespace {
+
+// The words of a program line's text, upper case, up to its comment: the
+// quoted texts left out, a colon kept as a word of its own.
+std::vector<std::string> Program_Line_Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    const auto flush = [&] {
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    };
+    for (size_t i = line.find(']') == std::string::npos ? 0 : line.find(']') + 1; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\'' || c == ';')
+            break;
+        if (c == '"') {
+            flush();
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos)
+                break;
+            i = close;
+        } else if (Is_Word_Char(c)) {
+            word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        } else {
+            flush();
+            if (c == ':')
+                words.emplace_back(":");
+        }
+    }
+    flush();
+    return words;
+}
+
+} // namespace
+
+bool Declared_After_This_Line(const std::string& name)
+{
+    for (size_t i = LineIndex + 1; i < ProgramLines.size(); ++i) {
+        const std::vector<std::string> words = Program_Line_Words(ProgramLines[i]);
+        for (size_t k = 0; k + 1 < words.size(); ++k) {
+            const bool declares = (words[k] == "DIM" || words[k] == "SYMBOL") && words[k + 1] == name;
+            const bool labels = words[k] == name && words[k + 1] == ":" && (k == 0 || words[k - 1] == ":");
+            if (declares || labels)
+                return true;
+        }
+    }
+    return false;
+}
+

@@ -63,6 +63,11 @@ extern const char* const CallMarkerWord;
 // one). Column is left alone.
 bool Read_Program_Line();
 
+// Whether a line of ProgramLines after the current one declares the name
+// (upper case): a Dim or Symbol of it, or a label of it at a statement's
+// start.
+bool Declared_After_This_Line(const std::string& name);
+
 // True unless the line after the current one is of another file or of an
 // earlier line of this file, or is a file-marker line: a line that no
 // statement of the current line can continue on (the end of an included

@@ -35,9 +35,13 @@ protected:
 // A value that every check of the row accepts.
 std::string Good_Value(const TDeclareKey& key)
 {
+    // (The device keys within what the 24FJ64GA002 has; the software serial
+    // rates within what XTAL 4 makes.)
     static const std::pair<std::string_view, std::string_view> Overrides[] = {
         {"ADIN_RES", "12"},        {"CORE", "33"},         {"STACK_SIZE", "60"},
-        {"STACK_START_ADDRESS", "4096"}, {"BOOTLOADER", "OFF"},
+        {"STACK_START_ADDRESS", "4096"}, {"BOOTLOADER", "OFF"}, {"OPTIMISER_LEVEL", "3"},
+        {"EEPROM_SIZE", "0"},      {"ONBOARD_USB", "OFF"}, {"SPI_AMOUNT", "2"},
+        {"SERIAL_BAUD", "9600"},   {"RSOUT_BAUD", "9600"},
     };
     for (const auto& [name, value] : Overrides)
         if (key.Name == name)
@@ -61,6 +65,10 @@ std::string Expected_Number(const TDeclareKey& key)
 {
     if (key.Name == "STACK_SIZE")
         return "120";   // words declared, bytes kept
+    if (key.Name == "ONBOARD_UART")
+        return "2";     // the device's own UARTs
+    if (key.Name == "ONBOARD_USB")
+        return "0";
     switch (key.Reader) {
     case TDeclareReader::Switch: return "1";
     case TDeclareReader::Words: return std::to_string(key.Words[0].Number);
@@ -253,13 +261,15 @@ TEST_F(DeclareTest, BadValuesGiveTheirMessagesAndStoreWhatTheRowSays)
         {"Declare RSOUT_BAUD 0", "RSOUT BAUD value cannot be less than 1"},
         {"Declare SERIAL_PARITY NONE", "Unknown Parity type"},
         {"Declare SERIAL_TERMINATOR LF", "Unrecognised terminators. CRLF or LFCR or CR required"},
-        {"Declare LCD_TYPE 1", "Invalid or Unrecognised LCD Display Type"},
+        {"Declare LCD_TYPE 1",
+         "Invalid or Unrecognised LCD Display Type. The type is a word: ALPHANUMERIC, KS0108, TOSHIBA, SED or COLOUR"},
         {"Declare LCD_LINES 3", "Invalid number of Lines. 1, 2 or 4 only"},
         {"Declare LCD_COMMANDUS 70000", "Maximum value for LCD_CommandUs is 65535"},
-        {"Declare PULSIN_MAXIMUM -1", "Pulsin maximum count cannot be 0"},
+        {"Declare PULSIN_MAXIMUM 0", "Pulsin maximum count cannot be 0"},
+        {"Declare PULSIN_MAXIMUM -1", "Pulsin maximum count ranges from 1 to 65535"},
         {"Declare ADIN_RES 11", "Adin_Res can only choose between 10 or 12 for 24-bit devices"},
         {"Declare MAX_MACRO_PARAMS 31", "Maximum permitted amount of Macro parameters is 30"},
-        {"Declare LCD_X_RES 0", "General Syntax Error"},
+        {"Declare LCD_X_RES 0", "Minimum permitted is 1"},
         {"Declare FONT_ADDR 8", "Invalid Slave Address for Font eeprom"},
         {"Declare RESERVE_RAM 100", "RAM can only be reserved on 18F devices"},
         {"Declare ALL_DIGITAL = TRUE",
@@ -382,7 +392,7 @@ TEST_F(DeclareTest, ToshibaLayoutAndAFontWidthOfZero)
     EXPECT_EQ(Compile({"Declare LCD_X_RES 240", "Declare LCD_Y_RES 64", "Declare LCD_FONT_WIDTH 0",
                        "Declare LCD_RAM_SIZE 8192"},
                       3),
-              std::vector<std::string>{"General Syntax Error"});
+              std::vector<std::string>{"Minimum permitted is 1"});
     EXPECT_EQ(DeclareSettings.LCD_FONT_WIDTH, 0u);
     EXPECT_EQ(Equate("__LCD_TEXT_AREA"), "1");
     EXPECT_EQ(LcdGraphicArea, 0u);

@@ -108,7 +108,11 @@ TEST_F(DirectivesTest, DirectivesPassedToTheAssembler)
                        "#IfNDef X", "#If 1", "#Include \"Extra.inc\"", "#Undefine Speed"}),
               (TLineList{".ifdef debug_mode", ".set speed = 3", ".elseif speed > 2", ".else", "    bset.w sr,#0", ".endif", ".ifndef x",
                          ".if 1", " #include extra.inc"}));
-    EXPECT_EQ(Code_Of({"#Error \"Bad clock\""}), TLineList{"    .error \"(in asm) bad clock\""});
+    // Inside a block the assembler decides, #Error is its .error line, naming the program's line; elsewhere the
+    // compile stops at the line with the text.
+    EXPECT_EQ(Code_Of({"#If 1", "#Error \"Bad clock\"", "#EndIf"}),
+              (TLineList{".if 1", "    .error \"(in asm) bad clock (#error at line 1 of prog.bas)\"", ".endif"}));
+    EXPECT_EQ(Compile({"#Error \"Bad clock\""}, 3), std::vector<std::string>{"Bad clock"});
     EXPECT_EQ(Compile({"#IfDef"}, 3), std::vector<std::string>{"Item is Missing"});
     EXPECT_EQ(Compile({"#Error Bad"}, 3), std::vector<std::string>{"Missing quotes from error directive"});
 }
@@ -229,7 +233,9 @@ TEST_F(DirectivesTest, SymbolNamesOfLabelsInLabelOperands)
         EXPECT_TRUE(named) << statement;
     }
     EXPECT_EQ(Compile({"Symbol Qq = Later", "Goto Qq", "Later:"}, 1),
-              std::vector<std::string>{"Symbol declaration missing or incorrect"});
+              std::vector<std::string>{"Later is declared after this line. A Symbol must follow the declaration of what "
+                                       "it names"});
+    EXPECT_EQ(Compile({"Symbol Qq = Nowhere"}, 1), std::vector<std::string>{"Symbol declaration missing or incorrect"});
 }
 
 TEST_F(DirectivesTest, ConfigWordsAndTheIncludeCheck)

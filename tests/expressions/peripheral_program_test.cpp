@@ -442,6 +442,15 @@ TEST_F(EepromRun, EwriteItemsComputedAfterTheAddress)
     for (uint32_t k = 0; k < expected.size(); ++k) EXPECT_EQ(eeprom(k), expected[k]) << "EEPROM word " << k;
 }
 
+// A constant wider than a word is written as its two words.
+TEST_F(EepromRun, EwriteOfAWideConstant)
+{
+    const TBasicResult r = Compile_Saved({"EWRITE 0, [70000]"});
+    EXPECT_TRUE(Lines_In_Order(r.AsmLower, {"    mov.w #0,w6", "    mov.w #4464,w0", "    call __ewrite16_",
+                                            "    mov.w #1,w0", "    call __ewrite16_"}))
+        << r.Report();
+}
+
 TEST_F(EepromRun, HpwmOnADeviceWithoutPwmChannels)
 {
     Device = "24FNOPWM";

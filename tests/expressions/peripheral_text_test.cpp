@@ -166,15 +166,13 @@ TEST_F(PeripheralText, Refusals)
     }
 }
 
-TEST_F(PeripheralText, ServoOnPortCAndEwriteOfAWideConstant)
+// (EWrite of a wide constant, on a device with a data EEPROM: EepromRun.)
+TEST_F(PeripheralText, ServoOnPortC)
 {
     Device = "33EP512MU810";
     Expect_Lines({"SERVO PORTC.1, 1500.7"},
                  {"    bclr.b trisc,#1", "    bset.b latc,#1", "    mov.w #1500,w0", "    call __delay__us_",
                   "    bclr.b latc,#1"});
-    Device = "24FJ64GA002";
-    Expect_Lines({"Declare EEPROM_SIZE 512", "EWRITE 0, [70000]"},
-                 {"    mov.w #0,w6", "    mov.w #4464,w0", "    call __ewrite16_", "    mov.w #1,w0", "    call __ewrite16_"});
 }
 
 // Refused without a message when the program brings its routines.

@@ -212,10 +212,11 @@ TEST_F(DelayProgram, DelaysInCycles)
     const struct {
         const char* Device;
         std::vector<const char*> Xtals;
-    } devices[] = {{"24FJ64GA002", {"4", "7.3728", "32", "80"}}, {"33EP512MU810", {"7.3728", "80"}}};
+    } devices[] = {{"24FJ64GA002", {"4", "7.3728", "32"}}, {"33FJ64MC802", {"80"}}, {"33EP512MU810", {"7.3728", "80"}}};
     for (const auto& d : devices) {
         Device = d.Device;
-        const int64_t limit = Device[1] == '3' ? 32767 : 16383;
+        const bool eCore = Device.rfind("33EP", 0) == 0;
+        const int64_t limit = eCore ? 32767 : 16383;
         for (const char* xtal : d.Xtals) {
             const long double perUs = std::stold(xtal) * 0.5L;
             for (const uint32_t us : {3u, 10u, 500u, 5000u}) {
@@ -224,7 +225,7 @@ TEST_F(DelayProgram, DelaysInCycles)
                 // The simulator counts the cycles of the F and H cores; an E
                 // device's program around the delay may differ by a cycle.
                 const bool inline_ = std::llabs(cycles - 2) <= limit;
-                const double slack = inline_ ? (Device[1] == '3' ? 1.0 : 0.0) : 12.0;
+                const double slack = inline_ ? (eCore ? 1.0 : 0.0) : 12.0;
                 EXPECT_NEAR(static_cast<double>(got), static_cast<double>(std::max<int64_t>(cycles, 3)), slack)
                     << d.Device << " XTAL " << xtal << " DelayUs " << us;
             }
@@ -287,7 +288,7 @@ TEST_F(DelayProgram, DelayLinesAndRefusals)
     } texts[] = {
         {"24FJ64GA002", {"DelayUs 10"}, {"    repeat #18", "    nop"}},
         {"33EP512MU810", {"Declare XTAL 80", "DelayUs 500"}, {"    repeat #19998", "    nop"}},
-        {"24FJ64GA002", {"Declare XTAL 80", "DelayUs 500"}, {"    mov.w #500,w0", "    call __delay__us_"}},
+        {"33FJ64MC802", {"Declare XTAL 80", "DelayUs 500"}, {"    mov.w #500,w0", "    call __delay__us_"}},
         {"24FJ64GA002", {"DelayMs 1000"}, {"    mov.w #1000,w1", "    call __delay__ms_"}},
         {"24FJ64GA002", {"DelayMs [250]"}, {"    mov.w #250,w1", "    call __delay__ms_"}},
         {"24FJ64GA002", {"DelayMs 70000"}, {"    mov.w #4465,w1", "    call __delay__ms_", "    mov.w #65535,w1",

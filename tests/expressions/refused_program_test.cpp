@@ -51,7 +51,13 @@ TEST_F(RefusedPrograms, LabelsAndProceduresNamedLikeTheCompilersSymbols)
                                  "Prta1", "Tq1H", "OV", "__eof", "__Reset", "galvex_main_start_", "__MathError",
                                  "_StackSize", "__SYSCOM_HBUSHELPERS_REQ_"};
     for (const std::string name : names) {
-        const std::string clash = "Duplicate label and variable name found '" + name + "' ";
+        // A register or status flag of the device is named as such.
+        const bool reg = name == "PORTB" || name == "TRISB" || name == "LATB" || name == "SR" || name == "SPLIM" ||
+                         name == "WREG0";
+        const std::string clash = "Duplicate label and variable name found '" + name + "' " +
+                                  (reg         ? ": the 24FJ64GA002 has a register of this name; choose another name"
+                                   : name == "OV" ? ": the 24FJ64GA002 has a status flag of this name; choose another name"
+                                                  : "");
         // The Declare and the commands that declare __XTAL, the system
         // variables and the request constant come after the label: pass 3
         // finds them.

@@ -19,7 +19,9 @@ class SonyinProgram : public BasicRun {};
 
 TEST_F(SonyinProgram, ReadsTheFrameAfterThePause)
 {
-    for (const char* xtal : {"8", "80"}) {
+    // (80 MHz on a device that runs at it.)
+    for (const auto& [device, xtal] : {std::pair{"24FJ64GA002", "8"}, std::pair{"33FJ64MC802", "80"}}) {
+        Device = device;
         const double mhz = std::stod(xtal);
         const uint64_t repeat = static_cast<uint64_t>(45000 * mhz / 2);
         sim24::SircSource source({'B', 7}, mhz);

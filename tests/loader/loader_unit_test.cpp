@@ -137,7 +137,11 @@ TEST_F(LoaderTest, DeviceLines)
       {"[1,0]device = ", ""},
       {"[1,0]' device 18f452", ""},
       {"[1,0]devices 18f452", ""},
-      {"[1,0]device 18f-452", "18f"},
+      // A name with other characters than letters and digits is read whole
+      // (and refused as an invalid device name).
+      {"[1,0]device 18f-452", "18f-452"},
+      {"[1,0]device ../x ' comment", "../x"},
+      {"[1,0]device 24fj64ga002: dim b as byte", "24fj64ga002"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(Read_Device_Line(c.Line, "device"), c.Device) << c.Line;

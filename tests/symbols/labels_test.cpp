@@ -113,8 +113,12 @@ TEST_F(LabelsTest, LabelNamedLikeAnotherSymbolIsRefused)
         MessageLines.clear();
         LineHasError = false;
         Declare_Label(c.Key, c.Spelling, 0, 0, 0, 0);
+        // A status flag of the device is named as such.
+        const std::string flag = c.Key == std::string("OV")
+                                     ? ": the " + DeviceName + " has a status flag of this name; choose another name"
+                                     : "";
         EXPECT_EQ(Messages(), c.Refused ? std::vector<std::string>{std::string("Duplicate label and variable name found '") +
-                                                                   c.Spelling + "' "}
+                                                                   c.Spelling + "' " + flag}
                                         : std::vector<std::string>{});
     }
 }
