@@ -187,7 +187,7 @@ void Compile_Error_Directive()
         Report_Error_Pass3_Text(msgOwnText, text);
         return;
     }
-    Emit_Raw_Line_Alt("    .Error \"(In Asm) " + text + " (#Error at line " + std::to_string(SourceLineNumber) + " of " +
+    Emit_Raw_Line_Alt("    .Error \"(In Asm) " + text + " (#Error at line " + std::to_string(SourceLineNumber + 1) + " of " +
                       Extract_File_Name(FileName) + ")\"");
 }
 

@@ -111,7 +111,7 @@ TEST_F(DirectivesTest, DirectivesPassedToTheAssembler)
     // Inside a block the assembler decides, #Error is its .error line, naming the program's line; elsewhere the
     // compile stops at the line with the text.
     EXPECT_EQ(Code_Of({"#If 1", "#Error \"Bad clock\"", "#EndIf"}),
-              (TLineList{".if 1", "    .error \"(in asm) bad clock (#error at line 1 of prog.bas)\"", ".endif"}));
+              (TLineList{".if 1", "    .error \"(in asm) bad clock (#error at line 2 of prog.bas)\"", ".endif"}));
     EXPECT_EQ(Compile({"#Error \"Bad clock\""}, 3), std::vector<std::string>{"Bad clock"});
     EXPECT_EQ(Compile({"#IfDef"}, 3), std::vector<std::string>{"Item is Missing"});
     EXPECT_EQ(Compile({"#Error Bad"}, 3), std::vector<std::string>{"Missing quotes from error directive"});
