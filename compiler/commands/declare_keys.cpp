@@ -198,7 +198,9 @@ bool Hook_Xtal_Range(THookStage stage, const TDeclareValue& value)
 // a bit at the least.
 bool Hook_Software_Baud(const TDeclareKey& key, THookStage stage, TDeclareValue& value)
 {
-    if (stage != THookStage::AfterRead)
+    // (The range follows XTAL, which a later line may declare: it is final
+    // from pass 2 on, and the value is checked in pass 3.)
+    if (stage != THookStage::AfterRead || PassNumber < 3)
         return true;
     const bool ofRsout = key.Name == "RSOUT_BAUD";
     if (ofRsout && value.Number <= 1)

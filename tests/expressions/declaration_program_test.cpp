@@ -306,6 +306,11 @@ TEST_F(Declarations, RefusalsAtTheirLines)
     };
     for (const TRefusal& c : refusals) Expect_Refused(c);
 
+    // A software rate within what an XTAL declared after it makes is taken.
+    const TBasicResult rate = Compile_Saved({"Declare SERIAL_BAUD = 200000", "Declare XTAL = 8", "RSOut \"A\""});
+    EXPECT_TRUE(rate.Messages.empty()) << rate.Messages[0];
+    EXPECT_TRUE(Lines_In_Order(rate.AsmLower, {".set __serial_baud, 200000"})) << rate.Report().substr(0, 400);
+
     // Reserved names in procedure parameters and in Dim lines, in one compile.
     const TBasicResult r = Compile_Saved({"Proc P1(Sa As Byte, Bb As Byte)", "EndProc", "Proc P2(Nn As Byte)", "EndProc",
                                           "Dim Ov As Byte", "Dim Bn As Word", "P1(1, 2)", "P2(3)"});
