@@ -3,14 +3,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True for an existing regular file (links are followed); folders are not files.
 bool File_Exists(const std::string& path);
 bool Folder_Exists(const std::string& path);
 
-// Copies a file, replacing the target; the copy gets the source's permission
-// bits.  False when the source cannot be read or the target cannot be written.
+// Copies a file, replacing the target: the copy is written beside the target
+// and takes its place only once it is whole, with the source's permission
+// bits.  False when the source cannot be read or the copy cannot be written
+// or put in the target's place (a full disk, a folder in the way, a file
+// that may not be replaced); the target is then left as it was, and errno
+// tells why.
 bool Copy_File(const std::string& from, const std::string& to);
+
+// Writes the bytes as the file at the path in the same way: a new file
+// beside it takes its place once every byte is written, with the old file's
+// permission bits (a new file's are 0666 less the umask).  False (the old
+// file left as it was, errno telling why) when that fails.
+bool Save_File_Bytes(const std::string& path, std::string_view bytes);
 
 // Deletes a file; false when it could not be deleted (also when it did not exist).
 bool Delete_File(const std::string& path);

@@ -75,7 +75,9 @@ std::string Listed_Name(const std::string& text)
     return text.size() <= 2 && !text.empty() && text[0] == '_' ? text.substr(1) : text;
 }
 
-// The file block line of a ";FILE Fn = path" line (trimmed).
+// The file block line of a ";FILE Fn = path" line (trimmed). The path keeps
+// its letters as the loader found the file: file names are case-sensitive
+// here, and a debugger must be able to open the source under that name.
 std::string File_Line(const std::string& trimmed)
 {
     const std::string text = trimmed.size() > 7 ? trimmed.substr(7) : std::string();
@@ -86,7 +88,7 @@ std::string File_Line(const std::string& trimmed)
     if (error != std::errc() || end != field.data() + field.size() || field.empty())
         throw std::invalid_argument("file number");
     const char* prefix = number + 1 < 10 ? "F00" : number + 1 < 100 ? "F0" : "F";
-    return prefix + Lower_Ascii(text);
+    return prefix + text;
 }
 
 // The variable line of the loaded entry, empty when it gets none.

@@ -122,7 +122,8 @@ bool Optimise_Call_Return()
     TSkipTracker skipTracker;
     try {
         for (size_t index = 0; index < AsmLines.size(); ++index) {
-            const std::string line = Lower_Ascii(AsmLines[index]);
+            // Quoted texts (the .file line's path) keep their letters.
+            const std::string line = Lower_Asm_Code(AsmLines[index]);
             const std::string field = First_Asm_Field(line);
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
