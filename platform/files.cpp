@@ -328,14 +328,19 @@ std::string Find_File_Ignoring_Case(const std::string& path)
   return match.empty() ? std::string() : folder + match;
 }
 
-std::string Make_Work_Folder(const std::string& prefix)
+std::string Temp_Root_Folder()
 {
   const char* tmp = std::getenv("TMPDIR");
   std::string root = (tmp != nullptr && tmp[0] != '\0') ? std::string(tmp) : std::string("/tmp");
   while (root.size() > 1 && root.back() == '/') {
     root.pop_back();
   }
-  std::string name = root + "/" + prefix + "XXXXXX";
+  return root;
+}
+
+std::string Make_Work_Folder(const std::string& prefix)
+{
+  std::string name = Temp_Root_Folder() + "/" + prefix + "XXXXXX";
   if (mkdtemp(name.data()) == nullptr) {
     return std::string();
   }

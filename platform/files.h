@@ -57,8 +57,12 @@ std::string User_Home_Dir();
 // names found), or "" when there is none.
 std::string Find_File_Ignoring_Case(const std::string& path);
 
+// The folder of temporary files: $TMPDIR (or /tmp), without a trailing "/".
+std::string Temp_Root_Folder();
+
 // A private work folder: made with mkdtemp under $TMPDIR (or /tmp), mode
-// 0700.  Gives its path with a trailing "/", or "" when it cannot be made.
+// 0700.  Gives its path with a trailing "/", or "" when it cannot be made
+// (errno tells why).
 std::string Make_Work_Folder(const std::string& prefix);
 
 // Removes a folder with everything in it (links are removed, not followed).

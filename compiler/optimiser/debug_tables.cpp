@@ -1,6 +1,8 @@
 // The debug tables at the head of the listing: the program's source files,
 // its variables and the device, in the format that the COFF helper reads.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -18,6 +20,8 @@
 #include "compiler/text/scanner.h"
 #include "platform/files.h"
 #include "platform/lines.h"
+
+std::string DebugTablesFault;
 
 namespace {
 
@@ -184,7 +188,10 @@ bool Write_Debug_Info_File()
         for (const std::string& line : listing)
             table.push_back(Trim_Text_Right(line));
         // The new listing replaces the old one only once it is written whole.
-        return Save_Lines(listingName, table);
+        if (Save_Lines(listingName, table))
+            return true;
+        DebugTablesFault = "Cannot write " + listingName + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -69,7 +69,7 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     const std::string status = result[0];
     EXPECT_EQ(status.substr(0, 12 + size.size() + 1), "24FJ64GA002," + size + ",");
     EXPECT_EQ(status.substr(status.size() - 2), ",4");
-    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 66048");
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 65274");
     const std::string ram = status.substr(12 + size.size() + 1, status.size() - 2 - (12 + size.size() + 1));
     EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
                          "included)");
@@ -182,7 +182,8 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          {"prog.asm", "prog.bas", "prog.mxe"}},
         {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"},
          "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst + "includes/ folder\n",
-         {"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst", "prog.mxe"}},
+         // No COFF file, and no hex file that looks like a product of the compile.
+         {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -236,7 +237,7 @@ TEST_F(CompileRun, ALinkerWithoutRoomForTheCodeGetsTheSizesInBytes)
                          "attributes = code\"",
                          "Linker Error \"Link Error: Could not allocate program memory\"",
                          "The program needs " + std::to_string((units + 1) / 2 * 3) +
-                             " bytes of program memory and the 24FJ64GA002 has 66048",
+                             " bytes of program memory and the 24FJ64GA002 has 65274",
                          "Hex file not Created"}));
     // Another linker failure says nothing of sizes.
     Write_Text(file, "A.S:3: undefined reference to `start'\n");

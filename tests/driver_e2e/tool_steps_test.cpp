@@ -371,7 +371,8 @@ class ResultReport : public ToolSteps {};
 TEST_F(ResultReport, StatusAndSummaryLines)
 {
     DeviceInfo = TDeviceInfo{};
-    DeviceInfo.CODEAMOUNT = 22272;
+    DeviceInfo.CODEAMOUNT = 66048;
+    DeviceFileDir = Install.Inst + "includes/qdi/";
     DeviceInfo.RamEnd = 8191;
     DeviceInfo.RamInFile = 8192;
     DeclareSettings.STACK_SIZE = 120;
@@ -381,7 +382,21 @@ TEST_F(ResultReport, StatusAndSummaryLines)
     EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,4");
     DeclareSettings.XTAL = 7.3728;
     EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,7");
-    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 22272");
+    // The possible is the program memory from 0x200, after the reset and
+    // the vector tables, to the configuration words at its end (CONFIG2 at
+    // 0xABFC in the device file): 21758 words.
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 65274");
+    // Configuration words outside the program memory take none of it; a
+    // device without a device file keeps the memory up to its end.
+    DeviceName = "33EP512MU810";
+    DeviceInfo.CODEAMOUNT = 525312;
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 524544");
+    // (256 words, 768 bytes, below 0x200).
+    DeviceName = "NOFILE";
+    DeviceInfo.CODEAMOUNT = 768 + 300;
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 300");
+    DeviceInfo.CODEAMOUNT = 66048;
+    DeviceName = "24FJ64GA002";
     // The possible counts bytes of RAM, the stack among them.
     EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
                                   "included)");
@@ -406,16 +421,16 @@ TEST_F(ResultReport, StatusAndSummaryLines)
     for (uint32_t size : {0u, 1u, 2u}) {
         CodeSize = size;
         EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. " + std::to_string(size) +
-                                           (size == 1 ? " Byte" : " Bytes") + " used from a possible 22272");
+                                           (size == 1 ? " Byte" : " Bytes") + " used from a possible 65274");
     }
     WarningsIssued = true;
-    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled with Warnings. 2 Bytes used from a possible 22272");
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled with Warnings. 2 Bytes used from a possible 65274");
 }
 
 TEST_F(ResultReport, ReportsOfEachOutcome)
 {
     DeclareSettings.XTAL = 4.0;
-    DeviceInfo.CODEAMOUNT = 100;
+    DeviceInfo.CODEAMOUNT = 768 + 99;
     DeviceInfo.RamEnd = 99;
     DeviceInfo.RamInFile = 100;
     DeclareSettings.STACK_SIZE = 120;
@@ -426,7 +441,7 @@ TEST_F(ResultReport, ReportsOfEachOutcome)
     EXPECT_TRUE(Write_Final_Report());
     EXPECT_EQ(Read_Lines(ResultFileName),
               (TLineList{"24FJ64GA002,8,0,4", "Warning! Line [3] something",
-                         "    Program Compiled with Warnings. 8 Bytes used from a possible 100",
+                         "    Program Compiled with Warnings. 8 Bytes used from a possible 99",
                          "    0 Variables used in the 24FJ64GA002 from a possible 100 (bytes, the stack's 120 included)",
                          "    There are Warnings!"}));
     EXPECT_TRUE(MessageLines.empty());
@@ -466,6 +481,12 @@ TEST_F(ResultReport, CodeSizeComesFromEofInTheSymbolTable)
         {{"   1 000000  00 00 00       \t__EOF:", "DEFINED SYMBOLS", eof}, true, 0xA2C / 2 * 3},
         {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:0000000000000002 __eof"}, true, 3},
         {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:00000000002abfe __eof"}, true, 0x2ABFE / 2 * 3},
+        // A program in code parts: each part but the last ends at its end
+        // label, the last at __eof; the code is their sum.
+        {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:9      .text:0000000000000100 _lblpartend__1",
+          std::string(17, ' ') + "a.s:10     .text_2:00000000000000f0 _lblpartend__2",
+          std::string(17, ' ') + "a.s:11     .text_3:0000000000000010 __eof"},
+         true, (0x100 + 0xF0 + 0x10) / 2 * 3},
         // Before the table, and at column 30 or below, __EOF does not count.
         {{eof, "DEFINED SYMBOLS", "x __EOF .text:00000010"}, true, 0},
         {{"no table here", eof}, false, 0},
