@@ -39,9 +39,12 @@ std::string Whole_Number_Text(double value)
 // must not remain, and the compile ends as an unexpected failure.
 void Save_Result_File(const std::string& name, const TLineList& lines)
 {
-    if (!Save_Result_Lines(name, lines))
-        throw std::runtime_error("cannot write the result file " + name + ": " + std::strerror(errno) +
+    if (!Save_Result_Lines(name, lines)) {
+        // The cause is read before the look at the file, which sets errno.
+        const std::string cause = std::strerror(errno);
+        throw std::runtime_error("cannot write the result file " + name + ": " + cause +
                                  (File_Exists(name) ? "; the file there is from an earlier run" : ""));
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
 #include "compiler/driver/program_entry.h"
@@ -156,7 +158,11 @@ std::string AsmFileFault;
 
 std::string Write_Fault_Line(const std::string& path, int error)
 {
-    return "Cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
+    const std::string cause = std::strerror(error != 0 ? error : EIO);
+    // Something already at the path that may not be replaced: another
+    // user's file in a shared folder, a folder of that name.
+    struct stat info {};
+    return (lstat(path.c_str(), &info) == 0 ? "Cannot replace " : "Cannot write ") + path + ": " + cause;
 }
 
 std::string Tool_Work_Folder()

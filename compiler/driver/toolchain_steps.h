@@ -18,7 +18,8 @@ void Remove_Tool_Work_Folder();
 std::string Tool_Folder();
 
 // The cause of a file that the compile could not write: "Cannot write
-// PATH: " and the system's words for the error.
+// PATH: " ("Cannot replace PATH: " when something is there already) and
+// the system's words for the error.
 std::string Write_Fault_Line(const std::string& path, int error);
 // Why the assembler file could not be saved ("" when it was): the assembler
 // step, which then finds no file, names it.

@@ -2,7 +2,9 @@
 // folder, with the stand-in tool chain of the target in the installation.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -157,6 +159,7 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         TLineList Result;
         std::string Message;        // on standard error
         std::vector<std::string> Files;
+        std::string Script = "";    // put in the place of the file taken away
     };
     const std::vector<TCase> cases = {
         {"assembler error", "OSTRA_STANDIN_AS_FAIL", "a.s: Assembler messages:\na.s:57: Error: some text\n", "",
@@ -184,6 +187,10 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst + "includes/ folder\n",
          // No COFF file, and no hex file that looks like a product of the compile.
          {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
+        {"Velbrin that crashes", "", "", "includes/Velbrin",
+         {"ERROR", "COFF Failure. No COF File produced",
+          "Velbrin was ended by signal 11 (SIGSEGV, Segmentation fault) and printed no message"},
+         "", {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}, "#!/bin/sh\nkill -SEGV $$\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -199,6 +206,8 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         if (!c.Missing.empty()) {
             ASSERT_TRUE(Copy_File(Install.Inst + c.Missing, saved));
             Delete_File(Install.Inst + c.Missing);
+            if (!c.Script.empty())
+                Write_Script(Install.Inst + c.Missing, c.Script);
         }
         const TProgramRun run = Compile("prog.bas", Blink);
         EXPECT_EQ(run.ExitCode, 1);
@@ -215,6 +224,26 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         for (const std::string& name : Work_Files())
             Delete_File(Work(name));
     }
+}
+
+// Ctrl-C or SIGTERM during the tool chain (here while the assembler step
+// waits after its run): the chain stops before its next step, the result
+// says the compile was cancelled, and no product of the steps remains.
+TEST_F(CompileRun, ACancelStopsTheToolChainBeforeItsNextStep)
+{
+    const std::string program = Install.Program("prog.bas", Blink);
+    const pid_t pid = Install.Start("Dranik", {program});
+    for (int waited = 0; waited < 20000 && Read_Text(Install.Log).find("coff-as") == std::string::npos; waited += 10)
+        usleep(10000);
+    ASSERT_NE(Read_Text(Install.Log).find("coff-as"), std::string::npos) << "the assembler never ran";
+    kill(pid, SIGTERM);
+    const TProgramRun run = Install.Finish(pid);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")), (TLineList{"ERROR", "    Compilation Cancelled!"}));
+    ASSERT_EQ(Install.Tool_Runs().size(), 1u);
+    EXPECT_EQ(Install.Tool_Runs()[0][0], "coff-as");
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.mxe"}));
+    EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
 }
 
 // A linker that cannot place the code: after its own lines, the program's

@@ -9,7 +9,10 @@
 //   OSTRA_STANDIN_BIN2HEX_FAIL=<file>  print the file's text, write nothing,
 //                                      exit 1
 //   OSTRA_STANDIN_BIN2HEX_NOHEX=1      exit 0 without writing a hex file
+//   OSTRA_STANDIN_BIN2HEX_CUT=<n>      exit 0 after writing only the first n
+//                                      bytes of the hex file (0: an empty one)
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception&) {
     return Fail(input + ": file format not recognized");
   }
+  if (const char* cut = std::getenv("OSTRA_STANDIN_BIN2HEX_CUT"); cut != nullptr && *cut != '\0')
+    hex = hex.substr(0, std::min<size_t>(hex.size(), std::stoul(cut)));
   return Write_Whole_File("coff-bin2hex", Change_Extension(input, ".hex"), hex) ? 0 : 1;
 }
 
