@@ -29,7 +29,8 @@ std::string Code_Part_End_Label(uint32_t part);
 
 // The references to symbols that the assembler may leave to the linker in
 // an assembler line: each name in its operands that is no register, branch
-// condition or name of the set (lower case: the equates of the text).
+// condition or name of the set (lower case and sorted: the equates of the
+// text).
 uint32_t Line_References(const std::string& line, const std::vector<std::string>& equates);
 
 // Splits AsmLines into parts where the code holds more than
