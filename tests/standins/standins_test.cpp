@@ -426,6 +426,8 @@ TEST_F(StandIns, VelbrinAddsLineNumbersOrSaysWhyNot) {
       {"no COFF file", table + body, "-", 1, "cannot read the COFF file"},
       {"no listing", "-", linked, 1, "cannot read the listing"},
       {"a listing without lines", table, linked, 1, "lists no lines"},
+      {"a listing cut before its symbols", table + body.substr(0, body.find("DEFINED SYMBOLS")), linked, 1,
+       "ends before its table of symbols"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -262,6 +262,10 @@ bool Read_Listing(const std::vector<std::string>& lines, TListingFacts& facts, s
         problem = "it lists no lines of the assembler file";
         return false;
     }
+    if (index == lines.size()) {
+        problem = "it ends before its table of symbols (cut short?)";
+        return false;
+    }
 
     // The symbol table after the body: labels defined once.
     std::map<std::string, int> seen;
