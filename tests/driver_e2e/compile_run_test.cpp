@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,6 +245,29 @@ TEST_F(CompileRun, ACancelStopsTheToolChainBeforeItsNextStep)
     EXPECT_EQ(Install.Tool_Runs()[0][0], "coff-as");
     EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.mxe"}));
     EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+}
+
+// A disk that takes no more (here: no file may grow beyond 8 KB, which the
+// assembler file of the smallest program passes): the compile ends at the
+// file it could not write, names it with the cause, and leaves no part of it.
+TEST_F(CompileRun, AFileTheDiskCannotTakeEndsTheCompileWithItsCause)
+{
+    const std::string program = Install.Program("prog.bas", Blink);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const pid_t pid = Install.Start("Dranik", {program});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    const TProgramRun run = Install.Finish(pid);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")),
+              (TLineList{"Assembler Errors", "Cannot write " + Work("prog.asm") + ": File too large",
+                         "Hex file not Created"}));
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.bas", "prog.mxe"}));
 }
 
 // A linker that cannot place the code: after its own lines, the program's

@@ -366,7 +366,8 @@ std::string Coff_With_Line_Numbers(const TCoffFile& coff, const std::vector<TLin
     size_t at = 0;
     for (const TCoffSymbol& symbol : coff.Symbols) {
         const uint8_t aux = static_cast<uint8_t>(symbols[at + 17]);
-        if (symbol.StorageClass == StaticClass && aux > 0 && symbol.SectionNumber > 0) {
+        if (symbol.StorageClass == StaticClass && aux > 0 && symbol.SectionNumber > 0 &&
+            at + 2 * SymbolSize <= symbols.size()) {
             const uint32_t section = static_cast<uint32_t>(symbol.SectionNumber - 1);
             const auto own = sectionLines.find(section);
             if (own != sectionLines.end() && section < coff.Sections.size() &&
