@@ -5,7 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/text/globals.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -19,14 +21,6 @@ constexpr std::string_view PartEndLabelPrefix = "_lblpartend__";
 
 bool Is_Name_Start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 bool Is_Name_Char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
-
-std::string Lowered(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -94,7 +88,7 @@ enum class TLineKind { Other, Instruction, Directive };
 
 TLineKind Kind_Of(std::string_view statement, std::string& word)
 {
-    word = Lowered(First_Word(statement));
+    word = Lower_Ascii(First_Word(statement));
     if (word.empty())
         return TLineKind::Other;
     if (word[0] == '.')
@@ -106,9 +100,7 @@ TLineKind Kind_Of(std::string_view statement, std::string& word)
 
 bool Is_Skip_Or_Repeat(const std::string& mnemonic)
 {
-    const std::string base = mnemonic.substr(0, mnemonic.find('.'));
-    return base == "btsc" || base == "btss" || base == "cpseq" || base == "cpsne" || base == "cpsgt" ||
-           base == "cpslt" || base == "repeat";
+    return Is_Skip_Mnemonic(mnemonic) || mnemonic.substr(0, mnemonic.find('.')) == "repeat";
 }
 
 // A computed branch ("bra w0"), which the table of its targets follows.
@@ -116,7 +108,7 @@ bool Is_Computed_Branch(const std::string& word, std::string_view statement)
 {
     if (word != "bra")
         return false;
-    return Is_Register(Lowered(Trimmed(statement.substr(3))));
+    return Is_Register(Lower_Ascii(Trimmed(statement.substr(3))));
 }
 
 } // namespace
@@ -136,7 +128,7 @@ uint32_t Line_References(const std::string& line, const std::vector<std::string>
         word != ".byte" && word != ".pbyte")
         return 0;
     uint32_t count = 0;
-    const std::string operands = Lowered(statement.substr(word.size()));
+    const std::string operands = Lower_Ascii(statement.substr(word.size()));
     bool firstOperand = true;
     for (size_t i = 0; i < operands.size();) {
         const char c = operands[i];
@@ -185,13 +177,13 @@ uint32_t Split_Code_Sections()
     std::vector<std::string> equates;
     for (const std::string& line : AsmLines) {
         const std::string_view statement = Statement_Of(line);
-        const std::string word = Lowered(First_Word(statement));
+        const std::string word = Lower_Ascii(First_Word(statement));
         if (word == ".equ" || word == ".set") {
             std::string_view rest = Trimmed(statement.substr(word.size()));
-            equates.push_back(Lowered(First_Word(rest)));
+            equates.push_back(Lower_Ascii(First_Word(rest)));
         } else if (const size_t equals = statement.find('='); equals != std::string_view::npos && !word.empty() &&
                                                                 word[0] != '.') {
-            equates.push_back(Lowered(Trimmed(statement.substr(0, equals))));
+            equates.push_back(Lower_Ascii(Trimmed(statement.substr(0, equals))));
         }
     }
     std::sort(equates.begin(), equates.end());
@@ -230,7 +222,7 @@ uint32_t Split_Code_Sections()
             inAsm = false;
         uint32_t count = 0;
         if (word == ".macro") {
-            macro = Lowered(First_Word(Trimmed(statement.substr(word.size()))));
+            macro = Lower_Ascii(First_Word(Trimmed(statement.substr(word.size()))));
             macroReferences[macro] = 0;
         } else if (word == ".endm" || word == ".endmacro") {
             macro.clear();
@@ -272,7 +264,7 @@ uint32_t Split_Code_Sections()
             work.push_back(Code_Part_Start_Label(part) + ":");
         }
         // A return to the code section goes on in the part.
-        if (part > 1 && Lowered(Statement_Of(AsmLines[index])) == ".text")
+        if (part > 1 && Lower_Ascii(Statement_Of(AsmLines[index])) == ".text")
             work.push_back(".section " + Code_Part_Name(part) + ",code");
         else
             work.push_back(std::move(AsmLines[index]));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/lines.h"
 #include "tools/velbrin/velbrin.h"
 
 namespace {
@@ -17,14 +18,6 @@ std::string_view Trimmed(std::string_view text)
     while (!text.empty() && Is_Blank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 // The first word of the text (up to a blank, a tab or a comma) and the rest
@@ -77,7 +70,7 @@ struct TSectionChange {
 TSectionChange Section_Change(std::string_view statement)
 {
     std::string_view rest;
-    const std::string word = Lower(First_Word(statement, rest));
+    const std::string word = Lower_Ascii(First_Word(statement, rest));
     TSectionChange change;
     if (word == ".text" || word == ".data" || word == ".bss") {
         change.Changes = true;
@@ -227,7 +220,7 @@ bool Read_Listing(const std::vector<std::string>& lines, TListingFacts& facts, s
             continue;
         const std::string_view statement = Without_Labels(source);
         std::string_view rest;
-        const std::string word = Lower(First_Word(statement, rest));
+        const std::string word = Lower_Ascii(First_Word(statement, rest));
         if (!expansion) {
             if (word == ".macro")
                 inMacroDefinition = true;
@@ -240,7 +233,7 @@ bool Read_Listing(const std::vector<std::string>& lines, TListingFacts& facts, s
         if (change.Changes) {
             const std::string before = section;
             if (!change.Pop) {
-                if (Lower(First_Word(statement, rest)) == ".pushsection")
+                if (Lower_Ascii(First_Word(statement, rest)) == ".pushsection")
                     sectionStack.push_back(section);
                 section = change.Name;
             } else if (word == ".popsection" && !sectionStack.empty()) {
