@@ -10,6 +10,12 @@
 //   bench_compile_beside_gcc --benchmark_filter=BesideGcc
 //
 // BM_MixedCompile times the compile alone, for a profiler.
+//
+//   bench_compile_beside_gcc --write_programs DIR
+//
+// writes the programs instead, for timing whole processes: DIR/mixedN.bin
+// (the merged file, for "Ostra24 mixedN.bin -I<includes>/ -P33EP512MU810")
+// and DIR/mixedN.c for each size N.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -302,9 +308,38 @@ void Mixed_Benchmark(benchmark::State& state, bool besideGcc)
 void BM_MixedBesideGcc(benchmark::State& state) { Mixed_Benchmark(state, true); }
 void BM_MixedCompile(benchmark::State& state) { Mixed_Benchmark(state, false); }
 
+constexpr int64_t Mixed_Sizes[] = {10000, 30000, 100000};
+
 BENCHMARK(BM_MixedBesideGcc)
-    ->Arg(10000)->Arg(30000)->Arg(100000)
+    ->Arg(Mixed_Sizes[0])->Arg(Mixed_Sizes[1])->Arg(Mixed_Sizes[2])
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MixedCompile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MixedCompile)
+    ->Arg(Mixed_Sizes[0])->Arg(Mixed_Sizes[1])->Arg(Mixed_Sizes[2])
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int Write_Programs(const std::string& folder)
+{
+    for (const int64_t size : Mixed_Sizes) {
+        const std::string base = folder + "/mixed" + std::to_string(size);
+        const TTwinPrograms twin = Mixed_Program(size);
+        if (!Save_Lines(base + ".bin", Merged_File(twin.Basic, base + ".bas")) || !Save_Lines(base + ".c", {twin.C})) {
+            std::fprintf(stderr, "cannot write %s\n", base.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--write_programs")
+        return Write_Programs(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,9 @@ bool Is_Uncounted_Line(std::string_view line)
     const char first = cursor.Skip_Blanks();
     if (first == ';' || first == '.')
         return true;
+    // Each uncounted word holds "mkr$" or "__".
+    if (line.find("mkr$") == std::string_view::npos && line.find("__") == std::string_view::npos)
+        return false;
     size_t position = 0;
     while (position < line.size()) {
         while (position < line.size() && line[position] == ' ')
@@ -94,9 +98,46 @@ TAsmFields Read_Asm_Fields(std::string_view line)
     return fields;
 }
 
+namespace {
+
+// Eight characters at a time: a byte of each of these masks for every byte of
+// a word, and the high bit of each byte.
+constexpr uint64_t Every_Byte = 0x0101010101010101u;
+constexpr uint64_t High_Bits = 0x8080808080808080u;
+
+uint64_t Eight_Characters(const char* at)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The high bit of each byte of the word that is zero.
+uint64_t Zero_Bytes(uint64_t word) { return (word - Every_Byte) & ~word & High_Bits; }
+
+// The high bit of each byte of the word from "A" to "Z": the sums carry into
+// a byte's high bit from its seven low bits only, and a byte with its high
+// bit set is no letter.
+uint64_t Capital_Bytes(uint64_t word)
+{
+    const uint64_t low = word & ~High_Bits;
+    const uint64_t fromA = low + (0x80 - 'A') * Every_Byte;
+    const uint64_t beyondZ = low + (0x80 - 'Z' - 1) * Every_Byte;
+    return fromA & ~beyondZ & ~word & High_Bits;
+}
+
+}  // namespace
+
 size_t Find_Line_Break(std::string_view text, size_t from)
 {
-    for (size_t i = from; i < text.size(); ++i)
+    size_t i = from;
+    // Words without a CR or LF are passed over whole.
+    for (; i + 8 <= text.size(); i += 8) {
+        const uint64_t word = Eight_Characters(text.data() + i);
+        if ((Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0)
+            break;
+    }
+    for (; i < text.size(); ++i)
         if (text[i] == '\r' || text[i] == '\n')
             return i;
     return std::string_view::npos;
@@ -104,8 +145,12 @@ size_t Find_Line_Break(std::string_view text, size_t from)
 
 bool Has_Upper_Ascii(std::string_view text)
 {
-    for (const char c : text)
-        if (c >= 'A' && c <= 'Z')
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        if (Capital_Bytes(Eight_Characters(text.data() + i)) != 0)
+            return true;
+    for (; i < text.size(); ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z')
             return true;
     return false;
 }
@@ -502,10 +547,12 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
     }
     ++counter.Items;
     const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
-    std::string_view rest = line;
-    const std::string_view operand = Next_Asm_Word(rest);
-    const bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end() &&
-                          !Is_Work_Register(operand);
+    // The operand tells only these mnemonics' sizes.
+    bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end();
+    if (twoWords) {
+        std::string_view rest = line;
+        twoWords = !Is_Work_Register(Next_Asm_Word(rest));
+    }
     units += twoWords ? 4 : 2;
 }
 
@@ -671,3 +718,11 @@ bool One_Instruction_To_Label(uint32_t line, const std::string& label)
 }
 
 uint32_t Indexed_Code_Words() { return static_cast<uint32_t>((Units_Before(static_cast<uint32_t>(-1)) + 1) / 2); }
+
+uint32_t Count_Code_Words(const TLineList& lines)
+{
+    TUnitCounter units;
+    for (const std::string& line : lines)
+        Count_Asm_Entry(line, units);
+    return static_cast<uint32_t>((static_cast<int64_t>(units.Units) + 1) / 2);
+}

@@ -115,3 +115,6 @@ bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset)
 bool One_Instruction_To_Label(uint32_t line, const std::string& label);
 // The words of all the lines.
 uint32_t Indexed_Code_Words();
+// The words of the lines as Build_Label_Index counts them, without an index
+// (the index of the last Build_Label_Index stays as it was).
+uint32_t Count_Code_Words(const TLineList& lines);

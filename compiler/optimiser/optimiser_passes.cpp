@@ -20,6 +20,9 @@ bool Is_Skip_Mnemonic(std::string_view mnemonic)
 {
     static constexpr std::string_view Skips[] = {"btsc", "btss", "cpseq", "cpsne", "cpsgt", "cpslt"};
     const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
+    // Each begins with "b" or "c" and has four or five letters.
+    if (base.size() < 4 || base.size() > 5 || (base[0] != 'b' && base[0] != 'c'))
+        return false;
     return std::find(std::begin(Skips), std::end(Skips), base) != std::end(Skips);
 }
 
@@ -42,8 +45,17 @@ bool Last_Instruction_Is_Skip(const TLineList& written, size_t stop, bool& skip)
         if (first == '\0' || first == ' ' || first == ';' || first == '.')
             continue;
         // A repeat runs the next instruction again: it must stay one line.
-        const std::string mnemonic = Lower_Ascii(cursor.Field());
-        skip = Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
+        // Both are told by the first characters of the mnemonic, lower-cased
+        // here: a skip's letters before its size suffix are at most five.
+        const std::string_view field = cursor.Field();
+        std::array<char, 8> head{};
+        const size_t length = std::min(field.size(), head.size());
+        for (size_t i = 0; i < length; ++i)
+            head[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] - 'A' + 'a') : field[i];
+        const std::string_view lowered(head.data(), length);
+        const size_t dot = field.find('.');
+        const size_t base = dot == std::string_view::npos ? field.size() : dot;
+        skip = (base <= 5 && Is_Skip_Mnemonic(lowered.substr(0, base))) || lowered.substr(0, 6) == "repeat";
         return true;
     }
     return false;
@@ -126,7 +138,7 @@ bool Optimise_Call_Return()
     TSkipTracker skipTracker;
     try {
         for (size_t index = 0; index < AsmLines.size(); ++index) {
-            std::string line = Lower_Ascii(AsmLines[index]);
+            std::string line = Has_Upper_Ascii(AsmLines[index]) ? Lower_Ascii(AsmLines[index]) : AsmLines[index];
             const std::string_view field = TAsmCursor{line}.Field();
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
@@ -398,8 +410,7 @@ bool Lengthen_Far_Branches()
 {
     TLineList work;
     try {
-        Build_Label_Index(AsmLines);
-        if (Indexed_Code_Words() <= Longest_Forward_Words)
+        if (Count_Code_Words(AsmLines) <= Longest_Forward_Words)
             return true;
         // One line to an entry, so that each branch has its own place.
         for (const std::string& entry : AsmLines) {

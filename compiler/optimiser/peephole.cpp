@@ -30,6 +30,22 @@ namespace {
 // the label at its start with the character after it, and its first
 // character after blanks (as Skip_Asm_Blanks gives it). The views point
 // into Text.
+// What a line is to the walk of Read_Before_Written, whatever word it
+// looks for (the words it names are looked at apart).
+enum class TWalkKind : uint8_t {
+    Passed,        // a label, a comment, an empty line or a directive that places nothing
+    End,           // ".end": the path ends
+    OtherDirective,   // any other directive: counts as a read
+    BitJump,       // a jump-on-bit marker
+    Skip,          // an instruction that may skip the next
+    Jump,          // "goto" or "bra"
+    Call,          // "call" or "rcall"
+    Return,        // "return" or "retlw"
+    Reset,         // "reset": the path ends
+    Unfollowed,    // an instruction whose way on is not followed: counts as a read
+    Other,         // every other instruction
+};
+
 struct TPeepholeLine {
     std::string Lowered;
     std::string_view Text;
@@ -37,7 +53,42 @@ struct TPeepholeLine {
     std::string_view Label;
     char AfterLabel = '\0';
     char First = '\0';
+    TWalkKind Walk = TWalkKind::Other;
 };
+
+TWalkKind Walk_Kind(const TPeepholeLine& line)
+{
+    if (!line.Label.empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
+        return TWalkKind::Passed;
+    const std::string_view mnemonic = line.Fields.Mnemonic;
+    if (line.First == '.') {
+        if (mnemonic == ".end")
+            return TWalkKind::End;
+        static constexpr std::string_view Passed_Directives[] = {".ln",  ".equ", ".set", ".global", ".def",
+                                                                 ".val", ".scl", ".type", ".endef"};
+        for (const std::string_view directive : Passed_Directives)
+            if (mnemonic == directive)
+                return TWalkKind::Passed;
+        return TWalkKind::OtherDirective;
+    }
+    if (mnemonic.rfind("nop;__use__tgoto", 0) == 0)
+        return TWalkKind::BitJump;
+    if (Is_Skip_Mnemonic(mnemonic))
+        return TWalkKind::Skip;
+    if (mnemonic == "goto" || mnemonic == "bra")
+        return TWalkKind::Jump;
+    if (mnemonic == "call" || mnemonic == "rcall")
+        return TWalkKind::Call;
+    if (mnemonic == "return" || mnemonic == "retlw")
+        return TWalkKind::Return;
+    if (mnemonic == "reset")
+        return TWalkKind::Reset;
+    static constexpr std::string_view Unfollowed[] = {"ret", "do", "cpb", "call.", "goto.", "bra.", "pop.s"};
+    for (const std::string_view start : Unfollowed)
+        if (mnemonic.rfind(start, 0) == 0)
+            return TWalkKind::Unfollowed;
+    return TWalkKind::Other;
+}
 
 // The lines of AsmLines, read when the pass starts; AsmLines stays as it is
 // until the pass puts its work back.
@@ -88,6 +139,7 @@ void Read_Peephole_Lines()
         line.AfterLabel = cursor.Column < line.Text.size() ? line.Text[cursor.Column] : '\0';
         cursor.Column = 0;
         line.First = cursor.Skip_Blanks();
+        line.Walk = Walk_Kind(line);
     }
 }
 
@@ -295,6 +347,9 @@ bool Is_Name_Character(char c) { return Name_Characters[static_cast<unsigned cha
 bool Line_Names(std::string_view line, const std::string& word)
 {
     const std::string_view base = Without_Byte_Suffix(word);
+    // A name of the word's base holds the base as it stands.
+    if (line.find(base) == std::string_view::npos)
+        return false;
     const size_t wordIndex = (word.size() - base.size()) / 2;
     size_t at = 0;
     while (at < line.size()) {
@@ -407,24 +462,17 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             const TPeepholeLine& read = Peephole_Lines[path.Line];
             const std::string_view line = read.Text;
-            if (!read.Label.empty())
+            const TWalkKind kind = read.Walk;
+            if (kind == TWalkKind::Passed)
                 continue;
-            const char first = read.First;
-            if (first == '\0' || first == ' ' || first == ';')
-                continue;
-            const TAsmFields& f = read.Fields;
-            if (first == '.') {
-                if (f.Mnemonic == ".end")
-                    break;
-                if (f.Mnemonic == ".ln" || f.Mnemonic == ".equ" || f.Mnemonic == ".set" || f.Mnemonic == ".global" ||
-                    f.Mnemonic == ".def" || f.Mnemonic == ".val" || f.Mnemonic == ".scl" || f.Mnemonic == ".type" ||
-                    f.Mnemonic == ".endef")
-                    continue;
+            if (kind == TWalkKind::End)
+                break;
+            if (kind == TWalkKind::OtherDirective)
                 return true;
-            }
+            const TAsmFields& f = read.Fields;
             const bool skipped = mayBeSkipped;
             mayBeSkipped = false;
-            if (f.Mnemonic.rfind("nop;__use__tgoto", 0) == 0) {
+            if (kind == TWalkKind::BitJump) {
                 // A jump on a bit: its label is the last field of the line.
                 const std::string rest(line.substr(line.rfind(',') + 1));
                 if (!follow(Trim_Text(rest), path.Line, path.InCall))
@@ -442,11 +490,11 @@ bool Read_Before_Written(size_t from, const std::string& word)
                     continue;
                 break;
             }
-            if (Is_Skip_Mnemonic(f.Mnemonic)) {
+            if (kind == TWalkKind::Skip) {
                 mayBeSkipped = true;
                 continue;
             }
-            if (f.Mnemonic == "goto" || f.Mnemonic == "bra") {
+            if (kind == TWalkKind::Jump) {
                 const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
                 const std::string_view target = conditional ? f.D : f.S;
                 if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
@@ -455,24 +503,22 @@ bool Read_Before_Written(size_t from, const std::string& word)
                     continue;
                 break;
             }
-            if (f.Mnemonic == "call" || f.Mnemonic == "rcall") {
+            if (kind == TWalkKind::Call) {
                 if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
                     return true;
                 continue;
             }
-            if (f.Mnemonic == "return" || f.Mnemonic == "retlw") {
+            if (kind == TWalkKind::Return) {
                 if (!path.InCall)
                     return true;
                 if (skipped)
                     continue;
                 break;
             }
-            if (f.Mnemonic == "reset")
+            if (kind == TWalkKind::Reset)
                 break;
-            static constexpr std::string_view Unfollowed[] = {"ret", "do", "cpb", "call.", "goto.", "bra.", "pop.s"};
-            for (const std::string_view start : Unfollowed)
-                if (f.Mnemonic.rfind(start, 0) == 0)
-                    return true;
+            if (kind == TWalkKind::Unfollowed)
+                return true;
         }
     }
     return false;

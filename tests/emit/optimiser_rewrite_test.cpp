@@ -184,6 +184,7 @@ TEST_F(OptimiserRewrite, EachPatternWritesItsShorterLines)
         {"4, same registers", Program({"    mov.w w2,tq0", "    mov.w w3,tq1", "    mov.w tq0,w2", "    mov.w tq1,w3"}),
          Program({})},
         {"5", Program({"    mov.w w0,tq7", "    mov.w tq7,w3"}), Program({Tag("    mov.w w0,w3", 5)})},
+        {"5 in capitals", Program({"    MOV.W W0,TQ7", "    Mov.w tq7,W3"}), Program({Tag("    mov.w w0,w3", 5)})},
         {"5, same register", Program({"    mov.w w0,tq7", "    mov.w tq7,w0"}), Program({})},
         {"5 with a comment", Program({"    mov.w w0,tq7 ; x", "    mov.w tq7,w3"}),
          Program({Tag("    mov.w w0,w3", 5)})},
