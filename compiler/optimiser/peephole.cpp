@@ -7,6 +7,7 @@
 // after a skip instruction, whose skip would then land elsewhere.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <exception>
 #include <map>
 #include <unordered_map>
@@ -26,10 +27,11 @@ namespace {
 // ---- The lines of the pass, read once ----------------------------------------
 
 // A line of AsmLines as the pass reads it: lower-cased (the line itself
-// when it has no capital, else a lower-cased copy of its own), its fields,
-// the label at its start with the character after it, and its first
-// character after blanks (as Skip_Asm_Blanks gives it). The views point
-// into Text.
+// when it has no capital, else a lower-cased copy kept apart), the places
+// of its fields and of the label at its start, the character after the
+// label, its first character after blanks (as Skip_Asm_Blanks gives it)
+// and what it is to the walk of Read_Before_Written. A line too long for
+// the places has its fields read again when they are asked for.
 // What a line is to the walk of Read_Before_Written, whatever word it
 // looks for (the words it names are looked at apart).
 enum class TWalkKind : uint8_t {
@@ -47,20 +49,35 @@ enum class TWalkKind : uint8_t {
 };
 
 struct TPeepholeLine {
-    std::string Lowered;
-    std::string_view Text;
-    TAsmFields Fields;
-    std::string_view Label;
+    const char* Data = nullptr;
+    uint32_t Size = 0;
+    // Offset and size of the mnemonic, the first and the second operand.
+    std::array<uint16_t, 6> Places{};
+    uint16_t LabelSize = 0;
+    bool ThirdOperand = false;
+    bool Long = false;
     char AfterLabel = '\0';
     char First = '\0';
     TWalkKind Walk = TWalkKind::Other;
+
+    std::string_view Text() const { return {Data, Size}; }
+    std::string_view Label() const { return Long ? TAsmCursor{Text()}.Label() : Text().substr(0, LabelSize); }
+    std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Text().substr(Places[0], Places[1]); }
+    TAsmFields Fields() const
+    {
+        if (Long)
+            return Read_Asm_Fields(Text());
+        const std::string_view text = Text();
+        return {text.substr(Places[0], Places[1]), text.substr(Places[2], Places[3]), text.substr(Places[4], Places[5]),
+                ThirdOperand};
+    }
 };
 
-TWalkKind Walk_Kind(const TPeepholeLine& line)
+TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
 {
-    if (!line.Label.empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
+    if (!line.Label().empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
         return TWalkKind::Passed;
-    const std::string_view mnemonic = line.Fields.Mnemonic;
+    const std::string_view mnemonic = fields.Mnemonic;
     if (line.First == '.') {
         if (mnemonic == ".end")
             return TWalkKind::End;
@@ -91,8 +108,10 @@ TWalkKind Walk_Kind(const TPeepholeLine& line)
 }
 
 // The lines of AsmLines, read when the pass starts; AsmLines stays as it is
-// until the pass puts its work back.
+// until the pass puts its work back. The lower-cased copies of lines with
+// capitals lie in Peephole_Lowered, whose entries stay where they are.
 std::vector<TPeepholeLine> Peephole_Lines;
+std::deque<std::string> Peephole_Lowered;
 
 // The walks of Read_Before_Written: for each line, entered in a routine
 // called or not (two entries a line), the number of the last walk that
@@ -121,25 +140,37 @@ bool Visit(size_t line, bool inCall)
 
 void Read_Peephole_Lines()
 {
-    // Each line is read in its final place, so that its views stay valid.
     std::vector<TPeepholeLine>(AsmLines.size()).swap(Peephole_Lines);
+    Peephole_Lowered.clear();
     std::vector<uint32_t>(2 * AsmLines.size(), 0).swap(Peephole_Visits);
     Peephole_Walk = 0;
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         TPeepholeLine& line = Peephole_Lines[index];
-        if (Has_Upper_Ascii(AsmLines[index])) {
-            line.Lowered = Lower_Ascii(AsmLines[index]);
-            line.Text = line.Lowered;
-        } else {
-            line.Text = AsmLines[index];
-        }
-        line.Fields = Read_Asm_Fields(line.Text);
-        TAsmCursor cursor{line.Text};
-        line.Label = cursor.Label();
-        line.AfterLabel = cursor.Column < line.Text.size() ? line.Text[cursor.Column] : '\0';
+        const std::string* text = &AsmLines[index];
+        if (Has_Upper_Ascii(*text))
+            text = &Peephole_Lowered.emplace_back(Lower_Ascii(*text));
+        line.Data = text->data();
+        line.Size = static_cast<uint32_t>(text->size());
+        const TAsmFields fields = Read_Asm_Fields(*text);
+        TAsmCursor cursor{*text};
+        const std::string_view label = cursor.Label();
+        line.AfterLabel = cursor.Column < text->size() ? (*text)[cursor.Column] : '\0';
         cursor.Column = 0;
         line.First = cursor.Skip_Blanks();
-        line.Walk = Walk_Kind(line);
+        // Places within the line: each fits where the line does.
+        line.Long = text->size() > 0xFFFF;
+        if (!line.Long) {
+            const auto place = [&](std::string_view field, size_t at) {
+                line.Places[at] = static_cast<uint16_t>(field.data() - text->data());
+                line.Places[at + 1] = static_cast<uint16_t>(field.size());
+            };
+            place(fields.Mnemonic, 0);
+            place(fields.S, 2);
+            place(fields.D, 4);
+            line.LabelSize = static_cast<uint16_t>(label.size());
+        }
+        line.ThirdOperand = fields.ThirdOperand;
+        line.Walk = Walk_Kind(line, fields);
     }
 }
 
@@ -380,8 +411,9 @@ void Index_Labels()
     Label_Lines.clear();
     for (size_t index = 0; index < Peephole_Lines.size(); ++index) {
         const TPeepholeLine& line = Peephole_Lines[index];
-        if (!line.Label.empty() && line.AfterLabel == ':')
-            Label_Lines.emplace(line.Label, index);
+        const std::string_view label = line.Label();
+        if (!label.empty() && line.AfterLabel == ':')
+            Label_Lines.emplace(label, index);
     }
 }
 
@@ -390,6 +422,7 @@ void Forget_Peephole_Lines()
 {
     Label_Lines.clear();
     std::vector<TPeepholeLine>().swap(Peephole_Lines);
+    Peephole_Lowered.clear();
     std::vector<uint32_t>().swap(Peephole_Visits);
 }
 
@@ -461,7 +494,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
             if (!Visit(path.Line, path.InCall))
                 break;
             const TPeepholeLine& read = Peephole_Lines[path.Line];
-            const std::string_view line = read.Text;
+            const std::string_view line = read.Text();
             const TWalkKind kind = read.Walk;
             if (kind == TWalkKind::Passed)
                 continue;
@@ -469,7 +502,7 @@ bool Read_Before_Written(size_t from, const std::string& word)
                 break;
             if (kind == TWalkKind::OtherDirective)
                 return true;
-            const TAsmFields& f = read.Fields;
+            const TAsmFields f = read.Fields();
             const bool skipped = mayBeSkipped;
             mayBeSkipped = false;
             if (kind == TWalkKind::BitJump) {
@@ -531,7 +564,7 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
     TEffects before;
     TEffects after;
     for (size_t index = first; index <= last; ++index)
-        before.Apply(Peephole_Lines[index].Fields);
+        before.Apply(Peephole_Lines[index].Fields());
     for (const std::string& line : written)
         after.Apply(Read_Asm_Fields(line));
     if (!before.Known || !after.Known)
@@ -598,7 +631,7 @@ void Write_Run(TMatch& match, bool pair)
     const TPatternRow& row = *match.Row;
     match.Written.clear();
     switch (row.Write) {
-    case TWrite::FirstLine: match.Written.emplace_back(Peephole_Lines[match.Current].Text); return;
+    case TWrite::FirstLine: match.Written.emplace_back(Peephole_Lines[match.Current].Text()); return;
     case TWrite::TestZero:
         match.Written.push_back(Tagged("    cp0.w " + std::string(match.Fields[0].S), row.Number));
         return;
@@ -643,10 +676,11 @@ bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& 
         const size_t index = k == 0 ? current : position + k;
         if (index >= Peephole_Lines.size())
             throw std::out_of_range("run beyond the last line");
-        const TAsmFields& fields = Peephole_Lines[index].Fields;
-        if (fields.Mnemonic != row.Lines[k].Mnemonic &&
-            (row.Lines[k].OtherMnemonic.empty() || fields.Mnemonic != row.Lines[k].OtherMnemonic))
+        const std::string_view mnemonic = Peephole_Lines[index].Mnemonic();
+        if (mnemonic != row.Lines[k].Mnemonic &&
+            (row.Lines[k].OtherMnemonic.empty() || mnemonic != row.Lines[k].OtherMnemonic))
             return false;
+        const TAsmFields fields = Peephole_Lines[index].Fields();
         match.Fields[k] = fields;
         if (!Line_Passes(fields, row.Lines[k]))
             return false;
@@ -696,7 +730,7 @@ bool Choose_Forms(std::vector<TMatch>& runs, size_t current, const TLineList& ta
 size_t Rewrite_From(size_t current, TLineList& work)
 {
     // No row begins with any other line.
-    if (!Begins_A_Row(Peephole_Lines[current].Fields.Mnemonic))
+    if (!Begins_A_Row(Peephole_Lines[current].Mnemonic()))
         return current;
     TLineList taken;
     size_t position = current;
@@ -744,8 +778,8 @@ bool Peephole_Optimise()
         Read_Peephole_Lines();
         Index_Labels();
         for (++index; index < AsmLines.size(); ++index) {
-            const std::string_view line = Peephole_Lines[index].Text;
-            if (Peephole_Lines[index].Fields.Mnemonic == ";[s_asm]") {
+            const std::string_view line = Peephole_Lines[index].Text();
+            if (Peephole_Lines[index].Mnemonic() == ";[s_asm]") {
                 // The program's own assembler goes through unchanged.
                 for (; index < AsmLines.size(); ++index) {
                     work.push_back(Lower_Asm_Code(AsmLines[index]));
