@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -17,31 +18,154 @@ constexpr std::array<std::string_view, 6> Uncounted_Words{
     "mkr$", "__config1:", "__config2:", "__config3:", "__config4:", "__eof:",
 };
 
-char Scanner_Char(uint32_t position) { return position < LineLength ? ScanLine[position] : '\0'; }
+// The scanner's line as the readers see it: its first LineLength characters.
+std::string_view Loaded_Line() { return std::string_view(ScanLine).substr(0, LineLength); }
 
-// A comment or directive line, or one holding an uncounted word (the line
-// must be loaded).
-bool Is_Uncounted_Line(const std::string& line)
+// A comment or directive line, or one holding an uncounted word among its
+// blank-separated words.
+bool Is_Uncounted_Line(std::string_view line)
 {
-    Column = 0;
-    const char first = Skip_Asm_Blanks();
+    TAsmCursor cursor{line};
+    const char first = cursor.Skip_Blanks();
     if (first == ';' || first == '.')
         return true;
-    for (const std::string_view word : Uncounted_Words) {
-        if (Find_Word_In_Line(std::string(word), line) != 0)
+    // Each uncounted word holds "mkr$" or "__".
+    if (line.find("mkr$") == std::string_view::npos && line.find("__") == std::string_view::npos)
+        return false;
+    size_t position = 0;
+    while (position < line.size()) {
+        while (position < line.size() && line[position] == ' ')
+            ++position;
+        const size_t start = position;
+        while (position < line.size() && line[position] != ' ')
+            ++position;
+        const std::string_view word = line.substr(start, position - start);
+        // Each uncounted word begins with "m" or "_".
+        if (!word.empty() && (word[0] == 'm' || word[0] == '_') &&
+            std::find(Uncounted_Words.begin(), Uncounted_Words.end(), word) != Uncounted_Words.end())
             return true;
     }
     return false;
 }
 
-// The label at the start of the loaded line, empty for other lines.
-std::string Line_Label()
+// The label at the start of the line, empty for other lines.
+std::string_view Line_Label(std::string_view line) { return TAsmCursor{line}.Label(); }
+
+}  // namespace
+
+char TAsmCursor::Skip_Blanks()
 {
-    Column = 0;
-    return Read_Asm_Label();
+    const auto length = static_cast<uint32_t>(Line.size());
+    if (Column >= length)
+        return '\0';
+    while (Column < length && (Line[Column] == ' ' || Line[Column] == '\t'))
+        ++Column;
+    if (Column >= length) {
+        Column = length - 1;
+        return ' ';
+    }
+    return Line[Column];
+}
+
+std::string_view TAsmCursor::Field()
+{
+    Skip_Blanks();
+    const uint32_t start = std::min(Column, static_cast<uint32_t>(Line.size()));
+    while (Column < Line.size() && Line[Column] != ',' && Line[Column] != ' ')
+        ++Column;
+    return Line.substr(start, Column - start);
+}
+
+std::string_view TAsmCursor::Label()
+{
+    const uint32_t start = std::min(Column, static_cast<uint32_t>(Line.size()));
+    while (Column < Line.size() && Line[Column] != '\0' && Line[Column] != ':' && Line[Column] != '=' &&
+           Line[Column] != ',' && Line[Column] != ' ')
+        ++Column;
+    return Line.substr(start, Column - start);
+}
+
+TAsmFields Read_Asm_Fields(std::string_view line)
+{
+    TAsmCursor cursor{line};
+    TAsmFields fields;
+    fields.Mnemonic = cursor.Field();
+    fields.S = cursor.Field();
+    cursor.Skip_Blanks();
+    ++cursor.Column;
+    fields.D = cursor.Field();
+    fields.ThirdOperand = cursor.Skip_Blanks() == ',';
+    return fields;
+}
+
+namespace {
+
+// Eight characters at a time: a byte of each of these masks for every byte of
+// a word, and the high bit of each byte.
+constexpr uint64_t Every_Byte = 0x0101010101010101u;
+constexpr uint64_t High_Bits = 0x8080808080808080u;
+
+uint64_t Eight_Characters(const char* at)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The high bit of each byte of the word that is zero.
+uint64_t Zero_Bytes(uint64_t word) { return (word - Every_Byte) & ~word & High_Bits; }
+
+// The high bit of each byte of the word from "A" to "Z": the sums carry into
+// a byte's high bit from its seven low bits only, and a byte with its high
+// bit set is no letter.
+uint64_t Capital_Bytes(uint64_t word)
+{
+    const uint64_t low = word & ~High_Bits;
+    const uint64_t fromA = low + (0x80 - 'A') * Every_Byte;
+    const uint64_t beyondZ = low + (0x80 - 'Z' - 1) * Every_Byte;
+    return fromA & ~beyondZ & ~word & High_Bits;
 }
 
 }  // namespace
+
+size_t Find_Line_Break(std::string_view text, size_t from)
+{
+    size_t i = from;
+    // Words without a CR or LF are passed over whole.
+    for (; i + 8 <= text.size(); i += 8) {
+        const uint64_t word = Eight_Characters(text.data() + i);
+        if ((Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0)
+            break;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '\r' || text[i] == '\n')
+            return i;
+    return std::string_view::npos;
+}
+
+bool Has_Upper_Ascii(std::string_view text)
+{
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        if (Capital_Bytes(Eight_Characters(text.data() + i)) != 0)
+            return true;
+    for (; i < text.size(); ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z')
+            return true;
+    return false;
+}
+
+bool Equals_Lowered(std::string_view text, std::string_view word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
 
 int32_t Find_Word_In_Line(const std::string& word, const std::string& line)
 {
@@ -69,32 +193,25 @@ void Load_Asm_Line(const std::string& line)
 
 char Skip_Asm_Blanks()
 {
-    if (Column >= LineLength)
-        return '\0';
-    while (Column < LineLength && (ScanLine[Column] == ' ' || ScanLine[Column] == '\t'))
-        ++Column;
-    if (Column >= LineLength) {
-        Column = LineLength - 1;
-        return ' ';
-    }
-    return ScanLine[Column];
+    TAsmCursor cursor{Loaded_Line(), Column};
+    const char next = cursor.Skip_Blanks();
+    Column = cursor.Column;
+    return next;
 }
 
 std::string Read_Asm_Field()
 {
-    ItemText.clear();
-    Skip_Asm_Blanks();
-    while (Column < LineLength && ScanLine[Column] != ',' && ScanLine[Column] != ' ')
-        ItemText += ScanLine[Column++];
+    TAsmCursor cursor{Loaded_Line(), Column};
+    ItemText = cursor.Field();
+    Column = cursor.Column;
     return ItemText;
 }
 
 std::string Read_Asm_Label()
 {
-    ItemText.clear();
-    for (char c = Scanner_Char(Column); c != '\0' && c != ':' && c != '=' && c != ',' && c != ' ';
-         c = Scanner_Char(++Column))
-        ItemText += c;
+    TAsmCursor cursor{Loaded_Line(), Column};
+    ItemText = cursor.Label();
+    Column = cursor.Column;
     return ItemText;
 }
 
@@ -115,7 +232,7 @@ size_t Quoted_Text_End(std::string_view text, size_t open)
     return std::min(i, text.size());
 }
 
-bool Is_Work_Register(const std::string& text)
+bool Is_Work_Register(std::string_view text)
 {
     if (text.size() < 2 || text.size() > 3 || text[0] != 'w')
         return false;
@@ -141,12 +258,12 @@ TLabelLineIndex LabelLines;
 
 // The label of an entry "label,line" and its line: AbsentLabelLine for a
 // number of 0 or beyond 32 bits.
-uint32_t Read_Label_Entry(const std::string& entry, std::string& label)
+uint32_t Read_Label_Entry(const std::string& entry, std::string_view& label)
 {
-    Load_Asm_Line(entry);
-    label = Read_Asm_Field();
-    ++Column;
-    const std::string number = Read_Asm_Field();
+    TAsmCursor cursor{entry};
+    label = cursor.Field();
+    ++cursor.Column;
+    const std::string_view number = cursor.Field();
     uint64_t value = 0;
     for (const char c : number) {
         if (c < '0' || c > '9' || value > 0xFFFFFFFFu)
@@ -165,10 +282,10 @@ void Follow_Label_Line_Index()
         index = TLabelLineIndex{};
     if (list.size() == index.Count)
         return;
-    std::string label;
+    std::string_view label;
     for (size_t i = index.Count; i < list.size(); ++i) {
         const uint32_t line = Read_Label_Entry(list[i], label);
-        index.LineOf[label] = line;
+        index.LineOf[std::string(label)] = line;
     }
     index.Count = list.size();
     index.First = list[0];
@@ -355,6 +472,7 @@ struct TUnitCounter {
     bool InMacro = false;
     std::string MacroName;
     uint32_t MacroBody = 0;
+    std::string Lowered;   // the entry counted, lower-cased
 };
 
 std::string_view Next_Asm_Word(std::string_view& text)
@@ -382,8 +500,11 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
     uint32_t& units = counter.InMacro ? counter.MacroBody : counter.Units;
     // A label at the start of the line: what follows its colon counts.
     if (!line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '.' && line[0] != ';') {
-        const size_t end = line.find_first_of(":=, \t");
-        if (end == std::string_view::npos || line[end] != ':')
+        size_t end = 0;
+        while (end < line.size() && line[end] != ':' && line[end] != '=' && line[end] != ',' && line[end] != ' ' &&
+               line[end] != '\t')
+            ++end;
+        if (end == line.size() || line[end] != ':')
             return;
         line.remove_prefix(end + 1);
     }
@@ -404,7 +525,7 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
         } else if ((word == ".endm" || word == ".endmacro") && counter.InMacro) {
             counter.MacroUnits[counter.MacroName] = counter.MacroBody;
             counter.InMacro = false;
-        } else {
+        } else if (!placesNothing) {
             units += Directive_Units(word, line);
         }
         return;
@@ -416,29 +537,40 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
         return;
     }
     const std::string_view mnemonic = word.substr(0, word.find(';'));
-    const auto macro = counter.MacroUnits.find(std::string(mnemonic));
-    if (macro != counter.MacroUnits.end()) {
-        units += macro->second;
-        counter.Items += Uncertain_Items;
-        return;
+    if (!counter.MacroUnits.empty()) {
+        const auto macro = counter.MacroUnits.find(std::string(mnemonic));
+        if (macro != counter.MacroUnits.end()) {
+            units += macro->second;
+            counter.Items += Uncertain_Items;
+            return;
+        }
     }
     ++counter.Items;
     const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
-    std::string_view rest = line;
-    const std::string_view operand = Next_Asm_Word(rest);
-    const bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end() &&
-                          !Is_Work_Register(std::string(operand));
+    // The operand tells only these mnemonics' sizes.
+    bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end();
+    if (twoWords) {
+        std::string_view rest = line;
+        twoWords = !Is_Work_Register(Next_Asm_Word(rest));
+    }
     units += twoWords ? 4 : 2;
 }
 
 // Counts an entry of a list: every line of it.
 void Count_Asm_Entry(const std::string& entry, TUnitCounter& counter)
 {
-    const std::string lowered = Lower_Ascii(entry);
-    const std::string_view text = lowered;
+    std::string_view text = entry;
+    if (Has_Upper_Ascii(text)) {
+        std::string& lowered = counter.Lowered;
+        lowered = entry;
+        for (char& c : lowered)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        text = lowered;
+    }
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
+        size_t end = Find_Line_Break(text, start);
         if (end == std::string_view::npos)
             end = text.size();
         Count_Single_Line(text.substr(start, end - start), counter);
@@ -468,17 +600,16 @@ bool Build_Label_Index(const TLineList& lines)
         Distances.ItemsBefore.push_back(units.Items);
         const std::string& line = lines[index];
         Count_Asm_Entry(line, units);
-        Load_Asm_Line(line);
         if (Is_Uncounted_Line(line))
             continue;
-        const std::string label = Line_Label();
+        const std::string_view label = Line_Label(line);
         if (label.empty()) {
             ++counted;
             continue;
         }
-        Distances.LabelLines[label].push_back(static_cast<uint32_t>(index));
+        Distances.LabelLines[std::string(label)].push_back(static_cast<uint32_t>(index));
         if (indexed && index > start && line[0] != ' ' && (line[0] < '1' || line[0] > '5'))
-            LabelLineIndex.push_back(label + "," + std::to_string(index));
+            LabelLineIndex.push_back(std::string(label) + "," + std::to_string(index));
     }
     Distances.CountedBefore.push_back(counted);
     Distances.UnitsBefore.push_back(units.Units);
@@ -496,7 +627,7 @@ uint32_t Label_Line(const std::string& label)
 bool Is_Counted_Asm_Line(const std::string& line)
 {
     Load_Asm_Line(line);
-    return !Is_Uncounted_Line(line) && Line_Label().empty();
+    return !Is_Uncounted_Line(line) && Line_Label(line).empty();
 }
 
 int32_t Label_Distance(uint32_t line, const std::string& label)
@@ -587,3 +718,11 @@ bool One_Instruction_To_Label(uint32_t line, const std::string& label)
 }
 
 uint32_t Indexed_Code_Words() { return static_cast<uint32_t>((Units_Before(static_cast<uint32_t>(-1)) + 1) / 2); }
+
+uint32_t Count_Code_Words(const TLineList& lines)
+{
+    TUnitCounter units;
+    for (const std::string& line : lines)
+        Count_Asm_Entry(line, units);
+    return static_cast<uint32_t>((static_cast<int64_t>(units.Units) + 1) / 2);
+}

@@ -18,6 +18,43 @@ constexpr uint32_t AbsentLabelLine = 0xFFFF;
 // equals the word exactly, 0 when none (a tab belongs to the word).
 int32_t Find_Word_In_Line(const std::string& word, const std::string& line);
 
+// A reader of one assembler line with a position of its own: the steps of
+// the readers below (Skip_Asm_Blanks, Read_Asm_Field, Read_Asm_Label) on a
+// view of the line, each field a view into it, so that a pass reads the
+// fields of a line once and without copies. The readers below are these
+// steps on the scanner's line.
+struct TAsmCursor {
+    std::string_view Line;
+    uint32_t Column = 0;
+
+    char Skip_Blanks();
+    std::string_view Field();
+    std::string_view Label();
+};
+
+// The fields of an instruction line: the mnemonic, the first and the second
+// operand (after the character that ends the first), and whether a third
+// follows; views into the line read.
+struct TAsmFields {
+    std::string_view Mnemonic;
+    std::string_view S;
+    std::string_view D;
+    bool ThirdOperand = false;
+};
+TAsmFields Read_Asm_Fields(std::string_view line);
+
+// The position of the first CR or LF of the text at or after `from` (an
+// entry of several lines), npos when there is none.
+size_t Find_Line_Break(std::string_view text, size_t from = 0);
+
+// Whether the text holds a letter "A" to "Z": a text without one is its own
+// lower-cased form, whatever the rule of the lowering.
+bool Has_Upper_Ascii(std::string_view text);
+
+// Whether the text, its letters "A" to "Z" lower-cased, equals the lower-case
+// word.
+bool Equals_Lowered(std::string_view text, std::string_view word);
+
 // Puts a line into the scanner as it is (no change of case), Column 0.
 void Load_Asm_Line(const std::string& line);
 // Passes over blanks and tabs: the next other character, with Column on it;
@@ -38,7 +75,7 @@ std::string Read_Asm_Rest();
 // the quote is not closed.
 size_t Quoted_Text_End(std::string_view text, size_t open);
 // True for the working registers "w0" to "w15" in lower case only.
-bool Is_Work_Register(const std::string& text);
+bool Is_Work_Register(std::string_view text);
 
 // Fills LabelLineIndex with "label,index" for each label line after the line
 // "galvex_code_start_:"; false (and an empty index) without such a line or
@@ -78,3 +115,6 @@ bool Label_Word_Offset(uint32_t line, const std::string& label, int64_t& offset)
 bool One_Instruction_To_Label(uint32_t line, const std::string& label);
 // The words of all the lines.
 uint32_t Indexed_Code_Words();
+// The words of the lines as Build_Label_Index counts them, without an index
+// (the index of the last Build_Label_Index stays as it was).
+uint32_t Count_Code_Words(const TLineList& lines);

@@ -17,10 +17,13 @@
 
 // ---- Shared by the rewriting passes ------------------------------------------
 
-bool Is_Skip_Mnemonic(const std::string& mnemonic)
+bool Is_Skip_Mnemonic(std::string_view mnemonic)
 {
     static constexpr std::string_view Skips[] = {"btsc", "btss", "cpseq", "cpsne", "cpsgt", "cpslt"};
-    const std::string_view base = std::string_view(mnemonic).substr(0, mnemonic.find('.'));
+    const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
+    // Each begins with "b" or "c" and has four or five letters.
+    if (base.size() < 4 || base.size() > 5 || (base[0] != 'b' && base[0] != 'c'))
+        return false;
     return std::find(std::begin(Skips), std::end(Skips), base) != std::end(Skips);
 }
 
@@ -32,18 +35,28 @@ namespace {
 bool Last_Instruction_Is_Skip(const TLineList& written, size_t stop, bool& skip)
 {
     for (size_t index = written.size(); index-- > stop;) {
-        Load_Asm_Line(Lower_Ascii(written[index]));
         // Labels, comments, directives and empty lines are not instructions:
-        // a skip before them still skips the next instruction.
-        if (!Read_Asm_Label().empty())
+        // a skip before them still skips the next instruction. (What ends a
+        // label or a field has no case.)
+        TAsmCursor cursor{written[index]};
+        if (!cursor.Label().empty())
             continue;
-        Column = 0;
-        const char first = Skip_Asm_Blanks();
+        cursor.Column = 0;
+        const char first = cursor.Skip_Blanks();
         if (first == '\0' || first == ' ' || first == ';' || first == '.')
             continue;
         // A repeat runs the next instruction again: it must stay one line.
-        const std::string mnemonic = Read_Asm_Field();
-        skip = Is_Skip_Mnemonic(mnemonic) || mnemonic.rfind("repeat", 0) == 0;
+        // Both are told by the first characters of the mnemonic, lower-cased
+        // here: a skip's letters before its size suffix are at most five.
+        const std::string_view field = cursor.Field();
+        std::array<char, 8> head{};
+        const size_t length = std::min(field.size(), head.size());
+        for (size_t i = 0; i < length; ++i)
+            head[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<char>(field[i] - 'A' + 'a') : field[i];
+        const std::string_view lowered(head.data(), length);
+        const size_t dot = field.find('.');
+        const size_t base = dot == std::string_view::npos ? field.size() : dot;
+        skip = (base <= 5 && Is_Skip_Mnemonic(lowered.substr(0, base))) || lowered.substr(0, 6) == "repeat";
         return true;
     }
     return false;
@@ -78,6 +91,15 @@ void Put_Back_Asm_Lines(const TLineList& work)
         AsmLines.push_back(Lower_Asm_Code(line));
 }
 
+void Put_Back_Asm_Lines(TLineList&& work)
+{
+    for (std::string& line : work)
+        if (Has_Upper_Ascii(line))
+            line = Lower_Asm_Code(std::move(line));
+    AsmLines.swap(work);
+    work.clear();
+}
+
 // ---- Call-return folding -----------------------------------------------------
 
 namespace {
@@ -94,12 +116,6 @@ constexpr TCallFold Call_Folds[] = {
     {"nop;[call__]", "nop;[goto__] "},
     {"return", ""},
 };
-
-std::string First_Asm_Field(const std::string& line)
-{
-    Load_Asm_Line(line);
-    return Read_Asm_Field();
-}
 
 bool Is_Source_Marker_Line(const std::string& lowered)
 {
@@ -124,15 +140,15 @@ bool Optimise_Call_Return()
     try {
         for (size_t index = 0; index < AsmLines.size(); ++index) {
             // Quoted texts (the .file line's path) keep their letters.
-            const std::string line = Lower_Asm_Code(AsmLines[index]);
-            const std::string field = First_Asm_Field(line);
+            std::string line = Has_Upper_Ascii(AsmLines[index]) ? Lower_Asm_Code(AsmLines[index]) : AsmLines[index];
+            const std::string_view field = TAsmCursor{line}.Field();
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
                 work.push_back(";[s_asm]");
                 bool closed = false;
                 while (!closed && ++index < AsmLines.size()) {
                     work.push_back(AsmLines[index]);
-                    closed = First_Asm_Field(AsmLines[index]) == ";[e_asm]";
+                    closed = TAsmCursor{AsmLines[index]}.Field() == ";[e_asm]";
                 }
                 if (!closed)
                     return false;
@@ -143,7 +159,7 @@ bool Optimise_Call_Return()
                 if (candidate.Field == field)
                     fold = &candidate;
             if (fold == nullptr) {
-                work.push_back(line);
+                work.push_back(std::move(line));
                 continue;
             }
             size_t next = index + 1;
@@ -154,8 +170,8 @@ bool Optimise_Call_Return()
                 return false;
             // After a skip the call or return is the one instruction skipped:
             // folding would let the skip land in the code after the pair.
-            if (First_Asm_Field(Lower_Ascii(AsmLines[next])) != "return" || Follows_Skip(work, skipTracker)) {
-                work.push_back(line);
+            if (!Equals_Lowered(TAsmCursor{AsmLines[next]}.Field(), "return") || Follows_Skip(work, skipTracker)) {
+                work.push_back(std::move(line));
                 continue;
             }
             if (markerBetween)
@@ -168,7 +184,7 @@ bool Optimise_Call_Return()
     } catch (const std::exception&) {
         return false;
     }
-    Put_Back_Asm_Lines(work);
+    Put_Back_Asm_Lines(std::move(work));
     return true;
 }
 
@@ -235,11 +251,8 @@ TJumpMarker Read_Jump_Marker()
     return marker;
 }
 
-bool Is_Jump_Marker(const std::string& line)
-{
-    Load_Asm_Line(line);
-    return Read_Asm_Field() == Jump_Marker_Word;
-}
+// Whether the line (in any case) is a jump-on-bit marker.
+bool Is_Jump_Marker(std::string_view line) { return Equals_Lowered(TAsmCursor{line}.Field(), Jump_Marker_Word); }
 
 // A lone skip passes over one instruction, of one word or two; the one
 // counted line after the marker at `line` must be such an instruction, not an
@@ -251,7 +264,7 @@ bool Lone_Skip_Fits(size_t line)
         const std::string& text = AsmLines[index];
         if (!Is_Counted_Asm_Line(text))
             continue;
-        if (text.find_first_of("\r\n") != std::string::npos || Is_Jump_Marker(Lower_Ascii(text)))
+        if (Find_Line_Break(text) != std::string::npos || Is_Jump_Marker(text))
             return false;
         Load_Asm_Line(text);
         const char first = Skip_Asm_Blanks();
@@ -265,7 +278,7 @@ bool Lone_Skip_Fits(size_t line)
 bool Has_Jump_Markers()
 {
     for (const std::string& line : AsmLines)
-        if (Is_Jump_Marker(Lower_Ascii(line)))
+        if (Is_Jump_Marker(line))
             return true;
     return false;
 }
@@ -299,15 +312,24 @@ bool Relax_Branches()
         bool replaced = true;
         while (replaced) {
             replaced = false;
+            // The index gives the markers their distances: a sweep without
+            // one only lower-cases the lines.
+            if (!Has_Jump_Markers()) {
+                for (std::string& line : AsmLines)
+                    if (Has_Upper_Ascii(line))
+                        line = Lower_Asm_Code(std::move(line));
+                break;
+            }
             Build_Label_Index(AsmLines);
             work.clear();
             work.reserve(AsmLines.size());
             for (size_t index = 0; index < AsmLines.size(); ++index) {
-                const std::string line = Lower_Ascii(AsmLines[index]);
-                if (!Is_Jump_Marker(line)) {
-                    work.push_back(Lower_Asm_Code(AsmLines[index]));
+                if (!Is_Jump_Marker(AsmLines[index])) {
+                    work.push_back(Has_Upper_Ascii(AsmLines[index]) ? Lower_Asm_Code(AsmLines[index]) : AsmLines[index]);
                     continue;
                 }
+                Load_Asm_Line(Lower_Ascii(AsmLines[index]));
+                Read_Asm_Field();
                 const TJumpMarker marker = Read_Jump_Marker();
                 // A lone skip where the label stands two counted lines ahead;
                 // any other form by how many words the label lies away.
@@ -390,12 +412,11 @@ bool Lengthen_Far_Branches()
 {
     TLineList work;
     try {
-        Build_Label_Index(AsmLines);
-        if (Indexed_Code_Words() <= Longest_Forward_Words)
+        if (Count_Code_Words(AsmLines) <= Longest_Forward_Words)
             return true;
         // One line to an entry, so that each branch has its own place.
         for (const std::string& entry : AsmLines) {
-            if (entry.find_first_of("\r\n") == std::string::npos)
+            if (Find_Line_Break(entry) == std::string::npos)
                 work.push_back(entry);
             else
                 for (std::string& line : Split_Text_Lines(entry))
@@ -418,17 +439,22 @@ bool Lengthen_Far_Branches()
             bool userText = false;         // inline assembler or a macro body
             for (size_t index = 0; index < AsmLines.size(); ++index) {
                 const std::string& line = AsmLines[index];
-                Load_Asm_Line(line);
-                const std::string field = Lower_Ascii(Read_Asm_Field());
-                if (field == ";[s_asm]" || field == ".macro")
+                const std::string_view field = TAsmCursor{line}.Field();
+                if (Equals_Lowered(field, ";[s_asm]") || Equals_Lowered(field, ".macro"))
                     userText = true;
-                else if (field == ";[e_asm]" || field == ".endm" || field == ".endmacro")
+                else if (Equals_Lowered(field, ";[e_asm]") || Equals_Lowered(field, ".endm") ||
+                         Equals_Lowered(field, ".endmacro"))
                     userText = false;
+                // Only a "bra" line is a branch of either kind.
+                const bool bra = Equals_Lowered(field, "bra");
                 std::string condition;
                 std::string label;
                 int64_t offset = 0;
-                Load_Asm_Line(line);
-                bool branch = Read_Relative_Branch(condition, label);
+                bool branch = false;
+                if (bra) {
+                    Load_Asm_Line(line);
+                    branch = Read_Relative_Branch(condition, label);
+                }
                 // A table entry that branches to its stub is near by its making.
                 const bool tableEntry = inTable && branch && condition.empty();
                 if (tableEntry && label.rfind(Far_Stub_Prefix, 0) == 0)
@@ -439,7 +465,7 @@ bool Lengthen_Far_Branches()
                     work.insert(work.end(), stubs.begin(), stubs.end());
                     stubs.clear();
                 }
-                inTable = tableEntry || (!userText && Is_Computed_Branch(line));
+                inTable = tableEntry || (!userText && bra && Is_Computed_Branch(line));
                 const bool far = !userText && branch &&
                                  Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
                                  (offset > Longest_Forward_Words || offset < -Longest_Backward_Words ||

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/lines.h"
 
 // A skip instruction (btsc, btss, cpseq, cpsne, cpsgt, cpslt, any size
 // suffix): it passes over the next instruction.
-bool Is_Skip_Mnemonic(const std::string& mnemonic);
+bool Is_Skip_Mnemonic(std::string_view mnemonic);
 // Whether the last instruction line of the lines written so far is a skip
 // or a repeat, labels, comments and directives passed over.
 bool Follows_Skip(const TLineList& written);
@@ -23,8 +24,10 @@ struct TSkipTracker {
     bool Answer = false;    // what they gave
 };
 bool Follows_Skip(const TLineList& written, TSkipTracker& tracker);
-// Replaces AsmLines by the lines of a pass's work list, lower-cased.
+// Replaces AsmLines by the lines of a pass's work list, lower-cased (the
+// second form takes the lines over).
 void Put_Back_Asm_Lines(const TLineList& work);
+void Put_Back_Asm_Lines(TLineList&& work);
 
 // Turns a call followed by a return into a goto and two returns in a row into
 // one, outside inline assembler and never right after a skip; false (AsmLines

@@ -5,9 +5,12 @@
 // them: a store may vanish only when it goes to a compiler scratch word that
 // nothing reads before it is written again, and nothing is changed right
 // after a skip instruction, whose skip would then land elsewhere.
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <exception>
 #include <map>
+#include <unordered_map>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -21,26 +24,154 @@
 
 namespace {
 
-// ---- The fields of one line --------------------------------------------------
+// ---- The lines of the pass, read once ----------------------------------------
 
-struct TAsmFields {
-    std::string Mnemonic;
-    std::string S;
-    std::string D;
-    bool ThirdOperand = false;
+// A line of AsmLines as the pass reads it: lower-cased (the line itself
+// when it has no capital, else a lower-cased copy kept apart), the places
+// of its fields and of the label at its start, the character after the
+// label, its first character after blanks (as Skip_Asm_Blanks gives it)
+// and what it is to the walk of Read_Before_Written. A line too long for
+// the places has its fields read again when they are asked for.
+// What a line is to the walk of Read_Before_Written, whatever word it
+// looks for (the words it names are looked at apart).
+enum class TWalkKind : uint8_t {
+    Passed,        // a label, a comment, an empty line or a directive that places nothing
+    End,           // ".end": the path ends
+    OtherDirective,   // any other directive: counts as a read
+    BitJump,       // a jump-on-bit marker
+    Skip,          // an instruction that may skip the next
+    Jump,          // "goto" or "bra"
+    Call,          // "call" or "rcall"
+    Return,        // "return" or "retlw"
+    Reset,         // "reset": the path ends
+    Unfollowed,    // an instruction whose way on is not followed: counts as a read
+    Other,         // every other instruction
 };
 
-TAsmFields Read_Fields(const std::string& line)
+struct TPeepholeLine {
+    const char* Data = nullptr;
+    uint32_t Size = 0;
+    // Offset and size of the mnemonic, the first and the second operand.
+    std::array<uint16_t, 6> Places{};
+    uint16_t LabelSize = 0;
+    bool ThirdOperand = false;
+    bool Long = false;
+    char AfterLabel = '\0';
+    char First = '\0';
+    TWalkKind Walk = TWalkKind::Other;
+
+    std::string_view Text() const { return {Data, Size}; }
+    std::string_view Label() const { return Long ? TAsmCursor{Text()}.Label() : Text().substr(0, LabelSize); }
+    std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Text().substr(Places[0], Places[1]); }
+    TAsmFields Fields() const
+    {
+        if (Long)
+            return Read_Asm_Fields(Text());
+        const std::string_view text = Text();
+        return {text.substr(Places[0], Places[1]), text.substr(Places[2], Places[3]), text.substr(Places[4], Places[5]),
+                ThirdOperand};
+    }
+};
+
+TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
 {
-    TAsmFields fields;
-    Load_Asm_Line(line);
-    fields.Mnemonic = Read_Asm_Field();
-    fields.S = Read_Asm_Field();
-    Skip_Asm_Blanks();
-    ++Column;
-    fields.D = Read_Asm_Field();
-    fields.ThirdOperand = Skip_Asm_Blanks() == ',';
-    return fields;
+    if (!line.Label().empty() || line.First == '\0' || line.First == ' ' || line.First == ';')
+        return TWalkKind::Passed;
+    const std::string_view mnemonic = fields.Mnemonic;
+    if (line.First == '.') {
+        if (mnemonic == ".end")
+            return TWalkKind::End;
+        static constexpr std::string_view Passed_Directives[] = {".ln",  ".equ", ".set", ".global", ".def",
+                                                                 ".val", ".scl", ".type", ".endef"};
+        for (const std::string_view directive : Passed_Directives)
+            if (mnemonic == directive)
+                return TWalkKind::Passed;
+        return TWalkKind::OtherDirective;
+    }
+    if (mnemonic.rfind("nop;__use__tgoto", 0) == 0)
+        return TWalkKind::BitJump;
+    if (Is_Skip_Mnemonic(mnemonic))
+        return TWalkKind::Skip;
+    if (mnemonic == "goto" || mnemonic == "bra")
+        return TWalkKind::Jump;
+    if (mnemonic == "call" || mnemonic == "rcall")
+        return TWalkKind::Call;
+    if (mnemonic == "return" || mnemonic == "retlw")
+        return TWalkKind::Return;
+    if (mnemonic == "reset")
+        return TWalkKind::Reset;
+    static constexpr std::string_view Unfollowed[] = {"ret", "do", "cpb", "call.", "goto.", "bra.", "pop.s"};
+    for (const std::string_view start : Unfollowed)
+        if (mnemonic.rfind(start, 0) == 0)
+            return TWalkKind::Unfollowed;
+    return TWalkKind::Other;
+}
+
+// The lines of AsmLines, read when the pass starts; AsmLines stays as it is
+// until the pass puts its work back. The lower-cased copies of lines with
+// capitals lie in Peephole_Lowered, whose entries stay where they are.
+std::vector<TPeepholeLine> Peephole_Lines;
+std::deque<std::string> Peephole_Lowered;
+
+// The walks of Read_Before_Written: for each line, entered in a routine
+// called or not (two entries a line), the number of the last walk that
+// came there.
+std::vector<uint32_t> Peephole_Visits;
+uint32_t Peephole_Walk = 0;
+
+// Starts a walk: no line visited by it yet.
+void Start_Walk()
+{
+    if (++Peephole_Walk == 0) {
+        std::fill(Peephole_Visits.begin(), Peephole_Visits.end(), 0);
+        Peephole_Walk = 1;
+    }
+}
+
+// Marks the line as visited by the walk; false when it was already.
+bool Visit(size_t line, bool inCall)
+{
+    uint32_t& visit = Peephole_Visits[2 * line + (inCall ? 1 : 0)];
+    if (visit == Peephole_Walk)
+        return false;
+    visit = Peephole_Walk;
+    return true;
+}
+
+void Read_Peephole_Lines()
+{
+    std::vector<TPeepholeLine>(AsmLines.size()).swap(Peephole_Lines);
+    Peephole_Lowered.clear();
+    std::vector<uint32_t>(2 * AsmLines.size(), 0).swap(Peephole_Visits);
+    Peephole_Walk = 0;
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        TPeepholeLine& line = Peephole_Lines[index];
+        const std::string* text = &AsmLines[index];
+        if (Has_Upper_Ascii(*text))
+            text = &Peephole_Lowered.emplace_back(Lower_Ascii(*text));
+        line.Data = text->data();
+        line.Size = static_cast<uint32_t>(text->size());
+        const TAsmFields fields = Read_Asm_Fields(*text);
+        TAsmCursor cursor{*text};
+        const std::string_view label = cursor.Label();
+        line.AfterLabel = cursor.Column < text->size() ? (*text)[cursor.Column] : '\0';
+        cursor.Column = 0;
+        line.First = cursor.Skip_Blanks();
+        // Places within the line: each fits where the line does.
+        line.Long = text->size() > 0xFFFF;
+        if (!line.Long) {
+            const auto place = [&](std::string_view field, size_t at) {
+                line.Places[at] = static_cast<uint16_t>(field.data() - text->data());
+                line.Places[at + 1] = static_cast<uint16_t>(field.size());
+            };
+            place(fields.Mnemonic, 0);
+            place(fields.S, 2);
+            place(fields.D, 4);
+            line.LabelSize = static_cast<uint16_t>(label.size());
+        }
+        line.ThirdOperand = fields.ThirdOperand;
+        line.Walk = Walk_Kind(line, fields);
+    }
 }
 
 // ---- The pattern rows --------------------------------------------------------
@@ -120,7 +251,7 @@ const std::array<TPatternRow, 7> Pattern_Rows{{
      {{{}, {}}}, TWrite::FirstLine, 0, No_Move, {{No_Move, No_Move}}, {{No_Move, No_Move}}},
 }};
 
-char First_Char(const std::string& operand)
+char First_Char(std::string_view operand)
 {
     // The test of an operand's first character needs an operand.
     if (operand.empty())
@@ -128,7 +259,7 @@ char First_Char(const std::string& operand)
     return operand[0];
 }
 
-bool Operand_Passes(const std::string& operand, TOperandTest test)
+bool Operand_Passes(std::string_view operand, TOperandTest test)
 {
     switch (test) {
     case otAny: return true;
@@ -147,13 +278,13 @@ bool Operand_Passes(const std::string& operand, TOperandTest test)
 
 // The location an operand names: the memory names of the working registers
 // are the registers.
-std::string Location_Of(const std::string& operand)
+std::string Location_Of(std::string_view operand)
 {
     if (operand == "wreg")
         return "w0";
-    if (operand.rfind("wreg", 0) == 0 && Is_Work_Register("w" + operand.substr(4)))
-        return "w" + operand.substr(4);
-    return operand;
+    if (operand.substr(0, 4) == "wreg" && Is_Work_Register("w" + std::string(operand.substr(4))))
+        return "w" + std::string(operand.substr(4));
+    return std::string(operand);
 }
 
 int Register_Number(const std::string& location)
@@ -167,19 +298,18 @@ struct TEffects {
     std::map<std::string, std::string> Values;
     bool Known = true;
 
-    std::string Value(const std::string& operand) const
+    std::string Value(std::string_view operand) const
     {
         if (!operand.empty() && operand[0] == '#')
-            return operand;
+            return std::string(operand);
         const std::string location = Location_Of(operand);
         const auto found = Values.find(location);
         return found != Values.end() ? found->second : "@" + location;
     }
 
-    void Apply(const std::string& line)
+    void Apply(const TAsmFields& f)
     {
-        const TAsmFields f = Read_Fields(line);
-        if (f.S.find('[') != std::string::npos || f.D.find('[') != std::string::npos || f.ThirdOperand) {
+        if (f.S.find('[') != std::string_view::npos || f.D.find('[') != std::string_view::npos || f.ThirdOperand) {
             Known = false;
             return;
         }
@@ -223,32 +353,47 @@ bool Is_Scratch_Word(const std::string& location)
     return false;
 }
 
-std::string Without_Byte_Suffix(std::string name)
+std::string_view Without_Byte_Suffix(std::string_view name)
 {
     while (!name.empty() && name.back() == 'h')
-        name.pop_back();
+        name.remove_suffix(1);
     return name;
 }
+
+// The characters of a name in a lower-case line.
+constexpr std::array<bool, 256> Name_Characters = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789_"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool Is_Name_Character(char c) { return Name_Characters[static_cast<unsigned char>(c)]; }
 
 // Whether the line names the word or a name that shares a byte with it: the
 // word "tq7" shares its bytes with "tq7h" and not with the next word
 // "tq7hh" (byte names have an odd number of letters H, and the word of a
 // name holds its bytes 2n and 2n + 1). A name whose address is taken ("#")
 // may reach any of them.
-bool Line_Names(const std::string& line, const std::string& word)
+bool Line_Names(std::string_view line, const std::string& word)
 {
-    const std::string base = Without_Byte_Suffix(word);
+    const std::string_view base = Without_Byte_Suffix(word);
+    // A name of the word's base holds the base as it stands.
+    if (line.find(base) == std::string_view::npos)
+        return false;
     const size_t wordIndex = (word.size() - base.size()) / 2;
     size_t at = 0;
     while (at < line.size()) {
-        const size_t start = line.find_first_of("abcdefghijklmnopqrstuvwxyz0123456789_", at);
-        if (start == std::string::npos)
+        size_t start = at;
+        while (start < line.size() && !Is_Name_Character(line[start]))
+            ++start;
+        if (start == line.size())
             break;
-        size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_", start);
-        if (end == std::string::npos)
-            end = line.size();
-        const std::string name = line.substr(start, end - start);
-        const std::string nameBase = Without_Byte_Suffix(name);
+        size_t end = start;
+        while (end < line.size() && Is_Name_Character(line[end]))
+            ++end;
+        const std::string_view name = line.substr(start, end - start);
+        const std::string_view nameBase = Without_Byte_Suffix(name);
         if (nameBase == base &&
             ((start > 0 && line[start - 1] == '#') || (name.size() - nameBase.size()) / 2 == wordIndex))
             return true;
@@ -257,30 +402,40 @@ bool Line_Names(const std::string& line, const std::string& word)
     return false;
 }
 
-// The lines that each label of AsmLines stands on, for the pass's run.
-std::map<std::string, size_t> Label_Lines;
+// The line that each label of AsmLines stands on (its first), for the
+// pass's run; the labels are views into Peephole_Lines.
+std::unordered_map<std::string_view, size_t> Label_Lines;
 
 void Index_Labels()
 {
     Label_Lines.clear();
-    for (size_t index = 0; index < AsmLines.size(); ++index) {
-        Load_Asm_Line(Lower_Ascii(AsmLines[index]));
-        const std::string label = Read_Asm_Label();
-        if (!label.empty() && Column < LineLength && ScanLine[Column] == ':')
+    for (size_t index = 0; index < Peephole_Lines.size(); ++index) {
+        const TPeepholeLine& line = Peephole_Lines[index];
+        const std::string_view label = line.Label();
+        if (!label.empty() && line.AfterLabel == ':')
             Label_Lines.emplace(label, index);
     }
+}
+
+// The pass's readings, dropped at its end.
+void Forget_Peephole_Lines()
+{
+    Label_Lines.clear();
+    std::vector<TPeepholeLine>().swap(Peephole_Lines);
+    Peephole_Lowered.clear();
+    std::vector<uint32_t>().swap(Peephole_Visits);
 }
 
 // The line of the label that a jump at line `at` names: a local label "1b"
 // or "1f" is the nearest "1:" before or after it. AsmLines.size() when there
 // is none.
-size_t Label_Target(const std::string& label, size_t at)
+size_t Label_Target(std::string_view label, size_t at)
 {
     const char direction = label.empty() ? '\0' : label.back();
-    const std::string digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
+    const std::string_view digits = label.substr(0, label.empty() ? 0 : label.size() - 1);
     if ((direction == 'b' || direction == 'f') && !digits.empty() &&
-        digits.find_first_not_of("0123456789") == std::string::npos) {
-        const std::string local = digits + ":";
+        digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        const std::string local = std::string(digits) + ":";
         if (direction == 'b') {
             for (size_t index = at + 1; index-- > 0;)
                 if (AsmLines[index].rfind(local, 0) == 0)
@@ -296,7 +451,7 @@ size_t Label_Target(const std::string& label, size_t at)
     return found == Label_Lines.end() ? AsmLines.size() : found->second;
 }
 
-bool Is_Condition_Code(const std::string& text)
+bool Is_Condition_Code(std::string_view text)
 {
     static constexpr std::string_view Codes[] = {"c",  "nc",  "z",  "nz", "ov", "nov", "n",  "nn",  "dc",
                                                  "ndc", "ge", "geu", "gt", "gtu", "le", "leu", "lt", "ltu",
@@ -320,9 +475,9 @@ bool Read_Before_Written(size_t from, const std::string& word)
         bool InCall;
     };
     std::vector<TPath> paths{{from, false}};
-    std::map<std::pair<size_t, bool>, bool> visited;
+    Start_Walk();
     size_t steps = 0;
-    const auto follow = [&](const std::string& label, size_t at, bool inCall) {
+    const auto follow = [&](std::string_view label, size_t at, bool inCall) {
         const size_t line = Label_Target(label, at);
         if (line >= AsmLines.size())
             return false;
@@ -336,38 +491,30 @@ bool Read_Before_Written(size_t from, const std::string& word)
         for (;; ++path.Line) {
             if (++steps > Line_Budget || path.Line >= AsmLines.size())
                 return true;
-            if (!visited.emplace(std::make_pair(path.Line, path.InCall), true).second)
+            if (!Visit(path.Line, path.InCall))
                 break;
-            const std::string line = Lower_Ascii(AsmLines[path.Line]);
-            Load_Asm_Line(line);
-            if (!Read_Asm_Label().empty())
+            const TPeepholeLine& read = Peephole_Lines[path.Line];
+            const std::string_view line = read.Text();
+            const TWalkKind kind = read.Walk;
+            if (kind == TWalkKind::Passed)
                 continue;
-            Column = 0;
-            const char first = Skip_Asm_Blanks();
-            if (first == '\0' || first == ' ' || first == ';')
-                continue;
-            const TAsmFields f = Read_Fields(line);
-            if (first == '.') {
-                if (f.Mnemonic == ".end")
-                    break;
-                if (f.Mnemonic == ".ln" || f.Mnemonic == ".equ" || f.Mnemonic == ".set" || f.Mnemonic == ".global" ||
-                    f.Mnemonic == ".def" || f.Mnemonic == ".val" || f.Mnemonic == ".scl" || f.Mnemonic == ".type" ||
-                    f.Mnemonic == ".endef")
-                    continue;
+            if (kind == TWalkKind::End)
+                break;
+            if (kind == TWalkKind::OtherDirective)
                 return true;
-            }
+            const TAsmFields f = read.Fields();
             const bool skipped = mayBeSkipped;
             mayBeSkipped = false;
-            if (f.Mnemonic.rfind("nop;__use__tgoto", 0) == 0) {
+            if (kind == TWalkKind::BitJump) {
                 // A jump on a bit: its label is the last field of the line.
-                const std::string rest = line.substr(line.rfind(',') + 1);
+                const std::string rest(line.substr(line.rfind(',') + 1));
                 if (!follow(Trim_Text(rest), path.Line, path.InCall))
                     return true;
                 continue;
             }
             if (Line_Names(line, word)) {
                 const bool wholeWrite = (f.Mnemonic == "mov.w" && f.D == word && !Line_Names(f.S, word) &&
-                                         f.S.find('[') == std::string::npos && !f.ThirdOperand) ||
+                                         f.S.find('[') == std::string_view::npos && !f.ThirdOperand) ||
                                         ((f.Mnemonic == "clr.w" || f.Mnemonic == "setm.w" || f.Mnemonic == "clr" ||
                                           f.Mnemonic == "setm") && f.S == word && f.D.empty());
                 if (!wholeWrite)
@@ -376,37 +523,35 @@ bool Read_Before_Written(size_t from, const std::string& word)
                     continue;
                 break;
             }
-            if (Is_Skip_Mnemonic(f.Mnemonic)) {
+            if (kind == TWalkKind::Skip) {
                 mayBeSkipped = true;
                 continue;
             }
-            if (f.Mnemonic == "goto" || f.Mnemonic == "bra") {
+            if (kind == TWalkKind::Jump) {
                 const bool conditional = !f.D.empty() && Is_Condition_Code(f.S);
-                const std::string& target = conditional ? f.D : f.S;
+                const std::string_view target = conditional ? f.D : f.S;
                 if (Is_Work_Register(target) || !follow(target, path.Line, path.InCall))
                     return true;
                 if (conditional || skipped)
                     continue;
                 break;
             }
-            if (f.Mnemonic == "call" || f.Mnemonic == "rcall") {
+            if (kind == TWalkKind::Call) {
                 if (Is_Work_Register(f.S) || !follow(f.S, path.Line, true))
                     return true;
                 continue;
             }
-            if (f.Mnemonic == "return" || f.Mnemonic == "retlw") {
+            if (kind == TWalkKind::Return) {
                 if (!path.InCall)
                     return true;
                 if (skipped)
                     continue;
                 break;
             }
-            if (f.Mnemonic == "reset")
+            if (kind == TWalkKind::Reset)
                 break;
-            static constexpr std::string_view Unfollowed[] = {"ret", "do", "cpb", "call.", "goto.", "bra.", "pop.s"};
-            for (const std::string_view start : Unfollowed)
-                if (f.Mnemonic.rfind(start, 0) == 0)
-                    return true;
+            if (kind == TWalkKind::Unfollowed)
+                return true;
         }
     }
     return false;
@@ -419,9 +564,9 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
     TEffects before;
     TEffects after;
     for (size_t index = first; index <= last; ++index)
-        before.Apply(Lower_Ascii(AsmLines[index]));
+        before.Apply(Peephole_Lines[index].Fields());
     for (const std::string& line : written)
-        after.Apply(line);
+        after.Apply(Read_Asm_Fields(line));
     if (!before.Known || !after.Known)
         return false;
     std::map<std::string, bool> locations;
@@ -442,13 +587,13 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
 
 struct TMatch {
     const TPatternRow* Row = nullptr;
-    std::vector<TAsmFields> Fields;   // line 0 and the further lines of the run
-    size_t Current = 0;               // the AsmLines index of line 0
-    size_t Last = 0;                  // the AsmLines index of the run's last line
+    std::array<TAsmFields, 8> Fields;   // line 0 and the further lines of the run
+    size_t Current = 0;                 // the AsmLines index of line 0
+    size_t Last = 0;                    // the AsmLines index of the run's last line
     TLineList Written;
 };
 
-const std::string& Operand(const TMatch& match, TOperandRef ref)
+std::string_view Operand(const TMatch& match, TOperandRef ref)
 {
     const TAsmFields& f = match.Fields[static_cast<size_t>(ref.Line)];
     return ref.Second ? f.D : f.S;
@@ -472,11 +617,11 @@ void Write_Move(TMatch& match, const TMove& move, const char* mnemonic, bool tag
 {
     if (move.From.Line < 0)
         return;
-    const std::string& from = Operand(match, move.From);
-    const std::string& to = Operand(match, move.To);
+    const std::string_view from = Operand(match, move.From);
+    const std::string_view to = Operand(match, move.To);
     if (tagged && from == to)
         return;
-    const std::string text = std::string("    ") + mnemonic + " " + from + "," + to;
+    const std::string text = std::string("    ") + mnemonic + " " + std::string(from) + "," + std::string(to);
     match.Written.push_back(tagged ? Tagged(text, match.Row->Number) : text);
 }
 
@@ -486,8 +631,10 @@ void Write_Run(TMatch& match, bool pair)
     const TPatternRow& row = *match.Row;
     match.Written.clear();
     switch (row.Write) {
-    case TWrite::FirstLine: match.Written.push_back(Lower_Ascii(AsmLines[match.Current])); return;
-    case TWrite::TestZero: match.Written.push_back(Tagged("    cp0.w " + match.Fields[0].S, row.Number)); return;
+    case TWrite::FirstLine: match.Written.emplace_back(Peephole_Lines[match.Current].Text()); return;
+    case TWrite::TestZero:
+        match.Written.push_back(Tagged("    cp0.w " + std::string(match.Fields[0].S), row.Number));
+        return;
     case TWrite::Moves: break;
     }
     if (pair) {
@@ -500,10 +647,19 @@ void Write_Run(TMatch& match, bool pair)
         Write_Move(match, move, "mov.w", false);
 }
 
-bool Is_Pair_Source(const std::string& operand, uint8_t sources)
+bool Is_Pair_Source(std::string_view operand, uint8_t sources)
 {
     for (uint8_t n = 0; n < sources; ++n)
         if (operand == "w" + std::to_string(2 * n))
+            return true;
+    return false;
+}
+
+// Whether a row's first line may have the mnemonic.
+bool Begins_A_Row(std::string_view mnemonic)
+{
+    for (const TPatternRow& row : Pattern_Rows)
+        if (mnemonic == row.Lines[0].Mnemonic || (!row.Lines[0].OtherMnemonic.empty() && mnemonic == row.Lines[0].OtherMnemonic))
             return true;
     return false;
 }
@@ -512,18 +668,21 @@ bool Is_Pair_Source(const std::string& operand, uint8_t sources)
 // `position` as its further lines.
 bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& match)
 {
-    match = TMatch{&row, {}, current, position, {}};
+    match.Row = &row;
+    match.Current = current;
+    match.Last = position;
+    match.Written.clear();
     for (uint8_t k = 0; k < row.Length; ++k) {
         const size_t index = k == 0 ? current : position + k;
-        if (index >= AsmLines.size())
+        if (index >= Peephole_Lines.size())
             throw std::out_of_range("run beyond the last line");
-        const std::string line = Lower_Ascii(AsmLines[index]);
-        Load_Asm_Line(line);
-        if (Read_Asm_Field() != row.Lines[k].Mnemonic && (row.Lines[k].OtherMnemonic.empty() ||
-                                                          ItemText != row.Lines[k].OtherMnemonic))
+        const std::string_view mnemonic = Peephole_Lines[index].Mnemonic();
+        if (mnemonic != row.Lines[k].Mnemonic &&
+            (row.Lines[k].OtherMnemonic.empty() || mnemonic != row.Lines[k].OtherMnemonic))
             return false;
-        match.Fields.push_back(Read_Fields(line));
-        if (!Line_Passes(match.Fields.back(), row.Lines[k]))
+        const TAsmFields fields = Peephole_Lines[index].Fields();
+        match.Fields[k] = fields;
+        if (!Line_Passes(fields, row.Lines[k]))
             return false;
         match.Last = index;
     }
@@ -570,12 +729,16 @@ bool Choose_Forms(std::vector<TMatch>& runs, size_t current, const TLineList& ta
 // the index of the last line consumed (`current` when nothing matched).
 size_t Rewrite_From(size_t current, TLineList& work)
 {
+    // No row begins with any other line.
+    if (!Begins_A_Row(Peephole_Lines[current].Mnemonic()))
+        return current;
     TLineList taken;
     size_t position = current;
+    TMatch first;
     for (size_t r = 0; r < Pattern_Rows.size(); ++r) {
-        std::vector<TMatch> runs(1);
-        if (!Match_Row(Pattern_Rows[r], current, position, runs[0]))
+        if (!Match_Row(Pattern_Rows[r], current, position, first))
             continue;
+        std::vector<TMatch> runs{first};
         bool sound = Choose_Forms(runs, current, taken);
         for (size_t next = r + 1; !sound && next < Pattern_Rows.size(); ++next) {
             runs.resize(2);
@@ -612,32 +775,33 @@ bool Peephole_Optimise()
         }
         if (index >= AsmLines.size())
             return false;
+        Read_Peephole_Lines();
         Index_Labels();
         for (++index; index < AsmLines.size(); ++index) {
-            const std::string line = Lower_Ascii(AsmLines[index]);
-            Load_Asm_Line(line);
-            if (Read_Asm_Field() == ";[s_asm]") {
+            const std::string_view line = Peephole_Lines[index].Text();
+            if (Peephole_Lines[index].Mnemonic() == ";[s_asm]") {
                 // The program's own assembler goes through unchanged.
                 for (; index < AsmLines.size(); ++index) {
                     work.push_back(Lower_Asm_Code(AsmLines[index]));
-                    Load_Asm_Line(work.back());
-                    if (Read_Asm_Field() == ";[e_asm]")
+                    if (TAsmCursor{work.back()}.Field() == ";[e_asm]")
                         break;
                 }
                 continue;
             }
             if (Follows_Skip(work, skipTracker)) {
-                work.push_back(line);
+                work.emplace_back(line);
                 continue;
             }
             const size_t last = Rewrite_From(index, work);
             if (last == index)
-                work.push_back(line);
+                work.emplace_back(line);
             index = last;
         }
     } catch (const std::exception&) {
+        Forget_Peephole_Lines();
         return false;
     }
-    Put_Back_Asm_Lines(work);
+    Forget_Peephole_Lines();
+    Put_Back_Asm_Lines(std::move(work));
     return true;
 }

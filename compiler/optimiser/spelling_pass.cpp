@@ -2,6 +2,9 @@
 // case; each identifier gets back the spelling with which the program (or
 // the installation's spelling list) wrote it.
 #include <exception>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "compiler/optimiser/asm_line_scanner.h"
@@ -32,16 +35,34 @@ std::string Without_Trailing_Blanks(const std::string& line)
 // error directive's message, a string in data) is the program's own and
 // keeps its letters as written, as does the character of a character
 // constant ('A).
-void Skip_To_Unquoted_Identifier()
+size_t Skip_To_Unquoted_Identifier(std::string_view line, size_t column)
 {
-    const std::string_view line(ScanLine.data(), LineLength);
-    while (Column < LineLength && !Begins_Identifier(ScanLine[Column])) {
-        if (ScanLine[Column] == '"')
-            Column = static_cast<uint32_t>(Quoted_Text_End(line, Column)) + 1;
+    while (column < line.size() && !Begins_Identifier(line[column])) {
+        if (line[column] == '"')
+            column = Quoted_Text_End(line, column) + 1;
         else
-            Column += ScanLine[Column] == '\'' ? 2 : 1;
+            column += line[column] == '\'' ? 2 : 1;
     }
+    return column;
 }
+
+// Lookup_Spelling's answers during the pass: the identifiers of the lines
+// repeat, and the name table does not change while the pass runs.
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+struct TSpellings {
+    std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
+
+    const std::string& Of(std::string_view identifier)
+    {
+        auto found = Known.find(identifier);
+        if (found == Known.end())
+            found = Known.emplace(std::string(identifier), Lookup_Spelling(std::string(identifier))).first;
+        return found->second;
+    }
+};
 
 }  // namespace
 
@@ -78,24 +99,28 @@ bool Restore_Identifier_Spelling()
                 Add_Sorted_Line(NameTable, spelling);
         }
         work.reserve(AsmLines.size());
+        TSpellings spellings;
         for (const std::string& line : AsmLines) {
             std::string text = Without_Trailing_Blanks(line);
             if (text.empty())
                 continue;
-            ScanLine = text;
-            LineLength = static_cast<uint32_t>(text.size());
-            Column = 0;
+            // The identifiers are read from the line as it came; a spelling
+            // replaces one in place, of the same size.
+            const std::string_view read = std::string_view(line).substr(0, text.size());
             // A comment that starts the line keeps its words as written.
             if (text[0] != ';') {
-                while (Column < LineLength) {
-                    Skip_To_Unquoted_Identifier();
-                    if (Column >= LineLength)
+                size_t column = 0;
+                while (column < read.size()) {
+                    column = Skip_To_Unquoted_Identifier(read, column);
+                    if (column >= read.size())
                         break;
-                    const uint32_t start = Column;
-                    const std::string identifier = Read_Identifier();
+                    const size_t start = column;
+                    while (column < read.size() && In_Identifier(read[column]))
+                        ++column;
+                    const std::string_view identifier = read.substr(start, column - start);
                     if (identifier.empty())
                         continue;
-                    const std::string spelling = Lookup_Spelling(identifier);
+                    const std::string& spelling = spellings.Of(identifier);
                     if (spelling.size() == identifier.size())
                         text.replace(start, spelling.size(), spelling);
                 }

@@ -53,6 +53,85 @@ TEST_F(RelaxBranches, TheFieldReadersStopOnCommasAndBlanks)
     EXPECT_EQ(Read_Asm_Label(), "");
 }
 
+// The fields of a line as the passes read them once: the mnemonic, the
+// first operand, the second after the character that ends the first, and
+// whether a third follows; a tab belongs to a field, and blanks before a
+// comma end the first operand.
+TEST_F(RelaxBranches, EachLineGivesItsFields)
+{
+    struct TCase {
+        std::string Line;
+        std::string Mnemonic, S, D;
+        bool Third;
+    };
+    const std::vector<TCase> cases = {
+        {"    mov.w w0,w1", "mov.w", "w0", "w1", false},
+        {"    mov.w w0,w1,w2", "mov.w", "w0", "w1", true},
+        {"    mov.w w0, w1", "mov.w", "w0", "w1", false},
+        {"    mov.w w0 ,w1", "mov.w", "w0", "w1", false},
+        {"    add w0 , w1 , w2", "add", "w0", "w1", true},
+        {"    mov.w #5,w0 ; note", "mov.w", "#5", "w0", false},
+        {"    return", "return", "", "", false},
+        {"    nop  ", "nop", "", "", false},
+        {"\tcall\tsub1", "call\tsub1", "", "", false},
+        {"   \t", "\t", "", "", false},
+        {"", "", "", "", false},
+        {"lbl: mov.w w0,w1", "lbl:", "mov.w", "0", true},
+        {"    cp0.w tq7", "cp0.w", "tq7", "", false},
+    };
+    for (const TCase& c : cases) {
+        const TAsmFields f = Read_Asm_Fields(c.Line);
+        EXPECT_EQ(f.Mnemonic, c.Mnemonic) << c.Line;
+        EXPECT_EQ(f.S, c.S) << c.Line;
+        EXPECT_EQ(f.D, c.D) << c.Line;
+        EXPECT_EQ(f.ThirdOperand, c.Third) << c.Line;
+        // The scanner's readers take the same steps.
+        Load_Asm_Line(c.Line);
+        EXPECT_EQ(Read_Asm_Field(), c.Mnemonic) << c.Line;
+    }
+    TAsmCursor cursor{"name = 5"};
+    EXPECT_EQ(cursor.Label(), "name");
+    EXPECT_EQ(cursor.Column, 4u);
+    EXPECT_EQ(TAsmCursor{"a,b"}.Label(), "a");
+    EXPECT_EQ((TAsmCursor{std::string_view("x\0y", 3)}.Label()), "x");
+    EXPECT_EQ((TAsmCursor{"ab", 5}.Label()), "");
+    EXPECT_EQ((TAsmCursor{"ab", 5}.Field()), "");
+    EXPECT_TRUE(Equals_Lowered("BRA", "bra"));
+    EXPECT_TRUE(Equals_Lowered("Bra", "bra"));
+    EXPECT_FALSE(Equals_Lowered("BRA ", "bra"));
+    EXPECT_FALSE(Equals_Lowered("@", "`"));   // only letters change their case
+    EXPECT_FALSE(Equals_Lowered("[", "{"));
+}
+
+// The tests for capitals and line breaks read eight characters at a time:
+// each character in each position of texts up to 20 long, the neighbours of
+// "A" and "Z" and bytes with the high bit set (whose low bits may look like
+// a capital, a CR or an LF) among them, answer as a walk over the text.
+TEST_F(RelaxBranches, CapitalsAndLineBreaksAreFoundInEveryPosition)
+{
+    const std::string probes = std::string("AZ@[az\r\n") + '\xC1' + '\xDA' + '\x8D' + '\x8A' + '\xFF' + '\x01';
+    for (size_t length = 0; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const char probe : probes) {
+                std::string text(length, 'x');
+                text[at] = probe;
+                bool capital = false;
+                size_t lineBreak = std::string::npos;
+                for (size_t i = 0; i < text.size(); ++i) {
+                    capital = capital || (text[i] >= 'A' && text[i] <= 'Z');
+                    if (lineBreak == std::string::npos && (text[i] == '\r' || text[i] == '\n')) lineBreak = i;
+                }
+                EXPECT_EQ(Has_Upper_Ascii(text), capital) << length << " " << at << " " << int(probe);
+                EXPECT_EQ(Find_Line_Break(text), lineBreak) << length << " " << at << " " << int(probe);
+                for (size_t from = 0; from <= length; ++from)
+                    EXPECT_EQ(Find_Line_Break(text, from), lineBreak != std::string::npos && lineBreak >= from ? lineBreak
+                                                                                                            : std::string::npos)
+                        << length << " " << at << " " << from;
+            }
+        }
+    }
+}
+
 TEST_F(RelaxBranches, TheIndexHoldsOnlyTheLabelLinesAfterTheCodeStart)
 {
     EXPECT_FALSE(Build_Label_Index({"a:", "galvex_code_start_:"}));
@@ -285,6 +364,7 @@ TEST_F(RelaxBranches, EachLineCountsAtLeastTheWordsTheAssemblerGivesIt)
         lines.push_back("e1:");
         Build_Label_Index(lines);
         const int32_t counted = Label_Word_Distance(1, "e1");
+        EXPECT_EQ(Count_Code_Words(lines), Indexed_Code_Words()) << Join(c.Lines);
         sim24::Options options;
         options.family = sim24::Family::E;
         sim24::Machine machine(options);
