@@ -99,10 +99,17 @@ uint32_t Delay_Us_Cycles();
 // Delay_Us_Cycles, in 1/65536 (0 when XTAL x 0.5 is whole).
 uint32_t Delay_Us_Cycle_Fraction();
 
+// The lines that wait exactly c instruction cycles (c at most the device's
+// repeat limit + 2) on the core of the device: none for 0, the idle
+// instruction for 1, for 2 a "Bra $ + 2" (two idle instructions on the E
+// core, whose taken branch takes 4), from 3 on "Repeat #" + (c - 2) and the
+// idle instruction.
+std::vector<std::string> Cycle_Wait_Lines(uint32_t cycles);
+
 // A wait of the given microseconds inside a routine's text, as most routines
-// write it: n = |trunc(XTAL x 0.5 x T) - 2|; 0 < n <= the device's repeat
-// limit gives "Repeat #n" and the idle instruction (n + 2 cycles); a larger n
-// gives "Mov.w #T,W0" and "Call __delay__us_", requesting it; 0 gives nothing.
+// write it: c = trunc(XTAL x 0.5 x T) cycles; up to the device's repeat limit
+// + 2 the lines of Cycle_Wait_Lines; beyond it "Mov.w #T,W0" and "Call
+// __delay__us_", requesting it.
 void Emit_Library_Timed_Wait(uint32_t microseconds);
 
 // __hrsin<n>__to, __hrsin<n>, __hrsin<n>__getbyte, __hrsout<n> and

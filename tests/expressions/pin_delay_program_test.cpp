@@ -212,27 +212,59 @@ TEST_F(DelayProgram, DelaysInCycles)
     const struct {
         const char* Device;
         std::vector<const char*> Xtals;
-    } devices[] = {{"24FJ64GA002", {"4", "7.3728", "32", "80"}}, {"33EP512MU810", {"7.3728", "80"}}};
+    } devices[] = {{"24FJ64GA002", {"2", "4", "6", "7.3728", "32", "80"}}, {"33EP512MU810", {"7.3728", "80"}}};
     for (const auto& d : devices) {
         Device = d.Device;
         const int64_t limit = Device[1] == '3' ? 32767 : 16383;
         for (const char* xtal : d.Xtals) {
             const long double perUs = std::stold(xtal) * 0.5L;
-            for (const uint32_t us : {3u, 10u, 500u, 5000u}) {
+            for (const uint32_t us : {1u, 2u, 3u, 10u, 500u, 5000u}) {
                 const auto cycles = static_cast<int64_t>(std::trunc(us * perUs));
                 const int64_t got = Cycles_Of(xtal, {"DelayUs " + std::to_string(us)});
-                // The simulator counts the cycles of the F and H cores; an E
-                // device's program around the delay may differ by a cycle.
-                const bool inline_ = std::llabs(cycles - 2) <= limit;
+                // Inline waits take their cycles exactly, one or two of them
+                // too. The simulator counts the cycles of the F and H cores;
+                // an E device's program around the delay may differ by a
+                // cycle.
+                const bool inline_ = cycles <= limit + 2;
                 const double slack = inline_ ? (Device[1] == '3' ? 1.0 : 0.0) : 12.0;
-                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(std::max<int64_t>(cycles, 3)), slack)
+                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(cycles), slack)
                     << d.Device << " XTAL " << xtal << " DelayUs " << us;
             }
         }
     }
     Device = "24FJ64GA002";
-    for (const uint32_t c : {1u, 2u, 3u, 4u, 5u, 100u, 16383u})
-        EXPECT_EQ(Cycles_Of("4", {"DelayCs " + std::to_string(c)}), c) << "DelayCs " << c;
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        for (const uint32_t c : {1u, 2u, 3u, 4u, 5u, 100u, 16383u})
+            EXPECT_EQ(Cycles_Of("4", {"DelayCs " + std::to_string(c)}), c) << device << " DelayCs " << c;
+    }
+    Device = "24FJ64GA002";
+}
+
+// A count of 0 held in a variable, an element or computed waits no time
+// (the millisecond routine once took it as 65536): a program of every form
+// of 0 ends at once, and a count of 1 still waits its millisecond.
+TEST_F(DelayProgram, ZeroCountsWaitNoTime)
+{
+    const std::vector<std::string> declarations = {
+        "Dim Bv As Byte", "Dim Sbv As SByte", "Dim Wv As Word", "Dim Swv As SWord", "Dim Tv As Bit",
+        "Dim Dv As Dword", "Dim Fv As Float", "Dim Ba[3] As Byte", "Dim Wa[3] As Word", "Dim Da[3] As Dword",
+        "Dim Fa[3] As Float", "Dim Ix As Byte = 1", "Dim One As Word = 1"};
+    const std::vector<std::string> operands = {
+        "Bv", "Sbv", "Wv", "Swv", "Tv", "Dv", "Fv", "Ba[1]", "Wa[Ix]", "Da[Ix + 1]", "Fa[2]", "Wv * 3", "One - 1",
+        "Bv + Wv", "Wa[Ix] >> 2", "(Wv)"};
+    for (const char* xtal : {"8", "80"}) {
+        std::vector<std::string> zero = declarations;
+        for (const std::string& o : operands) zero.push_back("DelayMs " + o);
+        // One millisecond: XTAL x 500 cycles and the routine's few.
+        std::vector<std::string> one = declarations;
+        one.push_back("DelayMs One");
+        const int64_t none = Cycles_Of(xtal, zero) - Cycles_Of(xtal, declarations);
+        EXPECT_LT(none, 40 * static_cast<int64_t>(operands.size())) << "XTAL " << xtal;
+        const double perMs = std::stod(xtal) * 500;
+        EXPECT_NEAR(static_cast<double>(Cycles_Of(xtal, one) - Cycles_Of(xtal, declarations)), perMs, perMs * 0.01)
+            << "XTAL " << xtal;
+    }
 }
 
 // A millisecond count beyond one call of the routine is not cut: at 32 kHz

@@ -68,8 +68,10 @@ TEST_F(AdcRoutine, FamilyForms)
 TEST_F(AdcRoutine, SamplingDelay)
 {
     EXPECT_EQ(Delay_Lines("24FJ64GA002", 8, 10), (TLineList{"    repeat #38", "    nop"}));
-    EXPECT_EQ(Delay_Lines("24FJ64GA002", 4, 1), TLineList{});      // 2 cycles: nothing
-    EXPECT_EQ(Delay_Lines("24FJ64GA002", 2, 1), (TLineList{"    repeat #1", "    nop"}));
+    // Short times take their cycles exactly: 2 cycles a branch to the next
+    // instruction, 1 cycle the idle instruction.
+    EXPECT_EQ(Delay_Lines("24FJ64GA002", 4, 1), (TLineList{"    bra $ + 2"}));
+    EXPECT_EQ(Delay_Lines("24FJ64GA002", 2, 1), (TLineList{"    nop"}));
     EXPECT_EQ(Delay_Lines("24FJ64GA002", 8, 0), TLineList{});
     DeclareSettings.WATCHDOG = 1;
     HeaderLines.clear();

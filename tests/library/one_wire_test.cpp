@@ -47,7 +47,7 @@ TEST_F(OneWire, SlotWaitsAtFourMegahertz)
 
     DeclareSettings.XTAL = 0.5;
     Write_Bus(0.5);
-    EXPECT_TRUE(Body_Has("__oread_", "    repeat #1"));
+    EXPECT_TRUE(Body_Has("__oread_", "    repeat #13"));   // 60 us: 15 cycles
 }
 
 TEST_F(OneWire, ResetFormsAndLongWaits)
