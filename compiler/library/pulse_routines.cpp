@@ -1,7 +1,8 @@
 // Software timing on the pin PRTA1/PINM1: __counter_ counts rising edges for
 // W2 milliseconds; __pot_ reads a resistor-capacitor network; __pulsein_
 // and __rcin_ measure how long the pin holds a level through the counting
-// loop __state_count_; __pulseout_ inverts the pin for W2 loop passes.
+// loop __state_count_; __pulseout_ inverts the pin's latch for W2 loop
+// passes.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,10 @@ __counter_:
     Return
 )";
 
-// The capacitor is charged for 10 ms, then discharged in short steps while
+// The capacitor is charged for 10 ms (the latch high, the pin an output),
+// then discharged in short steps (the latch low, the pin an output for a
+// moment of each step; W4 the direction register, W3 first the latch and
+// then the port, whose read gives the pin's level) while
 // W2 sums the scale per step that the pin still reads high. The reading is
 // the high byte of the sum less 1: a sum past its top is full scale (65535),
 // a pin that reads low before the sum reaches 256 reads 0, and a scale of 0
@@ -65,15 +69,16 @@ __pot_:
     Mov.w W0,W6
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
-    Ior.w W5,[W4],[W4]
+    Inc2.w W4,W3
+    Ior.w W5,[W3],[W3]
     Dec2.w WREG4
     Com.w W5,W1
     And.w W1,[W4],[W4]
     Mov.w #10,W1
     call __delay__ms_
     Ior.w W5,[W4],[W4]
-    Inc2.w W4,W3
     Xor.w W5,[W3],[W3]
+    Dec2.w W3,W3
     Mov.w #0,W2
     Cp0.w W6
     Bra Z,2f
@@ -156,6 +161,7 @@ __pulseout_:
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
     Dec2.w W4,W1
+    Inc2.w W4,W4
     Com.w W5,W0
     And.w W0,[W1],[W1]
     Cp0.w W2

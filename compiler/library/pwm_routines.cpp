@@ -1,4 +1,5 @@
-// __pwm_: a software pulse-width signal on the pin PRTA1/PINM1, W3's low
+// __pwm_: a software pulse-width signal on the pin PRTA1/PINM1 (written to
+// its latch, W4 two bytes above the port register), W3's low
 // byte high in every 256 steps, for W2 cycles of 256 steps. __hpwm_: the
 // hardware PWM of output-compare channel W6 (1 to 5) on Timer 2 for the
 // frequency W0 in Hz and the duty W7 in 256ths; the carry is clear when no
@@ -28,6 +29,7 @@ __pwm_:
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
     Dec2.w W4,W1
+    Inc2.w W4,W4
     Com.w W5,W0
     And.w W0,[W1],[W1]
 1:
@@ -44,7 +46,7 @@ __pwm_:
     Btsc.w SR,#1
     Inc.w W2,W2
     Bra NZ,1b
-    Dec2.w W4,W1
+    Sub.w W4,#4,W1
     Ior.w W5,[W1],[W1]
 2:
     Pop.d W6

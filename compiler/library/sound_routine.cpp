@@ -23,6 +23,7 @@ _sound__:
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
     Dec2.w W4,W1
+    Inc2.w W4,W4
     Com.w W5,W0
     And.w W0,[W1],[W1]
     Cp0.b W2

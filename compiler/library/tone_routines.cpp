@@ -106,7 +106,7 @@ constexpr std::string_view FreqoutLoopText = R"(
     rrc.b WREG0
     add.b WREG8H
     Mov.w PRTA1,W4
-    Mov.w [W4],W0
+    Mov.w [++W4],W0
     Ior.w W0,W5,W0
     Btss.w SR,#0
     Xor.w W0,W5,W0
