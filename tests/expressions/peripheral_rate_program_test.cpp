@@ -1,7 +1,8 @@
-// The rate each UART sends at, measured in the simulator from the frame
-// times that UxBRG and BRGH give at the instruction clock, against the
-// Declare (or the default of 9600 baud): the divisor the compiler chose, the
-// start-up code's and ChangeBaud's, on the three devices.
+// The rates of the chip's peripherals as the program sets them, on the
+// three devices: the rate each UART sends at, measured in the simulator from
+// the frame times that UxBRG and BRGH give at the instruction clock, against
+// the Declare (or the default of 9600 baud); the I2C module's bus rate from
+// the divisor the start-up code loads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +16,7 @@ using namespace exprtest;
 
 namespace {
 
-class UartRate : public BasicRun {
+class PeripheralRate : public BasicRun {
 protected:
     // The baud rate of the frames that UART n sent before byte `last` (1 the
     // first): the two bytes before it waited for the frame ahead of them
@@ -32,7 +33,7 @@ protected:
 // Every UART of each device at its default rate and at declared rates, the
 // slow ones among them (a divide-by-4 divisor beyond 16 bits takes
 // divide-by-16), and after ChangeBaud: each within 2 % of the rate asked.
-TEST_F(UartRate, EachUartSendsAtTheRateAsked)
+TEST_F(PeripheralRate, EachUartSendsAtTheRateAsked)
 {
     struct TUartCase {
         const char* Device;
@@ -92,7 +93,7 @@ TEST_F(UartRate, EachUartSendsAtTheRateAsked)
 
 // A rate that no divisor reaches within the limit (8 % for UART 1, 6 % for
 // the others) is refused at its line, from the Declare as from ChangeBaud.
-TEST_F(UartRate, UnreachableRatesAreRefusedAtTheirLine)
+TEST_F(PeripheralRate, UnreachableRatesAreRefusedAtTheirLine)
 {
     const struct {
         const char* Device;
@@ -113,6 +114,61 @@ TEST_F(UartRate, UnreachableRatesAreRefusedAtTheirLine)
         std::vector<std::string> program = c.Lines;
         program.push_back("HRSOut \"A\"");
         const TBasicResult r = Run_Basic(program);
+        ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
+    }
+    Device = "24FJ64GA002";
+}
+
+// The hardware I2C bus never runs faster than the rate asked (100 kHz
+// without a Declare), and within 5 % of it: the rate of the divisor the
+// start-up code loads, by the device's formula (F and H cores Fcy / (BRG + 1
+// + Fcy / 10 MHz), E core 1 / ((BRG + 2) / Fcy + 120 ns)). A rate that no
+// divisor reaches is refused at the line of the bus command.
+TEST_F(PeripheralRate, HardwareI2cRateIsNeverAboveTheOneAsked)
+{
+    const struct {
+        const char* Device;
+        double Xtal;   // 0: no Declare (4 MHz)
+        int Khz;       // 0: no Declare (100 kHz)
+    } cases[] = {
+        {"24FJ64GA002", 0, 0},      {"24FJ64GA002", 0, 400},    {"24FJ64GA002", 32, 100},
+        {"24FJ64GA002", 32, 400},   {"24FJ64GA002", 32, 1000},  {"33FJ64MC802", 80, 100},
+        {"33FJ64MC802", 80, 400},   {"33FJ64MC802", 7.37, 0},   {"33EP512MU810", 7.37, 0},
+        {"33EP512MU810", 140, 400}, {"33EP512MU810", 120, 150}, {"33EP512MU810", 140, 1000},
+    };
+    for (const auto& c : cases) {
+        Device = c.Device;
+        std::vector<std::string> program;
+        if (c.Xtal != 0) program.push_back("Declare XTAL = " + std::to_string(c.Xtal));
+        if (c.Khz != 0) program.push_back("Declare HBUS_BITRATE = " + std::to_string(c.Khz));
+        program.insert(program.end(), {"Dim Never As Byte = 0", "If Never = 1 Then HBStop"});
+        const TBasicResult r = Run_Basic(program);
+        const std::string label = std::string(c.Device) + " XTAL " + std::to_string(c.Xtal) + " " +
+                                  std::to_string(c.Khz) + " kHz";
+        ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 2000);
+        const double fcy = (c.Xtal == 0 ? 4.0 : c.Xtal) * 0.5e6;
+        const double brg = r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("i2c1brg")));
+        const double rate = Device[2] == 'E' ? 1.0 / ((brg + 2) / fcy + 120e-9) : fcy / (brg + 1 + fcy / 1e7);
+        const double asked = (c.Khz == 0 ? 100 : c.Khz) * 1000.0;
+        EXPECT_LE(rate, asked) << label << ": I2C1BRG " << brg;
+        EXPECT_GE(rate, asked * 0.95) << label << ": I2C1BRG " << brg;
+    }
+    const struct {
+        const char* Device;
+        std::vector<std::string> Lines;
+        const char* Message;
+    } refused[] = {
+        {"33EP512MU810", {"Declare XTAL = 140", "HBStart"}, "The I2C bus rate of 100 kHz is not achievable"},
+        {"33EP512MU810", {"Declare XTAL = 120", "Dim B As Byte", "HBusOut $A0, [B]"},
+         "The I2C bus rate of 100 kHz is not achievable"},
+        {"24FJ64GA002", {"Declare HBUS_BITRATE = 1000", "Dim B As Byte", "B = HBusIn $A1"},
+         "The I2C bus rate of 1000 kHz is not achievable"},
+    };
+    for (const auto& c : refused) {
+        Device = c.Device;
+        const TBasicResult r = Run_Basic(c.Lines);
         ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
         EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
         EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
