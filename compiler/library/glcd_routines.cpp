@@ -349,10 +349,16 @@ _Glcd__Line_exit_:
 )";
 
 // One stepping loop of the line: along the major axis `a` to its end, the
-// minor axis `b` stepped while the error in W7 is not negative.
+// minor axis `b` stepped while the error in W7 is not negative. The error
+// starts at the minor delta less half the major one (rounded up), so that
+// the minor axis steps where the true line passes half a pixel: every pixel
+// lies within half a pixel of it (Bresenham's line).
 constexpr std::string_view GlcdLineLoopText = R"(
 {label}
-    Sub.w {minorDelta},{majorDelta},W7
+    Lsr.w {majorDelta},W7
+    Btsc.w {majorDelta},#0
+    Inc.w W7,W7
+    Sub.w {minorDelta},W7,W7
 _Glcd__Line_loop{n}_:
     Mov.w _glcd_{a}pos_start_,W1
     Mov.w _glcd_{a}pos_end_,W0
