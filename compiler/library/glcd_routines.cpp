@@ -85,10 +85,8 @@ _glcd__cls_:
     Btss.w BPF,#1
     Rcall __KS0108_hInitialise_
 )");
-    Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Lat(DeclareSettings.LCD_CS1PIN.Port),
-                         DeclareSettings.LCD_CS1PIN.Pin);
-    Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Lat(DeclareSettings.LCD_CS2PIN.Port),
-                         DeclareSettings.LCD_CS2PIN.Pin);
+    Emit_Ks0108_Chip_Select(DeclareSettings.LCD_CS1PIN, true);
+    Emit_Ks0108_Chip_Select(DeclareSettings.LCD_CS2PIN, true);
     Emit_Library_Text(R"(
     Mov.b #62,W0
     Rcall __KS0108_hSendCommand_

@@ -1,7 +1,9 @@
 // The driver of a graphic LCD on two KS0108 controllers, one for each half
 // of 64 columns: half selection by the column, the enable strobe, the busy
 // wait, command, data and read transfers over the eight-line bus, address
-// setting and initialisation. Chip selects are active low.
+// setting and initialisation. Chip selects are active low, or active high
+// under GLCD_CS_INVERT. The data bus is a byte of its port: the low byte, or
+// the high one for a port name with H or a first pin of 8.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,14 +27,22 @@ void Tris_Line(TBitWriter writer, const TPinSetting& pin)
     Emit_Library_Pin_Bit(writer, Map_Port_To_Tris(pin.Port), pin.Pin);
 }
 
+std::string Bus_Port()
+{
+    const TPinSetting& data = DeclareSettings.LCD_DTPIN;
+    const bool highByte =
+        DeclareGiven.LCD_DTPIN && data.Pin >= 8 && (data.Port.empty() || data.Port.back() != 'H');
+    return highByte ? data.Port + "H" : data.Port;
+}
+
 std::string Bus_Lat()
 {
-    return Map_Port_To_Lat(DeclareSettings.LCD_DTPIN.Port);
+    return Map_Port_To_Lat(Bus_Port());
 }
 
 std::string Bus_Tris()
 {
-    return Map_Port_To_Tris(DeclareSettings.LCD_DTPIN.Port);
+    return Map_Port_To_Tris(Bus_Port());
 }
 
 void Start(const std::string& label)
@@ -46,11 +56,11 @@ void Write_Check_Page()
     const TDeclareSettings& d = DeclareSettings;
     Start("__KS0108_hCheckPage_");
     Emit_Library_Text("Btss.w _Glcd_Xpos,#6\nBra 1f");
-    Lat_Line(Emit_Library_Bset, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, false);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, true);
     Emit_Library_Text("Bra 2f\n1:");
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bset, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, true);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, false);
     Emit_Library_Text("2:\nReturn");
 }
 
@@ -83,7 +93,7 @@ void Write_Wait_For_Idle()
     Emit_Library_Instruction("setm.b " + Bus_Tris());
     Lat_Line(Emit_Library_Bset, d.LCD_RWPIN);
     Emit_Library_Text("Mov.w #65535,W9\n1:\nRcall __KS0108_hStrobeEN_");
-    Emit_Library_Instruction("btss " + DeclareSettings.LCD_DTPIN.Port + ",#7");
+    Emit_Library_Instruction("btss " + Bus_Port() + ",#7");
     Emit_Library_Text("Bra 2f\nDec.w WREG9\nBra NZ,1b\n2:");
     Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
@@ -116,7 +126,7 @@ void Write_Transfers()
         Emit_Library_Instruction("setm.b " + Bus_Tris());
         Emit_Library_Rcall("__KS0108_hStrobeEN_");
     }
-    Emit_Library_Instruction("Mov.b " + d.LCD_DTPIN.Port + ",WREG");
+    Emit_Library_Instruction("Mov.b " + Bus_Port() + ",WREG");
     Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
     Emit_Library_Instruction("Return");
@@ -149,9 +159,9 @@ void Write_Initialise()
     Tris_Line(Emit_Library_Bclr, d.LCD_RSPIN);
     Tris_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Tris_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, true);
     Tris_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, true);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
     Emit_Library_Instruction("clr.b " + Bus_Lat());
     Emit_Library_Text(R"(
@@ -166,6 +176,11 @@ void Write_Initialise()
 }
 
 } // namespace
+
+void Emit_Ks0108_Chip_Select(const TPinSetting& pin, bool selected)
+{
+    Lat_Line(selected == (DeclareSettings.GLCD_CS_INVERT == 0) ? Emit_Library_Bclr : Emit_Library_Bset, pin);
+}
 
 void Write_Ks0108_Routines()
 {

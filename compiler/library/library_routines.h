@@ -139,6 +139,10 @@ void Emit_Code_String_Loop(const std::string& loop, const std::string& loopRef, 
 void Write_Glcd_Routines();
 // The KS0108 driver routines, __KS0108_hCheckPage_ to __KS0108_hInitialise_.
 void Write_Ks0108_Routines();
+// The line that selects (or deselects) the half of a KS0108 chip select:
+// its latch bit cleared, the chip selects being active low, or set under
+// GLCD_CS_INVERT.
+void Emit_Ks0108_Chip_Select(const TPinSetting& pin, bool selected);
 // __glcd__code_string, __glcd__code_write and __glcd__code_udg_write.
 void Write_Glcd_Code_Routines();
 // __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and

@@ -239,6 +239,75 @@ TEST_F(GlcdRun, DrawingAndPixelReads)
     }
 }
 
+// The data bus on the high byte by its first pin (LCD_DTPIN PORTB.8, as
+// LCD_DTPORT PORTBH gives it); a first pin inside a byte is refused; under
+// GLCD_CS_INVERT a half is selected by its chip select high: the levels of
+// CS1 and CS2 at each fall of E, the first half's pixel written with CS1
+// selected and the second's with CS2.
+TEST_F(GlcdRun, DataBusByteAndChipSelectLevels)
+{
+    const std::vector<std::string> highBus = {
+        "Declare XTAL 32", "Declare LCD_TYPE KS0108", "Declare LCD_INTERFACE 8", "Declare LCD_DTPIN PORTB.8",
+        "Declare LCD_ENPIN PORTB.2", "Declare LCD_RSPIN PORTB.3", "Declare LCD_RWPIN PORTA.0",
+        "Declare LCD_CS1PIN PORTA.1", "Declare LCD_CS2PIN PORTB.4"};
+    Prepare = [this](sim24::Machine& m) {
+        sim24::Ks0108Pins pins;
+        pins.e = {'B', 2};
+        pins.di = {'B', 3};
+        pins.cs2 = {'B', 4};
+        pins.bus_first = 8;
+        Display = std::make_unique<sim24::Ks0108Pair>(pins, 32);
+        m.attach(*Display);
+    };
+    std::vector<std::string> program = highBus;
+    program.insert(program.end(), {"Cls", "Line 1, 0, 40, 30, 40", "Plot 50, 100", "Font_Table:"});
+    const TBasicResult r = Run_Basic(program, 60'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report().substr(0, 3000);
+    EXPECT_EQ(Pixels_Set(), 32);
+    EXPECT_TRUE(Display->pixel(100, 50) && Display->pixel(0, 40) && Display->pixel(30, 40));
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("latb"))) & 0x00E0, 0)
+        << "the low byte's other pins";
+
+    std::vector<std::string> inside = highBus;
+    inside[3] = "Declare LCD_DTPIN PORTB.5";
+    inside.insert(inside.end(), {"Cls", "Font_Table:"});
+    const TBasicResult refused = Compile_Saved(inside);
+    ASSERT_FALSE(refused.Messages.empty());
+    EXPECT_EQ(refused.Messages[0], "LCD_DTPIN PORTB.5 does not start a byte of its port: the graphic LCD's data lines "
+                                   "are pins 0 to 7 or 8 to 15");
+
+    for (const bool inverted : {false, true}) {
+        sim24::PinLog log({{'B', 10}, {'A', 1}, {'B', 9}});
+        Prepare = [&log](sim24::Machine& m) { m.attach(log); };
+        std::vector<std::string> lines = {"Declare XTAL 8"};
+        lines.insert(lines.end(), Ks0108Declares.begin(), Ks0108Declares.end());
+        if (inverted) lines.push_back("Declare GLCD_CS_INVERT On");
+        lines.insert(lines.end(), {"Cls", "Plot 5, 10", "Plot 5, 100", "Font_Table:"});
+        const TBasicResult run = Run_Basic(lines, 60'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(run.Ran()) << run.Report().substr(0, 3000);
+        // Whether each half is left out at each fall of E (its chip select
+        // high, or low when inverted); the last writes are the pixels'.
+        bool e = false, cs1 = false, cs2 = false;
+        std::vector<std::pair<bool, bool>> selects;
+        for (const sim24::PinLog::Change& c : log.changes()) {
+            if (c.pin == sim24::Pin{'A', 1}) cs1 = c.level;
+            if (c.pin == sim24::Pin{'B', 9}) cs2 = c.level;
+            if (c.pin == sim24::Pin{'B', 10}) {
+                if (e && !c.level) selects.push_back({cs1 == !inverted, cs2 == !inverted});
+                e = c.level;
+            }
+        }
+        // Both halves for the clearing, then one half each.
+        ASSERT_GE(selects.size(), 8u) << inverted;
+        EXPECT_EQ(selects[0], (std::pair<bool, bool>{false, false})) << "inverted " << inverted << ": both selected";
+        EXPECT_EQ(selects[selects.size() - 1], (std::pair<bool, bool>{true, false})) << "inverted " << inverted;
+        const auto first = std::find(selects.begin(), selects.end(), std::pair<bool, bool>{false, true});
+        EXPECT_NE(first, selects.end()) << "inverted " << inverted << ": the first half alone";
+    }
+}
+
 // LcdWrite's items land as bytes from the position on; LcdRead reads them
 // into each destination kind.
 TEST_F(GlcdRun, LcdWriteItemsAndLcdReads)
