@@ -150,8 +150,8 @@ TEST(SimBusDevices, I2c1RegistersTalkToTheSlaves) {
 TEST(SimBusDevices, SerialSourceAndDecoder) {
   const char* program =
       "    .equ PORTB, 0x2CA\n    .equ LATB, 0x2CC\n    .equ TRISB, 0x2C8\n    .text\n"
-      "go:\n    bclr.b TRISB,#2\n1:\n    btss.b PORTB,#3\n    bclr.b LATB,#2\n"
-      "    btsc.b PORTB,#3\n    bset.b LATB,#2\n    dec.w w0,w0\n    bra nz,1b\n    return\n";
+      "go:\n    bclr.b TRISB,#2\n1:\n    btss.b PORTB,#5\n    bclr.b LATB,#2\n"
+      "    btsc.b PORTB,#5\n    bset.b LATB,#2\n    dec.w w0,w0\n    bra nz,1b\n    return\n";
   struct Case {
     int bits;
     sim24::Parity parity;
@@ -166,7 +166,7 @@ TEST(SimBusDevices, SerialSourceAndDecoder) {
     f.bit_cycles = 80;
     sim24::Machine m;
     m.load_text(program, "copy.s");
-    sim24::SerialSource source({'B', 3}, f);
+    sim24::SerialSource source({'B', 5}, f);
     sim24::PinLog log({{'B', 2}});
     m.attach(source);
     m.attach(log);
