@@ -39,7 +39,7 @@ std::vector<ChipFacts> Make_Facts() {
   ChipFacts& f = all[0];
   f.name = "24FJ64GA002";
   f.family = Family::F;
-  f.ports = {{'A', 0x001F, 0, 0}, {'B', 0xFFFF, 0, 0}};
+  f.ports = {{'A', 0x02C0, 0x001F, 0, 0}, {'B', 0x02C8, 0xFFFF, 0, 0}};
   f.pcfg = 0x032C;
   f.pcfg_pins = {{0, {'A', 0}},  {1, {'A', 1}},   {2, {'B', 0}},   {3, {'B', 1}},   {4, {'B', 2}},
                  {5, {'B', 3}},  {9, {'B', 15}}, {10, {'B', 14}}, {11, {'B', 13}}, {12, {'B', 12}}};
@@ -79,9 +79,10 @@ std::vector<ChipFacts> Make_Facts() {
   ChipFacts& e = all[2];
   e.name = "33EP512MU810";
   e.family = Family::E;
-  e.ports = {{'A', 0xC6FF, 0x0E0E, 0x06C0}, {'B', 0xFFFF, 0x0E1E, 0xFFFF}, {'C', 0xF01E, 0x0E2E, 0x601E},
-             {'D', 0xFFFF, 0x0E3E, 0x00C0}, {'E', 0x03FF, 0x0E4E, 0x03FF}, {'F', 0x313F, 0, 0},
-             {'G', 0xF3C3, 0x0E6E, 0x03C0}};
+  e.ports = {{'A', 0x0E00, 0xC6FF, 0x0E0E, 0x06C0}, {'B', 0x0E10, 0xFFFF, 0x0E1E, 0xFFFF},
+             {'C', 0x0E20, 0xF01E, 0x0E2E, 0x601E}, {'D', 0x0E30, 0xFFFF, 0x0E3E, 0x00C0},
+             {'E', 0x0E40, 0x03FF, 0x0E4E, 0x03FF}, {'F', 0x0E50, 0x313F, 0, 0},
+             {'G', 0x0E60, 0xF3C3, 0x0E6E, 0x03C0}};
   e.dspic_clock = true;
   e.frc_hz = 7.37e6;
   e.lprc_hz = 32.768e3;
@@ -808,8 +809,10 @@ void Chip::uart_receive(int n, uint64_t now) {
   uart_rx_pin(n, pin);
   bool level = true;
   const bool driven = driven_(pin, now, level);
-  // A pin that no device drives is idle.
-  const bool mark = !driven || (level != ((mode & 0x0010) != 0));
+  // A pin that no device drives is idle; an analogue pin reads 0 (its
+  // digital input is off).
+  if ((analog_mask(pin.port) >> pin.bit) & 1) level = false;
+  const bool mark = (!driven && !((analog_mask(pin.port) >> pin.bit) & 1)) || (level != ((mode & 0x0010) != 0));
   if (!p.receiving) {
     if (mark) {
       p.rx_poll = now + brg + 1;
@@ -893,7 +896,7 @@ bool Chip::drives(Pin pin, bool tris_output, bool& level) const {
   for (size_t n = 0; n < f.uart_tx_codes.size(); ++n) {
     if (function != f.uart_tx_codes[n]) continue;
     const UartModel::Port& p = uart.ports[n];
-    const uint16_t sta = get16(p.sta);
+    const uint16_t sta = p.written;   // UxSTA's bits live in the UART model
     if (!(get16(f.uart_modes[n]) & 0x8000) || !(sta & 0x0400)) return false;
     level = p.tx_level != ((sta & 0x4000) != 0);
     return true;

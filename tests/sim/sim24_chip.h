@@ -33,6 +33,7 @@ struct ChipFacts {
   Family family;
   struct Port {
     char letter;
+    uint16_t tris;          // TRISx (PORTx + 2, LATx + 4 after it)
     uint16_t pins;          // the bits the port has
     uint16_t ansel;         // its ANSELx (bit 1 = analogue), 0 for none
     uint16_t ansel_reset;
@@ -132,6 +133,7 @@ class Chip {
   // Events: the next cycle at which the peripherals change something, and
   // taking them up to a cycle (`changed` runs at each that may change a pin).
   uint64_t next_event() const { return next_event_; }
+  void refresh() { schedule(); }
   void take_events(uint64_t now, const std::function<void(uint64_t)>& changed);
 
   // The clock.

@@ -41,6 +41,7 @@ class PinView {
   // seconds at a cycle of this run.
   virtual double instruction_hz() const { return 0; }
   virtual double seconds(uint64_t /*cycle*/) const { return 0; }
+  virtual Family family() const { return Family::F; }
 };
 
 class Device {

@@ -202,6 +202,7 @@ struct Machine::Impl : PinView {
   uint64_t now() const override { return cycles; }
   double instruction_hz() const override { return chip.fcy(); }
   double seconds(uint64_t cycle) const override { return seconds_at(chip_base + cycle); }
+  Family family() const override { return prog.family; }
   // True for the PORTx, LATx and TRISx addresses of a known port.
   bool pin_register(uint16_t a) const {
     if (a >= sfr_end()) return false;
@@ -239,6 +240,9 @@ struct Machine::Impl : PinView {
       if (d->claims(a)) return d;
     return nullptr;
   }
+  // The chip's ports, at the addresses of the program's symbols where it
+  // names them (so a test's text may place them), and the ports that only
+  // the program's symbols name.
   void find_ports() {
     ports.clear();
     for (char letter = 'A'; letter <= 'K'; ++letter) {
@@ -246,7 +250,11 @@ struct Machine::Impl : PinView {
       const int64_t* port = find_symbol("PORT" + x);
       const int64_t* lat = find_symbol("LAT" + x);
       const int64_t* tris = find_symbol("TRIS" + x);
-      if (port == nullptr || lat == nullptr || tris == nullptr) continue;
+      if (port == nullptr || lat == nullptr || tris == nullptr) {
+        if (const ChipFacts::Port* p = chip.facts().port(letter))
+          ports.push_back({letter, static_cast<uint16_t>(p->tris + 2), static_cast<uint16_t>(p->tris + 4), p->tris, p->pins});
+        continue;
+      }
       const int64_t end = sfr_end();
       if (*port <= 0 || *port >= end || *lat <= 0 || *lat >= end || *tris <= 0 || *tris >= end) continue;
       const uint16_t pins = chip.facts().port(letter) ? chip.port_pins(letter) : 0xFFFF;
@@ -503,7 +511,7 @@ struct Machine::Impl : PinView {
       return nvm_write(word, (a & 1) ? static_cast<uint16_t>((old & 0x00FF) | (v << 8))
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
-    if (uart.write8(a, v, cycles, [this](uint16_t w) { return get16(w); })) return;
+    if (uart.write8(a, v, cycles, [this](uint16_t w) { return get16(w); })) return uart_written(a);
     if (!devices.empty())
       if (Device* d = device_at(a)) return d->write8(a, v, cycles);
     if (chip.writes(a)) return chip_written(chip.write8(a, v, cycles));
@@ -513,6 +521,13 @@ struct Machine::Impl : PinView {
     mem[a] = v;
     keep_port_pins(a);
     notify_pins(written);
+  }
+  // After a write of a UART's registers: its frames and, for UxSTA, its
+  // pin may change.
+  void uart_written(uint16_t a) {
+    chip.refresh();
+    for (const UartModel::Port& p : uart.ports)
+      if (p.chip && (a & 0xFFFE) == p.sta) return pins_updated(cycles);
   }
   void chip_written(bool pins) {
     absorb_clock();
@@ -530,7 +545,7 @@ struct Machine::Impl : PinView {
       const auto peek = [this](uint16_t w) { return get16(w); };
       uart.write8(a, static_cast<uint8_t>(v), cycles, peek);
       uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8), cycles, peek);
-      return;
+      return uart_written(a);
     }
     if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1)))) {
       wr8(a, static_cast<uint8_t>(v));
@@ -1362,6 +1377,7 @@ uint64_t Machine::finish_sending(uint64_t max_cycles) {
 }
 void Machine::attach(Device& device) {
   impl_->devices.push_back(&device);
+  device.bind(*impl_);
   device.reset();
   device.pins_changed(*impl_, impl_->cycles);
 }

@@ -132,9 +132,13 @@ TEST(SimBusDevices, I2c1RegistersTalkToTheSlaves) {
   EXPECT_EQ(m.w(2), 0x5A);
   EXPECT_EQ(slaves.trace_text(), "S A0 A 00 A 07 A Sr A1 A 5A N P");
   EXPECT_EQ(m.w(3) & 0x4001, 0);
-  // Each byte took eighteen half bits of I2C1BRG + 2 cycles.
+  // Each byte took nine bits at the device's rate: at the 24FJ64GA002's
+  // default 2 MHz instruction clock, Fcy / (BRG + 1 + Fcy / 10 MHz) = 2 MHz / 9.2.
   ASSERT_GE(slaves.trace.size(), 5u);
-  EXPECT_GE(slaves.trace[3].cycle - slaves.trace[1].cycle, 180u);
+  EXPECT_GE(slaves.trace[3].cycle - slaves.trace[1].cycle, 83u);
+  EXPECT_LE(slaves.trace[3].cycle - slaves.trace[1].cycle, 95u);
+  ASSERT_EQ(i2c1.bus_rates().size(), 5u);
+  for (double rate : i2c1.bus_rates()) EXPECT_DOUBLE_EQ(rate, 2e6 / 9.2);
   // No device at $A0: ACKSTAT set after the address byte.
   slaves.trace.clear();
   slaves.memory_present = false;
