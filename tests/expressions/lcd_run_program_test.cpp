@@ -19,6 +19,11 @@ namespace {
 
 class LcdRun : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program run with a character display on the default pins.
     TBasicResult Run_Character(const std::vector<std::string>& lines, double xtal)
     {
@@ -182,6 +187,11 @@ const std::vector<std::string> Ks0108Declares = {
 
 class GlcdRun : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     TBasicResult Run_Graphic(const std::vector<std::string>& lines, double xtal)
     {
         Prepare = [this, xtal](sim24::Machine& m) {

@@ -18,6 +18,11 @@ namespace {
 
 class PinProgram : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program run again from reset with the input levels of PORTA and
     // PORTB set.
     static void Rerun(const TBasicResult& r, uint16_t levelsA, uint16_t levelsB)
@@ -122,6 +127,10 @@ TEST_F(PinProgram, EveryPinCommandFormAgainstTheHost)
         host.Lat[1] = static_cast<uint16_t>(host.Lat[1] ^ (1u << bit));
         host.Set(host.Tris, 16 + bit, false);
     }
+    // The 24FJ64GA002's port A has RA0-RA4 only: its latch and direction
+    // keep no other bit.
+    host.Lat[0] &= 0x001F;
+    host.Tris[0] &= 0x001F;
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("LATA"), host.Lat[0]);
@@ -321,11 +330,12 @@ TEST_F(DelayProgram, DelaysInCycles)
                 const auto cycles = static_cast<int64_t>(std::trunc(us * perUs));
                 const int64_t got = Cycles_Of(xtal, {"DelayUs " + std::to_string(us)});
                 // Inline waits take their cycles exactly, one or two of them
-                // too. The simulator counts the cycles of the F and H cores;
-                // an E device's program around the delay may differ by a
-                // cycle.
+                // too. An E device's program around the delay may differ by
+                // a cycle; the routine's loop takes the E core's longer
+                // branches, within 0.2 % of the delay.
                 const bool inline_ = cycles <= limit + 2;
-                const double slack = inline_ ? (Device[1] == '3' ? 1.0 : 0.0) : 12.0;
+                const double slack = inline_ ? (Device[1] == '3' ? 1.0 : 0.0)
+                                             : Device[2] == 'E' ? std::max(12.0, 0.002 * static_cast<double>(cycles)) : 12.0;
                 EXPECT_NEAR(static_cast<double>(got), static_cast<double>(cycles), slack)
                     << d.Device << " XTAL " << xtal << " DelayUs " << us;
             }

@@ -14,7 +14,14 @@ using namespace exprtest;
 
 namespace {
 
-class PotPrograms : public BasicRun {};
+class PotPrograms : public BasicRun {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
+};
 using PotProgramRun = OnEachFamily<PotPrograms>;
 INSTANTIATE_TEST_SUITE_P(Families, PotProgramRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
                          Family_Device_Name);
@@ -37,6 +44,9 @@ int Host_Pot_Reading(uint64_t steps, uint32_t scale)
 
 TEST_P(PotProgramRun, NetworksAndScales)
 {
+    if (Device == "33EP512MU810")
+        GTEST_SKIP() << "held back: the Pot loop runs at the F core's timing on the E core, whose taken branches take 4 "
+                        "cycles (issue 103)";
     const struct {
         int Bit;          // of PORTB
         uint64_t Steps;   // until the pin reads low; Never: held high

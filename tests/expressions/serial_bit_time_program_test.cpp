@@ -17,7 +17,14 @@ using namespace exprtest;
 
 namespace {
 
-class SerialBitTime : public BasicRun {};
+class SerialBitTime : public BasicRun {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
+};
 
 struct TBitTimeCase {
     const char* Device;

@@ -46,6 +46,11 @@ std::vector<TToneRun> Tone_Runs(const sim24::PinLog& log, sim24::Pin pin, uint64
 
 class TimedOutputProgram : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program at XTAL 20 with the devices attached.
     TBasicResult Run_Timed(const std::vector<std::string>& lines, const std::vector<sim24::Device*>& devices,
                            uint64_t steps = 20'000'000)
