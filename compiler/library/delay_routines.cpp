@@ -154,6 +154,18 @@ std::vector<std::string> Cycle_Wait_Lines(uint32_t cycles)
     return {"Repeat #" + std::to_string(cycles - 2), idle};
 }
 
+bool E_Core_Timing() { return DeviceInfo.TYPE == 'E'; }
+
+void Emit_Library_Cycle_Wait(uint64_t cycles)
+{
+    const uint64_t full = static_cast<uint64_t>(DeviceInfo.MaxRepeatCount) + 2;
+    for (; cycles > full; cycles -= full)
+        for (const std::string& line : Cycle_Wait_Lines(static_cast<uint32_t>(full)))
+            Emit_Library_Instruction(line);
+    for (const std::string& line : Cycle_Wait_Lines(static_cast<uint32_t>(cycles)))
+        Emit_Library_Instruction(line);
+}
+
 void Emit_Library_Timed_Wait(uint32_t microseconds)
 {
     const long double cycles =

@@ -106,6 +106,14 @@ uint32_t Delay_Us_Cycle_Fraction();
 // idle instruction.
 std::vector<std::string> Cycle_Wait_Lines(uint32_t cycles);
 
+// The E core takes 4 cycles for a taken branch, a GOTO, CALL or RCALL, 6 for
+// a return and 5 for a table read, where the F and H cores take 2, 3 and 2:
+// the loops that count time by their cycles take their E form there.
+bool E_Core_Timing();
+// A wait of exactly c instruction cycles of any length: Cycle_Wait_Lines,
+// as many full Repeats before them as the device's repeat limit needs.
+void Emit_Library_Cycle_Wait(uint64_t cycles);
+
 // A wait of the given microseconds inside a routine's text, as most routines
 // write it: c = trunc(XTAL x 0.5 x T) cycles; up to the device's repeat limit
 // + 2 the lines of Cycle_Wait_Lines; beyond it "Mov.w #T,W0" and "Call

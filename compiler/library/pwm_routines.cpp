@@ -33,7 +33,7 @@ __pwm_:
     Com.w W5,W0
     And.w W0,[W1],[W1]
 1:
-    Repeat #25
+    Repeat #{r}
     {idle}
     Mov.b W3,W0
     Add.b W0,W7,W7
@@ -181,5 +181,7 @@ void Write_Hpwm_Routine()
 void Write_Pwm_Routine()
 {
     if (Library_Disabled(&TLibraryDisables::PWM) || !Library_Requested(&TLibraryRequests::pwm)) return;
-    Emit_Library_Text(PwmText);
+    // A step is 39 cycles on each core: the E core's branch back takes 2
+    // more, the Repeat 2 fewer.
+    Emit_Library_Text(PwmText, {{"r", E_Core_Timing() ? "23" : "25"}});
 }

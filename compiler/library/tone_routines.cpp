@@ -182,8 +182,10 @@ void Write_Tone_Routines()
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);
         // N counts passes of 152 cycles; the loop's own instructions take
-        // 148, two more for each sine read that clears TBLPAG.
-        const uint32_t wait = Access_Upper_64K_Form() ? 86u : 88u;
+        // 148, two more for each sine read that clears TBLPAG. On the E
+        // core they take 18 more: its two calls and its branch back 2 each,
+        // its two returns 3 each, its two table reads 3 each.
+        const uint32_t wait = (Access_Upper_64K_Form() ? 86u : 88u) - (E_Core_Timing() ? 18u : 0u);
         Emit_Library_Text(FreqoutHeadText);
         Write_Frequency_Scaling();
         Emit_Library_Text(FreqoutLoopText,

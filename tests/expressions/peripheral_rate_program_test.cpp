@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/chip_clock.h"
+#include "tests/sim/sim24_i2c1.h"
+#include "tests/sim/sim24_i2c_bus.h"
 
 using namespace exprtest;
 
@@ -18,33 +21,52 @@ namespace {
 
 class PeripheralRate : public BasicRun {
 protected:
-    // The baud rate of the frames that UART n sent before byte `last` (1 the
-    // first): the two bytes before it waited for the frame ahead of them
-    // (five fill the shift register and the FIFO), ten bits long.
-    static double Measured_Baud(const TBasicResult& r, int uart, double xtal, size_t last)
+    // The baud rates of the messages a pin sent, each of eight bytes 0x55
+    // back to back: their frames alternate at every bit (start bit low, the
+    // data bits from the least significant, the stop bit high), so each
+    // message is eighty edges one bit apart, in the chip's time.
+    static std::vector<double> Message_Bauds(const sim24::Machine& m, sim24::Pin pin)
     {
-        const std::vector<uint64_t>& at = r.Machine->uart_sent_cycles(uart);
-        if (at.size() < last || last < 3) return 0;
-        const double cycles = static_cast<double>(at[last - 1] - at[last - 3]) / 2.0;
-        return 10.0 * xtal * 0.5e6 / cycles;
+        const std::vector<sim24::Machine::PinChange> changes = m.pin_changes(pin);
+        std::vector<double> bauds;
+        size_t k = 0;
+        while (k < changes.size()) {
+            // A message starts at a fall from the idle level.
+            while (k < changes.size() && (changes[k].level || k == 0 || !changes[k - 1].level)) ++k;
+            if (k + 80 > changes.size()) break;
+            const double first = m.seconds_at(changes[k].cycle), last = m.seconds_at(changes[k + 79].cycle);
+            bauds.push_back(79.0 / (last - first));
+            k += 80;
+        }
+        return bauds;
     }
 };
 
+// The transmit pins of the UARTs in these programs, mapped by the pin
+// select: RB14 and RB13 (RP14, RP13) on the 24FJ64GA002 and the
+// 33FJ64MC802, RD0 to RD3 (RP64 to RP67) on the 33EP512MU810.
+const std::vector<std::string> TransmitPinSelects = {"RPOR7 = 3", "RPOR6 = 1280"};
+const std::vector<std::string> TransmitPinSelectsE = {"RPOR0 = 769", "RPOR1 = 7451"};
+const sim24::Pin TransmitPins[] = {{'B', 14}, {'B', 13}};
+const sim24::Pin TransmitPinsE[] = {{'D', 0}, {'D', 1}, {'D', 2}, {'D', 3}};
+
 // Every UART of each device at its default rate and at declared rates, the
 // slow ones among them (a divide-by-4 divisor beyond 16 bits takes
-// divide-by-16), and after ChangeBaud: each within 2 % of the rate asked.
+// divide-by-16), and after ChangeBaud: the bit time of each message on its
+// pin, in the chip's time at the clock the configuration selects, within
+// 2 % of the rate asked.
 TEST_F(PeripheralRate, EachUartSendsAtTheRateAsked)
 {
     struct TUartCase {
         const char* Device;
-        double Xtal;                       // 0: no Declare (4 MHz)
+        double Xtal;
         std::vector<std::string> Lines;    // Declares of the rates
         std::vector<int> Rates;            // what UART 1, 2, ... send at
         std::vector<std::string> Changes;  // ChangeBaud lines run before a second message
         std::vector<int> Changed;          // the rates after them (0: no second message)
     };
     const TUartCase cases[] = {
-        {"24FJ64GA002", 0, {}, {9600, 9600}, {}, {}},
+        {"24FJ64GA002", 4, {}, {9600, 9600}, {}, {}},
         {"24FJ64GA002", 8, {}, {9600, 9600}, {"HSerial1_ChangeBaud 1200"}, {1200, 0}},
         {"24FJ64GA002", 32, {"Declare HSERIAL_BAUD = 115200", "Declare HSERIAL2_BAUD = 61"}, {115200, 61}, {}, {}},
         {"33FJ64MC802", 64, {"Declare HSERIAL_BAUD = 115200", "Declare HSERIAL2_BAUD = 110"}, {115200, 110},
@@ -57,34 +79,40 @@ TEST_F(PeripheralRate, EachUartSendsAtTheRateAsked)
     };
     for (const TUartCase& c : cases) {
         Device = c.Device;
+        const bool e = Device == "33EP512MU810";
         const int uarts = static_cast<int>(c.Rates.size());
-        Prepare = [uarts](sim24::Machine& m) {
-            for (int n = 1; n <= uarts; ++n) {
-                m.uart_attach(n, static_cast<uint16_t>(m.symbol("u" + std::to_string(n) + "sta")));
-                m.uart_time_frames(n);
-            }
-        };
-        std::vector<std::string> program;
-        if (c.Xtal != 0) program.push_back("Declare XTAL = " + std::to_string(c.Xtal));
+        const TClockSetup clock = Clock_Setup(Device, c.Xtal);
+        MachineOptions.crystal_hz = clock.CrystalHz;
+        std::vector<std::string> program = clock.Lines;
         program.insert(program.end(), c.Lines.begin(), c.Lines.end());
+        const std::vector<std::string>& selects = e ? TransmitPinSelectsE : TransmitPinSelects;
+        program.insert(program.end(), selects.begin(), selects.end());
         const auto send = [&](int n) {
-            program.push_back(std::string("HRSOut") + (n == 1 ? "" : std::to_string(n)) + " \"01234567\"");
+            program.push_back(std::string("HRSOut") + (n == 1 ? "" : std::to_string(n)) + " \"UUUUUUUU\"");
         };
         for (int n = 1; n <= uarts; ++n) send(n);
-        program.insert(program.end(), c.Changes.begin(), c.Changes.end());
+        // Each UART changed once it has sent all it holds (TRMT).
+        for (size_t k = 0; k < c.Changes.size(); ++k) {
+            const std::string n(1, c.Changes[k][7]);
+            program.insert(program.end(), {"While U" + n + "STA.8 = 0", "Wend", c.Changes[k]});
+        }
         for (int n = 1; n <= uarts && !c.Changes.empty(); ++n)
             if (c.Changed[static_cast<size_t>(n - 1)] != 0) send(n);
-        const TBasicResult r = Run_Basic(program, 100'000'000);
-        Prepare = nullptr;
-        const std::string label = std::string(c.Device) + " XTAL " + std::to_string(c.Xtal);
+        const TBasicResult r = Run_Basic(program, 200'000'000);
+        MachineOptions.crystal_hz = 0;
+        const std::string label = std::string(c.Device) + " XTAL " + clock.Lines[0];
         ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 3000);
-        const double xtal = c.Xtal == 0 ? 4.0 : c.Xtal;
+        EXPECT_NEAR(r.Machine->result().fcy_hz, c.Xtal * 0.5e6, 1) << label;
+        r.Machine->finish_sending(400'000'000);
         for (int n = 1; n <= uarts; ++n) {
-            const double asked = c.Rates[static_cast<size_t>(n - 1)];
-            EXPECT_NEAR(Measured_Baud(r, n, xtal, 8), asked, asked * 0.02) << label << " UART" << n;
+            const std::vector<double> bauds =
+                Message_Bauds(*r.Machine, (e ? TransmitPinsE : TransmitPins)[n - 1]);
             const int changed = c.Changes.empty() ? 0 : c.Changed[static_cast<size_t>(n - 1)];
+            ASSERT_EQ(bauds.size(), changed != 0 ? 2u : 1u) << label << " UART" << n;
+            const double asked = c.Rates[static_cast<size_t>(n - 1)];
+            EXPECT_NEAR(bauds[0], asked, asked * 0.02) << label << " UART" << n;
             if (changed != 0) {
-                EXPECT_NEAR(Measured_Baud(r, n, xtal, 16), changed, changed * 0.02) << label << " UART" << n << " changed";
+                EXPECT_NEAR(bauds[1], changed, changed * 0.02) << label << " UART" << n << " changed";
             }
         }
     }
@@ -122,38 +150,48 @@ TEST_F(PeripheralRate, UnreachableRatesAreRefusedAtTheirLine)
 }
 
 // The hardware I2C bus never runs faster than the rate asked (100 kHz
-// without a Declare), and within 5 % of it: the rate of the divisor the
-// start-up code loads, by the device's formula (F and H cores Fcy / (BRG + 1
-// + Fcy / 10 MHz), E core 1 / ((BRG + 2) / Fcy + 120 ns)). A rate that no
-// divisor reaches is refused at the line of the bus command.
+// without a Declare), and within 5 % of it: the rate of each byte of a
+// transfer to a memory on the bus, at the clock the configuration selects
+// and by the device's formula (F and H cores Fcy / (BRG + 1 + Fcy / 10 MHz),
+// E core 1 / ((BRG + 2) / Fcy + 120 ns)). A rate that no divisor reaches
+// is refused at the line of the bus command.
 TEST_F(PeripheralRate, HardwareI2cRateIsNeverAboveTheOneAsked)
 {
     const struct {
         const char* Device;
-        double Xtal;   // 0: no Declare (4 MHz)
+        double Xtal;
         int Khz;       // 0: no Declare (100 kHz)
     } cases[] = {
-        {"24FJ64GA002", 0, 0},      {"24FJ64GA002", 0, 400},    {"24FJ64GA002", 32, 100},
+        {"24FJ64GA002", 4, 0},      {"24FJ64GA002", 4, 400},    {"24FJ64GA002", 32, 100},
         {"24FJ64GA002", 32, 400},   {"24FJ64GA002", 32, 1000},  {"33FJ64MC802", 80, 100},
         {"33FJ64MC802", 80, 400},   {"33FJ64MC802", 7.37, 0},   {"33EP512MU810", 7.37, 0},
         {"33EP512MU810", 140, 400}, {"33EP512MU810", 120, 150}, {"33EP512MU810", 140, 1000},
     };
+    sim24::I2cSlaves slaves;
+    sim24::I2c1 module{slaves};
     for (const auto& c : cases) {
         Device = c.Device;
-        std::vector<std::string> program;
-        if (c.Xtal != 0) program.push_back("Declare XTAL = " + std::to_string(c.Xtal));
+        const TClockSetup clock = Clock_Setup(Device, c.Xtal);
+        MachineOptions.crystal_hz = clock.CrystalHz;
+        std::vector<std::string> program = clock.Lines;
         if (c.Khz != 0) program.push_back("Declare HBUS_BITRATE = " + std::to_string(c.Khz));
-        program.insert(program.end(), {"Dim Never As Byte = 0", "If Never = 1 Then HBStop"});
-        const TBasicResult r = Run_Basic(program);
-        const std::string label = std::string(c.Device) + " XTAL " + std::to_string(c.Xtal) + " " +
-                                  std::to_string(c.Khz) + " kHz";
+        program.insert(program.end(), {"Dim Ad As Word = 5", "HBusOut $A0, Ad, [1, 2]"});
+        Prepare = [&](sim24::Machine& m) {
+            slaves.reset_contents();
+            m.attach(module);
+        };
+        const TBasicResult r = Run_Basic(program, 20'000'000);
+        Prepare = nullptr;
+        MachineOptions.crystal_hz = 0;
+        const std::string label = std::string(c.Device) + " " + clock.Lines[0] + " " + std::to_string(c.Khz) + " kHz";
         ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 2000);
-        const double fcy = (c.Xtal == 0 ? 4.0 : c.Xtal) * 0.5e6;
-        const double brg = r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("i2c1brg")));
-        const double rate = Device[2] == 'E' ? 1.0 / ((brg + 2) / fcy + 120e-9) : fcy / (brg + 1 + fcy / 1e7);
+        EXPECT_EQ(slaves.memory[5], 1) << label;
         const double asked = (c.Khz == 0 ? 100 : c.Khz) * 1000.0;
-        EXPECT_LE(rate, asked) << label << ": I2C1BRG " << brg;
-        EXPECT_GE(rate, asked * 0.95) << label << ": I2C1BRG " << brg;
+        ASSERT_FALSE(module.bus_rates().empty()) << label;
+        for (const double rate : module.bus_rates()) {
+            EXPECT_LE(rate, asked) << label;
+            EXPECT_GE(rate, asked * 0.95) << label;
+        }
     }
     const struct {
         const char* Device;

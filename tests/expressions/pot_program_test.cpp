@@ -44,9 +44,6 @@ int Host_Pot_Reading(uint64_t steps, uint32_t scale)
 
 TEST_P(PotProgramRun, NetworksAndScales)
 {
-    if (Device == "33EP512MU810")
-        GTEST_SKIP() << "held back: the Pot loop runs at the F core's timing on the E core, whose taken branches take 4 "
-                        "cycles (issue 103)";
     const struct {
         int Bit;          // of PORTB
         uint64_t Steps;   // until the pin reads low; Never: held high

@@ -88,9 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Families, SonyinFamilyRun,
 
 TEST_P(SonyinFamilyRun, FramesShortAndLong)
 {
-    if (Device == "33EP512MU810")
-        GTEST_SKIP() << "held back: the SonyIn measuring loop runs at the F core's timing on the E core, whose taken branches take 4 "
-                        "cycles (issue 103)";
     const struct {
         double Scale;
         int Command;

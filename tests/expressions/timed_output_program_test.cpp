@@ -114,9 +114,8 @@ TEST_F(TimedOutputProgram, DtmfOutKeysAndPause)
 }
 
 // Two notes with a rest between them: each note toggles the pin every
-// 128 - n steps for its units of 240 steps; a step is the wait of 37 us and
-// the step's own 40 to 80 cycles, the same for both notes; the rest is
-// silent for its length.
+// 128 - n steps for its units of 240 steps; a step is 49 us (490 cycles),
+// the same for both notes; the rest is silent for its length.
 TEST_F(TimedOutputProgram, SoundNotesAndRest)
 {
     const sim24::Pin pin{'B', 2};
@@ -144,8 +143,7 @@ TEST_F(TimedOutputProgram, SoundNotesAndRest)
         ASSERT_FALSE(halves.empty()) << k;
         std::sort(halves.begin(), halves.end());
         steps[k] = static_cast<double>(halves[halves.size() / 2]) / every;
-        EXPECT_GE(steps[k] - 370, 40.0) << k;
-        EXPECT_LE(steps[k] - 370, 80.0) << k;
+        EXPECT_NEAR(steps[k], 490, 1.0) << k;
     }
     EXPECT_NEAR(steps[0], steps[1], 1.0);
     // The rest: 3 units of 240 steps between the two notes.
