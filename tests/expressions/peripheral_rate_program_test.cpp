@@ -214,4 +214,38 @@ TEST_F(PeripheralRate, HardwareI2cRateIsNeverAboveTheOneAsked)
     Device = "24FJ64GA002";
 }
 
+// ADIn converts its own channel once and reads it at the width of
+// ADIN_RES where the converter has the choice (10 bits by default, 12 on the
+// 33FJ64MC802 and the 33EP512MU810 when declared; the 24FJ64GA002 has 10
+// only): channels of different inputs read one after the other, each its
+// own value, with the chip's converter (DONE set by a conversion's end
+// only, auto-sampling as the device has it).
+TEST_F(PeripheralRate, AdinReadsItsOwnChannelAtItsWidth)
+{
+    const double inputs[] = {0.1, 0.8, 0.45, 0.999};
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        for (const int declared : {0, 10, 12}) {
+            Device = device;
+            std::vector<std::string> program = {"Dim A0 As Word", "Dim A1 As Word", "Dim A2 As Word",
+                                                "Dim A3 As Word", "Dim Again As Word"};
+            if (declared != 0) program.insert(program.begin(), "Declare ADIN_RES = " + std::to_string(declared));
+            program.insert(program.end(), {"A0 = ADIn 0", "A1 = ADIn 1", "A2 = ADIn 2", "A3 = ADIn 3", "Again = ADIn 1"});
+            Prepare = [&inputs](sim24::Machine& m) {
+                for (int k = 0; k < 4; ++k) m.set_analog_input(k, inputs[k]);
+            };
+            const TBasicResult r = Run_Basic(program);
+            Prepare = nullptr;
+            const std::string label = std::string(device) + " ADIN_RES " + std::to_string(declared);
+            ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 2000);
+            const int bits = declared == 12 && Device != "24FJ64GA002" ? 12 : 10;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(r.Word("A" + std::to_string(k)), static_cast<uint16_t>(std::floor(inputs[k] * (1 << bits))))
+                    << label << " channel " << k;
+            EXPECT_EQ(r.Word("Again"), static_cast<uint16_t>(std::floor(inputs[1] * (1 << bits)))) << label;
+            EXPECT_EQ(r.Machine->conversions(), 5) << label;
+        }
+    }
+    Device = "24FJ64GA002";
+}
+
 }  // namespace
