@@ -150,6 +150,17 @@ void Write_Ks0108_Routines();
 // The line that selects (or deselects) the half of a KS0108 chip select:
 // its latch bit cleared, the chip selects being active low, or set under
 // GLCD_CS_INVERT.
+// The peripheral pin select of the device (the shipped devices have one):
+// the RPORx register and byte that takes the output function of a pin, false
+// for a pin that is no remappable output; and the function code of output
+// compare channel n (0 without one).
+struct TPinSelectField {
+    std::string Register;
+    bool HighByte = false;
+};
+bool Device_Has_Pin_Select();
+bool Pin_Select_Output(const TPinSetting& pin, TPinSelectField& field);
+int Output_Compare_Function(int channel);
 void Emit_Ks0108_Chip_Select(const TPinSetting& pin, bool selected);
 // __glcd__code_string, __glcd__code_write and __glcd__code_udg_write.
 void Write_Glcd_Code_Routines();

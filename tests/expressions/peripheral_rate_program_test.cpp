@@ -248,4 +248,71 @@ TEST_F(PeripheralRate, AdinReadsItsOwnChannelAtItsWidth)
     Device = "24FJ64GA002";
 }
 
+// HPWM drives its channel's pin on each device: through the pin select, on
+// the pin of its CCP setting (the default pin without a Declare), at the
+// frequency and duty asked (PR2 + 1 counts a period, OCxRS (the E's OCxR)
+// of them high), measured at the pin while the program idles at its END.
+// A pin that is no remappable output is refused at the HPWM line.
+TEST_F(PeripheralRate, HpwmDrivesItsPin)
+{
+    const struct {
+        const char* Device;
+        double Xtal;
+        std::vector<std::string> Lines;
+        sim24::Pin Pin;
+        double Hz, Duty;
+    } cases[] = {
+        {"24FJ64GA002", 8, {"HPWM 1, 128, 1000"}, {'B', 2}, 1000, 128},
+        {"24FJ64GA002", 32, {"Declare CCP2_PIN PORTB.9", "Dim Ch As Byte = 2", "HPWM Ch, 64, 20000"}, {'B', 9}, 20000, 64},
+        {"33FJ64MC802", 7.37, {"HPWM 1, 200, 500"}, {'B', 2}, 500, 200},
+        {"33FJ64MC802", 80, {"Declare CCP4_PIN PORTB.15", "HPWM 4, 32, 40000"}, {'B', 15}, 40000, 32},
+        {"33EP512MU810", 7.37, {"Declare CCP1_PIN PORTD.0", "HPWM 1, 128, 1000"}, {'D', 0}, 1000, 128},
+        {"33EP512MU810", 140, {"Declare CCP3_PIN PORTF.1", "HPWM 3, 192, 10000"}, {'F', 1}, 10000, 192},
+    };
+    for (const auto& c : cases) {
+        Device = c.Device;
+        const TClockSetup clock = Clock_Setup(Device, c.Xtal);
+        MachineOptions.crystal_hz = clock.CrystalHz;
+        std::vector<std::string> program = clock.Lines;
+        program.insert(program.end(), c.Lines.begin(), c.Lines.end());
+        const TBasicResult r = Run_Basic(program);
+        MachineOptions.crystal_hz = 0;
+        const std::string label = std::string(c.Device) + " " + c.Lines.back();
+        ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 3000);
+        r.Machine->idle(static_cast<uint64_t>(12 / c.Hz * c.Xtal * 0.5e6));
+        const std::vector<sim24::Machine::PinChange> edges = r.Machine->pin_changes(c.Pin);
+        std::vector<double> rises, falls;
+        for (const auto& e : edges) (e.level ? rises : falls).push_back(r.Machine->seconds_at(e.cycle));
+        ASSERT_GE(rises.size(), 6u) << label;
+        const double period = (rises.back() - rises[rises.size() - 5]) / 4;
+        EXPECT_NEAR(1 / period, c.Hz, c.Hz * 0.01) << label;
+        // The last high time: from a rise to the fall after it.
+        double high = 0;
+        for (const double f : falls)
+            if (f > rises[rises.size() - 2]) {
+                high = f - rises[rises.size() - 2];
+                break;
+            }
+        EXPECT_NEAR(high / period, c.Duty / 256, 0.02) << label;
+    }
+    const struct {
+        const char* Device;
+        std::vector<std::string> Lines;
+        const char* Message;
+    } refused[] = {
+        {"33EP512MU810", {"HPWM 1, 128, 1000"},
+         "CCP1_PIN PORTB.2 is no remappable output of this device: HPWM channel 1 cannot reach it"},
+        {"24FJ64GA002", {"Declare CCP2_PIN PORTA.1", "Dim Ch As Byte", "HPWM Ch, 128, 1000"},
+         "CCP2_PIN PORTA.1 is no remappable output of this device: HPWM channel 2 cannot reach it"},
+    };
+    for (const auto& c : refused) {
+        Device = c.Device;
+        const TBasicResult r = Run_Basic(c.Lines);
+        ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
+        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
+        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
+    }
+    Device = "24FJ64GA002";
+}
+
 }  // namespace
