@@ -32,7 +32,7 @@ TEST_F(PwmRoutines, HpwmTextByChannelAndDevice)
 {
     ASSERT_TRUE(Load_Device("24FJ64GA002"));
     DeclareSettings.XTAL = 80;
-    Declare_Channels({{1, {"PORTB", 2}}, {3, {"PORTB", 9}}, {5, {"PORTA", 4}}});
+    Declare_Channels({{1, {"PORTB", 2}}, {2, {"PORTB", 1}}, {3, {"PORTB", 9}}, {5, {"PORTA", 4}}});
     LibraryRequests.hpwm = 1;
     Write_Hpwm_Routine();
     EXPECT_EQ(LibraryRequests.unsigned__divide32, 1);
@@ -44,11 +44,14 @@ TEST_F(PwmRoutines, HpwmTextByChannelAndDevice)
     EXPECT_EQ(chan, (TLineList{"    sub.w w6,#1,[w15]", "    bra nz,_hpwm_test__ch2_", "    mov.w w1,oc1rs",
                                "    mov.w #6,w0", "    mov.w w0,oc1con", "    mov.w #18,w0", "    mov.b wreg,rpor1",
                                "    bclr.b trisb,#2", "    bra _hpwm_ret__ok_"}));
-    // Channel 2 on its default pin, RB1: the high byte of RPOR0.
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch2_")[5], "    mov.w #19,w0");
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch2_")[6], "    mov.b wreg,rpor0+1");
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch3_")[6], "    mov.b wreg,rpor4+1");
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch3_")[7], "    bclr.b trisbh,#1");
+    // RB1 is the high byte of RPOR0, RB9 of RPOR4.
+    const TLineList two = Routine_Body("_hpwm_test__ch2_"), three = Routine_Body("_hpwm_test__ch3_");
+    ASSERT_GE(two.size(), 7u);
+    ASSERT_GE(three.size(), 8u);
+    EXPECT_EQ(two[5], "    mov.w #19,w0");
+    EXPECT_EQ(two[6], "    mov.b wreg,rpor0+1");
+    EXPECT_EQ(three[6], "    mov.b wreg,rpor4+1");
+    EXPECT_EQ(three[7], "    bclr.b trisbh,#1");
     // RA4 is no remappable pin: no block (the HPWM line refuses it).
     EXPECT_TRUE(Routine_Body("_hpwm_test__ch5_").empty());
     DeclareSettings.XTAL = 7.3728;
@@ -112,11 +115,11 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
         const char* Control;
         int Channels;
     };
-    // Channels 1 and 2 on declared pins, 3 on its default pin, which the E
-    // family cannot select (no block).
-    for (const TDeviceCase& device : {TDeviceCase{"24FJ64GA002", "oc1con", 3}, {"33FJ64MC802", "oc1con", 3},
+    // Channels 1 and 2 on declared pins (the E family's on remappable pins
+    // of port D); channel 3 has no pin here (no block).
+    for (const TDeviceCase& device : {TDeviceCase{"24FJ64GA002", "oc1con", 2}, {"33FJ64MC802", "oc1con", 2},
                                       {"33EP512MU810", "oc1con1", 2}}) {
-        const bool e = device.Channels == 2;
+        const bool e = std::string(device.Device) == "33EP512MU810";
         for (double xtal : {4.0, 20.0, 32.0, 80.0}) {
             Reset_Library_State();
             ASSERT_TRUE(Load_Device(device.Device));
@@ -133,7 +136,7 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
             timer.add("T2CON", static_cast<uint16_t>(machine.symbol("t2con")));
             timer.add("PR2", static_cast<uint16_t>(machine.symbol("pr2")));
             for (const char* reg : {"oc1rs", "oc2rs"})
-                timer.add(reg, static_cast<uint16_t>(machine.symbol(e ? std::string(reg, 3) : std::string(reg))));
+                timer.add(reg, static_cast<uint16_t>(machine.symbol(e ? std::string(reg, 4) : std::string(reg))));
             const std::string control2 = std::string(device.Control).replace(2, 1, "2");
             timer.add("OC1CON", static_cast<uint16_t>(machine.symbol(device.Control)));
             timer.add("OC2CON", static_cast<uint16_t>(machine.symbol(control2)));
