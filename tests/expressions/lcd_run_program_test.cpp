@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/chip_clock.h"
 #include "tests/sim/sim24_lcd.h"
 
 using namespace exprtest;
@@ -247,6 +248,53 @@ TEST_F(GlcdRun, DrawingAndPixelReads)
         EXPECT_EQ(r.Machine->read8(e + 1), 1);
         EXPECT_EQ(r.Machine->read8(e + 2), 1);
     }
+}
+
+// The KS0108's bus timing holds the controller's minimums (E high and low
+// 450 ns, a cycle of E 1000 ns, the address set 140 ns before E rises) in
+// the chip's time, on each core at slow and fast clocks the configuration
+// gives; the drawing lands and reads back as at any clock.
+TEST_F(GlcdRun, BusTimingMeetsTheControllersMinimums)
+{
+    const struct {
+        const char* Device;
+        double Xtal;
+        const char* Digital;
+    } runs[] = {
+        {"24FJ64GA002", 8, "AD1PCFG = $FFFF"},   {"24FJ64GA002", 32, "AD1PCFG = $FFFF"},
+        {"33FJ64MC802", 7.37, "AD1PCFGL = $FFFF"}, {"33FJ64MC802", 80, "AD1PCFGL = $FFFF"},
+        {"33EP512MU810", 7.37, "ANSELB = 0"},    {"33EP512MU810", 140, "ANSELB = 0"},
+    };
+    for (const auto& run : runs) {
+        Device = run.Device;
+        const TClockSetup clock = Clock_Setup(Device, run.Xtal);
+        MachineOptions.crystal_hz = clock.CrystalHz;
+        Prepare = [this](sim24::Machine& m) {
+            sim24::Ks0108Pins pins;
+            pins.e = {'B', 10};
+            pins.di = {'B', 11};
+            pins.cs2 = {'B', 9};
+            Display = std::make_unique<sim24::Ks0108Pair>(pins, 0);
+            m.attach(*Display);
+        };
+        std::vector<std::string> program = clock.Lines;
+        program.push_back(run.Digital);
+        program.insert(program.end(), Ks0108Declares.begin(), Ks0108Declares.end());
+        program.insert(program.end(), {"Dim P As Byte", "Cls", "Line 1, 0, 40, 30, 40", "Plot 50, 100",
+                                       "P = Pixel 50, 100"});
+        const TBasicResult r = Run_Basic(program, 60'000'000);
+        Prepare = nullptr;
+        MachineOptions.crystal_hz = 0;
+        const std::string label = std::string(run.Device) + " " + clock.Lines[0];
+        ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 3000);
+        EXPECT_EQ(Pixels_Set(), 32) << label;
+        EXPECT_EQ(r.Byte("P"), 1) << label;
+        std::string misses;
+        for (const auto& v : Display->timing_violations())
+            if (misses.size() < 400) misses += std::string(v.what) + " " + std::to_string(v.ns) + " ns; ";
+        EXPECT_TRUE(Display->timing_violations().empty()) << label << ": " << misses;
+    }
+    Device = "24FJ64GA002";
 }
 
 // The data bus on the high byte by its first pin (LCD_DTPIN PORTB.8, as

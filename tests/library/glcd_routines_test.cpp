@@ -364,8 +364,26 @@ TEST_F(GlcdRoutines, DriverLinesBySettings)
         d.GLCD_STROBE_DELAY = delay;
         HeaderLines.clear();
         Write_Ks0108_Routines();
-        EXPECT_EQ(Routine_Body("__ks0108_hstrobeen_")[1], first) << xtal;
+        // The line after E's rise (a set-up wait may come before it).
+        const TLineList strobe = Routine_Body("__ks0108_hstrobeen_");
+        const auto rise = std::find(strobe.begin(), strobe.end(), "    bset.b latb,#2");
+        ASSERT_NE(rise, strobe.end()) << xtal;
+        EXPECT_EQ(*(rise + 1), first) << xtal;
     }
+    // At a clock where the table is too short for the minimums, waits of
+    // their length: 140 MHz on the E core (14.3 ns a cycle) holds E high
+    // for 32 cycles (the wait and the write), waits 4 before the rise (the
+    // way from an address write takes 6) and 23 after the fall (E's cycle of
+    // 70 less E high and the 15 of the way back).
+    ASSERT_TRUE(Load_Device("33EP512MU810"));
+    d.XTAL = 140;
+    d.GLCD_STROBE_DELAY = 0;
+    HeaderLines.clear();
+    Write_Ks0108_Routines();
+    EXPECT_EQ(Routine_Body("__ks0108_hstrobeen_"),
+              (TLineList{"    repeat #2", "    nop", "    bset.b latb,#2", "    repeat #29", "    nop",
+                         "    bclr.b latb,#2", "    repeat #21", "    nop", "    return"}));
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
     // Chip selects of the high byte; the disabled driver.
     d.LCD_CS2PIN = {"PORTB", 12};
     HeaderLines.clear();
