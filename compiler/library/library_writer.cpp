@@ -216,7 +216,10 @@ void Compute_Library_Entry_Values()
     InstructionClockHz = xtal * 1000000.0L * 0.5L;
     SerialBitTimeUs = 1000000u / DeclareSettings.SERIAL_BAUD;
     RsoutBitTimeUs = 1000000u / DeclareSettings.RSOUT_BAUD;
-    HrsinTimeoutCount = static_cast<int32_t>(Truncate_Count(125.0L * xtal * 0.5L - 1.0L));
+    // Passes of the receive time-out's loop a millisecond: it takes 9 cycles
+    // a pass, 13 on the E core (its two taken branches 2 more each).
+    const long double passCycles = E_Core_Timing() ? 13.0L : 9.0L;
+    HrsinTimeoutCount = static_cast<int32_t>(Truncate_Count(1000.0L / passCycles * xtal * 0.5L - 1.0L));
 }
 
 void Write_Library_Header()

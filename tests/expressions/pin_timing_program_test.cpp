@@ -180,3 +180,33 @@ TEST_F(PinTiming, TimedCommandsHoldTheirTimeOnEachCore)
 }
 
 }  // namespace
+
+namespace {
+
+// The receive time-outs of HRSIn and RSIn hold their milliseconds in the
+// chip's time on each core (their loops counted in the cycles each core
+// takes), from the marker's rise before the command to its fall at the
+// time-out's label.
+TEST_F(PinTiming, ReceiveTimeoutsHoldTheirMilliseconds)
+{
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        const TClockSetup clock = Clock_Setup(Device, Device == "24FJ64GA002" ? 8 : 7.37);
+        std::vector<std::string> program = clock.Lines;
+        program.insert(program.end(),
+                       {"Declare RSIN_TIMEOUT = 20", "Dim B As Byte", "Low PORTB.9", "High PORTB.9", "HRSIn {20, T1}, B",
+                        "T1:", "Low PORTB.9", "High PORTB.9", "RSIn {T2}, B", "T2:", "Low PORTB.9"});
+        const TBasicResult r = Run_Basic(program, 100'000'000);
+        ASSERT_TRUE(r.Ran()) << device << "\n" << r.Report().substr(0, 2000);
+        const std::vector<TEdge> marks = Edges_Of(*r.Machine, {'B', 9});
+        std::vector<double> waits;
+        for (size_t k = 0; k + 1 < marks.size(); ++k)
+            if (marks[k].Level && !marks[k + 1].Level) waits.push_back(marks[k + 1].At - marks[k].At);
+        ASSERT_EQ(waits.size(), 2u) << device;
+        EXPECT_NEAR(waits[0], 20e-3, 20e-3 * 0.01) << device << " HRSIn";
+        EXPECT_NEAR(waits[1], 20e-3, 20e-3 * 0.015) << device << " RSIn";
+    }
+    Device = "24FJ64GA002";
+}
+
+}  // namespace

@@ -123,7 +123,7 @@ TEST_F(LibraryWriter, EntryValuesAndSettingRewrites)
     EXPECT_EQ(DeclareSettings.SERIAL_BAUD, 1u);
     EXPECT_EQ(SerialBitTimeUs, 1000000u);
     EXPECT_EQ(RsoutBitTimeUs, 416u);
-    EXPECT_EQ(HrsinTimeoutCount, 1249);
+    EXPECT_EQ(HrsinTimeoutCount, 1110);   // passes of 9 cycles in a millisecond at 10 MHz, less 1
     EXPECT_EQ(InstructionClockHz, 10000000.0L);
 }
 
