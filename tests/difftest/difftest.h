@@ -68,6 +68,10 @@ enum class TSignalKind {
     Period,       // seconds from the Index-th rising edge of the pin to the next
     Baud,         // the bit rate of the frames on the pin; Text: the bytes they carry
     BusRate,      // the I2C module's fastest byte (Hz)
+    HighTotal,    // seconds the pin spent high, over its whole log
+    Span,         // seconds from the pin's first change after its first rise to its last
+    Frequency,    // Hz: the pin's rising edges over the time from the first to the last
+    Tone,         // Hz: the strongest component of the pin's level within 5 % of High
 };
 struct TSignal {
     TSignalKind Kind = TSignalKind::PulseWidth;
@@ -104,6 +108,7 @@ struct TSignalSetup {
     std::vector<TStimulus> Stimuli;
     std::vector<std::pair<int, double>> AnalogInputs;   // channel, fraction of the reference
     bool I2cModule = false;           // an I2C module with an EEPROM at $A0 on its bus
+    int ButtonDelay = 0;              // the program's BUTTON_DELAY (0: none declared)
 };
 
 // A program being built: declarations, procedures, statements and checks.
@@ -276,6 +281,11 @@ void Form_Signal_Adc(TProgram& p);
 void Form_Signal_Adc_Width(TProgram& p);
 void Form_Signal_I2c_Rate(TProgram& p);
 void Form_Signal_Hpwm(TProgram& p);
+void Form_Signal_Pwm(TProgram& p);
+void Form_Signal_Pwm_E(TProgram& p);
+void Form_Signal_Sound(TProgram& p);
+void Form_Signal_Freqout(TProgram& p);
+void Form_Signal_Button(TProgram& p);
 bool Is_Signal_Row(const char* name);
 struct TSignalDevices {
     std::vector<std::unique_ptr<sim24::Device>> Owned;

@@ -1528,6 +1528,11 @@ const std::vector<TForm>& Forms()
         {"signal-adc", 1, nullptr, Form_Signal_Adc},
         {"signal-adc-width", 1, "ADIn reads 12 bits on the dsPIC33 devices whatever ADIN_RES says, and with auto-sampling on a reading can be the channel's before (issue 103)", Form_Signal_Adc_Width},
         {"signal-i2c-rate", 1, "the hardware I2C divisor truncates: the bus runs faster than asked (issue 103)", Form_Signal_I2c_Rate},
+        {"signal-button", 1, nullptr, Form_Signal_Button},
+        {"signal-pwm", 1, nullptr, Form_Signal_Pwm},
+        {"signal-pwm-e", 1, "on the 33EP512MU810 the Pwm loop runs at the F core's timing (issue 103)", Form_Signal_Pwm_E},
+        {"signal-sound", 1, "Sound's pitch and note length change with XTAL (issue 103)", Form_Signal_Sound},
+        {"signal-freqout", 1, "FreqOut scales its frequency for an XTAL of 4, 8, 40 or 80 only, and its milliseconds last N + 1 passes of its loop (issue 103, beside Sound)", Form_Signal_Freqout},
         {"signal-hpwm", 1, "HPWM writes no OC1CON without a Declare of its pin, maps no output compare to its pin, and is refused on the 33EP512MU810 (issue 103)", Form_Signal_Hpwm},
     };
     return forms;

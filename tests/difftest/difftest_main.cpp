@@ -377,12 +377,14 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
                 if (k < run.SignalOk.size() && run.SignalOk[k]) continue;
                 ++mismatches;
                 ++formMismatch[s.Form];
+                // Times in microseconds; rates as they are.
+                const bool rate = s.Kind == TSignalKind::Baud || s.Kind == TSignalKind::BusRate ||
+                                  s.Kind == TSignalKind::Frequency || s.Kind == TSignalKind::Tone;
                 char band[96];
-                std::snprintf(band, sizeof band, "%.9g to %.9g", s.Kind == TSignalKind::Baud || s.Kind == TSignalKind::BusRate ? s.Low : s.Low * 1e6,
-                              s.Kind == TSignalKind::Baud || s.Kind == TSignalKind::BusRate ? s.High : s.High * 1e6);
+                std::snprintf(band, sizeof band, "%.9g to %.9g", rate ? s.Low : s.Low * 1e6, rate ? s.High : s.High * 1e6);
                 out += at + " " + Forms()[s.Form].Name + ": " + s.Label + " measured " +
                        (k < run.SignalGot.size() ? run.SignalGot[k] : std::string("nothing")) + ", expected " + band +
-                       (s.Kind == TSignalKind::Baud ? " baud \"" + s.Text + "\"" : s.Kind == TSignalKind::BusRate ? " Hz" : " us") + "\n";
+                       (s.Kind == TSignalKind::Baud ? " baud \"" + s.Text + "\"" : rate ? " Hz" : " us") + "\n";
             }
             // The runs with an interrupt before an instruction of main: a
             // wrong value there is the interrupt row's.

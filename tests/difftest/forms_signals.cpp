@@ -17,6 +17,7 @@
 #include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_i2c1.h"
 #include "tests/sim/sim24_i2c_bus.h"
+#include "tests/sim/sim24_pin_signal.h"
 #include "tests/sim/sim24_serial_pins.h"
 
 namespace difftest {
@@ -764,6 +765,128 @@ void Form_Signal_Hpwm(TProgram& p)
     p.Chip.Signals[p.Chip.Signals.size() - 2].Index = 1;
 }
 
+// Button pin, down, delay, rate, var, 1, label against a button that a
+// stimulus holds down (or up) from the rise of a marker pin just before the
+// statement, with a work variable of 0: held down, the statement waits
+// BUTTON_DELAY ms (1 to 3: the routine's one figure, so one Declare for the
+// program) and jumps, and the work
+// variable takes the delay (255 for a delay of 0, which jumps without the
+// wait); up, it neither waits nor jumps and leaves 0. The marker's pulse,
+// from its rise to its fall after the statement, lasts the wait within 0.5 %
+// and 120 cycles (the call, the routine and the jump). (Auto-repeat needs
+// calls in a loop with a time between them that the tester has no model of,
+// and is left out.)
+void Form_Signal_Button(TProgram& p)
+{
+    if (!Signal_Row_Start(p)) return;
+    TPin marker, pin;
+    if (!Take_Pin(p, marker) || !Take_Pin(p, pin, TPinKind::Digital)) return;
+    const bool down = p.Chance(50), pressed = p.Chance(65);
+    if (p.Chip.ButtonDelay == 0) {
+        p.Chip.ButtonDelay = static_cast<int>(p.Int(1, 3));
+        p.Chip.Frame.push_back("Declare BUTTON_DELAY = " + std::to_string(p.Chip.ButtonDelay));
+    }
+    const int64_t debounce = p.Chip.ButtonDelay, delay = p.Pick(std::vector<int64_t>{0, p.Int(1, 254), 255});
+    const std::string work = Set_Variable(p, TKind::Byte, 0), jumped = Set_Variable(p, TKind::Byte, 0);
+    const std::string label = p.Name("Qg"), over = p.Name("Qg");
+    TStimulus s;
+    s.Trigger = marker;
+    s.Pin = pin;
+    s.Idle = !(pressed == down);
+    s.Steps = {{0, pressed == down}};
+    p.Chip.Stimuli.push_back(s);
+    p.Line("Low " + Port_Bit("LAT", marker));
+    p.Line("High " + Port_Bit("LAT", marker));
+    const std::string statement = "Button " + Port_Bit("PORT", pin) + ", " + (down ? "1" : "0") + ", " +
+                                  std::to_string(delay) + ", " + std::to_string(p.Int(0, 20)) + ", " + work + ", 1, " + label;
+    p.Line(statement);
+    p.Line("Goto " + over);
+    p.Line(label + ":");
+    p.Line(jumped + " = 1");
+    p.Line(over + ":");
+    p.Line("Low " + Port_Bit("LAT", marker));
+    const std::string what = statement + (pressed ? " pressed" : " released");
+    p.Check(jumped, TKind::Byte, pressed ? "1" : "0", what + ": the jump");
+    p.Check(work, TKind::Byte, std::to_string(!pressed ? 0 : delay == 0 ? 255 : delay), what + ": the work variable");
+    const double cycle = 1 / Fcy(p), wait = pressed && delay != 0 ? static_cast<double>(debounce) * 1e-3 : 0;
+    Signal(p, TSignalKind::PulseWidth, marker, wait * 0.995, wait * 1.005 + 120 * cycle, what + " (its wait, on " + Pin_Name(marker) + ")");
+}
+
+namespace {
+
+// Pwm pin, duty, cycles on a digital pin: a burst of cycles * 256 steps of
+// the routine's loop, 39 instruction cycles each at the declared clock; the
+// pin is high in duty of every 256 steps, so high for duty * cycles steps,
+// within one.
+void Pwm_Row(TProgram& p)
+{
+    TPin pin;
+    if (!Take_Pin(p, pin, TPinKind::Digital)) return;
+    const int64_t duty = p.Int(1, 255), cycles = p.Int(1, 6);
+    const TTimedOperand d = Timed_Operand(p, duty, false), c = Timed_Operand(p, cycles, false);
+    const std::string statement = "Pwm " + Port_Bit("PORT", pin) + ", " + d.Text + ", " + c.Text;
+    p.Line(statement);
+    const double step = 39 / Fcy(p), high = static_cast<double>(duty * cycles) * step;
+    Signal(p, TSignalKind::HighTotal, pin, high - step, high + step, statement + " (its time high)");
+}
+
+}  // namespace
+
+// Pwm on the F and H cores.
+void Form_Signal_Pwm(TProgram& p)
+{
+    if (Is_E(p) || !Signal_Row_Start(p)) return;
+    Pwm_Row(p);
+}
+
+// Held back: on the 33EP512MU810 the Pwm loop runs at the F core's timing
+// (issue 103).
+void Form_Signal_Pwm_E(TProgram& p)
+{
+    if (!Is_E(p) || !Signal_Row_Start(p)) return;
+    Pwm_Row(p);
+}
+
+// Held back: Sound's pitch and note length change with XTAL (issue 103).
+// Sound pin, [note, length] on a digital pin, at a clock of 8 MHz or more
+// (below 224 / 49 MHz the step's delay is the implementer's choice): the
+// routine's step is 49 us at every clock (its delay of 49 - 224 / XTAL us
+// and its loop of 112 cycles), a note n toggles the pin every 128 - n steps
+// and a length d plays d * 240 steps: the pitch 1 / (2 (128 - n) 49 us) and
+// the length within 3 %. (Noise notes have no pitch to compare and are
+// left out.)
+void Form_Signal_Sound(TProgram& p)
+{
+    if (!Signal_Row_Start(p) || p.Chip.Xtal < 8) return;
+    TPin pin;
+    if (!Take_Pin(p, pin, TPinKind::Digital)) return;
+    const int64_t note = p.Int(60, 120), length = p.Int(1, 3);
+    const std::string statement = "Sound " + Port_Bit("PORT", pin) + ", [" + std::to_string(note) + ", " + std::to_string(length) + "]";
+    p.Line(statement);
+    const double step = 49e-6, f = 1 / (2 * static_cast<double>(128 - note) * step), span = static_cast<double>(length) * 240 * step;
+    Signal(p, TSignalKind::Frequency, pin, f * 0.97, f * 1.03, statement + " (its pitch)");
+    Signal(p, TSignalKind::Span, pin, span * 0.97 - 2 / f, span * 1.03, statement + " (its length)");
+}
+
+// Held back: FreqOut scales its frequency for an XTAL of 4, 8, 40 or 80 only,
+// so at every other clock it plays another pitch, and each of its
+// milliseconds lasts N + 1 passes of its loop where N make one (2.6 % long
+// at 8 MHz, 6.4 % at 4) (issue 103, beside Sound). FreqOut pin, ms, f on a
+// digital pin: the pin's strongest component within 2 % of f, the length
+// within 1 % and a pass of the loop (152 cycles).
+void Form_Signal_Freqout(TProgram& p)
+{
+    if (!Signal_Row_Start(p)) return;
+    TPin pin;
+    if (!Take_Pin(p, pin, TPinKind::Digital)) return;
+    const int64_t ms = p.Int(3, 8), f = p.Int(200, 2000);
+    const std::string statement = "FreqOut " + Port_Bit("PORT", pin) + ", " + std::to_string(ms) + ", " + std::to_string(f);
+    p.Line(statement);
+    const double fd = static_cast<double>(f), span = static_cast<double>(ms) * 1e-3, pass = 152 / Fcy(p);
+    Signal(p, TSignalKind::Tone, pin, fd * 0.98, fd * 1.02, statement + " (its pitch)");
+    Signal(p, TSignalKind::Span, pin, span * 0.99 - 2 * pass, span * 1.01 + 2 * pass, statement + " (its length)");
+}
+
 // ---- the run's side: stimuli, the I2C bus, measures
 
 namespace {
@@ -881,6 +1004,46 @@ std::string Measure_Signal(const sim24::Machine& m, const TSignalDevices& device
         const double fastest = *std::max_element(devices.BusRates->begin(), devices.BusRates->end());
         ok = fastest >= s.Low && fastest <= s.High;
         return Number_Text(fastest) + " Hz";
+    }
+    case TSignalKind::HighTotal: {
+        double high = 0;
+        for (size_t k = 0; k + 1 < changes.size(); ++k)
+            if (changes[k].level) high += seconds(changes[k + 1].cycle) - seconds(changes[k].cycle);
+        if (!changes.empty() && changes.back().level) return "the pin stays high";
+        ok = high >= s.Low && high <= s.High;
+        return Number_Text(high * 1e6) + " us high";
+    }
+    case TSignalKind::Span: {
+        size_t first = 0;
+        while (first < changes.size() && !changes[first].level) ++first;
+        if (first + 1 >= changes.size()) return "no edges";
+        const double t = seconds(changes.back().cycle) - seconds(changes[first].cycle);
+        ok = t >= s.Low && t <= s.High;
+        return Number_Text(t * 1e6) + " us";
+    }
+    case TSignalKind::Frequency: {
+        std::vector<uint64_t> rises;
+        for (const auto& c : changes)
+            if (c.level) rises.push_back(c.cycle);
+        if (rises.size() < 3) return "fewer than three rises";
+        const double f = static_cast<double>(rises.size() - 1) / (seconds(rises.back()) - seconds(rises.front()));
+        ok = f >= s.Low && f <= s.High;
+        return Number_Text(f) + " Hz";
+    }
+    case TSignalKind::Tone: {
+        if (changes.size() < 3) return "no tone";
+        sim24::PinSignal signal;
+        for (const auto& c : changes) {
+            signal.Times.push_back(c.cycle);
+            signal.Levels.push_back(c.level ? 1 : -1);
+        }
+        signal.End = changes.back().cycle;
+        // The clock the tone was played at (after the start-up's PLL).
+        const double mhz = 2 * m.instruction_clock_hz() / 1e6;
+        const double middle = (s.Low + s.High) / 2;
+        const double f = sim24::Peak_Frequency(signal, middle, mhz);
+        ok = f >= s.Low && f <= s.High;
+        return Number_Text(f) + " Hz";
     }
     }
     return "";
