@@ -517,16 +517,9 @@ void Uart_Row(TProgram& p, double baud, bool declare)
     }
     const std::string statement = "HRSOut" + n + " " + items;
     p.Line(statement);
-    TSignal s;
-    s.Kind = TSignalKind::Baud;
-    s.Pin = out.Pin;
-    s.Low = baud * 0.98;
-    s.High = baud * 1.02;
-    s.Text = text;
-    s.Label = statement + " at " + (declare ? "the declared " : "the default ") + std::to_string(rate) + " baud on " +
-              Pin_Name(out.Pin) + " (" + p.Chip.Clock + ")";
-    s.Form = p.Form;
-    p.Chip.Signals.push_back(s);
+    Signal(p, TSignalKind::Baud, out.Pin, baud * 0.98, baud * 1.02,
+           statement + " at " + (declare ? "the declared " : "the default ") + std::to_string(rate) + " baud on " + Pin_Name(out.Pin));
+    p.Chip.Signals.back().Text = text;
 }
 
 }  // namespace
@@ -641,32 +634,23 @@ void Measure_Row(TProgram& p)
     p.Chip.Stimuli.push_back(s);
 }
 
+// A row of a software loop's timing on the E core alone, or on the F and H
+// cores alone.
+void On_Core(TProgram& p, bool e, void (*row)(TProgram&))
+{
+    if (Is_E(p) == e && Signal_Row_Start(p)) row(p);
+}
+
 }  // namespace
 
 // PulsOut and the measuring functions on the F and H cores.
-void Form_Signal_Pulses(TProgram& p)
-{
-    if (Is_E(p) || !Signal_Row_Start(p)) return;
-    Pulse_Row(p);
-}
-void Form_Signal_Measures(TProgram& p)
-{
-    if (Is_E(p) || !Signal_Row_Start(p)) return;
-    Measure_Row(p);
-}
+void Form_Signal_Pulses(TProgram& p) { On_Core(p, false, Pulse_Row); }
+void Form_Signal_Measures(TProgram& p) { On_Core(p, false, Measure_Row); }
 
 // Held back: on the 33EP512MU810 the pulse and measuring loops run at the F
 // core's timing (issue 103).
-void Form_Signal_Pulses_E(TProgram& p)
-{
-    if (!Is_E(p) || !Signal_Row_Start(p)) return;
-    Pulse_Row(p);
-}
-void Form_Signal_Measures_E(TProgram& p)
-{
-    if (!Is_E(p) || !Signal_Row_Start(p)) return;
-    Measure_Row(p);
-}
+void Form_Signal_Pulses_E(TProgram& p) { On_Core(p, true, Pulse_Row); }
+void Form_Signal_Measures_E(TProgram& p) { On_Core(p, true, Measure_Row); }
 
 namespace {
 
@@ -730,13 +714,7 @@ void Form_Signal_I2c_Rate(TProgram& p)
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
     p.Line(statement);
-    TSignal s;
-    s.Kind = TSignalKind::BusRate;
-    s.Low = 0.8 * khz * 1000;
-    s.High = khz * 1000;
-    s.Label = statement + " at " + std::to_string(khz) + " kHz (" + p.Chip.Clock + ")";
-    s.Form = p.Form;
-    p.Chip.Signals.push_back(s);
+    Signal(p, TSignalKind::BusRate, {}, 0.8 * khz * 1000, khz * 1000, statement + " at " + std::to_string(khz) + " kHz");
 }
 
 // Held back: HPWM writes no OC1CON without a Declare of its pin, maps no
@@ -833,19 +811,11 @@ void Pwm_Row(TProgram& p)
 }  // namespace
 
 // Pwm on the F and H cores.
-void Form_Signal_Pwm(TProgram& p)
-{
-    if (Is_E(p) || !Signal_Row_Start(p)) return;
-    Pwm_Row(p);
-}
+void Form_Signal_Pwm(TProgram& p) { On_Core(p, false, Pwm_Row); }
 
 // Held back: on the 33EP512MU810 the Pwm loop runs at the F core's timing
 // (issue 103).
-void Form_Signal_Pwm_E(TProgram& p)
-{
-    if (!Is_E(p) || !Signal_Row_Start(p)) return;
-    Pwm_Row(p);
-}
+void Form_Signal_Pwm_E(TProgram& p) { On_Core(p, true, Pwm_Row); }
 
 // Held back: Sound's pitch and note length change with XTAL (issue 103).
 // Sound pin, [note, length] on a digital pin, at a clock of 8 MHz or more
@@ -892,17 +862,21 @@ void Form_Signal_Freqout(TProgram& p)
 namespace {
 
 // Drives a pin by steps timed from the first rise of a trigger pin that the
-// program drives, in seconds of the chip's clock.
+// program drives, in seconds of the chip's clock (which goes on over the
+// runs of an injected interrupt, where the runs' own cycles start again).
 class TriggeredSteps : public sim24::Device {
 public:
     explicit TriggeredSteps(const TStimulus& s) : S(s) {}
+    void bind(const sim24::PinView& view) override { View = &view; }
     bool drives(char port, int bit, uint64_t cycle, bool& level) const override
     {
         if (port != S.Pin.Port || bit != S.Pin.Bit) return false;
         level = S.Idle;
-        if (Fcy <= 0 || !Armed) return true;
+        if (!Armed || View == nullptr) return true;
+        // Half a cycle early: a step falls on the cycle that its time rounds to.
+        const double now = View->seconds(cycle) + 0.5 / View->instruction_hz();
         for (const auto& [seconds, l] : S.Steps)
-            if (ArmedAt + static_cast<uint64_t>(std::llround(seconds * Fcy)) <= cycle) level = l;
+            if (ArmedAt + seconds <= now) level = l;
         return true;
     }
     void pins_changed(const sim24::PinView& view, uint64_t cycle) override
@@ -910,17 +884,16 @@ public:
         if (Armed) return;
         if (view.output(S.Trigger.Port, S.Trigger.Bit) && view.level(S.Trigger.Port, S.Trigger.Bit)) {
             Armed = true;
-            ArmedAt = cycle;
-            Fcy = view.instruction_hz();
+            ArmedAt = view.seconds(cycle);
         }
     }
     void reset() override { Armed = false; }
 
 private:
     TStimulus S;
+    const sim24::PinView* View = nullptr;
     bool Armed = false;
-    uint64_t ArmedAt = 0;
-    double Fcy = 0;
+    double ArmedAt = 0;
 };
 
 // The slaves of the I2C module's bus (an EEPROM at $A0), owned with the
