@@ -751,7 +751,7 @@ struct Machine::Impl : PinView {
   // Cycles of one instruction that went from pc_ to next (the runs of a
   // REPEAT are counted where they happen): the F and H cores' counts, and
   // the E core's where they differ (its data sheet's: a taken branch and
-  // every call and goto 4, a return 6, a table read 5).
+  // every call and goto 4, a return 6, a table read 5, a table write 2).
   unsigned cycles_of(const Insn& in, uint32_t pc_, uint32_t next) const {
     const bool e = prog.family == Family::E;
     switch (in.op) {
@@ -759,6 +759,7 @@ struct Machine::Impl : PinView {
       case OP_CALL: case OP_CALLW: case OP_RCALL: case OP_RCALLW:
         return e ? 4 : 2;
       case OP_TBLRDL: case OP_TBLRDH: return e ? 5 : 2;
+      case OP_TBLWTL: case OP_TBLWTH: return e ? 2 : 1;
       case OP_MOVD: return 2;
       case OP_RETURN: case OP_RETLW: case OP_RETFIE: return e ? 6 : 3;
       case OP_BRACC: return next == pc_ + 2 ? 1 : e ? 4 : 2;

@@ -20,6 +20,7 @@ TEST(SimCycles, CountsPerInstructionKindOnEachCore) {
       "    nop\n"
       "2:  mov.d w0,w2\n"           // 2
       "    tblrdl [w4],w5\n"        // F/H 2, E 5
+      "    tblwtl w5,[w4]\n"        // F/H 1, E 2
       "    repeat #4\n"             // 1 + 5
       "    inc.w w1,w1\n"
       "    rcall 3f\n"              // 2
@@ -28,18 +29,18 @@ TEST(SimCycles, CountsPerInstructionKindOnEachCore) {
       "4:  return\n";               // 3
   // The taken branches (two of the loop's three), the skips, the moves and
   // REPEAT alike on every core; the E core's taken branches, calls and
-  // gotos take 4, its returns 6, its table reads 5.
+  // gotos take 4, its returns 6, its table reads 5 and its table writes 2.
   const uint64_t common = 1 + 3 + 3 + 1 + 1 + 2 + 2 + 6;
   const struct {
     sim24::Family family;
-    uint64_t loop, table, rcall, bra, returns;
-  } cores[] = {{sim24::Family::F, 5, 2, 2, 2, 6}, {sim24::Family::H, 5, 2, 2, 2, 6}, {sim24::Family::E, 9, 5, 4, 4, 12}};
+    uint64_t loop, table, rcall, bra, returns;   // table: the read and the write
+  } cores[] = {{sim24::Family::F, 5, 3, 2, 2, 6}, {sim24::Family::H, 5, 3, 2, 2, 6}, {sim24::Family::E, 9, 7, 4, 4, 12}};
   for (const auto& core : cores) {
     sim24::Options o;
     o.family = core.family;
     sim24::Machine m(o);
     m.load_text(text, "cycles.s");
-    m.set_w(4, 0);
+    m.set_w(4, 0x1000);
     ASSERT_EQ(m.call("count").reason, sim24::Stop::Returned) << m.result().report();
     EXPECT_EQ(m.result().cycles, common + core.loop + core.table + core.rcall + core.bra + core.returns)
         << static_cast<int>(core.family);

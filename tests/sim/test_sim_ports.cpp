@@ -65,6 +65,14 @@ TEST(SimPorts, PortReadsGiveThePinsWithAnaloguePinsZeroUntilMadeDigital) {
     EXPECT_EQ(m.levels_at_pins('B'), (lat & 0xFF00) | 0xC3);
     EXPECT_FALSE(m.analog({'B', 0}));
     EXPECT_FALSE(m.set_input_levels('Z', 1));
+    // Options::digital_pins: every pin digital from the reset on.
+    o.digital_pins = true;
+    sim24::Machine d(o);
+    d.load_text(Port_Program(c.tris, c.analog), "ports.s");
+    ASSERT_TRUE(d.set_input_levels('B', 0xA5C3));
+    d.set_w(3, c.digital);
+    ASSERT_EQ(d.call("go").reason, sim24::Stop::Returned) << d.result().report();
+    EXPECT_EQ(d.w(1), pins);
   }
 }
 
