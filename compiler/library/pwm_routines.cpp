@@ -3,7 +3,9 @@
 // byte high in every 256 steps, for W2 cycles of 256 steps. __hpwm_: the
 // hardware PWM of output-compare channel W6 (1 to 5) on Timer 2 for the
 // frequency W0 in Hz and the duty W7 in 256ths; the carry is clear when no
-// prescaler gives a period of 2 to 512.
+// prescaler gives a period of 2 to 65535 (PR2's 16 bits: the first
+// prescaler that fits gives the finest period, within a count of the
+// frequency's).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -118,7 +120,7 @@ _hpwm_psc__loop_:
     div.ud W2,W10
     Mov.w W0,W2
     Dec.w WREG2
-    Mov.w #512,W1
+    Mov.w #65535,W1
     Sub.w W2,W1,[W15]
     Bra gtu,_hpwm_test__prc8_
     Sub.w W2,#1,[W15]

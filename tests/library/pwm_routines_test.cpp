@@ -80,7 +80,7 @@ TEST_F(PwmRoutines, HpwmTextByChannelAndDevice)
 
 // The host's choice: counts per period in instruction cycles, the first
 // prescaler whose quotient fits 16 bits and gives a period value of 2 to
-// 512, the compare value for the duty.
+// 65535 (PR2 holds 16 bits), the compare value for the duty.
 struct THpwmSetting {
     bool Fits = false;
     uint16_t Pr2 = 0, T2con = 0, Compare = 0;
@@ -97,7 +97,7 @@ THpwmSetting Host_Hpwm(double xtal, uint16_t hz, uint8_t duty)
         const uint32_t quotient = counts / prescalers[i];
         if (quotient > 0xFFFF) continue;
         const uint16_t period = static_cast<uint16_t>(quotient - 1);
-        if (period > 512 || period <= 1) continue;
+        if (period <= 1) continue;
         setting.Fits = true;
         setting.Pr2 = period;
         setting.T2con = static_cast<uint16_t>(0x8000 | bits[i]);
