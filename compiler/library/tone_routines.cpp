@@ -164,10 +164,12 @@ void Write_Frequency_Scaling()
 }
 
 // Passes of the sample loop per millisecond: XTAL x 250 x (1/76), truncated.
+// The count of a millisecond is reloaded with one less: it runs down to 0
+// and past it, the pass that wraps it counted too.
 uint32_t Freqout_Passes_Per_Ms()
 {
     const long double passes = static_cast<long double>(DeclareSettings.XTAL) * 250.0L * (1.0L / 76.0L);
-    return passes >= 1.0L && passes < 65536.0L ? static_cast<uint32_t>(passes) : 0u;
+    return passes >= 2.0L && passes < 65537.0L ? static_cast<uint32_t>(passes) - 1u : 0u;
 }
 
 } // namespace
