@@ -243,7 +243,8 @@ void Delay_Band(const TProgram& p, double seconds, bool inlineRepeat, double& lo
 {
     const double cycle = 1 / Fcy(p);
     if (inlineRepeat) {
-        const double cycles = std::max(std::trunc(seconds * Fcy(p) + 1e-9), 3.0);
+        // An inline delay takes its cycles exactly (one and two too).
+        const double cycles = std::trunc(seconds * Fcy(p) + 1e-9);
         low = (cycles + 2) * cycle - 1e-12;
         high = (cycles + 2) * cycle + 1e-12;
         return;
@@ -257,7 +258,7 @@ bool Inline_DelayUs(const TProgram& p, int64_t n, int64_t& cycles)
 {
     cycles = static_cast<int64_t>(std::trunc(static_cast<double>(n) * p.Chip.Xtal * 0.5 + 1e-9));
     const int64_t limit = Is_E(p) ? 32767 : 16383;
-    return std::llabs(cycles - 2) <= limit;
+    return cycles <= limit + 2;
 }
 
 // A pulse of the delay between High and Low of a pin of its own.
@@ -295,10 +296,10 @@ void Form_Signal_Delays(TProgram& p)
     Delay_Pulse(p, std::string(ms ? "DelayMs " : "DelayUs ") + arg.Text, low, high);
 }
 
-// Held back: a delay of a variable, element or expression that holds 0
-// waits 65,536 ms, and DelayUs of a constant of exactly two cycles writes
-// nothing (issue 103). A length of 0 waits no time (the band: the call's
-// 40 cycles); the two-cycle constant its two cycles.
+// Delays of 0 held in a variable, an element or an expression, and DelayUs
+// of a constant of exactly two cycles (issue 103 mended them: the first
+// waited 65,536 ms, the second wrote nothing). A length of 0 waits no time
+// (the band: the call's 40 cycles); the two-cycle constant its two cycles.
 void Form_Signal_Delays_Zero(TProgram& p)
 {
     if (!Signal_Row_Start(p)) return;
@@ -434,10 +435,10 @@ void Pin_Command_Row(TProgram& p, bool rmwForms)
 // expressions; Toggle of LATx.n.
 void Form_Signal_Pin_Commands(TProgram& p) { Pin_Command_Row(p, false); }
 
-// Held back: High, Low, SetPin and ClearPin of a pin number in a variable,
-// an element or an expression, and Toggle of PORTx.n, of a pin number and of
-// an alias, rewrite the whole port through PORTx, whose analogue pins read
-// 0 (issue 103).
+// High, Low, SetPin and ClearPin of a pin number in a variable, an element
+// or an expression, and Toggle of PORTx.n, of a pin number and of an alias
+// (issue 103 mended them: they rewrote the whole port through PORTx, whose
+// analogue pins read 0).
 void Form_Signal_Pin_Commands_Rmw(TProgram& p) { Pin_Command_Row(p, true); }
 
 namespace {
@@ -539,9 +540,9 @@ void Form_Signal_Serial(TProgram& p)
     Uart_Row(p, p.Pick(bauds), true);
 }
 
-// Held back: a UART without a Declare of its rate runs at 600 baud, not the
-// default 9600; a rate whose divide-by-4 divisor does not fit takes the
-// slowest setting (issue 103).
+// A UART without a Declare of its rate, at the default 9600, and rates
+// whose divide-by-4 divisor does not fit (issue 103 mended them: the first
+// ran at 600 baud, the second took the slowest setting).
 void Form_Signal_Serial_Default(TProgram& p)
 {
     if (!Signal_Row_Start(p)) return;
@@ -647,8 +648,8 @@ void On_Core(TProgram& p, bool e, void (*row)(TProgram&))
 void Form_Signal_Pulses(TProgram& p) { On_Core(p, false, Pulse_Row); }
 void Form_Signal_Measures(TProgram& p) { On_Core(p, false, Measure_Row); }
 
-// Held back: on the 33EP512MU810 the pulse and measuring loops run at the F
-// core's timing (issue 103).
+// The pulse and measuring loops on the 33EP512MU810 (issue 103 mended them:
+// they ran at the F core's timing).
 void Form_Signal_Pulses_E(TProgram& p) { On_Core(p, true, Pulse_Row); }
 void Form_Signal_Measures_E(TProgram& p) { On_Core(p, true, Measure_Row); }
 
@@ -667,12 +668,12 @@ void Adc_Row(TProgram& p, bool declare)
         for (const auto& [c, f] : p.Chip.AnalogInputs)
             if (c == ch) return;
     }
-    int bits = 10;
-    if (declare) {
-        bits = p.Chance(50) ? 12 : 10;
-        if (Is_24F(p)) bits = 10;
-        else p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(bits));
+    // One ADIN_RES for the program: the first row that declares it.
+    if (declare && p.Chip.AdinRes == 0 && !Is_24F(p)) {
+        p.Chip.AdinRes = p.Chance(50) ? 12 : 10;
+        p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdinRes));
     }
+    const int bits = p.Chip.AdinRes == 12 ? 12 : 10;
     for (const int ch : {first, second}) {
         const double fraction = p.Pick(std::vector<double>{0.0, 1.0, static_cast<double>(p.Int(0, 1000)) / 1000});
         p.Chip.AnalogInputs.push_back({ch, fraction});
@@ -694,22 +695,26 @@ void Form_Signal_Adc(TProgram& p)
     Adc_Row(p, false);
 }
 
-// Held back: on the dsPIC33 devices ADIn reads 12 bits whatever ADIN_RES
-// says, and with auto-sampling left on a reading can be of the channel
-// before (issue 103). The width: ADIN_RES's, 10 by default.
+// ADIn's width on the dsPIC33 devices (issue 103 mended it: it read 12 bits
+// whatever ADIN_RES said, and with auto-sampling left on a reading could be
+// of the channel before). The width: ADIN_RES's, 10 by default.
 void Form_Signal_Adc_Width(TProgram& p)
 {
     if (Is_24F(p) || !Signal_Row_Start(p)) return;
     Adc_Row(p, p.Chance(60));
 }
 
-// Held back: the hardware I2C's divisor truncates, so the bus runs faster
-// than asked (issue 103). HBusOut at HBUS_BITRATE: no byte faster than the
-// rate asked (and none below 80 % of it).
+// The hardware I2C's rate (issue 103 mended its divisor: it truncated, so
+// the bus ran faster than asked). HBusOut at HBUS_BITRATE: no byte faster
+// than the rate asked (and none below 80 % of it).
 void Form_Signal_I2c_Rate(TProgram& p)
 {
     if (p.Chip.I2cModule || !Signal_Row_Start(p)) return;
     const int khz = static_cast<int>(p.Pick(std::vector<int64_t>{100, 400, 50, 200, 300}));
+    // A rate that no divisor (2 to 511) reaches is refused: the row asks
+    // reachable ones.
+    const double fcy = Fcy(p), brg = Is_E(p) ? fcy / (khz * 1e3) - 120e-9 * fcy - 2 : fcy / (khz * 1e3) - fcy / 1e7 - 1;
+    if (std::ceil(brg - 1e-9) > 511 || std::ceil(brg - 1e-9) < 2) return;
     p.Chip.I2cModule = true;
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
@@ -717,28 +722,33 @@ void Form_Signal_I2c_Rate(TProgram& p)
     Signal(p, TSignalKind::BusRate, {}, 0.8 * khz * 1000, khz * 1000, statement + " at " + std::to_string(khz) + " kHz");
 }
 
-// Held back: HPWM writes no OC1CON without a Declare of its pin, maps no
-// output compare channel to its pin, and is refused on the 33EP512MU810
-// (issue 103). HPWM 1 on its default pin RB2 (Declare CCP1_PIN): the period
-// of the frequency within 1 % and the duty's share of it within 1 % and a
-// cycle of the timer. (HPWM's other channels share timer 2 and its period,
-// and are left out.)
+// HPWM (issue 103 mended it: it wrote no OC1CON without a Declare of its
+// pin, mapped no output compare channel to its pin, and was refused on the
+// 33EP512MU810). HPWM 1 on its default pin RB2 (Declare CCP1_PIN), on RD2
+// on the 33EP512MU810: the period of the frequency within 1 % and the
+// duty's share of it within 1 % and a cycle of the timer. (HPWM's other
+// channels share timer 2 and its period, and are left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
     if (!Signal_Row_Start(p)) return;
-    const TPin pin{'B', 2};
+    // The 33EP512MU810 has no remappable output on port B: its channel on
+    // RD2 (RP66), declared.
+    const TPin pin = Is_E(p) ? TPin{'D', 2} : TPin{'B', 2};
     if (Taken(p, pin)) return;
     p.Chip.Taken.push_back(pin);
     const int64_t f = p.Int(500, 20000), duty = p.Int(10, 245);
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
-    if (p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = PORTB.2");
+    if (Is_E(p))
+        p.Chip.Frame.push_back("Declare CCP1_PIN = PORTD.2");
+    else if (p.Chance(50))
+        p.Chip.Frame.push_back("Declare CCP1_PIN = PORTB.2");
     p.Line(statement);
     p.Line("DelayMs 5");
     const double period = 1.0 / static_cast<double>(f);
-    Signal(p, TSignalKind::Period, pin, period * 0.99, period * 1.01, statement + " period on RB2");
+    Signal(p, TSignalKind::Period, pin, period * 0.99, period * 1.01, statement + " period on " + Pin_Name(pin));
     const double high = period * static_cast<double>(duty) / 255;
     Signal(p, TSignalKind::PulseWidth, pin, high - period * 0.01 - 1 / Fcy(p), high + period * 0.01 + 1 / Fcy(p),
-           statement + " duty on RB2");
+           statement + " duty on " + Pin_Name(pin));
     p.Chip.Signals.back().Index = 1;
     p.Chip.Signals[p.Chip.Signals.size() - 2].Index = 1;
 }
@@ -813,24 +823,23 @@ void Pwm_Row(TProgram& p)
 // Pwm on the F and H cores.
 void Form_Signal_Pwm(TProgram& p) { On_Core(p, false, Pwm_Row); }
 
-// Held back: on the 33EP512MU810 the Pwm loop runs at the F core's timing
-// (issue 103).
+// Pwm on the 33EP512MU810 (issue 103 mended it: its loop ran at the F
+// core's timing).
 void Form_Signal_Pwm_E(TProgram& p) { On_Core(p, true, Pwm_Row); }
 
-// Held back: Sound's pitch and note length change with XTAL (issue 103).
-// Sound pin, [note, length] on a digital pin, at a clock of 8 MHz or more
-// (below 224 / 49 MHz the step's delay is the implementer's choice): the
-// routine's step is 49 us at every clock (its delay of 49 - 224 / XTAL us
-// and its loop of 112 cycles), a note n toggles the pin every 128 - n steps
-// and a length d plays d * 240 steps: the pitch 1 / (2 (128 - n) 49 us) and
-// the length within 3 %. (Noise notes have no pitch to compare and are
-// left out.)
+// Sound (issue 103 mended it: its pitch and note length changed with XTAL).
+// Sound pin, [note, length] on a digital pin, at a clock of 4 MHz or more:
+// the routine's step is 49 us at every clock, a note n toggles the pin
+// every 128 - n steps and a length d plays d * 240 steps: the pitch
+// 1 / (2 (128 - n) 49 us) and the length within 3 %. (Noise notes have no
+// pitch to compare and are left out.)
 void Form_Signal_Sound(TProgram& p)
 {
-    if (!Signal_Row_Start(p) || p.Chip.Xtal < 8) return;
+    if (!Signal_Row_Start(p) || p.Chip.Xtal < 4) return;
     TPin pin;
     if (!Take_Pin(p, pin, TPinKind::Digital)) return;
-    const int64_t note = p.Int(60, 120), length = p.Int(1, 3);
+    // Two units or more: three rises of the lowest note at least.
+    const int64_t note = p.Int(60, 120), length = p.Int(2, 4);
     const std::string statement = "Sound " + Port_Bit("PORT", pin) + ", [" + std::to_string(note) + ", " + std::to_string(length) + "]";
     p.Line(statement);
     const double step = 49e-6, f = 1 / (2 * static_cast<double>(128 - note) * step), span = static_cast<double>(length) * 240 * step;
@@ -838,18 +847,18 @@ void Form_Signal_Sound(TProgram& p)
     Signal(p, TSignalKind::Span, pin, span * 0.97 - 2 / f, span * 1.03, statement + " (its length)");
 }
 
-// Held back: FreqOut scales its frequency for an XTAL of 4, 8, 40 or 80 only,
-// so at every other clock it plays another pitch, and each of its
-// milliseconds lasts N + 1 passes of its loop where N make one (2.6 % long
-// at 8 MHz, 6.4 % at 4) (issue 103, beside Sound). FreqOut pin, ms, f on a
-// digital pin: the pin's strongest component within 2 % of f, the length
-// within 1 % and a pass of the loop (152 cycles).
+// FreqOut (issue 103 mended its length: each millisecond lasted N + 1
+// passes of its loop where N make one, 2.6 % long at 8 MHz, 6.4 % at 4).
+// FreqOut pin, ms, f on a digital pin, ten periods at least: the pin's
+// strongest component within 2 % of f, the length within 1 % and a pass of
+// the loop (152 cycles).
 void Form_Signal_Freqout(TProgram& p)
 {
     if (!Signal_Row_Start(p)) return;
     TPin pin;
     if (!Take_Pin(p, pin, TPinKind::Digital)) return;
-    const int64_t ms = p.Int(3, 8), f = p.Int(200, 2000);
+    // Ten periods at least, for the pitch.
+    const int64_t ms = p.Int(20, 30), f = p.Int(500, 2000);
     const std::string statement = "FreqOut " + Port_Bit("PORT", pin) + ", " + std::to_string(ms) + ", " + std::to_string(f);
     p.Line(statement);
     const double fd = static_cast<double>(f), span = static_cast<double>(ms) * 1e-3, pass = 152 / Fcy(p);
