@@ -6,7 +6,7 @@
 ' Devices: 24FJ64GA002 33FJ64MC802
 
 Device 24FJ64GA002
-Declare XTAL = 8
+Declare XTAL = 4                    ' the default clock (7.37 on the 33FJ64MC802): no Config line
 Declare LCD_DTPIN = PORTB.4         ' D4, with D5-D7 on the next three pins
 Declare LCD_RSPIN = PORTB.8
 Declare LCD_ENPIN = PORTB.9

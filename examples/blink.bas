@@ -2,10 +2,14 @@
 '
 ' Wire the LED, with a resistor of about 470 ohms, from RB6 to ground.
 ' Devices: 24FJ64GA002 33FJ64MC802 33EP512MU810
-' (the program runs unchanged on each: change the Device line)
+' (change the Device line, and on the 33FJ64MC802 and the 33EP512MU810 the
+' XTAL to 7.37: the program runs on each at its default clock)
 
 Device 24FJ64GA002
-Declare XTAL = 8                ' the oscillator in MHz: the delays are timed from it
+' No Config line: the chip runs at its default clock, the internal FRC
+' oscillator, on the 24FJ64GA002 through its divider (8 MHz / 2), on the
+' dsPIC33 devices at 7.37 MHz.
+Declare XTAL = 4                ' that clock in MHz: the delays are timed from it
 
 Symbol LED = LATB.6             ' the pin's latch: right even where RB6 is an analogue input
 

@@ -6,7 +6,7 @@
 ' Devices: 24FJ64GA002 33FJ64MC802
 
 Device 24FJ64GA002
-Declare XTAL = 8
+Declare XTAL = 4                    ' the default clock (7.37 on the 33FJ64MC802): no Config line
 Declare HSERIAL_BAUD = 9600
 Declare HSERIAL_TERMINATOR = CRLF   ' HRSOutLn ends each line with CR and LF
 

@@ -9,6 +9,10 @@
 
 // True when the device has the I2C module; otherwise the text is reported.
 bool I2c_Peripheral_Present(const char* text);
+// True when a divisor of the I2C module makes the bus rate of HBUS_BITRATE
+// (or one a little slower) at XTAL; otherwise "The I2C bus rate of N kHz is
+// not achievable with the oscillator used" is reported at the statement.
+bool Hardware_I2c_Rate_Reachable();
 
 void Compile_Busout();
 void Compile_I2Cout();

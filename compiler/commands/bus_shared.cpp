@@ -6,6 +6,7 @@
 #include "compiler/arrays/array_elements.h"
 #include "compiler/commands/bus_commands.h"
 #include "compiler/commands/bus_frame.h"
+#include "compiler/commands/declare_settings.h"
 #include "compiler/commands/function_frame.h"
 #include "compiler/commands/macro_names.h"
 #include "compiler/commands/output_items.h"
@@ -22,6 +23,7 @@
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/library/library_writer.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/operands.h"
@@ -128,7 +130,19 @@ bool I2c_Peripheral_Present(const char* text)
     return false;
 }
 
-bool Bus_Device_Check(const TBusFamily& f, const char* text) { return !f.Peripheral || I2c_Peripheral_Present(text); }
+bool Hardware_I2c_Rate_Reachable()
+{
+    if (Hardware_I2c_Divisor() >= 0) return true;
+    const uint32_t rate = DeclareSettings.HBUS_BITRATE;
+    Report_Error_Pass3_Text(msgOwnText, "The I2C bus rate of " + std::to_string(rate > 1000 ? rate / 1000 : rate) +
+                                            " kHz is not achievable with the oscillator used");
+    return false;
+}
+
+bool Bus_Device_Check(const TBusFamily& f, const char* text)
+{
+    return !f.Peripheral || (I2c_Peripheral_Present(text) && Hardware_I2c_Rate_Reachable());
+}
 
 const char* Final_Send(const TBusFamily& f, bool listItem)
 {

@@ -78,13 +78,7 @@ void Compile_ChangeBaud(int32_t uart)
         if (!Read_Baud_Constant("The Hint display parameter must be a constant of 1 or 0", hint)) return;
     }
     Calc_UART_Baud(uart, static_cast<int32_t>(baud));
-    const double limit = uart == 1 ? 8.0 : 6.0;
-    if (record.ErrorPercent > limit) {
-        Report_Error_Pass3_Text(msgOwnText, "Baud rate for Hserial" + n +
-                                       " is not achievable with the oscillator used. The error rate is " +
-                                       Format_Two_Decimals(record.ErrorPercent) + "%");
-        return;
-    }
+    if (Refuse_Unreachable_Baud(uart)) return;
     if (hint != 0)
         Report_Reminder(rmdOwnText, "Hserial" + n + " Actual Baud is " + Format_Two_Decimals(record.ActualBaud) +
                                ", Baud Error Ratio is " + Format_Two_Decimals(record.ErrorPercent) + "%");

@@ -259,8 +259,10 @@ void Run_Declare_Key(const TDeclareKey& key)
         break;
     }
     Store_Declare_Value(key, value);
-    if (key.Uart != 0)
+    if (key.Uart != 0) {
         Calc_UART_Baud(key.Uart, value.Number);
+        if (Refuse_Unreachable_Baud(key.Uart)) return;
+    }
     if (!Run_Hook(key, THookStage::AfterStore, value))
         return;
     if (PassNumber == 1)

@@ -15,6 +15,7 @@
 #include "compiler/expressions/float_eval.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -148,11 +149,11 @@ void Call_With_Count(const std::string& reg, const std::string& routine, uint32_
     }
 }
 
-// An inline wait of k + 2 instruction cycles: a Repeat of the filler.
-void Emit_Repeat_Wait(uint32_t k)
+// An inline wait of exactly c instruction cycles on the device's core.
+void Emit_Cycle_Wait(uint32_t c)
 {
-    Emit_Instruction("Repeat #" + std::to_string(k));
-    Emit_Clrwdt_Or_Nop();
+    for (const std::string& line : Cycle_Wait_Lines(c))
+        Emit_Instruction(line);
 }
 
 // A quoted string of two or more characters as the whole operand: error 47.
@@ -194,13 +195,14 @@ void Compile_Delay(const std::string& reg, const std::string& routine, uint8_t T
 
 void DelayMs_Constant(uint32_t n) { Call_With_Count("WREG1", "__delay__ms_", n); }
 
+// The cycles of the microseconds exactly, one or two of them too (a Repeat
+// takes at least three).
 void DelayUs_Constant(uint32_t n)
 {
     const long double cycles = std::trunc(static_cast<long double>(n) * DeclareSettings.XTAL * 0.5L);
-    const long double k = std::fabs(cycles - 2.0L);
-    if (n == 0 || k == 0) return;
-    if (k <= static_cast<long double>(static_cast<uint32_t>(DeviceInfo.MaxRepeatCount))) {
-        Emit_Repeat_Wait(static_cast<uint32_t>(k));
+    if (n == 0 || !(cycles > 0)) return;
+    if (cycles <= static_cast<long double>(static_cast<uint32_t>(DeviceInfo.MaxRepeatCount)) + 2.0L) {
+        Emit_Cycle_Wait(static_cast<uint32_t>(cycles));
         return;
     }
     LibraryRequests.delay__us = 1;
@@ -235,11 +237,15 @@ void Compile_DelayCs()
         Report_Error_Pass3_Text(msgOwnText, "The maximum cycle delay is " + std::to_string(limit));
         return;
     }
-    if (c == 1) Emit_Clrwdt_Or_Nop();
-    if (c >= 2 && c <= 4) Emit_Bra("$ + 2");
-    if (c == 3) Emit_Clrwdt_Or_Nop();
-    if (c == 4) Emit_Bra("$ + 2");
-    if (c >= 5) Emit_Repeat_Wait(c - 2);
+    // Branches to the next instruction where they take 2 cycles; the E
+    // core's take 4.
+    if (DeviceInfo.TYPE == 'E' || c < 2 || c >= 5) {
+        Emit_Cycle_Wait(c);
+    } else {
+        Emit_Bra("$ + 2");
+        if (c == 3) Emit_Clrwdt_Or_Nop();
+        if (c == 4) Emit_Bra("$ + 2");
+    }
     if (bracket && !Expect_Close_Paren(1)) return;
     Check_Statement_Rest();
 }

@@ -1,10 +1,12 @@
 // The touch-screen functions, the input-device functions and the refused
 // USB, Xin and Xout statements. The routines they call are the program's
-// own (the library writes only __sonyin_).
+// own (the library writes only __sonyin_): a call of one that the program
+// does not define is reported at its line.
 #include <string>
 
 #include "compiler/control/register_operand_guard.h"
 #include "compiler/commands/function_frame.h"
+#include "compiler/commands/lcd_commands.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/operand_loader.h"
@@ -62,7 +64,7 @@ void Compile_Touch(const TTouchMember& m, int32_t destinationType, uint8_t signe
     const std::vector<std::string> registers(m.Registers, m.Registers + m.Count);
     if (!Load_Kept_Arguments(registers, false, [&](size_t k) { return Load_Operand(tcWord, registers[k], 0); })) return;
     if (paren && !Skip_Close_Paren()) Report_Error_Pass3_Text(msgOwnText, "Closing parenthasis missing");
-    Emit_Call(m.Routine);
+    Call_Display_Routine(m.Routine);
     if (!Stores_Word_Result(destinationType)) {
         Report_Error_Pass3_Text(msgUnsupportedType, destination);
         return;
@@ -71,9 +73,11 @@ void Compile_Touch(const TTouchMember& m, int32_t destinationType, uint8_t signe
 }
 
 // An input-device function: the request (none: nullptr), the routine, the
-// result's width.
+// result's width, and whether the routine is the program's own (one that no
+// label of the program defines is reported at its first call).
 void Compile_Input_Device(const char* request, const char* routine, TResultWidth width, bool pinRegisters,
-                          int32_t destinationType, const std::string& destination, uint8_t bit)
+                          int32_t destinationType, const std::string& destination, uint8_t bit,
+                          bool programSupplies = false)
 {
     const uint8_t savedType = CurrentOperand.TypeCode;
     if (request != nullptr) Request_Library_Routine(request);
@@ -82,7 +86,10 @@ void Compile_Input_Device(const char* request, const char* routine, TResultWidth
         Declare_System_Var("PRTA1");
         Declare_System_Var("PINM1");
     }
-    Emit_Call(routine);
+    if (programSupplies)
+        Call_Display_Routine(routine);
+    else
+        Emit_Call(routine);
     Store_Function_Result(width, destinationType, destination, bit);
     CurrentOperand.TypeCode = savedType;
     Next_Char();
@@ -109,17 +116,17 @@ void Compile_Touch_HotSpotTable(int32_t t, uint8_t s, const std::string& d, uint
 
 void Compile_Keyboard_In_Function(int32_t t, const std::string& d, uint8_t b)
 {
-    Compile_Input_Device(nullptr, "kb__in", rwByte, false, t, d, b);
+    Compile_Input_Device(nullptr, "kb__in", rwByte, false, t, d, b, true);
 }
 
 void Compile_Mouse_In_Function(int32_t t, const std::string& d, uint8_t b)
 {
-    Compile_Input_Device("__SYSCOM_MOUSEIN_REQ_", "mse__in", rwByte, false, t, d, b);
+    Compile_Input_Device("__SYSCOM_MOUSEIN_REQ_", "mse__in", rwByte, false, t, d, b, true);
 }
 
 void Compile_IRIn_Function(int32_t t, const std::string& d, uint8_t b)
 {
-    Compile_Input_Device("__SYSCOM_IRIN_REQ_", "ir__in", rwWord, false, t, d, b);
+    Compile_Input_Device("__SYSCOM_IRIN_REQ_", "ir__in", rwWord, false, t, d, b, true);
 }
 
 void Compile_RC5In_Function(int32_t t, const std::string& d, uint8_t b)
@@ -130,7 +137,7 @@ void Compile_RC5In_Function(int32_t t, const std::string& d, uint8_t b)
     }
     LibraryRequests.delay__us = 1;
     LibraryRequests.rc5in = 1;
-    Compile_Input_Device("__SYSCOM_RC5IN_REQ_", "__rc5in_", rwWord, true, t, d, b);
+    Compile_Input_Device("__SYSCOM_RC5IN_REQ_", "__rc5in_", rwWord, true, t, d, b, true);
 }
 
 void Compile_SonyIn_Function(int32_t t, const std::string& d, uint8_t b)

@@ -126,11 +126,17 @@ void Check_Lcd_Control_Pins()
     const TPinSetting& data = d.LCD_DTPIN;
     if (!Is_Port_Register_Name(data.Port)) return;
     // The data lines within the port's word: the byte that the port name
-    // gives (for a character LCD, a first data pin of 8 to 15 gives the high
-    // byte too), or for four lines the low nibble of that byte when
-    // LCD_DTPIN is 0 or 8, else the high one.
+    // gives (a first data pin of 8 to 15 gives the high byte too), or for
+    // four lines the low nibble of that byte when LCD_DTPIN is 0 or 8, else
+    // the high one. The graphic LCD's bus is a whole byte: a declared first
+    // pin inside one would put it on lines it does not name.
     const std::string dataPort = Port_Word_Name_Of(data.Port);
-    int first = High_Byte_Port(data.Port) || (!graphic && data.Pin >= 8) ? 8 : 0;
+    if (graphic && DeclareGiven.LCD_DTPIN && !High_Byte_Port(data.Port) && data.Pin != 0 && data.Pin != 8)
+        LcdControlPinReports.push_back(Format_Error_Line(
+            Error_Message(1, "LCD_DTPIN " + dataPort + "." + std::to_string(data.Pin) +
+                                 " does not start a byte of its port: the graphic LCD's data lines are pins 0 to 7 "
+                                 "or 8 to 15")));
+    int first = High_Byte_Port(data.Port) || data.Pin >= 8 ? 8 : 0;
     int count = 8;
     if (!graphic && d.LCD_INTERFACE != 8) {
         count = 4;

@@ -20,7 +20,9 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/expression.h"
 #include "compiler/expressions/operand_count.h"
+#include "compiler/commands/declare_settings.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/library/library_routines.h"
 #include "compiler/symbols/device.h"
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/system_vars.h"
@@ -146,13 +148,54 @@ bool Hpwm_Present()
         Report_Error_Pass3_Text(msgOwnText, "Device does not contain a PWM peripheral");
         return false;
     }
-    if (!Is_Var_Name("OC1CON") && !Is_Var_Name("OC2CON") && !Is_Var_Name("OC3CON") && !Is_Var_Name("OC4CON") &&
-        !Is_Var_Name("OC5CON")) {
+    // The older channels' OCxCON or the newer ones' OCxCON1.
+    bool channel = false;
+    for (int n = 1; n <= 5; ++n)
+        channel = channel || Is_Var_Name("OC" + std::to_string(n) + "CON") || Is_Var_Name("OC" + std::to_string(n) + "CON1");
+    if (!channel) {
         Report_Error_Pass3_Text(msgOwnText, "Device is not suitable for the compiler's HPWM command");
         return false;
     }
     return true;
 }
+
+namespace {
+
+const TPinSetting TDeclareSettings::* const HpwmPinSettings[] = {
+    &TDeclareSettings::CCP1_PIN, &TDeclareSettings::CCP2_PIN, &TDeclareSettings::CCP3_PIN,
+    &TDeclareSettings::CCP4_PIN, &TDeclareSettings::CCP5_PIN,
+};
+
+// On a device with pin select a channel reaches its pin only when the pin
+// is a remappable output: the channel given as a constant, or every channel
+// of the device when the channel is known at run time only, is checked.
+bool Hpwm_Pins_Reachable()
+{
+    if (!Device_Has_Pin_Select()) return true;
+    const uint32_t column = Column;
+    Peek_Item();
+    int only = 0;
+    if (!ItemText.empty() && Count_Operands() <= 1) {
+        Lookup_Operand(0, ItemText);
+        if (CurrentOperand.TypeCode == tcIntConst) only = static_cast<int>(Constant_Text_Value(CurrentOperand.AsmText, false));
+    }
+    Column = column;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string number = std::to_string(n);
+        if ((only != 0 && n != only) || (!Is_Var_Name("OC" + number + "CON") && !Is_Var_Name("OC" + number + "CON1")))
+            continue;
+        const TPinSetting& pin = DeclareSettings.*HpwmPinSettings[n - 1];
+        TPinSelectField field;
+        if (Pin_Select_Output(pin, field)) continue;
+        Report_Error_Pass3_Text(msgOwnText, "CCP" + number + "_PIN " + pin.Port + "." + std::to_string(pin.Pin) +
+                                                " is no remappable output of this device: HPWM channel " + number +
+                                                " cannot reach it");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void Compile_HPWM()
 {
@@ -161,6 +204,7 @@ void Compile_HPWM()
     Emit_Statement_Marker();
     LibraryRequests.hpwm = 1;
     LibraryRequests.unsigned__divide32 = 1;
+    if (!Hpwm_Pins_Reachable()) return;
     // The channel in W6 and the duty in W7 are kept across the code of the
     // later operands (a Double's routines use W4 to W7).
     const std::vector<std::string> registers = {"WREG6", "WREG7", "WREG0"};

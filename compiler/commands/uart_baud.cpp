@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compiler/commands/declare_settings.h"
+#include "compiler/text/reports.h"
 
 std::array<TUartBaud, 4> UartBaud;
 TBaudDivisorResult BaudDivisorResult;
@@ -35,14 +36,26 @@ void Calc_UART_Baud(int32_t uart, int32_t baud)
     const double actual4 = Calc_Baud_Divisor(rate, 4);
     const TBaudDivisorResult by4 = BaudDivisorResult;
     TUartBaud& record = UartBaud[static_cast<size_t>(uart - 1) & 3u];
-    if (by16.ErrorPercent > by4.ErrorPercent)
+    // UxBRG holds 16 bits: a divisor beyond them is no choice. Of the two
+    // that fit the smaller error wins (divide-by-16 on a tie); when neither
+    // fits, the slowest setting, divide by 16 and 65535, with its error.
+    const bool fits16 = by16.Brg <= 65535, fits4 = by4.Brg <= 65535;
+    if (fits4 && (!fits16 || by16.ErrorPercent > by4.ErrorPercent))
         record = {by4.Brg, 0x8808, actual4, by4.ErrorPercent};
-    else
+    else if (fits16)
         record = {by16.Brg, 0x8800, actual16, by16.ErrorPercent};
-    // UxBRG holds 16 bits: a rate below what it reaches takes the slowest
-    // setting, divide by 16 and 65535, with the error that gives.
-    if (record.Brg > 65535) {
+    else {
         const double slowest = DeclareSettings.XTAL * 1000000.0 * 0.5 / (65536.0 * 16.0);
         record = {65535, 0x8800, slowest, std::fabs(std::trunc(slowest) - rate) / rate * 100.0};
     }
+}
+
+bool Refuse_Unreachable_Baud(int32_t uart)
+{
+    const TUartBaud& record = UartBaud[static_cast<size_t>(uart - 1) & 3u];
+    if (record.ErrorPercent <= (uart == 1 ? 8.0 : 6.0)) return false;
+    Report_Error_Pass3_Text(msgOwnText, "Baud rate for Hserial" + std::to_string(uart) +
+                                            " is not achievable with the oscillator used. The error rate is " +
+                                            Format_Two_Decimals(record.ErrorPercent) + "%");
+    return true;
 }

@@ -28,11 +28,15 @@ extern TBaudDivisorResult BaudDivisorResult;
 // the divisor 16 or 4: the actual rate, and Brg and its error in
 // BaudDivisorResult (Brg 34 and no error when the arithmetic fails).
 double Calc_Baud_Divisor(uint32_t baud, uint32_t divisor);
-// Calc_UART<n>_Baud for UART n (1 to 4): a baud of 0 counts as 1; divide-by-16
-// is kept unless its error is the larger; a Brg above 65535 becomes 65535 with
-// divide-by-16 and the error of that rate. Writes UartBaud[n - 1]; reports
-// nothing.
+// Calc_UART<n>_Baud for UART n (1 to 4): a baud of 0 counts as 1; of the
+// divisors whose Brg fits 16 bits, divide-by-16 is kept unless its error is
+// the larger; when neither fits, 65535 with divide-by-16 and the error of that
+// rate. Writes UartBaud[n - 1]; reports nothing.
 void Calc_UART_Baud(int32_t uart, int32_t baud);
+// The rate of UART n's record beyond the limit of its error (8 % for UART 1,
+// 6 % for the others): reported at the statement ("Baud rate for Hserial<n> is
+// not achievable ..."), true.
+bool Refuse_Unreachable_Baud(int32_t uart);
 
 // A value in the pattern "#.##": at most two decimals, rounded, no trailing
 // zeros and no leading zero ("0.794" gives ".79").

@@ -232,10 +232,9 @@ void Reset_Pass_State()
 
     Reset_Library_Records_For_Pass();
 
-    // Every UART starts each pass at 9600 baud for the default clock, so
-    // that one without a baud Declare is switched on by the start-up code.
-    for (size_t uart = 0; uart < UartBaud.size(); ++uart) {
-        UartBaud[uart].Brg = 1665;
-        UartBaud[uart].Mode = 0x8808;
-    }
+    // Every UART starts each pass at 9600 baud for the program's clock (the
+    // XTAL of the pass before), as a Declare of 9600 sets it, so that one
+    // without a baud Declare is switched on by the start-up code at that rate.
+    for (int32_t uart = 1; uart <= static_cast<int32_t>(UartBaud.size()); ++uart)
+        Calc_UART_Baud(uart, 9600);
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "compiler/commands/bus_commands.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/commands/peripheral_commands.h"
 #include "compiler/text/globals.h"
@@ -369,6 +370,7 @@ void Compile_Hardware_Bus_Condition(const TBusCondition& row)
         Report_Error_Pass3_Text(msgOwnText, "Device does not contain an I2C peripheral");
         return;
     }
+    if (!Hardware_I2c_Rate_Reachable()) return;
     Request_Library_Byte(&TLibraryRequests::hbusx__wait_for_idle);
     Request_Library_Byte(&TLibraryRequests::hbus_init);
     // The stop condition clears the transfer's flags in BPF. Declared here

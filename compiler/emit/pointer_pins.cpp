@@ -63,9 +63,11 @@ void Emit_Toggle_Port_Bit(const std::string& reg, uint8_t bit)
         Emit_Btg(reg, bit);
 }
 
+// A pin of a port is turned in its latch: a toggle of the PORT register
+// writes the levels that all the port's pins read back into their latches.
 void Toggle_Port_Pin(const std::string& reg, uint8_t bit)
 {
-    Emit_Toggle_Port_Bit(reg, bit);
+    Emit_Toggle_Port_Bit(Is_Port_Or_Lat_Name(reg) ? Lat_Name_Of(reg) : reg, bit);
     if (Is_Port_Register_Name(reg)) Emit_Bclr(Tris_Name_Of(reg), bit);
 }
 
@@ -80,7 +82,7 @@ void Toggle_Pin_Number(const std::string& text)
     const std::string port = std::string("PORT") + PortLetters[n / 16];
     const uint8_t bit = static_cast<uint8_t>(n % 16);
     if (!Is_Var_Name(port)) return;
-    Emit_Toggle_Port_Bit(port, bit);
+    Emit_Toggle_Port_Bit(std::string("LAT") + PortLetters[n / 16], bit);
     Emit_Bclr(std::string("TRIS") + PortLetters[n / 16], bit);
 }
 

@@ -1,7 +1,12 @@
 // __read_adc_: one conversion of the channel in W0's low 5 bits, the result
 // returned in W0 as the converter leaves it in ADC1BUF0. The register names
-// the routine touches, the value written into AD1CON1 and one extra step
-// differ by device family; the sampling delay follows the oscillator.
+// the routine touches differ by device family; the sampling delay follows
+// the oscillator. Each call converts its own channel once: the converter is
+// switched on with the channel selected, auto-conversion after the sample
+// time and no auto-sampling (DONE cleared by that write, which software
+// can do), then the sampling is started and the end of that conversion
+// waited for. The width is 10 bits, or 12 by ADIN_RES where the converter
+// has the choice (AD12B, bit 10, on the H and E families).
 #include <cstdint>
 #include <string>
 
@@ -64,16 +69,16 @@ void Write_Adc_Routine()
     Emit_Library_Instruction("Mov.w W0,AD1CON3");
     Emit_Library_Instruction("Bclr.w AD1CON2,#0");
     Emit_Library_Instruction("Bclr.w AD1CON2,#1");
+    const char type = static_cast<char>(DeviceInfo.TYPE);
+    const bool twelve = DeclareSettings.ADIN_RES == 12 && (type == 'H' || type == 'E');
+    Emit_Library_Instruction(twelve ? "Mov.w #0x84E0,W0" : "Mov.w #0x80E0,W0");
+    Emit_Library_Instruction("Mov.w W0,AD1CON1");
     // The sampling time; none at all for 0.
     if (DeclareSettings.ADIN_STIME == 0)
         Emit_Library_Clrwdt();
     else
         Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.ADIN_STIME));
-    Emit_Library_Instruction(family == TAdcFamily::FH  ? "Mov.w #0x84E5,W0"
-                             : family == TAdcFamily::E ? "Mov.w #0x80E5,W0"
-                                                       : "Mov.w #0x84E4,W0");
-    Emit_Library_Instruction("Mov.w W0,AD1CON1");
-    if (family == TAdcFamily::F33) Emit_Library_Instruction("Bclr.w AD1CON1,#1");
+    Emit_Library_Instruction("Bset.w AD1CON1,#1");
     Emit_Library_Instruction("Btss.w AD1CON1,#0");
     Emit_Library_Instruction("Bra $ - 2");
     Emit_Library_Instruction("Mov.w ADC1BUF0,W0");

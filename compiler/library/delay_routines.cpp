@@ -77,6 +77,9 @@ void Write_Delay_Ms()
 {
     Emit_Library_Line(".global __delay__ms_");
     Emit_Library_Label("__delay__ms_");
+    // A count of 0 waits no time (not 65536 ms).
+    Emit_Library_Instruction("Cp0.w W1");
+    Emit_Library_Instruction("Bra Z,2f");
     Emit_Library_Label("1");
     const uint32_t count = Delay_Ms_Repeat_Count();
     if (count > 0 && count <= static_cast<uint32_t>(DeviceInfo.MaxRepeatCount)) {
@@ -89,6 +92,7 @@ void Write_Delay_Ms()
     }
     Emit_Library_Instruction("Dec.w W1,W1");
     Emit_Library_Instruction("Bra NZ,1b");
+    Emit_Library_Label("2");
     Emit_Library_Instruction("Return");
 }
 
@@ -140,16 +144,36 @@ uint32_t Delay_Us_Cycles() { return Cycles_Per_Us().Whole; }
 
 uint32_t Delay_Us_Cycle_Fraction() { return Cycles_Per_Us().Fraction; }
 
+std::vector<std::string> Cycle_Wait_Lines(uint32_t cycles)
+{
+    const std::string idle = DeclareSettings.WATCHDOG == 1 ? "Clrwdt" : "Nop";
+    if (cycles == 0) return {};
+    if (cycles == 1) return {idle};
+    if (cycles == 2) return DeviceInfo.TYPE == 'E' ? std::vector<std::string>{idle, idle}
+                                                   : std::vector<std::string>{"Bra $ + 2"};
+    return {"Repeat #" + std::to_string(cycles - 2), idle};
+}
+
+bool E_Core_Timing() { return DeviceInfo.TYPE == 'E'; }
+
+void Emit_Library_Cycle_Wait(uint64_t cycles)
+{
+    const uint64_t full = static_cast<uint64_t>(DeviceInfo.MaxRepeatCount) + 2;
+    for (; cycles > full; cycles -= full)
+        for (const std::string& line : Cycle_Wait_Lines(static_cast<uint32_t>(full)))
+            Emit_Library_Instruction(line);
+    for (const std::string& line : Cycle_Wait_Lines(static_cast<uint32_t>(cycles)))
+        Emit_Library_Instruction(line);
+}
+
 void Emit_Library_Timed_Wait(uint32_t microseconds)
 {
     const long double cycles =
         std::trunc(static_cast<long double>(DeclareSettings.XTAL) * 0.5L * static_cast<long double>(microseconds));
-    const long double n = std::fabs(cycles - 2.0L);
-    if (n == 0)
-        return;
-    if (n <= static_cast<long double>(DeviceInfo.MaxRepeatCount)) {
-        Emit_Library_Instruction("Repeat #" + std::to_string(static_cast<uint32_t>(n)));
-        Emit_Library_Clrwdt_Or_Nop();
+    if (!(cycles >= 0)) return;
+    if (cycles <= static_cast<long double>(DeviceInfo.MaxRepeatCount) + 2.0L) {
+        for (const std::string& line : Cycle_Wait_Lines(static_cast<uint32_t>(cycles)))
+            Emit_Library_Instruction(line);
         return;
     }
     LibraryRequests.delay__us = 1;

@@ -85,10 +85,8 @@ _glcd__cls_:
     Btss.w BPF,#1
     Rcall __KS0108_hInitialise_
 )");
-    Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Lat(DeclareSettings.LCD_CS1PIN.Port),
-                         DeclareSettings.LCD_CS1PIN.Pin);
-    Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Lat(DeclareSettings.LCD_CS2PIN.Port),
-                         DeclareSettings.LCD_CS2PIN.Pin);
+    Emit_Ks0108_Chip_Select(DeclareSettings.LCD_CS1PIN, true);
+    Emit_Ks0108_Chip_Select(DeclareSettings.LCD_CS2PIN, true);
     Emit_Library_Text(R"(
     Mov.b #62,W0
     Rcall __KS0108_hSendCommand_
@@ -349,10 +347,16 @@ _Glcd__Line_exit_:
 )";
 
 // One stepping loop of the line: along the major axis `a` to its end, the
-// minor axis `b` stepped while the error in W7 is not negative.
+// minor axis `b` stepped while the error in W7 is not negative. The error
+// starts at the minor delta less half the major one (rounded up), so that
+// the minor axis steps where the true line passes half a pixel: every pixel
+// lies within half a pixel of it (Bresenham's line).
 constexpr std::string_view GlcdLineLoopText = R"(
 {label}
-    Sub.w {minorDelta},{majorDelta},W7
+    Lsr.w {majorDelta},W7
+    Btsc.w {majorDelta},#0
+    Inc.w W7,W7
+    Sub.w {minorDelta},W7,W7
 _Glcd__Line_loop{n}_:
     Mov.w _glcd_{a}pos_start_,W1
     Mov.w _glcd_{a}pos_end_,W0

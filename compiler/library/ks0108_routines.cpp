@@ -1,7 +1,10 @@
 // The driver of a graphic LCD on two KS0108 controllers, one for each half
 // of 64 columns: half selection by the column, the enable strobe, the busy
 // wait, command, data and read transfers over the eight-line bus, address
-// setting and initialisation. Chip selects are active low.
+// setting and initialisation. Chip selects are active low, or active high
+// under GLCD_CS_INVERT. The data bus is a byte of its port: the low byte, or
+// the high one for a port name with H or a first pin of 8.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,14 +28,22 @@ void Tris_Line(TBitWriter writer, const TPinSetting& pin)
     Emit_Library_Pin_Bit(writer, Map_Port_To_Tris(pin.Port), pin.Pin);
 }
 
+std::string Bus_Port()
+{
+    const TPinSetting& data = DeclareSettings.LCD_DTPIN;
+    const bool highByte =
+        DeclareGiven.LCD_DTPIN && data.Pin >= 8 && (data.Port.empty() || data.Port.back() != 'H');
+    return highByte ? data.Port + "H" : data.Port;
+}
+
 std::string Bus_Lat()
 {
-    return Map_Port_To_Lat(DeclareSettings.LCD_DTPIN.Port);
+    return Map_Port_To_Lat(Bus_Port());
 }
 
 std::string Bus_Tris()
 {
-    return Map_Port_To_Tris(DeclareSettings.LCD_DTPIN.Port);
+    return Map_Port_To_Tris(Bus_Port());
 }
 
 void Start(const std::string& label)
@@ -46,19 +57,38 @@ void Write_Check_Page()
     const TDeclareSettings& d = DeclareSettings;
     Start("__KS0108_hCheckPage_");
     Emit_Library_Text("Btss.w _Glcd_Xpos,#6\nBra 1f");
-    Lat_Line(Emit_Library_Bset, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, false);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, true);
     Emit_Library_Text("Bra 2f\n1:");
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bset, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, true);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, false);
     Emit_Library_Text("2:\nReturn");
 }
 
-// The enable-high time by the strobe setting, else by the oscillator.
+// Instruction cycles that last at least `ns` nanoseconds at XTAL.
+int64_t Cycles_Of_Ns(double ns)
+{
+    const long double cycles = std::ceil(static_cast<long double>(ns) * DeclareSettings.XTAL / 2000.0L - 1e-9L);
+    return cycles > 0 && cycles < 1e9L ? static_cast<int64_t>(cycles) : 0;
+}
+
+// The enable pulse meets the controller's minimums at every clock: E high
+// 450 ns, E low 450 ns, a cycle of E 1000 ns, the address (D/I, R/W and the
+// chip selects) set 140 ns before E rises. The enable-high time is the
+// strobe setting's, else the oscillator's table, lengthened where either is
+// too short; before the rise a set-up wait, and after the fall a wait
+// beyond the idle instruction, where the shortest way from a write of the
+// address, and from the fall back to the next rise, is too short. Those
+// ways are 4 cycles from the last address write to a rise and 6 from a
+// fall back to a rise beyond the waits (the call, the return and the
+// writes), 6 and 11 on the E core, whose calls and returns are longer.
 void Write_Strobe()
 {
     const TDeclareSettings& d = DeclareSettings;
     Start("__KS0108_hStrobeEN_");
+    const bool e = E_Core_Timing();
+    const int64_t setUp = std::max<int64_t>(0, Cycles_Of_Ns(140) - (e ? 6 : 4));
+    Emit_Library_Cycle_Wait(static_cast<uint64_t>(setUp));
     Lat_Line(Emit_Library_Bset, d.LCD_ENPIN);
     const double xtal = std::trunc(d.XTAL);
     const int32_t count = d.GLCD_STROBE_DELAY > 0 ? d.GLCD_STROBE_DELAY
@@ -66,11 +96,20 @@ void Write_Strobe()
                           : xtal > 16             ? 9
                           : xtal > 8              ? 4
                                                   : 0;
-    if (count > 0)
-        Emit_Library_Instruction("Repeat #" + std::to_string(count));
-    Emit_Library_Clrwdt_Or_Nop();
+    // E high lasts the wait and the write that ends it.
+    const int64_t highWait = std::max<int64_t>(count > 0 ? count + 2 : 1, Cycles_Of_Ns(450) - 1);
+    if (highWait == (count > 0 ? count + 2 : 1)) {
+        if (count > 0)
+            Emit_Library_Instruction("Repeat #" + std::to_string(count));
+        Emit_Library_Clrwdt_Or_Nop();
+    } else {
+        Emit_Library_Cycle_Wait(static_cast<uint64_t>(highWait));
+    }
     Lat_Line(Emit_Library_Bclr, d.LCD_ENPIN);
-    Emit_Library_Clrwdt_Or_Nop();
+    const int64_t way = (e ? 11 : 6) + setUp;
+    const int64_t lowWait = std::max<int64_t>(
+        {1, Cycles_Of_Ns(450) - way, Cycles_Of_Ns(1000) - way - (highWait + 1)});
+    Emit_Library_Cycle_Wait(static_cast<uint64_t>(lowWait));
     Emit_Library_Instruction("Return");
 }
 
@@ -83,7 +122,7 @@ void Write_Wait_For_Idle()
     Emit_Library_Instruction("setm.b " + Bus_Tris());
     Lat_Line(Emit_Library_Bset, d.LCD_RWPIN);
     Emit_Library_Text("Mov.w #65535,W9\n1:\nRcall __KS0108_hStrobeEN_");
-    Emit_Library_Instruction("btss " + DeclareSettings.LCD_DTPIN.Port + ",#7");
+    Emit_Library_Instruction("btss " + Bus_Port() + ",#7");
     Emit_Library_Text("Bra 2f\nDec.w WREG9\nBra NZ,1b\n2:");
     Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
@@ -116,7 +155,7 @@ void Write_Transfers()
         Emit_Library_Instruction("setm.b " + Bus_Tris());
         Emit_Library_Rcall("__KS0108_hStrobeEN_");
     }
-    Emit_Library_Instruction("Mov.b " + d.LCD_DTPIN.Port + ",WREG");
+    Emit_Library_Instruction("Mov.b " + Bus_Port() + ",WREG");
     Lat_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
     Emit_Library_Instruction("Return");
@@ -149,9 +188,9 @@ void Write_Initialise()
     Tris_Line(Emit_Library_Bclr, d.LCD_RSPIN);
     Tris_Line(Emit_Library_Bclr, d.LCD_RWPIN);
     Tris_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS1PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS1PIN, true);
     Tris_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
-    Lat_Line(Emit_Library_Bclr, d.LCD_CS2PIN);
+    Emit_Ks0108_Chip_Select(d.LCD_CS2PIN, true);
     Emit_Library_Instruction("clr.b " + Bus_Tris());
     Emit_Library_Instruction("clr.b " + Bus_Lat());
     Emit_Library_Text(R"(
@@ -166,6 +205,11 @@ void Write_Initialise()
 }
 
 } // namespace
+
+void Emit_Ks0108_Chip_Select(const TPinSetting& pin, bool selected)
+{
+    Lat_Line(selected == (DeclareSettings.GLCD_CS_INVERT == 0) ? Emit_Library_Bclr : Emit_Library_Bset, pin);
+}
 
 void Write_Ks0108_Routines()
 {

@@ -99,10 +99,25 @@ uint32_t Delay_Us_Cycles();
 // Delay_Us_Cycles, in 1/65536 (0 when XTAL x 0.5 is whole).
 uint32_t Delay_Us_Cycle_Fraction();
 
+// The lines that wait exactly c instruction cycles (c at most the device's
+// repeat limit + 2) on the core of the device: none for 0, the idle
+// instruction for 1, for 2 a "Bra $ + 2" (two idle instructions on the E
+// core, whose taken branch takes 4), from 3 on "Repeat #" + (c - 2) and the
+// idle instruction.
+std::vector<std::string> Cycle_Wait_Lines(uint32_t cycles);
+
+// The E core takes 4 cycles for a taken branch, a GOTO, CALL or RCALL, 6 for
+// a return and 5 for a table read, where the F and H cores take 2, 3 and 2:
+// the loops that count time by their cycles take their E form there.
+bool E_Core_Timing();
+// A wait of exactly c instruction cycles of any length: Cycle_Wait_Lines,
+// as many full Repeats before them as the device's repeat limit needs.
+void Emit_Library_Cycle_Wait(uint64_t cycles);
+
 // A wait of the given microseconds inside a routine's text, as most routines
-// write it: n = |trunc(XTAL x 0.5 x T) - 2|; 0 < n <= the device's repeat
-// limit gives "Repeat #n" and the idle instruction (n + 2 cycles); a larger n
-// gives "Mov.w #T,W0" and "Call __delay__us_", requesting it; 0 gives nothing.
+// write it: c = trunc(XTAL x 0.5 x T) cycles; up to the device's repeat limit
+// + 2 the lines of Cycle_Wait_Lines; beyond it "Mov.w #T,W0" and "Call
+// __delay__us_", requesting it.
 void Emit_Library_Timed_Wait(uint32_t microseconds);
 
 // __hrsin<n>__to, __hrsin<n>, __hrsin<n>__getbyte, __hrsout<n> and
@@ -132,6 +147,21 @@ void Emit_Code_String_Loop(const std::string& loop, const std::string& loopRef, 
 void Write_Glcd_Routines();
 // The KS0108 driver routines, __KS0108_hCheckPage_ to __KS0108_hInitialise_.
 void Write_Ks0108_Routines();
+// The line that selects (or deselects) the half of a KS0108 chip select:
+// its latch bit cleared, the chip selects being active low, or set under
+// GLCD_CS_INVERT.
+// The peripheral pin select of the device (the shipped devices have one):
+// the RPORx register and byte that takes the output function of a pin, false
+// for a pin that is no remappable output; and the function code of output
+// compare channel n (0 without one).
+struct TPinSelectField {
+    std::string Register;
+    bool HighByte = false;
+};
+bool Device_Has_Pin_Select();
+bool Pin_Select_Output(const TPinSetting& pin, TPinSelectField& field);
+int Output_Compare_Function(int channel);
+void Emit_Ks0108_Chip_Select(const TPinSetting& pin, bool selected);
 // __glcd__code_string, __glcd__code_write and __glcd__code_udg_write.
 void Write_Glcd_Code_Routines();
 // __rsout (with rsout_sr__dly), __rsin__to, __rsin, __rsin__getbyte and

@@ -160,23 +160,14 @@ void Request_Parity_Routines()
         LibraryRequests.hserial4_calc_parity = 1;
 }
 
+// A rate that no divisor reaches takes 511, the slowest; the commands of the
+// bus have refused it at their line by then.
 void Compute_I2c_Baud_Divisor()
 {
     if (DeclareSettings.HBUS_BITRATE > 1000)
         DeclareSettings.HBUS_BITRATE /= 1000;
-    int64_t divisor = 512;
-    if (DeclareSettings.HBUS_BITRATE != 0) {
-        // The factors are the double constants 0.001 and 0.0000001, widened:
-        // 32 MHz at 400 kHz gives exactly 40 before the device-type step.
-        const long double perMilli = 0.001;
-        const long double perTenMillion = 0.0000001;
-        divisor = Truncate_Count(perMilli * InstructionClockHz / DeclareSettings.HBUS_BITRATE);
-        if (DeviceInfo.TYPE == 'E')
-            divisor -= 1;
-        else
-            divisor = Truncate_Count(divisor - perTenMillion * InstructionClockHz - 1);
-    }
-    I2cBaudDivisor = divisor < 0 || divisor >= 512 ? 511u : static_cast<uint32_t>(divisor);
+    const int64_t divisor = Hardware_I2c_Divisor();
+    I2cBaudDivisor = divisor < 0 ? 511u : static_cast<uint32_t>(divisor);
 }
 
 void Write_Data_Block(const TLineList& lines)
@@ -201,6 +192,20 @@ void Write_Label_Data_Blocks(int32_t psvFlag)
 
 } // namespace
 
+int64_t Hardware_I2c_Divisor()
+{
+    const uint32_t rate = DeclareSettings.HBUS_BITRATE;
+    const long double kHz = rate > 1000 ? static_cast<long double>(rate / 1000) : static_cast<long double>(rate);
+    const long double fcy = static_cast<long double>(DeclareSettings.XTAL) * 1000000.0L * 0.5L;
+    if (!(kHz > 0) || !(fcy > 0)) return -1;
+    // The divisor that gives the rate exactly; the next whole one up is the
+    // first that is not faster (a hair below a whole number counts as it).
+    const long double exact = DeviceInfo.TYPE == 'E' ? fcy / (kHz * 1000.0L) - 0.00000012L * fcy - 2.0L
+                                                     : fcy / (kHz * 1000.0L) - 0.0000001L * fcy - 1.0L;
+    const long double divisor = std::ceil(exact - 1e-9L);
+    return divisor >= 2 && divisor <= 511 ? static_cast<int64_t>(divisor) : -1;
+}
+
 void Compute_Library_Entry_Values()
 {
     if (DeclareSettings.SERIAL_BAUD == 0)
@@ -211,7 +216,10 @@ void Compute_Library_Entry_Values()
     InstructionClockHz = xtal * 1000000.0L * 0.5L;
     SerialBitTimeUs = 1000000u / DeclareSettings.SERIAL_BAUD;
     RsoutBitTimeUs = 1000000u / DeclareSettings.RSOUT_BAUD;
-    HrsinTimeoutCount = static_cast<int32_t>(Truncate_Count(125.0L * xtal * 0.5L - 1.0L));
+    // Passes of the receive time-out's loop a millisecond: it takes 9 cycles
+    // a pass, 13 on the E core (its two taken branches 2 more each).
+    const long double passCycles = E_Core_Timing() ? 13.0L : 9.0L;
+    HrsinTimeoutCount = static_cast<int32_t>(Truncate_Count(1000.0L / passCycles * xtal * 0.5L - 1.0L));
 }
 
 void Write_Library_Header()

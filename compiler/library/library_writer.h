@@ -24,6 +24,14 @@ extern uint32_t I2cBaudDivisor;         // 0 to 511
 
 void Write_Runtime_Library();
 
+// The hardware I2C divisor for HBUS_BITRATE (kHz, or Hz above 1000) at the
+// instruction clock of XTAL: the smallest I2CxBRG whose bus rate is not above
+// the one asked, by the device's formula (F and H cores: Fcy / (BRG + 1 +
+// Fcy / 10 MHz); E core: 1 / ((BRG + 2) / Fcy + 120 ns)). -1 when no divisor
+// from 2 to 511 reaches it (the rate too low for 511, or beyond the fastest
+// setting, or 0).
+int64_t Hardware_I2c_Divisor();
+
 // A failure of the writer: the text as a line of MessageLines, one more error.
 void Report_Library_Failure(const std::string& text);
 

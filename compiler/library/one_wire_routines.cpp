@@ -10,12 +10,14 @@
 
 namespace {
 
-// The line low: PORT bit cleared, then the direction bit (W4 moves from the
-// PORT register to the direction register two bytes below).
+// The line low: the latch bit cleared (two bytes above the PORT register),
+// then the direction bit (W4 moves from the PORT register to the direction
+// register two bytes below it).
 constexpr std::string_view PullLow = R"(
     Com.w WREG5,WREG
+    Inc2.w W4,W4
     And.w W0,[W4],[W4]
-    Dec2.w W4,W4
+    Sub.w W4,#4,W4
     And.w W0,[W4],[W4]
 )";
 

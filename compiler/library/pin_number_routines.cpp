@@ -3,7 +3,9 @@
 // a pin number (16 pins to a port, ports A to K) becomes the address of its
 // PORT register and a bit mask, through which the pin is read, set, cleared
 // or turned. The TRIS register of a port lies two bytes below its PORT
-// register.
+// register, the LAT register two bytes above: levels are written to the
+// latch, as a write through PORT reads every pin of the port back into it
+// (an analogue pin as 0).
 #include <string>
 
 #include "compiler/commands/declare_settings.h"
@@ -182,17 +184,18 @@ struct TPinOperation {
 
 const TPinOperation PinOperations[] = {
     {&TLibraryRequests::pinset_from_value, "__pinset_from_value__", nullptr, nullptr, true,
-     "Ior.w W0,[W1],[W1]\nReturn\n", nullptr},
+     "Inc2.w W1,W1\nIor.w W0,[W1],[W1]\nReturn\n", nullptr},
     {&TLibraryRequests::pinclear_from_value, "__pinclear_from_value__", nullptr, nullptr, true,
-     "Push.w W2\nSetm.w W2\nXor.w W0,W2,W0\nAnd.w W0,[W1],[W1]\nPop.w W2\nReturn\n", nullptr},
+     "Push.w W2\nSetm.w W2\nXor.w W0,W2,W0\nInc2.w W1,W1\nAnd.w W0,[W1],[W1]\nPop.w W2\nReturn\n", nullptr},
     {&TLibraryRequests::high_from_value, "__high_from_value__", &TLibraryRequests::pin_output_high, nullptr, true, "",
      nullptr},
     {&TLibraryRequests::pin_output_high, "pin_output_high", &TLibraryRequests::pin_output,
-     &TLibraryRequests::bit_as_output, false, "Ior.w W0,[W1],[W1]\n", "__bit_as_output__"},
+     &TLibraryRequests::bit_as_output, false, "Inc2.w W1,W1\nIor.w W0,[W1],[W1]\nDec2.w W1,W1\n", "__bit_as_output__"},
     {&TLibraryRequests::low_from_value, "__low_from_value__", &TLibraryRequests::pin_output_low, nullptr, true, "",
      nullptr},
     {&TLibraryRequests::pin_output_low, "pin_output_low", &TLibraryRequests::pin_output, nullptr, false,
-     "Push.w W2\nSetm.w W2\nXor.w W0,W2,W0\nAnd.w W0,[W1],[W1]\nPop.w W2\n", "__pin_output"},
+     "Push.w W2\nSetm.w W2\nXor.w W0,W2,W0\nInc2.w W1,W1\nAnd.w W0,[W1],[W1]\nDec2.w W1,W1\nPop.w W2\n",
+     "__pin_output"},
     {&TLibraryRequests::input_from_value, "__input_from_value__", &TLibraryRequests::pin_input, nullptr, true, "",
      nullptr},
     {&TLibraryRequests::pin_input, "__pin_input", nullptr, nullptr, false, "Dec2.w W1,W1\nIor.w W0,[W1],[W1]\nReturn\n",

@@ -1,19 +1,56 @@
-// __pwm_: a software pulse-width signal on the pin PRTA1/PINM1, W3's low
+// __pwm_: a software pulse-width signal on the pin PRTA1/PINM1 (written to
+// its latch, W4 two bytes above the port register), W3's low
 // byte high in every 256 steps, for W2 cycles of 256 steps. __hpwm_: the
 // hardware PWM of output-compare channel W6 (1 to 5) on Timer 2 for the
 // frequency W0 in Hz and the duty W7 in 256ths; the carry is clear when no
-// prescaler gives a period of 2 to 512.
+// prescaler gives a period of 2 to 65535 (PR2's 16 bits: the first
+// prescaler that fits gives the finest period, within a count of the
+// frequency's).
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/commands/declare_settings.h"
 #include "compiler/library/library_lines.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/library/library_routines.h"
 #include "compiler/symbols/variables.h"
+#include "compiler/text/install_paths.h"
 
 namespace {
+
+// The peripheral pin select of the shipped devices: the remappable output
+// pins (RPn), each with the RPORx register and byte that takes its
+// function, and the function code of output compare 1 (the channels follow
+// on). The 24FJ64GA002 and the 33FJ64MC802 remap RB0-RB15 as RP0-RP15, two
+// to an RPORx; the 33EP512MU810 remaps RP64 and up (RPn is pin n mod 16 of
+// port n / 16 - 1, A being 0), two to an RPORx, RPOR10 left out.
+struct TPinSelectDevice {
+    const char* Device;
+    std::vector<int> Rps;   // in RPOR order, two to a register; -1 for none
+    int FirstRp;            // the RP number of RB0 (F, H), or 16 x (port + 1) + bit (E)
+    bool PortB;             // RPn is RBn
+    std::vector<int> OcCodes;
+};
+
+const TPinSelectDevice PinSelectDevices[] = {
+    {"24FJ64GA002", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0, true, {18, 19, 20, 21, 22}},
+    {"33FJ64MC802", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0, true, {18, 19, 20, 21}},
+    {"33EP512MU810",
+     {64, 65, 66, 67, 68, 69, 70, 71, 79, 80, 82, 84, 85, 87, 96, 97,
+      98, 99, 100, 101, -1, -1, 104, 108, 109, 112, 113, 118, 120, 125, 126, 127},
+     0,
+     false,
+     {16, 17, 18, 19, 20, 21, 22, 23, 37, 38, 39, 40, 41, 42, 43, 44}},
+};
+
+const TPinSelectDevice* Pin_Select_Device()
+{
+    for (const TPinSelectDevice& d : PinSelectDevices)
+        if (DeviceName == d.Device) return &d;
+    return nullptr;
+}
 
 constexpr std::string_view PwmText = R"(
 .global __pwm_
@@ -28,10 +65,11 @@ __pwm_:
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
     Dec2.w W4,W1
+    Inc2.w W4,W4
     Com.w W5,W0
     And.w W0,[W1],[W1]
 1:
-    Repeat #25
+    Repeat #{r}
     {idle}
     Mov.b W3,W0
     Add.b W0,W7,W7
@@ -44,7 +82,7 @@ __pwm_:
     Btsc.w SR,#1
     Inc.w W2,W2
     Bra NZ,1b
-    Dec2.w W4,W1
+    Sub.w W4,#4,W1
     Ior.w W5,[W1],[W1]
 2:
     Pop.d W6
@@ -82,7 +120,7 @@ _hpwm_psc__loop_:
     div.ud W2,W10
     Mov.w W0,W2
     Dec.w WREG2
-    Mov.w #512,W1
+    Mov.w #65535,W1
     Sub.w W2,W1,[W15]
     Bra gtu,_hpwm_test__prc8_
     Sub.w W2,#1,[W15]
@@ -130,39 +168,74 @@ _hpwm__exit_:
     Return
 )";
 
-// {n}: the channel; {next}: where another channel goes on.
-constexpr std::string_view HpwmChannelText = R"(
-    Sub.w W6,#{n},[W15]
-    Bra NZ,{next}
-    Mov.w W1,OC{n}RS
-    Mov.w #6,W0
-    Mov.w W0,{control}
-)";
-
 const TPinSetting TDeclareSettings::* const HpwmPins[] = {
     &TDeclareSettings::CCP1_PIN, &TDeclareSettings::CCP2_PIN, &TDeclareSettings::CCP3_PIN,
     &TDeclareSettings::CCP4_PIN, &TDeclareSettings::CCP5_PIN,
 };
-bool TDeclareGiven::* const HpwmPinsGiven[] = {
-    &TDeclareGiven::CCP1_PIN, &TDeclareGiven::CCP2_PIN, &TDeclareGiven::CCP3_PIN,
-    &TDeclareGiven::CCP4_PIN, &TDeclareGiven::CCP5_PIN,
-};
 
+// A channel of the device drives its pin: the declared one, else the
+// default of its CCP pin setting. Its output reaches the pin through the pin
+// select where the device has one. The newer channels (OCxCON1, OCxCON2)
+// take the duty in OCxR and run on Timer 2 synchronised to it (SYNCSEL 12),
+// so that PR2 is their period as it is the older channels'.
 void Write_Hpwm_Channel(int channel)
 {
     const std::string n = std::to_string(channel);
-    const std::string control = Is_Var_Name("OC" + n + "CON") ? "OC" + n + "CON" : "OC" + n + "CON1";
+    const bool older = Is_Var_Name("OC" + n + "CON");
+    const std::string control = older ? "OC" + n + "CON" : "OC" + n + "CON1";
     if (channel > 1) Emit_Library_Label("_hpwm_test__ch" + n + "_");
-    const bool given = DeclareGiven.*HpwmPinsGiven[channel - 1];
-    if (!given || (channel > 1 && !Is_Var_Name("OC" + n + "CON") && !Is_Var_Name("OC" + n + "CON1"))) return;
-    const std::string next = channel < 5 ? "_hpwm_test__ch" + std::to_string(channel + 1) + "_" : "_hpwm_ret__ok_";
-    Emit_Library_Text(HpwmChannelText, {{"n", n}, {"next", next}, {"control", control}});
+    if (!older && !Is_Var_Name("OC" + n + "CON1")) return;
     const TPinSetting& pin = DeclareSettings.*HpwmPins[channel - 1];
+    TPinSelectField field;
+    const bool selected = Pin_Select_Output(pin, field);
+    if (Device_Has_Pin_Select() && !selected) return;   // refused at the HPWM line
+    const std::string next = channel < 5 ? "_hpwm_test__ch" + std::to_string(channel + 1) + "_" : "_hpwm_ret__ok_";
+    Emit_Library_Instruction("Sub.w W6,#" + n + ",[W15]");
+    Emit_Library_Instruction("Bra NZ," + next);
+    if (older) {
+        Emit_Library_Instruction("Mov.w W1,OC" + n + "RS");
+    } else {
+        Emit_Library_Instruction("Mov.w W1,OC" + n + "R");
+        Emit_Library_Instruction("Mov.w #12,W0");
+        Emit_Library_Instruction("Mov.w W0,OC" + n + "CON2");
+    }
+    Emit_Library_Instruction("Mov.w #6,W0");
+    Emit_Library_Instruction("Mov.w W0," + control);
+    if (selected) {
+        Emit_Library_Instruction("Mov.w #" + std::to_string(Output_Compare_Function(channel)) + ",W0");
+        Emit_Library_Instruction("Mov.b WREG," + field.Register + (field.HighByte ? "+1" : ""));
+    }
     Emit_Library_Pin_Bit(Emit_Library_Bclr, Map_Port_To_Tris(pin.Port), pin.Pin);
     if (channel < 5) Emit_Library_Instruction("Bra _hpwm_ret__ok_");
 }
 
 } // namespace
+
+bool Device_Has_Pin_Select() { return Pin_Select_Device() != nullptr; }
+
+bool Pin_Select_Output(const TPinSetting& pin, TPinSelectField& field)
+{
+    const TPinSelectDevice* device = Pin_Select_Device();
+    if (device == nullptr || pin.Port.size() < 5 || pin.Port.compare(0, 4, "PORT") != 0) return false;
+    const char letter = pin.Port[4];
+    const int bit = pin.Pin + (pin.Port.size() > 5 && pin.Port.back() == 'H' ? 8 : 0);
+    if (bit < 0 || bit > 15) return false;
+    const int rp = device->PortB ? (letter == 'B' ? bit : -1) : 16 * (letter - 'A' + 1) + bit;
+    for (size_t k = 0; k < device->Rps.size(); ++k)
+        if (rp >= 0 && device->Rps[k] == rp) {
+            field.Register = "RPOR" + std::to_string(k / 2);
+            field.HighByte = k % 2 == 1;
+            return Is_Var_Name(field.Register);
+        }
+    return false;
+}
+
+int Output_Compare_Function(int channel)
+{
+    const TPinSelectDevice* device = Pin_Select_Device();
+    if (device == nullptr || channel < 1 || channel > static_cast<int>(device->OcCodes.size())) return 0;
+    return device->OcCodes[static_cast<size_t>(channel - 1)];
+}
 
 void Write_Hpwm_Routine()
 {
@@ -179,5 +252,7 @@ void Write_Hpwm_Routine()
 void Write_Pwm_Routine()
 {
     if (Library_Disabled(&TLibraryDisables::PWM) || !Library_Requested(&TLibraryRequests::pwm)) return;
-    Emit_Library_Text(PwmText);
+    // A step is 39 cycles on each core: the E core's branch back takes 2
+    // more, the Repeat 2 fewer.
+    Emit_Library_Text(PwmText, {{"r", E_Core_Timing() ? "23" : "25"}});
 }

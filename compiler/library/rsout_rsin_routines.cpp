@@ -19,8 +19,10 @@ using TBitWriter = void (*)(const std::string&, const std::string&);
 // subroutine: the call and return (5) and the rest of the bit loop, 8 in
 // the sending loop and 7 in the receiving one (the shared subroutine is
 // timed for the receiving loop: the sending one's bits are a cycle longer).
-constexpr uint32_t RsoutBitLoopCycles = 5 + 8;
-constexpr uint32_t RsinBitLoopCycles = 5 + 7;
+// On the E core the call and return take 10, and the sending loop's two
+// taken branches and the receiving loop's one 2 more each.
+uint32_t Rsout_Bit_Loop_Cycles() { return E_Core_Timing() ? 10 + 8 + 4 : 5 + 8; }
+uint32_t Rsin_Bit_Loop_Cycles() { return E_Core_Timing() ? 10 + 7 + 2 : 5 + 7; }
 
 // The count of the wait of a bit delay subroutine ("Repeat #n" and its
 // filler take n + 2 cycles): one bit at the baud rate, to the nearest
@@ -97,7 +99,7 @@ void Write_Rsout()
         Emit_Library_Timed_Wait(static_cast<uint32_t>(DeclareSettings.RSOUT_PACE));
     Emit_Library_Text("Pop.d W2\nPop.d W4\nPop.w W0\nReturn");
     if (ownDelay)
-        Write_Delay_Subroutine("rsout_sr__dly", DeclareSettings.RSOUT_BAUD, RsoutBitTimeUs, RsoutBitLoopCycles);
+        Write_Delay_Subroutine("rsout_sr__dly", DeclareSettings.RSOUT_BAUD, RsoutBitTimeUs, Rsout_Bit_Loop_Cycles());
 }
 
 // Skips the next line when the start level is on the input pin (low in true
@@ -117,7 +119,9 @@ void Write_Rsin_Timeout()
     Emit_Library_Label("__rsinto_loop_");
     Emit_Library_Clrwdt_Or_Nop();
     Write_Start_Test();
-    const long double reload = std::trunc(144.0L * DeclareSettings.XTAL * 0.5L - 1.0L);
+    // 144 passes of 7 cycles a millisecond; the E core's pass takes 11 (its
+    // two taken branches 2 more each): 91 of them.
+    const long double reload = std::trunc((E_Core_Timing() ? 91.0L : 144.0L) * DeclareSettings.XTAL * 0.5L - 1.0L);
     Emit_Library_Text(R"(
         Bra 1f
         Pop.d W2
@@ -160,7 +164,7 @@ void Write_Rsin_Getbyte()
     // The carry after the last bit is the bit loop's, unless the bit delay
     // is the microsecond routine's, which may leave it clear.
     if (LibraryRequests.rsin__to == 1 ||
-        (Input_Timeout_Mode() && Bit_Delay_Is_Call(DeclareSettings.SERIAL_BAUD, RsinBitLoopCycles)))
+        (Input_Timeout_Mode() && Bit_Delay_Is_Call(DeclareSettings.SERIAL_BAUD, Rsin_Bit_Loop_Cycles())))
         Emit_Library_Set_Carry();
     Emit_Library_Text("Pop.d W4\nReturn");
 }
@@ -187,5 +191,5 @@ void Write_Rsout_Rsin_Routines()
         Write_Rsin_Getbyte();
     }
     if (requests.sr__dly == 1)
-        Write_Delay_Subroutine("__sr__dly_", DeclareSettings.SERIAL_BAUD, SerialBitTimeUs, RsinBitLoopCycles);
+        Write_Delay_Subroutine("__sr__dly_", DeclareSettings.SERIAL_BAUD, SerialBitTimeUs, Rsin_Bit_Loop_Cycles());
 }

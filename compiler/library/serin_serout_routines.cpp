@@ -61,8 +61,9 @@ void Write_Serin_Flow(bool timeout)
         Mov.w PINM2,W5
         Mov.w #65535,W1
         Xor.w W5,W1,W0
+        Inc2.w W4,W4
         And.w W0,[W4],[W4]
-        Dec2.w W4,W4
+        Sub.w W4,#4,W4
         And.w W0,[W4],[W4]
     )");
     if (timeout)
@@ -70,13 +71,13 @@ void Write_Serin_Flow(bool timeout)
             Rcall __serin_timeout_
             Btss.w SR,#0
             Bra 1f
-            Inc2.w W4,W4
+            Add.w W4,#4,W4
             Xor.w W5,[W4],[W4]
             Bset.b SR,#0
         1:
         )");
     else
-        Emit_Library_Text("Rcall __serin_\nInc2.w W4,W4\nXor.w W5,[W4],[W4]");
+        Emit_Library_Text("Rcall __serin_\nAdd.w W4,#4,W4\nXor.w W5,[W4],[W4]");
     Emit_Library_Text("Pop.d W4\nPop.w W2\nReturn");
 }
 
@@ -270,7 +271,9 @@ void Write_Serout_Flow()
 }
 
 // The start bit, the bits least significant first (the last one the parity
-// with mode bit 13), the stop bit, then the pace in TQ1 milliseconds.
+// with mode bit 13), the stop bit, then the pace in TQ1 milliseconds. W6
+// holds the data pin's latch, two bytes above its port register (its
+// direction register two bytes below).
 void Write_Serout_Putbyte()
 {
     Emit_Library_Text(R"(
@@ -280,6 +283,7 @@ void Write_Serout_Putbyte()
         Push.d W6
         Push.w W9
         Mov.w PRTA1,W6
+        Inc2.w W6,W6
         Mov.w PINM1,W7
         Mov.b #128,W0
         And.b WREG9H
@@ -323,7 +327,7 @@ void Write_Serout_Putbyte()
         Btss.b TQ0H,#6
         Xor.w W0,W7,W0
         Mov.w W0,[W6]
-        Dec2.w W6,W6
+        Sub.w W6,#4,W6
         Ior.w W7,[W6],W0
         Btss.w WREG9,#0
         Xor.w W0,W7,W0
@@ -336,10 +340,10 @@ void Write_Serout_Putbyte()
         Xor.w W0,W7,W0
         Mov.w W0,[W6]
         Com.w W7,W0
-        Dec2.w W6,W6
+        Sub.w W6,#4,W6
         And.w W0,[W6],[W6]
     2:
-        Inc2.w W6,W6
+        Add.w W6,#4,W6
         Bra __serinout_bitdelay_
     )",
                       {{"bits", std::to_string(Serial_Bits())},

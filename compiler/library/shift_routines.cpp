@@ -28,19 +28,20 @@ __shiftin:
     Mov.w PRTA1,W3
     Mov.w PINM1,W4
     Mov.w PRTA2,W5
+    Inc2.w W5,W5
     Mov.w PINM2,W6
     Mov.w GPR,W7
 {save}
     Btss.b WREG7H,#2
     Bra __shiftin__start_clock_low
     Ior.w W6,[W5],[W5]
-    Dec2.w W5,W1
+    Sub.w W5,#4,W1
     Com.w W6,W0
     Bra __shiftin__skip1
 __shiftin__start_clock_low:
     Com.w W6,W0
     And.w W0,[W5],[W5]
-    Dec2.w W5,W1
+    Sub.w W5,#4,W1
 __shiftin__skip1:
     And.w W0,[W1],[W1]
     Dec2.w W3,W1
@@ -88,6 +89,7 @@ __shiftin__exit:
 constexpr std::string_view ShiftOutText = R"(
     Com.w W4,W0
     And.w W0,[W1],[W1]
+    Inc2.w W3,W3
     Cp0.b WREG7
     Bra Z, __shiftout__exit
     Btss.b WREG7H,#0

@@ -299,12 +299,12 @@ void Write_I2c_Pin_Routines()
         Dec2.w W10,W1
         And.w W2,[W1],[W1]
         Inc2.w W10,W1
-        And.w W2,[W10],[W1]
+        And.w W2,[W1],[W1]
         Bra _i2cx__return
         _i2cx__clock_high:
     )");
     if (DeclareSettings.I2C_BUS_SCL == 1)
-        Emit_Library_Text("Com.w W11,W2\nDec2.w W10,W1\nAnd.w W2,[W1],[W1]\nInc2.w W10,W1\nIor.w W11,[W10],[W1]");
+        Emit_Library_Text("Com.w W11,W2\nDec2.w W10,W1\nAnd.w W2,[W1],[W1]\nInc2.w W10,W1\nIor.w W11,[W1],[W1]");
     else
         Emit_Library_Text("Dec2.w W10,W2\nIor.w W11,[W2],[W2]");
     Emit_Library_Text(R"(
@@ -318,7 +318,7 @@ void Write_I2c_Pin_Routines()
         Dec2.w W8,W1
         And.w W2,[W1],[W1]
         Inc2.w W8,W1
-        And.w W2,[W8],[W1]
+        And.w W2,[W1],[W1]
         _i2cx__return:
     )");
     Write_I2c_Delay();

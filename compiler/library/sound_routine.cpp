@@ -2,6 +2,7 @@
 // steps: W8's low byte 0 is a rest, 1 to 127 a tone that toggles the pin
 // every 128 - n steps, 128 to 255 noise toggled by the random bit. Every step
 // advances TQ__RND through __rand_16_.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@
 
 namespace {
 
-// {delay}: the microseconds of each step's wait.
+// {wait}: each step's wait, which makes the step 49 us.
 constexpr std::string_view SoundText = R"(
 .global _sound__
 _sound__:
@@ -23,6 +24,7 @@ _sound__:
     Mov.w PRTA1,W4
     Mov.w PINM1,W5
     Dec2.w W4,W1
+    Inc2.w W4,W4
     Com.w W5,W0
     And.w W0,[W1],[W1]
     Cp0.b W2
@@ -40,10 +42,7 @@ _sound__:
     Btsc.w SR,#1
     Dec.b W2,W2
     Bra Z,4f
-    Push.d W2
-    Mov.w #{delay},W0
-    Call __delay__us_
-    Pop.d W2
+{wait}
     Rcall __rand_16_
     Clr.w W0
     Btsc.b TQ__RND,#0
@@ -71,15 +70,19 @@ _sound__:
 
 } // namespace
 
-// The step delay is 49 - 224 / XTAL microseconds; below 224 / 49 MHz that is
-// negative, which the microsecond delay would take as some 65000: those
-// oscillators wait 0.
+// A step lasts 49 us, whatever the clock: its wait is those cycles less the
+// step's own, 49 on the F and H cores (the path without a toggle; the
+// toggle's takes 2 more) and 58 on the E core, whose calls, returns and
+// taken branches are longer. An oscillator too slow for them waits none.
 void Write_Sound_Routine()
 {
     if (!Library_Requested(&TLibraryRequests::sound) || Library_Disabled(&TLibraryDisables::SOUND)) return;
     Request_Library_Byte(&TLibraryRequests::rand_16);
-    Request_Library_Byte(&TLibraryRequests::delay__us);
-    const long double delay = 49.0L - 224.0L / static_cast<long double>(DeclareSettings.XTAL);
-    const int64_t microseconds = delay > 0 ? static_cast<int64_t>(delay) : 0;
-    Emit_Library_Text(SoundText, {{"delay", std::to_string(microseconds)}});
+    const long double stepCycles = std::round(49.0L * static_cast<long double>(DeclareSettings.XTAL) * 0.5L);
+    const long double own = E_Core_Timing() ? 58.0L : 49.0L;
+    const uint64_t wait = stepCycles > own && stepCycles < 1e9L ? static_cast<uint64_t>(stepCycles - own) : 0u;
+    const std::size_t split = SoundText.find("{wait}");
+    Emit_Library_Text(SoundText.substr(0, split));
+    Emit_Library_Cycle_Wait(wait);
+    Emit_Library_Text(SoundText.substr(split + 6));
 }

@@ -106,7 +106,7 @@ constexpr std::string_view FreqoutLoopText = R"(
     rrc.b WREG0
     add.b WREG8H
     Mov.w PRTA1,W4
-    Mov.w [W4],W0
+    Mov.w [++W4],W0
     Ior.w W0,W5,W0
     Btss.w SR,#0
     Xor.w W0,W5,W0
@@ -164,10 +164,12 @@ void Write_Frequency_Scaling()
 }
 
 // Passes of the sample loop per millisecond: XTAL x 250 x (1/76), truncated.
+// The count of a millisecond is reloaded with one less: it runs down to 0
+// and past it, the pass that wraps it counted too.
 uint32_t Freqout_Passes_Per_Ms()
 {
     const long double passes = static_cast<long double>(DeclareSettings.XTAL) * 250.0L * (1.0L / 76.0L);
-    return passes >= 1.0L && passes < 65536.0L ? static_cast<uint32_t>(passes) : 0u;
+    return passes >= 2.0L && passes < 65537.0L ? static_cast<uint32_t>(passes) - 1u : 0u;
 }
 
 } // namespace
@@ -182,8 +184,10 @@ void Write_Tone_Routines()
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);
         // N counts passes of 152 cycles; the loop's own instructions take
-        // 148, two more for each sine read that clears TBLPAG.
-        const uint32_t wait = Access_Upper_64K_Form() ? 86u : 88u;
+        // 148, two more for each sine read that clears TBLPAG. On the E
+        // core they take 18 more: its two calls and its branch back 2 each,
+        // its two returns 3 each, its two table reads 3 each.
+        const uint32_t wait = (Access_Upper_64K_Form() ? 86u : 88u) - (E_Core_Timing() ? 18u : 0u);
         Emit_Library_Text(FreqoutHeadText);
         Write_Frequency_Scaling();
         Emit_Library_Text(FreqoutLoopText,

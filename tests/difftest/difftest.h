@@ -8,9 +8,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+namespace sim24 {
+class Machine;
+class Device;
+}  // namespace sim24
 
 namespace difftest {
 
@@ -43,6 +49,67 @@ struct TCheck {
     std::string Expected;   // the model's text (Value_Text)
     std::string Label;      // what the program names: "V3", "A2[1]"
     int Form = 0;           // the row of the form that made it
+    // A value that the run's timing makes (a measure of a signal): checked
+    // in the run without an interrupt only.
+    bool Timed = false;
+};
+
+// A pin of a port.
+struct TPin {
+    char Port = 'B';
+    int Bit = 0;
+    bool operator==(const TPin&) const = default;
+};
+
+// A signal that the program makes at a pin, measured in the chip's time
+// after the run, and the band that the model's promise gives it.
+enum class TSignalKind {
+    PulseWidth,   // seconds of the pin's Index-th pulse at Level
+    Period,       // seconds from the Index-th rising edge of the pin to the next
+    Baud,         // the bit rate of the frames on the pin; Text: the bytes they carry
+    BusRate,      // the I2C module's fastest byte (Hz)
+    HighTotal,    // seconds the pin spent high, over its whole log
+    Span,         // seconds from the pin's first change after its first rise to its last
+    Frequency,    // Hz: the pin's rising edges over the time from the first to the last
+    Tone,         // Hz: the strongest component of the pin's level within 5 % of High
+};
+struct TSignal {
+    TSignalKind Kind = TSignalKind::PulseWidth;
+    TPin Pin;
+    bool Level = true;
+    int Index = 0;
+    double Low = 0, High = 0;   // the accepted band
+    std::string Text;
+    std::string Label;          // what the program does: "DelayMs Qv3 on RB5"
+    int Form = 0;
+};
+
+// An input the run gives the program: from the cycle at which the program
+// drives Trigger high (its first rise), Pin follows the steps (seconds
+// after the trigger, level); before the trigger it is at Idle.
+struct TStimulus {
+    TPin Trigger, Pin;
+    bool Idle = false;
+    std::vector<std::pair<double, bool>> Steps;
+};
+
+// The chip that a program with signal rows runs on: the clock the first
+// such row chose and what the rows ask of the run.
+struct TSignalSetup {
+    bool Chosen = false;
+    double Xtal = 4;                  // the MHz the compiler times for
+    double CrystalHz = 0;             // the primary oscillator, 0: none
+    std::string Clock;                // the setting's name in reports
+    std::vector<std::string> Frame;   // lines after the Device line (Declare XTAL, Config)
+    std::vector<std::string> Start;   // the body's first lines (the PLL's registers)
+    std::vector<TPin> Taken;          // pins the rows use
+    std::vector<int> Uarts;           // UARTs the rows use
+    std::vector<TSignal> Signals;
+    std::vector<TStimulus> Stimuli;
+    std::vector<std::pair<int, double>> AnalogInputs;   // channel, fraction of the reference
+    bool I2cModule = false;           // an I2C module with an EEPROM at $A0 on its bus
+    int ButtonDelay = 0;              // the program's BUTTON_DELAY (0: none declared)
+    int AdinRes = 0;                  // the program's ADIN_RES (0: none declared)
 };
 
 // A program being built: declarations, procedures, statements and checks.
@@ -68,6 +135,7 @@ struct TProgram {
     bool FarPointers = false;        // pointer variables ("Qq") placed far too
     int Vector = 0;                  // the vector of the program's interrupt handler (0: none)
     int VectorForm = -1;             // the row that made the handler
+    TSignalSetup Chip;               // the signal rows' clock, pins and signals
 
     // Files written beside the program (include files): name and text.
     std::vector<std::pair<std::string, std::string>> Files;
@@ -191,7 +259,40 @@ struct TBuilt {
     std::vector<std::pair<std::string, std::string>> Files;
     int Vector = 0;       // as in TProgram
     int VectorForm = -1;
+    TSignalSetup Chip;
 };
-TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld);
+// `only`: make only the rows whose names begin with it.
+TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld, const std::string& only = "");
+
+// The signal rows (forms_signals.cpp), and what the runner needs of them:
+// whether a row is one, the devices that give the run its stimuli and buses, and the measure of a
+// signal after the run (`ok` whether it lies in its band).
+void Form_Signal_Delays(TProgram& p);
+void Form_Signal_Delays_Zero(TProgram& p);
+void Form_Signal_Servo(TProgram& p);
+void Form_Signal_Pin_Commands(TProgram& p);
+void Form_Signal_Pin_Commands_Rmw(TProgram& p);
+void Form_Signal_Serial(TProgram& p);
+void Form_Signal_Serial_Default(TProgram& p);
+void Form_Signal_Pulses(TProgram& p);
+void Form_Signal_Pulses_E(TProgram& p);
+void Form_Signal_Measures(TProgram& p);
+void Form_Signal_Measures_E(TProgram& p);
+void Form_Signal_Adc(TProgram& p);
+void Form_Signal_Adc_Width(TProgram& p);
+void Form_Signal_I2c_Rate(TProgram& p);
+void Form_Signal_Hpwm(TProgram& p);
+void Form_Signal_Pwm(TProgram& p);
+void Form_Signal_Pwm_E(TProgram& p);
+void Form_Signal_Sound(TProgram& p);
+void Form_Signal_Freqout(TProgram& p);
+void Form_Signal_Button(TProgram& p);
+bool Is_Signal_Row(const char* name);
+struct TSignalDevices {
+    std::vector<std::unique_ptr<sim24::Device>> Owned;
+    const std::vector<double>* BusRates = nullptr;
+};
+TSignalDevices Attach_Signal_Devices(sim24::Machine& m, const TSignalSetup& chip);
+std::string Measure_Signal(const sim24::Machine& m, const TSignalDevices& devices, const TSignal& s, bool& ok);
 
 }  // namespace difftest

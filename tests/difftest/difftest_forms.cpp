@@ -1513,24 +1513,48 @@ const std::vector<TForm>& Forms()
         {"real-beyond-unsigned-top", 1, nullptr, Form_Real_Beyond_Unsigned_Top},
         {"interrupt", 2, nullptr, Form_Interrupt},
         {"interrupt-far-handler", 1, nullptr, Form_Interrupt_Far},
+        // Signals at the pins (forms_signals.cpp).
+        {"signal-delays", 1, nullptr, Form_Signal_Delays},
+        {"signal-delays-zero", 1, nullptr, Form_Signal_Delays_Zero},
+        {"signal-servo", 1, nullptr, Form_Signal_Servo},
+        {"signal-pin-commands", 1, nullptr, Form_Signal_Pin_Commands},
+        {"signal-pin-commands-rmw", 1, nullptr, Form_Signal_Pin_Commands_Rmw},
+        {"signal-serial", 1, nullptr, Form_Signal_Serial},
+        {"signal-serial-default", 1, nullptr, Form_Signal_Serial_Default},
+        {"signal-pulses", 1, nullptr, Form_Signal_Pulses},
+        {"signal-pulses-e", 1, nullptr, Form_Signal_Pulses_E},
+        {"signal-measures", 1, nullptr, Form_Signal_Measures},
+        {"signal-measures-e", 1, nullptr, Form_Signal_Measures_E},
+        {"signal-adc", 1, nullptr, Form_Signal_Adc},
+        {"signal-adc-width", 1, nullptr, Form_Signal_Adc_Width},
+        {"signal-i2c-rate", 1, nullptr, Form_Signal_I2c_Rate},
+        {"signal-button", 1, nullptr, Form_Signal_Button},
+        {"signal-pwm", 1, nullptr, Form_Signal_Pwm},
+        {"signal-pwm-e", 1, nullptr, Form_Signal_Pwm_E},
+        {"signal-sound", 1, nullptr, Form_Signal_Sound},
+        {"signal-freqout", 1, nullptr, Form_Signal_Freqout},
+        {"signal-hpwm", 1, nullptr, Form_Signal_Hpwm},
     };
     return forms;
 }
 
-TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
+TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld, const std::string& only)
 {
     TProgram p(seed);
     p.Device = device;
     std::vector<int> rows;
     int total = 0;
+    auto made = [&](size_t f) {
+        return (withHeld || !Forms()[f].Held) && std::string(Forms()[f].Name).rfind(only, 0) == 0;
+    };
     for (size_t f = 0; f < Forms().size(); ++f)
-        if (withHeld || !Forms()[f].Held) total += Forms()[f].Weight;
+        if (made(f)) total += Forms()[f].Weight;
     const int count = static_cast<int>(p.Int(6, 14));
     for (int k = 0; k < count; ++k) {
         int pick = static_cast<int>(p.Int(0, total - 1));
         size_t f = 0;
         for (; f < Forms().size(); ++f) {
-            if (!withHeld && Forms()[f].Held) continue;
+            if (!made(f)) continue;
             if (pick < Forms()[f].Weight) break;
             pick -= Forms()[f].Weight;
         }
@@ -1542,14 +1566,18 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     add("Device " + device, -1);
     // A handler's frame, saves and routines stand on top of main's deepest.
     add(p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
+    // The clock of the signal rows, and its PLL registers first in the body.
+    for (const std::string& line : p.Chip.Frame) add(line, -1);
     for (const std::string& d : p.Dims) add(d, -1);
     for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
+    for (const std::string& line : p.Chip.Start) add(line, -1);
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
     b.Files = p.Files;
     b.Vector = p.Vector;
     b.VectorForm = p.VectorForm;
+    b.Chip = p.Chip;
     return b;
 }
 

@@ -1,5 +1,5 @@
 // difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR]
-//          [--jobs J] [--held] [--levels L] [--injections K]
+//          [--jobs J] [--held] [--levels L] [--injections K] [--only PREFIX]
 //
 // Makes N random programs from seed S (program i from S and i, so that one
 // program can be made again alone), compiles each with the loader of a test
@@ -10,7 +10,13 @@
 // its values must be the model's too. One line per mismatch or refusal;
 // programs that differ are kept in DIR; a line per form, then "N programs,
 // V values, M mismatches, R refused". Exit 1 on a mismatch or a refusal.
-// --held also makes the forms that are held back for a fault not mended yet.
+// --held also makes the forms that are held back for a fault not mended yet;
+// --only makes only the rows whose names begin with PREFIX.
+//
+// A program with signal rows runs on the chip at the clock its first such
+// row chose, with the rows' stimuli and buses attached; after its END the
+// UARTs finish sending, and each signal is measured at its pin in the
+// chip's time and must lie in its row's band.
 //
 // A program with an interrupt handler takes the handler's interrupt at its
 // END, and runs again with it before instructions of main (from the
@@ -33,6 +39,7 @@
 #include "tests/difftest/difftest.h"
 #include "tests/driver_e2e/compiler_install.h"
 #include "tests/sim/sim24.h"
+#include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_real.h"
 #include "tests/support/test_files.h"
 
@@ -51,11 +58,13 @@ struct TSettings {
     bool Held = false;
     int LevelsEvery = 1;   // every L-th program also at optimiser level 0
     uint64_t Injections = 0;   // 0: before every instruction of main
+    std::string Only;          // make only the rows whose names begin with it
 };
 
 struct TFormCount {
     int Programs = 0;
     long Values = 0;
+    long Signals = 0;
     int Mismatches = 0;
     int Refused = 0;
 };
@@ -65,6 +74,7 @@ struct TTotals {
     int Programs = 0;
     int Compared = 0;      // programs also run at optimiser level 0
     long Values = 0;
+    long Signals = 0;
     int Mismatches = 0;
     int Refused = 0;
     long Injections = 0;
@@ -162,6 +172,9 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
     for (const std::string& line : built.Lines) text += line + "\n";
     text += "' expected:\n";
     for (const TCheck& c : built.Checks) text += "'   " + c.Label + " = " + c.Expected + "\n";
+    if (built.Chip.Chosen) text += "' at " + built.Chip.Clock + "; signals:\n";
+    for (const TSignal& s : built.Chip.Signals)
+        text += "'   " + s.Label + ": " + std::to_string(s.Low) + " to " + std::to_string(s.High) + "\n";
     Write_Text(settings.Keep + "/" + name + ".bas", text);
     for (const auto& [file, body] : built.Files) Write_Text(settings.Keep + "/" + file, body);
 }
@@ -181,6 +194,8 @@ struct TRun {
     std::string Report;             // the result file of a refused compile
     std::string Failure;            // the run did not reach its END loop
     std::vector<std::string> Got;   // per check
+    std::vector<std::string> SignalGot;   // per signal: the measure
+    std::vector<bool> SignalOk;
     // The runs with an interrupt before an instruction of main.
     long Injections = 0;
     long InjectedValues = 0;
@@ -205,7 +220,9 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
         sim24::Options options;
         options.family = sim24::real::family_of(device);
         if (built.Vector) options.vector_names = Vector_Names(install, device);
+        options.crystal_hz = built.Chip.CrystalHz;
         sim24::Machine machine(options);
+        TSignalDevices signalDevices;
         std::string failure;
         // Runs on to the END loop; with an interrupt, one was taken.
         auto reaches_end = [&](int interrupts) {
@@ -221,7 +238,17 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
         };
         try {
             machine.load_file(install.Work + name + ".asm");
-            if (reaches_end(0) && built.Vector) {
+            signalDevices = Attach_Signal_Devices(machine, built.Chip);
+            const bool ended = reaches_end(0);
+            if (ended && !built.Chip.Signals.empty()) {
+                machine.finish_sending();
+                for (const TSignal& s : built.Chip.Signals) {
+                    bool ok = false;
+                    r.SignalGot.push_back(Measure_Signal(machine, signalDevices, s, ok));
+                    r.SignalOk.push_back(ok);
+                }
+            }
+            if (ended && built.Vector) {
                 machine.interrupt(built.Vector, 4);
                 reaches_end(1);
             }
@@ -258,6 +285,7 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 }
                 bool wrong = false;
                 for (const TCheck& c : built.Checks) {
+                    if (c.Timed) continue;
                     ++r.InjectedValues;
                     const std::string got = read(c);
                     if (Matches(c, got)) continue;
@@ -290,7 +318,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
 {
     const std::string device = settings.Device == "all" ? DiffDevices[index % 3] : settings.Device;
     const uint64_t seed = settings.Seed * 1000003u + static_cast<uint64_t>(index);
-    const TBuilt built = Build_Program(seed, device, settings.Held);
+    const TBuilt built = Build_Program(seed, device, settings.Held, settings.Only);
     const std::string name = "p" + std::to_string(settings.Seed) + "_" + std::to_string(index);
     // Include files of the program lie beside it for both levels.
     for (const auto& [file, body] : built.Files) install.Program(file, body);
@@ -298,6 +326,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     std::vector<int> formsUsed;
     for (const TCheck& c : built.Checks) formsUsed.push_back(c.Form);
     for (const int f : built.LineForm) if (f >= 0) formsUsed.push_back(f);
+    for (const TSignal& s : built.Chip.Signals) formsUsed.push_back(s.Form);
     std::sort(formsUsed.begin(), formsUsed.end());
     formsUsed.erase(std::unique(formsUsed.begin(), formsUsed.end()), formsUsed.end());
 
@@ -306,7 +335,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0, injections = 0;
+    long values = 0, injections = 0, signals = 0;
     const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
     for (const bool levelZero : {false, true}) {
         if (levelZero && !levels) break;
@@ -342,6 +371,21 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
                 ++formMismatch[c.Form];
                 out += at + " " + Forms()[c.Form].Name + ": " + c.Label + " got " + run.Got[k] + " expected " + c.Expected + "\n";
             }
+            for (size_t k = 0; k < built.Chip.Signals.size(); ++k) {
+                const TSignal& s = built.Chip.Signals[k];
+                ++signals;
+                if (k < run.SignalOk.size() && run.SignalOk[k]) continue;
+                ++mismatches;
+                ++formMismatch[s.Form];
+                // Times in microseconds; rates as they are.
+                const bool rate = s.Kind == TSignalKind::Baud || s.Kind == TSignalKind::BusRate ||
+                                  s.Kind == TSignalKind::Frequency || s.Kind == TSignalKind::Tone;
+                char band[96];
+                std::snprintf(band, sizeof band, "%.9g to %.9g", rate ? s.Low : s.Low * 1e6, rate ? s.High : s.High * 1e6);
+                out += at + " " + Forms()[s.Form].Name + ": " + s.Label + " measured " +
+                       (k < run.SignalGot.size() ? run.SignalGot[k] : std::string("nothing")) + ", expected " + band +
+                       (s.Kind == TSignalKind::Baud ? " baud \"" + s.Text + "\"" : rate ? " Hz" : " us") + "\n";
+            }
             // The runs with an interrupt before an instruction of main: a
             // wrong value there is the interrupt row's.
             injections += run.Injections;
@@ -366,11 +410,13 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     ++totals.Programs;
     totals.Compared += levels ? 1 : 0;
     totals.Values += values;
+    totals.Signals += signals;
     totals.Injections += injections;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
     for (const TCheck& c : built.Checks) if (!refused) totals.PerForm[c.Form].Values += levels ? 2 : 1;
+    for (const TSignal& s : built.Chip.Signals) if (!refused) totals.PerForm[s.Form].Signals += levels ? 2 : 1;
     for (size_t f = 0; f < Forms().size(); ++f) {
         totals.PerForm[f].Mismatches += formMismatch[f];
         totals.PerForm[f].Refused += formRefused[f];
@@ -379,7 +425,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--levels L] [--injections K]\n", why);
+    std::fprintf(stderr, "difftest: %s\nusage: difftest [--seed S] [--programs N] [--device NAME|all] [--keep DIR] [--jobs J] [--held] [--levels L] [--injections K] [--only PREFIX]\n", why);
     return 2;
 }
 
@@ -402,6 +448,7 @@ int main(int argc, char** argv)
         else if (a == "--device") { settings.Device = v; ++i; }
         else if (a == "--keep") { settings.Keep = v; ++i; }
         else if (a == "--held") settings.Held = true;
+        else if (a == "--only") { settings.Only = v; ++i; }
         else if (a == "--levels") { if (!number(settings.LevelsEvery) || settings.LevelsEvery < 0) return Usage("--levels needs a number"); }
         else if (a == "--injections") { if (!number(settings.Injections)) return Usage("--injections needs a number"); }
         else return Usage(("unknown argument " + a).c_str());
@@ -436,13 +483,16 @@ int main(int argc, char** argv)
         const TFormCount& c = totals.PerForm[f];
         if (Forms()[f].Held && !settings.Held)
             std::printf("  %-24s held back: %s\n", Forms()[f].Name, Forms()[f].Held);
+        else if (Is_Signal_Row(Forms()[f].Name))
+            std::printf("  %-24s %6d programs %8ld values %6ld signals %5d mismatches %5d refused\n", Forms()[f].Name,
+                        c.Programs, c.Values, c.Signals, c.Mismatches, c.Refused);
         else
             std::printf("  %-24s %6d programs %8ld values %5d mismatches %5d refused\n", Forms()[f].Name, c.Programs,
                         c.Values, c.Mismatches, c.Refused);
     }
     std::printf("  %d of the programs also compiled and run at optimiser level 0\n", totals.Compared);
-    std::printf("%d programs, %ld values, %d mismatches, %d refused", totals.Programs, totals.Values, totals.Mismatches,
-                totals.Refused);
+    std::printf("%d programs, %ld values, %ld signals, %d mismatches, %d refused", totals.Programs, totals.Values,
+                totals.Signals, totals.Mismatches, totals.Refused);
     if (totals.Injections > 0) std::printf(", %ld interrupts injected", totals.Injections);
     std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;

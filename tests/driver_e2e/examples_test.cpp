@@ -3,7 +3,9 @@
 // comment names (through the target's real tool chain to the .hex where it
 // lies beside the project, else through the stand-ins), and its assembler
 // file runs in the simulator with the parts that the example drives wired
-// to it: each example does what its comment says.
+// to it: each example does what its comment says, at the clock its
+// configuration gives the chip (the default one: no example writes a Config
+// line), its delays and baud rate measured in the chip's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "platform/files.h"
 #include "tests/driver_e2e/compiler_install.h"
 #include "tests/sim/sim24.h"
-#include "tests/sim/sim24_adc.h"
 #include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_i2c_bus.h"
 #include "tests/sim/sim24_lcd.h"
@@ -28,9 +29,9 @@ namespace {
 
 const std::string ExamplesDir = std::string(OSTRA_SOURCE_DIR) + "/examples/";
 
-// Instruction cycles per millisecond at the examples' oscillator of 8 MHz.
-constexpr double ExampleXtal = 8;
-constexpr double CyclesPerMs = ExampleXtal * 500;
+// The examples' XTAL: the default clock of each device, which their
+// comments name.
+double Example_Xtal(const std::string& device) { return device == "24FJ64GA002" ? 4 : 7.37; }
 
 // The devices that the example's "Devices:" comment names.
 std::vector<std::string> Named_Devices(const std::string& path)
@@ -44,12 +45,17 @@ std::vector<std::string> Named_Devices(const std::string& path)
     return devices;
 }
 
-// The program with its Device line naming `device`.
+// The program with its Device line naming `device`, and its XTAL the
+// device's default clock, as the examples' comments say to change them.
 std::string For_Device(const std::string& path, const std::string& device)
 {
     std::string text;
-    for (const std::string& line : Read_Lines(path))
-        text += (line.rfind("Device ", 0) == 0 ? "Device " + device : line) + "\r\n";
+    for (std::string line : Read_Lines(path)) {
+        if (line.rfind("Device ", 0) == 0) line = "Device " + device;
+        if (line.rfind("Declare XTAL = 4", 0) == 0 && device != "24FJ64GA002")
+            line = "Declare XTAL = 7.37" + line.substr(16);
+        text += line + "\r\n";
+    }
     return text;
 }
 
@@ -58,6 +64,9 @@ std::string For_Device(const std::string& path, const std::string& device)
 struct TExampleRun {
     sim24::Machine& Machine;
     std::string Where;
+    double Xtal;   // what the program declares
+    // Instruction steps enough for `seconds` of the chip's time at that clock.
+    uint64_t Steps_For(double seconds) const { return static_cast<uint64_t>(seconds * Xtal * 0.5e6); }
 };
 
 struct TExample {
@@ -67,32 +76,40 @@ struct TExample {
     std::function<void(TExampleRun&)> Check;
 };
 
-// Blink: RB6 becomes an output and then changes every 500 ms.
+// Blink: RB6 becomes an output and then changes every 500 ms of the chip's
+// time, at the clock the program declares (the default one).
 void Check_Blink(TExampleRun& run)
 {
     const sim24::Pin led{'B', 6};
-    sim24::PinLog log({led});
-    run.Machine.attach(log);
-    const sim24::RunResult& result = run.Machine.run(static_cast<uint64_t>(2100 * CyclesPerMs));
+    const sim24::RunResult& result = run.Machine.run(run.Steps_For(2.1));
     ASSERT_EQ(result.reason, sim24::Stop::StepLimit) << run.Where << ": " << result.report();
-    const std::vector<sim24::PinLog::Change> changes = log.of(led);
-    // The first entry is the level seen at the attach; the LED's toggles follow.
-    ASSERT_GE(changes.size(), 5u) << run.Where;
+    EXPECT_NEAR(result.fcy_hz, run.Xtal * 0.5e6, 1) << run.Where;
+    const std::vector<sim24::Machine::PinChange> changes = run.Machine.pin_changes(led);
+    // The LED's toggles, the first from its level after the reset.
+    ASSERT_GE(changes.size(), 4u) << run.Where;
     EXPECT_EQ(run.Machine.word("trisb") & (1u << 6), 0u) << run.Where;
-    for (size_t i = 2; i < changes.size(); ++i) {
+    for (size_t i = 1; i < changes.size(); ++i) {
         EXPECT_NE(changes[i].level, changes[i - 1].level) << run.Where;
-        EXPECT_NEAR(static_cast<double>(changes[i].cycle - changes[i - 1].cycle) / CyclesPerMs, 500, 1)
-            << run.Where << ", change " << i;
+        const double ms =
+            (run.Machine.seconds_at(changes[i].cycle) - run.Machine.seconds_at(changes[i - 1].cycle)) * 1e3;
+        EXPECT_NEAR(ms, 500, 1) << run.Where << ", change " << i;
     }
 }
 
-// Serial numbers: the text sent on the first UART.
+// Serial numbers: the text sent on the first UART, out on RB14 at 9600
+// baud: its shortest level at the pin is one bit.
 void Check_Serial_Numbers(TExampleRun& run)
 {
     sim24::Machine& m = run.Machine;
-    m.uart_attach(1, static_cast<uint16_t>(m.symbol("u1sta")));
     const sim24::RunResult& result = m.run(20'000'000);
     ASSERT_EQ(result.reason, sim24::Stop::EndLoop) << run.Where << ": " << result.report();
+    m.finish_sending();
+    const std::vector<sim24::Machine::PinChange> edges = m.pin_changes({'B', 14});
+    ASSERT_GE(edges.size(), 100u) << run.Where;
+    double bit = 1;
+    for (size_t i = 2; i < edges.size(); ++i)
+        bit = std::min(bit, m.seconds_at(edges[i].cycle) - m.seconds_at(edges[i - 1].cycle));
+    EXPECT_NEAR(1 / bit, 9600, 9600 * 0.02) << run.Where;
     const std::vector<uint8_t>& sent = m.uart_sent(1);
     const std::string text(sent.begin(), sent.end());
     std::string expected = "Squares\r\n";
@@ -110,28 +127,26 @@ void Check_Serial_Numbers(TExampleRun& run)
 void Check_Adc_Voltmeter(TExampleRun& run)
 {
     sim24::Machine& m = run.Machine;
-    const uint16_t select = static_cast<uint16_t>(m.symbol(m.has_symbol("ad1chs0") ? "ad1chs0" : "ad1chs"));
-    sim24::Adc adc(static_cast<uint16_t>(m.symbol("ad1con1")), select, static_cast<uint16_t>(m.symbol("adc1buf0")));
-    sim24::Hd44780 lcd(sim24::Hd44780Pins::from_machine(m), ExampleXtal);
-    m.attach(adc);
+    sim24::Hd44780 lcd(sim24::Hd44780Pins::from_machine(m), run.Xtal);
     m.attach(lcd);
     struct TReading {
         uint16_t Raw;
         const char* Line1;
         const char* Line2;
     };
-    // Each reading is shown within the half second after it is taken.
+    // Each reading, of the chip's converter at 10 bits, is shown within the
+    // half second after it is taken.
     const TReading readings[] = {{1023, "AN0 1023        ", "3.30 V 100.0 %  "},
                                  {512, "AN0 512         ", "1.65 V 50.0 %   "},
                                  {7, "AN0 7           ", "0.02 V 0.7 %    "}};
     for (const TReading& reading : readings) {
-        adc.set_value(0, reading.Raw);
-        const sim24::RunResult& result = m.run(static_cast<uint64_t>(500 * CyclesPerMs));
+        m.set_analog_input(0, (reading.Raw + 0.5) / 1024);
+        const sim24::RunResult& result = m.run(run.Steps_For(0.5));
         ASSERT_EQ(result.reason, sim24::Stop::StepLimit) << run.Where << ": " << result.report();
         EXPECT_EQ(lcd.line(1), reading.Line1) << run.Where;
         EXPECT_EQ(lcd.line(2), reading.Line2) << run.Where;
     }
-    EXPECT_EQ(adc.last_channel(), 0) << run.Where;
+    EXPECT_EQ(m.last_converted_channel(), 0) << run.Where;
     EXPECT_EQ(lcd.violations(), 0) << run.Where;
 }
 
@@ -193,7 +208,7 @@ TEST_P(ExampleProgram, CompilesForItsDevicesAndDoesWhatItSays)
         options.family = sim24::real::family_of(device);
         sim24::Machine machine(options);
         machine.load_text(Read_Text(Change_File_Ext(program, ".asm")), Extract_File_Name(program));
-        TExampleRun run{machine, where};
+        TExampleRun run{machine, where, Example_Xtal(device)};
         GetParam().Check(run);
     }
     if (!real)

@@ -82,6 +82,7 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     EDataLines[1] = "5";
     UartBaud[1] = {1, 2, 3, 4};
     UartBaud[2] = {1, 2, 3, 4};
+    DeclareSettings.XTAL = 8;   // the clock of the pass before
 
     PassNumber = 2;
     Reset_Pass_State();
@@ -117,10 +118,12 @@ TEST_F(CompileDefaultsTest, EachPassStartsFromTheSameState)
     EXPECT_FALSE(EDataPresent);
     EXPECT_EQ(EDataCount, 0u);
     EXPECT_EQ(EDataLines[1], "");
-    EXPECT_EQ(UartBaud[1].Brg, 1665);
-    EXPECT_EQ(UartBaud[1].Mode, 0x8808);
-    EXPECT_EQ(UartBaud[2].Brg, 1665);   // every UART starts at the default rate
-    EXPECT_EQ(UartBaud[3].Mode, 0x8808);
+    // Every UART starts at the default rate, 9600 baud at the program's
+    // clock: at 8 MHz Brg 25, divide by 16.
+    for (const TUartBaud& uart : UartBaud) {
+        EXPECT_EQ(uart.Brg, 25);
+        EXPECT_EQ(uart.Mode, 0x8800);
+    }
 }
 
 TEST_F(CompileDefaultsTest, OnlyTheFinalPassReachesTheAssemblerLines)

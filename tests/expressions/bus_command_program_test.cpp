@@ -404,6 +404,7 @@ protected:
     void SetUp() override
     {
         BusCommands::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
         Prepare = [this](sim24::Machine& m) {
             Declared.slaves.reset_contents();
             Named.slaves.reset_contents();

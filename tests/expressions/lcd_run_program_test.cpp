@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/chip_clock.h"
 #include "tests/sim/sim24_lcd.h"
 
 using namespace exprtest;
@@ -19,6 +20,11 @@ namespace {
 
 class LcdRun : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program run with a character display on the default pins.
     TBasicResult Run_Character(const std::vector<std::string>& lines, double xtal)
     {
@@ -182,6 +188,11 @@ const std::vector<std::string> Ks0108Declares = {
 
 class GlcdRun : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     TBasicResult Run_Graphic(const std::vector<std::string>& lines, double xtal)
     {
         Prepare = [this, xtal](sim24::Machine& m) {
@@ -236,6 +247,122 @@ TEST_F(GlcdRun, DrawingAndPixelReads)
         EXPECT_EQ(r.Machine->read8(e + 0), 0);
         EXPECT_EQ(r.Machine->read8(e + 1), 1);
         EXPECT_EQ(r.Machine->read8(e + 2), 1);
+    }
+}
+
+// The KS0108's bus timing holds the controller's minimums (E high and low
+// 450 ns, a cycle of E 1000 ns, the address set 140 ns before E rises) in
+// the chip's time, on each core at slow and fast clocks the configuration
+// gives; the drawing lands and reads back as at any clock.
+TEST_F(GlcdRun, BusTimingMeetsTheControllersMinimums)
+{
+    const struct {
+        const char* Device;
+        double Xtal;
+        const char* Digital;
+    } runs[] = {
+        {"24FJ64GA002", 8, "AD1PCFG = $FFFF"},   {"24FJ64GA002", 32, "AD1PCFG = $FFFF"},
+        {"33FJ64MC802", 7.37, "AD1PCFGL = $FFFF"}, {"33FJ64MC802", 80, "AD1PCFGL = $FFFF"},
+        {"33EP512MU810", 7.37, "ANSELB = 0"},    {"33EP512MU810", 140, "ANSELB = 0"},
+    };
+    for (const auto& run : runs) {
+        Device = run.Device;
+        const TClockSetup clock = Clock_Setup(Device, run.Xtal);
+        MachineOptions.crystal_hz = clock.CrystalHz;
+        Prepare = [this](sim24::Machine& m) {
+            sim24::Ks0108Pins pins;
+            pins.e = {'B', 10};
+            pins.di = {'B', 11};
+            pins.cs2 = {'B', 9};
+            Display = std::make_unique<sim24::Ks0108Pair>(pins, 0);
+            m.attach(*Display);
+        };
+        std::vector<std::string> program = clock.Lines;
+        program.push_back(run.Digital);
+        program.insert(program.end(), Ks0108Declares.begin(), Ks0108Declares.end());
+        program.insert(program.end(), {"Dim P As Byte", "Cls", "Line 1, 0, 40, 30, 40", "Plot 50, 100",
+                                       "P = Pixel 50, 100"});
+        const TBasicResult r = Run_Basic(program, 60'000'000);
+        Prepare = nullptr;
+        MachineOptions.crystal_hz = 0;
+        const std::string label = std::string(run.Device) + " " + clock.Lines[0];
+        ASSERT_TRUE(r.Ran()) << label << "\n" << r.Report().substr(0, 3000);
+        EXPECT_EQ(Pixels_Set(), 32) << label;
+        EXPECT_EQ(r.Byte("P"), 1) << label;
+        std::string misses;
+        for (const auto& v : Display->timing_violations())
+            if (misses.size() < 400) misses += std::string(v.what) + " " + std::to_string(v.ns) + " ns; ";
+        EXPECT_TRUE(Display->timing_violations().empty()) << label << ": " << misses;
+    }
+    Device = "24FJ64GA002";
+}
+
+// The data bus on the high byte by its first pin (LCD_DTPIN PORTB.8, as
+// LCD_DTPORT PORTBH gives it); a first pin inside a byte is refused; under
+// GLCD_CS_INVERT a half is selected by its chip select high: the levels of
+// CS1 and CS2 at each fall of E, the first half's pixel written with CS1
+// selected and the second's with CS2.
+TEST_F(GlcdRun, DataBusByteAndChipSelectLevels)
+{
+    const std::vector<std::string> highBus = {
+        "Declare XTAL 32", "Declare LCD_TYPE KS0108", "Declare LCD_INTERFACE 8", "Declare LCD_DTPIN PORTB.8",
+        "Declare LCD_ENPIN PORTB.2", "Declare LCD_RSPIN PORTB.3", "Declare LCD_RWPIN PORTA.0",
+        "Declare LCD_CS1PIN PORTA.1", "Declare LCD_CS2PIN PORTB.4"};
+    Prepare = [this](sim24::Machine& m) {
+        sim24::Ks0108Pins pins;
+        pins.e = {'B', 2};
+        pins.di = {'B', 3};
+        pins.cs2 = {'B', 4};
+        pins.bus_first = 8;
+        Display = std::make_unique<sim24::Ks0108Pair>(pins, 32);
+        m.attach(*Display);
+    };
+    std::vector<std::string> program = highBus;
+    program.insert(program.end(), {"Cls", "Line 1, 0, 40, 30, 40", "Plot 50, 100", "Font_Table:"});
+    const TBasicResult r = Run_Basic(program, 60'000'000);
+    Prepare = nullptr;
+    ASSERT_TRUE(r.Ran()) << r.Report().substr(0, 3000);
+    EXPECT_EQ(Pixels_Set(), 32);
+    EXPECT_TRUE(Display->pixel(100, 50) && Display->pixel(0, 40) && Display->pixel(30, 40));
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("latb"))) & 0x00E0, 0)
+        << "the low byte's other pins";
+
+    std::vector<std::string> inside = highBus;
+    inside[3] = "Declare LCD_DTPIN PORTB.5";
+    inside.insert(inside.end(), {"Cls", "Font_Table:"});
+    const TBasicResult refused = Compile_Saved(inside);
+    ASSERT_FALSE(refused.Messages.empty());
+    EXPECT_EQ(refused.Messages[0], "LCD_DTPIN PORTB.5 does not start a byte of its port: the graphic LCD's data lines "
+                                   "are pins 0 to 7 or 8 to 15");
+
+    for (const bool inverted : {false, true}) {
+        sim24::PinLog log({{'B', 10}, {'A', 1}, {'B', 9}});
+        Prepare = [&log](sim24::Machine& m) { m.attach(log); };
+        std::vector<std::string> lines = {"Declare XTAL 8"};
+        lines.insert(lines.end(), Ks0108Declares.begin(), Ks0108Declares.end());
+        if (inverted) lines.push_back("Declare GLCD_CS_INVERT On");
+        lines.insert(lines.end(), {"Cls", "Plot 5, 10", "Plot 5, 100", "Font_Table:"});
+        const TBasicResult run = Run_Basic(lines, 60'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(run.Ran()) << run.Report().substr(0, 3000);
+        // Whether each half is left out at each fall of E (its chip select
+        // high, or low when inverted); the last writes are the pixels'.
+        bool e = false, cs1 = false, cs2 = false;
+        std::vector<std::pair<bool, bool>> selects;
+        for (const sim24::PinLog::Change& c : log.changes()) {
+            if (c.pin == sim24::Pin{'A', 1}) cs1 = c.level;
+            if (c.pin == sim24::Pin{'B', 9}) cs2 = c.level;
+            if (c.pin == sim24::Pin{'B', 10}) {
+                if (e && !c.level) selects.push_back({cs1 == !inverted, cs2 == !inverted});
+                e = c.level;
+            }
+        }
+        // Both halves for the clearing, then one half each.
+        ASSERT_GE(selects.size(), 8u) << inverted;
+        EXPECT_EQ(selects[0], (std::pair<bool, bool>{false, false})) << "inverted " << inverted << ": both selected";
+        EXPECT_EQ(selects[selects.size() - 1], (std::pair<bool, bool>{true, false})) << "inverted " << inverted;
+        const auto first = std::find(selects.begin(), selects.end(), std::pair<bool, bool>{false, true});
+        EXPECT_NE(first, selects.end()) << "inverted " << inverted << ": the first half alone";
     }
 }
 

@@ -294,6 +294,33 @@ TEST_F(LcdText, RoutinesThatTheProgramMustSupply)
     const TBasicResult s = Run_Basic({"Declare LCD_TYPE SED", "Goto Main", "Asm", "_glcd__plot_:", "    return",
                                       "EndAsm", "Main:", "Plot 1, 2"});
     EXPECT_TRUE(s.Ran()) << s.Report();
+
+    // The input-device and touch functions call routines of the program's
+    // own: one it does not define is named at the line of its call (not a
+    // link failure), and an Asm block that defines it is taken.
+    const struct {
+        std::vector<std::string> Lines;
+        const char* Routine;
+    } devices[] = {
+        {{"Dim B As Byte", "B = KEYBOARD_IN"}, "kb__in"},
+        {{"Dim B As Byte", "B = MOUSE_IN"}, "mse__in"},
+        {{"Dim W As Word", "W = IRIN"}, "ir__in"},
+        {{"#Disable RC5IN", "Dim W As Word", "W = RC5IN"}, "__rc5in_"},
+        {{"Dim W As Word", "W = TOUCH_READ"}, "_touch__read_"},
+    };
+    for (const auto& d : devices) {
+        const TBasicResult missing = Run_Basic(d.Lines);
+        EXPECT_TRUE(missing.Has_Message(std::string("'") + d.Routine +
+                                        "' is not written by the library: the program must supply it"))
+            << d.Lines.back() << "\n" << missing.Report().substr(0, 500);
+        ASSERT_FALSE(missing.ReportLines.empty()) << d.Lines.back();
+        EXPECT_EQ(Report_Line_Number(missing.ReportLines[0]), std::to_string(d.Lines.size() + 2)) << d.Lines.back();
+        std::vector<std::string> supplied = d.Lines;
+        supplied.insert(supplied.end() - 1, {"Goto Main", "Asm", std::string(d.Routine) + ":", "    mov.w #9,w0",
+                                             "    return", "EndAsm", "Main:"});
+        const TBasicResult run = Run_Basic(supplied);
+        EXPECT_TRUE(run.Ran()) << d.Lines.back() << "\n" << run.Report().substr(0, 1500);
+    }
 }
 
 } // namespace

@@ -19,6 +19,11 @@ const sim24::Pin OneWirePin{'B', 2};
 
 class OneWireShift : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     TBasicResult Run(std::vector<std::string> lines)
     {
         lines.insert(lines.begin(), "Declare XTAL = 32");

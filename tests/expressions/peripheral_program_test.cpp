@@ -21,6 +21,11 @@ namespace {
 
 class PeripheralRun : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     static uint16_t Word_At(const TBasicResult& r, const std::string& name, uint32_t offset = 0)
     {
         const auto a = static_cast<uint16_t>(r.Machine->symbol(r.Symbol(name)) + offset);

@@ -18,6 +18,11 @@ namespace {
 
 class PinProgram : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program run again from reset with the input levels of PORTA and
     // PORTB set.
     static void Rerun(const TBasicResult& r, uint16_t levelsA, uint16_t levelsB)
@@ -109,8 +114,8 @@ TEST_F(PinProgram, EveryPinCommandFormAgainstTheHost)
             c.Effect(host, o.Pin);
         }
     }
-    // Whole registers and Toggle (a bit toggle of PORTB writes the pins'
-    // low byte back into the latch, as the chip does).
+    // Whole registers and Toggle (a bit toggle of the pin's latch, the pin
+    // made an output).
     program.insert(program.end(), {"Input PORTA", "Output PORTBH", "High LATA", "Low PORTBH", "Toggle PORTB.2",
                                    "Toggle 17", "Toggle V", "Toggle VF"});
     host.Tris[0] = 0xFFFF;
@@ -119,10 +124,13 @@ TEST_F(PinProgram, EveryPinCommandFormAgainstTheHost)
     host.Lat[0] = 0xFFFF;
     host.Lat[1] &= 0x00FF;
     for (const int bit : {2, 1}) {
-        const auto pins = static_cast<uint16_t>(host.Lat[1] & ~host.Tris[1]);
-        host.Lat[1] = static_cast<uint16_t>((host.Lat[1] & 0xFF00) | ((pins ^ (1u << bit)) & 0x00FF));
+        host.Lat[1] = static_cast<uint16_t>(host.Lat[1] ^ (1u << bit));
         host.Set(host.Tris, 16 + bit, false);
     }
+    // The 24FJ64GA002's port A has RA0-RA4 only: its latch and direction
+    // keep no other bit.
+    host.Lat[0] &= 0x001F;
+    host.Tris[0] &= 0x001F;
     const TBasicResult r = Run_Basic(program, 4'000'000);
     ASSERT_TRUE(r.Ran()) << r.Report();
     EXPECT_EQ(r.Word("LATA"), host.Lat[0]);
@@ -131,6 +139,102 @@ TEST_F(PinProgram, EveryPinCommandFormAgainstTheHost)
     EXPECT_EQ(r.Word("TRISB"), host.Tris[1]);
     EXPECT_EQ(r.Word("V"), 4660u ^ 0xFFFFu);
     EXPECT_EQ(r.Dword("VF"), 0x3F800000u ^ 0xFFFFFFFFu);
+}
+
+// Every command that drives a pin changes its own pins only: port B's other
+// pins keep their latch and direction after each of them, while inputs
+// among them read the other level than their latch holds and outputs with
+// a latch of 1 stand on pins that are analogue after reset (a write through
+// PORTB reads all of them back into the latches). The pin commands' own pin
+// ends as the command says; the others' own pins are left out where the
+// signal leaves them at a level of its own.
+TEST_F(PinProgram, CommandsChangeTheirOwnPinsOnly)
+{
+    constexpr uint16_t startLat = 0xF6A5, startTris = 0x060F, OwnPins = 0x09C0;
+    const auto inputLevels = static_cast<uint16_t>(~startLat);
+    enum class TOwn { Skip, High, Low, Set, Clear, Input, Output, Toggle, OutputKeep, OutputLow, InputLow, InputKeep };
+    const struct {
+        const char* Statement;
+        std::vector<int> Pins;   // bits of port B that the statement drives
+        TOwn Own;
+    } steps[] = {
+        {"High P", {6}, TOwn::High},
+        {"Low Pa[1]", {7}, TOwn::Low},
+        {"SetPin Pw", {8}, TOwn::Set},
+        {"ClearPin P + 2", {8}, TOwn::Clear},
+        {"Input P", {6}, TOwn::Input},
+        {"Output Pw - 1", {7}, TOwn::Output},
+        {"High Pf", {11}, TOwn::High},
+        {"Toggle PORTB.6", {6}, TOwn::Toggle},
+        {"Toggle 23", {7}, TOwn::Toggle},
+        {"Toggle Led", {8}, TOwn::Toggle},
+        {"Toggle LATB.11", {11}, TOwn::Toggle},
+        {"Low PORTB.11", {11}, TOwn::Low},
+        {"PulsOut PORTB.6, 50", {6}, TOwn::OutputKeep},
+        {"PulsOut PORTB.7, 50, High", {7}, TOwn::OutputLow},
+        {"Pwm PORTB.8, 100, 2", {8}, TOwn::Skip},
+        {"Sound PORTB.6, [100, 1]", {6}, TOwn::Skip},
+        {"FreqOut PORTB.7, 5, 1000", {7}, TOwn::Skip},
+        {"OWrite PORTB.8, 1, [$55]", {8}, TOwn::InputLow},
+        {"ORead PORTB.8, 0, [Bv]", {8}, TOwn::InputLow},
+        {"Bv = Counter PORTB.11, 1", {11}, TOwn::InputKeep},
+        {"ShOut PORTB.6, PORTB.7, MsbFirst, [$A5]", {6, 7}, TOwn::Skip},
+        {"SerOut PORTB.8, 84, [65]", {8}, TOwn::Skip},
+        {"Bv = Pot PORTB.11, 255", {11}, TOwn::Skip},
+        {"I2COut PORTB.6, PORTB.7, $A0, [1]", {6, 7}, TOwn::Skip},
+    };
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        std::vector<std::string> program = {
+            "Dim P As Byte = 22", "Dim Pa[3] As Byte = 0, 23, 0", "Dim Pw As Word = 24", "Dim Pf As Float = 27",
+            "Dim Bv As Byte", "Symbol Led = PORTB.8", "Dim Lats[" + std::to_string(std::size(steps)) + "] As Word",
+            "Dim Triss[" + std::to_string(std::size(steps)) + "] As Word", "LATB = " + std::to_string(startLat),
+            "TRISB = " + std::to_string(startTris)};
+        // Before each statement the latches of the pins that no statement
+        // drives are set again, so that each statement meets inputs whose
+        // latch differs from their level.
+        const std::string keep = std::to_string(~OwnPins & 0xFFFF);
+        for (size_t k = 0; k < std::size(steps); ++k) {
+            program.push_back("LATB = (LATB & " + std::to_string(OwnPins) + ") | (" + std::to_string(startLat) +
+                              " & " + keep + ")");
+            program.push_back(steps[k].Statement);
+            program.push_back("Lats[" + std::to_string(k) + "] = LATB : Triss[" + std::to_string(k) + "] = TRISB");
+        }
+        Prepare = [inputLevels](sim24::Machine& m) { m.set_input_levels('B', inputLevels); };
+        const TBasicResult r = Run_Basic(program, 20'000'000);
+        Prepare = nullptr;
+        ASSERT_TRUE(r.Ran()) << device << "\n" << r.Report().substr(0, 3000);
+        uint16_t lat = startLat, tris = startTris;
+        for (size_t k = 0; k < std::size(steps); ++k) {
+            const auto gotLat = static_cast<uint16_t>(r.Element("Lats", static_cast<int>(k), 2));
+            const auto gotTris = static_cast<uint16_t>(r.Element("Triss", static_cast<int>(k), 2));
+            uint16_t own = 0;
+            for (const int pin : steps[k].Pins) own = static_cast<uint16_t>(own | (1u << pin));
+            EXPECT_EQ(gotLat & ~own & 0xFFFF, lat & ~own & 0xFFFF) << device << ": " << steps[k].Statement << " latches";
+            EXPECT_EQ(gotTris & ~own & 0xFFFF, tris & ~own & 0xFFFF) << device << ": " << steps[k].Statement
+                                                                      << " directions";
+            uint16_t wantLat = gotLat, wantTris = gotTris;   // Skip: what it left
+            const auto with = [own](uint16_t v, bool one) { return static_cast<uint16_t>(one ? v | own : v & ~own); };
+            switch (steps[k].Own) {
+            case TOwn::Skip: break;
+            case TOwn::High: wantLat = with(lat, true), wantTris = with(tris, false); break;
+            case TOwn::Low: wantLat = with(lat, false), wantTris = with(tris, false); break;
+            case TOwn::Set: wantLat = with(lat, true), wantTris = tris; break;
+            case TOwn::Clear: wantLat = with(lat, false), wantTris = tris; break;
+            case TOwn::Input: wantLat = lat, wantTris = with(tris, true); break;
+            case TOwn::Output: wantLat = lat, wantTris = with(tris, false); break;
+            case TOwn::Toggle: wantLat = static_cast<uint16_t>(lat ^ own), wantTris = with(tris, false); break;
+            case TOwn::OutputKeep: wantLat = lat, wantTris = with(tris, false); break;
+            case TOwn::OutputLow: wantLat = with(lat, false), wantTris = with(tris, false); break;
+            case TOwn::InputLow: wantLat = with(lat, false), wantTris = with(tris, true); break;
+            case TOwn::InputKeep: wantLat = lat, wantTris = with(tris, true); break;
+            }
+            EXPECT_EQ(gotLat & own, wantLat & own) << device << ": " << steps[k].Statement << " its latch";
+            EXPECT_EQ(gotTris & own, wantTris & own) << device << ": " << steps[k].Statement << " its direction";
+            lat = static_cast<uint16_t>((gotLat & OwnPins) | (startLat & ~OwnPins)), tris = gotTris;
+        }
+    }
+    Device = "24FJ64GA002";
 }
 
 }  // namespace
@@ -153,6 +257,10 @@ TEST_F(PinProgram, PinCommandLinesAndRefusals)
         {{"SetPin PORTB"}, {"    mov.w portb,w0", "    call __pinset_from_value__"}},
         {{"Dim A[3] As Byte", "Low A[1]"}, {"    call __low_from_value__"}},
         {{"x = GetPin(17)"}, {"    mov.w #17,w0", "    call __get_pin__"}},
+        // Toggle turns the latch bit and makes the pin an output.
+        {{"Toggle PORTB.2"}, {"    btg.b latb,#2", "    bclr.b trisb,#2"}},
+        {{"Toggle PORTB.10"}, {"    btg.b latbh,#2", "    bclr.b trisbh,#2"}},
+        {{"Toggle 17"}, {"    btg.b latb,#1", "    bclr.b trisb,#1"}},
     };
     for (const auto& t : texts) {
         std::vector<std::string> program = t.Program;
@@ -212,28 +320,61 @@ TEST_F(DelayProgram, DelaysInCycles)
     const struct {
         const char* Device;
         std::vector<const char*> Xtals;
-    } devices[] = {{"24FJ64GA002", {"4", "7.3728", "32"}}, {"33FJ64MC802", {"80"}}, {"33EP512MU810", {"7.3728", "80"}}};
+    } devices[] = {{"24FJ64GA002", {"2", "4", "6", "7.3728", "32", "80"}}, {"33FJ64MC802", {"80"}}, {"33EP512MU810", {"7.3728", "80"}}};
     for (const auto& d : devices) {
         Device = d.Device;
         const bool eCore = Device.rfind("33EP", 0) == 0;
         const int64_t limit = eCore ? 32767 : 16383;
         for (const char* xtal : d.Xtals) {
             const long double perUs = std::stold(xtal) * 0.5L;
-            for (const uint32_t us : {3u, 10u, 500u, 5000u}) {
+            for (const uint32_t us : {1u, 2u, 3u, 10u, 500u, 5000u}) {
                 const auto cycles = static_cast<int64_t>(std::trunc(us * perUs));
                 const int64_t got = Cycles_Of(xtal, {"DelayUs " + std::to_string(us)});
-                // The simulator counts the cycles of the F and H cores; an E
-                // device's program around the delay may differ by a cycle.
-                const bool inline_ = std::llabs(cycles - 2) <= limit;
-                const double slack = inline_ ? (eCore ? 1.0 : 0.0) : 12.0;
-                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(std::max<int64_t>(cycles, 3)), slack)
+                // Inline waits take their cycles exactly, one or two of them
+                // too. An E device's program around the delay may differ by
+                // a cycle; the routine's loop takes the E core's longer
+                // branches, within 0.2 % of the delay.
+                const bool inline_ = cycles <= limit + 2;
+                const double slack = inline_ ? (eCore ? 1.0 : 0.0)
+                                             : eCore ? std::max(12.0, 0.002 * static_cast<double>(cycles)) : 12.0;
+                EXPECT_NEAR(static_cast<double>(got), static_cast<double>(cycles), slack)
                     << d.Device << " XTAL " << xtal << " DelayUs " << us;
             }
         }
     }
     Device = "24FJ64GA002";
-    for (const uint32_t c : {1u, 2u, 3u, 4u, 5u, 100u, 16383u})
-        EXPECT_EQ(Cycles_Of("4", {"DelayCs " + std::to_string(c)}), c) << "DelayCs " << c;
+    for (const char* device : {"24FJ64GA002", "33FJ64MC802", "33EP512MU810"}) {
+        Device = device;
+        for (const uint32_t c : {1u, 2u, 3u, 4u, 5u, 100u, 16383u})
+            EXPECT_EQ(Cycles_Of("4", {"DelayCs " + std::to_string(c)}), c) << device << " DelayCs " << c;
+    }
+    Device = "24FJ64GA002";
+}
+
+// A count of 0 held in a variable, an element or computed waits no time
+// (the millisecond routine once took it as 65536): a program of every form
+// of 0 ends at once, and a count of 1 still waits its millisecond.
+TEST_F(DelayProgram, ZeroCountsWaitNoTime)
+{
+    const std::vector<std::string> declarations = {
+        "Dim Bv As Byte", "Dim Sbv As SByte", "Dim Wv As Word", "Dim Swv As SWord", "Dim Tv As Bit",
+        "Dim Dv As Dword", "Dim Fv As Float", "Dim Ba[3] As Byte", "Dim Wa[3] As Word", "Dim Da[3] As Dword",
+        "Dim Fa[3] As Float", "Dim Ix As Byte = 1", "Dim One As Word = 1"};
+    const std::vector<std::string> operands = {
+        "Bv", "Sbv", "Wv", "Swv", "Tv", "Dv", "Fv", "Ba[1]", "Wa[Ix]", "Da[Ix + 1]", "Fa[2]", "Wv * 3", "One - 1",
+        "Bv + Wv", "Wa[Ix] >> 2", "(Wv)"};
+    for (const char* xtal : {"8", "80"}) {
+        std::vector<std::string> zero = declarations;
+        for (const std::string& o : operands) zero.push_back("DelayMs " + o);
+        // One millisecond: XTAL x 500 cycles and the routine's few.
+        std::vector<std::string> one = declarations;
+        one.push_back("DelayMs One");
+        const int64_t none = Cycles_Of(xtal, zero) - Cycles_Of(xtal, declarations);
+        EXPECT_LT(none, 40 * static_cast<int64_t>(operands.size())) << "XTAL " << xtal;
+        const double perMs = std::stod(xtal) * 500;
+        EXPECT_NEAR(static_cast<double>(Cycles_Of(xtal, one) - Cycles_Of(xtal, declarations)), perMs, perMs * 0.01)
+            << "XTAL " << xtal;
+    }
 }
 
 // A millisecond count beyond one call of the routine is not cut: at 32 kHz

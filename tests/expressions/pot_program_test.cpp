@@ -14,7 +14,14 @@ using namespace exprtest;
 
 namespace {
 
-class PotPrograms : public BasicRun {};
+class PotPrograms : public BasicRun {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
+};
 using PotProgramRun = OnEachFamily<PotPrograms>;
 INSTANTIATE_TEST_SUITE_P(Families, PotProgramRun, ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"),
                          Family_Device_Name);

@@ -105,9 +105,6 @@ TEST_F(EnableLinks, EveryKeywordAloneLinksOrIsRefusedAtItsLine)
         refusals[device + " CSTR_UDG"] = "Invalid LCD type for this command. Toshiba T6963 Graphic LCD only";
         refusals[device + " SNOOZE"] = "Snooze is not supported with " + ProductName;
     }
-    // The output compares of the E family have registers of other names,
-    // which the Hpwm routine does not drive.
-    refusals["33EP512MU810 HPWM"] = "Device is not suitable for the compiler's HPWM command";
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
         for (const char* keyword : {"HRSIN3TO", "HRSOUT3"})
             refusals[std::string(device) + " " + keyword] = "No 3rd USART on this microcontroller";
@@ -151,7 +148,7 @@ TEST_F(EnableLinks, RoutinesBroughtInTogetherLink)
         std::vector<std::string> together;
         std::string line;
         for (const std::string& keyword : keywords) {
-            if (refusedEverywhere.count(keyword) || (!e && refusedSmaller.count(keyword)) || (e && keyword == "HPWM") ||
+            if (refusedEverywhere.count(keyword) || (!e && refusedSmaller.count(keyword)) ||
                 keyword.rfind("RESERVED", 0) == 0)
                 continue;
             line += (line.empty() ? "#Enable " : ", ") + keyword;

@@ -17,7 +17,14 @@ using namespace exprtest;
 
 namespace {
 
-class SerialBitTime : public BasicRun {};
+class SerialBitTime : public BasicRun {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
+};
 
 struct TBitTimeCase {
     const char* Device;
@@ -57,7 +64,8 @@ TSentFrames Sent_Frames(const sim24::PinLog& log, sim24::Pin pin, double bitCycl
 // estimate of them: at the default 4 MHz Rsout's and Serout's frames ended
 // in their last data bit, and at 19200 (4 MHz) or 115200 (80 MHz) the bytes
 // sent and received were wrong. Each bit now lasts its time, Serout's to
-// within 3 % (its delay counts whole microseconds).
+// within 3 % (its delay counts whole microseconds), Rsout's to within a
+// cycle or two on each core.
 TEST_F(SerialBitTime, FramesAtTheRateOfTheOscillator)
 {
     const TBitTimeCase cases[] = {
@@ -122,6 +130,9 @@ TEST_F(SerialBitTime, FramesAtTheRateOfTheOscillator)
             EXPECT_EQ(seroutFrames.Values, BitTimeBytes) << what;
             EXPECT_TRUE(seroutFrames.StopsRight) << what;
             EXPECT_NEAR(seroutFrames.BitCycles / modeCycles, 1.0, 0.03) << what;
+            // Rsout's bit is timed in cycles for the core it runs on (the E
+            // core's calls, returns and taken branches longer).
+            EXPECT_NEAR(rsoutFrames.BitCycles / rateCycles, 1.0, ownBaud ? 0.012 : 0.008) << what;
             for (size_t k = 0; k < BitTimeBytes.size(); ++k) {
                 EXPECT_EQ(r.Element("RsBytes", static_cast<int>(k), 1), BitTimeBytes[k]) << what << " Rsin " << k;
                 EXPECT_EQ(r.Element("SeBytes", static_cast<int>(k), 1), BitTimeBytes[k]) << what << " Serin " << k;

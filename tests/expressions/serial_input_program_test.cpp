@@ -19,6 +19,11 @@ namespace {
 
 class SerialInput : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     TLineList Lines(const std::vector<std::string>& lines) { return Lower_Lines(lines); }
 };
 

@@ -649,8 +649,9 @@ TEST_F(SerialOutput, BaudRegisterBeyondSixteenBits)
                     .Has_Message("Baud rate for Hserial1 is not achievable with the oscillator used. The error rate is 50%"));
 }
 
-// A UART without a baud Declare starts at the default rate: the start-up
-// code switches UART3 on, and HRSOut3 sends through it.
+// A UART without a baud Declare starts at the default rate, 9600 baud at
+// the default clock (Brg 12, divide by 16): the start-up code switches UART3
+// on, and HRSOut3 sends through it.
 TEST_F(SerialOutput, UartThreeWithoutABaudDeclare)
 {
     Device = "33EP512MU810";
@@ -658,8 +659,8 @@ TEST_F(SerialOutput, UartThreeWithoutABaudDeclare)
     const TBasicResult r = Run_Basic({"HRSOut3 65, \"BC\""});
     Prepare = nullptr;
     ASSERT_TRUE(r.Ran()) << r.Report();
-    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3mode"))), 0x8808);
-    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3brg"))), 1665);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3mode"))), 0x8800);
+    EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("u3brg"))), 12);
     EXPECT_EQ(r.Machine->uart_sent(3), (std::vector<uint8_t>{65, 66, 67}));
 }
 

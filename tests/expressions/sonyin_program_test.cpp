@@ -15,7 +15,14 @@ namespace {
 using exprtest::BasicRun;
 using exprtest::TBasicResult;
 
-class SonyinProgram : public BasicRun {};
+class SonyinProgram : public BasicRun {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
+};
 
 TEST_F(SonyinProgram, ReadsTheFrameAfterThePause)
 {

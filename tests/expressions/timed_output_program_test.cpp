@@ -46,6 +46,11 @@ std::vector<TToneRun> Tone_Runs(const sim24::PinLog& log, sim24::Pin pin, uint64
 
 class TimedOutputProgram : public BasicRun {
 protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        MachineOptions.digital_pins = true;   // the pins the commands use made digital, as the program must
+    }
     // The program at XTAL 20 with the devices attached.
     TBasicResult Run_Timed(const std::vector<std::string>& lines, const std::vector<sim24::Device*>& devices,
                            uint64_t steps = 20'000'000)
@@ -109,9 +114,8 @@ TEST_F(TimedOutputProgram, DtmfOutKeysAndPause)
 }
 
 // Two notes with a rest between them: each note toggles the pin every
-// 128 - n steps for its units of 240 steps; a step is the wait of 37 us and
-// the step's own 40 to 80 cycles, the same for both notes; the rest is
-// silent for its length.
+// 128 - n steps for its units of 240 steps; a step is 49 us (490 cycles),
+// the same for both notes; the rest is silent for its length.
 TEST_F(TimedOutputProgram, SoundNotesAndRest)
 {
     const sim24::Pin pin{'B', 2};
@@ -139,8 +143,7 @@ TEST_F(TimedOutputProgram, SoundNotesAndRest)
         ASSERT_FALSE(halves.empty()) << k;
         std::sort(halves.begin(), halves.end());
         steps[k] = static_cast<double>(halves[halves.size() / 2]) / every;
-        EXPECT_GE(steps[k] - 370, 40.0) << k;
-        EXPECT_LE(steps[k] - 370, 80.0) << k;
+        EXPECT_NEAR(steps[k], 490, 1.0) << k;
     }
     EXPECT_NEAR(steps[0], steps[1], 1.0);
     // The rest: 3 units of 240 steps between the two notes.
@@ -184,10 +187,10 @@ TEST_F(TimedOutputProgram, PwmDutyAndLength)
 }
 
 // HPWM on three channels of Timer 2 (the third one's frequency computed by
-// the double routines): 1000 Hz at XTAL 20 is 10000 cycles, a
-// period of 156 counts with the prescaler 64 (PR2 155, T2CON $8020), the
-// compare value duty x 155 / 256; the channel's pin made an output, the
-// timer started after its period was set.
+// the double routines): 1000 Hz at XTAL 20 is 10000 cycles, a period of
+// 10000 counts without a prescaler (PR2 9999, T2CON $8000), the compare
+// value duty x 9999 / 256; the channel's pin made an output, the timer
+// started after its period was set.
 TEST_F(TimedOutputProgram, HpwmRegisters)
 {
     for (const char* device : {"24FJ64GA002", "33FJ64MC802"}) {
@@ -209,20 +212,21 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
                        "Declare CCP3_PIN PORTB.11", "Dim XD As Double = 1.0", "HPWM 3, Duty, Hz * XD"});
         Prepare = nullptr;
         ASSERT_TRUE(r.Ran()) << device << "\n" << r.Report();
-        EXPECT_EQ(timer.value("PR2"), 155) << device;
-        EXPECT_EQ(timer.value("T2CON"), 0x8020) << device;
-        EXPECT_EQ(timer.value("oc1rs"), 100 * 155 / 256) << device;
-        EXPECT_EQ(timer.value("oc2rs"), 200 * 155 / 256) << device;
+        // 1 kHz at 10 MHz: 10000 counts at 1:1, PR2 a 16-bit period.
+        EXPECT_EQ(timer.value("PR2"), 9999) << device;
+        EXPECT_EQ(timer.value("T2CON"), 0x8000) << device;
+        EXPECT_EQ(timer.value("oc1rs"), 100 * 9999 / 256) << device;
+        EXPECT_EQ(timer.value("oc2rs"), 200 * 9999 / 256) << device;
         EXPECT_EQ(timer.value("oc1con"), 6) << device;
         EXPECT_EQ(timer.value("oc2con"), 6) << device;
-        EXPECT_EQ(timer.value("oc3rs"), 200 * 155 / 256) << device;
+        EXPECT_EQ(timer.value("oc3rs"), 200 * 9999 / 256) << device;
         EXPECT_EQ(timer.value("oc3con"), 6) << device;
         EXPECT_EQ(r.Machine->read16(static_cast<uint16_t>(r.Machine->symbol("trisb"))) & 0x0404, 0) << device;
         // Each time the timer runs, it was started after PR2 got its period.
         const std::vector<sim24::Timer2Oc::Write>& writes = timer.writes();
         bool periodSet = false;
         for (const sim24::Timer2Oc::Write& w : writes) {
-            if (w.reg == "PR2") periodSet = w.value == 155;
+            if (w.reg == "PR2") periodSet = w.value == 9999;
             if (w.reg == "T2CON" && (w.value & 0x8000) != 0) {
                 EXPECT_TRUE(periodSet) << device;
             }
@@ -238,7 +242,7 @@ TEST_F(TimedOutputProgram, HpwmRegisters)
                                           "Dim Hz As Word = 1000", "HPWM 2, Qd * 2, Hz"});
         Prepare = nullptr;
         ASSERT_TRUE(d.Ran()) << device << "\n" << d.Report();
-        EXPECT_EQ(timer.value("oc2rs"), 120 * 155 / 256) << device;
+        EXPECT_EQ(timer.value("oc2rs"), 120 * 9999 / 256) << device;
     }
 }
 

@@ -23,17 +23,17 @@ protected:
         Write_Adc_Routine();
         return Routine_Body("__read_adc_");
     }
-    // The lines of the sampling delay: between "Bclr.w AD1CON2,#1" and the
-    // write of AD1CON1's start value.
+    // The lines of the sampling delay: between the write of AD1CON1 and the
+    // start of the sampling.
     TLineList Delay_Lines(const std::string& device, double xtal, int32_t stime)
     {
         const TLineList body = Adc_Lines(device, xtal, stime);
         TLineList delay;
         bool in = false;
         for (const std::string& line : body) {
-            if (line.find("mov.w #0x8") != std::string::npos) break;
+            if (line == "    bset.w ad1con1,#1") break;
             if (in) delay.push_back(line);
-            if (line == "    bclr.w ad1con2,#1") in = true;
+            if (line == "    mov.w w0,ad1con1") in = true;
         }
         return delay;
     }
@@ -46,30 +46,42 @@ TEST_F(AdcRoutine, FamilyForms)
                              "    and.w w1,w2,w1", "    ior.w w1,w0,w0", "    mov.w w0,ad1chs", "    clr.w ad1cssl",
                              "    mov.w ad1con3,w0", "    mov.w #0x1f00,w1", "    and.w w0,w1,w0",
                              "    mov.w #40704,w1", "    ior.w w0,w1,w0", "    mov.w w0,ad1con3",
-                             "    bclr.w ad1con2,#0", "    bclr.w ad1con2,#1", "    repeat #38", "    nop",
-                             "    mov.w #0x84e5,w0", "    mov.w w0,ad1con1", "    btss.w ad1con1,#0",
-                             "    bra $ - 2", "    mov.w adc1buf0,w0", "    return"}));
+                             "    bclr.w ad1con2,#0", "    bclr.w ad1con2,#1", "    mov.w #0x80e0,w0",
+                             "    mov.w w0,ad1con1", "    repeat #38", "    nop", "    bset.w ad1con1,#1",
+                             "    btss.w ad1con1,#0", "    bra $ - 2", "    mov.w adc1buf0,w0", "    return"}));
     EXPECT_EQ(Joined(MessageLines), "");
 
     const TLineList e = Adc_Lines("33EP512MU810", 8, 10);
-    EXPECT_TRUE(Has_Line("    mov.w #0x80e5,w0"));
+    EXPECT_TRUE(Has_Line("    mov.w #0x80e0,w0"));
     EXPECT_TRUE(Has_Line("    mov.w w0,ad1chs0"));
-    EXPECT_FALSE(Has_Line("    bclr.w ad1con1,#1"));
+    EXPECT_TRUE(Has_Line("    clr.w ad1cssh"));
 
-    // The 33F converter, also on a core 33 device of type H: the start value
-    // and the extra clear of bit 1.
+    // AD12B (bit 10) by ADIN_RES where the converter has the choice (the 33F
+    // and the E converters); 10 bits by default and on the 24F.
     const TLineList f33 = Adc_Lines("33FJ64MC802", 8, 10);
-    EXPECT_TRUE(Has_Line("    mov.w #0x84e4,w0"));
-    EXPECT_TRUE(Has_Line("    bclr.w ad1con1,#1"));
+    EXPECT_TRUE(Has_Line("    mov.w #0x80e0,w0"));
     EXPECT_EQ(f33.back(), "    return");
+    for (const auto& [device, value] : {std::pair{"33FJ64MC802", "    mov.w #0x84e0,w0"},
+                                        {"33EP512MU810", "    mov.w #0x84e0,w0"},
+                                        {"24FJ64GA002", "    mov.w #0x80e0,w0"}}) {
+        Reset_Library_State();
+        ASSERT_TRUE(Load_Device(device));
+        DeclareSettings.ADIN_RES = 12;
+        LibraryRequests.read_adc = 1;
+        HeaderLines.clear();
+        Write_Adc_Routine();
+        EXPECT_TRUE(Has_Line(value)) << device;
+    }
     EXPECT_EQ(Joined(MessageLines), "");
 }
 
 TEST_F(AdcRoutine, SamplingDelay)
 {
     EXPECT_EQ(Delay_Lines("24FJ64GA002", 8, 10), (TLineList{"    repeat #38", "    nop"}));
-    EXPECT_EQ(Delay_Lines("24FJ64GA002", 4, 1), TLineList{});      // 2 cycles: nothing
-    EXPECT_EQ(Delay_Lines("24FJ64GA002", 2, 1), (TLineList{"    repeat #1", "    nop"}));
+    // Short times take their cycles exactly: 2 cycles a branch to the next
+    // instruction, 1 cycle the idle instruction.
+    EXPECT_EQ(Delay_Lines("24FJ64GA002", 4, 1), (TLineList{"    bra $ + 2"}));
+    EXPECT_EQ(Delay_Lines("24FJ64GA002", 2, 1), (TLineList{"    nop"}));
     EXPECT_EQ(Delay_Lines("24FJ64GA002", 8, 0), TLineList{});
     DeclareSettings.WATCHDOG = 1;
     HeaderLines.clear();

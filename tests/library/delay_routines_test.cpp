@@ -27,7 +27,8 @@ TEST_F(DelayRoutines, TextFollowsTheOscillator)
     LibraryRequests.delay__ms = 1;
     Write_Delays(32);
     EXPECT_EQ(Routine_Body("__delay__ms_"),
-              (TLineList{"1:", "    repeat #15998", "    nop", "    dec.w w1,w1", "    bra nz,1b", "    return"}));
+              (TLineList{"    cp0.w w1", "    bra z,2f", "1:", "    repeat #15998", "    nop", "    dec.w w1,w1",
+                         "    bra nz,1b", "2:", "    return"}));
     EXPECT_EQ(LibraryRequests.delay__us, 0);
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__delay__ms_"}));
 
@@ -41,7 +42,8 @@ TEST_F(DelayRoutines, TextFollowsTheOscillator)
     Clear_Library_Records();
     LibraryRequests.delay__ms = 1;
     Write_Delays(0.004);
-    EXPECT_EQ(Routine_Body("__delay__ms_"), (TLineList{"1:", "    dec.w w1,w1", "    bra nz,1b", "    return"}));
+    EXPECT_EQ(Routine_Body("__delay__ms_"), (TLineList{"    cp0.w w1", "    bra z,2f", "1:", "    dec.w w1,w1",
+                                                        "    bra nz,1b", "2:", "    return"}));
 }
 
 TEST_F(DelayRoutines, MillisecondsAboveTheRepeatLimitCallTheMicrosecondDelay)
@@ -49,8 +51,9 @@ TEST_F(DelayRoutines, MillisecondsAboveTheRepeatLimitCallTheMicrosecondDelay)
     ASSERT_TRUE(Load_Device("33FJ64MC802"));
     LibraryRequests.delay__ms = 1;
     Write_Delays(80);
-    EXPECT_EQ(Routine_Body("__delay__ms_"), (TLineList{"1:", "    mov.w #1000,w0", "    rcall __delay__us_",
-                                                        "    dec.w w1,w1", "    bra nz,1b", "    return"}));
+    EXPECT_EQ(Routine_Body("__delay__ms_"), (TLineList{"    cp0.w w1", "    bra z,2f", "1:", "    mov.w #1000,w0",
+                                                        "    rcall __delay__us_", "    dec.w w1,w1", "    bra nz,1b", "2:",
+                                                        "    return"}));
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__delay__ms_", "__delay__us_", "__delay__cycles_"}));
     EXPECT_EQ(Routine_Body("__delay__us_")[1], "    mov.w #40,w2");
     EXPECT_EQ(Routine_Body("__delay__us_")[2], "    mul wreg2");
@@ -109,9 +112,11 @@ TEST_F(DelayRoutines, TimedWaitsInsideRoutines)
         {80, 2000, {"    mov.w #2000,w0", "    call __delay__us_"}, 1},
         {80, 480, {"    mov.w #480,w0", "    call __delay__us_"}, 1},
         {80, 60, {"    repeat #2398", "    nop"}, 0},
-        {4, 1, {}, 0},
+        {4, 1, {"    bra $ + 2"}, 0},
         {8, 1, {"    repeat #2", "    nop"}, 0},
-        {2, 1, {"    repeat #1", "    nop"}, 0},
+        {6, 1, {"    repeat #1", "    nop"}, 0},
+        {2, 1, {"    nop"}, 0},
+        {1, 1, {}, 0},
     };
     for (const Case& c : cases) {
         Clear_Library_Records();
@@ -121,6 +126,12 @@ TEST_F(DelayRoutines, TimedWaitsInsideRoutines)
         EXPECT_EQ(HeaderLines, c.Lines) << c.Xtal << " MHz, " << c.Us << " us";
         EXPECT_EQ(LibraryRequests.delay__us, c.Requested);
     }
+    // The E core's branch takes 4 cycles: two idle instructions make 2.
+    ASSERT_TRUE(Load_Device("33EP512MU810"));
+    DeclareSettings.XTAL = 4;
+    HeaderLines.clear();
+    Emit_Library_Timed_Wait(1);
+    EXPECT_EQ(HeaderLines, (TLineList{"    nop", "    nop"}));
 }
 
 struct TTimingCase {

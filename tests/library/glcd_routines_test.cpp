@@ -84,8 +84,10 @@ struct THostGlcd {
             sx = 0xFFFF;
         }
         Set_Pixel(Xs, Ys);
+        // Bresenham's error: the minor delta less half the major one,
+        // rounded up.
         if (dx > dy) {
-            uint16_t e = static_cast<uint16_t>(dy - dx);
+            uint16_t e = static_cast<uint16_t>(dy - (dx + 1) / 2);
             while (Xs != Xe) {
                 if (!(e & 0x8000)) {
                     Ys = static_cast<uint16_t>(Ys + sy);
@@ -96,7 +98,7 @@ struct THostGlcd {
                 Set_Pixel(Xs, Ys);
             }
         } else {
-            uint16_t e = static_cast<uint16_t>(dx - dy);
+            uint16_t e = static_cast<uint16_t>(dx - (dy + 1) / 2);
             while (Ys != Ye) {
                 if (!(e & 0x8000)) {
                     Xs = static_cast<uint16_t>(Xs + sx);
@@ -362,8 +364,26 @@ TEST_F(GlcdRoutines, DriverLinesBySettings)
         d.GLCD_STROBE_DELAY = delay;
         HeaderLines.clear();
         Write_Ks0108_Routines();
-        EXPECT_EQ(Routine_Body("__ks0108_hstrobeen_")[1], first) << xtal;
+        // The line after E's rise (a set-up wait may come before it).
+        const TLineList strobe = Routine_Body("__ks0108_hstrobeen_");
+        const auto rise = std::find(strobe.begin(), strobe.end(), "    bset.b latb,#2");
+        ASSERT_NE(rise, strobe.end()) << xtal;
+        EXPECT_EQ(*(rise + 1), first) << xtal;
     }
+    // At a clock where the table is too short for the minimums, waits of
+    // their length: 140 MHz on the E core (14.3 ns a cycle) holds E high
+    // for 32 cycles (the wait and the write), waits 4 before the rise (the
+    // way from an address write takes 6) and 23 after the fall (E's cycle of
+    // 70 less E high and the 15 of the way back).
+    ASSERT_TRUE(Load_Device("33EP512MU810"));
+    d.XTAL = 140;
+    d.GLCD_STROBE_DELAY = 0;
+    HeaderLines.clear();
+    Write_Ks0108_Routines();
+    EXPECT_EQ(Routine_Body("__ks0108_hstrobeen_"),
+              (TLineList{"    repeat #2", "    nop", "    bset.b latb,#2", "    repeat #29", "    nop",
+                         "    bclr.b latb,#2", "    repeat #21", "    nop", "    return"}));
+    ASSERT_TRUE(Load_Device("24FJ64GA002"));
     // Chip selects of the high byte; the disabled driver.
     d.LCD_CS2PIN = {"PORTB", 12};
     HeaderLines.clear();
@@ -470,6 +490,56 @@ TEST_F(GlcdRoutines, DrawingAgainstTheHost)
     EXPECT_EQ(s.Host.Ram[4][1], 0x20);
 }
 
+// Lines are Bresenham's: the host's model puts one pixel on each step of the
+// major axis, within half a pixel of the true line, for lines in every
+// direction; and the routine draws what the model draws, for lines of
+// random ends in one script.
+TEST_F(GlcdRoutines, LinesLieWithinHalfAPixelOfTheTrueLine)
+{
+    uint32_t seed = 20261103;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    const auto pixels_of = [](int x0, int y0, int x1, int y1) {
+        THostGlcd host;
+        host.Colour = true;
+        host.Xs = static_cast<uint16_t>(x0);
+        host.Ys = static_cast<uint16_t>(y0);
+        host.Line(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1));
+        std::vector<std::pair<int, int>> lit;
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 64; ++y)
+                if ((host.Ram[static_cast<size_t>(x)][static_cast<size_t>(y >> 3)] >> (y & 7)) & 1) lit.push_back({x, y});
+        return lit;
+    };
+    for (int k = 0; k < 2000; ++k) {
+        const int x0 = next(128), y0 = next(64), x1 = next(128), y1 = next(64);
+        const bool xMajor = std::abs(x1 - x0) > std::abs(y1 - y0);
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        const std::vector<std::pair<int, int>> lit = pixels_of(x0, y0, x1, y1);
+        ASSERT_EQ(lit.size(), static_cast<size_t>(steps + 1)) << x0 << "," << y0 << " to " << x1 << "," << y1;
+        for (const auto& [x, y] : lit) {
+            const double off = xMajor ? y - (y0 + static_cast<double>(y1 - y0) * (x - x0) / (x1 - x0))
+                                      : steps == 0 ? 0 : x - (x0 + static_cast<double>(x1 - x0) * (y - y0) / (y1 - y0));
+            EXPECT_LE(std::fabs(off), 0.5) << x0 << "," << y0 << " to " << x1 << "," << y1 << " at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(pixels_of(0, 0, 127, 1).size(), 128u);
+    EXPECT_EQ(pixels_of(0, 0, 127, 1)[63], (std::pair<int, int>{63, 0}));
+    EXPECT_EQ(pixels_of(0, 0, 127, 1)[64], (std::pair<int, int>{64, 1}));
+
+    TScript s;
+    s.Colour(true);
+    s.Line(0, 0, 127, 1);
+    for (int k = 0; k < 24; ++k) s.Line(next(128), next(64), next(128), next(64));
+    for (int k = 0; k < 8; ++k) s.LineTo(next(128), next(64));
+    Run(s.Text, 0, 32);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Differences(s.Host), "");
+    EXPECT_TRUE(Display->pixel(63, 0) && Display->pixel(64, 1) && !Display->pixel(64, 0));
+}
+
 // A slow controller: the busy waits poll its status until it is ready.
 TEST_F(GlcdRoutines, BusyWaitsForASlowController)
 {
@@ -502,8 +572,8 @@ TEST_F(GlcdRoutines, SmallFiguresPixelByPixel)
         for (int y = 0; y < 64; ++y)
             if (Display->pixel(x, y))
                 lit.push_back({x, y});
-    EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 1}, {9, 10}, {10, 9}, {10, 11},
-                                                      {11, 10}, {20, 0}, {20, 1}, {20, 2}, {21, 3}, {50, 50}}));
+    EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 10}, {10, 9}, {10, 11},
+                                                      {11, 10}, {20, 0}, {20, 1}, {21, 2}, {21, 3}, {50, 50}}));
 }
 
 TEST_F(GlcdRoutines, TextCursorClsAndPrintModes)

@@ -34,7 +34,7 @@ TEST_F(HardwareI2c, TheWaitFollowsTheOscillator)
     EXPECT_EQ(TLineList(wait.begin(), wait.begin() + 5),
               (TLineList{"    push.w w4", "    mov.w #65535,w4", "1:", "    repeat #2", "    nop"}));
     Write_I2c(2);
-    EXPECT_EQ(Routine_Body("__hbusx__wait_for_idle_")[3], "    repeat #1");
+    EXPECT_EQ(Routine_Body("__hbusx__wait_for_idle_")[3], "    nop");   // 1 cycle
     EXPECT_EQ(LibraryRequests.delay__us, 0);
     // At 4 MHz the count is 0: the microsecond delay, with W0 and W2 kept.
     Write_I2c(4);

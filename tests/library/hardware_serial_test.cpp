@@ -44,7 +44,8 @@ TEST_F(HardwareSerial, TimeoutReloadFollowsTheOscillator)
     DeclareSettings.HSERIAL2_CLEAR = 0;
     Write_Serial(32);
     const TLineList one = Routine_Body("__hrsin1__to");
-    EXPECT_NE(std::find(one.begin(), one.end(), "    mov.w #1999,w3"), one.end());
+    // A millisecond of the time-out's passes of 9 cycles: 16 MHz / 9000 less 1.
+    EXPECT_NE(std::find(one.begin(), one.end(), "    mov.w #1776,w3"), one.end());
     EXPECT_NE(std::find(one.begin(), one.end(), "    clr.b wreg0"), one.end());
     EXPECT_EQ(one[0], "    btsc.w u1sta,#tq_oerr");
     const TLineList two = Routine_Body("__hrsin2__to");
@@ -53,7 +54,7 @@ TEST_F(HardwareSerial, TimeoutReloadFollowsTheOscillator)
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__hrsin1__to", "__hrsin1__getbyte", "__hrsin2__to",
                                                          "__hrsin2__getbyte"}));
     Write_Serial(8);
-    EXPECT_TRUE(Has_Line("    mov.w #499,w3"));
+    EXPECT_TRUE(Has_Line("    mov.w #443,w3"));
 }
 
 TEST_F(HardwareSerial, PinsWatchdogDisablesAndPace)

@@ -128,11 +128,13 @@ template <typename TWriter> std::vector<std::string> Written_Labels(TWriter writ
 // ---- Running the library in the simulator ------------------------------------
 
 // The library text with the program's code behind it (the start-up code runs
-// on into it), assembled for the family of the device.
+// on into it), assembled for the family of the device. The routines run with
+// every pin digital, as after a program's own lines that make its pins so.
 inline sim24::Machine Assemble_Library(const std::string& programText)
 {
     sim24::Options options;
     options.family = Family_Of_Device();
+    options.digital_pins = true;
     sim24::Machine machine(options);
     machine.load_text(Joined(HeaderLines) + programText, "library.s");
     return machine;

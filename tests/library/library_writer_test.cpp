@@ -100,7 +100,11 @@ TEST_F(LibraryWriter, EntryValuesAndSettingRewrites)
         uint32_t BitRateAfter;
     };
     const Case cases[] = {
-        {32, 400000, 'E', 39, 400}, {32, 400000, 'F', 37, 400}, {32, 400, 'H', 37, 400},
+        // The first divisor that is not faster than the rate: 16 MHz at 400
+        // kHz is 36.08 on the E core, 37.4 on the others. A rate that none
+        // reaches takes the slowest (the commands have refused it).
+        {32, 400000, 'E', 37, 400}, {32, 400000, 'F', 38, 400}, {32, 400, 'H', 38, 400},
+        {4, 100, 'F', 19, 100},     {4, 400, 'F', 4, 400},      {140, 400, 'E', 165, 400},
         {32, 1, 'F', 511, 1},       {32, 0, 'F', 511, 0},       {0.004, 100, 'F', 511, 100},
     };
     for (const Case& c : cases) {
@@ -119,7 +123,7 @@ TEST_F(LibraryWriter, EntryValuesAndSettingRewrites)
     EXPECT_EQ(DeclareSettings.SERIAL_BAUD, 1u);
     EXPECT_EQ(SerialBitTimeUs, 1000000u);
     EXPECT_EQ(RsoutBitTimeUs, 416u);
-    EXPECT_EQ(HrsinTimeoutCount, 1249);
+    EXPECT_EQ(HrsinTimeoutCount, 1110);   // passes of 9 cycles in a millisecond at 10 MHz, less 1
     EXPECT_EQ(InstructionClockHz, 10000000.0L);
 }
 

@@ -32,9 +32,11 @@ TEST_F(OneWire, SlotWaitsAtFourMegahertz)
     LibraryRequests.owreset2 = 1;
     Write_Bus(4);
     const TLineList read = Routine_Body("__oread_");
-    const TLineList slot = {"    com.w wreg5,wreg", "    and.w w0,[w4],[w4]", "    dec2.w w4,w4", "    and.w w0,[w4],[w4]",
-                            "    repeat #12",        "    nop",                 "    ior.w w5,[w4],[w4]",
-                            "    repeat #10",        "    nop"};
+    // The latch bit cleared (two bytes above the port), then the direction.
+    const TLineList slot = {"    com.w wreg5,wreg", "    inc2.w w4,w4",       "    and.w w0,[w4],[w4]",
+                            "    sub.w w4,#4,w4",     "    and.w w0,[w4],[w4]", "    repeat #12",
+                            "    nop",                "    ior.w w5,[w4],[w4]", "    repeat #10",
+                            "    nop"};
     const auto at = std::search(read.begin(), read.end(), slot.begin(), slot.end());
     EXPECT_NE(at, read.end());
     EXPECT_TRUE(Body_Has("__oread_", "    repeat #118"));
@@ -47,7 +49,7 @@ TEST_F(OneWire, SlotWaitsAtFourMegahertz)
 
     DeclareSettings.XTAL = 0.5;
     Write_Bus(0.5);
-    EXPECT_TRUE(Body_Has("__oread_", "    repeat #1"));
+    EXPECT_TRUE(Body_Has("__oread_", "    repeat #13"));   // 60 us: 15 cycles
 }
 
 TEST_F(OneWire, ResetFormsAndLongWaits)

@@ -32,33 +32,45 @@ TEST_F(PwmRoutines, HpwmTextByChannelAndDevice)
 {
     ASSERT_TRUE(Load_Device("24FJ64GA002"));
     DeclareSettings.XTAL = 80;
-    Declare_Channels({{1, {"PORTB", 2}}, {3, {"PORTB", 9}}, {5, {"PORTA", 4}}});
+    Declare_Channels({{1, {"PORTB", 2}}, {2, {"PORTB", 1}}, {3, {"PORTB", 9}}, {5, {"PORTA", 4}}});
     LibraryRequests.hpwm = 1;
     Write_Hpwm_Routine();
     EXPECT_EQ(LibraryRequests.unsigned__divide32, 1);
     EXPECT_TRUE(Has_Line("    mov.w #46080,w0"));
     EXPECT_TRUE(Has_Line("    mov.w #1220,w1"));
+    // Each channel's output selected for its pin (OC1 is function 18 of the
+    // pin select; RB2 is RP2, the low byte of RPOR1).
     const TLineList chan = Routine_Body("_hpwm_chse__chan_");
     EXPECT_EQ(chan, (TLineList{"    sub.w w6,#1,[w15]", "    bra nz,_hpwm_test__ch2_", "    mov.w w1,oc1rs",
-                               "    mov.w #6,w0", "    mov.w w0,oc1con", "    bclr.b trisb,#2",
-                               "    bra _hpwm_ret__ok_"}));
-    EXPECT_TRUE(Routine_Body("_hpwm_test__ch2_").empty());
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch3_")[5], "    bclr.b trisbh,#1");
-    EXPECT_EQ(Routine_Body("_hpwm_test__ch5_"), (TLineList{"    sub.w w6,#5,[w15]", "    bra nz,_hpwm_ret__ok_",
-                                                           "    mov.w w1,oc5rs", "    mov.w #6,w0",
-                                                           "    mov.w w0,oc5con", "    bclr.b trisa,#4"}));
+                               "    mov.w #6,w0", "    mov.w w0,oc1con", "    mov.w #18,w0", "    mov.b wreg,rpor1",
+                               "    bclr.b trisb,#2", "    bra _hpwm_ret__ok_"}));
+    // RB1 is the high byte of RPOR0, RB9 of RPOR4.
+    const TLineList two = Routine_Body("_hpwm_test__ch2_"), three = Routine_Body("_hpwm_test__ch3_");
+    ASSERT_GE(two.size(), 7u);
+    ASSERT_GE(three.size(), 8u);
+    EXPECT_EQ(two[5], "    mov.w #19,w0");
+    EXPECT_EQ(two[6], "    mov.b wreg,rpor0+1");
+    EXPECT_EQ(three[6], "    mov.b wreg,rpor4+1");
+    EXPECT_EQ(three[7], "    bclr.b trisbh,#1");
+    // RA4 is no remappable pin: no block (the HPWM line refuses it).
+    EXPECT_TRUE(Routine_Body("_hpwm_test__ch5_").empty());
     DeclareSettings.XTAL = 7.3728;
     HeaderLines.clear();
     Write_Hpwm_Routine();
     EXPECT_TRUE(Has_Line("    mov.w #32767,w0"));   // 7372799
     EXPECT_TRUE(Has_Line("    mov.w #112,w1"));
 
+    // The newer channels: the duty in OCxR, Timer 2 their sync source; RD0 is
+    // RP64 and OC1 function 16 there.
     Reset_Library_State();
     ASSERT_TRUE(Load_Device("33EP512MU810"));
-    Declare_Channels({{1, {"PORTB", 2}}});
+    Declare_Channels({{1, {"PORTD", 0}}});
     LibraryRequests.hpwm = 1;
     Write_Hpwm_Routine();
-    EXPECT_TRUE(Has_Line("    mov.w w0,oc1con1"));
+    EXPECT_EQ(Routine_Body("_hpwm_chse__chan_"),
+              (TLineList{"    sub.w w6,#1,[w15]", "    bra nz,_hpwm_test__ch2_", "    mov.w w1,oc1r", "    mov.w #12,w0",
+                         "    mov.w w0,oc1con2", "    mov.w #6,w0", "    mov.w w0,oc1con1", "    mov.w #16,w0",
+                         "    mov.b wreg,rpor0", "    bclr.b trisd,#0", "    bra _hpwm_ret__ok_"}));
 
     LibraryDisables.HPWM = 1;
     EXPECT_TRUE(Written_Labels(Write_Hpwm_Routine).empty());
@@ -68,7 +80,7 @@ TEST_F(PwmRoutines, HpwmTextByChannelAndDevice)
 
 // The host's choice: counts per period in instruction cycles, the first
 // prescaler whose quotient fits 16 bits and gives a period value of 2 to
-// 512, the compare value for the duty.
+// 65535 (PR2 holds 16 bits), the compare value for the duty.
 struct THpwmSetting {
     bool Fits = false;
     uint16_t Pr2 = 0, T2con = 0, Compare = 0;
@@ -85,7 +97,7 @@ THpwmSetting Host_Hpwm(double xtal, uint16_t hz, uint8_t duty)
         const uint32_t quotient = counts / prescalers[i];
         if (quotient > 0xFFFF) continue;
         const uint16_t period = static_cast<uint16_t>(quotient - 1);
-        if (period > 512 || period <= 1) continue;
+        if (period <= 1) continue;
         setting.Fits = true;
         setting.Pr2 = period;
         setting.T2con = static_cast<uint16_t>(0x8000 | bits[i]);
@@ -103,13 +115,19 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
         const char* Control;
         int Channels;
     };
-    for (const TDeviceCase& device : {TDeviceCase{"24FJ64GA002", "oc1con", 5}, {"33FJ64MC802", "oc1con", 2},
-                                      {"33EP512MU810", "oc1con1", 5}}) {
+    // Channels 1 and 2 on declared pins (the E family's on remappable pins
+    // of port D); channel 3 has no pin here (no block).
+    for (const TDeviceCase& device : {TDeviceCase{"24FJ64GA002", "oc1con", 2}, {"33FJ64MC802", "oc1con", 2},
+                                      {"33EP512MU810", "oc1con1", 2}}) {
+        const bool e = std::string(device.Device) == "33EP512MU810";
         for (double xtal : {4.0, 20.0, 32.0, 80.0}) {
             Reset_Library_State();
             ASSERT_TRUE(Load_Device(device.Device));
             DeclareSettings.XTAL = xtal;
-            Declare_Channels({{1, {"PORTB", 2}}, {2, {"PORTB", 10}}});
+            if (e)
+                Declare_Channels({{1, {"PORTD", 2}}, {2, {"PORTD", 15}}});
+            else
+                Declare_Channels({{1, {"PORTB", 2}}, {2, {"PORTB", 10}}});
             LibraryRequests.hpwm = 1;
             Write_Runtime_Library();
             ASSERT_EQ(Joined(MessageLines), "");
@@ -118,7 +136,7 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
             timer.add("T2CON", static_cast<uint16_t>(machine.symbol("t2con")));
             timer.add("PR2", static_cast<uint16_t>(machine.symbol("pr2")));
             for (const char* reg : {"oc1rs", "oc2rs"})
-                timer.add(reg, static_cast<uint16_t>(machine.symbol(reg)));
+                timer.add(reg, static_cast<uint16_t>(machine.symbol(e ? std::string(reg, 4) : std::string(reg))));
             const std::string control2 = std::string(device.Control).replace(2, 1, "2");
             timer.add("OC1CON", static_cast<uint16_t>(machine.symbol(device.Control)));
             timer.add("OC2CON", static_cast<uint16_t>(machine.symbol(control2)));
@@ -127,7 +145,7 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
                 for (uint8_t duty : {0, 100, 255}) {
                     for (uint16_t channel : {1, 2, 3}) {
                         machine.reset();
-                        const uint16_t trisAddress = static_cast<uint16_t>(machine.symbol("trisb"));
+                        const uint16_t trisAddress = static_cast<uint16_t>(machine.symbol(e ? "trisd" : "trisb"));
                         machine.write16(trisAddress, 0xFFFF);
                         machine.set_w(0, hz);
                         machine.set_w(6, static_cast<uint16_t>(0xAB00 | channel));
@@ -147,13 +165,13 @@ TEST_F(PwmRoutines, HpwmRegistersAgainstTheHost)
                         EXPECT_EQ(machine.w(11), 0xBBBB) << where;
                         if (!host.Fits) continue;
                         EXPECT_EQ(timer.value("PR2"), host.Pr2) << where;
-                        const bool block = channel <= device.Channels && channel <= 2;
+                        const bool block = channel <= device.Channels;
                         const std::string n = std::to_string(channel);
                         if (channel <= 2) {
                             EXPECT_EQ(timer.value("oc" + n + "rs"), block ? host.Compare : 0) << where;
                             EXPECT_EQ(timer.value("OC" + n + "CON"), block ? 6 : 0) << where;
                         }
-                        const uint16_t pinMask = channel == 1 ? 1u << 2 : 1u << 10;
+                        const uint16_t pinMask = channel == 2 ? (e ? 1u << 15 : 1u << 10) : 1u << 2;
                         EXPECT_EQ(machine.read16(trisAddress) & pinMask, block ? 0 : pinMask) << where;
                     }
                 }

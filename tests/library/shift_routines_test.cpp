@@ -69,7 +69,9 @@ TEST_F(ShiftRoutines, CountsWithASteadyDataLevel)
             ASSERT_EQ(ErrorCount, 0u) << Joined(MessageLines);
             sim24::Machine machine = Assemble_Library(
                 ".section .bss\nprta1: .space 2\npinm1: .space 2\nprta2: .space 2\npinm2: .space 2\ngpr: .space 2\n");
-            const uint16_t data = 0x0C00, clock = 0x0C10;   // two words standing for PORT registers
+            // Two words standing for PORT registers, their latches two bytes
+            // above (which the routines write).
+            const uint16_t data = 0x0C00, clock = 0x0C10;
             for (uint16_t count : {0, 1, 8, 12, 16})
                 for (uint16_t mode : {0, 1, 3, 6}) {
                     machine.write16(static_cast<uint16_t>(machine.symbol("prta1")), data);
@@ -78,7 +80,9 @@ TEST_F(ShiftRoutines, CountsWithASteadyDataLevel)
                     machine.write16(static_cast<uint16_t>(machine.symbol("pinm2")), 0x0004);
                     machine.write16(static_cast<uint16_t>(machine.symbol("gpr")), static_cast<uint16_t>(mode << 8 | count));
                     machine.write16(data, 0x0020);   // the data pin high
+                    machine.write16(data + 2, 0);
                     machine.write16(clock, 0);
+                    machine.write16(clock + 2, 0);
                     machine.set_w(15, 0x1000);
                     machine.set_w(3, 0x3333);
                     machine.set_w(7, 0x7777);
@@ -90,7 +94,7 @@ TEST_F(ShiftRoutines, CountsWithASteadyDataLevel)
                     EXPECT_EQ(machine.w(3), 0x3333);
                     EXPECT_EQ(machine.w(7), 0x7777);
                     // The clock back at its idle level after the pulses.
-                    EXPECT_EQ(machine.read16(clock) & 4, (mode & 4) ? 4 : 0);
+                    EXPECT_EQ(machine.read16(clock + 2) & 4, (mode & 4) ? 4 : 0);
 
                     // Shift out: the data pin ends at the last bit sent.
                     machine.set_w(2, 0x0ABC);
@@ -100,7 +104,7 @@ TEST_F(ShiftRoutines, CountsWithASteadyDataLevel)
                     EXPECT_EQ(machine.w(15), 0x1000);
                     if (count > 0) {
                         const unsigned last = (mode & 1) ? 0u : count - 1u;
-                        EXPECT_EQ((machine.read16(data) & 0x20) != 0, ((0x0ABC >> last) & 1) != 0)
+                        EXPECT_EQ((machine.read16(data + 2) & 0x20) != 0, ((0x0ABC >> last) & 1) != 0)
                             << "count " << count << " mode " << mode;
                     }
                 }

@@ -1,5 +1,5 @@
-// _sound__: its step delay by oscillator, and notes, rests and noise played
-// in the simulator: the pin toggled every 128 - n steps of about 49 us, the
+// _sound__: its step wait by oscillator, and notes, rests and noise played
+// in the simulator: the pin toggled every 128 - n steps of 49 us, the
 // random generator advanced once per step, the pin left an input.
 #include <string>
 
@@ -14,17 +14,20 @@ class SoundRoutine : public LibraryTest {};
 
 TEST_F(SoundRoutine, StepDelayByOscillator)
 {
-    ASSERT_TRUE(Load_Device("24FJ64GA002"));
-    for (const auto& [xtal, delay] : {std::pair{20.0, "37"}, {8.0, "21"}, {80.0, "46"}, {10.0, "26"},
-                                      {4.58, "0"}, {4.0, "0"}}) {
+    // 49 us of cycles less the step's own 49 (58 on the E core).
+    for (const auto& [device, xtal, repeat] :
+         {std::tuple{"24FJ64GA002", 20.0, "439"}, {"24FJ64GA002", 8.0, "145"}, {"33FJ64MC802", 80.0, "1909"},
+          {"24FJ64GA002", 10.0, "194"}, {"24FJ64GA002", 4.58, "61"}, {"24FJ64GA002", 4.0, "47"},
+          {"33EP512MU810", 8.0, "136"}, {"33EP512MU810", 140.0, "3370"}}) {
+        ASSERT_TRUE(Load_Device(device));
         DeclareSettings.XTAL = xtal;
         LibraryRequests.sound = 1;
         HeaderLines.clear();
         Write_Sound_Routine();
-        EXPECT_TRUE(Has_Line(std::string("    mov.w #") + delay + ",w0")) << xtal;
+        EXPECT_TRUE(Has_Line(std::string("    repeat #") + repeat)) << device << " " << xtal;
     }
     EXPECT_EQ(LibraryRequests.rand_16, 1);
-    EXPECT_EQ(LibraryRequests.delay__us, 1);
+    EXPECT_EQ(LibraryRequests.delay__us, 0);
     // Sound comes before the generator it calls.
     LibraryRequests = {};
     LibraryRequests.sound = 1;
@@ -92,14 +95,11 @@ TEST_F(SoundRoutine, NotesRestsAndNoise)
                 EXPECT_EQ(toggles, 0u) << where;
             } else if (note.Note < 128) {
                 EXPECT_EQ(toggles, steps / (128u - note.Note)) << where;
-                // A step is the wait of D us and the step's own 40 to 80
-                // cycles (D 0 below 224 / 49 MHz).
+                // A step is 49 us; the step that toggles takes 2 cycles more.
                 if (toggles >= 2) {
                     const double step = static_cast<double>(changes[3].cycle - changes[2].cycle) /
                                         (128.0 - note.Note);
-                    const double wait = std::max(0.0, std::trunc(49.0 - 224.0 / xtal)) * xtal / 2;
-                    EXPECT_GE(step - wait, 40.0) << where;
-                    EXPECT_LE(step - wait, 80.0) << where;
+                    EXPECT_NEAR(step, std::round(49 * xtal / 2) + 2.0 / (128 - note.Note), 0.5) << where;
                 }
             } else {
                 EXPECT_GT(toggles, 0u) << where;

@@ -45,7 +45,9 @@ TEST_F(ToneRoutines, TextByOscillator)
     Write_Tones(20);
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__dtmfout_", "__dtmf_getfreq_", "__dtmf_latttable_",
                                                         "__dtmf_freqtable_", "__freqout1_", "__freqout_"}));
-    EXPECT_TRUE(Has_Line("    mov.w #65,w0"));
+    // A millisecond of 65 passes at 20 MHz: the count reloaded with 64 (the
+    // pass that wraps it counts too).
+    EXPECT_TRUE(Has_Line("    mov.w #64,w0"));
     EXPECT_TRUE(Scaling_Lines().empty());
     EXPECT_TRUE(Has_Line(".word 697,770,852,941,1209,1336"));
     EXPECT_TRUE(Has_Line(".byte 224,226,228,230"));
@@ -56,17 +58,17 @@ TEST_F(ToneRoutines, TextByOscillator)
 
     Write_Tones(4);
     EXPECT_EQ(Scaling_Lines(), (TLineList{"    mul.uu w7,#5,w0", "    mov.w w0,w7", "    mul.uu w2,#5,w2"}));
-    EXPECT_TRUE(Has_Line("    mov.w #13,w0"));
+    EXPECT_TRUE(Has_Line("    mov.w #12,w0"));
     Write_Tones(80);
     EXPECT_EQ(Scaling_Lines().size(), 4u);
-    EXPECT_TRUE(Has_Line("    mov.w #263,w0"));
+    EXPECT_TRUE(Has_Line("    mov.w #262,w0"));
     // An oscillator without lines of its own: times 20 / XTAL through a
     // product shifted by 12 (4096 x 20 / 32 = 2560).
     Write_Tones(32);
     const TLineList scaling = Scaling_Lines();
     ASSERT_FALSE(scaling.empty());
     EXPECT_EQ(scaling[0], "    mov.w #2560,w0");
-    EXPECT_TRUE(Has_Line("    mov.w #105,w0"));
+    EXPECT_TRUE(Has_Line("    mov.w #104,w0"));
     // Every pass of the loop is 152 cycles: two fewer idle cycles when each
     // sine read clears TBLPAG.
     EXPECT_TRUE(Has_Line("    repeat #88"));
@@ -112,7 +114,7 @@ TEST_F(ToneRoutines, FreqoutPitchAndLength)
         const bool upper64k = xtal < 0;
         xtal = std::fabs(xtal);
         sim24::Machine machine = Tone_Machine(xtal, upper64k);
-        const uint32_t passesPerMs = static_cast<uint32_t>(xtal * 250.0L * (1.0L / 76.0L)) + 1;
+        const uint32_t passesPerMs = static_cast<uint32_t>(xtal * 250.0L * (1.0L / 76.0L));
         for (double hz : {440.0, 1000.0, 2500.0}) {
             sim24::PinLog log({{'B', 5}});
             machine.detach_all();

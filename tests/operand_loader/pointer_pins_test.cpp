@@ -88,12 +88,13 @@ TEST_F(PointerPins, TogglesFlipTheBitAndMakeAPortPinAnOutput)
     };
     const std::vector<TCase> cases = {
         {"port bit", [] { Toggle_Port_Pin("LATC", 4); }, "latc", 0x0010, "trisc", 0xFFEF},
-        {"high bit of a port", [] { Emit_Toggle_Port_Bit("PORTA", 9); }, "porta", 0x0200, "trisa", 0xFFFF},
+        {"high bit of a port", [] { Emit_Toggle_Port_Bit("PORTB", 9); }, "portb", 0x0200, "trisb", 0xFFFF},
         {"port high byte", [] { Toggle_Port_Pin("PORTBH", 2); }, "portb", 0x0400, "trisb", 0xFBFF},
         {"user variable", [] { Toggle_Port_Pin("WA", 12); }, "wa", 0x1000, "trisb", 0xFFFF},
         {"pin number", [] { Toggle_Pin_Number("21"); }, "portb", 0x0020, "trisb", 0xFFDF},
         {"pin number of port J", [] { Toggle_Pin_Number("130"); }, "portj", 0x0004, "trisj", 0xFFFB},
-        {"pin number 0", [] { Toggle_Pin_Number("0"); }, "porta", 0x0001, "trisa", 0xFFFE},
+        // The simulated chip's port A has RA0-RA4: TRISA keeps no other bit.
+        {"pin number 0", [] { Toggle_Pin_Number("0"); }, "porta", 0x0001, "trisa", 0x001E},
     };
     for (const TCase& c : cases) {
         const std::vector<std::string> lines = Lines_Of(c.Call);

@@ -10,6 +10,15 @@
 // what() names the file and the line.  A run stops at the program's END loop
 // (a branch to itself, as in "1:" / "bra 1b"), at the step limit, at a trap
 // (address error, stack error, math error) or at a fault of the simulation.
+//
+// The machine is one of the shipped chips (Options::device, or the shipped
+// device of Options::family): its ports read the pins (analogue pins 0 until
+// the program makes them digital), its core takes its own cycle counts, its
+// clock is the one the configuration words and the oscillator registers
+// select, and its UARTs, A/D converter, timers 2 and 3 and output compare
+// channels work from their registers and reach the pins through the
+// peripheral pin select. Every change at a pin is logged with its cycle
+// (pin_changes), and seconds_at turns a cycle into the chip's real time.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +39,13 @@ class Device;
 // INTCON1), the PSV window, the start of RAM and the literal ranges that
 // differ (REPEAT count, CP literal).
 enum class Family { F, H, E };
+
+// A pin of a port: letter 'A'..'K' and bit 0..15.
+struct Pin {
+  char port = 'B';
+  int bit = 0;
+  bool operator==(const Pin&) const = default;
+};
 
 struct Options {
   Family family = Family::F;
@@ -59,6 +75,18 @@ struct Options {
   // as the linker script does (vector n's entry at program address
   // 0x4 + 2n) and the interrupt controller runs (see Machine::interrupt).
   std::vector<std::string> vector_names;
+  // The chip: "24FJ64GA002", "33FJ64MC802" or "33EP512MU810" (its core
+  // family then replaces `family`); empty: the shipped device of `family`
+  // (F 24FJ64GA002, H 33FJ64MC802, E 33EP512MU810). The constructor throws
+  // std::invalid_argument for another name.
+  std::string device;
+  // Every pin digital after a reset, as when the program's first lines
+  // clear every analogue selection (AD1PCFG or AD1PCFGL all ones, every
+  // ANSELx 0): for tests of commands whose pins the program makes digital.
+  bool digital_pins = false;
+  // The primary oscillator (crystal or outside clock) in Hz; 0: the XTAL
+  // that the program declares (its __xtal equate), if it has one.
+  double crystal_hz = 0;
 };
 
 // A line the assembler cannot take.  what() is "FILE:LINE: MESSAGE".
@@ -92,10 +120,18 @@ struct RunResult {
   Stop reason = Stop::None;
   Trap trap = Trap::None;
   uint64_t steps = 0;   // instructions executed (each REPEAT pass counts)
-  // Instruction cycles of the F and H cores: taken branches, calls and
-  // gotos 2, returns 3, a skip 2 or 3, double-word moves and table reads 2,
-  // a REPEAT 1 and each run of its instruction 1 (a divide 18), others 1.
+  // Instruction cycles of the run. The F and H cores: taken branches,
+  // calls and gotos 2, returns 3, a skip 2 or 3, double-word moves and
+  // table reads 2, a REPEAT 1 and each run of its instruction 1 (a divide
+  // 18), others 1. The E core (data-sheet figures): taken branches (BRA,
+  // BRA cc, BRA Wn), GOTO, CALL and RCALL (every form) 4, RETURN, RETLW and
+  // RETFIE 6, table reads 5, table writes 2, the rest as the F core.
   uint64_t cycles = 0;
+  // The instruction clock when the run stopped (0 when the clock the
+  // configuration selects has no known frequency: the primary oscillator
+  // without a crystal_hz or an __xtal), and the chip's time the run took.
+  double fcy_hz = 0;
+  double seconds = 0;
   uint32_t pc = 0;      // program address of the stopping instruction
   std::string file;     // its source line
   int line = 0;
@@ -198,11 +234,83 @@ class Machine {
   const Options& options() const;
 
   // I/O ports (A to K) that the program's symbols PORTx, LATx and TRISx
-  // name: a write of PORTx reaches LATx, a read of PORTx gives LATx on
-  // output pins (TRISx bit 0) and the level set here on input pins. TRISx
-  // is 0xFFFF after a reset; the levels set here stay over a reset.
+  // name. A write of PORTx reaches LATx. The level at a pin: an output
+  // (TRISx bit 0) its latch, or the peripheral's output that the pin
+  // select maps to it; an input, a device's drive or the level set here. A
+  // read of PORTx gives those levels, but 0 for a pin with its analogue
+  // function on (AD1PCFG bit 0 on the 24FJ64GA002, AD1PCFGL on the
+  // 33FJ64MC802, both 0 after a reset; ANSELx bit 1 on the 33EP512MU810,
+  // every implemented bit 1 after a reset) and 0 for a bit that the device's
+  // port does not have. TRISx holds 1 for each pin the port has after a
+  // reset; LATx and TRISx keep no bit of a pin the port lacks. The levels
+  // set here stay over a reset.
   bool set_input_levels(char port, uint16_t levels);   // false for no port letter
   uint16_t pin_levels(char port) const;                // what PORTx reads now (0 for no such port)
+  uint16_t levels_at_pins(char port) const;            // the levels at the pins, analogue ones too
+  bool analog(Pin pin) const;                          // the pin's analogue function is on
+  // Every change of the level at a pin since the last reset, in order, with
+  // the chip cycle (cycles since the reset, over all runs) it came at: from
+  // writes of PORTx, LATx, TRISx and of the pin-select and peripheral
+  // registers, and from the peripherals' outputs (UART transmit, output
+  // compare) at the cycles of their edges. An input that a device drives is
+  // seen at those moments only. The first entry of a pin is a change from
+  // its level after the reset (inputs read as the levels set here).
+  struct PinChange {
+    uint64_t cycle;
+    Pin pin;
+    bool level;
+  };
+  const std::vector<PinChange>& pin_changes() const;
+  std::vector<PinChange> pin_changes(Pin pin) const;
+
+  // ---- the clock
+  // The oscillator that runs now and its frequency, and the instruction
+  // clock (half the oscillator's). The configuration words are the
+  // program's (__CONFIG2 on the 24FJ64GA002, __FOSCSEL and __FOSC on the
+  // dsPIC33 devices), or the erased words where it writes none: FRC with
+  // its divider (the 24FJ64GA002's 8 MHz divided by 2 after a reset: an
+  // instruction clock of 2 MHz; the dsPIC33 devices' 7.37 MHz FRC divided
+  // by 1: 3.685 MHz). CLKDIV (RCDIV; FRCDIV, PLLPRE, PLLPOST), PLLFBD and a
+  // clock switch through OSCCON (its unlock sequences, allowed by FCKSM)
+  // change it from the cycle of the write on. The PLL: 4 times its input on
+  // the 24FJ64GA002 (the primary oscillator, or FRC after its divider),
+  // input * M / (N1 * N2) on the dsPIC33 devices. A configuration whose
+  // oscillator cannot run (the primary one with POSCMOD off, a reserved
+  // code), and CLKDIV's DOZE, stop the run with a fault.
+  struct Clock {
+    std::string source;   // "FRC", "FRCDIV", "FRCPLL", "PRI", "PRIPLL", "SOSC", "LPRC", "FRCDIV16"
+    double oscillator_hz = 0;
+    double instruction_hz = 0;
+  };
+  Clock clock() const;
+  double instruction_clock_hz() const;
+  uint64_t chip_cycles() const;                 // cycles since the last reset, over all runs
+  // Each clock from the reset on: the chip cycle it started at (0 first).
+  struct ClockSpan {
+    uint64_t cycle;
+    double instruction_hz;
+  };
+  const std::vector<ClockSpan>& clock_history() const;
+  // The chip's time in seconds from the reset to a chip cycle (NaN where a
+  // clock of unknown frequency ran).
+  double seconds_at(uint64_t chip_cycle) const;
+  // Time passes after a run with no instruction run (as in the END loop):
+  // the peripherals go on for `cycles` more cycles of the run, their edges
+  // logged; no interrupt is taken. finish_sending lets them go on until
+  // every UART has sent what it holds (at most max_cycles), and returns the
+  // cycles that passed.
+  void idle(uint64_t cycles);
+  uint64_t finish_sending(uint64_t max_cycles = 100'000'000);
+
+  // ---- the A/D converter of the chip (when no device claims its registers)
+  // Each channel ANn's input as a fraction of the reference, 0 to 1 (0
+  // after construction; it stays over a reset). A conversion gives
+  // floor(fraction * 2^N) (at most 2^N - 1) in N bits: 10, or 12 where
+  // AD1CON1's AD12B is set on a device that has it, in the format of FORM.
+  void set_analog_input(int channel, double fraction);
+  // Conversions done since the reset, and the channel of the last one.
+  int conversions() const;
+  int last_converted_channel() const;
   // PWRSAV #0 (sleep) as woken by the watchdog at once: the run goes on
   // after it instead of stopping with Stop::Sleep. Counted per run.
   void set_watchdog_wakes(bool wakes);
@@ -210,12 +318,18 @@ class Machine {
   // the device; the machine does not own it. detach_all forgets them all.
   void attach(Device& device);
   void detach_all();
-  // Instruction cycles of the current (or last) run so far.
+  // Instruction cycles of the current (or last) run so far (device cycles
+  // and the UART's byte cycles count from the start of the run too).
   uint64_t cycles() const;
   uint64_t watchdog_wakeups() const;
-  // The UART register model (n 1 to 4; see sim24_uart.h): attaching a UART
-  // at its UxSTA address gives it an empty log and script. A scripted byte
-  // arrives in UxRXREG from the given cycle of the current run on.
+  // The UARTs (n 1 to 4; see sim24_uart.h). The chip's own UARTs are there
+  // after every reset: each sends its bytes in timed frames on the pin that
+  // the pin select maps its transmit output to, and takes bytes that a
+  // device drives on the pin mapped to its receive input. Attaching a UART
+  // at its UxSTA address instead gives the register model of sim24_uart.h,
+  // with an empty log and script and no timing: a scripted byte arrives in
+  // UxRXREG from the given cycle of the current run on (scripted bytes
+  // reach the chip's UARTs too).
   void uart_attach(int n, uint16_t sta_address);
   void uart_receive(int n, uint8_t byte, uint64_t at_cycle = 0);
   // After uart_attach: frames take their time at the rate of UxMODE and

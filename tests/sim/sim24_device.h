@@ -5,21 +5,27 @@
 // go to it instead of RAM (a word access is two byte accesses, low first).
 //
 // A pin device watches the pins and may pull input pins to a level. The
-// level of a pin, as PORTx reads it:
-//   - an output pin (its TRISx bit 0): its LATx bit;
+// level at a pin (PORTx reads it so, but 0 while the pin is analogue):
+//   - an output pin (its TRISx bit 0): its LATx bit, or the output of the
+//     peripheral that the pin select maps to it;
 //   - an input pin driven by a device: the device's level (when several
 //     drive it, low wins, as on an open-drain bus);
 //   - an input pin nobody drives: the level set with set_input_levels.
-// After every write that may change a pin (PORTx, LATx, TRISx) each pin
-// device's pins_changed runs with a view of all pins and the cycle of the
-// write. Cycles count from the start of the current run.
+// After every write that may change a pin (PORTx, LATx, TRISx, the pin
+// select and the peripherals' registers) and at every edge of a
+// peripheral's output, each pin device's pins_changed runs with a view of
+// all pins and the cycle of the change. Cycles count from the start of the
+// current run.
 //
 // The test owns its devices: they must outlive the runs they are attached to.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "tests/sim/sim24.h"
 
 namespace sim24 {
 
@@ -27,10 +33,15 @@ namespace sim24 {
 class PinView {
  public:
   virtual ~PinView() = default;
-  virtual bool level(char port, int bit) const = 0;    // what PORTx reads now
+  virtual bool level(char port, int bit) const = 0;    // the level at the pin now
   virtual bool output(char port, int bit) const = 0;   // TRISx bit clear
   virtual bool latch(char port, int bit) const = 0;    // the LATx bit
   virtual uint64_t now() const = 0;                    // cycles of this run so far
+  // The chip's instruction clock now (0: not known) and the chip's time in
+  // seconds at a cycle of this run.
+  virtual double instruction_hz() const { return 0; }
+  virtual double seconds(uint64_t /*cycle*/) const { return 0; }
+  virtual Family family() const { return Family::F; }
 };
 
 class Device {
@@ -50,13 +61,9 @@ class Device {
 
   // Called by Machine::reset.
   virtual void reset() {}
-};
-
-// A pin of a port: letter 'A'..'K' and bit 0..15.
-struct Pin {
-  char port = 'B';
-  int bit = 0;
-  bool operator==(const Pin&) const = default;
+  // Called by Machine::attach (before reset): the machine's view, which
+  // lives as long as the machine.
+  virtual void bind(const PinView& /*view*/) {}
 };
 
 // Records every change of the level of the pins it watches (outputs and

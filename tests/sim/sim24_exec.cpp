@@ -3,6 +3,7 @@
 // traps; and the Machine API that tests use.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "tests/sim/sim24_program.h"
 #include "tests/sim/sim24_real.h"
+#include "tests/sim/sim24_chip.h"
 #include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_uart.h"
 
@@ -93,6 +95,7 @@ struct Machine::Impl : PinView {
   uint16_t shadow_sr = 0;
   uint64_t steps = 0;
   uint64_t cycles = 0;
+  uint64_t chip_base = 0;   // chip cycles at the start of the current run
   uint32_t repeat_target = UINT32_MAX;  // PC of the instruction a REPEAT is running
   RunResult res;
   CoreRegs r;
@@ -107,12 +110,15 @@ struct Machine::Impl : PinView {
   uint16_t latch_data = 0xFFFF;
 
   // ---- I/O ports: PORTx, LATx and TRISx of each port the program's
-  // symbols name. A write of PORTx goes to LATx; a read of PORTx gives LATx
-  // where TRISx makes the pin an output and the level the test set where it
-  // makes it an input. The levels stay over a reset.
+  // symbols name. A write of PORTx goes to LATx. The level at a pin: an
+  // output's latch or the peripheral's output mapped to it, an input's
+  // drive or the level the test set (which stays over a reset). A read of
+  // PORTx gives the levels, 0 for the analogue pins and the bits the
+  // device's port lacks.
   struct Port {
     char letter;
     uint16_t port, lat, tris;
+    uint16_t pins;   // the bits the port has (all for a port the chip does not know)
   };
   std::vector<Port> ports;
   std::array<uint16_t, 11> input_levels{};
@@ -126,9 +132,24 @@ struct Machine::Impl : PinView {
       if ((a & 0xFFFE) == p.port) return &p;
     return nullptr;
   }
+  // What a read of PORTx gives.
+  uint16_t port_read(const Port& p) const {
+    return static_cast<uint16_t>(pins(p) & p.pins & ~chip.analog_mask(p.letter));
+  }
+  // The levels at the pins.
   uint16_t pins(const Port& p) const {
     const uint16_t tris = get16(p.tris);
+    uint16_t outputs = get16(p.lat);
     uint16_t inputs = input_levels[static_cast<size_t>(p.letter - 'A')];
+    uint16_t driven = 0;
+    if (const uint16_t mapped = chip.mapped(p.letter)) {
+      for (int bit = 0; bit < 16; ++bit) {
+        bool level = false;
+        if (!((mapped >> bit) & 1) || !chip.drives({p.letter, bit}, !((tris >> bit) & 1), level)) continue;
+        driven = static_cast<uint16_t>(driven | (1u << bit));
+        outputs = static_cast<uint16_t>(level ? (outputs | (1u << bit)) : (outputs & ~(1u << bit)));
+      }
+    }
     if (!devices.empty() && tris != 0) {
       for (int bit = 0; bit < 16; ++bit) {
         if (!(tris & (1u << bit))) continue;
@@ -143,7 +164,21 @@ struct Machine::Impl : PinView {
         if (driven) inputs = static_cast<uint16_t>(level ? (inputs | (1u << bit)) : (inputs & ~(1u << bit)));
       }
     }
-    return static_cast<uint16_t>((get16(p.lat) & ~tris) | (inputs & tris));
+    const uint16_t out = static_cast<uint16_t>(~tris | driven);
+    return static_cast<uint16_t>((outputs & out) | (inputs & ~out));
+  }
+  // The level a device drives on a pin at a cycle of this run.
+  bool driven_level(Pin pin, uint64_t cycle, bool& level) const {
+    bool driven = false;
+    level = true;
+    for (const Device* d : devices) {
+      bool l = true;
+      if (d->drives(pin.port, pin.bit, cycle, l)) {
+        level = driven ? (level && l) : l;
+        driven = true;
+      }
+    }
+    return driven;
   }
   // ---- devices a test attached (sim24_device.h)
   std::vector<Device*> devices;
@@ -165,6 +200,9 @@ struct Machine::Impl : PinView {
     return p != nullptr && ((get16(p->lat) >> bit) & 1) != 0;
   }
   uint64_t now() const override { return cycles; }
+  double instruction_hz() const override { return chip.fcy(); }
+  double seconds(uint64_t cycle) const override { return seconds_at(chip_base + cycle); }
+  Family family() const override { return prog.family; }
   // True for the PORTx, LATx and TRISx addresses of a known port.
   bool pin_register(uint16_t a) const {
     if (a >= sfr_end()) return false;
@@ -174,14 +212,37 @@ struct Machine::Impl : PinView {
     return false;
   }
   void notify_pins(uint16_t a) {
-    if (devices.empty() || !pin_register(a)) return;
-    for (Device* d : devices) d->pins_changed(*this, cycles);
+    if (pin_register(a)) pins_updated(cycles);
   }
+  // After a change that may move a pin, at a cycle of this run: the log
+  // takes the pins that moved, the devices see them.
+  void pins_updated(uint64_t cycle) {
+    for (const Port& p : ports) {
+      const size_t k = static_cast<size_t>(p.letter - 'A');
+      const uint16_t now = pins(p);
+      for (uint16_t moved = static_cast<uint16_t>((now ^ last_levels[k]) & p.pins); moved != 0;
+           moved &= static_cast<uint16_t>(moved - 1)) {
+        const int bit = __builtin_ctz(moved);
+        pin_log.push_back({chip_base + cycle, {p.letter, bit}, ((now >> bit) & 1) != 0});
+      }
+      last_levels[k] = now;
+    }
+    for (Device* d : devices) d->pins_changed(*this, cycle);
+  }
+  // The levels as they are now, noted without a change in the log.
+  void note_levels() {
+    for (const Port& p : ports) last_levels[static_cast<size_t>(p.letter - 'A')] = pins(p);
+  }
+  std::vector<PinChange> pin_log;
+  std::array<uint16_t, 11> last_levels{};
   Device* device_at(uint16_t a) const {
     for (Device* d : devices)
       if (d->claims(a)) return d;
     return nullptr;
   }
+  // The chip's ports, at the addresses of the program's symbols where it
+  // names them (so a test's text may place them), and the ports that only
+  // the program's symbols name.
   void find_ports() {
     ports.clear();
     for (char letter = 'A'; letter <= 'K'; ++letter) {
@@ -189,14 +250,48 @@ struct Machine::Impl : PinView {
       const int64_t* port = find_symbol("PORT" + x);
       const int64_t* lat = find_symbol("LAT" + x);
       const int64_t* tris = find_symbol("TRIS" + x);
-      if (port == nullptr || lat == nullptr || tris == nullptr) continue;
+      if (port == nullptr || lat == nullptr || tris == nullptr) {
+        if (const ChipFacts::Port* p = chip.facts().port(letter))
+          ports.push_back({letter, static_cast<uint16_t>(p->tris + 2), static_cast<uint16_t>(p->tris + 4), p->tris, p->pins});
+        continue;
+      }
       const int64_t end = sfr_end();
       if (*port <= 0 || *port >= end || *lat <= 0 || *lat >= end || *tris <= 0 || *tris >= end) continue;
-      ports.push_back({letter, static_cast<uint16_t>(*port), static_cast<uint16_t>(*lat), static_cast<uint16_t>(*tris)});
+      const uint16_t pins = chip.facts().port(letter) ? chip.port_pins(letter) : 0xFFFF;
+      ports.push_back({letter, static_cast<uint16_t>(*port), static_cast<uint16_t>(*lat), static_cast<uint16_t>(*tris), pins});
     }
   }
 
-  mutable UartModel uart;  // the UARTs a test attached
+  // The chip: its clock and peripherals (sim24_chip.h); the UARTs among
+  // them (the chip's own, or those a test attached).
+  mutable Chip chip{mem, [this](Pin pin, uint64_t cycle, bool& level) { return driven_level(pin, cycle, level); }};
+  UartModel& uart = chip.uart;
+  // Each clock from the reset on, in chip cycles.
+  std::vector<ClockSpan> clock_history;
+  void absorb_clock() {
+    for (const auto& [cycle, fcy] : chip.clock_changes) {
+      const uint64_t at = chip_base + cycle;
+      if (!clock_history.empty() && clock_history.back().cycle == at) clock_history.back().instruction_hz = fcy;
+      else clock_history.push_back({at, fcy});
+    }
+    chip.clock_changes.clear();
+  }
+  double seconds_at(uint64_t chip_cycle) const {
+    double t = 0;
+    for (size_t k = 0; k < clock_history.size(); ++k) {
+      const uint64_t from = clock_history[k].cycle;
+      if (from >= chip_cycle) break;
+      const uint64_t to = k + 1 < clock_history.size() ? std::min(chip_cycle, clock_history[k + 1].cycle) : chip_cycle;
+      const double hz = clock_history[k].instruction_hz;
+      t += hz > 0 ? static_cast<double>(to - from) / hz : std::nan("");
+    }
+    return t;
+  }
+  // The peripherals' events up to a cycle of this run.
+  void take_chip_events(uint64_t upto) {
+    if (chip.next_event() > upto) return;
+    chip.take_events(upto, [this](uint64_t t) { pins_updated(t); });
+  }
 
   // ---- interrupts: the vector table, the controller and timer 1 (see
   // Machine::interrupt). Only a program with a handler in the table runs
@@ -354,23 +449,24 @@ struct Machine::Impl : PinView {
     return static_cast<uint16_t>(upper ? ((w >> 16) & 0xFF) : (w & 0xFFFF));
   }
   uint8_t rd8(uint16_t a) const {
-    if (const Port* p = port_at(a)) return static_cast<uint8_t>(pins(*p) >> (8 * (a & 1)));
+    if (const Port* p = port_at(a)) return static_cast<uint8_t>(port_read(*p) >> (8 * (a & 1)));
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return static_cast<uint8_t>(psv_value(pa & ~1LL, upper) >> (8 * (a & 1)));
     if (uint8_t v; uart.read8(a, cycles, v)) return v;
     if (!devices.empty())
       if (Device* d = device_at(a)) return d->read8(a, cycles);
+    if (chip.reads(a)) return chip.read8(a, cycles);
     return mem[a];
   }
   uint16_t rd16(uint16_t a) const {
     if (a & 1) trap(Trap::AddressError, "word read at odd address " + hex(a, 4));
-    if (const Port* p = port_at(a)) return pins(*p);
+    if (const Port* p = port_at(a)) return port_read(*p);
     bool upper;
     int64_t pa = psv_address(a, upper);
     if (pa >= 0) return psv_value(pa, upper);
     if (uart.claims(a)) return static_cast<uint16_t>(rd8(a) | (rd8(static_cast<uint16_t>(a + 1)) << 8));
-    if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1))))
+    if ((!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1)))) || chip.reads(a))
       return static_cast<uint16_t>(rd8(a) | (rd8(static_cast<uint16_t>(a + 1)) << 8));
     return get16(a);
   }
@@ -415,14 +511,33 @@ struct Machine::Impl : PinView {
       return nvm_write(word, (a & 1) ? static_cast<uint16_t>((old & 0x00FF) | (v << 8))
                                      : static_cast<uint16_t>((old & 0xFF00) | v));
     }
-    if (uart.write8(a, v, cycles, [this](uint16_t w) { return get16(w); })) return;
+    if (uart.write8(a, v, cycles, [this](uint16_t w) { return get16(w); })) return uart_written(a);
     if (!devices.empty())
       if (Device* d = device_at(a)) return d->write8(a, v, cycles);
+    if (chip.writes(a)) return chip_written(chip.write8(a, v, cycles));
     if (a < 0x60) return sfr_write8(a, v);
     const uint16_t written = a;
     if (const Port* p = port_at(a)) a = static_cast<uint16_t>(p->lat + (a & 1));
     mem[a] = v;
+    keep_port_pins(a);
     notify_pins(written);
+  }
+  // After a write of a UART's registers: its frames and, for UxSTA, its
+  // pin may change.
+  void uart_written(uint16_t a) {
+    chip.refresh();
+    for (const UartModel::Port& p : uart.ports)
+      if (p.chip && (a & 0xFFFE) == p.sta) return pins_updated(cycles);
+  }
+  void chip_written(bool pins) {
+    absorb_clock();
+    if (pins) pins_updated(cycles);
+  }
+  // LATx and TRISx keep no bit of a pin that the port lacks.
+  void keep_port_pins(uint16_t a) {
+    const uint16_t word = static_cast<uint16_t>(a & 0xFFFE);
+    for (const Port& p : ports)
+      if (word == p.lat || word == p.tris) put16(word, static_cast<uint16_t>(get16(word) & p.pins));
   }
   void wr16(uint16_t a, uint16_t v) {
     if (a & 1) trap(Trap::AddressError, "word write at odd address " + hex(a, 4));
@@ -430,7 +545,7 @@ struct Machine::Impl : PinView {
       const auto peek = [this](uint16_t w) { return get16(w); };
       uart.write8(a, static_cast<uint8_t>(v), cycles, peek);
       uart.write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8), cycles, peek);
-      return;
+      return uart_written(a);
     }
     if (!devices.empty() && (device_at(a) || device_at(static_cast<uint16_t>(a + 1)))) {
       wr8(a, static_cast<uint8_t>(v));
@@ -443,9 +558,11 @@ struct Machine::Impl : PinView {
       return;
     }
     if (nvm_register(a)) return nvm_write(a, v);
+    if (chip.writes(a)) return chip_written(chip.write16(a, v, cycles));
     const uint16_t written = a;
     if (const Port* p = port_at(a)) a = p->lat;
     put16(a, v);
+    keep_port_pins(a);
     notify_pins(written);
   }
 
@@ -632,15 +749,20 @@ struct Machine::Impl : PinView {
   }
 
   // Cycles of one instruction that went from pc_ to next (the runs of a
-  // REPEAT are counted where they happen).
-  static unsigned cycles_of(const Insn& in, uint32_t pc_, uint32_t next) {
+  // REPEAT are counted where they happen): the F and H cores' counts, and
+  // the E core's where they differ (its data sheet's: a taken branch and
+  // every call and goto 4, a return 6, a table read 5, a table write 2).
+  unsigned cycles_of(const Insn& in, uint32_t pc_, uint32_t next) const {
+    const bool e = prog.family == Family::E;
     switch (in.op) {
       case OP_BRA: case OP_BRAW: case OP_GOTO: case OP_GOTOW:
       case OP_CALL: case OP_CALLW: case OP_RCALL: case OP_RCALLW:
-      case OP_MOVD: case OP_TBLRDL: case OP_TBLRDH:
-        return 2;
-      case OP_RETURN: case OP_RETLW: case OP_RETFIE: return 3;
-      case OP_BRACC: return next == pc_ + 2 ? 1 : 2;
+        return e ? 4 : 2;
+      case OP_TBLRDL: case OP_TBLRDH: return e ? 5 : 2;
+      case OP_TBLWTL: case OP_TBLWTH: return e ? 2 : 1;
+      case OP_MOVD: return 2;
+      case OP_RETURN: case OP_RETLW: case OP_RETFIE: return e ? 6 : 3;
+      case OP_BRACC: return next == pc_ + 2 ? 1 : e ? 4 : 2;
       case OP_CPS: case OP_BIT:
         return next > pc_ + 2 ? 1 + (next - pc_ - 2) / 2 : 1;
       default: return 1;
@@ -995,12 +1117,19 @@ struct Machine::Impl : PinView {
     if (!loaded) throw std::logic_error("sim24: nothing loaded");
     res = RunResult{};
     steps = 0;
+    // The chip's time goes on from the last run's end; this run counts
+    // from 0.
+    chip_base += cycles;
+    chip.rebase(cycles);
     cycles = 0;
+    note_levels();
     repeat_target = UINT32_MAX;
     uint32_t cur = pc;
     try {
+      if (!reset_fault.empty()) throw ChipFault(reset_fault);
       while (true) {
         if (steps >= max_steps) throw StopSignal{Stop::StepLimit, Trap::None, ""};
+        take_chip_events(cycles);
         cur = pc;
         uint32_t idx = cur >> 1;
         if ((cur & 1) || idx >= prog.code.size()) {
@@ -1032,9 +1161,24 @@ struct Machine::Impl : PinView {
         cur = repeat_target;
         pc = repeat_target;
       }
+    } catch (const ChipFault& f) {
+      res.reason = Stop::Fault;
+      res.message = f.what();
+      if (repeat_target != UINT32_MAX) {
+        cur = repeat_target;
+        pc = repeat_target;
+      }
     }
+    try {
+      take_chip_events(cycles);
+    } catch (const ChipFault& f) {
+      if (res.reason != Stop::Fault) res.reason = Stop::Fault, res.message = f.what();
+    }
+    absorb_clock();
     res.steps = steps;
     res.cycles = cycles;
+    res.fcy_hz = chip.fcy();
+    res.seconds = seconds_at(chip_base + cycles) - seconds_at(chip_base);
     res.pc = cur;
     uint32_t idx = cur >> 1;
     if (!(cur & 1) && idx < prog.code.size() && prog.code[idx].op != OP_NONE) {
@@ -1066,11 +1210,52 @@ struct Machine::Impl : PinView {
       for (size_t i = 0; i < bytes.size(); ++i) mem[static_cast<uint16_t>(addr + i)] = bytes[i];
     pc = prog.has_entry ? prog.entry : 0;
     res = RunResult{};
+    cycles = 0;
+    chip_base = 0;
     find_ports();
-    for (const Port& p : ports) put16(p.tris, 0xFFFF);   // every pin an input after a reset
+    for (const Port& p : ports) put16(p.tris, p.pins);   // every pin an input after a reset
     wakeups = 0;
+    clock_history.clear();
+    chip.clock_changes.clear();
+    reset_fault.clear();
+    try {
+      chip.reset();
+      if (opt.digital_pins) chip.make_digital();
+    } catch (const ChipFault& f) {
+      // The clock cannot run: the first run stops at once.
+      reset_fault = f.what();
+    }
+    absorb_clock();
     reset_interrupts();
     for (Device* d : devices) d->reset();
+    pin_log.clear();
+    note_levels();
+  }
+  std::string reset_fault;
+  // The program's configuration words and crystal, for the chip's clock.
+  void set_up_chip() {
+    std::vector<std::pair<std::string, uint32_t>> words;
+    for (const char* name : {"CONFIG1", "CONFIG2", "FOSCSEL", "FOSC"}) {
+      const int64_t* label = find_symbol(std::string("__") + name);
+      if (label != nullptr && *label >= 0 && *label <= 0x7FFFFE && !(*label & 1) &&
+          pm_word(static_cast<uint32_t>(*label)) != 0xFFFFFF)
+        words.emplace_back(name, pm_word(static_cast<uint32_t>(*label)));
+    }
+    double crystal = opt.crystal_hz;
+    if (crystal <= 0)
+      if (const int64_t* xtal = find_symbol("__xtal")) crystal = static_cast<double>(*xtal);
+    chip.set_program(std::move(words), crystal);
+  }
+  // Time passes with no instruction run (the END loop spinning): the
+  // peripherals go on to `target` cycles of this run.
+  void idle_to(uint64_t target) {
+    try {
+      take_chip_events(target);
+    } catch (const ChipFault&) {
+    }
+    if (irq.timer1 && (get16(irq.t1con) & 0x8000) && target > cycles) count_timer1(target - cycles);
+    cycles = std::max(cycles, target);
+    absorb_clock();
   }
 
   uint16_t address_of(const std::string& name) const {
@@ -1115,6 +1300,11 @@ struct Machine::Impl : PinView {
 };
 
 Machine::Machine(Options options) : impl_(std::make_unique<Impl>()) {
+  const ChipFacts* facts = options.device.empty() ? &chip_facts(options.family) : chip_facts(options.device);
+  if (facts == nullptr) throw std::invalid_argument("sim24: no model of the device '" + options.device + "'");
+  options.family = facts->family;
+  options.device = facts->name;
+  impl_->chip.select(*facts);
   impl_->opt = std::move(options);
   impl_->r = core_regs(impl_->opt.family);
   impl_->prog.regs = impl_->r;
@@ -1128,6 +1318,7 @@ void Machine::load_text(std::string_view text, const std::string& file_name) {
   impl_->prog = assemble(text, file_name, impl_->opt);
   impl_->symbols_any_case.clear();
   impl_->set_up_interrupts();
+  impl_->set_up_chip();
   real::note_loaded(text, file_name, impl_->opt);
   impl_->loaded = true;
   reset();
@@ -1150,11 +1341,44 @@ bool Machine::set_input_levels(char port, uint16_t levels) {
 }
 uint16_t Machine::pin_levels(char port) const {
   for (const Impl::Port& p : impl_->ports)
-    if (p.letter == port) return impl_->pins(p);
+    if (p.letter == port) return impl_->port_read(p);
   return 0;
+}
+uint16_t Machine::levels_at_pins(char port) const {
+  for (const Impl::Port& p : impl_->ports)
+    if (p.letter == port) return static_cast<uint16_t>(impl_->pins(p) & p.pins);
+  return 0;
+}
+bool Machine::analog(Pin pin) const { return ((impl_->chip.analog_mask(pin.port) >> pin.bit) & 1) != 0; }
+const std::vector<Machine::PinChange>& Machine::pin_changes() const { return impl_->pin_log; }
+std::vector<Machine::PinChange> Machine::pin_changes(Pin pin) const {
+  std::vector<PinChange> out;
+  for (const PinChange& c : impl_->pin_log)
+    if (c.pin == pin) out.push_back(c);
+  return out;
+}
+Machine::Clock Machine::clock() const { return impl_->chip.clock(); }
+double Machine::instruction_clock_hz() const { return impl_->chip.fcy(); }
+uint64_t Machine::chip_cycles() const { return impl_->chip_base + impl_->cycles; }
+const std::vector<Machine::ClockSpan>& Machine::clock_history() const { return impl_->clock_history; }
+double Machine::seconds_at(uint64_t chip_cycle) const { return impl_->seconds_at(chip_cycle); }
+void Machine::set_analog_input(int channel, double fraction) {
+  impl_->chip.analog_inputs.at(static_cast<size_t>(channel)) = fraction;
+}
+int Machine::conversions() const { return impl_->chip.conversions; }
+int Machine::last_converted_channel() const { return impl_->chip.last_channel; }
+void Machine::idle(uint64_t cycles) { impl_->idle_to(impl_->cycles + cycles); }
+uint64_t Machine::finish_sending(uint64_t max_cycles) {
+  const uint64_t from = impl_->cycles;
+  uint64_t end = from;
+  for (const UartModel::Port& p : impl_->uart.ports)
+    if (p.timed && !p.frames.empty()) end = std::max(end, p.frames.back().end());
+  impl_->idle_to(std::min(end, from + max_cycles));
+  return impl_->cycles - from;
 }
 void Machine::attach(Device& device) {
   impl_->devices.push_back(&device);
+  device.bind(*impl_);
   device.reset();
   device.pins_changed(*impl_, impl_->cycles);
 }

@@ -7,8 +7,13 @@
 // I2C1TRN starts a byte: TBF reads 1 for one half bit, TRSTAT 1 until the
 // byte and its acknowledge are done, and then ACKSTAT holds the slave's
 // answer (1 = not acknowledged). A received byte sets RBF and reads from
-// I2C1RCV, which clears RBF. A half bit lasts I2C1BRG + 2 cycles: a start,
-// restart, stop or acknowledge takes two, a byte eighteen. Each step clears
+// I2C1RCV, which clears RBF. A bit lasts the period of the device's bus
+// rate at I2C1BRG: Fscl = Fcy / (I2C1BRG + 1 + Fcy / 10 MHz) on the
+// 24FJ64GA002 and the 33FJ64MC802, Fcy / (I2C1BRG + 2 + 120 ns * Fcy) on the
+// 33EP512MU810, at the instruction clock the machine runs (on a machine
+// whose clock is not known, a half bit lasts I2C1BRG + 2 cycles). A start,
+// restart, stop or acknowledge takes two half bits, a byte eighteen; the
+// rate of each byte is kept (bus_rates). Each step clears
 // its bit when it ends; with `stall` set to Transfers the bytes never end
 // (TRSTAT stays 1), with All no step ends. A control byte (the first byte
 // after a start or restart) to `hung_address` (its read bit aside) never
@@ -18,6 +23,9 @@
 #pragma once
 
 #include <cstdint>
+
+#include <cmath>
+#include <vector>
 
 #include "tests/sim/sim24_device.h"
 #include "tests/sim/sim24_i2c_bus.h"
@@ -35,6 +43,16 @@ class I2c1 : public Device {
   int hung_address = -1;
 
   bool claims(uint16_t a) const override { return a >= base_ && a < base_ + 10; }
+  void bind(const PinView& view) override { view_ = &view; }
+  // The bus rate (Hz) of each byte sent or received, at its I2C1BRG and
+  // the clock then; empty where the machine's clock is not known.
+  const std::vector<double>& bus_rates() const { return rates_; }
+  // The device's bus rate at a divisor and an instruction clock.
+  static double rate_hz(Family family, uint16_t brg, double fcy_hz) {
+    if (fcy_hz <= 0) return 0;
+    if (family == Family::E) return fcy_hz / (brg + 2 + 120e-9 * fcy_hz);
+    return fcy_hz / (brg + 1 + fcy_hz / 10e6);
+  }
 
   uint8_t read8(uint16_t a, uint64_t cycle) override {
     update(cycle);
@@ -62,8 +80,9 @@ class I2c1 : public Device {
         if (!(off & 1)) {
           stat_ |= TBF | TRSTAT;
           hung_ = after_start_ && (v & 0xFE) == hung_address;
+          note_rate();
           begin(Step::Transmit, cycle, 18);
-          tbf_end_ = cycle + half();
+          tbf_end_ = cycle + static_cast<uint64_t>(std::ceil(half()));
         }
         break;
       case 2: set_byte(brg_); break;
@@ -74,7 +93,7 @@ class I2c1 : public Device {
         if (started & SEN) begin(Step::Start, cycle, 2);
         else if (started & RSEN) begin(Step::Restart, cycle, 2);
         else if (started & PEN) begin(Step::Stop, cycle, 2);
-        else if (started & RCEN) begin(Step::Receive, cycle, 16);
+        else if (started & RCEN) note_rate(), begin(Step::Receive, cycle, 16);
         else if (started & ACKEN) begin(Step::Ack, cycle, 2);
         break;
       }
@@ -87,14 +106,24 @@ class I2c1 : public Device {
     step_ = Step::None;
     tbf_end_ = 0;
     after_start_ = hung_ = false;
+    rates_.clear();
   }
 
  private:
   enum class Step { None, Start, Restart, Stop, Ack, Transmit, Receive };
-  uint64_t half() const { return static_cast<uint64_t>(brg_) + 2; }
+  double fcy() const { return view_ != nullptr ? view_->instruction_hz() : 0; }
+  // Cycles of a half bit.
+  double half() const {
+    const double f = fcy();
+    if (f <= 0) return static_cast<double>(brg_) + 2;
+    return f / rate_hz(view_->family(), brg_, f) / 2;
+  }
+  void note_rate() {
+    if (fcy() > 0) rates_.push_back(rate_hz(view_->family(), brg_, fcy()));
+  }
   void begin(Step step, uint64_t cycle, unsigned halves) {
     step_ = step;
-    end_ = cycle + halves * half();
+    end_ = cycle + static_cast<uint64_t>(std::ceil(halves * half()));
   }
   bool stalled() const {
     return stall == Stall::All || (stall == Stall::Transfers && (step_ == Step::Transmit || step_ == Step::Receive)) ||
@@ -131,6 +160,8 @@ class I2c1 : public Device {
 
   I2cSlaves& slaves_;
   uint16_t base_;
+  const PinView* view_ = nullptr;
+  std::vector<double> rates_;
   uint16_t rcv_ = 0, trn_ = 0, brg_ = 0, con_ = 0, stat_ = 0;
   Step step_ = Step::None;
   uint64_t end_ = 0;

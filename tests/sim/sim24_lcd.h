@@ -16,9 +16,15 @@
 // display off) with D/I low, else its output register, which a data read
 // loads from display RAM at the falling edge of E (so the first read after an
 // address change gives the old byte: the dummy read). The value put on the
-// bus at the rising edge of E stays driven while R/W stays high.
+// bus at the rising edge of E stays driven while R/W stays high. Whenever a
+// controller is selected it checks the bus timing against its minimums, in
+// the chip's real time (PinView::seconds): E high and E low at least 450
+// ns, a cycle of E (rise to rise) 1000 ns, and the address (D/I, R/W and
+// the chip selects) set 140 ns before E rises; each miss is kept
+// (timing_violations).
 //
-// Both models take the oscillator in MHz to turn microseconds into cycles.
+// Both models take the oscillator in MHz to turn microseconds into cycles
+// (Ks0108Pair: 0 takes the machine's instruction clock).
 // Hd44780Pins::from_machine reads the wiring from the program's __LCD_
 // equates after assembly.
 #pragma once
@@ -286,6 +292,15 @@ class Ks0108Pair : public Device {
     uint8_t byte;
   };
 
+  // A bus time shorter than the controller's minimum.
+  struct TimingViolation {
+    const char* what;   // "E high", "E low", "E cycle", "address set-up"
+    double ns;          // the time the program gave it
+    double minimum_ns;
+    uint64_t cycle;     // of the edge of E that ended it
+  };
+  static constexpr double kEHighNs = 450, kELowNs = 450, kECycleNs = 1000, kAddressSetUpNs = 140;
+
   Ks0108Pair(Ks0108Pins pins, double xtal_mhz, double busy_us = 2.0)
       : pins_(pins), cycles_per_us_(xtal_mhz / 2.0), busy_us_(busy_us) { reset(); }
 
@@ -296,7 +311,11 @@ class Ks0108Pair : public Device {
     e_ = false;
     violations_ = 0;
     last_cycle_ = 0;
+    timing_.clear();
+    rise_s_ = fall_s_ = address_s_ = -1;
+    address_ = -1;
   }
+  const std::vector<TimingViolation>& timing_violations() const { return timing_; }
 
   bool drives(char port, int bit, uint64_t /*cycle*/, bool& level) const override
   {
@@ -310,10 +329,12 @@ class Ks0108Pair : public Device {
     if (cycle < last_cycle_)
       for (Chip& c : chips_) c.busy_until = 0;  // a new run: idle since the last one
     last_cycle_ = cycle;
+    if (cycles_per_us_ <= 0 && view.instruction_hz() > 0) cycles_per_us_ = view.instruction_hz() / 1e6;
     const bool e = view.level(pins_.e.port, pins_.e.bit);
     const bool rw = view.level(pins_.rw.port, pins_.rw.bit);
     const bool di = view.level(pins_.di.port, pins_.di.bit);
     bool sel[2] = {!view.level(pins_.cs1.port, pins_.cs1.bit), !view.level(pins_.cs2.port, pins_.cs2.bit)};
+    check_timing(view, cycle, e, (di ? 1 : 0) | (rw ? 2 : 0) | (sel[0] ? 4 : 0) | (sel[1] ? 8 : 0), sel[0] || sel[1]);
     reading_ = rw && (sel[0] || sel[1]);
     if (!e_ && e && rw) {
       // The rising edge of a read puts the status or the output register on
@@ -382,6 +403,35 @@ class Ks0108Pair : public Device {
     return s;
   }
 
+  // The bus times at a change of the pins (seconds of the chip's clock).
+  void check_timing(const PinView& view, uint64_t cycle, bool e, int address, bool selected)
+  {
+    const double now = view.seconds(cycle);
+    if (!(now >= 0)) return;   // no known clock
+    // An address that changes with E's rise has no set-up time.
+    if (address != address_) {
+      address_ = address;
+      address_s_ = now;
+    }
+    auto miss = [&](const char* what, double from, double minimum) {
+      const double ns = (now - from) * 1e9;
+      if (from >= 0 && ns < minimum - 1e-6) timing_.push_back({what, ns, minimum, cycle});
+    };
+    if (e != e_) {
+      if (e) {
+        if (selected) {
+          miss("E low", fall_s_, kELowNs);
+          miss("E cycle", rise_s_, kECycleNs);
+          miss("address set-up", address_s_, kAddressSetUpNs);
+        }
+        rise_s_ = now;
+      } else {
+        if (selected) miss("E high", rise_s_, kEHighNs);
+        fall_s_ = now;
+      }
+    }
+  }
+
   uint8_t bus_value(const PinView& view) const
   {
     uint8_t v = 0;
@@ -398,6 +448,9 @@ class Ks0108Pair : public Device {
   uint8_t bus_ = 0xFF;
   int violations_ = 0;
   uint64_t last_cycle_ = 0;
+  std::vector<TimingViolation> timing_;
+  double rise_s_ = -1, fall_s_ = -1, address_s_ = -1;
+  int address_ = -1;
 };
 
 }  // namespace sim24

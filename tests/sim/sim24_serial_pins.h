@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/sim/sim24.h"
 #include "tests/sim/sim24_device.h"
 
 namespace sim24 {
@@ -88,6 +89,13 @@ struct SerialFrame {
   bool stop_ok = true;          // the stop bit at the idle level
   std::vector<uint64_t> edges;  // cycles of the level changes in the frame, the start edge first
 };
+
+// The changes of one pin in the machine's log, as a PinLog gives them.
+inline std::vector<PinLog::Change> pin_log_changes(const Machine& m, Pin pin) {
+  std::vector<PinLog::Change> out;
+  for (const Machine::PinChange& c : m.pin_changes(pin)) out.push_back({c.cycle, c.pin, c.level});
+  return out;
+}
 
 // Decodes the level changes of one pin (PinLog::of) as frames. The first
 // change is taken as the pin's level from the start of the run.

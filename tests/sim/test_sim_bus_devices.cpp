@@ -132,9 +132,13 @@ TEST(SimBusDevices, I2c1RegistersTalkToTheSlaves) {
   EXPECT_EQ(m.w(2), 0x5A);
   EXPECT_EQ(slaves.trace_text(), "S A0 A 00 A 07 A Sr A1 A 5A N P");
   EXPECT_EQ(m.w(3) & 0x4001, 0);
-  // Each byte took eighteen half bits of I2C1BRG + 2 cycles.
+  // Each byte took nine bits at the device's rate: at the 24FJ64GA002's
+  // default 2 MHz instruction clock, Fcy / (BRG + 1 + Fcy / 10 MHz) = 2 MHz / 9.2.
   ASSERT_GE(slaves.trace.size(), 5u);
-  EXPECT_GE(slaves.trace[3].cycle - slaves.trace[1].cycle, 180u);
+  EXPECT_GE(slaves.trace[3].cycle - slaves.trace[1].cycle, 83u);
+  EXPECT_LE(slaves.trace[3].cycle - slaves.trace[1].cycle, 95u);
+  ASSERT_EQ(i2c1.bus_rates().size(), 5u);
+  for (double rate : i2c1.bus_rates()) EXPECT_DOUBLE_EQ(rate, 2e6 / 9.2);
   // No device at $A0: ACKSTAT set after the address byte.
   slaves.trace.clear();
   slaves.memory_present = false;
@@ -150,8 +154,8 @@ TEST(SimBusDevices, I2c1RegistersTalkToTheSlaves) {
 TEST(SimBusDevices, SerialSourceAndDecoder) {
   const char* program =
       "    .equ PORTB, 0x2CA\n    .equ LATB, 0x2CC\n    .equ TRISB, 0x2C8\n    .text\n"
-      "go:\n    bclr.b TRISB,#2\n1:\n    btss.b PORTB,#3\n    bclr.b LATB,#2\n"
-      "    btsc.b PORTB,#3\n    bset.b LATB,#2\n    dec.w w0,w0\n    bra nz,1b\n    return\n";
+      "go:\n    bclr.b TRISB,#2\n1:\n    btss.b PORTB,#5\n    bclr.b LATB,#2\n"
+      "    btsc.b PORTB,#5\n    bset.b LATB,#2\n    dec.w w0,w0\n    bra nz,1b\n    return\n";
   struct Case {
     int bits;
     sim24::Parity parity;
@@ -166,7 +170,7 @@ TEST(SimBusDevices, SerialSourceAndDecoder) {
     f.bit_cycles = 80;
     sim24::Machine m;
     m.load_text(program, "copy.s");
-    sim24::SerialSource source({'B', 3}, f);
+    sim24::SerialSource source({'B', 5}, f);
     sim24::PinLog log({{'B', 2}});
     m.attach(source);
     m.attach(log);

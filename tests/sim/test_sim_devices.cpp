@@ -17,7 +17,7 @@ const char* DeviceProgram =
     "    bset.b LATB,#2\n"
     "    nop\n"
     "    bclr.b LATB,#2\n"
-    "    mov.w PORTB,w1\n"       // RB3 as the script drives it at this cycle
+    "    mov.w PORTB,w1\n"       // RB5 as the script drives it at this cycle
     "    repeat #9\n"
     "    nop\n"
     "    mov.w PORTB,w2\n"
@@ -42,8 +42,8 @@ TEST(SimDevices, PinLogLevelScriptAndRegisterDevice) {
   m.load_text(DeviceProgram, "devices.s");
   sim24::PinLog log({{'B', 2}});
   sim24::LevelScript script;
-  script.set({'B', 3}, 0, true);
-  script.set({'B', 3}, 8, false);
+  script.set({'B', 5}, 0, true);
+  script.set({'B', 5}, 8, false);
   Echo echo;
   m.attach(log);
   m.attach(script);
@@ -55,8 +55,8 @@ TEST(SimDevices, PinLogLevelScriptAndRegisterDevice) {
   EXPECT_TRUE(rb2[1].level);
   EXPECT_FALSE(rb2[2].level);
   EXPECT_EQ(rb2[2].cycle - rb2[1].cycle, 2u);   // the set, then a nop
-  EXPECT_EQ((m.w(1) >> 3) & 1, 1);
-  EXPECT_EQ((m.w(2) >> 3) & 1, 0);
+  EXPECT_EQ((m.w(1) >> 5) & 1, 1);
+  EXPECT_EQ((m.w(2) >> 5) & 1, 0);
   EXPECT_EQ(m.w(3), 0x1335);
 }
 
