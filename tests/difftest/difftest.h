@@ -109,6 +109,7 @@ struct TSignalSetup {
     std::vector<std::pair<int, double>> AnalogInputs;   // channel, fraction of the reference
     bool I2cModule = false;           // an I2C module with an EEPROM at $A0 on its bus
     int ButtonDelay = 0;              // the program's BUTTON_DELAY (0: none declared)
+    int AdcBits = 0;                  // the program's ADIN_RES (0: none declared)
 };
 
 // A program being built: declarations, procedures, statements and checks.

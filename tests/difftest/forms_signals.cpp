@@ -236,14 +236,14 @@ TTimedOperand Timed_Operand(TProgram& p, int64_t value, bool allowFloatLiteral)
 
 // A delay's band in seconds, between the latch's set and the latch's clear
 // of the Low after it (two cycles: the Low writes the direction first): an
-// inline Repeat takes the cycles that trunc(n * XTAL / 2) gives (at least
-// 3), exactly; a call of the routine keeps within 0.5 % and 40 cycles of
-// its call and return, and the operand's load comes on top.
+// inline delay takes the cycles that trunc(n * XTAL / 2) gives, exactly; a
+// call of the routine keeps within 0.5 % and 40 cycles of its call and
+// return, and the operand's load comes on top.
 void Delay_Band(const TProgram& p, double seconds, bool inlineRepeat, double& low, double& high, double loadCycles = 0)
 {
     const double cycle = 1 / Fcy(p);
     if (inlineRepeat) {
-        const double cycles = std::max(std::trunc(seconds * Fcy(p) + 1e-9), 3.0);
+        const double cycles = std::trunc(seconds * Fcy(p) + 1e-9);
         low = (cycles + 2) * cycle - 1e-12;
         high = (cycles + 2) * cycle + 1e-12;
         return;
@@ -667,12 +667,12 @@ void Adc_Row(TProgram& p, bool declare)
         for (const auto& [c, f] : p.Chip.AnalogInputs)
             if (c == ch) return;
     }
-    int bits = 10;
-    if (declare) {
-        bits = p.Chance(50) ? 12 : 10;
-        if (Is_24F(p)) bits = 10;
-        else p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(bits));
+    // ADIN_RES holds for the whole program: the first row's.
+    if (declare && p.Chip.AdcBits == 0 && !Is_24F(p)) {
+        p.Chip.AdcBits = p.Chance(50) ? 12 : 10;
+        p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdcBits));
     }
+    const int bits = p.Chip.AdcBits != 0 ? p.Chip.AdcBits : 10;
     for (const int ch : {first, second}) {
         const double fraction = p.Pick(std::vector<double>{0.0, 1.0, static_cast<double>(p.Int(0, 1000)) / 1000});
         p.Chip.AnalogInputs.push_back({ch, fraction});
@@ -704,12 +704,20 @@ void Form_Signal_Adc_Width(TProgram& p)
 }
 
 // Held back: the hardware I2C's divisor truncates, so the bus runs faster
-// than asked (issue 103). HBusOut at HBUS_BITRATE: no byte faster than the
-// rate asked (and none below 80 % of it).
+// than asked (issue 103). HBusOut at HBUS_BITRATE, a rate that a divisor
+// from 2 to 511 reaches at the clock: no byte faster than the rate asked
+// (and none below 80 % of it). (A rate that none reaches is to be refused:
+// left out, as the tester has no model of a refusal.)
 void Form_Signal_I2c_Rate(TProgram& p)
 {
     if (p.Chip.I2cModule || !Signal_Row_Start(p)) return;
-    const int khz = static_cast<int>(p.Pick(std::vector<int64_t>{100, 400, 50, 200, 300}));
+    const sim24::Family family = Is_E(p) ? sim24::Family::E : Is_24F(p) ? sim24::Family::F : sim24::Family::H;
+    std::vector<int64_t> rates;
+    for (const int64_t khz : {50, 100, 200, 300, 400})
+        if (khz * 1000 >= sim24::I2c1::rate_hz(family, 511, Fcy(p)) && khz * 1000 <= sim24::I2c1::rate_hz(family, 2, Fcy(p)))
+            rates.push_back(khz);
+    if (rates.empty()) return;
+    const int khz = static_cast<int>(p.Pick(rates));
     p.Chip.I2cModule = true;
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
@@ -719,28 +727,48 @@ void Form_Signal_I2c_Rate(TProgram& p)
 
 // Held back: HPWM writes no OC1CON without a Declare of its pin, maps no
 // output compare channel to its pin, and is refused on the 33EP512MU810
-// (issue 103). HPWM 1 on its default pin RB2 (Declare CCP1_PIN): the period
-// of the frequency within 1 % and the duty's share of it within 1 % and a
-// cycle of the timer. (HPWM's other channels share timer 2 and its period,
-// and are left out.)
+// (issue 103). HPWM 1 on its default pin RB2 (Declare CCP1_PIN, or without
+// it; on the 33EP512MU810, whose RB2 is no remappable output, a declared
+// RP pin): the period that timer 2 makes of the frequency, to one count of
+// the prescaler that the routine chooses (the first of 1, 8, 64, 256 that
+// gives a period register of 2 to 512), and the duty's share of it within 1
+// % and a count. The second period is measured (the first begins with the
+// set-up). (HPWM's other channels share timer 2 and its period, and are
+// left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
     if (!Signal_Row_Start(p)) return;
-    const TPin pin{'B', 2};
+    TPin pin{'B', 2};
+    if (Is_E(p)) {
+        std::vector<TPin> rps;
+        for (const TRpOut& o : Rp_Outputs(p))
+            if (!Taken(p, o.Pin)) rps.push_back(o.Pin);
+        if (rps.empty()) return;
+        pin = p.Pick(rps);
+    }
     if (Taken(p, pin)) return;
     p.Chip.Taken.push_back(pin);
     const int64_t f = p.Int(500, 20000), duty = p.Int(10, 245);
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
-    if (p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = PORTB.2");
+    if (Is_E(p) || p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = " + Port_Bit("PORT", pin));
     p.Line(statement);
     p.Line("DelayMs 5");
-    const double period = 1.0 / static_cast<double>(f);
-    Signal(p, TSignalKind::Period, pin, period * 0.99, period * 1.01, statement + " period on RB2");
-    const double high = period * static_cast<double>(duty) / 255;
-    Signal(p, TSignalKind::PulseWidth, pin, high - period * 0.01 - 1 / Fcy(p), high + period * 0.01 + 1 / Fcy(p),
-           statement + " duty on RB2");
+    const double counts = std::floor(std::trunc(p.Chip.Xtal * 1e6) / static_cast<double>(f) / 2);
+    double prescale = 256;
+    for (const double pre : {1.0, 8.0, 64.0, 256.0}) {
+        const double pr = std::floor(counts / pre) - 1;
+        if (pr >= 2 && pr <= 512) {
+            prescale = pre;
+            break;
+        }
+    }
+    const double period = 1.0 / static_cast<double>(f), count = prescale / Fcy(p);
+    Signal(p, TSignalKind::Period, pin, period - 2 * count, period + count, statement + " period on " + Pin_Name(pin));
     p.Chip.Signals.back().Index = 1;
-    p.Chip.Signals[p.Chip.Signals.size() - 2].Index = 1;
+    const double high = period * static_cast<double>(duty) / 255;
+    Signal(p, TSignalKind::PulseWidth, pin, high - period * 0.01 - 2 * count, high + period * 0.01 + count,
+           statement + " duty on " + Pin_Name(pin));
+    p.Chip.Signals.back().Index = 1;
 }
 
 // Button pin, down, delay, rate, var, 1, label against a button that a
@@ -830,7 +858,8 @@ void Form_Signal_Sound(TProgram& p)
     if (!Signal_Row_Start(p) || p.Chip.Xtal < 8) return;
     TPin pin;
     if (!Take_Pin(p, pin, TPinKind::Digital)) return;
-    const int64_t note = p.Int(60, 120), length = p.Int(1, 3);
+    // At least four periods of the note in its length.
+    const int64_t length = p.Int(1, 3), note = p.Int(128 - 30 * length + 1, 120);
     const std::string statement = "Sound " + Port_Bit("PORT", pin) + ", [" + std::to_string(note) + ", " + std::to_string(length) + "]";
     p.Line(statement);
     const double step = 49e-6, f = 1 / (2 * static_cast<double>(128 - note) * step), span = static_cast<double>(length) * 240 * step;
