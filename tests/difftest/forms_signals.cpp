@@ -667,12 +667,15 @@ void Adc_Row(TProgram& p, bool declare)
         for (const auto& [c, f] : p.Chip.AnalogInputs)
             if (c == ch) return;
     }
-    // ADIN_RES holds for the whole program: the first row's.
-    if (declare && p.Chip.AdcBits == 0 && !Is_24F(p)) {
-        p.Chip.AdcBits = p.Chance(50) ? 12 : 10;
-        p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdcBits));
+    // ADIN_RES holds for the whole program: the first row decides it.
+    if (p.Chip.AdcBits == 0) {
+        p.Chip.AdcBits = 10;
+        if (declare && !Is_24F(p)) {
+            p.Chip.AdcBits = p.Chance(50) ? 12 : 10;
+            p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdcBits));
+        }
     }
-    const int bits = p.Chip.AdcBits != 0 ? p.Chip.AdcBits : 10;
+    const int bits = p.Chip.AdcBits;
     for (const int ch : {first, second}) {
         const double fraction = p.Pick(std::vector<double>{0.0, 1.0, static_cast<double>(p.Int(0, 1000)) / 1000});
         p.Chip.AnalogInputs.push_back({ch, fraction});
@@ -737,7 +740,8 @@ void Form_Signal_I2c_Rate(TProgram& p)
 // left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
-    if (!Signal_Row_Start(p)) return;
+    // One channel 1 (and its timer 2) to a program.
+    if (p.Chip.Hpwm || !Signal_Row_Start(p)) return;
     TPin pin{'B', 2};
     if (Is_E(p)) {
         std::vector<TPin> rps;
@@ -748,6 +752,7 @@ void Form_Signal_Hpwm(TProgram& p)
     }
     if (Taken(p, pin)) return;
     p.Chip.Taken.push_back(pin);
+    p.Chip.Hpwm = true;
     const int64_t f = p.Int(500, 20000), duty = p.Int(10, 245);
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
     if (Is_E(p) || p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = " + Port_Bit("PORT", pin));
