@@ -109,7 +109,8 @@ struct TSignalSetup {
     std::vector<std::pair<int, double>> AnalogInputs;   // channel, fraction of the reference
     bool I2cModule = false;           // an I2C module with an EEPROM at $A0 on its bus
     int ButtonDelay = 0;              // the program's BUTTON_DELAY (0: none declared)
-    int AdinRes = 0;                  // the program's ADIN_RES (0: none declared)
+    int AdcBits = 0;                  // the width the program's ADIn reads (0: no ADIn yet)
+    bool Hpwm = false;                // a row drives HPWM channel 1
 };
 
 // A program being built: declarations, procedures, statements and checks.

@@ -236,9 +236,9 @@ TTimedOperand Timed_Operand(TProgram& p, int64_t value, bool allowFloatLiteral)
 
 // A delay's band in seconds, between the latch's set and the latch's clear
 // of the Low after it (two cycles: the Low writes the direction first): an
-// inline Repeat takes the cycles that trunc(n * XTAL / 2) gives (at least
-// 3), exactly; a call of the routine keeps within 0.5 % and 40 cycles of
-// its call and return, and the operand's load comes on top.
+// inline delay takes the cycles that trunc(n * XTAL / 2) gives, exactly; a
+// call of the routine keeps within 0.5 % and 40 cycles of its call and
+// return, and the operand's load comes on top.
 void Delay_Band(const TProgram& p, double seconds, bool inlineRepeat, double& low, double& high, double loadCycles = 0)
 {
     const double cycle = 1 / Fcy(p);
@@ -668,12 +668,15 @@ void Adc_Row(TProgram& p, bool declare)
         for (const auto& [c, f] : p.Chip.AnalogInputs)
             if (c == ch) return;
     }
-    // One ADIN_RES for the program: the first row that declares it.
-    if (declare && p.Chip.AdinRes == 0 && !Is_24F(p)) {
-        p.Chip.AdinRes = p.Chance(50) ? 12 : 10;
-        p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdinRes));
+    // ADIN_RES holds for the whole program: the first row decides it.
+    if (p.Chip.AdcBits == 0) {
+        p.Chip.AdcBits = 10;
+        if (declare && !Is_24F(p)) {
+            p.Chip.AdcBits = p.Chance(50) ? 12 : 10;
+            p.Chip.Frame.push_back("Declare ADIN_RES = " + std::to_string(p.Chip.AdcBits));
+        }
     }
-    const int bits = p.Chip.AdinRes == 12 ? 12 : 10;
+    const int bits = p.Chip.AdcBits;
     for (const int ch : {first, second}) {
         const double fraction = p.Pick(std::vector<double>{0.0, 1.0, static_cast<double>(p.Int(0, 1000)) / 1000});
         p.Chip.AnalogInputs.push_back({ch, fraction});
@@ -705,16 +708,20 @@ void Form_Signal_Adc_Width(TProgram& p)
 }
 
 // The hardware I2C's rate (issue 103 mended its divisor: it truncated, so
-// the bus ran faster than asked). HBusOut at HBUS_BITRATE: no byte faster
-// than the rate asked (and none below 80 % of it).
+// the bus ran faster than asked). HBusOut at HBUS_BITRATE, a rate that a
+// divisor from 2 to 511 reaches at the clock: no byte faster than the rate
+// asked (and none below 80 % of it). (A rate that none reaches is refused
+// at its line: left out, as the tester has no model of a refusal.)
 void Form_Signal_I2c_Rate(TProgram& p)
 {
     if (p.Chip.I2cModule || !Signal_Row_Start(p)) return;
-    const int khz = static_cast<int>(p.Pick(std::vector<int64_t>{100, 400, 50, 200, 300}));
-    // A rate that no divisor (2 to 511) reaches is refused: the row asks
-    // reachable ones.
-    const double fcy = Fcy(p), brg = Is_E(p) ? fcy / (khz * 1e3) - 120e-9 * fcy - 2 : fcy / (khz * 1e3) - fcy / 1e7 - 1;
-    if (std::ceil(brg - 1e-9) > 511 || std::ceil(brg - 1e-9) < 2) return;
+    const sim24::Family family = Is_E(p) ? sim24::Family::E : Is_24F(p) ? sim24::Family::F : sim24::Family::H;
+    std::vector<int64_t> rates;
+    for (const int64_t khz : {50, 100, 200, 300, 400})
+        if (khz * 1000 >= sim24::I2c1::rate_hz(family, 511, Fcy(p)) && khz * 1000 <= sim24::I2c1::rate_hz(family, 2, Fcy(p)))
+            rates.push_back(khz);
+    if (rates.empty()) return;
+    const int khz = static_cast<int>(p.Pick(rates));
     p.Chip.I2cModule = true;
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
@@ -723,34 +730,51 @@ void Form_Signal_I2c_Rate(TProgram& p)
 }
 
 // HPWM (issue 103 mended it: it wrote no OC1CON without a Declare of its
-// pin, mapped no output compare channel to its pin, and was refused on the
-// 33EP512MU810). HPWM 1 on its default pin RB2 (Declare CCP1_PIN), on RD2
-// on the 33EP512MU810: the period of the frequency within 1 % and the
-// duty's share of it within 1 % and a cycle of the timer. (HPWM's other
-// channels share timer 2 and its period, and are left out.)
+// pin, mapped no output compare channel to its pin, was refused on the
+// 33EP512MU810, and its period stopped at 512 counts of the prescaler).
+// HPWM 1 on its default pin RB2 (Declare CCP1_PIN, or without it; on the
+// 33EP512MU810, whose RB2 is no remappable output, a declared RP pin): the
+// period that timer 2 makes of the frequency, to one count of the prescaler
+// that the routine chooses (the first of 1, 8, 64, 256 that gives a period
+// register of 2 to 65535), and the duty's share of it within 1 % and a
+// count. The second period is measured (the first begins with the set-up).
+// (HPWM's other channels share timer 2 and its period, and are left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
-    if (!Signal_Row_Start(p)) return;
-    // The 33EP512MU810 has no remappable output on port B: its channel on
-    // RD2 (RP66), declared.
-    const TPin pin = Is_E(p) ? TPin{'D', 2} : TPin{'B', 2};
+    // One channel 1 (and its timer 2) to a program.
+    if (p.Chip.Hpwm || !Signal_Row_Start(p)) return;
+    TPin pin{'B', 2};
+    if (Is_E(p)) {
+        std::vector<TPin> rps;
+        for (const TRpOut& o : Rp_Outputs(p))
+            if (!Taken(p, o.Pin)) rps.push_back(o.Pin);
+        if (rps.empty()) return;
+        pin = p.Pick(rps);
+    }
     if (Taken(p, pin)) return;
     p.Chip.Taken.push_back(pin);
+    p.Chip.Hpwm = true;
     const int64_t f = p.Int(500, 20000), duty = p.Int(10, 245);
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
-    if (Is_E(p))
-        p.Chip.Frame.push_back("Declare CCP1_PIN = PORTD.2");
-    else if (p.Chance(50))
-        p.Chip.Frame.push_back("Declare CCP1_PIN = PORTB.2");
+    if (Is_E(p) || p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = " + Port_Bit("PORT", pin));
     p.Line(statement);
     p.Line("DelayMs 5");
-    const double period = 1.0 / static_cast<double>(f);
-    Signal(p, TSignalKind::Period, pin, period * 0.99, period * 1.01, statement + " period on " + Pin_Name(pin));
+    const double counts = std::floor(std::trunc(p.Chip.Xtal * 1e6) / static_cast<double>(f) / 2);
+    double prescale = 256;
+    for (const double pre : {1.0, 8.0, 64.0, 256.0}) {
+        const double pr = std::floor(counts / pre) - 1;
+        if (pr >= 2 && pr <= 65535) {
+            prescale = pre;
+            break;
+        }
+    }
+    const double period = 1.0 / static_cast<double>(f), count = prescale / Fcy(p);
+    Signal(p, TSignalKind::Period, pin, period - 2 * count, period + count, statement + " period on " + Pin_Name(pin));
+    p.Chip.Signals.back().Index = 1;
     const double high = period * static_cast<double>(duty) / 255;
-    Signal(p, TSignalKind::PulseWidth, pin, high - period * 0.01 - 1 / Fcy(p), high + period * 0.01 + 1 / Fcy(p),
+    Signal(p, TSignalKind::PulseWidth, pin, high - period * 0.01 - 2 * count, high + period * 0.01 + count,
            statement + " duty on " + Pin_Name(pin));
     p.Chip.Signals.back().Index = 1;
-    p.Chip.Signals[p.Chip.Signals.size() - 2].Index = 1;
 }
 
 // Button pin, down, delay, rate, var, 1, label against a button that a
