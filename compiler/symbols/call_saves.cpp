@@ -125,6 +125,32 @@ std::set<std::string> Handler_Callee_Uses(int32_t vector)
     return uses;
 }
 
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector)
+{
+    const std::string own = Handler_Call_Context(vector);
+    const auto callees_of = [](const std::string& context) {
+        const auto found = CallRecordsKnown.find(context);
+        return found == CallRecordsKnown.end()
+                   ? std::vector<std::string>()
+                   : std::vector<std::string>(found->second.Callees.begin(), found->second.Callees.end());
+    };
+    const std::set<std::string> reached = Reached_Contexts(callees_of(own));
+    // What the code that the handler may interrupt reaches: the main
+    // program, and every other handler (their priorities are set at run
+    // time, so any may come inside another).
+    std::set<std::string> others = Reached_Contexts(callees_of(MainCallContext));
+    others.insert(MainCallContext);
+    for (const auto& [context, record] : CallRecordsKnown) {
+        if (context == own || context.rfind("ISR:", 0) != 0) continue;
+        const std::set<std::string> theirs = Reached_Contexts(callees_of(context));
+        others.insert(theirs.begin(), theirs.end());
+    }
+    std::vector<std::string> shared;
+    for (const std::string& context : reached)
+        if (others.count(context) != 0 && Find_Procedure_Index(context) >= 0) shared.push_back(context);
+    return shared;
+}
+
 void Note_Context_Routine_Need(const std::string& context, uint32_t bytes)
 {
     uint32_t& deepest = CallRecordsBuilding[context].RoutineBytes;

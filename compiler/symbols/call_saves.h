@@ -43,6 +43,11 @@ void Note_Context_Use(const std::string& name);
 // The names that the contexts the handler's calls may reach use, as the
 // last pass recorded them (none before the handler's calls were seen).
 std::set<std::string> Handler_Callee_Uses(int32_t vector);
+// The procedures that the handler's calls may reach and that other code may
+// be inside when the interrupt comes: the main program or another handler
+// reaches them too (as the last pass recorded the calls). The handler keeps
+// their parameters, locals and results, so that each caller gets its own.
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector);
 // The context of a handler's body.
 std::string Handler_Call_Context(int32_t vector);
 // The deepest stack, in bytes, of the runtime routines that the body of the

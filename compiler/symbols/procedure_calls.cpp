@@ -672,6 +672,33 @@ private:
 
 } // namespace
 
+void Keep_Procedure_Variables(const std::string& procedure, bool restore)
+{
+    const std::vector<TFrameVariable> frame = Procedure_Frame(procedure);
+    if (!restore)
+        for (const TFrameVariable& v : frame) Keep_Variable(v.Type, v.Operand, v.Length, false);
+    else
+        for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable(v->Type, v->Operand, v->Length, true);
+}
+
+uint32_t Procedure_Variable_Words(const std::string& procedure)
+{
+    uint32_t words = 0;
+    for (const TFrameVariable& v : Procedure_Frame(procedure)) {
+        switch (v.Type) {
+        case tcDword:
+        case tcFloat: words += 2; break;
+        case tcDouble: words += 4; break;
+        default: {
+            const uint32_t bytes = Block_Bytes(v.Type, v.Length);
+            words += bytes == 0 ? 1 : (bytes + 1) / 2;
+            break;
+        }
+        }
+    }
+    return words;
+}
+
 void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& procedure)
 {
     const TOuterIndexKept outerIndex;
