@@ -53,10 +53,21 @@ std::string Handler_Call_Context(int32_t vector);
 // The deepest stack, in bytes, of the runtime routines that the body of the
 // context requested (recorded for procedures and handlers only).
 void Note_Context_Routine_Need(const std::string& context, uint32_t bytes);
-// The deepest routine stack of the handler's body and of every context its
-// calls may reach (this pass and the last taken together); the main
-// program's own is mainBytes. calls is set when the handler calls code of
-// the program.
+// The deepest chain of calls from a context (this pass's records and the
+// last one's taken together): for each call on the way its return address
+// and the temporaries pushed around it, and with `leaves` the deepest
+// runtime routine of the context where the chain ends (mainBytes for the
+// main program's code, which counts no routines apart). A call back into a
+// procedure on the way (recursion) is counted where the chain first entered
+// it; the main program's Gosubs into its own code count one call.
+struct TCallChain {
+    uint32_t Bytes = 0;
+    uint32_t Calls = 0;   // the calls of the deepest chain
+};
+TCallChain Deepest_Call_Chain(const std::string& context, uint32_t mainBytes, bool leaves);
+// The stack of the handler's body at its deepest: its chain of calls with
+// the routines at its end. calls is set when the handler calls code of the
+// program.
 uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls);
 
 // The context whose code a call of the label (as Resolve_Label_Name stores

@@ -286,4 +286,57 @@ TEST_P(InterruptMeeting, ARetfieEndsAHandlerAsEndIsrDoes)
                                      "before its EndIsr");
 }
 
+// The stack counts the deepest chain of calls: 41 procedures that call one
+// another (the last with a Double power at its end) from main, and from a
+// handler whose interrupt comes before any instruction of main, run to the
+// END with the stack limit set; a declared stack too small for the chain
+// is warned with its depth, and a call that can recur is warned at its
+// line.
+TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfCalls)
+{
+    const auto chain = [](const std::string& bottom) {
+        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word"};
+        for (int k = 1; k <= 41; ++k) {
+            lines.push_back("Proc P" + std::to_string(k) + "(X As Word), Word");
+            lines.push_back(k < 41 ? "  Result = P" + std::to_string(k + 1) + "(X + 1)" : "  Result = X" + bottom);
+            lines.push_back("EndProc");
+        }
+        return lines;
+    };
+    for (const std::string& bottom : {std::string(), std::string(" + DPow(D, 2.0)")}) {
+        std::vector<std::string> fromMain = chain(bottom);
+        fromMain.push_back("R = P1(0)");
+        for (const std::vector<std::string>& lines : At_Both_Levels(fromMain)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+            EXPECT_EQ(r.Word("R"), bottom.empty() ? 40 : 42);
+        }
+        std::vector<std::string> fromHandler = chain(bottom);
+        fromHandler.insert(fromHandler.end(), {"GoTo Main", "Isr 11", "  H = P1(0)", "EndIsr", "Main:",
+                                               "R = D * 3.0"});
+        for (const std::vector<std::string>& lines : At_Both_Levels(fromHandler)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"R", Type::Word}}, {{"H", Type::Word}});
+        }
+    }
+    std::vector<std::string> small = chain("");
+    small.insert(small.begin(), "Declare STACK_SIZE = 50");
+    small.push_back("R = P1(0)");
+    const TBasicResult warned = Compile_Saved(small);
+    ASSERT_EQ(warned.Messages.size(), 1u) << warned.Report();
+    EXPECT_EQ(warned.Messages[0], "A stack of 50 words is smaller than the 90 words that the calls of this program, "
+                                  "41 deep, and its runtime routines need");
+    const TBasicResult recurs = Compile_Saved({"Dim R As Word", "Proc Ping(N As Word), Word", "  Result = N",
+                                               "  If N > 1 Then Result = N + Pong(N - 1)", "EndProc",
+                                               "Proc Pong(N As Word), Word", "  Result = Ping(N) * 2", "EndProc",
+                                               "R = Ping(3)"});
+    ASSERT_EQ(recurs.Messages.size(), 2u) << recurs.Report();
+    EXPECT_EQ(recurs.Messages[0], "The call of Pong can run Ping again: the stack is sized for one pass through "
+                                  "this recursion; Declare STACK_SIZE for the depth it reaches");
+    EXPECT_EQ(recurs.Messages[1], "The call of Ping can run Pong again: the stack is sized for one pass through "
+                                  "this recursion; Declare STACK_SIZE for the depth it reaches");
+}
+
 }  // namespace
