@@ -1513,6 +1513,10 @@ const std::vector<TForm>& Forms()
         {"real-beyond-unsigned-top", 1, nullptr, Form_Real_Beyond_Unsigned_Top},
         {"interrupt", 2, nullptr, Form_Interrupt},
         {"interrupt-far-handler", 1, nullptr, Form_Interrupt_Far},
+        {"interrupt-nested", 2, nullptr, Form_Interrupt_Nested},
+        {"interrupt-nested-shadow", 1, nullptr, Form_Interrupt_Nested_Shadow},
+        {"interrupt-shadow", 1, nullptr, Form_Interrupt_Shadow},
+        {"interrupt-disable-pair", 1, nullptr, Form_Interrupt_Disable_Pair},
     };
     return forms;
 }
@@ -1540,16 +1544,21 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld)
     TBuilt b;
     auto add = [&](const std::string& line, int form) { b.Lines.push_back(line); b.LineForm.push_back(form); };
     add("Device " + device, -1);
-    // A handler's frame, saves and routines stand on top of main's deepest.
-    add(p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
+    // A handler's frame, saves and routines stand on top of main's deepest;
+    // where two handlers nest the compiler sizes the stack (beside far
+    // variables, whose pad takes the near RAM, a size is declared).
+    if (!p.VectorHigh || p.Far) add(p.VectorHigh ? "Declare Stack_Size 600" : p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
     for (const std::string& d : p.Dims) add(d, -1);
     for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
+    for (const auto& [line, form] : Handler_Lines(p)) add(line, form);
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
     b.Checks = p.Checks;
     b.Files = p.Files;
     b.Vector = p.Vector;
     b.VectorForm = p.VectorForm;
+    b.VectorHigh = p.VectorHigh;
+    b.VectorHighForm = p.VectorHighForm;
     return b;
 }
 

@@ -159,24 +159,22 @@ inline uint64_t Inject_Nested(const TBasicResult& r, const std::string& device, 
             if (!highRan) e[i] = plain[i];
         return e;
     };
-    n.main_every = mainEvery;
+    n.main_every = n.nest_every = mainEvery;
     n.inner_every = innerEvery;
     int failures = 0;
-    return sim24::run_nested(m, n, [&](const std::string& where) {
-        const bool nested = where.find(", high before") != std::string::npos;
-        const bool lowRan = nested || where.rfind("low ", 0) == 0, highRan = nested || where.rfind("high ", 0) == 0;
-        if (m.result().reason != sim24::Stop::EndLoop || m.interrupts_taken() != (nested ? 2u : 1u)) {
-            ADD_FAILURE() << device << ", " << where << ": " << m.result().report() << ", " << m.interrupts_taken()
-                          << " taken";
+    return sim24::run_nested(m, n, [&](const sim24::Injected& at) {
+        if (m.result().reason != sim24::Stop::EndLoop || m.interrupts_taken() != (at.nested ? 2u : 1u)) {
+            ADD_FAILURE() << device << ", " << at.where << ": " << m.result().report() << ", "
+                          << m.interrupts_taken() << " taken";
             return ++failures < 10;
         }
-        const std::vector<std::string> got = read(), want = expected(lowRan, highRan);
+        const std::vector<std::string> got = read(), want = expected(at.low, at.high);
         for (size_t i = 0; i < got.size(); ++i)
             if (got[i] != want[i] && ++failures)
-                ADD_FAILURE() << device << ", " << where << ": " << values[i].Name << " is " << got[i] << ", not "
+                ADD_FAILURE() << device << ", " << at.where << ": " << values[i].Name << " is " << got[i] << ", not "
                               << want[i];
         return failures < 10;
-    });
+    }).runs;
 }
 
 }  // namespace exprtest
