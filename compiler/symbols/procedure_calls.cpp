@@ -407,10 +407,6 @@ void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore, b
     }
 }
 
-// The variables of a procedure that a call from its body may find changed
-// when the call runs the procedure again (through a procedure that calls
-// it): its parameters, locals and result, each by its head entry. Aliases
-// of other storage and variables placed with AT are not its own.
 // The procedure's name as its template writes it.
 std::string Procedure_Spelling(const std::string& name)
 {
@@ -418,6 +414,10 @@ std::string Procedure_Spelling(const std::string& name)
     return index < 0 ? name : ProcedureTable[static_cast<size_t>(index)].AsmName;
 }
 
+// The variables of a procedure that a call from its body may find changed
+// when the call runs the procedure again (through a procedure that calls
+// it): its parameters, locals and result, each by its head entry. Aliases
+// of other storage and variables placed with AT are not its own.
 struct TFrameVariable {
     uint8_t Type;
     std::string Operand;
