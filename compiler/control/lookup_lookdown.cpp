@@ -23,6 +23,30 @@ namespace {
 // by the narrowing move and loads a constant's text as written.
 enum TOperandLoad : uint8_t { olIndex, olSearchValue };
 
+// A constant index's value, as an integer of any sign (0 for a text that is
+// no decimal number: those are the ones Text_To_Value reads as written).
+int64_t Constant_Index_Value(const std::string& text)
+{
+    if (!text.starts_with("-")) return Text_To_Value(text);
+    return -static_cast<int64_t>(Text_To_Value(text.substr(1)));
+}
+
+// The text of a constant operand with its sign: as written when it begins
+// with a minus (the operand's own text is the number's low bits), else the
+// operand's.
+std::string Constant_Text(const std::string& written, const TOperand& operand)
+{
+    return written.starts_with("-") ? written : operand.AsmText;
+}
+
+// The word of a constant index, as a variable holding it has it: a negative
+// one's two's complement (-255 is $FF01, beyond every list, where its byte
+// would be 1), a dword's low word.
+uint32_t Constant_Index_Word(const std::string& text)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(Constant_Index_Value(text)) & 0xFFFF);
+}
+
 void Load_Table_Operand(const std::string& text, uint8_t bit, const std::string& reg, TOperandLoad form)
 {
     Lookup_Operand(form == olSearchValue ? 1 : 0, text);
@@ -36,7 +60,7 @@ void Load_Table_Operand(const std::string& text, uint8_t bit, const std::string&
     case tcBit: Move_Bit_To_Word(operand.AsmText, bit, reg); break;
     case tcFloat: Convert_Float_To_Word(operand.AsmText, reg); break;
     case tcIntConst:
-        Load_Word_Constant(form == olSearchValue ? text : std::to_string(Text_To_Value(operand.AsmText)), reg);
+        Load_Word_Constant(form == olSearchValue ? text : std::to_string(Constant_Index_Word(Constant_Text(text, operand))), reg);
         break;
     default: break;
     }
@@ -151,7 +175,8 @@ void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t la
                           const std::string& tableLabel, const char* compareText)
 {
     Load_Table_Operand(index, indexBit, "WREG0", olIndex);
-    // A dword index from 65536 on is beyond every table.
+    // A dword index from 65536 on is beyond every table, and so is a
+    // constant below -32768 or above 65535 (whose word alone might not be).
     if (Get_Operand_Address(index) > 30) {
         Lookup_Operand(0, index);
         if (CurrentOperand.TypeCode == tcDword) {
@@ -159,6 +184,11 @@ void Emit_Table_Read_Head(const std::string& index, uint8_t indexBit, int32_t la
             Emit_Instruction("Cp0.w W1");
             Emit_Instruction("Bra NZ,1f");
         }
+    } else if (Lookup_Operand(0, index); CurrentOperand.TypeCode == tcIntConst) {
+        const std::string written = Constant_Text(index, CurrentOperand);
+        const int64_t value = Constant_Index_Value(written);
+        if (value < -32768 || value > 65535 || Integer_Text_Exceeds_32_Bits(written))
+            Emit_Instruction("Bra 1f");
     }
     Load_Word_Constant(std::to_string(lastIndex), "WREG1");
     Emit_Instruction(compareText);

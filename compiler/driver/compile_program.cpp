@@ -246,6 +246,8 @@ bool Run_Sequence()
     InInterruptHandler = false;
     CurrentInterruptVector = 0;
     TablePageWritten = false;
+    // The save lists grow over the passes of one compile only.
+    HandlerSaveLists.fill(std::string());
     Process_Messages();
     AsmLines.clear();
     ExtraErrorLines.clear();

@@ -30,6 +30,7 @@
 #include "compiler/control/select_case.h"
 
 #include "compiler/driver/dispatcher_statements.h"
+#include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/keywords.h"
 #include "compiler/text/program_lines.h"
@@ -380,7 +381,12 @@ void Compile_Enable_Disable()
 {
     Emit_Statement_Marker();
     const std::string item = Next_Item();
-    if (item.empty() || item == "DEBUG" || item == "INTERRUPT" || item == "INTERRUPTS")
+    if (item == "INTERRUPT" || item == "INTERRUPTS") {
+        if (CommandWord == "ENABLE") Emit_Interrupts_On();
+        else Emit_Interrupts_Off();
+        return;
+    }
+    if (item.empty() || item == "DEBUG")
         return;
     Report_Error_Pass4_Text(msgOwnText, CommandWord == "ENABLE" ? "Unknown Enable request" : "Unknown Disable request");
 }

@@ -20,6 +20,7 @@
 #include "compiler/expressions/generator_registry.h"
 #include "compiler/library/library_requests.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/interrupt_handlers.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/operands.h"
@@ -110,8 +111,10 @@ void Compile_Pop_Command() { Compile_Pop(); }
 void Compile_Retfie_Statement()
 {
     Emit_Statement_Marker();
-    InInterruptHandler = false;
-    Emit_Retfie();
+    if (InInterruptHandler)
+        End_Interrupt_Handler_By_Retfie();
+    else
+        Emit_Retfie();
     Check_Statement_Rest();
 }
 

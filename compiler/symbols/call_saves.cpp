@@ -29,6 +29,9 @@ struct TCallContext {
     std::set<std::string> Callees;
     std::set<std::string> Uses;   // system variables and temporaries
     uint32_t RoutineBytes = 0;    // the deepest runtime routine it requested
+    // The stack that a call of each callee takes: its return address and
+    // the temporaries pushed around it (the most of its calls).
+    std::map<std::string, uint32_t> CallBytes;
 };
 
 std::map<std::string, TCallContext> CallRecordsBuilding;   // this pass
@@ -125,40 +128,107 @@ std::set<std::string> Handler_Callee_Uses(int32_t vector)
     return uses;
 }
 
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector)
+{
+    const std::string own = Handler_Call_Context(vector);
+    const auto callees_of = [](const std::string& context) {
+        const auto found = CallRecordsKnown.find(context);
+        return found == CallRecordsKnown.end()
+                   ? std::vector<std::string>()
+                   : std::vector<std::string>(found->second.Callees.begin(), found->second.Callees.end());
+    };
+    const std::set<std::string> reached = Reached_Contexts(callees_of(own));
+    // What the code that the handler may interrupt reaches: the main
+    // program, and every other handler (their priorities are set at run
+    // time, so any may come inside another).
+    std::set<std::string> others = Reached_Contexts(callees_of(MainCallContext));
+    others.insert(MainCallContext);
+    for (const auto& [context, record] : CallRecordsKnown) {
+        if (context == own || context.rfind("ISR:", 0) != 0) continue;
+        const std::set<std::string> theirs = Reached_Contexts(callees_of(context));
+        others.insert(theirs.begin(), theirs.end());
+    }
+    std::vector<std::string> shared;
+    for (const std::string& context : reached)
+        if (others.count(context) != 0 && Find_Procedure_Index(context) >= 0) shared.push_back(context);
+    return shared;
+}
+
 void Note_Context_Routine_Need(const std::string& context, uint32_t bytes)
 {
     uint32_t& deepest = CallRecordsBuilding[context].RoutineBytes;
     deepest = std::max(deepest, bytes);
 }
 
+namespace {
+
+// The records of the context in this pass and the last, taken together.
+std::vector<const TCallContext*> Context_Records(const std::string& context)
+{
+    std::vector<const TCallContext*> found;
+    for (const auto* records : {&CallRecordsKnown, &CallRecordsBuilding}) {
+        const auto at = records->find(context);
+        if (at != records->end()) found.push_back(&at->second);
+    }
+    return found;
+}
+
+// The deepest chain below a context, as Deepest_Call_Chain counts it.
+class TChainWalk {
+public:
+    TChainWalk(uint32_t mainBytes, bool leaves) : MainBytes(mainBytes), Leaves(leaves) {}
+
+    TCallChain From(const std::string& context)
+    {
+        if (const auto known = Done.find(context); known != Done.end()) return known->second;
+        TCallChain best;
+        if (Leaves) {
+            best.Bytes = context == MainCallContext ? MainBytes : 0;
+            for (const TCallContext* c : Context_Records(context)) best.Bytes = std::max(best.Bytes, c->RoutineBytes);
+        }
+        Path.push_back(context);
+        uint32_t again = 0;   // a Gosub of the main program into its own code
+        for (const TCallContext* c : Context_Records(context)) {
+            for (const std::string& callee : c->Callees) {
+                const auto bytes = c->CallBytes.find(callee);
+                const uint32_t frame = bytes == c->CallBytes.end() ? 4u : bytes->second;
+                if (callee == context && context == MainCallContext) {
+                    again = std::max(again, frame);
+                    continue;
+                }
+                // A call back into a procedure on the way recurs: counted
+                // once, where the chain first entered it.
+                if (std::find(Path.begin(), Path.end(), callee) != Path.end()) continue;
+                const TCallChain below = From(callee);
+                if (frame + below.Bytes > best.Bytes) best = {frame + below.Bytes, below.Calls + 1};
+            }
+        }
+        Path.pop_back();
+        if (again != 0) best = {best.Bytes + again, best.Calls + 1};
+        Done[context] = best;
+        return best;
+    }
+
+private:
+    uint32_t MainBytes;
+    bool Leaves;
+    std::vector<std::string> Path;
+    std::map<std::string, TCallChain> Done;
+};
+
+} // namespace
+
+TCallChain Deepest_Call_Chain(const std::string& context, uint32_t mainBytes, bool leaves)
+{
+    return TChainWalk(mainBytes, leaves).From(context);
+}
+
 uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls)
 {
-    const auto record = [](const std::string& context) {
-        std::vector<const TCallContext*> found;
-        for (const auto* records : {&CallRecordsKnown, &CallRecordsBuilding}) {
-            const auto at = records->find(context);
-            if (at != records->end()) found.push_back(&at->second);
-        }
-        return found;
-    };
-    std::set<std::string> reached;
-    std::vector<std::string> open{Handler_Call_Context(vector)};
-    while (!open.empty()) {
-        const std::string context = open.back();
-        open.pop_back();
-        if (!reached.insert(context).second) continue;
-        for (const TCallContext* c : record(context))
-            for (const std::string& callee : c->Callees) open.push_back(callee);
-    }
-    calls = reached.size() > 1;
-    uint32_t deepest = 0;
-    for (const std::string& context : reached) {
-        // The main program's body is no context of its own that counts its
-        // routines: a call into it may run any of the program's.
-        if (context == MainCallContext) deepest = std::max(deepest, mainBytes);
-        for (const TCallContext* c : record(context)) deepest = std::max(deepest, c->RoutineBytes);
-    }
-    return deepest;
+    const std::string handler = Handler_Call_Context(vector);
+    calls = false;
+    for (const TCallContext* c : Context_Records(handler)) calls = calls || !c->Callees.empty();
+    return Deepest_Call_Chain(handler, mainBytes, true).Bytes;
 }
 
 std::string Label_Call_Context(const std::string& label)
@@ -177,6 +247,12 @@ std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& c
 {
     TCallContext& caller = CallRecordsBuilding[Current_Call_Context()];
     for (const std::string& callee : callees) caller.Callees.insert(callee);
+    const auto record_bytes = [&](size_t words) {
+        for (const std::string& callee : callees) {
+            uint32_t& bytes = caller.CallBytes[callee];
+            bytes = std::max(bytes, static_cast<uint32_t>(4 + 2 * words));
+        }
+    };
     const std::set<std::string> reached = Reached_Contexts(callees);
     std::vector<std::string> saved;
     const auto consider = [&](const std::string& temporary, uint32_t except) {
@@ -195,6 +271,7 @@ std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& c
             if (Is_Compiler_Temporary(text) && text[0] == 'T' && pending.insert(text).second) consider(text, NoLine);
     }
     for (const std::string& word : saved) Emit_Push_Word(word);
+    record_bytes(saved.size());
     return saved;
 }
 

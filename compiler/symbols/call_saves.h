@@ -43,15 +43,31 @@ void Note_Context_Use(const std::string& name);
 // The names that the contexts the handler's calls may reach use, as the
 // last pass recorded them (none before the handler's calls were seen).
 std::set<std::string> Handler_Callee_Uses(int32_t vector);
+// The procedures that the handler's calls may reach and that other code may
+// be inside when the interrupt comes: the main program or another handler
+// reaches them too (as the last pass recorded the calls). The handler keeps
+// their parameters, locals and results, so that each caller gets its own.
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector);
 // The context of a handler's body.
 std::string Handler_Call_Context(int32_t vector);
 // The deepest stack, in bytes, of the runtime routines that the body of the
 // context requested (recorded for procedures and handlers only).
 void Note_Context_Routine_Need(const std::string& context, uint32_t bytes);
-// The deepest routine stack of the handler's body and of every context its
-// calls may reach (this pass and the last taken together); the main
-// program's own is mainBytes. calls is set when the handler calls code of
-// the program.
+// The deepest chain of calls from a context (this pass's records and the
+// last one's taken together): for each call on the way its return address
+// and the temporaries pushed around it, and with `leaves` the deepest
+// runtime routine of the context where the chain ends (mainBytes for the
+// main program's code, which counts no routines apart). A call back into a
+// procedure on the way (recursion) is counted where the chain first entered
+// it; the main program's Gosubs into its own code count one call.
+struct TCallChain {
+    uint32_t Bytes = 0;
+    uint32_t Calls = 0;   // the calls of the deepest chain
+};
+TCallChain Deepest_Call_Chain(const std::string& context, uint32_t mainBytes, bool leaves);
+// The stack of the handler's body at its deepest: its chain of calls with
+// the routines at its end. calls is set when the handler calls code of the
+// program.
 uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls);
 
 // The context whose code a call of the label (as Resolve_Label_Name stores

@@ -2,13 +2,17 @@
 
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/declare_settings.h"
+#include "compiler/control/condition_scanner.h"
+#include "compiler/emit/branch_writers.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/routine_stack_room.h"
+#include "compiler/symbols/system_vars.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/emit/statement_markers.h"
 #include "compiler/symbols/interrupt_save.h"
 #include "compiler/symbols/math_error_handler.h"
 #include "compiler/symbols/operands.h"
+#include "compiler/symbols/procedure_calls.h"
 #include "compiler/symbols/variables.h"
 #include "compiler/text/literals.h"
 #include "compiler/text/line_list.h"
@@ -22,6 +26,12 @@ uint32_t StackExpandBytes = 0;
 
 namespace {
 uint32_t StackExpandBase = 0;   // the stack size before the handlers of this pass
+// A Shadow handler of this pass has the shadow registers.
+bool ShadowRegistersTaken = false;
+// The Retfie statement that ended the handler last, for the ENDISR that
+// finds no handler open (0: none).
+uint32_t RetfieEndLine = 0;
+std::string RetfieEndFile;
 // The words that each vector's prologue pushes in this pass.
 std::array<uint16_t, HandlerSaveListCount> PushedWords{};
 } // namespace
@@ -99,18 +109,25 @@ bool Table_Page_May_Differ()
     return DeclareSettings.ACCESS_UPPER_64K == 1 || TablePageWritten || Code_Beyond_64K();
 }
 
-void Write_Context_Save(int32_t vector)
+// The context save of the working registers from W0 up, or from W4 up
+// behind the shadow registers' W0 to W3. DISICNT comes first, before the handler's
+// own DISI changes it, and is written back last: a DISI of the code it
+// came into (a priority 7 handler comes into one) holds on after it.
+void Write_Context_Save(int32_t vector, bool shadowed)
 {
+    const int first = shadowed ? 4 : 0;
+    Emit_Instruction("Push DISICNT");
+    Count_Pushed_Words(1);
     Emit_Instruction("Disi #0x3FFF");
     for (const char* reg : {"STATUS", "RCOUNT", "CORCON"}) {
         Emit_Instruction(std::string("Push ") + reg);
         Count_Pushed_Words(1);
     }
     Emit_Instruction("Push.w W14");
-    Emit_Instruction("Mov.w #0x00,W14");
-    Emit_Instruction("Repeat #13");
+    Emit_Instruction(shadowed ? "Mov.w #0x08,W14" : "Mov.w #0x00,W14");
+    Emit_Instruction("Repeat #" + std::to_string(13 - first));
     Emit_Instruction("Mov.w [W14++],[W15++]");
-    Count_Pushed_Words(15);
+    Count_Pushed_Words(15 - first);
     for (const TSavedRegister& r : DeviceRegisters) {
         if (const char* name = Present_Register(r)) {
             Emit_Instruction(std::string("Push ") + name);
@@ -135,8 +152,9 @@ void Write_Context_Save(int32_t vector)
     Emit_Instruction("Disi #0x01");
 }
 
-void Write_Context_Restore(int32_t vector)
+void Write_Context_Restore(int32_t vector, bool shadowed)
 {
+    const int first = shadowed ? 4 : 0;
     Emit_Instruction("Disi #0x3FFF");
     Pop_Handler_System_Vars(vector);
     if (Table_Page_May_Differ())
@@ -145,12 +163,12 @@ void Write_Context_Restore(int32_t vector)
         if (const char* name = Present_Register(DeviceRegisters[k]))
             Emit_Instruction(std::string("Pop ") + name);
     Emit_Instruction("Mov.w #0x1A,W14");
-    Emit_Instruction("Repeat #13");
+    Emit_Instruction("Repeat #" + std::to_string(13 - first));
     Emit_Instruction("Mov.w [--W15],[W14--]");
     Emit_Instruction("Pop.w W14");
     for (const char* reg : {"CORCON", "RCOUNT", "STATUS"})
         Emit_Instruction(std::string("Pop ") + reg);
-    Emit_Instruction("Disi #0x01");
+    Emit_Instruction("Pop DISICNT");
 }
 
 } // namespace
@@ -176,12 +194,22 @@ void Push_Handler_System_Vars(int32_t vector)
         Emit_Instruction("Push " + name);
         Count_Saved_System_Var();
     }
+    // The procedures that the handler may have come inside of (from the
+    // main program or another handler) and calls itself: their parameters,
+    // locals and results are the interrupted call's again when it returns.
+    for (const std::string& procedure : Handler_Shared_Procedures(vector)) {
+        Keep_Procedure_Variables(procedure, false);
+        for (uint32_t k = Procedure_Variable_Words(procedure); k > 0; --k) Count_Saved_System_Var();
+    }
 }
 
 void Pop_Handler_System_Vars(int32_t vector)
 {
     if (PassNumber != 4 || vector < 0 || vector >= HandlerSaveListCount)
         return;
+    const std::vector<std::string> procedures = Handler_Shared_Procedures(vector);
+    for (auto procedure = procedures.rbegin(); procedure != procedures.rend(); ++procedure)
+        Keep_Procedure_Variables(*procedure, true);
     const TLineList names = Handler_Save_Names(vector);
     for (size_t k = names.size(); k-- > 0;)
         Emit_Instruction("Pop " + names[k]);
@@ -240,6 +268,7 @@ void Begin_Interrupt_Handler()
     InInterruptHandler = true;
     OpenHandlerLine = SourceLineNumber;
     OpenHandlerFile = FileName;
+    RetfieEndLine = 0;
     CurrentInterruptVector = vector;
     HandlerStates[n] = ihsSaved;
     Begin_Routine_Context(Handler_Call_Context(vector), true);
@@ -253,39 +282,70 @@ void Begin_Interrupt_Handler()
         Read_Word();
         if (ItemText == "UNHANDLED") {
             HandlerStates[n] = ihsUnhandled;
-        } else if (ItemText == "SHADOW") {
-            HandlerStates[n] = ihsShadow;
-            Emit_Instruction("Push.s");
-        } else {
+            Check_Statement_Rest();
+            return;
+        }
+        if (ItemText != "SHADOW") {
             Report_Error_Pass4_Text(msgOwnText, "UnHandled text missing or incorrect");
             return;
         }
-        Check_Statement_Rest();
-        return;
+        // The shadow registers hold one set of W0 to W3: a second Shadow
+        // handler, which may come inside the first, keeps them on the stack
+        // as a full save does.
+        if (!ShadowRegistersTaken) {
+            ShadowRegistersTaken = true;
+            HandlerStates[n] = ihsShadow;
+            Emit_Instruction("Push.s");
+        }
     }
-    Write_Context_Save(vector);
+    Write_Context_Save(vector, HandlerStates[n] == ihsShadow);
     Check_Statement_Rest();
 }
+
+namespace {
+
+// The end of the open handler: its restore, the return and the label
+// behind it.
+void Close_Interrupt_Handler()
+{
+    InInterruptHandler = false;
+    const int32_t n = CurrentInterruptVector;
+    End_Routine_Context();
+    const uint8_t state = n >= 0 && n < HandlerSaveListCount ? HandlerStates[static_cast<size_t>(n)] : static_cast<uint8_t>(ihsNone);
+    if (state == ihsShadow) {
+        Write_Context_Restore(n, true);
+        Emit_Instruction("Pop.s");
+    } else if (state != ihsUnhandled) {
+        Write_Context_Restore(n, false);
+    }
+    Emit_Instruction("Retfie");
+    Emit_Label("_lbli__" + std::to_string(n));
+}
+
+} // namespace
 
 void End_Interrupt_Handler()
 {
     if (Next_Char() == '-')
         ++Column;
     if (!InInterruptHandler) {
-        Report_Error_Pass3_Text(msgOwnText, "No starting ISR directive found");
+        std::string cause;
+        if (RetfieEndLine != 0)
+            cause = ": the Retfie in line " + std::to_string(RetfieEndLine) +
+                    (RetfieEndFile != FileName ? " of " + RetfieEndFile : std::string()) +
+                    " ended the interrupt handler; leave a handler early by a GoTo to a label before its EndIsr";
+        Report_Error_Pass3_Text(msgOwnText, "No starting ISR directive found" + cause);
         return;
     }
-    InInterruptHandler = false;
-    const int32_t n = CurrentInterruptVector;
-    End_Routine_Context();
-    const uint8_t state = n >= 0 && n < HandlerSaveListCount ? HandlerStates[static_cast<size_t>(n)] : static_cast<uint8_t>(ihsNone);
-    if (state == ihsShadow)
-        Emit_Instruction("Pop.s");
-    else if (state != ihsUnhandled)
-        Write_Context_Restore(n);
-    Emit_Instruction("Retfie");
-    Emit_Label("_lbli__" + std::to_string(n));
+    Close_Interrupt_Handler();
     Check_Statement_Rest();
+}
+
+void End_Interrupt_Handler_By_Retfie()
+{
+    RetfieEndLine = SourceLineNumber + 1;
+    RetfieEndFile = FileName;
+    Close_Interrupt_Handler();
 }
 
 std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes)
@@ -321,10 +381,52 @@ void Reset_Interrupt_Pass_State()
 {
     HandlerStates.fill(ihsNone);
     PushedWords.fill(0);
+    ShadowRegistersTaken = false;
     StackExpandCount = 0;
     // The room is taken back only from the size it was added to: a size set
     // anew since (a new compile) is left alone.
     if (DeclareSettings.STACK_SIZE == StackExpandBase + StackExpandBytes)
         DeclareSettings.STACK_SIZE = StackExpandBase;
     StackExpandBytes = 0;
+}
+
+// Raising the priority comes first, in one instruction: an interrupt that
+// comes before it returns with SR and W1 as they were, and none comes
+// after it, so the depth and the saved priority are never written halfway.
+void Emit_Interrupts_Off()
+{
+    Declare_System_Var("__IPL_DEPTH");
+    Declare_System_Var("__IPL_SAVE");
+    const std::string open = New_Label_Name();
+    Emit_Instruction("Mov.w SR,W1");
+    Emit_Instruction("Mov.w #0x00E0,W0");
+    Emit_Instruction("Ior.w SR");
+    Emit_Instruction("Cp0.w __IPL_DEPTH");
+    Emit_Bra_Cond(ccNZ, open);
+    Emit_Instruction("Mov.w W1,__IPL_SAVE");
+    Emit_Label(open);
+    Emit_Instruction("Inc.w __IPL_DEPTH");
+    Emit_Instruction("Ior.w W1,W0,W0");
+    Emit_Instruction("Mov.w W0,SR");
+}
+
+// Inside a pair the priority is 7, so nothing comes between the reads and
+// the write of SR.
+void Emit_Interrupts_On()
+{
+    Declare_System_Var("__IPL_DEPTH");
+    Declare_System_Var("__IPL_SAVE");
+    const std::string done = New_Label_Name();
+    Emit_Instruction("Mov.w SR,W1");
+    Emit_Instruction("Cp0.w __IPL_DEPTH");
+    Emit_Bra_Cond(ccZ, done);
+    Emit_Instruction("Dec.w __IPL_DEPTH");
+    Emit_Bra_Cond(ccNZ, done);
+    Emit_Instruction("Mov.w #0xFF1F,W0");
+    Emit_Instruction("And.w W1,W0,W1");
+    Emit_Instruction("Mov.w __IPL_SAVE,W0");
+    Emit_Instruction("And.w #0xE0,W0");
+    Emit_Instruction("Ior.w W1,W0,W1");
+    Emit_Label(done);
+    Emit_Instruction("Mov.w W1,SR");
 }

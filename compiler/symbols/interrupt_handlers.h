@@ -27,6 +27,9 @@ extern uint32_t StackExpandBytes;
 // ISR and ENDISR (passes 2 to 4), with the scan after the statement word.
 void Begin_Interrupt_Handler();
 void End_Interrupt_Handler();
+// A RETFIE statement while a handler is open ends it as ENDISR does (the
+// restore, the return and the label behind it); an ENDISR after it names it.
+void End_Interrupt_Handler_By_Retfie();
 void Push_Handler_System_Vars(int32_t vector);
 void Pop_Handler_System_Vars(int32_t vector);
 
@@ -44,6 +47,14 @@ std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes);
 // The pass's end: a handler that no EndIsr closed is reported at its Isr
 // (an error in the pass) and closed.
 void Close_Unended_Interrupt_Handler();
+// Disable Interrupts and Enable Interrupts: the pair holds every interrupt
+// of the program's handlers off between them (the CPU priority 7) and then
+// gives back the priority that the code had before the outermost Disable;
+// an inner pair changes nothing, an Enable without its Disable neither. The
+// nesting depth and the priority before it lie in the system variables
+// __IPL_DEPTH and __IPL_SAVE; the flags stay as the statement found them.
+void Emit_Interrupts_Off();
+void Emit_Interrupts_On();
 
 // The pass start: every vector without a handler, the stack size back to
 // what it was before the handlers of the last pass enlarged it.

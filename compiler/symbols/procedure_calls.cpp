@@ -407,6 +407,13 @@ void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore, b
     }
 }
 
+// The procedure's name as its template writes it.
+std::string Procedure_Spelling(const std::string& name)
+{
+    const int32_t index = Find_Procedure_Index(name);
+    return index < 0 ? name : ProcedureTable[static_cast<size_t>(index)].AsmName;
+}
+
 // The variables of a procedure that a call from its body may find changed
 // when the call runs the procedure again (through a procedure that calls
 // it): its parameters, locals and result, each by its head entry. Aliases
@@ -672,6 +679,33 @@ private:
 
 } // namespace
 
+void Keep_Procedure_Variables(const std::string& procedure, bool restore)
+{
+    const std::vector<TFrameVariable> frame = Procedure_Frame(procedure);
+    if (!restore)
+        for (const TFrameVariable& v : frame) Keep_Variable(v.Type, v.Operand, v.Length, false);
+    else
+        for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable(v->Type, v->Operand, v->Length, true);
+}
+
+uint32_t Procedure_Variable_Words(const std::string& procedure)
+{
+    uint32_t words = 0;
+    for (const TFrameVariable& v : Procedure_Frame(procedure)) {
+        switch (v.Type) {
+        case tcDword:
+        case tcFloat: words += 2; break;
+        case tcDouble: words += 4; break;
+        default: {
+            const uint32_t bytes = Block_Bytes(v.Type, v.Length);
+            words += bytes == 0 ? 1 : (bytes + 1) / 2;
+            break;
+        }
+        }
+    }
+    return words;
+}
+
 void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::string& procedure)
 {
     const TOuterIndexKept outerIndex;
@@ -731,10 +765,16 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
     if (!closed)
         Report("Missing closing bracket");
     // A call that may run the calling procedure again (through a procedure
-    // that calls it) keeps the caller's own variables around it.
+    // that calls it) keeps the caller's own variables around it. How deep
+    // it recurs is the program's to know: the stack counts one pass.
+    const bool recurs = InProcedure == 1 && Call_May_Reach(name, CurrentProcKey);
+    if (recurs)
+        Report_Warning_Pass4(wrnOwnText, "The call of " + Procedure_Spelling(name) + " can run " +
+                                             CurrentProcSpelling +
+                                             " again: the stack is sized for one pass through this recursion; "
+                                             "Declare STACK_SIZE for the depth it reaches");
     const std::vector<TFrameVariable> frame =
-        InProcedure == 1 && Call_May_Reach(name, CurrentProcKey) ? Procedure_Frame(CurrentProcKey)
-                                                                 : std::vector<TFrameVariable>();
+        recurs ? Procedure_Frame(CurrentProcKey) : std::vector<TFrameVariable>();
     for (const TFrameVariable& v : frame) Keep_Variable(v.Type, v.Operand, v.Length, false);
     Emit_Saved_Call(name, name, nested != 0);
     for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable(v->Type, v->Operand, v->Length, true);

@@ -31,6 +31,12 @@ bool Compile_Procedure_Result_Call(int32_t inExpression);
 // its own statements. Set and emptied by the statement.
 extern std::vector<std::string> CallKeptVariables;
 
+// The parameters, locals and result of the procedure (its own RAM, not the
+// storage of its aliases), pushed as a call that may run it again keeps
+// them, or popped back in reverse; and the words they take on the stack.
+void Keep_Procedure_Variables(const std::string& procedure, bool restore);
+uint32_t Procedure_Variable_Words(const std::string& procedure);
+
 // Whether a call that the text makes (after each call marker "_CPROC_", the
 // procedure's name) may run the procedure: the procedure's own call, or a
 // call that reaches it.

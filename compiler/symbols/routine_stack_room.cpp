@@ -39,6 +39,8 @@ struct TRoutineContext {
 };
 std::vector<TRoutineContext> OpenRoutineContexts;
 bool HandlerMet = false;
+// The calls of the main program's deepest chain, when the need was counted.
+uint32_t MainCallDepth = 0;
 
 void Add_Routine_Stack_Room(uint32_t bytes)
 {
@@ -52,7 +54,13 @@ void Add_Routine_Stack_Room(uint32_t bytes)
 uint32_t Routines_Stack_Need()
 {
     const uint32_t deepest = std::max(Float_Routines_Stack_Need(), Float_Text_Stack_Need());
-    return deepest == 0 ? 0 : deepest + RoutineCallReserve;
+    // The main program's deepest chain of calls, with the routines where it
+    // ends; where no body counts its routines apart (no handler), the
+    // deepest routine of the program at the end of the deepest chain.
+    const TCallChain chain = Deepest_Call_Chain(MainCallContext, deepest, HandlerMet);
+    const uint32_t bytes = HandlerMet ? chain.Bytes : chain.Bytes + deepest;
+    MainCallDepth = chain.Calls;
+    return bytes == 0 ? 0 : bytes + RoutineCallReserve;
 }
 
 void Begin_Routine_Context(const std::string& context, bool handler)
@@ -82,6 +90,7 @@ void Close_Routine_Contexts()
 void Clear_Routine_Stack_Room()
 {
     HandlerMet = false;
+    MainCallDepth = 0;
     OpenRoutineContexts.clear();
     HandlerShortfall = {};
     RoutineStackNeedFound = 0;
@@ -151,7 +160,10 @@ void Check_Declared_Stack_Size(uint32_t bytes)
                                     " bytes for the handler)");
     if (RoutineStackNeedFound <= bytes)
         return;
+    const std::string what = MainCallDepth == 0
+                                 ? "the runtime routines of this program need"
+                                 : "the calls of this program, " + std::to_string(MainCallDepth) +
+                                       " deep, and its runtime routines need";
     Report_Warning_Pass4(wrnOwnText, "A stack of " + std::to_string(bytes / 2) + " words is smaller than the " +
-                                std::to_string((RoutineStackNeedFound + 1) / 2) +
-                                " words that the runtime routines of this program need");
+                                std::to_string((RoutineStackNeedFound + 1) / 2) + " words that " + what);
 }

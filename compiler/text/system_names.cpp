@@ -23,7 +23,7 @@ constexpr TReservedBase ReservedBases[] = {
     {"GEN3", 1}, {"BPF", 1}, {"TQ__RND", 1},
     {"GEN4", 0}, {"GPR", 0}, {"__OSM", 0}, {"__OSE", 0}, {"__ISM", 0}, {"__ISE", 0},
     {"PRTA1", 0}, {"PINM1", 0}, {"PRTA2", 0}, {"PINM2", 0},
-    {"_FP_FLAGS", 0}, {"CSTR_CT", 0},
+    {"_FP_FLAGS", 0}, {"CSTR_CT", 0}, {"__IPL_DEPTH", 0}, {"__IPL_SAVE", 0},
     {"_GLCD_XPOS", 0}, {"_GLCD_YPOS", 0}, {"_GLCD_FONT", 0}, {"_GLCD_FLAG", 0},
     {"_GLCD_XPOS_START_", 0}, {"_GLCD_YPOS_START_", 0}, {"_GLCD_XPOS_END_", 0},
     {"_GLCD_YPOS_END_", 0}, {"_GLCD_INK_", 0}, {"_GLCD_PAPER_", 0},

@@ -137,6 +137,14 @@ struct TProgram {
     int Vector = 0;                  // the vector of the program's interrupt handler (0: none)
     int VectorForm = -1;             // the row that made the handler
     TSignalSetup Chip;               // the signal rows' clock, pins and signals
+    // A second handler of a higher priority that comes inside the first
+    // (0: none), and the row that made it. Each handler's lines are kept
+    // apart until the program is put together, so that later rows can add
+    // to them; a Shadow handler is written "Isr N, Shadow".
+    int VectorHigh = 0;
+    int VectorHighForm = -1;
+    std::vector<std::pair<std::string, int>> LowLines, HighLines;   // line, form
+    bool LowShadow = false, HighShadow = false;
 
     // Files written beside the program (include files): name and text.
     std::vector<std::pair<std::string, std::string>> Files;
@@ -202,6 +210,17 @@ const std::vector<TForm>& Forms();
 // The interrupt rows (forms_interrupt.cpp).
 void Form_Interrupt(TProgram& p);
 void Form_Interrupt_Far(TProgram& p);
+void Form_Interrupt_Nested(TProgram& p);
+void Form_Interrupt_Nested_Shadow(TProgram& p);
+void Form_Interrupt_Shadow(TProgram& p);
+void Form_Interrupt_Disable_Pair(TProgram& p);
+// The priorities at which the runner requests the handlers' interrupts:
+// the first handler's (alone or the low one), and the high one's.
+inline constexpr int LowPriority = 4;
+inline constexpr int HighPriority = 6;
+// The handlers' blocks, written where the procedures end: each line with
+// its form.
+std::vector<std::pair<std::string, int>> Handler_Lines(const TProgram& p);
 
 // Rows in files of their own: LookUp, LookUpL, LookDown and LookDownL
 // (forms_lookup.cpp); code tables (forms_code_tables.cpp); the integer and
@@ -261,6 +280,8 @@ struct TBuilt {
     int Vector = 0;       // as in TProgram
     int VectorForm = -1;
     TSignalSetup Chip;
+    int VectorHigh = 0;
+    int VectorHighForm = -1;
 };
 // `only`: make only the rows whose names begin with it.
 TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld, const std::string& only = "");

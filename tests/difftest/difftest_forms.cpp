@@ -1534,6 +1534,10 @@ const std::vector<TForm>& Forms()
         {"signal-sound", 1, nullptr, Form_Signal_Sound},
         {"signal-freqout", 1, nullptr, Form_Signal_Freqout},
         {"signal-hpwm", 1, nullptr, Form_Signal_Hpwm},
+        {"interrupt-nested", 2, nullptr, Form_Interrupt_Nested},
+        {"interrupt-nested-shadow", 1, nullptr, Form_Interrupt_Nested_Shadow},
+        {"interrupt-shadow", 1, nullptr, Form_Interrupt_Shadow},
+        {"interrupt-disable-pair", 1, nullptr, Form_Interrupt_Disable_Pair},
     };
     return forms;
 }
@@ -1564,12 +1568,15 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld, co
     TBuilt b;
     auto add = [&](const std::string& line, int form) { b.Lines.push_back(line); b.LineForm.push_back(form); };
     add("Device " + device, -1);
-    // A handler's frame, saves and routines stand on top of main's deepest.
-    add(p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
+    // A handler's frame, saves and routines stand on top of main's deepest;
+    // where two handlers nest the compiler sizes the stack (beside far
+    // variables, whose pad takes the near RAM, a size is declared).
+    if (!p.VectorHigh || p.Far) add(p.VectorHigh ? "Declare Stack_Size 600" : p.Vector ? "Declare Stack_Size 400" : "Declare Stack_Size 200", -1);
     // The clock of the signal rows, and its PLL registers first in the body.
     for (const std::string& line : p.Chip.Frame) add(line, -1);
     for (const std::string& d : p.Dims) add(d, -1);
     for (size_t i = 0; i < p.Procs.size(); ++i) add(p.Procs[i], p.ProcForm[i]);
+    for (const auto& [line, form] : Handler_Lines(p)) add(line, form);
     for (const std::string& line : p.Chip.Start) add(line, -1);
     for (size_t i = 0; i < p.Body.size(); ++i) add(p.Body[i], p.BodyForm[i]);
     add("End", -1);
@@ -1578,6 +1585,8 @@ TBuilt Build_Program(uint64_t seed, const std::string& device, bool withHeld, co
     b.Vector = p.Vector;
     b.VectorForm = p.VectorForm;
     b.Chip = p.Chip;
+    b.VectorHigh = p.VectorHigh;
+    b.VectorHighForm = p.VectorHighForm;
     return b;
 }
 

@@ -40,6 +40,7 @@
 #include "tests/driver_e2e/compiler_install.h"
 #include "tests/sim/sim24.h"
 #include "tests/sim/sim24_device.h"
+#include "tests/sim/sim24_inject.h"
 #include "tests/sim/sim24_real.h"
 #include "tests/support/test_files.h"
 
@@ -78,6 +79,8 @@ struct TTotals {
     int Mismatches = 0;
     int Refused = 0;
     long Injections = 0;
+    long Nested = 0;     // the injections of a second handler inside the first
+    long InRepeat = 0;   // the injections between two passes of a REPEAT
     std::vector<TFormCount> PerForm;
 };
 
@@ -149,19 +152,7 @@ std::string Refusal_Text(const std::string& report, const std::vector<std::strin
 // The device's interrupt vector names, in vector order, from its file.
 std::vector<std::string> Vector_Names(const TCompilerInstall& install, const std::string& device)
 {
-    std::vector<std::string> names;
-    const std::string text = Read_Text(install.Inst + "includes/qdi/P" + device + ".qdi");
-    size_t at = text.find("[ISRSTART]");
-    if (at == std::string::npos) return names;
-    at = text.find('\n', at);
-    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != '[') {
-        const size_t end = text.find('\n', at + 1);
-        const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-        const size_t stop = line.find_first_of(" \t;\r");
-        if (!line.empty() && line[0] != ';') names.push_back(line.substr(0, stop));
-        at = end;
-    }
-    return names;
+    return sim24::real::qdi_vector_names(Read_Text(install.Inst + "includes/qdi/P" + device + ".qdi"));
 }
 
 void Keep_Program(const TSettings& settings, const std::string& name, const TBuilt& built)
@@ -181,12 +172,16 @@ void Keep_Program(const TSettings& settings, const std::string& name, const TBui
 
 // One compile and run of a program's text: the value of each check (in
 // the model's text) or why there is none. A program with an interrupt
-// handler takes the interrupt at its END before its values are read; with
-// TInject::Main it then runs again with the interrupt before instructions
-// of main (from the handler's end label to the END): before every one, or
-// before `every`-th ones so that about K are tried. Each such run must leave
-// every value as expected: main's as without the interrupt, the handler's
-// as after one run.
+// handler takes the interrupt at its END before its values are read (with
+// two handlers, the low one's and then the high one's); with TInject::Main
+// it then runs again with the interrupt before instructions of main (from
+// the first handler's end label to the END): before every one, or before
+// `every`-th ones so that about K are tried. With two handlers each comes
+// alone before those instructions (the other then at the END), and at a
+// few of them the high one also comes before instructions of the low
+// handler: every one with K = 0, about K / 2 of them else. Each such run
+// must leave every value as expected: main's as without the interrupt, each
+// handler's as after its one run.
 enum class TInject { None, Main };
 
 struct TRun {
@@ -196,10 +191,14 @@ struct TRun {
     std::vector<std::string> Got;   // per check
     std::vector<std::string> SignalGot;   // per signal: the measure
     std::vector<bool> SignalOk;
-    // The runs with an interrupt before an instruction of main.
+    // The runs with an interrupt before an instruction of main (of them,
+    // the nested ones and the ones inside a REPEAT).
     long Injections = 0;
+    long Nested = 0;
+    long InRepeat = 0;
     long InjectedValues = 0;
     int InjectedMismatches = 0;
+    std::vector<int> InjectedByForm = std::vector<int>(Forms().size(), 0);
     std::string InjectedReport;     // what the wrong runs left (five at most)
 };
 
@@ -236,6 +235,7 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
             const int64_t base = Symbol_Address(machine, c.Symbol);
             return base < 0 ? std::string("(no symbol)") : Read_Value(machine, base + c.Offset, c.Kind);
         };
+        const sim24::Injection low{built.Vector, LowPriority}, high{built.VectorHigh, HighPriority};
         try {
             machine.load_file(install.Work + name + ".asm");
             signalDevices = Attach_Signal_Devices(machine, built.Chip);
@@ -249,8 +249,11 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                 }
             }
             if (ended && built.Vector) {
-                machine.interrupt(built.Vector, 4);
-                reaches_end(1);
+                machine.interrupt(low.vector, low.priority);
+                if (reaches_end(1) && built.VectorHigh) {
+                    machine.interrupt(high.vector, high.priority);
+                    reaches_end(2);
+                }
             }
         } catch (const std::exception& e) {
             failure = e.what();
@@ -269,19 +272,27 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
             const uint64_t length = machine.result().steps;
             const uint64_t every = injections == 0 ? 1 : std::max<uint64_t>(1, length / injections);
             int wrongRuns = 0;
-            for (uint64_t k = start + (seed >> 8) % every; k < start + length && wrongRuns < 5; k += every) {
-                machine.reset();
-                machine.run(k);
-                const std::string at = machine.result().source;
-                machine.interrupt(built.Vector, 4);
+            // Checks the run that ended, after the handler that was not
+            // requested yet has come at the END: each handler ran once.
+            const auto check = [&](const std::string& where, bool lowRequested, bool highRequested) {
                 ++r.Injections;
-                const std::string when = " (interrupt before step " + std::to_string(k) + ": " + at + ")";
-                failure.clear();
-                if (!reaches_end(1)) {
+                if (built.VectorHigh && lowRequested != highRequested &&
+                    machine.result().reason == sim24::Stop::EndLoop) {
+                    const sim24::Injection& other = lowRequested ? high : low;
+                    machine.interrupt(other.vector, other.priority);
+                    machine.run(20'000'000);
+                }
+                const uint64_t taken = built.VectorHigh ? 2 : 1;
+                const std::string when = " (interrupt " + where + ")";
+                if (machine.result().reason != sim24::Stop::EndLoop || machine.interrupts_taken() != taken) {
+                    const std::string why = machine.result().reason != sim24::Stop::EndLoop
+                                                ? machine.result().report()
+                                                : std::to_string(machine.interrupts_taken()) + " interrupts taken";
                     ++r.InjectedMismatches;
+                    ++r.InjectedByForm[static_cast<size_t>(built.VectorHigh ? built.VectorHighForm : built.VectorForm)];
                     ++wrongRuns;
-                    r.InjectedReport += ": the run did not reach its END loop" + when + ": " + failure + "\n";
-                    continue;
+                    r.InjectedReport += ": the run did not reach its END loop" + when + ": " + why + "\n";
+                    return wrongRuns < 5;
                 }
                 bool wrong = false;
                 for (const TCheck& c : built.Checks) {
@@ -290,11 +301,39 @@ TRun Compile_And_Run(TCompilerInstall& install, const std::string& name, const s
                     const std::string got = read(c);
                     if (Matches(c, got)) continue;
                     ++r.InjectedMismatches;
+                    ++r.InjectedByForm[static_cast<size_t>(c.Form)];
                     wrong = true;
-                    r.InjectedReport += " " + std::string(Forms()[built.VectorForm].Name) + ": " + c.Label + " got " + got +
+                    r.InjectedReport += " " + std::string(Forms()[c.Form].Name) + ": " + c.Label + " got " + got +
                                         " expected " + c.Expected + when + "\n";
                 }
                 wrongRuns += wrong ? 1 : 0;
+                return wrongRuns < 5;
+            };
+            if (!built.VectorHigh) {
+                for (uint64_t k = start + (seed >> 8) % every; k < start + length && wrongRuns < 5; k += every) {
+                    machine.reset();
+                    machine.run(k);
+                    const std::string at = machine.result().source;
+                    r.InRepeat += sim24::inside_repeat(machine) ? 1 : 0;
+                    machine.interrupt(low.vector, low.priority);
+                    machine.run(20'000'000);
+                    check("before step " + std::to_string(k) + ": " + at, true, false);
+                }
+            } else {
+                sim24::Nesting n{low, high};
+                n.from = start + (seed >> 8) % every;
+                n.to = start + length;
+                n.main_every = every;
+                // The nested points: a few of main's (five with K = 0, else
+                // about K / 8), where the high interrupt comes before every
+                // instruction of the low handler (K = 0) or about K / 2.
+                n.nest_every = std::max<uint64_t>(1, length / (injections == 0 ? 5 : std::max<uint64_t>(1, injections / 8)));
+                n.inner_every = 0;
+                n.inner_points = injections / 2;
+                const sim24::NestingRuns done = sim24::run_nested(
+                    machine, n, [&](const sim24::Injected& at) { return check(at.where, at.low, at.high); });
+                r.InRepeat += static_cast<long>(done.in_repeat);
+                r.Nested += static_cast<long>(done.nested);
             }
         }
     }
@@ -335,7 +374,7 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     bool refused = false;
     std::vector<int> formMismatch(Forms().size(), 0);
     std::vector<int> formRefused(Forms().size(), 0);
-    long values = 0, injections = 0, signals = 0;
+    long values = 0, injections = 0, nested = 0, inRepeat = 0, signals = 0;
     const bool levels = settings.LevelsEvery > 0 && index % settings.LevelsEvery == 0;
     for (const bool levelZero : {false, true}) {
         if (levelZero && !levels) break;
@@ -390,9 +429,11 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
             // wrong value there is the interrupt row's.
             injections += run.Injections;
             values += run.InjectedValues;
+            nested += run.Nested;
+            inRepeat += run.InRepeat;
             if (run.InjectedMismatches > 0) {
                 mismatches += run.InjectedMismatches;
-                formMismatch[built.VectorForm] += run.InjectedMismatches;
+                for (size_t f = 0; f < Forms().size(); ++f) formMismatch[f] += run.InjectedByForm[f];
                 size_t from = 0, to = 0;
                 while ((to = run.InjectedReport.find('\n', from)) != std::string::npos) {
                     out += at + run.InjectedReport.substr(from, to + 1 - from);
@@ -412,6 +453,8 @@ void Run_One(const TSettings& settings, TCompilerInstall& install, TTotals& tota
     totals.Values += values;
     totals.Signals += signals;
     totals.Injections += injections;
+    totals.Nested += nested;
+    totals.InRepeat += inRepeat;
     totals.Mismatches += mismatches;
     totals.Refused += refused ? 1 : 0;
     for (const int f : formsUsed) ++totals.PerForm[f].Programs;
@@ -493,7 +536,9 @@ int main(int argc, char** argv)
     std::printf("  %d of the programs also compiled and run at optimiser level 0\n", totals.Compared);
     std::printf("%d programs, %ld values, %ld signals, %d mismatches, %d refused", totals.Programs, totals.Values,
                 totals.Signals, totals.Mismatches, totals.Refused);
-    if (totals.Injections > 0) std::printf(", %ld interrupts injected", totals.Injections);
+    if (totals.Injections > 0)
+        std::printf(", %ld interrupts injected (%ld nested, %ld inside REPEAT loops)", totals.Injections, totals.Nested,
+                    totals.InRepeat);
     std::printf("\n");
     return totals.Mismatches > 0 || totals.Refused > 0 ? 1 : 0;
 }

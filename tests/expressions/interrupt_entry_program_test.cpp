@@ -5,14 +5,15 @@
 // registers and every temporary and system variable that its body shares
 // with the code it interrupts. The program runs once to its END; then, for
 // every instruction of its main part, it runs from reset to that
-// instruction, is entered into the handler as by an interrupt (the return
-// address and the status on the stack) and runs on to its END.
+// instruction, takes the interrupt of the handler's vector there (inside a
+// REPEAT too, between two of its passes) and runs on to its END.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "compiler/text/globals.h"
 #include "tests/expressions/basic_run.h"
 #include "tests/sim/sim24_real.h"
 
@@ -43,8 +44,8 @@ std::vector<uint32_t> Read_Checked(const TBasicResult& r, sim24::Machine& m, con
     return values;
 }
 
-// Pushes the return frame of an interrupt at the machine's stop and enters
-// the handler's label.
+// Pushes the return frame of an interrupt at the machine's stop (outside a
+// REPEAT) and enters the handler's label.
 void Enter_Handler(sim24::Machine& m, int64_t handler)
 {
     const uint32_t pc = m.pc();
@@ -103,16 +104,10 @@ TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
         {"MStr", 4}, {"QR", 2}, {"QS", 4}, {"QG", 4}, {"QStr", 4}, {"QT", 2}, {"QU", 2}, {"QE", 2},
     };
     const size_t mainChecks = 10;
-    // The handler's label stands after its skip branch.
-    std::string handler;
-    for (size_t i = 0; i + 2 < r.Asm.size() && handler.empty(); ++i)
-        if (TBasicResult::Lower(r.Asm[i]).find("bra _lbli__8") != std::string::npos)
-            for (size_t j = i + 1; j < r.Asm.size() && handler.empty(); ++j)
-                if (!r.Asm[j].empty() && r.Asm[j].back() == ':') handler = r.Asm[j].substr(0, r.Asm[j].size() - 1);
-    ASSERT_FALSE(handler.empty());
 
     sim24::Options options;
     options.family = sim24::real::family_of(Device);
+    options.vector_names = IsrNames;
     sim24::Machine m(options);
     m.load_text(r.Program, "program.asm");
     // Where the main part begins, and the run without an interrupt.
@@ -129,7 +124,7 @@ TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
     const uint64_t total = start + m.result().steps;
     std::vector<uint32_t> expected = Read_Checked(r, m, checked);
     // The handler's own values, entered at the END loop where nothing else runs.
-    Enter_Handler(m, m.symbol(handler));
+    ASSERT_TRUE(m.interrupt(8, 4));
     m.run();
     ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
     const std::vector<uint32_t> quiet = Read_Checked(r, m, checked);
@@ -142,13 +137,14 @@ TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
         m.run(k);
         if (m.result().reason != sim24::Stop::StepLimit) break;
         const std::string at = m.result().source;
-        Enter_Handler(m, m.symbol(handler));
+        m.interrupt(8, 4);
         m.run();
         if (m.result().reason != sim24::Stop::EndLoop) {
             ADD_FAILURE() << "entered before step " << k << " (" << at << "): " << m.result().report();
             ++failures;
             continue;
         }
+        EXPECT_EQ(m.interrupts_taken(), 1u) << "before step " << k;
         const std::vector<uint32_t> got = Read_Checked(r, m, checked);
         for (size_t i = 0; i < checked.size(); ++i)
             if (got[i] != expected[i]) {

@@ -276,10 +276,12 @@ TEST_F(ProcedureText, TheFullHandlerFrame)
     const TLineList lines = Compiled({"Isr 4", "EndIsr"});
     EXPECT_EQ(Messages(), std::vector<std::string>{});
     EXPECT_TRUE(MathErrorHandlerDefined);
-    EXPECT_EQ(From(lines, "    bra _lbli__4", 29),
+    // DISICNT is kept around the handler's own DISIs.
+    EXPECT_EQ(From(lines, "    bra _lbli__4", 31),
               (TLineList{"    bra _lbli__4",
                          ".global __matherror",
                          "__matherror:",
+                         "    push disicnt",
                          "    disi #0x3fff",
                          "    push status",
                          "    push rcount",
@@ -299,15 +301,28 @@ TEST_F(ProcedureText, TheFullHandlerFrame)
                          "    pop corcon",
                          "    pop rcount",
                          "    pop status",
-                         "    disi #0x01",
+                         "    pop disicnt",
                          "    retfie",
                          "_lbli__4:",
                          "1:",
                          "    bra 1b"}));
-    const TLineList shadow = Compiled({"Isr- 11, Shadow", "EndIsr", "Isr 12, Unhandled", "EndIsr"});
-    EXPECT_EQ(From(shadow, ".global __t1interrupt", 7),
-              (TLineList{".global __t1interrupt", "__t1interrupt:", "    push.s", "    pop.s", "    retfie",
+    // A Shadow handler keeps W0 to W3 and the flags in the shadow registers
+    // and the rest as a full handler does; a second Shadow handler, which
+    // may come inside the first, keeps all of them on the stack.
+    const TLineList shadow =
+        Compiled({"Isr- 11, Shadow", "EndIsr", "Isr 12, Unhandled", "EndIsr", "Isr 15, Shadow", "EndIsr"});
+    EXPECT_EQ(From(shadow, ".global __t1interrupt", 28),
+              (TLineList{".global __t1interrupt", "__t1interrupt:", "    push.s", "    push disicnt",
+                         "    disi #0x3fff", "    push status", "    push rcount", "    push corcon", "    push.w w14",
+                         "    mov.w #0x08,w14", "    repeat #9", "    mov.w [w14++],[w15++]", "    push psvpag",
+                         "    disi #0x01", "    disi #0x3fff", "    pop psvpag", "    mov.w #0x1a,w14",
+                         "    repeat #9", "    mov.w [--w15],[w14--]", "    pop.w w14", "    pop corcon",
+                         "    pop rcount", "    pop status", "    pop disicnt", "    pop.s", "    retfie",
                          "_lbli__11:", "    bra _lbli__12"}));
+    EXPECT_EQ(From(shadow, "__t2interrupt:", 10),
+              (TLineList{"__t2interrupt:", "    push disicnt", "    disi #0x3fff", "    push status",
+                         "    push rcount", "    push corcon", "    push.w w14", "    mov.w #0x00,w14",
+                         "    repeat #13", "    mov.w [w14++],[w15++]"}));
     EXPECT_EQ(From(shadow, "__interrupt4:", 3), (TLineList{"__interrupt4:", "    retfie", "_lbli__12:"}));
 }
 
@@ -334,7 +349,7 @@ TEST_F(ProcedureText, TheStackGrowsByTheHandlersWordsOnce)
             afterPass3 = DeclareSettings.STACK_SIZE;
         return ok;
     }});
-    EXPECT_EQ(afterPass3, 120u + 2u * 19u);   // STATUS, RCOUNT, CORCON, W14, W0-W13, PSVPAG
+    EXPECT_EQ(afterPass3, 120u + 2u * 20u);   // DISICNT, STATUS, RCOUNT, CORCON, W14, W0-W13, PSVPAG
     EXPECT_EQ(DeclareSettings.STACK_SIZE, afterPass3);
 }
 

@@ -34,7 +34,8 @@ protected:
 // The double remainder and DPow, alone and from inside two nested Gosubs,
 // run to the end with the stack of their need (the remainder, which cuts its
 // quotient toward zero, needs no more than the default); what needs no more
-// than the default keeps 120 bytes.
+// than the default keeps 120 bytes. The Gosubs of the main program into its
+// own code count one call (4 bytes) beside the reserve.
 TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
 {
     struct TCase {
@@ -61,7 +62,7 @@ TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
             const TBasicResult r = Run_Basic(lines);
             ASSERT_TRUE(r.Ran()) << r.Report();
             EXPECT_NEAR(Double_Of(r, "V"), c.Want, 1e-12);
-            EXPECT_EQ(Stack_Bytes(r), c.Stack);
+            EXPECT_EQ(Stack_Bytes(r), nested && c.Stack > 120 ? c.Stack + 4 : c.Stack);
         }
     }
     // Single-precision Pow needs no more than the default.

@@ -819,8 +819,9 @@ TEST_P(TableRunEveryCore, LookDownLRelatesSignedValuesAsNumbers)
 }
 
 // An index beyond the table, of every kind (a variable, an element, an
-// expression, a constant; a dword beyond a word), leaves every kind of
-// destination as it was, in both functions; an index within reads its entry.
+// expression, a constant, a negative one too; a dword beyond a word),
+// leaves every kind of destination as it was, in both functions; an index
+// within reads its entry.
 TEST_P(TableRunEveryCore, IndexBeyondTheTableLeavesTheDestination)
 {
     struct TIndex {
@@ -834,6 +835,10 @@ TEST_P(TableRunEveryCore, IndexBeyondTheTableLeavesTheDestination)
         {"W = 5", "W - 1", 4},  {"", "3", 3},                {"", "200", 200},
         {"AB[1] = 9", "AB[1]", 9}, {"I = 1 : AW[1] = 300", "AW[I]", 300},
         {"I = 2", "I", 2},      {"W = 1", "W", 1},           {"", "0", 0},
+        // Constants below 0 and beyond a word: a variable of the value is
+        // beyond too, whatever its low byte or word is (1 here).
+        {"", "-255", 1000},     {"", "-1", 1000},            {"", "-65535", 1000},
+        {"", "65537", 1000},
     };
     struct TDestination {
         const char* Type;

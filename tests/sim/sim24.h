@@ -347,14 +347,22 @@ class Machine {
   // Before each instruction the controller takes the interrupt of the
   // highest priority (the lower vector among equals) that lies above the
   // CPU priority (SR<7:5>; 8 and up while CORCON's IPL3 is set), unless a
-  // DISI still counts and its priority is below 7. The sources: a request
-  // made here, and each peripheral whose flag (IFSx) and enable (IECx) are
-  // set, at its priority in IPCx (0x4444 after a reset). Taking one pushes
-  // PC<15:0>, then SR<7:0> : IPL3 : PC<22:16>, raises the CPU priority to
-  // the interrupt's and enters the handler of the vector's entry; RETFIE
-  // takes the frame back. A request is cleared when it is taken, a
-  // peripheral's flag only by the program. A REPEAT and its repeated
-  // instruction run whole.
+  // DISI still counts and its priority is below 7. The sources: the
+  // requests made here (one per vector, each cleared when it is taken), and
+  // each peripheral whose flag (IFSx) and enable (IECx) are set, at its
+  // priority in IPCx (0x4444 after a reset); a peripheral's flag is cleared
+  // only by the program. Taking one pushes PC<15:0>, then SR<7:0> : IPL3 :
+  // PC<22:16>, clears RA, raises the CPU priority to the interrupt's and
+  // enters the handler of the vector's entry; RETFIE takes the frame back.
+  // A REPEAT loop takes interrupts between its passes: the frame holds the
+  // repeated instruction and RA, and after RETFIE the passes go on while
+  // RCOUNT counts (a handler that runs a REPEAT of its own keeps RCOUNT, or
+  // the loop it came into ends after one more pass). A divide is the 18
+  // passes of its REPEAT #17 with its work in W0 and W1: a handler that
+  // changes them, the divisor or RCOUNT spoils the result.
+  // DISICNT reads the instructions that a DISI still holds off after the
+  // reading one; a write of n holds them off for the n + 1 after it (0 ends
+  // the hold).
   // Timer 1 (TMR1, PR1 0xFFFF after a reset, T1CON): while T1CON's TON is
   // set and TCS clear, TMR1 counts instruction cycles through the prescaler
   // of TCKPS (1, 8, 64, 256); a count that finds TMR1 equal to PR1 sets it

@@ -96,7 +96,6 @@ struct Machine::Impl : PinView {
   uint64_t steps = 0;
   uint64_t cycles = 0;
   uint64_t chip_base = 0;   // chip cycles at the start of the current run
-  uint32_t repeat_target = UINT32_MAX;  // PC of the instruction a REPEAT is running
   RunResult res;
   CoreRegs r;
   // The data EEPROM (Options::eeprom_bytes): instructions run, the end of a
@@ -300,8 +299,8 @@ struct Machine::Impl : PinView {
     bool on = false;
     std::vector<uint32_t> handlers;   // entry of each vector (0: none)
     std::vector<uint16_t> ifs, iec, ipc;   // IFSx, IECx, IPCx addresses
-    int request_vector = -1;
-    int request_priority = 0;
+    std::vector<uint8_t> requests;   // priority of each vector's request (0: none)
+    int pending = 0;                 // requests not taken yet
     uint64_t taken = 0;
     bool timer1 = false;
     uint16_t tmr1 = 0, pr1 = 0, t1con = 0;
@@ -315,6 +314,7 @@ struct Machine::Impl : PinView {
     irq = Interrupts{};
     const std::vector<std::string>& names = opt.vector_names;
     irq.handlers.assign(names.size(), 0);
+    irq.requests.assign(names.size(), 0);
     for (size_t n = 0; n < names.size(); ++n) {
       const int64_t* label = find_symbol("__" + names[n]);
       if (label == nullptr || *label <= 0 || *label > 0x7FFFFE) continue;
@@ -344,7 +344,8 @@ struct Machine::Impl : PinView {
     }
   }
   void reset_interrupts() {
-    irq.request_vector = -1;
+    std::fill(irq.requests.begin(), irq.requests.end(), 0);
+    irq.pending = 0;
     irq.taken = 0;
     irq.t1_prescale = 0;
     if (!irq.on) return;
@@ -357,7 +358,9 @@ struct Machine::Impl : PinView {
   }
   // Before an instruction: enters the handler of the interrupt that wins.
   void take_interrupt() {
-    int vector = irq.request_vector, priority = irq.request_priority;
+    int vector = -1, priority = 0;
+    for (size_t v = 0; irq.pending > 0 && v < irq.requests.size(); ++v)
+      if (irq.requests[v] > priority) vector = static_cast<int>(v), priority = irq.requests[v];
     for (size_t k = 0; k < irq.ifs.size() && k < irq.iec.size(); ++k) {
       for (uint16_t due = get16(irq.ifs[k]) & get16(irq.iec[k]); due != 0; due &= static_cast<uint16_t>(due - 1)) {
         const int source = static_cast<int>(16 * k) + __builtin_ctz(due);
@@ -368,12 +371,17 @@ struct Machine::Impl : PinView {
     if (vector < 0 || priority == 0) return;
     const int cpu = (mem[r.corcon] & 0x08) ? 8 : (SR() >> 5) & 7;
     if (priority <= cpu || (priority < 7 && nvm_clock < disi_end)) return;
-    if (vector == irq.request_vector) irq.request_vector = -1;
+    uint8_t& request = irq.requests[static_cast<size_t>(vector)];
+    if (request != 0) request = 0, --irq.pending;
     const uint32_t handler = static_cast<size_t>(vector) < irq.handlers.size() ? irq.handlers[static_cast<size_t>(vector)] : 0;
     if (handler == 0) fault("interrupt of vector " + std::to_string(vector) + " has no handler in the vector table");
     push(static_cast<uint16_t>(pc & 0xFFFF));
     push(static_cast<uint16_t>(((SR() & 0xFF) << 8) | ((mem[r.corcon] & 0x08) ? 0x80 : 0) | ((pc >> 16) & 0x7F)));
-    setSR(static_cast<uint16_t>((SR() & ~0xE0) | (priority << 5)));
+    // RA is stacked with SR<7:0> and cleared, so that the handler runs
+    // normally; RETFIE sets it again and the REPEAT goes on.
+    setSR(static_cast<uint16_t>((SR() & ~(0xE0 | F_RA)) | (priority << 5)));
+    divide_frames.push_back(divide_run);
+    divide_run = DivideRun{};
     pc = handler;
     ++irq.taken;
   }
@@ -448,7 +456,19 @@ struct Machine::Impl : PinView {
     uint32_t w = pm_word(static_cast<uint32_t>(pa));
     return static_cast<uint16_t>(upper ? ((w >> 16) & 0xFF) : (w & 0xFFFF));
   }
+  // DISICNT: the instructions that a DISI (or a write of the register)
+  // still holds interrupts of priority 1 to 6 off for, after this one. A
+  // write of n holds them off for the n + 1 instructions after it, as
+  // DISI #n does; 0 ends the hold at once.
+  uint16_t disi_count() const {
+    return static_cast<uint16_t>(disi_end > nvm_clock ? std::min<uint64_t>(disi_end - nvm_clock, 0x3FFF) : 0);
+  }
+  void set_disi_count(uint16_t v) {
+    const uint16_t n = v & 0x3FFF;
+    disi_end = n == 0 ? 0 : nvm_clock + 1 + n;
+  }
   uint8_t rd8(uint16_t a) const {
+    if ((a & 0xFFFE) == r.disicnt) return static_cast<uint8_t>(disi_count() >> (8 * (a & 1)));
     if (const Port* p = port_at(a)) return static_cast<uint8_t>(port_read(*p) >> (8 * (a & 1)));
     bool upper;
     int64_t pa = psv_address(a, upper);
@@ -461,6 +481,7 @@ struct Machine::Impl : PinView {
   }
   uint16_t rd16(uint16_t a) const {
     if (a & 1) trap(Trap::AddressError, "word read at odd address " + hex(a, 4));
+    if (a == r.disicnt) return disi_count();
     if (const Port* p = port_at(a)) return port_read(*p);
     bool upper;
     int64_t pa = psv_address(a, upper);
@@ -474,6 +495,11 @@ struct Machine::Impl : PinView {
     if (a == 0x1E) v &= 0xFE;  // W15<0> is always 0
     if (a == r.splim || a == r.splim + 1) splim_set = true;
     if (a == r.sr) v = static_cast<uint8_t>((v & ~F_RA) | (mem[a] & F_RA));  // RA is read-only
+    if ((a & 0xFFFE) == r.disicnt) {
+      const uint16_t now = disi_count();
+      return set_disi_count((a & 1) ? static_cast<uint16_t>((now & 0x00FF) | (v << 8))
+                                    : static_cast<uint16_t>((now & 0xFF00) | v));
+    }
     mem[a] = v;
   }
   bool in_eeprom(uint32_t addr) const {
@@ -552,6 +578,7 @@ struct Machine::Impl : PinView {
       wr8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
       return;
     }
+    if (a == r.disicnt) return set_disi_count(v);
     if (a < 0x60) {
       sfr_write8(a, static_cast<uint8_t>(v));
       sfr_write8(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
@@ -775,32 +802,86 @@ struct Machine::Impl : PinView {
     return pc_ + 2 + 2 * words;
   }
 
-  void divide(const Insn& in) {
-    int m = in.a.reg, n = in.b.reg;
-    uint16_t dv = W(n);
-    if (dv == 0) trap(Trap::MathError, "divide by zero");
-    int64_t q, rem;
-    bool over;
-    if (in.sub == D_SW || in.sub == D_SD) {
-      int64_t dividend = in.sub == D_SW ? static_cast<int16_t>(W(m))
-                                        : static_cast<int32_t>((static_cast<uint32_t>(W(m + 1)) << 16) | W(m));
-      int64_t divisor = static_cast<int16_t>(dv);
+  // A divide runs as the 18 passes of its REPEAT #17: the first loads the
+  // dividend's magnitude into W1:W0, sixteen shift it left a bit at a time,
+  // subtracting the divisor's magnitude from W1 where it goes and setting
+  // the quotient bit in W0, and the last gives both their signs and sets the
+  // flags. RCOUNT counts the passes, so an interrupt can come between any
+  // two. When every pass found W0, W1 and the divisor as the pass before
+  // left them and the passes were 18, the result is the exact one (with the
+  // chip's flags and low bits on an overflow); a handler that changed one of
+  // them or RCOUNT leaves what the passes computed from what they found.
+  struct DivideRun {
+    bool active = false;
+    bool intact = true;
+    int passes = 0;
+    uint16_t divisor = 0, w0 = 0, w1 = 0;   // as the last pass left them
+    bool negative_q = false, negative_r = false;
+    uint16_t q = 0, rem = 0, flags = 0;     // the exact result
+  };
+  DivideRun divide_run;
+  std::vector<DivideRun> divide_frames;   // the divides that interrupts came into
+
+  void divide_pass(const Insn& in) {
+    DivideRun& d = divide_run;
+    const int m = in.a.reg, n = in.b.reg;
+    const bool is_signed = in.sub == D_SW || in.sub == D_SD;
+    const uint16_t dv = W(n);
+    if (!d.active) {
+      if (dv == 0) trap(Trap::MathError, "divide by zero");
+      int64_t dividend, divisor, q, rem;
+      if (is_signed) {
+        dividend = in.sub == D_SW ? static_cast<int16_t>(W(m))
+                                  : static_cast<int32_t>((static_cast<uint32_t>(W(m + 1)) << 16) | W(m));
+        divisor = static_cast<int16_t>(dv);
+      } else {
+        dividend = in.sub == D_UW ? W(m) : ((static_cast<int64_t>(W(m + 1)) << 16) | W(m));
+        divisor = dv;
+      }
       q = dividend / divisor;
       rem = dividend % divisor;
-      over = q < -32768 || q > 32767;
+      const bool over = is_signed ? q < -32768 || q > 32767 : q > 0xFFFF;
+      d = DivideRun{};
+      d.active = true;
+      d.divisor = dv;
+      d.q = static_cast<uint16_t>(q & 0xFFFF);
+      d.rem = static_cast<uint16_t>(rem & 0xFFFF);
+      d.flags = static_cast<uint16_t>((over ? F_OV : 0) | (rem == 0 ? F_Z : 0) | (is_signed && rem < 0 ? F_N : 0));
+      d.negative_q = (dividend < 0) != (divisor < 0);
+      d.negative_r = dividend < 0;
+      const auto magnitude = static_cast<uint32_t>(dividend < 0 ? -dividend : dividend);
+      d.w0 = static_cast<uint16_t>(magnitude);
+      d.w1 = static_cast<uint16_t>(magnitude >> 16);
     } else {
-      int64_t dividend = in.sub == D_UW ? W(m) : ((static_cast<int64_t>(W(m + 1)) << 16) | W(m));
-      q = dividend / dv;
-      rem = dividend % dv;
-      over = q > 0xFFFF;
+      if (W(0) != d.w0 || W(1) != d.w1 || dv != d.divisor) d.intact = false;
+      const uint32_t by = is_signed && static_cast<int16_t>(dv) < 0 ? static_cast<uint16_t>(-dv) : dv;
+      uint32_t high = W(1), low = W(0);
+      if (get16(r.rcount) != 0) {   // a step of the quotient
+        high = (high << 1) | (low >> 15);
+        low = (low << 1) & 0xFFFF;
+        if (by != 0 && high >= by) high -= by, low |= 1;
+      } else {                       // the last pass: the signs
+        if (d.negative_q) low = (0x10000 - low) & 0xFFFF;
+        if (d.negative_r) high = (0x10000 - high) & 0xFFFF;
+      }
+      d.w0 = static_cast<uint16_t>(low);
+      d.w1 = static_cast<uint16_t>(high);
     }
-    setW(0, static_cast<uint16_t>(q & 0xFFFF));
-    setW(1, static_cast<uint16_t>(rem & 0xFFFF));
-    uint16_t f = 0;
-    if (over) f |= F_OV;
-    if (rem == 0) f |= F_Z;
-    if ((in.sub == D_SW || in.sub == D_SD) && rem < 0) f |= F_N;
-    flags(F_OV | F_Z | F_N, f);
+    ++d.passes;
+    const bool last = get16(r.rcount) == 0;
+    if (last && d.intact && d.passes == 18) {
+      d.w0 = d.q;
+      d.w1 = d.rem;
+    }
+    setW(0, d.w0);
+    setW(1, d.w1);
+    if (last) {
+      const uint16_t f = d.intact && d.passes == 18
+                             ? d.flags
+                             : static_cast<uint16_t>((d.w1 == 0 ? F_Z : 0) | (is_signed && (d.w1 & 0x8000) ? F_N : 0));
+      flags(F_OV | F_Z | F_N, f);
+      d.active = false;
+    }
   }
 
   uint32_t tbl_address(uint16_t e) const {
@@ -922,7 +1003,10 @@ struct Machine::Impl : PinView {
         }
         break;
       }
-      case OP_DIV: fault("a divide needs REPEAT #17 in front of it");
+      case OP_DIV:
+        if (!flag(F_RA)) fault("a divide needs REPEAT #17 in front of it");
+        divide_pass(in);
+        break;
       case OP_CPS: {
         uint16_t x = rd(in.a, byte), y = rd(in.b, byte);
         int32_t sx = byte ? static_cast<int8_t>(x) : static_cast<int16_t>(x);
@@ -1049,36 +1133,29 @@ struct Machine::Impl : PinView {
         uint32_t ret = pop_return(&frame);
         setSR(static_cast<uint16_t>((SR() & 0xFF00) | (frame >> 8)));
         mem[r.corcon] = static_cast<uint8_t>((mem[r.corcon] & ~0x08) | ((frame & 0x80) ? 0x08 : 0));
+        if (!divide_frames.empty()) {
+          divide_run = divide_frames.back();
+          divide_frames.pop_back();
+        }
         return ret;
       }
       case OP_REPEAT: {
+        // RCOUNT takes the count and RA is set (for a count above 0); the
+        // run loop runs the instruction after it while RA is set, counting
+        // RCOUNT down (see run).
         unsigned n = in.a.mode == M_LIT ? static_cast<unsigned>(in.a.val)
                                         : (W(in.a.reg) & (prog.family == Family::E ? 0x7FFF : 0x3FFF));
         uint32_t tpc = pc_ + 2;
         if ((tpc >> 1) >= prog.code.size()) fault("a REPEAT needs an instruction after it");
         const Insn& t = prog.code[tpc >> 1];
-        repeat_target = tpc;
         if (t.op == OP_DIV) {
           if (n != 17) fault("a divide needs REPEAT #17 (here REPEAT #" + std::to_string(n) + ")");
           if (t.b.reg < 2) fault("a divide by W0 or W1 gives no defined result (the divisor must be in W2 to W15)");
-          divide(t);
-          steps += 18;
-          cycles += 18;
-          put16(r.rcount, 0);
-          repeat_target = UINT32_MAX;
-          return tpc + 2;
+          divide_run = DivideRun{};
         }
+        put16(r.rcount, static_cast<uint16_t>(n));
         if (n > 0) flags(F_RA, F_RA);
-        uint32_t next = tpc + 2;
-        for (unsigned i = 0; i <= n; ++i) {
-          put16(r.rcount, static_cast<uint16_t>(n - i));
-          next = exec(t, tpc);
-          ++steps;
-          ++cycles;
-        }
-        flags(F_RA, 0);
-        repeat_target = UINT32_MAX;
-        return next;
+        return tpc;
       }
       case OP_LNK: {
         push(W(14));
@@ -1123,7 +1200,6 @@ struct Machine::Impl : PinView {
     chip.rebase(cycles);
     cycles = 0;
     note_levels();
-    repeat_target = UINT32_MAX;
     uint32_t cur = pc;
     try {
       if (!reset_fault.empty()) throw ChipFault(reset_fault);
@@ -1148,26 +1224,31 @@ struct Machine::Impl : PinView {
         // Timer 1 counts the cycles of the instructions that find it running.
         const bool timer1 = irq.timer1 && (get16(irq.t1con) & 0x8000);
         const uint64_t before = cycles;
-        pc = exec(prog.code[idx], cur);
-        cycles += cycles_of(prog.code[idx], cur, pc);
+        if (flag(F_RA)) {
+          // A pass of the instruction that a REPEAT runs: one cycle each.
+          // RCOUNT says how many passes follow this one.
+          const uint32_t next = exec(prog.code[idx], cur);
+          ++cycles;
+          const uint16_t count = get16(r.rcount);
+          if (count == 0) {
+            flags(F_RA, 0);
+            pc = next;
+          } else {
+            put16(r.rcount, static_cast<uint16_t>(count - 1));
+          }
+        } else {
+          pc = exec(prog.code[idx], cur);
+          cycles += cycles_of(prog.code[idx], cur, pc);
+        }
         if (timer1) count_timer1(cycles - before);
       }
     } catch (const StopSignal& s) {
       res.reason = s.stop;
       res.trap = s.trap;
       res.message = s.message;
-      // A stop inside a REPEAT belongs to the repeated instruction.
-      if (repeat_target != UINT32_MAX) {
-        cur = repeat_target;
-        pc = repeat_target;
-      }
     } catch (const ChipFault& f) {
       res.reason = Stop::Fault;
       res.message = f.what();
-      if (repeat_target != UINT32_MAX) {
-        cur = repeat_target;
-        pc = repeat_target;
-      }
     }
     try {
       take_chip_events(cycles);
@@ -1199,6 +1280,8 @@ struct Machine::Impl : PinView {
     shadow_w.fill(0);
     shadow_sr = 0;
     disi_end = 0;
+    divide_run = DivideRun{};
+    divide_frames.clear();
     nvm_key = 0;
     latch_full = false;
     setW(15, r.ram_start);
@@ -1408,8 +1491,9 @@ bool Machine::interrupt(int vector, int priority) {
   const Impl::Interrupts& irq = impl_->irq;
   if (vector < 8 || static_cast<size_t>(vector) >= irq.handlers.size() || irq.handlers[static_cast<size_t>(vector)] == 0)
     return false;
-  impl_->irq.request_vector = vector;
-  impl_->irq.request_priority = std::clamp(priority, 1, 7);
+  uint8_t& request = impl_->irq.requests[static_cast<size_t>(vector)];
+  if (request == 0) ++impl_->irq.pending;
+  request = static_cast<uint8_t>(std::clamp(priority, 1, 7));
   return true;
 }
 uint64_t Machine::interrupts_taken() const { return impl_->irq.taken; }
@@ -1503,7 +1587,9 @@ uint32_t Machine::program_word(uint32_t address) const { return impl_->pm_word(a
 uint16_t Machine::w(int n) const { return impl_->W(n & 15); }
 void Machine::set_w(int n, uint16_t v) { impl_->setW(n & 15, v); }
 uint16_t Machine::sr() const { return impl_->SR(); }
-void Machine::set_sr(uint16_t v) { impl_->setSR(v); }
+// RA stays as the machine has it: it is read-only, and set only while a
+// REPEAT runs.
+void Machine::set_sr(uint16_t v) { impl_->setSR(static_cast<uint16_t>((v & ~F_RA) | (impl_->SR() & F_RA))); }
 bool Machine::c() const { return impl_->flag(F_C); }
 bool Machine::z() const { return impl_->flag(F_Z); }
 bool Machine::ov() const { return impl_->flag(F_OV); }

@@ -1,7 +1,8 @@
 // sim24: runs an assembler file of the target in the simulator.
 //
-//   sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]
-//                  [--print NAME[:TYPE]]... [--regs] [--lcd] [--i2c] [--xtal MHZ]
+//   sim24 FILE.asm [--steps N] [--family F|H|E] [--device NAME] [-I DIR]...
+//                  [--entry LABEL] [--print NAME[:TYPE]]... [--regs] [--lcd]
+//                  [--i2c] [--xtal MHZ]
 //
 // Prints NAME=value for each --print (TYPE: byte, sbyte, word, sword, dword,
 // sdword, float, double, string; without a type the size of the variable's
@@ -12,12 +13,23 @@
 // at $D0 on the software bus of the SDA_/SCL_ equates (else PORTB.0 and
 // PORTB.1) and on the I2C1 registers, and prints the bus trace with the
 // cycle of each event.  --xtal gives the oscillator for the LCD's waits
-// (default 4 MHz).  Exit code 0 when the program reached its END
-// loop, 1 for any other stop, 2 for an assembler error or bad arguments.
+// (default 4 MHz).  The interrupt vector table is laid out as the linker
+// lays it for the program's device: --device NAME, else the device of the
+// program that the file's ".file" line names (its Device line), beside the
+// file; the device's vector names come from its P<NAME>.qdi in the -I
+// folders or in the source tree's includes/qdi/, and the device also gives
+// the core family unless --family does.  So the handlers of a compiled
+// program take their timer and peripheral interrupts.  Exit code 0 when
+// the program reached its END loop, 1 for any other stop, 2 for an
+// assembler error or bad arguments.
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,14 +37,63 @@
 #include "tests/sim/sim24_i2c1.h"
 #include "tests/sim/sim24_i2c_bus.h"
 #include "tests/sim/sim24_lcd.h"
+#include "tests/sim/sim24_real.h"
 
 namespace {
 
 int usage(const char* why) {
   std::cerr << "sim24: " << why << "\n"
-            << "usage: sim24 FILE.asm [--steps N] [--family F|H|E] [-I DIR]... [--entry LABEL]\n"
-            << "             [--print NAME[:TYPE]]... [--regs] [--lcd] [--i2c] [--xtal MHZ]\n";
+            << "usage: sim24 FILE.asm [--steps N] [--family F|H|E] [--device NAME] [-I DIR]...\n"
+            << "             [--entry LABEL] [--print NAME[:TYPE]]... [--regs] [--lcd] [--i2c] [--xtal MHZ]\n";
   return 2;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return in ? text.str() : std::string();
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The device of the program that the assembler file's ".file" line names,
+// read from its Device line; "" when there is none.
+std::string program_device(const std::string& asm_path) {
+  std::istringstream lines(read_file(asm_path));
+  std::string line, program;
+  for (int n = 0; n < 40 && std::getline(lines, line); ++n) {
+    const size_t at = line.find(".file \"");
+    if (at == std::string::npos) continue;
+    const size_t end = line.find('"', at + 7);
+    if (end != std::string::npos) program = line.substr(at + 7, end - at - 7);
+    break;
+  }
+  if (program.empty()) return {};
+  std::istringstream source(read_file(std::filesystem::path(asm_path).parent_path() / program));
+  while (std::getline(source, line)) {
+    std::istringstream words(line);
+    std::string word, device;
+    if (words >> word >> device && upper(word) == "DEVICE") {
+      while (!device.empty() && !std::isalnum(static_cast<unsigned char>(device.back()))) device.pop_back();
+      return upper(device);
+    }
+  }
+  return {};
+}
+
+// The device's vector names, from P<NAME>.qdi in the folders or the source
+// tree.
+std::vector<std::string> device_vectors(const std::string& device, const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    const std::string text = read_file(std::filesystem::path(dir) / ("P" + device + ".qdi"));
+    if (!text.empty()) return sim24::real::qdi_vector_names(text);
+  }
+  const std::string path = sim24::real::source_qdi_path(device);
+  return path.empty() ? std::vector<std::string>() : sim24::real::qdi_vector_names(read_file(path));
 }
 
 }  // namespace
@@ -45,6 +106,8 @@ int main(int argc, char** argv) {
   bool regs = false;
   bool lcd = false;
   bool i2c = false;
+  bool family_given = false;
+  std::string device;
   double xtal = 4.0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -62,6 +125,10 @@ int main(int argc, char** argv) {
       else if (v == "H" || v == "h") opt.family = sim24::Family::H;
       else if (v == "E" || v == "e") opt.family = sim24::Family::E;
       else return usage("--family needs F, H or E");
+      family_given = true;
+    } else if (a == "--device") {
+      device = upper(next());
+      if (device.empty()) return usage("--device needs a device name");
     } else if (a == "-I") {
       std::string v = next();
       if (v.empty()) return usage("-I needs a folder");
@@ -92,6 +159,12 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return usage("no file given");
+  if (device.empty()) device = program_device(file);
+  if (!device.empty()) {
+    opt.vector_names = device_vectors(device, opt.include_dirs);
+    if (opt.vector_names.empty()) std::cerr << "sim24: no vector list for the device " << device << "\n";
+    if (!family_given) opt.family = sim24::real::family_of(device);
+  }
 
   sim24::Machine m(opt);
   try {

@@ -441,6 +441,27 @@ Family family_of(const std::string& device) {
   return Family::H;
 }
 
+std::vector<std::string> qdi_vector_names(std::string_view text) {
+  std::vector<std::string> names;
+  size_t at = text.find("[ISRSTART]");
+  if (at == std::string_view::npos) return names;
+  at = text.find('\n', at);
+  while (at != std::string_view::npos && at + 1 < text.size() && text[at + 1] != '[') {
+    const size_t end = text.find('\n', at + 1);
+    const std::string_view line = text.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
+    const size_t stop = line.find_first_of(" \t;\r");
+    if (!line.empty() && line[0] != ';') names.emplace_back(line.substr(0, stop));
+    at = end;
+  }
+  return names;
+}
+
+std::string source_qdi_path(const std::string& device) {
+  const std::string path = std::string(OSTRA_SOURCE_DIR) + "/includes/qdi/P" + device + ".qdi";
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
 Run assemble(std::string_view text, const std::string& device, const std::vector<std::string>& include_dirs) {
   Run run;
   if (!available()) return run;

@@ -31,6 +31,12 @@ const char* device_of(Family family);
 // The core family of a device by its name: the 24F devices F, the 24EP and
 // 33EP devices E, every other (24H, 33F) H.
 Family family_of(const std::string& device);
+// The interrupt vector names of a device description file's text (its
+// [ISRSTART] section), vector 0 first; empty when it has none.
+std::vector<std::string> qdi_vector_names(std::string_view qdi_text);
+// The device description file of a shipped device in the source tree
+// (includes/qdi/P<DEVICE>.qdi), "" when there is none.
+std::string source_qdi_path(const std::string& device);
 
 // One error of the real assembler: the line of the file it read, and the
 // message with its detail lines.

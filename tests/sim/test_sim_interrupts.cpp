@@ -1,6 +1,7 @@
 // Interrupts: the frame the core pushes and RETFIE takes back, the hold-off
-// by DISI and by the CPU priority, and timer 1 counting its period into
-// its handler through the vector table.
+// by DISI, DISICNT and the CPU priority, requests of several priorities,
+// REPEAT loops and divides that an interrupt comes into, and timer 1
+// counting its period into its handler through the vector table.
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@ namespace {
 // The registers of the 24FJ64GA002, a log of words in RAM (W13 points into
 // it) and the vectors up to T1Interrupt.
 const char* kInterruptHead =
+    "    .equ RCOUNT, 0x0036\n"
     "    .equ SR, 0x0042\n"
     "    .equ CORCON, 0x0044\n"
+    "    .equ DISICNT, 0x0052\n"
     "    .equ IFS0, 0x0084\n"
     "    .equ IEC0, 0x0094\n"
     "    .equ IPC0, 0x00A4\n"
@@ -217,6 +220,260 @@ TEST(SimInterrupts, TimerOneCountsPr1PlusOneAndEntersItsHandler)
     EXPECT_EQ(m.w(12), elapsed / 100);
     EXPECT_EQ(m.interrupts_taken(), elapsed / 100);
     for (uint16_t k = 0; k < m.w(12) && k < 32; ++k) EXPECT_LT(m.read16(static_cast<uint16_t>(0x900 + 2 * k)), 4) << k;
+}
+
+// Steps from a reset to the label, then k more instructions (each pass of
+// a REPEAT is one).
+void Reset_Run_To(sim24::Machine& m, const std::string& label, uint64_t k)
+{
+    m.reset();
+    Run_To_Label(m, label);
+    if (k > 0) m.run(k);
+}
+
+TEST(SimInterrupts, TheCpuPriorityMasksRequestsAndATakenOneLeavesNothingBehind)
+{
+    // Each handler logs its vector and where it came in.
+    const std::string text = std::string(kInterruptHead) +
+                             "    .text\n"
+                             "__reset:\n"
+                             "    mov #log,w13\n"
+                             "    mov #0x00E0,w0\n"
+                             "    ior SR\n"            // CPU priority 7: every request held off
+                             "r7: nop\n"
+                             "    nop\n"
+                             "    mov #0xFF1F,w0\n"
+                             "    and SR\n"            // 0 again
+                             "l0: nop\n"
+                             "l1: nop\n"
+                             "l2: nop\n"
+                             "l3: nop\n"
+                             "1:  bra 1b\n"
+                             "__INT0Interrupt:\n"
+                             "    mov #8,w0\n"
+                             "    bra 2f\n"
+                             "__IC1Interrupt:\n"
+                             "    mov #9,w0\n"
+                             "2:  mov w0,[w13++]\n"
+                             "    mov [w15-4],w0\n"
+                             "    mov w0,[w13++]\n"
+                             "    retfie\n";
+    sim24::Machine m(Vectors_To_T1());
+    m.load_text(text, "mask.s");
+    Run_To_Label(m, "r7");
+    ASSERT_TRUE(m.interrupt(8, 7));
+    Run_To_Label(m, "l0");
+    EXPECT_EQ(m.interrupts_taken(), 0u) << "priority 7 came in while the CPU ran at 7";
+    m.run(1);   // taken before l0: the priority 7 request left nothing behind...
+    Run_To_Label(m, "l1");
+    ASSERT_TRUE(m.interrupt(8, 3));   // ... so one at 3 is taken too
+    Run_To_Label(m, "l2");
+    ASSERT_TRUE(m.interrupt(9, 2));   // two at once: the higher first,
+    ASSERT_TRUE(m.interrupt(8, 5));   // the lower once it has returned
+    m.run();
+    ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+    const std::vector<std::pair<int, const char*>> expected = {{8, "l0"}, {8, "l1"}, {8, "l2"}, {9, "l2"}};
+    ASSERT_EQ(m.interrupts_taken(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(m.read16(static_cast<uint16_t>(0x900 + 4 * k)), expected[k].first) << k;
+        EXPECT_EQ(m.read16(static_cast<uint16_t>(0x902 + 4 * k)), m.symbol(expected[k].second) & 0xFFFF)
+            << "interrupt " << k << " taken before " << expected[k].second;
+    }
+}
+
+TEST(SimInterrupts, DisicntCountsTheHoldAndAWriteSetsIt)
+{
+    const std::string text = std::string(kInterruptHead) +
+                             "    .text\n"
+                             "__reset:\n"
+                             "    mov #log,w13\n"
+                             "    disi #5\n"
+                             "    mov DISICNT,w4\n"     // 5 after the DISI
+                             "    nop\n"
+                             "    mov DISICNT,w5\n"     // 3
+                             "    clr DISICNT\n"        // the hold ends here
+                             "c0: nop\n"
+                             "    mov #2,w0\n"
+                             "    mov w0,DISICNT\n"     // holds the next three
+                             "d0: nop\n"
+                             "d1: nop\n"
+                             "d2: nop\n"
+                             "d3: nop\n"
+                             "    disi #20\n"
+                             "e0: nop\n"
+                             "e1: nop\n"                // a priority 7 handler comes in here
+                             "e2: mov DISICNT,w6\n"
+                             "1:  bra 1b\n"
+                             "__INT0Interrupt:\n"       // keeps the DISI it found
+                             "    push DISICNT\n"
+                             "    disi #0x3FFF\n"
+                             "    mov [w15-6],w0\n"
+                             "    mov w0,[w13++]\n"
+                             "    repeat #30\n"
+                             "    nop\n"
+                             "    pop DISICNT\n"
+                             "    retfie\n";
+    sim24::Machine m(Vectors_To_T1());
+    m.load_text(text, "disicnt.s");
+    Run_To_Label(m, "c0");
+    EXPECT_EQ(m.w(4), 5);
+    EXPECT_EQ(m.w(5), 3);
+    ASSERT_TRUE(m.interrupt(8, 3));
+    Run_To_Label(m, "d0");   // taken before c0
+    ASSERT_EQ(m.interrupts_taken(), 1u);
+    ASSERT_TRUE(m.interrupt(8, 3));
+    Run_To_Label(m, "d3");
+    EXPECT_EQ(m.interrupts_taken(), 1u) << "the write of 2 held d0 to d2";
+    Run_To_Label(m, "e1");
+    EXPECT_EQ(m.interrupts_taken(), 2u);   // taken before d3
+    ASSERT_TRUE(m.interrupt(8, 7));
+    m.run(1);
+    ASSERT_EQ(m.interrupts_taken(), 3u);
+    ASSERT_TRUE(m.interrupt(8, 4));        // held by main's DISI after the handler too
+    Run_To_Label(m, "e2");
+    EXPECT_EQ(m.interrupts_taken(), 3u);
+    m.run(1);
+    EXPECT_GT(m.w(6), 10) << "the handler's time did not count against main's DISI";
+    const std::vector<const char*> expected = {"c0", "d3", "e1"};
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(m.read16(static_cast<uint16_t>(0x900 + 2 * k)), m.symbol(expected[k]) & 0xFFFF) << k;
+}
+
+// A REPEAT loop takes an interrupt between any two passes: the frame holds
+// the repeated instruction's address and RA, the handler runs with RA clear,
+// and RETFIE goes on with the passes that RCOUNT still counts. A handler
+// that runs a REPEAT of its own keeps RCOUNT (push/pop) or ends the loop it
+// came into after one more pass, as on the chip.
+TEST(SimInterrupts, ARepeatLoopTakesAnInterruptBetweenItsPasses)
+{
+    const auto program = [](bool keepRcount) {
+        return std::string(kInterruptHead) +
+               "    .section .copy_0x0980,address(0x0980),bss\n"
+               "src: .space 20\n"
+               "dst: .space 20\n"
+               "    .text\n"
+               "__reset:\n"
+               "    mov #log,w13\n"
+               "    mov #src,w1\n"
+               "    mov #0x1111,w0\n"
+               "    repeat #9\n"
+               "    mov w0,[w1++]\n"       // src: 10 words of 0x1111
+               "    mov #src,w1\n"
+               "    mov #dst,w2\n"
+               "go:\n"
+               "    repeat #9\n"
+               "    mov [w1++],[w2++]\n"
+               "after:\n"
+               "1:  bra 1b\n"
+               "__INT0Interrupt:\n"
+               "    push w0\n"
+               "    mov RCOUNT,w0\n"
+               "    mov w0,[w13++]\n"
+               "    mov [w15-4],w0\n"       // the frame: SR<7:0> in its high byte
+               "    mov w0,[w13++]\n"
+               "    mov SR,w0\n"
+               "    mov w0,[w13++]\n" +
+               std::string(keepRcount ? "    push RCOUNT\n" : "") +
+               "    repeat #3\n"
+               "    nop\n" +
+               std::string(keepRcount ? "    pop RCOUNT\n" : "") +
+               "    pop w0\n"
+               "    retfie\n";
+    };
+    for (const bool keep : {true, false}) {
+        sim24::Machine m(Vectors_To_T1());
+        m.load_text(program(keep), keep ? "repeat_kept.s" : "repeat_lost.s");
+        for (uint64_t k = 1; k <= 10; ++k) {   // after the REPEAT and k - 1 passes
+            Reset_Run_To(m, "go", k);
+            ASSERT_TRUE(m.interrupt(8, 3));
+            m.run();
+            ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+            ASSERT_EQ(m.interrupts_taken(), 1u) << k;
+            EXPECT_EQ(m.read16(0x900), 10 - k) << "RCOUNT when interrupt came, k = " << k;
+            const uint16_t frame = m.read16(0x902);
+            EXPECT_EQ(frame & 0x7F, (m.symbol("go") + 2) >> 16);
+            EXPECT_TRUE(frame & 0x1000) << "RA stacked, k = " << k;
+            EXPECT_FALSE(m.read16(0x904) & 0x10) << "RA clear inside the handler, k = " << k;
+            EXPECT_FALSE(m.sr() & 0x10);
+            // Passes done before the interrupt, one more after it when the
+            // handler lost RCOUNT, all ten when it kept it.
+            const uint64_t copied = keep ? 10 : k;
+            EXPECT_EQ(m.w(2), m.symbol("dst") + 2 * copied) << "k = " << k << (keep ? ", kept" : ", lost");
+            for (uint64_t i = 0; i < 10; ++i)
+                EXPECT_EQ(m.read16(static_cast<uint16_t>(m.symbol("dst") + 2 * i)), i < copied ? 0x1111 : 0)
+                    << "k = " << k << ", word " << i;
+        }
+    }
+}
+
+// A divide is 18 passes of its REPEAT #17 that an interrupt can come between.
+// A handler that keeps W0, W1, the divisor and RCOUNT leaves every result
+// (the flags and an overflow's low bits too) as the divide alone gives it;
+// one that changes RCOUNT or W1 gives a wrong quotient, as on the chip.
+TEST(SimInterrupts, ADivideTakesAnInterruptBetweenItsPasses)
+{
+    struct TCase {
+        const char* Divide;
+        uint16_t Low, High, Divisor;
+    };
+    const TCase cases[] = {
+        {"div.sd w4,w6", 0x8AD0, 0xFFFF, 7},            // -30000 / 7
+        {"div.sd w4,w6", 0x0000, 0x0001, 0xFFFD},       // 65536 / -3: quotient beyond 16 bits
+        {"div.ud w4,w6", 0xFFFF, 0x0012, 0x1234},
+        {"div.u w4,w6", 50000, 0, 7},
+        {"div.s w4,w6", 0x8000, 0, 0xFFFF},             // -32768 / -1 overflows
+        {"div.s w4,w6", 0xFFF9, 0, 7},                  // -7 / 7: remainder 0
+    };
+    // The handler keeps what the divide needs, or not.
+    const std::pair<const char*, const char*> handlers[] = {
+        {"keeps all", "    push RCOUNT\n    push w0\n    push w1\n    push w6\n"
+                      "    mov #1000,w0\n    mov #0,w1\n    mov #3,w6\n    repeat #17\n    div.ud w0,w6\n"
+                      "    pop w6\n    pop w1\n    pop w0\n    pop RCOUNT\n"},
+        {"loses RCOUNT", "    push w0\n    push w1\n    push w6\n"
+                         "    mov #1000,w0\n    mov #0,w1\n    mov #3,w6\n    repeat #17\n    div.ud w0,w6\n"
+                         "    pop w6\n    pop w1\n    pop w0\n"},
+        {"loses W1", "    push RCOUNT\n    push w0\n    mov #1000,w0\n    mov #0,w1\n    mov #3,w6\n"
+                     "    repeat #17\n    div.ud w0,w6\n    pop w0\n    pop RCOUNT\n"},
+    };
+    for (const TCase& c : cases) {
+        for (const auto& [what, body] : handlers) {
+            const std::string text = std::string(kInterruptHead) +
+                                     "    .text\n"
+                                     "__reset:\n"
+                                     "    mov #" + std::to_string(c.Low) + ",w4\n"
+                                     "    mov #" + std::to_string(c.High) + ",w5\n"
+                                     "    mov #" + std::to_string(c.Divisor) + ",w6\n"
+                                     "go:\n"
+                                     "    repeat #17\n"
+                                     "    " + c.Divide + "\n"
+                                     "    mov SR,w7\n"
+                                     "1:  bra 1b\n"
+                                     "__INT0Interrupt:\n" + body + "    retfie\n";
+            sim24::Machine m(Vectors_To_T1());
+            m.load_text(text, "divide.s");
+            m.run();
+            ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+            const uint16_t q = m.w(0), rem = m.w(1), flags = m.w(7) & 0x0E;
+            int wrong = 0;
+            for (uint64_t k = 1; k <= 18; ++k) {
+                Reset_Run_To(m, "go", k);
+                ASSERT_TRUE(m.interrupt(8, 3));
+                m.run();
+                ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+                const bool same = m.w(0) == q && m.w(1) == rem && (m.w(7) & 0x0E) == flags;
+                if (std::string(what) == "keeps all") {
+                    EXPECT_TRUE(same) << c.Divide << " " << c.Low << "," << c.High << " / " << c.Divisor
+                                      << ", interrupt after " << k << " steps: " << m.w(0) << " r " << m.w(1);
+                }
+                wrong += same ? 0 : 1;
+            }
+            // A handler that loses RCOUNT or W1 between two passes spoils
+            // the result at half the places or more.
+            if (std::string(what) != "keeps all") {
+                EXPECT_GE(wrong, 9) << what << ", " << c.Divide << " " << c.Low << "," << c.High << " / " << c.Divisor;
+            }
+        }
+    }
 }
 
 }  // namespace

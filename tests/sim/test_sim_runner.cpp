@@ -238,4 +238,56 @@ TEST(SimRunner, CommandLineToolDevices) {
   fs::remove(file);
 }
 
+// The front end lays out the vector table of the program's device, named
+// by --device or by the Device line of the program beside the file, so a
+// timer handler is entered from the command line too.
+TEST(SimRunner, CommandLineToolTakesTheHandlersInterrupts) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("sim24_irq_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string body =
+      "    .equ IFS0, 0x0084\n"
+      "    .equ IEC0, 0x0094\n"
+      "    .equ IPC0, 0x00A4\n"
+      "    .equ TMR1, 0x0100\n"
+      "    .equ PR1, 0x0102\n"
+      "    .equ T1CON, 0x0104\n"
+      "    .section .ticks_0x0900,address(0x0900),bss\n"
+      "ticks: .space 2\n"
+      "    .text\n"
+      "__reset:\n"
+      "    mov #99,w0\n"
+      "    mov w0,PR1\n"
+      "    bset IEC0,#3\n"
+      "    mov #0x8000,w0\n"
+      "    mov w0,T1CON\n"
+      "    mov #1000,w1\n"
+      "2:  dec w1,w1\n"
+      "    bra nz,2b\n"
+      "    clr T1CON\n"
+      "1:  bra 1b\n"
+      "__T1Interrupt:\n"
+      "    inc ticks\n"
+      "    bclr IFS0,#3\n"
+      "    retfie\n";
+  std::ofstream(dir / "tick.bas") << "' ticks\nDevice 33FJ64MC802\n";
+  std::ofstream(dir / "tick.asm") << ".file \"tick.bas\"\n" << body;
+  std::ofstream(dir / "plain.asm") << body;
+  for (const auto& [file, device] : {std::pair<const char*, const char*>{"tick.asm", nullptr},
+                                     {"plain.asm", "24fj64ga002"}}) {
+    std::string out;
+    std::vector<std::string> args = {SIM24_TOOL, (dir / file).string(), "--print", "ticks"};
+    if (device) args.insert(args.end(), {"--device", device});
+    EXPECT_EQ(run_tool(args, out), 0) << out;
+    // The loop's 3000 cycles and the handler's own: about 30 periods of 100.
+    const size_t at = out.find("ticks=");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_GE(std::stoi(out.substr(at + 6)), 28) << file << ": " << out;
+  }
+  std::string out;
+  EXPECT_EQ(run_tool({SIM24_TOOL, (dir / "plain.asm").string(), "--print", "ticks"}, out), 0) << out;
+  EXPECT_NE(out.find("ticks=0\n"), std::string::npos) << "no device, no vector table: " << out;
+  fs::remove_all(dir);
+}
+
 }  // namespace

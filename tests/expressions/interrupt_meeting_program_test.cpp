@@ -1,0 +1,342 @@
+// Interrupts where they meet each other and the program's own controls: the
+// Disable/Enable Interrupts pair, procedures that two handlers and main
+// share, Shadow handlers beside main and beside each other, a priority 7
+// handler inside main's DISI, and a Retfie that ends a handler. Whole
+// programs on the three devices, at optimiser level 0 and the default,
+// with interrupts requested before every instruction (REPEAT passes
+// among them) and, where two handlers meet, the high one before every
+// instruction of the low one.
+#include <gtest/gtest.h>
+
+#include "tests/expressions/interrupt_injection.h"
+
+namespace {
+
+using exprtest::BasicRun;
+using exprtest::TBasicResult;
+using exprtest::TInjectedValue;
+using sim24::Type;
+
+class InterruptMeeting : public BasicRun, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        BasicRun::SetUp();
+        Device = GetParam();
+    }
+    // The program at the default optimiser level, then at level 0.
+    std::vector<std::vector<std::string>> At_Both_Levels(const std::vector<std::string>& lines) const
+    {
+        std::vector<std::string> zero = lines;
+        zero.insert(zero.begin(), "Declare OPTIMISER_LEVEL = 0");
+        return {lines, zero};
+    }
+    // A machine with the program's vector table, run to its END.
+    sim24::Machine Run_With_Vectors(const TBasicResult& r)
+    {
+        sim24::Options options;
+        options.family = sim24::real::family_of(Device);
+        options.vector_names = IsrNames;
+        sim24::Machine m(options);
+        m.load_text(r.Program, "program.asm");
+        m.run(20'000'000);
+        EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Device << ": " << m.result().report();
+        return m;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Devices, InterruptMeeting,
+                         ::testing::Values("24FJ64GA002", "33FJ64MC802", "33EP512MU810"), exprtest::Family_Device_Name);
+
+// Timer 1 adds $10001 to a Dword every PR1 + 1 cycles while main copies it
+// 1000 times: between Disable and Enable Interrupts no copy is torn;
+// without them copies are torn at some of the periods (where the timer's
+// phase meets the copy's two moves).
+TEST_P(InterruptMeeting, TheDisablePairHoldsTheTimerOffAValueCopy)
+{
+    const auto program = [](bool held, int period) {
+        return std::vector<std::string>{
+            "Declare XTAL = 8", "Dim Total As Dword", "Dim Copy As Dword", "Dim I As Word", "Dim Torn As Word",
+            "Dim Hw As Word", "Dim Lw As Word",
+            "GoTo Main",
+            "Isr 11", "  Total = Total + $10001", "  IFS0.3 = 0", "EndIsr",
+            "Main:", "PR1 = " + std::to_string(period), "T1CON = $8000", "IEC0.3 = 1",
+            "For I = 1 To 1000",
+            held ? "  Disable Interrupts" : "  Nop",
+            "  Copy = Total",
+            held ? "  Enable Interrupts" : "  Nop",
+            "  Hw = Copy >> 16", "  Lw = Copy & $FFFF", "  If Hw <> Lw Then Inc Torn",
+            "Next", "T1CON = 0"};
+    };
+    for (const bool held : {true, false}) {
+        uint32_t torn = 0;
+        for (const int period : {73, 101, 131, 149, 199}) {
+            for (const std::vector<std::string>& lines : At_Both_Levels(program(held, period))) {
+                const TBasicResult r = Compile_Saved(lines);
+                ASSERT_TRUE(r.Messages.empty()) << r.Report();
+                sim24::Machine m = Run_With_Vectors(r);
+                EXPECT_GT(m.interrupts_taken(), 100u) << Device << ", PR1 = " << period;
+                const uint16_t here = m.word(r.Symbol("Torn"));
+                if (held) {
+                    EXPECT_EQ(here, 0) << Device << ", PR1 = " << period << ", " << lines.front();
+                }
+                torn += here;
+            }
+        }
+        if (!held) {
+            EXPECT_GT(torn, 20u) << Device << ": the test would not see a torn copy";
+        }
+    }
+}
+
+// Nested pairs hold the interrupts off to the outermost Enable and give
+// back the priority the code had: 0 in main, the handler's own inside a
+// handler; an Enable without its Disable changes nothing, and the carry
+// that a Rol reads goes through both. An interrupt requested before any
+// instruction of main comes outside the pair only.
+TEST_P(InterruptMeeting, TheDisablePairNestsAndGivesBackThePriority)
+{
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim S0 As Word", "Dim S1 As Word", "Dim S2 As Word", "Dim S3 As Word", "Dim H1 As Word",
+             "Dim H2 As Word", "Dim C1 As Byte = $80", "Dim C2 As Byte", "Dim Total As Dword",
+             "Dim Copy As Dword", "Dim Torn As Word",
+             "GoTo Main",
+             "Isr 15", "  Disable Interrupts", "  H1 = SR & $E0", "  Enable Interrupts", "  H2 = SR & $E0",
+             "  Total = Total + $10001", "EndIsr",
+             "Main:",
+             "Enable Interrupts", "S0 = SR & $E0",
+             "Disable Interrupts", "Disable Interrupts", "S1 = SR & $E0", "Enable Interrupts", "S2 = SR & $E0",
+             "Copy = Total",
+             "Enable Interrupts", "S3 = SR & $E0",
+             "If Copy >> 16 <> Copy & $FFFF Then Torn = 1",
+             "Rol C1", "Disable Interrupts", "Enable Interrupts", "Rol C2",
+         })) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("S0"), 0);
+        EXPECT_EQ(r.Word("S1"), 0xE0);
+        EXPECT_EQ(r.Word("S2"), 0xE0) << "an inner Enable gave the priority back";
+        EXPECT_EQ(r.Word("S3"), 0);
+        EXPECT_EQ(r.Byte("C2"), 1) << "the carry of the Rol before went through the pair";
+        sim24::Machine m = Run_With_Vectors(r);
+        ASSERT_TRUE(m.interrupt(15, 3));
+        m.run();
+        ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
+        EXPECT_EQ(m.word(r.Symbol("H1")), 0xE0);
+        EXPECT_EQ(m.word(r.Symbol("H2")), 3 << 5) << "the handler's own priority back";
+        for (const int priority : {4, 7}) {
+            int failures = 0;
+            for (uint64_t k = 0; k < 400 && failures < 5; ++k) {
+                if (!sim24::run_steps_from_reset(m, k)) break;
+                m.interrupt(15, priority);
+                m.run();
+                if (m.result().reason != sim24::Stop::EndLoop || m.interrupts_taken() != 1 ||
+                    m.word(r.Symbol("Torn")) != 0 || m.word(r.Symbol("S1")) != 0xE0) {
+                    ADD_FAILURE() << Device << ", priority " << priority << ", interrupt before step " << k << ": "
+                                  << m.result().report() << ", Torn " << m.word(r.Symbol("Torn"));
+                    ++failures;
+                }
+            }
+        }
+    }
+}
+
+// Two handlers of different priorities and main call the same procedures:
+// each caller gets its own result, whichever instruction of main the low
+// handler comes before and whichever of the low handler's the high one.
+TEST_P(InterruptMeeting, ProceduresThatTwoHandlersAndMainShare)
+{
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim LoK As Word", "Dim HiK As Word", "Dim M As Word",
+             "Proc Sq(Z As Word), Word", "  Result = Z * Z + Z / 3", "EndProc",
+             "GoTo Main",
+             "Isr 11", "  LoK = Sq(11)", "EndIsr",
+             "Isr 15", "  HiK = Sq(21)", "EndIsr",
+             "Main:", "M = Sq(5)",
+         })) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("M"), 26);
+        const uint64_t runs = exprtest::Inject_Nested(r, Device, {11, 1}, {15, 5}, 1, 1, {{"M", Type::Word}},
+                                                      {{"LoK", Type::Word}}, {{"HiK", Type::Word}});
+        EXPECT_GT(runs, 300u);
+    }
+    // Parameters, locals and results of every kind: Byte, Float, Dword,
+    // Bit, String, and a procedure that calls another.
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim LoD As Dword", "Dim HiD As Dword", "Dim MD As Dword", "Dim LoS As String * 8",
+             "Dim HiS As String * 8", "Dim MS As String * 8",
+             "Proc Mix(B As Byte, F As Float, D As Dword, K As Bit), Dword",
+             "  Dim S As String * 6", "  Dim L As Word",
+             "  S = Str$(Dec B)", "  L = Len(S) * 1000",
+             "  Result = D / B + L + F * 3.0", "  If K = 1 Then Result = Result + 7",
+             "EndProc",
+             "Proc Name(W As Word), String * 8", "  Result = \"n\" + Str$(Dec Mix(W, 1.0, W, 0))", "EndProc",
+             "GoTo Main",
+             "Isr 11", "  LoD = Mix(3, 1.5, 9000, 1)", "  LoS = Name(12)", "EndIsr",
+             "Isr 15", "  HiD = Mix(250, 0.5, 1000000, 0)", "  HiS = Name(200)", "EndIsr",
+             "Main:", "MD = Mix(7, 2.5, 70000, 1)", "MS = Name(7)",
+         })) {
+        const TBasicResult r = Run_Basic(lines, 5'000'000);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Dword("MD"), 10000u + 1000 + 7 + 7);
+        EXPECT_EQ(r.Text("MS"), "n1004");
+        // A sample of the points: main and each handler run some 25,000
+        // instructions here.
+        exprtest::Inject_Nested(r, Device, {11, 1}, {15, 5}, 1303, 1601, {{"MD", Type::Dword}, {"MS", Type::String}},
+                                {{"LoD", Type::Dword}, {"LoS", Type::String}},
+                                {{"HiD", Type::Dword}, {"HiS", Type::String}});
+    }
+}
+
+// A Shadow handler beside main: it keeps the temporaries main holds
+// between the parts of its sum and RCOUNT under main's divide, wherever it
+// comes (between the passes of the divide too).
+TEST_P(InterruptMeeting, AShadowHandlerBesideMainsDivide)
+{
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim A As Word = 5000", "Dim B As Word = 7", "Dim Q As Word", "Dim T As Word", "Dim U As Word",
+             "GoTo Main",
+             "Isr 11, Shadow", "  T = 1000", "  U = T / 7 * 3", "EndIsr",
+             "Main:", "Q = A / B * 3 + A / 9",
+         })) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("Q"), 2697);
+        const int runs = exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"Q", Type::Word}}, {{"U", Type::Word}});
+        EXPECT_GT(runs, 40);
+    }
+}
+
+// Two Shadow handlers, the high one coming inside the low one: main's W0
+// to W3 and each handler's values stay theirs.
+TEST_P(InterruptMeeting, TwoShadowHandlersThatNest)
+{
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim A As Word = 37", "Dim B As Word = 101", "Dim C As Word = 12", "Dim Q As Word", "Dim X As Word",
+             "Dim Y As Word",
+             "GoTo Main",
+             "Isr 11, Shadow", "  X = A * 3 + B", "EndIsr",
+             "Isr 15, Shadow", "  Y = C * 5 - B / 3", "EndIsr",
+             "Main:", "Q = A * B + C - B * C",
+         })) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_EQ(r.Word("Q"), 2537);
+        exprtest::Inject_Nested(r, Device, {11, 2}, {15, 6}, 1, 1, {{"Q", Type::Word}}, {{"X", Type::Word}},
+                                {{"Y", Type::Word}});
+    }
+}
+
+// Main's Disi holds a priority 4 interrupt off while it copies a Dword that
+// the handler writes; a priority 7 handler coming inside that DISI leaves
+// it running: the priority 4 one, requested with it, comes after the copy.
+TEST_P(InterruptMeeting, APrioritySevenHandlerLeavesMainsDisi)
+{
+    for (const std::vector<std::string>& lines : At_Both_Levels({
+             "Dim Total As Dword = $20002", "Dim Copy As Dword", "Dim Torn As Word", "Dim Seven As Word",
+             "Dim I As Word",
+             "GoTo Main",
+             "Isr 11", "  Total = Total + $10001", "EndIsr",
+             "Isr 15", "  Inc Seven", "EndIsr",
+             "Main:", "Disi 40", "Copy = Total",
+             "If Copy >> 16 <> Copy & $FFFF Then Torn = 1",
+             "For I = 1 To 20", "Next",
+         })) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        sim24::Machine m = Run_With_Vectors(r);
+        const uint64_t length = m.result().steps;
+        m.reset();
+        uint64_t from = 0;
+        for (const auto main = static_cast<uint32_t>(m.symbol("Main")); m.pc() != main; ++from) m.run(1);
+        int failures = 0;
+        for (uint64_t k = from; k < length && failures < 5; ++k) {
+            sim24::run_steps_from_reset(m, k);
+            m.interrupt(15, 7);
+            m.interrupt(11, 4);
+            m.run();
+            if (m.result().reason != sim24::Stop::EndLoop || m.interrupts_taken() != 2 ||
+                m.word(r.Symbol("Torn")) != 0) {
+                ADD_FAILURE() << Device << ", both requested before step " << k << ": " << m.result().report()
+                              << ", " << m.interrupts_taken() << " taken, Torn " << m.word(r.Symbol("Torn"));
+                ++failures;
+            }
+        }
+    }
+}
+
+// A Retfie that ends a handler writes what EndIsr writes (its restore, the
+// return and the label the skip branch goes to); one inside a block of the
+// handler is named at the EndIsr that then finds no handler open.
+TEST_P(InterruptMeeting, ARetfieEndsAHandlerAsEndIsrDoes)
+{
+    for (const char* head : {"Isr 11", "Isr- 11", "Isr 11, Shadow"}) {
+        const TBasicResult r = Run_Basic({"Dim X As Word", "Dim H As Word = 25", "Dim M As Word = 3", "GoTo Main",
+                                          head, "  X = H * 7 / 3", "Retfie", "Main:", "M = M * 5 / 4"});
+        ASSERT_TRUE(r.Ran()) << head << "\n" << r.Report();
+        exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"M", Type::Word}}, {{"X", Type::Word}});
+    }
+    const TBasicResult wrong = Compile_Saved({"Dim X As Word", "Isr 11", "  X = 1", "  If X = 2 Then Retfie",
+                                              "EndIsr", "X = 5"});
+    ASSERT_EQ(wrong.Messages.size(), 1u) << wrong.Report();
+    // Reported at the EndIsr, the line after the Retfie's.
+    const int endIsr = std::stoi(exprtest::Report_Line_Number(wrong.ReportLines[0]));
+    EXPECT_EQ(wrong.Messages[0], "No starting ISR directive found: the Retfie in line " + std::to_string(endIsr - 1) +
+                                     " ended the interrupt handler; leave a handler early by a GoTo to a label "
+                                     "before its EndIsr");
+}
+
+// The stack counts the deepest chain of calls: 41 procedures that call one
+// another (the last with a Double power at its end) from main, and from a
+// handler whose interrupt comes before any instruction of main, run to the
+// END with the stack limit set; a declared stack too small for the chain
+// is warned with its depth, and a call that can recur is warned at its
+// line.
+TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfCalls)
+{
+    const auto chain = [](const std::string& bottom) {
+        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word"};
+        for (int k = 1; k <= 41; ++k) {
+            lines.push_back("Proc P" + std::to_string(k) + "(X As Word), Word");
+            lines.push_back(k < 41 ? "  Result = P" + std::to_string(k + 1) + "(X + 1)" : "  Result = X" + bottom);
+            lines.push_back("EndProc");
+        }
+        return lines;
+    };
+    for (const std::string& bottom : {std::string(), std::string(" + DPow(D, 2.0)")}) {
+        std::vector<std::string> fromMain = chain(bottom);
+        fromMain.push_back("R = P1(0)");
+        for (const std::vector<std::string>& lines : At_Both_Levels(fromMain)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+            EXPECT_EQ(r.Word("R"), bottom.empty() ? 40 : 42);
+        }
+        std::vector<std::string> fromHandler = chain(bottom);
+        fromHandler.insert(fromHandler.end(), {"GoTo Main", "Isr 11", "  H = P1(0)", "EndIsr", "Main:",
+                                               "R = D * 3.0"});
+        for (const std::vector<std::string>& lines : At_Both_Levels(fromHandler)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"R", Type::Word}}, {{"H", Type::Word}});
+        }
+    }
+    std::vector<std::string> small = chain("");
+    small.insert(small.begin(), "Declare STACK_SIZE = 50");
+    small.push_back("R = P1(0)");
+    const TBasicResult warned = Compile_Saved(small);
+    ASSERT_EQ(warned.Messages.size(), 1u) << warned.Report();
+    EXPECT_EQ(warned.Messages[0], "A stack of 50 words is smaller than the 90 words that the calls of this program, "
+                                  "41 deep, and its runtime routines need");
+    const TBasicResult recurs = Compile_Saved({"Dim R As Word", "Proc Ping(N As Word), Word", "  Result = N",
+                                               "  If N > 1 Then Result = N + Pong(N - 1)", "EndProc",
+                                               "Proc Pong(N As Word), Word", "  Result = Ping(N) * 2", "EndProc",
+                                               "R = Ping(3)"});
+    ASSERT_EQ(recurs.Messages.size(), 2u) << recurs.Report();
+    EXPECT_EQ(recurs.Messages[0], "The call of Pong can run Ping again: the stack is sized for one pass through "
+                                  "this recursion; Declare STACK_SIZE for the depth it reaches");
+    EXPECT_EQ(recurs.Messages[1], "The call of Ping can run Pong again: the stack is sized for one pass through "
+                                  "this recursion; Declare STACK_SIZE for the depth it reaches");
+}
+
+}  // namespace
