@@ -181,4 +181,38 @@ TEST_P(NestedFamilyRun, ConstantRealExpressionsInConditions)
     Expect_Cases(r, cases);
 }
 
+// Dcd of counts at and beyond the destination's width: a bit beyond the
+// 16 bits of a Byte or Word destination, or the 32 of a Dword, gives 0 for
+// every count (the 16-bit routine shifted by the count's low bits, so 32 to
+// 47 gave 1 to 32768; a Word count above 32768 ended the 32-bit loop at
+// once with 1). Into variables, elements, expressions and conditions.
+TEST_P(NestedFamilyRun, DcdBeyondTheDestination)
+{
+    const uint64_t counts[] = {7, 15, 16, 31, 32, 33, 40, 47, 48, 63, 40000};
+    std::vector<TNestedCase> cases;
+    const auto add = [&](const char* type, int64_t expected, const std::string& line) {
+        const std::string name = "R" + std::to_string(cases.size());
+        std::string text = line;
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, name);
+        cases.push_back({name, type, expected, {text}});
+    };
+    for (const uint64_t n : counts) {
+        const uint64_t p16 = n < 16 ? uint64_t{1} << n : 0, p32 = n < 32 ? uint64_t{1} << n : 0;
+        const std::string set = "N = " + std::to_string(n) + " : Nb = " + std::to_string(n & 0xFF) + " : ";
+        if (n < 256) add("Byte", static_cast<int64_t>(p16 & 0xFF), set + "@ = Dcd Nb");
+        add("Word", static_cast<int64_t>(p16), set + "@ = Dcd N");
+        add("SWord", static_cast<int16_t>(p16), set + "@ = Dcd N");
+        add("Dword", static_cast<int64_t>(p32), set + "@ = Dcd N");
+        add("SDword", static_cast<int32_t>(p32), set + "@ = Dcd N");
+        add("Word", static_cast<int64_t>(p16), set + "Aw[1] = Dcd N : @ = Aw[1]");
+        add("Dword", static_cast<int64_t>(p32 + 1), set + "@ = Dcd(N) + 1");
+        add("Byte", p32 == 0 ? 1 : 0, set + "If Dcd N = 0 Then @ = 1");
+        add("Byte", static_cast<int64_t>(p16 & 0xFF), "@ = Dcd " + std::to_string(n));
+    }
+    const TBasicResult r =
+        Run_Basic(Nested_Program({"Dim N As Word", "Dim Nb As Byte", "Dim Aw[3] As Word"}, cases), 4'000'000);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    Expect_Cases(r, cases);
+}
+
 }  // namespace
