@@ -215,4 +215,44 @@ TEST_P(NestedFamilyRun, DcdBeyondTheDestination)
     Expect_Cases(r, cases);
 }
 
+// A String assignment whose items call procedures: the first item may pass
+// the destination (nothing is written into it before), any later item that
+// reads the destination (a procedure's argument, Len, an element) is
+// refused as an item that names it is: the destination holds the items
+// before it by then (Pq(S2) + Pq(S1) gave "abab..." of "ab" and "Xdffe1").
+TEST_P(NestedFamilyRun, StringDestinationReadByLaterItems)
+{
+    const std::vector<std::string> head = {"Dim S1 As String * 20", "Dim S2 As String * 20", "Dim S3 As String * 20",
+                                           "Proc Pq(A As String * 20), String * 20", "  Result = A", "EndProc",
+                                           "Proc Pn(K As Word), String * 20", "  Result = Str$(Dec K)", "EndProc",
+                                           "Proc Pb(K As Byte), String * 20", "  Result = \"<\" + K + \">\"",
+                                           "EndProc", "Proc P2(A As String * 20, B As String * 20), String * 20",
+                                           "  Result = B + A", "EndProc"};
+    std::vector<std::string> program = head;
+    program.insert(program.end(), {"S2 = \"ab\"", "S1 = \"Xdffe1\"", "S1 = Pq(S1) + Pq(S2)", "S3 = \"Xdffe1\"",
+                                   "S3 = P2(S2, Pq(S3)) + S2 + Str$(Dec SizeOf(S3))"});
+    const TBasicResult r = Run_Basic(program);
+    ASSERT_TRUE(r.Ran()) << r.Report();
+    EXPECT_EQ(r.Text("S1"), "Xdffe1ab");
+    EXPECT_EQ(r.Text("S3"), "Xdffe1abab20");
+
+    const char* const refused[] = {
+        "S1 = Pq(S2) + Pq(S1)",          "S1 = \"ab\" + Pq(S1)",         "S1 = \"ab\" + Str$(Dec Len(S1))",
+        "S1 = \"a\" + Pn(Len(S1) + 1)",  "S1 = \"a\" + Pb(S1[0])",       "S1 = S2 + P2(S2, S1)",
+        "S1 = S2 + Pq(Pq(S1))",
+    };
+    for (const char* line : refused) {
+        std::vector<std::string> lines = head;
+        lines.push_back("S2 = \"ab\"");
+        lines.push_back(line);
+        const TBasicResult c = Compile_Saved(lines);
+        EXPECT_TRUE(c.Has_Message("Cannot use the assignment string as an operand, other than the first operand. "
+                                  "Use a temporary string instead"))
+            << line;
+        ASSERT_EQ(c.ReportLines.size(), 1u) << line;
+        // The compile numbers the first line given 3 (its Device line stands before it).
+        EXPECT_EQ(Report_Line_Number(c.ReportLines[0]), std::to_string(lines.size() + 2)) << line;
+    }
+}
+
 }  // namespace
