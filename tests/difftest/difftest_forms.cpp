@@ -1513,6 +1513,14 @@ const std::vector<TForm>& Forms()
         {"real-beyond-unsigned-top", 1, nullptr, Form_Real_Beyond_Unsigned_Top},
         {"interrupt", 2, nullptr, Form_Interrupt},
         {"interrupt-far-handler", 1, nullptr, Form_Interrupt_Far},
+        {"nested-call-arguments", 1, nullptr, Form_Nested_Calls},
+        {"nested-select-real-text", 1, nullptr, Form_Nested_Select},
+        {"nested-for-real-signed", 1, nullptr, Form_Nested_For},
+        {"nested-loops-mixed-signs", 1, nullptr, Form_Nested_Mixed_Sign_Loops},
+        {"nested-parts-beside-whole", 1, nullptr, Form_Nested_Parts},
+        {"nested-real-constant-conditions", 1, nullptr, Form_Nested_Real_Conditions},
+        {"nested-dcd-destinations", 1, nullptr, Form_Nested_Dcd},
+        {"nested-string-destination-argument", 1, nullptr, Form_Nested_String_Destination},
     };
     return forms;
 }
