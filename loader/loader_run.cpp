@@ -287,7 +287,9 @@ void Write_Error_Result_File()
     Write_Stdout_Line(message);
   }
   if (!Save_Result_Lines(LoaderResultFile, list)) {
-    Show_Message("Unable to write the result file " + LoaderResultFile + ": " + std::strerror(errno) +
+    // The cause is read before the look at the file, which sets errno.
+    const std::string cause = std::strerror(errno);
+    Show_Message("Unable to write the result file " + LoaderResultFile + ": " + cause +
                  (File_Exists(LoaderResultFile) ? "; the file there is from an earlier run" : ""));
   }
 }

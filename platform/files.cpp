@@ -38,6 +38,41 @@ static bool Write_All(int fd, const char* data, size_t size)
   return true;
 }
 
+// A new file beside the path (a hidden name in its folder), open for
+// writing; -1 (errno set) when it cannot be made.
+static int Open_New_File_Beside(const std::string& path, std::string& temporary)
+{
+  const size_t slash = path.rfind('/');
+  temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ostra-XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    temporary.clear();
+  }
+  return fd;
+}
+
+// Closes the new file with the permission bits and puts it in the place of
+// the path; on any fault (the first one given, or errno of a later one) the
+// new file is removed, the path is left as it was and errno tells why.
+static bool Put_New_File_In_Place(int fd, const std::string& temporary, const std::string& path, mode_t mode,
+                                  int fault)
+{
+  if (fault == 0 && fchmod(fd, mode) != 0) {
+    fault = errno;
+  }
+  if (close(fd) != 0 && fault == 0) {
+    fault = errno;
+  }
+  if (fault == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
+    fault = errno;
+  }
+  if (fault != 0) {
+    unlink(temporary.c_str());
+  }
+  errno = fault;
+  return fault == 0;
+}
+
 bool Copy_File(const std::string& from, const std::string& to)
 {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -46,15 +81,20 @@ bool Copy_File(const std::string& from, const std::string& to)
   }
   struct stat info {};
   if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int cause = fstat(in, &info) != 0 ? errno : EISDIR;
     close(in);
+    errno = cause;
     return false;
   }
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string temporary;
+  const int out = Open_New_File_Beside(to, temporary);
   if (out < 0) {
+    const int cause = errno;
     close(in);
+    errno = cause;
     return false;
   }
-  bool ok = true;
+  int fault = 0;
   std::vector<char> buffer(65536);
   for (;;) {
     const ssize_t got = read(in, buffer.data(), buffer.size());
@@ -62,25 +102,39 @@ bool Copy_File(const std::string& from, const std::string& to)
       if (errno == EINTR) {
         continue;
       }
-      ok = false;
+      fault = errno;
       break;
     }
     if (got == 0) {
       break;
     }
     if (!Write_All(out, buffer.data(), static_cast<size_t>(got))) {
-      ok = false;
+      fault = errno != 0 ? errno : EIO;
       break;
     }
   }
-  if (fchmod(out, info.st_mode & 07777) != 0) {
-    ok = false;
-  }
-  if (close(out) != 0) {
-    ok = false;
-  }
   close(in);
-  return ok;
+  return Put_New_File_In_Place(out, temporary, to, info.st_mode & 07777, fault);
+}
+
+bool Save_File_Bytes(const std::string& path, std::string_view bytes)
+{
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temporary;
+  const int fd = Open_New_File_Beside(path, temporary);
+  if (fd < 0) {
+    return false;
+  }
+  const int fault = Write_All(fd, bytes.data(), bytes.size()) ? 0 : (errno != 0 ? errno : EIO);
+  return Put_New_File_In_Place(fd, temporary, path, mode, fault);
 }
 
 bool Delete_File(const std::string& path)
@@ -274,14 +328,19 @@ std::string Find_File_Ignoring_Case(const std::string& path)
   return match.empty() ? std::string() : folder + match;
 }
 
-std::string Make_Work_Folder(const std::string& prefix)
+std::string Temp_Root_Folder()
 {
   const char* tmp = std::getenv("TMPDIR");
   std::string root = (tmp != nullptr && tmp[0] != '\0') ? std::string(tmp) : std::string("/tmp");
   while (root.size() > 1 && root.back() == '/') {
     root.pop_back();
   }
-  std::string name = root + "/" + prefix + "XXXXXX";
+  return root;
+}
+
+std::string Make_Work_Folder(const std::string& prefix)
+{
+  std::string name = Temp_Root_Folder() + "/" + prefix + "XXXXXX";
   if (mkdtemp(name.data()) == nullptr) {
     return std::string();
   }

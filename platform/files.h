@@ -3,14 +3,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // True for an existing regular file (links are followed); folders are not files.
 bool File_Exists(const std::string& path);
 bool Folder_Exists(const std::string& path);
 
-// Copies a file, replacing the target; the copy gets the source's permission
-// bits.  False when the source cannot be read or the target cannot be written.
+// Copies a file, replacing the target: the copy is written beside the target
+// and takes its place only once it is whole, with the source's permission
+// bits.  False when the source cannot be read or the copy cannot be written
+// or put in the target's place (a full disk, a folder in the way, a file
+// that may not be replaced); the target is then left as it was, and errno
+// tells why.
 bool Copy_File(const std::string& from, const std::string& to);
+
+// Writes the bytes as the file at the path in the same way: a new file
+// beside it takes its place once every byte is written, with the old file's
+// permission bits (a new file's are 0666 less the umask).  False (the old
+// file left as it was, errno telling why) when that fails.
+bool Save_File_Bytes(const std::string& path, std::string_view bytes);
 
 // Deletes a file; false when it could not be deleted (also when it did not exist).
 bool Delete_File(const std::string& path);
@@ -46,8 +57,12 @@ std::string User_Home_Dir();
 // names found), or "" when there is none.
 std::string Find_File_Ignoring_Case(const std::string& path);
 
+// The folder of temporary files: $TMPDIR (or /tmp), without a trailing "/".
+std::string Temp_Root_Folder();
+
 // A private work folder: made with mkdtemp under $TMPDIR (or /tmp), mode
-// 0700.  Gives its path with a trailing "/", or "" when it cannot be made.
+// 0700.  Gives its path with a trailing "/", or "" when it cannot be made
+// (errno tells why).
 std::string Make_Work_Folder(const std::string& prefix);
 
 // Removes a folder with everything in it (links are removed, not followed).

@@ -1,5 +1,6 @@
 #include "compiler/driver/compile_program.h"
 
+#include <cerrno>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "compiler/commands/macro_table.h"
 #include "compiler/commands/symbol_directives.h"
 #include "compiler/driver/closing_sections.h"
+#include "compiler/driver/code_sections.h"
 #include "compiler/driver/compile_defaults.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -110,12 +112,17 @@ void Write_Assembler_File()
             // Jumps written while an earlier Declare had the optimiser on.
             Relax_Branches();
         }
+        // A program too large for one code section is split into parts
+        // first: a branch from one part into another is far.
+        Split_Code_Sections();
         Lengthen_Far_Branches();
         Restore_Identifier_Spelling();
         // A file that could not be written whole must not reach the
         // assembler: without it the assembler step reports the missing file.
-        if (!Save_Lines(AsmFileName, AsmLines))
+        if (!Save_Lines(AsmFileName, AsmLines)) {
+            AsmFileFault = Write_Fault_Line(AsmFileName, errno);
             Delete_File(AsmFileName);
+        }
         AsmLines.clear();
     } else {
         MessageLines.clear();
@@ -140,8 +147,16 @@ void Run_Tool_Chain()
         {"Creating Hex File. Please Wait...", Run_Hex_Converter},
     };
     for (const TToolStep& step : Steps) {
+        // A cancel stops the chain before its next step (the running tool
+        // is let finish).
         Set_Caption(step.Caption);
-        ToolchainSucceeded = step.Run();
+        if (CompileCancelled)
+            return;
+        const bool succeeded = step.Run();
+        Process_Messages();
+        ToolchainSucceeded = succeeded && !CompileCancelled;
+        if (CompileCancelled)
+            return;
         if (!ToolchainSucceeded) {
             HexNotCreated = true;
             MessageLines.push_back("HEX file NOT created");
@@ -220,6 +235,7 @@ bool Run_Sequence()
     CurrentProcKey.clear();
     CurrentProcSpelling.clear();
     Delete_Old_Outputs(true, true);
+    AsmFileFault.clear();
     ConfigLines.push_back("");
     HexNotCreated = false;
     CompileFailed = false;
@@ -293,18 +309,37 @@ bool Run_Sequence()
         else
             Run_Tool_Chain();
         if (ToolchainSucceeded && ErrorCount == 0) {
+            DebugTablesFault.clear();
             Write_Debug_Info_File();
             Read_Code_Size();
         }
     }
-    if (ErrorCount == 0 && !CompileCancelled && !Make_Cof_File()) {
-        ++ErrorCount;
-        // What the helper said of its failure follows the failure line.
-        MessageLines.insert(MessageLines.begin(), ToolchainErrorLines.begin(), ToolchainErrorLines.end());
-        Put_At_Top(MessageLines, "COFF Failure. No COF File produced");
+    if (ErrorCount == 0 && !CompileCancelled) {
+        // Without its tables the listing cannot give the COFF file its
+        // lines: a new listing that could not be written fails the step.
+        bool made = false;
+        if (DebugTablesFault.empty()) {
+            made = Make_Cof_File();
+        } else {
+            Delete_Intermediate_Files(ProgramFileName);
+            ToolchainErrorLines = {DebugTablesFault};
+        }
+        if (!made) {
+            ++ErrorCount;
+            // What the helper said of its failure follows the failure line.
+            MessageLines.insert(MessageLines.begin(), ToolchainErrorLines.begin(), ToolchainErrorLines.end());
+            Put_At_Top(MessageLines, "COFF Failure. No COF File produced");
+            // As it says: no COFF file, and no hex file that looks made.
+            Remove_Programmer_Files();
+        }
     }
     if (ErrorCount == 0 && !CompileCancelled)
         Write_Success_Report();
+    if (CompileCancelled) {
+        // A cancelled compile leaves no product of the steps it ran.
+        Remove_Programmer_Files();
+        Delete_Intermediate_Files(ProgramFileName);
+    }
     return CompileCancelled ? Write_Cancel_Report() : Write_Final_Report();
 }
 
@@ -325,8 +360,10 @@ bool Compile_Program()
         Remove_Tool_Work_Folder();
         return result;
     } catch (const std::exception& failure) {
-        // The one way the compile ends without its result file: say why.
+        // The one way the compile ends without its result file: say why,
+        // and leave no product that looks new.
         Show_Message(failure.what());
+        Remove_Programmer_Files();
         Remove_Tool_Work_Folder();
         Wait_Milliseconds(500);
         return false;

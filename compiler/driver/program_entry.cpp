@@ -1,5 +1,8 @@
 #include "compiler/driver/program_entry.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "compiler/driver/compile_program.h"
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -118,7 +121,9 @@ void TForm2::FormActivate()
         Progress_Set_Caption("Error!");
         Progress_Set_Colour(gcFailure);
         Process_Messages();
-        Save_Lines(ResultFileName, TLineList{"ERROR", "Invalid device name"});
+        if (!Save_Result_Lines(ResultFileName, TLineList{"ERROR", "Invalid device name"}))
+            Show_Message("Invalid device name; cannot write the result file " + ResultFileName + ": " +
+                         std::strerror(errno));
         Release_Global_Lists();
         return;
     } else {

@@ -1,6 +1,8 @@
 #include "compiler/driver/result_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "compiler/text/literals.h"
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
+#include "compiler/driver/code_sections.h"
 #include "compiler/symbols/device.h"
+#include "compiler/symbols/device_sections.h"
 #include "compiler/symbols/ram_arrangement.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -35,9 +39,12 @@ std::string Whole_Number_Text(double value)
 // must not remain, and the compile ends as an unexpected failure.
 void Save_Result_File(const std::string& name, const TLineList& lines)
 {
-    if (!Save_Result_Lines(name, lines))
-        throw std::runtime_error("cannot write the result file " + name + ": " + std::strerror(errno) +
+    if (!Save_Result_Lines(name, lines)) {
+        // The cause is read before the look at the file, which sets errno.
+        const std::string cause = std::strerror(errno);
+        throw std::runtime_error("cannot write the result file " + name + ": " + cause +
                                  (File_Exists(name) ? "; the file there is from an earlier run" : ""));
+    }
 }
 
 } // namespace
@@ -48,11 +55,34 @@ std::string Status_Line()
            Whole_Number_Text(DeclareSettings.XTAL);
 }
 
+uint32_t Usable_Program_Memory()
+{
+    uint64_t end = static_cast<uint64_t>(std::max<int32_t>(DeviceInfo.CODEAMOUNT, 0)) / 3 * 2;
+    // The configuration words that lie in the program memory take its last
+    // words (on the F family; the others keep them in a space of their own).
+    TLineList lines;
+    const std::string deviceFile = DeviceFileDir + "P" + DeviceName + ".qdi";
+    if (File_Exists(deviceFile) && Load_Lines(deviceFile, lines) && Find_Line_Containing(lines, "[CONFIGSTART]") >= 0)
+        Walk_Device_Section(lines, "[CONFIGSTART]", "[CONFIGEND]", [&end](int32_t, const std::string& line) {
+            const size_t equals = line.find('=');
+            if (equals == std::string::npos)
+                return;
+            std::string digits = Trim_Text(line.substr(equals + 1));
+            digits.erase(0, digits.rfind("$", 0) == 0 ? 1 : digits.rfind("0X", 0) == 0 ? 2 : 0);
+            uint64_t address = 0;
+            const auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), address, 16);
+            if (error == std::errc() && last == digits.data() + digits.size() && address >= UserCodeStart &&
+                address < end)
+                end = address;
+        });
+    return end > UserCodeStart ? Program_Memory_Bytes(end - UserCodeStart) : 0;
+}
+
 std::string Code_Summary_Line()
 {
     return std::string(WarningsIssued ? "    Program Compiled with Warnings. " : "    Program Compiled OK. ") +
            std::to_string(CodeSize) + (CodeSize == 1 ? " Byte used from a possible " : " Bytes used from a possible ") +
-           std::to_string(DeviceInfo.CODEAMOUNT);
+           std::to_string(Usable_Program_Memory());
 }
 
 std::string Ram_Summary_Line()
@@ -158,23 +188,29 @@ bool Read_Code_Size()
         ++index;
     if (index == lines.size())
         return false;
-    for (; index < lines.size(); ++index) {
-        const std::string upper = Upper_Ascii(lines[index]);
-        const size_t eof = upper.find(" __EOF");
-        // Beyond column 30 (1-based), where the symbol table lists names.
-        if (eof == std::string::npos || eof + 1 <= 30)
+    // The code ends at __eof; a program split into code parts has the end
+    // of each part but the last labelled as well, and its code is the sum.
+    const std::string partEnd = Upper_Ascii(Code_Part_End_Label(0)).substr(0, Code_Part_End_Label(0).size() - 1);
+    uint64_t units = 0;
+    bool eofSeen = false;
+    for (; index < lines.size() && !eofSeen; ++index) {
+        const std::string upper = Upper_Ascii(Trim_Text_Right(lines[index]));
+        const size_t name = upper.find_last_of(' ');
+        if (name == std::string::npos || name + 1 <= 30)
             continue;
-        const size_t text = upper.find(".TEXT:");
-        if (text == std::string::npos)
+        const std::string symbol = upper.substr(name + 1);
+        eofSeen = symbol == "__EOF";
+        if (!eofSeen && symbol.rfind(partEnd, 0) != 0)
+            continue;
+        // "SECTION:ADDRESS" in front of the name, the address in hex digits.
+        const size_t place = upper.find_last_of(' ', name - 1);
+        const std::string field = upper.substr(place == std::string::npos ? 0 : place + 1, name - place - 1);
+        const size_t colon = field.rfind(':');
+        if (colon == std::string::npos || field.compare(0, 5, ".TEXT") != 0)
             break;
-        ScanLine = upper;
-        SourceLine = lines[index];
-        LineLength = static_cast<uint32_t>(ScanLine.size());
-        Column = static_cast<uint32_t>(text + 6);
-        Read_Item();
-        CodeSize = Program_Memory_Bytes(static_cast<uint64_t>(Text_To_Value("0X" + ItemText)));
-        break;
+        units += Hex_Text_To_Value(field.substr(colon + 1));
     }
+    CodeSize = Program_Memory_Bytes(units);
     return true;
 }
 

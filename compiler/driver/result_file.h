@@ -35,6 +35,18 @@ void Write_Toolchain_Errors();
 // Program memory holds 3 bytes in every 2 address units (one instruction
 // word, 24 bits, at each even address): the bytes below an address.
 uint32_t Program_Memory_Bytes(uint64_t addressUnits);
-// CodeSize from the address of __eof in the listing's symbol table, in bytes.
+// CodeSize from the address of __eof in the listing's symbol table, in bytes
+// (for a program in code parts, the sum of the parts: each part but the last
+// ends at its end label).
 bool Read_Code_Size();
+
+// The first program address of the program's own code: after the reset
+// instruction and the interrupt vector tables, 0x200 on every PIC24 and
+// dsPIC33 device.
+constexpr uint32_t UserCodeStart = 0x200;
+// The bytes of program memory that a program can use: from UserCodeStart to
+// the end of the device's program memory (CODEAMOUNT) or to the first
+// configuration word that lies inside it (the device file's [CONFIGSTART]
+// section).
+uint32_t Usable_Program_Memory();
 bool Delete_Old_Outputs(bool deleteAsm, bool deleteListing);

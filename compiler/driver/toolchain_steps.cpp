@@ -1,8 +1,13 @@
 #include "compiler/driver/toolchain_steps.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -17,6 +22,7 @@
 namespace {
 
 std::unique_ptr<TWorkFolder> WorkFolder;
+std::string WorkFolderFault;   // why the work folder could not be made
 
 const char* const AssemblerTool = "coff-as";
 const char* const LinkerTool = "coff-ld";
@@ -33,23 +39,30 @@ std::string Tool_Missing_Message(const std::string& tool, const std::string& fol
     return "Unable to Find " + tool + "\r\nMake sure it's located in the " + folder + " folder";
 }
 
-// The work folder of a step, or "" after its message.
+// The work folder of a step, or "" after its message and its cause.
 std::string Step_Work_Folder()
 {
     const std::string folder = Tool_Work_Folder();
-    if (folder.empty())
+    if (folder.empty()) {
         Show_Message("Cannot find the Operating System's temp directory");
+        ToolchainErrorLines.push_back("Cannot make a work folder in " + Temp_Root_Folder() + ": " + WorkFolderFault);
+    }
     return folder;
 }
 
-// A copy that replaces its target; a missing source leaves the target as it
-// was.
-void Copy_Over(const std::string& from, const std::string& to)
+// A copy that replaces its target only once it is written whole; a missing
+// source leaves the target as it was. False, with the cause among the
+// step's entries, when the copy could not be written or put in place (a
+// full disk, a file that may not be replaced, a folder in the way).
+bool Copy_Over(const std::string& from, const std::string& to)
 {
     if (!File_Exists(from))
-        return;
+        return true;
     Make_Writable(to);
-    Copy_File(from, to);
+    if (Copy_File(from, to))
+        return true;
+    ToolchainErrorLines.push_back(Write_Fault_Line(to, errno));
+    return false;
 }
 
 void Delete_Work_File(const std::string& name)
@@ -96,6 +109,43 @@ std::string Relocation_Overflow_Line(const TLineList& lines)
     return {};
 }
 
+// What is wrong with the hex file that the converter wrote: "" for an Intel
+// hex file whose every line is a record with its right checksum and whose
+// last record is the end record; else the fault, for the entry.
+std::string Hex_File_Fault(const std::string& path)
+{
+    std::string text;
+    if (!File_Exists(path) || !Load_Text(path, text))
+        return "is missing";
+    if (text.empty())
+        return "is empty";
+    bool ended = false;
+    for (const std::string& line : Split_Text_Lines(text)) {
+        if (line.empty())
+            continue;
+        const auto byte = [&line](size_t k, unsigned& value) {
+            return line.size() >= 3 + 2 * k &&
+                   std::from_chars(line.data() + 1 + 2 * k, line.data() + 3 + 2 * k, value, 16).ec == std::errc();
+        };
+        unsigned count = 0;
+        if (ended || line[0] != ':' || !byte(0, count) || line.size() != 11 + 2 * count)
+            return "is cut short or is no hex file";
+        unsigned sum = 0;
+        for (size_t k = 0; k < 5 + count; ++k) {
+            unsigned value = 0;
+            if (!byte(k, value))
+                return "is cut short or is no hex file";
+            sum += value;
+        }
+        unsigned type = 0;
+        byte(3, type);
+        if ((sum & 0xFF) != 0)
+            return "has a record whose checksum is wrong";
+        ended = type == 1;
+    }
+    return ended ? std::string() : "is cut short: it has no end record";
+}
+
 } // namespace
 
 void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run)
@@ -104,10 +154,25 @@ void Add_Last_Tool_Lines(const std::string& tool, const TToolRun& run)
         ToolchainErrorLines.push_back(line);
 }
 
+std::string AsmFileFault;
+
+std::string Write_Fault_Line(const std::string& path, int error)
+{
+    const std::string cause = std::strerror(error != 0 ? error : EIO);
+    // Something already at the path that may not be replaced: another
+    // user's file in a shared folder, a folder of that name.
+    struct stat info {};
+    return (lstat(path.c_str(), &info) == 0 ? "Cannot replace " : "Cannot write ") + path + ": " + cause;
+}
+
 std::string Tool_Work_Folder()
 {
-    if (!WorkFolder)
+    if (!WorkFolder) {
+        errno = 0;
         WorkFolder = std::make_unique<TWorkFolder>("ostra24-");
+        if (WorkFolder->Folder().empty())
+            WorkFolderFault = std::strerror(errno != 0 ? errno : EIO);
+    }
     return WorkFolder->Folder();
 }
 
@@ -178,10 +243,14 @@ bool Run_Assembler()
             return false;
         if (!File_Exists(AsmFileName)) {
             Show_Message("Cannot find the asm file produced by the compiler");
+            if (!AsmFileFault.empty())
+                ToolchainErrorLines.push_back(AsmFileFault);
             return false;
         }
         Make_Writable(AsmFileName);
-        Copy_File(AsmFileName, folder + "a.s");
+        // A copy cut short by a full work folder would reach the assembler.
+        if (!Copy_Over(AsmFileName, folder + "a.s"))
+            return false;
         const std::string arguments = "-p" + DeviceName + " " + Quoted("a.s") + " -acmlns" +
                                       " --listing-lhs-width 5" + " -a=" + Quoted("a.lst") + " --relax" +
                                       " --no-warn" + " -o" + Quoted("a.o");
@@ -220,7 +289,7 @@ bool Run_Assembler()
 }
 
 // After a linker that could not place the code: the program's size and the
-// device's program memory in bytes, from the listing the assembler made.
+// program memory it can use in bytes, from the listing the assembler made.
 static void Add_Program_Memory_Line(const TToolRun& run)
 {
     bool full = false;
@@ -231,7 +300,7 @@ static void Add_Program_Memory_Line(const TToolRun& run)
     const uint32_t bytes = CodeSize;
     CodeSize = 0;
     ToolchainErrorLines.push_back("The program needs " + std::to_string(bytes) + " bytes of program memory and the " +
-                                  DeviceName + " has " + std::to_string(DeviceInfo.CODEAMOUNT));
+                                  DeviceName + " has " + std::to_string(Usable_Program_Memory()));
 }
 
 bool Run_Linker()
@@ -249,7 +318,8 @@ bool Run_Linker()
                          " Make sure it is in the compiler's gld folder");
             return false;
         }
-        Copy_Over(script, folder + scriptName);
+        if (!Copy_Over(script, folder + scriptName))
+            return false;
         const std::string arguments =
             "-p" + DeviceName +
             " --force-link --no-isr --no-keep-memory --no-smart-io --no-check-sections --no-warn-mismatch"
@@ -276,10 +346,11 @@ bool Run_Linker()
                 Add_Last_Tool_Lines(LinkerTool, run);
             result = false;
         }
-        // The products go next to the program whatever the run gave.
-        Copy_Over(folder + "a.map", Change_File_Ext(ProgramFileName, ".map"));
-        Copy_Over(folder + "a.lst", Change_File_Ext(ProgramFileName, ".lst"));
-        Copy_Over(folder + "a.cof", Change_File_Ext(ProgramFileName, ".cof"));
+        // The products go next to the program whatever the run gave; one
+        // that cannot be written there fails the step.
+        for (const char* ext : {".map", ".lst", ".cof"})
+            if (!Copy_Over(folder + "a" + ext, Change_File_Ext(ProgramFileName, ext)))
+                result = false;
         if (!result)
             Add_Program_Memory_Line(run);
         for (const char* name : {"a.map", "a.o", "a.lst", "a.s"})
@@ -313,15 +384,19 @@ bool Run_Hex_Converter()
         // failed, and the work folder goes with the compile.
         if (!Run_Tool_Process(tool, Quoted("a.cof"), 0, Tool_Missing_Message(HexConverterTool), run))
             return false;
-        // A converter that reports success without writing the hex file has
-        // failed all the same.
-        if (run.ExitCode != 0 || !File_Exists(folder + "a.hex")) {
+        // A converter that reports success without writing the hex file
+        // whole has failed all the same.
+        const std::string hexFault = run.ExitCode == 0 ? Hex_File_Fault(folder + "a.hex") : std::string();
+        if (run.ExitCode != 0 || !hexFault.empty()) {
             ToolchainErrorLines.push_back("Unknown Obj to Hex converter error. Re-compiling may correct the error!");
+            if (!hexFault.empty() && File_Exists(folder + "a.hex"))
+                ToolchainErrorLines.push_back("The hex file that " + std::string(HexConverterTool) + " wrote " + hexFault);
             Add_Last_Tool_Lines(HexConverterTool, run);
             return false;
         }
         Make_Writable(folder + "a.hex");
-        Copy_Over(folder + "a.hex", Change_File_Ext(ProgramFileName, ".hex"));
+        if (!Copy_Over(folder + "a.hex", Change_File_Ext(ProgramFileName, ".hex")))
+            return false;
         Delete_Work_File(folder + "a.hex");
         Delete_Work_File(folder + "a.cof");
         return true;
@@ -348,14 +423,24 @@ bool Run_Cof_Maker(const std::string& listing)
         }
         Process_Messages();
         // A helper stopped at the limit or by a signal may have left its
-        // product half-written.
-        if (result.TimedOut || result.TermSignal != 0 || !File_Exists(Change_File_Ext(listing, ".cof"))) {
+        // product half-written; one that says it failed has not made it.
+        if (result.TimedOut || result.TermSignal != 0 || result.ExitCode != 0 ||
+            !File_Exists(Change_File_Ext(listing, ".cof"))) {
             Add_Last_Tool_Lines(CofMakerTool, Ended_Tool_Run(result));
             return false;
         }
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void Remove_Programmer_Files()
+{
+    for (const char* ext : {".hex", ".cof"}) {
+        const std::string name = Change_File_Ext(ProgramFileName, ext);
+        if (File_Exists(name))
+            Delete_Work_File(name);
     }
 }
 

@@ -17,6 +17,14 @@ void Remove_Tool_Work_Folder();
 // The folder of the target's tools: ExeDir + "bin/bin/bin/".
 std::string Tool_Folder();
 
+// The cause of a file that the compile could not write: "Cannot write
+// PATH: " ("Cannot replace PATH: " when something is there already) and
+// the system's words for the error.
+std::string Write_Fault_Line(const std::string& path, int error);
+// Why the assembler file could not be saved ("" when it was): the assembler
+// step, which then finds no file, names it.
+extern std::string AsmFileFault;
+
 // ---- One run of a tool ------------------------------------------------------
 struct TToolRun {
     bool Ran = false;       // the tool was started (and has ended)
@@ -51,3 +59,8 @@ bool Run_Hex_Converter();
 bool Make_Cof_File();
 bool Run_Cof_Maker(const std::string& listing);
 bool Delete_Intermediate_Files(const std::string& program);
+
+// Deletes the program's ".hex" and ".cof" that this compile made: a compile
+// that fails or is cancelled after its hex converter step leaves no file
+// that a programmer or debugger would take for its product.
+void Remove_Programmer_Files();

@@ -1,6 +1,8 @@
 // The debug tables at the head of the listing: the program's source files,
 // its variables and the device, in the format that the COFF helper reads.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -18,6 +20,8 @@
 #include "compiler/text/scanner.h"
 #include "platform/files.h"
 #include "platform/lines.h"
+
+std::string DebugTablesFault;
 
 namespace {
 
@@ -75,7 +79,9 @@ std::string Listed_Name(const std::string& text)
     return text.size() <= 2 && !text.empty() && text[0] == '_' ? text.substr(1) : text;
 }
 
-// The file block line of a ";FILE Fn = path" line (trimmed).
+// The file block line of a ";FILE Fn = path" line (trimmed). The path keeps
+// its letters as the loader found the file: file names are case-sensitive
+// here, and a debugger must be able to open the source under that name.
 std::string File_Line(const std::string& trimmed)
 {
     const std::string text = trimmed.size() > 7 ? trimmed.substr(7) : std::string();
@@ -86,7 +92,7 @@ std::string File_Line(const std::string& trimmed)
     if (error != std::errc() || end != field.data() + field.size() || field.empty())
         throw std::invalid_argument("file number");
     const char* prefix = number + 1 < 10 ? "F00" : number + 1 < 100 ? "F0" : "F";
-    return prefix + Lower_Ascii(text);
+    return prefix + text;
 }
 
 // The variable line of the loaded entry, empty when it gets none.
@@ -182,7 +188,10 @@ bool Write_Debug_Info_File()
         for (const std::string& line : listing)
             table.push_back(Trim_Text_Right(line));
         // The new listing replaces the old one only once it is written whole.
-        return Save_Lines(listingName, table);
+        if (Save_Lines(listingName, table))
+            return true;
+        DebugTablesFault = "Cannot write " + listingName + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "compiler/emit/branch_writers.h"
+#include "compiler/driver/code_sections.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/symbols/operands.h"
@@ -122,7 +123,8 @@ bool Optimise_Call_Return()
     TSkipTracker skipTracker;
     try {
         for (size_t index = 0; index < AsmLines.size(); ++index) {
-            const std::string line = Lower_Ascii(AsmLines[index]);
+            // Quoted texts (the .file line's path) keep their letters.
+            const std::string line = Lower_Asm_Code(AsmLines[index]);
             const std::string field = First_Asm_Field(line);
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
@@ -405,6 +407,9 @@ bool Lengthen_Far_Branches()
         while (lengthened) {
             lengthened = false;
             Build_Label_Index(AsmLines);
+            // A branch into another code part is far wherever the linker
+            // places the parts.
+            const bool parts = Index_Code_Parts(AsmLines);
             work.clear();
             work.reserve(AsmLines.size());
             TSkipTracker skipTracker;
@@ -437,7 +442,8 @@ bool Lengthen_Far_Branches()
                 inTable = tableEntry || (!userText && Is_Computed_Branch(line));
                 const bool far = !userText && branch &&
                                  Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
-                                 (offset > Longest_Forward_Words || offset < -Longest_Backward_Words);
+                                 (offset > Longest_Forward_Words || offset < -Longest_Backward_Words ||
+                                  (parts && In_Different_Code_Parts(static_cast<uint32_t>(index), Label_Line(label))));
                 const std::string_view* inverse = far ? Inverse_Condition(condition) : nullptr;
                 if (!far || (!condition.empty() && inverse == nullptr)) {
                     work.push_back(line);

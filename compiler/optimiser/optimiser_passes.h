@@ -69,3 +69,6 @@ bool Restore_Identifier_Spelling();
 // listing as it was, when it or the file table is missing or empty or the
 // new listing cannot be written.
 bool Write_Debug_Info_File();
+// Why the last Write_Debug_Info_File could not save the new listing (a full
+// disk, say); "" when it saved it or found no listing to rewrite.
+extern std::string DebugTablesFault;

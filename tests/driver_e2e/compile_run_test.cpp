@@ -2,7 +2,10 @@
 // folder, with the stand-in tool chain of the target in the installation.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -69,7 +72,7 @@ TEST_F(CompileRun, SuccessLeavesTheResultAndTheProductsAndNoWorkFiles)
     const std::string status = result[0];
     EXPECT_EQ(status.substr(0, 12 + size.size() + 1), "24FJ64GA002," + size + ",");
     EXPECT_EQ(status.substr(status.size() - 2), ",4");
-    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 66048");
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible 65274");
     const std::string ram = status.substr(12 + size.size() + 1, status.size() - 2 - (12 + size.size() + 1));
     EXPECT_EQ(result[2], "    " + ram + " Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
                          "included)");
@@ -157,6 +160,7 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         TLineList Result;
         std::string Message;        // on standard error
         std::vector<std::string> Files;
+        std::string Script = "";    // put in the place of the file taken away
     };
     const std::vector<TCase> cases = {
         {"assembler error", "OSTRA_STANDIN_AS_FAIL", "a.s: Assembler messages:\na.s:57: Error: some text\n", "",
@@ -182,7 +186,12 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
          {"prog.asm", "prog.bas", "prog.mxe"}},
         {"missing Velbrin", "", "", "includes/Velbrin", {"ERROR", "COFF Failure. No COF File produced"},
          "Ostra24: Unable to Find Velbrin Make sure it's located in the " + Install.Inst + "includes/ folder\n",
-         {"prog.asm", "prog.bas", "prog.cof", "prog.hex", "prog.lst", "prog.mxe"}},
+         // No COFF file, and no hex file that looks like a product of the compile.
+         {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}},
+        {"Velbrin that crashes", "", "", "includes/Velbrin",
+         {"ERROR", "COFF Failure. No COF File produced",
+          "Velbrin was ended by signal 11 (SIGSEGV, Segmentation fault) and printed no message"},
+         "", {"prog.asm", "prog.bas", "prog.lst", "prog.mxe"}, "#!/bin/sh\nkill -SEGV $$\n"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -198,6 +207,8 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         if (!c.Missing.empty()) {
             ASSERT_TRUE(Copy_File(Install.Inst + c.Missing, saved));
             Delete_File(Install.Inst + c.Missing);
+            if (!c.Script.empty())
+                Write_Script(Install.Inst + c.Missing, c.Script);
         }
         const TProgramRun run = Compile("prog.bas", Blink);
         EXPECT_EQ(run.ExitCode, 1);
@@ -214,6 +225,49 @@ TEST_F(CompileRun, FailedToolStepsGiveTheirResultFiles)
         for (const std::string& name : Work_Files())
             Delete_File(Work(name));
     }
+}
+
+// Ctrl-C or SIGTERM during the tool chain (here while the assembler step
+// waits after its run): the chain stops before its next step, the result
+// says the compile was cancelled, and no product of the steps remains.
+TEST_F(CompileRun, ACancelStopsTheToolChainBeforeItsNextStep)
+{
+    const std::string program = Install.Program("prog.bas", Blink);
+    const pid_t pid = Install.Start("Dranik", {program});
+    for (int waited = 0; waited < 20000 && Read_Text(Install.Log).find("coff-as") == std::string::npos; waited += 10)
+        usleep(10000);
+    ASSERT_NE(Read_Text(Install.Log).find("coff-as"), std::string::npos) << "the assembler never ran";
+    kill(pid, SIGTERM);
+    const TProgramRun run = Install.Finish(pid);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")), (TLineList{"ERROR", "    Compilation Cancelled!"}));
+    ASSERT_EQ(Install.Tool_Runs().size(), 1u);
+    EXPECT_EQ(Install.Tool_Runs()[0][0], "coff-as");
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.asm", "prog.bas", "prog.mxe"}));
+    EXPECT_EQ(Tmp_Files(), std::vector<std::string>{});
+}
+
+// A disk that takes no more (here: no file may grow beyond 8 KB, which the
+// assembler file of the smallest program passes): the compile ends at the
+// file it could not write, names it with the cause, and leaves no part of it.
+TEST_F(CompileRun, AFileTheDiskCannotTakeEndsTheCompileWithItsCause)
+{
+    const std::string program = Install.Program("prog.bas", Blink);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const pid_t pid = Install.Start("Dranik", {program});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    const TProgramRun run = Install.Finish(pid);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Read_Lines(Work("prog.mxe")),
+              (TLineList{"Assembler Errors", "Cannot write " + Work("prog.asm") + ": File too large",
+                         "Hex file not Created"}));
+    EXPECT_EQ(Work_Files(), (std::vector<std::string>{"prog.bas", "prog.mxe"}));
 }
 
 // A linker that cannot place the code: after its own lines, the program's
@@ -236,7 +290,7 @@ TEST_F(CompileRun, ALinkerWithoutRoomForTheCodeGetsTheSizesInBytes)
                          "attributes = code\"",
                          "Linker Error \"Link Error: Could not allocate program memory\"",
                          "The program needs " + std::to_string((units + 1) / 2 * 3) +
-                             " bytes of program memory and the 24FJ64GA002 has 66048",
+                             " bytes of program memory and the 24FJ64GA002 has 65274",
                          "Hex file not Created"}));
     // Another linker failure says nothing of sizes.
     Write_Text(file, "A.S:3: undefined reference to `start'\n");

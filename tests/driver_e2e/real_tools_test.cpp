@@ -59,11 +59,18 @@ TEST_P(RealTools, DranikMakesTheHexFileForTheDevice)
     EXPECT_NE(eof, "0");
     // Used and possible in one unit: bytes, 3 in each word of 2 address units.
     const std::string size = std::to_string((std::stoul(eof) + 1) / 2 * 3);
+    // What a program can use: from 0x200 (after the reset instruction and
+    // the vector tables) to the end of the program memory, or to the
+    // configuration words where they take its last words (24FJ64GA002:
+    // CONFIG2 at 0xABFC; the others keep them apart).
+    const std::map<std::string, std::string> possible = {
+        {"24FJ64GA002", std::to_string((0xABFC - 0x200) / 2 * 3)},
+        {"33FJ64MC802", std::to_string((0xAC00 - 0x200) / 2 * 3)},
+        {"33EP512MU810", std::to_string((0x55800 - 0x200) / 2 * 3)}};
     const TLineList result = Read_Lines(Install.Work + "count.mxe");
     ASSERT_GE(result.size(), 2u);
     EXPECT_EQ(result[0].substr(0, device.size() + size.size() + 2), device + "," + size + ",") << result[0];
-    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible " +
-                             (device == "33EP512MU810" ? "525312" : "66048"))
+    EXPECT_EQ(result[1], "    Program Compiled OK. " + size + " Bytes used from a possible " + possible.at(device))
         << result[1];
     // An Intel hex file that ends with its end record.
     const std::string hex = Read_Text(Install.Work + "count.hex");
@@ -106,7 +113,12 @@ TEST(RealToolsLinked, TheAssemblersOwnLinesSayThatTheDeviceDatabaseIsMissing)
 // both in bytes, and no hex file.
 TEST(RealToolsTooBig, AProgramBeyondTheProgramMemorySaysHowBigItIsInBytes)
 {
-    for (const std::string device : {"24FJ64GA002", "33FJ64MC802"}) {
+    struct TCase {
+        std::string Device;
+        unsigned long Usable;   // bytes from 0x200 to the configuration words or the end
+    };
+    for (const TCase& c : {TCase{"24FJ64GA002", (0xABFC - 0x200) / 2 * 3}, TCase{"33FJ64MC802", (0xAC00 - 0x200) / 2 * 3}}) {
+        const std::string& device = c.Device;
         SCOPED_TRACE(device);
         TCompilerInstall install;
         if (!install.Install_Real_Tools({device}))
@@ -124,9 +136,10 @@ TEST(RealToolsTooBig, AProgramBeyondTheProgramMemorySaysHowBigItIsInBytes)
         const std::string size = Listing_Code_Size(Read_Lines(install.Work + "big.lst"));
         ASSERT_NE(size, "(none)");
         const unsigned long bytes = (std::stoul(size) + 1) / 2 * 3;
-        EXPECT_GT(bytes, 66048u);
+        EXPECT_GT(bytes, c.Usable);
         EXPECT_EQ(result[result.size() - 2], "The program needs " + std::to_string(bytes) +
-                                                 " bytes of program memory and the " + device + " has 66048");
+                                                 " bytes of program memory and the " + device + " has " +
+                                                 std::to_string(c.Usable));
         EXPECT_EQ(result.back(), "Hex file not Created");
         EXPECT_FALSE(File_Exists(install.Work + "big.hex"));
     }

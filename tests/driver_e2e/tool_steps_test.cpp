@@ -4,7 +4,11 @@
 // the code size read from the listing and the result file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,8 @@
 namespace {
 
 const char* const StandinVariables[] = {"OSTRA_STANDIN_AS_FAIL", "OSTRA_STANDIN_LD_FAIL", "OSTRA_STANDIN_BIN2HEX_FAIL",
-                                        "OSTRA_STANDIN_BIN2HEX_NOHEX", "OSTRA_STANDIN_LOG", "TMPDIR"};
+                                        "OSTRA_STANDIN_BIN2HEX_NOHEX", "OSTRA_STANDIN_BIN2HEX_CUT", "OSTRA_STANDIN_LOG",
+                                        "TMPDIR"};
 
 const char* const SmallProgram = "    .text\n"
                                  "main:\n"
@@ -305,6 +310,84 @@ TEST_F(ToolSteps, HexConverterThatWritesNoHexFileFails)
                          "coff-bin2hex ended with exit code 0 and printed no message", "Hex file not Created"}));
 }
 
+// Every file a step copies or writes is checked: a copy that cannot be
+// written whole (a full work folder, a folder in the way of a product, a
+// file that may not be replaced) or a hex file that the converter left
+// empty or cut fails the step with the cause among its entries, and the
+// product is not there to be taken for a new one.
+TEST_F(ToolSteps, AFileThatCannotBeWrittenFailsItsStepWithTheCause)
+{
+    const std::string converted = "Unknown Obj to Hex converter error. Re-compiling may correct the error!";
+    const std::string silent = "coff-bin2hex ended with exit code 0 and printed no message";
+    struct TCase {
+        const char* Name;
+        bool (*Run)();
+        std::string InTheWay;   // a folder made where the step writes this product
+        std::string Cut;        // the bytes of its hex file that the converter writes
+        TLineList Entries;
+        std::string Product;    // not there as a file after the step
+    };
+    const std::vector<TCase> cases = {
+        // The converter's runs first: the linker's a.cof stays for each.
+        {"an empty hex file", Run_Hex_Converter, "", "0",
+         {converted, "The hex file that coff-bin2hex wrote is empty", silent}, "prog.hex"},
+        {"a hex file cut in a record", Run_Hex_Converter, "", "20",
+         {converted, "The hex file that coff-bin2hex wrote is cut short or is no hex file", silent}, "prog.hex"},
+        {"a hex file without its end record", Run_Hex_Converter, "", "16",
+         {converted, "The hex file that coff-bin2hex wrote is cut short: it has no end record", silent}, "prog.hex"},
+        {"a folder in the way of the hex file", Run_Hex_Converter, "prog.hex", "",
+         {"Cannot replace " + Work("prog.hex") + ": Is a directory"}, "prog.hex"},
+        {"a folder in the way of the listing", Run_Linker, "prog.lst", "",
+         {"Cannot replace " + Work("prog.lst") + ": Is a directory"}, "prog.lst"},
+    };
+    ASSERT_TRUE(Step(Run_Assembler));
+    ASSERT_TRUE(Step(Run_Linker));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Run == Run_Linker) {
+            ASSERT_TRUE(Step(Run_Assembler));
+        }
+        if (!c.InTheWay.empty()) {
+            Delete_File(Work(c.InTheWay));
+            ASSERT_EQ(mkdir(Work(c.InTheWay).c_str(), 0700), 0);
+        }
+        if (!c.Cut.empty())
+            setenv("OSTRA_STANDIN_BIN2HEX_CUT", c.Cut.c_str(), 1);
+        ToolchainErrorLines.clear();
+        EXPECT_FALSE(Step(c.Run));
+        EXPECT_EQ(ToolchainErrorLines, c.Entries);
+        EXPECT_FALSE(File_Exists(Work(c.Product)));
+        unsetenv("OSTRA_STANDIN_BIN2HEX_CUT");
+        if (!c.InTheWay.empty())
+            rmdir(Work(c.InTheWay).c_str());
+    }
+
+    // A copy into a work folder that has no room (here: no file there may
+    // grow beyond 16 bytes) does not reach the assembler.
+    Remove_Tool_Work_Folder();
+    const std::string log = Read_Text(Install.Log);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool assembled = Step(Run_Assembler);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_FALSE(assembled);
+    EXPECT_EQ(ToolchainErrorLines, TLineList{"Cannot write " + Tool_Work_Folder() + "a.s: File too large"});
+    EXPECT_EQ(Read_Text(Install.Log), log) << "the assembler ran";
+
+    // An assembler file that the compile could not save: the step that
+    // finds none says why.
+    Delete_File(AsmFileName);
+    AsmFileFault = "Cannot write " + AsmFileName + ": No space left on device";
+    EXPECT_FALSE(Step(Run_Assembler));
+    AsmFileFault.clear();
+    EXPECT_EQ(ToolchainErrorLines, TLineList{"Cannot write " + AsmFileName + ": No space left on device"});
+}
+
 TEST_F(ToolSteps, CofStepNeedsVelbrinAndDeletesTheIntermediateFilesEitherWay)
 {
     ASSERT_TRUE(Step(Run_Assembler));
@@ -328,6 +411,9 @@ TEST_F(ToolSteps, CofStepNeedsVelbrinAndDeletesTheIntermediateFilesEitherWay)
          {"Velbrin was ended by signal 11 (SIGSEGV, Segmentation fault), its last lines:", "    reading " + Work("prog.lst"),
           "    out of memory"}},
         {"no cof file", "#!/bin/sh\nrm -f \"${1%.lst}.cof\"\n", {"Velbrin ended with exit code 0 and printed no message"}},
+        // One that says it failed has not made the debug file, whatever it left.
+        {"failed", "#!/bin/sh\necho cannot write the cof file >&2\nexit 1\n",
+         {"Velbrin ended with exit code 1, its last lines:", "    cannot write the cof file"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -371,7 +457,8 @@ class ResultReport : public ToolSteps {};
 TEST_F(ResultReport, StatusAndSummaryLines)
 {
     DeviceInfo = TDeviceInfo{};
-    DeviceInfo.CODEAMOUNT = 22272;
+    DeviceInfo.CODEAMOUNT = 66048;
+    DeviceFileDir = Install.Inst + "includes/qdi/";
     DeviceInfo.RamEnd = 8191;
     DeviceInfo.RamInFile = 8192;
     DeclareSettings.STACK_SIZE = 120;
@@ -381,7 +468,21 @@ TEST_F(ResultReport, StatusAndSummaryLines)
     EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,4");
     DeclareSettings.XTAL = 7.3728;
     EXPECT_EQ(Status_Line(), "24FJ64GA002,1234,56,7");
-    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 22272");
+    // The possible is the program memory from 0x200, after the reset and
+    // the vector tables, to the configuration words at its end (CONFIG2 at
+    // 0xABFC in the device file): 21758 words.
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 65274");
+    // Configuration words outside the program memory take none of it; a
+    // device without a device file keeps the memory up to its end.
+    DeviceName = "33EP512MU810";
+    DeviceInfo.CODEAMOUNT = 525312;
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 524544");
+    // (256 words, 768 bytes, below 0x200).
+    DeviceName = "NOFILE";
+    DeviceInfo.CODEAMOUNT = 768 + 300;
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. 1234 Bytes used from a possible 300");
+    DeviceInfo.CODEAMOUNT = 66048;
+    DeviceName = "24FJ64GA002";
     // The possible counts bytes of RAM, the stack among them.
     EXPECT_EQ(Ram_Summary_Line(), "    56 Variables used in the 24FJ64GA002 from a possible 8192 (bytes, the stack's 120 "
                                   "included)");
@@ -406,16 +507,16 @@ TEST_F(ResultReport, StatusAndSummaryLines)
     for (uint32_t size : {0u, 1u, 2u}) {
         CodeSize = size;
         EXPECT_EQ(Code_Summary_Line(), "    Program Compiled OK. " + std::to_string(size) +
-                                           (size == 1 ? " Byte" : " Bytes") + " used from a possible 22272");
+                                           (size == 1 ? " Byte" : " Bytes") + " used from a possible 65274");
     }
     WarningsIssued = true;
-    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled with Warnings. 2 Bytes used from a possible 22272");
+    EXPECT_EQ(Code_Summary_Line(), "    Program Compiled with Warnings. 2 Bytes used from a possible 65274");
 }
 
 TEST_F(ResultReport, ReportsOfEachOutcome)
 {
     DeclareSettings.XTAL = 4.0;
-    DeviceInfo.CODEAMOUNT = 100;
+    DeviceInfo.CODEAMOUNT = 768 + 99;
     DeviceInfo.RamEnd = 99;
     DeviceInfo.RamInFile = 100;
     DeclareSettings.STACK_SIZE = 120;
@@ -426,7 +527,7 @@ TEST_F(ResultReport, ReportsOfEachOutcome)
     EXPECT_TRUE(Write_Final_Report());
     EXPECT_EQ(Read_Lines(ResultFileName),
               (TLineList{"24FJ64GA002,8,0,4", "Warning! Line [3] something",
-                         "    Program Compiled with Warnings. 8 Bytes used from a possible 100",
+                         "    Program Compiled with Warnings. 8 Bytes used from a possible 99",
                          "    0 Variables used in the 24FJ64GA002 from a possible 100 (bytes, the stack's 120 included)",
                          "    There are Warnings!"}));
     EXPECT_TRUE(MessageLines.empty());
@@ -466,6 +567,12 @@ TEST_F(ResultReport, CodeSizeComesFromEofInTheSymbolTable)
         {{"   1 000000  00 00 00       \t__EOF:", "DEFINED SYMBOLS", eof}, true, 0xA2C / 2 * 3},
         {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:0000000000000002 __eof"}, true, 3},
         {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:40     .text:00000000002abfe __eof"}, true, 0x2ABFE / 2 * 3},
+        // A program in code parts: each part but the last ends at its end
+        // label, the last at __eof; the code is their sum.
+        {{"DEFINED SYMBOLS", std::string(17, ' ') + "a.s:9      .text:0000000000000100 _lblpartend__1",
+          std::string(17, ' ') + "a.s:10     .text_2:00000000000000f0 _lblpartend__2",
+          std::string(17, ' ') + "a.s:11     .text_3:0000000000000010 __eof"},
+         true, (0x100 + 0xF0 + 0x10) / 2 * 3},
         // Before the table, and at column 30 or below, __EOF does not count.
         {{eof, "DEFINED SYMBOLS", "x __EOF .text:00000010"}, true, 0},
         {{"no table here", eof}, false, 0},

@@ -149,8 +149,8 @@ TEST_F(OptimiserText, TheListingGetsItsTablesAtTheHead)
     ASSERT_TRUE(Write_Debug_Info_File());
     EXPECT_EQ(Read("prog.lst"),
               "[FBLOCKSTART]\r\n"
-              "F001 = c:\\work\\prog.bas\r\n"
-              "F002 = c:\\inc\\lcd.inc\r\n"
+              "F001 = C:\\Work\\Prog.bas\r\n"
+              "F002 = C:\\Inc\\LCD.INC\r\n"
               "F008 = a\r\n"
               "F09 = b\r\n"
               "F010 = c\r\n"

@@ -382,36 +382,75 @@ TEST_F(StandIns, MissingInputsFail) {
   EXPECT_FALSE(File_Exists(Dir + "a.cof"));
 }
 
-TEST_F(StandIns, VelbrinLeavesTheLinkersCofFileInPlace) {
+// Velbrin on the stand-ins' products: the listing with its file table and
+// two statement markers, and the linker's COFF file. It adds the line
+// entries of the marked instructions, or says why it cannot and leaves the
+// file as it was.
+TEST_F(StandIns, VelbrinAddsLineNumbersOrSaysWhyNot) {
   ASSERT_TRUE(File_Exists(VelbrinPath));
-  std::string listing = Dir + "prog.lst";
-  std::string cof = Dir + "prog.cof";
-  Write_Text(listing, "[FBLOCKSTART]\n[FBLOCKEND]\n");
-  Write_Text(cof, "the linker's COFF file");
+  Write_Text(Dir + "p24FJ64GA002.gld", "/* linker script */\n");
+  ASSERT_EQ(Assemble("    .text\n    nop\nmain:\n"
+                     "; rd_i000001_f001_000004_p000016,0 mkr$ in [prog.bas] a = 1\n"
+                     "    mov.w #1,w0\n    mov.w w0,WREG1\n"
+                     "; rd_i000002_f002_000009_p000016,0 mkr$ in [lib.inc] b = 2\n"
+                     "    mov.w #2,w0\n__eof:\n")
+                .ExitCode,
+            0u);
+  ASSERT_EQ(Run(ToolsDir + "coff-ld", LinkerArguments).ExitCode, 0u);
+  const std::string listing = Dir + "prog.lst";
+  const std::string cof = Dir + "prog.cof";
+  const std::string linked = Read_Text(Dir + "a.cof");
+  const std::string table = "[FBLOCKSTART]\nF001 = " + Dir + "Prog.bas\nF002 = " + Dir + "Lib.inc\n[FBLOCKEND]\n"
+                            "[HBLOCKSTART]\n[HBLOCKEND]\n";
+  const std::string body = Read_Text(Dir + "a.lst");
+  // The line-number entries of the .text section (the first): its header's
+  // count, and the symbols that the file header counts.
+  auto text_lines = [](const std::string& bytes) {
+    return static_cast<uint8_t>(bytes[20 + 28 + 34]) | static_cast<uint8_t>(bytes[20 + 28 + 35]) << 8;
+  };
+  auto symbols = [](const std::string& bytes) {
+    return static_cast<uint8_t>(bytes[12]) | static_cast<uint8_t>(bytes[13]) << 8;
+  };
   struct TCase {
     const char* Name;
-    bool Listing;
-    bool Cof;
+    std::string Listing;   // "-": none
+    std::string Cof;       // "-": none
     uint32_t Exit;
+    const char* Message;   // part of what it says on failure
   };
   const TCase cases[] = {
-      {"both files", true, true, 0},
-      {"no COFF file", true, false, 1},
-      {"no listing", false, true, 1},
+      {"both files", table + body, linked, 0, ""},
+      {"no file table: a compile without the loader", body, linked, 0, ""},
+      {"a COFF file cut short", table + body, linked.substr(0, linked.size() - 5), 1, "not a whole COFF file"},
+      {"not a COFF file", table + body, "the linker's COFF file", 1, "not a COFF file of the tool chain"},
+      {"no COFF file", table + body, "-", 1, "cannot read the COFF file"},
+      {"no listing", "-", linked, 1, "cannot read the listing"},
+      {"a listing without lines", table, linked, 1, "lists no lines"},
+      {"a listing cut before its symbols", table + body.substr(0, body.find("DEFINED SYMBOLS")), linked, 1,
+       "ends before its table of symbols"},
   };
   for (const TCase& c : cases) {
-    Write_Text(listing, "[FBLOCKSTART]\n[FBLOCKEND]\n");
-    Write_Text(cof, "the linker's COFF file");
-    if (!c.Listing)
-      Delete_File(listing);
-    if (!c.Cof)
-      Delete_File(cof);
+    SCOPED_TRACE(c.Name);
+    Delete_File(listing);
+    Delete_File(cof);
+    if (c.Listing != "-")
+      Write_Text(listing, c.Listing);
+    if (c.Cof != "-")
+      Write_Text(cof, c.Cof);
     TProcessResult run = Run_Process({VelbrinPath, listing});
-    EXPECT_EQ(run.ExitCode, c.Exit) << c.Name << ": " << run.Output;
-    EXPECT_EQ(File_Exists(cof), c.Cof) << c.Name;
-    if (c.Cof) {
-      EXPECT_EQ(Read_Text(cof), "the linker's COFF file") << c.Name;
+    EXPECT_EQ(run.ExitCode, c.Exit) << run.Output;
+    EXPECT_NE(run.Output.find(c.Message), std::string::npos) << run.Output;
+    if (c.Exit != 0 || c.Listing == body) {
+      EXPECT_EQ(c.Cof == "-" ? !File_Exists(cof) : Read_Text(cof) == c.Cof, true);
+      continue;
     }
+    // A function entry for each file's run and an entry for each line:
+    // four more symbols (.file, the function, .bf, .ef, each with its aux
+    // entry) for each run.
+    const std::string made = Read_Text(cof);
+    EXPECT_EQ(text_lines(linked), 0);
+    EXPECT_EQ(text_lines(made), 1 + 1 + 1 + 1);
+    EXPECT_EQ(symbols(made), symbols(linked) + 2 * 8);
   }
   EXPECT_EQ(Run_Process({VelbrinPath}).ExitCode, 2u);
 }

@@ -2,14 +2,17 @@
 //
 //   coff-bin2hex <cof file>
 //
-// It reads the COFF stand-in of the stand-in linker and writes, next to it
+// It reads the COFF file of the stand-in linker and writes, next to it
 // and under its name with ".hex", an Intel hex file with the program memory
 // of its code sections (four bytes per instruction word, all zero, at byte
 // address = program address * 2).
 //   OSTRA_STANDIN_BIN2HEX_FAIL=<file>  print the file's text, write nothing,
 //                                      exit 1
 //   OSTRA_STANDIN_BIN2HEX_NOHEX=1      exit 0 without writing a hex file
+//   OSTRA_STANDIN_BIN2HEX_CUT=<n>      exit 0 after writing only the first n
+//                                      bytes of the hex file (0: an empty one)
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../standin-common/standin_coff.h"
 #include "../standin-common/standin_common.h"
 
 namespace {
@@ -43,18 +47,15 @@ void Add_Record(std::string& hex, unsigned type, unsigned address, const std::ve
 }
 
 
-std::string Make_Hex(const std::vector<std::string>& lines) {
+std::string Make_Hex(const std::vector<TStandinCoffSection>& sections) {
   std::string hex;
   unsigned upper = 0;
   Add_Record(hex, 4, 0, {0, 0});
-  for (const std::string& line : lines) {
-    std::istringstream in(line);
-    std::string kind, name, type, address, size;
-    in >> kind >> name >> type >> address >> size;
-    if (kind != "SECTION" || type != "code")
+  for (const TStandinCoffSection& s : sections) {
+    if (!s.IsCode)
       continue;
-    unsigned long long start = std::stoull(address, nullptr, 0) * 2;
-    unsigned long long bytes = (std::stoull(size, nullptr, 0) + 1) / 2 * 4;
+    unsigned long long start = s.Address * 2;
+    unsigned long long bytes = (s.Units + 1) / 2 * 4;
     // Program memory ends below program address 0x1000000.
     if (start + bytes > 0x2000000ULL)
       throw std::out_of_range("program memory");
@@ -95,20 +96,22 @@ int main(int argc, char** argv) {
   std::string text;
   if (!Read_Whole_File(input, text))
     return Fail("cannot open " + input);
-  std::vector<std::string> lines = Split_Lines(text);
-  if (lines.empty() || lines[0] != "OSTRA STANDIN COFF" || lines.back() != "END")
+  std::vector<TStandinCoffSection> sections;
+  if (!Read_Standin_Coff(text, sections))
     return Fail(input + ": file format not recognized");
   if (Switch_Set("OSTRA_STANDIN_BIN2HEX_NOHEX"))
     return 0;
 
   std::string hex;
   try {
-    hex = Make_Hex(lines);
+    hex = Make_Hex(sections);
   } catch (const std::out_of_range&) {
     return Fail(input + ": a section lies beyond the end of program memory");
   } catch (const std::exception&) {
     return Fail(input + ": file format not recognized");
   }
+  if (const char* cut = std::getenv("OSTRA_STANDIN_BIN2HEX_CUT"); cut != nullptr && *cut != '\0')
+    hex = hex.substr(0, std::min<size_t>(hex.size(), std::stoul(cut)));
   return Write_Whole_File("coff-bin2hex", Change_Extension(input, ".hex"), hex) ? 0 : 1;
 }
 

@@ -6,8 +6,9 @@
 //
 // It reads the objects of the stand-in assembler, places their sections (the
 // code from program address 0x200 on, sections with an address of their own
-// there) and writes a small COFF stand-in that the stand-in hex converter
-// reads, and a map.  The linker script must exist; its content is not read.
+// there) and writes a COFF file in the layout of the target's (its sections
+// and symbols, no contents; see standin_coff.h), which the stand-in hex
+// converter reads, and a map.  The linker script must exist; its content is not read.
 // OSTRA_STANDIN_LD_FAIL names a file whose text it prints before it fails
 // with exit code 1 and writes nothing (see standin_common.h).
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../standin-common/standin_coff.h"
 #include "../standin-common/standin_common.h"
 
 namespace {
@@ -141,20 +143,30 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string cof = "OSTRA STANDIN COFF\nDEVICE " + device + "\n";
+  std::vector<TStandinCoffSection> placed;
   std::string mapText = "Program Memory Usage\n\nsection                    address   length (PC units)\n";
   char buffer[160];
   for (const TPlacedSection& s : sections) {
-    std::snprintf(buffer, sizeof buffer, "SECTION %s %s 0x%llx 0x%llx\n", s.Name.c_str(), s.IsCode ? "code" : "data",
-                  s.Address, s.Size);
-    cof += buffer;
+    placed.push_back({s.Name, s.IsCode, s.Address, s.Size});
     std::snprintf(buffer, sizeof buffer, "%-26s 0x%06llx  0x%llx%s\n", s.Name.c_str(), s.Address, s.Size,
                   s.IsCode ? "" : "  (data memory)");
     mapText += buffer;
   }
-  for (const std::string& symbol : symbols)
-    cof += "SYMBOL " + symbol + "\n";
-  cof += "END\n";
+  // "name section 0xvalue [global]": the value counts from its section's start.
+  std::vector<TStandinCoffSymbol> placedSymbols;
+  for (const std::string& symbol : symbols) {
+    std::istringstream in(symbol);
+    std::string name, section, value, global;
+    in >> name >> section >> value >> global;
+    for (size_t i = 0; i < sections.size(); ++i) {
+      if (sections[i].Name != section)
+        continue;
+      placedSymbols.push_back({name, static_cast<uint32_t>(sections[i].Address + std::stoull(value, nullptr, 0)),
+                               static_cast<int16_t>(i + 1), global == "global"});
+      break;
+    }
+  }
+  const std::string cof = Standin_Coff(placed, placedSymbols);
   if (!Write_Whole_File("coff-ld", output, cof))
     return 1;
   if (!map.empty() && !Write_Whole_File("coff-ld", map, mapText))

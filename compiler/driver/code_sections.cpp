@@ -1,0 +1,297 @@
+#include "compiler/driver/code_sections.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <unordered_map>
+
+#include "compiler/optimiser/optimiser_passes.h"
+#include "compiler/text/globals.h"
+#include "platform/lines.h"
+
+namespace {
+
+// The parts of the last split (1: none), and the AsmLines index of each
+// part's section line after the last Index_Code_Parts.
+uint32_t CodePartCount = 1;
+std::vector<uint32_t> PartStarts;
+
+constexpr std::string_view PartLabelPrefix = "_lblpart__";
+constexpr std::string_view PartEndLabelPrefix = "_lblpartend__";
+
+bool Is_Name_Start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+bool Is_Name_Char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The statement of a line without its comment and the labels in front of it.
+std::string_view Statement_Of(std::string_view line)
+{
+    std::string_view text = Trimmed(line);
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ';' && !quoted) {
+            text = Trimmed(text.substr(0, i));
+            break;
+        }
+    }
+    for (;;) {
+        size_t end = 0;
+        while (end < text.size() && Is_Name_Char(text[end]))
+            ++end;
+        if (end == 0 || end >= text.size() || text[end] != ':')
+            return text;
+        text = Trimmed(text.substr(end + 1));
+    }
+}
+
+std::string_view First_Word(std::string_view statement)
+{
+    size_t end = 0;
+    while (end < statement.size() && static_cast<unsigned char>(statement[end]) > ' ' && statement[end] != ',')
+        ++end;
+    return statement.substr(0, end);
+}
+
+bool Is_Register(const std::string& name)
+{
+    if (name == "wreg")
+        return true;
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'w')
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool Is_Condition(const std::string& name)
+{
+    static const char* const conditions[] = {"c",  "nc", "z",  "nz",  "n",   "nn",  "ov",  "nov",
+                                              "ge", "lt", "gt", "le", "geu", "ltu", "gtu", "leu"};
+    return std::any_of(std::begin(conditions), std::end(conditions), [&name](const char* c) { return name == c; });
+}
+
+bool Is_Marker_Line(std::string_view line)
+{
+    const std::string_view text = Trimmed(line);
+    return !text.empty() && text.front() == ';' && text.find("mkr$") != std::string_view::npos;
+}
+
+enum class TLineKind { Other, Instruction, Directive };
+
+TLineKind Kind_Of(std::string_view statement, std::string& word)
+{
+    word = Lower_Ascii(First_Word(statement));
+    if (word.empty())
+        return TLineKind::Other;
+    if (word[0] == '.')
+        return TLineKind::Directive;
+    if (statement.find('=') != std::string_view::npos)
+        return TLineKind::Other;
+    return TLineKind::Instruction;
+}
+
+bool Is_Skip_Or_Repeat(const std::string& mnemonic)
+{
+    return Is_Skip_Mnemonic(mnemonic) || mnemonic.substr(0, mnemonic.find('.')) == "repeat";
+}
+
+// A computed branch ("bra w0"), which the table of its targets follows.
+bool Is_Computed_Branch(const std::string& word, std::string_view statement)
+{
+    if (word != "bra")
+        return false;
+    return Is_Register(Lower_Ascii(Trimmed(statement.substr(3))));
+}
+
+} // namespace
+
+std::string Code_Part_Name(uint32_t part) { return part <= 1 ? ".text" : ".text_" + std::to_string(part); }
+std::string Code_Part_Start_Label(uint32_t part) { return std::string(PartLabelPrefix) + std::to_string(part); }
+std::string Code_Part_End_Label(uint32_t part) { return std::string(PartEndLabelPrefix) + std::to_string(part); }
+
+uint32_t Line_References(const std::string& line, const std::vector<std::string>& equates)
+{
+    const std::string_view statement = Statement_Of(line);
+    std::string word;
+    const TLineKind kind = Kind_Of(statement, word);
+    if (kind == TLineKind::Other)
+        return 0;
+    if (kind == TLineKind::Directive && word != ".pword" && word != ".word" && word != ".long" &&
+        word != ".byte" && word != ".pbyte")
+        return 0;
+    uint32_t count = 0;
+    const std::string operands = Lower_Ascii(statement.substr(word.size()));
+    bool firstOperand = true;
+    for (size_t i = 0; i < operands.size();) {
+        const char c = operands[i];
+        if (c == '"') {
+            const size_t close = operands.find('"', i + 1);
+            i = close == std::string::npos ? operands.size() : close + 1;
+        } else if (c == '\'') {
+            i += 2;
+        } else if (c == ',') {
+            firstOperand = false;
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            // A number, or a local label ("1b", "1f"), which the linker fills
+            // in like any label.
+            size_t end = i;
+            while (end < operands.size() && Is_Name_Char(operands[end]))
+                ++end;
+            const char last = operands[end - 1];
+            if ((last == 'b' || last == 'f') && operands.compare(i, 2, "0x") != 0)
+                ++count;
+            i = end;
+        } else if (Is_Name_Start(c)) {
+            size_t end = i;
+            while (end < operands.size() && Is_Name_Char(operands[end]))
+                ++end;
+            const std::string name = operands.substr(i, end - i);
+            const bool function = end < operands.size() && operands[end] == '(';
+            const bool condition = firstOperand && word == "bra" && Is_Condition(name);
+            if (!function && !condition && !Is_Register(name) &&
+                !std::binary_search(equates.begin(), equates.end(), name))
+                ++count;
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return count;
+}
+
+uint32_t Split_Code_Sections()
+{
+    CodePartCount = 1;
+    PartStarts.clear();
+    // The names that equates give a value: the assembler puts in their
+    // value, no reference.
+    std::vector<std::string> equates;
+    for (const std::string& line : AsmLines) {
+        const std::string_view statement = Statement_Of(line);
+        const std::string word = Lower_Ascii(First_Word(statement));
+        if (word == ".equ" || word == ".set") {
+            std::string_view rest = Trimmed(statement.substr(word.size()));
+            equates.push_back(Lower_Ascii(First_Word(rest)));
+        } else if (const size_t equals = statement.find('='); equals != std::string_view::npos && !word.empty() &&
+                                                                word[0] != '.') {
+            equates.push_back(Lower_Ascii(Trimmed(statement.substr(0, equals))));
+        }
+    }
+    std::sort(equates.begin(), equates.end());
+    equates.erase(std::unique(equates.begin(), equates.end()), equates.end());
+
+    // Where each part begins: the statement marker before which the counts
+    // of the part so far reach neither limit.
+    std::unordered_map<std::string, uint32_t> macroReferences;
+    std::vector<size_t> splits;
+    uint32_t references = 0;
+    uint32_t statements = 0;
+    size_t candidate = 0;                // the last marker where a part may begin (0: none yet)
+    uint32_t referencesAtCandidate = 0;
+    uint32_t statementsAtCandidate = 0;
+    bool afterSkip = false;              // the last instruction skips or repeats the next
+    bool inTable = false;                // the lines follow a computed branch
+    bool inAsm = false;
+    std::string macro;                   // the macro whose definition the lines are in
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        const std::string& line = AsmLines[index];
+        if (Is_Marker_Line(line)) {
+            if (!inAsm && macro.empty() && !afterSkip && !inTable) {
+                candidate = index;
+                referencesAtCandidate = references;
+                statementsAtCandidate = statements;
+            }
+            ++statements;
+        }
+        const std::string_view statement = Statement_Of(line);
+        std::string word;
+        const TLineKind kind = Kind_Of(statement, word);
+        const std::string_view trimmed = Trimmed(line);
+        if (trimmed.rfind(";[s_asm]", 0) == 0)
+            inAsm = true;
+        else if (trimmed.rfind(";[e_asm]", 0) == 0)
+            inAsm = false;
+        uint32_t count = 0;
+        if (word == ".macro") {
+            macro = Lower_Ascii(First_Word(Trimmed(statement.substr(word.size()))));
+            macroReferences[macro] = 0;
+        } else if (word == ".endm" || word == ".endmacro") {
+            macro.clear();
+        } else if (!macro.empty()) {
+            macroReferences[macro] += Line_References(line, equates);
+        } else if (kind == TLineKind::Instruction) {
+            const auto invocation = macroReferences.find(word);
+            count = invocation != macroReferences.end() ? invocation->second : Line_References(line, equates);
+            afterSkip = Is_Skip_Or_Repeat(word);
+            const bool tableEntry = inTable && word == "bra";
+            inTable = tableEntry || Is_Computed_Branch(word, statement);
+        } else {
+            count = Line_References(line, equates);
+        }
+        references += count;
+        if ((references > MostPartReferences || statements > MostPartStatements) && candidate != 0) {
+            splits.push_back(candidate);
+            references -= referencesAtCandidate;
+            statements -= statementsAtCandidate;
+            candidate = 0;
+        }
+    }
+    if (splits.empty())
+        return 1;
+
+    TLineList work;
+    work.reserve(AsmLines.size() + 4 * splits.size());
+    uint32_t part = 1;
+    size_t next = 0;
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        if (next < splits.size() && splits[next] == index) {
+            // The part before ends in a goto to the next one, wherever the
+            // linker places them.
+            work.push_back("    goto " + Code_Part_Start_Label(part + 1));
+            work.push_back(Code_Part_End_Label(part) + ":");
+            ++part;
+            ++next;
+            work.push_back(".section " + Code_Part_Name(part) + ",code");
+            work.push_back(Code_Part_Start_Label(part) + ":");
+        }
+        // A return to the code section goes on in the part.
+        if (part > 1 && Lower_Ascii(Statement_Of(AsmLines[index])) == ".text")
+            work.push_back(".section " + Code_Part_Name(part) + ",code");
+        else
+            work.push_back(std::move(AsmLines[index]));
+    }
+    AsmLines.swap(work);
+    CodePartCount = part;
+    return part;
+}
+
+bool Index_Code_Parts(const TLineList& lines)
+{
+    PartStarts.clear();
+    if (CodePartCount <= 1)
+        return false;
+    // A part's section line is followed by its start label.
+    for (size_t index = 0; index + 1 < lines.size(); ++index) {
+        const std::string& line = lines[index];
+        if (line.rfind(".section .text_", 0) == 0 && lines[index + 1].rfind(PartLabelPrefix, 0) == 0)
+            PartStarts.push_back(static_cast<uint32_t>(index));
+    }
+    return !PartStarts.empty();
+}
+
+bool In_Different_Code_Parts(uint32_t i, uint32_t j)
+{
+    const auto part = [](uint32_t line) {
+        return std::upper_bound(PartStarts.begin(), PartStarts.end(), line) - PartStarts.begin();
+    };
+    return part(i) != part(j);
+}
