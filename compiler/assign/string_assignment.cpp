@@ -265,8 +265,50 @@ const TWordItem WordItems[] = {
     {"STR", Str_Item},
 };
 
+// Whether the item at the scan position (up to a "+" outside brackets or
+// the statement's end) names the String being built, other than for its
+// address or size: a procedure's argument, Len, an element. Those read what
+// the items before wrote into it, not the value the statement began with.
+bool Item_Names_Destination(const std::string& destination)
+{
+    static constexpr std::string_view AddressWords = " SIZEOF VARPTR ADDRESSOF PSV_ADDRESSOF ";
+    const TOperand kept = CurrentOperand;
+    bool named = false;
+    int depth = 0;
+    std::string before;
+    for (uint32_t at = Column; at < LineLength && !named;) {
+        const char c = Scan_Char_At(at);
+        if (c == '"') {
+            do ++at;
+            while (at < LineLength && Scan_Char_At(at) != '"');
+            ++at;
+            continue;
+        }
+        if (depth == 0 && (c == '+' || c == ':' || c == '\'' || c == ';')) break;
+        if (!Is_Word_Char(static_cast<unsigned char>(c)) && c != '$') {
+            if (c == '(' || c == '[') ++depth;
+            if ((c == ')' || c == ']') && depth > 0) --depth;
+            ++at;
+            continue;
+        }
+        const uint32_t start = at;
+        while (at < LineLength && (Is_Word_Char(static_cast<unsigned char>(Scan_Char_At(at))) || Scan_Char_At(at) == '$')) ++at;
+        const std::string word = ScanLine.substr(start, at - start);
+        if (Is_Alpha(static_cast<unsigned char>(word[0])) && AddressWords.find(" " + before + " ") == std::string_view::npos &&
+            Lookup_Named_Var(0, word))
+            named = CurrentOperand.TypeCode == tcString && CurrentOperand.AsmText == destination;
+        before = word;
+    }
+    CurrentOperand = kept;
+    return named;
+}
+
 TItemResult Compile_Item(TStringBuild& b)
 {
+    // A later item may not read the String being built (the first one may:
+    // nothing is written before it).
+    if (!b.Room.Busy.empty() && Item_Names_Destination(b.Destination) && Refuse_Busy_String(&b.Room, b.Destination))
+        return TItemResult::Stop;
     // An empty literal comes as the code 0: one that other items follow
     // appends nothing (at the end it is the closing 0).
     const bool empty = Next_Char() == '"' && Source_Char_At(Column + 1) == '"';

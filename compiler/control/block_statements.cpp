@@ -42,6 +42,7 @@ void Reset_Comparison()
     SignedComparison = 0;
     SignedOperationFlag = 0;
     UnsignedTemporaries.clear();
+    Forget_Operand_Signs();
     Reset_Operands();
 }
 
@@ -171,9 +172,11 @@ bool Statements_After_Then(uint32_t conditionStart, uint32_t& thenEnd)
 }
 
 // The test behind Until or Loop Until/While: "Goto top" when none follows.
+// The body's signed arithmetic leaves its sign in the comparison state: the
+// test starts from an unsigned comparison, as an ElseIf does.
 void Compile_Closing_Test(const std::string& top, uint8_t jumpIfTrue)
 {
-    Reset_Operands();
+    Reset_Comparison();
     if (ConditionToken.empty()) {
         Emit_Goto_Label(top);
         return;

@@ -149,6 +149,7 @@ void Read_Single_Operand(char sign, bool procedureResult)
         ConditionToken = item;
     }
     const uint32_t type = CurrentOperand.TypeCode;
+    if (!procedureResult && Copy_Operand_With_Own_Sign()) ConditionToken = CurrentOperand.AsmText;
     const std::string source = CurrentOperand.AsmText;
     const uint32_t bit = CurrentOperand.BitOrLength;
     char kind = Condition_Kind_Of(type);
@@ -214,11 +215,20 @@ void Read_Expression_Operand()
             OperandSignChar = ' ';
         ItemText = ConditionToken = std::to_string(v < 0 ? -v : v);
     } else if (FloatConstantExpressionFlag == 1) {
+        // Folded as the assignment folds it, and then compared as the one
+        // literal of its value is: its magnitude with the minus of a
+        // negative value (-2.25 + 100.0 is 97.75, 1.0 - 3.0 is -2).
+        const bool minusFirst = Next_Char() == '-';
         const long double x = Evaluate_Float_Constant_Expression();
         Column = static_cast<uint32_t>(ExpressionEndColumn);
         Store_Kind('C');
         CurrentOperand.TypeCode = tcFloatConst;
-        ConditionToken = Format_Float_Value(x, 17);
+        ConstantMinus[ConditionOperandSlot] = x < 0;
+        if (x < 0)
+            OperandSignChar = '-';
+        else if (minusFirst)
+            OperandSignChar = ' ';
+        ConditionToken = Format_Float_Value(x < 0 ? -x : x, 17);
     } else {
         TExpressionOperandType t = Expression_Operand_Type(
             ConditionOperandSlot, static_cast<uint32_t>(ConditionOperandType), DoubleFlag == 1, FloatFlag == 1,

@@ -4,6 +4,7 @@
 
 #include "compiler/compare/signed_compare_forms.h"
 #include "compiler/control/condition_state.h"
+#include "compiler/emit/typed_moves.h"
 #include "compiler/expressions/operand_count.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/system_vars.h"
@@ -48,6 +49,23 @@ std::string Make_Temp_Var(uint32_t typeCode)
     Declare_Var_Stack_Var(type);
     VarStackDepth = depth;
     return name;
+}
+
+bool Copy_Operand_With_Own_Sign()
+{
+    using TMove = void (*)(const std::string&, const std::string&);
+    const uint32_t type = CurrentOperand.TypeCode;
+    const TMove move = type == tcByte ? Move_Byte_To_Byte : type == tcWord ? Move_Word_To_Word
+                                                          : type == tcDword ? Move_Dword_To_Dword : nullptr;
+    bool ownSigned = false;
+    if (move == nullptr || !Operand_Sign_Differs(CurrentOperand.AsmText, ownSigned)) return false;
+    const std::string temp = Make_Temp_Var(type);
+    move(CurrentOperand.AsmText, temp);
+    Set_Var_Sign(temp, ownSigned ? -1 : HeldUnsignedSign);
+    Note_Compared_Temporary_Sign(temp, ownSigned, type);
+    ++VarStackDepth;
+    CurrentOperand.AsmText = temp;
+    return true;
 }
 
 bool Function_Value_Is_Unsigned(const std::string& keyword)

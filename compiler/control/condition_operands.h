@@ -46,6 +46,13 @@ bool Expression_Holds_Unsigned_Value(char kind);
 // its value beside a signed operand.
 void Note_Compared_Temporary_Sign(const std::string& temporary, bool isSigned, uint32_t typeCode);
 
+// An integer variable in CurrentOperand whose name an earlier operand of
+// the statement read with the other sign (Temp < Temp.BYTE0, Case Temp
+// beside Select Temp.BYTE0): its value is copied into a temporary of its
+// type that carries its own sign (noted as for a comparison), which becomes
+// CurrentOperand's text. False, and nothing written, for any other operand.
+bool Copy_Operand_With_Own_Sign();
+
 // True for a built-in function whose value is never negative (a table's
 // entry or position, a count, a reading, a code or data read): beside a
 // signed operand its temporary compares by that value (LookUp I, [200] is

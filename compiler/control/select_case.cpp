@@ -109,6 +109,7 @@ void Element_Into_Temporary(char sign, int32_t arrayType, uint8_t isSigned)
 bool Single_Operand(char sign, const std::string& item)
 {
     if (CurrentOperand.IsSigned == 1) SignedComparison = 1;
+    Copy_Operand_With_Own_Sign();
     const int32_t type = CurrentOperand.TypeCode;
     const std::string text = CurrentOperand.AsmText;
     const uint32_t bit = CurrentOperand.BitOrLength;
@@ -256,6 +257,7 @@ struct TSelector {
     std::string Letter;
     bool Signed = false;
     std::vector<std::string> Unsigned;   // the selector's temporary when it holds an unsigned value
+    std::vector<TOperandSign> Signs;     // the sign state its name had (the Case lines between change it)
 };
 
 struct TSelectState {
@@ -378,6 +380,7 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
     ConditionChar = 0;
     SignedOperationFlag = 0;
     SignedComparison = 0;
+    Restore_Operand_Signs(selector.Signs);
     OperandSignChar = ' ';
     int commas = 0;
     // The values are counted from this line's first one.
@@ -563,6 +566,7 @@ void Compile_Select_Case(int lineNumber, const std::string& fileName, const std:
     selector.Bit = CurrentOperand.BitOrLength;
     selector.Signed = SignedComparison == 1;
     selector.Unsigned = UnsignedTemporaries;
+    selector.Signs = StatementOperandSigns;
     const char letter = Condition_Kind_Of(CurrentOperand.TypeCode);
     selector.Letter = letter != 0 ? std::string(1, letter) : std::string();
     ConditionOperandType = CurrentOperand.TypeCode;

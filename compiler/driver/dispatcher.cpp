@@ -523,6 +523,7 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         return;
     }
     TemporaryDepth = 7;
+    Forget_Operand_Signs();
     StatementFirstLine = AsmLines.size();
     const int token = Lookup_Keyword(CommandWord);
     const std::string& word = CommandWord;

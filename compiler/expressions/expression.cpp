@@ -258,6 +258,29 @@ void Take_Current_Operand()
     ParsedOperandSigned = CurrentOperand.IsSigned;
 }
 
+// An integer variable whose name an earlier operand of the statement read
+// with the other sign (Temp + Temp.BYTE0): its value is copied into a
+// temporary that carries its own sign, and the name keeps the earlier one.
+void Read_With_Own_Sign()
+{
+    using TMove = void (*)(const std::string&, const std::string&);
+    TMove move = nullptr;
+    switch (ParsedOperandType) {
+    case tcByte: move = Move_Byte_To_Byte; break;
+    case tcWord: move = Move_Word_To_Word; break;
+    case tcDword: move = Move_Dword_To_Dword; break;
+    default: return;
+    }
+    bool ownSigned = false;
+    if (!Operand_Sign_Differs(ParsedOperandText, ownSigned)) return;
+    const std::string temporary = Declare_Var_Stack_Var(static_cast<uint8_t>(ParsedOperandType));
+    move(ParsedOperandText, temporary);
+    Set_Var_Sign(temporary, ownSigned ? -1 : HeldUnsignedSign);
+    ParsedOperandText = temporary;
+    ValueText = temporary;
+    CurrentOperand.AsmText = temporary;
+}
+
 // A built-in function's integer result converted into its own real
 // temporary, negated there as the integer (its zero stays +0.0); false for
 // any other operand.
@@ -371,6 +394,7 @@ void Compile_Name()
     }
     Load_Array_Element_Operand();
     Take_Current_Operand();
+    Read_With_Own_Sign();
     if (PendingSign == '-' || PendingSign == '~') {
         Sign_Into_Temporary(PendingSign);
         PendingSign = ' ';

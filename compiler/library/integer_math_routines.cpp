@@ -160,11 +160,19 @@ __abs__16:
     Return
 )";
 
+// A bit beyond the result's width gives 0, for every count: the shift by
+// a register reads the count's low bits only, and a count above 0x8000
+// would end the loop at once as if it were negative.
 constexpr std::string_view Dcd16Text = R"(
 .global __dcd16__
 __dcd16__:
+    Cp.w W0,#15
+    Bra GTU,1f
     Mov.w #1,W1
     Sl.w W1,W0,W0
+    Return
+1:
+    Clr.w W0
     Return
 )";
 
@@ -172,8 +180,11 @@ constexpr std::string_view Dcd32Text = R"(
 .global __dcd32__
 __dcd32__:
     Mov.w W0,W2
-    Mov.w #1,W0
+    Mov.w #0,W0
     Mov.w #0,W1
+    Cp.w W2,#31
+    Bra GTU,2f
+    Mov.w #1,W0
 1:
     Dec.w W2,W2
     Bra N,2f

@@ -9,6 +9,7 @@
 #include "compiler/text/system_names.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/name_index.h"
+#include "compiler/symbols/system_vars.h"
 
 TOperand CurrentOperand;
 TIndexOperand IndexOperand;
@@ -267,6 +268,32 @@ bool Is_Signed_Var(const std::string& name)
     if (entry->SignWord == 1)
         return false;
     return entry->IsSigned == 1;
+}
+
+std::vector<TOperandSign> StatementOperandSigns;
+
+void Forget_Operand_Signs() { StatementOperandSigns.clear(); }
+
+void Restore_Operand_Signs(const std::vector<TOperandSign>& signs)
+{
+    StatementOperandSigns = signs;
+    for (const TOperandSign& s : signs) Set_Var_Sign(s.Name, s.SignWord);
+}
+
+bool Operand_Sign_Differs(const std::string& name, bool& ownSigned)
+{
+    SymbolTable* entry = Find_Var_Entry(name);
+    ownSigned = Is_Signed_Var(name);
+    if (entry == nullptr || entry->Kind == ekRegister || Is_Compiler_Temporary(name)) return false;
+    const auto signedBy = [&](int32_t signWord) { return signWord == -1 || (signWord != 1 && entry->IsSigned == 1); };
+    for (const TOperandSign& earlier : StatementOperandSigns) {
+        if (earlier.Name != entry->Name) continue;
+        if (signedBy(earlier.SignWord) == ownSigned) return false;
+        entry->SignWord = earlier.SignWord;
+        return true;
+    }
+    StatementOperandSigns.push_back({entry->Name, entry->SignWord});
+    return false;
 }
 
 bool Is_Declared_Unsigned_Var(const std::string& name)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "compiler/symbols/records.h"
 
@@ -219,6 +220,30 @@ bool Is_Signed_Var(const std::string& name);
 bool Is_Declared_Unsigned_Var(const std::string& name);
 int32_t Is_Local_Var(const std::string& text);
 int32_t Get_Var_Kind(const std::string& text);
+
+// ---- Signs of the operands of one statement --------------------------------
+// The generators ask a variable's name for its sign, and a variable and its
+// own low part (V and V.BYTE0, V.LOWWORD, an alias of it, a byte read as
+// SBYTE and as BYTE) share that name. Each operand of a statement records
+// the sign state that it gave its name; an operand that would give the name
+// another sign than an earlier one of the same statement gives it back and
+// is read through a temporary of its own sign.
+struct TOperandSign {
+    std::string Name;
+    int32_t SignWord;
+};
+extern std::vector<TOperandSign> StatementOperandSigns;
+void Forget_Operand_Signs();
+// The record of a statement that keeps an operand for later statements (a
+// Select's selector, compared at each Case): the record and the sign state
+// of its names as they were.
+void Restore_Operand_Signs(const std::vector<TOperandSign>& signs);
+// Called after the look-up of an integer operand that names a variable:
+// true when an earlier operand of the statement read the name with the other
+// sign; the name then has that operand's sign state back, and `ownSigned`
+// holds the sign of this operand, which the caller reads through a
+// temporary. False (the operand's sign recorded) otherwise.
+bool Operand_Sign_Differs(const std::string& name, bool& ownSigned);
 
 // ---- Keys of one-letter names ----------------------------------------------
 // A single letter or underscore that is no label becomes "_" + text (and

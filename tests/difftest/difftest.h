@@ -251,6 +251,16 @@ void Declare_Output_Buffer(TProgram& p);
 // (where the device has RAM enough) arrays and Strings behind a pad.
 void Allow_Far_Variables(TProgram& p);
 
+// Rows whose statements nest families (forms_nested.cpp).
+void Form_Nested_Calls(TProgram& p);
+void Form_Nested_Select(TProgram& p);
+void Form_Nested_For(TProgram& p);
+void Form_Nested_Mixed_Sign_Loops(TProgram& p);
+void Form_Nested_Parts(TProgram& p);
+void Form_Nested_Real_Conditions(TProgram& p);
+void Form_Nested_Dcd(TProgram& p);
+void Form_Nested_String_Destination(TProgram& p);
+
 // Whether the value read back is the one the check expects.
 bool Matches(const TCheck& check, const std::string& got);
 

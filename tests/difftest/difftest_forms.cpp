@@ -1538,6 +1538,14 @@ const std::vector<TForm>& Forms()
         {"interrupt-nested-shadow", 1, nullptr, Form_Interrupt_Nested_Shadow},
         {"interrupt-shadow", 1, nullptr, Form_Interrupt_Shadow},
         {"interrupt-disable-pair", 1, nullptr, Form_Interrupt_Disable_Pair},
+        {"nested-call-arguments", 1, nullptr, Form_Nested_Calls},
+        {"nested-select-real-text", 1, nullptr, Form_Nested_Select},
+        {"nested-for-real-signed", 1, nullptr, Form_Nested_For},
+        {"nested-loops-mixed-signs", 1, nullptr, Form_Nested_Mixed_Sign_Loops},
+        {"nested-parts-beside-whole", 1, nullptr, Form_Nested_Parts},
+        {"nested-real-constant-conditions", 1, nullptr, Form_Nested_Real_Conditions},
+        {"nested-dcd-destinations", 1, nullptr, Form_Nested_Dcd},
+        {"nested-string-destination-argument", 1, nullptr, Form_Nested_String_Destination},
     };
     return forms;
 }

@@ -236,17 +236,29 @@ TEST_F(IntegerFunction, DcdOfEachExponentIntoEachDestination)
         cases.push_back({name, &d, value, ""});
         program.push_back(name + " = " + call);
     };
-    for (uint64_t e = 0; e <= 32; ++e) {
+    // Every count to 17, then the edges where a shift by the count's low
+    // bits would bring a bit back: a bit beyond the destination's 16 or 32
+    // bits gives 0, for every count.
+    std::vector<uint64_t> counts;
+    for (uint64_t e = 0; e <= 17; ++e) counts.push_back(e);
+    counts.insert(counts.end(), {31, 32, 33, 40, 47, 48, 63});
+    for (const uint64_t e : counts) {
         program.push_back("XB = " + std::to_string(e));
         program.push_back("XW = " + std::to_string(e));
         program.push_back("XD = " + std::to_string(e + 0x10000));   // the low word is the exponent
         for (const TKind& d : Destinations) {
-            if (d.Bits <= 16 && e > 15) continue;   // the 16-bit routine shifts within its word
-            const uint64_t value = e < 32 ? 1ull << e : 0;
+            const uint64_t width = d.Bits <= 16 ? 16 : 32;
+            const uint64_t value = e < width ? 1ull << e : 0;
             for (const char* arg : {"XB", "XW", "XD"}) add(d, std::string("DCD(") + arg + ")", value);
             add(d, "DCD(" + std::to_string(e) + ")", value);
             add(d, "DCD(XB + 0)", value);
         }
+    }
+    // Word counts beyond a byte, the top bit set (a loop that counts down
+    // once ended at once for them).
+    for (const uint64_t e : {256u, 32768u, 32769u, 40000u, 65535u}) {
+        program.push_back("XW = " + std::to_string(e));
+        for (const TKind& d : Destinations) add(d, "DCD(XW)", 0);
     }
     for (const bool bit : {false, true}) {
         program.push_back(std::string("T = ") + (bit ? "1" : "0"));

@@ -223,16 +223,16 @@ TEST_F(MathExecution, AbsoluteValues)
 
 TEST_F(MathExecution, DecoderAndEncoder)
 {
-    for (uint16_t n = 0; n < 16; ++n) {
+    // A bit beyond the result's width gives 0, whatever the count's low bits.
+    for (uint16_t n : {0, 1, 7, 14, 15, 16, 17, 31, 32, 33, 40, 47, 48, 63, 255, 32768, 32769, 65535}) {
         if (!Call("__dcd16__", {n}))
             return;
-        EXPECT_EQ(Machine->w(0), 1u << n);
+        EXPECT_EQ(Machine->w(0), n < 16 ? 1u << n : 0u) << n;
     }
-    for (uint16_t n : {0, 1, 15, 16, 31, 32, 100, 32768, 32769, 65535}) {
+    for (uint16_t n : {0, 1, 15, 16, 31, 32, 33, 47, 63, 100, 32768, 32769, 65535}) {
         if (!Call("__dcd32__", {n}))
             return;
-        const uint32_t expected = n < 32 ? 1u << n : n <= 32768 ? 0u : 1u;
-        EXPECT_EQ(W32(0), expected) << n;
+        EXPECT_EQ(W32(0), n < 32 ? 1u << n : 0u) << n;
     }
     for (uint16_t v : {0, 1, 2, 3, 0x1234, 0x8000, 0xFFFF, 0x00FF}) {
         if (!Call("__ncd16__", {static_cast<uint16_t>(v)}))
