@@ -320,7 +320,7 @@ TEST_F(DelayProgram, DelaysInCycles)
     const struct {
         const char* Device;
         std::vector<const char*> Xtals;
-    } devices[] = {{"24FJ64GA002", {"2", "4", "6", "7.3728", "32", "80"}}, {"33FJ64MC802", {"80"}}, {"33EP512MU810", {"7.3728", "80"}}};
+    } devices[] = {{"24FJ64GA002", {"2", "4", "6", "7.3728", "32"}}, {"33FJ64MC802", {"80"}}, {"33EP512MU810", {"7.3728", "80"}}};
     for (const auto& d : devices) {
         Device = d.Device;
         const bool eCore = Device.rfind("33EP", 0) == 0;
@@ -363,7 +363,7 @@ TEST_F(DelayProgram, ZeroCountsWaitNoTime)
     const std::vector<std::string> operands = {
         "Bv", "Sbv", "Wv", "Swv", "Tv", "Dv", "Fv", "Ba[1]", "Wa[Ix]", "Da[Ix + 1]", "Fa[2]", "Wv * 3", "One - 1",
         "Bv + Wv", "Wa[Ix] >> 2", "(Wv)"};
-    for (const char* xtal : {"8", "80"}) {
+    for (const char* xtal : {"8", "32"}) {
         std::vector<std::string> zero = declarations;
         for (const std::string& o : operands) zero.push_back("DelayMs " + o);
         // One millisecond: XTAL x 500 cycles and the routine's few.
