@@ -125,23 +125,43 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
 
 // ---- Looking up ------------------------------------------------------------
 
-int32_t Find_Label_Index(const std::string& name)
+// The look-up of Find_Label_Index for a key already upper-cased.
+static int32_t Find_Label_Key(std::string_view name)
 {
     try {
-        const std::string local = InProcedure == 1 ? CurrentProcKey + "_" + name : std::string();
-        const int32_t plain = LabelIndex.Find(LabelList, name);
-        const int32_t own = LabelIndex.Find(LabelList, local);
-        if (plain < 0)
-            return own;
-        if (own < 0)
-            return plain;
-        return plain < own ? plain : own;
+        static std::string local;
+        local.clear();
+        if (InProcedure == 1) {
+            local += CurrentProcKey;
+            local += '_';
+            local += name;
+        }
+        return LabelIndex.Find_Earlier(LabelList, name, local);
     } catch (const std::exception&) {
         return -1;
     }
 }
 
-bool Is_Label(const std::string& name) { return Find_Label_Index(Upper_Ascii(name)) >= 0; }
+int32_t Find_Label_Index(const std::string& name) { return Find_Label_Key(name); }
+
+// Is_Label for a name seen through a view: upper-cased only when it holds a
+// small letter.
+static bool Is_Label_View(std::string_view name)
+{
+    bool lower = false;
+    for (const char c : name)
+        lower = lower || (c >= 'a' && c <= 'z');
+    if (!lower)
+        return Find_Label_Key(name) >= 0;
+    static std::string upper;
+    upper.assign(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return Find_Label_Key(upper) >= 0;
+}
+
+bool Is_Label(const std::string& name) { return Is_Label_View(name); }
 
 bool Is_Label_Text(const std::string& name)
 {
@@ -196,8 +216,14 @@ static bool May_Name_Label(const std::string& trimmed)
 
 bool Is_Declared_Label(const std::string& name)
 {
-    const std::string trimmed = Trim_Text(name);
-    return May_Name_Label(trimmed) && Is_Label(trimmed);
+    if (PassNumber == 1)
+        return false;
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= ' ')
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= ' ')
+        trimmed.remove_suffix(1);
+    return !trimmed.empty() && trimmed[0] != '$' && Is_Label_View(trimmed);
 }
 
 // The label that a message names: a procedure call that the procedure

@@ -6,20 +6,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// The hash of the index: it takes a std::string_view as well, so that a
+// look-up needs no std::string of the name. A hash of its own also keeps the
+// map hashing at every size (the standard hash of std::string walks a small
+// map's nodes one by one instead).
+struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
 template <typename TRecord>
 class TNameIndex {
 public:
     // The index of the first record named name, or -1: the answer of a walk
     // from index 0 that compares whole names.
-    int32_t Find(const std::vector<TRecord>& table, const std::string& name)
+    int32_t Find(const std::vector<TRecord>& table, std::string_view name)
     {
         Follow(table);
-        const auto found = FirstOf.find(name);
-        return found == FirstOf.end() ? -1 : found->second;
+        return Find_Indexed(name);
+    }
+
+    // The earlier of the first records named first and second (-1 when
+    // neither is there): two look-ups against one state of the table.
+    int32_t Find_Earlier(const std::vector<TRecord>& table, std::string_view first, std::string_view second)
+    {
+        Follow(table);
+        const int32_t one = Find_Indexed(first);
+        const int32_t other = Find_Indexed(second);
+        if (one < 0)
+            return other;
+        if (other < 0)
+            return one;
+        return one < other ? one : other;
     }
 
     void Reset()
@@ -31,6 +55,12 @@ public:
     }
 
 private:
+    int32_t Find_Indexed(std::string_view name) const
+    {
+        const auto found = FirstOf.find(name);
+        return found == FirstOf.end() ? -1 : found->second;
+    }
+
     void Follow(const std::vector<TRecord>& table)
     {
         if (Count > 0 &&
@@ -45,7 +75,7 @@ private:
         LastName = table[Count - 1].Name;
     }
 
-    std::unordered_map<std::string, int32_t> FirstOf;
+    std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> FirstOf;
     size_t Count = 0;           // records of the table in the index
     std::string FirstName;      // name of record 0 when it was indexed
     std::string LastName;       // name of record Count - 1 when it was indexed
