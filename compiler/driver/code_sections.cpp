@@ -62,7 +62,7 @@ std::string_view First_Word(std::string_view statement)
     return statement.substr(0, end);
 }
 
-bool Is_Register(const std::string& name)
+bool Is_Register(std::string_view name)
 {
     if (name == "wreg")
         return true;
@@ -71,7 +71,7 @@ bool Is_Register(const std::string& name)
     return std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool Is_Condition(const std::string& name)
+bool Is_Condition(std::string_view name)
 {
     static const char* const conditions[] = {"c",  "nc", "z",  "nz",  "n",   "nn",  "ov",  "nov",
                                               "ge", "lt", "gt", "le", "geu", "ltu", "gtu", "leu"};
@@ -117,11 +117,13 @@ std::string Code_Part_Name(uint32_t part) { return part <= 1 ? ".text" : ".text_
 std::string Code_Part_Start_Label(uint32_t part) { return std::string(PartLabelPrefix) + std::to_string(part); }
 std::string Code_Part_End_Label(uint32_t part) { return std::string(PartEndLabelPrefix) + std::to_string(part); }
 
-uint32_t Line_References(const std::string& line, const std::vector<std::string>& equates)
+namespace {
+
+// The references of a line's statement, of the kind and first word that
+// Kind_Of gave it.
+uint32_t Statement_References(std::string_view statement, const std::string& word, TLineKind kind,
+                              const std::vector<std::string>& equates)
 {
-    const std::string_view statement = Statement_Of(line);
-    std::string word;
-    const TLineKind kind = Kind_Of(statement, word);
     if (kind == TLineKind::Other)
         return 0;
     if (kind == TLineKind::Directive && word != ".pword" && word != ".word" && word != ".long" &&
@@ -154,7 +156,7 @@ uint32_t Line_References(const std::string& line, const std::vector<std::string>
             size_t end = i;
             while (end < operands.size() && Is_Name_Char(operands[end]))
                 ++end;
-            const std::string name = operands.substr(i, end - i);
+            const std::string_view name = std::string_view(operands).substr(i, end - i);
             const bool function = end < operands.size() && operands[end] == '(';
             const bool condition = firstOperand && word == "bra" && Is_Condition(name);
             if (!function && !condition && !Is_Register(name) &&
@@ -166,6 +168,16 @@ uint32_t Line_References(const std::string& line, const std::vector<std::string>
         }
     }
     return count;
+}
+
+} // namespace
+
+uint32_t Line_References(const std::string& line, const std::vector<std::string>& equates)
+{
+    const std::string_view statement = Statement_Of(line);
+    std::string word;
+    const TLineKind kind = Kind_Of(statement, word);
+    return Statement_References(statement, word, kind, equates);
 }
 
 uint32_t Split_Code_Sections()
@@ -227,15 +239,16 @@ uint32_t Split_Code_Sections()
         } else if (word == ".endm" || word == ".endmacro") {
             macro.clear();
         } else if (!macro.empty()) {
-            macroReferences[macro] += Line_References(line, equates);
+            macroReferences[macro] += Statement_References(statement, word, kind, equates);
         } else if (kind == TLineKind::Instruction) {
             const auto invocation = macroReferences.find(word);
-            count = invocation != macroReferences.end() ? invocation->second : Line_References(line, equates);
+            count = invocation != macroReferences.end() ? invocation->second
+                                                        : Statement_References(statement, word, kind, equates);
             afterSkip = Is_Skip_Or_Repeat(word);
             const bool tableEntry = inTable && word == "bra";
             inTable = tableEntry || Is_Computed_Branch(word, statement);
         } else {
-            count = Line_References(line, equates);
+            count = Statement_References(statement, word, kind, equates);
         }
         references += count;
         if ((references > MostPartReferences || statements > MostPartStatements) && candidate != 0) {

@@ -3,23 +3,18 @@
 // itself: records appended since the last look-up are indexed before the
 // next one, and a table that was cleared or replaced (fewer records, or other
 // names at the first or last indexed place) is indexed anew.
+//
+// The index keeps each distinct name once, as it was when indexed, with the
+// place of its first record, in an open-addressed hash table (a power of two
+// of slots, at most half of them taken, probed one after the other). A set
+// of bits, one for each name's length and outer letters, turns most names
+// that no record has away before they are hashed.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-// The hash of the index: it takes a std::string_view as well, so that a
-// look-up needs no std::string of the name. A hash of its own also keeps the
-// map hashing at every size (the standard hash of std::string walks a small
-// map's nodes one by one instead).
-struct TNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
 
 template <typename TRecord>
 class TNameIndex {
@@ -48,17 +43,95 @@ public:
 
     void Reset()
     {
-        FirstOf.clear();
+        Slots.clear();
+        Names.clear();
+        Hashes.clear();
+        Firsts.clear();
+        for (uint64_t& bits : Present)
+            bits = 0;
         Count = 0;
         FirstName.clear();
         LastName.clear();
     }
 
 private:
+    static size_t Present_Bit(std::string_view name)
+    {
+        if (name.empty())
+            return 0;
+        const auto front = static_cast<unsigned char>(name.front());
+        const auto back = static_cast<unsigned char>(name.back());
+        return (name.size() * 131 + front * 31 + back) & 255;
+    }
+
+    bool May_Be_Present(std::string_view name) const
+    {
+        const size_t bit = Present_Bit(name);
+        return (Present[bit / 64] >> (bit % 64) & 1) != 0;
+    }
+
+    static uint64_t Hash_Of(std::string_view name)
+    {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (const char c : name) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001b3ULL;
+        }
+        return hash ^ (hash >> 29);
+    }
+
+    // The slot of the name, or the empty slot where it would go.
+    size_t Slot_Of(std::string_view name, uint64_t hash) const
+    {
+        const size_t mask = Slots.size() - 1;
+        size_t slot = static_cast<size_t>(hash) & mask;
+        for (;;) {
+            const int32_t entry = Slots[slot];
+            if (entry < 0)
+                return slot;
+            const auto at = static_cast<size_t>(entry);
+            if (Hashes[at] == hash && Names[at] == name)
+                return slot;
+            slot = (slot + 1) & mask;
+        }
+    }
+
     int32_t Find_Indexed(std::string_view name) const
     {
-        const auto found = FirstOf.find(name);
-        return found == FirstOf.end() ? -1 : found->second;
+        if (Slots.empty() || !May_Be_Present(name))
+            return -1;
+        const int32_t entry = Slots[Slot_Of(name, Hash_Of(name))];
+        return entry < 0 ? -1 : Firsts[static_cast<size_t>(entry)];
+    }
+
+    void Grow()
+    {
+        const size_t size = Slots.empty() ? 64 : Slots.size() * 2;
+        Slots.assign(size, -1);
+        const size_t mask = size - 1;
+        for (size_t at = 0; at < Names.size(); ++at) {
+            size_t slot = static_cast<size_t>(Hashes[at]) & mask;
+            while (Slots[slot] >= 0)
+                slot = (slot + 1) & mask;
+            Slots[slot] = static_cast<int32_t>(at);
+        }
+    }
+
+    // The record's name unless an earlier record has it.
+    void Add(const std::string& name, int32_t index)
+    {
+        if ((Names.size() + 1) * 2 > Slots.size())
+            Grow();
+        const uint64_t hash = Hash_Of(name);
+        const size_t slot = Slot_Of(name, hash);
+        if (Slots[slot] >= 0)
+            return;
+        Slots[slot] = static_cast<int32_t>(Names.size());
+        Names.push_back(name);
+        Hashes.push_back(hash);
+        Firsts.push_back(index);
+        const size_t bit = Present_Bit(name);
+        Present[bit / 64] |= uint64_t{1} << (bit % 64);
     }
 
     void Follow(const std::vector<TRecord>& table)
@@ -69,13 +142,17 @@ private:
         if (table.size() == Count)
             return;
         for (size_t i = Count; i < table.size(); ++i)
-            FirstOf.emplace(table[i].Name, static_cast<int32_t>(i));
+            Add(table[i].Name, static_cast<int32_t>(i));
         Count = table.size();
         FirstName = table[0].Name;
         LastName = table[Count - 1].Name;
     }
 
-    std::unordered_map<std::string, int32_t, TNameHash, std::equal_to<>> FirstOf;
+    std::vector<int32_t> Slots;      // per slot: the place in Names, or -1
+    std::vector<std::string> Names;  // each distinct name, as indexed
+    std::vector<uint64_t> Hashes;    // the hash of each of Names
+    std::vector<int32_t> Firsts;     // the first record of each of Names
+    uint64_t Present[4] = {};        // the Present_Bit of each of Names
     size_t Count = 0;           // records of the table in the index
     std::string FirstName;      // name of record 0 when it was indexed
     std::string LastName;       // name of record Count - 1 when it was indexed

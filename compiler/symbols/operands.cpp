@@ -581,13 +581,11 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
 
     if (InProcedure == 1 && PassNumber > 1) {
         const std::string local = CurrentProcKey + "_" + key;
-        Set_Var_Used(local, 1);
-        const int32_t index = Find_Var_Index(local);
+        const int32_t index = Mark_Used_Find_Var_Index(local);
         if (index >= 0)
             return Load_Var_Entry(index);
     }
-    Set_Var_Used(key, 1);
-    const int32_t index = Find_Var_Index(key);
+    const int32_t index = Mark_Used_Find_Var_Index(key);
     if (index >= 0)
         return Load_Var_Entry(index);
 
@@ -620,14 +618,17 @@ uint32_t Apply_Constant_Prefix(char prefix, const std::string& text)
 // ---- Addresses and register names ------------------------------------------
 
 // The number n of a text "W" + n or "WREG" + n (n from 0 to 15), else -1.
-static int32_t Work_Register_Number(const std::string& text, const std::string& prefix)
+static int32_t Work_Register_Number(const std::string& text, std::string_view prefix)
 {
     if (text.compare(0, prefix.size(), prefix) != 0)
         return -1;
-    const std::string digits = text.substr(prefix.size());
-    for (int32_t n = 0; n < 16; ++n)
-        if (digits == std::to_string(n))
-            return n;
+    // The number as it is written: 0 to 15, without leading zeros.
+    const std::string_view digits = std::string_view(text).substr(prefix.size());
+    const auto Is_Digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.size() == 1 && Is_Digit(digits[0]))
+        return digits[0] - '0';
+    if (digits.size() == 2 && digits[0] == '1' && digits[1] >= '0' && digits[1] <= '5')
+        return 10 + (digits[1] - '0');
     return -1;
 }
 

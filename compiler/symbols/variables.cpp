@@ -252,6 +252,20 @@ bool Set_Var_Used(const std::string& name, uint8_t value)
     return true;
 }
 
+int32_t Mark_Used_Find_Var_Index(const std::string& name)
+{
+    // A text of more than one character keeps its key: one look-up serves
+    // both.
+    if (name.size() != 1) {
+        const int32_t index = Find_Var_Index(name);
+        if (index >= 0)
+            VariableTable[static_cast<size_t>(index)].Used = 1;
+        return index;
+    }
+    Set_Var_Used(name, 1);
+    return Find_Var_Index(name);
+}
+
 void Set_Var_Sign(const std::string& name, int32_t sign)
 {
     if (SymbolTable* entry = Find_Var_Entry(name))

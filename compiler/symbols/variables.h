@@ -208,6 +208,9 @@ int32_t Find_Var_Index(const std::string& text);
 bool Is_Var_Name(const std::string& name);
 bool Set_Var_Address(const std::string& name, int32_t address);
 bool Set_Var_Used(const std::string& name, uint8_t value);
+// Set_Var_Used(name, 1), then Find_Var_Index(name): the index of the entry
+// of that very text, or -1.
+int32_t Mark_Used_Find_Var_Index(const std::string& name);
 // The sign state of an entry: -1 signed, 1 unsigned, 0 as declared, and
 // HeldUnsignedSign for a temporary that holds an unsigned variable's value
 // (an element of an unsigned array, a procedure's unsigned result).

@@ -310,6 +310,10 @@ enum class TNumberForm { Integer, Point, Exponent };
 
 TNumberForm Number_Form(std::string_view text)
 {
+    // The number read is part of the text: without a point or an "e" it is
+    // an integer.
+    if (text.find_first_of(".eE") == std::string_view::npos)
+        return TNumberForm::Integer;
     size_t i = 0;
     while (i < text.size() && Is_Blank_Char(text[i]))
         ++i;

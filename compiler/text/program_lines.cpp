@@ -95,7 +95,7 @@ size_t Written_Line_Length(const std::string& line)
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"')
             quoted = !quoted;
-        else if (!quoted && line.compare(i, marker.size(), marker) == 0)
+        else if (!quoted && line[i] == marker[0] && line.compare(i, marker.size(), marker) == 0)
             length -= marker.size();
     }
     return length;
