@@ -187,8 +187,10 @@ uint32_t Split_Code_Sections()
     // The names that equates give a value: the assembler puts in their
     // value, no reference.
     std::vector<std::string> equates;
+    std::vector<std::string_view> lineStatements;   // of each line, read once
+    lineStatements.reserve(AsmLines.size());
     for (const std::string& line : AsmLines) {
-        const std::string_view statement = Statement_Of(line);
+        const std::string_view statement = lineStatements.emplace_back(Statement_Of(line));
         const std::string word = Lower_Ascii(First_Word(statement));
         if (word == ".equ" || word == ".set") {
             std::string_view rest = Trimmed(statement.substr(word.size()));
@@ -224,7 +226,7 @@ uint32_t Split_Code_Sections()
             }
             ++statements;
         }
-        const std::string_view statement = Statement_Of(line);
+        const std::string_view statement = lineStatements[index];
         std::string word;
         const TLineKind kind = Kind_Of(statement, word);
         const std::string_view trimmed = Trimmed(line);

@@ -8,6 +8,7 @@
 #include "compiler/symbols/declared_symbols.h"
 
 #include <map>
+#include <string_view>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/reports.h"
@@ -27,15 +28,15 @@ bool Is_Symbol_Char(char c)
 // The symbol that an assembler line defines, lower-cased, or empty: a label
 // ("name:" at the line's start), an equate at the line's start ("name=..."
 // or "name = ..."), or the name of an .equ or .set directive.
-std::string Defined_Symbol(const std::string& line)
+std::string Defined_Symbol(std::string_view line)
 {
     size_t start = 0;
     const std::string upper = Upper_Ascii(line.substr(0, 12));
-    size_t directive = upper.find_first_not_of(" \t");
+    const size_t directive = upper.find_first_not_of(" \t");
     if (directive != std::string::npos && (upper.compare(directive, 5, ".EQU ") == 0 ||
                                            upper.compare(directive, 5, ".SET ") == 0)) {
         start = line.find_first_not_of(" \t", directive + 5);
-        if (start == std::string::npos)
+        if (start == std::string_view::npos)
             return {};
     }
     size_t end = start;
@@ -74,7 +75,7 @@ bool Check_Declared_Symbols()
             size_t stop = entry.find('\n', start);
             if (stop == std::string::npos)
                 stop = entry.size();
-            const auto found = definitions.find(Defined_Symbol(entry.substr(start, stop - start)));
+            const auto found = definitions.find(Defined_Symbol(std::string_view(entry).substr(start, stop - start)));
             if (found != definitions.end())
                 ++found->second;
             start = stop + 1;

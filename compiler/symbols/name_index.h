@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,6 @@ public:
     {
         Slots.clear();
         Names.clear();
-        Hashes.clear();
         Firsts.clear();
         for (uint64_t& bits : Present)
             bits = 0;
@@ -70,13 +70,21 @@ private:
         return (Present[bit / 64] >> (bit % 64) & 1) != 0;
     }
 
+    // Eight letters at a time, each step mixed by a multiply.
     static uint64_t Hash_Of(std::string_view name)
     {
-        uint64_t hash = 0xcbf29ce484222325ULL;
-        for (const char c : name) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 0x100000001b3ULL;
+        uint64_t hash = name.size() * 0x9e3779b97f4a7c15ULL;
+        size_t at = 0;
+        for (; at + 8 <= name.size(); at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, name.data() + at, 8);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+            hash ^= hash >> 32;
         }
+        uint64_t tail = 0;
+        for (size_t k = 0; at + k < name.size(); ++k)
+            tail |= static_cast<uint64_t>(static_cast<unsigned char>(name[at + k])) << (8 * k);
+        hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ULL;
         return hash ^ (hash >> 29);
     }
 
@@ -86,11 +94,10 @@ private:
         const size_t mask = Slots.size() - 1;
         size_t slot = static_cast<size_t>(hash) & mask;
         for (;;) {
-            const int32_t entry = Slots[slot];
-            if (entry < 0)
+            const TSlot& taken = Slots[slot];
+            if (taken.Entry < 0)
                 return slot;
-            const auto at = static_cast<size_t>(entry);
-            if (Hashes[at] == hash && Names[at] == name)
+            if (taken.Hash == hash && Names[static_cast<size_t>(taken.Entry)] == name)
                 return slot;
             slot = (slot + 1) & mask;
         }
@@ -100,20 +107,23 @@ private:
     {
         if (Slots.empty() || !May_Be_Present(name))
             return -1;
-        const int32_t entry = Slots[Slot_Of(name, Hash_Of(name))];
+        const int32_t entry = Slots[Slot_Of(name, Hash_Of(name))].Entry;
         return entry < 0 ? -1 : Firsts[static_cast<size_t>(entry)];
     }
 
     void Grow()
     {
         const size_t size = Slots.empty() ? 64 : Slots.size() * 2;
-        Slots.assign(size, -1);
+        std::vector<TSlot> old(size);
+        old.swap(Slots);
         const size_t mask = size - 1;
-        for (size_t at = 0; at < Names.size(); ++at) {
-            size_t slot = static_cast<size_t>(Hashes[at]) & mask;
-            while (Slots[slot] >= 0)
+        for (const TSlot& taken : old) {
+            if (taken.Entry < 0)
+                continue;
+            size_t slot = static_cast<size_t>(taken.Hash) & mask;
+            while (Slots[slot].Entry >= 0)
                 slot = (slot + 1) & mask;
-            Slots[slot] = static_cast<int32_t>(at);
+            Slots[slot] = taken;
         }
     }
 
@@ -124,11 +134,10 @@ private:
             Grow();
         const uint64_t hash = Hash_Of(name);
         const size_t slot = Slot_Of(name, hash);
-        if (Slots[slot] >= 0)
+        if (Slots[slot].Entry >= 0)
             return;
-        Slots[slot] = static_cast<int32_t>(Names.size());
+        Slots[slot] = TSlot{hash, static_cast<int32_t>(Names.size())};
         Names.push_back(name);
-        Hashes.push_back(hash);
         Firsts.push_back(index);
         const size_t bit = Present_Bit(name);
         Present[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -148,9 +157,12 @@ private:
         LastName = table[Count - 1].Name;
     }
 
-    std::vector<int32_t> Slots;      // per slot: the place in Names, or -1
+    struct TSlot {
+        uint64_t Hash = 0;    // of the name
+        int32_t Entry = -1;   // its place in Names, or -1 for a free slot
+    };
+    std::vector<TSlot> Slots;
     std::vector<std::string> Names;  // each distinct name, as indexed
-    std::vector<uint64_t> Hashes;    // the hash of each of Names
     std::vector<int32_t> Firsts;     // the first record of each of Names
     uint64_t Present[4] = {};        // the Present_Bit of each of Names
     size_t Count = 0;           // records of the table in the index
