@@ -351,8 +351,8 @@ constexpr TKeywordEntry KeywordTable[KeywordCount] = {
 
 namespace {
 
-// The rows sorted by word, made while compiling: a binary search over it
-// gives the same answer as a pass over the table, since no word is listed twice.
+// The rows sorted by word, made while compiling, to show that no word is
+// listed twice: a look-up then gives the same answer as a pass over the table.
 constexpr std::array<std::uint16_t, KeywordCount> KeywordIndex = [] {
   std::array<std::uint16_t, KeywordCount> index{};
   for (int row = 0; row < KeywordCount; ++row) index[row] = static_cast<std::uint16_t>(row);
@@ -371,15 +371,51 @@ static_assert(Words_Are_Distinct(), "a word stands in the keyword table twice");
 
 }  // namespace
 
-int Lookup_Keyword(std::string_view word) {
-  auto found = std::lower_bound(KeywordIndex.begin(), KeywordIndex.end(), word,
-                                [](std::uint16_t row, std::string_view key) { return KeywordTable[row].Word < key; });
-  if (found == KeywordIndex.end() || KeywordTable[*found].Word != word) {
-    TokenKind = tkUnknown;
-    return -1;
+namespace {
+
+// The rows by a hash of their words, made while compiling: open-addressed
+// slots, a power of two of them, at least four for each row, probed one after
+// the other. A look-up finds the row of the word, the only one, as the
+// sorted rows give it.
+constexpr std::size_t KeywordSlotCount = [] {
+  std::size_t count = 1;
+  while (count < 4 * static_cast<std::size_t>(KeywordCount)) count *= 2;
+  return count;
+}();
+
+constexpr std::uint32_t Keyword_Hash(std::string_view word) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : word) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
   }
-  TokenKind = KeywordTable[*found].Kind;
-  return KeywordTable[*found].Token;
+  return hash ^ (hash >> 15);
+}
+
+constexpr std::array<std::int16_t, KeywordSlotCount> KeywordSlots = [] {
+  std::array<std::int16_t, KeywordSlotCount> slots{};
+  for (std::int16_t& slot : slots) slot = -1;
+  for (int row = 0; row < KeywordCount; ++row) {
+    std::size_t slot = Keyword_Hash(KeywordTable[row].Word) & (KeywordSlotCount - 1);
+    while (slots[slot] >= 0) slot = (slot + 1) & (KeywordSlotCount - 1);
+    slots[slot] = static_cast<std::int16_t>(row);
+  }
+  return slots;
+}();
+
+}  // namespace
+
+int Lookup_Keyword(std::string_view word) {
+  std::size_t slot = Keyword_Hash(word) & (KeywordSlotCount - 1);
+  for (; KeywordSlots[slot] >= 0; slot = (slot + 1) & (KeywordSlotCount - 1)) {
+    const TKeywordEntry& entry = KeywordTable[KeywordSlots[slot]];
+    if (entry.Word == word) {
+      TokenKind = entry.Kind;
+      return entry.Token;
+    }
+  }
+  TokenKind = tkUnknown;
+  return -1;
 }
 
 bool Is_Keyword_Of(std::string_view word, std::string_view tableWord) {
