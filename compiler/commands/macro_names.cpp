@@ -14,8 +14,9 @@ bool Is_Macro_Name(uint8_t reportFlag, const std::string& name)
     CurrentMacroReturnType = tcWord;
     CurrentMacroReturnSigned = 0;
     if (PassNumber < 2 || name.empty()) return false;
-    for (std::size_t slot = 0; slot < MacroTable.size(); ++slot) {
-        if (MacroTable[slot] == name) {
+    const TMacroNameSlots& table = MacroTable;
+    for (const uint16_t slot : table.Used_Slots()) {
+        if (table[slot] == name) {
             CurrentMacroReturnType = MacroReturnType[slot];
             CurrentMacroReturnSigned = MacroReturnSigned[slot];
             return true;

@@ -6,12 +6,46 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int MacroSlotCount = 300;
 // The longest macro name that the table holds.
 constexpr std::size_t MacroNameLimit = 199;
 
-extern std::array<std::string, MacroSlotCount> MacroTable;      // macro names
+// The macro names, one slot each, an empty name for a free slot. The slots
+// read as an array; every access that may write them (a non-const element,
+// begin or end, a fill or an assignment of the whole table) counts a change,
+// so that the list of the slots in use is made again before its next use.
+class TMacroNameSlots {
+public:
+    using Slots = std::array<std::string, MacroSlotCount>;
+
+    std::string& operator[](std::size_t slot) { return Changed()[slot]; }
+    const std::string& operator[](std::size_t slot) const { return Names[slot]; }
+    Slots::iterator begin() { return Changed().begin(); }
+    Slots::iterator end() { return Changed().end(); }
+    Slots::const_iterator begin() const { return Names.begin(); }
+    Slots::const_iterator end() const { return Names.end(); }
+    std::string& back() { return Changed().back(); }
+    const std::string& back() const { return Names.back(); }
+    static constexpr std::size_t size() { return MacroSlotCount; }
+    void fill(const std::string& name) { Changed().fill(name); }
+    // The slots whose names are not empty, in slot order.
+    const std::vector<uint16_t>& Used_Slots() const;
+
+private:
+    Slots& Changed()
+    {
+        UsedKnown = false;
+        return Names;
+    }
+
+    Slots Names;
+    mutable std::vector<uint16_t> Used;
+    mutable bool UsedKnown = false;
+};
+
+extern TMacroNameSlots MacroTable;      // macro names
 extern std::array<uint8_t, MacroSlotCount> MacroReturnType;
 // 1 for a macro whose return type is SByte, SWord or SDword.
 extern std::array<uint8_t, MacroSlotCount> MacroReturnSigned;
