@@ -234,10 +234,13 @@ void Compile_Right_Side(char prefix, const TDestination& d)
     if (Report_Missing_Item()) return;
     if (Is_Expression_Operand()) {
         if (prefix == '-' || prefix == '~') --Column;   // the sign belongs to the expression
-        if (Is_Array_Type(d.Type))
+        if (Is_Array_Type(d.Type)) {
             Assign_Expression_To_Element(d.Type, d.Name, d.IsSigned);
-        else
+        } else {
+            // The expression's compile counts what was just counted.
+            Keep_Operand_Count();
             Compile_Expression(d.Type, d.Name, d.Bit);
+        }
         Check_Statement_Rest();
         return;
     }

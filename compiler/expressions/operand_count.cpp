@@ -575,8 +575,102 @@ void Count_Shift()
     CountedNumber = left;
 }
 
+namespace {
+
+// Where the last count began: its column, line and pass, the line's length
+// and the reports made before it.
+struct TCountStart {
+    uint32_t At = 0;
+    uint32_t Length = 0;
+    uint32_t Line = 0;
+    uint32_t Reports = 0;
+    int32_t Pass = -1;
+
+    static TCountStart Now()
+    {
+        return {Column, LineLength, LineIndex, ReportCalls, static_cast<int32_t>(PassNumber)};
+    }
+    bool operator==(const TCountStart&) const = default;
+};
+TCountStart LastCountStart;
+
+// A count kept for the next one.
+struct TKeptCount {
+    bool Valid = false;
+    TCountStart Start;
+    std::string Line;   // the scan line counted
+    int32_t Operations = 0;
+    std::vector<uint8_t> Types;
+    uint8_t IntegerConstant = 0, FloatConstant = 0, Function = 0, Dword = 0, Float = 0, Double = 0, Wide = 0;
+    uint8_t Parenthesised = 0, Signed = 0, UnsignedWord = 0, NegativeStep = 0;
+    int32_t EndColumn = 0, ResumeColumn = 0;
+    char LastChar = 0;
+    TCountedNumber Number;
+};
+TKeptCount KeptCount;
+
+}  // namespace
+
+void Keep_Operand_Count()
+{
+    KeptCount.Valid = LastCountStart == TCountStart::Now();
+    if (!KeptCount.Valid) return;
+    KeptCount.Start = LastCountStart;
+    KeptCount.Line = ScanLine;
+    KeptCount.Operations = OperationIndex;
+    KeptCount.Types = CountedOperandTypes;
+    KeptCount.IntegerConstant = IntegerConstantExpressionFlag;
+    KeptCount.FloatConstant = FloatConstantExpressionFlag;
+    KeptCount.Function = ExpressionFunctionFlag;
+    KeptCount.Dword = DwordFlag;
+    KeptCount.Float = FloatFlag;
+    KeptCount.Double = DoubleFlag;
+    KeptCount.Wide = WideConstantFlag;
+    KeptCount.Parenthesised = ParenthesisedOperandFlag;
+    KeptCount.Signed = SignedOperandCounted;
+    KeptCount.UnsignedWord = UnsignedWordCounted;
+    KeptCount.NegativeStep = NegativeStepCounted;
+    KeptCount.EndColumn = ExpressionEndColumn;
+    KeptCount.ResumeColumn = ExpressionResumeColumn;
+    KeptCount.LastChar = ExpressionChar;
+    KeptCount.Number = CountedNumber;
+}
+
+namespace {
+
+// The kept count, when it may stand for a count that begins now (only
+// once).
+bool Take_Kept_Count()
+{
+    if (!KeptCount.Valid) return false;
+    KeptCount.Valid = false;
+    if (!(KeptCount.Start == TCountStart::Now()) || KeptCount.Line != ScanLine) return false;
+    OperationIndex = KeptCount.Operations;
+    CountedOperandTypes = KeptCount.Types;
+    IntegerConstantExpressionFlag = KeptCount.IntegerConstant;
+    FloatConstantExpressionFlag = KeptCount.FloatConstant;
+    ExpressionFunctionFlag = KeptCount.Function;
+    DwordFlag = KeptCount.Dword;
+    FloatFlag = KeptCount.Float;
+    DoubleFlag = KeptCount.Double;
+    WideConstantFlag = KeptCount.Wide;
+    ParenthesisedOperandFlag = KeptCount.Parenthesised;
+    SignedOperandCounted = KeptCount.Signed;
+    UnsignedWordCounted = KeptCount.UnsignedWord;
+    NegativeStepCounted = KeptCount.NegativeStep;
+    ExpressionEndColumn = KeptCount.EndColumn;
+    ExpressionResumeColumn = KeptCount.ResumeColumn;
+    ExpressionChar = KeptCount.LastChar;
+    CountedNumber = KeptCount.Number;
+    return true;
+}
+
+}  // namespace
+
 uint32_t Count_Operands()
 {
+    if (Take_Kept_Count()) return static_cast<uint32_t>(OperationIndex);
+    LastCountStart = TCountStart::Now();
     DwordFlag = 0;
     FloatFlag = 0;
     DoubleFlag = 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,13 @@ extern int32_t ExpressionResumeColumn;          // ExpressionEndColumn + 1
 // The number of operands of the expression at the scan position; clears and
 // sets every flag above. The scan position is unchanged.
 uint32_t Count_Operands();
+// Keeps what the last Count_Operands found for the next one, when it began
+// at the scan position, joined no line and nothing was reported since it
+// began: the next count then gives it again without reading the line, if
+// it begins there too, on the same text in the same pass and line, with
+// nothing reported between. For a reader that counts the operand and then
+// compiles it, with nothing read between the two.
+void Keep_Operand_Count();
 // True when the operand at the scan position is for the expression
 // compiler: more than one operand, or a single one in parentheses, which is
 // no item that a caller could read itself. Counts as Count_Operands does.

@@ -7,6 +7,7 @@
 #include "platform/lines.h"
 
 uint32_t ErrorCount = 0;
+uint32_t ReportCalls = 0;
 bool LineHasError = false;
 bool WarningsIssued = false;
 bool WarningsEnabled = true;
@@ -166,6 +167,7 @@ std::string Format_Error_Line(const std::string& message)
 
 void Report_Error(int32_t pass, int32_t number, std::string text)
 {
+    ++ReportCalls;
     if (static_cast<int64_t>(pass) != static_cast<int64_t>(PassNumber))
         return;
     if (!LineHasError && ErrorCount <= MaxErrorsBeforeLimit) {
@@ -195,6 +197,7 @@ void Report_Error_In_Pass(int32_t pass, int32_t number) { Report_Error(pass, num
 
 void Report_Warning(int32_t pass, uint8_t number, std::string text)
 {
+    ++ReportCalls;
     if (LineHasError)
         return;
     if (!WarningsEnabled) {
@@ -217,6 +220,7 @@ void Report_Warning_Pass4(uint8_t number, std::string text) { Report_Warning(4, 
 
 void Report_Reminder(int32_t number, std::string text)
 {
+    ++ReportCalls;
     if (!RemindersEnabled || LineHasError || PassNumber != 4)
         return;
     if (number == 0) {

@@ -13,6 +13,7 @@ extern uint32_t ErrorCount;     // errors written since the last reset
 inline constexpr uint32_t MaxErrorsBeforeLimit = 20;
 extern bool LineHasError;       // an error was written for the current line
 extern bool WarningsIssued;     // a warning call was made while warnings were on
+extern uint32_t ReportCalls;    // calls of the error, warning and reminder reports, made or not
 extern bool WarningsEnabled;
 extern bool RemindersEnabled;
 // The program line that continues a statement whose error was reported in

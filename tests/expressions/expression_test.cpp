@@ -1,7 +1,10 @@
 // The operand counter, the constant evaluator and the expression compiler on
 // expression texts at the scan position, with a variable table of their own.
+#include <algorithm>
 #include <map>
+#include <vector>
 
+#include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/expressions/constant_eval.h"
 #include "compiler/expressions/expression.h"
@@ -81,6 +84,77 @@ TEST_F(Expressions, OperandCounts)
     EXPECT_EQ(Count("NW1 + ND1"), 2u);
     EXPECT_EQ(DwordFlag, 1);
     EXPECT_EQ(FloatFlag, 0);
+}
+
+namespace {
+
+// What a count leaves for its reader.
+std::vector<int64_t> Count_Outputs()
+{
+    std::vector<int64_t> out = {OperationIndex, IntegerConstantExpressionFlag, FloatConstantExpressionFlag,
+                                ExpressionFunctionFlag, DwordFlag, FloatFlag, DoubleFlag, WideConstantFlag,
+                                ParenthesisedOperandFlag, SignedOperandCounted, UnsignedWordCounted,
+                                NegativeStepCounted, ExpressionEndColumn, ExpressionResumeColumn, ExpressionChar, Column};
+    out.insert(out.end(), CountedOperandTypes.begin(), CountedOperandTypes.end());
+    return out;
+}
+
+}  // namespace
+
+// A kept count stands for the next one with every output a count makes, and
+// only for one at the same place of the same text with nothing reported
+// between, once.
+TEST_F(Expressions, KeptCountStandsOnlyForTheSameCount)
+{
+    for (const char* text : {"NW1 + SIN(NW2 + NB1)", "AR[NB1 + 1] + 1", "-(NW1)", "-5 * 70000", "SW1 - 2.5"}) {
+        SCOPED_TRACE(text);
+        Count(text);
+        const std::vector<int64_t> fresh = Count_Outputs();
+        Keep_Operand_Count();
+        OperationIndex = 9;
+        CountedOperandTypes.assign(3, tcFloat);
+        DwordFlag = FloatFlag = ParenthesisedOperandFlag = NegativeStepCounted = 7;
+        ExpressionEndColumn = ExpressionResumeColumn = 99;
+        ExpressionChar = '#';
+        EXPECT_EQ(Count_Operands(), static_cast<uint32_t>(fresh[0]));
+        EXPECT_EQ(Count_Outputs(), fresh);
+    }
+    SymbolTable& nw1 = *std::find_if(VariableTable.begin(), VariableTable.end(),
+                                     [](const SymbolTable& entry) { return entry.Name == "NW1"; });
+    // What comes between the two counts, and what the second one finds.
+    struct TBetween {
+        const char* Name;
+        void (*Change)(SymbolTable& nw1);
+        uint32_t Operands;
+        uint8_t Dword;
+    };
+    const TBetween cases[] = {
+        {"the text changed, the same length", [](SymbolTable&) { Scan("NW1 +       NB1"); }, 2, 0},
+        {"the place moved", [](SymbolTable&) { Column = 6; }, 2, 0},
+        {"a report made", [](SymbolTable& v) { v.TypeCode = tcDword; Report_Reminder(0, "between"); }, 3, 1},
+        {"another pass", [](SymbolTable& v) { v.TypeCode = tcDword; ++PassNumber; }, 3, 1},
+        {"a count between", [](SymbolTable& v) { v.TypeCode = tcDword; Count("NW1 * NW2 + NB1"); }, 3, 1},
+    };
+    for (const TBetween& c : cases) {
+        SCOPED_TRACE(c.Name);
+        nw1.TypeCode = tcWord;
+        const int32_t pass = PassNumber;
+        Count("NW1 + NW2 - NB1");
+        Keep_Operand_Count();
+        c.Change(nw1);
+        EXPECT_EQ(Count_Operands(), c.Operands);
+        EXPECT_EQ(DwordFlag, c.Dword);
+        PassNumber = pass;
+    }
+    // Taken once: the count after it reads the line again.
+    nw1.TypeCode = tcWord;
+    Count("NW1 + NW2");
+    Keep_Operand_Count();
+    Count_Operands();
+    nw1.TypeCode = tcDword;
+    Count_Operands();
+    EXPECT_EQ(DwordFlag, 1);
+    nw1.TypeCode = tcWord;
 }
 
 TEST_F(Expressions, ConstantExpressionFlags)
