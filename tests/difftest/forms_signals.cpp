@@ -737,7 +737,8 @@ void Form_Signal_I2c_Rate(TProgram& p)
 // period that timer 2 makes of the frequency, to one count of the prescaler
 // that the routine chooses (the first of 1, 8, 64, 256 that gives a period
 // register of 2 to 65535), and the duty's share of it within 1 % and a
-// count. The second period is measured (the first begins with the set-up).
+// count. The second period is measured (the first begins with the set-up),
+// after a wait of four periods at least.
 // (HPWM's other channels share timer 2 and its period, and are left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
@@ -758,7 +759,10 @@ void Form_Signal_Hpwm(TProgram& p)
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
     if (Is_E(p) || p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = " + Port_Bit("PORT", pin));
     p.Line(statement);
-    p.Line("DelayMs 5");
+    // The wait holds the second period's end with a period to spare: the
+    // pin's first rise may come a whole period after the set-up (timer 2
+    // counts its first period before the channel's first edge).
+    p.Line("DelayMs " + std::to_string(std::max<int64_t>(5, (4000 + f - 1) / f)));
     const double counts = std::floor(std::trunc(p.Chip.Xtal * 1e6) / static_cast<double>(f) / 2);
     double prescale = 256;
     for (const double pre : {1.0, 8.0, 64.0, 256.0}) {
