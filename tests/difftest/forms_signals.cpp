@@ -715,6 +715,10 @@ void Form_Signal_Adc_Width(TProgram& p)
 void Form_Signal_I2c_Rate(TProgram& p)
 {
     if (p.Chip.I2cModule || !Signal_Row_Start(p)) return;
+    // The module's pins (SCL1 RB8, SDA1 RB9 on the 28-pin parts, which
+    // HBusOut makes inputs) are the row's: no other row's edges on them.
+    const TPin scl{'B', 8}, sda{'B', 9};
+    if (!Is_E(p) && (Taken(p, scl) || Taken(p, sda))) return;
     const sim24::Family family = Is_E(p) ? sim24::Family::E : Is_24F(p) ? sim24::Family::F : sim24::Family::H;
     std::vector<int64_t> rates;
     for (const int64_t khz : {50, 100, 200, 300, 400})
@@ -722,6 +726,7 @@ void Form_Signal_I2c_Rate(TProgram& p)
             rates.push_back(khz);
     if (rates.empty()) return;
     const int khz = static_cast<int>(p.Pick(rates));
+    if (!Is_E(p)) p.Chip.Taken.insert(p.Chip.Taken.end(), {scl, sda});
     p.Chip.I2cModule = true;
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
