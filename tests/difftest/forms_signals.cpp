@@ -747,7 +747,8 @@ void Form_Signal_I2c_Rate(TProgram& p)
 // period that timer 2 makes of the frequency, to one count of the prescaler
 // that the routine chooses (the first of 1, 8, 64, 256 that gives a period
 // register of 2 to 65535), and the duty's share of it within 1 % and a
-// count. The second period is measured (the first begins with the set-up).
+// count. The second period is measured (the first begins with the set-up),
+// after a wait of four periods at least.
 // (HPWM's other channels share timer 2 and its period, and are left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
