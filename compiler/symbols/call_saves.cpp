@@ -16,6 +16,7 @@
 #include "compiler/text/globals.h"
 
 int32_t HeldLoopDepth = 0;
+uint32_t CallKeptWords = 0;
 
 // A name that no procedure or label can have.
 std::string Handler_Call_Context(int32_t vector) { return "ISR:" + std::to_string(vector); }
@@ -139,6 +140,7 @@ void Start_Call_Record_Pass()
     CallRecordsBuilding.clear();
     LatestTemporaryWrite.clear();
     HeldLoopDepth = 0;
+    CallKeptWords = 0;
     OpenSubroutine.clear();
     OpenSubroutineOwner.clear();
 }
@@ -310,7 +312,8 @@ std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& l
 {
     TCallContext& caller = CallRecordsBuilding[Current_Call_Context()];
     for (const std::string& callee : callees) caller.Callees.insert(callee);
-    const auto record_bytes = [&](size_t words) {
+    const auto record_bytes = [&](size_t saved) {
+        const size_t words = saved + CallKeptWords;
         const std::string from = Current_Depth_Node();
         for (size_t k = 0; k < labels.size() && k < callees.size(); ++k) {
             const std::string node = Depth_Node_Of(labels[k], callees[k]);

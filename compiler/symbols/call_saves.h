@@ -25,6 +25,11 @@
 // and steps of the For loops whose bodies are being compiled; a For's own
 // head, which computes them, does not hold them yet. 0 at each pass start.
 extern int32_t HeldLoopDepth;
+// The words that the code around the call being compiled keeps on the stack
+// beside its temporaries (the loaded parameters of an enclosing call, the
+// caller's own variables around a call that may recur): each call made
+// meanwhile counts them in its frame. 0 at each pass start.
+extern uint32_t CallKeptWords;
 
 // A new compile: nothing recorded.
 void Clear_Call_Records();

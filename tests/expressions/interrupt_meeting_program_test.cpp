@@ -294,15 +294,30 @@ TEST_P(InterruptMeeting, ARetfieEndsAHandlerAsEndIsrDoes)
 // line.
 TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfCalls)
 {
-    const auto chain = [](const std::string& bottom) {
-        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word"};
+    // With `inArgument` each call stands in an argument of another
+    // procedure's call, whose loaded parameter is kept on the stack around it.
+    const auto chain = [](const std::string& bottom, bool inArgument = false) {
+        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word",
+                                          "Proc Plus(A As Word, B As Word), Word", "  Result = A + B", "EndProc"};
         for (int k = 1; k <= 41; ++k) {
+            const std::string next = "P" + std::to_string(k + 1) + "(X + 1)";
             lines.push_back("Proc P" + std::to_string(k) + "(X As Word), Word");
-            lines.push_back(k < 41 ? "  Result = P" + std::to_string(k + 1) + "(X + 1)" : "  Result = X" + bottom);
+            lines.push_back(k == 41 ? "  Result = X" + bottom
+                            : inArgument ? "  Result = Plus(0, " + next + ")"
+                                         : "  Result = " + next);
             lines.push_back("EndProc");
         }
         return lines;
     };
+    {
+        std::vector<std::string> inArguments = chain("", true);
+        inArguments.push_back("R = P1(0)");
+        for (const std::vector<std::string>& lines : At_Both_Levels(inArguments)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_EQ(r.Word("R"), 40);
+        }
+    }
     for (const std::string& bottom : {std::string(), std::string(" + DPow(D, 2.0)")}) {
         std::vector<std::string> fromMain = chain(bottom);
         fromMain.push_back("R = P1(0)");
