@@ -313,8 +313,10 @@ void Nest_Calls(TProgram& p)
             for (int k = 1, cases = static_cast<int>(p.Int(1, 3)); k <= cases; ++k) {
                 bool match = false;
                 std::string text;
-                if (p.Chance(30)) {   // a range about the selector, inside its type
-                    const int64_t low = std::max(Min_Of(kind), sv - p.Int(0, 2)), high = std::min(Max_Of(kind), sv + p.Int(-1, 2));
+                if (p.Chance(30)) {   // a range about the selector, inside its type (a negative end
+                                      // against an unsigned selector is its pattern)
+                    const int64_t low = std::max(Min_Of(kind), sv - p.Int(0, 2));
+                    const int64_t high = std::clamp(sv + p.Int(-1, 2), Min_Of(kind), Max_Of(kind));
                     text = Number(low) + " To " + Number(high);
                     match = sv >= low && sv <= high;
                 } else {
