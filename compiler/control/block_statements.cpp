@@ -112,7 +112,9 @@ void Compile_Rest_Of_Line(const std::string& breakTarget, const std::string& con
         ++Column;
         Next_Char();
     }
+    ++InlineBodyDepth;
     if (Column < LineLength) Compile_Line_Statements(breakTarget, continueTarget);
+    --InlineBodyDepth;
 }
 
 // The body's lines from the next line to a block-end word.
@@ -430,7 +432,9 @@ void Compile_Single_Line_If(TIfState& s, const THead& head, const std::string& b
     }
     std::string stop;
     for (int round = 0; round < SingleLineRounds && Column < LineLength; ++round) {
+        ++InlineBodyDepth;
         Compile_Line_Statements(breakTarget, continueTarget);
+        --InlineBodyDepth;
         stop = CommandWord;
         if (!Is_If_Word(stop)) break;
         Take_Stop_Word(head);

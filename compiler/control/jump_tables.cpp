@@ -191,7 +191,7 @@ void Emit_Jump_Table(const TJumpForm& form, const TJumpIndex& index, const std::
     if (form.Gosub) {
         std::vector<std::string> callees;
         for (const std::string& label : labels) callees.push_back(Label_Call_Context(label));
-        saved = Save_Call_Temporaries(callees, false);
+        saved = Save_Call_Temporaries(labels, callees, false);
         Emit_Instruction("mov.w #tbloffset(" + outLabel + "),W1");
         Emit_Instruction("mov.w W1,[W15++]");
         Emit_Instruction("mov.w #tblpage(" + outLabel + "),W1");

@@ -357,6 +357,7 @@ void Compile_Range(TSelectState& s, const TSelector& selector, bool firstSigned)
         s.Aborted = true;
         return;
     }
+    Return_Operand_Signs(selector.Signs);
     const bool highSigned = SignedComparison == 1;
     SignedComparison = signedBefore | SignedComparison;
     if (Colon_Follows()) {
@@ -412,6 +413,9 @@ bool Compile_Case(TSelectState& s, const TSelector& selector, int32_t itemDepth)
             s.Aborted = true;
             return false;
         }
+        // The item's calls and counts read its names with their own signs
+        // (Case < Fw(Sel.BYTE0)): the selector is compared with its own.
+        Return_Operand_Signs(selector.Signs);
         const bool itemSigned = SignedComparison == 1;
         if (Colon_Follows()) {
             Report_Error_Pass3_Text(msgOwnText, "Colon not allowed after Case");

@@ -14,6 +14,7 @@
 #include "platform/lines.h"
 
 bool MisplacedBlockEnd = false;
+uint32_t InlineBodyDepth = 0;
 
 namespace {
 
@@ -156,6 +157,8 @@ static bool Pass_Over_Dropped_Line(bool dropped)
         DroppedContinuationLine = LineIndex + 1;
     return true;
 }
+
+bool At_Top_Statement_Level() { return LinesDepth == 1 && InlineBodyDepth == 0; }
 
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel)
 {

@@ -32,6 +32,12 @@ void Compile_Line_Statements(const std::string& breakLabel, const std::string& c
 // deep stop it at the opening line of the level too many.
 bool Compile_Lines(const std::string& breakLabel, const std::string& continueLabel);
 
+// The one-line bodies being compiled (after Then, or of a loop on one line).
+extern uint32_t InlineBodyDepth;
+// The statement being compiled stands at the top level of the lines: in no
+// block or macro body, nor in a one-line body.
+bool At_Top_Statement_Level();
+
 // The pass's own walk over the program, from LineIndex to its end: as
 // Compile_Lines, except that a block-end word (or ENDM) that no open block
 // takes does not end it. In pass 3 such a word is reported at its line,

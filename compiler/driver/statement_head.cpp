@@ -11,6 +11,7 @@
 #include "compiler/text/reports.h"
 #include "compiler/text/scanner.h"
 #include "compiler/emit/line_writers.h"
+#include "compiler/symbols/call_saves.h"
 #include "compiler/symbols/labels.h"
 #include "compiler/symbols/variables.h"
 
@@ -73,6 +74,7 @@ void Define_Label()
         LabelEmitted = true;
         Declare_Label(key, spelling, 0, 0, 0, 0);
         Add_Sorted_Line(NameTable, spelling);
+        Note_Label_Defined(key);
         return;
     }
     Emit_Raw_Line_Alt(".global " + ItemOriginalCase);
@@ -80,6 +82,7 @@ void Define_Label()
     LabelEmitted = true;
     Declare_Label(CommandWord, ItemOriginalCase, 0, 0, 0, 0);
     Add_Sorted_Line(NameTable, ItemOriginalCase);
+    Note_Label_Defined(CommandWord);
 }
 
 } // namespace

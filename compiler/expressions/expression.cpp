@@ -351,7 +351,7 @@ void Compile_Name()
 {
     Read_Item_Name();
     const std::string name = ItemText;
-    if (Compile_Function_In_Expression(name)) {
+    if (Keep_Operand_Signs_Around([&] { return Compile_Function_In_Expression(name); })) {
         const bool negated = PendingSign == '-' && Negate_Integer_Function_Result();
         if (!negated && (PendingSign == '-' || PendingSign == '~') && ParsedOperandType != tcIntConst)
             Sign_Into_Temporary(PendingSign);
@@ -392,7 +392,10 @@ void Compile_Name()
         PendingSign = ' ';
         return;
     }
-    Load_Array_Element_Operand();
+    Keep_Operand_Signs_Around([] {
+        Load_Array_Element_Operand();
+        return true;
+    });
     Take_Current_Operand();
     Read_With_Own_Sign();
     if (PendingSign == '-' || PendingSign == '~') {

@@ -80,8 +80,26 @@ __freqout_:
 )";
 
 // {wait}: the repeat count that makes every pass of the loop 152 cycles.
+// W9:W3 counts the passes of all W6 milliseconds, less the last one: W6 times
+// the passes of a millisecond ({whole} and {fraction}/65536), rounded, so the
+// tone lasts its time to half a pass at every clock (a whole count per
+// millisecond lost up to a pass in each). A length of 0 is one pass.
 constexpr std::string_view FreqoutLoopText = R"(
-    clr.w WREG3
+    Mov.w #{whole},W0
+    mul.uu W9,W0,W0
+    Mov.w W0,W3
+    Mov.w #{fraction},W5
+    mul.uu W9,W5,W4
+    Btsc.w W4,#15
+    Inc.w W5,W5
+    Add.w W3,W5,W3
+    Addc.w W1,#0,W9
+    Sub.w W3,#1,W3
+    Subb.w W9,#0,W9
+    Bra C,2f
+    clr.w W3
+    clr.w W9
+2:
     Mov.w #0,W10
     Mov.w #0,W6
     clr.b WREG8H
@@ -111,12 +129,8 @@ constexpr std::string_view FreqoutLoopText = R"(
     Btss.w SR,#0
     Xor.w W0,W5,W0
     Mov.w W0,[W4]
-    Dec.w WREG3,WREG
-    Btss.w SR,#0
-    Mov.w #{passes},W0
-    Mov.w W0,W3
-    Mov.w #0,W0
-    Subb.w WREG9
+    Sub.w W3,#1,W3
+    Subb.w W9,#0,W9
     Bra C,1b
     {exit w10 w8-w9 w4-w5 w3}
 )";
@@ -163,13 +177,13 @@ void Write_Frequency_Scaling()
     Emit_Library_Text(FreqScaleAnyText, {{"k", std::to_string(factor)}});
 }
 
-// Passes of the sample loop per millisecond: XTAL x 250 x (1/76), truncated.
-// The count of a millisecond is reloaded with one less: it runs down to 0
-// and past it, the pass that wraps it counted too.
-uint32_t Freqout_Passes_Per_Ms()
+// Passes of the sample loop per millisecond, XTAL x 250 / 76 (an instruction
+// clock of XTAL / 2 MHz, 152 cycles a pass), in 16.16 fixed point.
+uint32_t Freqout_Passes_Per_Ms_Fixed()
 {
-    const long double passes = static_cast<long double>(DeclareSettings.XTAL) * 250.0L * (1.0L / 76.0L);
-    return passes >= 2.0L && passes < 65537.0L ? static_cast<uint32_t>(passes) - 1u : 0u;
+    const long double passes = static_cast<long double>(DeclareSettings.XTAL) * 250.0L / 76.0L;
+    const long double fixed = std::round(passes * 65536.0L);
+    return !(fixed >= 0.0L) ? 0u : fixed >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(fixed);
 }
 
 } // namespace
@@ -184,13 +198,15 @@ void Write_Tone_Routines()
     if (Library_Requested(&TLibraryRequests::freqout1) && !Library_Disabled(&TLibraryDisables::FREQOUT)) {
         Request_Library_Byte(&TLibraryRequests::isin8);
         // N counts passes of 152 cycles; the loop's own instructions take
-        // 148, two more for each sine read that clears TBLPAG. On the E
+        // 144, two more for each sine read that clears TBLPAG. On the E
         // core they take 18 more: its two calls and its branch back 2 each,
         // its two returns 3 each, its two table reads 3 each.
-        const uint32_t wait = (Access_Upper_64K_Form() ? 86u : 88u) - (E_Core_Timing() ? 18u : 0u);
+        const uint32_t wait = (Access_Upper_64K_Form() ? 90u : 92u) - (E_Core_Timing() ? 18u : 0u);
         Emit_Library_Text(FreqoutHeadText);
         Write_Frequency_Scaling();
         Emit_Library_Text(FreqoutLoopText,
-                          {{"wait", std::to_string(wait)}, {"passes", std::to_string(Freqout_Passes_Per_Ms())}});
+                          {{"wait", std::to_string(wait)},
+                           {"whole", std::to_string(Freqout_Passes_Per_Ms_Fixed() >> 16)},
+                           {"fraction", std::to_string(Freqout_Passes_Per_Ms_Fixed() & 0xFFFFu)}});
     }
 }

@@ -16,6 +16,7 @@
 #include "compiler/text/globals.h"
 
 int32_t HeldLoopDepth = 0;
+uint32_t CallKeptWords = 0;
 
 // A name that no procedure or label can have.
 std::string Handler_Call_Context(int32_t vector) { return "ISR:" + std::to_string(vector); }
@@ -29,9 +30,18 @@ struct TCallContext {
     std::set<std::string> Callees;
     std::set<std::string> Uses;   // system variables and temporaries
     uint32_t RoutineBytes = 0;    // the deepest runtime routine it requested
-    // The stack that a call of each callee takes: its return address and
-    // the temporaries pushed around it (the most of its calls).
+    // The routines that a call runs, for the depth of the stack: a
+    // procedure by its name, a subroutine of Gosub or Call by its label
+    // (Subroutine_Node); with the stack that a call of each takes, its
+    // return address and the temporaries pushed around it (the most of its
+    // calls).
     std::map<std::string, uint32_t> CallBytes;
+    // The same by the contexts called (Callees): a call of the main
+    // program's code counts all that the main program reaches.
+    std::map<std::string, uint32_t> ContextCallBytes;
+    // For a subroutine: the context whose code it is (its runtime routines
+    // are that context's).
+    std::string Owner;
 };
 
 std::map<std::string, TCallContext> CallRecordsBuilding;   // this pass
@@ -44,6 +54,31 @@ std::string Current_Call_Context()
 {
     if (InProcedure == 1) return CurrentProcKey;
     return InInterruptHandler ? Handler_Call_Context(CurrentInterruptVector) : MainCallContext;
+}
+
+// A subroutine in the count of the stack's depth: the code from a label
+// that a Gosub or Call of the program runs (a name no procedure has).
+std::string Subroutine_Node(const std::string& label) { return "SUB:" + label; }
+
+// The subroutine whose code is being compiled, and the context it lies in:
+// from its label to a Return at the top level of its lines (none open when
+// the context is another).
+std::string OpenSubroutine;
+std::string OpenSubroutineOwner;
+
+// Where the statement being compiled stands in the count of the stack's
+// depth: its subroutine, else its context.
+std::string Current_Depth_Node()
+{
+    const std::string context = Current_Call_Context();
+    return !OpenSubroutine.empty() && OpenSubroutineOwner == context ? Subroutine_Node(OpenSubroutine) : context;
+}
+
+// The node that a call of the label runs in the count of the depth: the
+// procedure, or the subroutine at the label.
+std::string Depth_Node_Of(const std::string& label, const std::string& context)
+{
+    return context == label && Find_Procedure_Index(label) >= 0 ? label : Subroutine_Node(label);
 }
 
 // The contexts that a call into the given ones may run, these included.
@@ -105,6 +140,26 @@ void Start_Call_Record_Pass()
     CallRecordsBuilding.clear();
     LatestTemporaryWrite.clear();
     HeldLoopDepth = 0;
+    CallKeptWords = 0;
+    OpenSubroutine.clear();
+    OpenSubroutineOwner.clear();
+}
+
+void Note_Label_Defined(const std::string& label)
+{
+    const std::string node = Subroutine_Node(label);
+    if (CallRecordsKnown.count(node) == 0 && CallRecordsBuilding.count(node) == 0) return;
+    OpenSubroutine = label;
+    OpenSubroutineOwner = Current_Call_Context();
+    CallRecordsBuilding[node].Owner = OpenSubroutineOwner;
+}
+
+void Note_Subroutine_Return(bool topLevel)
+{
+    if (topLevel && OpenSubroutineOwner == Current_Call_Context()) {
+        OpenSubroutine.clear();
+        OpenSubroutineOwner.clear();
+    }
 }
 
 void Note_Temporary_Write(const std::string& name)
@@ -176,27 +231,30 @@ std::vector<const TCallContext*> Context_Records(const std::string& context)
 // The deepest chain below a context, as Deepest_Call_Chain counts it.
 class TChainWalk {
 public:
-    TChainWalk(uint32_t mainBytes, bool leaves) : MainBytes(mainBytes), Leaves(leaves) {}
+    TChainWalk(uint32_t mainBytes, bool leaves, bool byRoutines)
+        : MainBytes(mainBytes), Leaves(leaves), ByRoutines(byRoutines) {}
 
-    TCallChain From(const std::string& context)
+    // A context, or a subroutine (whose runtime routines are its owner's).
+    TCallChain From(const std::string& node)
     {
-        if (const auto known = Done.find(context); known != Done.end()) return known->second;
+        if (const auto known = Done.find(node); known != Done.end()) return known->second;
+        std::string owner = node;
+        for (const TCallContext* c : Context_Records(node))
+            if (!c->Owner.empty()) owner = c->Owner;
         TCallChain best;
         if (Leaves) {
-            best.Bytes = context == MainCallContext ? MainBytes : 0;
-            for (const TCallContext* c : Context_Records(context)) best.Bytes = std::max(best.Bytes, c->RoutineBytes);
+            best.Bytes = owner == MainCallContext ? MainBytes : 0;
+            for (const TCallContext* c : Context_Records(owner)) best.Bytes = std::max(best.Bytes, c->RoutineBytes);
         }
-        Path.push_back(context);
-        uint32_t again = 0;   // a Gosub of the main program into its own code
-        for (const TCallContext* c : Context_Records(context)) {
-            for (const std::string& callee : c->Callees) {
-                const auto bytes = c->CallBytes.find(callee);
-                const uint32_t frame = bytes == c->CallBytes.end() ? 4u : bytes->second;
-                if (callee == context && context == MainCallContext) {
+        Path.push_back(node);
+        uint32_t again = 0;   // by the contexts: a Gosub of the main program into its own code
+        for (const TCallContext* c : Context_Records(node)) {
+            for (const auto& [callee, frame] : ByRoutines ? c->CallBytes : c->ContextCallBytes) {
+                if (!ByRoutines && callee == node && node == MainCallContext) {
                     again = std::max(again, frame);
                     continue;
                 }
-                // A call back into a procedure on the way recurs: counted
+                // A call back into a routine on the way recurs: counted
                 // once, where the chain first entered it.
                 if (std::find(Path.begin(), Path.end(), callee) != Path.end()) continue;
                 const TCallChain below = From(callee);
@@ -205,13 +263,14 @@ public:
         }
         Path.pop_back();
         if (again != 0) best = {best.Bytes + again, best.Calls + 1};
-        Done[context] = best;
+        Done[node] = best;
         return best;
     }
 
 private:
     uint32_t MainBytes;
     bool Leaves;
+    bool ByRoutines;
     std::vector<std::string> Path;
     std::map<std::string, TCallChain> Done;
 };
@@ -220,7 +279,12 @@ private:
 
 TCallChain Deepest_Call_Chain(const std::string& context, uint32_t mainBytes, bool leaves)
 {
-    return TChainWalk(mainBytes, leaves).From(context);
+    // By the routines a chain runs (a subroutine's own calls), and by the
+    // contexts (where a subroutine of the main program counts all that the
+    // main program reaches): the deeper of the two.
+    const TCallChain routines = TChainWalk(mainBytes, leaves, true).From(context);
+    const TCallChain contexts = TChainWalk(mainBytes, leaves, false).From(context);
+    return routines.Bytes >= contexts.Bytes ? routines : contexts;
 }
 
 uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls)
@@ -243,14 +307,21 @@ bool Call_May_Reach(const std::string& callee, const std::string& context)
     return Reached_Contexts({callee}).count(context) != 0;
 }
 
-std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& callees, bool inStatement)
+std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& labels,
+                                               const std::vector<std::string>& callees, bool inStatement)
 {
     TCallContext& caller = CallRecordsBuilding[Current_Call_Context()];
     for (const std::string& callee : callees) caller.Callees.insert(callee);
-    const auto record_bytes = [&](size_t words) {
-        for (const std::string& callee : callees) {
-            uint32_t& bytes = caller.CallBytes[callee];
+    const auto record_bytes = [&](size_t saved) {
+        const size_t words = saved + CallKeptWords;
+        const std::string from = Current_Depth_Node();
+        for (size_t k = 0; k < labels.size() && k < callees.size(); ++k) {
+            const std::string node = Depth_Node_Of(labels[k], callees[k]);
+            uint32_t& bytes = CallRecordsBuilding[from].CallBytes[node];
             bytes = std::max(bytes, static_cast<uint32_t>(4 + 2 * words));
+            CallRecordsBuilding[node];   // known as a routine in the next pass
+            uint32_t& contextBytes = caller.ContextCallBytes[callees[k]];
+            contextBytes = std::max(contextBytes, static_cast<uint32_t>(4 + 2 * words));
         }
     };
     const std::set<std::string> reached = Reached_Contexts(callees);
@@ -282,7 +353,7 @@ void Restore_Call_Temporaries(const std::vector<std::string>& saved)
 
 void Emit_Saved_Call(const std::string& label, const std::string& callee, bool inStatement)
 {
-    const std::vector<std::string> saved = Save_Call_Temporaries({callee}, inStatement);
+    const std::vector<std::string> saved = Save_Call_Temporaries({label}, {callee}, inStatement);
     Emit_Call(label);
     Restore_Call_Temporaries(saved);
 }

@@ -25,6 +25,11 @@
 // and steps of the For loops whose bodies are being compiled; a For's own
 // head, which computes them, does not hold them yet. 0 at each pass start.
 extern int32_t HeldLoopDepth;
+// The words that the code around the call being compiled keeps on the stack
+// beside its temporaries (the loaded parameters of an enclosing call, the
+// caller's own variables around a call that may recur): each call made
+// meanwhile counts them in its frame. 0 at each pass start.
+extern uint32_t CallKeptWords;
 
 // A new compile: nothing recorded.
 void Clear_Call_Records();
@@ -58,8 +63,13 @@ void Note_Context_Routine_Need(const std::string& context, uint32_t bytes);
 // and the temporaries pushed around it, and with `leaves` the deepest
 // runtime routine of the context where the chain ends (mainBytes for the
 // main program's code, which counts no routines apart). A call back into a
-// procedure on the way (recursion) is counted where the chain first entered
-// it; the main program's Gosubs into its own code count one call.
+// routine on the way (recursion) is counted where the chain first entered
+// it. A subroutine that Gosub, Call or On Gosub runs is the code from its
+// label to a Return at the top level of its lines (not inside a block or
+// after Then), with what it calls there; its runtime routines are those of
+// the context it lies in. The chain counted is the deeper of that one and
+// of the one by contexts, where such a call of the main program's code
+// counts all that the main program reaches (one call of its own).
 struct TCallChain {
     uint32_t Bytes = 0;
     uint32_t Calls = 0;   // the calls of the deepest chain
@@ -69,6 +79,12 @@ TCallChain Deepest_Call_Chain(const std::string& context, uint32_t mainBytes, bo
 // the routines at its end. calls is set when the handler calls code of the
 // program.
 uint32_t Handler_Routine_Need(int32_t vector, uint32_t mainBytes, bool& calls);
+
+// A label (as Resolve_Label_Name stores it) is defined: the subroutine of a
+// Gosub or Call of it starts here. A Return ends the subroutine when it
+// stands at the top level of the lines (topLevel).
+void Note_Label_Defined(const std::string& label);
+void Note_Subroutine_Return(bool topLevel);
 
 // The context whose code a call of the label (as Resolve_Label_Name stores
 // it) runs: a procedure, a label of the procedure being compiled, or the
@@ -82,11 +98,14 @@ inline const std::string MainCallContext;
 // callee itself, or a context that the last pass saw it reach).
 bool Call_May_Reach(const std::string& callee, const std::string& context);
 
-// Before the call into the contexts: pushes the live temporaries they may
-// write and returns them; inStatement adds the temporaries of the statement
-// itself (a call inside an expression, a condition or an argument) to those
-// of the enclosing loops. Restore_Call_Temporaries pops them after the call.
-std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& callees, bool inStatement);
+// Before the call of the labels (a procedure's name or a subroutine's
+// label), which run the contexts (one for each): pushes the live
+// temporaries they may write and returns them; inStatement adds the
+// temporaries of the statement itself (a call inside an expression, a
+// condition or an argument) to those of the enclosing loops.
+// Restore_Call_Temporaries pops them after the call.
+std::vector<std::string> Save_Call_Temporaries(const std::vector<std::string>& labels,
+                                               const std::vector<std::string>& callees, bool inStatement);
 void Restore_Call_Temporaries(const std::vector<std::string>& saved);
 // The call of the label, with the saves of a call into the context around it.
 void Emit_Saved_Call(const std::string& label, const std::string& callee, bool inStatement);

@@ -397,13 +397,36 @@ void Keep_Variable(uint8_t type, const std::string& operand, uint32_t length, bo
 // runs: the inner procedure (the same one, or one that calls it) may load
 // them anew. Strings and whole arrays are kept only when the inner call may
 // reach the outer procedure.
+// The stack words that Keep_Variable takes for a variable.
+uint32_t Kept_Variable_Words(uint8_t type, uint32_t length)
+{
+    switch (type) {
+    case tcDword:
+    case tcFloat: return 2;
+    case tcDouble: return 4;
+    default: {
+        const uint32_t bytes = Block_Bytes(type, length);
+        return bytes == 0 ? 1 : (bytes + 1) / 2;
+    }
+    }
+}
+
+// A variable kept around a call, counted in the frames of the calls made
+// while it is kept.
+void Keep_Variable_Around_Call(uint8_t type, const std::string& operand, uint32_t length, bool restore)
+{
+    Keep_Variable(type, operand, length, restore);
+    const uint32_t words = Kept_Variable_Words(type, length);
+    CallKeptWords = restore ? CallKeptWords - std::min(CallKeptWords, words) : CallKeptWords + words;
+}
+
 void Keep_Loaded_Params(const TProcParam& params, size_t loaded, bool restore, bool blocks)
 {
     for (size_t k = 0; k < loaded; ++k) {
         const size_t i = restore ? loaded - 1 - k : k;
         const TParam p = Param_At(params, i);
         if (Block_Bytes(p.Type, 1) != 0 && !blocks) continue;
-        Keep_Variable(p.Type, p.Operand, static_cast<uint32_t>(p.Length), restore);
+        Keep_Variable_Around_Call(p.Type, p.Operand, static_cast<uint32_t>(p.Length), restore);
     }
 }
 
@@ -691,18 +714,7 @@ void Keep_Procedure_Variables(const std::string& procedure, bool restore)
 uint32_t Procedure_Variable_Words(const std::string& procedure)
 {
     uint32_t words = 0;
-    for (const TFrameVariable& v : Procedure_Frame(procedure)) {
-        switch (v.Type) {
-        case tcDword:
-        case tcFloat: words += 2; break;
-        case tcDouble: words += 4; break;
-        default: {
-            const uint32_t bytes = Block_Bytes(v.Type, v.Length);
-            words += bytes == 0 ? 1 : (bytes + 1) / 2;
-            break;
-        }
-        }
-    }
+    for (const TFrameVariable& v : Procedure_Frame(procedure)) words += Kept_Variable_Words(v.Type, v.Length);
     return words;
 }
 
@@ -775,9 +787,9 @@ void Compile_Procedure_Call(int32_t inExpression, int32_t nested, const std::str
                                              "Declare STACK_SIZE for the depth it reaches");
     const std::vector<TFrameVariable> frame =
         recurs ? Procedure_Frame(CurrentProcKey) : std::vector<TFrameVariable>();
-    for (const TFrameVariable& v : frame) Keep_Variable(v.Type, v.Operand, v.Length, false);
+    for (const TFrameVariable& v : frame) Keep_Variable_Around_Call(v.Type, v.Operand, v.Length, false);
     Emit_Saved_Call(name, name, nested != 0);
-    for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable(v->Type, v->Operand, v->Length, true);
+    for (auto v = frame.rbegin(); v != frame.rend(); ++v) Keep_Variable_Around_Call(v->Type, v->Operand, v->Length, true);
     if (nested == 0)
         Check_Statement_Rest();
 }

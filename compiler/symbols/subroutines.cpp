@@ -1,5 +1,6 @@
 #include "compiler/symbols/subroutines.h"
 
+#include "compiler/driver/pass_loop.h"
 #include "compiler/emit/line_writers.h"
 #include "compiler/symbols/call_saves.h"
 #include "compiler/emit/statement_markers.h"
@@ -65,5 +66,6 @@ void Compile_Return()
 {
     Emit_Statement_Marker();
     Emit_Instruction("Return");
+    Note_Subroutine_Return(At_Top_Statement_Level());
     Check_Statement_Rest();
 }

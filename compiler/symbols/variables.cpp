@@ -294,6 +294,19 @@ void Restore_Operand_Signs(const std::vector<TOperandSign>& signs)
     for (const TOperandSign& s : signs) Set_Var_Sign(s.Name, s.SignWord);
 }
 
+std::vector<TOperandSign> Operand_Signs_Now()
+{
+    std::vector<TOperandSign> now;
+    for (const TOperandSign& s : StatementOperandSigns)
+        if (const SymbolTable* entry = Find_Var_Entry(s.Name)) now.push_back({s.Name, entry->SignWord});
+    return now;
+}
+
+void Return_Operand_Signs(const std::vector<TOperandSign>& signs)
+{
+    for (const TOperandSign& s : signs) Set_Var_Sign(s.Name, s.SignWord);
+}
+
 bool Operand_Sign_Differs(const std::string& name, bool& ownSigned)
 {
     SymbolTable* entry = Find_Var_Entry(name);

@@ -241,6 +241,21 @@ void Forget_Operand_Signs();
 // Select's selector, compared at each Case): the record and the sign state
 // of its names as they were.
 void Restore_Operand_Signs(const std::vector<TOperandSign>& signs);
+// The sign state that the statement's recorded names have now, and its
+// return: a call or an element's index compiled between an operand and its
+// operation reads its names with their own signs (Temp + Abs(Temp.BYTE0),
+// Sb + Arr[Sb.BYTE0], Case < Fw(Sel.BYTE0)), and the operand before it is
+// then read with the sign it was read with. Keep_Operand_Signs_Around runs
+// such a compile between the two.
+std::vector<TOperandSign> Operand_Signs_Now();
+void Return_Operand_Signs(const std::vector<TOperandSign>& signs);
+template <class TCompile> bool Keep_Operand_Signs_Around(TCompile compile)
+{
+    const std::vector<TOperandSign> signs = Operand_Signs_Now();
+    const bool done = compile();
+    Return_Operand_Signs(signs);
+    return done;
+}
 // Called after the look-up of an integer operand that names a variable:
 // true when an earlier operand of the statement read the name with the other
 // sign; the name then has that operand's sign state back, and `ownSigned`

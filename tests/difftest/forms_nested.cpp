@@ -25,7 +25,9 @@
 // - a part of a variable (BYTE0 .. BYTE3, SBYTE0 .., LOWBYTE, HIGHBYTE,
 //   LOWWORD, HIGHWORD, WORD1, SWORD1 ..., or an alias declared on one) is
 //   the number its bytes make, signed by an S in its name, beside the whole
-//   variable and its other parts; a store into a part changes those bytes;
+//   variable and its other parts (and beside a call or an element whose
+//   argument or index is another of them); a store into a part changes
+//   those bytes;
 // - a constant expression of reals on one side of a comparison is folded
 //   exactly and compared as the number it is (a whole negative number
 //   against an unsigned side is compared by its pattern and left out);
@@ -311,8 +313,10 @@ void Nest_Calls(TProgram& p)
             for (int k = 1, cases = static_cast<int>(p.Int(1, 3)); k <= cases; ++k) {
                 bool match = false;
                 std::string text;
-                if (p.Chance(30)) {   // a range about the selector, inside its type
-                    const int64_t low = std::max(Min_Of(kind), sv - p.Int(0, 2)), high = std::min(Max_Of(kind), sv + p.Int(-1, 2));
+                if (p.Chance(30)) {   // a range about the selector, inside its type (a negative end
+                                      // against an unsigned selector is its pattern)
+                    const int64_t low = std::max(Min_Of(kind), sv - p.Int(0, 2));
+                    const int64_t high = std::clamp(sv + p.Int(-1, 2), Min_Of(kind), Max_Of(kind));
                     text = Number(low) + " To " + Number(high);
                     match = sv >= low && sv <= high;
                 } else {
@@ -746,7 +750,7 @@ void Nest_Parts(TProgram& p)
     const std::string v = Set_Variable(p, k, x);
     uint64_t pattern = static_cast<uint64_t>(x) & ((uint64_t{1} << (8 * Info(k).Bytes)) - 1);
     for (int64_t statements = p.Int(1, 3); statements > 0; --statements) {
-        switch (p.Int(0, 4)) {
+        switch (p.Int(0, 5)) {
         case 0: case 1: {   // two or three views in a sum, difference or product
             const TKind dest = p.Pick(std::vector<TKind>{TKind::SDword, TKind::Dword, TKind::SWord, TKind::Word});
             TNestView a = Nest_Some_View(p, v, k), b = Nest_Some_View(p, v, k, a.Text.find('.') != std::string::npos || a.Text != v);
@@ -782,6 +786,38 @@ void Nest_Parts(TProgram& p)
             p.Line(a.Text + " = " + Number(c));
             const uint64_t mask = ((uint64_t{1} << (8 * a.Bytes)) - 1) << (8 * a.Offset);
             pattern = (pattern & ~mask) | ((static_cast<uint64_t>(c) << (8 * a.Offset)) & mask);
+            break;
+        }
+        case 5: {   // a view beside a call whose argument, or an element whose index, is another view
+            const TNestView a = Nest_Some_View(p, v, k);
+            const std::string r = p.Dim(TKind::SDword, "Qr");
+            std::string other;
+            int64_t ov = 0;
+            std::vector<TNestView> bytes;
+            for (int n = 0; n < 8; ++n) {
+                const TNestView b = Nest_Some_View(p, v, k, false);
+                if (b.Bytes == 1 && !b.Signed) bytes.push_back(b);
+            }
+            if (!bytes.empty() && p.Chance(40)) {   // an element at the byte's value
+                const TNestView& b = bytes.front();
+                const std::string arr = p.Dim_Array(TKind::Byte, 256);
+                ov = p.Int(0, 255);
+                p.Line(arr + "[" + Number(Nest_View_Value(b, pattern)) + "] = " + Number(ov));
+                other = arr + "[" + b.Text + "]";
+            } else {   // the identity of a double word
+                const TNestView b = Nest_Some_View(p, v, k);
+                const std::string f = p.Name("Qp");
+                p.Proc_Line("Proc " + f + "(Xa As SDword), SDword");
+                p.Proc_Line("  Result = Xa");
+                p.Proc_Line("EndProc");
+                ov = Wrap(Nest_View_Value(b, pattern), TKind::SDword);
+                other = f + "(" + b.Text + ")";
+            }
+            const bool first = p.Chance(70);
+            const std::string text = first ? a.Text + " + " + other : other + " + " + a.Text;
+            p.Line(r + " = " + text);
+            p.Check(r, TKind::SDword, Number(Wrap(Nest_View_Value(a, pattern) + ov, TKind::SDword)),
+                    r + " = " + text + " (" + v + " = " + Number(Wrap(static_cast<int64_t>(pattern), k)) + ")");
             break;
         }
         default: {   // Select on a view, its Cases other views

@@ -191,7 +191,9 @@ TTimedOperand Timed_Operand(TProgram& p, int64_t value, bool allowFloatLiteral)
     case 2: {
         const TKind k = p.Pick(std::vector<TKind>{TKind::Byte, TKind::Word, TKind::Dword, TKind::SWord, TKind::SDword});
         if (value > Max_Of(k)) return {Set_Variable(p, TKind::Word, value), false, 3};
-        return {Set_Variable(p, k, value), false, 3};
+        // A Dword's high word is tested and kept on the stack beside the
+        // call (a dozen cycles with the E core's branches).
+        return {Set_Variable(p, k, value), false, k == TKind::Dword || k == TKind::SDword ? 14.0 : 3.0};
     }
     case 3: {
         const TKind k = p.Chance(50) ? TKind::Float : TKind::Double;
@@ -721,7 +723,15 @@ void Form_Signal_I2c_Rate(TProgram& p)
         if (khz * 1000 >= sim24::I2c1::rate_hz(family, 511, Fcy(p)) && khz * 1000 <= sim24::I2c1::rate_hz(family, 2, Fcy(p)))
             rates.push_back(khz);
     if (rates.empty()) return;
+    // The bus start makes the module's pins inputs, which changes their
+    // levels: no other row may have them (RB8 and RB9, the device file's; the
+    // 33EP512MU810's file names none, so the start writes the default RB0 and
+    // RB1).
+    const TPin busPins[] = {{'B', Is_E(p) ? 0 : 8}, {'B', Is_E(p) ? 1 : 9}};
+    for (const TPin& pin : busPins)
+        if (Taken(p, pin)) return;
     const int khz = static_cast<int>(p.Pick(rates));
+    for (const TPin& pin : busPins) p.Chip.Taken.push_back(pin);
     p.Chip.I2cModule = true;
     p.Chip.Frame.push_back("Declare HBUS_BITRATE = " + std::to_string(khz));
     const std::string statement = "HBusOut $A0, " + std::to_string(p.Int(0, 200)) + ", [" + std::to_string(p.Int(0, 255)) + "]";
@@ -737,7 +747,8 @@ void Form_Signal_I2c_Rate(TProgram& p)
 // period that timer 2 makes of the frequency, to one count of the prescaler
 // that the routine chooses (the first of 1, 8, 64, 256 that gives a period
 // register of 2 to 65535), and the duty's share of it within 1 % and a
-// count. The second period is measured (the first begins with the set-up).
+// count. The second period is measured (the first begins with the set-up),
+// after a wait of four periods at least.
 // (HPWM's other channels share timer 2 and its period, and are left out.)
 void Form_Signal_Hpwm(TProgram& p)
 {
@@ -758,7 +769,9 @@ void Form_Signal_Hpwm(TProgram& p)
     const std::string statement = "HPWM 1, " + std::to_string(duty) + ", " + std::to_string(f);
     if (Is_E(p) || p.Chance(50)) p.Chip.Frame.push_back("Declare CCP1_PIN = " + Port_Bit("PORT", pin));
     p.Line(statement);
-    p.Line("DelayMs 5");
+    // Four periods at least: the first rise comes up to a period after the
+    // start, and the period measured is the second's.
+    p.Line("DelayMs " + std::to_string(std::max<int64_t>(5, (4000 + f - 1) / f)));
     const double counts = std::floor(std::trunc(p.Chip.Xtal * 1e6) / static_cast<double>(f) / 2);
     double prescale = 256;
     for (const double pre : {1.0, 8.0, 64.0, 256.0}) {

@@ -294,15 +294,30 @@ TEST_P(InterruptMeeting, ARetfieEndsAHandlerAsEndIsrDoes)
 // line.
 TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfCalls)
 {
-    const auto chain = [](const std::string& bottom) {
-        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word"};
+    // With `inArgument` each call stands in an argument of another
+    // procedure's call, whose loaded parameter is kept on the stack around it.
+    const auto chain = [](const std::string& bottom, bool inArgument = false) {
+        std::vector<std::string> lines = {"Dim R As Word", "Dim D As Double = 1.5", "Dim H As Word",
+                                          "Proc Plus(A As Word, B As Word), Word", "  Result = A + B", "EndProc"};
         for (int k = 1; k <= 41; ++k) {
+            const std::string next = "P" + std::to_string(k + 1) + "(X + 1)";
             lines.push_back("Proc P" + std::to_string(k) + "(X As Word), Word");
-            lines.push_back(k < 41 ? "  Result = P" + std::to_string(k + 1) + "(X + 1)" : "  Result = X" + bottom);
+            lines.push_back(k == 41 ? "  Result = X" + bottom
+                            : inArgument ? "  Result = Plus(0, " + next + ")"
+                                         : "  Result = " + next);
             lines.push_back("EndProc");
         }
         return lines;
     };
+    {
+        std::vector<std::string> inArguments = chain("", true);
+        inArguments.push_back("R = P1(0)");
+        for (const std::vector<std::string>& lines : At_Both_Levels(inArguments)) {
+            const TBasicResult r = Run_Basic(lines);
+            ASSERT_TRUE(r.Ran()) << r.Report();
+            EXPECT_EQ(r.Word("R"), 40);
+        }
+    }
     for (const std::string& bottom : {std::string(), std::string(" + DPow(D, 2.0)")}) {
         std::vector<std::string> fromMain = chain(bottom);
         fromMain.push_back("R = P1(0)");
@@ -337,6 +352,38 @@ TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfCalls)
                                   "this recursion; Declare STACK_SIZE for the depth it reaches");
     EXPECT_EQ(recurs.Messages[1], "The call of Ping can run Pong again: the stack is sized for one pass through "
                                   "this recursion; Declare STACK_SIZE for the depth it reaches");
+}
+
+// Gosub routines count in the chain as procedures do: 41 routines that
+// call one another (each with a Return after Then, and the last one at the
+// end of a block), from main and from a handler whose interrupt comes
+// before every instruction of main, each calling the next with the main
+// program's or the handler's work around it.
+TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfSubroutines)
+{
+    std::vector<std::string> routines = {"Dim R As Word", "Dim C As Word", "Dim D As Double = 1.5", "Dim H As Word",
+                                         "GoTo Main"};
+    for (int k = 1; k <= 41; ++k) {
+        const std::string next = k < 41 ? "  Gosub G" + std::to_string(k + 1) : "  C = C + 1";
+        routines.insert(routines.end(), {"G" + std::to_string(k) + ":", "  If C > 900 Then Return", next,
+                                         "  If C < 900 Then", "    C = C + 1", "    Return", "  EndIf", "  Return"});
+    }
+    std::vector<std::string> fromMain = routines;
+    fromMain.insert(fromMain.end(), {"Main:", "Gosub G1", "R = C"});
+    for (const std::vector<std::string>& lines : At_Both_Levels(fromMain)) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+        EXPECT_EQ(r.Word("R"), 42);
+    }
+    std::vector<std::string> fromHandler = routines;
+    fromHandler.insert(fromHandler.end(), {"Isr 11", "  Gosub G1", "  H = C", "EndIsr", "Main:", "R = D * 3.0"});
+    for (const std::vector<std::string>& lines : At_Both_Levels(fromHandler)) {
+        const TBasicResult r = Run_Basic(lines);
+        ASSERT_TRUE(r.Ran()) << r.Report();
+        EXPECT_GT(exprtest::Inject_Before_Each_Instruction(r, Device, 11, {{"R", Type::Word}}, {{"H", Type::Word}}),
+                  20);
+    }
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_P(NestedFamilyRun, ClosingTestsAfterSignedBodies)
 // A signed variable beside its own low part (BYTE0, LOWWORD, an alias of
 // BYTE0, SBYTE beside BYTE of one byte): both read the variable's name, and
 // each keeps its own type and sign, in expressions, conditions, Select and
-// its Cases, a For limit and a procedure's arguments.
+// its Cases, a For limit and a procedure's arguments, and beside a call or
+// an element that reads the other.
 TEST_P(NestedFamilyRun, AVariableBesideItsOwnPart)
 {
     const std::vector<TNestedCase> cases = {
@@ -118,6 +119,15 @@ TEST_P(NestedFamilyRun, AVariableBesideItsOwnPart)
         {"Sum12", "SDword", -256, {"Sum12 = -Temp.BYTE0 + Temp"}},
         {"Sum13", "SWord", 252, {"T2 = T2.BYTE0 + T2", "Sum13 = T2"}},
         {"Sum14", "SDword", 252, {"Sum14 = Add2(Temp, Temp.BYTE0)"}},
+        // A call or an element whose argument or index is the part, after
+        // the whole: the call's code comes first and left the whole read
+        // with the part's sign (65788, 0, 264).
+        {"Sum16", "SDword", 252, {"Sum16 = Temp + Abs(Temp.BYTE0)"}},
+        {"Sum17", "SDword", 252, {"Sum17 = Temp + Pw(Temp.BYTE0)"}},
+        {"Sum18", "SDword", 256, {"Sum18 = Vb + Abs(Vb.SBYTE)"}},
+        {"Sum19", "SDword", -508, {"Sum19 = Temp * Abs(Temp.BYTE0)"}},
+        {"Sum20", "SDword", 8, {"Ab[254] = 10", "Sum20 = Sq + Ab[Sq.BYTE0]"}},
+        {"Sum21", "SDword", 250, {"Sum21 = Temp + Pw(Temp.BYTE0) + Temp"}},
         {"Flag1", "Byte", 1, {"If Temp < Temp.BYTE0 Then Flag1 = 1"}},
         {"Flag2", "Byte", 1, {"If Vb.SBYTE < Vb Then Flag2 = 1"}},
         {"Flag3", "Byte", 1, {"If Big.LOWWORD > Big Then Flag3 = 1"}},
@@ -127,6 +137,9 @@ TEST_P(NestedFamilyRun, AVariableBesideItsOwnPart)
         {"Sel1", "Byte", 2, {"Select Temp", "  Case Temp.BYTE0", "    Sel1 = 1", "  Case Else", "    Sel1 = 2", "EndSelect"}},
         {"Sel2", "Byte", 2, {"Select Temp.BYTE0", "  Case Temp", "    Sel2 = 1", "  Case > Temp", "    Sel2 = 2", "EndSelect"}},
         {"Sel3", "Byte", 1, {"Select Temp", "  Case -3 To Temp.BYTE0", "    Sel3 = 1", "EndSelect"}},
+        {"Sel5", "Byte", 1, {"Select Temp", "  Case < Pw(Temp.BYTE0)", "    Sel5 = 1", "EndSelect"}},
+        {"Sel6", "Byte", 1, {"Select Temp", "  Case -5 To Pw(Temp.BYTE0)", "    Sel6 = 1", "EndSelect"}},
+        {"Sel7", "Byte", 1, {"Select Sq", "  Case < Ab[Sq.BYTE0]", "    Sel7 = 1", "EndSelect"}},
         // The lines of a Case read the variable whole: the next Case
         // compares the selector's part again.
         {"Sel4", "Byte", 2,
@@ -136,7 +149,9 @@ TEST_P(NestedFamilyRun, AVariableBesideItsOwnPart)
     const TBasicResult r = Run_Basic(Nested_Program(
         {"Dim Temp As SWord = -2", "Dim Big As SDword = -2", "Dim Lo As Temp.BYTE0", "Dim D As Dword = $00FE0000",
          "Dim Vb As Byte = 200", "Dim T2 As SWord = -2", "Dim I As SWord", "Dim Sum15 As SWord",
-         "Proc Add2(A As SDword, B As SDword), SDword", "  Result = A + B", "EndProc"},
+         "Dim Sq As SByte = -2", "Dim Ab[256] As Byte",
+         "Proc Add2(A As SDword, B As SDword), SDword", "  Result = A + B", "EndProc",
+         "Proc Pw(A As Word), Word", "  Result = A", "EndProc"},
         cases));
     ASSERT_TRUE(r.Ran()) << r.Report();
     Expect_Cases(r, cases);

@@ -167,8 +167,9 @@ TEST_F(PinTiming, TimedCommandsHoldTheirTimeOnEachCore)
             signal.Levels.push_back(tone[k].level ? 1 : -1);
         }
         signal.End = tone.back().cycle + 1;
-        // Whole passes of the loop (152 cycles) make a millisecond.
-        EXPECT_NEAR(freqoutLength, 20e-3, 20e-3 * 0.015 + 152 * cycle) << label << " FreqOut length";
+        // The passes of the loop (152 cycles) to the nearest of the time, and
+        // the call and set-up between the marker's changes.
+        EXPECT_NEAR(freqoutLength, 20e-3, (76 + 150) * cycle) << label << " FreqOut length";
         EXPECT_NEAR(sim24::Peak_Frequency(signal, 1000, run.Xtal), 1000, 10) << label << " FreqOut pitch";
 
         // DelayMs 5 between the marker's two writes.

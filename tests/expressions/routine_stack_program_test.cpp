@@ -34,20 +34,21 @@ protected:
 // The double remainder and DPow, alone and from inside two nested Gosubs,
 // run to the end with the stack of their need (the remainder, which cuts its
 // quotient toward zero, needs no more than the default); what needs no more
-// than the default keeps 120 bytes. The Gosubs of the main program into its
-// own code count one call (4 bytes) beside the reserve.
+// than the default keeps 120 bytes. Each of the two Gosubs counts its call
+// (4 bytes) beside the reserve, the one before a Return too, which the
+// optimiser may fold into a jump.
 TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
 {
     struct TCase {
         const char* Line;
         double Want;
-        uint32_t Stack;   // bytes
+        uint32_t Need;   // bytes: the routine's with the reserve
     };
     const TCase cases[] = {
-        {"V = X // Y", std::fmod(7.0, 2.0), 120},
+        {"V = X // Y", std::fmod(7.0, 2.0), 0},
         {"V = DPow(X, Y)", 49.0, 148 + 16},
-        {"V = DSqr(X + Y)", 3.0, 120},
-        {"V = X * Y + DSin(Y)", 14.0 + std::sin(2.0), 120},
+        {"V = DSqr(X + Y)", 3.0, 0},
+        {"V = X * Y + DSin(Y)", 14.0 + std::sin(2.0), 114},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -62,7 +63,7 @@ TEST_F(RoutineStackPrograms, TheStackHoldsTheDeepestRoutineChain)
             const TBasicResult r = Run_Basic(lines);
             ASSERT_TRUE(r.Ran()) << r.Report();
             EXPECT_NEAR(Double_Of(r, "V"), c.Want, 1e-12);
-            EXPECT_EQ(Stack_Bytes(r), nested && c.Stack > 120 ? c.Stack + 4 : c.Stack);
+            EXPECT_EQ(Stack_Bytes(r), nested ? std::max(c.Need + 8, 120u) : std::max(c.Need, 120u));
         }
     }
     // Single-precision Pow needs no more than the default.

@@ -2,6 +2,7 @@
 // oscillator, and tones played in the simulator, their pitch found from the
 // pin's changes (a Fourier sum over the pin's level) within 1 % of the
 // requested one and their length in cycles as the loop counts it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,18 +25,32 @@ protected:
         HeaderLines.clear();
         Write_Tone_Routines();
     }
-    // The lines between the two 255/256 steps and "clr.w wreg3".
+    // The lines between the two 255/256 steps and the count of the passes
+    // (a constant into W0 that W9 is multiplied by).
     TLineList Scaling_Lines()
     {
         const TLineList body = Routine_Body("__freqout_");
         TLineList lines;
         bool in = false;
         for (const std::string& line : body) {
-            if (line == "    clr.w wreg3") break;
+            if (line == "    mul.uu w9,w0,w0") {
+                if (!lines.empty()) lines.pop_back();
+                break;
+            }
             if (in) lines.push_back(line);
             if (line == "    dec.b wreg2h") in = true;
         }
         return lines;
+    }
+    // The passes of a millisecond in 16.16 fixed point, as the routine
+    // multiplies the milliseconds by them.
+    bool Has_Passes_Per_Ms(uint32_t whole, uint32_t fraction)
+    {
+        const TLineList body = Routine_Body("__freqout_");
+        const std::vector<std::string> expected = {"    mov.w #" + std::to_string(whole) + ",w0",
+                                                   "    mul.uu w9,w0,w0", "    mov.w w0,w3",
+                                                   "    mov.w #" + std::to_string(fraction) + ",w5"};
+        return std::search(body.begin(), body.end(), expected.begin(), expected.end()) != body.end();
     }
 };
 
@@ -45,9 +60,8 @@ TEST_F(ToneRoutines, TextByOscillator)
     Write_Tones(20);
     EXPECT_EQ(Labels_From(0), (std::vector<std::string>{"__dtmfout_", "__dtmf_getfreq_", "__dtmf_latttable_",
                                                         "__dtmf_freqtable_", "__freqout1_", "__freqout_"}));
-    // A millisecond of 65 passes at 20 MHz: the count reloaded with 64 (the
-    // pass that wraps it counts too).
-    EXPECT_TRUE(Has_Line("    mov.w #64,w0"));
+    // A millisecond of 65.789 passes at 20 MHz.
+    EXPECT_TRUE(Has_Passes_Per_Ms(65, 51739));
     EXPECT_TRUE(Scaling_Lines().empty());
     EXPECT_TRUE(Has_Line(".word 697,770,852,941,1209,1336"));
     EXPECT_TRUE(Has_Line(".byte 224,226,228,230"));
@@ -58,22 +72,22 @@ TEST_F(ToneRoutines, TextByOscillator)
 
     Write_Tones(4);
     EXPECT_EQ(Scaling_Lines(), (TLineList{"    mul.uu w7,#5,w0", "    mov.w w0,w7", "    mul.uu w2,#5,w2"}));
-    EXPECT_TRUE(Has_Line("    mov.w #12,w0"));
+    EXPECT_TRUE(Has_Passes_Per_Ms(13, 10348));
     Write_Tones(80);
     EXPECT_EQ(Scaling_Lines().size(), 4u);
-    EXPECT_TRUE(Has_Line("    mov.w #262,w0"));
+    EXPECT_TRUE(Has_Passes_Per_Ms(263, 10348));
     // An oscillator without lines of its own: times 20 / XTAL through a
     // product shifted by 12 (4096 x 20 / 32 = 2560).
     Write_Tones(32);
     const TLineList scaling = Scaling_Lines();
     ASSERT_FALSE(scaling.empty());
     EXPECT_EQ(scaling[0], "    mov.w #2560,w0");
-    EXPECT_TRUE(Has_Line("    mov.w #104,w0"));
+    EXPECT_TRUE(Has_Passes_Per_Ms(105, 17246));
     // Every pass of the loop is 152 cycles: two fewer idle cycles when each
     // sine read clears TBLPAG.
-    EXPECT_TRUE(Has_Line("    repeat #88"));
+    EXPECT_TRUE(Has_Line("    repeat #92"));
     Write_Tones(32, true);
-    EXPECT_TRUE(Has_Line("    repeat #86"));
+    EXPECT_TRUE(Has_Line("    repeat #90"));
 
     LibraryDisables.DTMFOUT = 1;
     LibraryRequests.freqout1 = 0;
@@ -109,12 +123,13 @@ void Set_Tone_Pin(sim24::Machine& machine, int bit)
 
 TEST_F(ToneRoutines, FreqoutPitchAndLength)
 {
-    // The last run with the sine reads that clear TBLPAG.
-    for (double xtal : {4.0, 8.0, 20.0, 32.0, 40.0, 80.0, 10.0, -20.0}) {
+    // The last run with the sine reads that clear TBLPAG; 16 and 7.37 MHz have
+    // a millisecond of a fraction of a pass more than a whole count.
+    for (double xtal : {4.0, 8.0, 20.0, 32.0, 40.0, 80.0, 10.0, 16.0, 7.37, -20.0}) {
         const bool upper64k = xtal < 0;
         xtal = std::fabs(xtal);
         sim24::Machine machine = Tone_Machine(xtal, upper64k);
-        const uint32_t passesPerMs = static_cast<uint32_t>(xtal * 250.0L * (1.0L / 76.0L));
+        const double cyclesPerMs = xtal * 500.0;
         for (double hz : {440.0, 1000.0, 2500.0}) {
             sim24::PinLog log({{'B', 5}});
             machine.detach_all();
@@ -128,14 +143,31 @@ TEST_F(ToneRoutines, FreqoutPitchAndLength)
             const sim24::RunResult& result = machine.call("__freqout1_", 50000000);
             const std::string where = "xtal " + std::to_string(xtal) + " hz " + std::to_string(hz);
             ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
-            const uint64_t passes = uint64_t(ms) * passesPerMs + 1;
-            EXPECT_GE(result.cycles, passes * 152) << where;
-            EXPECT_LT(result.cycles, passes * 152 + 100) << where;
+            // Whole passes of 152 cycles to the nearest of the time, and the
+            // routine's set-up of some 60 cycles.
+            const double due = ms * cyclesPerMs;
+            EXPECT_GE(static_cast<double>(result.cycles), due - 76) << where;
+            EXPECT_LT(static_cast<double>(result.cycles), due + 76 + 100) << where;
             EXPECT_EQ(machine.w(3), 0x3333) << where;
             EXPECT_EQ(machine.w(8), 0x8888) << where;
             EXPECT_EQ(machine.word("trisb") & (1u << 5), 0u) << where;
             const double peak = Peak_Frequency(Signal_Of(log, {'B', 5}, result.cycles), hz, xtal);
             EXPECT_NEAR(peak / hz, 1.0, 0.01) << where << " peak " << peak;
+        }
+        // 0 milliseconds is one pass, 1 its passes to the nearest; 5000 at
+        // 4 MHz counts more passes than a word holds.
+        for (const uint16_t ms : {uint16_t{0}, uint16_t{1}, uint16_t{5000}}) {
+            if (ms == 5000 && xtal != 4.0) continue;
+            machine.detach_all();
+            Set_Tone_Pin(machine, 5);
+            machine.set_w(6, ms);
+            machine.set_w(7, 1000);
+            const sim24::RunResult& result = machine.call("__freqout1_", 500000000);
+            const std::string where = "xtal " + std::to_string(xtal) + " ms " + std::to_string(ms);
+            ASSERT_EQ(result.reason, sim24::Stop::Returned) << where;
+            const double due = ms == 0 ? 152 : ms * cyclesPerMs;
+            EXPECT_GE(static_cast<double>(result.cycles), due - 76) << where;
+            EXPECT_LT(static_cast<double>(result.cycles), due + 76 + 100) << where;
         }
     }
 }

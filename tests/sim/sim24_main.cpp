@@ -6,7 +6,9 @@
 //
 // Prints NAME=value for each --print (TYPE: byte, sbyte, word, sword, dword,
 // sdword, float, double, string; without a type the size of the variable's
-// ".space" chooses byte, word or dword), the registers with --regs, and last
+// ".space" chooses byte, word or dword), the registers with --regs, then
+// the instruction clock that the program's configuration selected with the
+// chip's time of the run (when that clock's frequency is known), and last
 // the reason the run stopped.  --lcd runs a character LCD on the pins of the
 // program's __LCD_ equates (else the Declare defaults) and prints its four
 // lines and every transfer; --i2c puts a memory at $A0 and a register slave
@@ -53,6 +55,13 @@ std::string read_file(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return in ? text.str() : std::string();
+}
+
+// A number with `decimals` digits after the point, locale-free.
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
 std::string upper(std::string text) {
@@ -228,6 +237,11 @@ int main(int argc, char** argv) {
   if (bus) {
     std::cout << "i2c=" << bus->slaves.trace_text() << "\n";
     for (const auto& e : bus->slaves.trace) std::cout << "i2c " << e.cycle << " " << e.text << "\n";
+  }
+  if (r.fcy_hz > 0) {
+    // The clock the configuration selected and the chip's time of the run.
+    std::cout << "clock=" << m.clock().source << " " << fixed(r.fcy_hz, 0) << " Hz\n"
+              << "time=" << fixed(r.seconds * 1e6, 3) << " us\n";
   }
   std::cout << r.report() << "\n";
   return status;

@@ -290,4 +290,30 @@ TEST(SimRunner, CommandLineToolTakesTheHandlersInterrupts) {
   fs::remove_all(dir);
 }
 
+// The front end reports the instruction clock that the device's default
+// configuration selects and the chip's time of the run: one loop of 1000
+// passes, 3000 cycles on the F and H cores, 4998 on the E core whose taken
+// branches take 4.
+TEST(SimRunner, CommandLineToolReportsTheClockAndTheTime) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("sim24_clock_" + std::to_string(::getpid()) + ".asm");
+  std::ofstream(file) << "    .text\n__reset:\n    mov #1000,w1\n2:  dec w1,w1\n    bra nz,2b\n1:  bra 1b\n";
+  const struct {
+    const char* device;
+    const char* clock;
+    const char* time;
+  } cases[] = {
+      {"24FJ64GA002", "clock=FRCDIV 2000000 Hz\n", "time=1500.000 us\n"},    // FRC 8 MHz / 2, Fosc / 2
+      {"33FJ64MC802", "clock=FRCDIV 3685000 Hz\n", "time=814.111 us\n"},     // FRC 7.37 MHz, Fosc / 2
+      {"33EP512MU810", "clock=FRCDIV 3685000 Hz\n", "time=1356.309 us\n"},   // 4998 cycles
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(run_tool({SIM24_TOOL, file.string(), "--device", c.device}, out), 0) << out;
+    EXPECT_NE(out.find(c.clock), std::string::npos) << c.device << ": " << out;
+    EXPECT_NE(out.find(c.time), std::string::npos) << c.device << ": " << out;
+  }
+  fs::remove(file);
+}
+
 }  // namespace
