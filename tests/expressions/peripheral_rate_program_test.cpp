@@ -40,6 +40,27 @@ protected:
         }
         return bauds;
     }
+
+    // A program refused at the last of its lines (the lines `after` it
+    // follow), with its message.
+    struct TRefusal {
+        const char* Device;
+        std::vector<std::string> Lines;
+        const char* Message;
+    };
+    void Expect_Refused_At_Last_Line(const std::vector<TRefusal>& cases, const std::vector<std::string>& after = {})
+    {
+        for (const TRefusal& c : cases) {
+            Device = c.Device;
+            std::vector<std::string> program = c.Lines;
+            program.insert(program.end(), after.begin(), after.end());
+            const TBasicResult r = Run_Basic(program);
+            ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
+            EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
+            EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
+        }
+        Device = "24FJ64GA002";
+    }
 };
 
 // The transmit pins of the UARTs in these programs, mapped by the pin
@@ -123,11 +144,7 @@ TEST_F(PeripheralRate, EachUartSendsAtTheRateAsked)
 // the others) is refused at its line, from the Declare as from ChangeBaud.
 TEST_F(PeripheralRate, UnreachableRatesAreRefusedAtTheirLine)
 {
-    const struct {
-        const char* Device;
-        std::vector<std::string> Lines;
-        const char* Message;
-    } cases[] = {
+    Expect_Refused_At_Last_Line({
         {"33EP512MU810", {"Declare XTAL = 140", "Declare HSERIAL_BAUD = 50"},
          "Baud rate for Hserial1 is not achievable with the oscillator used. The error rate is 32%"},
         {"33EP512MU810", {"Declare XTAL = 140", "Declare HSERIAL3_BAUD = 60"},
@@ -136,17 +153,7 @@ TEST_F(PeripheralRate, UnreachableRatesAreRefusedAtTheirLine)
          "Baud rate for Hserial1 is not achievable with the oscillator used. The error rate is 8.51%"},
         {"33FJ64MC802", {"Declare XTAL = 64", "HSerial2_ChangeBaud 10"},
          "Baud rate for Hserial2 is not achievable with the oscillator used. The error rate is 200%"},
-    };
-    for (const auto& c : cases) {
-        Device = c.Device;
-        std::vector<std::string> program = c.Lines;
-        program.push_back("HRSOut \"A\"");
-        const TBasicResult r = Run_Basic(program);
-        ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
-        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
-        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
-    }
-    Device = "24FJ64GA002";
+    }, {"HRSOut \"A\""});
 }
 
 // The hardware I2C bus never runs faster than the rate asked (100 kHz
@@ -193,25 +200,13 @@ TEST_F(PeripheralRate, HardwareI2cRateIsNeverAboveTheOneAsked)
             EXPECT_GE(rate, asked * 0.95) << label;
         }
     }
-    const struct {
-        const char* Device;
-        std::vector<std::string> Lines;
-        const char* Message;
-    } refused[] = {
+    Expect_Refused_At_Last_Line({
         {"33EP512MU810", {"Declare XTAL = 140", "HBStart"}, "The I2C bus rate of 100 kHz is not achievable"},
         {"33EP512MU810", {"Declare XTAL = 120", "Dim B As Byte", "HBusOut $A0, [B]"},
          "The I2C bus rate of 100 kHz is not achievable"},
         {"24FJ64GA002", {"Declare HBUS_BITRATE = 1000", "Dim B As Byte", "B = HBusIn $A1"},
          "The I2C bus rate of 1000 kHz is not achievable"},
-    };
-    for (const auto& c : refused) {
-        Device = c.Device;
-        const TBasicResult r = Run_Basic(c.Lines);
-        ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
-        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
-        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
-    }
-    Device = "24FJ64GA002";
+    });
 }
 
 // ADIn converts its own channel once and reads it at the width of
@@ -295,24 +290,12 @@ TEST_F(PeripheralRate, HpwmDrivesItsPin)
             }
         EXPECT_NEAR(high / period, c.Duty / 256, 0.02) << label;
     }
-    const struct {
-        const char* Device;
-        std::vector<std::string> Lines;
-        const char* Message;
-    } refused[] = {
+    Expect_Refused_At_Last_Line({
         {"33EP512MU810", {"HPWM 1, 128, 1000"},
          "CCP1_PIN PORTB.2 is no remappable output of this device: HPWM channel 1 cannot reach it"},
         {"24FJ64GA002", {"Declare CCP2_PIN PORTA.1", "Dim Ch As Byte", "HPWM Ch, 128, 1000"},
          "CCP2_PIN PORTA.1 is no remappable output of this device: HPWM channel 2 cannot reach it"},
-    };
-    for (const auto& c : refused) {
-        Device = c.Device;
-        const TBasicResult r = Run_Basic(c.Lines);
-        ASSERT_FALSE(r.ReportLines.empty()) << c.Lines.back();
-        EXPECT_TRUE(r.Has_Message(c.Message)) << c.Lines.back() << ": " << r.Messages[0];
-        EXPECT_EQ(Report_Line_Number(r.ReportLines[0]), std::to_string(c.Lines.size() + 2)) << r.ReportLines[0];
-    }
-    Device = "24FJ64GA002";
+    });
 }
 
 }  // namespace
