@@ -52,4 +52,17 @@ inline TClockSetup Clock_Setup(const std::string& device, double xtal)
     return s;
 }
 
+// Each device at a slow clock and at its fastest the configuration gives,
+// with the line that makes port B's pins digital.
+struct TClockRun {
+    const char* Device;
+    double Xtal;
+    const char* Digital;
+};
+inline const TClockRun SlowAndFastClocks[] = {
+    {"24FJ64GA002", 8, "AD1PCFG = $FFFF"},   {"24FJ64GA002", 32, "AD1PCFG = $FFFF"},
+    {"33FJ64MC802", 7.37, "AD1PCFGL = $FFFF"}, {"33FJ64MC802", 80, "AD1PCFGL = $FFFF"},
+    {"33EP512MU810", 7.37, "ANSELB = 0"},    {"33EP512MU810", 140, "ANSELB = 0"},
+};
+
 }  // namespace exprtest

@@ -256,16 +256,7 @@ TEST_F(GlcdRun, DrawingAndPixelReads)
 // gives; the drawing lands and reads back as at any clock.
 TEST_F(GlcdRun, BusTimingMeetsTheControllersMinimums)
 {
-    const struct {
-        const char* Device;
-        double Xtal;
-        const char* Digital;
-    } runs[] = {
-        {"24FJ64GA002", 8, "AD1PCFG = $FFFF"},   {"24FJ64GA002", 32, "AD1PCFG = $FFFF"},
-        {"33FJ64MC802", 7.37, "AD1PCFGL = $FFFF"}, {"33FJ64MC802", 80, "AD1PCFGL = $FFFF"},
-        {"33EP512MU810", 7.37, "ANSELB = 0"},    {"33EP512MU810", 140, "ANSELB = 0"},
-    };
-    for (const auto& run : runs) {
+    for (const TClockRun& run : SlowAndFastClocks) {
         Device = run.Device;
         const TClockSetup clock = Clock_Setup(Device, run.Xtal);
         MachineOptions.crystal_hz = clock.CrystalHz;
