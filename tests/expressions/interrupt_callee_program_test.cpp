@@ -182,11 +182,7 @@ TEST_P(TimerHandler, TimerOneEntersTheHandlerEachPeriod)
         "For N = 1 To 1000", "Next", "T1CON = 0",
     });
     ASSERT_TRUE(r.Ran()) << r.Report();
-    sim24::Options options;
-    options.family = sim24::real::family_of(Device);
-    options.vector_names = IsrNames;
-    sim24::Machine m(options);
-    m.load_text(r.Program, "program.asm");
+    sim24::Machine m = exprtest::Handler_Machine(r, Device);
     m.run();
     ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << m.result().report();
     // The cycles before the timer starts are few beside one period.

@@ -15,6 +15,7 @@
 
 #include "compiler/text/globals.h"
 #include "tests/expressions/basic_run.h"
+#include "tests/expressions/interrupt_injection.h"
 #include "tests/sim/sim24_real.h"
 
 namespace {
@@ -105,11 +106,7 @@ TEST_P(InterruptEntryRun, AHandlerBetweenAnyTwoInstructionsChangesNothing)
     };
     const size_t mainChecks = 10;
 
-    sim24::Options options;
-    options.family = sim24::real::family_of(Device);
-    options.vector_names = IsrNames;
-    sim24::Machine m(options);
-    m.load_text(r.Program, "program.asm");
+    sim24::Machine m = exprtest::Handler_Machine(r, Device);
     // Where the main part begins, and the run without an interrupt.
     m.reset();
     uint64_t start = 0;

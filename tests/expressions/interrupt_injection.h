@@ -31,6 +31,18 @@ inline std::string Read_Injected_Value(const TBasicResult& r, const sim24::Machi
     return m.format(r.Symbol(v.Name), v.Type);
 }
 
+// A machine of the device's family with the vector table of the compiled
+// program r (whose compile left the device's vector names behind), loaded.
+inline sim24::Machine Handler_Machine(const TBasicResult& r, const std::string& device)
+{
+    sim24::Options options;
+    options.family = sim24::real::family_of(device);
+    options.vector_names = IsrNames;
+    sim24::Machine m(options);
+    m.load_text(r.Program, "program.asm");
+    return m;
+}
+
 // The checks of one compiled program (r from Run_Basic, whose compile left
 // the device's vector names behind); failures are reported, at most ten.
 // Returns the number of runs with an interrupt.
@@ -38,11 +50,7 @@ inline int Inject_Before_Each_Instruction(const TBasicResult& r, const std::stri
                                           const std::vector<TInjectedValue>& mainValues,
                                           const std::vector<TInjectedValue>& handlerValues)
 {
-    sim24::Options options;
-    options.family = sim24::real::family_of(device);
-    options.vector_names = IsrNames;
-    sim24::Machine m(options);
-    m.load_text(r.Program, "program.asm");
+    sim24::Machine m = Handler_Machine(r, device);
     const auto read = [&](const std::vector<TInjectedValue>& values) {
         std::vector<std::string> out;
         for (const TInjectedValue& v : values) out.push_back(Read_Injected_Value(r, m, v));
@@ -113,11 +121,7 @@ inline uint64_t Inject_Nested(const TBasicResult& r, const std::string& device, 
                               const std::vector<TInjectedValue>& lowValues,
                               const std::vector<TInjectedValue>& highValues)
 {
-    sim24::Options options;
-    options.family = sim24::real::family_of(device);
-    options.vector_names = IsrNames;
-    sim24::Machine m(options);
-    m.load_text(r.Program, "program.asm");
+    sim24::Machine m = Handler_Machine(r, device);
     std::vector<TInjectedValue> values = mainValues;
     values.insert(values.end(), lowValues.begin(), lowValues.end());
     values.insert(values.end(), highValues.begin(), highValues.end());

@@ -34,11 +34,7 @@ protected:
     // A machine with the program's vector table, run to its END.
     sim24::Machine Run_With_Vectors(const TBasicResult& r)
     {
-        sim24::Options options;
-        options.family = sim24::real::family_of(Device);
-        options.vector_names = IsrNames;
-        sim24::Machine m(options);
-        m.load_text(r.Program, "program.asm");
+        sim24::Machine m = exprtest::Handler_Machine(r, Device);
         m.run(20'000'000);
         EXPECT_EQ(m.result().reason, sim24::Stop::EndLoop) << Device << ": " << m.result().report();
         return m;
