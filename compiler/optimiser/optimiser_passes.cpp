@@ -5,6 +5,8 @@
 #include <exception>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "compiler/emit/branch_writers.h"
 #include "compiler/driver/code_sections.h"
@@ -307,45 +309,41 @@ std::string Make_Branch_Sequence(int32_t distance, uint8_t sense, const std::str
 
 bool Relax_Branches()
 {
-    TLineList work;
     try {
-        bool replaced = true;
-        while (replaced) {
-            replaced = false;
-            // The index gives the markers their distances: a sweep without
-            // one only lower-cases the lines.
-            if (!Has_Jump_Markers()) {
-                for (std::string& line : AsmLines)
-                    if (Has_Upper_Ascii(line))
-                        line = Lower_Asm_Code(std::move(line));
-                break;
+        // Each marker's replacement, by the distances of the lines as they
+        // are; the lines change only once all are made, which cannot fail,
+        // so that AsmLines stays whole on an error. No replacement is a
+        // marker again, so one sweep replaces them all.
+        std::vector<std::pair<size_t, std::string>> replacements;
+        bool indexed = false;
+        for (size_t index = 0; index < AsmLines.size(); ++index) {
+            if (!Is_Jump_Marker(AsmLines[index]))
+                continue;
+            // The index gives the markers their distances.
+            if (!indexed) {
+                Build_Label_Index(AsmLines);
+                indexed = true;
             }
-            Build_Label_Index(AsmLines);
-            work.clear();
-            work.reserve(AsmLines.size());
-            for (size_t index = 0; index < AsmLines.size(); ++index) {
-                if (!Is_Jump_Marker(AsmLines[index])) {
-                    work.push_back(Has_Upper_Ascii(AsmLines[index]) ? Lower_Asm_Code(AsmLines[index]) : AsmLines[index]);
-                    continue;
-                }
-                Load_Asm_Line(Lower_Ascii(AsmLines[index]));
-                Read_Asm_Field();
-                const TJumpMarker marker = Read_Jump_Marker();
-                // A lone skip where the label stands two counted lines ahead;
-                // any other form by how many words the label lies away.
-                int32_t distance = Label_Distance(static_cast<uint32_t>(index), marker.Label);
-                if (distance != 2 || !Lone_Skip_Fits(index) ||
-                    !One_Instruction_To_Label(static_cast<uint32_t>(index), marker.Label)) {
-                    distance = Label_Word_Distance(static_cast<uint32_t>(index), marker.Label);
-                    if (distance == 2)
-                        distance = 3;
-                }
-                work.push_back(Make_Branch_Sequence(distance, marker.Sense, marker.Register, marker.Bit, marker.Label));
-                replaced = true;
+            Load_Asm_Line(Lower_Ascii(AsmLines[index]));
+            Read_Asm_Field();
+            const TJumpMarker marker = Read_Jump_Marker();
+            // A lone skip where the label stands two counted lines ahead;
+            // any other form by how many words the label lies away.
+            int32_t distance = Label_Distance(static_cast<uint32_t>(index), marker.Label);
+            if (distance != 2 || !Lone_Skip_Fits(index) ||
+                !One_Instruction_To_Label(static_cast<uint32_t>(index), marker.Label)) {
+                distance = Label_Word_Distance(static_cast<uint32_t>(index), marker.Label);
+                if (distance == 2)
+                    distance = 3;
             }
-            AsmLines.swap(work);
-            work.clear();
+            replacements.emplace_back(
+                index, Make_Branch_Sequence(distance, marker.Sense, marker.Register, marker.Bit, marker.Label));
         }
+        for (auto& [index, replacement] : replacements)
+            AsmLines[index] = std::move(replacement);
+        for (std::string& line : AsmLines)
+            if (Has_Upper_Ascii(line))
+                line = Lower_Asm_Code(std::move(line));
     } catch (const std::exception&) {
         return false;
     }
@@ -406,6 +404,115 @@ constexpr int64_t Longest_Backward_Words = 32768;
 constexpr std::string_view Far_Stub_Prefix = "_lblfar__";
 uint32_t FarStubCounter = 0;
 
+// One line to an entry, so that each branch has its own place: the lines of
+// each entry of several lines are made first, then every line is moved into
+// the new list, which cannot fail, so that AsmLines stays whole on an error.
+void Split_Asm_Entries()
+{
+    std::vector<size_t> entries;     // those of several lines
+    std::vector<TLineList> pieces;   // their lines
+    size_t lines = AsmLines.size();
+    for (size_t index = 0; index < AsmLines.size(); ++index)
+        if (Find_Line_Break(AsmLines[index]) != std::string::npos) {
+            entries.push_back(index);
+            pieces.push_back(Split_Text_Lines(AsmLines[index]));
+            lines += pieces.back().size() - 1;
+        }
+    if (entries.empty())
+        return;
+    TLineList work;
+    work.reserve(lines);
+    size_t piece = 0;
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        if (piece < entries.size() && entries[piece] == index)
+            for (std::string& line : pieces[piece++])
+                work.push_back(std::move(line));
+        else
+            work.push_back(std::move(AsmLines[index]));
+    }
+    AsmLines.swap(work);
+}
+
+// One sweep over AsmLines (indexed), writing the lines with each far branch
+// lengthened into `work`; true when a branch was lengthened. Without a list
+// to write, it only tells whether a sweep would lengthen one.
+bool Lengthen_Sweep(TLineList* work)
+{
+    // A branch into another code part is far wherever the linker places
+    // the parts.
+    const bool parts = Index_Code_Parts(AsmLines);
+    bool lengthened = false;
+    TSkipTracker skipTracker;
+    bool inTable = false;          // the lines follow a computed branch
+    TLineList stubs;               // the far entries' stubs of that table
+    bool userText = false;         // inline assembler or a macro body
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        const std::string& line = AsmLines[index];
+        const std::string_view field = TAsmCursor{line}.Field();
+        if (Equals_Lowered(field, ";[s_asm]") || Equals_Lowered(field, ".macro"))
+            userText = true;
+        else if (Equals_Lowered(field, ";[e_asm]") || Equals_Lowered(field, ".endm") ||
+                 Equals_Lowered(field, ".endmacro"))
+            userText = false;
+        // Only a "bra" line is a branch of either kind.
+        const bool bra = Equals_Lowered(field, "bra");
+        std::string condition;
+        std::string label;
+        int64_t offset = 0;
+        bool branch = false;
+        if (bra) {
+            Load_Asm_Line(line);
+            branch = Read_Relative_Branch(condition, label);
+        }
+        // A table entry that branches to its stub is near by its making.
+        const bool tableEntry = inTable && branch && condition.empty();
+        if (tableEntry && label.rfind(Far_Stub_Prefix, 0) == 0)
+            branch = false;
+        if (!tableEntry && !stubs.empty() && work != nullptr) {
+            // Nothing runs into the stubs: the table's last entry is
+            // a branch.
+            work->insert(work->end(), stubs.begin(), stubs.end());
+            stubs.clear();
+        }
+        inTable = tableEntry || (!userText && bra && Is_Computed_Branch(line));
+        const bool far = !userText && branch &&
+                         Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
+                         (offset > Longest_Forward_Words || offset < -Longest_Backward_Words ||
+                          (parts && In_Different_Code_Parts(static_cast<uint32_t>(index), Label_Line(label))));
+        const std::string_view* inverse = far ? Inverse_Condition(condition) : nullptr;
+        if (!far || (!condition.empty() && inverse == nullptr)) {
+            if (work != nullptr)
+                work->push_back(line);
+            continue;
+        }
+        lengthened = true;
+        if (work == nullptr)
+            return true;
+        if (tableEntry) {
+            // An entry stays one word: it branches to a goto after the
+            // table.
+            const std::string stub = std::string(Far_Stub_Prefix) + std::to_string(++FarStubCounter);
+            work->push_back("    bra " + stub);
+            stubs.push_back(stub + ":");
+            stubs.push_back("    goto " + label);
+        } else if (condition.empty()) {
+            work->push_back("    goto " + label);
+        } else {
+            // Over the goto when the condition fails; after a skip the
+            // skipped branch must stay one word, so it leads round.
+            if (Follows_Skip(*work, skipTracker)) {
+                work->push_back("    bra $+4");
+                work->push_back("    bra $+8");
+            }
+            work->push_back("    bra " + std::string(*inverse) + ",$+6");
+            work->push_back("    goto " + label);
+        }
+    }
+    if (work != nullptr)
+        work->insert(work->end(), stubs.begin(), stubs.end());
+    return lengthened;
+}
+
 }  // namespace
 
 bool Lengthen_Far_Branches()
@@ -414,89 +521,16 @@ bool Lengthen_Far_Branches()
     try {
         if (Count_Code_Words(AsmLines) <= Longest_Forward_Words)
             return true;
-        // One line to an entry, so that each branch has its own place.
-        for (const std::string& entry : AsmLines) {
-            if (Find_Line_Break(entry) == std::string::npos)
-                work.push_back(entry);
-            else
-                for (std::string& line : Split_Text_Lines(entry))
-                    work.push_back(std::move(line));
-        }
-        AsmLines.swap(work);
+        Split_Asm_Entries();
         FarStubCounter = 0;
-        bool lengthened = true;
-        while (lengthened) {
-            lengthened = false;
+        for (;;) {
             Build_Label_Index(AsmLines);
-            // A branch into another code part is far wherever the linker
-            // places the parts.
-            const bool parts = Index_Code_Parts(AsmLines);
+            // A sweep that lengthens nothing gives the lines as they are.
+            if (!Lengthen_Sweep(nullptr))
+                break;
             work.clear();
             work.reserve(AsmLines.size());
-            TSkipTracker skipTracker;
-            bool inTable = false;          // the lines follow a computed branch
-            TLineList stubs;               // the far entries' stubs of that table
-            bool userText = false;         // inline assembler or a macro body
-            for (size_t index = 0; index < AsmLines.size(); ++index) {
-                const std::string& line = AsmLines[index];
-                const std::string_view field = TAsmCursor{line}.Field();
-                if (Equals_Lowered(field, ";[s_asm]") || Equals_Lowered(field, ".macro"))
-                    userText = true;
-                else if (Equals_Lowered(field, ";[e_asm]") || Equals_Lowered(field, ".endm") ||
-                         Equals_Lowered(field, ".endmacro"))
-                    userText = false;
-                // Only a "bra" line is a branch of either kind.
-                const bool bra = Equals_Lowered(field, "bra");
-                std::string condition;
-                std::string label;
-                int64_t offset = 0;
-                bool branch = false;
-                if (bra) {
-                    Load_Asm_Line(line);
-                    branch = Read_Relative_Branch(condition, label);
-                }
-                // A table entry that branches to its stub is near by its making.
-                const bool tableEntry = inTable && branch && condition.empty();
-                if (tableEntry && label.rfind(Far_Stub_Prefix, 0) == 0)
-                    branch = false;
-                if (!tableEntry && !stubs.empty()) {
-                    // Nothing runs into the stubs: the table's last entry is
-                    // a branch.
-                    work.insert(work.end(), stubs.begin(), stubs.end());
-                    stubs.clear();
-                }
-                inTable = tableEntry || (!userText && bra && Is_Computed_Branch(line));
-                const bool far = !userText && branch &&
-                                 Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
-                                 (offset > Longest_Forward_Words || offset < -Longest_Backward_Words ||
-                                  (parts && In_Different_Code_Parts(static_cast<uint32_t>(index), Label_Line(label))));
-                const std::string_view* inverse = far ? Inverse_Condition(condition) : nullptr;
-                if (!far || (!condition.empty() && inverse == nullptr)) {
-                    work.push_back(line);
-                    continue;
-                }
-                lengthened = true;
-                if (tableEntry) {
-                    // An entry stays one word: it branches to a goto after the
-                    // table.
-                    const std::string stub = std::string(Far_Stub_Prefix) + std::to_string(++FarStubCounter);
-                    work.push_back("    bra " + stub);
-                    stubs.push_back(stub + ":");
-                    stubs.push_back("    goto " + label);
-                } else if (condition.empty()) {
-                    work.push_back("    goto " + label);
-                } else {
-                    // Over the goto when the condition fails; after a skip the
-                    // skipped branch must stay one word, so it leads round.
-                    if (Follows_Skip(work, skipTracker)) {
-                        work.push_back("    bra $+4");
-                        work.push_back("    bra $+8");
-                    }
-                    work.push_back("    bra " + std::string(*inverse) + ",$+6");
-                    work.push_back("    goto " + label);
-                }
-            }
-            work.insert(work.end(), stubs.begin(), stubs.end());
+            Lengthen_Sweep(&work);
             AsmLines.swap(work);
             work.clear();
         }

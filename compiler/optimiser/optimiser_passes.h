@@ -36,8 +36,8 @@ void Put_Back_Asm_Lines(TLineList&& work);
 bool Optimise_Call_Return();
 bool Peephole_Optimise();
 // Replaces each jump-on-bit marker line by the shortest branch form that the
-// distance to its label allows and leaves every line lower-cased; false when
-// an error ended it (AsmLines then as after its last whole sweep).
+// distance to its label allows and leaves every line lower-cased; false
+// (AsmLines unchanged) when an error ended it.
 bool Relax_Branches();
 // Rewrites each relative branch of the compiler's code whose label lies
 // beyond its reach (counted in instruction words) into a long form: a goto,
