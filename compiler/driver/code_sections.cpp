@@ -1,10 +1,12 @@
 #include "compiler/driver/code_sections.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "compiler/optimiser/asm_line_scanner.h"
 #include "compiler/optimiser/optimiser_passes.h"
 #include "compiler/text/globals.h"
 #include "platform/lines.h"
@@ -19,8 +21,20 @@ std::vector<uint32_t> PartStarts;
 constexpr std::string_view PartLabelPrefix = "_lblpart__";
 constexpr std::string_view PartEndLabelPrefix = "_lblpartend__";
 
-bool Is_Name_Start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
-bool Is_Name_Char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
+// The character classes of the "C" locale, which the compiler never leaves.
+constexpr bool Is_Ascii_Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool Is_Ascii_Digit(char c) { return c >= '0' && c <= '9'; }
+bool Is_Name_Start(char c) { return Is_Ascii_Letter(c) || c == '_' || c == '.'; }
+// The characters of a name, by their code.
+constexpr std::array<bool, 256> Name_Chars = [] {
+    std::array<bool, 256> chars{};
+    for (size_t code = 0; code < chars.size(); ++code) {
+        const char c = static_cast<char>(code);
+        chars[code] = Is_Ascii_Letter(c) || Is_Ascii_Digit(c) || c == '_' || c == '.' || c == '$';
+    }
+    return chars;
+}();
+bool Is_Name_Char(char c) { return Name_Chars[static_cast<unsigned char>(c)]; }
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -35,14 +49,16 @@ std::string_view Trimmed(std::string_view text)
 std::string_view Statement_Of(std::string_view line)
 {
     std::string_view text = Trimmed(line);
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == ';' && !quoted) {
+    for (size_t i = Find_Either_Character(text, '"', ';'); i != std::string_view::npos;) {
+        if (text[i] == ';') {
             text = Trimmed(text.substr(0, i));
             break;
         }
+        // A semicolon inside a quoted text begins no comment.
+        const size_t close = text.find('"', i + 1);
+        if (close == std::string_view::npos)
+            break;
+        i = Find_Either_Character(text, '"', ';', close + 1);
     }
     for (;;) {
         size_t end = 0;
@@ -84,11 +100,26 @@ bool Is_Marker_Line(std::string_view line)
     return !text.empty() && text.front() == ';' && text.find("mkr$") != std::string_view::npos;
 }
 
+// The text in lower case: the text itself when it holds no capital, else its
+// lowered copy, made in `lowered`.
+std::string_view Lowered_Text(std::string_view text, std::string& lowered)
+{
+    if (!Has_Upper_Ascii(text))
+        return text;
+    lowered.assign(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 enum class TLineKind { Other, Instruction, Directive };
 
-TLineKind Kind_Of(std::string_view statement, std::string& word)
+// The kind of a statement and its first word in lower case (in `lowered`
+// when the statement wrote it with capitals).
+TLineKind Kind_Of(std::string_view statement, std::string_view& word, std::string& lowered)
 {
-    word = Lower_Ascii(First_Word(statement));
+    word = Lowered_Text(First_Word(statement), lowered);
     if (word.empty())
         return TLineKind::Other;
     if (word[0] == '.')
@@ -98,13 +129,13 @@ TLineKind Kind_Of(std::string_view statement, std::string& word)
     return TLineKind::Instruction;
 }
 
-bool Is_Skip_Or_Repeat(const std::string& mnemonic)
+bool Is_Skip_Or_Repeat(std::string_view mnemonic)
 {
     return Is_Skip_Mnemonic(mnemonic) || mnemonic.substr(0, mnemonic.find('.')) == "repeat";
 }
 
 // A computed branch ("bra w0"), which the table of its targets follows.
-bool Is_Computed_Branch(const std::string& word, std::string_view statement)
+bool Is_Computed_Branch(std::string_view word, std::string_view statement)
 {
     if (word != "bra")
         return false;
@@ -119,30 +150,34 @@ std::string Code_Part_End_Label(uint32_t part) { return std::string(PartEndLabel
 
 namespace {
 
+// The names that equates give a value (lower case): views of the names.
+using TEquateSet = std::unordered_set<std::string_view>;
+
 // The references of a line's statement, of the kind and first word that
 // Kind_Of gave it.
-uint32_t Statement_References(std::string_view statement, const std::string& word, TLineKind kind,
-                              const std::vector<std::string>& equates)
+uint32_t Statement_References(std::string_view statement, std::string_view word, TLineKind kind,
+                              const TEquateSet& equates)
 {
+    static std::string lowered;   // the operands when they hold capitals
     if (kind == TLineKind::Other)
         return 0;
     if (kind == TLineKind::Directive && word != ".pword" && word != ".word" && word != ".long" &&
         word != ".byte" && word != ".pbyte")
         return 0;
     uint32_t count = 0;
-    const std::string operands = Lower_Ascii(statement.substr(word.size()));
+    const std::string_view operands = Lowered_Text(statement.substr(word.size()), lowered);
     bool firstOperand = true;
     for (size_t i = 0; i < operands.size();) {
         const char c = operands[i];
         if (c == '"') {
             const size_t close = operands.find('"', i + 1);
-            i = close == std::string::npos ? operands.size() : close + 1;
+            i = close == std::string_view::npos ? operands.size() : close + 1;
         } else if (c == '\'') {
             i += 2;
         } else if (c == ',') {
             firstOperand = false;
             ++i;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+        } else if (Is_Ascii_Digit(c)) {
             // A number, or a local label ("1b", "1f"), which the linker fills
             // in like any label.
             size_t end = i;
@@ -156,11 +191,11 @@ uint32_t Statement_References(std::string_view statement, const std::string& wor
             size_t end = i;
             while (end < operands.size() && Is_Name_Char(operands[end]))
                 ++end;
-            const std::string_view name = std::string_view(operands).substr(i, end - i);
+            const std::string_view name = operands.substr(i, end - i);
             const bool function = end < operands.size() && operands[end] == '(';
             const bool condition = firstOperand && word == "bra" && Is_Condition(name);
             if (!function && !condition && !Is_Register(name) &&
-                !std::binary_search(equates.begin(), equates.end(), name))
+                equates.find(name) == equates.end())
                 ++count;
             i = end;
         } else {
@@ -175,9 +210,10 @@ uint32_t Statement_References(std::string_view statement, const std::string& wor
 uint32_t Line_References(const std::string& line, const std::vector<std::string>& equates)
 {
     const std::string_view statement = Statement_Of(line);
-    std::string word;
-    const TLineKind kind = Kind_Of(statement, word);
-    return Statement_References(statement, word, kind, equates);
+    std::string_view word;
+    std::string lowered;
+    const TLineKind kind = Kind_Of(statement, word, lowered);
+    return Statement_References(statement, word, kind, TEquateSet(equates.begin(), equates.end()));
 }
 
 uint32_t Split_Code_Sections()
@@ -189,9 +225,10 @@ uint32_t Split_Code_Sections()
     std::vector<std::string> equates;
     std::vector<std::string_view> lineStatements;   // of each line, read once
     lineStatements.reserve(AsmLines.size());
+    std::string lowered;   // a first word written with capitals, lowered
     for (const std::string& line : AsmLines) {
         const std::string_view statement = lineStatements.emplace_back(Statement_Of(line));
-        const std::string word = Lower_Ascii(First_Word(statement));
+        const std::string_view word = Lowered_Text(First_Word(statement), lowered);
         if (word == ".equ" || word == ".set") {
             std::string_view rest = Trimmed(statement.substr(word.size()));
             equates.push_back(Lower_Ascii(First_Word(rest)));
@@ -200,8 +237,7 @@ uint32_t Split_Code_Sections()
             equates.push_back(Lower_Ascii(Trimmed(statement.substr(0, equals))));
         }
     }
-    std::sort(equates.begin(), equates.end());
-    equates.erase(std::unique(equates.begin(), equates.end()), equates.end());
+    const TEquateSet equateSet(equates.begin(), equates.end());
 
     // Where each part begins: the statement marker before which the counts
     // of the part so far reach neither limit.
@@ -216,6 +252,7 @@ uint32_t Split_Code_Sections()
     bool inTable = false;                // the lines follow a computed branch
     bool inAsm = false;
     std::string macro;                   // the macro whose definition the lines are in
+    std::string loweredWord;             // a first word written with capitals, lowered
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         const std::string& line = AsmLines[index];
         if (Is_Marker_Line(line)) {
@@ -227,8 +264,8 @@ uint32_t Split_Code_Sections()
             ++statements;
         }
         const std::string_view statement = lineStatements[index];
-        std::string word;
-        const TLineKind kind = Kind_Of(statement, word);
+        std::string_view word;
+        const TLineKind kind = Kind_Of(statement, word, loweredWord);
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.rfind(";[s_asm]", 0) == 0)
             inAsm = true;
@@ -241,16 +278,17 @@ uint32_t Split_Code_Sections()
         } else if (word == ".endm" || word == ".endmacro") {
             macro.clear();
         } else if (!macro.empty()) {
-            macroReferences[macro] += Statement_References(statement, word, kind, equates);
+            macroReferences[macro] += Statement_References(statement, word, kind, equateSet);
         } else if (kind == TLineKind::Instruction) {
-            const auto invocation = macroReferences.find(word);
+            const auto invocation =
+                macroReferences.empty() ? macroReferences.end() : macroReferences.find(std::string(word));
             count = invocation != macroReferences.end() ? invocation->second
-                                                        : Statement_References(statement, word, kind, equates);
+                                                        : Statement_References(statement, word, kind, equateSet);
             afterSkip = Is_Skip_Or_Repeat(word);
             const bool tableEntry = inTable && word == "bra";
             inTable = tableEntry || Is_Computed_Branch(word, statement);
         } else {
-            count = Statement_References(statement, word, kind, equates);
+            count = Statement_References(statement, word, kind, equateSet);
         }
         references += count;
         if ((references > MostPartReferences || statements > MostPartStatements) && candidate != 0) {
@@ -279,7 +317,7 @@ uint32_t Split_Code_Sections()
             work.push_back(Code_Part_Start_Label(part) + ":");
         }
         // A return to the code section goes on in the part.
-        if (part > 1 && Lower_Ascii(Statement_Of(AsmLines[index])) == ".text")
+        if (part > 1 && Equals_Lowered(Statement_Of(AsmLines[index]), ".text"))
             work.push_back(".section " + Code_Part_Name(part) + ",code");
         else
             work.push_back(std::move(AsmLines[index]));

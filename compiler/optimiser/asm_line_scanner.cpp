@@ -128,20 +128,24 @@ uint64_t Capital_Bytes(uint64_t word)
 
 }  // namespace
 
-size_t Find_Line_Break(std::string_view text, size_t from)
+size_t Find_Either_Character(std::string_view text, char first, char second, size_t from)
 {
+    const uint64_t firsts = static_cast<uint8_t>(first) * Every_Byte;
+    const uint64_t seconds = static_cast<uint8_t>(second) * Every_Byte;
     size_t i = from;
-    // Words without a CR or LF are passed over whole.
+    // Words without either are passed over whole.
     for (; i + 8 <= text.size(); i += 8) {
         const uint64_t word = Eight_Characters(text.data() + i);
-        if ((Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0)
+        if ((Zero_Bytes(word ^ firsts) | Zero_Bytes(word ^ seconds)) != 0)
             break;
     }
     for (; i < text.size(); ++i)
-        if (text[i] == '\r' || text[i] == '\n')
+        if (text[i] == first || text[i] == second)
             return i;
     return std::string_view::npos;
 }
+
+size_t Find_Line_Break(std::string_view text, size_t from) { return Find_Either_Character(text, '\r', '\n', from); }
 
 bool Has_Upper_Ascii(std::string_view text)
 {
@@ -154,6 +158,26 @@ bool Has_Upper_Ascii(std::string_view text)
             return true;
     return false;
 }
+
+namespace {
+
+// Whether the text holds a letter "A" to "Z", a CR or an LF: a text without
+// one is a single line that is its own lower-cased form.
+bool Has_Upper_Ascii_Or_Line_Break(std::string_view text)
+{
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        const uint64_t word = Eight_Characters(text.data() + i);
+        if ((Capital_Bytes(word) | Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0)
+            return true;
+    }
+    for (; i < text.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z') || text[i] == '\r' || text[i] == '\n')
+            return true;
+    return false;
+}
+
+}  // namespace
 
 bool Equals_Lowered(std::string_view text, std::string_view word)
 {
@@ -547,8 +571,10 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
     }
     ++counter.Items;
     const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
-    // The operand tells only these mnemonics' sizes.
-    bool twoWords = std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end();
+    // The operand tells only these mnemonics' sizes (each of at most four
+    // letters, the first "c", "g" or "d").
+    bool twoWords = !base.empty() && base.size() <= 4 && (base[0] == 'c' || base[0] == 'g' || base[0] == 'd') &&
+                    std::find(Two_Word_Mnemonics.begin(), Two_Word_Mnemonics.end(), base) != Two_Word_Mnemonics.end();
     if (twoWords) {
         std::string_view rest = line;
         twoWords = !Is_Work_Register(Next_Asm_Word(rest));
@@ -559,6 +585,10 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
 // Counts an entry of a list: every line of it.
 void Count_Asm_Entry(const std::string& entry, TUnitCounter& counter)
 {
+    if (!Has_Upper_Ascii_Or_Line_Break(entry)) {
+        Count_Single_Line(entry, counter);
+        return;
+    }
     std::string_view text = entry;
     if (Has_Upper_Ascii(text)) {
         std::string& lowered = counter.Lowered;
@@ -725,4 +755,16 @@ uint32_t Count_Code_Words(const TLineList& lines)
     for (const std::string& line : lines)
         Count_Asm_Entry(line, units);
     return static_cast<uint32_t>((static_cast<int64_t>(units.Units) + 1) / 2);
+}
+
+bool Code_Words_Exceed(const TLineList& lines, uint32_t words)
+{
+    // The count only grows: it stops once it is beyond.
+    TUnitCounter units;
+    for (const std::string& line : lines) {
+        Count_Asm_Entry(line, units);
+        if ((static_cast<int64_t>(units.Units) + 1) / 2 > words)
+            return true;
+    }
+    return false;
 }

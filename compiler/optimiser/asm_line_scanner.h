@@ -43,6 +43,9 @@ struct TAsmFields {
 };
 TAsmFields Read_Asm_Fields(std::string_view line);
 
+// The position of the first of the two characters in the text at or after
+// `from`, npos when it holds neither.
+size_t Find_Either_Character(std::string_view text, char first, char second, size_t from = 0);
 // The position of the first CR or LF of the text at or after `from` (an
 // entry of several lines), npos when there is none.
 size_t Find_Line_Break(std::string_view text, size_t from = 0);
@@ -118,3 +121,6 @@ uint32_t Indexed_Code_Words();
 // The words of the lines as Build_Label_Index counts them, without an index
 // (the index of the last Build_Label_Index stays as it was).
 uint32_t Count_Code_Words(const TLineList& lines);
+// Whether Count_Code_Words(lines) exceeds `words`: the lines counted only as
+// far as they need to be.
+bool Code_Words_Exceed(const TLineList& lines, uint32_t words);

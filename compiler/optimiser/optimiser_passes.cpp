@@ -254,7 +254,11 @@ TJumpMarker Read_Jump_Marker()
 }
 
 // Whether the line (in any case) is a jump-on-bit marker.
-bool Is_Jump_Marker(std::string_view line) { return Equals_Lowered(TAsmCursor{line}.Field(), Jump_Marker_Word); }
+// (Its word holds an underscore, which has no case.)
+bool Is_Jump_Marker(std::string_view line)
+{
+    return line.find('_') != std::string_view::npos && Equals_Lowered(TAsmCursor{line}.Field(), Jump_Marker_Word);
+}
 
 // A lone skip passes over one instruction, of one word or two; the one
 // counted line after the marker at `line` must be such an instruction, not an
@@ -448,7 +452,11 @@ bool Lengthen_Sweep(TLineList* work)
     bool userText = false;         // inline assembler or a macro body
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         const std::string& line = AsmLines[index];
-        const std::string_view field = TAsmCursor{line}.Field();
+        // Each field looked for begins with ";", "." or "b".
+        TAsmCursor cursor{line};
+        const char first = cursor.Skip_Blanks();
+        const bool looked = first == ';' || first == '.' || first == 'b' || first == 'B';
+        const std::string_view field = looked ? cursor.Field() : std::string_view();
         if (Equals_Lowered(field, ";[s_asm]") || Equals_Lowered(field, ".macro"))
             userText = true;
         else if (Equals_Lowered(field, ";[e_asm]") || Equals_Lowered(field, ".endm") ||
@@ -519,7 +527,7 @@ bool Lengthen_Far_Branches()
 {
     TLineList work;
     try {
-        if (Count_Code_Words(AsmLines) <= Longest_Forward_Words)
+        if (!Code_Words_Exceed(AsmLines, Longest_Forward_Words))
             return true;
         Split_Asm_Entries();
         FarStubCounter = 0;

@@ -197,6 +197,9 @@ TEST(CodeParts, LinesCountTheReferencesTheAssemblerLeavesToTheLinker)
         {"prm_1=3", 0},
         {"; rd_i000001_f001_000012_p000016,0 mkr$ in [prog.bas] total = other", 0},
         {"Start: mov.w Total,w0 ; and Other", 1},
+        {"    .byte \"a;b\", Label1 ; Label2", 1},
+        {"    .byte \"a\", Label1 ; \"x\" Label2", 1},
+        {"    .byte Label1, \"a;b Label2", 1},
     };
     for (const auto& [line, count] : cases)
         EXPECT_EQ(Line_References(line, equates), count) << line;

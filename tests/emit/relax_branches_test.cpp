@@ -103,13 +103,15 @@ TEST_F(RelaxBranches, EachLineGivesItsFields)
     EXPECT_FALSE(Equals_Lowered("[", "{"));
 }
 
-// The tests for capitals and line breaks read eight characters at a time:
-// each character in each position of texts up to 20 long, the neighbours of
-// "A" and "Z" and bytes with the high bit set (whose low bits may look like
-// a capital, a CR or an LF) among them, answer as a walk over the text.
+// The tests for capitals, line breaks and either of two characters read
+// eight characters at a time: each character in each position of texts up to
+// 20 long, the neighbours of "A" and "Z" and bytes with the high bit set
+// (whose low bits may look like a capital, a CR or an LF) among them, answer
+// as a walk over the text.
 TEST_F(RelaxBranches, CapitalsAndLineBreaksAreFoundInEveryPosition)
 {
-    const std::string probes = std::string("AZ@[az\r\n") + '\xC1' + '\xDA' + '\x8D' + '\x8A' + '\xFF' + '\x01';
+    const std::string probes =
+        std::string("AZ@[az\r\n\";:") + '\xC1' + '\xDA' + '\x8D' + '\x8A' + '\xA2' + '\xBB' + '\xFF' + '\x01';
     for (size_t length = 0; length <= 20; ++length) {
         for (size_t at = 0; at < length; ++at) {
             for (const char probe : probes) {
@@ -117,10 +119,13 @@ TEST_F(RelaxBranches, CapitalsAndLineBreaksAreFoundInEveryPosition)
                 text[at] = probe;
                 bool capital = false;
                 size_t lineBreak = std::string::npos;
+                size_t quoteOrComment = std::string::npos;
                 for (size_t i = 0; i < text.size(); ++i) {
                     capital = capital || (text[i] >= 'A' && text[i] <= 'Z');
                     if (lineBreak == std::string::npos && (text[i] == '\r' || text[i] == '\n')) lineBreak = i;
+                    if (quoteOrComment == std::string::npos && (text[i] == '"' || text[i] == ';')) quoteOrComment = i;
                 }
+                EXPECT_EQ(Find_Either_Character(text, '"', ';'), quoteOrComment) << length << " " << at << " " << int(probe);
                 EXPECT_EQ(Has_Upper_Ascii(text), capital) << length << " " << at << " " << int(probe);
                 EXPECT_EQ(Find_Line_Break(text), lineBreak) << length << " " << at << " " << int(probe);
                 for (size_t from = 0; from <= length; ++from)
@@ -338,6 +343,7 @@ TEST_F(RelaxBranches, EachLineCountsAtLeastTheWordsTheAssemblerGivesIt)
     const std::vector<TCase> cases = {
         {{"    nop"}, true},
         {{"    call s1"}, true},
+        {{"    CALL s1", "    Goto e1"}, true},
         {{"    goto e1"}, true},
         {{"    goto w1"}, true},
         {{"    btss.b 0x800,#1\r\n    bra e1"}, true},
@@ -365,6 +371,10 @@ TEST_F(RelaxBranches, EachLineCountsAtLeastTheWordsTheAssemblerGivesIt)
         Build_Label_Index(lines);
         const int32_t counted = Label_Word_Distance(1, "e1");
         EXPECT_EQ(Count_Code_Words(lines), Indexed_Code_Words()) << Join(c.Lines);
+        // The size check that stops early says beyond exactly past the count.
+        const uint32_t words = Count_Code_Words(lines);
+        EXPECT_TRUE(Code_Words_Exceed(lines, words - 1)) << Join(c.Lines);
+        EXPECT_FALSE(Code_Words_Exceed(lines, words)) << Join(c.Lines);
         sim24::Options options;
         options.family = sim24::Family::E;
         sim24::Machine machine(options);
