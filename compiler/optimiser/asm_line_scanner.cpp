@@ -25,9 +25,10 @@ std::string_view Loaded_Line() { return std::string_view(ScanLine).substr(0, Lin
 // blank-separated words.
 bool Is_Uncounted_Line(std::string_view line)
 {
-    TAsmCursor cursor{line};
-    const char first = cursor.Skip_Blanks();
-    if (first == ';' || first == '.')
+    size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    if (first < line.size() && (line[first] == ';' || line[first] == '.'))
         return true;
     // Each uncounted word holds "mkr$" or "__".
     if (line.find("mkr$") == std::string_view::npos && line.find("__") == std::string_view::npos)
@@ -499,6 +500,12 @@ struct TUnitCounter {
     std::string Lowered;   // the entry counted, lower-cased
 };
 
+// The text up to the first `end`, all of it without one.
+std::string_view Text_Before(std::string_view text, char end)
+{
+    return std::string_view(text.data(), std::min(text.find(end), text.size()));
+}
+
 std::string_view Next_Asm_Word(std::string_view& text)
 {
     size_t start = 0;
@@ -507,7 +514,7 @@ std::string_view Next_Asm_Word(std::string_view& text)
     size_t end = start;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t')
         ++end;
-    const std::string_view word = text.substr(start, end - start);
+    const std::string_view word(text.data() + start, end - start);
     text.remove_prefix(end);
     return word;
 }
@@ -555,12 +562,12 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
         return;
     }
     units += units & 1u;
-    if (word.substr(0, Bit_Jump_Marker_Word.size()) == Bit_Jump_Marker_Word) {
+    if (word.starts_with(Bit_Jump_Marker_Word)) {
         units += Bit_Jump_Marker_Units;
         counter.Items += Uncertain_Items;
         return;
     }
-    const std::string_view mnemonic = word.substr(0, word.find(';'));
+    const std::string_view mnemonic = Text_Before(word, ';');
     if (!counter.MacroUnits.empty()) {
         const auto macro = counter.MacroUnits.find(std::string(mnemonic));
         if (macro != counter.MacroUnits.end()) {
@@ -570,7 +577,7 @@ void Count_Single_Line(std::string_view line, TUnitCounter& counter)
         }
     }
     ++counter.Items;
-    const std::string_view base = mnemonic.substr(0, mnemonic.find('.'));
+    const std::string_view base = Text_Before(mnemonic, '.');
     // The operand tells only these mnemonics' sizes (each of at most four
     // letters, the first "c", "g" or "d").
     bool twoWords = !base.empty() && base.size() <= 4 && (base[0] == 'c' || base[0] == 'g' || base[0] == 'd') &&
@@ -755,16 +762,4 @@ uint32_t Count_Code_Words(const TLineList& lines)
     for (const std::string& line : lines)
         Count_Asm_Entry(line, units);
     return static_cast<uint32_t>((static_cast<int64_t>(units.Units) + 1) / 2);
-}
-
-bool Code_Words_Exceed(const TLineList& lines, uint32_t words)
-{
-    // The count only grows: it stops once it is beyond.
-    TUnitCounter units;
-    for (const std::string& line : lines) {
-        Count_Asm_Entry(line, units);
-        if ((static_cast<int64_t>(units.Units) + 1) / 2 > words)
-            return true;
-    }
-    return false;
 }

@@ -121,6 +121,3 @@ uint32_t Indexed_Code_Words();
 // The words of the lines as Build_Label_Index counts them, without an index
 // (the index of the last Build_Label_Index stays as it was).
 uint32_t Count_Code_Words(const TLineList& lines);
-// Whether Count_Code_Words(lines) exceeds `words`: the lines counted only as
-// far as they need to be.
-bool Code_Words_Exceed(const TLineList& lines, uint32_t words);

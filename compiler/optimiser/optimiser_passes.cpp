@@ -409,32 +409,44 @@ constexpr std::string_view Far_Stub_Prefix = "_lblfar__";
 uint32_t FarStubCounter = 0;
 
 // One line to an entry, so that each branch has its own place: the lines of
-// each entry of several lines are made first, then every line is moved into
-// the new list, which cannot fail, so that AsmLines stays whole on an error.
-void Split_Asm_Entries()
+// AsmLines into `lines`, each entry of one line moved, those of several
+// lines split (their places in `entries`, their line counts in `sizes`);
+// Join_Asm_Entries moves them back. The new lines are made before anything
+// is moved, and moving cannot fail, so that AsmLines stays whole on an
+// error.
+void Split_Asm_Entries(TLineList& lines, std::vector<size_t>& entries, std::vector<size_t>& sizes)
 {
-    std::vector<size_t> entries;     // those of several lines
-    std::vector<TLineList> pieces;   // their lines
-    size_t lines = AsmLines.size();
+    std::vector<TLineList> pieces;   // the lines of each entry of several lines
+    size_t count = AsmLines.size();
     for (size_t index = 0; index < AsmLines.size(); ++index)
         if (Find_Line_Break(AsmLines[index]) != std::string::npos) {
             entries.push_back(index);
             pieces.push_back(Split_Text_Lines(AsmLines[index]));
-            lines += pieces.back().size() - 1;
+            sizes.push_back(pieces.back().size());
+            count += pieces.back().size() - 1;
         }
-    if (entries.empty())
-        return;
-    TLineList work;
-    work.reserve(lines);
+    lines.clear();
+    lines.reserve(count);
     size_t piece = 0;
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         if (piece < entries.size() && entries[piece] == index)
             for (std::string& line : pieces[piece++])
-                work.push_back(std::move(line));
+                lines.push_back(std::move(line));
         else
-            work.push_back(std::move(AsmLines[index]));
+            lines.push_back(std::move(AsmLines[index]));
     }
-    AsmLines.swap(work);
+}
+
+void Join_Asm_Entries(TLineList& lines, const std::vector<size_t>& entries, const std::vector<size_t>& sizes)
+{
+    size_t at = 0;
+    size_t piece = 0;
+    for (size_t index = 0; index < AsmLines.size(); ++index) {
+        if (piece < entries.size() && entries[piece] == index)
+            at += sizes[piece++];
+        else
+            AsmLines[index] = std::move(lines[at++]);
+    }
 }
 
 // One sweep over AsmLines (indexed), writing the lines with each far branch
@@ -527,12 +539,26 @@ bool Lengthen_Far_Branches()
 {
     TLineList work;
     try {
-        if (!Code_Words_Exceed(AsmLines, Longest_Forward_Words))
+        // The index of the lines counts their words: a text too short for a
+        // far branch gets its entries back as they were.
+        std::vector<size_t> entries;
+        std::vector<size_t> sizes;
+        Split_Asm_Entries(work, entries, sizes);
+        bool indexed = false;
+        try {
+            Build_Label_Index(work);
+            indexed = Indexed_Code_Words() > Longest_Forward_Words;
+        } catch (const std::exception&) {
+            Join_Asm_Entries(work, entries, sizes);
+            throw;
+        }
+        if (!indexed) {
+            Join_Asm_Entries(work, entries, sizes);
             return true;
-        Split_Asm_Entries();
+        }
+        AsmLines.swap(work);
         FarStubCounter = 0;
         for (;;) {
-            Build_Label_Index(AsmLines);
             // A sweep that lengthens nothing gives the lines as they are.
             if (!Lengthen_Sweep(nullptr))
                 break;
@@ -541,6 +567,7 @@ bool Lengthen_Far_Branches()
             Lengthen_Sweep(&work);
             AsmLines.swap(work);
             work.clear();
+            Build_Label_Index(AsmLines);
         }
     } catch (const std::exception&) {
         return false;

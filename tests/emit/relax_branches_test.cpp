@@ -371,10 +371,6 @@ TEST_F(RelaxBranches, EachLineCountsAtLeastTheWordsTheAssemblerGivesIt)
         Build_Label_Index(lines);
         const int32_t counted = Label_Word_Distance(1, "e1");
         EXPECT_EQ(Count_Code_Words(lines), Indexed_Code_Words()) << Join(c.Lines);
-        // The size check that stops early says beyond exactly past the count.
-        const uint32_t words = Count_Code_Words(lines);
-        EXPECT_TRUE(Code_Words_Exceed(lines, words - 1)) << Join(c.Lines);
-        EXPECT_FALSE(Code_Words_Exceed(lines, words)) << Join(c.Lines);
         sim24::Options options;
         options.family = sim24::Family::E;
         sim24::Machine machine(options);
