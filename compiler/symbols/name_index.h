@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 template <typename TRecord>
@@ -33,13 +34,16 @@ public:
     int32_t Find_Earlier(const std::vector<TRecord>& table, std::string_view first, std::string_view second)
     {
         Follow(table);
-        const int32_t one = Find_Indexed(first);
-        const int32_t other = Find_Indexed(second);
-        if (one < 0)
-            return other;
-        if (other < 0)
-            return one;
-        return one < other ? one : other;
+        return Earlier_Indexed(first, second);
+    }
+
+    // Find_Earlier of two pairs of names against one state of the table.
+    std::pair<int32_t, int32_t> Find_Earlier_Two(const std::vector<TRecord>& table, std::string_view first,
+                                                 std::string_view second, std::string_view third,
+                                                 std::string_view fourth)
+    {
+        Follow(table);
+        return {Earlier_Indexed(first, second), Earlier_Indexed(third, fourth)};
     }
 
     void Reset()
@@ -109,6 +113,17 @@ private:
             return -1;
         const int32_t entry = Slots[Slot_Of(name, Hash_Of(name))].Entry;
         return entry < 0 ? -1 : Firsts[static_cast<size_t>(entry)];
+    }
+
+    int32_t Earlier_Indexed(std::string_view first, std::string_view second) const
+    {
+        const int32_t one = Find_Indexed(first);
+        const int32_t other = Find_Indexed(second);
+        if (one < 0)
+            return other;
+        if (other < 0)
+            return one;
+        return one < other ? one : other;
     }
 
     void Grow()
