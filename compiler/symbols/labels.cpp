@@ -158,7 +158,7 @@ static std::string_view Label_Key_View(std::string_view name, std::string& upper
 {
     bool lower = false;
     for (const char c : name)
-        lower = lower || (c >= 'a' && c <= 'z');
+        lower |= static_cast<unsigned char>(c - 'a') < 26u;
     if (!lower)
         return name;
     upper.assign(name);

@@ -595,10 +595,19 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
         return true;
     }
     const bool signedText = !text.empty() && (text[0] == '-' || text[0] == '~');
-    const std::string key = signedText ? Trim_Text(text.substr(1)) : Mangle_Short_Name(text);
+    // A name of other than one character is its own key.
+    std::string formed;
+    if (signedText)
+        formed = Trim_Text(text.substr(1));
+    else if (text.size() == 1)
+        formed = Mangle_Short_Name(text);
+    const std::string& key = signedText || text.size() == 1 ? formed : text;
 
     if (InProcedure == 1 && PassNumber > 1) {
-        const std::string local = CurrentProcKey + "_" + key;
+        static std::string local;
+        local.assign(CurrentProcKey);
+        local += '_';
+        local += key;
         const int32_t index = Mark_Used_Find_Var_Index(local);
         if (index >= 0)
             return Load_Var_Entry(index);

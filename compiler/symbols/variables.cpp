@@ -29,7 +29,8 @@ static bool Index_In_Table(int32_t index)
 // The entry whose key is the name after the one-letter rule, or nullptr.
 static SymbolTable* Find_Var_Entry(const std::string& name)
 {
-    const int32_t index = Find_Var_Index(Mangle_Short_Name(name));
+    // A name of other than one character is its own key.
+    const int32_t index = name.size() == 1 ? Find_Var_Index(Mangle_Short_Name(name)) : Find_Var_Index(name);
     return index < 0 ? nullptr : &VariableTable[static_cast<size_t>(index)];
 }
 
