@@ -402,11 +402,14 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     char prefix = '\0';
-    std::string work = text;
+    std::string unsignedText;
     if (text[0] == '-' || text[0] == '~') {
         prefix = text[0];
-        work.erase(0, 1);
+        unsignedText.assign(text, 1);
     }
+    // The text after its sign: read up to the base and suffix below, before
+    // anything is written.
+    const std::string& work = prefix != '\0' ? unsignedText : text;
     const auto first = static_cast<unsigned char>(work.empty() ? '\0' : work[0]);
 
     const size_t dot = work.find('.');
@@ -451,7 +454,10 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     // A sign before a name is left to the reader: the look-up gives the
     // named value itself (a constant's part alone takes the sign).
     OperandSignDropped = prefix != '\0';
-    const std::string localLabel = CurrentProcKey + "_" + base;
+    static std::string localLabel;
+    localLabel.assign(CurrentProcKey);
+    localLabel += '_';
+    localLabel += base;
     const int32_t label = Declared_Label_Of(localLabel, base);
     if (label != 0) {
         op.IsSigned = 0;
