@@ -158,7 +158,22 @@ private:
         Present[bit / 64] |= uint64_t{1} << (bit % 64);
     }
 
+    static bool Same_Name(const std::string& one, const std::string& other)
+    {
+        return one.size() == other.size() && std::memcmp(one.data(), other.data(), one.size()) == 0;
+    }
+
+    // The table as it was at the last look-up: the usual case, tested in
+    // place before the look at what changed.
     void Follow(const std::vector<TRecord>& table)
+    {
+        if (Count > 0 && table.size() == Count && Same_Name(table[0].Name, FirstName) &&
+            Same_Name(table[Count - 1].Name, LastName))
+            return;
+        Follow_Changes(table);
+    }
+
+    void Follow_Changes(const std::vector<TRecord>& table)
     {
         if (Count > 0 &&
             (table.size() < Count || table[0].Name != FirstName || table[Count - 1].Name != LastName))
