@@ -1,5 +1,6 @@
 #include "compiler/symbols/labels.h"
 
+#include <cstring>
 #include <exception>
 
 #include "compiler/text/globals.h"
@@ -151,15 +152,39 @@ static int32_t Find_Label_Key(std::string_view name)
 
 int32_t Find_Label_Index(const std::string& name) { return Find_Label_Key(name); }
 
+// Whether the name holds a letter from a to z: eight characters at a time,
+// where a byte below 0x80 is such a letter when adding 0x1F sets its top bit
+// and adding 0x05 does not (no byte carries into the next); a group with a
+// byte above it is read letter by letter.
+static bool Has_Small_Letter(std::string_view name)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Tops = 0x80 * Ones;
+    const auto small = [](char c) { return c >= 'a' && c <= 'z'; };
+    size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        uint64_t group = 0;
+        std::memcpy(&group, name.data() + at, 8);
+        if ((group & Tops) != 0) {
+            for (size_t k = at; k < at + 8; ++k)
+                if (small(name[k]))
+                    return true;
+        } else if (((group + 0x1F * Ones) & ~(group + 0x05 * Ones) & Tops) != 0) {
+            return true;
+        }
+    }
+    for (; at < name.size(); ++at)
+        if (small(name[at]))
+            return true;
+    return false;
+}
+
 // The key that Is_Label looks up for a name seen through a view: the name
 // itself, or its upper-case spelling in the buffer when it holds a small
 // letter.
 static std::string_view Label_Key_View(std::string_view name, std::string& upper)
 {
-    bool lower = false;
-    for (const char c : name)
-        lower |= static_cast<unsigned char>(c - 'a') < 26u;
-    if (!lower)
+    if (!Has_Small_Letter(name))
         return name;
     upper.assign(name);
     for (char& c : upper)
