@@ -1,5 +1,7 @@
 #include "compiler/assign/assignment.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -33,15 +35,20 @@
 namespace {
 
 // The built-in functions that have an assignment form of their own.
-constexpr std::string_view Assigned_Functions =
-    " LOOKUP LOOKUPL LOOKDOWN LOOKDOWNL LREAD8 LREAD16 LREAD32 LREADF CREAD8 CREAD16 CREAD32 CREADF LEFT$ RIGHT$ MID$ "
-    "CREAD LREAD CREAD64 LREAD64 "
-    "STR$ TRIM TRIMLEFT TRIMRIGHT LCDREAD ";
+constexpr std::string_view Assigned_Functions[] = {
+    "LOOKUP", "LOOKUPL", "LOOKDOWN", "LOOKDOWNL", "LREAD8", "LREAD16", "LREAD32",  "LREADF",   "CREAD8",
+    "CREAD16", "CREAD32", "CREADF",  "LEFT$",     "RIGHT$", "MID$",    "CREAD",    "LREAD",    "CREAD64",
+    "LREAD64", "STR$",    "TRIM",    "TRIMLEFT",  "TRIMRIGHT", "LCDREAD"};
 
-bool Is_Assignment_Function(const std::string& item)
+// The item (a word read as a dotted item, no blank in it) is one of the
+// words.
+template <size_t N>
+bool Is_Listed_Word(const std::string_view (&words)[N], const std::string& item)
 {
-    return !item.empty() && Assigned_Functions.find(" " + item + " ") != std::string_view::npos;
+    return std::find(std::begin(words), std::end(words), std::string_view(item)) != std::end(words);
 }
+
+bool Is_Assignment_Function(const std::string& item) { return !item.empty() && Is_Listed_Word(Assigned_Functions, item); }
 
 // LookUp, LookUpL, LookDown and LookDownL, which store into a byte or word
 // variable themselves; into an element their value is made in W0 and
@@ -56,9 +63,9 @@ bool Is_Table_Function_Into_Element(const std::string& item, uint8_t destination
 // store to the element the statement names (its index included).
 bool Is_Code_Read_Into_Element(const std::string& item, uint8_t destinationType)
 {
-    static constexpr std::string_view Reads =
-        " CREAD LREAD CREAD8 LREAD8 CREAD16 LREAD16 CREAD32 LREAD32 CREADF LREADF CREAD64 LREAD64 ";
-    return Is_Array_Type(destinationType) && !item.empty() && Reads.find(" " + item + " ") != std::string_view::npos;
+    static constexpr std::string_view Reads[] = {"CREAD",   "LREAD",   "CREAD8", "LREAD8",  "CREAD16", "LREAD16",
+                                                 "CREAD32", "LREAD32", "CREADF", "LREADF", "CREAD64", "LREAD64"};
+    return Is_Array_Type(destinationType) && !item.empty() && Is_Listed_Word(Reads, item);
 }
 
 // A function word that gives no value of the destination's kind (a string

@@ -51,6 +51,9 @@
 #include "compiler/symbols/operands.h"
 #include "compiler/symbols/variables.h"
 
+// The words of the statements are compared as views: their lengths first.
+using namespace std::string_view_literals;
+
 namespace {
 
 // ---- Reminders for older spellings ------------------------------------------
@@ -362,11 +365,11 @@ void Check_End_Syntax()
 void Compile_On_Statement()
 {
     const std::string item = Next_Item();
-    if (item == "INTERRUPT") {
+    if (item == "INTERRUPT"sv) {
         Report_Error_Pass3_Text(msgOwnText, SoftwareInterruptText);
         return;
     }
-    if (item == "DEBUG") {
+    if (item == "DEBUG"sv) {
         Report_Error_Pass3_Text(msgOwnText, "Software Debug is not supported with " + ProductName + ".");
         return;
     }
@@ -381,14 +384,14 @@ void Compile_Enable_Disable()
 {
     Emit_Statement_Marker();
     const std::string item = Next_Item();
-    if (item == "INTERRUPT" || item == "INTERRUPTS") {
-        if (CommandWord == "ENABLE") Emit_Interrupts_On();
+    if (item == "INTERRUPT"sv || item == "INTERRUPTS"sv) {
+        if (CommandWord == "ENABLE"sv) Emit_Interrupts_On();
         else Emit_Interrupts_Off();
         return;
     }
-    if (item.empty() || item == "DEBUG")
+    if (item.empty() || item == "DEBUG"sv)
         return;
-    Report_Error_Pass4_Text(msgOwnText, CommandWord == "ENABLE" ? "Unknown Enable request" : "Unknown Disable request");
+    Report_Error_Pass4_Text(msgOwnText, CommandWord == "ENABLE"sv ? "Unknown Enable request" : "Unknown Disable request");
 }
 
 // BREAK, CONTINUE and CASE need an enclosing block's label.
@@ -398,7 +401,7 @@ void Compile_Block_Jump(const std::string& label)
         Report_Error_Pass3_Text(msgMisplacedCommand, CommandWord);
         return;
     }
-    if (CommandWord == "CASE")
+    if (CommandWord == "CASE"sv)
         return;
     Emit_Statement_Marker();
     Emit_Goto(label);
@@ -492,12 +495,12 @@ void Dispatch_Declaration(int token)
     default:
         break;
     }
-    if (CommandWord == "ASM") {
+    if (CommandWord == "ASM"sv) {
         Compile_Asm_Statement();
-    } else if (CommandWord == "PROC") {
+    } else if (CommandWord == "PROC"sv) {
         InProcedure = 1;
         Compile_Proc_Header();
-    } else if (CommandWord == "ENDPROC") {
+    } else if (CommandWord == "ENDPROC"sv) {
         InProcedure = 0;
     }
 }
@@ -533,11 +536,11 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
             row->Compile();
         return;
     }
-    if (word == "ON_INTERRUPT" || word == "ON_HARDWARE_INTERRUPT" || word == "ON_HARD_INTERRUPT") {
+    if (word == "ON_INTERRUPT"sv || word == "ON_HARDWARE_INTERRUPT"sv || word == "ON_HARD_INTERRUPT"sv) {
         Refuse_On_Interrupt();
         return;
     }
-    if (word == "ON_LOW_INTERRUPT") {
+    if (word == "ON_LOW_INTERRUPT"sv) {
         Refuse_On_Low_Interrupt();
         return;
     }
@@ -556,68 +559,68 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Compile_Assignment_Statement();
     } else if (token == tokEND) {
         Compile_End_Loop();
-    } else if (word == "PROC") {
+    } else if (word == "PROC"sv) {
         Compile_Proc_Header();
         Begin_Routine_Context(CurrentProcKey, false);
-    } else if (word == "ENDPROC") {
+    } else if (word == "ENDPROC"sv) {
         if (!InProcedure)
             Report_Error_Pass3_Text(msgOwnText, "Misplaced EndProc");
         else
             End_Routine_Context();
         InProcedure = 0;
         Compile_Return();
-    } else if (word == "ISR" || word == "ISR_START") {
+    } else if (word == "ISR"sv || word == "ISR_START"sv) {
         Begin_Interrupt_Handler();
-    } else if (word == "ENDISR" || word == "ISR_END") {
+    } else if (word == "ENDISR"sv || word == "ISR_END"sv) {
         End_Interrupt_Handler();
-    } else if (word == "_CPROC_") {
+    } else if (word == "_CPROC_"sv) {
         Read_Word();
         Compile_Procedure_Call(0, 0, ItemText);
     } else if (Find_Procedure_Index(word) >= 0) {
         Compile_Procedure_Call(0, 0, word);
     } else if (token == tokGOSUB) {
         Compile_Gosub();
-    } else if (word == "ON_SOFTWARE_INTERRUPT" || word == "ON_SOFT_INTERRUPT") {
+    } else if (word == "ON_SOFTWARE_INTERRUPT"sv || word == "ON_SOFT_INTERRUPT"sv) {
         Report_Error_Pass3_Text(msgOwnText, SoftwareInterruptText);
-    } else if (word == "ON") {
+    } else if (word == "ON"sv) {
         Compile_On_Statement();
-    } else if (word == "ENABLE" || word == "DISABLE") {
+    } else if (word == "ENABLE"sv || word == "DISABLE"sv) {
         Compile_Enable_Disable();
-    } else if (word == "RESUME") {
-    } else if (word == "ELSEIF" || word == "ENDIF" || word == "ENDSELECT" || word == "WEND" || word == "UNTIL" ||
-               word == "LOOP") {
-    } else if (word == "ELSE") {
+    } else if (word == "RESUME"sv) {
+    } else if (word == "ELSEIF"sv || word == "ENDIF"sv || word == "ENDSELECT"sv || word == "WEND"sv || word == "UNTIL"sv ||
+               word == "LOOP"sv) {
+    } else if (word == "ELSE"sv) {
         if (Next_Item() == "IF") {
             Read_Item();
             CommandWord = "ELSEIF";
         }
-    } else if (word == "BREAK" || word == "CASE") {
+    } else if (word == "BREAK"sv || word == "CASE"sv) {
         Compile_Block_Jump(breakLabel);
-    } else if (word == "CONTINUE") {
+    } else if (word == "CONTINUE"sv) {
         Compile_Block_Jump(continueLabel);
     } else if (const std::string item = Next_Item(); Is_Macro_Name(0, word)) {
-        if (item == "MACRO" || item == "MACRO-")
+        if (item == "MACRO"sv || item == "MACRO-"sv)
             Compile_Macro_Definition(word, SourceLineNumber + 1);
         else
             Compile_Macro_Call(0, word, 0, "X", 0);
-    } else if (item == "MACRO" || item == "MACRO-") {
+    } else if (item == "MACRO"sv || item == "MACRO-"sv) {
         // A definition whose name no pass has entered in the macro table.
         Refuse_Macro_Definition(word);
-    } else if (word == "ENDM") {
+    } else if (word == "ENDM"sv) {
         MarkersActive = true;   // markers again after a macro body
         Check_Statement_Rest();
-    } else if (word == "EXITM") {
+    } else if (word == "EXITM"sv) {
         Emit_Raw_Line_Alt(".exitm");
         Check_Statement_Rest();
     } else if (token == tok_REMARK_) {
-    } else if (word == "DECLARE") {
+    } else if (word == "DECLARE"sv) {
         Compile_Declare(true);
-    } else if (word == "HIGH_INT_SUB_START" || word == "INT_SUB_START" || word == "HIGH_INT_SUB_END" ||
-               word == "INT_SUB_END") {
+    } else if (word == "HIGH_INT_SUB_START"sv || word == "INT_SUB_START"sv || word == "HIGH_INT_SUB_END"sv ||
+               word == "INT_SUB_END"sv) {
         Compile_Declare(false);
-    } else if (word == "PTR8" || word == "PTR16" || word == "PTR32" || word == "PTR64") {
+    } else if (word == "PTR8"sv || word == "PTR16"sv || word == "PTR32"sv || word == "PTR64"sv) {
         Compile_Ptr_Assignment(std::stoi(word.substr(3)));
-    } else if (word == "CPTR8" || word == "CPTR16" || word == "CPTR32" || word == "CPTR64") {
+    } else if (word == "CPTR8"sv || word == "CPTR16"sv || word == "CPTR32"sv || word == "CPTR64"sv) {
         Report_Error_Pass3_Text(msgOwnText, "cPtr" + word.substr(4) + " can not be used as an assignment");
     } else if (token == tokGLOBAL) {
         Compile_Global(3, "Dim must follow the Global directive");
@@ -625,9 +628,9 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
         Compile_Dim(InProcedure ? 1 : 0);
     } else if (token == tokSYMBOL) {
         Compile_Symbol(InProcedure);
-    } else if (word == "DEC" || word == "DECREMENT") {
+    } else if (word == "DEC"sv || word == "DECREMENT"sv) {
         Compile_Dec();
-    } else if (word == "ASM") {
+    } else if (word == "ASM"sv) {
         Compile_Asm_Statement();
     } else if (token == tokLET) {
         Read_Dotted_Item();
@@ -640,9 +643,9 @@ void Dispatch_Statement(const std::string& breakLabel, const std::string& contin
     } else if (Compile_By_Token(token, breakLabel, continueLabel)) {
     } else if (Compile_Mnemonic_Statement(word)) {
     } else if (Compile_Decrement_Jump(token)) {
-    } else if (word == "CONFIG_START") {
+    } else if (word == "CONFIG_START"sv) {
         Report_Error_Pass3_Text(msgOwnText, "Config_Start directive only applies to 18F devices");
-    } else if (word == "CONFIG_END") {
+    } else if (word == "CONFIG_END"sv) {
         Report_Error_Pass3_Text(msgOwnText, "Config_End directive only applies to 18F devices");
     } else if (word[0] == '#') {
         // No variable name begins with "#": a directive that does not exist.

@@ -1,5 +1,7 @@
 #include "compiler/emit/line_writers.h"
 
+#include <utility>
+
 #include "compiler/text/globals.h"
 
 namespace {
@@ -19,7 +21,15 @@ std::string Lower_Asm_Text(std::string text)
 void Emit_Instruction(const std::string& text)
 {
     if (!Writing()) return;
-    AsmLines.push_back("    " + Lower_Asm_Text(text));
+    // The indent and the text made in one string, lowered in place.
+    std::string line;
+    line.reserve(text.size() + 4);
+    line.assign(4, ' ');
+    line += text;
+    for (char& c : line) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    AsmLines.push_back(std::move(line));
 }
 
 void Emit_Raw_Line(const std::string& text)

@@ -31,10 +31,23 @@ bool Is_Symbol_Char(char c)
 std::string Defined_Symbol(std::string_view line)
 {
     size_t start = 0;
-    const std::string upper = Upper_Ascii(line.substr(0, 12));
-    const size_t directive = upper.find_first_not_of(" \t");
-    if (directive != std::string::npos && (upper.compare(directive, 5, ".EQU ") == 0 ||
-                                           upper.compare(directive, 5, ".SET ") == 0)) {
+    const std::string_view head = line.substr(0, 12);
+    const size_t directive = head.find_first_not_of(" \t");
+    // The directive's word in any case, whole inside the first twelve
+    // characters.
+    const auto Directive_Is = [&head, directive](std::string_view word) {
+        if (directive + word.size() > head.size())
+            return false;
+        for (size_t k = 0; k < word.size(); ++k) {
+            char c = head[directive + k];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c != word[k])
+                return false;
+        }
+        return true;
+    };
+    if (directive != std::string_view::npos && (Directive_Is(".EQU ") || Directive_Is(".SET "))) {
         start = line.find_first_not_of(" \t", directive + 5);
         if (start == std::string_view::npos)
             return {};
@@ -75,9 +88,13 @@ bool Check_Declared_Symbols()
             size_t stop = entry.find('\n', start);
             if (stop == std::string::npos)
                 stop = entry.size();
-            const auto found = definitions.find(Defined_Symbol(std::string_view(entry).substr(start, stop - start)));
-            if (found != definitions.end())
-                ++found->second;
+            // No declared symbol is empty.
+            const std::string symbol = Defined_Symbol(std::string_view(entry).substr(start, stop - start));
+            if (!symbol.empty()) {
+                const auto found = definitions.find(symbol);
+                if (found != definitions.end())
+                    ++found->second;
+            }
             start = stop + 1;
         }
     }

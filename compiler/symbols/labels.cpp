@@ -1,5 +1,6 @@
 #include "compiler/symbols/labels.h"
 
+#include <cstring>
 #include <exception>
 
 #include "compiler/text/globals.h"
@@ -125,18 +126,25 @@ void Check_Label_Name_Taken(const std::string& name, const std::string& spelling
 
 // ---- Looking up ------------------------------------------------------------
 
+// The name that Find_Label_Key looks up beside a key: inside a procedure
+// the procedure's own label of that key (in the buffer), else the empty name.
+static std::string_view Procedure_Label_Key(std::string_view name, std::string& local)
+{
+    local.clear();
+    if (InProcedure == 1) {
+        local += CurrentProcKey;
+        local += '_';
+        local += name;
+    }
+    return local;
+}
+
 // The look-up of Find_Label_Index for a key already upper-cased.
 static int32_t Find_Label_Key(std::string_view name)
 {
     try {
         static std::string local;
-        local.clear();
-        if (InProcedure == 1) {
-            local += CurrentProcKey;
-            local += '_';
-            local += name;
-        }
-        return LabelIndex.Find_Earlier(LabelList, name, local);
+        return LabelIndex.Find_Earlier(LabelList, name, Procedure_Label_Key(name, local));
     } catch (const std::exception&) {
         return -1;
     }
@@ -144,21 +152,53 @@ static int32_t Find_Label_Key(std::string_view name)
 
 int32_t Find_Label_Index(const std::string& name) { return Find_Label_Key(name); }
 
-// Is_Label for a name seen through a view: upper-cased only when it holds a
-// small letter.
-static bool Is_Label_View(std::string_view name)
+// Whether the name holds a letter from a to z: eight characters at a time,
+// where a byte below 0x80 is such a letter when adding 0x1F sets its top bit
+// and adding 0x05 does not (no byte carries into the next); a group with a
+// byte above it is read letter by letter.
+static bool Has_Small_Letter(std::string_view name)
 {
-    bool lower = false;
-    for (const char c : name)
-        lower = lower || (c >= 'a' && c <= 'z');
-    if (!lower)
-        return Find_Label_Key(name) >= 0;
-    static std::string upper;
+    constexpr uint64_t Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Tops = 0x80 * Ones;
+    const auto small = [](char c) { return c >= 'a' && c <= 'z'; };
+    size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        uint64_t group = 0;
+        std::memcpy(&group, name.data() + at, 8);
+        if ((group & Tops) != 0) {
+            for (size_t k = at; k < at + 8; ++k)
+                if (small(name[k]))
+                    return true;
+        } else if (((group + 0x1F * Ones) & ~(group + 0x05 * Ones) & Tops) != 0) {
+            return true;
+        }
+    }
+    for (; at < name.size(); ++at)
+        if (small(name[at]))
+            return true;
+    return false;
+}
+
+// The key that Is_Label looks up for a name seen through a view: the name
+// itself, or its upper-case spelling in the buffer when it holds a small
+// letter.
+static std::string_view Label_Key_View(std::string_view name, std::string& upper)
+{
+    if (!Has_Small_Letter(name))
+        return name;
     upper.assign(name);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return Find_Label_Key(upper) >= 0;
+    return upper;
+}
+
+// Is_Label for a name seen through a view: upper-cased only when it holds a
+// small letter.
+static bool Is_Label_View(std::string_view name)
+{
+    static std::string upper;
+    return Find_Label_Key(Label_Key_View(name, upper)) >= 0;
 }
 
 bool Is_Label(const std::string& name) { return Is_Label_View(name); }
@@ -214,16 +254,49 @@ static bool May_Name_Label(const std::string& trimmed)
     return !trimmed.empty() && trimmed[0] != '$' && PassNumber != 1;
 }
 
-bool Is_Declared_Label(const std::string& name)
+// The name that Is_Declared_Label looks up: without the blanks around it;
+// empty for a name that cannot be a label's (empty, or a "$" address).
+static std::string_view Declared_Label_Text(const std::string& name)
 {
-    if (PassNumber == 1)
-        return false;
     std::string_view trimmed = name;
     while (!trimmed.empty() && static_cast<unsigned char>(trimmed.front()) <= ' ')
         trimmed.remove_prefix(1);
     while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= ' ')
         trimmed.remove_suffix(1);
-    return !trimmed.empty() && trimmed[0] != '$' && Is_Label_View(trimmed);
+    if (!trimmed.empty() && trimmed[0] == '$')
+        return {};
+    return trimmed;
+}
+
+bool Is_Declared_Label(const std::string& name)
+{
+    if (PassNumber == 1)
+        return false;
+    const std::string_view trimmed = Declared_Label_Text(name);
+    return !trimmed.empty() && Is_Label_View(trimmed);
+}
+
+int32_t Declared_Label_Of(const std::string& first, const std::string& second)
+{
+    if (PassNumber == 1)
+        return 0;
+    const std::string_view one = Declared_Label_Text(first);
+    const std::string_view other = Declared_Label_Text(second);
+    static std::string upperOne, upperOther;
+    const std::string_view keyOne = Label_Key_View(one, upperOne);
+    const std::string_view keyOther = Label_Key_View(other, upperOther);
+    std::pair<int32_t, int32_t> found{-1, -1};
+    try {
+        static std::string localOne, localOther;
+        found = LabelIndex.Find_Earlier_Two(LabelList, keyOne, Procedure_Label_Key(keyOne, localOne), keyOther,
+                                            Procedure_Label_Key(keyOther, localOther));
+    } catch (const std::exception&) {
+    }
+    if (!one.empty() && found.first >= 0)
+        return 1;
+    if (!other.empty() && found.second >= 0)
+        return 2;
+    return 0;
 }
 
 // The label that a message names: a procedure call that the procedure

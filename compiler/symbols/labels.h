@@ -57,6 +57,9 @@ bool Check_Label_Exists(uint8_t reportFlag, const std::string& name, const std::
 // For the readers that tell a label from the other kinds of names, whose
 // look-ups find a name given to a label among the variables.
 bool Is_Declared_Label(const std::string& name);
+// Is_Declared_Label of the first name, else of the second: 1 when the first
+// is a label, 2 when only the second is, 0 when neither is.
+int32_t Declared_Label_Of(const std::string& first, const std::string& second);
 bool Check_Label_Reference(uint8_t reportFlag, const std::string& name);
 
 // ---- Accessors (names as stored, not upper-cased) --------------------------

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 template <typename TRecord>
@@ -33,13 +34,16 @@ public:
     int32_t Find_Earlier(const std::vector<TRecord>& table, std::string_view first, std::string_view second)
     {
         Follow(table);
-        const int32_t one = Find_Indexed(first);
-        const int32_t other = Find_Indexed(second);
-        if (one < 0)
-            return other;
-        if (other < 0)
-            return one;
-        return one < other ? one : other;
+        return Earlier_Indexed(first, second);
+    }
+
+    // Find_Earlier of two pairs of names against one state of the table.
+    std::pair<int32_t, int32_t> Find_Earlier_Two(const std::vector<TRecord>& table, std::string_view first,
+                                                 std::string_view second, std::string_view third,
+                                                 std::string_view fourth)
+    {
+        Follow(table);
+        return {Earlier_Indexed(first, second), Earlier_Indexed(third, fourth)};
     }
 
     void Reset()
@@ -70,7 +74,24 @@ private:
         return (Present[bit / 64] >> (bit % 64) & 1) != 0;
     }
 
-    // Eight letters at a time, each step mixed by a multiply.
+    // The letters from at to the end, fewer than eight and at least one of
+    // them, as one number: two loads of four that may overlap, or the first,
+    // middle and last letter of a shorter rest.
+    static uint64_t Tail_Of(const char* text, size_t size)
+    {
+        if (size >= 4) {
+            uint32_t front = 0;
+            uint32_t back = 0;
+            std::memcpy(&front, text, 4);
+            std::memcpy(&back, text + size - 4, 4);
+            return front | static_cast<uint64_t>(back) << 32;
+        }
+        const auto letter = [text](size_t k) { return static_cast<uint64_t>(static_cast<unsigned char>(text[k])); };
+        return letter(0) | letter(size / 2) << 8 | letter(size - 1) << 16;
+    }
+
+    // Eight letters at a time, each step mixed by a multiply; the last step
+    // takes the rest of fewer than eight, mixed with the length.
     static uint64_t Hash_Of(std::string_view name)
     {
         uint64_t hash = name.size() * 0x9e3779b97f4a7c15ULL;
@@ -81,11 +102,24 @@ private:
             hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
             hash ^= hash >> 32;
         }
-        uint64_t tail = 0;
-        for (size_t k = 0; at + k < name.size(); ++k)
-            tail |= static_cast<uint64_t>(static_cast<unsigned char>(name[at + k])) << (8 * k);
+        const uint64_t tail = at < name.size() ? Tail_Of(name.data() + at, name.size() - at) : 0;
         hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ULL;
         return hash ^ (hash >> 29);
+    }
+
+    // Two names of the same letters, compared in place: eight letters at a
+    // time with the last eight (or fewer, as Tail_Of takes them) overlapping.
+    static bool Same_Letters(std::string_view one, std::string_view other)
+    {
+        const size_t size = one.size();
+        if (size != other.size())
+            return false;
+        if (size < 8)
+            return size == 0 || Tail_Of(one.data(), size) == Tail_Of(other.data(), size);
+        for (size_t at = 0; at + 8 <= size; at += 8)
+            if (std::memcmp(one.data() + at, other.data() + at, 8) != 0)
+                return false;
+        return std::memcmp(one.data() + size - 8, other.data() + size - 8, 8) == 0;
     }
 
     // The slot of the name, or the empty slot where it would go.
@@ -97,7 +131,7 @@ private:
             const TSlot& taken = Slots[slot];
             if (taken.Entry < 0)
                 return slot;
-            if (taken.Hash == hash && Names[static_cast<size_t>(taken.Entry)] == name)
+            if (taken.Hash == hash && Same_Letters(Names[static_cast<size_t>(taken.Entry)], name))
                 return slot;
             slot = (slot + 1) & mask;
         }
@@ -109,6 +143,17 @@ private:
             return -1;
         const int32_t entry = Slots[Slot_Of(name, Hash_Of(name))].Entry;
         return entry < 0 ? -1 : Firsts[static_cast<size_t>(entry)];
+    }
+
+    int32_t Earlier_Indexed(std::string_view first, std::string_view second) const
+    {
+        const int32_t one = Find_Indexed(first);
+        const int32_t other = Find_Indexed(second);
+        if (one < 0)
+            return other;
+        if (other < 0)
+            return one;
+        return one < other ? one : other;
     }
 
     void Grow()
@@ -143,7 +188,17 @@ private:
         Present[bit / 64] |= uint64_t{1} << (bit % 64);
     }
 
+    // The table as it was at the last look-up: the usual case, tested in
+    // place before the look at what changed.
     void Follow(const std::vector<TRecord>& table)
+    {
+        if (Count > 0 && table.size() == Count && Same_Letters(table[0].Name, FirstName) &&
+            Same_Letters(table[Count - 1].Name, LastName))
+            return;
+        Follow_Changes(table);
+    }
+
+    void Follow_Changes(const std::vector<TRecord>& table)
     {
         if (Count > 0 &&
             (table.size() < Count || table[0].Name != FirstName || table[Count - 1].Name != LastName))

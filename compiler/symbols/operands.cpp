@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "compiler/text/globals.h"
 #include "compiler/text/install_paths.h"
@@ -185,6 +186,15 @@ void Apply_Alias_Sign()
         return;
     Set_Var_Sign(op.AsmText, op.IsSigned == 1 ? -1 : 1);
 }
+
+// What the last Load_Named_Var found under the program-wide key of the
+// one-letter rule, the entry that Set_Var_Sign of its text finds: Looked is
+// false when it found the procedure's own entry first, or read no such key.
+struct TNamedKeyIndex {
+    bool Looked = false;
+    int32_t Index = -1;
+};
+TNamedKeyIndex NamedKeyIndex;
 
 // ---- Resolution steps ------------------------------------------------------
 
@@ -392,11 +402,14 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     }
 
     char prefix = '\0';
-    std::string work = text;
+    std::string unsignedText;
     if (text[0] == '-' || text[0] == '~') {
         prefix = text[0];
-        work.erase(0, 1);
+        unsignedText.assign(text, 1);
     }
+    // The text after its sign: read up to the base and suffix below, before
+    // anything is written.
+    const std::string& work = prefix != '\0' ? unsignedText : text;
     const auto first = static_cast<unsigned char>(work.empty() ? '\0' : work[0]);
 
     const size_t dot = work.find('.');
@@ -441,13 +454,16 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
     // A sign before a name is left to the reader: the look-up gives the
     // named value itself (a constant's part alone takes the sign).
     OperandSignDropped = prefix != '\0';
-    const std::string localLabel = CurrentProcKey + "_" + base;
-    const bool isLocalLabel = Is_Declared_Label(localLabel);
-    if (isLocalLabel || Is_Declared_Label(base)) {
+    static std::string localLabel;
+    localLabel.assign(CurrentProcKey);
+    localLabel += '_';
+    localLabel += base;
+    const int32_t label = Declared_Label_Of(localLabel, base);
+    if (label != 0) {
         op.IsSigned = 0;
         op.TypeCode = tcLabel;
         op.BitOrLength = 0;
-        op.AsmText = isLocalLabel ? localLabel : base;
+        op.AsmText = label == 1 ? localLabel : base;
         return;
     }
 
@@ -478,7 +494,14 @@ void Resolve_Operand_Text(uint8_t reportFlag, int32_t errorPass, const std::stri
             Set_Unresolved_Operand(text);
             return;
         }
-        Set_Var_Sign(base, 0);
+        // The program-wide entry of the name: the one its look-up found, or
+        // the one under the key of the one-letter rule.
+        if (NamedKeyIndex.Looked) {
+            if (NamedKeyIndex.Index >= 0)
+                VariableTable[static_cast<size_t>(NamedKeyIndex.Index)].SignWord = 0;
+        } else {
+            Set_Var_Sign(base, 0);
+        }
         Apply_Alias_Sign();
         if (op.TypeCode == tcString && Peek_Char() == '[') {
             op.TypeCode = tcByteArray;
@@ -557,14 +580,15 @@ void Resolve_Operand(uint8_t reportFlag, int32_t errorPass, const std::string& t
         op.IsSigned = 0;
         return;
     }
-    const std::string savedItem = ItemText;
+    std::string savedItem = ItemText;
     Resolve_Operand_Text(reportFlag, errorPass, text);
-    ItemText = savedItem;
+    ItemText = std::move(savedItem);
 }
 
 bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& text)
 {
     TOperand& op = CurrentOperand;
+    NamedKeyIndex.Looked = false;
     if (!text.empty() && text[0] == '[') {
         op.TypeCode = tcWord;
         op.BitOrLength = 0;
@@ -577,15 +601,25 @@ bool Load_Named_Var(uint8_t reportFlag, int32_t errorPass, const std::string& te
         return true;
     }
     const bool signedText = !text.empty() && (text[0] == '-' || text[0] == '~');
-    const std::string key = signedText ? Trim_Text(text.substr(1)) : Mangle_Short_Name(text);
+    // A name of other than one character is its own key.
+    std::string formed;
+    if (signedText)
+        formed = Trim_Text(text.substr(1));
+    else if (text.size() == 1)
+        formed = Mangle_Short_Name(text);
+    const std::string& key = signedText || text.size() == 1 ? formed : text;
 
     if (InProcedure == 1 && PassNumber > 1) {
-        const std::string local = CurrentProcKey + "_" + key;
+        static std::string local;
+        local.assign(CurrentProcKey);
+        local += '_';
+        local += key;
         const int32_t index = Mark_Used_Find_Var_Index(local);
         if (index >= 0)
             return Load_Var_Entry(index);
     }
     const int32_t index = Mark_Used_Find_Var_Index(key);
+    NamedKeyIndex = {!signedText, index};
     if (index >= 0)
         return Load_Var_Entry(index);
 

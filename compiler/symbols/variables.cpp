@@ -29,7 +29,8 @@ static bool Index_In_Table(int32_t index)
 // The entry whose key is the name after the one-letter rule, or nullptr.
 static SymbolTable* Find_Var_Entry(const std::string& name)
 {
-    const int32_t index = Find_Var_Index(Mangle_Short_Name(name));
+    // A name of other than one character is its own key.
+    const int32_t index = name.size() == 1 ? Find_Var_Index(Mangle_Short_Name(name)) : Find_Var_Index(name);
     return index < 0 ? nullptr : &VariableTable[static_cast<size_t>(index)];
 }
 
@@ -272,9 +273,10 @@ void Set_Var_Sign(const std::string& name, int32_t sign)
         entry->SignWord = sign;
 }
 
-bool Is_Signed_Var(const std::string& name)
+// The sign state of an entry (none is unsigned): a sign set by a suffix or
+// an alias, else the declared one.
+static bool Is_Signed_Entry(const SymbolTable* entry)
 {
-    const SymbolTable* entry = Find_Var_Entry(name);
     if (entry == nullptr)
         return false;
     if (entry->SignWord == -1)
@@ -283,6 +285,8 @@ bool Is_Signed_Var(const std::string& name)
         return false;
     return entry->IsSigned == 1;
 }
+
+bool Is_Signed_Var(const std::string& name) { return Is_Signed_Entry(Find_Var_Entry(name)); }
 
 std::vector<TOperandSign> StatementOperandSigns;
 
@@ -310,7 +314,7 @@ void Return_Operand_Signs(const std::vector<TOperandSign>& signs)
 bool Operand_Sign_Differs(const std::string& name, bool& ownSigned)
 {
     SymbolTable* entry = Find_Var_Entry(name);
-    ownSigned = Is_Signed_Var(name);
+    ownSigned = Is_Signed_Entry(entry);
     if (entry == nullptr || entry->Kind == ekRegister || Is_Compiler_Temporary(name)) return false;
     const auto signedBy = [&](int32_t signWord) { return signWord == -1 || (signWord != 1 && entry->IsSigned == 1); };
     for (const TOperandSign& earlier : StatementOperandSigns) {
@@ -326,7 +330,7 @@ bool Operand_Sign_Differs(const std::string& name, bool& ownSigned)
 bool Is_Declared_Unsigned_Var(const std::string& name)
 {
     const SymbolTable* entry = Find_Var_Entry(name);
-    if (entry == nullptr || Is_Signed_Var(name)) return false;
+    if (entry == nullptr || Is_Signed_Entry(entry)) return false;
     if (entry->TypeCode == tcFloat || entry->TypeCode == tcDouble) return false;
     if (entry->SignWord == HeldUnsignedSign) return true;
     // A variable placed At another one has its own declaration.

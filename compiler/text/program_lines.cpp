@@ -78,7 +78,7 @@ size_t Read_Line_Marker(const std::string& line)
         return 0;
     const size_t numberEnd = parts.Comma == std::string_view::npos ? line.size() : parts.Comma;
     FileIndex = Marker_File_Number(line.substr(1, numberEnd - 1));
-    FileName = FileNames.Name_Of(FileIndex);
+    FileNames.Copy_Name_Of(FileIndex, FileName);
     if (parts.Comma != std::string_view::npos)
         SourceLineNumber = Text_To_Value(line.substr(parts.Comma + 1, parts.NumberEnd - parts.Comma - 1));
     return parts.Length;
@@ -120,12 +120,17 @@ bool Read_Program_Line()
         Report_Error_Pass3_Text(msgOwnText, "Line longer than 999 characters");
         return false;
     }
-    // A NUL ends the text of a line.
-    const std::string line = RawLine.substr(0, RawLine.find('\0'));
+    // A NUL ends the text of a line. The texts of the line are copied into
+    // the room of the line before.
+    static std::string line;
+    line.assign(RawLine, 0, RawLine.find('\0'));
     const size_t markerLength = Read_Line_Marker(line);
-    LineTail = line.substr(markerLength);
+    LineTail.assign(line, markerLength);
     SourceLine = Trim_Text(LineTail);
-    ScanLine = Upper_Ascii(SourceLine);
+    ScanLine.assign(SourceLine);
+    for (char& c : ScanLine)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     LineLength = static_cast<uint32_t>(SourceLine.size());
     if (!SourceLine.empty() && ScanLine.rfind(FileMarkerWord, 0) != 0 && RawLine != AddedStopLine) {
         LastStatementLineNumber = SourceLineNumber;

@@ -25,6 +25,14 @@ public:
     }
     // The path of a number, "" for one without.
     std::string Name_Of(uint32_t number) const { return number < Names.size() ? Names[number] : std::string(); }
+    // The same path copied into the text, which keeps its room.
+    void Copy_Name_Of(uint32_t number, std::string& into) const
+    {
+        if (number < Names.size())
+            into = Names[number];
+        else
+            into.clear();
+    }
     void fill(const std::string& text)
     {
         for (std::string& name : Names)

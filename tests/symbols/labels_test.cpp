@@ -194,4 +194,50 @@ TEST_F(LabelsTest, IndexFollowsResetsOfTheList)
     EXPECT_EQ(Find_Label_Index("AFTER"), 0);
 }
 
+// The one look at the table for two names answers as Is_Declared_Label of
+// the first, then of the second, inside a procedure and outside, for names
+// in blanks, in small letters, of "$" addresses and empty.
+TEST_F(LabelsTest, TwoNamesAnswerAsTheirOwnTests)
+{
+    Define_Loops();
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"P_LOOP", "LOOP"}, {"Q_LOOP", "LOOP"}, {"Q_NONE", "NONE"}, {"p_loop", "loop"}, {" LOOP ", "NONE"},
+        {"$LOOP", "LOOP"},  {"", "LOOP"},        {"LOOP", ""},        {"NONE", "p_Loop"}, {"$", "$"}};
+    for (const uint8_t inProcedure : {0, 1}) {
+        InProcedure = inProcedure;
+        CurrentProcKey = "P";
+        for (const auto& [first, second] : pairs) {
+            const int32_t expected = Is_Declared_Label(first) ? 1 : Is_Declared_Label(second) ? 2 : 0;
+            EXPECT_EQ(Declared_Label_Of(first, second), expected) << int{inProcedure} << " " << first << " " << second;
+        }
+    }
+    PassNumber = 1;
+    EXPECT_EQ(Declared_Label_Of("LOOP", "LOOP"), 0);
+}
+
+// A name is upper-cased for its look-up when a small letter stands anywhere
+// in it: at each place of names shorter and longer than eight letters.
+TEST_F(LabelsTest, ASmallLetterAnywhereFindsTheLabel)
+{
+    const std::vector<std::string> names = {"AB",          "ABCDEFG",           "ABCDEFGH",
+                                            "ABCDEFGHIJK", "ABCDEFGHIJKLMNOPQR", "ZYXWVUTSRQ"};
+    PassNumber = 1;
+    for (const std::string& name : names)
+        Declare_Label(name, name, 0, 0, 0, 0);
+    PassNumber = 3;
+    for (const std::string& name : names) {
+        for (size_t place = 0; place < name.size(); ++place) {
+            std::string written = name;
+            written[place] = static_cast<char>(written[place] - 'A' + 'a');
+            EXPECT_TRUE(Is_Label(written)) << written;
+            EXPECT_EQ(Declared_Label_Of("NONE", written), 2) << written;
+        }
+    }
+    // A small letter beside a byte above 0x7F in the same eight.
+    PassNumber = 1;
+    Declare_Label("AB\xC3" "DEFGH", "AB\xC3" "DEFGH", 0, 0, 0, 0);
+    PassNumber = 3;
+    EXPECT_TRUE(Is_Label("Ab\xC3" "DEFGH"));
+}
+
 } // namespace

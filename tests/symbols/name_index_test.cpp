@@ -65,3 +65,31 @@ TEST(NameIndexTest, AnswersAsAWalkWhileTheTableGrowsAndIsReplaced)
 }
 
 } // namespace
+
+namespace {
+
+// A table whose first record is renamed in place, to a name of the same
+// length that differs in one letter: the index sees the other name and
+// answers as the walk. The letter stands at each place that the in-place
+// compare reads apart (the ends, the middle of a short name, the overlap
+// of the last eight letters).
+TEST(NameIndexTest, SeesAFirstNameChangedInOneLetter)
+{
+    const std::vector<std::string> names = {"A",        "AB",        "ABC",        "ABCDE",          "ABCDEFG",
+                                            "ABCDEFGH", "ABCDEFGHIJ", "ABCDEFGHIJKL", "ABCDEFGHIJKLMNOP",
+                                            "ABCDEFGHIJKLMNOPQ"};
+    for (const std::string& name : names) {
+        for (size_t place = 0; place < name.size(); ++place) {
+            std::string renamed = name;
+            renamed[place] = 'z';
+            std::vector<TNamedRecord> table = {{name}, {"MIDDLE"}, {"LAST"}};
+            TNameIndex<TNamedRecord> index;
+            ASSERT_EQ(index.Find(table, name), 0) << name;
+            table[0].Name = renamed;
+            EXPECT_EQ(index.Find(table, renamed), Walk_Find(table, renamed)) << name << " " << place;
+            EXPECT_EQ(index.Find(table, name), Walk_Find(table, name)) << name << " " << place;
+        }
+    }
+}
+
+} // namespace
