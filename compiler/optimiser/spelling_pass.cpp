@@ -61,9 +61,17 @@ size_t Skip_To_Unquoted_Identifier(std::string_view line, size_t column)
 
 // Lookup_Spelling's answers during the pass: the identifiers of the lines
 // repeat, and the name table does not change while the pass runs.
+// The identifiers are short: a byte-wise hash (FNV-1a) costs less than the
+// library's for them.
 struct TTextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const
+    {
+        uint64_t hash = 14695981039346656037u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<size_t>(hash);
+    }
 };
 struct TSpellings {
     std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
