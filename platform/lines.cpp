@@ -169,13 +169,26 @@ void TLineFileWriter::Add(std::string_view line)
   if (File == nullptr || Fault != 0) {
     return;
   }
-  if (std::fwrite(line.data(), 1, line.size(), File) != line.size() || std::fwrite("\r\n", 1, 2, File) != 2) {
+  // The lines are gathered and written a large piece at a time.
+  Pending.append(line);
+  Pending.append("\r\n");
+  if (Pending.size() >= PendingPiece) {
+    Write_Pending();
+  }
+}
+
+void TLineFileWriter::Write_Pending()
+{
+  if (File != nullptr && Fault == 0 && !Pending.empty() &&
+      std::fwrite(Pending.data(), 1, Pending.size(), File) != Pending.size()) {
     Fault = errno;
   }
+  Pending.clear();
 }
 
 bool TLineFileWriter::Commit()
 {
+  Write_Pending();
   if (File == nullptr) {
     errno = Fault != 0 ? Fault : EBADF;
     return false;
@@ -210,6 +223,7 @@ bool TLineFileWriter::Commit()
 
 void TLineFileWriter::Abandon()
 {
+  Pending.clear();
   if (File != nullptr) {
     std::fclose(File);
     File = nullptr;

@@ -65,6 +65,11 @@ private:
   std::FILE* File = nullptr;
   int Fault = 0;   // errno of the first fault
   size_t Added = 0;
+  // The lines added and not yet written, written when they reach
+  // PendingPiece bytes and at Commit.
+  static constexpr size_t PendingPiece = 1 << 16;
+  std::string Pending;
+  void Write_Pending();
 };
 
 // Writes every line followed by CR LF, replacing the file, as a

@@ -7,9 +7,7 @@
 // after a skip instruction, whose skip would then land elsewhere.
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <exception>
-#include <map>
 #include <unordered_map>
 #include <stdexcept>
 #include <string_view>
@@ -48,6 +46,29 @@ enum class TWalkKind : uint8_t {
     Other,         // every other instruction
 };
 
+// The mnemonics that the pattern rows name, by number; 0 stands for every
+// other mnemonic.
+constexpr std::string_view Row_Mnemonics[] = {"", "mov.w", "cp0.w", "return", "retlw"};
+
+constexpr uint8_t Row_Mnemonic_Code(std::string_view mnemonic)
+{
+    for (uint8_t code = 1; code < std::size(Row_Mnemonics); ++code)
+        if (mnemonic == Row_Mnemonics[code])
+            return code;
+    return 0;
+}
+
+// What the rows' operand tests ask of an operand, read once for each line.
+enum : uint8_t { ocEmpty = 1, ocRegister = 2, ocLiteral = 4, ocIndirect = 8 };
+
+uint8_t Operand_Class(std::string_view operand)
+{
+    if (operand.empty())
+        return ocEmpty;
+    return static_cast<uint8_t>((Is_Work_Register(operand) ? ocRegister : 0) | (operand[0] == '#' ? ocLiteral : 0) |
+                                (operand[0] == '[' ? ocIndirect : 0));
+}
+
 struct TPeepholeLine {
     const char* Data = nullptr;
     uint32_t Size = 0;
@@ -56,21 +77,31 @@ struct TPeepholeLine {
     uint16_t LabelSize = 0;
     bool ThirdOperand = false;
     bool Long = false;
+    uint8_t Code = 0;   // of the mnemonic among Row_Mnemonics
+    uint8_t SClass = 0;   // Operand_Class of the first operand
+    uint8_t DClass = 0;   // and of the second
+    // The line had capitals: its text here is a lowered copy.
+    bool Lowered = false;
+    // Whether a pattern row may begin with the line's mnemonic.
+    bool BeginsRow = false;
+    // The line itself was moved into the pass's work list.
+    bool Moved = false;
     char AfterLabel = '\0';
     char First = '\0';
     TWalkKind Walk = TWalkKind::Other;
 
     std::string_view Text() const { return {Data, Size}; }
-    std::string_view Label() const { return Long ? TAsmCursor{Text()}.Label() : Text().substr(0, LabelSize); }
-    std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Text().substr(Places[0], Places[1]); }
+    std::string_view Label() const { return Long ? TAsmCursor{Text()}.Label() : std::string_view(Data, LabelSize); }
+    std::string_view Mnemonic() const { return Long ? Fields().Mnemonic : Place(0); }
     TAsmFields Fields() const
     {
         if (Long)
             return Read_Asm_Fields(Text());
-        const std::string_view text = Text();
-        return {text.substr(Places[0], Places[1]), text.substr(Places[2], Places[3]), text.substr(Places[4], Places[5]),
-                ThirdOperand};
+        return {Place(0), Place(2), Place(4), ThirdOperand};
     }
+    // The field whose offset and size are Places[at] and Places[at + 1],
+    // inside the line by the way they were taken.
+    std::string_view Place(size_t at) const { return {Data + Places[at], Places[at + 1]}; }
 };
 
 TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
@@ -88,6 +119,9 @@ TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
                 return TWalkKind::Passed;
         return TWalkKind::OtherDirective;
     }
+    // Each instruction told apart below begins with one of these letters.
+    if (mnemonic.empty() || std::string_view("bcdgnpr").find(mnemonic[0]) == std::string_view::npos)
+        return TWalkKind::Other;
     if (mnemonic.rfind("nop;__use__tgoto", 0) == 0)
         return TWalkKind::BitJump;
     if (Is_Skip_Mnemonic(mnemonic))
@@ -107,11 +141,12 @@ TWalkKind Walk_Kind(const TPeepholeLine& line, const TAsmFields& fields)
     return TWalkKind::Other;
 }
 
-// The lines of AsmLines, read when the pass starts; AsmLines stays as it is
-// until the pass puts its work back. The lower-cased copies of lines with
-// capitals lie in Peephole_Lowered, whose entries stay where they are.
+// The lines of AsmLines, read when the pass starts. Their texts (lowered
+// where a line has capitals) lie one after the other in Peephole_Text, made
+// once at its full size, so that the lines themselves can be moved into the
+// pass's work list while the pass still reads every line.
 std::vector<TPeepholeLine> Peephole_Lines;
-std::deque<std::string> Peephole_Lowered;
+std::string Peephole_Text;
 
 // The walks of Read_Before_Written: for each line, entered in a routine
 // called or not (two entries a line), the number of the last walk that
@@ -138,30 +173,41 @@ bool Visit(size_t line, bool inCall)
     return true;
 }
 
+bool Begins_A_Row(uint8_t code);
+
 void Read_Peephole_Lines()
 {
     std::vector<TPeepholeLine>(AsmLines.size()).swap(Peephole_Lines);
-    Peephole_Lowered.clear();
+    size_t textSize = 0;
+    for (const std::string& line : AsmLines)
+        textSize += line.size();
+    Peephole_Text.clear();
+    Peephole_Text.reserve(textSize);
     std::vector<uint32_t>(2 * AsmLines.size(), 0).swap(Peephole_Visits);
     Peephole_Walk = 0;
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         TPeepholeLine& line = Peephole_Lines[index];
-        const std::string* text = &AsmLines[index];
-        if (Has_Upper_Ascii(*text))
-            text = &Peephole_Lowered.emplace_back(Lower_Ascii(*text));
-        line.Data = text->data();
-        line.Size = static_cast<uint32_t>(text->size());
-        const TAsmFields fields = Read_Asm_Fields(*text);
-        TAsmCursor cursor{*text};
+        const size_t start = Peephole_Text.size();
+        Peephole_Text += AsmLines[index];
+        line.Lowered = Has_Upper_Ascii(AsmLines[index]);
+        if (line.Lowered)
+            for (size_t at = start; at < Peephole_Text.size(); ++at)
+                if (Peephole_Text[at] >= 'A' && Peephole_Text[at] <= 'Z')
+                    Peephole_Text[at] = static_cast<char>(Peephole_Text[at] - 'A' + 'a');
+        const std::string_view text = std::string_view(Peephole_Text).substr(start);
+        line.Data = text.data();
+        line.Size = static_cast<uint32_t>(text.size());
+        const TAsmFields fields = Read_Asm_Fields(text);
+        TAsmCursor cursor{text};
         const std::string_view label = cursor.Label();
-        line.AfterLabel = cursor.Column < text->size() ? (*text)[cursor.Column] : '\0';
+        line.AfterLabel = cursor.Column < text.size() ? text[cursor.Column] : '\0';
         cursor.Column = 0;
         line.First = cursor.Skip_Blanks();
         // Places within the line: each fits where the line does.
-        line.Long = text->size() > 0xFFFF;
+        line.Long = text.size() > 0xFFFF;
         if (!line.Long) {
             const auto place = [&](std::string_view field, size_t at) {
-                line.Places[at] = static_cast<uint16_t>(field.data() - text->data());
+                line.Places[at] = static_cast<uint16_t>(field.data() - text.data());
                 line.Places[at + 1] = static_cast<uint16_t>(field.size());
             };
             place(fields.Mnemonic, 0);
@@ -171,7 +217,39 @@ void Read_Peephole_Lines()
         }
         line.ThirdOperand = fields.ThirdOperand;
         line.Walk = Walk_Kind(line, fields);
+        line.Code = Row_Mnemonic_Code(fields.Mnemonic);
+        line.SClass = Operand_Class(fields.S);
+        line.DClass = Operand_Class(fields.D);
+        line.BeginsRow = Begins_A_Row(line.Code);
     }
+}
+
+// Takes line `index` of AsmLines into the work list: the line itself when
+// it has no capitals (its text stays in Peephole_Text for the rest of the
+// pass), else lowered as Lower_Asm_Code lowers it (`asWritten`: the
+// program's own assembler and the lines before the pass's start) or as the
+// pass reads it.
+void Take_Line(size_t index, TLineList& work, bool asWritten)
+{
+    TPeepholeLine& line = Peephole_Lines[index];
+    if (line.Lowered) {
+        if (asWritten)
+            work.push_back(Lower_Asm_Code(AsmLines[index]));
+        else
+            work.emplace_back(line.Text());
+    } else {
+        work.push_back(std::move(AsmLines[index]));
+        line.Moved = true;
+    }
+}
+
+// Gives AsmLines back the lines moved out of it, when the pass ends without
+// its work.
+void Restore_Moved_Lines()
+{
+    for (size_t index = 0; index < Peephole_Lines.size() && index < AsmLines.size(); ++index)
+        if (Peephole_Lines[index].Moved)
+            AsmLines[index] = std::string(Peephole_Lines[index].Text());
 }
 
 // ---- The pattern rows --------------------------------------------------------
@@ -223,7 +301,7 @@ struct TPatternRow {
 constexpr TLineTest Mov(TOperandTest s, TOperandTest d = otAny) { return {"mov.w", "", s, d, true}; }
 constexpr TMove No_Move{};
 
-const std::array<TPatternRow, 7> Pattern_Rows{{
+constexpr std::array<TPatternRow, 7> Pattern_Rows{{
     {1, 8,
      {Mov(otNotLiteral, otRegister), Mov(otRegister), Mov(otNotLiteral, otRegister), Mov(otRegister),
       Mov(otNotLiteral, otRegister), Mov(otAny, otRegister), Mov(otNotLiteral, otRegister),
@@ -251,25 +329,45 @@ const std::array<TPatternRow, 7> Pattern_Rows{{
      {{{}, {}}}, TWrite::FirstLine, 0, No_Move, {{No_Move, No_Move}}, {{No_Move, No_Move}}},
 }};
 
-char First_Char(std::string_view operand)
+// The codes of each row's mnemonics, line by line: the mnemonic and the
+// other one that also matches (0: none). Every mnemonic a row names has one.
+constexpr auto Row_Codes = [] {
+    std::array<std::array<std::array<uint8_t, 2>, 8>, Pattern_Rows.size()> codes{};
+    for (size_t r = 0; r < Pattern_Rows.size(); ++r)
+        for (size_t k = 0; k < Pattern_Rows[r].Length; ++k)
+            codes[r][k] = {Row_Mnemonic_Code(Pattern_Rows[r].Lines[k].Mnemonic),
+                           Row_Mnemonic_Code(Pattern_Rows[r].Lines[k].OtherMnemonic)};
+    return codes;
+}();
+
+constexpr bool Rows_Name_Coded_Mnemonics()
 {
-    // The test of an operand's first character needs an operand.
-    if (operand.empty())
-        throw std::runtime_error("operand missing");
-    return operand[0];
+    for (size_t r = 0; r < Pattern_Rows.size(); ++r)
+        for (size_t k = 0; k < Pattern_Rows[r].Length; ++k)
+            if (Row_Codes[r][k][0] == 0 || (!Pattern_Rows[r].Lines[k].OtherMnemonic.empty() && Row_Codes[r][k][1] == 0))
+                return false;
+    return true;
+}
+static_assert(Rows_Name_Coded_Mnemonics(), "a pattern row names a mnemonic without a code");
+
+// Whether the line's mnemonic is one that a row's line names.
+bool Code_Matches(uint8_t code, const std::array<uint8_t, 2>& codes)
+{
+    return code != 0 && (code == codes[0] || code == codes[1]);
 }
 
-bool Operand_Passes(std::string_view operand, TOperandTest test)
+// The operand test on the Operand_Class of an operand.
+bool Operand_Passes(uint8_t operand, TOperandTest test)
 {
+    // The test of an operand's first character needs an operand.
+    if (test != otAny && test != otRegister && (operand & ocEmpty) != 0)
+        throw std::runtime_error("operand missing");
     switch (test) {
     case otAny: return true;
-    case otRegister: return Is_Work_Register(operand);
-    case otNotLiteral: return First_Char(operand) != '#';
-    case otPlainMemory: {
-        const char first = First_Char(operand);
-        return first != '[' && first != '#' && !Is_Work_Register(operand);
-    }
-    case otNotIndirectNorRegister: return First_Char(operand) != '[' && !Is_Work_Register(operand);
+    case otRegister: return (operand & ocRegister) != 0;
+    case otNotLiteral: return (operand & ocLiteral) == 0;
+    case otPlainMemory: return (operand & (ocIndirect | ocLiteral | ocRegister)) == 0;
+    case otNotIndirectNorRegister: return (operand & (ocIndirect | ocRegister)) == 0;
     }
     return false;
 }
@@ -293,28 +391,51 @@ int Register_Number(const std::string& location)
 }
 
 // What the lines leave in each location they write, as texts made of the
-// values the locations held before them.
+// values the locations held before them; a run writes a few locations, kept
+// in the order first written.
 struct TEffects {
-    std::map<std::string, std::string> Values;
+    std::vector<std::pair<std::string, std::string>> Values;
     bool Known = true;
+
+    const std::string* Find(const std::string& location) const
+    {
+        for (const auto& [written, value] : Values)
+            if (written == location)
+                return &value;
+        return nullptr;
+    }
+
+    void Set(const std::string& location, std::string value)
+    {
+        for (auto& [written, old] : Values)
+            if (written == location) {
+                old = std::move(value);
+                return;
+            }
+        Values.emplace_back(location, std::move(value));
+    }
 
     std::string Value(std::string_view operand) const
     {
         if (!operand.empty() && operand[0] == '#')
             return std::string(operand);
         const std::string location = Location_Of(operand);
-        const auto found = Values.find(location);
-        return found != Values.end() ? found->second : "@" + location;
+        const std::string* found = Find(location);
+        return found != nullptr ? *found : "@" + location;
     }
 
     void Apply(const TAsmFields& f)
     {
+        // Once unknown, what the lines leave stays unknown.
+        if (!Known)
+            return;
         if (f.S.find('[') != std::string_view::npos || f.D.find('[') != std::string_view::npos || f.ThirdOperand) {
             Known = false;
             return;
         }
         if (f.Mnemonic == "mov.w" && !f.S.empty() && !f.D.empty()) {
-            Values[Location_Of(f.D)] = Value(f.S);
+            std::string value = Value(f.S);
+            Set(Location_Of(f.D), std::move(value));
         } else if (f.Mnemonic == "mov.d") {
             const int from = Register_Number(Location_Of(f.S));
             const int to = Register_Number(Location_Of(f.D));
@@ -324,10 +445,10 @@ struct TEffects {
             }
             const std::string low = Value("w" + std::to_string(from));
             const std::string high = Value("w" + std::to_string(from + 1));
-            Values["w" + std::to_string(to)] = low;
-            Values["w" + std::to_string(to + 1)] = high;
+            Set("w" + std::to_string(to), low);
+            Set("w" + std::to_string(to + 1), high);
         } else if (f.Mnemonic == "cp0.w" && !f.S.empty()) {
-            Values["(flags)"] = "cp0 " + Value(f.S);
+            Set("(flags)", "cp0 " + Value(f.S));
         } else {
             Known = false;
         }
@@ -422,7 +543,7 @@ void Forget_Peephole_Lines()
 {
     Label_Lines.clear();
     std::vector<TPeepholeLine>().swap(Peephole_Lines);
-    Peephole_Lowered.clear();
+    std::string().swap(Peephole_Text);
     std::vector<uint32_t>().swap(Peephole_Visits);
 }
 
@@ -438,11 +559,11 @@ size_t Label_Target(std::string_view label, size_t at)
         const std::string local = std::string(digits) + ":";
         if (direction == 'b') {
             for (size_t index = at + 1; index-- > 0;)
-                if (AsmLines[index].rfind(local, 0) == 0)
+                if (Peephole_Lines[index].Text().starts_with(local))
                     return index;
         } else {
             for (size_t index = at + 1; index < AsmLines.size(); ++index)
-                if (AsmLines[index].rfind(local, 0) == 0)
+                if (Peephole_Lines[index].Text().starts_with(local))
                     return index;
         }
         return AsmLines.size();
@@ -569,12 +690,15 @@ bool Keeps_Effects(size_t first, size_t last, const TLineList& written)
         after.Apply(Read_Asm_Fields(line));
     if (!before.Known || !after.Known)
         return false;
-    std::map<std::string, bool> locations;
+    // Every location that either side writes, each once; whether the new
+    // lines keep the effects does not hang on the order they are looked at.
+    std::vector<std::string> locations;
     for (const auto& [location, value] : before.Values)
-        locations[location] = true;
+        locations.push_back(location);
     for (const auto& [location, value] : after.Values)
-        locations[location] = true;
-    for (const auto& [location, unused] : locations) {
+        if (before.Find(location) == nullptr)
+            locations.push_back(location);
+    for (const std::string& location : locations) {
         if (before.Value(location) == after.Value(location))
             continue;
         if (Is_Work_Register(location) || !Is_Scratch_Word(location) || Read_Before_Written(last + 1, location))
@@ -599,13 +723,12 @@ std::string_view Operand(const TMatch& match, TOperandRef ref)
     return ref.Second ? f.D : f.S;
 }
 
-bool Line_Passes(const TAsmFields& f, const TLineTest& test)
+// The operand tests of a line whose mnemonic matched.
+bool Line_Passes(const TPeepholeLine& line, const TLineTest& test)
 {
-    if (f.Mnemonic != test.Mnemonic && (test.OtherMnemonic.empty() || f.Mnemonic != test.OtherMnemonic))
+    if (!Operand_Passes(line.SClass, test.S) || !Operand_Passes(line.DClass, test.D))
         return false;
-    if (!Operand_Passes(f.S, test.S) || !Operand_Passes(f.D, test.D))
-        return false;
-    return !(test.NoThirdOperand && f.ThirdOperand);
+    return !(test.NoThirdOperand && line.ThirdOperand);
 }
 
 std::string Tagged(const std::string& text, uint8_t number)
@@ -655,11 +778,11 @@ bool Is_Pair_Source(std::string_view operand, uint8_t sources)
     return false;
 }
 
-// Whether a row's first line may have the mnemonic.
-bool Begins_A_Row(std::string_view mnemonic)
+// Whether a row's first line may have the mnemonic of the code.
+bool Begins_A_Row(uint8_t code)
 {
-    for (const TPatternRow& row : Pattern_Rows)
-        if (mnemonic == row.Lines[0].Mnemonic || (!row.Lines[0].OtherMnemonic.empty() && mnemonic == row.Lines[0].OtherMnemonic))
+    for (const auto& codes : Row_Codes)
+        if (Code_Matches(code, codes[0]))
             return true;
     return false;
 }
@@ -676,14 +799,11 @@ bool Match_Row(const TPatternRow& row, size_t current, size_t position, TMatch& 
         const size_t index = k == 0 ? current : position + k;
         if (index >= Peephole_Lines.size())
             throw std::out_of_range("run beyond the last line");
-        const std::string_view mnemonic = Peephole_Lines[index].Mnemonic();
-        if (mnemonic != row.Lines[k].Mnemonic &&
-            (row.Lines[k].OtherMnemonic.empty() || mnemonic != row.Lines[k].OtherMnemonic))
+        const TPeepholeLine& line = Peephole_Lines[index];
+        if (!Code_Matches(line.Code, Row_Codes[static_cast<size_t>(&row - Pattern_Rows.data())][k]) ||
+            !Line_Passes(line, row.Lines[k]))
             return false;
-        const TAsmFields fields = Peephole_Lines[index].Fields();
-        match.Fields[k] = fields;
-        if (!Line_Passes(fields, row.Lines[k]))
-            return false;
+        match.Fields[k] = line.Fields();
         match.Last = index;
     }
     for (const auto& [left, right] : row.Equal)
@@ -730,7 +850,7 @@ bool Choose_Forms(std::vector<TMatch>& runs, size_t current, const TLineList& ta
 size_t Rewrite_From(size_t current, TLineList& work)
 {
     // No row begins with any other line.
-    if (!Begins_A_Row(Peephole_Lines[current].Mnemonic()))
+    if (!Peephole_Lines[current].BeginsRow)
         return current;
     TLineList taken;
     size_t position = current;
@@ -764,44 +884,51 @@ size_t Rewrite_From(size_t current, TLineList& work)
 
 bool Peephole_Optimise()
 {
+    // The pass starts after the start label of the program's code.
+    size_t start = 0;
+    while (start < AsmLines.size() && !Equals_Lowered(AsmLines[start], "galvex_main_start_:"))
+        ++start;
+    if (start >= AsmLines.size())
+        return false;
     TLineList work;
     TSkipTracker skipTracker;
     try {
-        size_t index = 0;
-        for (; index < AsmLines.size(); ++index) {
-            work.push_back(Lower_Asm_Code(AsmLines[index]));
-            if (work.back() == "galvex_main_start_:")
-                break;
-        }
-        if (index >= AsmLines.size())
-            return false;
         Read_Peephole_Lines();
         Index_Labels();
-        for (++index; index < AsmLines.size(); ++index) {
-            const std::string_view line = Peephole_Lines[index].Text();
-            if (Peephole_Lines[index].Mnemonic() == ";[s_asm]") {
+        work.reserve(AsmLines.size());
+        size_t index = 0;
+        for (; index <= start; ++index)
+            Take_Line(index, work, true);
+        for (; index < AsmLines.size(); ++index) {
+            const TPeepholeLine& line = Peephole_Lines[index];
+            if (line.First == ';' && line.Mnemonic() == ";[s_asm]") {
                 // The program's own assembler goes through unchanged.
                 for (; index < AsmLines.size(); ++index) {
-                    work.push_back(Lower_Asm_Code(AsmLines[index]));
+                    Take_Line(index, work, true);
                     if (TAsmCursor{work.back()}.Field() == ";[e_asm]")
                         break;
                 }
                 continue;
             }
-            if (Follows_Skip(work, skipTracker)) {
-                work.emplace_back(line);
+            // No row begins with the line, or it follows a skip: it stays.
+            if (!line.BeginsRow || Follows_Skip(work, skipTracker)) {
+                Take_Line(index, work, false);
                 continue;
             }
             const size_t last = Rewrite_From(index, work);
             if (last == index)
-                work.emplace_back(line);
+                Take_Line(index, work, false);
             index = last;
         }
     } catch (const std::exception&) {
+        Restore_Moved_Lines();
         Forget_Peephole_Lines();
         return false;
     }
     Forget_Peephole_Lines();
-    Put_Back_Asm_Lines(std::move(work));
+    // Every line of the work list is already as Put_Back_Asm_Lines would
+    // leave it: lines without capitals, lines lowered by Lower_Asm_Code or
+    // as the pass reads them, and the rows' new lines made of those.
+    AsmLines.swap(work);
     return true;
 }

@@ -1,6 +1,10 @@
 // The identifier spelling pass: the assembler lines are written in lower
 // case; each identifier gets back the spelling with which the program (or
 // the installation's spelling list) wrote it.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -16,19 +20,28 @@
 
 namespace {
 
-bool Begins_Identifier(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+// What each character is to an identifier: 1 begins one (a letter, a digit
+// or "_"), 2 only continues one ("#", "@").
+constexpr std::array<uint8_t, 256> Identifier_Characters = [] {
+    std::array<uint8_t, 256> table{};
+    for (const char c : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"))
+        table[static_cast<unsigned char>(c)] = 1;
+    table['#'] = 2;
+    table['@'] = 2;
+    return table;
+}();
 
-bool In_Identifier(char c) { return Begins_Identifier(c) || c == '#' || c == '@'; }
+bool Begins_Identifier(char c) { return Identifier_Characters[static_cast<unsigned char>(c)] == 1; }
 
-std::string Without_Trailing_Blanks(const std::string& line)
+bool In_Identifier(char c) { return Identifier_Characters[static_cast<unsigned char>(c)] != 0; }
+
+// The size of the line without its trailing blanks and control characters.
+size_t Size_Without_Trailing_Blanks(std::string_view line)
 {
     size_t end = line.size();
     while (end > 0 && static_cast<unsigned char>(line[end - 1]) < 33)
         --end;
-    return line.substr(0, end);
+    return end;
 }
 
 // Skip_To_Identifier over the text outside double quotes: a quoted text (an
@@ -48,9 +61,17 @@ size_t Skip_To_Unquoted_Identifier(std::string_view line, size_t column)
 
 // Lookup_Spelling's answers during the pass: the identifiers of the lines
 // repeat, and the name table does not change while the pass runs.
+// The identifiers are short: a byte-wise hash (FNV-1a) costs less than the
+// library's for them.
 struct TTextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const
+    {
+        uint64_t hash = 14695981039346656037u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<size_t>(hash);
+    }
 };
 struct TSpellings {
     std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Known;
@@ -89,7 +110,6 @@ std::string Read_Identifier()
 
 bool Restore_Identifier_Spelling()
 {
-    TLineList work;
     try {
         {
             TLineList spellings;
@@ -98,38 +118,37 @@ bool Restore_Identifier_Spelling()
             for (const std::string& spelling : spellings)
                 Add_Sorted_Line(NameTable, spelling);
         }
-        work.reserve(AsmLines.size());
         TSpellings spellings;
-        for (const std::string& line : AsmLines) {
-            std::string text = Without_Trailing_Blanks(line);
-            if (text.empty())
-                continue;
-            // The identifiers are read from the line as it came; a spelling
-            // replaces one in place, of the same size.
-            const std::string_view read = std::string_view(line).substr(0, text.size());
+        // Each line is respelled where it stands: a spelling differs from
+        // the identifier only in the case of its letters, so the scan ahead
+        // of it reads what it would read in the line as it came.
+        for (std::string& line : AsmLines) {
+            line.resize(Size_Without_Trailing_Blanks(line));
             // A comment that starts the line keeps its words as written.
-            if (text[0] != ';') {
-                size_t column = 0;
-                while (column < read.size()) {
-                    column = Skip_To_Unquoted_Identifier(read, column);
-                    if (column >= read.size())
-                        break;
-                    const size_t start = column;
-                    while (column < read.size() && In_Identifier(read[column]))
-                        ++column;
-                    const std::string_view identifier = read.substr(start, column - start);
-                    if (identifier.empty())
-                        continue;
-                    const std::string& spelling = spellings.Of(identifier);
-                    if (spelling.size() == identifier.size())
-                        text.replace(start, spelling.size(), spelling);
-                }
+            if (line.empty() || line[0] == ';')
+                continue;
+            const std::string_view read = line;
+            size_t column = 0;
+            while (column < read.size()) {
+                column = Skip_To_Unquoted_Identifier(read, column);
+                if (column >= read.size())
+                    break;
+                const size_t start = column;
+                while (column < read.size() && In_Identifier(read[column]))
+                    ++column;
+                const std::string_view identifier = read.substr(start, column - start);
+                if (identifier.empty())
+                    continue;
+                const std::string& spelling = spellings.Of(identifier);
+                if (spelling.size() == identifier.size())
+                    std::copy(spelling.begin(), spelling.end(), line.begin() + static_cast<std::ptrdiff_t>(start));
             }
-            work.push_back(std::move(text));
         }
     } catch (const std::exception&) {
         return false;
     }
-    AsmLines.swap(work);
+    // The empty lines are dropped once every line is done.
+    AsmLines.erase(std::remove_if(AsmLines.begin(), AsmLines.end(), [](const std::string& line) { return line.empty(); }),
+                   AsmLines.end());
     return true;
 }

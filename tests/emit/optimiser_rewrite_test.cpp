@@ -257,7 +257,10 @@ TEST_F(OptimiserRewrite, PeepholeFailuresLeaveTheLines)
 {
     for (const TLineList& lines : {TLineList{"    MOV.W W0,TQ7", "    mov.w tq7,w3"},
                                    TLineList{"galvex_main_start_:", "    MOV.W", "    nop"},
-                                   TLineList{"galvex_main_start_:", "    mov.w w0,tq7"}}) {
+                                   TLineList{"galvex_main_start_:", "    mov.w w0,tq7"},
+                                   // Lines that the pass had already taken on come back as they were.
+                                   TLineList{"    .equ tq7,0x0874", "galvex_main_start_:", "    add.w w1,w2,w3",
+                                             "    MOV.W W4,W5", "l1:", "    mov.w w0,tq7"}}) {
         AsmLines = lines;
         EXPECT_FALSE(Peephole_Optimise());
         EXPECT_EQ(AsmLines, lines);

@@ -271,6 +271,17 @@ TEST_F(FilesTest, LineFilesWrittenLineByLineReplaceTheOldFileWhenCommitted)
   file.Add("y");
   ASSERT_TRUE(file.Commit());
   EXPECT_EQ(Read_File(Dir + "out.txt"), "y\r\n");
+  // Lines of every length up to some hundred bytes, far more than the
+  // writer gathers before it writes, come out whole and in order.
+  std::string expected;
+  file.Open(Dir + "out.txt");
+  for (size_t n = 0; n < 3000; ++n) {
+    const std::string line(n % 301, static_cast<char>('a' + n % 26));
+    file.Add(line);
+    expected += line + "\r\n";
+  }
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read_File(Dir + "out.txt"), expected);
   file.Open(Dir + "nofolder/out.txt");
   file.Add("x");
   errno = 0;
