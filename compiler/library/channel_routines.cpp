@@ -153,6 +153,10 @@ void Write_Bit_Case(const std::string& selector, const TBitCase& c)
     Emit_Library_Goto(c.Target);
 }
 
+// The RAM-string cases, which store the character themselves: no channel
+// routine below the dispatcher.
+bool Stores_In_Ram(const TBitCase& c) { return c.Target == nullptr; }
+
 void Write_Send_Byte()
 {
     Emit_Library_Line(".global __send__byte_");
@@ -163,7 +167,7 @@ void Write_Send_Byte()
     for (const TBitCase& c : OutputBitCases) {
         if (!Library_Requested(c.Byte))
             continue;
-        if (c.Target == nullptr) {
+        if (Stores_In_Ram(c)) {
             if (c.Byte == &TLibraryRequests::send__byte__to_string)
                 Emit_Library_Text(StringOutputText);
             else
@@ -251,6 +255,20 @@ bool Output_Channel_Requested()
 bool Input_Channel_Requested()
 {
     return Any_Case_Requested(InputCodeCases, InputBitCases) || Any_Requested(ChannelValBytes);
+}
+
+uint32_t Output_Channel_Stack_Need()
+{
+    if (!Library_Requested(&TLibraryRequests::send__byte))
+        return 0;
+    bool channel = false;
+    for (const TCodeCase& c : OutputCodeCases)
+        channel = channel || Library_Requested(c.Byte);
+    for (const TBitCase& c : OutputBitCases)
+        channel = channel || (!Stores_In_Ram(c) && Library_Requested(c.Byte));
+    // The return address and a code case's word compared at [W15] (or the
+    // bounded string's saved W1).
+    return channel ? OutputChainBytes : 4 + 2;
 }
 
 void Write_Channel_Routines()
