@@ -233,14 +233,15 @@ void Write_Receive_Byte()
     Emit_Library_Instruction("Return");
 }
 
+// With `routinesOnly` the RAM-string cases do not count.
 template <std::size_t C, std::size_t B>
-bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B])
+bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B], bool routinesOnly = false)
 {
     for (const TCodeCase& c : codes)
         if (Library_Requested(c.Byte))
             return true;
     for (const TBitCase& c : bits)
-        if (Library_Requested(c.Byte))
+        if (Library_Requested(c.Byte) && !(routinesOnly && Stores_In_Ram(c)))
             return true;
     return false;
 }
@@ -261,14 +262,16 @@ uint32_t Output_Channel_Stack_Need()
 {
     if (!Library_Requested(&TLibraryRequests::send__byte))
         return 0;
-    bool channel = false;
-    for (const TCodeCase& c : OutputCodeCases)
-        channel = channel || Library_Requested(c.Byte);
-    for (const TBitCase& c : OutputBitCases)
-        channel = channel || (!Stores_In_Ram(c) && Library_Requested(c.Byte));
     // The return address and a code case's word compared at [W15] (or the
     // bounded string's saved W1).
-    return channel ? OutputChainBytes : 4 + 2;
+    return Any_Case_Requested(OutputCodeCases, OutputBitCases, true) ? OutputChainBytes : 4 + 2;
+}
+
+uint32_t Input_Channel_Stack_Need()
+{
+    if (!Library_Requested(&TLibraryRequests::receive__byte))
+        return 0;
+    return Any_Case_Requested(InputCodeCases, InputBitCases, true) ? OutputChainBytes : 4;
 }
 
 void Write_Channel_Routines()

@@ -91,6 +91,11 @@ uint32_t Output_Channel_Stack_Need();
 // number-to-text writers (binary, hex, decimal, signed or not) takes, the
 // dispatcher's and channel's included; 0 when none is requested.
 uint32_t Number_Text_Stack_Need();
+// The same for the input dispatcher (a RAM string read by its caller's
+// pointer, any other channel with the room of OutputChainBytes), and for
+// the number readers and the Val entries with the dispatcher behind them.
+uint32_t Input_Channel_Stack_Need();
+uint32_t Number_Read_Stack_Need();
 // Each block of the floating-point section: its request byte, its stack row,
 // its entry labels (the entry that the program's code calls first) and the
 // working registers (bit n for Wn) that a call of them may change.

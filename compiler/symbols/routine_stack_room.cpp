@@ -56,10 +56,12 @@ void Add_Routine_Stack_Room(uint32_t bytes)
 
 // The deepest runtime routine of the requests (the float routines of the
 // calls that pass 4 will write among them): float and double arithmetic,
-// and the writers of numbers as text with the channel behind them.
+// and the writers and readers of numbers as text with the channel behind
+// them.
 uint32_t Counted_Routine_Need()
 {
-    return std::max({Float_Routines_Stack_Need(&LaterRequests), Float_Text_Stack_Need(), Number_Text_Stack_Need()});
+    return std::max({Float_Routines_Stack_Need(&LaterRequests), Float_Text_Stack_Need(), Number_Text_Stack_Need(),
+                     Number_Read_Stack_Need()});
 }
 
 } // namespace

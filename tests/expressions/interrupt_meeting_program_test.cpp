@@ -386,7 +386,8 @@ TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfSubroutines)
 // top, and the high one on top of that, for every kind of routine that
 // the bottom of a chain of calls reaches: a Word made a Double (whose call
 // only the last pass writes), numbers written as text into a string (the
-// writers, the dispatcher and the word it compares at the stack's top);
+// writers, the dispatcher and the word it compares at the stack's top),
+// numbers read from a string;
 // and where the high handler's For saves its limit only from the second
 // pass that compiles it, the stack that pass 3 arranged still holds it
 // below the variables.
@@ -405,6 +406,8 @@ TEST_P(InterruptMeeting, AHandlerInsideAnotherAtTheirDeepest)
          {"  Dim S As String * 24", "  S = Str$(SDec X) + Str$(Hex X) + Str$(Bin X)", "  Result = Len(S) * 100 + X"},
          {},
          {}},
+        {"numbers read from text", "Word",
+         {"  Dim S As String * 8", "  S = \"-4321\"", "  Result = Val(S, Dec) + X"}, {}, {}},
         {"a For that steps to a procedure's value", "Word",
          {"  Result = X * 3"},
          {"Dim I As SWord", "Dim N As SWord = -32766", "Dim C As Word", "Proc Limit(X As SWord), SWord",
