@@ -14,6 +14,7 @@
 #include "compiler/emit/typed_moves.h"
 #include "compiler/emit/value_kinds.h"
 #include "compiler/library/library_requests.h"
+#include "compiler/symbols/routine_stack_room.h"
 #include "compiler/symbols/variables.h"
 
 namespace {
@@ -163,8 +164,11 @@ bool Takes_Signed_Routine(const TConversion& c, const TMoveOperands& o)
 
 void Run_Conversion(const TConversion& c, const TMoveOperands& o)
 {
-    if (c.OnlyInPass4 && PassNumber != 4) return;
     const bool sign = Takes_Signed_Routine(c, o);
+    if (c.OnlyInPass4 && PassNumber != 4) {
+        Count_Routine_Of_Pass4(sign ? c.SignedRequest : c.UnsignedRequest);
+        return;
+    }
     LibraryRequests.*(sign ? c.SignedRequest : c.UnsignedRequest) = 1;
     Move_Into_W0(c.From, o);
     Emit_Call(std::string(sign ? c.SignedRoutine : c.UnsignedRoutine));

@@ -153,6 +153,10 @@ void Write_Bit_Case(const std::string& selector, const TBitCase& c)
     Emit_Library_Goto(c.Target);
 }
 
+// The RAM-string cases, which store the character themselves: no channel
+// routine below the dispatcher.
+bool Stores_In_Ram(const TBitCase& c) { return c.Target == nullptr; }
+
 void Write_Send_Byte()
 {
     Emit_Library_Line(".global __send__byte_");
@@ -163,7 +167,7 @@ void Write_Send_Byte()
     for (const TBitCase& c : OutputBitCases) {
         if (!Library_Requested(c.Byte))
             continue;
-        if (c.Target == nullptr) {
+        if (Stores_In_Ram(c)) {
             if (c.Byte == &TLibraryRequests::send__byte__to_string)
                 Emit_Library_Text(StringOutputText);
             else
@@ -229,14 +233,15 @@ void Write_Receive_Byte()
     Emit_Library_Instruction("Return");
 }
 
+// With `routinesOnly` the RAM-string cases do not count.
 template <std::size_t C, std::size_t B>
-bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B])
+bool Any_Case_Requested(const TCodeCase (&codes)[C], const TBitCase (&bits)[B], bool routinesOnly = false)
 {
     for (const TCodeCase& c : codes)
         if (Library_Requested(c.Byte))
             return true;
     for (const TBitCase& c : bits)
-        if (Library_Requested(c.Byte))
+        if (Library_Requested(c.Byte) && !(routinesOnly && Stores_In_Ram(c)))
             return true;
     return false;
 }
@@ -251,6 +256,22 @@ bool Output_Channel_Requested()
 bool Input_Channel_Requested()
 {
     return Any_Case_Requested(InputCodeCases, InputBitCases) || Any_Requested(ChannelValBytes);
+}
+
+uint32_t Output_Channel_Stack_Need()
+{
+    if (!Library_Requested(&TLibraryRequests::send__byte))
+        return 0;
+    // The return address and a code case's word compared at [W15] (or the
+    // bounded string's saved W1).
+    return Any_Case_Requested(OutputCodeCases, OutputBitCases, true) ? OutputChainBytes : 4 + 2;
+}
+
+uint32_t Input_Channel_Stack_Need()
+{
+    if (!Library_Requested(&TLibraryRequests::receive__byte))
+        return 0;
+    return Any_Case_Requested(InputCodeCases, InputBitCases, true) ? OutputChainBytes : 4;
 }
 
 void Write_Channel_Routines()

@@ -615,11 +615,11 @@ void Write_Float_Routines()
         Write_Float_Block(block);
 }
 
-uint32_t Float_Routines_Stack_Need()
+uint32_t Float_Routines_Stack_Need(const TLibraryRequests* also)
 {
     uint32_t deepest = 0;
     for (std::size_t i = 0; i < FloatBlockCount; ++i)
-        if (Library_Requested(FloatBlocks[i].Request))
+        if (Library_Requested(FloatBlocks[i].Request) || (also != nullptr && also->*FloatBlocks[i].Request == 1))
             deepest = std::max<uint32_t>(deepest, FloatRoutineUse[i].Bytes);
     return deepest;
 }

@@ -375,11 +375,6 @@ bool Write_Float_Text(const TFloatText& routine)
 
 } // namespace
 
-// The room left to the output dispatcher and the channel routine behind it
-// (a serial pin's bit timing, an LCD's busy wait): what the default stack
-// left them under the writers before these.
-constexpr uint32_t OutputChainBytes = 94;
-
 uint32_t Float_Text_Stack_Need()
 {
     // The entry's return address and four saved words, the sign word, the

@@ -70,12 +70,32 @@ void Write_Integer_Math_Routines();
 void Write_Float_Routines();
 // The deepest stack, in bytes, that a call of the requested float and double
 // routines takes (their return address and every routine they call included);
-// 0 when none is requested.
-uint32_t Float_Routines_Stack_Need();
+// 0 when none is requested. The routines whose bytes are 1 in `also` count
+// as requested too.
+uint32_t Float_Routines_Stack_Need(const TLibraryRequests* also = nullptr);
 // The deepest stack, in bytes, that a call of the requested float and double
 // number-to-text writers takes up to the output dispatcher; 0 when neither
 // is requested.
 uint32_t Float_Text_Stack_Need();
+// The room left to the output dispatcher and the channel routine behind it
+// (a serial pin's bit timing, an LCD's busy wait, a routine of the
+// program's own): what the default stack left them under the writers
+// before them.
+inline constexpr uint32_t OutputChainBytes = 94;
+// The deepest stack, in bytes, that a call of the output dispatcher takes
+// with the channels requested: its return address and the word it compares
+// in for a RAM string, the room of OutputChainBytes for any other channel;
+// 0 when the dispatcher is not requested.
+uint32_t Output_Channel_Stack_Need();
+// The deepest stack, in bytes, that a call of the requested integer
+// number-to-text writers (binary, hex, decimal, signed or not) takes, the
+// dispatcher's and channel's included; 0 when none is requested.
+uint32_t Number_Text_Stack_Need();
+// The same for the input dispatcher (a RAM string read by its caller's
+// pointer, any other channel with the room of OutputChainBytes), and for
+// the number readers and the Val entries with the dispatcher behind them.
+uint32_t Input_Channel_Stack_Need();
+uint32_t Number_Read_Stack_Need();
 // Each block of the floating-point section: its request byte, its stack row,
 // its entry labels (the entry that the program's code calls first) and the
 // working registers (bit n for Wn) that a call of them may change.

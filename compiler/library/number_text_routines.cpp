@@ -388,7 +388,30 @@ void Write_Decimal()
         Emit_String_Routine(Sign32Text, Flow_Substitutions());
 }
 
+// The writers that the program's code calls, and those they call.
+constexpr TLibraryRequestByte NumberTextBytes[] = {
+    &TReq::out__bin8,   &TReq::out__bin16,  &TReq::out__bin32,  &TReq::out__sbin8,  &TReq::out__sbin16,
+    &TReq::out__sbin32, &TReq::out__hex8,   &TReq::out__hex16,  &TReq::out__hex32,  &TReq::out__shex8,
+    &TReq::out__shex16, &TReq::out__shex32, &TReq::out__dec8,   &TReq::out__dec16,  &TReq::out__dec32,
+    &TReq::out__sdec8,  &TReq::out__sdec16, &TReq::out__sdec32, &TReq::out__sign16, &TReq::out__sign32,
+    &TReq::send__it,
+};
+
 } // namespace
+
+uint32_t Number_Text_Stack_Need()
+{
+    bool requested = false;
+    for (TLibraryRequestByte byte : NumberTextBytes)
+        requested = requested || Library_Requested(byte);
+    if (!requested)
+        return 0;
+    // The deepest of them: the entry's return address, its saved W4:W5, the
+    // pushed digit, _send__it's return address and its five saved words
+    // before the call of the dispatcher (the decimal of a dword as deep:
+    // W4 to W7, W9, W2:W3 and the divide's call with its saved W6).
+    return 4 + 4 + 2 + 4 + 10 + Output_Channel_Stack_Need();
+}
 
 void Write_Number_Text_Routines()
 {

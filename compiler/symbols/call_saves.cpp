@@ -170,6 +170,32 @@ void Note_Temporary_Write(const std::string& name)
 
 void Note_Context_Use(const std::string& name) { CallRecordsBuilding[Current_Call_Context()].Uses.insert(name); }
 
+namespace {
+
+// Runs f on this pass's records in the place of the last pass's (nextPass):
+// what the next pass's calls and handlers will consult.
+template <class F>
+auto Consulting_Records(bool nextPass, F f)
+{
+    if (!nextPass) return f();
+    std::swap(CallRecordsKnown, CallRecordsBuilding);
+    auto result = f();
+    std::swap(CallRecordsKnown, CallRecordsBuilding);
+    return result;
+}
+
+} // namespace
+
+std::set<std::string> Handler_Callee_Uses(int32_t vector, bool nextPass)
+{
+    return Consulting_Records(nextPass, [vector] { return Handler_Callee_Uses(vector); });
+}
+
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector, bool nextPass)
+{
+    return Consulting_Records(nextPass, [vector] { return Handler_Shared_Procedures(vector); });
+}
+
 std::set<std::string> Handler_Callee_Uses(int32_t vector)
 {
     std::set<std::string> uses;

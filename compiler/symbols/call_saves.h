@@ -53,6 +53,10 @@ std::set<std::string> Handler_Callee_Uses(int32_t vector);
 // reaches them too (as the last pass recorded the calls). The handler keeps
 // their parameters, locals and results, so that each caller gets its own.
 std::vector<std::string> Handler_Shared_Procedures(int32_t vector);
+// The same as the next pass will find them, from this pass's records (once
+// the pass has ended, for the room that the next pass's saves take).
+std::set<std::string> Handler_Callee_Uses(int32_t vector, bool nextPass);
+std::vector<std::string> Handler_Shared_Procedures(int32_t vector, bool nextPass);
 // The context of a handler's body.
 std::string Handler_Call_Context(int32_t vector);
 // The deepest stack, in bytes, of the runtime routines that the body of the

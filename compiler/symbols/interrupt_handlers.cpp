@@ -1,5 +1,7 @@
 #include "compiler/symbols/interrupt_handlers.h"
 
+#include <algorithm>
+
 #include "compiler/commands/code_reads.h"
 #include "compiler/commands/declare_settings.h"
 #include "compiler/control/condition_scanner.h"
@@ -32,8 +34,10 @@ bool ShadowRegistersTaken = false;
 // finds no handler open (0: none).
 uint32_t RetfieEndLine = 0;
 std::string RetfieEndFile;
-// The words that each vector's prologue pushes in this pass.
+// The words that each vector's prologue pushes in this pass, and of them
+// the variables of its save list and of the procedures it shares.
 std::array<uint16_t, HandlerSaveListCount> PushedWords{};
+std::array<uint16_t, HandlerSaveListCount> SavedVariableWords{};
 } // namespace
 
 namespace {
@@ -57,6 +61,11 @@ void Add_Stack_Room(uint32_t bytes)
 {
     if (StackExpandBytes == 0)
         StackExpandBase = DeclareSettings.STACK_SIZE;
+    // Pass 4 places no variable anew: its stack keeps to the room that the
+    // arrangement after pass 3 left it, which counted pass 4's saves.
+    const uint32_t arranged = Arranged_Stack_Size();
+    if (PassNumber == 4 && arranged != 0)
+        bytes = std::min(bytes, arranged > DeclareSettings.STACK_SIZE ? arranged - DeclareSettings.STACK_SIZE : 0u);
     DeclareSettings.STACK_SIZE += bytes;
     StackExpandBytes += bytes;
 }
@@ -73,6 +82,7 @@ void Count_Pushed_Words(int32_t words)
 void Count_Saved_System_Var()
 {
     ++PushedWords[static_cast<size_t>(CurrentInterruptVector)];
+    ++SavedVariableWords[static_cast<size_t>(CurrentInterruptVector)];
     if (DeclareSettings.STACK_EXPAND == 0)
         return;
     ++StackExpandCount;
@@ -176,12 +186,27 @@ void Write_Context_Restore(int32_t vector, bool shadowed)
 namespace {
 
 // What the handler saves: the names its body uses and those that the code
-// it calls uses, in ascending order.
-TLineList Handler_Save_Names(int32_t vector)
+// it calls uses, in ascending order (as the next pass will save them with
+// nextPass).
+TLineList Handler_Save_Names(int32_t vector, bool nextPass = false)
 {
     TLineList names = Comma_Text_To_Lines(HandlerSaveLists[static_cast<size_t>(vector)]);
-    for (const std::string& name : Handler_Callee_Uses(vector)) Add_Sorted_Line(names, name);
+    for (const std::string& name : Handler_Callee_Uses(vector, nextPass)) Add_Sorted_Line(names, name);
     return names;
+}
+
+// The words that the handler's prologue will push in the next pass: the
+// save of this pass with the variables that this pass's records and save
+// list give (what its body noted after the prologue was written, a For's
+// limit the first time it is held, comes into them a pass late).
+uint32_t Next_Pass_Pushed_Words(size_t n)
+{
+    if (HandlerStates[n] == ihsUnhandled) return PushedWords[n];
+    const auto vector = static_cast<int32_t>(n);
+    uint32_t variables = static_cast<uint32_t>(Handler_Save_Names(vector, true).size());
+    for (const std::string& procedure : Handler_Shared_Procedures(vector, true))
+        variables += Procedure_Variable_Words(procedure);
+    return PushedWords[n] - SavedVariableWords[n] + variables;
 }
 
 } // namespace
@@ -356,7 +381,11 @@ std::vector<THandlerStackNeed> Handlers_Stack_Need(uint32_t mainRoutineBytes)
         bool calls = false;
         const uint32_t deepest = Handler_Routine_Need(static_cast<int32_t>(n), mainRoutineBytes, calls);
         const uint32_t reserve = deepest != 0 || calls ? RoutineCallReserve : 0;
-        needs.push_back({IsrNames[n], 4u + 2u * PushedWords[n] + deepest + reserve});
+        // Pass 4 writes the handlers with what pass 3 recorded: the stack
+        // arranged after pass 3 holds the saves of either.
+        const uint32_t words = PassNumber < 4 ? std::max<uint32_t>(PushedWords[n], Next_Pass_Pushed_Words(n))
+                                              : PushedWords[n];
+        needs.push_back({IsrNames[n], 4u + 2u * words + deepest + reserve});
     }
     return needs;
 }
@@ -381,6 +410,7 @@ void Reset_Interrupt_Pass_State()
 {
     HandlerStates.fill(ihsNone);
     PushedWords.fill(0);
+    SavedVariableWords.fill(0);
     ShadowRegistersTaken = false;
     StackExpandCount = 0;
     // The room is taken back only from the size it was added to: a size set

@@ -19,6 +19,7 @@ namespace {
 uint32_t RoutineStackRoomBytes = 0;       // added to STACK_SIZE at the end of the last pass
 uint32_t RoutineStackSizeWithRoom = 0;    // STACK_SIZE right after it was added
 uint32_t RoutineStackRoomOfPass3 = 0;     // the room that pass 4 keeps
+uint32_t StackSizeOfPass3 = 0;            // the stack that the variables were placed around
 
 // The first handler that the stack cannot hold on top of the main program
 // and the handlers before it, as the last arrangement found it.
@@ -36,9 +37,13 @@ struct TRoutineContext {
     std::string Name;
     bool Counted = false;
     TLibraryRequests Outer;
+    TLibraryRequests OuterLater;
 };
 std::vector<TRoutineContext> OpenRoutineContexts;
 bool HandlerMet = false;
+// The routines whose calls only pass 4 writes and requests, by the code
+// that the passes before it compiled (this pass's, in the open context).
+TLibraryRequests LaterRequests;
 // The calls of the main program's deepest chain, when the need was counted.
 uint32_t MainCallDepth = 0;
 
@@ -49,11 +54,26 @@ void Add_Routine_Stack_Room(uint32_t bytes)
     RoutineStackSizeWithRoom = DeclareSettings.STACK_SIZE;
 }
 
+// The deepest runtime routine of the requests (the float routines of the
+// calls that pass 4 will write among them): float and double arithmetic,
+// and the writers and readers of numbers as text with the channel behind
+// them.
+uint32_t Counted_Routine_Need()
+{
+    return std::max({Float_Routines_Stack_Need(&LaterRequests), Float_Text_Stack_Need(), Number_Text_Stack_Need(),
+                     Number_Read_Stack_Need()});
+}
+
 } // namespace
+
+void Count_Routine_Of_Pass4(TLibraryRequestByte request)
+{
+    if (PassNumber != 4) LaterRequests.*request = 1;
+}
 
 uint32_t Routines_Stack_Need()
 {
-    const uint32_t deepest = std::max(Float_Routines_Stack_Need(), Float_Text_Stack_Need());
+    const uint32_t deepest = Counted_Routine_Need();
     // The main program's deepest chain of calls, with the routines where it
     // ends; where no body counts its routines apart (no handler), the
     // deepest routine of the program at the end of the deepest chain.
@@ -66,8 +86,11 @@ uint32_t Routines_Stack_Need()
 void Begin_Routine_Context(const std::string& context, bool handler)
 {
     HandlerMet = HandlerMet || handler;
-    OpenRoutineContexts.push_back({context, HandlerMet, LibraryRequests});
-    if (HandlerMet) LibraryRequests = TLibraryRequests{};
+    OpenRoutineContexts.push_back({context, HandlerMet, LibraryRequests, LaterRequests});
+    if (HandlerMet) {
+        LibraryRequests = TLibraryRequests{};
+        LaterRequests = TLibraryRequests{};
+    }
 }
 
 void End_Routine_Context()
@@ -76,8 +99,10 @@ void End_Routine_Context()
     const TRoutineContext open = std::move(OpenRoutineContexts.back());
     OpenRoutineContexts.pop_back();
     if (!open.Counted) return;
-    Note_Context_Routine_Need(open.Name, Float_Routines_Stack_Need());
-#define JOIN_REQUEST(name, kept, keywords) LibraryRequests.name = std::max(LibraryRequests.name, open.Outer.name);
+    Note_Context_Routine_Need(open.Name, Counted_Routine_Need());
+#define JOIN_REQUEST(name, kept, keywords)                                         \
+    LibraryRequests.name = std::max(LibraryRequests.name, open.Outer.name);       \
+    LaterRequests.name = std::max(LaterRequests.name, open.OuterLater.name);
     LIBRARY_REQUEST_FIELDS(JOIN_REQUEST)
 #undef JOIN_REQUEST
 }
@@ -90,6 +115,7 @@ void Close_Routine_Contexts()
 void Clear_Routine_Stack_Room()
 {
     HandlerMet = false;
+    LaterRequests = TLibraryRequests{};
     MainCallDepth = 0;
     OpenRoutineContexts.clear();
     HandlerShortfall = {};
@@ -97,10 +123,12 @@ void Clear_Routine_Stack_Room()
     RoutineStackRoomBytes = 0;
     RoutineStackSizeWithRoom = 0;
     RoutineStackRoomOfPass3 = 0;
+    StackSizeOfPass3 = 0;
 }
 
 void Take_Back_Routine_Stack_Room()
 {
+    LaterRequests = TLibraryRequests{};
     // Only from the size it was added to: a size set anew since is left alone.
     if (RoutineStackRoomBytes != 0 && DeclareSettings.STACK_SIZE == RoutineStackSizeWithRoom)
         DeclareSettings.STACK_SIZE -= RoutineStackRoomBytes;
@@ -113,6 +141,8 @@ void Restore_Routine_Stack_Room()
         Add_Routine_Stack_Room(RoutineStackRoomOfPass3);
 }
 
+uint32_t Arranged_Stack_Size() { return StackSizeOfPass3; }
+
 void Raise_Stack_For_Routines()
 {
     RoutineStackNeedFound = Routines_Stack_Need();
@@ -121,7 +151,7 @@ void Raise_Stack_For_Routines()
     // Each handler may interrupt the main program at its deepest, and one
     // of another priority the handler; which handlers share a priority is
     // set at run time, so each comes on top of all the others.
-    const std::vector<THandlerStackNeed> handlers = Handlers_Stack_Need(Float_Routines_Stack_Need());
+    const std::vector<THandlerStackNeed> handlers = Handlers_Stack_Need(Counted_Routine_Need());
     // The main program's deepest known use: its routines with the reserve
     // for its calls (the declared or default stack holds the rest).
     const uint32_t mainBytes = RoutineStackNeedFound;
@@ -135,8 +165,10 @@ void Raise_Stack_For_Routines()
     }
     if (room != 0)
         Add_Routine_Stack_Room(room);
-    if (PassNumber == 3)
+    if (PassNumber == 3) {
         RoutineStackRoomOfPass3 = room;
+        StackSizeOfPass3 = DeclareSettings.STACK_SIZE;
+    }
     HandlerShortfall = {};
     uint32_t total = mainBytes;
     for (const THandlerStackNeed& h : handlers) {

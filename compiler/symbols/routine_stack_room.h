@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/library/library_requests.h"
+
 // Bytes for the program's own calls around a runtime routine (four nested
 // calls): the default stack keeps them beside every routine that fits it.
 inline constexpr uint32_t RoutineCallReserve = 16;
@@ -23,7 +25,8 @@ extern uint32_t RoutineStackNeedFound;
 // A new compile: no room added.
 void Clear_Routine_Stack_Room();
 // The start of a pass, before the interrupt handlers' room is taken back:
-// the room added at the end of the last pass is taken back.
+// the room added at the end of the last pass is taken back, and the
+// routines of pass 4's calls are counted anew.
 void Take_Back_Routine_Stack_Room();
 // The start of pass 4, after the interrupt handlers' room is taken back: the
 // room of pass 3, whose arrangement pass 4 uses, again.
@@ -31,8 +34,17 @@ void Restore_Routine_Stack_Room();
 // Before the variables are arranged: records the need and, when the pass
 // declared no STACK_SIZE, raises the stack to it.
 void Raise_Stack_For_Routines();
+// The stack size that the variables were placed around after pass 3 (0
+// before): pass 4's stack grows no further.
+uint32_t Arranged_Stack_Size();
 // The warning at a Declare STACK_SIZE of this many bytes in pass 4.
 void Check_Declared_Stack_Size(uint32_t bytes);
+
+// A call whose code and request only pass 4 writes (a conversion to Float
+// or Double): the passes before it count the routine's stack all the same,
+// in the context where the call stands, so that the stack arranged after
+// pass 3 holds it.
+void Count_Routine_Of_Pass4(TLibraryRequestByte request);
 
 // The routines that the body of a procedure or an interrupt handler
 // requests, counted apart from the rest of the program's once the compile

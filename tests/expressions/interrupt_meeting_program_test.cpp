@@ -382,4 +382,113 @@ TEST_P(InterruptMeeting, TheStackHoldsTheDeepestChainOfSubroutines)
     }
 }
 
+// The stack holds main at its deepest, the low handler at its deepest on
+// top, and the high one on top of that, for every kind of routine that
+// the bottom of a chain of calls reaches: a Word made a Double (whose call
+// only the last pass writes), numbers written as text into a string (the
+// writers, the dispatcher and the word it compares at the stack's top),
+// numbers read from a string;
+// and where the high handler's For saves its limit only from the second
+// pass that compiles it, the stack that pass 3 arranged still holds it
+// below the variables.
+TEST_P(InterruptMeeting, AHandlerInsideAnotherAtTheirDeepest)
+{
+    struct TBottom {
+        const char* What;
+        const char* Type;                 // of the procedures and the values
+        std::vector<std::string> Lines;   // the body of the chain's last procedure (its parameter X)
+        std::vector<std::string> Before;  // lines before the procedures
+        std::vector<std::string> High;    // lines of the high handler before its call
+    };
+    const TBottom bottoms[] = {
+        {"a Word made a Double", "Double", {"  Result = X"}, {}, {}},
+        {"numbers written as text", "Word",
+         {"  Dim S As String * 24", "  S = Str$(SDec X) + Str$(Hex X) + Str$(Bin X)", "  Result = Len(S) * 100 + X"},
+         {},
+         {}},
+        {"numbers read from text", "Word",
+         {"  Dim S As String * 8", "  S = \"-4321\"", "  Result = Val(S, Dec) + X"}, {}, {}},
+        {"a For that steps to a procedure's value", "Word",
+         {"  Result = X * 3"},
+         {"Dim I As SWord", "Dim N As SWord = -32766", "Dim C As Word", "Proc Limit(X As SWord), SWord",
+          "  Result = X", "EndProc"},
+         {"  For I = N + 0 To Limit(-32366) Step 100", "    If I = -32568 Then Continue", "    C = C + 1",
+          "  Next"}},
+    };
+    for (const TBottom& b : bottoms) {
+        const std::string type = b.Type;
+        std::vector<std::string> lines = {"Dim R As " + type, "Dim H1 As " + type, "Dim H2 As " + type};
+        lines.insert(lines.end(), b.Before.begin(), b.Before.end());
+        const int depth = 12;
+        for (int k = 1; k <= depth; ++k) {
+            lines.push_back("Proc P" + std::to_string(k) + "(X As Word), " + type);
+            if (k < depth) {
+                lines.push_back("  Result = P" + std::to_string(k + 1) + "(X + 1)");
+            } else {
+                lines.insert(lines.end(), b.Lines.begin(), b.Lines.end());
+            }
+            lines.push_back("EndProc");
+        }
+        lines.insert(lines.end(), {"GoTo Main", "Isr 11", "  H1 = P1(100)", "EndIsr", "Isr 15"});
+        lines.insert(lines.end(), b.High.begin(), b.High.end());
+        lines.insert(lines.end(), {"  H2 = P1(200)", "EndIsr", "Main:", "R = P1(5)"});
+        for (const std::vector<std::string>& program : At_Both_Levels(lines)) {
+            const std::string where = std::string(b.What) + ", " + Device + ", " + program.front();
+            const TBasicResult r = Compile_Saved(program);
+            ASSERT_TRUE(r.Messages.empty()) << where << "\n" << r.Report();
+            sim24::Machine m = exprtest::Handler_Machine(r, Device);
+            const auto value = [&](const char* name) {
+                return m.format(r.Symbol(name), type == "Double" ? Type::Double : Type::Word);
+            };
+            // The values with both handlers at the END.
+            m.run(5'000'000);
+            ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << where << ": " << m.result().report();
+            ASSERT_TRUE(m.interrupt(11, 1) && m.interrupt(15, 5));
+            m.run(5'000'000);
+            ASSERT_EQ(m.result().reason, sim24::Stop::EndLoop) << where << ": " << m.result().report();
+            const std::vector<std::string> want = {value("R"), value("H1"), value("H2")};
+            // The stack ends where the variables placed above it begin: its
+            // limit is no further than the lowest of them.
+            const uint16_t limit = m.read16(m.splim_address());
+            const size_t start = r.Program.find(",w15\n");
+            ASSERT_NE(start, std::string::npos);
+            const auto bottom = static_cast<uint32_t>(std::stoul(r.Program.substr(start - 4, 4), nullptr, 16));
+            uint32_t above = UINT32_MAX;
+            for (size_t at = r.Program.find("address(0x"); at != std::string::npos;
+                 at = r.Program.find("address(0x", at + 1)) {
+                const auto address = static_cast<uint32_t>(std::stoul(r.Program.substr(at + 10, 4), nullptr, 16));
+                if (address > bottom) above = std::min(above, address);
+            }
+            EXPECT_LE(limit, above) << where << ": the stack reaches the variables";
+            // The step after which the stack is deepest while the run goes on
+            // from `from` steps (and, with a handler requested, inside it).
+            const auto deepest = [&](uint64_t from, int vector, int priority) {
+                sim24::run_steps_from_reset(m, from);
+                if (vector != 0) m.interrupt(vector, priority);
+                uint64_t at = 0;
+                uint16_t top = 0;
+                for (uint64_t k = 1; m.run(1).reason == sim24::Stop::StepLimit; ++k)
+                    if (m.w(15) > top) {
+                        top = m.w(15);
+                        at = k;
+                    }
+                return at;
+            };
+            const uint64_t inMain = deepest(0, 0, 0);
+            const uint64_t inLow = deepest(inMain, 11, 1);
+            sim24::run_steps_from_reset(m, inMain);
+            m.interrupt(11, 1);
+            m.run(inLow);
+            m.interrupt(15, 5);
+            m.run(5'000'000);
+            if (m.result().reason != sim24::Stop::EndLoop) {
+                ADD_FAILURE() << where << ": " << m.result().report();
+                continue;
+            }
+            EXPECT_EQ(m.interrupts_taken(), 2u) << where;
+            EXPECT_EQ((std::vector<std::string>{value("R"), value("H1"), value("H2")}), want) << where;
+        }
+    }
+}
+
 }  // namespace
