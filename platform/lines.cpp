@@ -330,24 +330,34 @@ std::string Trim_Text_Right(std::string_view text)
   return std::string(text.substr(0, last));
 }
 
-std::string Upper_Ascii(std::string_view text)
+void Upper_Ascii_In_Place(std::string& text)
 {
-  std::string result(text);
-  for (char& c : result) {
+  for (char& c : text) {
     if (c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
     }
   }
+}
+
+void Lower_Ascii_In_Place(std::string& text)
+{
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+}
+
+std::string Upper_Ascii(std::string_view text)
+{
+  std::string result(text);
+  Upper_Ascii_In_Place(result);
   return result;
 }
 
 std::string Lower_Ascii(std::string_view text)
 {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
+  Lower_Ascii_In_Place(result);
   return result;
 }

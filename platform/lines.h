@@ -102,3 +102,5 @@ std::string Trim_Text_Right(std::string_view text);
 // ASCII letters only; every other byte stays as it is.
 std::string Upper_Ascii(std::string_view text);
 std::string Lower_Ascii(std::string_view text);
+void Upper_Ascii_In_Place(std::string& text);
+void Lower_Ascii_In_Place(std::string& text);

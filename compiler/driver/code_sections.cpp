@@ -100,26 +100,13 @@ bool Is_Marker_Line(std::string_view line)
     return !text.empty() && text.front() == ';' && text.find("mkr$") != std::string_view::npos;
 }
 
-// The text in lower case: the text itself when it holds no capital, else its
-// lowered copy, made in `lowered`.
-std::string_view Lowered_Text(std::string_view text, std::string& lowered)
-{
-    if (!Has_Upper_Ascii(text))
-        return text;
-    lowered.assign(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
-
 enum class TLineKind { Other, Instruction, Directive };
 
 // The kind of a statement and its first word in lower case (in `lowered`
 // when the statement wrote it with capitals).
 TLineKind Kind_Of(std::string_view statement, std::string_view& word, std::string& lowered)
 {
-    word = Lowered_Text(First_Word(statement), lowered);
+    word = Lowered_Asm_View(First_Word(statement), lowered);
     if (word.empty())
         return TLineKind::Other;
     if (word[0] == '.')
@@ -165,7 +152,7 @@ uint32_t Statement_References(std::string_view statement, std::string_view word,
         word != ".byte" && word != ".pbyte")
         return 0;
     uint32_t count = 0;
-    const std::string_view operands = Lowered_Text(statement.substr(word.size()), lowered);
+    const std::string_view operands = Lowered_Asm_View(statement.substr(word.size()), lowered);
     bool firstOperand = true;
     for (size_t i = 0; i < operands.size();) {
         const char c = operands[i];
@@ -228,7 +215,7 @@ uint32_t Split_Code_Sections()
     std::string lowered;   // a first word written with capitals, lowered
     for (const std::string& line : AsmLines) {
         const std::string_view statement = lineStatements.emplace_back(Statement_Of(line));
-        const std::string_view word = Lowered_Text(First_Word(statement), lowered);
+        const std::string_view word = Lowered_Asm_View(First_Word(statement), lowered);
         if (word == ".equ" || word == ".set") {
             std::string_view rest = Trimmed(statement.substr(word.size()));
             equates.push_back(Lower_Ascii(First_Word(rest)));

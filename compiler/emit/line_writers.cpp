@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "compiler/text/globals.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -12,9 +13,7 @@ bool Writing() { return PassNumber == 4; }
 
 std::string Lower_Asm_Text(std::string text)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    Lower_Ascii_In_Place(text);
     return text;
 }
 
@@ -26,9 +25,7 @@ void Emit_Instruction(const std::string& text)
     line.reserve(text.size() + 4);
     line.assign(4, ' ');
     line += text;
-    for (char& c : line) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    Lower_Ascii_In_Place(line);
     AsmLines.push_back(std::move(line));
 }
 

@@ -160,6 +160,15 @@ bool Has_Upper_Ascii(std::string_view text)
     return false;
 }
 
+std::string_view Lowered_Asm_View(std::string_view text, std::string& lowered)
+{
+    if (!Has_Upper_Ascii(text))
+        return text;
+    lowered.assign(text);
+    Lower_Ascii_In_Place(lowered);
+    return lowered;
+}
+
 namespace {
 
 // Whether the text holds a letter "A" to "Z", a CR or an LF: a text without
@@ -596,15 +605,7 @@ void Count_Asm_Entry(const std::string& entry, TUnitCounter& counter)
         Count_Single_Line(entry, counter);
         return;
     }
-    std::string_view text = entry;
-    if (Has_Upper_Ascii(text)) {
-        std::string& lowered = counter.Lowered;
-        lowered = entry;
-        for (char& c : lowered)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        text = lowered;
-    }
+    const std::string_view text = Lowered_Asm_View(entry, counter.Lowered);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = Find_Line_Break(text, start);

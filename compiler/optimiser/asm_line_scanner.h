@@ -54,6 +54,10 @@ size_t Find_Line_Break(std::string_view text, size_t from = 0);
 // lower-cased form, whatever the rule of the lowering.
 bool Has_Upper_Ascii(std::string_view text);
 
+// The text in lower case: the text itself when it holds no capital, else its
+// lowered copy, made in `lowered`.
+std::string_view Lowered_Asm_View(std::string_view text, std::string& lowered);
+
 // Whether the text, its letters "A" to "Z" lower-cased, equals the lower-case
 // word.
 bool Equals_Lowered(std::string_view text, std::string_view word);

@@ -187,9 +187,7 @@ static std::string_view Label_Key_View(std::string_view name, std::string& upper
     if (!Has_Small_Letter(name))
         return name;
     upper.assign(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    Upper_Ascii_In_Place(upper);
     return upper;
 }
 

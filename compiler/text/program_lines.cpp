@@ -128,9 +128,7 @@ bool Read_Program_Line()
     LineTail.assign(line, markerLength);
     SourceLine = Trim_Text(LineTail);
     ScanLine.assign(SourceLine);
-    for (char& c : ScanLine)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    Upper_Ascii_In_Place(ScanLine);
     LineLength = static_cast<uint32_t>(SourceLine.size());
     if (!SourceLine.empty() && ScanLine.rfind(FileMarkerWord, 0) != 0 && RawLine != AddedStopLine) {
         LastStatementLineNumber = SourceLineNumber;
