@@ -181,23 +181,15 @@ void Write_Val(const TValEntry& entry)
 
 uint32_t Number_Read_Stack_Need()
 {
-    bool requested = false;
+    bool requested = Any_Requested(ReaderValBytes);
     for (const TReader& reader : Number_Readers)
         requested = requested || Library_Requested(reader.Byte);
-    for (TLibraryRequestByte b : ReaderValBytes)
-        requested = requested || Library_Requested(b);
     // The entry's return address, the saved W5, and W2 to W5 kept over the
     // call of the dispatcher.
     return requested ? 4 + 2 + 4 + 4 + Input_Channel_Stack_Need() : 0;
 }
 
-bool Input_Timeout_Mode()
-{
-    for (TLibraryRequestByte b : ReaderTimeoutBytes)
-        if (Library_Requested(b))
-            return true;
-    return false;
-}
+bool Input_Timeout_Mode() { return Any_Requested(ReaderTimeoutBytes); }
 
 void Write_Number_Reader_Routines()
 {

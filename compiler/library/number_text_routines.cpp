@@ -401,10 +401,7 @@ constexpr TLibraryRequestByte NumberTextBytes[] = {
 
 uint32_t Number_Text_Stack_Need()
 {
-    bool requested = false;
-    for (TLibraryRequestByte byte : NumberTextBytes)
-        requested = requested || Library_Requested(byte);
-    if (!requested)
+    if (!Any_Requested(NumberTextBytes))
         return 0;
     // The deepest of them: the entry's return address, its saved W4:W5, the
     // pushed digit, _send__it's return address and its five saved words
