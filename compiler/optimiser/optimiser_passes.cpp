@@ -137,23 +137,55 @@ std::string Folded_Line(const TCallFold& fold)
 
 bool Optimise_Call_Return()
 {
+    // The lines that stay as they are move into the work list, each with the
+    // AsmLines place it came from, so that an error can move them back; the
+    // list never grows past AsmLines (a fold makes fewer lines), so that
+    // adding to it cannot fail. The lines are left as Put_Back_Asm_Lines
+    // leaves them: lowered where they hold capitals (lowering a lowered line
+    // again changes nothing).
+    constexpr size_t Made = static_cast<size_t>(-1);
     TLineList work;
+    std::vector<size_t> sources;
+    const auto keep = [&](size_t index) {
+        work.push_back(std::move(AsmLines[index]));
+        sources.push_back(index);
+    };
+    const auto add = [&](std::string&& line) {
+        work.push_back(std::move(line));
+        sources.push_back(Made);
+    };
+    const auto restore = [&] {
+        for (size_t i = 0; i < work.size(); ++i)
+            if (sources[i] != Made)
+                AsmLines[sources[i]] = std::move(work[i]);
+    };
     TSkipTracker skipTracker;
     try {
+        work.reserve(AsmLines.size());
+        sources.reserve(AsmLines.size());
+        std::string lowered;
         for (size_t index = 0; index < AsmLines.size(); ++index) {
             // Quoted texts (the .file line's path) keep their letters.
-            std::string line = Has_Upper_Ascii(AsmLines[index]) ? Lower_Asm_Code(AsmLines[index]) : AsmLines[index];
+            const bool upper = Has_Upper_Ascii(AsmLines[index]);
+            if (upper)
+                lowered = Lower_Asm_Code(AsmLines[index]);
+            const std::string& line = upper ? lowered : AsmLines[index];
             const std::string_view field = TAsmCursor{line}.Field();
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
-                work.push_back(";[s_asm]");
+                add(";[s_asm]");
                 bool closed = false;
                 while (!closed && ++index < AsmLines.size()) {
-                    work.push_back(AsmLines[index]);
                     closed = TAsmCursor{AsmLines[index]}.Field() == ";[e_asm]";
+                    if (Has_Upper_Ascii(AsmLines[index]))
+                        add(Lower_Asm_Code(AsmLines[index]));
+                    else
+                        keep(index);
                 }
-                if (!closed)
+                if (!closed) {
+                    restore();
                     return false;
+                }
                 continue;
             }
             const TCallFold* fold = nullptr;
@@ -161,32 +193,44 @@ bool Optimise_Call_Return()
                 if (candidate.Field == field)
                     fold = &candidate;
             if (fold == nullptr) {
-                work.push_back(std::move(line));
+                if (upper)
+                    add(std::move(lowered));
+                else
+                    keep(index);
                 continue;
             }
             size_t next = index + 1;
             const bool markerBetween = next < AsmLines.size() && Is_Source_Marker_Line(Lower_Ascii(AsmLines[next]));
             if (markerBetween)
                 ++next;
-            if (next >= AsmLines.size())
+            if (next >= AsmLines.size()) {
+                restore();
                 return false;
+            }
             // After a skip the call or return is the one instruction skipped:
             // folding would let the skip land in the code after the pair.
             if (!Equals_Lowered(TAsmCursor{AsmLines[next]}.Field(), "return") || Follows_Skip(work, skipTracker)) {
-                work.push_back(std::move(line));
+                if (upper)
+                    add(std::move(lowered));
+                else
+                    keep(index);
                 continue;
             }
             if (markerBetween)
-                work.push_back(Lower_Ascii(AsmLines[index + 1]));
+                add(Lower_Ascii(AsmLines[index + 1]));
             Load_Asm_Line(line);
             Read_Asm_Field();
-            work.push_back(Folded_Line(*fold));
+            std::string folded = Folded_Line(*fold);
+            if (Has_Upper_Ascii(folded))
+                folded = Lower_Asm_Code(std::move(folded));
+            add(std::move(folded));
             index = next;
         }
     } catch (const std::exception&) {
+        restore();
         return false;
     }
-    Put_Back_Asm_Lines(std::move(work));
+    AsmLines.swap(work);
     return true;
 }
 
