@@ -140,6 +140,13 @@ size_t Find_Either_Character(std::string_view text, char first, char second, siz
         if ((Zero_Bytes(word ^ firsts) | Zero_Bytes(word ^ seconds)) != 0)
             break;
     }
+    // The last characters in the word that ends the text, when every word
+    // was passed over (the characters before them in it hold neither).
+    if (i > from && i < text.size() && i + 8 > text.size()) {
+        const uint64_t word = Eight_Characters(text.data() + text.size() - 8);
+        if ((Zero_Bytes(word ^ firsts) | Zero_Bytes(word ^ seconds)) == 0)
+            return std::string_view::npos;
+    }
     for (; i < text.size(); ++i)
         if (text[i] == first || text[i] == second)
             return i;
@@ -154,6 +161,9 @@ bool Has_Upper_Ascii(std::string_view text)
     for (; i + 8 <= text.size(); i += 8)
         if (Capital_Bytes(Eight_Characters(text.data() + i)) != 0)
             return true;
+    // The last characters in the word that ends the text.
+    if (i > 0 && i < text.size())
+        return Capital_Bytes(Eight_Characters(text.data() + text.size() - 8)) != 0;
     for (; i < text.size(); ++i)
         if (text[i] >= 'A' && text[i] <= 'Z')
             return true;
@@ -175,12 +185,16 @@ namespace {
 // one is a single line that is its own lower-cased form.
 bool Has_Upper_Ascii_Or_Line_Break(std::string_view text)
 {
+    const auto marked = [](uint64_t word) {
+        return (Capital_Bytes(word) | Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0;
+    };
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        const uint64_t word = Eight_Characters(text.data() + i);
-        if ((Capital_Bytes(word) | Zero_Bytes(word ^ ('\r' * Every_Byte)) | Zero_Bytes(word ^ ('\n' * Every_Byte))) != 0)
+    for (; i + 8 <= text.size(); i += 8)
+        if (marked(Eight_Characters(text.data() + i)))
             return true;
-    }
+    // The last characters in the word that ends the text.
+    if (i > 0 && i < text.size())
+        return marked(Eight_Characters(text.data() + text.size() - 8));
     for (; i < text.size(); ++i)
         if ((text[i] >= 'A' && text[i] <= 'Z') || text[i] == '\r' || text[i] == '\n')
             return true;
