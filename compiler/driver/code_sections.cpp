@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -92,12 +93,6 @@ bool Is_Condition(std::string_view name)
     static const char* const conditions[] = {"c",  "nc", "z",  "nz",  "n",   "nn",  "ov",  "nov",
                                               "ge", "lt", "gt", "le", "geu", "ltu", "gtu", "leu"};
     return std::any_of(std::begin(conditions), std::end(conditions), [&name](const char* c) { return name == c; });
-}
-
-bool Is_Marker_Line(std::string_view line)
-{
-    const std::string_view text = Trimmed(line);
-    return !text.empty() && text.front() == ';' && text.find("mkr$") != std::string_view::npos;
 }
 
 enum class TLineKind { Other, Instruction, Directive };
@@ -203,6 +198,18 @@ uint32_t Line_References(const std::string& line, const std::vector<std::string>
     return Statement_References(statement, word, kind, TEquateSet(equates.begin(), equates.end()));
 }
 
+namespace {
+
+// A line as the split reads it: its statement, the statement's first word in
+// lower case and its kind, as Kind_Of gives them.
+struct TSplitLine {
+    std::string_view Statement;
+    std::string_view Word;
+    TLineKind Kind = TLineKind::Other;
+};
+
+} // namespace
+
 uint32_t Split_Code_Sections()
 {
     CodePartCount = 1;
@@ -210,18 +217,31 @@ uint32_t Split_Code_Sections()
     // The names that equates give a value: the assembler puts in their
     // value, no reference.
     std::vector<std::string> equates;
-    std::vector<std::string_view> lineStatements;   // of each line, read once
-    lineStatements.reserve(AsmLines.size());
-    std::string lowered;   // a first word written with capitals, lowered
+    std::vector<TSplitLine> lineReads;     // of each line, read once
+    lineReads.reserve(AsmLines.size());
+    std::deque<std::string> loweredWords;  // the first words written with capitals, lowered
+    std::string lowered;
     for (const std::string& line : AsmLines) {
-        const std::string_view statement = lineStatements.emplace_back(Statement_Of(line));
-        const std::string_view word = Lowered_Asm_View(First_Word(statement), lowered);
-        if (word == ".equ" || word == ".set") {
-            std::string_view rest = Trimmed(statement.substr(word.size()));
-            equates.push_back(Lower_Ascii(First_Word(rest)));
-        } else if (const size_t equals = statement.find('='); equals != std::string_view::npos && !word.empty() &&
-                                                                word[0] != '.') {
+        TSplitLine& read = lineReads.emplace_back();
+        read.Statement = Statement_Of(line);
+        const std::string_view statement = read.Statement;
+        const std::string_view first = First_Word(statement);
+        std::string_view word = Lowered_Asm_View(first, lowered);
+        if (word.data() != first.data())
+            word = loweredWords.emplace_back(word);
+        read.Word = word;
+        if (word.empty())
+            continue;
+        if (word[0] == '.') {
+            read.Kind = TLineKind::Directive;
+            if (word == ".equ" || word == ".set") {
+                std::string_view rest = Trimmed(statement.substr(word.size()));
+                equates.push_back(Lower_Ascii(First_Word(rest)));
+            }
+        } else if (const size_t equals = statement.find('='); equals != std::string_view::npos) {
             equates.push_back(Lower_Ascii(Trimmed(statement.substr(0, equals))));
+        } else {
+            read.Kind = TLineKind::Instruction;
         }
     }
     const TEquateSet equateSet(equates.begin(), equates.end());
@@ -239,10 +259,11 @@ uint32_t Split_Code_Sections()
     bool inTable = false;                // the lines follow a computed branch
     bool inAsm = false;
     std::string macro;                   // the macro whose definition the lines are in
-    std::string loweredWord;             // a first word written with capitals, lowered
     for (size_t index = 0; index < AsmLines.size(); ++index) {
         const std::string& line = AsmLines[index];
-        if (Is_Marker_Line(line)) {
+        const std::string_view trimmed = Trimmed(line);
+        const bool comment = !trimmed.empty() && trimmed.front() == ';';
+        if (comment && trimmed.find("mkr$") != std::string_view::npos) {
             if (!inAsm && macro.empty() && !afterSkip && !inTable) {
                 candidate = index;
                 referencesAtCandidate = references;
@@ -250,19 +271,19 @@ uint32_t Split_Code_Sections()
             }
             ++statements;
         }
-        const std::string_view statement = lineStatements[index];
-        std::string_view word;
-        const TLineKind kind = Kind_Of(statement, word, loweredWord);
-        const std::string_view trimmed = Trimmed(line);
-        if (trimmed.rfind(";[s_asm]", 0) == 0)
+        const std::string_view statement = lineReads[index].Statement;
+        const std::string_view word = lineReads[index].Word;
+        const TLineKind kind = lineReads[index].Kind;
+        if (comment && trimmed.starts_with(";[s_asm]"))
             inAsm = true;
-        else if (trimmed.rfind(";[e_asm]", 0) == 0)
+        else if (comment && trimmed.starts_with(";[e_asm]"))
             inAsm = false;
+        const bool directive = kind == TLineKind::Directive;
         uint32_t count = 0;
-        if (word == ".macro") {
+        if (directive && word == ".macro") {
             macro = Lower_Ascii(First_Word(Trimmed(statement.substr(word.size()))));
             macroReferences[macro] = 0;
-        } else if (word == ".endm" || word == ".endmacro") {
+        } else if (directive && (word == ".endm" || word == ".endmacro")) {
             macro.clear();
         } else if (!macro.empty()) {
             macroReferences[macro] += Statement_References(statement, word, kind, equateSet);
