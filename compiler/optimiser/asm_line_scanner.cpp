@@ -660,8 +660,19 @@ bool Build_Label_Index(const TLineList& lines)
             continue;
         }
         Distances.LabelLines[std::string(label)].push_back(static_cast<uint32_t>(index));
-        if (indexed && index > start && line[0] != ' ' && (line[0] < '1' || line[0] > '5'))
+        if (indexed && index > start && line[0] != ' ' && (line[0] < '1' || line[0] > '5')) {
             LabelLineIndex.push_back(std::string(label) + "," + std::to_string(index));
+            // Label_Line's index as it would read the entry: its label
+            // field, after the tabs that begin the label.
+            const std::string_view field = label.substr(std::min(label.find_first_not_of(" \t"), label.size()));
+            LabelLines.LineOf[std::string(field)] = static_cast<uint32_t>(index);
+        }
+    }
+    // The index is up to date with the list.
+    LabelLines.Count = LabelLineIndex.size();
+    if (LabelLines.Count > 0) {
+        LabelLines.First = LabelLineIndex.front();
+        LabelLines.Last = LabelLineIndex.back();
     }
     Distances.CountedBefore.push_back(counted);
     Distances.UnitsBefore.push_back(units.Units);

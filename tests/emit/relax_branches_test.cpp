@@ -149,6 +149,17 @@ TEST_F(RelaxBranches, TheIndexHoldsOnlyTheLabelLinesAfterTheCodeStart)
     EXPECT_EQ(Label_Line("lbl"), 3u);
     EXPECT_EQ(Label_Line("after"), 8u);
     EXPECT_EQ(Label_Line("before"), AbsentLabelLine);
+    // The look-up reads each entry's label field, as it reads entries that
+    // are added to the list after the index was built.
+    EXPECT_TRUE(Build_Label_Index({"galvex_code_start_:", "\ttabbed:", "lbl:", "lbl:"}));
+    EXPECT_EQ(LabelLineIndex, (TLineList{"\ttabbed,1", "lbl,2", "lbl,3"}));
+    EXPECT_EQ(Label_Line("tabbed"), 1u);
+    EXPECT_EQ(Label_Line("\ttabbed"), AbsentLabelLine);
+    EXPECT_EQ(Label_Line("lbl"), 3u);
+    LabelLineIndex.push_back("late,9");
+    LabelLineIndex.push_back("lbl,7");
+    EXPECT_EQ(Label_Line("late"), 9u);
+    EXPECT_EQ(Label_Line("lbl"), 7u);
 }
 
 TEST_F(RelaxBranches, DistancesCountInstructionLinesOnly)
