@@ -30,8 +30,9 @@ bool Is_Uncounted_Line(std::string_view line)
         ++first;
     if (first < line.size() && (line[first] == ';' || line[first] == '.'))
         return true;
-    // Each uncounted word holds "mkr$" or "__".
-    if (line.find("mkr$") == std::string_view::npos && line.find("__") == std::string_view::npos)
+    // Each uncounted word holds "mkr$" or "__" (few lines hold a "$").
+    if ((line.find('$') == std::string_view::npos || line.find("mkr$") == std::string_view::npos) &&
+        line.find("__") == std::string_view::npos)
         return false;
     size_t position = 0;
     while (position < line.size()) {
