@@ -170,7 +170,11 @@ bool Optimise_Call_Return()
             if (upper)
                 lowered = Lower_Asm_Code(AsmLines[index]);
             const std::string& line = upper ? lowered : AsmLines[index];
-            const std::string_view field = TAsmCursor{line}.Field();
+            // Each field looked for begins with "c", "n", "r" or ";".
+            TAsmCursor cursor{line};
+            const char first = cursor.Skip_Blanks();
+            const bool looked = first == 'c' || first == 'n' || first == 'r' || first == ';';
+            const std::string_view field = looked ? cursor.Field() : std::string_view();
             if (field == ";[s_asm]") {
                 // Inline assembler goes through as the program wrote it.
                 add(";[s_asm]");
