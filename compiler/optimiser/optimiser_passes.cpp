@@ -532,6 +532,8 @@ bool Lengthen_Sweep(TLineList* work)
             Load_Asm_Line(line);
             branch = Read_Relative_Branch(condition, label);
         }
+        // A branch to a label is no branch through a register.
+        const bool registerBranch = bra && !branch && !userText && Is_Computed_Branch(line);
         // A table entry that branches to its stub is near by its making.
         const bool tableEntry = inTable && branch && condition.empty();
         if (tableEntry && label.rfind(Far_Stub_Prefix, 0) == 0)
@@ -542,7 +544,7 @@ bool Lengthen_Sweep(TLineList* work)
             work->insert(work->end(), stubs.begin(), stubs.end());
             stubs.clear();
         }
-        inTable = tableEntry || (!userText && bra && Is_Computed_Branch(line));
+        inTable = tableEntry || registerBranch;
         const bool far = !userText && branch &&
                          Label_Word_Offset(static_cast<uint32_t>(index), label, offset) &&
                          (offset > Longest_Forward_Words || offset < -Longest_Backward_Words ||
